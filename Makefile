@@ -1,0 +1,36 @@
+# The two commands of the README: `make run` and `make test`.
+SHELL := /bin/bash
+JOBS  ?= $(shell nproc)
+export CCACHE_DIR ?= $(HOME)/.cache/ccache
+
+.PHONY: deps configure build run test bench clean
+
+deps:
+	@scripts/install-deps.sh
+
+configure: deps
+	@cmake --preset dev >/dev/null
+
+build: configure
+	@cmake --build --preset dev -j $(JOBS)
+
+run: configure
+	@cmake --build --preset dev -j $(JOBS) --target orvane
+	@build/dev/src/app/orvane
+
+test: deps
+	@start=$$(date +%s); \
+	cmake --preset dev >/dev/null && cmake --build --preset dev -j $(JOBS) || exit $$?; \
+	built=$$(date +%s); \
+	ctest --test-dir build/dev --output-on-failure -j $(JOBS) --timeout 600; status=$$?; \
+	done_=$$(date +%s); \
+	echo "wall time: build $$((built - start)) s, tests $$((done_ - built)) s"; \
+	exit $$status
+
+bench: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,51 @@
+# One static library per area, from every source file in its folder. An area links only
+# the areas below it, so an include that breaks the layering fails to build.
+set(ORVANE_PCH_HEADER ${CMAKE_SOURCE_DIR}/src/pch/orvane_pch.h)
+
+function(orvane_area name)
+  cmake_parse_arguments(A "" "" "DEPS;QT;EXCLUDE" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(x IN LISTS A_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "/${x}$")
+  endforeach()
+  set(qt_libs Qt6::Core)
+  foreach(q IN LISTS A_QT)
+    list(APPEND qt_libs Qt6::${q})
+  endforeach()
+  set(cpp_sources ${sources})
+  list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
+  if(NOT cpp_sources)
+    # An area that has no code yet still takes its place in the layering.
+    add_library(orvane_${name} INTERFACE)
+    target_include_directories(orvane_${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(orvane_${name} INTERFACE ${qt_libs})
+    foreach(d IN LISTS A_DEPS)
+      target_link_libraries(orvane_${name} INTERFACE orvane_${d})
+    endforeach()
+    return()
+  endif()
+  add_library(orvane_${name} STATIC ${sources})
+  target_include_directories(orvane_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(orvane_${name} PUBLIC ${qt_libs})
+  foreach(d IN LISTS A_DEPS)
+    target_link_libraries(orvane_${name} PUBLIC orvane_${d})
+  endforeach()
+  target_precompile_headers(orvane_${name} PRIVATE ${ORVANE_PCH_HEADER})
+endfunction()
+
+# One GoogleTest executable per test folder; every test runs in its own temporary home.
+function(orvane_test_area name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(test_${name} ${sources})
+  target_link_libraries(test_${name} PRIVATE orvane_testsupport GTest::gtest GTest::gmock Qt6::Test)
+  foreach(d IN LISTS A_DEPS)
+    target_link_libraries(test_${name} PRIVATE orvane_${d})
+  endforeach()
+  target_precompile_headers(test_${name} PRIVATE ${ORVANE_PCH_HEADER} <gtest/gtest.h>)
+  gtest_discover_tests(test_${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANE_UNDER_TESTS=1;ORVANE_FIXTURES_BIN=${CMAKE_SOURCE_DIR}/tests/fixtures/bin;ORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()

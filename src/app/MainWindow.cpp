@@ -1,0 +1,20 @@
+#include "app/MainWindow.h"
+
+#include "platform/AppIcon.h"
+
+#include <QLabel>
+
+namespace orvane::app {
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Orvane"));
+    setWindowIcon(platform::appIcon());
+    resize(kDefaultWidth, kDefaultHeight);
+    auto* placeholder = new QLabel(tr("No product yet."), this);
+    placeholder->setAlignment(Qt::AlignCenter);
+    setCentralWidget(placeholder);
+}
+
+} // namespace orvane::app

@@ -1,0 +1,39 @@
+#include "app/DisplayCheck.h"
+#include "app/MainWindow.h"
+#include "platform/AppIcon.h"
+#include "platform/MenuBarExtra.h"
+
+#include <QApplication>
+
+#include <csignal>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    // A child that exits before reading its input must not end the application.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    if (const auto reason = orvane::app::missingDisplayReason()) {
+        std::fprintf(stderr, "orvane: %s\n", qPrintable(*reason));
+        return 2;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvane"));
+    QApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QApplication::setWindowIcon(orvane::platform::appIcon());
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    orvane::app::MainWindow window;
+    orvane::platform::MenuBarExtra extra;
+    QObject::connect(&extra, &orvane::platform::MenuBarExtra::openRequested, &window, [&window] {
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
+    QObject::connect(&extra, &orvane::platform::MenuBarExtra::quitRequested, &app, &QApplication::quit);
+    if (!extra.isShown())
+        QApplication::setQuitOnLastWindowClosed(true);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,80 @@
+// Every test process gets its own temporary home: nothing touches the real one.
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+// A test that leaves a child process running fails the run.
+class ChildProcessCheck final : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo& info) override
+    {
+        QList<int> children;
+        for (int i = 0; i < 100; ++i) {
+            children = orvane::test::liveChildren();
+            if (children.isEmpty())
+                return;
+            QThread::msleep(20);
+        }
+        std::fprintf(stderr, "[  LEAK    ] %s.%s left %lld child process(es) running\n", info.test_suite_name(),
+                     info.name(), static_cast<long long>(children.size()));
+        leaked = true;
+    }
+    bool leaked = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    QTemporaryDir root(QDir::tempPath() + QStringLiteral("/orvane-test-XXXXXX"));
+    if (!root.isValid()) {
+        std::fprintf(stderr, "cannot create a temporary folder\n");
+        return 2;
+    }
+    const QString r = root.path();
+    auto setDir = [&](const char* name, const QString& sub) {
+        const QString path = r + QStringLiteral("/") + sub;
+        QDir().mkpath(path);
+        qputenv(name, path.toUtf8());
+    };
+    qputenv("ORVANE_TEST_ROOT", r.toUtf8());
+    setDir("HOME", QStringLiteral("home"));
+    setDir("XDG_DATA_HOME", QStringLiteral("home/.local/share"));
+    setDir("XDG_CONFIG_HOME", QStringLiteral("home/.config"));
+    setDir("XDG_CACHE_HOME", QStringLiteral("home/.cache"));
+    setDir("XDG_RUNTIME_DIR", QStringLiteral("runtime"));
+    QFile::setPermissions(r + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    setDir("ORVANE_STATE_DIR", QStringLiteral("state"));
+    setDir("SUPERVISOR_STATE_DIR", QStringLiteral("engine-state"));
+    setDir("ORVANE_COPIES_DIR", QStringLiteral("copies"));
+    qputenv("ORVANE_UNDER_TESTS", "1");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString fixtures = qEnvironmentVariable("ORVANE_FIXTURES_BIN");
+    if (!fixtures.isEmpty())
+        qputenv("PATH", (fixtures + QStringLiteral(":") + qEnvironmentVariable("PATH")).toUtf8());
+
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("OrvaneTests"));
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, r + QStringLiteral("/settings"));
+
+    ::testing::InitGoogleMock(&argc, argv);
+    auto* check = new ChildProcessCheck;
+    ::testing::UnitTest::GetInstance()->listeners().Append(check);
+    const int status = RUN_ALL_TESTS();
+    return status != 0 ? status : (check->leaked ? 1 : 0);
+}

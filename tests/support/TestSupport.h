@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+namespace orvane::test {
+
+// The temporary home of this test process (HOME, state folders and XDG folders live in it).
+[[nodiscard]] QString tempRoot();
+// The folder of fake command-line tools.
+[[nodiscard]] QString fixturesBin();
+// A fresh empty folder inside the temporary root.
+[[nodiscard]] QString makeTempDir(const QString& name);
+
+void writeFile(const QString& path, const QByteArray& bytes);
+[[nodiscard]] QByteArray readFile(const QString& path);
+
+// Runs the event loop until the condition holds or the time runs out.
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Process ids of live (not zombie) children of this process.
+[[nodiscard]] QList<int> liveChildren();
+
+} // namespace orvane::test
