@@ -1,0 +1,49 @@
+#include "persistence/Persistence.h"
+
+#include "model/AppChannel.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace orvane {
+
+namespace {
+
+void makePrivateFolder(const QString& path)
+{
+    if (QDir(path).exists())
+        return;
+    if (QDir().mkpath(path))
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QString dataHome()
+{
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+        return xdg;
+    return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+} // namespace
+
+QString Persistence::stateFolder()
+{
+    const QString overridden = qEnvironmentVariable("ORVANE_STATE_DIR");
+    QString path;
+    if (!overridden.isEmpty())
+        path = QDir::cleanPath(overridden);
+    else
+        path = dataHome() + (AppChannel::isDevChannel() ? QStringLiteral("/Corvathane-Dev") : QStringLiteral("/Corvathane"));
+    makePrivateFolder(path);
+    return path;
+}
+
+QString Persistence::attachmentsFolder()
+{
+    const QString path = stateFolder() + QStringLiteral("/attachments");
+    makePrivateFolder(path);
+    return path;
+}
+
+} // namespace orvane
