@@ -1,5 +1,6 @@
 #include "model/ReviewPackage.h"
 
+#include "model/MergeReadiness.h"
 #include "model/UiText.h"
 
 namespace orvane {
@@ -92,6 +93,24 @@ QString ReviewPackage::mergeOutcomeText(const MergeOutcome& outcome)
         QString operator()(const MergeOutcome::Failed& failed) const { return failed.text; }
     };
     return std::visit(Wording{}, outcome.value);
+}
+
+std::optional<QString> ReviewPackage::mergeHint(const MergeReadiness& readiness)
+{
+    // Fixed sentences, not looked up in the string table.
+    if (readiness.outsideScope)
+        return QStringLiteral("Є зміни поза межами задачі — перевір їх у Review, перш ніж приймати.");
+    if (readiness.kind == TaskReviewKind::NoChanges)
+        return std::nullopt;
+    if (readiness.disposition != QStringLiteral("passed"))
+        return QStringLiteral("Рев'ю ще не підтвердило цю роботу — приймати не можна.");
+    if (!readiness.hasEvidence || !readiness.evidenceCurrent)
+        return QStringLiteral("Немає перевірки збірки й тестів для цієї версії — запусти Verify.");
+    if (!readiness.overallPassed || !readiness.criteriaPassed)
+        return QStringLiteral("Збірка або тести не пройшли чисто — поверни задачу на доопрацювання.");
+    if (readiness.kind == TaskReviewKind::Visual && !readiness.proofValid)
+        return QStringLiteral("Немає доказу «до/після» — потрібен кадр, щоб прийняти візуальну зміну.");
+    return std::nullopt;
 }
 
 } // namespace orvane
