@@ -1,6 +1,7 @@
 #include "app/DisplayCheck.h"
 #include "app/MainWindow.h"
 #include "platform/AppIcon.h"
+#include "persistence/CoalescedWrites.h"
 #include "platform/MenuBarExtra.h"
 
 #include <QApplication>
@@ -35,5 +36,8 @@ int main(int argc, char** argv)
     if (!extra.isShown())
         QApplication::setQuitOnLastWindowClosed(true);
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    // Last act: delayed store writes still waiting land before the process ends.
+    orvane::CoalescedWrites::shared().flushAll();
+    return status;
 }

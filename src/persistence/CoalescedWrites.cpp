@@ -1,0 +1,203 @@
+#include "persistence/CoalescedWrites.h"
+
+#include "model/Log.h"
+#include "persistence/Scheduler.h"
+#include "persistence/SerialQueueScheduler.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+
+namespace orvane {
+
+namespace {
+
+QByteArray fileName(const QString& path)
+{
+    return QFileInfo(path).fileName().toUtf8();
+}
+
+bool folderExists(const QString& path)
+{
+    return QFileInfo(QFileInfo(path).absolutePath()).isDir();
+}
+
+} // namespace
+
+CoalescedWrites& CoalescedWrites::shared()
+{
+    // Never released: writes may still be under way on the queue while the process ends.
+    static CoalescedWrites* const writer
+        = new CoalescedWrites(std::make_unique<SerialQueueScheduler>(QStringLiteral("orvane.persistence")));
+    return *writer;
+}
+
+CoalescedWrites::CoalescedWrites(std::unique_ptr<Scheduler> scheduler)
+    : m_scheduler(std::move(scheduler))
+{
+}
+
+CoalescedWrites::~CoalescedWrites() = default;
+
+std::mutex& CoalescedWrites::lockFor(const QString& path)
+{
+    std::lock_guard guard(m_lock);
+    auto& slot = m_fileLocks[path];
+    if (!slot)
+        slot = std::make_shared<std::mutex>();
+    return *slot;
+}
+
+std::unique_lock<std::mutex> CoalescedWrites::lockFile(const QString& path)
+{
+    return std::unique_lock(lockFor(path));
+}
+
+void CoalescedWrites::holdBack(const QString& path)
+{
+    std::lock_guard guard(m_lock);
+    m_heldBack.insert(path);
+}
+
+bool CoalescedWrites::heldBack(const QString& path)
+{
+    std::lock_guard guard(m_lock);
+    return m_heldBack.contains(path);
+}
+
+double CoalescedWrites::retryDelay(int attempt)
+{
+    if (attempt >= 6)
+        return 60.0;
+    return 2.0 * static_cast<double>(1 << std::max(attempt - 1, 0));
+}
+
+std::optional<QString> CoalescedWrites::writeAtomically(const QString& path, const QByteArray& bytes)
+{
+    // Written beside the file and renamed over it, so a reader never sees half a file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    // Store files hold the user's work: readable by the owner only.
+    if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        file.cancelWriting();
+        return reason;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+bool CoalescedWrites::writeNow(const QString& path, Producer producer)
+{
+    std::lock_guard fileGuard(lockFor(path));
+    {
+        std::lock_guard guard(m_lock);
+        m_pending.remove(path);
+    }
+    const std::optional<QByteArray> bytes = producer();
+    if (!bytes)
+        return false;
+    if (heldBack(path)) {
+        qCCritical(lcLifecycle, "not saving %s: its unreadable contents could not be set aside", fileName(path).constData());
+        return false;
+    }
+    if (const auto failure = writeAtomically(path, *bytes)) {
+        qCCritical(lcLifecycle, "could not save %s: %s", fileName(path).constData(), qUtf8Printable(*failure));
+        // Kept for the retry timer and the flush at quit, as a delayed write's bytes are,
+        // so the caller's state is not lost because one attempt failed.
+        if (folderExists(path))
+            scheduleRetry([kept = *bytes]() -> std::optional<QByteArray> { return kept; }, path, 1);
+        return false;
+    }
+    return true;
+}
+
+void CoalescedWrites::schedule(const QString& path, Producer producer, double delaySeconds)
+{
+    {
+        std::lock_guard guard(m_lock);
+        const bool wasPending = m_pending.contains(path);
+        m_pending.insert(path, std::move(producer));
+        // The timer armed for the first request of the burst writes the newest bytes.
+        if (wasPending)
+            return;
+    }
+    m_scheduler->callAfter(delaySeconds, [this, path] { flush(path); });
+}
+
+void CoalescedWrites::flush(const QString& path)
+{
+    std::lock_guard fileGuard(lockFor(path));
+    Producer producer;
+    int attempt = 0;
+    {
+        std::lock_guard guard(m_lock);
+        producer = m_pending.take(path);
+        attempt = m_retries.take(path);
+    }
+    if (producer)
+        perform(producer, path, attempt);
+}
+
+void CoalescedWrites::flushAll()
+{
+    QSet<QString> paths;
+    {
+        std::lock_guard guard(m_lock);
+        for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+            paths.insert(it.key());
+        for (auto it = m_fileLocks.cbegin(); it != m_fileLocks.cend(); ++it)
+            paths.insert(it.key());
+    }
+    for (const QString& path : std::as_const(paths))
+        flush(path);
+}
+
+void CoalescedWrites::perform(const Producer& producer, const QString& path, int attempt)
+{
+    const std::optional<QByteArray> bytes = producer();
+    if (!bytes) {
+        qCCritical(lcLifecycle, "could not encode %s", fileName(path).constData());
+        return;
+    }
+    if (heldBack(path)) {
+        qCCritical(lcLifecycle, "not saving %s: its unreadable contents could not be set aside", fileName(path).constData());
+        return;
+    }
+    const auto failure = writeAtomically(path, *bytes);
+    if (!failure)
+        return;
+    if (!folderExists(path)) {
+        qCCritical(lcLifecycle, "not saving %s: its folder is gone", fileName(path).constData());
+        return;
+    }
+    qCCritical(lcLifecycle, "could not save %s: %s", fileName(path).constData(), qUtf8Printable(*failure));
+    // The retry writes these bytes again; the value is not encoded a second time.
+    scheduleRetry([kept = *bytes]() -> std::optional<QByteArray> { return kept; }, path, attempt + 1);
+}
+
+void CoalescedWrites::scheduleRetry(Producer producer, const QString& path, int attempt)
+{
+    {
+        std::lock_guard guard(m_lock);
+        // A newer write is waiting with its own timer; it carries the newer state.
+        if (m_pending.contains(path))
+            return;
+        m_pending.insert(path, std::move(producer));
+        m_retries.insert(path, attempt);
+    }
+    m_scheduler->callAfter(retryDelay(attempt), [this, path] { flush(path); });
+}
+
+} // namespace orvane

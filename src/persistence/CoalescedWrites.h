@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace orvane {
+
+class Scheduler;
+
+// The one writer of every store file: immediate atomic writes on the caller's thread,
+// delayed writes coalesced per file, and retries of failed writes with the bytes already
+// encoded, all on one serial queue ("orvane.persistence").
+//
+// Files are keyed by the path exactly as the caller passes it, so each store always uses
+// the one path of its JSONFile. Every encode-and-write of a file happens under that file's
+// lock; the table lock is only held while a table is read or changed. Lock order: a
+// file's lock before the table lock, never the other way round.
+class CoalescedWrites final {
+public:
+    // Gives the bytes to write, or nothing when encoding failed. Holds a copy of the value
+    // as it was when the write was requested.
+    using Producer = std::function<std::optional<QByteArray>()>;
+
+    // The writer of the process: created on first use and never released.
+    [[nodiscard]] static CoalescedWrites& shared();
+
+    // A writer of its own whose timers run on `scheduler` (tests).
+    explicit CoalescedWrites(std::unique_ptr<Scheduler> scheduler);
+    ~CoalescedWrites();
+    CoalescedWrites(const CoalescedWrites&) = delete;
+    CoalescedWrites& operator=(const CoalescedWrites&) = delete;
+
+    // Writes the file now on the calling thread; a pending older write of it is dropped.
+    // True only when the bytes were written. A write that fails while the file's folder
+    // exists stays pending with its bytes and is retried like a delayed write.
+    bool writeNow(const QString& path, Producer producer);
+
+    // Asks for a write `delaySeconds` after the first request of a burst; later requests
+    // within the delay replace the bytes but do not push the write back. Returns at once.
+    void schedule(const QString& path, Producer producer, double delaySeconds);
+
+    // Performs the pending write of the file now, on the calling thread, if there is one.
+    void flush(const QString& path);
+
+    // Performs every pending write now (at quit). A write of a file under way on the queue
+    // finishes first.
+    void flushAll();
+
+    // Holds the file's lock, so that no write of it starts until the lock is released
+    // (a reader that may move the file aside).
+    [[nodiscard]] std::unique_lock<std::mutex> lockFile(const QString& path);
+
+    // Refuses every later write of the file for the life of the writer: its unreadable
+    // contents could not be set aside, and overwriting them would lose them.
+    void holdBack(const QString& path);
+
+    // Delay before retry number `attempt` (1, 2, ...): 2, 4, 8, 16, 32 s, then 60 s.
+    [[nodiscard]] static double retryDelay(int attempt);
+
+private:
+    std::mutex& lockFor(const QString& path);
+    void perform(const Producer& producer, const QString& path, int attempt);
+    void scheduleRetry(Producer producer, const QString& path, int attempt);
+    [[nodiscard]] bool heldBack(const QString& path);
+    // Empty on success, else the reason the write failed.
+    [[nodiscard]] static std::optional<QString> writeAtomically(const QString& path, const QByteArray& bytes);
+
+    std::mutex m_lock; // guards the tables below
+    QHash<QString, Producer> m_pending;
+    QHash<QString, std::shared_ptr<std::mutex>> m_fileLocks; // kept for the life of the writer
+    QHash<QString, int> m_retries;
+    QSet<QString> m_heldBack;
+    // Last, so it is destroyed first: no timer of a writer that is gone can fire.
+    std::unique_ptr<Scheduler> m_scheduler;
+};
+
+} // namespace orvane

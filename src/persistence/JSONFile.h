@@ -1,0 +1,135 @@
+#pragma once
+
+#include "model/Json.h"
+#include "persistence/CoalescedWrites.h"
+
+#include <QJsonValue>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace orvane {
+
+// What loading a store file found. A missing file is not an unreadable one: only an
+// unreadable file is set aside, and a store that finds one skips the start-up repairs
+// that would act on its "empty" contents.
+enum class LoadStatus { Missing, Loaded, Corrupt };
+
+template <class T>
+struct LoadResult {
+    LoadStatus status = LoadStatus::Missing;
+    std::optional<T> value; // set only when Loaded
+    // Corrupt: where the unreadable file was moved (or copied) to; empty when it could not
+    // be set aside, in which case the writer refuses to write over it.
+    QString setAsideAs;
+
+    [[nodiscard]] bool loaded() const { return status == LoadStatus::Loaded; }
+    [[nodiscard]] bool corrupt() const { return status == LoadStatus::Corrupt; }
+    [[nodiscard]] T valueOr(T fallback) const& { return value ? *value : std::move(fallback); }
+    [[nodiscard]] T valueOr(T fallback) && { return value ? std::move(*value) : std::move(fallback); }
+};
+
+// The untyped half of JSONFile.
+namespace storefile {
+
+// The reason a parsed file is not acceptable, or nothing when it is.
+using Acceptor = std::function<std::optional<QString>(const QJsonValue&)>;
+
+struct Reading {
+    LoadStatus status = LoadStatus::Missing;
+    QJsonValue json;
+    QString setAsideAs;
+};
+
+// Flushes the file's pending write, then reads and parses it under its lock. A file that
+// cannot be read, parsed or accepted is set aside as "NAME.corrupt-<UTC stamp>" and
+// logged before the lock is released, so no write can land on it first.
+[[nodiscard]] Reading read(CoalescedWrites& writer, const QString& path, const Acceptor& accept);
+
+// Store-file text: sorted keys, indented for immediate writes and compact for delayed
+// ones; nothing when the value cannot be written (NaN or infinity).
+[[nodiscard]] std::optional<QByteArray> encode(const QJsonValue& value, json::Layout layout);
+
+template <class T>
+QString decodeFailure(const QJsonValue& value)
+{
+    if constexpr (json::JsonRecord<T>) {
+        auto decoded = T::fromJson(value);
+        if constexpr (requires { decoded.error().text(); }) {
+            if (!decoded)
+                return decoded.error().text();
+        }
+    }
+    return QStringLiteral("its contents do not decode");
+}
+
+} // namespace storefile
+
+// The typed handle through which a store loads and saves one file. T is any value with a
+// json::Codec (a record, a list of records, a bool, ...); JSONFile<QJsonValue> is the raw
+// form for stores that decode element by element. Used on the main thread.
+template <class T>
+class JSONFile final {
+public:
+    explicit JSONFile(QString path, CoalescedWrites& writer = CoalescedWrites::shared())
+        : m_path(std::move(path))
+        , m_writer(&writer)
+    {
+    }
+
+    [[nodiscard]] const QString& path() const { return m_path; }
+
+    // Lands a write still waiting for this file, then reads it. Strict: a file that does
+    // not decode as a whole is Corrupt (and set aside), never half-read.
+    [[nodiscard]] LoadResult<T> load() const
+    {
+        std::optional<T> decoded;
+        storefile::Reading reading = storefile::read(*m_writer, m_path, [&decoded](const QJsonValue& json) {
+            decoded = json::decode<T>(json);
+            return decoded ? std::nullopt : std::optional<QString>(storefile::decodeFailure<T>(json));
+        });
+        LoadResult<T> result;
+        result.status = reading.status;
+        result.setAsideAs = std::move(reading.setAsideAs);
+        if (reading.status == LoadStatus::Loaded)
+            result.value = std::move(decoded);
+        return result;
+    }
+
+    // The file's JSON as it is, for a store that decodes it leniently itself. Only a file
+    // that cannot be read or parsed is Corrupt.
+    [[nodiscard]] LoadResult<QJsonValue> loadRaw() const
+    {
+        storefile::Reading reading = storefile::read(*m_writer, m_path, [](const QJsonValue&) {
+            return std::optional<QString>();
+        });
+        LoadResult<QJsonValue> result;
+        result.status = reading.status;
+        result.setAsideAs = std::move(reading.setAsideAs);
+        if (reading.status == LoadStatus::Loaded)
+            result.value = std::move(reading.json);
+        return result;
+    }
+
+    // Writes the value now, indented. False when it could not be encoded or written.
+    bool save(const T& value) const
+    {
+        return m_writer->writeNow(m_path, [value] { return storefile::encode(json::encode(value), json::Layout::Indented); });
+    }
+
+    // Writes the value as it is now, compact, `delaySeconds` after the first request of a
+    // burst (off the main thread).
+    void saveLater(const T& value, double delaySeconds) const
+    {
+        m_writer->schedule(
+            m_path, [value] { return storefile::encode(json::encode(value), json::Layout::Compact); }, delaySeconds);
+    }
+
+private:
+    QString m_path;
+    CoalescedWrites* m_writer;
+};
+
+} // namespace orvane

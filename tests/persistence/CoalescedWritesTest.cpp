@@ -1,0 +1,385 @@
+#include "LogCapture.h"
+
+#include "persistence/CoalescedWrites.h"
+#include "persistence/ManualScheduler.h"
+#include "persistence/SerialQueueScheduler.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace orvane {
+namespace {
+
+using Producer = CoalescedWrites::Producer;
+
+// A producer that counts its calls.
+Producer bytes(const QByteArray& data, std::shared_ptr<std::atomic<int>> calls = nullptr)
+{
+    return [data, calls]() -> std::optional<QByteArray> {
+        if (calls)
+            ++*calls;
+        return data;
+    };
+}
+
+Producer failingEncode()
+{
+    return []() -> std::optional<QByteArray> { return std::nullopt; };
+}
+
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return static_cast<int>(info.st_mode & 07777);
+}
+
+class CoalescedWritesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto scheduler = std::make_unique<ManualScheduler>();
+        clock = scheduler.get();
+        writer = std::make_unique<CoalescedWrites>(std::move(scheduler));
+        dir = test::makeTempDir(QStringLiteral("writes"));
+        file = dir + QStringLiteral("/store.json");
+    }
+
+    // A folder where the file should be: writes fail even for root.
+    void blockFile() { ASSERT_TRUE(QDir().mkpath(file)); }
+    void unblockFile() { ASSERT_TRUE(QDir(file).removeRecursively()); }
+
+    QStringList saveFailures() const { return log.startingWith(QStringLiteral("could not save store.json: ")); }
+
+    test::LogCapture log;
+    ManualScheduler* clock = nullptr; // owned by the writer
+    std::unique_ptr<CoalescedWrites> writer;
+    QString dir;
+    QString file;
+};
+
+TEST_F(CoalescedWritesTest, WriteNowReplacesTheFileAtomicallyWithOwnerOnlyMode)
+{
+    test::writeFile(file, "old");
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther));
+
+    EXPECT_TRUE(writer->writeNow(file, bytes("new")));
+
+    EXPECT_EQ(test::readFile(file), "new");
+    EXPECT_EQ(modeOf(file), 0600);
+    EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("store.json")});
+    EXPECT_EQ(log.count(), 0);
+    EXPECT_EQ(clock->waiting(), 0u);
+
+    const QString fresh = dir + QStringLiteral("/fresh.json");
+    EXPECT_TRUE(writer->writeNow(fresh, bytes("{}")));
+    EXPECT_EQ(modeOf(fresh), 0600);
+}
+
+TEST_F(CoalescedWritesTest, BurstIsWrittenOnceFromTheFirstRequestWithTheLastState)
+{
+    auto first = std::make_shared<std::atomic<int>>(0);
+    auto second = std::make_shared<std::atomic<int>>(0);
+    writer->schedule(file, bytes("first", first), 2.0);
+    clock->advance(0.5);
+    writer->schedule(file, bytes("second", second), 2.0);
+    EXPECT_EQ(clock->waiting(), 1u) << "a later request arms no timer of its own";
+
+    clock->advanceTo(1.999);
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    clock->advanceTo(2.0);
+    EXPECT_EQ(test::readFile(file), "second");
+    EXPECT_EQ(*first, 0);
+    EXPECT_EQ(*second, 1);
+    EXPECT_EQ(modeOf(file), 0600);
+
+    clock->advance(600);
+    EXPECT_EQ(*second, 1);
+    EXPECT_EQ(log.count(), 0);
+}
+
+TEST_F(CoalescedWritesTest, ANewBurstAfterAWriteArmsANewTimer)
+{
+    writer->schedule(file, bytes("one"), 2.0);
+    clock->advanceTo(2.0);
+    writer->schedule(file, bytes("two"), 3.0);
+    ASSERT_EQ(clock->nextDue(), std::optional<double>(5.0));
+    clock->advanceTo(5.0);
+    EXPECT_EQ(test::readFile(file), "two");
+}
+
+TEST_F(CoalescedWritesTest, WriteNowDropsThePendingOlderStateAndTheTimerWritesNothing)
+{
+    auto older = std::make_shared<std::atomic<int>>(0);
+    writer->schedule(file, bytes("older", older), 2.0);
+    EXPECT_TRUE(writer->writeNow(file, bytes("newer")));
+    EXPECT_EQ(test::readFile(file), "newer");
+
+    test::writeFile(file, "untouched");
+    clock->advance(10);
+    EXPECT_EQ(test::readFile(file), "untouched");
+    EXPECT_EQ(*older, 0);
+}
+
+TEST_F(CoalescedWritesTest, EncodingFailureOfAnImmediateWriteIsSilent)
+{
+    test::writeFile(file, "old");
+    EXPECT_FALSE(writer->writeNow(file, failingEncode()));
+    EXPECT_EQ(test::readFile(file), "old");
+    EXPECT_EQ(log.count(), 0);
+    EXPECT_EQ(clock->waiting(), 0u);
+}
+
+TEST_F(CoalescedWritesTest, EncodingFailureOfADelayedWriteIsLoggedOnceAndNotRetried)
+{
+    test::writeFile(file, "old");
+    writer->schedule(file, failingEncode(), 2.0);
+    clock->advance(600);
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("could not encode store.json")});
+    EXPECT_EQ(test::readFile(file), "old");
+    EXPECT_EQ(clock->waiting(), 0u);
+}
+
+TEST(CoalescedWritesRetryDelay, DoublesFromTwoSecondsUpToAMinute)
+{
+    const std::vector<std::pair<int, double>> cases = {
+        {1, 2}, {2, 4}, {3, 8}, {4, 16}, {5, 32}, {6, 60}, {7, 60}, {40, 60}, {1'000'000, 60}};
+    for (const auto& [attempt, delay] : cases)
+        EXPECT_EQ(CoalescedWrites::retryDelay(attempt), delay) << "attempt " << attempt;
+}
+
+TEST_F(CoalescedWritesTest, FailedDelayedWriteIsRetriedWithTheSameBytesOnTheBackOffSchedule)
+{
+    blockFile();
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    writer->schedule(file, bytes("state", calls), 1.0);
+    clock->advanceTo(1.0);
+    ASSERT_EQ(saveFailures().size(), 1);
+
+    const std::vector<double> gaps = {2, 4, 8, 16, 32, 60, 60, 60};
+    for (std::size_t i = 0; i < gaps.size(); ++i) {
+        ASSERT_EQ(clock->waiting(), 1u);
+        const double at = clock->nextDue().value();
+        EXPECT_DOUBLE_EQ(at - clock->now(), gaps[i]) << "retry " << i + 1;
+        clock->advanceTo(at);
+        EXPECT_EQ(saveFailures().size(), static_cast<qsizetype>(i) + 2);
+    }
+    EXPECT_EQ(log.count(), saveFailures().size()) << log.lines().join(u'\n').toStdString();
+
+    unblockFile();
+    clock->advanceTo(clock->nextDue().value());
+    EXPECT_EQ(test::readFile(file), "state");
+    EXPECT_EQ(*calls, 1) << "retries write the bytes already encoded";
+    EXPECT_EQ(clock->waiting(), 0u);
+    EXPECT_EQ(saveFailures().size(), static_cast<qsizetype>(gaps.size()) + 1);
+}
+
+TEST_F(CoalescedWritesTest, ARequestWhileARetryWaitsReplacesItsBytesWithoutAnotherTimer)
+{
+    blockFile();
+    writer->schedule(file, bytes("older"), 1.0);
+    clock->advanceTo(1.0);
+    ASSERT_EQ(clock->nextDue(), std::optional<double>(3.0));
+
+    writer->schedule(file, bytes("newer"), 0.5);
+    EXPECT_EQ(clock->waiting(), 1u);
+    unblockFile();
+    clock->advanceTo(3.0);
+    EXPECT_EQ(test::readFile(file), "newer");
+    EXPECT_EQ(clock->waiting(), 0u);
+}
+
+TEST_F(CoalescedWritesTest, DelayedWriteWhoseFolderIsGoneIsDroppedWithOneLine)
+{
+    const QString gone = test::makeTempDir(QStringLiteral("gone"));
+    const QString target = gone + QStringLiteral("/entries.json");
+    writer->schedule(target, bytes("x"), 2.0);
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+
+    clock->advance(600);
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("not saving entries.json: its folder is gone")});
+    EXPECT_EQ(clock->waiting(), 0u);
+    EXPECT_FALSE(QFileInfo::exists(gone));
+}
+
+TEST_F(CoalescedWritesTest, FailedImmediateWriteStaysPendingAndLandsOnTheRetry)
+{
+    blockFile();
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    EXPECT_FALSE(writer->writeNow(file, bytes("kept", calls)));
+    EXPECT_EQ(saveFailures().size(), 1);
+    ASSERT_EQ(clock->nextDue(), std::optional<double>(2.0));
+
+    unblockFile();
+    clock->advanceTo(2.0);
+    EXPECT_EQ(test::readFile(file), "kept");
+    EXPECT_EQ(*calls, 1);
+    EXPECT_EQ(clock->waiting(), 0u);
+}
+
+TEST_F(CoalescedWritesTest, FailedImmediateWriteKeepsBackingOffWhileItFails)
+{
+    blockFile();
+    EXPECT_FALSE(writer->writeNow(file, bytes("kept")));
+    clock->advanceTo(2.0);
+    EXPECT_EQ(saveFailures().size(), 2);
+    EXPECT_EQ(clock->nextDue(), std::optional<double>(6.0));
+}
+
+TEST_F(CoalescedWritesTest, FailedImmediateWriteLandsOnFlushAll)
+{
+    blockFile();
+    EXPECT_FALSE(writer->writeNow(file, bytes("kept")));
+    unblockFile();
+
+    writer->flushAll();
+    EXPECT_EQ(test::readFile(file), "kept");
+
+    test::writeFile(file, "untouched");
+    clock->advance(600);
+    EXPECT_EQ(test::readFile(file), "untouched") << "the retry timer finds nothing left to write";
+}
+
+TEST_F(CoalescedWritesTest, NewerImmediateWriteSupersedesAKeptFailedOne)
+{
+    blockFile();
+    EXPECT_FALSE(writer->writeNow(file, bytes("older")));
+    unblockFile();
+    EXPECT_TRUE(writer->writeNow(file, bytes("newer")));
+    clock->advance(600);
+    EXPECT_EQ(test::readFile(file), "newer");
+}
+
+TEST_F(CoalescedWritesTest, FailedImmediateWriteIntoAMissingFolderIsNotKept)
+{
+    const QString target = dir + QStringLiteral("/missing/store.json");
+    EXPECT_FALSE(writer->writeNow(target, bytes("x")));
+    EXPECT_EQ(log.startingWith(QStringLiteral("could not save store.json: ")).size(), 1);
+    EXPECT_EQ(clock->waiting(), 0u);
+}
+
+TEST_F(CoalescedWritesTest, FlushWritesThatFileOnlyAndFlushAllWritesEveryPendingOne)
+{
+    const QStringList files = {dir + QStringLiteral("/a.json"), dir + QStringLiteral("/b.json"), dir + QStringLiteral("/c.json")};
+    for (const QString& f : files)
+        writer->schedule(f, bytes(QFileInfo(f).fileName().toUtf8()), 60.0);
+
+    writer->flush(files[0]);
+    EXPECT_EQ(test::readFile(files[0]), "a.json");
+    EXPECT_FALSE(QFileInfo::exists(files[1]));
+
+    writer->flushAll();
+    for (const QString& f : files)
+        EXPECT_EQ(test::readFile(f), QFileInfo(f).fileName().toUtf8());
+
+    for (const QString& f : files)
+        test::writeFile(f, "untouched");
+    clock->advance(60);
+    for (const QString& f : files)
+        EXPECT_EQ(test::readFile(f), "untouched");
+}
+
+TEST_F(CoalescedWritesTest, FlushAllKeepsRetryingWhatStillFails)
+{
+    blockFile();
+    writer->schedule(file, bytes("state"), 60.0);
+    writer->flushAll();
+    EXPECT_EQ(saveFailures().size(), 1);
+    EXPECT_EQ(clock->waiting(), 2u) << "the first timer, and the retry's";
+    unblockFile();
+    clock->advance(2);
+    EXPECT_EQ(test::readFile(file), "state");
+}
+
+// The real queue: delayed writes run off the calling thread, on "orvane.persistence".
+TEST(CoalescedWritesQueue, SharedWriterRunsDelayedWritesOnItsSerialQueue)
+{
+    const QString file = test::makeTempDir(QStringLiteral("queue")) + QStringLiteral("/store.json");
+    std::mutex mutex;
+    QString threadName;
+    bool onMainThread = true;
+    CoalescedWrites& writer = CoalescedWrites::shared();
+    EXPECT_EQ(&writer, &CoalescedWrites::shared());
+    writer.schedule(
+        file,
+        [&]() -> std::optional<QByteArray> {
+            std::lock_guard guard(mutex);
+            threadName = QThread::currentThread()->objectName();
+            onMainThread = QThread::currentThread() == qApp->thread();
+            return QByteArray("queued");
+        },
+        0.01);
+    ASSERT_TRUE(test::waitFor([&] { return test::readFile(file) == "queued"; }));
+    std::lock_guard guard(mutex);
+    EXPECT_EQ(threadName, QStringLiteral("orvane.persistence"));
+    EXPECT_FALSE(onMainThread);
+}
+
+// flushAll at quit must not let an older write under way on the queue land after it.
+TEST(CoalescedWritesQueue, FlushAllWaitsForAWriteUnderWayThenWritesWhatIsPending)
+{
+    CoalescedWrites writer(std::make_unique<SerialQueueScheduler>(QStringLiteral("test.persistence")));
+    const QString file = test::makeTempDir(QStringLiteral("queue")) + QStringLiteral("/store.json");
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false;
+    bool release = false;
+    bool olderDone = false;
+    bool newerRanBeforeOlderDone = false;
+
+    writer.schedule(
+        file,
+        [&]() -> std::optional<QByteArray> {
+            std::unique_lock lock(mutex);
+            started = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return release; });
+            olderDone = true;
+            return QByteArray("older");
+        },
+        0.0);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return started; }));
+    }
+    writer.schedule(
+        file,
+        [&]() -> std::optional<QByteArray> {
+            std::lock_guard lock(mutex);
+            newerRanBeforeOlderDone = !olderDone;
+            return QByteArray("newer");
+        },
+        3600.0);
+
+    std::thread quitting([&] { writer.flushAll(); });
+    QThread::msleep(100); // give flushAll the chance to overtake, which it must not take
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+        changed.notify_all();
+    }
+    // The older write finishes writing under its file lock before flushAll gets it.
+    quitting.join();
+    EXPECT_EQ(test::readFile(file), "newer");
+    std::lock_guard lock(mutex);
+    EXPECT_FALSE(newerRanBeforeOlderDone);
+}
+
+} // namespace
+} // namespace orvane

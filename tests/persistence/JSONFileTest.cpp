@@ -1,0 +1,310 @@
+#include "LogCapture.h"
+
+#include "model/Json.h"
+#include "persistence/CoalescedWrites.h"
+#include "persistence/JSONFile.h"
+#include "persistence/ManualScheduler.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace orvane {
+namespace {
+
+// A small store record with a date, decoded strictly.
+struct Note {
+    QString title;
+    QDateTime at;
+    int count = 0;
+
+    static std::expected<Note, json::DecodeError> fromJson(const QJsonValue& value)
+    {
+        json::ObjectReader r(value);
+        Note note;
+        note.title = r.required<QString>(QStringLiteral("title"));
+        note.at = r.required<QDateTime>(QStringLiteral("at"));
+        note.count = r.value<int>(QStringLiteral("count"));
+        return r.finish(std::move(note));
+    }
+    QJsonObject toJson() const
+    {
+        return json::ObjectWriter().set(QStringLiteral("title"), title).set(QStringLiteral("at"), at).set(QStringLiteral("count"), count);
+    }
+    bool operator==(const Note&) const = default;
+};
+
+using Notes = std::vector<Note>;
+
+QDateTime utc(const char* text)
+{
+    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate).toUTC();
+}
+
+const Notes kNotes = {{QStringLiteral("first"), utc("2025-03-01T10:00:00Z"), 1},
+                      {QStringLiteral("second/with slash"), utc("2025-03-02T11:30:15Z"), 2}};
+
+class JSONFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto scheduler = std::make_unique<ManualScheduler>();
+        clock = scheduler.get();
+        writer = std::make_unique<CoalescedWrites>(std::move(scheduler));
+        dir = test::makeTempDir(QStringLiteral("jsonfile"));
+        path = dir + QStringLiteral("/store.json");
+    }
+
+    template <class T = Notes>
+    JSONFile<T> file(const QString& at = {}) const
+    {
+        return JSONFile<T>(at.isEmpty() ? path : at, *writer);
+    }
+
+    QStringList entries() const { return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name); }
+
+    test::LogCapture log;
+    ManualScheduler* clock = nullptr;
+    std::unique_ptr<CoalescedWrites> writer;
+    QString dir;
+    QString path;
+};
+
+TEST_F(JSONFileTest, SaveWritesIndentedSortedWholeSecondUtcAndLoadsBack)
+{
+    ASSERT_TRUE(file().save(kNotes));
+    const QByteArray text = test::readFile(path);
+    EXPECT_TRUE(text.contains("\n  ")) << text.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\"at\"\\s*:\\s*\"2025-03-01T10:00:00Z\""))
+                    .match(QString::fromUtf8(text))
+                    .hasMatch())
+        << text.toStdString();
+    EXPECT_LT(text.indexOf("\"at\""), text.indexOf("\"count\""));
+    EXPECT_LT(text.indexOf("\"count\""), text.indexOf("\"title\""));
+
+    const LoadResult<Notes> loaded = file().load();
+    EXPECT_EQ(loaded.status, LoadStatus::Loaded);
+    EXPECT_EQ(loaded.value, std::optional<Notes>(kNotes));
+    EXPECT_EQ(log.count(), 0);
+}
+
+TEST_F(JSONFileTest, SaveLaterWritesCompactAfterTheDelay)
+{
+    file().saveLater(kNotes, 2.0);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    clock->advanceTo(2.0);
+    const QByteArray text = test::readFile(path);
+    EXPECT_FALSE(text.contains('\n')) << text.toStdString();
+    EXPECT_TRUE(text.contains("\"at\":\"2025-03-01T10:00:00Z\"")) << text.toStdString();
+    EXPECT_EQ(file().load().value, std::optional<Notes>(kNotes));
+}
+
+TEST_F(JSONFileTest, SaveLaterKeepsTheValueAsItWasAtTheCall)
+{
+    Notes notes = kNotes;
+    file().saveLater(notes, 2.0);
+    notes.clear();
+    clock->advanceTo(2.0);
+    EXPECT_EQ(file().load().value, std::optional<Notes>(kNotes));
+}
+
+TEST_F(JSONFileTest, TwoSaveLaterHalfASecondApartGiveOneWriteWithTheSecondState)
+{
+    Notes second = kNotes;
+    second[0].count = 99;
+    file().saveLater(kNotes, 2.0);
+    clock->advance(0.5);
+    file().saveLater(second, 2.0);
+    clock->advanceTo(1.999);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    clock->advanceTo(2.0);
+    EXPECT_EQ(file().load().value, std::optional<Notes>(second));
+    EXPECT_EQ(clock->waiting(), 0u);
+}
+
+TEST_F(JSONFileTest, SaveAfterSaveLaterIsTheOneWrite)
+{
+    Notes newer = kNotes;
+    newer.pop_back();
+    file().saveLater(kNotes, 2.0);
+    ASSERT_TRUE(file().save(newer));
+    EXPECT_EQ(file().load().value, std::optional<Notes>(newer));
+
+    test::writeFile(path, "sentinel");
+    clock->advance(10);
+    EXPECT_EQ(test::readFile(path), "sentinel");
+}
+
+TEST_F(JSONFileTest, LoadLandsAWaitingWriteFirst)
+{
+    file().saveLater(kNotes, 60.0);
+    const LoadResult<Notes> loaded = file().load();
+    EXPECT_EQ(loaded.status, LoadStatus::Loaded);
+    EXPECT_EQ(loaded.value, std::optional<Notes>(kNotes));
+}
+
+TEST_F(JSONFileTest, MissingFileIsNotAnUnreadableOne)
+{
+    const LoadResult<Notes> loaded = file().load();
+    EXPECT_EQ(loaded.status, LoadStatus::Missing);
+    EXPECT_FALSE(loaded.value.has_value());
+    EXPECT_TRUE(loaded.setAsideAs.isEmpty());
+    EXPECT_EQ(loaded.valueOr({}), Notes{});
+    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_EQ(log.count(), 0);
+    EXPECT_EQ(file().loadRaw().status, LoadStatus::Missing);
+}
+
+TEST_F(JSONFileTest, FlagFileHoldsABareTruthValue)
+{
+    ASSERT_TRUE(file<bool>().save(true));
+    EXPECT_EQ(test::readFile(path).trimmed(), "true");
+    EXPECT_EQ(file<bool>().load().value, std::optional<bool>(true));
+}
+
+struct CorruptCase {
+    const char* name;
+    QByteArray bytes;
+    const char* reason; // expected in the logged reason
+};
+
+TEST_F(JSONFileTest, UnreadableFileIsSetAsideBeforeAnythingCanOverwriteIt)
+{
+    const std::vector<CorruptCase> cases = {
+        {"not JSON", "{\"title\": ", "not JSON"},
+        {"empty file", "", "not JSON"},
+        {"wrong top-level type", "{\"title\":\"x\"}", "do not decode"},
+        {"one element unreadable",
+         R"([{"title":"a","at":"2025-03-01T10:00:00Z"},{"title":"b","at":"yesterday"}])", "do not decode"},
+        {"fractional-second date", R"([{"title":"a","at":"2025-03-01T10:00:00.250Z"}])", "do not decode"},
+        {"invalid UTF-8", "[\"\xff\xfe\"]", ""},
+    };
+    const QRegularExpression asideName(QStringLiteral("^store\\.json\\.corrupt-\\d{8}T\\d{6}Z(-\\d+)?$"));
+    for (const CorruptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+        log.clear();
+        test::writeFile(path, c.bytes);
+
+        const LoadResult<Notes> loaded = file().load();
+        EXPECT_EQ(loaded.status, LoadStatus::Corrupt);
+        EXPECT_FALSE(loaded.value.has_value());
+        const QString aside = QFileInfo(loaded.setAsideAs).fileName();
+        EXPECT_TRUE(asideName.match(aside).hasMatch()) << aside.toStdString();
+        EXPECT_EQ(test::readFile(loaded.setAsideAs), c.bytes);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        const QStringList lines = log.lines();
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("moved unreadable store.json aside as %1: ").arg(aside)))
+            << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(QString::fromLatin1(c.reason))) << lines[0].toStdString();
+
+        // The store starts from its default and saves; the unreadable bytes stay.
+        ASSERT_TRUE(file().save(kNotes));
+        EXPECT_EQ(test::readFile(loaded.setAsideAs), c.bytes);
+        EXPECT_EQ(file().load().value, std::optional<Notes>(kNotes));
+    }
+}
+
+TEST_F(JSONFileTest, RecordDecodeFailureNamesTheField)
+{
+    test::writeFile(path, R"({"title":"a","at":"2025-03-01T10:00:00.5Z"})");
+    EXPECT_EQ(file<Note>().load().status, LoadStatus::Corrupt);
+    ASSERT_EQ(log.count(), 1);
+    EXPECT_TRUE(log.lines()[0].endsWith(QStringLiteral(": at: unreadable value"))) << log.lines()[0].toStdString();
+}
+
+TEST_F(JSONFileTest, SomethingThatIsNotAFileIsSetAsideToo)
+{
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inner")));
+    const LoadResult<Notes> loaded = file().load();
+    EXPECT_EQ(loaded.status, LoadStatus::Corrupt);
+    EXPECT_TRUE(QFileInfo(loaded.setAsideAs + QStringLiteral("/inner")).isDir());
+    EXPECT_TRUE(file().save(kNotes)) << "the way is clear for the store's next save";
+}
+
+TEST_F(JSONFileTest, EveryUnreadableVersionIsKept)
+{
+    test::writeFile(path, "first bad");
+    const QString firstAside = file().load().setAsideAs;
+    test::writeFile(path, "second bad");
+    const QString secondAside = file().load().setAsideAs;
+    ASSERT_FALSE(firstAside.isEmpty());
+    ASSERT_FALSE(secondAside.isEmpty());
+    EXPECT_NE(firstAside, secondAside);
+    EXPECT_EQ(test::readFile(firstAside), "first bad");
+    EXPECT_EQ(test::readFile(secondAside), "second bad");
+}
+
+// When the unreadable file cannot be set aside (here its aside name would be too long for
+// the file system), nothing may write over it.
+TEST_F(JSONFileTest, UnreadableFileThatCannotBeSetAsideIsNeverWrittenOver)
+{
+    const QString longPath = dir + QStringLiteral("/") + QString(235, u'n') + QStringLiteral(".json");
+    test::writeFile(longPath, "precious but unreadable");
+    ASSERT_EQ(test::readFile(longPath), "precious but unreadable");
+
+    const LoadResult<Notes> loaded = file(longPath).load();
+    EXPECT_EQ(loaded.status, LoadStatus::Corrupt);
+    EXPECT_TRUE(loaded.setAsideAs.isEmpty());
+    ASSERT_EQ(log.count(), 1);
+    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("could not set unreadable "))) << log.lines()[0].toStdString();
+
+    EXPECT_FALSE(file(longPath).save(kNotes));
+    file(longPath).saveLater(kNotes, 1.0);
+    clock->advance(600);
+    EXPECT_EQ(test::readFile(longPath), "precious but unreadable");
+    EXPECT_EQ(clock->waiting(), 0u);
+    EXPECT_EQ(log.count(), 3) << log.lines().join(u'\n').toStdString();
+
+    // Other files are written as usual.
+    EXPECT_TRUE(file().save(kNotes));
+}
+
+TEST_F(JSONFileTest, RawFormLoadsWhatParsesForAnElementByElementStore)
+{
+    const QByteArray text = R"([{"title":"a","at":"2025-03-01T10:00:00Z"},{"title":"b","at":"yesterday"}])";
+    test::writeFile(path, text);
+
+    const LoadResult<QJsonValue> raw = file().loadRaw();
+    ASSERT_EQ(raw.status, LoadStatus::Loaded);
+    const json::Lossy<Note> lossy = json::decodeLossy<Note>(raw.value->toArray());
+    EXPECT_EQ(lossy.items.size(), 1u);
+    EXPECT_EQ(lossy.unreadable.size(), 1u);
+    EXPECT_EQ(test::readFile(path), text) << "a file that parses stays where it is";
+
+    // Written back with the unreadable element unchanged.
+    ASSERT_TRUE(file<QJsonValue>().save(json::encodeKeepingUnreadable(lossy.items, lossy.unreadable)));
+    EXPECT_EQ(file<QJsonValue>().load().value->toArray().at(1).toObject().value(QStringLiteral("at")).toString(),
+              QStringLiteral("yesterday"));
+
+    test::writeFile(path, "[not json");
+    const LoadResult<QJsonValue> broken = file<QJsonValue>().load();
+    EXPECT_EQ(broken.status, LoadStatus::Corrupt);
+    EXPECT_EQ(test::readFile(broken.setAsideAs), "[not json");
+}
+
+TEST_F(JSONFileTest, ValueThatCannotBeEncodedLeavesTheFileAlone)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    test::writeFile(path, "1.5");
+
+    EXPECT_FALSE(file<double>().save(nan));
+    EXPECT_EQ(log.count(), 0) << "an immediate write that cannot encode is not logged";
+    EXPECT_EQ(test::readFile(path), "1.5");
+
+    file<double>().saveLater(nan, 2.0);
+    clock->advance(600);
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("could not encode store.json")});
+    EXPECT_EQ(test::readFile(path), "1.5");
+}
+
+} // namespace
+} // namespace orvane
