@@ -153,6 +153,35 @@ QString trimBlanks(const QString& text)
     return text.sliced(start, end - start);
 }
 
+// The literal characters right after "^", before the first construct that is not a plain
+// character; a character that a quantifier follows is not certain and is left out.
+QString literalPrefix(const QString& pattern)
+{
+    QString prefix;
+    if (!pattern.startsWith(QLatin1Char('^')))
+        return prefix;
+    static const QString kSpecial = QStringLiteral("\\()[]{}.*+?|^$");
+    for (qsizetype i = 1; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('?') || c == QLatin1Char('*') || c == QLatin1Char('+') || c == QLatin1Char('{')) {
+            prefix.chop(1);
+            break;
+        }
+        if (c == QLatin1Char('\\') && i + 1 < pattern.size() && !pattern.at(i + 1).isLetterOrNumber()) {
+            const qsizetype next = i + 2;
+            if (next < pattern.size() && QStringLiteral("?*+{").contains(pattern.at(next)))
+                break;
+            prefix.append(pattern.at(i + 1));
+            ++i;
+            continue;
+        }
+        if (kSpecial.contains(c))
+            break;
+        prefix.append(c);
+    }
+    return prefix;
+}
+
 } // namespace
 
 const QStringList& RunNoteWording::trailerPrefixes()
@@ -175,7 +204,8 @@ const std::vector<RunNoteWording::Template>& RunNoteWording::templates()
                                          QRegularExpression::DotMatchesEverythingOption
                                              | QRegularExpression::UseUnicodePropertiesOption);
                 regex.optimize();
-                out.push_back(Template{std::move(regex), std::move(row.say)});
+                QString prefix = literalPrefix(regex.pattern());
+                out.push_back(Template{std::move(regex), std::move(row.say), std::move(prefix)});
             }
         };
         add(noterows::preparationRows());
@@ -188,6 +218,8 @@ const std::vector<RunNoteWording::Template>& RunNoteWording::templates()
 std::optional<QString> RunNoteWording::match(const QString& text)
 {
     for (const Template& t : templates()) {
+        if (!text.startsWith(t.prefix))
+            continue;
         const QRegularExpressionMatch m = t.regex.match(text);
         if (!m.hasMatch())
             continue;

@@ -28,6 +28,9 @@ public:
     struct Template {
         QRegularExpression regex; // "." crosses line breaks; "^" and "$" anchor the whole text
         Say say;
+        // The literal text every match begins with (possibly empty): a note that does not
+        // begin with it is not tried against the pattern.
+        QString prefix;
     };
 
     // The note as shown; never fails, and returns the note untouched when it cannot word it.

@@ -290,6 +290,13 @@ TEST(RunNoteWording, PatternsAreValid)
 {
     for (const auto& t : RunNoteWording::templates())
         EXPECT_TRUE(t.regex.isValid()) << t.regex.pattern().toStdString() << ": " << t.regex.errorString().toStdString();
+    // The literal start a note must have before its pattern is tried.
+    const auto& table = RunNoteWording::templates();
+    EXPECT_EQ(table[0].prefix, QStringLiteral("Пайплайн «"));
+    EXPECT_EQ(table[7].prefix, QStringLiteral("Обов'язковий крок"));
+    EXPECT_EQ(table[15].prefix, QStringLiteral("Прийнято із зауваженнями рецензента: ліміт кіл рев'ю звіту ("));
+    EXPECT_EQ(table[73].prefix, QString());
+    EXPECT_EQ(table[111].prefix, QString());
 }
 
 TEST(RunNoteWording, DisplayExamples)
