@@ -236,29 +236,29 @@ std::vector<BacklogTask::AttachmentPath> BacklogTask::attachmentPaths(const QStr
 
 QString BacklogTask::briefText(const QString& attachmentsFolder) const
 {
-    QStringList pieces;
-    pieces << title;
+    QStringList chunks;
+    chunks << title;
     const QString trimmedDetail = detail.trimmed();
     if (!trimmedDetail.isEmpty())
-        pieces << trimmedDetail;
+        chunks << trimmedDetail;
     if (askedVerbatim) {
         const QString asked = askedVerbatim->trimmed();
         if (!asked.isEmpty())
-            pieces << kDirectorHead + asked + kDirectorEnd;
+            chunks << kDirectorHead + asked + kDirectorEnd;
     }
     const auto paths = attachmentPaths(attachmentsFolder);
     if (!paths.empty()) {
-        pieces << kAttachmentsHead;
+        chunks << kAttachmentsHead;
         for (const auto& p : paths)
-            pieces << QStringLiteral("- ") + p.name + QStringLiteral(": ") + p.location;
+            chunks << QStringLiteral("- ") + p.name + QStringLiteral(": ") + p.location;
     }
     if (!reviewFeedback.empty()) {
-        pieces << kReviewHead;
+        chunks << kReviewHead;
         int number = 1;
         for (const QString& remark : reviewFeedback)
-            pieces << QString::number(number++) + QStringLiteral(". ") + remark;
+            chunks << QString::number(number++) + QStringLiteral(". ") + remark;
     }
-    return pieces.join(QLatin1Char('\n'));
+    return chunks.join(QLatin1Char('\n'));
 }
 
 } // namespace orvane

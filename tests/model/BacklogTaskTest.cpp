@@ -377,7 +377,7 @@ TEST(BacklogTask, OutcomeAndReviewKind)
 
 // ---- brief and attachments -------------------------------------------------------------
 
-TEST(BacklogTask, BriefPieces)
+TEST(BacklogTask, BriefLeavesOutEmptyBlocks)
 {
     const QString folder = test::makeTempDir(QStringLiteral("attachments"));
     BacklogTask t = decoded(R"("title":"Title")");
@@ -404,7 +404,7 @@ TEST(BacklogTask, FullBriefIsExact)
     t.attachments = {
         Attachment{QUuid::createUuid(), AttachmentKind::Image, QStringLiteral("shot.png"),
                    QStringLiteral("AB.png"), {}, {}},
-        Attachment{QUuid::createUuid(), AttachmentKind::Link, QStringLiteral("Spec"), {},
+        Attachment{QUuid::createUuid(), AttachmentKind::Link, QStringLiteral("Guide"), {},
                    QStringLiteral("https://example.org/x"), {}},
     };
     t.reviewFeedback = {QStringLiteral("Fix A"), QStringLiteral("  Fix B")};
@@ -419,7 +419,7 @@ TEST(BacklogTask, FullBriefIsExact)
         "\n--- кінець списку користувача ---\n"
         "\nВкладення (відкрий за абсолютними шляхами — це контекст задачі):\n"
         "- shot.png: %1/AB.png\n"
-        "- Spec: https://example.org/x\n"
+        "- Guide: https://example.org/x\n"
         "\nЗауваження від рев'ю (виправ повністю):\n"
         "1. Fix A\n"
         "2.   Fix B").arg(folder);
