@@ -15,6 +15,7 @@
 #include <climits>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -314,6 +315,8 @@ CommandResult execute(const RunRequest& request, const ChunkSink& chunkSink, Run
         int waitMs = next == Clock::time_point::max() ? -1 : millisecondsUntil(next, now);
         if (!exitCode && child.exitNotifier() < 0)
             waitMs = waitMs < 0 ? 20 : std::min(waitMs, 20);
+        if (control.wakeFd() < 0)
+            waitMs = waitMs < 0 ? 100 : std::min(waitMs, 100);
 
         pollfd fds[5];
         nfds_t count = 0;
@@ -364,7 +367,7 @@ CommandResult execute(const RunRequest& request, const ChunkSink& chunkSink, Run
         if (fired(wakeIndex))
             control.clearWake();
 
-        if (!exitCode && (child.exitNotifier() < 0 || fired(exitIndex))) {
+        if (!exitCode && (child.exitNotifier() < 0 || fired(exitIndex) || ready < 0)) {
             exitCode = child.tryReap();
             if (exitCode) {
                 // Whatever still holds the pipes open (a descendant of the shell) gets a short

@@ -206,7 +206,7 @@ QString ShellEnvironment::probeLoginPath(const Probe& probe)
                 break;
             }
         }
-        if (!exited && (exitIndex < 0 || (ready > 0 && fds[exitIndex].revents != 0)) && shell.tryReap()) {
+        if (!exited && (exitIndex < 0 || ready < 0 || (ready > 0 && fds[exitIndex].revents != 0)) && shell.tryReap()) {
             exited = true;
             // What the shell wrote is in the pipe by now; only a straggler could add more.
             drainUntil = std::min(deadline, Clock::now() + std::chrono::milliseconds(500));

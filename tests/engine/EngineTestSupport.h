@@ -1,11 +1,10 @@
 #pragma once
 
 #include "engine/ProcessRunner.h"
+#include "support/TestSupport.h"
 
 #include <QFile>
 #include <QString>
-
-#include "support/TestSupport.h"
 
 #include <chrono>
 #include <future>
