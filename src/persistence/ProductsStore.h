@@ -21,6 +21,7 @@
 namespace orvane {
 
 class CoalescedWrites;
+class ProjectsStore;
 
 // The user's products ("products.json", in stored order) and the products the user removed
 // (the removed-products file, oldest removal first), which can be restored until they are
@@ -109,6 +110,15 @@ public:
     // Drops removed entries older than `cutOff` and gives their product ids, in `removed` order.
     std::vector<QUuid> pruneRemoved(const QDateTime& cutOff);
 
+    // ---- one-time start-up migrations (each leaves a flag file holding true once done) ----
+    // Every registered project that no product uses becomes a product of its own.
+    // Skipped for this run, flag not written, when products.json or projects.json was not
+    // read whole: a project used only by an unreadable product would get a second product.
+    void adoptProjects(const ProjectsStore& projects);
+    // Empties summaries that only repeat a project-kind label. Skipped for this run when
+    // products.json could not be read at all.
+    void cleanGeneratedSummaries();
+
 signals:
     void productsChanged();
     void removedChanged();
@@ -123,6 +133,7 @@ private:
     void setRemoved(std::vector<RemovedProduct> removed);
     void saveProducts() const;
     void saveRemoved() const;
+    [[nodiscard]] static bool flagDone(const JSONFile<bool>& flag);
 
     CoalescedWrites* m_writer;
     Clock m_clock;
