@@ -9,16 +9,22 @@
 
 namespace orvane {
 
-// What the engine does in one project right now, rebuilt from every engine snapshot and
-// never stored.
+// What the engine is doing for one project, rebuilt by the projects store from every engine
+// snapshot; never stored.
 struct ProjectLiveStatus {
-    bool supervised = false;               // an instance works there, watchdog alive, no final result
-    std::optional<WorkerPhase> phase;      // of that instance
-    std::optional<QString> branch;         // the instance's branch
-    int queuedCount = 0;                   // pending queue entries for the folder
-    bool needsAttention = false;           // waits for the user
-    std::optional<QueueOutcome> lastOutcome; // of the folder's newest finished queue entry
-    bool healthy = true;                   // false only when the watchdog is gone without a result
+    // An engine instance works in the project, its watchdog is alive and it has no final result.
+    bool supervised = false;
+    // The worker phase of that instance; absent when no instance works in the project.
+    std::optional<WorkerPhase> phase;
+    std::optional<QString> branch;
+    // The engine queue's pending entries for the project.
+    int queuedCount = 0;
+    // The instance ended with "needs-user", or the queue lists the project as needing the user.
+    bool needsAttention = false;
+    // The outcome of the project's first entry among the queue's finished entries.
+    std::optional<QueueOutcome> lastOutcome;
+    // False only when the project's instance lost its watchdog without a final result.
+    bool healthy = true;
 
     bool operator==(const ProjectLiveStatus&) const = default;
 };

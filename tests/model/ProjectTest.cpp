@@ -1,6 +1,7 @@
 #include "model/Json.h"
 #include "model/Product.h"
 #include "model/Project.h"
+#include "model/ProjectLiveStatus.h"
 #include "model/ProjectPlacement.h"
 
 #include <QSet>
@@ -237,6 +238,27 @@ TEST(ProjectPlacement, ScopeOfAProduct)
     EXPECT_EQ(scope.readOnly, std::vector<Project>{b});
     EXPECT_EQ(scope.defaultProjectID, unregistered);
     EXPECT_EQ(ProjectPlacement::scope(nullptr, {a, b}), ProjectPlacement::Scope{});
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProjectLiveStatus, ComparesEveryField)
+{
+    const ProjectLiveStatus base{true, WorkerPhase::Working, QStringLiteral("feature/x"), 2, false, QueueOutcome::Passed, true};
+    std::vector<ProjectLiveStatus> variants(7, base);
+    variants[0].supervised = false;
+    variants[1].phase = WorkerPhase::Reviewing;
+    variants[2].branch.reset();
+    variants[3].queuedCount = 3;
+    variants[4].needsAttention = true;
+    variants[5].lastOutcome = QueueOutcome::Debt;
+    variants[6].healthy = false;
+    for (const ProjectLiveStatus& v : variants)
+        EXPECT_NE(v, base);
+    EXPECT_EQ(ProjectLiveStatus(base), base);
+    EXPECT_TRUE(ProjectLiveStatus{}.healthy);
 }
 
 } // namespace
