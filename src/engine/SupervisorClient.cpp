@@ -1,6 +1,10 @@
 #include "engine/SupervisorClient.h"
 
+#include "engine/CommandResult.h"
+#include "engine/ProcessRunner.h"
+#include "model/Log.h"
 #include "model/UiText.h"
+#include "persistence/Trace.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -109,6 +113,11 @@ QStringList EngineCommand::arguments(const QStringList& values) const
     return args;
 }
 
+RunRequest EngineCommand::request(const QString& tail, const QStringList& values, double timeout) const
+{
+    return RunRequest{.script = script(tail), .args = arguments(values), .timeout = timeout};
+}
+
 // ---- construction -----------------------------------------------------------------------
 
 SupervisorClient::SupervisorClient(SupervisorPaths paths, QObject* parent)
@@ -144,6 +153,46 @@ void SupervisorClient::setUpCommands(const std::optional<QString>& engineRoot)
     }
     m_corvathaneCmd = {QStringLiteral("\"$1\""), QStringLiteral("corvathane")};
     m_pelquistCmd = {QStringLiteral("\"$1\""), QStringLiteral("pelquist")};
+}
+
+// ---- engine scripts by name --------------------------------------------------------------
+
+RunRequest SupervisorClient::engineScriptRequest(const QString& name, double timeout) const
+{
+    // The script's name or path is the first argument, never part of the script text.
+    if (m_engineBin && QFileInfo::exists(*m_engineBin + QLatin1Char('/') + name))
+        return RunRequest{.script = QStringLiteral("bash \"$1\" 2>&1"), .args = {*m_engineBin + QLatin1Char('/') + name}, .timeout = timeout};
+    return RunRequest{.script = QStringLiteral("\"$1\" 2>&1"), .args = {name}, .timeout = timeout};
+}
+
+namespace {
+
+void noteEngineScript(const QString& name, const CommandResult& result)
+{
+    if (result.launched && result.exitCode == 0) {
+        qCDebug(lcEngine, "%s ok", qUtf8Printable(name));
+        return;
+    }
+    Trace::logCommandFailure(lcEngine(), name, result.exitCode, result.stdout + result.stderr);
+}
+
+} // namespace
+
+void SupervisorClient::runEngineScript(const QString& name, double timeout, QObject* context,
+                                       std::function<void(const CommandResult&)> done) const
+{
+    ProcessRunner::run(engineScriptRequest(name, timeout), context, [name, done = std::move(done)](const CommandResult& result) {
+        noteEngineScript(name, result);
+        if (done)
+            done(result);
+    });
+}
+
+CommandResult SupervisorClient::runEngineScriptAndWait(const QString& name, double timeout) const
+{
+    CommandResult result = ProcessRunner::runAndWait(engineScriptRequest(name, timeout));
+    noteEngineScript(name, result);
+    return result;
 }
 
 // ---- names of folders -------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/CommandResult.h"
+#include "engine/ProcessRunner.h"
 #include "engine/SupervisorPaths.h"
 
 #include <QDateTime>
@@ -18,9 +20,6 @@
 #include <utility>
 
 namespace orvane {
-
-struct CommandResult;
-struct RunRequest;
 
 // How one of the engine's scripts is started. The engine's path never becomes shell text:
 // `prefix` names the script as "$1" and `program` travels as that first argument, so a

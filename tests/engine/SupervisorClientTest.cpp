@@ -217,3 +217,39 @@ TEST(SupervisorClientExecutor, PerformDeliversOnTheContextThread)
 
 } // namespace
 } // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(SupervisorClientScripts, RunsTheEngineScriptOrTheBareName)
+{
+    const QString root = test::makeTempDir(QStringLiteral("engine with 'quote'"));
+    test::writeFile(root + QStringLiteral("/bin/verify.sh"), "");
+    test::writeFile(root + QStringLiteral("/bin/corvathane.sh"), "");
+    test::writeFile(root + QStringLiteral("/bin/codex-usage.sh"), "echo \"usage from $0\"; echo oops >&2; exit 3\n");
+    SupervisorClient client(SupervisorPaths{test::makeTempDir(QStringLiteral("state"))}, root);
+
+    const RunRequest present = client.engineScriptRequest(QStringLiteral("codex-usage.sh"), 20);
+    EXPECT_EQ(present.script, QStringLiteral("bash \"$1\" 2>&1"));
+    EXPECT_EQ(present.args, QStringList{root + QStringLiteral("/bin/codex-usage.sh")});
+    EXPECT_EQ(present.timeout, 20);
+    const RunRequest missing = client.engineScriptRequest(QStringLiteral("claude-usage.sh"), 25);
+    EXPECT_EQ(missing.script, QStringLiteral("\"$1\" 2>&1"));
+    EXPECT_EQ(missing.args, QStringList{QStringLiteral("claude-usage.sh")});
+
+    std::optional<CommandResult> result;
+    QObject context;
+    client.runEngineScript(QStringLiteral("codex-usage.sh"), 20, &context, [&](const CommandResult& r) { result = r; });
+    ASSERT_TRUE(test::waitFor([&] { return result.has_value(); }));
+    EXPECT_EQ(result->exitCode, 3);
+    EXPECT_EQ(result->stdout, QStringLiteral("usage from ") + root + QStringLiteral("/bin/codex-usage.sh\noops"));
+
+    result.reset();
+    client.runEngineScript(QStringLiteral("claude-usage.sh"), 20, &context, [&](const CommandResult& r) { result = r; });
+    ASSERT_TRUE(test::waitFor([&] { return result.has_value(); }));
+    EXPECT_TRUE(result->launched);
+    EXPECT_EQ(result->exitCode, 127) << "not on the login PATH either";
+}
+
+} // namespace
+} // namespace orvane
