@@ -2,6 +2,22 @@
 # the areas below it, so an include that breaks the layering fails to build.
 set(ORVANE_PCH_HEADER ${CMAKE_SOURCE_DIR}/src/pch/orvane_pch.h)
 
+# Ninja's automoc step only reruns when a header it already knew changes, so a new QObject
+# header brought in by a re-glob would link without its moc code. When the source list
+# changes, dropping the step's timestamp makes it run again.
+function(orvane_autogen_follows_sources target sources)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.sources)
+  string(REPLACE ";" "\n" listing "${sources}")
+  set(old "")
+  if(EXISTS ${stamp})
+    file(READ ${stamp} old)
+  endif()
+  if(NOT old STREQUAL listing)
+    file(WRITE ${stamp} "${listing}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 function(orvane_area name)
   cmake_parse_arguments(A "" "" "DEPS;QT;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -25,6 +41,7 @@ function(orvane_area name)
     return()
   endif()
   add_library(orvane_${name} STATIC ${sources})
+  orvane_autogen_follows_sources(orvane_${name} "${sources}")
   target_include_directories(orvane_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(orvane_${name} PUBLIC ${qt_libs})
   foreach(d IN LISTS A_DEPS)
@@ -38,6 +55,7 @@ function(orvane_test_area name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(test_${name} ${sources})
+  orvane_autogen_follows_sources(test_${name} "${sources}")
   target_link_libraries(test_${name} PRIVATE orvane_testsupport GTest::gtest GTest::gmock Qt6::Test)
   foreach(d IN LISTS A_DEPS)
     target_link_libraries(test_${name} PRIVATE orvane_${d})

@@ -3,6 +3,7 @@
 #include "model/ArtifactRef.h"
 #include "model/BlockActivity.h"
 #include "model/Json.h"
+#include "model/KeptElements.h"
 #include "model/RawEnum.h"
 
 #include <QJsonObject>
@@ -30,7 +31,7 @@ struct ConversationBlock {
     std::vector<ArtifactRef> artifacts;
     // Artifacts that could not be read, as stored and at their places, written back
     // unchanged: one damaged element must not cost the others on the next save.
-    std::vector<std::pair<qsizetype, QJsonValue>> unreadableArtifacts;
+    KeptElements unreadableArtifacts;
 
     // Replaces the first block with the same id in place, else appends.
     static void upsert(std::vector<ConversationBlock>& blocks, ConversationBlock block);

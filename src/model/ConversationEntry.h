@@ -4,6 +4,7 @@
 #include "model/ConversationBlock.h"
 #include "model/DecisionRecord.h"
 #include "model/Json.h"
+#include "model/KeptElements.h"
 #include "model/RawEnum.h"
 
 #include <QDateTime>
@@ -54,8 +55,8 @@ struct ConversationEntry {
     // Blocks and attachments that could not be read, as stored and at their places. They
     // are written back unchanged, so one damaged element never wipes its siblings when the
     // entry is saved again.
-    std::vector<std::pair<qsizetype, QJsonValue>> unreadableBlocks;
-    std::vector<std::pair<qsizetype, QJsonValue>> unreadableAttachments;
+    KeptElements unreadableBlocks;
+    KeptElements unreadableAttachments;
 
     // Fails only when the value is not an object or `productID` is missing or not a UUID.
     // `now` is the moment of reading (the default of `at`); an invalid date means the clock.

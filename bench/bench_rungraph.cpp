@@ -1,0 +1,146 @@
+// A chat's run follower reads a run's event log, folds the message's events into a run graph
+// and words the notes it shows: 10,000 events and 10,000 notes.
+#include "model/PipelineDocument.h"
+#include "model/RunEvent.h"
+#include "model/RunGraph.h"
+#include "model/RunNoteWording.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QJsonDocument>
+#include <QStringList>
+
+using namespace orvane;
+
+namespace {
+
+constexpr int kEvents = 10000;
+constexpr int kNotes = 10000;
+
+const QString kMessage = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+
+PipelineDocument document()
+{
+    const char* text = R"({"id":"standard","schema":"orvane.pipeline/1","nodes":[
+        {"id":"chat","module":"orvane/trigger.chat@1"},
+        {"id":"worker","module":"orvane/agent.claude@1"},
+        {"id":"scope","module":"orvane/gate.scope@1"},
+        {"id":"verify","module":"orvane/gate.verify@1"},
+        {"id":"review","module":"orvane/gate.review@1"},
+        {"id":"report-review","module":"orvane/gate.reportReview@1"},
+        {"id":"skill","module":"orvane/skill.require@1"},
+        {"id":"build","module":"orvane/check.build@1"},
+        {"id":"report","module":"orvane/out.report@1"},
+        {"id":"merge","module":"orvane/out.merge@1"}]})";
+    return PipelineDocument::fromJson(QJsonDocument::fromJson(QByteArray(text)).object()).value();
+}
+
+// One round of a run as the engine logs it; a few lines belong to another message.
+QStringList eventLines()
+{
+    const QStringList round = {
+        QStringLiteral(R"({"stage":"pipeline","state":"running","stages":[{"id":"impl","node":"worker"},{"id":"compile","node":"build"}],"snapshot":"/runs/r1","pipeline":"standard"})"),
+        QStringLiteral(R"({"stage":"pipeline","state":"done","note":"Підготовку завершено"})"),
+        QStringLiteral(R"({"stage":"impl","state":"delivered","note":"Сесія підтвердила, що отримала бриф"})"),
+        QStringLiteral(R"({"stage":"impl","state":"running"})"),
+        QStringLiteral(R"({"stage":"gate","state":"running","note":"Виконавець зупинився — ворота перевіряють"})"),
+        QStringLiteral(R"({"stage":"compile","state":"passed","note":"Збірка й перевірки пройшли"})"),
+        QStringLiteral(R"({"stage":"gate.scope","state":"passed"})"),
+        QStringLiteral(R"({"stage":"gate.verify","state":"done","findings":0})"),
+        QStringLiteral(R"({"stage":"gate.review","state":"running"})"),
+        QStringLiteral(R"({"stage":"gate.review","state":"retrying","round":2,"max":3,"findings":4,"note":"Повернуто на доопрацювання · зауважень: 4"})"),
+        QStringLiteral(R"({"stage":"gate.skill","state":"failed","attempt":1,"max":2,"note":"Немає виклику: tdd — роботу повернуто"})"),
+        QStringLiteral(R"({"stage":"outcome","state":"declared","result":"done"})"),
+        QStringLiteral(R"({"stage":"agent","state":"waiting","note":"Вікно Claude вичерпано — продовжить, коли повернеться"})"),
+        QStringLiteral(R"({"stage":"agent","state":"nudged"})"),
+        QStringLiteral(R"({"stage":"gate.reportReview","state":"waiting","reason":"codex-limit"})"),
+        QStringLiteral(R"({"stage":"build","state":"running","message_id":"other"})"),
+        QStringLiteral(R"({"stage":"run","state":"done","disposition":"debt","note":"Прийнято із зауваженнями"})"),
+    };
+    QStringList lines;
+    lines.reserve(kEvents);
+    for (int i = 0; lines.size() < kEvents; ++i) {
+        QString line = round.at(i % round.size());
+        const QString extra = QStringLiteral(R"("ms":%1,"run_id":"r1",)").arg(1740823200000.0 + i * 1500.0, 0, 'f', 0);
+        line.insert(1, extra);
+        if (!line.contains(QStringLiteral("message_id")))
+            line.insert(1, QStringLiteral(R"("message_id":")") + kMessage + QStringLiteral(R"(",)"));
+        lines.append(line);
+    }
+    return lines;
+}
+
+std::vector<RunEvent> events()
+{
+    std::vector<RunEvent> out;
+    out.reserve(kEvents);
+    for (const QString& line : eventLines())
+        out.push_back(RunEvent::fromLine(line).value());
+    return out;
+}
+
+// Notes from across the table (late rows cost the most), with trailers and unknown notes.
+QStringList notes()
+{
+    const QStringList kinds = {
+        QStringLiteral("Прийнято"),
+        QStringLiteral("  Підготовку завершено \n"),
+        QStringLiteral("Незалежна перевірка не відпрацювала: тайм-аут — далі Codex"),
+        QStringLiteral("Обов'язковий крок «збірка» і «тести» не вдався"),
+        QStringLiteral("Рецензент недоступний — Вікно Claude вичерпано — продовжить, коли повернеться"),
+        QStringLiteral("Claude зараз недоступний — вичерпано вікно, відновлення близько сьогодні о 14:30"),
+        QStringLiteral("Codex замовк на 300с і не подавав ознак роботи — виклик зупинено; повний лог: /tmp/codex.log"),
+        QStringLiteral("Codex недоступний зараз (вичерпано вікно). Працюй далі без нього."),
+        QStringLiteral("Прийнято — Фінальне ревʼю виконав Claude замість Codex. Без Codex: підготовка — не вдалося; "
+                       "звірка позицій; і ще 2"),
+        QStringLiteral("Claude вирішив сам: Прийнято"),
+        QStringLiteral("Нова примітка рушія, якої таблиця ще не знає"),
+        QStringLiteral("Повернуто на доопрацювання · зауважень: 4"),
+    };
+    QStringList out;
+    out.reserve(kNotes);
+    for (int i = 0; i < kNotes; ++i)
+        out.append(kinds.at(i % kinds.size()));
+    return out;
+}
+
+void BM_DecodeRunEventLines(benchmark::State& state)
+{
+    const QStringList lines = eventLines();
+    for (auto _ : state) {
+        std::size_t decoded = 0;
+        for (const QString& line : lines)
+            decoded += RunEvent::fromLine(line).has_value() ? 1 : 0;
+        benchmark::DoNotOptimize(decoded);
+    }
+    state.SetItemsProcessed(state.iterations() * lines.size());
+}
+BENCHMARK(BM_DecodeRunEventLines)->Unit(benchmark::kMillisecond);
+
+void BM_FoldRunEvents(benchmark::State& state)
+{
+    const std::vector<RunEvent> all = events();
+    const PipelineDocument doc = document();
+    for (auto _ : state) {
+        RunGraph graph = RunGraph::apply(all, kMessage, &doc);
+        benchmark::DoNotOptimize(graph);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(all.size()));
+}
+BENCHMARK(BM_FoldRunEvents)->Unit(benchmark::kMillisecond);
+
+void BM_WordRunNotes(benchmark::State& state)
+{
+    const QStringList all = notes();
+    benchmark::DoNotOptimize(RunNoteWording::templates().size()); // the table is built once, outside the timing
+    for (auto _ : state) {
+        qsizetype length = 0;
+        for (const QString& note : all)
+            length += RunNoteWording::display(note).size();
+        benchmark::DoNotOptimize(length);
+    }
+    state.SetItemsProcessed(state.iterations() * all.size());
+}
+BENCHMARK(BM_WordRunNotes)->Unit(benchmark::kMillisecond);
+
+} // namespace

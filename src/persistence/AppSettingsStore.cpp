@@ -1,0 +1,110 @@
+#include "persistence/AppSettingsStore.h"
+
+#include "model/Log.h"
+
+#include <QDateTime>
+#include <QSettings>
+
+namespace orvane {
+
+namespace {
+
+const QString kKey = QString::fromLatin1(AppSettings::kStorageKey);
+const QString kUnreadablePrefix = kKey + QStringLiteral(".unreadable-");
+
+std::optional<QByteArray> storedBytes(const QSettings& settings)
+{
+    const QVariant value = settings.value(kKey);
+    if (!value.isValid())
+        return std::nullopt;
+    return value.toByteArray();
+}
+
+// Keeps a blob that cannot be read under a key of its own (once per distinct blob).
+void keepUnreadable(QSettings& settings, const QByteArray& bytes, const QString& reason)
+{
+    for (const QString& key : settings.childKeys()) {
+        if (key.startsWith(kUnreadablePrefix) && settings.value(key).toByteArray() == bytes)
+            return;
+    }
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    QString key = kUnreadablePrefix + stamp;
+    for (int n = 2; settings.contains(key); ++n)
+        key = kUnreadablePrefix + stamp + QLatin1Char('-') + QString::number(n);
+    settings.setValue(key, bytes);
+    settings.sync();
+    qCCritical(lcState, "stored settings cannot be read (%s); defaults are used and the old settings are kept as %s",
+               qUtf8Printable(reason), qUtf8Printable(key));
+}
+
+} // namespace
+
+AppSettingsStore::AppSettingsStore(EngineRootLookup engineRoot)
+    : m_engineRoot(std::move(engineRoot))
+{
+}
+
+std::unique_ptr<QSettings> AppSettingsStore::userDefaults()
+{
+    const QByteArray overridePath = qgetenv("ORVANE_STATE_DIR");
+    if (!overridePath.isEmpty()) {
+        auto suite = std::make_unique<QSettings>(QSettings::defaultFormat(), QSettings::UserScope,
+                                                 AppSettings::fixtureSuiteName(overridePath));
+        if (suite->status() == QSettings::NoError)
+            return suite;
+    }
+    return std::make_unique<QSettings>();
+}
+
+AppSettings AppSettingsStore::defaults() const
+{
+    return AppSettings::defaults(AppSettings::defaultStateDirPath(), m_engineRoot ? m_engineRoot() : std::nullopt);
+}
+
+AppSettings AppSettingsStore::load() const
+{
+    const std::unique_ptr<QSettings> settings = userDefaults();
+    const std::optional<QByteArray> bytes = storedBytes(*settings);
+    if (!bytes)
+        return defaults();
+    auto decoded = AppSettings::decode(*bytes);
+    if (!decoded) {
+        keepUnreadable(*settings, *bytes, decoded.error().text());
+        return defaults();
+    }
+    return decoded->repairedStateDir(AppSettings::defaultStateDirPath());
+}
+
+bool AppSettingsStore::save(const AppSettings& record) const
+{
+    const auto bytes = record.encode();
+    if (!bytes)
+        return false;
+    const std::unique_ptr<QSettings> settings = userDefaults();
+    settings->setValue(kKey, *bytes);
+    settings->sync();
+    return settings->status() == QSettings::NoError;
+}
+
+std::optional<QString> AppSettingsStore::storedStateDirPath()
+{
+    const std::unique_ptr<QSettings> settings = userDefaults();
+    const std::optional<QByteArray> bytes = storedBytes(*settings);
+    if (!bytes)
+        return std::nullopt;
+    return AppSettings::storedStateDirPath(*bytes);
+}
+
+QStringList AppSettingsStore::unreadableCopies()
+{
+    const std::unique_ptr<QSettings> settings = userDefaults();
+    QStringList keys;
+    for (const QString& key : settings->childKeys()) {
+        if (key.startsWith(kUnreadablePrefix))
+            keys.append(key);
+    }
+    keys.sort();
+    return keys;
+}
+
+} // namespace orvane

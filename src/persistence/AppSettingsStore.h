@@ -1,0 +1,55 @@
+#pragma once
+
+#include "model/AppSettings.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace orvane {
+
+// Where the settings record lives: one data value under AppSettings::kStorageKey in the
+// user's settings domain (the standard one, or the fixture suite an ORVANE_STATE_DIR
+// override selects). Loading never fails and never writes the record back; the caller
+// decides when to save. Main thread only.
+class AppSettingsStore final {
+public:
+    // The engine folder, when one is installed; asked each time the defaults are made. It
+    // is looked up by the engine layer, which this one cannot see.
+    using EngineRootLookup = std::function<std::optional<QString>()>;
+
+    explicit AppSettingsStore(EngineRootLookup engineRoot = {});
+
+    // The settings domain, resolved anew on every call: the fixture suite named after the
+    // SHA-256 of ORVANE_STATE_DIR when that is set and not empty, else the standard domain.
+    [[nodiscard]] static std::unique_ptr<QSettings> userDefaults();
+
+    // The table's defaults with the default engine state folder and the engine folder.
+    [[nodiscard]] AppSettings defaults() const;
+
+    // The stored record read field by field, its state folder path trimmed (an empty one
+    // takes the default, in memory only); the defaults when nothing is stored. A blob that
+    // is not a JSON object is copied to a key of its own first, so the save that follows
+    // does not destroy the user's settings for good.
+    [[nodiscard]] AppSettings load() const;
+
+    // Replaces the stored blob. False, with nothing stored, when the record cannot be
+    // encoded (a poll period that is not a finite number) or the domain cannot be written.
+    bool save(const AppSettings& settings) const;
+
+    // The stored "stateDirPath" text, looked at alone and unrepaired.
+    [[nodiscard]] static std::optional<QString> storedStateDirPath();
+
+    // Keys that hold earlier blobs that could not be read, oldest first.
+    [[nodiscard]] static QStringList unreadableCopies();
+
+private:
+    EngineRootLookup m_engineRoot;
+};
+
+} // namespace orvane

@@ -1,0 +1,552 @@
+#include "persistence/BacklogStore.h"
+
+#include "model/AppChannel.h"
+#include "model/Log.h"
+#include "model/UiText.h"
+#include "persistence/AttachmentFiles.h"
+#include "persistence/CoalescedWrites.h"
+#include "persistence/PathPresence.h"
+#include "persistence/Persistence.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <algorithm>
+
+namespace orvane {
+
+namespace {
+
+const QString kRunTitlePrefix = QStringLiteral("Corvathane run \u00B7 ");
+const QString kRunDetailPrefix = QStringLiteral("Direct corvathane run on ");
+const QString kJobTitlePrefix = QStringLiteral("Нічний джоб \u00B7 ");
+const QString kFindingMarker = QStringLiteral("[finding-id: ");
+const QString kEngineWorktrees = QStringLiteral("/.corvathane-worktrees/");
+
+bool settled(TaskState state)
+{
+    return state == TaskState::Approved || state == TaskState::Merged;
+}
+
+// Spaces and tabs, not line breaks.
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+QString trimBlanks(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isBlank(text.at(start)))
+        ++start;
+    while (end > start && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+// Symbolic links resolved where the path exists; the cleaned path otherwise.
+QString canonicalPath(const QString& path)
+{
+    QString resolved = QFileInfo(path).canonicalFilePath();
+    if (resolved.isEmpty())
+        resolved = QDir::cleanPath(path);
+    if (resolved.size() > 1 && resolved.endsWith(QLatin1Char('/')))
+        resolved.chop(1);
+    return resolved;
+}
+
+QString dataHome()
+{
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+        return xdg;
+    return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+} // namespace
+
+BacklogStore::BacklogStore(const QString& backlogPath, const QString& adoptedPath, Options options, QObject* parent)
+    : QObject(parent)
+    , m_writer(options.writer ? options.writer : &CoalescedWrites::shared())
+    , m_file(backlogPath, *m_writer)
+    , m_clock(std::move(options.now))
+    , m_copiesFolder(options.copiesFolder.isEmpty() ? defaultCopiesFolder() : options.copiesFolder)
+{
+    load();
+    loadAdopted(adoptedPath);
+}
+
+BacklogStore::BacklogStore(const QString& backlogPath, const QString& adoptedPath, QObject* parent)
+    : BacklogStore(backlogPath, adoptedPath, Options{}, parent)
+{
+}
+
+QString BacklogStore::defaultCopiesFolder()
+{
+    QString root = qEnvironmentVariable("ORVANE_COPIES_DIR");
+    if (root.isEmpty())
+        root = dataHome() + (AppChannel::isDevChannel() ? QStringLiteral("/Orvane-Dev") : QStringLiteral("/Orvane"));
+    return QDir::cleanPath(root) + QStringLiteral("/copies");
+}
+
+QDateTime BacklogStore::now() const
+{
+    return json::wholeSeconds(m_clock ? m_clock() : QDateTime::currentDateTimeUtc());
+}
+
+void BacklogStore::load()
+{
+    const storefile::Reading reading = storefile::read(*m_writer, m_file.path(), [](const QJsonValue& json) {
+        return json.isArray() ? std::optional<QString>() : std::optional<QString>(QStringLiteral("not a list of tasks"));
+    });
+    m_loadStatus = reading.status;
+    if (reading.status != LoadStatus::Loaded)
+        return;
+    const QJsonArray array = reading.json.toArray();
+    const QDateTime stamp = now();
+    m_tasks.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        auto task = BacklogTask::fromJson(array.at(i), stamp);
+        if (task) {
+            m_tasks.push_back(std::move(*task));
+            continue;
+        }
+        qCWarning(lcState, "backlog.json: task %lld cannot be read (%s); it is kept as it is",
+                  static_cast<long long>(i), qUtf8Printable(task.error().text()));
+        m_unreadable.emplace_back(i, array.at(i));
+    }
+}
+
+void BacklogStore::loadAdopted(const QString& path)
+{
+    // Never written, so an unreadable file needs no setting aside: it simply adds nothing.
+    m_writer->flush(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const auto parsed = json::parse(file.readAll());
+    if (!parsed || !parsed->isArray())
+        return;
+    const auto keys = json::decode<std::vector<QString>>(*parsed);
+    if (!keys)
+        return;
+    for (const QString& key : *keys)
+        m_adoptedKeys.insert(key);
+}
+
+void BacklogStore::save()
+{
+    const QJsonArray array = json::encodeKeepingUnreadable(m_tasks, m_unreadable);
+    m_file.save(array);
+}
+
+std::optional<QSet<QUuid>> BacklogStore::taskIDsForRepairs() const
+{
+    if (m_loadStatus == LoadStatus::Corrupt)
+        return std::nullopt;
+    QSet<QUuid> ids;
+    for (const BacklogTask& task : m_tasks)
+        ids.insert(task.id);
+    for (const auto& [position, raw] : m_unreadable) {
+        Q_UNUSED(position);
+        const auto id = json::decode<QUuid>(raw.toObject().value(QStringLiteral("id")));
+        if (!id)
+            return std::nullopt;
+        ids.insert(*id);
+    }
+    return ids;
+}
+
+qsizetype BacklogStore::indexOf(const QUuid& id) const
+{
+    const auto it = std::find_if(m_tasks.begin(), m_tasks.end(), [&id](const BacklogTask& t) { return t.id == id; });
+    return it == m_tasks.end() ? -1 : static_cast<qsizetype>(it - m_tasks.begin());
+}
+
+std::optional<BacklogTask> BacklogStore::task(const QUuid& id) const
+{
+    const qsizetype i = indexOf(id);
+    if (i < 0)
+        return std::nullopt;
+    return m_tasks[static_cast<size_t>(i)];
+}
+
+bool BacklogStore::dependencyOpen(const QUuid& id) const
+{
+    const qsizetype i = indexOf(id);
+    return i >= 0 && !settled(m_tasks[static_cast<size_t>(i)].state);
+}
+
+bool BacklogStore::isHeld(const BacklogTask& task) const
+{
+    if (task.externalBlocker)
+        return true;
+    return std::any_of(task.dependsOn.begin(), task.dependsOn.end(), [this](const QUuid& id) { return dependencyOpen(id); });
+}
+
+std::vector<BacklogTask> BacklogStore::heldTasks() const
+{
+    std::vector<BacklogTask> out;
+    std::copy_if(m_tasks.begin(), m_tasks.end(), std::back_inserter(out), [this](const BacklogTask& t) { return isHeld(t); });
+    return out;
+}
+
+std::optional<QString> BacklogStore::dependencyWaitText(const BacklogTask& task) const
+{
+    if (task.externalBlocker)
+        return QStringLiteral("Waiting on ") + *task.externalBlocker;
+    QStringList titles;
+    for (const QUuid& id : task.dependsOn) {
+        const qsizetype i = indexOf(id);
+        if (i < 0)
+            continue;
+        const BacklogTask& dependency = m_tasks[static_cast<size_t>(i)];
+        if (!settled(dependency.state))
+            titles.append(dependency.title);
+    }
+    if (titles.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("Waiting on: ") + titles.join(QStringLiteral(", "));
+}
+
+std::vector<BacklogTask> BacklogStore::dispatchableTasks() const
+{
+    std::vector<BacklogTask> out;
+    for (const BacklogTask& t : m_tasks) {
+        if (!t.isDispatchable() || t.dispatchedAt)
+            continue;
+        const bool waits = std::any_of(t.dependsOn.begin(), t.dependsOn.end(), [this](const QUuid& id) { return dependencyOpen(id); });
+        if (!waits)
+            out.push_back(t);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const BacklogTask& a, const BacklogTask& b) {
+        if (a.priority != b.priority)
+            return a.priority < b.priority;
+        return a.createdAt < b.createdAt;
+    });
+    return out;
+}
+
+std::vector<BacklogTask> BacklogStore::tasksInReview() const
+{
+    std::vector<BacklogTask> out;
+    std::copy_if(m_tasks.begin(), m_tasks.end(), std::back_inserter(out),
+                 [](const BacklogTask& t) { return t.state == TaskState::Review; });
+    std::stable_sort(out.begin(), out.end(), [](const BacklogTask& a, const BacklogTask& b) { return a.updatedAt > b.updatedAt; });
+    return out;
+}
+
+int BacklogStore::reviewCount() const
+{
+    return static_cast<int>(std::count_if(m_tasks.begin(), m_tasks.end(), [](const BacklogTask& t) { return t.state == TaskState::Review; }));
+}
+
+bool BacklogStore::change(const QUuid& id, Stamp stamp, const std::function<void(BacklogTask&)>& edit)
+{
+    const qsizetype i = indexOf(id);
+    if (i < 0)
+        return false;
+    BacklogTask& stored = m_tasks[static_cast<size_t>(i)];
+    BacklogTask copy = stored;
+    edit(copy);
+    if (copy == stored)
+        return false;
+    if (stamp == Stamp::Yes)
+        copy.updatedAt = now();
+    stored = std::move(copy);
+    emit tasksChanged();
+    save();
+    return true;
+}
+
+void BacklogStore::setState(const QUuid& id, TaskState state)
+{
+    change(id, Stamp::Yes, [state](BacklogTask& t) { t.state = state; });
+}
+
+void BacklogStore::setStateClearingOutcome(const QUuid& id, TaskState state)
+{
+    change(id, Stamp::Yes, [state](BacklogTask& t) {
+        t.state = state;
+        t.lastOutcome.reset();
+    });
+}
+
+void BacklogStore::markDispatched(const QUuid& id, Continuing continuing)
+{
+    const QDateTime at = now();
+    change(id, Stamp::Yes, [at, continuing](BacklogTask& t) {
+        t.dispatchedAt = at;
+        t.state = TaskState::Executing;
+        if (continuing == Continuing::Yes)
+            return;
+        t.boundRunID.reset();
+        t.boundBranch.reset();
+        t.boundBaseSHA.reset();
+        t.boundBaseBranch.reset();
+        t.boundSessionID.reset();
+        t.queueDirName.reset();
+    });
+}
+
+void BacklogStore::setDispatchID(const QUuid& id, const std::optional<QString>& dispatchID)
+{
+    change(id, Stamp::Yes, [&dispatchID](BacklogTask& t) { t.boundDispatchID = dispatchID; });
+}
+
+void BacklogStore::setDispatchedAt(const QUuid& id)
+{
+    change(id, Stamp::Yes, [](BacklogTask& t) {
+        t.dispatchedAt.reset();
+        t.state = TaskState::Ready;
+    });
+}
+
+void BacklogStore::requeueWithFeedback(const QUuid& id, const QString& feedback)
+{
+    change(id, Stamp::Yes, [&feedback](BacklogTask& t) {
+        t.reviewFeedback.push_back(feedback);
+        t.state = TaskState::Ready;
+        t.dispatchedAt.reset();
+    });
+}
+
+void BacklogStore::markFinalizing(const QUuid& id, const QString& branch, const QString& baseBranch)
+{
+    const QDateTime at = now();
+    change(id, Stamp::Yes, [&, at](BacklogTask& t) {
+        t.state = TaskState::Finalizing;
+        t.boundBranch = branch;
+        t.boundBaseBranch = baseBranch;
+        t.finalizingSince = at;
+    });
+}
+
+void BacklogStore::setExternalBlocker(const QUuid& id, const std::optional<QString>& blocker)
+{
+    const qsizetype i = indexOf(id);
+    if (i < 0)
+        return;
+    BacklogTask& t = m_tasks[static_cast<size_t>(i)];
+    t.externalBlocker = blocker && !blocker->isEmpty() ? blocker : std::nullopt;
+    t.updatedAt = now();
+    emit tasksChanged();
+    save();
+}
+
+void BacklogStore::setHolds(const QUuid& id, const std::vector<TaskHold>& holds)
+{
+    change(id, Stamp::Yes, [&holds](BacklogTask& t) { t.holds = holds; });
+}
+
+void BacklogStore::setWorktree(const QUuid& id, const std::optional<QString>& worktree)
+{
+    change(id, Stamp::No, [&worktree](BacklogTask& t) { t.worktree = worktree; });
+}
+
+void BacklogStore::retireWorktree(const QUuid& id)
+{
+    change(id, Stamp::No, [](BacklogTask& t) {
+        if (!t.worktree)
+            return;
+        if (std::find(t.retiredWorktrees.begin(), t.retiredWorktrees.end(), *t.worktree) == t.retiredWorktrees.end())
+            t.retiredWorktrees.push_back(*t.worktree);
+        t.worktree.reset();
+    });
+}
+
+void BacklogStore::update(const BacklogTask& task)
+{
+    change(task.id, Stamp::Yes, [&task](BacklogTask& t) {
+        const QDateTime stamped = t.updatedAt;
+        t = task;
+        t.updatedAt = stamped;
+    });
+}
+
+void BacklogStore::replaceKeepingCopyFields(const BacklogTask& task)
+{
+    change(task.id, Stamp::Yes, [&task](BacklogTask& t) {
+        BacklogTask replacement = task;
+        replacement.updatedAt = t.updatedAt;
+        replacement.worktree = t.worktree;
+        replacement.retiredWorktrees = t.retiredWorktrees;
+        replacement.externalBlocker = t.externalBlocker;
+        t = std::move(replacement);
+    });
+}
+
+BacklogTask BacklogStore::add(const BacklogTask& task)
+{
+    m_tasks.insert(m_tasks.begin(), task);
+    emit tasksChanged();
+    save();
+    return task;
+}
+
+bool BacklogStore::removeAll(const QSet<QUuid>& ids)
+{
+    const auto before = m_tasks.size();
+    std::erase_if(m_tasks, [&ids](const BacklogTask& t) { return ids.contains(t.id); });
+    if (m_tasks.size() == before)
+        return false;
+    emit tasksChanged();
+    return true;
+}
+
+void BacklogStore::remove(const QUuid& id)
+{
+    removeAll({id});
+    save();
+}
+
+std::vector<BacklogTask> BacklogStore::removeFindingNotes()
+{
+    std::vector<BacklogTask> notes;
+    QSet<QUuid> ids;
+    for (const BacklogTask& t : m_tasks) {
+        if (t.type == TaskType::Idea && t.detail.contains(kFindingMarker)) {
+            notes.push_back(t);
+            ids.insert(t.id);
+        }
+    }
+    if (notes.empty())
+        return notes;
+    removeAll(ids);
+    save();
+    return notes;
+}
+
+void BacklogStore::stripJobTitlePrefix()
+{
+    bool changed = false;
+    for (BacklogTask& t : m_tasks) {
+        if (!t.title.startsWith(kJobTitlePrefix))
+            continue;
+        const QString rest = t.title.mid(kJobTitlePrefix.size());
+        QString title = rest;
+        const qsizetype colon = rest.indexOf(QLatin1Char(':'));
+        if (colon >= 0) {
+            const QString tail = trimBlanks(rest.mid(colon + 1));
+            if (!tail.isEmpty())
+                title = tail;
+        }
+        if (title != t.title) {
+            t.title = title;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    emit tasksChanged();
+    save();
+}
+
+int BacklogStore::adoptQueueRuns(const ProjectLookup& lookup)
+{
+    int count = 0;
+    for (BacklogTask& t : m_tasks) {
+        if (t.productID || !t.title.startsWith(kRunTitlePrefix) || !t.projectPath || isWorkCopyPath(*t.projectPath))
+            continue;
+        const auto found = lookup ? lookup(*t.projectPath) : std::nullopt;
+        if (found) {
+            t.productID = found->first;
+            t.title = uiText("Corvathane in %@", {found->second});
+        } else {
+            t.title = uiText("Corvathane in %@", {QFileInfo(*t.projectPath).fileName()});
+        }
+        ++count;
+    }
+    if (count > 0) {
+        emit tasksChanged();
+        save();
+    }
+    return count;
+}
+
+bool BacklogStore::isWorkCopyPath(const QString& path) const
+{
+    if (path.contains(kEngineWorktrees))
+        return true;
+    if (canonicalPath(path).startsWith(canonicalPath(m_copiesFolder) + QLatin1Char('/')))
+        return true;
+    return path.startsWith(m_copiesFolder + QLatin1Char('/'));
+}
+
+int BacklogStore::dropMissingWorktrees()
+{
+    int count = 0;
+    for (BacklogTask& t : m_tasks) {
+        if (!t.worktree)
+            continue;
+        const PathProbe probe = probePath(*t.worktree);
+        if (probe.presence == PathPresence::Unknown)
+            qCWarning(lcState, "cannot tell whether work tree %s exists (%s); it is kept", qUtf8Printable(*t.worktree),
+                      qUtf8Printable(probe.error));
+        if (probe.presence != PathPresence::Missing)
+            continue;
+        if (std::find(t.retiredWorktrees.begin(), t.retiredWorktrees.end(), *t.worktree) == t.retiredWorktrees.end())
+            t.retiredWorktrees.push_back(*t.worktree);
+        t.worktree.reset();
+        ++count;
+    }
+    if (count > 0) {
+        emit tasksChanged();
+        save();
+    }
+    return count;
+}
+
+bool BacklogStore::isStaleRunRecord(const BacklogTask& task) const
+{
+    const bool runTitle = task.title.startsWith(kRunTitlePrefix);
+    if ((runTitle || task.detail.startsWith(kRunDetailPrefix)) && task.boundRunID && !task.boundRunID->isEmpty()) {
+        const bool realTaskOnSameRun = std::any_of(m_tasks.begin(), m_tasks.end(), [&task](const BacklogTask& other) {
+            return other.id != task.id && other.boundRunID == task.boundRunID && !other.title.startsWith(kRunTitlePrefix)
+                && !other.detail.startsWith(kRunDetailPrefix);
+        });
+        if (realTaskOnSameRun)
+            return true;
+    }
+    if (task.productID || !runTitle)
+        return false;
+    if (!task.projectPath || isWorkCopyPath(*task.projectPath))
+        return true;
+    const PathProbe probe = probePath(*task.projectPath);
+    if (probe.presence == PathPresence::Unknown)
+        qCWarning(lcState, "cannot tell whether %s exists (%s); its run card is kept", qUtf8Printable(*task.projectPath),
+                  qUtf8Printable(probe.error));
+    return probe.presence == PathPresence::Missing;
+}
+
+std::vector<BacklogTask> BacklogStore::removeTasks()
+{
+    std::vector<BacklogTask> stale;
+    QSet<QUuid> ids;
+    for (const BacklogTask& t : m_tasks) {
+        if (isStaleRunRecord(t)) {
+            stale.push_back(t);
+            ids.insert(t.id);
+        }
+    }
+    if (stale.empty())
+        return stale;
+    removeAll(ids);
+    save();
+    return stale;
+}
+
+std::optional<Attachment> BacklogStore::importAttachment(const QString& source)
+{
+    return AttachmentFiles::importFile(source, Persistence::attachmentsFolder());
+}
+
+std::optional<QString> BacklogStore::attachmentFileURL(const Attachment& attachment)
+{
+    return AttachmentFiles::fileURL(attachment, Persistence::attachmentsFolder());
+}
+
+} // namespace orvane

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "model/Attachment.h"
+#include "model/BacklogTask.h"
+#include "persistence/JSONFile.h"
+
+#include <QDateTime>
+#include <QJsonValue>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace orvane {
+
+class CoalescedWrites;
+
+// The backlog: the ordered list of tasks (newest first) kept in backlog.json. Every change
+// is written at once, whole, before the operation returns. Main thread only.
+//
+// Nothing read is lost: tasks are read one by one, and one that cannot be read is logged
+// and written back exactly as it was found. A file that cannot be read at all is set
+// aside by the writer's reader, and taskIDsForRepairs() then tells callers not to tidy
+// other stores against the "empty" backlog.
+class BacklogStore final : public QObject {
+    Q_OBJECT
+
+public:
+    using Clock = std::function<QDateTime()>;
+    // A project folder to the product that holds it and the project's name.
+    using ProjectLookup = std::function<std::optional<std::pair<QUuid, QString>>(const QString& folder)>;
+
+    struct Options {
+        CoalescedWrites* writer = nullptr; // the shared writer when null
+        Clock now;                         // the current time when empty
+        QString copiesFolder;              // defaultCopiesFolder() when empty
+    };
+
+    BacklogStore(const QString& backlogPath, const QString& adoptedPath, Options options, QObject* parent = nullptr);
+    BacklogStore(const QString& backlogPath, const QString& adoptedPath, QObject* parent = nullptr);
+
+    // ---- reading ----
+    [[nodiscard]] const std::vector<BacklogTask>& tasks() const { return m_tasks; }
+    [[nodiscard]] const QSet<QString>& adoptedKeys() const { return m_adoptedKeys; }
+    [[nodiscard]] LoadStatus loadStatus() const { return m_loadStatus; }
+    // Elements of backlog.json that could not be read; they are written back unchanged.
+    [[nodiscard]] qsizetype unreadableCount() const { return static_cast<qsizetype>(m_unreadable.size()); }
+    // The ids of every task in backlog.json, or nothing when they cannot all be known (the
+    // file was unreadable, or a task that could not be read has no readable id). Start-up
+    // repairs that drop what belongs to no task must not run without it.
+    [[nodiscard]] std::optional<QSet<QUuid>> taskIDsForRepairs() const;
+
+    [[nodiscard]] std::optional<BacklogTask> task(const QUuid& id) const;
+    [[nodiscard]] bool dependencyOpen(const QUuid& id) const;
+    [[nodiscard]] bool isHeld(const BacklogTask& task) const;
+    [[nodiscard]] std::vector<BacklogTask> heldTasks() const;
+    [[nodiscard]] std::optional<QString> dependencyWaitText(const BacklogTask& task) const;
+    // In launch order: priority, then creation date, ties in list order.
+    [[nodiscard]] std::vector<BacklogTask> dispatchableTasks() const;
+    // Most recently updated first; ties in list order.
+    [[nodiscard]] std::vector<BacklogTask> tasksInReview() const;
+    [[nodiscard]] int reviewCount() const;
+
+    // ---- changes to one task (the first with the id; an unknown id does nothing) ----
+    // Unless a comment says otherwise, a change that leaves the task as it was neither
+    // stamps nor writes.
+    void setState(const QUuid& id, TaskState state);
+    void setStateClearingOutcome(const QUuid& id, TaskState state);
+    enum class Continuing { No, Yes };
+    // Unless continuing, forgets the run the task was bound to (not its dispatch id).
+    void markDispatched(const QUuid& id, Continuing continuing);
+    void setDispatchID(const QUuid& id, const std::optional<QString>& dispatchID);
+    // A launch stopped to ask the user first: back to ready, not dispatched.
+    void setDispatchedAt(const QUuid& id);
+    void requeueWithFeedback(const QUuid& id, const QString& feedback);
+    void markFinalizing(const QUuid& id, const QString& branch, const QString& baseBranch);
+    // An empty text is stored as absent. Stamps and writes even when nothing changed.
+    void setExternalBlocker(const QUuid& id, const std::optional<QString>& blocker);
+    void setHolds(const QUuid& id, const std::vector<TaskHold>& holds);
+    // Neither of the two work-tree changes stamps updatedAt.
+    void setWorktree(const QUuid& id, const std::optional<QString>& worktree);
+    void retireWorktree(const QUuid& id);
+    void update(const BacklogTask& task);
+    // As update, but the work-copy fields and the external blocker keep their stored values:
+    // the caller may hold an older copy of the task.
+    void replaceKeepingCopyFields(const BacklogTask& task);
+
+    // ---- changes to the list ----
+    // At the front, unchanged; written always.
+    BacklogTask add(const BacklogTask& task);
+    // Every task with the id; written always.
+    void remove(const QUuid& id);
+
+    // ---- start-up passes (none stamps; each writes once, only when it changed something) ----
+    [[nodiscard]] std::vector<BacklogTask> removeFindingNotes();
+    void stripJobTitlePrefix();
+    int adoptQueueRuns(const ProjectLookup& lookup);
+    // Retires work trees whose folder is definitely gone; a folder whose existence cannot
+    // be told is kept.
+    int dropMissingWorktrees();
+    // Removes stale run records and returns them in list order.
+    [[nodiscard]] std::vector<BacklogTask> removeTasks();
+
+    [[nodiscard]] bool isWorkCopyPath(const QString& path) const;
+    [[nodiscard]] bool isStaleRunRecord(const BacklogTask& task) const;
+
+    // ---- attachments (the state folder's "attachments") ----
+    [[nodiscard]] static std::optional<Attachment> importAttachment(const QString& source);
+    [[nodiscard]] static std::optional<QString> attachmentFileURL(const Attachment& attachment);
+
+    // ORVANE_COPIES_DIR, else the data home's "Orvane" ("Orvane-Dev" on the development
+    // channel); in it, "copies".
+    [[nodiscard]] static QString defaultCopiesFolder();
+
+signals:
+    void tasksChanged();
+
+private:
+    [[nodiscard]] QDateTime now() const;
+    [[nodiscard]] qsizetype indexOf(const QUuid& id) const;
+    // Applies `edit` to a copy of the first task with the id; stores, stamps (when asked)
+    // and writes only when the copy differs. True when it changed.
+    enum class Stamp { No, Yes };
+    bool change(const QUuid& id, Stamp stamp, const std::function<void(BacklogTask&)>& edit);
+    // Removes every task whose id is in `ids`; true when any went.
+    bool removeAll(const QSet<QUuid>& ids);
+    void load();
+    void loadAdopted(const QString& path);
+    void save();
+
+    CoalescedWrites* m_writer;
+    JSONFile<QJsonValue> m_file;
+    Clock m_clock;
+    QString m_copiesFolder;
+    std::vector<BacklogTask> m_tasks;
+    std::vector<std::pair<qsizetype, QJsonValue>> m_unreadable;
+    LoadStatus m_loadStatus = LoadStatus::Missing;
+    QSet<QString> m_adoptedKeys;
+};
+
+} // namespace orvane

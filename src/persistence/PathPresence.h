@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace orvane {
+
+// Whether something exists at a path, with "cannot tell" kept apart from "missing": a
+// passing error (an unmounted volume, a permission problem, a link loop) must never be
+// taken for a folder that is gone, or a tidying pass would forget work that still exists.
+enum class PathPresence { Exists, Missing, Unknown };
+
+struct PathProbe {
+    PathPresence presence = PathPresence::Unknown;
+    // The system's reason when the answer is Unknown.
+    QString error;
+};
+
+// Follows symbolic links, so a link whose target is gone counts as missing. Only "no such
+// file or folder" and "a component is not a folder" count as missing.
+[[nodiscard]] PathProbe probePath(const QString& path);
+
+} // namespace orvane

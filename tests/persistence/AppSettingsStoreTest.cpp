@@ -1,0 +1,161 @@
+#include "persistence/AppSettingsStore.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace orvane {
+namespace {
+
+const QString kKey = QString::fromLatin1(AppSettings::kStorageKey);
+
+// Each test gets its own settings suite by pointing the state folder override at a folder
+// of its own; the variable is put back afterwards.
+class AppSettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedOverride = qgetenv("ORVANE_STATE_DIR");
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        stateDir = test::makeTempDir(QStringLiteral("settings-") + QString::fromUtf8(info->name()));
+        qputenv("ORVANE_STATE_DIR", stateDir.toUtf8());
+        engineState = test::makeTempDir(QStringLiteral("engine-state-") + QString::fromUtf8(info->name()));
+    }
+    void TearDown() override { qputenv("ORVANE_STATE_DIR", savedOverride); }
+
+    void storeRaw(const QByteArray& bytes) const
+    {
+        auto settings = AppSettingsStore::userDefaults();
+        settings->setValue(kKey, bytes);
+        settings->sync();
+    }
+    QByteArray storedRaw() const { return AppSettingsStore::userDefaults()->value(kKey).toByteArray(); }
+
+    AppSettingsStore store{[] { return std::optional<QString>(QStringLiteral("/opt/engine")); }};
+    QByteArray savedOverride;
+    QString stateDir;
+    QString engineState;
+};
+
+TEST_F(AppSettingsStoreTest, NothingStoredGivesTheDefaults)
+{
+    const AppSettings loaded = store.load();
+    EXPECT_EQ(loaded, store.defaults());
+    EXPECT_EQ(loaded.pollSeconds, 4.0);
+    EXPECT_EQ(loaded.askUserWaitMinutes, 60);
+    EXPECT_EQ(loaded.orchestratorHomePath, QStringLiteral("/opt/engine"));
+    EXPECT_EQ(loaded.stateDirPath, QDir::homePath() + QStringLiteral("/.claude/supervisor"));
+    EXPECT_EQ(AppSettingsStore::storedStateDirPath(), std::nullopt);
+    EXPECT_EQ(AppSettingsStore().defaults().orchestratorHomePath, std::nullopt);
+    EXPECT_FALSE(AppSettingsStore::userDefaults()->contains(kKey)) << "loading writes nothing";
+}
+
+TEST_F(AppSettingsStoreTest, SavedRecordLoadsBackEqual)
+{
+    AppSettings record = store.defaults();
+    record.stateDirPath = engineState;
+    record.pollSeconds = 7.5;
+    record.shareUsage = false;
+    record.interfaceLanguage = AppLanguage::Uk;
+    record.claudeModel = ClaudeModelChoice{QStringLiteral("opus")};
+    record.claudeStandsInForCodex = true;
+    record.usageSince = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    ASSERT_TRUE(store.save(record));
+    EXPECT_EQ(store.load(), record);
+    EXPECT_EQ(AppSettingsStore::storedStateDirPath(), engineState);
+}
+
+TEST_F(AppSettingsStoreTest, StatePathIsTrimmedAndOnlyAnEmptyOneTakesTheDefault)
+{
+    const QString defaultPath = QDir::homePath() + QStringLiteral("/.claude/supervisor");
+    const struct {
+        QString stored;
+        QString loaded;
+    } cases[] = {
+        {QStringLiteral(" ") + engineState + QStringLiteral("\n"), engineState},
+        {QStringLiteral("/media/not-mounted/engine"), QStringLiteral("/media/not-mounted/engine")},
+        {QStringLiteral(" \t\n"), defaultPath},
+        {QString(), defaultPath},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        QJsonObject blob{{QStringLiteral("stateDirPath"), c.stored}, {QStringLiteral("pollSeconds"), 9.0}};
+        storeRaw(*json::write(blob));
+        const AppSettings loaded = store.load();
+        EXPECT_EQ(loaded.stateDirPath, c.loaded);
+        EXPECT_EQ(loaded.pollSeconds, 9.0) << "the rest of the record is kept";
+        EXPECT_EQ(AppSettingsStore::storedStateDirPath(), c.stored) << "the stored blob is not rewritten";
+    }
+}
+
+TEST_F(AppSettingsStoreTest, OneUnreadableFieldCostsOnlyThatField)
+{
+    storeRaw(R"({"stateDirPath":")" + engineState.toUtf8()
+             + R"(","interfaceLanguage":"de","shareUsage":false,"shareErrorReports":"no","pollSeconds":0,)"
+               R"("askUserWaitMinutes":-5,"usageNoticeShownAt":"yesterday","reportWriter":"claude"})");
+    const AppSettings loaded = store.load();
+    EXPECT_EQ(loaded.interfaceLanguage, AppLanguage::System);
+    EXPECT_FALSE(loaded.shareUsage);
+    EXPECT_FALSE(loaded.shareErrorReports) << "an unreadable consent never switches sending on";
+    EXPECT_EQ(loaded.pollSeconds, AppSettings::kMinPollSeconds) << "a poll of 0 would spin the main loop";
+    EXPECT_EQ(loaded.askUserWaitMinutes, AppSettings::kMinAskUserWaitMinutes);
+    EXPECT_EQ(loaded.reportWriter, ReportWriter::Claude);
+    EXPECT_EQ(loaded.stateDirPath, engineState);
+    EXPECT_TRUE(AppSettingsStore::unreadableCopies().isEmpty());
+}
+
+TEST_F(AppSettingsStoreTest, AnUnreadableBlobIsKeptBeforeTheDefaultsCanReplaceIt)
+{
+    const QByteArray garbage = "{\"stateDirPath\": \"/x\", oops";
+    storeRaw(garbage);
+    EXPECT_EQ(store.load(), store.defaults());
+    EXPECT_EQ(store.load(), store.defaults());
+    const QStringList copies = AppSettingsStore::unreadableCopies();
+    ASSERT_EQ(copies.size(), 1) << "the same blob is kept once";
+    EXPECT_TRUE(copies.front().startsWith(kKey + QStringLiteral(".unreadable-")));
+
+    ASSERT_TRUE(store.save(store.defaults()));
+    EXPECT_EQ(AppSettingsStore::userDefaults()->value(copies.front()).toByteArray(), garbage);
+
+    storeRaw("[1,2]");
+    (void)store.load();
+    EXPECT_EQ(AppSettingsStore::unreadableCopies().size(), 2);
+}
+
+TEST_F(AppSettingsStoreTest, ARecordThatCannotBeEncodedLeavesTheStoredOneAlone)
+{
+    AppSettings record = store.defaults();
+    ASSERT_TRUE(store.save(record));
+    const QByteArray before = storedRaw();
+    record.pollSeconds = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(store.save(record));
+    EXPECT_EQ(storedRaw(), before);
+}
+
+TEST_F(AppSettingsStoreTest, TheStateFolderOverrideChoosesItsOwnSuite)
+{
+    const QString suiteName = AppSettings::fixtureSuiteName(stateDir.toUtf8());
+    ASSERT_EQ(suiteName.size(), 48);
+    const QString fixtureFile = AppSettingsStore::userDefaults()->fileName();
+    EXPECT_EQ(QFileInfo(fixtureFile).completeBaseName(), suiteName);
+
+    AppSettings record = store.defaults();
+    record.learningProfile = QStringLiteral("fixture only");
+    ASSERT_TRUE(store.save(record));
+
+    qputenv("ORVANE_STATE_DIR", "");
+    const auto standard = AppSettingsStore::userDefaults();
+    EXPECT_NE(standard->fileName(), fixtureFile);
+    EXPECT_NE(store.load().learningProfile, QStringLiteral("fixture only")) << "the user's own settings are untouched";
+
+    qputenv("ORVANE_STATE_DIR", stateDir.toUtf8());
+    EXPECT_EQ(store.load().learningProfile, QStringLiteral("fixture only"));
+}
+
+} // namespace
+} // namespace orvane
