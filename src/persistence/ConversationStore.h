@@ -43,6 +43,9 @@ public:
     using Entries = QList<ConversationEntry>;
     using Chats = QList<Chat>;
 
+    enum class ContextLeftOut { No, Yes };
+    enum class TurnFailed { No, Yes };
+
     // Coalescing window of conversations.json.
     static constexpr double kEntriesSaveDelay = 2.0;
 
@@ -94,6 +97,33 @@ public:
     [[nodiscard]] std::optional<ConversationEntry> entry(const QUuid& id) const;
     // The chat's entries by `at`, equal times in stored order; served from a cache.
     [[nodiscard]] Entries entriesInChat(const QUuid& chatID) const;
+
+    // ---- chat settings and session state ---------------------------------------------
+
+    [[nodiscard]] std::optional<Chat> chat(const QUuid& chatID) const;
+    void setRunChoices(const std::optional<RunChoices>& choices, const QUuid& chatID);
+    void setPipelineID(const std::optional<QString>& pipelineID, const QUuid& chatID);
+    // Gives the pipeline to every chat with entries that has none; returns how many.
+    int assignPipelineToStartedChats(const QString& pipelineID);
+    void setWantsCopy(bool wantsCopy, const QUuid& chatID);
+    void setWorkCopy(const std::optional<QUuid>& workCopyID, const QUuid& chatID);
+    void attachWorkCopy(const QUuid& chatID, const std::optional<QUuid>& automationRunID, const QUuid& workCopyID,
+                        const std::optional<ChatSessionBinding>& binding);
+    void detachRunChat(const QUuid& chatID);
+    void setSession(const ChatSessionBinding& binding, const QUuid& chatID);
+    void bindFolder(const QUuid& chatID, const std::optional<QUuid>& primaryProjectID, const QString& path);
+    // Edits the chat's binding in place and saves; nothing happens without a binding.
+    void updateSession(const QUuid& chatID, const std::function<void(ChatSessionBinding&)>& change);
+    void clearSessionOutcome(const QUuid& chatID);
+    void noteReportPosted(const QUuid& chatID, const QString& reportPath);
+    void clearActiveRun(const QUuid& chatID);
+    void clearPrimaryProject(const QUuid& chatID);
+    void clearHandoff(const QUuid& chatID);
+    void settleFolderMove(const QUuid& chatID);
+    void recordCodexThread(const QUuid& chatID, const QString& threadID, ContextLeftOut contextLeftOut,
+                           TurnFailed turnFailed, const std::optional<QString>& contextDigest);
+    void setLastReportedTurn(const QUuid& chatID, const QString& base, qint64 number);
+    void noteTurnCompleted(const QString& turnKey, const QDateTime& turnTime, const QUuid& chatID);
 
     // ---- chat list, open and archived chats ------------------------------------------
 
@@ -149,6 +179,10 @@ private:
 
     [[nodiscard]] qsizetype entryIndex(const QUuid& id) const;
     [[nodiscard]] qsizetype chatIndex(const QUuid& id) const;
+    // Finds the chat, edits a copy and stores it (one change); false when there is none.
+    bool editChat(const QUuid& chatID, const std::function<void(Chat&)>& edit);
+    // Moves `updatedAt` to `at` unless that would move it backwards.
+    static void stamp(Chat& chat, const QDateTime& at);
     // The first `count` characters as the user sees them (grapheme clusters).
     [[nodiscard]] static QString leftCharacters(const QString& text, int count);
 
