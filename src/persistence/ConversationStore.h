@@ -43,11 +43,14 @@ public:
     using Entries = QList<ConversationEntry>;
     using Chats = QList<Chat>;
 
+    enum class IncludeAutomation { No, Yes };
     enum class ContextLeftOut { No, Yes };
     enum class TurnFailed { No, Yes };
 
     // Coalescing window of conversations.json.
     static constexpr double kEntriesSaveDelay = 2.0;
+    // Longest chat title a rename keeps, in characters as the user sees them.
+    static constexpr int kTitleLength = 80;
 
     // Opens both files and runs the load-time repairs. `now` is the clock the store reads
     // for every stamp it makes (the system clock when empty).
@@ -128,6 +131,32 @@ public:
     // ---- chat list, open and archived chats ------------------------------------------
 
     [[nodiscard]] Chats chats() const { return m_chats; }
+    [[nodiscard]] Chats chatsOfProduct(const QUuid& productID, IncludeAutomation includeAutomation) const;
+    [[nodiscard]] Chats archivedChats(const QUuid& productID) const;
+    [[nodiscard]] Chats automationChats(const QUuid& productID) const;
+    [[nodiscard]] std::optional<QUuid> openChatIDOfProduct(const QUuid& productID) const;
+    [[nodiscard]] std::optional<Chat> viewedArchivedChat(const QUuid& productID) const;
+    [[nodiscard]] std::optional<QUuid> shownChatID(const QUuid& productID) const;
+    [[nodiscard]] QHash<QUuid, QUuid> openChatIDs() const { return m_openChatID; }
+    [[nodiscard]] QHash<QUuid, QUuid> viewingArchivedIDs() const { return m_viewingArchivedID; }
+
+    // The chat a new message of the product goes to; made (and opened) when there is none.
+    Chat currentChat(const QUuid& productID);
+    // The chat with that id, whatever its product or state; else a new chat with exactly
+    // that id, which does not become the open chat. Callers that handle ids from outside
+    // check the product and the archived flag themselves.
+    Chat resolveChat(const QUuid& chatID, const QUuid& productID);
+    Chat createChat(const QUuid& productID);
+    void setOpenChat(const QUuid& chatID, const QUuid& productID);
+    void openChat(const QUuid& chatID, const QUuid& productID);
+    void leaveAutomationChat(const QUuid& productID);
+    void renameChat(const QUuid& chatID, const QString& title);
+    void setArchived(const QUuid& chatID, bool archived);
+    void togglePinned(const QUuid& chatID);
+    // Moves every chat and entry of `source` into `target`; returns the number of chats.
+    int moveChats(const QUuid& source, const QUuid& target);
+    // Removes every entry and chat of the product, in memory and in chats.json.
+    void purgeProduct(const QUuid& productID);
 
 signals:
     void entriesChanged();
@@ -183,6 +212,8 @@ private:
     bool editChat(const QUuid& chatID, const std::function<void(Chat&)>& edit);
     // Moves `updatedAt` to `at` unless that would move it backwards.
     static void stamp(Chat& chat, const QDateTime& at);
+    // The chat exists and is not archived.
+    [[nodiscard]] bool chatIsOpenable(const std::optional<QUuid>& chatID) const;
     // The first `count` characters as the user sees them (grapheme clusters).
     [[nodiscard]] static QString leftCharacters(const QString& text, int count);
 
