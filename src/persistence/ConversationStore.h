@@ -44,6 +44,7 @@ public:
     using Chats = QList<Chat>;
 
     enum class IncludeAutomation { No, Yes };
+    enum class Persist { No, Yes };
     enum class ContextLeftOut { No, Yes };
     enum class TurnFailed { No, Yes };
 
@@ -51,6 +52,8 @@ public:
     static constexpr double kEntriesSaveDelay = 2.0;
     // Longest chat title a rename keeps, in characters as the user sees them.
     static constexpr int kTitleLength = 80;
+    // Length of a message's snippet in the notice of an undelivered message.
+    static constexpr int kSnippetLength = 60;
 
     // Opens both files and runs the load-time repairs. `now` is the clock the store reads
     // for every stamp it makes (the system clock when empty).
@@ -100,6 +103,42 @@ public:
     [[nodiscard]] std::optional<ConversationEntry> entry(const QUuid& id) const;
     // The chat's entries by `at`, equal times in stored order; served from a cache.
     [[nodiscard]] Entries entriesInChat(const QUuid& chatID) const;
+    [[nodiscard]] Entries entriesOfProduct(const QUuid& productID) const;
+    [[nodiscard]] std::optional<QString> latestForemanText(const QUuid& taskID) const;
+
+    // Places the entry in its chat (the product's current chat when it names none),
+    // appends it, records a first user message, touches the chat and saves both files.
+    void append(ConversationEntry entry);
+    void postEventToChat(const QString& text, const QUuid& productID, const QUuid& chatID, ConversationEntry::Tone tone);
+    void postEvent(const QString& text, const QUuid& productID, ConversationEntry::Tone tone,
+                   const std::optional<QUuid>& taskID = std::nullopt);
+    void postTaskEntry(const QUuid& taskID, const QUuid& productID, const QString& text);
+    // Keeps at most one open question (a question without a task) in the chat.
+    void setOpenQuestion(const std::optional<ConversationEntry>& question, const QUuid& chatID);
+
+    void setDelivery(const QUuid& entryID, std::optional<ConversationEntry::Delivery> delivery);
+    // Marks the chat's queued user messages that the engine no longer holds and that are
+    // at least `minimumAgeSeconds` old as failed; returns copies of them in stored order.
+    Entries failStaleQueued(const QUuid& chatID, const QSet<QUuid>& heldIDs, const QDateTime& now,
+                            double minimumAgeSeconds);
+    void updateEntryContent(const QUuid& entryID, const std::vector<ConversationBlock>& blocks,
+                            const std::optional<QString>& text, Persist persist);
+    void setCodexWall(const QUuid& entryID, const std::optional<QString>& text);
+    std::optional<QString> takeCodexWall(const QUuid& entryID);
+    void hideEntry(const QUuid& entryID);
+    void setTurnFinished(const QUuid& entryID, bool finished, const std::optional<QDateTime>& endedAt);
+
+    void removeEntry(const QUuid& entryID);
+    void removeEntryIfEmpty(const QUuid& entryID);
+    // Removes the chat's notices of undelivered messages whose message has arrived since.
+    void clearUndeliveredNotices(const QUuid& chatID);
+    void detachTaskEntries(const QUuid& taskID, const QUuid& productID);
+
+    // A message's snippet as the undelivered notice quotes it: trimmed, line feeds as
+    // spaces, the first 60 characters as the user sees them.
+    [[nodiscard]] static QString messageSnippet(const QString& text);
+    // The notice posted for a user message that never reached the worker.
+    [[nodiscard]] static QString undeliveredNotice(const QString& messageText);
 
     // ---- chat settings and session state ---------------------------------------------
 
