@@ -277,6 +277,15 @@ TEST_F(ConversationStoreEntriesTest, ContentUpdatesSaveOnlyWhenAskedTo)
     EXPECT_TRUE(savePending());
     settle();
     EXPECT_EQ(objectWithID(entriesOnDisk(), uuid(10)).value(QStringLiteral("text")).toString(), QStringLiteral("Hello, world!"));
+
+    // A save holds the list as it was when asked for: a streamed change made while the
+    // write waits does not slip into it.
+    store->hideEntry(uuid(10));
+    store->updateEntryContent(uuid(10), {block}, QStringLiteral("streaming…"), Persist::No);
+    settle();
+    const QJsonObject onDisk = objectWithID(entriesOnDisk(), uuid(10));
+    EXPECT_EQ(onDisk.value(QStringLiteral("hiddenNotice")), QJsonValue(true));
+    EXPECT_EQ(onDisk.value(QStringLiteral("text")).toString(), QStringLiteral("Hello, world!"));
 }
 
 TEST_F(ConversationStoreEntriesTest, CodexWallHiddenNoticeAndTurnEnd)
