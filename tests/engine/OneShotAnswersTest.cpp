@@ -1,7 +1,9 @@
 #include "engine/SupervisorClient.h"
 #include "EngineTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QObject>
 
@@ -11,6 +13,37 @@
 
 namespace orvane {
 namespace {
+
+// The fake claude and codex must come first on PATH. ctest does not always pass
+// ORVANE_FIXTURES_BIN through (a list-valued ENVIRONMENT given to gtest_discover_tests is
+// split into several properties), so the folder is then found from the build tree's CMake
+// cache. Set up before any test runs, so before the runner's PATH is first computed.
+class FakeToolsOnPath final : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        QString bin = test::fixturesBin();
+        if (bin.isEmpty()) {
+            for (QDir dir(QCoreApplication::applicationDirPath()); !dir.isRoot(); dir.cdUp()) {
+                QFile cache(dir.filePath(QStringLiteral("CMakeCache.txt")));
+                if (!cache.open(QIODevice::ReadOnly))
+                    continue;
+                static const QByteArray key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+                for (const QByteArray& line : cache.readAll().split('\n')) {
+                    if (line.startsWith(key))
+                        bin = QString::fromUtf8(line.mid(key.size()).trimmed()) + QStringLiteral("/tests/fixtures/bin");
+                }
+                break;
+            }
+        }
+        if (bin.isEmpty() || qEnvironmentVariable("PATH").startsWith(bin + QLatin1Char(':')))
+            return;
+        qputenv("ORVANE_FIXTURES_BIN", bin.toUtf8());
+        qputenv("PATH", (bin + QLatin1Char(':') + qEnvironmentVariable("PATH")).toUtf8());
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const kFakeTools = ::testing::AddGlobalTestEnvironment(new FakeToolsOnPath);
 
 // Environment variables set for one test and restored afterwards.
 class ScopedEnv {
