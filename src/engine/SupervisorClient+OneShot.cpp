@@ -113,12 +113,12 @@ void SupervisorClient::gitOrigin(const QString& folder, QObject* context, std::f
     RunRequest request{.script = kGitOriginScript, .cwd = folder, .timeout = kGitOriginLimit};
     ProcessRunner::run(std::move(request), context, [done = std::move(done)](const CommandResult& result) {
         // Read whatever the exit status: each half stands on its own.
-        const QStringList pieces = result.stdout.split(QLatin1Char('\n'));
+        const QStringList lines = result.stdout.split(QLatin1Char('\n'));
         GitOrigin answer;
-        if (!pieces.isEmpty() && !pieces.at(0).isEmpty())
-            answer.origin = withoutCredentials(pieces.at(0));
-        if (pieces.size() > 1 && !pieces.at(1).isEmpty())
-            answer.defaultBranch = pieces.at(1);
+        if (!lines.isEmpty() && !lines.at(0).isEmpty())
+            answer.origin = withoutCredentials(lines.at(0));
+        if (lines.size() > 1 && !lines.at(1).isEmpty())
+            answer.defaultBranch = lines.at(1);
         if (done)
             done(answer);
     });

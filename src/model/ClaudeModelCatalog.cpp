@@ -397,8 +397,8 @@ double ClaudeModelCatalog::fetchedAt(const QByteArray& bytes)
 
 std::optional<QString> ClaudeModelCatalog::selectedID(const QString& setting) const
 {
-    const QStringList pieces = setting.split(QLatin1Char('['), Qt::SkipEmptyParts);
-    const auto checked = checkedModelName(pieces.isEmpty() ? setting : pieces.first());
+    const QStringList parts = setting.split(QLatin1Char('['), Qt::SkipEmptyParts);
+    const auto checked = checkedModelName(parts.isEmpty() ? setting : parts.first());
     if (!checked)
         return std::nullopt;
     if (model(*checked))

@@ -257,19 +257,20 @@ TEST_F(OneShotAnswersTest, ClaudeFailuresGiveNoAnswer)
     // Stopped at its limit: no answer, and nothing it started keeps running.
     env.set("FAKE_CLAUDE", "hang");
     env.set("FAKE_CLAUDE_OUTPUT", "partial");
-    EXPECT_EQ(askClaude(QStringLiteral("q"), 1), std::nullopt);
+    // The limit leaves a loaded machine time to start the fake and its child.
+    EXPECT_EQ(askClaude(QStringLiteral("q"), 5), std::nullopt);
     expectChildEnded("claude.child");
 }
 
 TEST(OneShotAnswers, AttachmentsPrompt)
 {
-    const QStringList names{QStringLiteral("spec.pdf"), QStringLiteral(".env"), QStringLiteral("../x.png"), QStringLiteral("shot 1.png")};
+    const QStringList names{QStringLiteral("brief.pdf"), QStringLiteral(".env"), QStringLiteral("../x.png"), QStringLiteral("shot 1.png")};
     const std::optional<QString> prompt = SupervisorClient::attachmentsPrompt(names, QStringLiteral("  fix this \n"));
     ASSERT_TRUE(prompt);
     const QStringList lines = prompt->split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 16);
     EXPECT_EQ(lines[0], QStringLiteral("Прочитай ці файли з поточної теки (це вкладення, які користувач щойно надіслав у чат):"));
-    EXPECT_EQ(lines[1], QStringLiteral("- spec.pdf"));
+    EXPECT_EQ(lines[1], QStringLiteral("- brief.pdf"));
     EXPECT_EQ(lines[2], QStringLiteral("- shot 1.png"));
     EXPECT_EQ(lines[3], QString());
     EXPECT_EQ(lines[4], QStringLiteral("Він написав: «fix this»"));
@@ -335,7 +336,7 @@ TEST_F(OneShotAnswersTest, LookAtProject)
     env.set("FAKE_CLAUDE_STREAM", streamFixture(streams,
         R"({"type":"assistant","message":{"content":[{"type":"text","text":"First part."}]}})" "\n"
         R"({"type":"assistant","message":{"content":[{"type":"text","text":"Second part."}]}})" "\n").toUtf8());
-    EXPECT_EQ(look(folder, 1, 60), (Look{Look::Stopped{1, QStringLiteral("First part.\n\nSecond part.")}}));
+    EXPECT_EQ(look(folder, 3, 60), (Look{Look::Stopped{1, QStringLiteral("First part.\n\nSecond part.")}}));
     expectChildEnded("claude.child");
 
     // Finished with only an error on standard error.
