@@ -64,9 +64,13 @@ function(orvane_test_area name)
     target_link_libraries(test_${name} PRIVATE orvane_${d})
   endforeach()
   target_precompile_headers(test_${name} PRIVATE ${ORVANE_PCH_HEADER} <gtest/gtest.h>)
+  # The discovered tests get their variables through env as the launcher: gtest_discover_tests
+  # (CMake 3.25) splits an ENVIRONMENT list into separate property names, so only the first
+  # variable would reach the tests.
+  set_target_properties(test_${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "/usr/bin/env;QT_QPA_PLATFORM=offscreen;ORVANE_UNDER_TESTS=1;ORVANE_FIXTURES_BIN=${CMAKE_SOURCE_DIR}/tests/fixtures/bin;ORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANE_UNDER_TESTS=1;ORVANE_FIXTURES_BIN=${CMAKE_SOURCE_DIR}/tests/fixtures/bin;ORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+      TIMEOUT 300)
 endfunction()
