@@ -5,11 +5,11 @@
 #include "engine/SupervisorPaths.h"
 
 #include <QDateTime>
-#include <QHash>
-#include <QSet>
 #include <QFutureWatcher>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
@@ -159,6 +159,7 @@ public:
     //
     // The asynchronous operations start their command from `context`'s thread (the main
     // thread) and hand the answer back there; nothing is delivered when `context` is gone.
+    // An answer known without running anything is given at once, inside the call.
 
     static constexpr double kMergeTimeout = 120;
     static constexpr double kMergeRecoveryTimeout = 30;
