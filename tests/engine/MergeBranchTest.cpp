@@ -214,24 +214,28 @@ TEST_F(MergeBranchTest, RecoveryAbortsOnlyTheMergeItStartedAndToldWhenItLanded)
     const GitRepo repo = repoWithFeature(QStringLiteral("merge-recovery"));
     // A merge of the user's own, stopped by its hook: recovery must leave it alone.
     repo.hook(QStringLiteral("prepare-commit-msg"), "exit 1\n");
-    repo.run({"merge", "--no-ff", "-m", "my own merge", "feature"});
+    EXPECT_NE(repo.run({"merge", "--no-ff", "-m", "my own merge", "feature"}).exitCode, 0);
     ASSERT_TRUE(QFileInfo::exists(repo.file(QStringLiteral(".git/MERGE_HEAD"))));
-    const CommandResult left = test::runOffMain(SupervisorClient::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+    const CommandResult left = test::runOffMain(
+        SupervisorClient::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
     EXPECT_EQ(left.stdout, QString());
     EXPECT_TRUE(QFileInfo::exists(repo.file(QStringLiteral(".git/MERGE_HEAD"))));
     repo.git({"merge", "--abort"});
 
     // One of ours is aborted.
-    repo.run({"merge", "--no-ff", "-m", "Merge feature (approved via Corvathane)", "feature"});
+    EXPECT_NE(repo.run({"merge", "--no-ff", "-m", "Merge feature (approved via Corvathane)", "feature"}).exitCode, 0);
     ASSERT_TRUE(QFileInfo::exists(repo.file(QStringLiteral(".git/MERGE_HEAD"))));
-    test::runOffMain(SupervisorClient::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+    const CommandResult aborted = test::runOffMain(
+        SupervisorClient::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+    EXPECT_EQ(aborted.stdout, QString());
     EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/MERGE_HEAD"))));
     EXPECT_EQ(repo.git({"status", "--porcelain"}), QString());
 
     // A merge that landed before it was stopped is told as merged.
     repo.hook(QStringLiteral("prepare-commit-msg"), "exit 0\n");
     repo.git({"merge", "-q", "--no-ff", "-m", "landed", "feature"});
-    const CommandResult landed = test::runOffMain(SupervisorClient::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+    const CommandResult landed = test::runOffMain(
+        SupervisorClient::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
     EXPECT_EQ(SupervisorClient::mergeOutcome(landed.stdout), MergeOutcome{MergeOutcome::Merged{}});
 }
 
