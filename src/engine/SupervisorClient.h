@@ -1,17 +1,15 @@
 #pragma once
 
+#include "engine/Background.h"
 #include "engine/CommandResult.h"
 #include "engine/ProcessRunner.h"
 #include "engine/SupervisorPaths.h"
 
 #include <QDateTime>
-#include <QFutureWatcher>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
 #include <functional>
@@ -144,18 +142,7 @@ private:
 template <class Work, class Done>
 void SupervisorClient::perform(QObject* context, Work work, Done done) const
 {
-    using Result = std::invoke_result_t<Work>;
-    // The watcher lives on the context's thread as its child: when the context goes first,
-    // the watcher goes with it and the result is dropped.
-    auto* watcher = new QFutureWatcher<Result>(context);
-    QObject::connect(watcher, &QFutureWatcher<Result>::finished, watcher, [watcher, done = std::move(done)]() mutable {
-        watcher->deleteLater();
-        if constexpr (std::is_void_v<Result>)
-            done();
-        else
-            done(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run(&m_executor, std::move(work)));
+    runInBackground(&m_executor, context, std::move(work), std::move(done));
 }
 
 } // namespace orvane
