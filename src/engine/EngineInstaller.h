@@ -25,7 +25,7 @@ public:
         // The engine the application carries; none when this build has none.
         std::optional<QString> resourceEngine;
         // Whether the tool (python3) the engine needs is missing; DeveloperTools by default.
-        std::function<bool(const QString& tool)> toolMissing;
+        std::function<bool(const QString& tool)> toolMissing = {};
 
         [[nodiscard]] static Locations current();
         [[nodiscard]] QString installedFolder() const { return home.installedEngine(); }
@@ -54,9 +54,9 @@ public:
     struct Outcome {
         bool ok = false;
         // The reason on failure; the installer's own output on success.
-        QString log;
+        QString log = {};
         // Set once the copy step succeeded, also when a later step failed.
-        std::optional<QString> installedAt;
+        std::optional<QString> installedAt = {};
         // The installation was refused because a tool the engine needs is missing.
         bool needsCommandLineTools = false;
 
