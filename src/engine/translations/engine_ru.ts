@@ -83,5 +83,9 @@
         <source>The engine could not take the message back (exit %@).</source>
         <translation>Движку не удалось забрать сообщение (код выхода %@).</translation>
     </message>
+    <message>
+        <source>Codex read this too</source>
+        <translation>Codex тоже это прочитал</translation>
+    </message>
 </context>
 </TS>

@@ -83,5 +83,9 @@
         <source>The engine could not take the message back (exit %@).</source>
         <translation>Рушію не вдалося забрати повідомлення (код виходу %@).</translation>
     </message>
+    <message>
+        <source>Codex read this too</source>
+        <translation>Codex теж це прочитав</translation>
+    </message>
 </context>
 </TS>
