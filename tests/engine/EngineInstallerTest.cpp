@@ -1,3 +1,4 @@
+#include "SourceTree.h"
 #include "EngineTestSupport.h"
 #include "engine/DeveloperTools.h"
 #include "engine/EngineInstaller.h"
@@ -248,7 +249,7 @@ TEST_F(EngineInstallerTest, AMirrorCopyIntoTheFolderRefuses)
 
 TEST_F(EngineInstallerTest, TheStandInInstallsAndRefreshesWorkerSettings)
 {
-    m_locations.resourceEngine = qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/resources/engine");
+    m_locations.resourceEngine = test::engineResource();
     const auto outcome = install();
     ASSERT_TRUE(outcome.ok) << outcome.log.toStdString();
     EXPECT_EQ(EngineInstaller::state(m_locations), EngineInstaller::State(EngineInstaller::Ready{target()}));

@@ -1,3 +1,4 @@
+#include "SourceTree.h"
 #include "EngineTestSupport.h"
 #include "engine/SupervisorClient.h"
 #include "support/TestSupport.h"
@@ -10,11 +11,6 @@
 namespace orvane {
 namespace {
 
-QString engineResource()
-{
-    return qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/resources/engine");
-}
-
 // The engine's scripts and the application must name a project's instance folder alike,
 // or neither finds the other's files.
 TEST(EngineStandIn, InstanceNamesMatchTheApplication)
@@ -25,30 +21,27 @@ TEST(EngineStandIn, InstanceNamesMatchTheApplication)
         QStringLiteral("cafe\u0301x"), QStringLiteral("caf\u00e9"), QStringLiteral("emoji 👍🏽 app"),
         QStringLiteral("quote ' and \" $HOME `x`"), QStringLiteral("a.b c"),
     };
+    QStringList asked;
     for (const QString& name : names) {
         const QString folder = base + QLatin1Char('/') + name;
         QDir().mkpath(folder);
-        for (const QString& asked : {folder, folder + QStringLiteral("/"), folder + QStringLiteral("/missing/..")}) {
-            const CommandResult result = test::runOffMain(RunRequest{
-                .script = QStringLiteral(". \"$1\" && instance_name \"$2\""),
-                .args = {engineResource() + QStringLiteral("/lib/engine-common.sh"), asked},
-                .timeout = 20,
-            });
-            ASSERT_EQ(result.exitCode, 0) << result.stderr.toStdString();
-            EXPECT_EQ(result.stdout, SupervisorClient::instanceName(asked)) << asked.toStdString();
-        }
+        asked << folder << folder + QStringLiteral("/") << folder + QStringLiteral("/missing/..");
     }
     // A folder reached through a link, and one that does not exist.
     const QString link = base + QStringLiteral("/link");
     ASSERT_TRUE(QFile::link(base + QStringLiteral("/a.b c"), link));
-    for (const QString& asked : {link, base + QStringLiteral("/not here/x")}) {
-        const CommandResult result = test::runOffMain(RunRequest{
-            .script = QStringLiteral(". \"$1\" && instance_name \"$2\""),
-            .args = {engineResource() + QStringLiteral("/lib/engine-common.sh"), asked},
-            .timeout = 20,
-        });
-        EXPECT_EQ(result.stdout, SupervisorClient::instanceName(asked)) << asked.toStdString();
-    }
+    asked << link << base + QStringLiteral("/not here/x");
+
+    const CommandResult result = test::runOffMain(RunRequest{
+        .script = QStringLiteral(". \"$1\" && shift && for p in \"$@\"; do instance_name \"$p\"; echo; done"),
+        .args = QStringList{test::engineResource() + QStringLiteral("/lib/engine-common.sh")} + asked,
+        .timeout = 60,
+    });
+    ASSERT_EQ(result.exitCode, 0) << result.stderr.toStdString();
+    const QStringList answers = result.stdout.split(QLatin1Char('\n'));
+    ASSERT_EQ(answers.size(), asked.size());
+    for (qsizetype i = 0; i < asked.size(); ++i)
+        EXPECT_EQ(answers.at(i), SupervisorClient::instanceName(asked.at(i))) << asked.at(i).toStdString();
 }
 
 } // namespace

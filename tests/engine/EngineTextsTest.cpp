@@ -1,3 +1,4 @@
+#include "SourceTree.h"
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -11,7 +12,7 @@ namespace {
 // Every interface text of the engine area has its Ukrainian and Russian wording.
 TEST(EngineTexts, TablesAreComplete)
 {
-    const QDir sources(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/src/engine"));
+    const QDir sources(test::sourceTree() + QStringLiteral("/src/engine"));
     ASSERT_TRUE(sources.exists());
     // A key may be written as adjacent literals.
     const QRegularExpression call(QStringLiteral(R"re(uiText\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+))re"));

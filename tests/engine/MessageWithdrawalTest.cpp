@@ -1,3 +1,4 @@
+#include "SourceTree.h"
 #include "engine/MessageWithdrawal.h"
 #include "engine/SupervisorClient.h"
 #include "model/Json.h"
@@ -113,7 +114,7 @@ TEST_F(MessageWithdrawalTest, AFailedScriptIsNotRacedByAnEdit)
 
 TEST_F(MessageWithdrawalTest, TheStandInScriptWithdraws)
 {
-    const QString engine = qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/resources/engine");
+    const QString engine = test::engineResource();
     qputenv("SUPERVISOR_STATE_DIR_SAVED", qgetenv("SUPERVISOR_STATE_DIR"));
     qputenv("SUPERVISOR_STATE_DIR", m_paths.stateDir.toUtf8());
     writeFile(m_second, QStringLiteral("{\"id\":\"X\"}\n{\"id\":\"%1\"}\n").arg(json::uuidText(kMessage)).toUtf8());

@@ -1,3 +1,4 @@
+#include "SourceTree.h"
 #include "engine/VuskStatus.h"
 #include "engine/VuskTestResult.h"
 #include "support/TestSupport.h"
@@ -125,7 +126,7 @@ TEST_F(VuskScriptTest, TestCheckAndRemoval)
 
 TEST_F(VuskScriptTest, TheStandInAnswersInTheseShapes)
 {
-    const QString script = qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/resources/engine/bin/vusk.sh");
+    const QString script = test::engineResource() + QStringLiteral("/bin/vusk.sh");
     const auto status = await<std::optional<VuskStatus>>([&](auto done) { VuskStatus::fetch(script, &m_context, done); });
     ASSERT_TRUE(status);
     EXPECT_EQ(status->mode, QStringLiteral("off"));
