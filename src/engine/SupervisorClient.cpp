@@ -4,6 +4,7 @@
 #include "engine/ProcessRunner.h"
 #include "model/Log.h"
 #include "model/UiText.h"
+#include "persistence/CanonicalPaths.h"
 #include "persistence/Trace.h"
 
 #include <QCryptographicHash>
@@ -26,34 +27,6 @@
 namespace orvane {
 
 namespace {
-
-// Symbolic links of the existing part resolved, "." and ".." removed, missing components
-// kept as written, one trailing "/" dropped.
-QString canonicalFolder(const QString& path)
-{
-    QString absolute = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
-    QString head = QDir::cleanPath(absolute);
-    QStringList tail;
-    QString resolved;
-    while (true) {
-        const QString real = QFileInfo(head).canonicalFilePath();
-        if (!real.isEmpty()) {
-            tail.prepend(real);
-            resolved = QDir::cleanPath(tail.join(QLatin1Char('/')));
-            break;
-        }
-        const qsizetype slash = head.lastIndexOf(QLatin1Char('/'));
-        if (slash < 0) {
-            resolved = QDir::cleanPath(absolute);
-            break;
-        }
-        tail.prepend(head.mid(slash + 1));
-        head = slash == 0 ? QStringLiteral("/") : head.left(slash);
-    }
-    if (resolved.size() > 1 && resolved.endsWith(QLatin1Char('/')))
-        resolved.chop(1);
-    return resolved;
-}
 
 QString hashOf(const QString& path)
 {
@@ -229,7 +202,7 @@ QString SupervisorClient::instanceNameOfCanonical(const QString& canonicalPath)
 
 QString SupervisorClient::instanceName(const QString& folderPath)
 {
-    return instanceNameOfCanonical(canonicalFolder(folderPath));
+    return instanceNameOfCanonical(CanonicalPaths::canonicalPath(folderPath));
 }
 
 QString SupervisorClient::folderKey(const QString& folderPath)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Background.h"
 #include "engine/CommandResult.h"
 #include "engine/LookResult.h"
 #include "engine/ProcessRunner.h"
@@ -13,10 +14,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QSet>
 #include <QThreadPool>
 #include <QUuid>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
 #include <functional>
@@ -319,18 +318,7 @@ private:
 template <class Work, class Done>
 void SupervisorClient::perform(QObject* context, Work work, Done done) const
 {
-    using Result = std::invoke_result_t<Work>;
-    // The watcher lives on the context's thread as its child: when the context goes first,
-    // the watcher goes with it and the result is dropped.
-    auto* watcher = new QFutureWatcher<Result>(context);
-    QObject::connect(watcher, &QFutureWatcher<Result>::finished, watcher, [watcher, done = std::move(done)]() mutable {
-        watcher->deleteLater();
-        if constexpr (std::is_void_v<Result>)
-            done();
-        else
-            done(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run(&m_executor, std::move(work)));
+    runInBackground(&m_executor, context, std::move(work), std::move(done));
 }
 
 } // namespace orvane

@@ -1,0 +1,51 @@
+#!/bin/bash
+# Installs this engine folder for the current user. Run from the engine folder.
+#
+#   install.sh                          prepare the engine folder and the state folder, then
+#                                       the workers' settings
+#   install.sh --worker-settings-only   refresh only the workers' settings
+#
+# The workers' settings are "worker-settings.json" in the state folder: which engine folder
+# and version the workers run with. Exit status 0 on success.
+set -u
+engine="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd -P)"
+. "$engine/lib/engine-common.sh"
+state="$(engine_state_dir)"
+version="$(tr -d '[:space:]' <"$engine/.engine-version" 2>/dev/null)"
+
+worker_settings() {
+    mkdir -p "$state" || return 1
+    printf '{"engine":%s,"version":%s,"updated":"%s"}\n' \
+        "$(json_string "$engine")" "$(json_string "${version:-unknown}")" "$(date -u +%Y-%m-%dT%H:%M:%SZ)" \
+        | write_atomically "$state/worker-settings.json"
+}
+
+case "${1:-}" in
+--worker-settings-only)
+    worker_settings || { echo "install.sh: cannot write the workers' settings in $state" >&2; exit 1; }
+    echo "workers' settings refreshed"
+    exit 0
+    ;;
+"") ;;
+*)
+    echo "usage: install.sh [--worker-settings-only]" >&2
+    exit 2
+    ;;
+esac
+
+missing=()
+for tool in bash git python3 perl flock; do
+    command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "install.sh: the engine needs ${missing[*]}" >&2
+    exit 1
+fi
+for tool in tmux jq; do
+    command -v "$tool" >/dev/null 2>&1 || echo "note: $tool is missing; workers cannot start until it is installed"
+done
+
+chmod +x "$engine"/bin/*.sh || exit 1
+mkdir -p "$engine/supervisor/memory" "$engine/supervisor/lessons" "$state" || exit 1
+worker_settings || { echo "install.sh: cannot write the workers' settings in $state" >&2; exit 1; }
+echo "Corvathane engine ${version:-unknown} installed in $engine"

@@ -1,0 +1,91 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>I cannot read the folder of “%@” (%@). Check that your user may open it, or connect another path.</source>
+        <translation>Я не могу прочитать папку «%@» (%@). Проверьте, есть ли у вашего пользователя доступ к ней, или подключите другой путь.</translation>
+    </message>
+    <message>
+        <source>The folder of “%@” is not there (%@). Was it moved or deleted? Update the project's path and start again.</source>
+        <translation>Папки «%@» нет (%@). Её переместили или удалили? Обновите путь проекта и начните снова.</translation>
+    </message>
+    <message>
+        <source>This build carries no engine — nothing to install.</source>
+        <translation>Эта сборка не содержит движка — устанавливать нечего.</translation>
+    </message>
+    <message>
+        <source>The engine needs python3 and git, and this system does not have them yet. Install them (for example: sudo apt install python3 git), then install the engine again.</source>
+        <translation>Движку нужны python3 и git, а в этой системе их пока нет. Установите их (например: sudo apt install python3 git), затем установите движок снова.</translation>
+    </message>
+    <message>
+        <source>Another installation is already running.</source>
+        <translation>Уже идёт другая установка.</translation>
+    </message>
+    <message>
+        <source>The engine's version file could not be replaced, so nothing was copied.</source>
+        <translation>Не удалось заменить файл версии движка, поэтому ничего не скопировано.</translation>
+    </message>
+    <message>
+        <source>The engine was copied but carries no installer.</source>
+        <translation>Движок скопирован, но в нём нет установщика.</translation>
+    </message>
+    <message>
+        <source>The engine was installed, but its version could not be written down.</source>
+        <translation>Движок установлен, но записать его версию не удалось.</translation>
+    </message>
+    <message>
+        <source>“%@” is working</source>
+        <translation>«%@» работает</translation>
+    </message>
+    <message>
+        <source>“%@” is being reviewed</source>
+        <translation>«%@» сейчас проверяют</translation>
+    </message>
+    <message>
+        <source>“%@” has a message it has not delivered yet</source>
+        <translation>У «%@» есть ещё не доставленное сообщение</translation>
+    </message>
+    <message>
+        <source>“%@” is still being supervised</source>
+        <translation>«%@» всё ещё под наблюдением</translation>
+    </message>
+    <message>
+        <source>a %@ from an earlier run is still going</source>
+        <translation>%@ из прошлого запуска всё ещё работает</translation>
+    </message>
+    <message>
+        <source>a worker session is still open in tmux</source>
+        <translation>сеанс исполнителя всё ещё открыт в tmux</translation>
+    </message>
+    <message>
+        <source>This engine has no Vusk yet.</source>
+        <translation>В этом движке ещё нет Vusk.</translation>
+    </message>
+    <message>
+        <source>Paste the key first.</source>
+        <translation>Сначала вставьте ключ.</translation>
+    </message>
+    <message>
+        <source>That does not look like a TypeSafe API key.</source>
+        <translation>Это не похоже на ключ API TypeSafe.</translation>
+    </message>
+    <message>
+        <source>The system keyring did not take the key.</source>
+        <translation>Системное хранилище ключей не приняло ключ.</translation>
+    </message>
+    <message>
+        <source>The engine keeps the message queue busy.</source>
+        <translation>Движок держит очередь сообщений занятой.</translation>
+    </message>
+    <message>
+        <source>The engine could not take the message back (exit %@).</source>
+        <translation>Движку не удалось забрать сообщение (код выхода %@).</translation>
+    </message>
+    <message>
+        <source>Codex read this too</source>
+        <translation>Codex тоже это прочитал</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,91 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="uk_UA">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>I cannot read the folder of “%@” (%@). Check that your user may open it, or connect another path.</source>
+        <translation>Я не можу прочитати папку «%@» (%@). Перевірте, чи ваш користувач має до неї доступ, або підключіть інший шлях.</translation>
+    </message>
+    <message>
+        <source>The folder of “%@” is not there (%@). Was it moved or deleted? Update the project's path and start again.</source>
+        <translation>Папки «%@» немає (%@). Її перемістили чи видалили? Оновіть шлях проєкту й почніть знову.</translation>
+    </message>
+    <message>
+        <source>This build carries no engine — nothing to install.</source>
+        <translation>Ця збірка не містить рушія — нема чого встановлювати.</translation>
+    </message>
+    <message>
+        <source>The engine needs python3 and git, and this system does not have them yet. Install them (for example: sudo apt install python3 git), then install the engine again.</source>
+        <translation>Рушію потрібні python3 і git, а в цій системі їх ще немає. Встановіть їх (наприклад: sudo apt install python3 git), а потім встановіть рушій знову.</translation>
+    </message>
+    <message>
+        <source>Another installation is already running.</source>
+        <translation>Уже триває інше встановлення.</translation>
+    </message>
+    <message>
+        <source>The engine's version file could not be replaced, so nothing was copied.</source>
+        <translation>Не вдалося замінити файл версії рушія, тож нічого не скопійовано.</translation>
+    </message>
+    <message>
+        <source>The engine was copied but carries no installer.</source>
+        <translation>Рушій скопійовано, але в ньому немає інсталятора.</translation>
+    </message>
+    <message>
+        <source>The engine was installed, but its version could not be written down.</source>
+        <translation>Рушій встановлено, але не вдалося записати його версію.</translation>
+    </message>
+    <message>
+        <source>“%@” is working</source>
+        <translation>«%@» працює</translation>
+    </message>
+    <message>
+        <source>“%@” is being reviewed</source>
+        <translation>«%@» зараз перевіряють</translation>
+    </message>
+    <message>
+        <source>“%@” has a message it has not delivered yet</source>
+        <translation>«%@» має ще не доставлене повідомлення</translation>
+    </message>
+    <message>
+        <source>“%@” is still being supervised</source>
+        <translation>«%@» досі під наглядом</translation>
+    </message>
+    <message>
+        <source>a %@ from an earlier run is still going</source>
+        <translation>%@ з попереднього запуску досі працює</translation>
+    </message>
+    <message>
+        <source>a worker session is still open in tmux</source>
+        <translation>сеанс виконавця досі відкритий у tmux</translation>
+    </message>
+    <message>
+        <source>This engine has no Vusk yet.</source>
+        <translation>У цьому рушії ще немає Vusk.</translation>
+    </message>
+    <message>
+        <source>Paste the key first.</source>
+        <translation>Спершу вставте ключ.</translation>
+    </message>
+    <message>
+        <source>That does not look like a TypeSafe API key.</source>
+        <translation>Це не схоже на ключ API TypeSafe.</translation>
+    </message>
+    <message>
+        <source>The system keyring did not take the key.</source>
+        <translation>Системне сховище ключів не прийняло ключ.</translation>
+    </message>
+    <message>
+        <source>The engine keeps the message queue busy.</source>
+        <translation>Рушій тримає чергу повідомлень зайнятою.</translation>
+    </message>
+    <message>
+        <source>The engine could not take the message back (exit %@).</source>
+        <translation>Рушію не вдалося забрати повідомлення (код виходу %@).</translation>
+    </message>
+    <message>
+        <source>Codex read this too</source>
+        <translation>Codex теж це прочитав</translation>
+    </message>
+</context>
+</TS>
