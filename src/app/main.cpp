@@ -1,7 +1,9 @@
 #include "app/DisplayCheck.h"
 #include "app/MainWindow.h"
 #include "platform/AppIcon.h"
+#include "engine/ProcessRunner.h"
 #include "persistence/CoalescedWrites.h"
+#include "persistence/Trace.h"
 #include "platform/MenuBarExtra.h"
 
 #include <QApplication>
@@ -37,7 +39,10 @@ int main(int argc, char** argv)
         QApplication::setQuitOnLastWindowClosed(true);
     window.show();
     const int status = app.exec();
+    // No child outlives the application.
+    orvane::ProcessRunner::stopAll();
     // Last act: delayed store writes still waiting land before the process ends.
     orvane::CoalescedWrites::shared().flushAll();
+    orvane::Trace::waitForLines();
     return status;
 }

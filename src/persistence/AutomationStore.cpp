@@ -1,0 +1,519 @@
+#include "persistence/AutomationStore.h"
+
+#include "model/Log.h"
+#include "model/UiText.h"
+#include "persistence/CoalescedWrites.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QSet>
+
+#include <algorithm>
+
+namespace orvane {
+
+namespace {
+
+template <class T>
+QJsonArray encodeList(const std::vector<T>& items, const KeptElements& kept)
+{
+    return writeKeeping(items, kept, [](const T& item) { return item.toJson(); });
+}
+
+template <class T>
+CoalescedWrites::Producer producerFor(std::vector<T> items, KeptElements kept, json::Layout layout)
+{
+    // Holds its own copy of the list, so the main thread may go on changing it.
+    return [items = std::move(items), kept = std::move(kept), layout] {
+        return storefile::encode(encodeList(items, kept), layout);
+    };
+}
+
+template <class T>
+qsizetype indexOfId(const std::vector<T>& items, const QUuid& id)
+{
+    const auto it = std::find_if(items.begin(), items.end(), [&id](const T& item) { return item.id == id; });
+    return it == items.end() ? -1 : static_cast<qsizetype>(it - items.begin());
+}
+
+template <class T>
+std::optional<T> findById(const std::vector<T>& items, const QUuid& id)
+{
+    const qsizetype i = indexOfId(items, id);
+    if (i < 0)
+        return std::nullopt;
+    return items[static_cast<size_t>(i)];
+}
+
+} // namespace
+
+AutomationStore::AutomationStore(const QString& folder, Options options, QObject* parent)
+    : QObject(parent)
+    , m_writer(options.writer ? options.writer : &CoalescedWrites::shared())
+    , m_clock(std::move(options.now))
+    , m_automationPath(QDir(folder).filePath(QStringLiteral("automations.json")))
+    , m_runPath(QDir(folder).filePath(QStringLiteral("automation-runs.json")))
+    , m_copyPath(QDir(folder).filePath(QStringLiteral("work-copies.json")))
+{
+    loadList(m_automationPath, m_automations, m_keptAutomations, m_automationStatus);
+    loadList(m_runPath, m_runs, m_keptRuns, m_runStatus);
+    loadList(m_copyPath, m_copies, m_keptCopies, m_copyStatus);
+}
+
+AutomationStore::AutomationStore(const QString& folder, QObject* parent)
+    : AutomationStore(folder, Options{}, parent)
+{
+}
+
+QDateTime AutomationStore::now() const
+{
+    return json::wholeSeconds(m_clock ? m_clock() : QDateTime::currentDateTimeUtc());
+}
+
+template <class T>
+void AutomationStore::loadList(const QString& path, std::vector<T>& items, KeptElements& kept, LoadStatus& status)
+{
+    const storefile::Reading reading = storefile::read(*m_writer, path, [](const QJsonValue& json) {
+        return json.isArray() ? std::optional<QString>() : std::optional<QString>(QStringLiteral("not a list"));
+    });
+    status = reading.status;
+    if (reading.status != LoadStatus::Loaded)
+        return;
+    const QDateTime stamp = now();
+    const QByteArray name = QFileInfo(path).fileName().toUtf8();
+    qsizetype position = 0;
+    items = readKeeping<T>(reading.json, kept, [&](const QJsonValue& element) {
+        auto decoded = [&] {
+            if constexpr (requires { T::fromJson(element, stamp); })
+                return T::fromJson(element, stamp);
+            else
+                return T::fromJson(element);
+        }();
+        if (!decoded)
+            qCWarning(lcState, "%s: record %lld cannot be read (%s); it is kept as it is", name.constData(),
+                      static_cast<long long>(position), qUtf8Printable(decoded.error().text()));
+        ++position;
+        return decoded;
+    });
+}
+
+LoadStatus AutomationStore::loadStatus(File file) const
+{
+    switch (file) {
+    case File::Automations:
+        return m_automationStatus;
+    case File::Runs:
+        return m_runStatus;
+    case File::Copies:
+        return m_copyStatus;
+    }
+    return LoadStatus::Missing;
+}
+
+qsizetype AutomationStore::unreadableCount(File file) const
+{
+    switch (file) {
+    case File::Automations:
+        return static_cast<qsizetype>(m_keptAutomations.size());
+    case File::Runs:
+        return static_cast<qsizetype>(m_keptRuns.size());
+    case File::Copies:
+        return static_cast<qsizetype>(m_keptCopies.size());
+    }
+    return 0;
+}
+
+// ---- reading ------------------------------------------------------------------------
+
+std::optional<Automation> AutomationStore::automation(const QUuid& id) const
+{
+    return findById(m_automations, id);
+}
+
+std::vector<Automation> AutomationStore::automationsOfProduct(const QUuid& productID) const
+{
+    std::vector<Automation> out;
+    std::copy_if(m_automations.begin(), m_automations.end(), std::back_inserter(out),
+                 [&productID](const Automation& a) { return a.productID == productID; });
+    std::stable_sort(out.begin(), out.end(), [](const Automation& a, const Automation& b) { return a.createdAt < b.createdAt; });
+    return out;
+}
+
+std::optional<AutomationRun> AutomationStore::run(const QUuid& id) const
+{
+    return findById(m_runs, id);
+}
+
+std::vector<AutomationRun> AutomationStore::runs(const QUuid& automationID) const
+{
+    std::vector<AutomationRun> out;
+    std::copy_if(m_runs.begin(), m_runs.end(), std::back_inserter(out),
+                 [&automationID](const AutomationRun& r) { return r.automationID == automationID; });
+    std::stable_sort(out.begin(), out.end(), [](const AutomationRun& a, const AutomationRun& b) { return a.createdAt > b.createdAt; });
+    return out;
+}
+
+bool AutomationStore::hasRunForOccurrence(const QString& occurrence, const QUuid& automationID) const
+{
+    return std::any_of(m_runs.begin(), m_runs.end(), [&](const AutomationRun& r) {
+        return r.automationID == automationID && r.occurrence == occurrence;
+    });
+}
+
+std::optional<WorkCopy> AutomationStore::workCopy(const QUuid& id) const
+{
+    return findById(m_copies, id);
+}
+
+// ---- writing ------------------------------------------------------------------------
+
+void AutomationStore::setAutomationsUnsaved(bool unsaved)
+{
+    if (m_automationsUnsaved == unsaved)
+        return;
+    m_automationsUnsaved = unsaved;
+    emit automationsUnsavedChanged(unsaved);
+}
+
+bool AutomationStore::saveAutomations()
+{
+    const bool written = m_writer->writeNow(m_automationPath, producerFor(m_automations, m_keptAutomations, json::Layout::Indented));
+    setAutomationsUnsaved(!written);
+    return written;
+}
+
+void AutomationStore::saveRuns()
+{
+    m_writer->writeNow(m_runPath, producerFor(m_runs, m_keptRuns, json::Layout::Indented));
+}
+
+void AutomationStore::saveCopies()
+{
+    m_writer->writeNow(m_copyPath, producerFor(m_copies, m_keptCopies, json::Layout::Indented));
+}
+
+// ---- automations --------------------------------------------------------------------
+
+bool AutomationStore::changeAutomation(const QUuid& id, const AutomationChange& change)
+{
+    const qsizetype i = indexOfId(m_automations, id);
+    if (i < 0)
+        return false;
+    Automation& stored = m_automations[static_cast<size_t>(i)];
+    Automation copy = stored;
+    if (change)
+        change(copy);
+    if (copy == stored)
+        return m_automationsUnsaved ? saveAutomations() : true;
+    copy.updatedAt = now();
+    stored = std::move(copy);
+    emit automationsChanged();
+    return saveAutomations();
+}
+
+bool AutomationStore::updateAutomation(const QUuid& id, const AutomationChange& change)
+{
+    return changeAutomation(id, change);
+}
+
+bool AutomationStore::switchOffAfterFailures(const QUuid& id)
+{
+    const QString reason =
+        uiText("Switched off after two failed runs in a row. Look at the last one, then switch it back on.");
+    return changeAutomation(id, [&reason](Automation& a) {
+        a.enabled = false;
+        a.pausedReason = reason;
+    });
+}
+
+bool AutomationStore::switchOff(const QUuid& id)
+{
+    return changeAutomation(id, [](Automation& a) { a.enabled = false; });
+}
+
+bool AutomationStore::setEnabled(const QUuid& id, bool on)
+{
+    const QDateTime at = now();
+    return changeAutomation(id, [on, at](Automation& a) {
+        if (a.enabled == on)
+            return;
+        a.enabled = on;
+        if (on) {
+            a.pausedReason.reset();
+            a.evaluatedThrough = at;
+        }
+    });
+}
+
+bool AutomationStore::switchOn(const QUuid& id)
+{
+    return setEnabled(id, true);
+}
+
+bool AutomationStore::clearPipeline(const QUuid& id)
+{
+    return changeAutomation(id, [](Automation& a) { a.pipelineID.reset(); });
+}
+
+void AutomationStore::add(const Automation& automation)
+{
+    m_automations.push_back(automation);
+    emit automationsChanged();
+    saveAutomations();
+}
+
+void AutomationStore::removeAutomation(const QUuid& id)
+{
+    if (std::erase_if(m_automations, [&id](const Automation& a) { return a.id == id; }) > 0)
+        emit automationsChanged();
+    saveAutomations();
+}
+
+void AutomationStore::noteEvaluated(const QUuid& id, const QDateTime& date)
+{
+    const qsizetype i = indexOfId(m_automations, id);
+    if (i < 0)
+        return;
+    Automation& stored = m_automations[static_cast<size_t>(i)];
+    if (stored.evaluatedThrough == std::optional<QDateTime>(date))
+        return;
+    stored.evaluatedThrough = date;
+    emit automationsChanged();
+    m_writer->schedule(m_automationPath, producerFor(m_automations, m_keptAutomations, json::Layout::Compact),
+                       kEvaluationWriteDelaySeconds);
+}
+
+// ---- runs ---------------------------------------------------------------------------
+
+void AutomationStore::changeRun(const QUuid& id, const RunChange& change)
+{
+    const qsizetype i = indexOfId(m_runs, id);
+    if (i < 0)
+        return;
+    AutomationRun& stored = m_runs[static_cast<size_t>(i)];
+    AutomationRun copy = stored;
+    if (change)
+        change(copy);
+    if (copy == stored)
+        return;
+    stored = std::move(copy);
+    emit runsChanged();
+    saveRuns();
+}
+
+bool AutomationStore::addRunOnce(const AutomationRun& run)
+{
+    if (hasRunForOccurrence(run.occurrence, run.automationID))
+        return false;
+    m_runs.push_back(run);
+    pruneRuns(run.automationID);
+    emit runsChanged();
+    saveRuns();
+    return true;
+}
+
+void AutomationStore::pruneRuns(const QUuid& automationID)
+{
+    std::vector<const AutomationRun*> own;
+    for (const AutomationRun& r : m_runs) {
+        if (r.automationID == automationID)
+            own.push_back(&r);
+    }
+    const auto n = static_cast<qsizetype>(own.size());
+    if (n <= kRunsPerAutomation)
+        return;
+    std::vector<const AutomationRun*> candidates;
+    std::copy_if(own.begin(), own.end(), std::back_inserter(candidates),
+                 [](const AutomationRun* r) { return AutomationRun::isEnded(r->state) && !r->needsAttention(); });
+    std::stable_sort(candidates.begin(), candidates.end(), [](const AutomationRun* a, const AutomationRun* b) {
+        if (a->isQuiet() != b->isQuiet())
+            return a->isQuiet();
+        return a->createdAt < b->createdAt;
+    });
+    const auto take = std::min<qsizetype>(n - kRunsPerAutomation, static_cast<qsizetype>(candidates.size()));
+    if (take <= 0)
+        return;
+    QSet<QUuid> ids;
+    for (qsizetype i = 0; i < take; ++i)
+        ids.insert(candidates[static_cast<size_t>(i)]->id);
+    // Only this automation's runs are counted, so only they may go.
+    std::erase_if(m_runs, [&](const AutomationRun& r) { return r.automationID == automationID && ids.contains(r.id); });
+}
+
+void AutomationStore::updateRun(const QUuid& id, const RunChange& change)
+{
+    changeRun(id, change);
+}
+
+void AutomationStore::markRunPreparing(const QUuid& id)
+{
+    changeRun(id, [](AutomationRun& r) {
+        r.state = AutomationRun::State::Preparing;
+        r.seen = true;
+    });
+}
+
+void AutomationStore::setRunPreparing(const QUuid& id)
+{
+    changeRun(id, [](AutomationRun& r) { r.state = AutomationRun::State::Preparing; });
+}
+
+void AutomationStore::markRunStarted(const QUuid& id)
+{
+    const QDateTime at = now();
+    changeRun(id, [at](AutomationRun& r) {
+        r.state = AutomationRun::State::Running;
+        r.startedAt = at;
+    });
+}
+
+void AutomationStore::reopenRun(const QUuid& id)
+{
+    changeRun(id, [](AutomationRun& r) {
+        r.state = AutomationRun::State::Running;
+        r.result.reset();
+        r.finishedAt.reset();
+        r.handoff.reset();
+    });
+}
+
+void AutomationStore::markRunSeen(const QUuid& id)
+{
+    changeRun(id, [](AutomationRun& r) { r.seen = true; });
+}
+
+void AutomationStore::markRunDiscarded(const QUuid& id)
+{
+    changeRun(id, [](AutomationRun& r) {
+        r.handoff = AutomationRun::Handoff::Discarded;
+        r.seen = true;
+    });
+}
+
+void AutomationStore::markRunMerged(const QUuid& id, const QString& branch)
+{
+    changeRun(id, [&branch](AutomationRun& r) {
+        r.handoff = AutomationRun::Handoff::Merged;
+        r.mergedInto = branch;
+        r.seen = true;
+    });
+}
+
+void AutomationStore::markReportAsked(const QUuid& id)
+{
+    changeRun(id, [](AutomationRun& r) { r.reportAsked = true; });
+}
+
+void AutomationStore::clearRetryOwed(const QUuid& id)
+{
+    changeRun(id, [](AutomationRun& r) { r.retryOwed = false; });
+}
+
+void AutomationStore::setRunNote(const QUuid& id, const std::optional<QString>& note)
+{
+    changeRun(id, [&note](AutomationRun& r) { r.note = note; });
+}
+
+void AutomationStore::noteForeignCommit(const QUuid& id, const QString& commit)
+{
+    const QString note = uiText("It ended on another commit than its branch (%@), with nothing of its own there; the "
+                                "copy was put back on its branch and read from it.",
+                                {commit.left(7)});
+    setRunNote(id, note);
+}
+
+void AutomationStore::noteSilentStop(const QUuid& id)
+{
+    setRunNote(id, uiText("It stopped without saying how it ended."));
+}
+
+void AutomationStore::noteCheckOnlyChanges(const QUuid& id)
+{
+    setRunNote(id, uiText("It changed files although it was only to check. The changes were thrown away; nothing "
+                          "reached your folder."));
+}
+
+void AutomationStore::recordSettledTip(const QUuid& id, const QString& commit)
+{
+    changeRun(id, [&commit](AutomationRun& r) {
+        if (!r.settledTip)
+            r.settledTip = commit;
+    });
+}
+
+// ---- work copies --------------------------------------------------------------------
+
+void AutomationStore::changeCopy(const QUuid& id, const std::function<void(WorkCopy&)>& change)
+{
+    const qsizetype i = indexOfId(m_copies, id);
+    if (i < 0)
+        return;
+    WorkCopy& stored = m_copies[static_cast<size_t>(i)];
+    WorkCopy copy = stored;
+    change(copy);
+    if (copy == stored)
+        return;
+    stored = std::move(copy);
+    emit copiesChanged();
+    saveCopies();
+}
+
+void AutomationStore::saveWorkCopy(const WorkCopy& copy)
+{
+    std::erase_if(m_copies, [&copy](const WorkCopy& c) { return c.id == copy.id; });
+    m_copies.push_back(copy);
+    emit copiesChanged();
+    saveCopies();
+}
+
+void AutomationStore::setCopyState(const QUuid& id, WorkCopy::State state)
+{
+    changeCopy(id, [state](WorkCopy& c) { c.state = state; });
+}
+
+void AutomationStore::settleRunCopy(const QUuid& id, AutomationRun::Result result)
+{
+    if (result != AutomationRun::Result::Changes)
+        return;
+    setCopyState(id, WorkCopy::State::Waiting);
+}
+
+void AutomationStore::markCopyRemoved(const QUuid& id)
+{
+    const QDateTime at = now();
+    changeCopy(id, [at](WorkCopy& c) {
+        c.state = WorkCopy::State::Removed;
+        c.removedAt = at;
+    });
+}
+
+void AutomationStore::markCopyIntegrating(const QUuid& id)
+{
+    const QDateTime at = now();
+    changeCopy(id, [at](WorkCopy& c) { c.integrating = at; });
+}
+
+void AutomationStore::clearCopyIntegrating(const QUuid& id)
+{
+    changeCopy(id, [](WorkCopy& c) { c.integrating.reset(); });
+}
+
+void AutomationStore::markCopyMerged(const QUuid& id, const QString& commit)
+{
+    changeCopy(id, [&commit](WorkCopy& c) {
+        c.state = WorkCopy::State::Merged;
+        c.mergedSHA = commit;
+    });
+}
+
+void AutomationStore::finishCopyMerge(const QUuid& id, const QString& commit)
+{
+    changeCopy(id, [&commit](WorkCopy& c) {
+        c.state = WorkCopy::State::Merged;
+        c.mergedSHA = commit;
+        c.integrating.reset();
+    });
+}
+
+} // namespace orvane

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "model/Automation.h"
+#include "model/AutomationRun.h"
+#include "model/KeptElements.h"
+#include "model/WorkCopy.h"
+#include "persistence/JSONFile.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace orvane {
+
+class CoalescedWrites;
+
+// The user's automations, their runs and the work copies that runs, chats and tasks work
+// in, each list in a file of its own in the state folder ("automations.json",
+// "automation-runs.json", "work-copies.json"). Every change is written at once, except
+// the automations' evaluation dates, which are written 60 s after the first unwritten one.
+// Main thread only.
+//
+// Nothing read is lost: each list is read record by record; a record that cannot be read
+// is logged and written back exactly as it was found (a lost work-copy record would leave
+// a git worktree and its branch orphaned on disk). A file that cannot be read at all is
+// set aside before anything can be written over it.
+class AutomationStore final : public QObject {
+    Q_OBJECT
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    struct Options {
+        CoalescedWrites* writer = nullptr; // the shared writer when null
+        Clock now;                         // the current time when empty
+    };
+
+    // Runs kept per automation, where the pruning rule lets them go.
+    static constexpr qsizetype kRunsPerAutomation = 400;
+    static constexpr double kEvaluationWriteDelaySeconds = 60.0;
+
+    AutomationStore(const QString& folder, Options options, QObject* parent = nullptr);
+    explicit AutomationStore(const QString& folder, QObject* parent = nullptr);
+
+    enum class File { Automations, Runs, Copies };
+    [[nodiscard]] LoadStatus loadStatus(File file) const;
+    // Records of the file that could not be read and are kept as they are.
+    [[nodiscard]] qsizetype unreadableCount(File file) const;
+
+    // ---- reading ----
+    [[nodiscard]] const std::vector<Automation>& automations() const { return m_automations; }
+    [[nodiscard]] const std::vector<AutomationRun>& runs() const { return m_runs; }
+    [[nodiscard]] const std::vector<WorkCopy>& copies() const { return m_copies; }
+    // True while the last immediate write of automations.json failed.
+    [[nodiscard]] bool automationsUnsaved() const { return m_automationsUnsaved; }
+
+    [[nodiscard]] std::optional<Automation> automation(const QUuid& id) const;
+    // Oldest first; equal dates in stored order.
+    [[nodiscard]] std::vector<Automation> automationsOfProduct(const QUuid& productID) const;
+    [[nodiscard]] std::optional<AutomationRun> run(const QUuid& id) const;
+    // The runs of one automation, newest first; equal dates in stored order.
+    [[nodiscard]] std::vector<AutomationRun> runs(const QUuid& automationID) const;
+    [[nodiscard]] bool hasRunForOccurrence(const QString& occurrence, const QUuid& automationID) const;
+    [[nodiscard]] std::optional<WorkCopy> workCopy(const QUuid& id) const;
+
+    // ---- automations ----
+    // The changes below act on the first automation with the id. Only a real change stamps
+    // updatedAt and writes; each returns whether automations.json holds the result (false
+    // for an unknown id or a failed write; after a failed write even an empty change
+    // writes again).
+    using AutomationChange = std::function<void(Automation&)>;
+    bool updateAutomation(const QUuid& id, const AutomationChange& change);
+    bool switchOffAfterFailures(const QUuid& id);
+    bool switchOff(const QUuid& id);
+    // Switching on clears the paused reason and starts the schedule from now.
+    bool setEnabled(const QUuid& id, bool on);
+    bool switchOn(const QUuid& id);
+    bool clearPipeline(const QUuid& id);
+    // Appended unchanged; written always.
+    void add(const Automation& automation);
+    // Every automation with the id; its runs and copies stay. Written always.
+    void removeAutomation(const QUuid& id);
+    // Sets the date in place without stamping; the file follows within 60 s.
+    void noteEvaluated(const QUuid& id, const QDateTime& date);
+
+    // ---- runs (the first with the id; only a real change writes; nothing is stamped) ----
+    using RunChange = std::function<void(AutomationRun&)>;
+    // False, writing nothing, when the automation already has a run for the occurrence.
+    bool addRunOnce(const AutomationRun& run);
+    void updateRun(const QUuid& id, const RunChange& change);
+    void markRunPreparing(const QUuid& id);
+    void setRunPreparing(const QUuid& id);
+    void markRunStarted(const QUuid& id);
+    void reopenRun(const QUuid& id);
+    void markRunSeen(const QUuid& id);
+    void markRunDiscarded(const QUuid& id);
+    void markRunMerged(const QUuid& id, const QString& branch);
+    void markReportAsked(const QUuid& id);
+    void clearRetryOwed(const QUuid& id);
+    void setRunNote(const QUuid& id, const std::optional<QString>& note);
+    void noteForeignCommit(const QUuid& id, const QString& commit);
+    void noteSilentStop(const QUuid& id);
+    void noteCheckOnlyChanges(const QUuid& id);
+    // Only the first settled tip is kept.
+    void recordSettledTip(const QUuid& id, const QString& commit);
+
+    // ---- work copies ----
+    // Replaces every copy with the id by this one, at the end; written always.
+    void saveWorkCopy(const WorkCopy& copy);
+    void setCopyState(const QUuid& id, WorkCopy::State state);
+    // Only a run that left changes leaves its copy waiting.
+    void settleRunCopy(const QUuid& id, AutomationRun::Result result);
+    void markCopyRemoved(const QUuid& id);
+    void markCopyIntegrating(const QUuid& id);
+    void clearCopyIntegrating(const QUuid& id);
+    void markCopyMerged(const QUuid& id, const QString& commit);
+    void finishCopyMerge(const QUuid& id, const QString& commit);
+
+    // ---- whole-list writes ----
+    bool saveAutomations();
+    void saveRuns();
+    void saveCopies();
+
+signals:
+    void automationsChanged();
+    void runsChanged();
+    void copiesChanged();
+    void automationsUnsavedChanged(bool unsaved);
+
+private:
+    [[nodiscard]] QDateTime now() const;
+    bool changeAutomation(const QUuid& id, const AutomationChange& change);
+    void changeRun(const QUuid& id, const RunChange& change);
+    void changeCopy(const QUuid& id, const std::function<void(WorkCopy&)>& change);
+    void pruneRuns(const QUuid& automationID);
+    void setAutomationsUnsaved(bool unsaved);
+
+    template <class T>
+    void loadList(const QString& path, std::vector<T>& items, KeptElements& kept, LoadStatus& status);
+
+    CoalescedWrites* m_writer;
+    Clock m_clock;
+    QString m_automationPath;
+    QString m_runPath;
+    QString m_copyPath;
+    std::vector<Automation> m_automations;
+    std::vector<AutomationRun> m_runs;
+    std::vector<WorkCopy> m_copies;
+    KeptElements m_keptAutomations;
+    KeptElements m_keptRuns;
+    KeptElements m_keptCopies;
+    LoadStatus m_automationStatus = LoadStatus::Missing;
+    LoadStatus m_runStatus = LoadStatus::Missing;
+    LoadStatus m_copyStatus = LoadStatus::Missing;
+    bool m_automationsUnsaved = false;
+};
+
+} // namespace orvane

@@ -1,0 +1,507 @@
+#include "LogCapture.h"
+
+#include "model/Json.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/CoalescedWrites.h"
+#include "persistence/ManualScheduler.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using State = AutomationRun::State;
+using Result = AutomationRun::Result;
+
+QDateTime utc(const char* text)
+{
+    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate).toUTC();
+}
+
+const QDateTime kBase = utc("2025-01-01T00:00:00Z");
+
+Automation makeAutomation(const QUuid& product, const QDateTime& createdAt = kBase)
+{
+    Automation a;
+    a.id = QUuid::createUuid();
+    a.productID = product;
+    a.projectID = QUuid::createUuid();
+    a.createdAt = createdAt;
+    a.updatedAt = createdAt;
+    a.enabled = true;
+    a.other = QJsonObject{{QStringLiteral("name"), QStringLiteral("Nightly")},
+                          {QStringLiteral("trigger"), QJsonObject{{QStringLiteral("manual"), QJsonObject{}}}}};
+    return a;
+}
+
+AutomationRun makeRun(const QUuid& automation, int minute, State state = State::Finished,
+                      std::optional<Result> result = Result::Done, bool seen = true)
+{
+    AutomationRun r;
+    r.id = QUuid::createUuid();
+    r.automationID = automation;
+    r.occurrence = QStringLiteral("slot:%1").arg(minute);
+    r.createdAt = kBase.addSecs(60LL * minute);
+    r.state = state;
+    r.result = result;
+    r.seen = seen;
+    return r;
+}
+
+WorkCopy makeCopy(const char* path)
+{
+    WorkCopy c;
+    c.id = QUuid::createUuid();
+    c.path = QString::fromUtf8(path);
+    c.checkoutRoot = c.path;
+    c.sourcePath = QStringLiteral("/projects/app");
+    c.sourceRoot = QStringLiteral("/projects/app");
+    c.projectID = QUuid::createUuid();
+    c.branch = QStringLiteral("orvane/run");
+    c.baseRef = QStringLiteral("main");
+    c.baseSHA = QStringLiteral("abc");
+    c.owner = WorkCopy::Owner{WorkCopy::Owner::Kind::Run, QUuid::createUuid()};
+    c.state = WorkCopy::State::Active;
+    c.createdAt = kBase;
+    return c;
+}
+
+template <class T>
+QJsonArray arrayOf(const std::vector<T>& items)
+{
+    QJsonArray array;
+    for (const T& item : items)
+        array.append(item.toJson());
+    return array;
+}
+
+class AutomationStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto owned = std::make_unique<ManualScheduler>();
+        scheduler = owned.get();
+        writer = std::make_unique<CoalescedWrites>(std::move(owned));
+        dir = test::makeTempDir(QStringLiteral("automations"));
+    }
+
+    std::unique_ptr<AutomationStore> open()
+    {
+        AutomationStore::Options options;
+        options.writer = writer.get();
+        options.now = [this] { return clock; };
+        return std::make_unique<AutomationStore>(dir, options);
+    }
+
+    QString path(const char* name) const { return dir + QLatin1Char('/') + QString::fromUtf8(name); }
+    void put(const char* name, const QJsonArray& array) const { test::writeFile(path(name), *json::write(array)); }
+    QJsonArray read(const char* name) const { return json::parse(test::readFile(path(name)))->toArray(); }
+
+    ManualScheduler* scheduler = nullptr;
+    std::unique_ptr<CoalescedWrites> writer;
+    QDateTime clock = utc("2025-06-01T12:00:00.400Z");
+    QString dir;
+    const QUuid product = QUuid::createUuid();
+};
+
+TEST_F(AutomationStoreTest, AnEmptyFolderGivesEmptyListsAndNoFiles)
+{
+    auto store = open();
+    EXPECT_TRUE(store->automations().empty() && store->runs().empty() && store->copies().empty());
+    EXPECT_EQ(store->loadStatus(AutomationStore::File::Runs), LoadStatus::Missing);
+    EXPECT_TRUE(QDir(dir).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(store->automationsUnsaved());
+}
+
+TEST_F(AutomationStoreTest, OneUnreadableRecordPerFileIsKeptAndWrittenBackUnchanged)
+{
+    const Automation first = makeAutomation(product);
+    const Automation third = makeAutomation(product);
+    QJsonObject badAutomation = makeAutomation(product).toJson();
+    badAutomation.insert(QStringLiteral("productID"), 42);
+    put("automations.json", {first.toJson(), badAutomation, third.toJson()});
+
+    const QUuid automation = first.id;
+    const AutomationRun run = makeRun(automation, 1);
+    QJsonObject badRun = makeRun(automation, 2).toJson();
+    badRun.remove(QStringLiteral("automationID"));
+    put("automation-runs.json", {badRun, run.toJson()});
+
+    const WorkCopy copy = makeCopy("/copies/a");
+    QJsonObject newerCopy = makeCopy("/copies/b").toJson();
+    newerCopy.insert(QStringLiteral("state"), QStringLiteral("archived")); // a state of a newer version
+    put("work-copies.json", {copy.toJson(), newerCopy});
+
+    test::LogCapture log("app.orvane.state");
+    auto store = open();
+    ASSERT_EQ(store->automations().size(), 2u);
+    EXPECT_EQ(store->automations()[0].id, first.id);
+    EXPECT_EQ(store->automations()[1].id, third.id);
+    EXPECT_EQ(store->runs().size(), 1u);
+    EXPECT_EQ(store->copies().size(), 1u);
+    EXPECT_EQ(store->unreadableCount(AutomationStore::File::Copies), 1);
+    EXPECT_EQ(log.count(), 3);
+
+    EXPECT_TRUE(store->switchOff(first.id));
+    store->markRunSeen(run.id);
+    store->markRunDiscarded(run.id);
+    store->markCopyRemoved(copy.id);
+    EXPECT_EQ(read("automations.json").at(1).toObject(), badAutomation);
+    EXPECT_EQ(read("automation-runs.json").at(0).toObject(), badRun);
+    EXPECT_EQ(read("work-copies.json").at(1).toObject(), newerCopy);
+    EXPECT_EQ(read("automations.json").size(), 3);
+}
+
+TEST_F(AutomationStoreTest, AFileThatIsNotAListIsSetAsideAndTheOthersLoad)
+{
+    put("automations.json", {makeAutomation(product).toJson()});
+    test::writeFile(path("automation-runs.json"), R"({"runs":[]})");
+    put("work-copies.json", {makeCopy("/c").toJson()});
+
+    auto store = open();
+    EXPECT_EQ(store->automations().size(), 1u);
+    EXPECT_EQ(store->copies().size(), 1u);
+    EXPECT_TRUE(store->runs().empty());
+    EXPECT_EQ(store->loadStatus(AutomationStore::File::Runs), LoadStatus::Corrupt);
+    const QStringList aside = QDir(dir).entryList({QStringLiteral("automation-runs.json.corrupt-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+
+    EXPECT_TRUE(store->addRunOnce(makeRun(store->automations()[0].id, 1)));
+    EXPECT_EQ(test::readFile(dir + QLatin1Char('/') + aside.front()), R"({"runs":[]})");
+}
+
+TEST_F(AutomationStoreTest, KeysTheRecordDoesNotModelSurviveAChange)
+{
+    Automation a = makeAutomation(product);
+    a.other.insert(QStringLiteral("brief"), QStringLiteral("Check the build"));
+    AutomationRun r = makeRun(a.id, 1);
+    r.other.insert(QStringLiteral("items"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("x")}}});
+    put("automations.json", {a.toJson()});
+    put("automation-runs.json", {r.toJson()});
+
+    auto store = open();
+    EXPECT_TRUE(store->clearPipeline(a.id)); // nothing to clear: no write, still true
+    store->updateAutomation(a.id, [](Automation& x) { x.pipelineID = QStringLiteral("p1"); });
+    store->setRunNote(r.id, QStringLiteral("n"));
+    const QJsonObject written = read("automations.json").at(0).toObject();
+    EXPECT_EQ(written.value(QStringLiteral("brief")).toString(), QStringLiteral("Check the build"));
+    EXPECT_EQ(written.value(QStringLiteral("trigger")), a.other.value(QStringLiteral("trigger")));
+    EXPECT_EQ(written.value(QStringLiteral("pipelineID")).toString(), QStringLiteral("p1"));
+    EXPECT_EQ(read("automation-runs.json").at(0).toObject().value(QStringLiteral("items")), r.other.value(QStringLiteral("items")));
+}
+
+TEST_F(AutomationStoreTest, DuplicateIdsAndRemoval)
+{
+    auto store = open();
+    Automation a = makeAutomation(product);
+    Automation twin = a;
+    twin.enabled = false;
+    store->add(a);
+    store->add(twin);
+    EXPECT_EQ(store->automations().size(), 2u);
+    EXPECT_TRUE(store->automation(a.id)->enabled) << "the first record with the id";
+    ASSERT_TRUE(store->addRunOnce(makeRun(a.id, 1)));
+
+    QSignalSpy changed(store.get(), &AutomationStore::automationsChanged);
+    store->removeAutomation(a.id);
+    EXPECT_TRUE(store->automations().empty());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(read("automations.json").size(), 0);
+    EXPECT_EQ(store->runs(a.id).size(), 1u) << "runs stay";
+    EXPECT_EQ(read("automation-runs.json").size(), 1);
+
+    QFile::remove(path("automations.json"));
+    store->removeAutomation(a.id);
+    EXPECT_TRUE(QFileInfo::exists(path("automations.json"))) << "written even when nothing was removed";
+}
+
+TEST_F(AutomationStoreTest, OneRunPerOccurrenceOfAnAutomation)
+{
+    auto store = open();
+    const QUuid a = QUuid::createUuid();
+    const QUuid b = QUuid::createUuid();
+    ASSERT_TRUE(store->addRunOnce(makeRun(a, 1)));
+    QFile::remove(path("automation-runs.json"));
+    QSignalSpy changed(store.get(), &AutomationStore::runsChanged);
+    EXPECT_FALSE(store->addRunOnce(makeRun(a, 1)));
+    EXPECT_FALSE(QFileInfo::exists(path("automation-runs.json")));
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(store->addRunOnce(makeRun(b, 1)));
+    EXPECT_TRUE(store->hasRunForOccurrence(QStringLiteral("slot:1"), b));
+    EXPECT_FALSE(store->hasRunForOccurrence(QStringLiteral("slot:2"), b));
+}
+
+struct PruneCase {
+    const char* name;
+    // The 400 runs already there: their state, result and seen flag by index.
+    std::function<AutomationRun(const QUuid&, int)> existing;
+    AutomationRun (*added)(const QUuid&);
+    int expectedCount;
+    // Index of the removed existing run, -1 for none, -2 for the added run itself.
+    int removed;
+};
+
+TEST_F(AutomationStoreTest, RunsArePrunedTo400PerAutomationKeepingThoseThatNeedAttention)
+{
+    const auto doneSeen = [](const QUuid& a, int i) { return makeRun(a, i); };
+    const auto awaitingApproval = [](const QUuid& a) { return makeRun(a, 1000, State::AwaitingApproval, std::nullopt, false); };
+    const std::vector<PruneCase> cases = {
+        {"oldest quiet run goes first",
+         [](const QUuid& a, int i) {
+             if (i == 7 || i == 9)
+                 return makeRun(a, i, State::Finished, Result::NoChange);
+             if (i == 3)
+                 return makeRun(a, i, State::Skipped, std::nullopt);
+             return makeRun(a, i);
+         },
+         awaitingApproval, 400, 3},
+        {"no quiet run: the oldest ended run", doneSeen, awaitingApproval, 400, 0},
+        {"the new skipped run is the only quiet one", doneSeen,
+         [](const QUuid& a) { return makeRun(a, 1000, State::Skipped, std::nullopt); }, 400, -2},
+        {"runs that need attention never go",
+         [](const QUuid& a, int i) { return makeRun(a, i, State::Finished, Result::NeedsYou); }, awaitingApproval, 401, -1},
+        {"unseen failures and waiting changes stay, the first other ended run goes",
+         [](const QUuid& a, int i) {
+             if (i == 0)
+                 return makeRun(a, i, State::Failed, std::nullopt, false);
+             if (i == 1) {
+                 AutomationRun r = makeRun(a, i, State::Finished, Result::Changes);
+                 r.handoff = AutomationRun::Handoff::Waiting;
+                 return r;
+             }
+             if (i == 2)
+                 return makeRun(a, i, State::Running, std::nullopt);
+             return makeRun(a, i);
+         },
+         awaitingApproval, 400, 3},
+    };
+    for (const PruneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+        const QUuid automation = QUuid::createUuid();
+        const QUuid other = QUuid::createUuid();
+        std::vector<AutomationRun> existing;
+        // Stored newest first, so that stored order and creation order disagree.
+        for (int i = 399; i >= 0; --i)
+            existing.push_back(c.existing(automation, i));
+        const AutomationRun otherOld = makeRun(other, -5, State::Finished, Result::NoChange);
+        existing.push_back(otherOld);
+        put("automation-runs.json", arrayOf(existing));
+
+        auto store = open();
+        const AutomationRun added = c.added(automation);
+        EXPECT_TRUE(store->addRunOnce(added));
+        EXPECT_EQ(static_cast<int>(store->runs(automation).size()), c.expectedCount);
+        EXPECT_TRUE(store->run(otherOld.id).has_value()) << "another automation's runs are never touched";
+        if (c.removed >= 0) {
+            EXPECT_FALSE(store->run(existing[static_cast<size_t>(399 - c.removed)].id).has_value());
+        }
+        EXPECT_EQ(store->run(added.id).has_value(), c.removed != -2);
+        EXPECT_EQ(read("automation-runs.json").size(), c.expectedCount + 1);
+    }
+}
+
+TEST_F(AutomationStoreTest, AnAutomationChangeStampsAndWritesOnlyWhenItChangesSomething)
+{
+    const Automation a = makeAutomation(product);
+    put("automations.json", {a.toJson()});
+    auto store = open();
+    QSignalSpy changed(store.get(), &AutomationStore::automationsChanged);
+
+    QFile::remove(path("automations.json"));
+    EXPECT_TRUE(store->updateAutomation(a.id, [](Automation& x) { x.enabled = true; }));
+    EXPECT_FALSE(QFileInfo::exists(path("automations.json")));
+    EXPECT_EQ(store->automation(a.id)->updatedAt, a.updatedAt);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_FALSE(store->updateAutomation(QUuid::createUuid(), {}));
+
+    // A folder in the file's place makes the write fail, whoever runs the tests.
+    QDir().mkpath(path("automations.json"));
+    QSignalSpy unsaved(store.get(), &AutomationStore::automationsUnsavedChanged);
+    EXPECT_FALSE(store->switchOff(a.id));
+    EXPECT_TRUE(store->automationsUnsaved());
+    EXPECT_EQ(store->automation(a.id)->updatedAt, utc("2025-06-01T12:00:00Z"));
+    EXPECT_FALSE(store->automation(a.id)->enabled) << "the change stays in memory";
+
+    QDir(path("automations.json")).removeRecursively();
+    EXPECT_TRUE(store->switchOff(a.id)) << "an empty change writes again after a failed write";
+    EXPECT_FALSE(store->automationsUnsaved());
+    EXPECT_EQ(unsaved.count(), 2);
+    EXPECT_FALSE(read("automations.json").at(0).toObject().value(QStringLiteral("enabled")).toBool());
+}
+
+TEST_F(AutomationStoreTest, SwitchingOffAndOn)
+{
+    Automation a = makeAutomation(product);
+    a.evaluatedThrough = kBase;
+    put("automations.json", {a.toJson()});
+    auto store = open();
+    const QString reason =
+        QStringLiteral("Switched off after two failed runs in a row. Look at the last one, then switch it back on.");
+
+    EXPECT_TRUE(store->setEnabled(a.id, true));
+    EXPECT_EQ(store->automation(a.id)->evaluatedThrough, kBase) << "already on: nothing changes";
+
+    store->switchOffAfterFailures(a.id);
+    EXPECT_EQ(store->automation(a.id)->pausedReason, reason);
+    store->switchOff(a.id);
+    EXPECT_EQ(store->automation(a.id)->pausedReason, reason);
+
+    clock = utc("2025-06-02T08:00:00Z");
+    store->switchOn(a.id);
+    const Automation on = *store->automation(a.id);
+    EXPECT_TRUE(on.enabled);
+    EXPECT_FALSE(on.pausedReason);
+    EXPECT_EQ(on.evaluatedThrough, clock);
+
+    store->setEnabled(a.id, false);
+    EXPECT_FALSE(store->automation(a.id)->enabled);
+    EXPECT_EQ(store->automation(a.id)->evaluatedThrough, clock);
+    EXPECT_FALSE(store->automation(a.id)->pausedReason);
+}
+
+TEST_F(AutomationStoreTest, EvaluationDatesAreWrittenOnceAMinuteCompact)
+{
+    Automation a = makeAutomation(product);
+    a.evaluatedThrough = kBase;
+    put("automations.json", {a.toJson()});
+    auto store = open();
+    const QByteArray before = test::readFile(path("automations.json"));
+
+    store->noteEvaluated(a.id, kBase);
+    store->noteEvaluated(QUuid::createUuid(), kBase);
+    EXPECT_EQ(scheduler->waiting(), 0u);
+
+    store->noteEvaluated(a.id, utc("2025-06-01T10:00:00Z"));
+    scheduler->advance(10);
+    store->noteEvaluated(a.id, utc("2025-06-01T10:00:10Z"));
+    EXPECT_EQ(store->automation(a.id)->updatedAt, a.updatedAt);
+    scheduler->advanceTo(59.9);
+    EXPECT_EQ(test::readFile(path("automations.json")), before);
+    scheduler->advanceTo(60);
+    const QByteArray written = test::readFile(path("automations.json"));
+    EXPECT_FALSE(written.contains('\n'));
+    EXPECT_EQ(read("automations.json").at(0).toObject().value(QStringLiteral("evaluatedThrough")).toString(),
+              QStringLiteral("2025-06-01T10:00:10Z"));
+    EXPECT_EQ(scheduler->waiting(), 0u);
+
+    // An immediate write carries the date and drops the waiting one.
+    store->noteEvaluated(a.id, utc("2025-06-01T11:00:00Z"));
+    store->switchOff(a.id);
+    store->updateAutomation(a.id, [](Automation& x) { x.enabled = true; });
+    const QByteArray immediate = test::readFile(path("automations.json"));
+    scheduler->advance(120);
+    EXPECT_EQ(test::readFile(path("automations.json")), immediate);
+    EXPECT_EQ(read("automations.json").at(0).toObject().value(QStringLiteral("evaluatedThrough")).toString(),
+              QStringLiteral("2025-06-01T11:00:00Z"));
+}
+
+TEST_F(AutomationStoreTest, RunChanges)
+{
+    AutomationRun r = makeRun(QUuid::createUuid(), 1, State::Finished, Result::Changes);
+    r.handoff = AutomationRun::Handoff::Waiting;
+    put("automation-runs.json", {r.toJson()});
+    auto store = open();
+
+    const QString foreign = QStringLiteral(
+        "It ended on another commit than its branch (%1), with nothing of its own there; the copy was put back on its "
+        "branch and read from it.");
+    store->noteForeignCommit(r.id, QStringLiteral("0123456789abcdef0123456789abcdef01234567"));
+    EXPECT_EQ(store->run(r.id)->note, foreign.arg(QStringLiteral("0123456")));
+    store->noteForeignCommit(r.id, QStringLiteral("abcde"));
+    EXPECT_EQ(store->run(r.id)->note, foreign.arg(QStringLiteral("abcde")));
+
+    store->recordSettledTip(r.id, QStringLiteral("tip-1"));
+    QFile::remove(path("automation-runs.json"));
+    store->recordSettledTip(r.id, QStringLiteral("tip-2"));
+    EXPECT_EQ(store->run(r.id)->settledTip, QStringLiteral("tip-1"));
+    EXPECT_FALSE(QFileInfo::exists(path("automation-runs.json")));
+
+    store->clearRetryOwed(r.id);
+    EXPECT_EQ(store->run(r.id)->retryOwed, std::optional<bool>(false)) << "present and false, not absent";
+    EXPECT_TRUE(QFileInfo::exists(path("automation-runs.json")));
+    QFile::remove(path("automation-runs.json"));
+    store->clearRetryOwed(r.id);
+    EXPECT_FALSE(QFileInfo::exists(path("automation-runs.json")));
+
+    store->markRunMerged(r.id, QStringLiteral("main"));
+    EXPECT_EQ(store->run(r.id)->mergedInto, QStringLiteral("main"));
+    clock = utc("2025-06-03T00:00:00Z");
+    store->markRunStarted(r.id);
+    store->reopenRun(r.id);
+    const AutomationRun reopened = *store->run(r.id);
+    EXPECT_EQ(reopened.state, State::Running);
+    EXPECT_EQ(reopened.startedAt, clock);
+    EXPECT_FALSE(reopened.result || reopened.finishedAt || reopened.handoff);
+    EXPECT_FALSE(read("automation-runs.json").at(0).toObject().contains(QStringLiteral("result")));
+}
+
+TEST_F(AutomationStoreTest, WorkCopyChanges)
+{
+    const WorkCopy first = makeCopy("/c/1");
+    const WorkCopy second = makeCopy("/c/2");
+    WorkCopy third = makeCopy("/c/3");
+    third.state = WorkCopy::State::Waiting;
+    put("work-copies.json", arrayOf(std::vector<WorkCopy>{first, second, third}));
+    auto store = open();
+
+    WorkCopy replaced = first;
+    replaced.path = QStringLiteral("/c/1-new");
+    store->saveWorkCopy(replaced);
+    ASSERT_EQ(store->copies().size(), 3u);
+    EXPECT_EQ(store->copies()[0].id, second.id);
+    EXPECT_EQ(store->copies()[1].id, third.id);
+    EXPECT_EQ(store->copies()[2].path, QStringLiteral("/c/1-new"));
+
+    QFile::remove(path("work-copies.json"));
+    store->settleRunCopy(second.id, Result::Done);
+    store->settleRunCopy(third.id, Result::Changes);
+    EXPECT_FALSE(QFileInfo::exists(path("work-copies.json")));
+    EXPECT_EQ(store->workCopy(second.id)->state, WorkCopy::State::Active);
+    store->settleRunCopy(second.id, Result::Changes);
+    EXPECT_EQ(store->workCopy(second.id)->state, WorkCopy::State::Waiting);
+
+    store->markCopyIntegrating(third.id);
+    EXPECT_EQ(store->workCopy(third.id)->integrating, utc("2025-06-01T12:00:00Z"));
+    store->finishCopyMerge(third.id, QStringLiteral("sha"));
+    EXPECT_EQ(store->workCopy(third.id)->state, WorkCopy::State::Merged);
+    EXPECT_FALSE(store->workCopy(third.id)->integrating);
+    store->markCopyRemoved(third.id);
+    EXPECT_EQ(store->workCopy(third.id)->removedAt, utc("2025-06-01T12:00:00Z"));
+    EXPECT_EQ(WorkCopy::fromJson(read("work-copies.json").at(1)).value(), *store->workCopy(third.id));
+}
+
+TEST_F(AutomationStoreTest, ReadingOrders)
+{
+    const QUuid automation = QUuid::createUuid();
+    AutomationRun nine = makeRun(automation, 9 * 60);
+    AutomationRun ten = makeRun(automation, 10 * 60);
+    AutomationRun tenToo = makeRun(automation, 10 * 60);
+    tenToo.occurrence = QStringLiteral("other");
+    put("automation-runs.json", arrayOf(std::vector<AutomationRun>{nine, ten, tenToo, makeRun(QUuid::createUuid(), 11 * 60)}));
+    const Automation late = makeAutomation(product, kBase.addDays(2));
+    const Automation early = makeAutomation(product, kBase);
+    const Automation earlyToo = makeAutomation(product, kBase);
+    put("automations.json", arrayOf(std::vector<Automation>{late, early, makeAutomation(QUuid::createUuid()), earlyToo}));
+    auto store = open();
+
+    std::vector<QUuid> runOrder;
+    for (const AutomationRun& r : store->runs(automation))
+        runOrder.push_back(r.id);
+    EXPECT_EQ(runOrder, (std::vector<QUuid>{ten.id, tenToo.id, nine.id}));
+    std::vector<QUuid> automationOrder;
+    for (const Automation& a : store->automationsOfProduct(product))
+        automationOrder.push_back(a.id);
+    EXPECT_EQ(automationOrder, (std::vector<QUuid>{early.id, earlyToo.id, late.id}));
+}
+
+} // namespace
+} // namespace orvane
