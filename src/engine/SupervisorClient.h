@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CommandResult.h"
+#include "engine/LookResult.h"
 #include "engine/ProcessRunner.h"
 #include "engine/SupervisorPaths.h"
 #include "model/WorkerEnvironment.h"
@@ -11,7 +12,9 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QSet>
 #include <QThreadPool>
+#include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
@@ -177,6 +180,51 @@ public:
     void setWorkerEnvironmentGather(EnvironmentGather gather);
 
     // ---- engine sub-commands, dispatch and worker sessions (SupervisorClient+Commands.cpp) ----
+
+    // ---- one-shot agent answers and git origin (SupervisorClient+OneShot.cpp) ------------
+    //
+    // Each runs one outside program through the process runner and answers on `context`'s
+    // thread (call on that thread); nothing arrives when `context` is gone. None fails: a
+    // missing program, a failed, stopped or killed run, or unreadable output gives none.
+    // Prompts travel on standard input (one argument holds at most 128 KiB), agent runs are
+    // isolated so a time limit ends the agent and everything it started, and an answer counts
+    // only from a run that exited by itself with status 0.
+
+    // A project's origin address and default branch, each none when unknown.
+    struct GitOrigin {
+        std::optional<QString> origin; // user and password taken out
+        std::optional<QString> defaultBranch;
+        bool operator==(const GitOrigin&) const = default;
+    };
+    using TextAnswer = std::function<void(const std::optional<QString>&)>;
+
+    // origin's HEAD branch, else the first of the local branches main, master, develop. 15 s.
+    void gitOrigin(const QString& folder, QObject* context, std::function<void(const GitOrigin&)> done) const;
+    // One read-only answer of Codex, in the folder (else the application's own). 150 s.
+    void askCodex(const QString& prompt, const std::optional<QString>& folder, QObject* context, TextAnswer done) const;
+    // One plain-text answer of Claude Code without tools, in a private empty folder.
+    void askClaude(const QString& prompt, double timeout, QObject* context, TextAnswer done) const;
+    // Claude Code reads the named attachments in `folder` and retells them. Names with "/"
+    // or a leading "." are left out; none left runs nothing.
+    void readAttachments(const QStringList& names, const QString& folder, const QString& message, double timeout,
+                         QObject* context, TextAnswer done) const;
+    // Claude Code looks into the project with read-only tools in plan mode.
+    void lookAtProject(const QString& prompt, const std::optional<QString>& folder, double idle, double timeout,
+                       QObject* context, std::function<void(const LookResult&)> done) const;
+
+    // The message ids of an instance's "undelivered.jsonl" (or "-stuck") lines; empty when unreadable.
+    [[nodiscard]] static QSet<QUuid> undeliveredIDs(const QString& folder, const QString& fileName);
+    // Reads Claude Code's stream-json output.
+    [[nodiscard]] static LookAnswer lookAnswerText(const QString& output);
+    // The first non-empty line, cut to 200 characters and "…".
+    [[nodiscard]] static QString clipFirstLine(const QString& text);
+    // The prompt readAttachments sends; none when no name is kept.
+    [[nodiscard]] static std::optional<QString> attachmentsPrompt(const QStringList& names, const QString& message);
+    // How a finished look run reads (the folder checks done).
+    [[nodiscard]] static LookResult lookResult(const CommandResult& result);
+    // A remote address without the password or token of its user part ("https://u:t@host/x"
+    // gives "https://host/x"); an ssh user name stays.
+    [[nodiscard]] static QString withoutCredentials(const QString& address);
 
 private:
     void setUpCommands(const std::optional<QString>& engineRoot);
