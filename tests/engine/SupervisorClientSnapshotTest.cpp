@@ -280,13 +280,17 @@ TEST_F(SupervisorClientSnapshotTest, ARecordOfAnotherFormIsReprobedAndRewritten)
               someEnvironment(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC)));
 }
 
-TEST_F(SupervisorClientSnapshotTest, GatherFindsTheToolsOnThePath)
+TEST_F(SupervisorClientSnapshotTest, GatherFindsServersAndTheToolsOnThePath)
 {
+    // The fake claude of the test fixtures prints this for "claude mcp list".
+    qputenv("FAKE_CLAUDE_OUTPUT", "Checking MCP server health...\n\ngithub: npx server-github - \u2714 Connected\n");
     std::optional<std::optional<WorkerEnvironment>> got;
     QObject receiver;
     client.gatherWorkerEnvironment(&receiver, [&](const std::optional<WorkerEnvironment>& e) { got = e; });
     ASSERT_TRUE(test::waitFor([&] { return got.has_value(); }, std::chrono::seconds(90)));
+    qunsetenv("FAKE_CLAUDE_OUTPUT");
     ASSERT_TRUE(*got);
+    EXPECT_EQ((*got)->servers, (std::vector<WorkerEnvironment::Server>{{"github", "connected"}}));
     EXPECT_TRUE((*got)->tools.contains("git"));
     EXPECT_TRUE((*got)->tools.contains("jq"));
     EXPECT_FALSE((*got)->tools.contains("xcodebuild"));
