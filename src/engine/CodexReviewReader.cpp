@@ -134,7 +134,16 @@ std::vector<CodexReviewArtifact> CodexReviewReader::codexReviewArtifacts(
     const std::optional<QString>& sessionID, const std::optional<QDateTime>& startedAt, bool auditRunning,
     const QDateTime& now) const
 {
-    std::vector<CodexReviewArtifact> list = decisionLog(slug, runID, startedAt, now);
+    const QString log = enginefiles::readUtf8(decisionLogPath()).value_or(QString());
+    return codexReviewArtifacts(log, reportsFolder, slug, runID, sessionID, startedAt, auditRunning, now);
+}
+
+std::vector<CodexReviewArtifact> CodexReviewReader::codexReviewArtifacts(
+    const QString& decisionLogText, const QString& reportsFolder, const QString& slug,
+    const std::optional<QString>& runID, const std::optional<QString>& sessionID,
+    const std::optional<QDateTime>& startedAt, bool auditRunning, const QDateTime& now)
+{
+    std::vector<CodexReviewArtifact> list = decisionLog(decisionLogText, slug, runID, startedAt, now);
     if (auto artifact = review(reportsFolder, sessionID, now))
         list.push_back(std::move(*artifact));
     if (!auditRunning) {

@@ -26,11 +26,16 @@ public:
                                                                         const std::optional<QString>& sessionID,
                                                                         const std::optional<QDateTime>& startedAt,
                                                                         bool auditRunning, const QDateTime& now) const;
+    // The same with the decision log's text already read, so one reading serves every instance.
+    [[nodiscard]] static std::vector<CodexReviewArtifact>
+    codexReviewArtifacts(const QString& decisionLogText, const QString& reportsFolder, const QString& slug,
+                         const std::optional<QString>& runID, const std::optional<QString>& sessionID,
+                         const std::optional<QDateTime>& startedAt, bool auditRunning, const QDateTime& now);
     // "decisions.jsonl" of the state folder, filtered to the instance, in log order.
     [[nodiscard]] std::vector<CodexReviewArtifact> decisionLog(const QString& slug, const std::optional<QString>& runID,
                                                                const std::optional<QDateTime>& startedAt,
                                                                const QDateTime& now) const;
-    // The same over log text already read, so one reading can serve every instance.
+    // The same over the log's text.
     [[nodiscard]] static std::vector<CodexReviewArtifact> decisionLog(const QString& logText, const QString& slug,
                                                                       const std::optional<QString>& runID,
                                                                       const std::optional<QDateTime>& startedAt,

@@ -398,20 +398,6 @@ std::optional<QDateTime> epochTime(const std::optional<double>& seconds)
     return json::dateFromEpochSeconds(*seconds);
 }
 
-bool isPathComponent(QStringView id)
-{
-    if (id.isEmpty() || id == u"." || id == u"..")
-        return false;
-    for (const QChar c : id) {
-        const char16_t u = c.unicode();
-        const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.' ||
-                           u == '_' || u == '-';
-        if (!plain)
-            return false;
-    }
-    return true;
-}
-
 bool resolvesInside(const QString& path, const QString& folder)
 {
     const QString root = QFileInfo(folder).canonicalFilePath();

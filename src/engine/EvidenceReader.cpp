@@ -1,6 +1,7 @@
 #include "engine/EvidenceReader.h"
 
 #include "engine/EngineFiles.h"
+#include "engine/SupervisorPaths.h"
 #include "engine/InstanceDeliveryReader.h"
 
 #include <QFileInfo>
@@ -83,7 +84,7 @@ std::optional<QString> EvidenceReader::latestEvidenceFolder(const QString& folde
 
 std::optional<QString> EvidenceReader::reviewFindings(const QString& slug) const
 {
-    if (!enginefiles::isPathComponent(slug))
+    if (!SupervisorPaths::isPlainComponent(slug))
         return std::nullopt;
     const auto object =
         enginefiles::readObject(m_stateDir + QStringLiteral("/instances/") + slug + QStringLiteral("/reports/review.json"));
@@ -105,7 +106,7 @@ std::optional<QString> EvidenceReader::reviewFindings(const QString& slug) const
 
 std::vector<Finding> EvidenceReader::runFindings(const QString& runID) const
 {
-    if (runID.isEmpty() || !enginefiles::isPathComponent(runID))
+    if (runID.isEmpty() || !SupervisorPaths::isPlainComponent(runID))
         return {};
     const QString file = m_stateDir + QStringLiteral("/runs/") + runID + QStringLiteral("/findings.jsonl");
     if (!enginefiles::resolvesInside(file, m_stateDir))

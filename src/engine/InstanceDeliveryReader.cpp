@@ -1,6 +1,7 @@
 #include "engine/InstanceDeliveryReader.h"
 
 #include "engine/EngineFiles.h"
+#include "engine/SupervisorPaths.h"
 #include "model/Json.h"
 #include "model/SupervisorSnapshot.h"
 
@@ -187,7 +188,7 @@ std::vector<DispatchRecord> InstanceDeliveryReader::finishedDispatches(const QSt
         if (!record)
             continue;
         // The id names the answer file: it must be one plain name that stays in the state folder.
-        if (!enginefiles::isPathComponent(record->id))
+        if (!SupervisorPaths::isPlainComponent(record->id))
             continue;
         const QString done = folder + u'/' + record->id + QStringLiteral(".done");
         if (!enginefiles::resolvesInside(done, m_stateDir))

@@ -2,6 +2,7 @@
 
 #include "engine/DecisionKey.h"
 #include "engine/EngineFiles.h"
+#include "engine/SupervisorPaths.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -47,7 +48,7 @@ QString InstanceQuestions::signedMessage(const QString& instanceFolder, const QS
 bool InstanceQuestions::answerCodexDecision(const QString& slug, const QString& requestID, const QString& choice,
                                             const QDateTime& now) const
 {
-    if (!enginefiles::isPathComponent(slug))
+    if (!SupervisorPaths::isPlainComponent(slug))
         return false;
     const QString folder = m_stateDir + QStringLiteral("/instances/") + slug;
     if (!QFileInfo(folder).isDir())

@@ -5,6 +5,7 @@
 #include "engine/LookResult.h"
 #include "engine/ProcessRunner.h"
 #include "engine/SupervisorPaths.h"
+#include "model/WorkerEnvironment.h"
 
 #include <QDateTime>
 #include <QFutureWatcher>
@@ -22,18 +23,24 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace orvane {
 
+struct CapacitySnapshot;
 struct ChatFileChange;
 struct ChatInspectorProject;
 struct ChatProjectInspection;
 struct DatedEvidence;
 struct Evidence;
+struct Finding;
 struct MergeOutcome;
 struct PullRequestResult;
+struct QueueState;
 struct ReviewPackage;
 struct RunStrategy;
+struct SupervisorInstance;
+struct SupervisorSnapshot;
 
 // How one of the engine's scripts is started. The engine's path never becomes shell text:
 // `prefix` names the script as "$1" and `program` travels as that first argument, so a
@@ -138,6 +145,48 @@ public:
     [[nodiscard]] static std::optional<QDateTime> modificationDate(const QString& file);
 
     // ---- engine snapshot and state readers (SupervisorClient+Snapshot.cpp) ------------
+
+    // One refresh's reading of the engine (usage, every instance with the questions shown on
+    // the screens of waiting workers, the queue, the unattended mode), read on the executor and
+    // handed to `done` on `context`'s thread. Never fails.
+    void snapshot(QObject* context, std::function<void(const SupervisorSnapshot&)> done) const;
+    // The reading itself on the calling thread: the executor, workers and tests, never the
+    // main thread (screen captures wait for tmux).
+    [[nodiscard]] SupervisorSnapshot readSnapshot() const;
+
+    // Readers of the state folder, on the calling thread (normally the executor, through perform).
+    [[nodiscard]] CapacitySnapshot usage() const;
+    [[nodiscard]] std::vector<SupervisorInstance> instances() const;
+    [[nodiscard]] QueueState queueState() const;
+    [[nodiscard]] std::optional<Evidence> latestEvidence(const QString& folder) const;
+    [[nodiscard]] std::optional<QString> latestEvidenceFolder(const QString& folder) const;
+    [[nodiscard]] std::optional<QString> reviewFindings(const QString& slug) const;
+    [[nodiscard]] std::vector<Finding> runFindings(const QString& runID) const;
+    // The signed answer to a Codex decision (the process's signing key); false when nothing was written.
+    [[nodiscard]] bool answerCodexDecision(const QString& slug, const QString& requestID, const QString& choice) const;
+
+    // How the snapshot reads the last lines of a worker's pane; tmux by default. Set it before
+    // the first snapshot (tests put a fixed screen here).
+    using PaneCapture = std::function<QString(const QString& session, int lines)>;
+    void setPaneCapture(PaneCapture capture);
+
+    // The recorded worker environment: in memory, else "worker-environment.json". Main thread.
+    [[nodiscard]] std::optional<WorkerEnvironment> workerEnvironment();
+    // Probes again when the last check or attempt is an hour old and no probe runs; answers
+    // the recorded environment (the new one after a probe). Main thread.
+    void probeWorkerEnvironment(const QDateTime& now, QObject* context,
+                                std::function<void(const std::optional<WorkerEnvironment>&)> done);
+    // Runs a script in a process group of its own (a time-out ends everything it started);
+    // answers its standard output and whether it launched. Call on `context`'s thread.
+    void runIsolated(const QString& script, const QStringList& args, double timeout, QObject* context,
+                     std::function<void(const QString& output, bool launched)> done) const;
+    // The tool servers Claude Code lists and the probed tools on the PATH; nothing when the
+    // listing could not be started or nothing was found.
+    void gatherWorkerEnvironment(QObject* context, std::function<void(const std::optional<WorkerEnvironment>&)> done) const;
+    // What a probe runs; gatherWorkerEnvironment by default (tests put a counted stand-in here).
+    using EnvironmentGather =
+        std::function<void(QObject* context, std::function<void(const std::optional<WorkerEnvironment>&)> done)>;
+    void setWorkerEnvironmentGather(EnvironmentGather gather);
 
     // ---- engine sub-commands, dispatch and worker sessions (SupervisorClient+Commands.cpp) ----
 
@@ -313,6 +362,12 @@ private:
     mutable QThreadPool m_executor;
 
     // ---- state of the worker-environment probe (SupervisorClient+Snapshot.cpp) ----------
+    // Main thread only, like the rest of the client's state.
+    std::optional<WorkerEnvironment> m_workerEnvironment;
+    bool m_workerEnvironmentProbeInFlight = false;
+    std::optional<QDateTime> m_lastWorkerEnvironmentProbeAttempt;
+    PaneCapture m_paneCapture;
+    EnvironmentGather m_environmentGather;
 };
 
 template <class Work, class Done>

@@ -212,13 +212,8 @@ TEST_F(EngineFilesTest, EngineTimeStampsAreLocalWallClock)
     EXPECT_EQ(readSince(put("o2.json", R"({"since":1740800000})")), std::nullopt);
 }
 
-TEST_F(EngineFilesTest, IdsNamePathsOnlyAsPlainComponentsInsideTheFolder)
+TEST_F(EngineFilesTest, PathsFromEngineFilesMustResolveInsideTheFolder)
 {
-    for (const char* good : {"20260301-093000-ab12", "a.b_c-d", "0f8e2c1a"})
-        EXPECT_TRUE(isPathComponent(QString::fromLatin1(good))) << good;
-    for (const char* bad : {"", ".", "..", "../x", "a/b", "a b", "$(x)", "a\\b"})
-        EXPECT_FALSE(isPathComponent(QString::fromLatin1(bad))) << bad;
-
     const QString state = test::makeTempDir(QStringLiteral("state"));
     const QString outside = put("secret", "x");
     test::writeFile(state + "/runs/r1/findings.jsonl", "{}");
