@@ -3,6 +3,7 @@
 #include "platform/AppIcon.h"
 #include "engine/ProcessRunner.h"
 #include "persistence/CoalescedWrites.h"
+#include "persistence/Trace.h"
 #include "platform/MenuBarExtra.h"
 
 #include <QApplication>
@@ -42,5 +43,6 @@ int main(int argc, char** argv)
     orvane::ProcessRunner::stopAll();
     // Last act: delayed store writes still waiting land before the process ends.
     orvane::CoalescedWrites::shared().flushAll();
+    orvane::Trace::waitForLines();
     return status;
 }

@@ -265,7 +265,7 @@ CommandResult execute(const RunRequest& request, const ChunkSink& chunkSink, Run
     auto terminate = [&](Clock::time_point now) {
         child.signal(SIGTERM);
         if (!killAt)
-            killAt = now + ProcessRunner::kKillGrace;
+            killAt = now + (isolated ? ProcessRunner::kIsolatedKillGrace : ProcessRunner::kKillGrace);
     };
 
     for (;;) {

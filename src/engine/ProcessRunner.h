@@ -73,6 +73,9 @@ public:
 
     // How long a child has between TERM and KILL, and how long output is read after the shell ended.
     static constexpr std::chrono::milliseconds kKillGrace{2000};
+    // The isolating wrapper ends its own group on TERM (TERM, a short wait, KILL); on a loaded
+    // machine that takes longer than a plain shell needs, so it gets more time before KILL.
+    static constexpr std::chrono::milliseconds kIsolatedKillGrace{6000};
     static constexpr std::chrono::milliseconds kDrainAfterExit{1000};
 };
 

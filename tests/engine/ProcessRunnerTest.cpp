@@ -205,9 +205,11 @@ TEST(ProcessRunner, HardTimeOutEndsTheChild)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CommandResult r = runOffMain({.script = u(c.script), .timeout = 0.3, .processTree = c.tree});
+        // A case that must print first gets time to start even on a loaded machine.
+        const double timeout = std::string_view(c.stdout).empty() ? 0.3 : 2.0;
+        const CommandResult r = runOffMain({.script = u(c.script), .timeout = timeout, .processTree = c.tree});
         EXPECT_TRUE(r.launched);
-        EXPECT_EQ(r.endedBy, CommandEnd::hitCeiling(0.3));
+        EXPECT_EQ(r.endedBy, CommandEnd::hitCeiling(timeout));
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_EQ(r.stdout, u(c.stdout));
     }
@@ -223,8 +225,8 @@ TEST(ProcessRunner, IdleBudget)
         int exitCode;
     } cases[] = {
         {"silence ends the run", "sleep 30", 0.3, CommandEnd::wentQuiet(0.3), 15},
-        {"output on stdout keeps it alive", "repeat 12 { print tick; sleep 0.1 }", 1.0, CommandEnd::exited(), 0},
-        {"output on stderr keeps it alive", "repeat 12 { print tick >&2; sleep 0.1 }", 1.0, CommandEnd::exited(), 0},
+        {"output on stdout keeps it alive", "repeat 25 { print tick; sleep 0.1 }", 1.0, CommandEnd::exited(), 0},
+        {"output on stderr keeps it alive", "repeat 25 { print tick >&2; sleep 0.1 }", 1.0, CommandEnd::exited(), 0},
         {"silence after output ends it", "print tick; sleep 30", 0.3, CommandEnd::wentQuiet(0.3), 15},
     };
     for (const auto& c : cases) {
@@ -249,12 +251,12 @@ TEST(ProcessRunner, DescendantHoldingTheOutputOpen)
         bool descendantSurvives;
     } cases[] = {
         {"shell exits, descendant lingers", "sleep 60 & print -r -- $!", 20, ProcessTree::Shared, CommandEnd::exited(), 0, true},
-        {"shell times out, descendant lingers", "sleep 60 & print -r -- $!; wait", 0.3, ProcessTree::Shared,
-         CommandEnd::hitCeiling(0.3), 15, true},
+        {"shell times out, descendant lingers", "sleep 60 & print -r -- $!; wait", 2.0, ProcessTree::Shared,
+         CommandEnd::hitCeiling(2.0), 15, true},
         {"isolated: descendant ends with the run", "sleep 60 & print -r -- $!", 20, ProcessTree::Isolated,
          CommandEnd::exited(), 0, false},
-        {"isolated time-out: descendant ends too", "sleep 60 & print -r -- $!; wait", 0.3, ProcessTree::Isolated,
-         CommandEnd::hitCeiling(0.3), 143, false},
+        {"isolated time-out: descendant ends too", "sleep 60 & print -r -- $!; wait", 2.0, ProcessTree::Isolated,
+         CommandEnd::hitCeiling(2.0), 143, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,361 @@
+// The entries: reading them, adding them to the right chat, editing and removing them.
+// Every change that matters ends with the coalesced save of conversations.json.
+#include "persistence/ConversationStore.h"
+
+#include "model/UiText.h"
+
+namespace orvane {
+
+namespace {
+
+const char* const kUndeliveredNotice
+    = "This message never reached the worker — the run it was queued in is gone. Send it again: “%@”";
+const char* const kUndeliveredPhrase = "never reached the worker";
+
+ConversationEntry newEntry(const QUuid& productID, ConversationEntry::Kind kind, const QDateTime& at, const QString& text,
+                           ConversationEntry::Tone tone)
+{
+    ConversationEntry entry;
+    entry.id = QUuid::createUuid();
+    entry.productID = productID;
+    entry.kind = kind;
+    entry.at = at;
+    entry.text = text;
+    entry.tone = tone;
+    return entry;
+}
+
+bool isOpenQuestionOf(const ConversationEntry& entry, const QUuid& chatID)
+{
+    return entry.kind == ConversationEntry::Kind::Question && !entry.taskID && entry.chatID == chatID;
+}
+
+// The message text a notice quotes, read back by the notice's own pattern (the text
+// before and after the placeholder); a notice in another shape gives the text between its
+// first opening and its last closing quotation mark.
+std::optional<QString> quotedSnippet(const QString& notice)
+{
+    const QString pattern = uiText(kUndeliveredNotice);
+    qsizetype placeholder = pattern.indexOf(QLatin1String("%@"));
+    qsizetype placeholderLength = 2;
+    if (placeholder < 0) {
+        placeholder = pattern.indexOf(QLatin1String("%1$@"));
+        placeholderLength = 4;
+    }
+    if (placeholder >= 0) {
+        const QString before = pattern.left(placeholder);
+        const QString after = pattern.mid(placeholder + placeholderLength);
+        if (notice.size() >= before.size() + after.size() && notice.startsWith(before) && notice.endsWith(after))
+            return notice.mid(before.size(), notice.size() - before.size() - after.size());
+    }
+    const qsizetype open = notice.indexOf(QChar(0x201C));
+    const qsizetype close = notice.lastIndexOf(QChar(0x201D));
+    if (open < 0 || close <= open)
+        return std::nullopt;
+    return notice.mid(open + 1, close - open - 1);
+}
+
+} // namespace
+
+// ---- reading -------------------------------------------------------------------------
+
+ConversationStore::Entries ConversationStore::entriesOfProduct(const QUuid& productID) const
+{
+    Entries list;
+    for (const EntryRef& entry : m_entries) {
+        if (entry->productID == productID)
+            list.append(*entry);
+    }
+    return list;
+}
+
+std::optional<QString> ConversationStore::latestForemanText(const QUuid& taskID) const
+{
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+        const ConversationEntry& entry = **it;
+        if (entry.taskID == taskID && entry.kind == ConversationEntry::Kind::Foreman && !entry.text.isEmpty())
+            return entry.text;
+    }
+    return std::nullopt;
+}
+
+// ---- adding --------------------------------------------------------------------------
+
+void ConversationStore::append(ConversationEntry entry)
+{
+    if (!entry.chatID)
+        entry.chatID = currentChat(entry.productID).id;
+    const QUuid chatID = *entry.chatID;
+    const bool fromUser = entry.kind == ConversationEntry::Kind::User;
+    const QString text = entry.text;
+    appendEntry(std::move(entry));
+
+    if (fromUser) {
+        const auto found = chat(chatID);
+        if (found && found->firstMessage.isEmpty() && !text.trimmed().isEmpty()) {
+            editChat(chatID, [&](Chat& c) { c.firstMessage = text; });
+            editChat(chatID, [&](Chat& c) { c.title = Chat::suggestedTitle(text); });
+        }
+    }
+    const QDateTime at = stampNow();
+    if (editChat(chatID, [&](Chat& c) { stamp(c, at); }))
+        saveChats();
+    saveEntries();
+}
+
+void ConversationStore::postEventToChat(const QString& text, const QUuid& productID, const QUuid& chatID,
+                                        ConversationEntry::Tone tone)
+{
+    for (const EntryRef& entry : m_entries) {
+        if (entry->chatID == chatID && entry->kind == ConversationEntry::Kind::Event && entry->text == text)
+            return;
+    }
+    ConversationEntry event = newEntry(productID, ConversationEntry::Kind::Event, stampNow(), text, tone);
+    event.chatID = chatID;
+    append(std::move(event));
+}
+
+void ConversationStore::postEvent(const QString& text, const QUuid& productID, ConversationEntry::Tone tone,
+                                  const std::optional<QUuid>& taskID)
+{
+    for (const EntryRef& entry : m_entries) {
+        if (entry->productID == productID && entry->kind == ConversationEntry::Kind::Event && entry->text == text)
+            return;
+    }
+    ConversationEntry event = newEntry(productID, ConversationEntry::Kind::Event, stampNow(), text, tone);
+    event.taskID = taskID;
+    append(std::move(event));
+}
+
+void ConversationStore::postTaskEntry(const QUuid& taskID, const QUuid& productID, const QString& text)
+{
+    for (const EntryRef& entry : m_entries) {
+        if (entry->kind == ConversationEntry::Kind::Task && entry->taskID == taskID)
+            return;
+    }
+    ConversationEntry task = newEntry(productID, ConversationEntry::Kind::Task, stampNow(), text,
+                                      ConversationEntry::Tone::Neutral);
+    task.taskID = taskID;
+    append(std::move(task));
+}
+
+void ConversationStore::setOpenQuestion(const std::optional<ConversationEntry>& question, const QUuid& chatID)
+{
+    bool changed = false;
+    if (question) {
+        const qsizetype index = entryIndex(question->id);
+        if (index >= 0) {
+            changed = replaceEntry(index, *question);
+        } else {
+            appendEntry(*question);
+            changed = true;
+        }
+    }
+    const std::optional<QUuid> keep = question ? std::optional<QUuid>(question->id) : std::nullopt;
+    const qsizetype removed = removeEntriesWhere(
+        [&](const ConversationEntry& e) { return isOpenQuestionOf(e, chatID) && e.id != keep; });
+    if (changed || removed > 0)
+        saveEntries();
+}
+
+// ---- changing ------------------------------------------------------------------------
+
+void ConversationStore::setDelivery(const QUuid& entryID, std::optional<ConversationEntry::Delivery> delivery)
+{
+    const qsizetype index = entryIndex(entryID);
+    if (index < 0)
+        return;
+    ConversationEntry changed = *m_entries[static_cast<std::size_t>(index)];
+    changed.delivery = delivery;
+    if (replaceEntry(index, std::move(changed)))
+        saveEntries();
+}
+
+ConversationStore::Entries ConversationStore::failStaleQueued(const QUuid& chatID, const QSet<QUuid>& heldIDs,
+                                                             const QDateTime& now, double minimumAgeSeconds)
+{
+    Entries failed;
+    for (qsizetype i = 0; i < entryCount(); ++i) {
+        const ConversationEntry& entry = *m_entries[static_cast<std::size_t>(i)];
+        const bool stale = entry.chatID == chatID && entry.kind == ConversationEntry::Kind::User
+            && entry.delivery == ConversationEntry::Delivery::Queued && !heldIDs.contains(entry.id)
+            && static_cast<double>(entry.at.msecsTo(now)) / 1000.0 >= minimumAgeSeconds;
+        if (!stale)
+            continue;
+        ConversationEntry changed = entry;
+        changed.delivery = ConversationEntry::Delivery::Failed;
+        failed.append(changed);
+        replaceEntry(i, std::move(changed));
+    }
+    if (!failed.isEmpty())
+        saveEntries();
+    return failed;
+}
+
+void ConversationStore::updateEntryContent(const QUuid& entryID, const std::vector<ConversationBlock>& blocks,
+                                           const std::optional<QString>& text, Persist persist)
+{
+    const qsizetype index = entryIndex(entryID);
+    if (index < 0)
+        return;
+    const ConversationEntry& current = *m_entries[static_cast<std::size_t>(index)];
+    if (current.blocks == blocks && (!text || current.text == *text))
+        return;
+    ConversationEntry changed = current;
+    changed.blocks = blocks;
+    replaceEntry(index, changed);
+    if (text) {
+        changed.text = *text;
+        replaceEntry(index, std::move(changed));
+    }
+    // Streaming updates do not save; the next saving change carries them.
+    if (persist == Persist::Yes)
+        saveEntries();
+}
+
+void ConversationStore::setCodexWall(const QUuid& entryID, const std::optional<QString>& text)
+{
+    const qsizetype index = entryIndex(entryID);
+    if (index < 0)
+        return;
+    ConversationEntry changed = *m_entries[static_cast<std::size_t>(index)];
+    changed.codexWall = text;
+    if (replaceEntry(index, std::move(changed)))
+        saveEntries();
+}
+
+std::optional<QString> ConversationStore::takeCodexWall(const QUuid& entryID)
+{
+    const qsizetype index = entryIndex(entryID);
+    if (index < 0)
+        return std::nullopt;
+    ConversationEntry changed = *m_entries[static_cast<std::size_t>(index)];
+    std::optional<QString> taken = std::exchange(changed.codexWall, std::nullopt);
+    if (!taken)
+        return std::nullopt;
+    replaceEntry(index, std::move(changed));
+    saveEntries();
+    return taken;
+}
+
+void ConversationStore::hideEntry(const QUuid& entryID)
+{
+    const qsizetype index = entryIndex(entryID);
+    if (index < 0)
+        return;
+    ConversationEntry changed = *m_entries[static_cast<std::size_t>(index)];
+    if (changed.hiddenNotice == true)
+        return;
+    changed.hiddenNotice = true;
+    replaceEntry(index, std::move(changed));
+    saveEntries();
+}
+
+void ConversationStore::setTurnFinished(const QUuid& entryID, bool finished, const std::optional<QDateTime>& endedAt)
+{
+    const qsizetype index = entryIndex(entryID);
+    if (index < 0)
+        return;
+    const ConversationEntry& current = *m_entries[static_cast<std::size_t>(index)];
+    const std::optional<QDateTime> target = finished ? (endedAt ? endedAt : current.turnEndedAt) : std::nullopt;
+    if (current.turnFinished == finished && current.turnEndedAt == target)
+        return;
+    ConversationEntry changed = current;
+    changed.turnFinished = finished;
+    replaceEntry(index, changed);
+    changed.turnEndedAt = target;
+    replaceEntry(index, std::move(changed));
+    saveEntries();
+}
+
+// ---- removing ------------------------------------------------------------------------
+
+void ConversationStore::removeEntry(const QUuid& entryID)
+{
+    if (removeEntriesWhere([&](const ConversationEntry& e) { return e.id == entryID; }) > 0)
+        saveEntries();
+}
+
+void ConversationStore::removeEntryIfEmpty(const QUuid& entryID)
+{
+    const qsizetype index = entryIndex(entryID);
+    if (index < 0)
+        return;
+    const ConversationEntry& current = *m_entries[static_cast<std::size_t>(index)];
+    if (!ConversationBlock::dropEmpty(current.blocks).empty() || !current.text.trimmed().isEmpty())
+        return;
+    const ConversationEntry* const target = &current;
+    removeEntriesWhere([target](const ConversationEntry& e) { return &e == target; });
+    saveEntries();
+}
+
+void ConversationStore::clearUndeliveredNotices(const QUuid& chatID)
+{
+    const QString phrase = uiText(kUndeliveredPhrase);
+    const auto isNotice = [&](const ConversationEntry& e) {
+        return e.chatID == chatID && e.kind == ConversationEntry::Kind::Event && e.text.contains(phrase);
+    };
+    if (std::none_of(m_entries.begin(), m_entries.end(), [&](const EntryRef& e) { return isNotice(*e); }))
+        return;
+
+    QSet<QString> arrived;
+    for (const EntryRef& entry : m_entries) {
+        if (entry->chatID != chatID || entry->kind != ConversationEntry::Kind::User || entry->delivery)
+            continue;
+        const QString snippet = messageSnippet(entry->text);
+        if (!snippet.isEmpty())
+            arrived.insert(snippet);
+    }
+    if (arrived.isEmpty())
+        return;
+
+    // The notice quotes exactly one message: only that message arriving clears it. A
+    // short delivered "ok" is in the notice's own wording, and a message that begins like
+    // the lost one is not the lost one.
+    const qsizetype removed = removeEntriesWhere([&](const ConversationEntry& e) {
+        if (!isNotice(e))
+            return false;
+        const auto quoted = quotedSnippet(e.text);
+        return quoted && arrived.contains(*quoted);
+    });
+    if (removed > 0)
+        saveEntries();
+}
+
+void ConversationStore::detachTaskEntries(const QUuid& taskID, const QUuid& productID)
+{
+    using Kind = ConversationEntry::Kind;
+    const qsizetype removed = removeEntriesWhere([&](const ConversationEntry& e) {
+        return e.taskID == taskID && (e.kind == Kind::Task || e.kind == Kind::Question || e.kind == Kind::Report);
+    });
+    bool unlinked = false;
+    for (qsizetype i = 0; i < entryCount(); ++i) {
+        const ConversationEntry& current = *m_entries[static_cast<std::size_t>(i)];
+        if (current.taskID != taskID)
+            continue;
+        ConversationEntry changed = current;
+        changed.taskID.reset();
+        replaceEntry(i, changed);
+        changed.productID = productID;
+        replaceEntry(i, std::move(changed));
+        unlinked = true;
+    }
+    if (removed > 0 || unlinked)
+        saveEntries();
+}
+
+// ---- texts ---------------------------------------------------------------------------
+
+QString ConversationStore::messageSnippet(const QString& text)
+{
+    QString snippet = text.trimmed();
+    snippet.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return leftCharacters(snippet, kSnippetLength);
+}
+
+QString ConversationStore::undeliveredNotice(const QString& messageText)
+{
+    return uiText(kUndeliveredNotice, {messageSnippet(messageText)});
+}
+
+} // namespace orvane

@@ -1,0 +1,611 @@
+#include "persistence/ConversationStore.h"
+
+#include "model/Json.h"
+#include "model/Log.h"
+#include "model/UiText.h"
+
+#include <QJsonArray>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace orvane {
+
+namespace {
+
+std::optional<QString> acceptList(const QJsonValue& value)
+{
+    if (value.isArray())
+        return std::nullopt;
+    return QStringLiteral("it does not hold a list");
+}
+
+QByteArray fileName(const QString& path)
+{
+    return QFileInfo(path).fileName().toUtf8();
+}
+
+// Puts the elements that could not be read back at their old places (as far as the list
+// still reaches; the rest go to the end).
+void insertUnreadable(QJsonArray& array, const std::vector<std::pair<qsizetype, QJsonValue>>& unreadable)
+{
+    for (const auto& [position, raw] : unreadable) {
+        if (position <= array.size())
+            array.insert(position, raw);
+        else
+            array.append(raw);
+    }
+}
+
+bool sameEntries(const std::vector<std::shared_ptr<const ConversationEntry>>& a,
+                 const std::vector<std::shared_ptr<const ConversationEntry>>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto& x, const auto& y) { return x == y || *x == *y; });
+}
+
+} // namespace
+
+ConversationStore::ConversationStore(QString entriesPath, QString chatsPath, CoalescedWrites& writer, Clock now,
+                                     QObject* parent)
+    : QObject(parent)
+    , m_now(std::move(now))
+    , m_writer(&writer)
+    , m_entriesPath(std::move(entriesPath))
+    , m_chatsPath(std::move(chatsPath))
+{
+    loadEntries();
+    loadChats();
+    markForemanTurnsFinished();
+    adoptOrphanEntries();
+}
+
+ConversationStore::~ConversationStore() = default;
+
+QDateTime ConversationStore::now() const
+{
+    return m_now ? m_now().toUTC() : QDateTime::currentDateTimeUtc();
+}
+
+QDateTime ConversationStore::stampNow() const
+{
+    return json::wholeSeconds(now());
+}
+
+// ---- loading -------------------------------------------------------------------------
+
+void ConversationStore::loadEntries()
+{
+    storefile::Reading reading = storefile::read(*m_writer, m_entriesPath, acceptList);
+    m_entriesLoad = reading.status;
+    if (reading.status != LoadStatus::Loaded)
+        return;
+    const QJsonArray array = reading.json.toArray();
+    const QDateTime readingTime = now();
+    std::vector<EntryRef> loaded;
+    loaded.reserve(static_cast<std::size_t>(array.size()));
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        auto decoded = ConversationEntry::fromJson(array.at(i), readingTime);
+        if (decoded) {
+            loaded.push_back(std::make_shared<const ConversationEntry>(std::move(*decoded)));
+        } else {
+            qCWarning(lcState, "%s: entry %lld cannot be read (%s); it is kept as stored",
+                      fileName(m_entriesPath).constData(), static_cast<long long>(i),
+                      qUtf8Printable(decoded.error().text()));
+            m_unreadableEntries.emplace_back(i, array.at(i));
+        }
+    }
+    setEntries(std::move(loaded));
+}
+
+ConversationStore::ChatsReading ConversationStore::readChatsFile()
+{
+    storefile::Reading reading = storefile::read(*m_writer, m_chatsPath, acceptList);
+    ChatsReading result;
+    result.status = reading.status;
+    if (reading.status != LoadStatus::Loaded)
+        return result;
+    const QJsonArray array = reading.json.toArray();
+    const QDateTime readingTime = now();
+    result.chats.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        auto decoded = Chat::fromJson(array.at(i), readingTime);
+        if (decoded) {
+            result.chats.append(std::move(*decoded));
+        } else {
+            qCWarning(lcState, "%s: chat %lld cannot be read (%s); it is kept as stored",
+                      fileName(m_chatsPath).constData(), static_cast<long long>(i),
+                      qUtf8Printable(decoded.error().text()));
+            result.unreadable.emplace_back(i, array.at(i));
+        }
+    }
+    return result;
+}
+
+void ConversationStore::loadChats()
+{
+    ChatsReading reading = readChatsFile();
+    m_chatsLoad = reading.status;
+    m_unreadableChats = std::move(reading.unreadable);
+    setChats(std::move(reading.chats));
+}
+
+std::optional<QUuid> ConversationStore::rawUuid(const QJsonValue& raw, const QString& key)
+{
+    return json::decode<QUuid>(raw.toObject().value(key));
+}
+
+// ---- load-time repairs ---------------------------------------------------------------
+
+void ConversationStore::markForemanTurnsFinished()
+{
+    int changed = 0;
+    for (qsizetype i = 0; i < entryCount(); ++i) {
+        const ConversationEntry& entry = *m_entries[static_cast<std::size_t>(i)];
+        if (entry.kind != ConversationEntry::Kind::Foreman || entry.turnFinished)
+            continue;
+        ConversationEntry finished = entry;
+        finished.turnFinished = true;
+        if (replaceEntry(i, std::move(finished)))
+            ++changed;
+    }
+    if (changed > 0)
+        saveEntries();
+}
+
+void ConversationStore::adoptOrphanEntries()
+{
+    // With a file set aside, every entry would look orphaned or every chat empty: acting
+    // on that would rebuild the chats from nothing.
+    if (m_entriesLoad == LoadStatus::Corrupt || m_chatsLoad == LoadStatus::Corrupt) {
+        qCWarning(lcState, "conversation files could not be read; chats are not repaired this time");
+        return;
+    }
+
+    QSet<QUuid> chatIDs;
+    for (const Chat& chat : std::as_const(m_chats))
+        chatIDs.insert(chat.id);
+    // A chat kept unreadable still owns its entries; when its id cannot be told, only the
+    // entries that name no chat at all are adopted.
+    bool unknownChatIDs = false;
+    for (const auto& [position, raw] : m_unreadableChats) {
+        if (const auto id = rawUuid(raw, QStringLiteral("id")))
+            chatIDs.insert(*id);
+        else
+            unknownChatIDs = true;
+    }
+
+    std::vector<QUuid> productOrder;
+    QHash<QUuid, std::vector<qsizetype>> groups;
+    for (qsizetype i = 0; i < entryCount(); ++i) {
+        const ConversationEntry& entry = *m_entries[static_cast<std::size_t>(i)];
+        const bool orphan = !entry.chatID || (!unknownChatIDs && !chatIDs.contains(*entry.chatID));
+        if (!orphan)
+            continue;
+        auto it = groups.find(entry.productID);
+        if (it == groups.end()) {
+            productOrder.push_back(entry.productID);
+            it = groups.insert(entry.productID, {});
+        }
+        it->push_back(i);
+    }
+
+    for (const QUuid& productID : productOrder) {
+        std::vector<qsizetype> group = groups.value(productID);
+        std::stable_sort(group.begin(), group.end(), [this](qsizetype a, qsizetype b) {
+            return m_entries[static_cast<std::size_t>(a)]->at < m_entries[static_cast<std::size_t>(b)]->at;
+        });
+        const auto entryAt = [this](qsizetype i) -> const ConversationEntry& { return *m_entries[static_cast<std::size_t>(i)]; };
+        auto seed = std::find_if(group.begin(), group.end(),
+                                 [&](qsizetype i) { return entryAt(i).kind == ConversationEntry::Kind::User; });
+        const QString seedText = entryAt(seed != group.end() ? *seed : group.front()).text;
+
+        Chat chat;
+        chat.id = QUuid::createUuid();
+        chat.productID = productID;
+        chat.title = seedText.isEmpty() ? uiText("Earlier") : Chat::suggestedTitle(seedText);
+        chat.createdAt = entryAt(group.front()).at;
+        chat.updatedAt = entryAt(group.back()).at;
+        chat.firstMessage = seedText;
+        Chats next = m_chats;
+        next.append(chat);
+        setChats(std::move(next));
+
+        for (qsizetype i : group) {
+            ConversationEntry adopted = entryAt(i);
+            adopted.chatID = chat.id;
+            replaceEntry(i, std::move(adopted));
+        }
+    }
+    if (!productOrder.empty()) {
+        saveEntries();
+        saveChats();
+    }
+    pruneEmptyChats();
+}
+
+void ConversationStore::pruneEmptyChats()
+{
+    if (m_entriesLoad == LoadStatus::Corrupt || m_chatsLoad == LoadStatus::Corrupt)
+        return;
+
+    QSet<QUuid> named;
+    for (const EntryRef& entry : m_entries) {
+        if (entry->chatID)
+            named.insert(*entry->chatID);
+    }
+    // An entry kept unreadable still names its chat.
+    for (const auto& [position, raw] : m_unreadableEntries) {
+        if (const auto id = rawUuid(raw, QStringLiteral("chatID")))
+            named.insert(*id);
+    }
+
+    QSet<QUuid> dropped;
+    for (const Chat& chat : std::as_const(m_chats)) {
+        if (named.contains(chat.id) || chat.wantsCopy || chat.pipelineID)
+            continue;
+        const auto& session = chat.session;
+        const bool idle = session && session->primaryProjectID && !session->claudeSessionID
+            && !session->codexThreadID && !session->activeRunID && session->reportPaths.empty();
+        if (!idle)
+            dropped.insert(chat.id);
+    }
+    if (dropped.isEmpty())
+        return;
+    mergeAndWriteChats(m_chats, dropped);
+}
+
+int ConversationStore::dropStaleTaskEntries(const QSet<QUuid>& knownTaskIDs)
+{
+    const qsizetype removed = removeEntriesWhere([&](const ConversationEntry& entry) {
+        return entry.kind == ConversationEntry::Kind::Task && (!entry.taskID || !knownTaskIDs.contains(*entry.taskID));
+    });
+    if (removed > 0)
+        saveEntries();
+    return static_cast<int>(removed);
+}
+
+void ConversationStore::migrateOldWording()
+{
+    static const QString kNeedsYou = QStringLiteral("Needs you");
+    static const QString kReviewDebt = QStringLiteral("Review debt");
+    int changed = 0;
+    for (qsizetype i = 0; i < entryCount(); ++i) {
+        const ConversationEntry& entry = *m_entries[static_cast<std::size_t>(i)];
+        // Only the application's own notes carried these words; the same words in a
+        // message of the user or an answer of an agent are theirs and stay as written.
+        if (entry.kind != ConversationEntry::Kind::Event && entry.kind != ConversationEntry::Kind::Task)
+            continue;
+        if (!entry.text.contains(kNeedsYou) && !entry.text.contains(kReviewDebt))
+            continue;
+        QString text = entry.text;
+        text.replace(QStringLiteral(": Needs you. Треба твоє рішення."), QStringLiteral(" і чекає на твоє рішення."));
+        text.replace(QStringLiteral(": Needs you."), QStringLiteral(" і чекає на твоє рішення."));
+        text.replace(kReviewDebt, uiText("Review debt"));
+        if (text.contains(kNeedsYou))
+            text.replace(kNeedsYou, uiText("Needs you"));
+        if (text == entry.text)
+            continue;
+        ConversationEntry reworded = entry;
+        reworded.text = std::move(text);
+        if (replaceEntry(i, std::move(reworded)))
+            ++changed;
+    }
+    if (changed > 0)
+        saveEntries();
+}
+
+// ---- saving --------------------------------------------------------------------------
+
+void ConversationStore::saveEntries()
+{
+    // The producer holds the list of references as it is now; the entries themselves are
+    // never changed once made, so encoding them on the writer's queue needs no lock.
+    m_writer->schedule(
+        m_entriesPath,
+        [snapshot = m_entries, unreadable = m_unreadableEntries]() -> std::optional<QByteArray> {
+            QJsonArray array;
+            for (const EntryRef& entry : snapshot)
+                array.append(entry->toJson());
+            insertUnreadable(array, unreadable);
+            return storefile::encode(array, json::Layout::Compact);
+        },
+        kEntriesSaveDelay);
+}
+
+void ConversationStore::saveChats()
+{
+    mergeAndWriteChats(m_chats, {});
+}
+
+void ConversationStore::mergeAndWriteChats(const Chats& memory, const QSet<QUuid>& excluded)
+{
+    ChatsReading disk = readChatsFile();
+    // The file is the record of the chats that could not be read; a file that is missing
+    // now or was set aside leaves the ones read earlier to be written back.
+    if (disk.status == LoadStatus::Loaded)
+        m_unreadableChats = std::move(disk.unreadable);
+    setChats(mergeChats(memory, disk.chats, excluded));
+    writeChatsNow();
+}
+
+void ConversationStore::writeChatsNow()
+{
+    m_writer->writeNow(m_chatsPath, [snapshot = m_chats, unreadable = m_unreadableChats]() -> std::optional<QByteArray> {
+        QJsonArray array;
+        for (const Chat& chat : snapshot)
+            array.append(chat.toJson());
+        insertUnreadable(array, unreadable);
+        return storefile::encode(array, json::Layout::Indented);
+    });
+}
+
+ConversationStore::Chats ConversationStore::mergeChats(const Chats& memory, const Chats& disk,
+                                                       const QSet<QUuid>& excluded)
+{
+    Chats merged;
+    QHash<QUuid, qsizetype> at;
+    for (const Chat& chat : disk) {
+        const auto it = at.constFind(chat.id);
+        if (it != at.constEnd()) {
+            merged[*it] = chat;
+        } else {
+            at.insert(chat.id, merged.size());
+            merged.append(chat);
+        }
+    }
+    for (const Chat& chat : memory) {
+        const auto it = at.constFind(chat.id);
+        if (it == at.constEnd()) {
+            at.insert(chat.id, merged.size());
+            merged.append(chat);
+            continue;
+        }
+        const Chat& onDisk = merged.at(*it);
+        // Compared as the file keeps them: a stamp that differs from the disk copy only by
+        // a fraction of a second is the same stamp, and a tie goes to memory.
+        if (json::wholeSeconds(onDisk.updatedAt) > json::wholeSeconds(chat.updatedAt))
+            continue;
+        Chat winner = chat;
+        if (!winner.session && onDisk.session)
+            winner.session = onDisk.session;
+        merged[*it] = std::move(winner);
+    }
+    merged.removeIf([&](const Chat& chat) { return excluded.contains(chat.id); });
+    sortFileOrder(merged);
+    return merged;
+}
+
+// ---- chat orders ---------------------------------------------------------------------
+
+void ConversationStore::sortForDisplay(Chats& chats)
+{
+    std::stable_sort(chats.begin(), chats.end(), [](const Chat& a, const Chat& b) {
+        if (a.pinned != b.pinned)
+            return a.pinned;
+        return a.createdAt > b.createdAt;
+    });
+}
+
+void ConversationStore::sortNewestFirst(Chats& chats)
+{
+    std::stable_sort(chats.begin(), chats.end(), [](const Chat& a, const Chat& b) { return a.createdAt > b.createdAt; });
+}
+
+void ConversationStore::sortRecentlyUpdated(Chats& chats)
+{
+    std::stable_sort(chats.begin(), chats.end(), [](const Chat& a, const Chat& b) { return a.updatedAt > b.updatedAt; });
+}
+
+void ConversationStore::sortFileOrder(Chats& chats)
+{
+    std::stable_sort(chats.begin(), chats.end(), [](const Chat& a, const Chat& b) { return a.createdAt < b.createdAt; });
+}
+
+// ---- the observed lists --------------------------------------------------------------
+
+void ConversationStore::setChats(Chats chats)
+{
+    if (chats == m_chats)
+        return;
+    m_chats = std::move(chats);
+    emit chatsChanged();
+}
+
+void ConversationStore::replaceChat(qsizetype index, Chat chat)
+{
+    if (m_chats.at(index) == chat)
+        return;
+    m_chats[index] = std::move(chat);
+    emit chatsChanged();
+}
+
+void ConversationStore::setOpenChatIDs(QHash<QUuid, QUuid> map)
+{
+    if (map == m_openChatID)
+        return;
+    m_openChatID = std::move(map);
+    emit openChatIDChanged();
+}
+
+void ConversationStore::setViewingArchivedIDs(QHash<QUuid, QUuid> map)
+{
+    if (map == m_viewingArchivedID)
+        return;
+    m_viewingArchivedID = std::move(map);
+    emit viewingArchivedIDChanged();
+}
+
+void ConversationStore::setEntries(std::vector<EntryRef> entries)
+{
+    if (sameEntries(entries, m_entries))
+        return;
+    std::vector<EntryRef> previous = std::exchange(m_entries, std::move(entries));
+    m_entriesView.reset();
+    invalidateChatCaches(previous);
+    emit entriesChanged();
+}
+
+bool ConversationStore::replaceEntry(qsizetype index, ConversationEntry entry)
+{
+    EntryRef& slot = m_entries[static_cast<std::size_t>(index)];
+    if (*slot == entry)
+        return false;
+    const std::optional<QUuid> before = slot->chatID;
+    slot = std::make_shared<const ConversationEntry>(std::move(entry));
+    m_entriesView.reset();
+    dropCachedChat(before);
+    dropCachedChat(slot->chatID);
+    emit entriesChanged();
+    return true;
+}
+
+void ConversationStore::appendEntry(ConversationEntry entry)
+{
+    m_entries.push_back(std::make_shared<const ConversationEntry>(std::move(entry)));
+    m_entriesView.reset();
+    dropCachedChat(m_entries.back()->chatID);
+    emit entriesChanged();
+}
+
+qsizetype ConversationStore::removeEntriesWhere(const std::function<bool(const ConversationEntry&)>& pick)
+{
+    std::vector<EntryRef> kept;
+    kept.reserve(m_entries.size());
+    for (const EntryRef& entry : m_entries) {
+        if (!pick(*entry))
+            kept.push_back(entry);
+    }
+    const auto removed = static_cast<qsizetype>(m_entries.size() - kept.size());
+    if (removed == 0)
+        return 0;
+    std::vector<EntryRef> previous = std::exchange(m_entries, std::move(kept));
+    m_entriesView.reset();
+    invalidateChatCaches(previous);
+    emit entriesChanged();
+    return removed;
+}
+
+void ConversationStore::invalidateChatCaches(const std::vector<EntryRef>& previous)
+{
+    if (m_inChatCache.isEmpty())
+        return;
+    // Position by position: an edit touches the entry before and after, and everything
+    // past the end of the shorter list is touched (an insertion or removal shifts it).
+    const std::size_t shorter = std::min(previous.size(), m_entries.size());
+    QSet<QUuid> touched;
+    const auto touch = [&](const EntryRef& entry) {
+        if (!entry->chatID)
+            return false;
+        touched.insert(*entry->chatID);
+        return true;
+    };
+    for (std::size_t i = 0; i < shorter; ++i) {
+        if (previous[i] == m_entries[i] || *previous[i] == *m_entries[i])
+            continue;
+        if (!touch(previous[i]) || !touch(m_entries[i])) {
+            m_inChatCache.clear();
+            return;
+        }
+    }
+    for (std::size_t i = shorter; i < previous.size(); ++i) {
+        if (!touch(previous[i])) {
+            m_inChatCache.clear();
+            return;
+        }
+    }
+    for (std::size_t i = shorter; i < m_entries.size(); ++i) {
+        if (!touch(m_entries[i])) {
+            m_inChatCache.clear();
+            return;
+        }
+    }
+    for (const QUuid& chatID : std::as_const(touched))
+        m_inChatCache.remove(chatID);
+}
+
+void ConversationStore::dropCachedChat(const std::optional<QUuid>& chatID)
+{
+    if (m_inChatCache.isEmpty())
+        return;
+    if (!chatID)
+        m_inChatCache.clear();
+    else
+        m_inChatCache.remove(*chatID);
+}
+
+// ---- reading entries -----------------------------------------------------------------
+
+ConversationStore::Entries ConversationStore::entries() const
+{
+    if (!m_entriesView) {
+        Entries all;
+        all.reserve(entryCount());
+        for (const EntryRef& entry : m_entries)
+            all.append(*entry);
+        m_entriesView = std::move(all);
+    }
+    return *m_entriesView;
+}
+
+qsizetype ConversationStore::entryIndex(const QUuid& id) const
+{
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i]->id == id)
+            return static_cast<qsizetype>(i);
+    }
+    return -1;
+}
+
+std::optional<ConversationEntry> ConversationStore::entry(const QUuid& id) const
+{
+    const qsizetype index = entryIndex(id);
+    if (index < 0)
+        return std::nullopt;
+    return *m_entries[static_cast<std::size_t>(index)];
+}
+
+ConversationStore::Entries ConversationStore::entriesInChat(const QUuid& chatID) const
+{
+    if (const auto it = m_inChatCache.constFind(chatID); it != m_inChatCache.constEnd())
+        return *it;
+    std::vector<const ConversationEntry*> inChat;
+    for (const EntryRef& entry : m_entries) {
+        if (entry->chatID == chatID)
+            inChat.push_back(entry.get());
+    }
+    std::stable_sort(inChat.begin(), inChat.end(),
+                     [](const ConversationEntry* a, const ConversationEntry* b) { return a->at < b->at; });
+    Entries list;
+    list.reserve(static_cast<qsizetype>(inChat.size()));
+    for (const ConversationEntry* entry : inChat)
+        list.append(*entry);
+    m_inChatCache.insert(chatID, list);
+    return list;
+}
+
+// ---- helpers -------------------------------------------------------------------------
+
+qsizetype ConversationStore::chatIndex(const QUuid& id) const
+{
+    for (qsizetype i = 0; i < m_chats.size(); ++i) {
+        if (m_chats.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+QString ConversationStore::leftCharacters(const QString& text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int seen = 0;
+    while (seen < count) {
+        if (finder.toNextBoundary() < 0)
+            return text;
+        ++seen;
+    }
+    const qsizetype end = finder.position();
+    return end < 0 ? text : text.left(end);
+}
+
+} // namespace orvane

@@ -1,0 +1,280 @@
+#pragma once
+
+#include "model/Chat.h"
+#include "model/ConversationEntry.h"
+#include "persistence/CoalescedWrites.h"
+#include "persistence/JSONFile.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace orvane {
+
+// Every chat and every conversation entry of the application, kept in two files of the
+// state folder: conversations.json (the entries, written late and coalesced) and
+// chats.json (the chats, read, merged with the disk copy and rewritten at once).
+//
+// Lives on the main thread; no operation may be called from another one. Each observed
+// list has a change signal that fires only when the list really changed. Operations do
+// not report failures: the writer logs failed writes, and the lists in memory never
+// depend on a write's outcome.
+//
+// Nothing read is lost: both files are read element by element, and an element that
+// cannot be read is kept as it was stored and written back unchanged. A file that cannot
+// be read at all is set aside by the file layer, and the repairs that would act on its
+// "empty" contents are skipped for that run.
+class ConversationStore final : public QObject {
+    Q_OBJECT
+
+public:
+    using Clock = std::function<QDateTime()>;
+    using Entries = QList<ConversationEntry>;
+    using Chats = QList<Chat>;
+
+    enum class IncludeAutomation { No, Yes };
+    enum class Persist { No, Yes };
+    enum class ContextLeftOut { No, Yes };
+    enum class TurnFailed { No, Yes };
+
+    // Coalescing window of conversations.json.
+    static constexpr double kEntriesSaveDelay = 2.0;
+    // Longest chat title a rename keeps, in characters as the user sees them.
+    static constexpr int kTitleLength = 80;
+    // Length of a message's snippet in the notice of an undelivered message.
+    static constexpr int kSnippetLength = 60;
+
+    // Opens both files and runs the load-time repairs. `now` is the clock the store reads
+    // for every stamp it makes (the system clock when empty).
+    ConversationStore(QString entriesPath, QString chatsPath, CoalescedWrites& writer = CoalescedWrites::shared(),
+                      Clock now = {}, QObject* parent = nullptr);
+    ~ConversationStore() override;
+
+    // ---- files, loading and saving ---------------------------------------------------
+
+    [[nodiscard]] LoadStatus entriesLoadStatus() const { return m_entriesLoad; }
+    [[nodiscard]] LoadStatus chatsLoadStatus() const { return m_chatsLoad; }
+
+    // Schedules the write of conversations.json, 2 s after the first change of a burst,
+    // with a copy of the entries as they are now.
+    void saveEntries();
+    // Reads chats.json, merges it with the chats in memory and writes the result at once.
+    void saveChats();
+
+    // The disk copy of a chat wins only when its `updatedAt` is later (in the whole seconds
+    // the file keeps); a tie goes to memory. A memory chat without a binding takes the
+    // disk copy's. Excluded ids leave the result, which is in file order.
+    [[nodiscard]] static Chats mergeChats(const Chats& memory, const Chats& disk, const QSet<QUuid>& excluded);
+
+    // Removes every task entry whose task is not in `knownTaskIDs`; returns how many.
+    // The caller must not call it when the backlog or the work items failed to load: an
+    // "empty" list from a failed read would remove every task entry.
+    int dropStaleTaskEntries(const QSet<QUuid>& knownTaskIDs);
+    // Rewords old texts of the entries the application wrote (events and task entries);
+    // the words of the user and of the agents are never touched.
+    void migrateOldWording();
+
+    // Chat orders; every sort is stable.
+    // Pinned first, then the later `createdAt` first.
+    static void sortForDisplay(Chats& chats);
+    // The later `createdAt` first.
+    static void sortNewestFirst(Chats& chats);
+    // The later `updatedAt` first.
+    static void sortRecentlyUpdated(Chats& chats);
+    // The earlier `createdAt` first (chats.json).
+    static void sortFileOrder(Chats& chats);
+
+    // ---- entries ---------------------------------------------------------------------
+
+    // Every entry of every chat, in stored order (a shared copy: cheap to take).
+    [[nodiscard]] Entries entries() const;
+    [[nodiscard]] qsizetype entryCount() const { return static_cast<qsizetype>(m_entries.size()); }
+    [[nodiscard]] std::optional<ConversationEntry> entry(const QUuid& id) const;
+    // The chat's entries by `at`, equal times in stored order; served from a cache.
+    [[nodiscard]] Entries entriesInChat(const QUuid& chatID) const;
+    [[nodiscard]] Entries entriesOfProduct(const QUuid& productID) const;
+    [[nodiscard]] std::optional<QString> latestForemanText(const QUuid& taskID) const;
+
+    // Places the entry in its chat (the product's current chat when it names none),
+    // appends it, records a first user message, touches the chat and saves both files.
+    void append(ConversationEntry entry);
+    void postEventToChat(const QString& text, const QUuid& productID, const QUuid& chatID, ConversationEntry::Tone tone);
+    void postEvent(const QString& text, const QUuid& productID, ConversationEntry::Tone tone,
+                   const std::optional<QUuid>& taskID = std::nullopt);
+    void postTaskEntry(const QUuid& taskID, const QUuid& productID, const QString& text);
+    // Keeps at most one open question (a question without a task) in the chat.
+    void setOpenQuestion(const std::optional<ConversationEntry>& question, const QUuid& chatID);
+
+    void setDelivery(const QUuid& entryID, std::optional<ConversationEntry::Delivery> delivery);
+    // Marks the chat's queued user messages that the engine no longer holds and that are
+    // at least `minimumAgeSeconds` old as failed; returns copies of them in stored order.
+    Entries failStaleQueued(const QUuid& chatID, const QSet<QUuid>& heldIDs, const QDateTime& now,
+                            double minimumAgeSeconds);
+    void updateEntryContent(const QUuid& entryID, const std::vector<ConversationBlock>& blocks,
+                            const std::optional<QString>& text, Persist persist);
+    void setCodexWall(const QUuid& entryID, const std::optional<QString>& text);
+    std::optional<QString> takeCodexWall(const QUuid& entryID);
+    void hideEntry(const QUuid& entryID);
+    void setTurnFinished(const QUuid& entryID, bool finished, const std::optional<QDateTime>& endedAt);
+
+    void removeEntry(const QUuid& entryID);
+    void removeEntryIfEmpty(const QUuid& entryID);
+    // Removes the chat's notices of undelivered messages whose message has arrived since.
+    void clearUndeliveredNotices(const QUuid& chatID);
+    void detachTaskEntries(const QUuid& taskID, const QUuid& productID);
+
+    // A message's snippet as the undelivered notice quotes it: trimmed, line feeds as
+    // spaces, the first 60 characters as the user sees them.
+    [[nodiscard]] static QString messageSnippet(const QString& text);
+    // The notice posted for a user message that never reached the worker.
+    [[nodiscard]] static QString undeliveredNotice(const QString& messageText);
+
+    // ---- chat settings and session state ---------------------------------------------
+
+    [[nodiscard]] std::optional<Chat> chat(const QUuid& chatID) const;
+    void setRunChoices(const std::optional<RunChoices>& choices, const QUuid& chatID);
+    void setPipelineID(const std::optional<QString>& pipelineID, const QUuid& chatID);
+    // Gives the pipeline to every chat with entries that has none; returns how many.
+    int assignPipelineToStartedChats(const QString& pipelineID);
+    void setWantsCopy(bool wantsCopy, const QUuid& chatID);
+    void setWorkCopy(const std::optional<QUuid>& workCopyID, const QUuid& chatID);
+    void attachWorkCopy(const QUuid& chatID, const std::optional<QUuid>& automationRunID, const QUuid& workCopyID,
+                        const std::optional<ChatSessionBinding>& binding);
+    void detachRunChat(const QUuid& chatID);
+    void setSession(const ChatSessionBinding& binding, const QUuid& chatID);
+    void bindFolder(const QUuid& chatID, const std::optional<QUuid>& primaryProjectID, const QString& path);
+    // Edits the chat's binding in place and saves; nothing happens without a binding.
+    void updateSession(const QUuid& chatID, const std::function<void(ChatSessionBinding&)>& change);
+    void clearSessionOutcome(const QUuid& chatID);
+    void noteReportPosted(const QUuid& chatID, const QString& reportPath);
+    void clearActiveRun(const QUuid& chatID);
+    void clearPrimaryProject(const QUuid& chatID);
+    void clearHandoff(const QUuid& chatID);
+    void settleFolderMove(const QUuid& chatID);
+    void recordCodexThread(const QUuid& chatID, const QString& threadID, ContextLeftOut contextLeftOut,
+                           TurnFailed turnFailed, const std::optional<QString>& contextDigest);
+    void setLastReportedTurn(const QUuid& chatID, const QString& base, qint64 number);
+    void noteTurnCompleted(const QString& turnKey, const QDateTime& turnTime, const QUuid& chatID);
+
+    // ---- chat list, open and archived chats ------------------------------------------
+
+    [[nodiscard]] Chats chats() const { return m_chats; }
+    [[nodiscard]] Chats chatsOfProduct(const QUuid& productID, IncludeAutomation includeAutomation) const;
+    [[nodiscard]] Chats archivedChats(const QUuid& productID) const;
+    [[nodiscard]] Chats automationChats(const QUuid& productID) const;
+    [[nodiscard]] std::optional<QUuid> openChatIDOfProduct(const QUuid& productID) const;
+    [[nodiscard]] std::optional<Chat> viewedArchivedChat(const QUuid& productID) const;
+    [[nodiscard]] std::optional<QUuid> shownChatID(const QUuid& productID) const;
+    [[nodiscard]] QHash<QUuid, QUuid> openChatIDs() const { return m_openChatID; }
+    [[nodiscard]] QHash<QUuid, QUuid> viewingArchivedIDs() const { return m_viewingArchivedID; }
+
+    // The chat a new message of the product goes to; made (and opened) when there is none.
+    Chat currentChat(const QUuid& productID);
+    // The chat with that id, whatever its product or state; else a new chat with exactly
+    // that id, which does not become the open chat. Callers that handle ids from outside
+    // check the product and the archived flag themselves.
+    Chat resolveChat(const QUuid& chatID, const QUuid& productID);
+    Chat createChat(const QUuid& productID);
+    void setOpenChat(const QUuid& chatID, const QUuid& productID);
+    void openChat(const QUuid& chatID, const QUuid& productID);
+    void leaveAutomationChat(const QUuid& productID);
+    void renameChat(const QUuid& chatID, const QString& title);
+    void setArchived(const QUuid& chatID, bool archived);
+    void togglePinned(const QUuid& chatID);
+    // Moves every chat and entry of `source` into `target`; returns the number of chats.
+    int moveChats(const QUuid& source, const QUuid& target);
+    // Removes every entry and chat of the product, in memory and in chats.json.
+    void purgeProduct(const QUuid& productID);
+
+signals:
+    void entriesChanged();
+    void chatsChanged();
+    void openChatIDChanged();
+    void viewingArchivedIDChanged();
+
+private:
+    using EntryRef = std::shared_ptr<const ConversationEntry>;
+    using Unreadable = std::vector<std::pair<qsizetype, QJsonValue>>;
+
+    struct ChatsReading {
+        LoadStatus status = LoadStatus::Missing;
+        Chats chats;
+        Unreadable unreadable;
+    };
+
+    [[nodiscard]] QDateTime now() const;
+    // Stamps kept in memory carry whole seconds, as the files do, so a chat never differs
+    // from its own copy on disk by a fraction.
+    [[nodiscard]] QDateTime stampNow() const;
+
+    // Loading (ConversationStore.cpp).
+    void loadEntries();
+    void loadChats();
+    [[nodiscard]] ChatsReading readChatsFile();
+    void markForemanTurnsFinished();
+    void adoptOrphanEntries();
+    void pruneEmptyChats();
+    [[nodiscard]] static std::optional<QUuid> rawUuid(const QJsonValue& raw, const QString& key);
+    // Writes `chats` after merging them with the file and leaving out `excluded`.
+    void mergeAndWriteChats(const Chats& memory, const QSet<QUuid>& excluded);
+    void writeChatsNow();
+
+    // The observed lists. Every change of the entries goes through these, which notify
+    // only on a real change and drop the cached lists of the chats the change touched.
+    void setChats(Chats chats);
+    void replaceChat(qsizetype index, Chat chat);
+    void setOpenChatIDs(QHash<QUuid, QUuid> map);
+    void setViewingArchivedIDs(QHash<QUuid, QUuid> map);
+    void setEntries(std::vector<EntryRef> entries);
+    // False when the new value equals the stored one (nothing happens then).
+    bool replaceEntry(qsizetype index, ConversationEntry entry);
+    void appendEntry(ConversationEntry entry);
+    // Removes the entries the predicate picks, in one change; returns how many.
+    qsizetype removeEntriesWhere(const std::function<bool(const ConversationEntry&)>& pick);
+    void invalidateChatCaches(const std::vector<EntryRef>& previous);
+    void dropCachedChat(const std::optional<QUuid>& chatID);
+
+    [[nodiscard]] qsizetype entryIndex(const QUuid& id) const;
+    [[nodiscard]] qsizetype chatIndex(const QUuid& id) const;
+    // Finds the chat, edits a copy and stores it (one change); false when there is none.
+    bool editChat(const QUuid& chatID, const std::function<void(Chat&)>& edit);
+    // Moves `updatedAt` to `at` unless that would move it backwards.
+    static void stamp(Chat& chat, const QDateTime& at);
+    // The chat exists and is not archived.
+    [[nodiscard]] bool chatIsOpenable(const std::optional<QUuid>& chatID) const;
+    // The first `count` characters as the user sees them (grapheme clusters).
+    [[nodiscard]] static QString leftCharacters(const QString& text, int count);
+
+    Clock m_now;
+    CoalescedWrites* m_writer;
+    QString m_entriesPath;
+    QString m_chatsPath;
+    LoadStatus m_entriesLoad = LoadStatus::Missing;
+    LoadStatus m_chatsLoad = LoadStatus::Missing;
+
+    // Entries are shared, immutable values: a save hands the writer a copy of this list of
+    // references (no entry is copied), and a change replaces one reference.
+    std::vector<EntryRef> m_entries;
+    Unreadable m_unreadableEntries;
+    // The whole list as values, built when asked for and dropped on every change.
+    mutable std::optional<Entries> m_entriesView;
+    mutable QHash<QUuid, Entries> m_inChatCache;
+
+    Chats m_chats;
+    Unreadable m_unreadableChats;
+    QHash<QUuid, QUuid> m_openChatID;
+    QHash<QUuid, QUuid> m_viewingArchivedID;
+};
+
+} // namespace orvane

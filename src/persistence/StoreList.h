@@ -1,0 +1,76 @@
+#pragma once
+
+#include "model/KeptElements.h"
+#include "persistence/JSONFile.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+namespace orvane {
+
+class CoalescedWrites;
+
+// A store file that holds a JSON list, read element by element: what reads is in `items`,
+// and every element that does not is logged and kept raw at its place, so writing the
+// list back loses nothing. A file that is not a list at all is set aside (Corrupt).
+template <class T>
+struct StoreList {
+    std::vector<T> items;
+    KeptElements unreadable;
+    LoadStatus status = LoadStatus::Missing;
+
+    // Nothing was lost to reading: the file was missing or every element read.
+    [[nodiscard]] bool complete() const { return status != LoadStatus::Corrupt && unreadable.empty(); }
+};
+
+namespace storelist {
+
+// Flushes the file's pending write, reads it, and gives its list (empty unless Loaded).
+[[nodiscard]] std::pair<LoadStatus, QJsonArray> readArray(CoalescedWrites& writer, const QString& path);
+
+void logUnreadable(const QString& path, qsizetype index, const QString& reason);
+
+// Store dates are whole seconds; some tools write a fraction. "…T10:00:00.123Z" at one of
+// `keys` becomes "…T10:00:00Z" (the fraction cut, towards the past), so the element reads
+// instead of failing or falling back to a default date. Other values are left alone.
+[[nodiscard]] QJsonObject wholeSecondDates(QJsonObject object, const QStringList& keys);
+
+} // namespace storelist
+
+// `decode` takes one element and gives an optional or expected T; an error's text() (when
+// it has one) goes into the log line.
+template <class T, class Decode>
+[[nodiscard]] StoreList<T> loadStoreList(CoalescedWrites& writer, const QString& path, Decode&& decode)
+{
+    StoreList<T> list;
+    auto [status, array] = storelist::readArray(writer, path);
+    list.status = status;
+    list.items.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        auto decoded = decode(array.at(i));
+        if (decoded) {
+            list.items.push_back(std::move(*decoded));
+            continue;
+        }
+        QString reason = QStringLiteral("it does not decode");
+        if constexpr (requires { decoded.error().text(); })
+            reason = decoded.error().text();
+        storelist::logUnreadable(path, i, reason);
+        list.unreadable.emplace_back(i, array.at(i));
+    }
+    return list;
+}
+
+template <class T>
+[[nodiscard]] QJsonArray storeListJson(const std::vector<T>& items, const KeptElements& unreadable)
+{
+    return writeKeeping(items, unreadable, [](const T& item) { return QJsonValue(item.toJson()); });
+}
+
+} // namespace orvane

@@ -1,0 +1,407 @@
+#include "ConversationStoreTest.h"
+
+#include "model/UiText.h"
+
+namespace orvane::test {
+namespace {
+
+using Kind = ConversationEntry::Kind;
+using Tone = ConversationEntry::Tone;
+using Delivery = ConversationEntry::Delivery;
+using Persist = ConversationStore::Persist;
+
+ConversationEntry made(const QUuid& id, const QUuid& product, const std::optional<QUuid>& chat, Kind kind,
+                       const QString& text, const QDateTime& at = utc("2025-03-01T10:00:00Z"))
+{
+    ConversationEntry e;
+    e.id = id;
+    e.productID = product;
+    e.chatID = chat;
+    e.kind = kind;
+    e.text = text;
+    e.at = at;
+    return e;
+}
+
+// Chats A and B of product A, kept through loading by their wish for a copy.
+class ConversationStoreEntriesTest : public ConversationStoreTest {
+protected:
+    const QUuid chatA = uuid(1);
+    const QUuid chatB = uuid(2);
+
+    void SetUp() override
+    {
+        ConversationStoreTest::SetUp();
+        writeChats({chatJson(chatA, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z", QStringLiteral("A"),
+                             {{QStringLiteral("wantsCopy"), true}}),
+                    chatJson(chatB, productA, "2025-03-01T08:00:00Z", "2025-03-01T08:00:00Z", QStringLiteral("B"),
+                             {{QStringLiteral("wantsCopy"), true}})});
+        store = open();
+    }
+
+    // Adds entries and lets their save land, so that later checks see only new saves.
+    void seed(const std::vector<ConversationEntry>& entries)
+    {
+        for (const ConversationEntry& e : entries)
+            store->append(e);
+        settle();
+    }
+    [[nodiscard]] bool savePending() const { return scheduler->waiting() > 0; }
+    [[nodiscard]] ConversationEntry at(const QUuid& id) const { return *store->entry(id); }
+    [[nodiscard]] QList<QUuid> idsInChat(const QUuid& chat) const
+    {
+        QList<QUuid> out;
+        for (const ConversationEntry& e : store->entriesInChat(chat))
+            out.append(e.id);
+        return out;
+    }
+
+    std::unique_ptr<ConversationStore> store;
+};
+
+TEST_F(ConversationStoreEntriesTest, AnEntryWithoutAChatGoesToANewChatOfItsProduct)
+{
+    store->append(made(uuid(10), productB, std::nullopt, Kind::Foreman, QStringLiteral("hello")));
+    const auto chatID = at(uuid(10)).chatID;
+    ASSERT_TRUE(chatID.has_value());
+    const auto chat = store->chat(*chatID);
+    ASSERT_TRUE(chat.has_value());
+    EXPECT_EQ(chat->productID, productB);
+    EXPECT_EQ(chat->title, uiText("New chat"));
+    EXPECT_EQ(store->openChatIDs().value(productB), *chatID);
+    // chats.json at once, the entries when the window closes.
+    EXPECT_FALSE(objectWithID(chatsOnDisk(), *chatID).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(entriesPath));
+    scheduler->advance(1.9);
+    EXPECT_FALSE(QFileInfo::exists(entriesPath));
+    scheduler->advance(0.1);
+    EXPECT_EQ(objectWithID(entriesOnDisk(), uuid(10)).value(QStringLiteral("chatID")).toString(), json::uuidText(*chatID));
+
+    // The next entry of the product goes to the same chat.
+    store->append(made(uuid(11), productB, std::nullopt, Kind::User, QStringLiteral("again")));
+    EXPECT_EQ(at(uuid(11)).chatID, chatID);
+}
+
+TEST_F(ConversationStoreEntriesTest, TheFirstUserMessageNamesTheChatOnce)
+{
+    clock = utc("2025-03-01T11:00:00Z");
+    store->append(made(uuid(10), productA, chatA, Kind::User, QStringLiteral("   ")));
+    EXPECT_EQ(store->chat(chatA)->title, QStringLiteral("A"));
+    EXPECT_TRUE(store->chat(chatA)->firstMessage.isEmpty());
+    EXPECT_EQ(store->chat(chatA)->updatedAt, clock);
+
+    const QString first = QStringLiteral(" Add a dark theme to the settings screen. Then ship it.");
+    store->append(made(uuid(11), productA, chatA, Kind::User, first));
+    EXPECT_EQ(store->chat(chatA)->firstMessage, first);
+    EXPECT_EQ(store->chat(chatA)->title, QStringLiteral("Add a dark theme to the settings screen"));
+    store->append(made(uuid(12), productA, chatA, Kind::User, QStringLiteral("Something else entirely")));
+    EXPECT_EQ(store->chat(chatA)->firstMessage, first);
+    EXPECT_EQ(store->chat(chatA)->title, QStringLiteral("Add a dark theme to the settings screen"));
+    EXPECT_EQ(objectWithID(chatsOnDisk(), chatA).value(QStringLiteral("firstMessage")).toString(), first);
+}
+
+TEST_F(ConversationStoreEntriesTest, AppendingNeverMovesTheChatsTimeBackwards)
+{
+    clock = utc("2025-03-01T08:30:00Z");
+    QFile::remove(chatsPath);
+    store->append(made(uuid(10), productA, chatA, Kind::Foreman, QStringLiteral("x")));
+    EXPECT_EQ(store->chat(chatA)->updatedAt, utc("2025-03-01T09:00:00Z"));
+    EXPECT_TRUE(QFileInfo::exists(chatsPath));
+
+    // A chat id that no chat has: the entry is kept as it is, and no chat is written.
+    QFile::remove(chatsPath);
+    store->append(made(uuid(11), productA, uuid(404), Kind::Foreman, QStringLiteral("y")));
+    EXPECT_EQ(at(uuid(11)).chatID, uuid(404));
+    EXPECT_FALSE(QFileInfo::exists(chatsPath));
+}
+
+TEST_F(ConversationStoreEntriesTest, EventsArePostedOncePerChatOrPerProduct)
+{
+    store->postEventToChat(QStringLiteral("Build failed"), productA, chatA, Tone::Problem);
+    store->postEventToChat(QStringLiteral("Build failed"), productA, chatA, Tone::Problem);
+    EXPECT_EQ(store->entriesInChat(chatA).size(), 1);
+    store->postEventToChat(QStringLiteral("Build failed"), productA, chatB, Tone::Problem);
+    EXPECT_EQ(store->entriesInChat(chatB).size(), 1);
+    const ConversationEntry event = store->entriesInChat(chatA).first();
+    EXPECT_EQ(event.kind, Kind::Event);
+    EXPECT_EQ(event.tone, Tone::Problem);
+    EXPECT_EQ(event.at, clock);
+
+    // Any chat of the product already has it.
+    store->postEvent(QStringLiteral("Build failed"), productA, Tone::Problem);
+    EXPECT_EQ(store->entryCount(), 2);
+    // Trailing spaces make another text; it goes to the product's current chat.
+    store->postEvent(QStringLiteral("Build failed "), productA, Tone::Problem, uuid(50));
+    EXPECT_EQ(store->entryCount(), 3);
+    const ConversationEntry posted = store->entries().last();
+    EXPECT_EQ(posted.chatID, store->openChatIDOfProduct(productA));
+    EXPECT_EQ(posted.taskID, uuid(50));
+
+    store->postTaskEntry(uuid(60), productA, QStringLiteral("Fix login"));
+    store->postTaskEntry(uuid(60), productA, QStringLiteral("Fix login again"));
+    EXPECT_EQ(store->entryCount(), 4);
+    EXPECT_EQ(store->entries().last().kind, Kind::Task);
+    EXPECT_EQ(store->entries().last().taskID, uuid(60));
+}
+
+TEST_F(ConversationStoreEntriesTest, DeliveryMarksChangeOnlyWhenDifferent)
+{
+    seed({made(uuid(10), productA, chatA, Kind::User, QStringLiteral("hi"))});
+    QSignalSpy changed(store.get(), &ConversationStore::entriesChanged);
+    store->setDelivery(uuid(10), std::nullopt);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_FALSE(savePending());
+    store->setDelivery(uuid(10), Delivery::Queued);
+    EXPECT_EQ(at(uuid(10)).delivery, Delivery::Queued);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(savePending());
+}
+
+TEST_F(ConversationStoreEntriesTest, StaleQueuedMessagesFailAfterTheMinimumAge)
+{
+    const QDateTime now = utc("2025-03-01T12:00:00Z");
+    auto queued = [&](int n, const QUuid& chat, int ageSeconds, std::optional<Delivery> delivery = Delivery::Queued) {
+        ConversationEntry e = made(uuid(n), productA, chat, Kind::User, QString::number(n), now.addSecs(-ageSeconds));
+        e.delivery = delivery;
+        return e;
+    };
+    seed({queued(10, chatA, 90), queued(11, chatA, 89), queued(12, chatA, 300), queued(13, chatA, 300, Delivery::Failed),
+          queued(14, chatA, 300, Delivery::Replaced), queued(15, chatB, 300), queued(16, chatA, 91)});
+    const auto failed = store->failStaleQueued(chatA, {uuid(12)}, now, 90);
+    ASSERT_EQ(failed.size(), 2);
+    EXPECT_EQ(failed.at(0).id, uuid(10));
+    EXPECT_EQ(failed.at(1).id, uuid(16));
+    EXPECT_EQ(failed.at(0).delivery, Delivery::Failed);
+    EXPECT_EQ(at(uuid(10)).delivery, Delivery::Failed);
+    EXPECT_EQ(at(uuid(11)).delivery, Delivery::Queued);
+    EXPECT_EQ(at(uuid(12)).delivery, Delivery::Queued);
+    EXPECT_EQ(at(uuid(14)).delivery, Delivery::Replaced);
+    EXPECT_EQ(at(uuid(15)).delivery, Delivery::Queued);
+    EXPECT_TRUE(savePending());
+    settle();
+    EXPECT_TRUE(store->failStaleQueued(chatA, {}, now, 1000).isEmpty());
+    EXPECT_FALSE(savePending());
+}
+
+TEST_F(ConversationStoreEntriesTest, ANoticeGoesOnlyWhenTheMessageItQuotesArrives)
+{
+    const QString lost = QStringLiteral("Please rename the\nsettings screen to Preferences and move the theme switch to the top");
+    ConversationEntry message = made(uuid(10), productA, chatA, Kind::User, lost);
+    message.delivery = Delivery::Failed;
+    seed({message});
+    store->postEventToChat(ConversationStore::undeliveredNotice(lost), productA, chatA, Tone::Problem);
+    // Delivered messages that are only part of the notice's text: its own wording, and
+    // the beginning of the lost message.
+    seed({made(uuid(11), productA, chatA, Kind::User, QStringLiteral("it")),
+          made(uuid(12), productA, chatA, Kind::User, QStringLiteral("Please rename the")),
+          made(uuid(13), productA, chatA, Kind::User, QStringLiteral(" \n "))});
+    const qsizetype before = store->entryCount();
+
+    store->clearUndeliveredNotices(chatA);
+    EXPECT_EQ(store->entryCount(), before);
+    EXPECT_FALSE(savePending());
+
+    // The same message in another chat does not count.
+    seed({made(uuid(14), productA, chatB, Kind::User, lost)});
+    store->clearUndeliveredNotices(chatA);
+    EXPECT_EQ(store->entryCount(), before + 1);
+
+    // Once the lost message's mark is cleared, its notice goes.
+    store->setDelivery(uuid(10), std::nullopt);
+    store->clearUndeliveredNotices(chatA);
+    EXPECT_EQ(store->entryCount(), before);
+    for (const ConversationEntry& e : store->entriesInChat(chatA))
+        EXPECT_NE(e.kind, Kind::Event);
+}
+
+TEST_F(ConversationStoreEntriesTest, TheNoticeQuotesTheFirstSixtyCharacters)
+{
+    const QString text = QStringLiteral("  line one\nline two ") + QString(70, QChar(0x00E9));
+    const QString snippet = ConversationStore::messageSnippet(text);
+    EXPECT_EQ(snippet, QStringLiteral("line one line two ") + QString(42, QChar(0x00E9)));
+    EXPECT_TRUE(ConversationStore::undeliveredNotice(text).contains(QStringLiteral("“") + snippet + QStringLiteral("”")));
+    EXPECT_TRUE(ConversationStore::undeliveredNotice(text).contains(uiText("never reached the worker")));
+}
+
+TEST_F(ConversationStoreEntriesTest, OneOpenQuestionPerChat)
+{
+    ConversationEntry q1 = made(uuid(10), productA, chatA, Kind::Question, QStringLiteral("Which?"));
+    ConversationEntry taskQuestion = made(uuid(11), productA, chatA, Kind::Question, QStringLiteral("Task?"));
+    taskQuestion.taskID = uuid(50);
+    seed({q1, taskQuestion});
+
+    store->setOpenQuestion(q1, chatA);
+    EXPECT_FALSE(savePending());
+
+    ConversationEntry q2 = made(uuid(12), productA, chatA, Kind::Question, QStringLiteral("Which now?"));
+    store->setOpenQuestion(q2, chatA);
+    EXPECT_FALSE(store->entry(uuid(10)).has_value());
+    EXPECT_EQ(at(uuid(12)).text, QStringLiteral("Which now?"));
+    EXPECT_TRUE(savePending());
+    settle();
+
+    q2.text = QStringLiteral("Which, finally?");
+    store->setOpenQuestion(q2, chatA);
+    EXPECT_EQ(at(uuid(12)).text, QStringLiteral("Which, finally?"));
+    settle();
+
+    store->setOpenQuestion(std::nullopt, chatA);
+    EXPECT_FALSE(store->entry(uuid(12)).has_value());
+    EXPECT_TRUE(store->entry(uuid(11)).has_value());
+    EXPECT_TRUE(savePending());
+}
+
+TEST_F(ConversationStoreEntriesTest, ContentUpdatesSaveOnlyWhenAskedTo)
+{
+    ConversationBlock block;
+    block.id = QStringLiteral("b1");
+    block.kind = ConversationBlock::Kind::Markdown;
+    block.text = QStringLiteral("Hello");
+    ConversationEntry answer = made(uuid(10), productA, chatA, Kind::Foreman, QStringLiteral("Hello"));
+    answer.blocks = {block};
+    seed({answer});
+    QSignalSpy changed(store.get(), &ConversationStore::entriesChanged);
+
+    store->updateEntryContent(uuid(10), {block}, std::nullopt, Persist::Yes);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_FALSE(savePending());
+
+    // Streaming: the change is in memory only.
+    store->updateEntryContent(uuid(10), {block}, QStringLiteral("Hello, world"), Persist::No);
+    EXPECT_EQ(at(uuid(10)).text, QStringLiteral("Hello, world"));
+    EXPECT_FALSE(savePending());
+    block.text = QStringLiteral("Hello, world");
+    store->updateEntryContent(uuid(10), {block}, QStringLiteral("Hello, world!"), Persist::Yes);
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(at(uuid(10)).blocks.front().text, QStringLiteral("Hello, world"));
+    EXPECT_TRUE(savePending());
+    settle();
+    EXPECT_EQ(objectWithID(entriesOnDisk(), uuid(10)).value(QStringLiteral("text")).toString(), QStringLiteral("Hello, world!"));
+
+    // A save holds the list as it was when asked for: a streamed change made while the
+    // write waits does not slip into it.
+    store->hideEntry(uuid(10));
+    store->updateEntryContent(uuid(10), {block}, QStringLiteral("streaming…"), Persist::No);
+    settle();
+    const QJsonObject onDisk = objectWithID(entriesOnDisk(), uuid(10));
+    EXPECT_EQ(onDisk.value(QStringLiteral("hiddenNotice")), QJsonValue(true));
+    EXPECT_EQ(onDisk.value(QStringLiteral("text")).toString(), QStringLiteral("Hello, world!"));
+}
+
+TEST_F(ConversationStoreEntriesTest, CodexWallHiddenNoticeAndTurnEnd)
+{
+    seed({made(uuid(10), productA, chatA, Kind::User, QStringLiteral("hi")),
+          made(uuid(11), productA, chatA, Kind::Codex, QStringLiteral("answer"))});
+    EXPECT_FALSE(store->takeCodexWall(uuid(10)).has_value());
+    EXPECT_FALSE(savePending());
+    store->setCodexWall(uuid(10), QStringLiteral("Quota spent"));
+    EXPECT_TRUE(savePending());
+    settle();
+    store->setCodexWall(uuid(10), QStringLiteral("Quota spent"));
+    EXPECT_FALSE(savePending());
+    EXPECT_EQ(store->takeCodexWall(uuid(10)), QStringLiteral("Quota spent"));
+    EXPECT_FALSE(at(uuid(10)).codexWall.has_value());
+
+    store->hideEntry(uuid(11));
+    EXPECT_EQ(at(uuid(11)).hiddenNotice, std::optional<bool>(true));
+    settle();
+    store->hideEntry(uuid(11));
+    EXPECT_FALSE(savePending());
+
+    // An absent turn state always counts as a change; a missing end time keeps the old one.
+    store->setTurnFinished(uuid(11), false, std::nullopt);
+    EXPECT_EQ(at(uuid(11)).turnFinished, std::optional<bool>(false));
+    EXPECT_TRUE(savePending());
+    const QDateTime end = utc("2025-03-01T10:05:00Z");
+    store->setTurnFinished(uuid(11), true, end);
+    settle();
+    store->setTurnFinished(uuid(11), true, std::nullopt);
+    EXPECT_EQ(at(uuid(11)).turnEndedAt, end);
+    EXPECT_FALSE(savePending());
+    store->setTurnFinished(uuid(11), false, end);
+    EXPECT_FALSE(at(uuid(11)).turnEndedAt.has_value());
+}
+
+TEST_F(ConversationStoreEntriesTest, DuplicateIdsAndRemoval)
+{
+    ConversationBlock blank;
+    blank.id = QStringLiteral("m");
+    blank.kind = ConversationBlock::Kind::Markdown;
+    blank.text = QStringLiteral(" \n");
+    ConversationEntry first = made(uuid(10), productA, chatA, Kind::Foreman, QStringLiteral("  "));
+    first.blocks = {blank};
+    ConversationEntry second = made(uuid(10), productA, chatA, Kind::Foreman, QString());
+    ConversationEntry unknownBlock = made(uuid(11), productA, chatA, Kind::Foreman, QString());
+    ConversationBlock unknown;
+    unknown.id = QStringLiteral("u");
+    unknown.kind = ConversationBlock::Kind::Unknown;
+    unknownBlock.blocks = {unknown};
+    seed({first, second, unknownBlock, made(uuid(12), productA, chatA, Kind::Foreman, QStringLiteral("x"))});
+
+    store->hideEntry(uuid(10));
+    EXPECT_EQ(store->entries().at(0).hiddenNotice, std::optional<bool>(true));
+    EXPECT_FALSE(store->entries().at(1).hiddenNotice.has_value());
+
+    // Only the first of the two goes; an unknown block counts as content.
+    store->removeEntryIfEmpty(uuid(10));
+    EXPECT_EQ(store->entryCount(), 3);
+    EXPECT_FALSE(store->entries().at(0).hiddenNotice.has_value());
+    store->removeEntryIfEmpty(uuid(11));
+    store->removeEntryIfEmpty(uuid(12));
+    EXPECT_EQ(store->entryCount(), 3);
+
+    seed({made(uuid(10), productA, chatA, Kind::Foreman, QStringLiteral("third copy"))});
+    store->removeEntry(uuid(10));
+    EXPECT_EQ(store->entryCount(), 2);
+    EXPECT_FALSE(store->entry(uuid(10)).has_value());
+}
+
+TEST_F(ConversationStoreEntriesTest, DeletingATaskKeepsTheWordsOfItsChat)
+{
+    const QUuid task = uuid(50);
+    const QUuid newProduct = uuid(0xC00);
+    auto about = [&](int n, Kind kind) {
+        ConversationEntry e = made(uuid(n), productA, chatA, kind, QString::number(n));
+        e.taskID = task;
+        return e;
+    };
+    seed({about(10, Kind::Task), about(11, Kind::Question), about(12, Kind::Report), about(13, Kind::User),
+          about(14, Kind::Foreman), about(15, Kind::Decision), about(16, Kind::Event),
+          made(uuid(17), productA, chatA, Kind::Task, QStringLiteral("another task"))});
+    store->detachTaskEntries(task, newProduct);
+    QList<QUuid> left;
+    for (const ConversationEntry& e : store->entries())
+        left.append(e.id);
+    EXPECT_EQ(left, (QList<QUuid>{uuid(13), uuid(14), uuid(15), uuid(16), uuid(17)}));
+    for (int n : {13, 14, 15, 16}) {
+        EXPECT_FALSE(at(uuid(n)).taskID.has_value());
+        EXPECT_EQ(at(uuid(n)).productID, newProduct);
+        EXPECT_EQ(at(uuid(n)).chatID, chatA);
+    }
+    EXPECT_EQ(at(uuid(17)).productID, productA);
+    EXPECT_TRUE(savePending());
+}
+
+TEST_F(ConversationStoreEntriesTest, ReadingEntries)
+{
+    const QUuid task = uuid(50);
+    auto foreman = [&](int n, const QString& text) {
+        ConversationEntry e = made(uuid(n), productA, chatA, Kind::Foreman, text);
+        e.taskID = task;
+        return e;
+    };
+    EXPECT_TRUE(store->entriesInChat(chatB).isEmpty());
+    seed({foreman(10, QStringLiteral("older")), foreman(11, QStringLiteral("  ")), foreman(12, QString()),
+          made(uuid(13), productB, uuid(3), Kind::User, QStringLiteral("elsewhere")),
+          made(uuid(14), productA, chatB, Kind::User, QStringLiteral("b"))});
+    // The empty list cached for chat B was dropped by the append to it.
+    EXPECT_EQ(idsInChat(chatB), (QList<QUuid>{uuid(14)}));
+    // A text of blanks counts; an empty one does not.
+    EXPECT_EQ(store->latestForemanText(task), QStringLiteral("  "));
+    EXPECT_FALSE(store->latestForemanText(uuid(51)).has_value());
+    EXPECT_EQ(store->entriesOfProduct(productA).size(), 4);
+    EXPECT_EQ(store->entriesOfProduct(productB).size(), 1);
+}
+
+} // namespace
+} // namespace orvane::test

@@ -1,0 +1,489 @@
+#include "ConversationStoreTest.h"
+
+#include "model/UiText.h"
+
+namespace orvane::test {
+namespace {
+
+class ConversationStoreFilesTest : public ConversationStoreTest {};
+
+TEST_F(ConversationStoreFilesTest, FirstStartWithoutFilesIsEmptyAndWritesNothing)
+{
+    auto store = open();
+    EXPECT_TRUE(store->entries().isEmpty());
+    EXPECT_TRUE(store->chats().isEmpty());
+    EXPECT_EQ(store->entriesLoadStatus(), LoadStatus::Missing);
+    EXPECT_EQ(store->chatsLoadStatus(), LoadStatus::Missing);
+    writer->flushAll();
+    settle();
+    EXPECT_TRUE(filesInDir().isEmpty());
+}
+
+TEST_F(ConversationStoreFilesTest, AnUnreadableEntryIsKeptAndWrittenBackAtItsPlace)
+{
+    const QUuid chat = uuid(1);
+    QJsonObject broken = entryJson(uuid(11), productA, chat, "user", "2025-03-01T10:01:00Z", QStringLiteral("lost?"));
+    broken.insert(QStringLiteral("productID"), QStringLiteral("not a uuid"));
+    writeEntries({entryJson(uuid(10), productA, chat, "user", "2025-03-01T10:00:00Z", QStringLiteral("first")), broken,
+                  entryJson(uuid(12), productA, chat, "task", "2025-03-01T10:02:00Z", QStringLiteral("stale"),
+                            {{QStringLiteral("taskID"), json::uuidText(uuid(99))}})});
+    writeChats({chatJson(chat, productA, "2025-03-01T09:00:00Z", "2025-03-01T10:00:00Z")});
+
+    auto store = open();
+    ASSERT_EQ(store->entryCount(), 2);
+    EXPECT_EQ(store->chats().size(), 1);
+
+    // A later save of the other entries keeps the damaged one, unchanged, where it stood.
+    EXPECT_EQ(store->dropStaleTaskEntries({}), 1);
+    settle();
+    const QJsonArray onDisk = entriesOnDisk();
+    ASSERT_EQ(onDisk.size(), 2);
+    EXPECT_EQ(onDisk.at(0).toObject().value(QStringLiteral("id")).toString(), json::uuidText(uuid(10)));
+    EXPECT_EQ(onDisk.at(1).toObject(), broken);
+}
+
+TEST_F(ConversationStoreFilesTest, AnUnreadableChatKeepsItsEntriesAndIsWrittenBack)
+{
+    const QUuid damaged = uuid(1);
+    QJsonObject brokenChat = chatJson(damaged, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z");
+    brokenChat.insert(QStringLiteral("productID"), 42);
+    writeChats({brokenChat, chatJson(uuid(2), productA, "2025-03-01T09:30:00Z", "2025-03-01T09:30:00Z", QStringLiteral("Kept"),
+                                     {{QStringLiteral("wantsCopy"), true}})});
+    writeEntries({entryJson(uuid(10), productA, damaged, "user", "2025-03-01T10:00:00Z", QStringLiteral("hello"))});
+
+    auto store = open();
+    // The entry still names its chat: it is not adopted into a new one.
+    ASSERT_EQ(store->chats().size(), 1);
+    EXPECT_EQ(store->entry(uuid(10))->chatID, damaged);
+
+    store->saveChats();
+    const QJsonArray onDisk = chatsOnDisk();
+    ASSERT_EQ(onDisk.size(), 2);
+    EXPECT_TRUE(onDisk.contains(brokenChat));
+}
+
+TEST_F(ConversationStoreFilesTest, AnUnreadableEntriesFileIsSetAsideAndChatsAreNotPruned)
+{
+    writeFile(entriesPath, "[{\"productID\": ");
+    // Entry-less and bound to a live session: pruned at an ordinary start.
+    writeChats({chatJson(uuid(1), productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z", QStringLiteral("Live"),
+                         {{QStringLiteral("session"), bindingJson({{QStringLiteral("claudeSessionID"), QStringLiteral("s-1")}})}})});
+    const QByteArray chatsBefore = readFile(chatsPath);
+
+    auto store = open();
+    EXPECT_EQ(store->entriesLoadStatus(), LoadStatus::Corrupt);
+    EXPECT_EQ(store->chats().size(), 1);
+    writer->flushAll();
+    settle();
+    EXPECT_EQ(readFile(chatsPath), chatsBefore);
+    EXPECT_FALSE(QFileInfo::exists(entriesPath));
+    const QStringList aside = QDir(dir).entryList({QStringLiteral("conversations.json.corrupt-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readFile(dir + QLatin1Char('/') + aside.first()), QByteArray("[{\"productID\": "));
+}
+
+TEST_F(ConversationStoreFilesTest, AnUnreadableChatsFileIsSetAsideAndEntriesAreNotAdopted)
+{
+    const QUuid chat = uuid(1);
+    writeEntries({entryJson(uuid(10), productA, chat, "user", "2025-03-01T10:00:00Z", QStringLiteral("hello"))});
+    // A list is expected; an object is as unreadable as broken text.
+    writeFile(chatsPath, "{\"chats\": []}");
+
+    auto store = open();
+    EXPECT_EQ(store->chatsLoadStatus(), LoadStatus::Corrupt);
+    EXPECT_TRUE(store->chats().isEmpty());
+    EXPECT_EQ(store->entry(uuid(10))->chatID, chat);
+    writer->flushAll();
+    settle();
+    EXPECT_FALSE(QFileInfo::exists(chatsPath));
+    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("chats.json.corrupt-*")}, QDir::Files).size(), 1);
+}
+
+TEST_F(ConversationStoreFilesTest, EntriesWithoutAChatAreGatheredIntoOneChatPerProduct)
+{
+    writeEntries({
+        entryJson(uuid(10), productA, std::nullopt, "foreman", "2025-03-01T10:00:00Z", QStringLiteral("Hello, I am the foreman")),
+        entryJson(uuid(11), productA, std::nullopt, "user", "2025-03-01T10:05:00Z",
+                  QStringLiteral("Add a dark theme to the settings screen. Then ship it.")),
+        entryJson(uuid(12), productA, uuid(404), "user", "2025-03-01T10:09:00Z", QStringLiteral("names a missing chat")),
+        entryJson(uuid(13), productA, std::nullopt, "user", "2025-03-01T09:59:00Z", QString(),
+                  {{QStringLiteral("kind"), QStringLiteral("event")}}),
+        entryJson(uuid(20), productB, std::nullopt, "foreman", "2025-03-02T08:00:00Z", QStringLiteral("Only the agent spoke")),
+        entryJson(uuid(21), productB, std::nullopt, "event", "2025-03-02T09:00:00Z", QStringLiteral("later")),
+    });
+    const QByteArray entriesBefore = readFile(entriesPath);
+
+    auto store = open();
+    ASSERT_EQ(store->chats().size(), 2);
+    // chats.json is written before the store is ready; the entries follow with the window.
+    ASSERT_EQ(chatsOnDisk().size(), 2);
+    EXPECT_EQ(readFile(entriesPath), entriesBefore);
+
+    for (const Chat& chat : store->chats()) {
+        if (chat.productID == productA) {
+            EXPECT_EQ(chat.title, QStringLiteral("Add a dark theme to the settings screen"));
+            EXPECT_EQ(chat.firstMessage, QStringLiteral("Add a dark theme to the settings screen. Then ship it."));
+            EXPECT_EQ(chat.createdAt, utc("2025-03-01T09:59:00Z"));
+            EXPECT_EQ(chat.updatedAt, utc("2025-03-01T10:09:00Z"));
+        } else {
+            EXPECT_EQ(chat.productID, productB);
+            EXPECT_EQ(chat.title, QStringLiteral("Only the agent spoke"));
+            EXPECT_EQ(chat.firstMessage, QStringLiteral("Only the agent spoke"));
+        }
+        EXPECT_FALSE(chat.archived);
+        EXPECT_FALSE(chat.session.has_value());
+    }
+    for (const ConversationEntry& entry : store->entries()) {
+        ASSERT_TRUE(entry.chatID.has_value());
+        const auto chat = std::find_if(store->chats().cbegin(), store->chats().cend(),
+                                       [&](const Chat& c) { return c.id == *entry.chatID; });
+        ASSERT_NE(chat, store->chats().cend());
+        EXPECT_EQ(chat->productID, entry.productID);
+    }
+
+    settle();
+    for (const QJsonValue& stored : entriesOnDisk())
+        EXPECT_TRUE(stored.toObject().contains(QStringLiteral("chatID")));
+}
+
+TEST_F(ConversationStoreFilesTest, AGroupWhoseSeedTextIsEmptyIsCalledEarlier)
+{
+    writeEntries({entryJson(uuid(10), productA, std::nullopt, "event", "2025-03-01T10:00:00Z", QString()),
+                  entryJson(uuid(11), productA, std::nullopt, "foreman", "2025-03-01T10:01:00Z", QStringLiteral("answer"))});
+    auto store = open();
+    ASSERT_EQ(store->chats().size(), 1);
+    EXPECT_EQ(store->chats().first().title, uiText("Earlier"));
+    EXPECT_TRUE(store->chats().first().firstMessage.isEmpty());
+}
+
+TEST_F(ConversationStoreFilesTest, ForemanTurnsReadWithoutAnEndAreMarkedFinished)
+{
+    const QUuid chat = uuid(1);
+    writeChats({chatJson(chat, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z")});
+    writeEntries({entryJson(uuid(10), productA, chat, "foreman", "2025-03-01T10:00:00Z", QStringLiteral("a")),
+                  entryJson(uuid(11), productA, chat, "foreman", "2025-03-01T10:01:00Z", QStringLiteral("b"),
+                            {{QStringLiteral("turnFinished"), false}}),
+                  entryJson(uuid(12), productA, chat, "user", "2025-03-01T10:02:00Z", QStringLiteral("c"))});
+    auto store = open();
+    EXPECT_EQ(store->entry(uuid(10))->turnFinished, std::optional<bool>(true));
+    EXPECT_EQ(store->entry(uuid(11))->turnFinished, std::optional<bool>(false));
+    EXPECT_FALSE(store->entry(uuid(12))->turnFinished.has_value());
+    settle();
+    EXPECT_EQ(objectWithID(entriesOnDisk(), uuid(10)).value(QStringLiteral("turnFinished")), QJsonValue(true));
+}
+
+TEST_F(ConversationStoreFilesTest, EntryLessChatsArePrunedByTheirBinding)
+{
+    struct Case {
+        const char* name;
+        QJsonObject extra;
+        bool stays;
+    };
+    const std::vector<Case> cases = {
+        {"no binding", {}, false},
+        {"claude session", {{QStringLiteral("session"), bindingJson({{QStringLiteral("primaryProjectID"), json::uuidText(uuid(7))},
+                                                                     {QStringLiteral("claudeSessionID"), QStringLiteral("s")}})}},
+         false},
+        {"report path", {{QStringLiteral("session"), bindingJson({{QStringLiteral("primaryProjectID"), json::uuidText(uuid(7))},
+                                                                  {QStringLiteral("reportPaths"), QJsonArray{QStringLiteral("/r.md")}}})}},
+         false},
+        {"binding without project", {{QStringLiteral("session"), bindingJson()}}, false},
+        {"idle project binding", {{QStringLiteral("session"), bindingJson({{QStringLiteral("primaryProjectID"), json::uuidText(uuid(7))}})}},
+         true},
+        {"wants a copy", {{QStringLiteral("wantsCopy"), true}}, true},
+        {"pipeline", {{QStringLiteral("pipelineID"), QStringLiteral("review")}}, true},
+    };
+    QJsonArray chats;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        chats.append(chatJson(uuid(static_cast<int>(i + 1)), productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z",
+                              QString::fromLatin1(cases[i].name), cases[i].extra));
+    // A chat with an entry stays whatever its binding.
+    const QUuid spoken = uuid(100);
+    chats.append(chatJson(spoken, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z", QStringLiteral("spoken")));
+    writeChats(chats);
+    writeEntries({entryJson(uuid(10), productA, spoken, "user", "2025-03-01T10:00:00Z", QStringLiteral("hi"))});
+
+    auto store = open();
+    const QJsonArray onDisk = chatsOnDisk();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const QUuid id = uuid(static_cast<int>(i + 1));
+        const bool inMemory = std::any_of(store->chats().cbegin(), store->chats().cend(), [&](const Chat& c) { return c.id == id; });
+        EXPECT_EQ(inMemory, cases[i].stays) << cases[i].name;
+        EXPECT_EQ(!objectWithID(onDisk, id).isEmpty(), cases[i].stays) << cases[i].name;
+    }
+    EXPECT_TRUE(chatIn(*store, spoken).has_value());
+}
+
+TEST_F(ConversationStoreFilesTest, SavingChatsMergesWithTheDiskCopyByUpdateTime)
+{
+    const QUuid older = uuid(1);
+    const QUuid tie = uuid(2);
+    const QUuid diskOnly = uuid(3);
+    writeChats({chatJson(older, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z", QStringLiteral("memory"),
+                         {{QStringLiteral("wantsCopy"), true}}),
+                chatJson(tie, productA, "2025-03-01T09:10:00Z", "2025-03-01T09:10:00Z", QStringLiteral("memory"),
+                         {{QStringLiteral("wantsCopy"), true}})});
+    auto store = open();
+    QSignalSpy changed(store.get(), &ConversationStore::chatsChanged);
+
+    // Another writer changed the file since: a later copy, a copy of the same time and a
+    // chat this store has never seen.
+    writeChats({chatJson(older, productA, "2025-03-01T09:00:00Z", "2025-03-01T11:00:00Z", QStringLiteral("disk"),
+                         {{QStringLiteral("wantsCopy"), true}}),
+                chatJson(tie, productA, "2025-03-01T09:10:00Z", "2025-03-01T09:10:00Z", QStringLiteral("disk"),
+                         {{QStringLiteral("wantsCopy"), true}}),
+                chatJson(diskOnly, productB, "2025-03-01T08:00:00Z", "2025-03-01T08:00:00Z", QStringLiteral("elsewhere"))});
+    store->saveChats();
+
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(chatIn(*store, older)->title, QStringLiteral("disk"));
+    EXPECT_EQ(chatIn(*store, tie)->title, QStringLiteral("memory"));
+    EXPECT_EQ(chatIn(*store, diskOnly)->title, QStringLiteral("elsewhere"));
+    // File order: the earlier `createdAt` first, in memory and on disk.
+    ASSERT_EQ(store->chats().size(), 3);
+    EXPECT_EQ(store->chats().at(0).id, diskOnly);
+    const QJsonArray onDisk = chatsOnDisk();
+    ASSERT_EQ(onDisk.size(), 3);
+    EXPECT_EQ(onDisk.at(0).toObject().value(QStringLiteral("id")).toString(), json::uuidText(diskOnly));
+    EXPECT_EQ(objectWithID(onDisk, older).value(QStringLiteral("title")).toString(), QStringLiteral("disk"));
+    EXPECT_EQ(objectWithID(onDisk, tie).value(QStringLiteral("title")).toString(), QStringLiteral("memory"));
+
+    // Saving again changes nothing in memory and tells nobody.
+    store->saveChats();
+    EXPECT_EQ(changed.count(), 1);
+}
+
+Chat chatOf(const QUuid& id, const char* updatedAt, const QString& title)
+{
+    Chat chat;
+    chat.id = id;
+    chat.productID = uuid(0xA00);
+    chat.title = title;
+    chat.createdAt = utc("2025-03-01T09:00:00Z");
+    chat.updatedAt = utc(updatedAt);
+    return chat;
+}
+
+TEST_F(ConversationStoreFilesTest, MergeRules)
+{
+    const QUuid a = uuid(1);
+    const QUuid b = uuid(2);
+
+    // A stamp that carries a fraction is the same second as its copy on disk: a tie, so
+    // the change made in memory since (a rename) is kept.
+    Chat renamed = chatOf(a, "2025-03-01T10:00:00Z", QStringLiteral("renamed"));
+    renamed.updatedAt = renamed.updatedAt.addMSecs(700);
+    auto merged = ConversationStore::mergeChats({renamed}, {chatOf(a, "2025-03-01T10:00:00Z", QStringLiteral("old"))}, {});
+    ASSERT_EQ(merged.size(), 1);
+    EXPECT_EQ(merged.first().title, QStringLiteral("renamed"));
+
+    // One second later on disk wins.
+    merged = ConversationStore::mergeChats({renamed}, {chatOf(a, "2025-03-01T10:00:01Z", QStringLiteral("disk"))}, {});
+    EXPECT_EQ(merged.first().title, QStringLiteral("disk"));
+
+    // A memory chat without a binding takes the disk copy's; one with its own keeps it.
+    Chat bound = chatOf(a, "2025-03-01T09:00:00Z", QStringLiteral("disk"));
+    bound.session = ChatSessionBinding{};
+    bound.session->projectPath = QStringLiteral("/disk");
+    merged = ConversationStore::mergeChats({chatOf(a, "2025-03-01T10:00:00Z", QStringLiteral("memory"))}, {bound}, {});
+    EXPECT_EQ(merged.first().title, QStringLiteral("memory"));
+    ASSERT_TRUE(merged.first().session.has_value());
+    EXPECT_EQ(merged.first().session->projectPath, QStringLiteral("/disk"));
+    Chat ownBinding = chatOf(a, "2025-03-01T10:00:00Z", QStringLiteral("memory"));
+    ownBinding.session = ChatSessionBinding{};
+    ownBinding.session->projectPath = QStringLiteral("/memory");
+    merged = ConversationStore::mergeChats({ownBinding}, {bound}, {});
+    EXPECT_EQ(merged.first().session->projectPath, QStringLiteral("/memory"));
+
+    // A chat listed twice on disk counts as its later copy.
+    merged = ConversationStore::mergeChats({}, {chatOf(b, "2025-03-01T09:00:00Z", QStringLiteral("first")),
+                                                chatOf(b, "2025-03-01T08:00:00Z", QStringLiteral("second"))},
+                                           {});
+    ASSERT_EQ(merged.size(), 1);
+    EXPECT_EQ(merged.first().title, QStringLiteral("second"));
+
+    // Excluded ids leave the result wherever they came from.
+    merged = ConversationStore::mergeChats({chatOf(a, "2025-03-01T09:00:00Z", QStringLiteral("m"))},
+                                           {chatOf(a, "2025-03-01T09:00:00Z", QStringLiteral("d")),
+                                            chatOf(b, "2025-03-01T09:00:00Z", QStringLiteral("d"))},
+                                           {a, b});
+    EXPECT_TRUE(merged.isEmpty());
+}
+
+TEST_F(ConversationStoreFilesTest, FilesHaveTheirLayouts)
+{
+    const QUuid chat = uuid(1);
+    writeChats({chatJson(chat, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z")});
+    writeEntries({entryJson(uuid(10), productA, chat, "user", "2025-03-01T10:00:00Z", QStringLiteral("a/b")),
+                  entryJson(uuid(11), productA, chat, "task", "2025-03-01T10:00:00Z", QStringLiteral("stale"))});
+    auto store = open();
+    store->saveChats();
+    store->dropStaleTaskEntries({});
+    settle();
+
+    const QByteArray entries = readFile(entriesPath);
+    EXPECT_FALSE(entries.contains('\n'));
+    EXPECT_TRUE(entries.contains("\"at\":\"2025-03-01T10:00:00Z\""));
+    EXPECT_TRUE(entries.contains("a/b"));
+    const QByteArray chats = readFile(chatsPath);
+    EXPECT_TRUE(chats.startsWith("[\n"));
+    EXPECT_TRUE(chats.contains("\"createdAt\" : \"2025-03-01T09:00:00Z\""));
+    EXPECT_EQ(QFileInfo(chatsPath).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFileDevice::Permissions());
+}
+
+TEST_F(ConversationStoreFilesTest, EntrySavesAreCoalescedOverTwoSeconds)
+{
+    const QUuid chat = uuid(1);
+    writeChats({chatJson(chat, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z")});
+    QJsonArray stored;
+    for (int i = 0; i < 10; ++i)
+        stored.append(entryJson(uuid(10 + i), productA, chat, "task", "2025-03-01T10:00:00Z", QString::number(i),
+                                {{QStringLiteral("taskID"), json::uuidText(uuid(50 + i))}}));
+    writeEntries(stored);
+    auto store = open();
+    const QByteArray before = readFile(entriesPath);
+
+    QSet<QUuid> known;
+    for (int i = 0; i < 10; ++i)
+        known.insert(uuid(50 + i));
+    for (int i = 0; i < 10; ++i) {
+        known.remove(uuid(50 + i));
+        EXPECT_EQ(store->dropStaleTaskEntries(known), 1);
+        scheduler->advance(0.1);
+    }
+    // Ten changes within one second: nothing yet at 1.9 s, one write at 2.0 s holding the
+    // list as the last change left it.
+    scheduler->advanceTo(1.9);
+    EXPECT_EQ(readFile(entriesPath), before);
+    scheduler->advanceTo(2.0);
+    EXPECT_EQ(readFile(entriesPath), QByteArray("[]"));
+    EXPECT_EQ(scheduler->waiting(), 0u);
+}
+
+TEST_F(ConversationStoreFilesTest, QuittingInsideTheWindowStillWritesTheChange)
+{
+    const QUuid chat = uuid(1);
+    writeChats({chatJson(chat, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z")});
+    writeEntries({entryJson(uuid(10), productA, chat, "task", "2025-03-01T10:00:00Z", QStringLiteral("stale"))});
+    auto store = open();
+    store->dropStaleTaskEntries({});
+    scheduler->advance(0.5);
+    writer->flushAll();
+    EXPECT_EQ(readFile(entriesPath), QByteArray("[]"));
+}
+
+TEST_F(ConversationStoreFilesTest, StaleTaskEntriesAreDropped)
+{
+    const QUuid chat = uuid(1);
+    const QUuid live = uuid(50);
+    writeChats({chatJson(chat, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z")});
+    writeEntries({entryJson(uuid(10), productA, chat, "task", "2025-03-01T10:00:00Z", QStringLiteral("gone"),
+                            {{QStringLiteral("taskID"), json::uuidText(uuid(51))}}),
+                  entryJson(uuid(11), productA, chat, "user", "2025-03-01T10:01:00Z", QStringLiteral("about the gone task"),
+                            {{QStringLiteral("taskID"), json::uuidText(uuid(51))}}),
+                  entryJson(uuid(12), productA, chat, "task", "2025-03-01T10:02:00Z", QStringLiteral("no task id")),
+                  entryJson(uuid(13), productA, chat, "task", "2025-03-01T10:03:00Z", QStringLiteral("live"),
+                            {{QStringLiteral("taskID"), json::uuidText(live)}})});
+    auto store = open();
+    EXPECT_EQ(store->dropStaleTaskEntries({live}), 2);
+    ASSERT_EQ(store->entryCount(), 2);
+    EXPECT_EQ(store->entries().at(0).id, uuid(11));
+    EXPECT_EQ(store->entries().at(1).id, uuid(13));
+    EXPECT_EQ(store->dropStaleTaskEntries({live}), 0);
+}
+
+TEST_F(ConversationStoreFilesTest, OldWordingIsMigratedOnlyInTheApplicationsOwnEntries)
+{
+    const QUuid chat = uuid(1);
+    writeChats({chatJson(chat, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z")});
+    const QString userWords = QStringLiteral("Status: Needs you. Review debt is mine to pay.");
+    writeEntries({
+        entryJson(uuid(10), productA, chat, "event", "2025-03-01T10:00:00Z", QStringLiteral("Build: Needs you.")),
+        entryJson(uuid(11), productA, chat, "task", "2025-03-01T10:01:00Z",
+                  QStringLiteral("Fix login: Needs you. Треба твоє рішення.")),
+        entryJson(uuid(12), productA, chat, "user", "2025-03-01T10:02:00Z", userWords),
+        entryJson(uuid(13), productA, chat, "foreman", "2025-03-01T10:03:00Z", userWords),
+    });
+    auto store = open();
+    store->migrateOldWording();
+    EXPECT_EQ(store->entry(uuid(10))->text, QStringLiteral("Build і чекає на твоє рішення."));
+    EXPECT_EQ(store->entry(uuid(11))->text, QStringLiteral("Fix login і чекає на твоє рішення."));
+    EXPECT_EQ(store->entry(uuid(12))->text, userWords);
+    EXPECT_EQ(store->entry(uuid(13))->text, userWords);
+
+    // Already migrated: nothing changes and nothing is saved again.
+    settle();
+    QSignalSpy changed(store.get(), &ConversationStore::entriesChanged);
+    store->migrateOldWording();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(scheduler->waiting(), 0u);
+}
+
+TEST_F(ConversationStoreFilesTest, ChatCachesFollowEveryChangeOfTheEntries)
+{
+    const QUuid a = uuid(1);
+    const QUuid b = uuid(2);
+    writeChats({chatJson(a, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z"),
+                chatJson(b, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z")});
+    writeEntries({entryJson(uuid(10), productA, a, "task", "2025-03-01T10:00:00Z", QStringLiteral("a-stale")),
+                  entryJson(uuid(11), productA, b, "user", "2025-03-01T10:05:00Z", QStringLiteral("b-late")),
+                  entryJson(uuid(12), productA, b, "user", "2025-03-01T10:01:00Z", QStringLiteral("b-early")),
+                  entryJson(uuid(13), productA, a, "user", "2025-03-01T10:02:00Z", QStringLiteral("a-1")),
+                  entryJson(uuid(14), productA, b, "event", "2025-03-01T10:01:00Z", QStringLiteral("Build: Needs you."))});
+    auto store = open();
+
+    const auto ids = [](const ConversationStore::Entries& list) {
+        QList<QUuid> out;
+        for (const ConversationEntry& e : list)
+            out.append(e.id);
+        return out;
+    };
+    // By `at`; equal times in stored order.
+    EXPECT_EQ(ids(store->entriesInChat(b)), (QList<QUuid>{uuid(12), uuid(14), uuid(11)}));
+    EXPECT_EQ(ids(store->entriesInChat(a)), (QList<QUuid>{uuid(10), uuid(13)}));
+    EXPECT_TRUE(store->entriesInChat(uuid(3)).isEmpty());
+
+    // A removal at the front shifts every position; an edit in place touches one chat.
+    store->dropStaleTaskEntries({});
+    EXPECT_EQ(ids(store->entriesInChat(a)), (QList<QUuid>{uuid(13)}));
+    EXPECT_EQ(ids(store->entriesInChat(b)), (QList<QUuid>{uuid(12), uuid(14), uuid(11)}));
+    store->migrateOldWording();
+    EXPECT_EQ(store->entriesInChat(b).at(1).text, QStringLiteral("Build і чекає на твоє рішення."));
+}
+
+TEST_F(ConversationStoreFilesTest, ChatOrdersAreStable)
+{
+    const auto make = [](int n, const char* created, const char* updated, bool pinned) {
+        Chat chat;
+        chat.id = uuid(n);
+        chat.createdAt = utc(created);
+        chat.updatedAt = utc(updated);
+        chat.pinned = pinned;
+        return chat;
+    };
+    const ConversationStore::Chats list = {make(1, "2025-03-01T09:00:00Z", "2025-03-05T00:00:00Z", false),
+                                           make(2, "2025-03-02T09:00:00Z", "2025-03-02T09:00:00Z", false),
+                                           make(3, "2025-03-01T09:00:00Z", "2025-03-03T00:00:00Z", true),
+                                           make(4, "2025-03-02T09:00:00Z", "2025-03-05T00:00:00Z", false)};
+    const auto order = [](const ConversationStore::Chats& chats) {
+        QList<int> out;
+        for (const Chat& c : chats)
+            out.append(c.id.data4[7]);
+        return out;
+    };
+    auto display = list;
+    ConversationStore::sortForDisplay(display);
+    auto newest = list;
+    ConversationStore::sortNewestFirst(newest);
+    auto updated = list;
+    ConversationStore::sortRecentlyUpdated(updated);
+    auto file = list;
+    ConversationStore::sortFileOrder(file);
+    EXPECT_EQ(order(display), (QList<int>{3, 2, 4, 1}));
+    EXPECT_EQ(order(newest), (QList<int>{2, 4, 1, 3}));
+    EXPECT_EQ(order(updated), (QList<int>{1, 4, 3, 2}));
+    EXPECT_EQ(order(file), (QList<int>{1, 3, 2, 4}));
+}
+
+} // namespace
+} // namespace orvane::test
