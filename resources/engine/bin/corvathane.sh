@@ -212,7 +212,9 @@ cmd_heavy_exclude() {
         echo "nothing to leave out"
         return 0
     fi
-    # Appends under a lock, and only the rules not there yet.
+    # Appends under a lock (kept in the state folder, out of the project), and only the rules
+    # not there yet.
+    mkdir -p "$STATE_DIR/locks" || exit 1
     (
         flock 9 || exit 1
         touch "$target" || exit 1
@@ -220,9 +222,8 @@ cmd_heavy_exclude() {
         while IFS= read -r rule; do
             grep -qxF -- "$rule" "$target" || printf '%s\n' "$rule" >>"$target" || exit 1
         done <<<"$rules"
-    ) 9>>"$target.lock"
+    ) 9>>"$STATE_DIR/locks/heavy-exclude.lock"
     local status=$?
-    rm -f "$target.lock"
     if [[ $status -ne 0 ]]; then
         echo "could not write the rules to $target" >&2
         exit 1

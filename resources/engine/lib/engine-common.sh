@@ -3,6 +3,13 @@
 # This form of the engine keeps the file names, arguments, markers and exit statuses the
 # application relies on; it does not start workers yet.
 
+# The system's Python 3 when there is one: a shim on PATH (pyenv) may depend on the caller's home.
+if [[ -x /usr/bin/python3 ]]; then
+    ENGINE_PYTHON=/usr/bin/python3
+else
+    ENGINE_PYTHON=python3
+fi
+
 engine_state_dir() {
     if [[ -n "${SUPERVISOR_STATE_DIR:-}" ]]; then
         printf '%s' "$SUPERVISOR_STATE_DIR"
@@ -14,13 +21,13 @@ engine_state_dir() {
 # The canonical form of a folder path: symbolic links of the existing part resolved, missing
 # components kept, no trailing "/" (the application names instance folders from the same form).
 engine_canonical_path() {
-    python3 -c 'import os, sys; print(os.path.realpath(sys.argv[1]), end="")' "$1"
+    "$ENGINE_PYTHON" -c 'import os, sys; print(os.path.realpath(sys.argv[1]), end="")' "$1"
 }
 
 # The instance name of a project folder: the slug of its last path component, "-", and the first
 # 12 hex digits of the SHA-1 of its canonical path. Must equal the application's own naming.
 engine_instance_name() {
-    python3 - "$1" <<'PY'
+    "$ENGINE_PYTHON" - "$1" <<'PY'
 import hashlib, os, sys, unicodedata
 
 def clusters(text):
