@@ -12,6 +12,7 @@
 #include "EngineTestSupport.h"
 #include "TmuxServer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -59,9 +60,18 @@ private:
     QByteArray m_old;
 };
 
+// The engine folder of the source tree: from ORVANE_SOURCE_DIR, else found above the test binary.
 QString engineRoot()
 {
-    return qEnvironmentVariable("ORVANE_SOURCE_DIR") + u("/resources/engine");
+    const QString source = qEnvironmentVariable("ORVANE_SOURCE_DIR");
+    if (!source.isEmpty())
+        return source + u("/resources/engine");
+    QDir dir(QCoreApplication::applicationDirPath());
+    do {
+        if (QFile::exists(dir.filePath(u("resources/engine/bin/corvathane.sh"))))
+            return dir.filePath(u("resources/engine"));
+    } while (dir.cdUp());
+    return QString();
 }
 
 CommandResult git(const QString& folder, const QStringList& args)
