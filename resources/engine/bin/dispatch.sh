@@ -3,6 +3,9 @@
 #
 #   dispatch.sh [--report-key KEY] [--dispatch-id ID] [--runspec FILE] FOLDER MISSION
 #
+# The run specification file is the caller's and is removed once this script has returned:
+# whatever a start needs of it is read (or copied) before returning.
+#
 # Environment: the run's SUPERVISOR_* settings, and the answer to uncommitted changes
 # (SUPERVISOR_DIRTY = commit|keep, SUPERVISOR_DIRTY_DIGEST, SUPERVISOR_COMMIT_MESSAGE).
 #
