@@ -59,14 +59,11 @@ function(orvane_test_area name)
   endif()
   add_executable(test_${name} ${sources})
   orvane_autogen_follows_sources(test_${name} "${sources}")
-  target_link_libraries(test_${name} PRIVATE orvane_testsupport GTest::gtest GTest::gmock Qt6::Test)
+  target_link_libraries(test_${name} PRIVATE orvane_testsupport GTest::gtest GTest::gmock)
   foreach(d IN LISTS A_DEPS)
     target_link_libraries(test_${name} PRIVATE orvane_${d})
   endforeach()
   target_precompile_headers(test_${name} PRIVATE ${ORVANE_PCH_HEADER} <gtest/gtest.h>)
-  gtest_discover_tests(test_${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVANE_UNDER_TESTS=1;ORVANE_FIXTURES_BIN=${CMAKE_SOURCE_DIR}/tests/fixtures/bin;ORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  # The test main sets up each process's environment (temporary home, fake tools first on PATH).
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

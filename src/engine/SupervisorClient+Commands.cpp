@@ -53,26 +53,6 @@ bool cleanExit(const CommandResult& result)
     return result.launched && result.exitCode == 0;
 }
 
-// The run's settings as the engine reads them: SUPERVISOR_ variables for every setting that is
-// not empty, and the kinds of question the application answers.
-std::map<QString, QString> runSettings(const RunStrategy& strategy)
-{
-    std::map<QString, QString> env;
-    auto put = [&](const char* name, const QString& value) {
-        if (!value.isEmpty())
-            env[QString::fromLatin1(name)] = value;
-    };
-    put("SUPERVISOR_CLAUDE_EFFORT", strategy.claudeEffort);
-    put("SUPERVISOR_CODEX_EFFORT", strategy.codexEffort);
-    put("SUPERVISOR_CLAUDE_MODEL", strategy.claudeModel);
-    put("SUPERVISOR_CODEX_MODEL", strategy.codexModel);
-    env[QStringLiteral("SUPERVISOR_APP_ANSWERS")] = QStringLiteral("dirty mcp git heavy");
-    put("SUPERVISOR_REPORT_LANGUAGE", strategy.reportLanguage);
-    put("SUPERVISOR_WORK_BRANCH", strategy.workBranch);
-    put("SUPERVISOR_REPORT_WRITER", strategy.reportWriter);
-    return env;
-}
-
 // The pending tool servers of mcp-state's answer: "pending" of a non-empty JSON object on the
 // last line (split at every line break), when it is a list of texts.
 std::optional<QStringList> pendingToolServers(const CommandResult& result)
@@ -229,7 +209,7 @@ void SupervisorClient::enqueueTask(const QString& folder, const QString& mission
 void SupervisorClient::startQueueRunner(const RunStrategy& strategy, QObject* context, Done done) const
 {
     RunRequest request = m_pelquistCmd.request(QStringLiteral("run 2>&1"), {}, kStateTimeout);
-    request.extraEnv = runSettings(strategy);
+    request.extraEnv = runEnvironment(strategy);
     ProcessRunner::run(std::move(request), context, std::move(done));
 }
 
@@ -245,7 +225,7 @@ void SupervisorClient::dispatchConcurrent(const QString& workFolder, const QStri
         return;
     }
 
-    std::map<QString, QString> env = runSettings(strategy);
+    std::map<QString, QString> env = runEnvironment(strategy);
     if (dirtyChoice) {
         const QMap<QString, QString> choice = dirtyChoice->environment();
         for (auto it = choice.cbegin(); it != choice.cend(); ++it)

@@ -1,16 +1,21 @@
 #pragma once
 
 #include "engine/CommandResult.h"
+#include "engine/LookResult.h"
 #include "engine/ProcessRunner.h"
 #include "engine/SupervisorPaths.h"
 
 #include <QDateTime>
 #include <QFutureWatcher>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QSet>
 #include <QThreadPool>
+#include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
@@ -21,11 +26,19 @@
 
 namespace orvane {
 
+struct ChatFileChange;
+struct ChatInspectorProject;
+struct ChatProjectInspection;
 struct CommitPreview;
+struct DatedEvidence;
 struct DirtyTree;
 struct DirtyTreeChoice;
 struct ElsewhereEvidence;
+struct Evidence;
 struct HeavyFiles;
+struct MergeOutcome;
+struct PullRequestResult;
+struct ReviewPackage;
 struct RunSpec;
 struct RunStrategy;
 
@@ -206,6 +219,165 @@ public:
     // True when the pickup record `takenFile` names `answerID`.
     [[nodiscard]] static bool answerTaken(const QString& answerID, const QString& takenFile);
 
+    // ---- one-shot agent answers and git origin (SupervisorClient+OneShot.cpp) ------------
+    //
+    // Each runs one outside program through the process runner and answers on `context`'s
+    // thread (call on that thread); nothing arrives when `context` is gone. None fails: a
+    // missing program, a failed, stopped or killed run, or unreadable output gives none.
+    // Prompts travel on standard input (one argument holds at most 128 KiB), agent runs are
+    // isolated so a time limit ends the agent and everything it started, and an answer counts
+    // only from a run that exited by itself with status 0.
+
+    // A project's origin address and default branch, each none when unknown.
+    struct GitOrigin {
+        std::optional<QString> origin; // user and password taken out
+        std::optional<QString> defaultBranch;
+        bool operator==(const GitOrigin&) const = default;
+    };
+    using TextAnswer = std::function<void(const std::optional<QString>&)>;
+
+    // origin's HEAD branch, else the first of the local branches main, master, develop. 15 s.
+    void gitOrigin(const QString& folder, QObject* context, std::function<void(const GitOrigin&)> done) const;
+    // One read-only answer of Codex, in the folder (else the application's own). 150 s.
+    void askCodex(const QString& prompt, const std::optional<QString>& folder, QObject* context, TextAnswer done) const;
+    // One plain-text answer of Claude Code without tools, in a private empty folder.
+    void askClaude(const QString& prompt, double timeout, QObject* context, TextAnswer done) const;
+    // Claude Code reads the named attachments in `folder` and retells them. Names with "/"
+    // or a leading "." are left out; none left runs nothing.
+    void readAttachments(const QStringList& names, const QString& folder, const QString& message, double timeout,
+                         QObject* context, TextAnswer done) const;
+    // Claude Code looks into the project with read-only tools in plan mode.
+    void lookAtProject(const QString& prompt, const std::optional<QString>& folder, double idle, double timeout,
+                       QObject* context, std::function<void(const LookResult&)> done) const;
+
+    // The message ids of an instance's "undelivered.jsonl" (or "-stuck") lines; empty when unreadable.
+    [[nodiscard]] static QSet<QUuid> undeliveredIDs(const QString& folder, const QString& fileName);
+    // Reads Claude Code's stream-json output.
+    [[nodiscard]] static LookAnswer lookAnswerText(const QString& output);
+    // The first non-empty line, cut to 200 characters and "…".
+    [[nodiscard]] static QString clipFirstLine(const QString& text);
+    // The prompt readAttachments sends; none when no name is kept.
+    [[nodiscard]] static std::optional<QString> attachmentsPrompt(const QStringList& names, const QString& message);
+    // How a finished look run reads (the folder checks done).
+    [[nodiscard]] static LookResult lookResult(const CommandResult& result);
+    // A remote address without the password or token of its user part ("https://u:t@host/x"
+    // gives "https://host/x"); an ssh user name stays.
+    [[nodiscard]] static QString withoutCredentials(const QString& address);
+
+    // ---- delivery words and run environment (SupervisorClient+Delivery.cpp) ----------------
+
+    // The pipeline word handed to the engine: the word itself when every character is "a" to
+    // "z", "-" or a character with the Unicode numeric property, else "plain" (never cleaned
+    // in part).
+    [[nodiscard]] static QString sanitizedPipelineID(const QString& word);
+    // SUPERVISOR_CLAUDE_EFFORT, SUPERVISOR_CODEX_EFFORT, SUPERVISOR_CLAUDE_MODEL and
+    // SUPERVISOR_CODEX_MODEL for the values given and not empty, as they stand.
+    [[nodiscard]] static std::map<QString, QString> modelEnvironment(const std::optional<QString>& claudeEffort,
+                                                                     const std::optional<QString>& codexEffort,
+                                                                     const std::optional<QString>& claudeModel,
+                                                                     const std::optional<QString>& codexModel);
+    // The SUPERVISOR_* variables of an engine run: the model variables, SUPERVISOR_APP_ANSWERS
+    // always, and the report language, work branch and report writer when not empty.
+    [[nodiscard]] static std::map<QString, QString> runEnvironment(const RunStrategy& strategy);
+
+    // ---- verification, merge and pull request (SupervisorClient+Review.cpp) -----------------
+    //
+    // The asynchronous operations start their command from `context`'s thread (the main
+    // thread) and hand the answer back there; nothing is delivered when `context` is gone.
+    // An answer known without running anything is given at once, inside the call.
+
+    static constexpr double kMergeTimeout = 120;
+    static constexpr double kMergeRecoveryTimeout = 30;
+    static constexpr double kPullRequestTimeout = 120;
+
+    // Runs the engine's verifier on a project and reads the evidence file named on the last
+    // line of its output; none when the verifier is missing or names no readable evidence.
+    void verifyRun(const QString& projectPath, const QString& engineFolder, const QString& sessionLabel, QObject* context,
+                   std::function<void(std::optional<Evidence>)> done) const;
+    [[nodiscard]] static RunRequest verifyRequest(const QString& projectPath, const QString& engineFolder,
+                                                  const QString& sessionLabel);
+    [[nodiscard]] static std::optional<Evidence> evidenceNamedBy(const QString& verifierOutput);
+
+    // Merges `branch` into `target` in the project's repository without ever leaving a
+    // half-done merge: in the project's checkout when it has the target checked out and is
+    // clean, else in a scratch checkout whose result moves the target by compare-and-set.
+    void mergeBranch(const QString& projectPath, const std::optional<QString>& branch,
+                     const std::optional<QString>& target, QObject* context, std::function<void(MergeOutcome)> done,
+                     double timeout = kMergeTimeout) const;
+    [[nodiscard]] static QString mergeScript();
+    [[nodiscard]] static RunRequest mergeRequest(const QString& projectPath, const QString& branch, const QString& target,
+                                                 double timeout = kMergeTimeout);
+    // After a merge that answered nothing (stopped at its limit): removes what it left and
+    // answers "MERGED" when the target holds the branch after all.
+    [[nodiscard]] static RunRequest mergeRecoveryRequest(const QString& projectPath, const QString& branch,
+                                                         const QString& target);
+    [[nodiscard]] static MergeOutcome mergeOutcome(const QString& answer);
+
+    // Pushes the branch to "origin" and answers with its open pull request, or opens one.
+    void openPullRequest(const QString& projectPath, const QString& branch, const QString& base, const QString& title,
+                         QObject* context, std::function<void(PullRequestResult)> done) const;
+    [[nodiscard]] static QString pullRequestScript();
+    [[nodiscard]] static RunRequest pullRequestRequest(const QString& projectPath, const QString& branch,
+                                                       const QString& base, const QString& title);
+    [[nodiscard]] static PullRequestResult pullRequestResult(const QString& answer);
+
+    // The bound branch the branch-facts script reported missing ("@@MISSING@@").
+    [[nodiscard]] static std::optional<QString> missingBranchName(const QString& branchFacts);
+    // Fills the branch facts into the package: named fields replaced, lists and sums added to.
+    static void parseBranchFacts(const QString& branchFacts, ReviewPackage& package);
+    // The evidence when it belongs to the folder (canonical paths) and, when both are known,
+    // to the base commit.
+    [[nodiscard]] static std::optional<Evidence> matchingEvidence(const Evidence& evidence, const QString& projectFolder,
+                                                                  const std::optional<QString>& baseCommit);
+    // The review outcome, audit, blocked, review-debt and decisions notes of a run.
+    static void reviewGateFiles(const QString& runFolder, const QString& projectFolder, ReviewPackage& package);
+    // "count" of "scope-violation.json" in the folder (a fraction cut toward zero); 0 otherwise.
+    [[nodiscard]] static qint64 scopeViolations(const QString& folder);
+
+    // ---- project inspection and file diffs (SupervisorClient+Inspection.cpp) ----------------
+
+    static constexpr double kInspectionTimeout = 12;
+    static constexpr qsizetype kDiffCharacters = 40'000;
+
+    // Whether the folder is a git work tree, its branch and its changed files.
+    void inspectChatProject(const ChatInspectorProject& project, QObject* context,
+                            std::function<void(ChatProjectInspection)> done) const;
+    // The diff of one file, at most kDiffCharacters long; empty when there is none. A relative
+    // path is taken from the repository's top folder (as the inspection lists it), or from the
+    // project folder outside a repository; a path that leads outside that folder gives nothing.
+    void fileDiff(const QString& projectPath, const QString& filePath, QObject* context,
+                  std::function<void(QString)> done) const;
+    [[nodiscard]] static QString projectProbeScript();
+    [[nodiscard]] static QString fileDiffScript();
+    [[nodiscard]] static RunRequest projectProbeRequest(const QString& projectPath);
+    [[nodiscard]] static RunRequest fileDiffRequest(const QString& projectPath, const QString& filePath);
+    [[nodiscard]] static ChatProjectInspection parseProjectProbe(const QString& output,
+                                                                 const ChatInspectorProject& project);
+    // The porcelain status section (NUL separated) as changes without counts, gitlinks and
+    // junk files left out, in the order a file browser sorts names.
+    [[nodiscard]] static std::vector<ChatFileChange> statusChanges(const QString& section, const QSet<QString>& gitlinks);
+    // The NUL-separated numstat section: path (the new path of a rename) to lines added and removed.
+    [[nodiscard]] static QHash<QString, std::pair<qint64, qint64>> numstatCounts(const QString& section);
+
+    // ---- run and chat evidence (SupervisorClient+Evidence.cpp) -------------------------------
+    //
+    // File readers: call them on the executor (perform); they never fail.
+
+    // The evidence of a chat's run: under `key` when given, else the run's newest.
+    [[nodiscard]] std::optional<Evidence> chatEvidence(const QString& projectPath, const std::optional<QString>& runID,
+                                                       const std::optional<QString>& key) const;
+    // The same with its date, whether the project's instance runs it, and where its checks lie.
+    [[nodiscard]] std::optional<DatedEvidence> runEvidence(const QString& projectPath, const std::optional<QString>& runID,
+                                                           const std::optional<QString>& key) const;
+    // The newest check recorded under "elsewhere" in any of the folders for the project.
+    [[nodiscard]] static std::optional<DatedEvidence> evidenceInFolders(const QStringList& folders,
+                                                                        const QString& projectPath);
+    [[nodiscard]] static std::vector<DatedEvidence> evidenceElsewhere(const QString& folder,
+                                                                      const QString& canonicalProject);
+    [[nodiscard]] static std::optional<DatedEvidence> elsewhereCheck(const QString& entry, const QString& canonicalProject,
+                                                                     const QString& searched);
+    // The file with its modification time; none when the time cannot be read.
+    [[nodiscard]] static std::optional<std::pair<QString, QDateTime>> datedFile(const QString& file);
 
 private:
     void setUpCommands(const std::optional<QString>& engineRoot);

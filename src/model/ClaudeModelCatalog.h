@@ -2,6 +2,8 @@
 
 #include "model/SettingsChoices.h"
 
+#include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 #include <map>
@@ -28,8 +30,8 @@ struct ClaudeModel {
 };
 
 // The models Claude Code offers, with the levels each accepts and what "auto" stands for.
-// Only the lookups and the effort clamp live here; reading Claude Code's cache files is the
-// agents' business.
+// The lookups, the effort clamp and the reading of one cache document live here, all pure;
+// finding and reading Claude Code's files is the agents' business (ClaudeModelCatalogLoader).
 struct ClaudeModelCatalog {
     std::vector<ClaudeModel> models;
     std::map<QString, QString> aliases; // alias ("opus") to a model id
@@ -51,6 +53,40 @@ struct ClaudeModelCatalog {
     // empty or "none"; else the level itself when offered, else the nearest lower offered
     // level, else the default level. Never "auto"; never a higher level than asked for.
     [[nodiscard]] QString clampEffort(const QString& effort, const QString& menuValue) const;
+
+    // The effort for the level: clampEffort of its raw value.
+    [[nodiscard]] QString effortValue(ClaudeEffortChoice level, const QString& menuValue) const;
+    // The level the clamp turns the level into; the default level when that is "none".
+    [[nodiscard]] ClaudeEffortChoice offeredLevel(ClaudeEffortChoice level, const QString& menuValue) const;
+    // Localized: "No depth setting" for a known model without one, "Automatic" for auto,
+    // else the name of the offered level.
+    [[nodiscard]] QString levelName(ClaudeEffortChoice level, const QString& menuValue) const;
+    // As levelName, but auto reads "Automatic · <name of the default level>".
+    [[nodiscard]] QString levelTitle(ClaudeEffortChoice level, const QString& menuValue) const;
+    // The localized name of a level ("Very high" for xhigh).
+    [[nodiscard]] static QString nameOf(ClaudeEffortChoice level);
+
+    // ---- reading Claude Code's cache (pure) ------------------------------------------
+
+    // One catalogue file's bytes, in any of its three shapes ("documentBytes" nested to any
+    // depth, "catalog", "surfaces"). Models that need a newer Claude Code than the installed
+    // version are left out (no check when the version is empty). Empty when unusable.
+    [[nodiscard]] static ClaudeModelCatalog parseDocument(const QByteArray& bytes, const QString& installedVersion);
+    // A catalogue from a selector configuration and its optional state.
+    [[nodiscard]] static ClaudeModelCatalog build(const QJsonObject& config, const std::optional<QJsonObject>& state,
+                                                  const QString& installedVersion);
+    // The top-level "fetchedAt" number of a catalogue file; 0 when there is none.
+    [[nodiscard]] static double fetchedAt(const QByteArray& bytes);
+    // The model id a "model" setting selects: the part before any "[" (so "opus[1m]" is the
+    // alias "opus"), as a model id, else as an alias; none when it names no model.
+    [[nodiscard]] std::optional<QString> selectedID(const QString& setting) const;
+    // Claude Code's "settings.json": when its "model" selects a model, "auto" stands for that
+    // model at its picked (else default) level. Anything unusable changes nothing.
+    void adoptSettings(const QByteArray& settingsBytes);
+
+    // True when version a is below version b, compared number by number ("2.1.3" < "2.1.10",
+    // "2.1" == "2.1.0", "2.1.0-beta" reads as "2.1.0").
+    [[nodiscard]] static bool versionBelow(const QString& a, const QString& b);
 
     bool operator==(const ClaudeModelCatalog&) const = default;
 };

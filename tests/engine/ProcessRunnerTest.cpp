@@ -206,7 +206,7 @@ TEST(ProcessRunner, HardTimeOutEndsTheChild)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // A case that must print first gets time to start even on a loaded machine.
-        const double timeout = std::string_view(c.stdout).empty() ? 0.3 : 2.0;
+        const double timeout = std::string_view(c.stdout).empty() ? 0.3 : 5.0;
         const CommandResult r = runOffMain({.script = u(c.script), .timeout = timeout, .processTree = c.tree});
         EXPECT_TRUE(r.launched);
         EXPECT_EQ(r.endedBy, CommandEnd::hitCeiling(timeout));
@@ -251,12 +251,12 @@ TEST(ProcessRunner, DescendantHoldingTheOutputOpen)
         bool descendantSurvives;
     } cases[] = {
         {"shell exits, descendant lingers", "sleep 60 & print -r -- $!", 20, ProcessTree::Shared, CommandEnd::exited(), 0, true},
-        {"shell times out, descendant lingers", "sleep 60 & print -r -- $!; wait", 2.0, ProcessTree::Shared,
-         CommandEnd::hitCeiling(2.0), 15, true},
+        {"shell times out, descendant lingers", "sleep 60 & print -r -- $!; wait", 5.0, ProcessTree::Shared,
+         CommandEnd::hitCeiling(5.0), 15, true},
         {"isolated: descendant ends with the run", "sleep 60 & print -r -- $!", 20, ProcessTree::Isolated,
          CommandEnd::exited(), 0, false},
-        {"isolated time-out: descendant ends too", "sleep 60 & print -r -- $!; wait", 2.0, ProcessTree::Isolated,
-         CommandEnd::hitCeiling(2.0), 143, false},
+        {"isolated time-out: descendant ends too", "sleep 60 & print -r -- $!; wait", 5.0, ProcessTree::Isolated,
+         CommandEnd::hitCeiling(5.0), 143, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -62,6 +62,10 @@ int main(int argc, char** argv)
     qputenv("ORVANE_UNDER_TESTS", "1");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("ORVANE_FIXTURES_BIN"))
+        qputenv("ORVANE_FIXTURES_BIN", ORVANE_TEST_FIXTURES_BIN);
+    if (qEnvironmentVariableIsEmpty("ORVANE_SOURCE_DIR"))
+        qputenv("ORVANE_SOURCE_DIR", ORVANE_TEST_SOURCE_DIR);
     const QString fixtures = qEnvironmentVariable("ORVANE_FIXTURES_BIN");
     if (!fixtures.isEmpty())
         qputenv("PATH", (fixtures + QStringLiteral(":") + qEnvironmentVariable("PATH")).toUtf8());

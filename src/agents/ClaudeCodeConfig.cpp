@@ -1,0 +1,221 @@
+#include "agents/ClaudeCodeConfig.h"
+
+#include "agents/ForeignJsonFile.h"
+#include "engine/SupervisorClient.h"
+#include "model/Json.h"
+#include "model/UiText.h"
+#include "persistence/CanonicalPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <climits>
+#include <cstdlib>
+
+namespace orvane {
+
+namespace {
+
+const QString kProjects = QStringLiteral("projects");
+const QString kAccepted = QStringLiteral("hasTrustDialogAccepted");
+
+QString parentOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString lastComponent(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+std::optional<QString> realPath(const QString& path)
+{
+    char buffer[PATH_MAX];
+    if (!::realpath(QFile::encodeName(path).constData(), buffer))
+        return std::nullopt;
+    return QFile::decodeName(buffer);
+}
+
+QString trustKey(const QString& folder)
+{
+    return ClaudeCodeConfig::projectRoot(folder).value_or(CanonicalPaths::canonicalPath(folder));
+}
+
+std::optional<QJsonObject> jsonObject(const QByteArray& bytes)
+{
+    const auto parsed = json::parse(bytes);
+    if (!parsed || !parsed->isObject())
+        return std::nullopt;
+    return parsed->toObject();
+}
+
+std::optional<QByteArray> readWhole(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// The entry Claude Code itself writes for a folder it has just been trusted with.
+QJsonObject newProjectEntry()
+{
+    return QJsonObject{
+        {QStringLiteral("allowedTools"), QJsonArray()},
+        {QStringLiteral("mcpContextUris"), QJsonArray()},
+        {QStringLiteral("mcpServers"), QJsonObject()},
+        {QStringLiteral("enabledMcpjsonServers"), QJsonArray()},
+        {QStringLiteral("disabledMcpjsonServers"), QJsonArray()},
+        {QStringLiteral("hasClaudeMdExternalIncludesApproved"), false},
+        {QStringLiteral("hasClaudeMdExternalIncludesWarningShown"), false},
+        {kAccepted, true},
+    };
+}
+
+} // namespace
+
+QString ClaudeCodeConfig::personalFile()
+{
+    return QDir::homePath() + QStringLiteral("/.claude.json");
+}
+
+std::optional<QString> ClaudeCodeConfig::projectRoot(const QString& folder)
+{
+    QString current = CanonicalPaths::canonicalPath(folder);
+    while (current != QLatin1String("/")) {
+        if (QFileInfo::exists(current + QStringLiteral("/.git")))
+            return current;
+        const QString parent = parentOf(current);
+        if (parent == current)
+            break;
+        current = parent;
+    }
+    return std::nullopt;
+}
+
+ClaudeCodeConfig::Trust ClaudeCodeConfig::isTrusted(const QString& folder, const QByteArray& bytes,
+                                                    const std::optional<QString>& stopFolder)
+{
+    const auto top = jsonObject(bytes);
+    if (!top || !top->value(kProjects).isObject())
+        return Trust::Unknown;
+    const QJsonObject projects = top->value(kProjects).toObject();
+    const std::optional<QString> stop = stopFolder ? std::optional(CanonicalPaths::canonicalPath(*stopFolder)) : std::nullopt;
+    QString current = CanonicalPaths::canonicalPath(folder);
+    while (true) {
+        const QJsonValue entry = projects.value(current);
+        if (entry.isObject() && entry.toObject().value(kAccepted) == QJsonValue(true))
+            return Trust::Trusted;
+        if (stop && current == *stop)
+            return Trust::NotTrusted;
+        const QString parent = parentOf(current);
+        if (parent == current || parent == QLatin1String("/"))
+            return Trust::NotTrusted;
+        current = parent;
+    }
+}
+
+std::optional<QString> ClaudeCodeConfig::untrustedRoot(const QString& folder, const QString& file)
+{
+    const auto bytes = readWhole(file);
+    if (!bytes)
+        return std::nullopt;
+    const std::optional<QString> root = projectRoot(folder);
+    if (isTrusted(folder, *bytes, root) != Trust::NotTrusted)
+        return std::nullopt;
+    return root.value_or(CanonicalPaths::canonicalPath(folder));
+}
+
+std::optional<QString> ClaudeCodeConfig::trustCheck(const QString& folder)
+{
+    const auto key = untrustedRoot(folder, personalFile());
+    if (!key)
+        return std::nullopt;
+    return uiText("Claude Code has not been trusted with “%@” yet.", {lastComponent(*key)});
+}
+
+bool ClaudeCodeConfig::markTrusted(const QString& folder, const QString& file)
+{
+    const QString key = trustKey(folder);
+    const QString real = realPath(key).value_or(key);
+    const auto outcome = ForeignJsonFile(file).update(ForeignJsonFile::WhenMissing::Refuse, [&](QJsonObject& top) {
+        QJsonObject projects = top.value(kProjects).isObject() ? top.value(kProjects).toObject() : QJsonObject();
+        if (real != key) {
+            QJsonObject entry = projects.value(real).isObject()  ? projects.value(real).toObject()
+                                : projects.value(key).isObject() ? projects.value(key).toObject()
+                                                                 : QJsonObject();
+            entry.insert(kAccepted, true);
+            projects.insert(real, entry);
+        }
+        QJsonObject entry = projects.value(key).isObject() ? projects.value(key).toObject() : newProjectEntry();
+        entry.insert(kAccepted, true);
+        projects.insert(key, entry);
+        top.insert(kProjects, projects);
+        return ForeignJsonFile::Edit::Write;
+    });
+    return outcome == ForeignJsonFile::Outcome::Written;
+}
+
+bool ClaudeCodeConfig::forgetFolder(const QString& folder, const QString& file)
+{
+    QStringList forms{folder};
+    for (const QString& form : {CanonicalPaths::canonicalPath(folder), realPath(folder).value_or(folder)}) {
+        if (!forms.contains(form))
+            forms.append(form);
+    }
+    for (const QString& form : forms) {
+        if (QFileInfo::exists(form))
+            return false;
+    }
+    const auto outcome = ForeignJsonFile(file).update(ForeignJsonFile::WhenMissing::Refuse, [&](QJsonObject& top) {
+        if (!top.value(kProjects).isObject())
+            return ForeignJsonFile::Edit::Refuse;
+        QJsonObject projects = top.value(kProjects).toObject();
+        bool removed = false;
+        for (const QString& form : forms) {
+            if (projects.contains(form)) {
+                projects.remove(form);
+                removed = true;
+            }
+        }
+        if (!removed)
+            return ForeignJsonFile::Edit::Unchanged;
+        top.insert(kProjects, projects);
+        return ForeignJsonFile::Edit::Write;
+    });
+    return outcome == ForeignJsonFile::Outcome::Written || outcome == ForeignJsonFile::Outcome::Unchanged;
+}
+
+bool ClaudeCodeConfig::needsOnboarding(const QByteArray& bytes)
+{
+    const auto top = jsonObject(bytes);
+    if (!top)
+        return false;
+    const QJsonValue done = top->value(QStringLiteral("hasCompletedOnboarding"));
+    return !done.isBool() || !done.toBool();
+}
+
+bool ClaudeCodeConfig::markOnboarded(const QString& file)
+{
+    const auto outcome = ForeignJsonFile(file).update(ForeignJsonFile::WhenMissing::StartEmpty, [](QJsonObject& top) {
+        top.insert(QStringLiteral("hasCompletedOnboarding"), true);
+        return ForeignJsonFile::Edit::Write;
+    });
+    return outcome == ForeignJsonFile::Outcome::Written;
+}
+
+bool ClaudeCodeConfig::saysOnboardingBlocked(const QString& output)
+{
+    return SupervisorClient::outputHasLine(output, QStringLiteral("handshake-blocked=onboarding"));
+}
+
+} // namespace orvane

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace orvane {
+
+// Claude Code's personal configuration file (".claude.json" in the home folder; not moved by
+// CLAUDE_CONFIG_DIR): whether it trusts a folder and whether its first-run set-up is done,
+// and recording both when the user answers a start gate. No state; every call reads the
+// file (or the bytes it is given) afresh. Never fails: failures become the answer.
+//
+// Folders are compared by their canonical path as exact strings. A folder's trust key is
+// its git root when it has one, else its canonical path.
+class ClaudeCodeConfig final {
+public:
+    enum class Trust { Trusted, NotTrusted, Unknown };
+
+    // ".claude.json" in the home folder of the user running the application.
+    [[nodiscard]] static QString personalFile();
+
+    // The nearest folder, from the folder itself upwards, that holds a ".git" entry; "/" is
+    // never examined.
+    [[nodiscard]] static std::optional<QString> projectRoot(const QString& folder);
+    // Unknown when the bytes are no JSON object or hold no "projects" object. The walk up
+    // checks the stop folder and nothing above it.
+    [[nodiscard]] static Trust isTrusted(const QString& folder, const QByteArray& bytes,
+                                         const std::optional<QString>& stopFolder);
+    // The trust key Claude Code would ask about, or none when trusted, unknown or unreadable.
+    [[nodiscard]] static std::optional<QString> untrustedRoot(const QString& folder, const QString& file);
+    // The user-facing reason a session in the folder would stop at the trust question.
+    [[nodiscard]] static std::optional<QString> trustCheck(const QString& folder);
+    // Records trust for the folder's trust key (and its realpath form when that differs).
+    // False when the file is missing, unreadable or not a JSON object, or the write failed.
+    static bool markTrusted(const QString& folder, const QString& file);
+    // Drops the entries of a folder that is gone. False when any form of it still exists.
+    static bool forgetFolder(const QString& folder, const QString& file);
+    [[nodiscard]] static bool needsOnboarding(const QByteArray& bytes);
+    // Sets "hasCompletedOnboarding"; a missing file is created.
+    static bool markOnboarded(const QString& file);
+    // True when a line of the output is exactly "handshake-blocked=onboarding".
+    [[nodiscard]] static bool saysOnboardingBlocked(const QString& output);
+};
+
+} // namespace orvane
