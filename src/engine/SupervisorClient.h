@@ -31,13 +31,19 @@ struct CapacitySnapshot;
 struct ChatFileChange;
 struct ChatInspectorProject;
 struct ChatProjectInspection;
+struct CommitPreview;
 struct DatedEvidence;
+struct DirtyTree;
+struct DirtyTreeChoice;
+struct ElsewhereEvidence;
 struct Evidence;
 struct Finding;
+struct HeavyFiles;
 struct MergeOutcome;
 struct PullRequestResult;
 struct QueueState;
 struct ReviewPackage;
+struct RunSpec;
 struct RunStrategy;
 struct SupervisorInstance;
 struct SupervisorSnapshot;
@@ -189,6 +195,77 @@ public:
     void setWorkerEnvironmentGather(EnvironmentGather gather);
 
     // ---- engine sub-commands, dispatch and worker sessions (SupervisorClient+Commands.cpp) ----
+
+    // Every operation below runs one child process through the process runner and hands its
+    // reduced answer to `done` on `context`'s thread (nothing when `context` is gone first).
+    // Call them on `context`'s thread, normally the main thread. Caller values travel as
+    // arguments, never inside the script text. Nothing here keeps state between calls.
+
+    // Where heavy-exclude writes the ignore rules: the project's ".gitignore", or git's local
+    // exclude list of the folder (no file of the project changes).
+    enum class HeavyRuleFile { Gitignore, LocalExclude };
+    // The user's answer for the project's tool servers.
+    enum class ToolServerChoice { Enable, Skip };
+
+    // "allow-git": git may be created in the folder when work starts there.
+    void allowGit(const QString& folder, QObject* context, std::function<void(const CommandResult&)> done) const;
+    // "verify-elsewhere": the engine's check of another folder a run changed. Always three
+    // arguments; an absent run id travels as the empty text.
+    void verifyElsewhere(const QString& projectFolder, const QString& otherFolder, const std::optional<QString>& runID,
+                         QObject* context, std::function<void(const ElsewhereEvidence&)> done) const;
+    // "dirty-state", "commit-preview", "heavy-state": the decoded report after a clean exit, else none.
+    void dirtyState(const QString& folder, QObject* context, std::function<void(const std::optional<DirtyTree>&)> done) const;
+    void commitPreview(const QString& folder, QObject* context,
+                       std::function<void(const std::optional<CommitPreview>&)> done) const;
+    void heavyState(const QString& folder, QObject* context, std::function<void(const std::optional<HeavyFiles>&)> done) const;
+    void heavyExclude(const QString& folder, HeavyRuleFile target, QObject* context,
+                      std::function<void(const CommandResult&)> done) const;
+    // "mcp-state": the tool servers still waiting for the user's decision ("pending" of the JSON
+    // object on the last output line); none after a failed command or an unreadable answer.
+    void mcpState(const QString& folder, QObject* context, std::function<void(const std::optional<QStringList>&)> done) const;
+    void mcpDecide(const QString& folder, ToolServerChoice choice, QObject* context,
+                   std::function<void(const CommandResult&)> done) const;
+    // Gives a work copy the tool-server decisions of its source folder.
+    void mcpCarry(const QString& sourceFolder, const QString& copyFolder, QObject* context,
+                  std::function<void(const CommandResult&)> done) const;
+    void stopRun(const QString& projectFolder, QObject* context, std::function<void(const CommandResult&)> done) const;
+    void stopAll(QObject* context, std::function<void(const CommandResult&)> done) const;
+    // Adds a task to the engine's queue; no run environment (only the runner's start has one).
+    void enqueueTask(const QString& folder, const QString& mission, QObject* context,
+                     std::function<void(const CommandResult&)> done) const;
+    void startQueueRunner(const RunStrategy& strategy, QObject* context, std::function<void(const CommandResult&)> done) const;
+
+    // Starts one task at once through the engine's dispatch script. The run specification goes
+    // to the engine as a file of its own in the private temporary folder (mode 0600), removed
+    // once the script has returned; a specification that cannot be written is left out. Without
+    // a dispatch script: a result that was not launched, "concurrent dispatch unavailable".
+    void dispatchConcurrent(const QString& workFolder, const QString& mission, const std::optional<RunSpec>& runSpec,
+                            const RunStrategy& strategy, const std::optional<QString>& reportKey,
+                            const std::optional<QString>& dispatchID, const std::optional<DirtyTreeChoice>& dirtyChoice,
+                            QObject* context, std::function<void(const CommandResult&)> done) const;
+
+    // Worker sessions (WorkerSessions): tmux targets are always exact.
+    void capturePane(const QString& session, int lines, QObject* context, std::function<void(const QString&)> done) const;
+    // The same on the calling thread, for readings on the executor; never the main thread.
+    [[nodiscard]] QString capturePaneAndWait(const QString& session, int lines) const;
+    void hasSession(const QString& session, QObject* context, std::function<void(bool)> done) const;
+    void killSession(const QString& session, QObject* context, std::function<void(const CommandResult&)> done) const;
+    void runningCommandCount(const QString& session, QObject* context, std::function<void(qint64)> done) const;
+    // Ends the worker sessions left in deleted folders of the private temporary folder; once at start.
+    void sweepOrphanSessions(QObject* context, std::function<void(int)> done) const;
+
+    // ---- answering a worker's question (SupervisorClient+Answers.cpp) -----------------
+
+    // Offers the answer to the worker of instance `slug` (AnswerHandshake) and answers whether
+    // it was NOT taken: true when no question waited, the answer could not be written or was
+    // taken back; the caller then delivers the answer by other means. The wait (up to
+    // kAnswerPickup and a second more) runs on a thread of its own, never on the executor.
+    void answerQuestion(const QString& slug, const QString& answer, QObject* context, std::function<void(bool)> done) const;
+    // Whether workers may ask the user, and how long a worker waits (seconds, never below 0).
+    // Synchronous; failures are ignored.
+    void askUserSetting(bool enabled, qint64 waitSeconds) const;
+    // True when the pickup record `takenFile` names `answerID`.
+    [[nodiscard]] static bool answerTaken(const QString& answerID, const QString& takenFile);
 
     // ---- one-shot agent answers and git origin (SupervisorClient+OneShot.cpp) ------------
     //

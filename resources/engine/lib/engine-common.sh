@@ -81,3 +81,117 @@ write_atomically() {
 json_string() {
     perl -CSA -MJSON::PP -e 'print JSON::PP->new->allow_nonref->encode($ARGV[0])' -- "$1"
 }
+
+# ---- helpers of the sub-commands, queue and dispatch ----
+
+if [[ -x /usr/bin/python3 ]]; then
+    ENGINE_PYTHON=/usr/bin/python3
+else
+    ENGINE_PYTHON=python3
+fi
+
+
+# The canonical form of a folder path: symbolic links of the existing part resolved, missing
+# components kept, no trailing "/" (the application names instance folders from the same form).
+engine_canonical_path() {
+    "$ENGINE_PYTHON" -c 'import os, sys; print(os.path.realpath(sys.argv[1]), end="")' "$1"
+}
+
+# The instance name of a project folder: the slug of its last path component, "-", and the first
+# 12 hex digits of the SHA-1 of its canonical path. Must equal the application's own naming.
+engine_instance_name() {
+    "$ENGINE_PYTHON" - "$1" <<'PY'
+import hashlib, os, sys, unicodedata
+
+def clusters(text):
+    # User-perceived characters, as far as the slug needs them: a base with its combining
+    # marks, joiners, variation selectors and emoji modifiers.
+    out = []
+    for ch in text:
+        cp = ord(ch)
+        joins = bool(out) and (
+            unicodedata.category(ch) in ("Mn", "Mc", "Me")
+            or cp == 0x200D
+            or out[-1].endswith("\u200d")
+            or 0xFE00 <= cp <= 0xFE0F
+            or 0x1F3FB <= cp <= 0x1F3FF
+            or 0xE0020 <= cp <= 0xE007F
+            or (out[-1] == "\r" and ch == "\n"))
+        if joins:
+            out[-1] += ch
+        else:
+            out.append(ch)
+    return out
+
+def slug(name):
+    parts = []
+    other = False
+    for c in clusters(name):
+        if len(c) == 1 and c.isascii() and c.isalnum():
+            parts.append(c)
+            other = False
+        elif not other:
+            parts.append("-")
+            other = True
+    s = "".join(parts).strip("-")
+    return s or "proj"
+
+canonical = os.path.realpath(sys.argv[1])
+digest = hashlib.sha1(os.fsencode(canonical)).hexdigest()[:12]
+print(slug(os.path.basename(canonical)) + "-" + digest, end="")
+PY
+}
+
+# A run id or a name read from a file is used only as one plain path component.
+engine_plain_component() {
+    [[ "$1" =~ ^[A-Za-z0-9._-]+$ && "$1" != "." && "$1" != ".." ]]
+}
+
+# Writes standard input to FILE through a temporary file beside it and a rename.
+engine_write_atomically() {
+    local file="$1" tmp
+    tmp="$(mktemp "${file}.tmp.XXXXXX")" || return 1
+    if cat >"$tmp" && mv -f "$tmp" "$file"; then
+        return 0
+    fi
+    rm -f "$tmp"
+    return 1
+}
+
+engine_is_git_work_tree() {
+    [[ "$(git -C "$1" rev-parse --is-inside-work-tree 2>/dev/null)" == "true" ]]
+}
+
+# The commit the changes sit on, or git's empty tree in a repository without commits.
+engine_git_base() {
+    git -C "$1" rev-parse -q --verify HEAD 2>/dev/null || git -C "$1" hash-object -t tree /dev/null
+}
+
+# The diff of the whole work tree (untracked files included) against its base, read through a
+# copy of the index so the user's own index is never touched. Further arguments go to git diff.
+engine_work_tree_diff() {
+    local folder="$1" gitdir index status=0
+    shift
+    gitdir="$(git -C "$folder" rev-parse --absolute-git-dir 2>/dev/null)" || return 1
+    index="$(mktemp)" || return 1
+    if [[ -f "$gitdir/index" ]]; then
+        cp "$gitdir/index" "$index"
+    else
+        rm -f "$index"
+    fi
+    GIT_INDEX_FILE="$index" git -C "$folder" add -A --intent-to-add -- . >/dev/null 2>&1
+    GIT_INDEX_FILE="$index" git -C "$folder" -c core.quotepath=off diff --no-color --no-ext-diff "$@" "$(engine_git_base "$folder")" -- || status=$?
+    rm -f "$index"
+    return $status
+}
+
+# A digest that names exactly this state of the work tree: its base and every change on top.
+engine_dirty_digest() {
+    local folder="$1"
+    { engine_git_base "$folder"; engine_work_tree_diff "$folder" --binary; } | sha256sum | cut -c1-16
+}
+
+# Git's short status of every changed path, NUL-separated as `git status -z` gives it.
+engine_status_z() {
+    git -C "$1" status --porcelain=v1 -z --untracked-files=all 2>/dev/null
+}

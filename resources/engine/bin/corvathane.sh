@@ -1,0 +1,396 @@
+#!/usr/bin/env bash
+# corvathane.sh: the engine's main script and its sub-commands.
+#
+#   allow-git FOLDER                      record that git may be created in FOLDER when work starts
+#   verify-elsewhere PROJECT OTHER RUNID  check another folder a run changed; RUNID may be empty
+#   dirty-state FOLDER                    the uncommitted changes of FOLDER, as one JSON line
+#   commit-preview FOLDER                 what a commit of FOLDER would hold, as one JSON line
+#   heavy-state FOLDER                    the files too big for a checkpoint, as one JSON line
+#   heavy-exclude FOLDER gitignore|local  leave those files out: .gitignore or git's local excludes
+#   mcp-state FOLDER                      the project's tool servers still undecided: {"pending":[...]}
+#   mcp-decide FOLDER enable|skip         decide every undecided tool server of FOLDER
+#   mcp-carry SOURCE COPY                 give a work copy the tool-server decisions of its source
+#   stop FOLDER | stop --all              end the run of one project folder, or every run
+#
+# Reading sub-commands print their answer as the last line of standard output and exit 0;
+# a folder that is not there (or not a git work tree where one is needed) exits 1, a bad
+# call exits 2. Every value arrives as one argument and is never evaluated.
+#
+# This form of the engine starts no workers: what a sub-command decides is recorded in the
+# state folder (consent/) for the start of work to honour, and "stop" ends worker sessions.
+set -u -o pipefail
+
+ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
+# shellcheck source=../lib/engine-common.sh
+source "$ENGINE_DIR/lib/engine-common.sh"
+
+STATE_DIR="$(engine_state_dir)"
+
+usage() {
+    echo "usage: corvathane.sh allow-git|verify-elsewhere|dirty-state|commit-preview|heavy-state|heavy-exclude|mcp-state|mcp-decide|mcp-carry|stop ..." >&2
+    exit 2
+}
+
+need_folder() {
+    if [[ -z "${1:-}" || ! -d "$1" ]]; then
+        echo "no such folder: ${1:-}" >&2
+        exit 1
+    fi
+}
+
+need_git() {
+    if ! engine_is_git_work_tree "$1"; then
+        echo "not a git work tree: $1" >&2
+        exit 1
+    fi
+}
+
+# ---- git consent ------------------------------------------------------------------------
+
+cmd_allow_git() {
+    [[ $# -eq 1 ]] || usage
+    need_folder "$1"
+    local name dir
+    name="$(engine_instance_name "$1")" || exit 1
+    dir="$STATE_DIR/consent/git"
+    mkdir -p "$dir" || exit 1
+    engine_canonical_path "$1" | engine_write_atomically "$dir/$name" || { echo "could not record the consent" >&2; exit 1; }
+    echo "git allowed in $(engine_canonical_path "$1")"
+}
+
+# ---- uncommitted changes ----------------------------------------------------------------
+
+# The changed paths of `git status -z` as a JSON list of {"xy","path"}; a rename's old path
+# (the element after it) is skipped.
+STATUS_FILES_JQ='
+  reduce (split("\u0000")[] | select(length > 0)) as $e ({out: [], skip: false};
+    if .skip then .skip = false
+    else .out += [{xy: $e[0:2], path: $e[3:]}]
+       | .skip = (($e[0:1] | test("[RC]")) or ($e[1:2] | test("[RC]")))
+    end)
+  | .out'
+
+cmd_dirty_state() {
+    [[ $# -eq 1 ]] || usage
+    need_folder "$1"
+    need_git "$1"
+    local folder="$1" head branch digest author="" name email unborn=false
+    head="$(git -C "$folder" rev-parse -q --verify HEAD 2>/dev/null)" || { head=""; unborn=true; }
+    branch="$(git -C "$folder" symbolic-ref --short -q HEAD 2>/dev/null)" || branch=""
+    digest="$(engine_dirty_digest "$folder")"
+    name="$(git -C "$folder" config user.name 2>/dev/null)" || name=""
+    email="$(git -C "$folder" config user.email 2>/dev/null)" || email=""
+    [[ -n "$name" && -n "$email" ]] && author="$name <$email>"
+    engine_status_z "$folder" | jq -cRs \
+        --arg head "$head" --arg branch "$branch" --arg digest "$digest" --arg author "$author" \
+        --argjson unborn "$unborn" "$STATUS_FILES_JQ"' as $files
+        | {dirty: ($files | length > 0), unborn: $unborn, head: $head, branch: $branch, digest: $digest,
+           keep_possible: ($unborn | not), total: ($files | length), files: $files[0:200]}
+          + (if $author == "" then {} else {author: $author} end)'
+}
+
+cmd_commit_preview() {
+    [[ $# -eq 1 ]] || usage
+    need_folder "$1"
+    need_git "$1"
+    local folder="$1" digest diff summary secrets recent max
+    max="${SUPERVISOR_PREVIEW_MAX_BYTES:-200000}"
+    [[ "$max" =~ ^[0-9]+$ ]] || max=200000
+    digest="$(engine_dirty_digest "$folder")"
+    diff="$(mktemp)"; summary="$(mktemp)"; secrets="$(mktemp)"; recent="$(mktemp)"
+    # shellcheck disable=SC2064
+    trap "rm -f '$diff' '$summary' '$secrets' '$recent'" EXIT
+    engine_work_tree_diff "$folder" >"$diff" 2>/dev/null
+    git -C "$folder" -c core.quotepath=off status --short --untracked-files=all >"$summary" 2>/dev/null
+    # A secret is looked for in added lines only, and named by file and kind, never quoted.
+    awk '
+        # Written out without interval expressions, which not every awk knows.
+        function rep(class, n,   s, i) { s = ""; for (i = 0; i < n; i++) s = s class; return s }
+        BEGIN {
+            aws = "AKIA" rep("[0-9A-Z]", 16)
+            github = "gh[pousr]_" rep("[A-Za-z0-9]", 36)
+            slack = "xox[abprs]-" rep("[A-Za-z0-9-]", 10)
+            apikey = "sk-" rep("[A-Za-z0-9_-]", 20)
+        }
+        /^diff --git / { file = $0; sub(/^diff --git a\//, "", file); sub(/ b\/.*$/, "", file); next }
+        /^\+\+\+ / { next }
+        /^\+/ {
+            kind = ""
+            if ($0 ~ /-----BEGIN [A-Z ]*PRIVATE KEY-----/) kind = "private key"
+            else if ($0 ~ aws) kind = "AWS access key"
+            else if ($0 ~ github) kind = "GitHub token"
+            else if ($0 ~ slack) kind = "Slack token"
+            else if ($0 ~ apikey) kind = "API key"
+            if (kind != "" && !seen[file SUBSEP kind]++) print file ": " kind
+        }' "$diff" >"$secrets"
+    git -C "$folder" log -n 20 --format=%s 2>/dev/null >"$recent" || true
+    jq -cn --arg digest "$digest" --argjson max "$max" \
+        --rawfile diff "$diff" --rawfile summary "$summary" --rawfile secrets "$secrets" --rawfile recent "$recent" '
+        def lines: split("\n") | map(select(length > 0));
+        ($secrets | lines) as $found
+        | (if ($diff | length) > $max
+             then ($diff[0:$max] | (rindex("\ndiff --git ") // 0) as $cut
+                   | {text: (if $cut > 0 then .[0:$cut] else . end), truncated: true})
+             else {text: $diff, truncated: false} end) as $d
+        | {digest: $digest, scan: (if ($found | length) > 0 then "secrets" else "ok" end),
+           files: ($summary | lines | length), truncated: $d.truncated, secrets: $found,
+           recent: ($recent | lines), diff: ($summary + "\n" + $d.text)}'
+}
+
+# ---- heavy files --------------------------------------------------------------------------
+
+# The checkpoint's files with their sizes ("SIZE<TAB>PATH", NUL-separated) and, for a git
+# work tree, the tracked paths (NUL-separated). Ignored files are not part of a checkpoint.
+heavy_listing() {
+    local folder="$1" sizes="$2" tracked="$3"
+    if engine_is_git_work_tree "$folder"; then
+        git -C "$folder" ls-files -z -co --exclude-standard 2>/dev/null |
+            (cd "$folder" && xargs -0 -r stat --printf '%s\t%n\0' -- 2>/dev/null) >"$sizes"
+        git -C "$folder" ls-files -z 2>/dev/null >"$tracked"
+    else
+        (cd "$folder" && find . -path ./.git -prune -o -type f -printf '%s\t%P\0') >"$sizes" 2>/dev/null
+        : >"$tracked"
+    fi
+}
+
+# The report: every file above the single-file limit, then the largest untracked files until
+# the rest fits. A file gets an ignore rule only when its path can stand in a rule as it is.
+HEAVY_JQ='
+  ($tracked | split("\u0000") | map(select(length > 0)) | map({(.): true}) | add // {}) as $isTracked
+  | [ $sizes | split("\u0000")[] | select(length > 0)
+      | (index("\t")) as $t | {size: (.[0:$t] | tonumber), path: .[$t + 1:]}
+      | .tracked = ($isTracked[.path] // false) ]
+  | sort_by(-.size) as $all
+  | ($all | map(.size) | add // 0) as $total
+  | ($all | map(select(.size > $fileLimit))) as $big
+  | reduce ($all[] | select(.size <= $fileLimit and (.tracked | not))) as $f
+      ({listed: $big, remaining: ($total - ($big | map(select(.tracked | not) | .size) | add // 0))};
+       if .remaining > $limit then .listed += [$f] | .remaining -= $f.size else . end)
+  | {total_bytes: $total, limit_bytes: $limit, file_limit_bytes: $fileLimit,
+     remaining_bytes: .remaining,
+     fits_after: (.remaining <= $limit and ($big | map(select(.tracked)) | length) == 0),
+     files: [ .listed[] | {path, size, tracked}
+              + (if (.tracked | not) and (.path | test("^[^*?\\[\\]\\\\!#\\s][^*?\\[\\]\\\\]*$"))
+                    and (.path | test("\\s$") | not)
+                 then {rule: ("/" + .path)} else {} end) ]}'
+
+heavy_report() {
+    local folder="$1" limit file_limit sizes tracked status=0
+    limit="${SUPERVISOR_HEAVY_LIMIT_BYTES:-209715200}"
+    file_limit="${SUPERVISOR_HEAVY_FILE_LIMIT_BYTES:-52428800}"
+    [[ "$limit" =~ ^[0-9]+$ ]] || limit=209715200
+    [[ "$file_limit" =~ ^[0-9]+$ ]] || file_limit=52428800
+    sizes="$(mktemp)"; tracked="$(mktemp)"
+    heavy_listing "$folder" "$sizes" "$tracked"
+    jq -cn --argjson limit "$limit" --argjson fileLimit "$file_limit" \
+        --rawfile sizes "$sizes" --rawfile tracked "$tracked" "$HEAVY_JQ" || status=$?
+    rm -f "$sizes" "$tracked"
+    return $status
+}
+
+cmd_heavy_state() {
+    [[ $# -eq 1 ]] || usage
+    need_folder "$1"
+    heavy_report "$1"
+}
+
+cmd_heavy_exclude() {
+    [[ $# -eq 2 ]] || usage
+    local folder="$1" mode="$2" target report rules
+    [[ "$mode" == "gitignore" || "$mode" == "local" ]] || usage
+    need_folder "$folder"
+    if [[ "$mode" == "gitignore" ]]; then
+        target="$folder/.gitignore"
+    else
+        need_git "$folder"
+        target="$(git -C "$folder" rev-parse --absolute-git-dir)/info/exclude"
+        mkdir -p "$(dirname "$target")" || exit 1
+    fi
+    report="$(heavy_report "$folder")" || { echo "could not read the heavy files of $folder" >&2; exit 1; }
+    rules="$(jq -r '.files[] | select(.rule) | .rule' <<<"$report")"
+    if [[ -z "$rules" ]]; then
+        echo "nothing to leave out"
+        return 0
+    fi
+    # Appends under a lock (kept in the state folder, out of the project), and only the rules
+    # not there yet.
+    mkdir -p "$STATE_DIR/locks" || exit 1
+    (
+        flock 9 || exit 1
+        touch "$target" || exit 1
+        [[ -s "$target" && "$(tail -c1 "$target")" != "" ]] && echo >>"$target"
+        while IFS= read -r rule; do
+            grep -qxF -- "$rule" "$target" || printf '%s\n' "$rule" >>"$target" || exit 1
+        done <<<"$rules"
+    ) 9>>"$STATE_DIR/locks/heavy-exclude.lock"
+    local status=$?
+    if [[ $status -ne 0 ]]; then
+        echo "could not write the rules to $target" >&2
+        exit 1
+    fi
+    echo "left out: $(tr '\n' ' ' <<<"$rules")"
+}
+
+# ---- tool servers ----------------------------------------------------------------------
+
+mcp_decisions_file() {
+    printf '%s/consent/mcp/%s.json' "$STATE_DIR" "$(engine_instance_name "$1")"
+}
+
+# The names of the project's tool servers (".mcp.json", "mcpServers"), one a line.
+mcp_servers() {
+    local file="$1/.mcp.json"
+    [[ -f "$file" ]] || return 0
+    jq -r '(.mcpServers // {}) | if type == "object" then keys_unsorted[] else empty end' "$file" 2>/dev/null ||
+        echo "unreadable $file: no tool servers taken from it" >&2
+}
+
+mcp_pending_json() {
+    local folder="$1" decisions
+    decisions="$(mcp_decisions_file "$folder")"
+    mcp_servers "$folder" | jq -cRs --slurpfile d <(cat "$decisions" 2>/dev/null || echo '{}') '
+        (($d[0].enabled // []) + ($d[0].skipped // [])) as $decided
+        | {pending: [split("\n")[] | select(length > 0) | select(. as $n | ($decided | index([$n])) == null)]}'
+}
+
+cmd_mcp_state() {
+    [[ $# -eq 1 ]] || usage
+    need_folder "$1"
+    mcp_pending_json "$1"
+}
+
+cmd_mcp_decide() {
+    [[ $# -eq 2 ]] || usage
+    local folder="$1" choice="$2" file pending key
+    [[ "$choice" == "enable" || "$choice" == "skip" ]] || usage
+    need_folder "$folder"
+    key="enabled"; [[ "$choice" == "skip" ]] && key="skipped"
+    file="$(mcp_decisions_file "$folder")"
+    mkdir -p "$(dirname "$file")" || exit 1
+    (
+        flock 9 || exit 1
+        pending="$(mcp_pending_json "$folder")" || exit 1
+        jq -cn --arg folder "$(engine_canonical_path "$folder")" --arg key "$key" --argjson p "$pending" \
+            --slurpfile d <(cat "$file" 2>/dev/null || echo '{}') '
+            ($d[0] // {}) as $old
+            | {folder: $folder, enabled: ($old.enabled // []), skipped: ($old.skipped // [])}
+            | .[$key] += $p.pending' | engine_write_atomically "$file" || exit 1
+        echo "$choice: $(jq -r '.pending | join(", ")' <<<"$pending")"
+    ) 9>>"$file.lock"
+    local status=$?
+    [[ $status -eq 0 ]] || echo "could not record the decision" >&2
+    exit $status
+}
+
+cmd_mcp_carry() {
+    [[ $# -eq 2 ]] || usage
+    local source="$1" copy="$2" from to
+    need_folder "$copy"
+    from="$(mcp_decisions_file "$source")"
+    to="$(mcp_decisions_file "$copy")"
+    if [[ ! -f "$from" ]]; then
+        echo "nothing to carry"
+        return 0
+    fi
+    mkdir -p "$(dirname "$to")" || exit 1
+    jq -c --arg folder "$(engine_canonical_path "$copy")" '.folder = $folder' "$from" |
+        engine_write_atomically "$to" || { echo "could not carry the decisions" >&2; exit 1; }
+    echo "carried to $(engine_canonical_path "$copy")"
+}
+
+# ---- checks of another folder ----------------------------------------------------------
+
+# Answers with a JSON status for a run that is missing, over, or does not name the folder;
+# otherwise records what it found of the other folder as evidence and prints the evidence
+# file's path as its last line. This form runs no checks of its own, so the evidence says
+# "inconclusive".
+cmd_verify_elsewhere() {
+    [[ $# -eq 3 ]] || usage
+    local project="$1" other="$2" run="$3" instance run_dir canonical listed found=false
+    if [[ -z "$run" ]]; then
+        instance="$STATE_DIR/instances/$(engine_instance_name "$project")"
+        run="$(tr -d '[:space:]' 2>/dev/null <"$instance/run-id")" || run=""
+    fi
+    if [[ -z "$run" ]] || ! engine_plain_component "$run" || [[ ! -d "$STATE_DIR/runs/$run" ]]; then
+        echo '{"status":"no-run"}'
+        return 0
+    fi
+    run_dir="$STATE_DIR/runs/$run"
+    if [[ -e "$run_dir/ended" ]]; then
+        echo '{"status":"run-ended"}'
+        return 0
+    fi
+    canonical="$(engine_canonical_path "$other")"
+    if [[ -f "$run_dir/elsewhere" ]]; then
+        while IFS= read -r listed; do
+            [[ -n "$listed" && "$(engine_canonical_path "$listed")" == "$canonical" ]] && found=true
+        done <"$run_dir/elsewhere"
+    fi
+    if [[ "$found" != true ]]; then
+        echo '{"status":"not-in-run"}'
+        return 0
+    fi
+    need_folder "$other"
+    local head="" digest="" folder stamp
+    if engine_is_git_work_tree "$other"; then
+        head="$(git -C "$other" rev-parse -q --verify HEAD 2>/dev/null)" || head=""
+        digest="$(engine_dirty_digest "$other")"
+    fi
+    stamp="$(date -u +%Y%m%dT%H%M%SZ)"
+    folder="$run_dir/elsewhere-evidence/$stamp-$(printf '%s' "$canonical" | sha1sum | cut -c1-8)"
+    mkdir -p "$folder" || exit 1
+    jq -cn --arg dir "$canonical" --arg head "$head" --arg digest "$digest" \
+        '{project_dir: $dir, head_sha: $head, work_tree_digest: $digest, criteria: [],
+          overall_status: "inconclusive"}' | engine_write_atomically "$folder/evidence.json" || exit 1
+    echo "checked $canonical"
+    echo "$folder/evidence.json"
+}
+
+# ---- stopping runs ---------------------------------------------------------------------
+
+# Worker sessions are named "corvathane-" plus the instance name; tmux targets are exact ("=").
+kill_worker_session() {
+    tmux kill-session -t "=$1" 2>/dev/null
+}
+
+cmd_stop() {
+    [[ $# -eq 1 ]] || usage
+    if [[ "$1" == "--all" ]]; then
+        local count=0 session
+        while IFS= read -r session; do
+            [[ "$session" == corvathane-* ]] || continue
+            kill_worker_session "$session" && count=$((count + 1))
+        done < <(tmux list-sessions -F '#S' 2>/dev/null)
+        if [[ -d "$STATE_DIR/queue" ]]; then
+            : >"$STATE_DIR/queue/stop"
+        fi
+        echo "stopped $count worker session(s)"
+        return 0
+    fi
+    local name session
+    name="$(engine_instance_name "$1")" || exit 1
+    session="$(tr -d '[:space:]' 2>/dev/null <"$STATE_DIR/instances/$name/session")" || session=""
+    [[ "$session" == corvathane-* ]] || session="corvathane-$name"
+    if kill_worker_session "$session"; then
+        echo "stopped $session"
+    else
+        echo "no running session $session"
+    fi
+}
+
+[[ $# -ge 1 ]] || usage
+sub="$1"
+shift
+case "$sub" in
+    allow-git) cmd_allow_git "$@" ;;
+    verify-elsewhere) cmd_verify_elsewhere "$@" ;;
+    dirty-state) cmd_dirty_state "$@" ;;
+    commit-preview) cmd_commit_preview "$@" ;;
+    heavy-state) cmd_heavy_state "$@" ;;
+    heavy-exclude) cmd_heavy_exclude "$@" ;;
+    mcp-state) cmd_mcp_state "$@" ;;
+    mcp-decide) cmd_mcp_decide "$@" ;;
+    mcp-carry) cmd_mcp_carry "$@" ;;
+    stop) cmd_stop "$@" ;;
+    *) usage ;;
+esac
