@@ -71,8 +71,8 @@ bool isInjected(const QString& text)
 std::optional<QDateTime> internetDate(const QString& text)
 {
     // A full date and time with a zone; the fraction is optional.
-    static const QRegularExpression shape(QStringLiteral(
-        R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?(Z|z|[+-]\d{2}:\d{2})$)"));
+    static const QRegularExpression shape(QRegularExpression::anchoredPattern(
+        QStringLiteral(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?(Z|z|[+-]\d{2}:\d{2}))")));
     if (!shape.match(text).hasMatch())
         return std::nullopt;
     QDateTime date = QDateTime::fromString(text, Qt::ISODateWithMs);

@@ -169,7 +169,7 @@ std::optional<QString> ChatTranscriptFeed::transcriptPath(const QString& project
 {
     // The session id comes from engine files and bindings: it must name one file in the
     // project's folder, never a path.
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    static const QRegularExpression plainName(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._-]+")));
     if (projectPath.isEmpty() || !plainName.match(sessionID).hasMatch() || sessionID == QLatin1String(".")
         || sessionID == QLatin1String(".."))
         return std::nullopt;

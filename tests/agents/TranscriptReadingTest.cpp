@@ -123,6 +123,7 @@ TEST(TranscriptReadingTest, LineTimes)
     };
     EXPECT_EQ(timeOf("2025-06-01T10:00:05.250Z"), at("2025-06-01T10:00:05.250Z"));
     EXPECT_EQ(timeOf("2025-06-01T10:00:05Z"), at("2025-06-01T10:00:05.000Z"));
+    EXPECT_EQ(timeOf("2025-06-01T10:00:05.250123Z"), at("2025-06-01T10:00:05.250Z"));
     EXPECT_EQ(timeOf("2025-06-01T12:00:05+02:00"), at("2025-06-01T10:00:05.000Z"));
     EXPECT_EQ(timeOf("2025-06-01 10:00:05"), std::nullopt);
     EXPECT_EQ(timeOf("2025-06-01T10:00:05"), std::nullopt);
