@@ -1,0 +1,130 @@
+#include "agents/ChatTranscriptFeed.h"
+
+#include <QSet>
+
+namespace orvane {
+
+namespace {
+
+QSet<QUuid> entryIDs(const ConversationStore& store)
+{
+    QSet<QUuid> ids;
+    const ConversationStore::Entries entries = store.entries();
+    ids.reserve(entries.size());
+    for (const ConversationEntry& entry : entries)
+        ids.insert(entry.id);
+    return ids;
+}
+
+} // namespace
+
+void ChatTranscriptFeed::flush(ConversationStore::Persist persist)
+{
+    if (!m_store)
+        return;
+    ConversationStore& store = *m_store;
+    QSet<QUuid> existing = entryIDs(store);
+
+    for (std::size_t i = 0; i < m_reading.turnCount(); ++i) {
+        const Turn& turn = m_reading.turn(i);
+        const QUuid id = entryID(m_chatID, m_sessionID, turn.key());
+        // Written at this revision and still there: writing it again would change nothing.
+        const auto written = m_written.constFind(id);
+        if (written != m_written.cend() && *written == turn.revision && existing.contains(id))
+            continue;
+
+        const std::vector<ConversationBlock> blocks = ConversationBlock::dropEmpty(turn.reducer.blocks());
+        if (blocks.empty())
+            continue;
+        if (!existing.contains(id)) {
+            ConversationEntry entry;
+            entry.id = id;
+            entry.productID = m_productID;
+            entry.chatID = m_chatID;
+            entry.kind = ConversationEntry::Kind::Foreman;
+            entry.at = turn.at.addMSecs(1);
+            entry.tone = ConversationEntry::Tone::Neutral;
+            store.append(std::move(entry));
+            existing.insert(id);
+        }
+        store.updateEntryContent(id, blocks, TurnReducer::displayBlocks(turn.reducer), persist);
+        const bool finished = turn.reducer.isFinished();
+        store.setTurnFinished(id, finished, finished ? turn.finishedAt : std::nullopt);
+        m_written.insert(id, turn.revision);
+    }
+
+    dropStaleSegments(existing);
+    adoptLegacyReport();
+
+    for (std::size_t i = m_reading.turnCount(); i-- > 0;) {
+        const Turn& turn = m_reading.turn(i);
+        if (!turn.reducer.isFinished())
+            continue;
+        if (turn.finishedAt)
+            store.noteTurnCompleted(turn.key(), *turn.finishedAt, m_chatID);
+        break;
+    }
+}
+
+void ChatTranscriptFeed::dropStaleSegments()
+{
+    if (!m_store)
+        return;
+    QSet<QUuid> existing = entryIDs(*m_store);
+    dropStaleSegments(existing);
+}
+
+void ChatTranscriptFeed::dropStaleSegments(QSet<QUuid>& existing)
+{
+    ConversationStore& store = *m_store;
+    // Highest segment per prompt, in the order the prompts first appear.
+    QHash<QString, qint64> highest;
+    QStringList prompts;
+    for (std::size_t i = 0; i < m_reading.turnCount(); ++i) {
+        const Turn& turn = m_reading.turn(i);
+        const auto it = highest.find(turn.promptKey);
+        if (it == highest.end()) {
+            highest.insert(turn.promptKey, turn.segment);
+            prompts.append(turn.promptKey);
+        } else if (turn.segment > *it) {
+            *it = turn.segment;
+        }
+    }
+    for (const QString& prompt : prompts) {
+        int misses = 0;
+        for (qint64 n = highest.value(prompt) + 1; misses < 3; ++n) {
+            const QUuid id = entryID(m_chatID, m_sessionID, prompt + QLatin1Char('#') + QString::number(n));
+            if (existing.contains(id)) {
+                store.removeEntry(id);
+                existing.remove(id);
+                m_written.remove(id);
+                misses = 0;
+            } else {
+                ++misses;
+            }
+        }
+    }
+}
+
+void ChatTranscriptFeed::adoptLegacyReport()
+{
+    if (m_legacyReportAdopted || !m_store)
+        return;
+    m_legacyReportAdopted = true;
+    const auto chat = m_store->chat(m_chatID);
+    if (!chat || !chat->session || !chat->session->lastReportedTurnKey)
+        return;
+    const QString reported = *chat->session->lastReportedTurnKey;
+    if (reported.contains(QLatin1Char('#')))
+        return;
+    std::optional<qint64> last;
+    for (std::size_t i = 0; i < m_reading.turnCount(); ++i) {
+        const Turn& turn = m_reading.turn(i);
+        if (turn.promptKey == reported && (!last || turn.segment > *last))
+            last = turn.segment;
+    }
+    if (last && *last > 0)
+        m_store->setLastReportedTurn(m_chatID, reported, *last);
+}
+
+} // namespace orvane

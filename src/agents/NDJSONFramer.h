@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace orvane {
+
+// Cuts a stream of byte chunks (an agent's standard output, a transcript being followed)
+// into complete text lines. A plain value owned by one reader; copies are independent.
+//
+// Invariants after every call: the buffer holds no line feed, and never more than
+// kBufferLimit bytes; a longer line without its line feed is dropped.
+class NDJSONFramer final {
+public:
+    static constexpr qsizetype kBufferLimit = 33'554'432; // 32 MiB
+
+    // Appends the chunk and returns every complete line now held, in order: decoded as
+    // UTF-8 (invalid bytes become U+FFFD), trimmed of white space and line ends, empty
+    // lines left out.
+    [[nodiscard]] QStringList feed(const QByteArray& chunk);
+
+    // The unfinished last line, when it holds anything; empties the framer. Called once,
+    // when the stream has ended.
+    [[nodiscard]] QStringList finish();
+
+    [[nodiscard]] qsizetype buffered() const { return m_buffer.size(); }
+
+    bool operator==(const NDJSONFramer&) const = default;
+
+private:
+    QByteArray m_buffer;
+    // How far the buffer is known to hold no line feed, so a long line that arrives in
+    // many chunks is searched once, not once per chunk.
+    qsizetype m_searched = 0;
+};
+
+} // namespace orvane

@@ -1,0 +1,64 @@
+#include "agents/UserCharacters.h"
+
+#include <QTextBoundaryFinder>
+
+namespace orvane {
+
+namespace {
+
+// The code-unit length of the first `count` characters, or -1 when the text has no more
+// than `count` characters.
+qsizetype cutPosition(const QString& text, qsizetype count)
+{
+    // Every character is at least one code unit: a short text can never be too long.
+    if (text.size() <= count)
+        return -1;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype seen = 0;
+    qsizetype position = 0;
+    while (seen < count) {
+        const qsizetype next = clusters.toNextBoundary();
+        if (next < 0 || next >= text.size())
+            return -1;
+        position = next;
+        ++seen;
+    }
+    return position < text.size() ? position : -1;
+}
+
+} // namespace
+
+QString UserCharacters::head(const QString& text, qsizetype count)
+{
+    if (count <= 0)
+        return {};
+    const qsizetype cut = cutPosition(text, count);
+    return cut < 0 ? text : text.left(cut);
+}
+
+bool UserCharacters::exceeds(const QString& text, qsizetype count)
+{
+    if (count < 0)
+        return true;
+    if (count == 0)
+        return !text.isEmpty();
+    return cutPosition(text, count) >= 0;
+}
+
+QString UserCharacters::capped(const QString& text, qsizetype count, QStringView mark)
+{
+    if (!exceeds(text, count))
+        return text;
+    return head(text, count).append(mark);
+}
+
+qsizetype UserCharacters::count(const QString& text)
+{
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype n = 0;
+    while (clusters.toNextBoundary() > 0)
+        ++n;
+    return n;
+}
+
+} // namespace orvane

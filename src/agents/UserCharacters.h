@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace orvane {
+
+// Counting and cutting text by the characters a reader sees (extended grapheme clusters),
+// so a cap never splits an accented letter, an emoji or a surrogate pair.
+class UserCharacters final {
+public:
+    // The first `count` characters of `text`; the whole text when it has no more.
+    [[nodiscard]] static QString head(const QString& text, qsizetype count);
+    // True when `text` has more than `count` characters.
+    [[nodiscard]] static bool exceeds(const QString& text, qsizetype count);
+    // `text` when it has at most `count` characters, else its first `count` characters
+    // followed by `mark`.
+    [[nodiscard]] static QString capped(const QString& text, qsizetype count, QStringView mark);
+    // How many characters `text` has.
+    [[nodiscard]] static qsizetype count(const QString& text);
+};
+
+} // namespace orvane
