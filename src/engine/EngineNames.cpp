@@ -11,7 +11,12 @@ namespace orvane {
 
 bool EngineNames::isSafeName(const QString& name)
 {
-    return SupervisorPaths::isPlainComponent(name) && !name.startsWith(QLatin1Char('-'));
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.startsWith(QLatin1Char('-')))
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.' || u == '_' || u == '-';
+    });
 }
 
 bool EngineNames::isFetchableSource(const QString& source)
@@ -39,7 +44,7 @@ bool EngineNames::isFetchableSource(const QString& source)
     if (parts.size() < 2)
         return false;
     return std::all_of(parts.begin(), parts.end(), [](const QString& part) {
-        return SupervisorPaths::isPlainComponent(part) && !part.startsWith(QLatin1Char('.'));
+        return !part.startsWith(QLatin1Char('.')) && isSafeName(part);
     });
 }
 
