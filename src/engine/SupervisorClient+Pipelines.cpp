@@ -67,6 +67,8 @@ RunRequest SupervisorClient::pipelineToolRequest(const QStringList& toolAndArgum
     request.args = toolAndArguments;
     request.extraEnv = {{QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1")}};
     request.timeout = timeout;
+    // Like every engine program: a time-out ends whatever the tool started, not only the shell.
+    request.processTree = ProcessTree::Isolated;
     return request;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/SupervisorPaths.h"
 #include "model/PipelineRegistry.h"
 #include "model/PipelineSummary.h"
+#include "model/ReportManifest.h"
 #include "model/RunEvent.h"
 
 #include <QDateTime>
@@ -167,7 +168,7 @@ public:
     // The file is removed when the run has ended.
     void runPipelineTool(const QStringList& arguments, const std::optional<QByteArray>& input, double timeout,
                          QObject* context, std::function<void(const PipelineToolRun&)> done) const;
-    // `/usr/bin/python3 "$1" "$2" ...` with the tool path and its arguments.
+    // `/usr/bin/python3 "$1" "$2" ...` with the tool path and its arguments, isolated.
     [[nodiscard]] static RunRequest pipelineToolRequest(const QStringList& toolAndArguments, double timeout);
 
     void listPipelines(QObject* context, std::function<void(const std::optional<std::vector<PipelineSummary>>&)> done) const;
@@ -228,6 +229,21 @@ public:
                           std::function<void(const SkillCommandResult&)> done) const;
     [[nodiscard]] static RunRequest skillUsageRequest(const QString& scriptPath, const QStringList& folders, bool fast);
     [[nodiscard]] static RunRequest skillResolverRequest(const QString& scriptPath, const QStringList& arguments, double timeout);
+
+    // ---- chat report requests (SupervisorClient+Reports.cpp) -----------------------------
+
+    // Builds the standalone page of a report manifest; `fallbackTitle` when it has no title.
+    // The reports area passes its page builder, which the engine client cannot include.
+    using ReportPageBuilder = std::function<QString(const ReportManifest&, const QString& fallbackTitle)>;
+
+    // The page a finished run names in "<state>/reports/<name>/artifact-path": only an existing,
+    // non-empty ".html" file inside that report folder or inside a project's "artifacts" folder,
+    // so the file never becomes a way to hand any readable file to the phone.
+    [[nodiscard]] std::optional<QString> reportArtifactPath(const QString& reportName) const;
+    // The named page, else "report.html" built from the folder's "report.json" and written
+    // beside it; nothing when neither gives a page.
+    [[nodiscard]] std::optional<QString> chatReportFile(const QString& reportName, const QString& fallbackTitle,
+                                                        const ReportPageBuilder& buildPage) const;
 
     // ---- engine snapshot and state readers (SupervisorClient+Snapshot.cpp) ------------
 

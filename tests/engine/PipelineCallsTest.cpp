@@ -229,7 +229,7 @@ TEST(PipelineCalls, LongCallsRunIsolatedWithTheirLimits)
         {SupervisorClient::mcpListRequest("/e/bin/mcp.sh", false), "bash \"$1\" list --json --timeout=45 2>/dev/null", 240, true},
         {SupervisorClient::mcpListRequest("/e/bin/mcp.sh", true), "bash \"$1\" list --json --fast --timeout=45 2>/dev/null", 90, true},
         {SupervisorClient::pipelineShareRequest({"/s", "fetch", "o/r"}, SupervisorClient::kPipelineFetchLimit), "bash \"$1\" \"$2\" \"$3\"", 420, true},
-        {SupervisorClient::pipelineToolRequest({"/t", "list"}, 30), "/usr/bin/python3 \"$1\" \"$2\"", 30, false},
+        {SupervisorClient::pipelineToolRequest({"/t", "list"}, 30), "/usr/bin/python3 \"$1\" \"$2\"", 30, true},
         {SupervisorClient::skillUsageRequest("/r", {}, true), "bash \"$1\" usage --json --fast 2>/dev/null", 30, true},
         {SupervisorClient::skillUsageRequest("/r", {"/a", "/b"}, false), "bash \"$1\" usage \"$2\" \"$3\" --json 2>/dev/null", 180, true},
         {SupervisorClient::skillResolverRequest("/r", {"update", "/a", "n", "project"}, SupervisorClient::kSkillUpdateLimit),
