@@ -3,8 +3,15 @@
 #include "engine/Background.h"
 #include "engine/CommandResult.h"
 #include "engine/LookResult.h"
+#include "engine/MCPInventory.h"
+#include "engine/PipelineToolResults.h"
 #include "engine/ProcessRunner.h"
+#include "engine/SkillInventory.h"
 #include "engine/SupervisorPaths.h"
+#include "model/PipelineRegistry.h"
+#include "model/PipelineSummary.h"
+#include "model/ReportManifest.h"
+#include "model/RunEvent.h"
 #include "model/WorkerEnvironment.h"
 
 #include <QDateTime>
@@ -16,9 +23,12 @@
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+#include <QUrl>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
+#include <expected>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -149,6 +159,119 @@ public:
     [[nodiscard]] static std::optional<QDateTime> readSince(const QString& file);
     // The file's modification time.
     [[nodiscard]] static std::optional<QDateTime> modificationDate(const QString& file);
+
+    // ---- tool servers, pipelines and skills (SupervisorClient+ToolServers.cpp,
+    //      SupervisorClient+Pipelines.cpp, SupervisorClient+PipelineSharing.cpp,
+    //      SupervisorClient+Skills.cpp) ---------------------------------------------------
+    //
+    // Each asynchronous operation looks for the engine anew (SupervisorPaths::engineRoot),
+    // starts its script through the process runner and hands exactly one result to `done` on
+    // `context`; nothing is delivered when `context` is gone by then. Call them on the
+    // client's thread with a context that lives there. None of them fails: a missing engine,
+    // script or answer becomes the empty or failed value the operation names.
+
+    // Time limits in seconds.
+    static constexpr double kToolServersLimit = 240;
+    static constexpr double kToolServersFastLimit = 90;
+    static constexpr double kPipelineToolLimit = 30;
+    static constexpr double kPipelineValidateLimit = 20;
+    static constexpr double kPipelineFetchLimit = 420;
+    static constexpr double kPipelineInstallLimit = 30;
+    static constexpr double kPipelineDiscardLimit = 15;
+    static constexpr double kPipelinePublishLimit = 120;
+    static constexpr double kSkillUsageLimit = 180;
+    static constexpr double kSkillUsageFastLimit = 30;
+    static constexpr double kSkillRemoveLimit = 60;
+    static constexpr double kSkillUpdateLimit = 420;
+
+    // The engine's tool servers (bin/mcp.sh list); the empty inventory on any failure.
+    void mcpInventory(bool fast, QObject* context, std::function<void(const MCPInventory&)> done) const;
+    [[nodiscard]] static RunRequest mcpListRequest(const QString& scriptPath, bool fast);
+
+    // The pipeline tool: the development checkout, then the engine the application carries,
+    // then the installed engine; the first that holds "bin/pipeline-tool.py". Looked up at
+    // every call.
+    [[nodiscard]] static std::optional<QString> locatePipelineTool();
+    // Runs the tool with `arguments`; `input` goes to a private file named after "--in".
+    // The file is removed when the run has ended.
+    void runPipelineTool(const QStringList& arguments, const std::optional<QByteArray>& input, double timeout,
+                         QObject* context, std::function<void(const PipelineToolRun&)> done) const;
+    // `/usr/bin/python3 "$1" "$2" ...` with the tool path and its arguments, isolated.
+    [[nodiscard]] static RunRequest pipelineToolRequest(const QStringList& toolAndArguments, double timeout);
+
+    void listPipelines(QObject* context, std::function<void(const std::optional<std::vector<PipelineSummary>>&)> done) const;
+    void pipelineRegistry(QObject* context, std::function<void(const std::optional<PipelineRegistry>&)> done) const;
+    void showPipeline(const QString& pipelineID, QObject* context,
+                      std::function<void(const std::optional<PipelineDetail>&)> done) const;
+    void duplicatePipeline(const QString& sourceID, const QString& newID, const QString& name, QObject* context,
+                           std::function<void(const std::expected<QString, PipelineToolError>&)> done) const;
+    void savePipeline(const PipelineDocument& document, std::optional<qint64> expectedRevision, QObject* context,
+                      std::function<void(const PipelineWriteResult&)> done) const;
+    // The document a run used: "pipeline/pipeline.json" below `folder`, else the tool's copy of
+    // `pipelineID`, else nothing.
+    void pipelineOfRun(const std::optional<QString>& folder, const std::optional<QString>& pipelineID, QObject* context,
+                       std::function<void(const std::optional<PipelineDocument>&)> done) const;
+
+    // Readers of a run's event log; they read files and may run on any thread but the main one
+    // (the client's executor is the place). "" and no events when there is no run folder.
+    [[nodiscard]] QString runEventsStamp(const QString& projectPath, const std::optional<QString>& runID) const;
+    [[nodiscard]] std::vector<RunEvent> pipelineEvents(const QString& projectPath, const std::optional<QString>& runID) const;
+    // "<size>@<modification time>" of one file; "-1@0.0" when it cannot be read.
+    [[nodiscard]] static QString fileStamp(const QString& path);
+    // The last `limit` bytes of a file as text, without the line cut at the start.
+    [[nodiscard]] static QString readTail(const QString& path, qint64 limit);
+    static constexpr qint64 kEventTailBytes = 1'048'576;
+
+    // The sharing script of the installed engine (never the one the application carries).
+    [[nodiscard]] static std::optional<QString> locatePipelineShare();
+    void runPipelineShare(const QStringList& arguments, double timeout, QObject* context,
+                          std::function<void(const PipelineShareRun&)> done) const;
+    // `bash "$1" "$2" ...`, isolated in its own process group so a time-out ends the downloads
+    // and audits it started, not only the shell.
+    [[nodiscard]] static RunRequest pipelineShareRequest(const QStringList& scriptAndArguments, double timeout);
+
+    // Refused without running anything when `source` is not a fetchable repository address or
+    // `subfolder` leaves the repository (bad address).
+    void fetchPipeline(const QString& source, const std::optional<QString>& subfolder, QObject* context,
+                       std::function<void(const std::expected<PipelineImportPreview, PipelineImportFailure>&)> done) const;
+    void installPipeline(const PipelineImportPreview& preview, const QString& newID, QObject* context,
+                         std::function<void(const std::expected<QString, PipelineImportFailure>&)> done) const;
+    void exportPipeline(const QString& pipelineID, const QString& folder, QObject* context,
+                        std::function<void(const std::expected<QString, PipelineToolError>&)> done) const;
+    void publishPipeline(const QString& folder, const QString& repositoryName, bool makePrivate, QObject* context,
+                         std::function<void(const std::expected<QUrl, PipelineToolError>&)> done) const;
+    void validatePipeline(const PipelineDocument& document, bool draft, QObject* context,
+                          std::function<void(const std::optional<PipelineValidation>&)> done) const;
+    void patchPipeline(const QString& pipelineID, const QByteArray& patch, QObject* context,
+                       std::function<void(const std::expected<PipelinePatchPreview, PipelineToolError>&)> done) const;
+    void defaultPrompt(const QString& moduleKey, QObject* context, std::function<void(const QString&)> done) const;
+
+    // Skills (bin/skill-resolver.sh).
+    void skillUsage(const QStringList& folders, bool fast, QObject* context,
+                    std::function<void(const SkillInventory&)> done) const;
+    void removeSkill(const InstalledSkill& skill, const QString& project, QObject* context,
+                     std::function<void(const SkillCommandResult&)> done) const;
+    void updateSkill(const InstalledSkill& skill, const QString& project, QObject* context,
+                     std::function<void(const SkillCommandResult&)> done) const;
+    void runSkillResolver(const QStringList& arguments, double timeout, QObject* context,
+                          std::function<void(const SkillCommandResult&)> done) const;
+    [[nodiscard]] static RunRequest skillUsageRequest(const QString& scriptPath, const QStringList& folders, bool fast);
+    [[nodiscard]] static RunRequest skillResolverRequest(const QString& scriptPath, const QStringList& arguments, double timeout);
+
+    // ---- chat report requests (SupervisorClient+Reports.cpp) -----------------------------
+
+    // Builds the standalone page of a report manifest; `fallbackTitle` when it has no title.
+    // The reports area passes its page builder, which the engine client cannot include.
+    using ReportPageBuilder = std::function<QString(const ReportManifest&, const QString& fallbackTitle)>;
+
+    // The page a finished run names in "<state>/reports/<name>/artifact-path": only an existing,
+    // non-empty ".html" file inside that report folder or inside a project's "artifacts" folder,
+    // so the file never becomes a way to hand any readable file to the phone.
+    [[nodiscard]] std::optional<QString> reportArtifactPath(const QString& reportName) const;
+    // The named page, else "report.html" built from the folder's "report.json" and written
+    // beside it; nothing when neither gives a page.
+    [[nodiscard]] std::optional<QString> chatReportFile(const QString& reportName, const QString& fallbackTitle,
+                                                        const ReportPageBuilder& buildPage) const;
 
     // ---- engine snapshot and state readers (SupervisorClient+Snapshot.cpp) ------------
 

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "support/TestSupport.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+
+// An engine folder installed where the application looks for it (the data home's
+// "Orvane/engine"), whose programs do what a test scripts: each logs its arguments, the
+// input file it was given (content and mode) and a few environment variables, then prints the
+// scripted standard output and error and exits with the scripted status.
+class ScriptedEngine final {
+public:
+    // Replaces any engine a former test installed; `programs` are the names under "bin"
+    // ("mcp.sh", "pipeline-tool.py", ...). Python programs are written for "*.py".
+    explicit ScriptedEngine(const QStringList& programs);
+    ~ScriptedEngine();
+
+    [[nodiscard]] const QString& root() const { return m_root; }
+    void answer(const QString& program, const QByteArray& stdout, const QByteArray& stderr = {}, int status = 0);
+
+    // The arguments of the program's last run (after its own path); none when it never ran.
+    [[nodiscard]] std::optional<QStringList> lastArguments(const QString& program) const;
+    // The content and octal mode of the file that followed "--in" (or a path argument ending
+    // in ".json") in the last run, as the program saw it.
+    [[nodiscard]] QByteArray lastInput(const QString& program) const;
+    [[nodiscard]] QString lastInputMode(const QString& program) const;
+    [[nodiscard]] QString lastInputPath(const QString& program) const;
+    // "NAME=value" lines of the environment variables the program saw that begin with one of
+    // the logged prefixes (PYTHON, SUPERVISOR_).
+    [[nodiscard]] QString lastEnvironment(const QString& program) const;
+    [[nodiscard]] int runs(const QString& program) const;
+
+    // Removes the whole engine (no engine installed).
+    static void uninstall();
+
+private:
+    QString m_root;
+};
+
+// Runs one asynchronous operation and waits (running the event loop) for its one result.
+template <class T>
+T awaitReply(const std::function<void(QObject*, std::function<void(const T&)>)>& start,
+             std::chrono::milliseconds timeout = std::chrono::seconds(60))
+{
+    QObject context;
+    std::optional<T> got;
+    int calls = 0;
+    start(&context, [&](const T& value) {
+        ++calls;
+        got = value;
+    });
+    EXPECT_TRUE(waitFor([&] { return got.has_value(); }, timeout)) << "no result arrived";
+    // One result, never two.
+    waitFor([] { return false; }, std::chrono::milliseconds(30));
+    EXPECT_EQ(calls, 1);
+    // A missing result fails the test through the exception.
+    return got.value();
+}
+
+} // namespace orvane::test
