@@ -147,5 +147,13 @@
         <source>Nothing happens until you answer. The run stays parked.</source>
         <translation>Ничего не произойдёт, пока вы не ответите. Запуск остаётся на паузе.</translation>
     </message>
+    <message>
+        <source>It carries something that looks like an access key. Take it out of the prompt first: everyone binds their own keys.</source>
+        <translation>В нём есть что-то похожее на ключ доступа. Сначала уберите его из подсказки: каждый подключает собственные ключи.</translation>
+    </message>
+    <message>
+        <source>“%@” cannot be used as a pipeline id.</source>
+        <translation>«%@» нельзя использовать как идентификатор конвейера.</translation>
+    </message>
 </context>
 </TS>
