@@ -39,7 +39,7 @@ bool belongsTo(const Evidence& evidence, const QString& projectPath)
 // engine file: it names one folder, never a path.
 std::optional<QString> keyedEvidenceFile(const QString& runFolder, const QString& key)
 {
-    if (!enginefiles::isPathComponent(key))
+    if (!SupervisorPaths::isPlainComponent(key))
         return std::nullopt;
     return runFolder + QStringLiteral("/evidence/") + key + QStringLiteral("/evidence.json");
 }
@@ -124,7 +124,7 @@ std::optional<DatedEvidence> SupervisorClient::runEvidence(const QString& projec
             dated.runIsLive = true;
             dated.checkRoots.append(*instanceFolder);
             // Only an id that is one plain name becomes a folder.
-            if (instanceRun && enginefiles::isPathComponent(*instanceRun))
+            if (instanceRun && SupervisorPaths::isPlainComponent(*instanceRun))
                 dated.checkRoots.append(runsEntry(*instanceRun));
         }
     }

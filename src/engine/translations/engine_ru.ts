@@ -87,5 +87,13 @@
         <source>Codex read this too</source>
         <translation>Codex тоже это прочитал</translation>
     </message>
+    <message>
+        <source>It carries something that looks like an access key. Take it out of the prompt first: everyone binds their own keys.</source>
+        <translation>В нём есть что-то похожее на ключ доступа. Сначала уберите его из подсказки: каждый подключает собственные ключи.</translation>
+    </message>
+    <message>
+        <source>“%@” cannot be used as a pipeline id.</source>
+        <translation>«%@» нельзя использовать как идентификатор конвейера.</translation>
+    </message>
 </context>
 </TS>

@@ -87,5 +87,13 @@
         <source>Codex read this too</source>
         <translation>Codex теж це прочитав</translation>
     </message>
+    <message>
+        <source>It carries something that looks like an access key. Take it out of the prompt first: everyone binds their own keys.</source>
+        <translation>У ньому є щось схоже на ключ доступу. Спершу приберіть його з підказки: кожен підключає власні ключі.</translation>
+    </message>
+    <message>
+        <source>“%@” cannot be used as a pipeline id.</source>
+        <translation>«%@» не можна використати як ідентифікатор конвеєра.</translation>
+    </message>
 </context>
 </TS>
