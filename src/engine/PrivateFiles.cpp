@@ -1,6 +1,6 @@
 #include "engine/PrivateFiles.h"
 
-#include "engine/PrivateTempFolder.h"
+#include "persistence/PrivateTempFolder.h"
 #include "model/Json.h"
 
 #include <QTemporaryFile>

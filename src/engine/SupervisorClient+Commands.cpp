@@ -2,7 +2,7 @@
 #include "engine/SupervisorClient.h"
 
 #include "engine/ElsewhereEvidence.h"
-#include "engine/PrivateTempFolder.h"
+#include "persistence/PrivateTempFolder.h"
 #include "engine/WorkerSessions.h"
 #include "model/CommitPreview.h"
 #include "model/DirtyTree.h"

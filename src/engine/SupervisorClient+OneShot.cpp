@@ -1,5 +1,7 @@
 #include "engine/EngineFiles.h"
 #include "engine/SupervisorClient.h"
+
+#include "persistence/PrivateTempFolder.h"
 #include "model/Log.h"
 #include "persistence/Persistence.h"
 
@@ -58,12 +60,12 @@ std::optional<QString> cleanAnswer(const CommandResult& result)
 // someone else placed in a shared temporary folder (CLAUDE.md, .claude/settings.json).
 std::shared_ptr<QTemporaryDir> privateScratchFolder()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString base = (!runtime.isEmpty() && QDir::isAbsolutePath(runtime))
-        ? runtime + QStringLiteral("/orvane")
-        : Persistence::stateFolder() + QStringLiteral("/tmp");
-    if (!QFileInfo(base).isDir() && QDir().mkpath(base))
-        QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const auto privateFolder = PrivateTempFolder::path();
+    if (!privateFolder) {
+        qCWarning(lcEngine, "no private folder for a one-shot answer");
+        return nullptr;
+    }
+    const QString base = *privateFolder;
     auto folder = std::make_shared<QTemporaryDir>(base + QStringLiteral("/ask-XXXXXX")); // created 0700
     if (!folder->isValid()) {
         qCWarning(lcEngine, "no private folder for a one-shot answer in %s", qUtf8Printable(base));

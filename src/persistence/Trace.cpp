@@ -3,6 +3,7 @@
 #include "model/AppChannel.h"
 #include "model/RunContext.h"
 #include "persistence/Persistence.h"
+#include "persistence/PrivateTempFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,17 +70,6 @@ QString escaped(const QString& value)
             out += c;
     }
     return out;
-}
-
-// Private temporary files live in a 0700 folder of ours: /tmp is shared between users.
-QString privateTemporaryFolder()
-{
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QString folder = (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) ? runtime + QStringLiteral("/orvane")
-                                                                           : Persistence::stateFolder() + QStringLiteral("/tmp");
-    if (!QFileInfo(folder).isDir() && QDir().mkpath(folder))
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return folder;
 }
 
 QString defaultEngineStateFolder()
@@ -150,7 +140,8 @@ std::optional<QString> Trace::directory()
 QString Trace::filePath()
 {
     if (RunContext::underTests())
-        return privateTemporaryFolder() + QStringLiteral("/orvane-trace-tests.jsonl");
+        // The private folder, or the state folder when it cannot be had (tests only).
+        return PrivateTempFolder::path().value_or(Persistence::stateFolder()) + QStringLiteral("/orvane-trace-tests.jsonl");
     return engineFilePath();
 }
 

@@ -2,7 +2,7 @@
 // programs log what they were given and answer as each test scripts them.
 #include "EngineTestSupport.h"
 #include "ScriptedEngine.h"
-#include "engine/PrivateTempFolder.h"
+#include "persistence/PrivateTempFolder.h"
 #include "engine/SupervisorClient.h"
 #include "support/TestSupport.h"
 

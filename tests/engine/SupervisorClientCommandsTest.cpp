@@ -1,5 +1,5 @@
 #include "engine/ElsewhereEvidence.h"
-#include "engine/PrivateTempFolder.h"
+#include "persistence/PrivateTempFolder.h"
 #include "engine/SupervisorClient.h"
 #include "model/CommitPreview.h"
 #include "model/DirtyTree.h"

@@ -1,4 +1,4 @@
-#include "engine/PrivateTempFolder.h"
+#include "persistence/PrivateTempFolder.h"
 
 #include "persistence/Persistence.h"
 
