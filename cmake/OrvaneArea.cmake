@@ -1,6 +1,8 @@
 # One static library per area, from every source file in its folder. An area links only
 # the areas below it, so an include that breaks the layering fails to build.
-set(ORVANE_PCH_HEADER ${CMAKE_SOURCE_DIR}/src/pch/orvane_pch.h)
+# Named by include path, not absolute path, so the generated header is the same in every
+# clone and ccache can share the precompiled header between them.
+set(ORVANE_PCH_HEADER "<pch/orvane_pch.h>")
 
 # Ninja's automoc step only reruns when a header it already knew changes, so a new QObject
 # header brought in by a re-glob would link without its moc code. When the source list
