@@ -1,10 +1,10 @@
 #include "agents/ChatTranscriptFeed.h"
 
+#include "agents/ClaudeConfigFolder.h"
 #include "agents/WorkerActivity.h"
 #include "model/Json.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFutureWatcher>
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
@@ -173,10 +173,7 @@ std::optional<QString> ChatTranscriptFeed::transcriptPath(const QString& project
     if (projectPath.isEmpty() || !plainName.match(sessionID).hasMatch() || sessionID == QLatin1String(".")
         || sessionID == QLatin1String(".."))
         return std::nullopt;
-    QString config = qEnvironmentVariable("CLAUDE_CONFIG_DIR");
-    if (config.isEmpty())
-        config = QDir::homePath() + QStringLiteral("/.claude");
-    return config + QStringLiteral("/projects/") + WorkerActivity::projectSlug(projectPath) + QLatin1Char('/')
+    return ClaudeConfigFolder::path() + QStringLiteral("/projects/") + WorkerActivity::projectSlug(projectPath) + QLatin1Char('/')
         + sessionID + QStringLiteral(".jsonl");
 }
 

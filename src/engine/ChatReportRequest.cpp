@@ -55,6 +55,32 @@ QString standardized(const QString& path)
 
 } // namespace
 
+bool ChatReportWait::another(bool queued, double deliveredLimitSeconds)
+{
+    if (afterQueue >= deliveredLimitSeconds || inQueue >= kQueuedRounds)
+        return false;
+    (queued ? inQueue : afterQueue) += 1;
+    return true;
+}
+
+QString ChatReportRequest::failureCode(const ChatReportFailure& failure)
+{
+    const QString base = QStringLiteral("chat.report_failed.");
+    return std::visit(
+        [&](const auto& f) -> QString {
+            using F = std::decay_t<decltype(f)>;
+            if constexpr (std::is_same_v<F, ChatReportFailure::NotAccepted>)
+                return base + QStringLiteral("not_accepted.") + enumRaw(f.tier);
+            else if constexpr (std::is_same_v<F, ChatReportFailure::NoRequest>)
+                return base + QStringLiteral("no_request");
+            else if constexpr (std::is_same_v<F, ChatReportFailure::TimedOut>)
+                return base + QStringLiteral("timed_out");
+            else
+                return base + QStringLiteral("not_delivered");
+        },
+        failure.value);
+}
+
 QStringList ChatReportRequest::directorRequest(const QString& chatTitle, const QString& firstMessage)
 {
     const QString title = chatTitle.trimmed();

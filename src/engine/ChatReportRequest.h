@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/RelayResult.h"
 #include "model/EngineInstance.h"
 
 #include <QString>
@@ -7,9 +8,47 @@
 #include <QUuid>
 
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace orvane {
+
+// Why a report request ended without a report.
+struct ChatReportFailure {
+    // The delivery script did not take the message (any tier but live, resumed or queued).
+    struct NotAccepted {
+        RelayTier tier = RelayTier::Error;
+        bool operator==(const NotAccepted&) const = default;
+    };
+    struct NoRequest {
+        bool operator==(const NoRequest&) const = default;
+    };
+    struct TimedOut {
+        bool operator==(const TimedOut&) const = default;
+    };
+    // The engine lists the message among those it failed to deliver.
+    struct NotDelivered {
+        bool operator==(const NotDelivered&) const = default;
+    };
+
+    std::variant<NotAccepted, NoRequest, TimedOut, NotDelivered> value;
+
+    bool operator==(const ChatReportFailure&) const = default;
+};
+
+// The two clocks of the wait for a report, counted in rounds (one look a second), not time:
+// rounds while the message still waits in the engine's queue count against one day, rounds
+// after it left the queue against the caller's limit.
+struct ChatReportWait {
+    static constexpr int kQueuedRounds = 86'400;
+
+    int afterQueue = 0;
+    int inQueue = 0;
+
+    // Whether another round may follow a look that found the message `queued` (or not); the
+    // round is counted when it may.
+    [[nodiscard]] bool another(bool queued, double deliveredLimitSeconds);
+};
 
 // One report-only turn of a chat's worker: the request file that sets out the contract, the
 // short message that points the worker at it, and where the finished page must appear.
@@ -35,6 +74,9 @@ struct ChatReportRequest {
     [[nodiscard]] static std::optional<ChatReportRequest> prepare(const QString& projectPath, const QString& engineFolder,
                                                                   const QString& language, const QString& chatTitle,
                                                                   const QString& firstMessage, const QUuid& id);
+
+    // "chat.report_failed.<...>", the stable code of a failure.
+    [[nodiscard]] static QString failureCode(const ChatReportFailure& failure);
 
     // The two strings of the request text that run care looks for to match a lost report:
     // the chat's title line and the first message inside <director-request> tags.

@@ -1,6 +1,6 @@
 #include "engine/CodexDecisionQuestion.h"
 
-#include "model/TextFormat.h"
+#include "model/UiText.h"
 #include "persistence/TimeWords.h"
 
 namespace orvane {
@@ -8,44 +8,38 @@ namespace orvane {
 namespace {
 
 struct KnownChoice {
-    const char* word;
-    const char* label;
-    const char* explanation;
+    QString label;
+    QString explanation;
 };
 
-constexpr KnownChoice kChoices[] = {
-    {"wait", "Wait for Codex", "Nothing finishes until Codex has read it. The work is kept exactly as it is."},
-    {"claude", "Go on with Claude instead",
-     "A separate Claude takes Codex's place for this run — same job, same read-only access, no memory of this conversation."},
-};
-
-const KnownChoice* known(const QString& word)
+std::optional<KnownChoice> known(const QString& word)
 {
-    for (const KnownChoice& c : kChoices) {
-        if (word == QLatin1StringView(c.word))
-            return &c;
-    }
-    return nullptr;
+    if (word == QLatin1StringView("wait"))
+        return KnownChoice{uiText("Wait for Codex"),
+                           uiText("Nothing finishes until Codex has read it. The work is kept exactly as it is.")};
+    if (word == QLatin1StringView("claude"))
+        return KnownChoice{uiText("Go on with Claude instead"),
+                           uiText("A separate Claude takes Codex's place for this run — same job, same read-only access, "
+                                  "no memory of this conversation.")};
+    return std::nullopt;
 }
 
 QString headline(const CodexDecision& decision, const TimeWords& words)
 {
-    static const std::pair<const char*, const char*> kByState[] = {
-        {"signed_out", "Codex is signed out — wait for it, or go on with Claude?"},
-        {"timeout", "Codex did not answer in time — wait for it, or go on with Claude?"},
-        {"silent", "Codex answered nothing — wait for it, or go on with Claude?"},
-        {"tampered", "The stand-in changed files instead of reading them — wait for Codex, or let Claude try again?"},
-        {"failed", "Codex stopped with an error — wait for it, or go on with Claude?"},
-    };
-    for (const auto& [state, text] : kByState) {
-        if (decision.state == QLatin1StringView(state))
-            return TimeWords::localized(text);
-    }
-    const QString window = decision.resetsAt
-        ? fillPlaceholders(TimeWords::localized("back around %@"), {words.dayAndTime(*decision.resetsAt)})
-        : TimeWords::localized("no reset time given");
-    return fillPlaceholders(TimeWords::localized("Codex has no window left (%@) — wait for it, or go on with Claude?"),
-                            {window});
+    const QString& state = decision.state;
+    if (state == QLatin1StringView("signed_out"))
+        return uiText("Codex is signed out — wait for it, or go on with Claude?");
+    if (state == QLatin1StringView("timeout"))
+        return uiText("Codex did not answer in time — wait for it, or go on with Claude?");
+    if (state == QLatin1StringView("silent"))
+        return uiText("Codex answered nothing — wait for it, or go on with Claude?");
+    if (state == QLatin1StringView("tampered"))
+        return uiText("The stand-in changed files instead of reading them — wait for Codex, or let Claude try again?");
+    if (state == QLatin1StringView("failed"))
+        return uiText("Codex stopped with an error — wait for it, or go on with Claude?");
+    const QString window = decision.resetsAt ? uiText("back around %@", {words.dayAndTime(*decision.resetsAt)})
+                                             : uiText("no reset time given");
+    return uiText("Codex has no window left (%@) — wait for it, or go on with Claude?", {window});
 }
 
 } // namespace
@@ -55,18 +49,17 @@ PendingUserQuestion codexDecisionQuestion(const CodexDecision& decision, const T
     const QString title = headline(decision, words);
     PendingUserQuestion::Item item;
     item.question = title;
-    item.header = TimeWords::localized("Codex");
+    item.header = uiText("Codex");
     item.multiSelect = false;
     OptionDescriptions descriptions;
     for (const QString& word : decision.choices) {
-        const KnownChoice* choice = known(word);
+        const auto choice = known(word);
         if (!choice) {
             item.options.push_back(word);
             continue;
         }
-        const QString label = TimeWords::localized(choice->label);
-        item.options.push_back(label);
-        descriptions[label] = TimeWords::localized(choice->explanation);
+        item.options.push_back(choice->label);
+        descriptions[choice->label] = choice->explanation;
     }
     item.optionDescriptions = std::move(descriptions);
 
@@ -77,9 +70,9 @@ PendingUserQuestion codexDecisionQuestion(const CodexDecision& decision, const T
     q.summary = title;
     if (!decision.reason.isEmpty())
         q.situation = decision.reason;
-    q.recommendation = TimeWords::localized("Wait — that is what you asked for by default.");
-    q.defaultAction = TimeWords::localized("Nothing happens until you answer. The run stays parked.");
-    q.unblockAction = TimeWords::localized("Go on with Claude instead");
+    q.recommendation = uiText("Wait — that is what you asked for by default.");
+    q.defaultAction = uiText("Nothing happens until you answer. The run stays parked.");
+    q.unblockAction = uiText("Go on with Claude instead");
     q.toolUseID = QStringLiteral("codex-decision:") + decision.id;
     q.source = PendingUserQuestion::Source::Hook;
     return q;

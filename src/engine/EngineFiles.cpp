@@ -1,5 +1,6 @@
 #include "engine/EngineFiles.h"
 
+#include "engine/SupervisorPaths.h"
 #include "model/Json.h"
 
 #include <QFileInfo>
@@ -396,6 +397,11 @@ std::optional<QDateTime> epochTime(const std::optional<double>& seconds)
     if (!seconds)
         return std::nullopt;
     return json::dateFromEpochSeconds(*seconds);
+}
+
+bool isPathComponent(QStringView id)
+{
+    return SupervisorPaths::isPlainComponent(id.toString());
 }
 
 bool resolvesInside(const QString& path, const QString& folder)

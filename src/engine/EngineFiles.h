@@ -100,8 +100,10 @@ struct MessageLines {
 // Seconds since 1970 as a time; nothing for a non-finite or out-of-range number.
 [[nodiscard]] std::optional<QDateTime> epochTime(const std::optional<double>& seconds);
 
-// An id that comes from an engine file names a file only when it is a plain component
-// (SupervisorPaths::isPlainComponent) and the file it names passes this test too.
+// An id that comes from an engine file may name a file only when it is one plain path
+// component: letters, digits, ".", "_" and "-", and not "." or ".." (the rule of
+// SupervisorPaths::isPlainComponent).
+[[nodiscard]] bool isPathComponent(QStringView id);
 // The existing path resolves (links followed) to a place strictly inside `folder`.
 [[nodiscard]] bool resolvesInside(const QString& path, const QString& folder);
 

@@ -9,6 +9,16 @@
 
 namespace orvane {
 
+ChatReportTurn* SupervisorClient::requestReportTurn(ChatReportTurn::Arguments arguments, QObject* context,
+                                                   std::function<void(const ChatReportTurn::Result&)> done,
+                                                   std::chrono::milliseconds round) const
+{
+    auto* turn = new ChatReportTurn(*this, std::move(arguments), round, context, std::move(done));
+    // Started on the next turn of the event loop, so a result is never handed over inside this call.
+    QMetaObject::invokeMethod(turn, &ChatReportTurn::start, Qt::QueuedConnection);
+    return turn;
+}
+
 std::optional<QString> SupervisorClient::reportArtifactPath(const QString& reportName) const
 {
     if (!EngineNames::isSafeName(reportName))

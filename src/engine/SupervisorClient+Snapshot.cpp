@@ -23,15 +23,6 @@ namespace {
 constexpr int kCaptureLines = 160;
 constexpr qint64 kProbeSpacingMs = 3'600'000;
 
-QString tmuxCapture(const QString& session, int lines)
-{
-    RunRequest request;
-    request.script = QStringLiteral("tmux capture-pane -p -t \"=$1:\" -S -%1 2>/dev/null || true").arg(lines);
-    request.args = {session};
-    request.timeout = 10;
-    return ProcessRunner::runAndWait(std::move(request)).stdout;
-}
-
 std::optional<UsageSnapshot> readUsage(const QString& file)
 {
     const auto bytes = enginefiles::readBytes(file);
@@ -71,7 +62,7 @@ SupervisorSnapshot SupervisorClient::readSnapshot() const
         if (!waitsOnScreen(instance) || instance.pendingQuestion)
             continue;
         const QString pane = m_paneCapture ? m_paneCapture(instance.session, kCaptureLines)
-                                           : tmuxCapture(instance.session, kCaptureLines);
+                                           : capturePaneAndWait(instance.session, kCaptureLines);
         instance.pendingQuestion = TerminalQuestionParser::parse(pane);
     }
     snapshot.queue = queueState();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Background.h"
+#include "engine/ChatReportTurn.h"
 #include "engine/CommandResult.h"
 #include "engine/LookResult.h"
 #include "engine/MCPInventory.h"
@@ -265,6 +266,13 @@ public:
     // Builds the standalone page of a report manifest; `fallbackTitle` when it has no title.
     // The reports area passes its page builder, which the engine client cannot include.
     using ReportPageBuilder = std::function<QString(const ReportManifest&, const QString& fallbackTitle)>;
+
+    // Asks the chat's live worker for a report-only turn and waits for the finished page
+    // ("index.html" inside the project's artifacts folder), one look every `round`. The turn
+    // is a child of `context`; keep a QPointer to it to cancel the wait.
+    ChatReportTurn* requestReportTurn(ChatReportTurn::Arguments arguments, QObject* context,
+                                      std::function<void(const ChatReportTurn::Result&)> done,
+                                      std::chrono::milliseconds round = std::chrono::seconds(1)) const;
 
     // The page a finished run names in "<state>/reports/<name>/artifact-path": only an existing,
     // non-empty ".html" file inside that report folder or inside a project's "artifacts" folder,

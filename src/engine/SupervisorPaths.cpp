@@ -162,7 +162,8 @@ std::optional<QString> SupervisorPaths::installedEngineVersion(const QString& en
 
 bool SupervisorPaths::isPlainComponent(const QString& name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    // \z, not $: "$" also matches before a final line feed.
+    static const QRegularExpression plain(QStringLiteral("\\A[A-Za-z0-9._-]+\\z"));
     return name != QLatin1String(".") && name != QLatin1String("..") && plain.match(name).hasMatch();
 }
 

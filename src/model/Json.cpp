@@ -175,7 +175,7 @@ QString uuidText(const QUuid& id)
 std::optional<QUuid> parseUuid(const QString& text)
 {
     static const QRegularExpression shape(
-        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+        QStringLiteral("\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
     if (!shape.match(text).hasMatch())
         return std::nullopt;
     return QUuid::fromString(text);
@@ -189,7 +189,7 @@ QString dateText(const QDateTime& date)
 std::optional<QDateTime> parseDate(const QString& text)
 {
     static const QRegularExpression shape(QStringLiteral(
-        "^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(Z|([+-])(\\d{2}):(\\d{2}))$"));
+        "\\A(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(Z|([+-])(\\d{2}):(\\d{2}))\\z"));
     const auto m = shape.match(text);
     if (!m.hasMatch())
         return std::nullopt;

@@ -214,6 +214,11 @@ TEST_F(EngineFilesTest, EngineTimeStampsAreLocalWallClock)
 
 TEST_F(EngineFilesTest, PathsFromEngineFilesMustResolveInsideTheFolder)
 {
+    for (const char* good : {"20260301-093000-ab12", "a.b_c-d", "0f8e2c1a"})
+        EXPECT_TRUE(isPathComponent(QString::fromLatin1(good))) << good;
+    for (const char* bad : {"", ".", "..", "../x", "a/b", "a b", "$(x)"})
+        EXPECT_FALSE(isPathComponent(QString::fromLatin1(bad))) << bad;
+
     const QString state = test::makeTempDir(QStringLiteral("state"));
     const QString outside = put("secret", "x");
     test::writeFile(state + "/runs/r1/findings.jsonl", "{}");

@@ -2,7 +2,7 @@
 // programs log what they were given and answer as each test scripts them.
 #include "EngineTestSupport.h"
 #include "ScriptedEngine.h"
-#include "engine/PrivateFiles.h"
+#include "engine/PrivateTempFolder.h"
 #include "engine/SupervisorClient.h"
 #include "support/TestSupport.h"
 
@@ -70,7 +70,7 @@ TEST(PipelineCalls, WithoutAnEngineNothingRunsAndEachCallSaysSo)
     EXPECT_EQ(awaitReply<SkillInventory>([&](QObject* c, auto done) { client.skillUsage({"/p"}, false, c, done); }), SkillInventory::empty());
     EXPECT_EQ(awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.removeSkill(InstalledSkill{.name = "x"}, "/p", c, done); }),
               (SkillCommandResult{false, "engine not found"}));
-    EXPECT_TRUE(noFilesLeftIn(PrivateFiles::folder())) << "nothing is written when nothing can run";
+    EXPECT_TRUE(noFilesLeftIn(PrivateTempFolder::path().value())) << "nothing is written when nothing can run";
 }
 
 TEST(PipelineCalls, AnEngineWithoutTheProgramIsAMissingProgram)
@@ -129,11 +129,11 @@ TEST(PipelineCalls, ASavedDocumentTravelsInAPrivateFileThatIsRemovedAfterwards)
     ASSERT_EQ(args->size(), 5);
     EXPECT_EQ(args->mid(0, 4), (QStringList{"save", "--expect-revision", "3", "--in"}));
     const QString path = args->at(4);
-    EXPECT_EQ(QFileInfo(path).absolutePath(), PrivateFiles::folder());
+    EXPECT_EQ(QFileInfo(path).absolutePath(), PrivateTempFolder::path().value());
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith("orvane-pipeline-"));
     EXPECT_TRUE(path.endsWith(".json"));
     EXPECT_EQ(engine.lastInputMode("pipeline-tool.py"), "0o600");
-    EXPECT_EQ(QFileInfo(PrivateFiles::folder()).permissions() & 0x0077, 0) << "the folder is the user's alone";
+    EXPECT_EQ(QFileInfo(PrivateTempFolder::path().value()).permissions() & 0x0077, 0) << "the folder is the user's alone";
     const auto sent = PipelineDocument::fromJson(QJsonDocument::fromJson(engine.lastInput("pipeline-tool.py")).object());
     ASSERT_TRUE(sent);
     EXPECT_EQ(*sent, document());

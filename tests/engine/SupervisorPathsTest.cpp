@@ -130,7 +130,7 @@ TEST(SupervisorPathsComponents, PlainComponents)
 {
     for (const char* ok : {"R1", "run-2024.10_a", "..a", "a..b"})
         EXPECT_TRUE(SupervisorPaths::isPlainComponent(QString::fromUtf8(ok))) << ok;
-    for (const char* bad : {"", ".", "..", "a/b", "a b", "ä", "a\nb", "$x"})
+    for (const char* bad : {"", ".", "..", "a/b", "a b", "ä", "a\nb", "$x", "run\n"})
         EXPECT_FALSE(SupervisorPaths::isPlainComponent(QString::fromUtf8(bad))) << bad;
 }
 

@@ -109,6 +109,7 @@ TEST(Json, UuidTextIsUpperCaseWithoutBraces)
     EXPECT_FALSE(parseUuid(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}")));
     EXPECT_FALSE(parseUuid(QStringLiteral("0f8fad5bd9cb469fa16570867728950e")));
     EXPECT_FALSE(parseUuid(QStringLiteral("")));
+    EXPECT_FALSE(parseUuid(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e\n")));
 }
 
 TEST(Json, StoreDatesAreWholeSecondsUtc)
@@ -123,6 +124,7 @@ TEST(Json, StoreDatesAreWholeSecondsUtc)
         {"2025-03-01T10:00:00.5Z", false, 0},
         {"2025-03-01 10:00:00Z", false, 0},
         {"2025-03-01T10:00:00", false, 0},
+        {"2025-03-01T10:00:00Z\n", false, 0},
         {"2025-02-30T10:00:00Z", false, 0},
         {"2025-03-01T25:00:00Z", false, 0},
     };

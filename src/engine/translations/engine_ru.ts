@@ -88,6 +88,66 @@
         <translation>Codex тоже это прочитал</translation>
     </message>
     <message>
+        <source>Codex</source>
+        <translation>Codex</translation>
+    </message>
+    <message>
+        <source>Wait for Codex</source>
+        <translation>Подождать Codex</translation>
+    </message>
+    <message>
+        <source>Go on with Claude instead</source>
+        <translation>Продолжить с Claude</translation>
+    </message>
+    <message>
+        <source>Nothing finishes until Codex has read it. The work is kept exactly as it is.</source>
+        <translation>Ничего не завершится, пока Codex это не прочитает. Работа сохраняется в точности как есть.</translation>
+    </message>
+    <message>
+        <source>A separate Claude takes Codex's place for this run — same job, same read-only access, no memory of this conversation.</source>
+        <translation>Отдельный Claude заменяет Codex в этом запуске — та же работа, тот же доступ только для чтения, без памяти об этом разговоре.</translation>
+    </message>
+    <message>
+        <source>no reset time given</source>
+        <translation>время сброса не указано</translation>
+    </message>
+    <message>
+        <source>back around %@</source>
+        <translation>вернётся около %@</translation>
+    </message>
+    <message>
+        <source>Codex is signed out — wait for it, or go on with Claude?</source>
+        <translation>Codex вышел из учётной записи — подождать его или продолжить с Claude?</translation>
+    </message>
+    <message>
+        <source>Codex did not answer in time — wait for it, or go on with Claude?</source>
+        <translation>Codex не ответил вовремя — подождать его или продолжить с Claude?</translation>
+    </message>
+    <message>
+        <source>Codex answered nothing — wait for it, or go on with Claude?</source>
+        <translation>Codex ничего не ответил — подождать его или продолжить с Claude?</translation>
+    </message>
+    <message>
+        <source>The stand-in changed files instead of reading them — wait for Codex, or let Claude try again?</source>
+        <translation>Заместитель изменил файлы вместо того, чтобы их прочитать, — подождать Codex или дать Claude попробовать ещё раз?</translation>
+    </message>
+    <message>
+        <source>Codex stopped with an error — wait for it, or go on with Claude?</source>
+        <translation>Codex остановился с ошибкой — подождать его или продолжить с Claude?</translation>
+    </message>
+    <message>
+        <source>Codex has no window left (%@) — wait for it, or go on with Claude?</source>
+        <translation>У Codex не осталось окна (%@) — подождать его или продолжить с Claude?</translation>
+    </message>
+    <message>
+        <source>Wait — that is what you asked for by default.</source>
+        <translation>Подождать — именно это вы выбрали по умолчанию.</translation>
+    </message>
+    <message>
+        <source>Nothing happens until you answer. The run stays parked.</source>
+        <translation>Ничего не произойдёт, пока вы не ответите. Запуск остаётся на паузе.</translation>
+    </message>
+    <message>
         <source>It carries something that looks like an access key. Take it out of the prompt first: everyone binds their own keys.</source>
         <translation>В нём есть что-то похожее на ключ доступа. Сначала уберите его из подсказки: каждый подключает собственные ключи.</translation>
     </message>

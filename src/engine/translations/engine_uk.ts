@@ -88,6 +88,66 @@
         <translation>Codex теж це прочитав</translation>
     </message>
     <message>
+        <source>Codex</source>
+        <translation>Codex</translation>
+    </message>
+    <message>
+        <source>Wait for Codex</source>
+        <translation>Зачекати на Codex</translation>
+    </message>
+    <message>
+        <source>Go on with Claude instead</source>
+        <translation>Продовжити з Claude</translation>
+    </message>
+    <message>
+        <source>Nothing finishes until Codex has read it. The work is kept exactly as it is.</source>
+        <translation>Нічого не завершиться, доки Codex це не прочитає. Роботу збережено точно такою, як є.</translation>
+    </message>
+    <message>
+        <source>A separate Claude takes Codex's place for this run — same job, same read-only access, no memory of this conversation.</source>
+        <translation>Окремий Claude заступає Codex у цьому запуску — та сама робота, той самий доступ лише для читання, без пам’яті про цю розмову.</translation>
+    </message>
+    <message>
+        <source>no reset time given</source>
+        <translation>час відновлення не вказано</translation>
+    </message>
+    <message>
+        <source>back around %@</source>
+        <translation>повернеться близько %@</translation>
+    </message>
+    <message>
+        <source>Codex is signed out — wait for it, or go on with Claude?</source>
+        <translation>Codex вийшов з облікового запису — зачекати на нього чи продовжити з Claude?</translation>
+    </message>
+    <message>
+        <source>Codex did not answer in time — wait for it, or go on with Claude?</source>
+        <translation>Codex не відповів вчасно — зачекати на нього чи продовжити з Claude?</translation>
+    </message>
+    <message>
+        <source>Codex answered nothing — wait for it, or go on with Claude?</source>
+        <translation>Codex нічого не відповів — зачекати на нього чи продовжити з Claude?</translation>
+    </message>
+    <message>
+        <source>The stand-in changed files instead of reading them — wait for Codex, or let Claude try again?</source>
+        <translation>Заступник змінив файли замість того, щоб їх прочитати, — зачекати на Codex чи дати Claude спробувати ще раз?</translation>
+    </message>
+    <message>
+        <source>Codex stopped with an error — wait for it, or go on with Claude?</source>
+        <translation>Codex зупинився з помилкою — зачекати на нього чи продовжити з Claude?</translation>
+    </message>
+    <message>
+        <source>Codex has no window left (%@) — wait for it, or go on with Claude?</source>
+        <translation>У Codex не лишилося вікна (%@) — зачекати на нього чи продовжити з Claude?</translation>
+    </message>
+    <message>
+        <source>Wait — that is what you asked for by default.</source>
+        <translation>Зачекати — саме це ви обрали за замовчуванням.</translation>
+    </message>
+    <message>
+        <source>Nothing happens until you answer. The run stays parked.</source>
+        <translation>Нічого не відбудеться, доки ви не відповісте. Запуск залишається на паузі.</translation>
+    </message>
+    <message>
         <source>It carries something that looks like an access key. Take it out of the prompt first: everyone binds their own keys.</source>
         <translation>У ньому є щось схоже на ключ доступу. Спершу приберіть його з підказки: кожен підключає власні ключі.</translation>
     </message>
