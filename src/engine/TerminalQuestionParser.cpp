@@ -616,14 +616,14 @@ std::optional<PendingUserQuestion> TerminalQuestionParser::keyChoices(const QStr
         addChoice(uiText("Yes"), {QStringLiteral("y"), QStringLiteral("Enter?")}, keys, choices);
         addChoice(uiText("No"), {QStringLiteral("n"), QStringLiteral("Enter?")}, keys, choices);
     }
-    auto labelOf = [](const QRegularExpressionMatch& m, const char* fallback) {
+    auto labelOf = [](const QRegularExpressionMatch& m, const QString& fallback) {
         const QString words = trimmed(m.captured(1));
-        return words.isEmpty() ? uiText(fallback) : capitalised(m.captured(1));
+        return words.isEmpty() ? fallback : capitalised(m.captured(1));
     };
     for (auto it = enterPattern().globalMatch(hint); it.hasNext();)
-        addChoice(labelOf(it.next(), "Continue") + QStringLiteral(" (Enter)"), {QStringLiteral("Enter")}, keys, choices);
+        addChoice(labelOf(it.next(), uiText("Continue")) + QStringLiteral(" (Enter)"), {QStringLiteral("Enter")}, keys, choices);
     for (auto it = escPattern().globalMatch(hint); it.hasNext();)
-        addChoice(labelOf(it.next(), "Cancel") + QStringLiteral(" (Esc)"), {QStringLiteral("Escape")}, keys, choices);
+        addChoice(labelOf(it.next(), uiText("Cancel")) + QStringLiteral(" (Esc)"), {QStringLiteral("Escape")}, keys, choices);
     if (choices.empty())
         return std::nullopt;
     const auto above = questionAbove(cleaned, hintLine, std::nullopt);
