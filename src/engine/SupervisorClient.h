@@ -51,7 +51,9 @@ struct Evidence;
 struct Finding;
 struct HeavyFiles;
 struct MergeOutcome;
+struct PendingUserQuestion;
 struct PullRequestResult;
+struct RelayResult;
 struct QueueState;
 struct ReviewPackage;
 struct RunSpec;
@@ -557,6 +559,85 @@ public:
                                                                      const QString& searched);
     // The file with its modification time; none when the time cannot be read.
     [[nodiscard]] static std::optional<std::pair<QString, QDateTime>> datedFile(const QString& file);
+
+    // ---- screen answers and workers (SupervisorClient+ScreenAnswers.cpp,
+    //      SupervisorClient+Worker.cpp) -------------------------------------------------------
+    //
+    // The asynchronous operations start their commands from the main thread through the
+    // process runner and hand one result to `done` on `context`'s thread (call them on the main
+    // thread); nothing is delivered when `context` is gone. Keys go to a session one answer at a
+    // time: a second answer to the same session waits until the first has finished typing, and
+    // the pane is read again once its turn has come.
+
+    static constexpr double kTmuxTimeout = 10;
+    static constexpr int kScreenLines = 160;
+    // The longest free-text answer typed as keys; a longer one, or one of several lines, is
+    // pasted in one piece (bracketed paste), so its line breaks never submit it early.
+    static constexpr qsizetype kTypedAnswerLimit = 16 * 1024;
+    // The longest message handed to the delivery script as an argument; a longer one goes in a
+    // private file named by SUPERVISOR_MESSAGE_FILE (one argument holds at most 128 KiB).
+    static constexpr qsizetype kMessageArgumentLimit = 64 * 1024;
+
+    // Writes "screen-answer.json" for the engine when the instance waits on its screen
+    // ("screen-wait.json"); the file's location, or none. A plain file write: any thread.
+    [[nodiscard]] std::optional<QString> recordScreenAnswer(const QString& instance, const QString& answer) const;
+    [[nodiscard]] static std::optional<QString> writeScreenAnswerFile(const QString& instanceFolder, const QString& answer);
+
+    // Types the answer to the question as parsed into the worker's session: the keys of a key
+    // choice, else cursor moves to the chosen option (or the free-text option and the text),
+    // then the review page's submit when it follows.
+    void answerScreenQuestion(const QString& answer, const QString& session, const PendingUserQuestion& question,
+                              QObject* context, std::function<void(const CommandResult&)> done) const;
+    void sendScreenKeys(const QStringList& keys, const QString& session, const PendingUserQuestion& question,
+                        QObject* context, std::function<void(const CommandResult&)> done) const;
+    void submitReviewIfShown(const QString& session, const std::optional<QString>& questionText, QObject* context,
+                             std::function<void(const std::optional<CommandResult>&)> done) const;
+
+    // Scripts and refusals of the screen answers.
+    [[nodiscard]] static RunRequest screenKeyRequest(const QString& session, const QString& key);
+    [[nodiscard]] static RunRequest screenEnterRequest(const QString& session);
+    [[nodiscard]] static RunRequest moveAndChooseRequest(const QString& session, int presses, const QString& direction,
+                                                         bool custom, const QString& answer);
+    [[nodiscard]] static RunRequest moveAndSubmitRequest(const QString& session, int presses, const QString& direction);
+    [[nodiscard]] static CommandResult screenRefusal(const QString& reason);
+    // The same screen: equal questions, options, numbers, keys and review flag (the summary
+    // and descriptions may change while the screen stays the same).
+    [[nodiscard]] static bool sameScreenQuestion(const PendingUserQuestion& a, const PendingUserQuestion& b);
+
+    // Hands a message to a live worker through "bin/worker-send.sh"; never fails.
+    void sendToWorker(const QString& projectPath, const std::optional<QString>& claudeSessionID,
+                      const std::optional<QString>& branch, const std::optional<QString>& runID, const QString& message,
+                      const std::optional<QUuid>& messageID, const QString& pipeline,
+                      const std::map<QString, QString>& extraEnvironment, const std::optional<QString>& chatContextFile,
+                      const std::optional<QString>& extraDirsFile, QObject* context,
+                      std::function<void(const RelayResult&)> done) const;
+    // The run of sendToWorker (the message's private file, when it needs one, already written).
+    [[nodiscard]] static RunRequest sendToWorkerRequest(const QString& scriptPath, const QString& projectPath,
+                                                        const std::optional<QString>& claudeSessionID,
+                                                        const std::optional<QString>& branch,
+                                                        const std::optional<QString>& runID, const QString& message,
+                                                        const std::optional<QUuid>& messageID, const QString& pipeline,
+                                                        const std::map<QString, QString>& extraEnvironment,
+                                                        const std::optional<QString>& chatContextFile,
+                                                        const std::optional<QString>& extraDirsFile,
+                                                        const std::optional<QString>& messageFile = std::nullopt);
+    void interruptWorker(const QString& projectPath, const std::optional<QString>& runID, QObject* context,
+                         std::function<void(const CommandResult&)> done) const;
+    void reviveWorker(const QString& projectPath, QObject* context, std::function<void(const CommandResult&)> done) const;
+    // Answers the question only while the pane still shows it (read again in the session's turn).
+    void answerShownQuestion(const QString& session, const PendingUserQuestion& expected, const QString& answer,
+                             const std::optional<QString>& instance, QObject* context,
+                             std::function<void(const CommandResult&)> done) const;
+    // The project's instance, looked for every 0.3 s until `within` seconds have passed (at
+    // least once).
+    void instanceForProject(const QString& projectPath, double within, QObject* context,
+                            std::function<void(const std::optional<SupervisorInstance>&)> done) const;
+
+    enum class ReviewGateError { couldNotApply };
+    // Signed files the engine trusts. Synchronous file writes.
+    [[nodiscard]] std::expected<void, ReviewGateError> writePlainFolders(const QString& folder) const;
+    void removePlainFolders(const QString& folder) const;
+    [[nodiscard]] std::expected<void, ReviewGateError> writeReviewOff(bool enabled, const QString& projectPath) const;
 
 private:
     void setUpCommands(const std::optional<QString>& engineRoot);

@@ -1,5 +1,10 @@
 #include "engine/TerminalQuestionParser.h"
 
+#include "engine/TerminalFrame.h"
+#include "model/UiText.h"
+
+#include <QTextBoundaryFinder>
+
 #include <QRegularExpression>
 
 #include <set>
@@ -350,10 +355,340 @@ std::optional<PendingUserQuestion> TerminalQuestionParser::permissionScreen(cons
                             false);
 }
 
+namespace {
+
+const QString kCursorGlyphs = QStringLiteral("❯›▶►→>");
+const QString kVerticalBars = QStringLiteral("│┃║");
+const QString kChoiceGlyphs = QStringLiteral("☐☒✔◯◉○● ");
+
+QRegularExpression hintRegex(const char* pattern)
+{
+    QRegularExpression re(QString::fromUtf8(pattern),
+                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    Q_ASSERT(re.isValid());
+    return re;
+}
+
+const QRegularExpression& hintPattern()
+{
+    static const QRegularExpression re = hintRegex(
+        "(enter|return) to (confirm|select|continue|submit|accept|approve|choose|proceed)|esc to "
+        "(cancel|exit|go back|close|dismiss|skip|reject|deny|decline)|press (enter|return)|arrow keys to|↑/↓ "
+        "to|\\((y/n|yes/no)\\)|\\[(y/n|y/N|Y/n)\\]");
+    return re;
+}
+
+const QRegularExpression& yesNoPattern()
+{
+    static const QRegularExpression re = hintRegex("\\((y/n|yes/no)\\)|\\[(y/n|y/N|Y/n)\\]");
+    return re;
+}
+
+const QRegularExpression& enterPattern()
+{
+    static const QRegularExpression re = hintRegex(
+        "\\b(?:press\\s+)?(?:enter|return)\\b(?:\\s+to\\s+([a-z][a-z ]*?))?(?=\\s*(?:[·•,;.…)]|$|\\s{2,}))");
+    return re;
+}
+
+const QRegularExpression& escPattern()
+{
+    static const QRegularExpression re =
+        hintRegex("\\besc\\s+to\\s+([a-z][a-z ]*?)(?=\\s*(?:[·•,;.…)]|$|\\s{2,}))");
+    return re;
+}
+
+// The line cut into user-perceived characters, so columns match what the terminal shows.
+QStringList graphemes(QStringView line)
+{
+    QStringList out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line.toString());
+    qsizetype start = 0;
+    for (qsizetype next = finder.toNextBoundary(); next >= 0; next = finder.toNextBoundary()) {
+        if (next > start)
+            out << line.mid(start, next - start).toString();
+        start = next;
+    }
+    return out;
+}
+
+bool isGlyphOf(const QString& grapheme, const QString& set)
+{
+    return grapheme.size() == 1 && set.contains(grapheme.at(0));
+}
+
+bool cursorGlyphAt(const QStringList& chars, int column)
+{
+    return column >= 0 && column < chars.size() && isGlyphOf(chars.at(column), kCursorGlyphs);
+}
+
+QString trimSet(const QString& text, const QString& set)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && set.contains(text.at(b)))
+        ++b;
+    while (e > b && set.contains(text.at(e - 1)))
+        --e;
+    return text.mid(b, e - b);
+}
+
+QString capitalised(const QString& words)
+{
+    if (words.isEmpty())
+        return words;
+    const QStringList chars = graphemes(words);
+    return chars.first().toUpper() + words.mid(chars.first().size());
+}
+
+} // namespace
+
+QString TerminalQuestionParser::cleanLine(QStringView line)
+{
+    auto dropTrailingBlanks = [](QStringView s) {
+        qsizetype e = s.size();
+        while (e > 0 && s[e - 1] == u' ')
+            --e;
+        return s.left(e);
+    };
+    QStringView s = dropTrailingBlanks(line);
+    if (!s.isEmpty() && kVerticalBars.contains(s.back()))
+        s = dropTrailingBlanks(s.chopped(1));
+    qsizetype first = 0;
+    while (first < s.size() && s[first] == u' ')
+        ++first;
+    if (first < s.size() && kVerticalBars.contains(s[first]))
+        return s.mid(first + 1).toString();
+    return s.toString();
+}
+
+int TerminalQuestionParser::leadingSpaces(QStringView line)
+{
+    int n = 0;
+    while (n < line.size() && line[n] == u' ')
+        ++n;
+    return n;
+}
+
+std::optional<std::pair<int, int>> TerminalQuestionParser::cursorColumns(QStringView line)
+{
+    const QStringList chars = graphemes(line);
+    const int b = leadingSpaces(line);
+    if (chars.size() <= b + 2 || !isGlyphOf(chars.at(b), kCursorGlyphs) || chars.at(b + 1) != QLatin1StringView(" "))
+        return std::nullopt;
+    int text = b + 1;
+    while (text < chars.size() && chars.at(text) == QLatin1StringView(" "))
+        ++text;
+    if (text >= chars.size())
+        return std::nullopt;
+    return std::pair{b, text};
+}
+
+std::optional<std::pair<int, QString>> TerminalQuestionParser::numberedLabel(QStringView text)
+{
+    const QString t = trimmed(text);
+    qsizetype end = -1;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t.at(i) == u'.' || t.at(i) == u')') {
+            end = i;
+            break;
+        }
+    }
+    if (end <= 0)
+        return std::nullopt;
+    const auto number = decimal(QStringView(t).left(end));
+    const QString label = trimmed(QStringView(t).mid(end + 1));
+    if (!number || label.isEmpty())
+        return std::nullopt;
+    return std::pair{*number, label};
+}
+
+std::optional<TerminalQuestionParser::Block> TerminalQuestionParser::optionBlock(const QStringList& cleaned,
+                                                                                  qsizetype hintLine)
+{
+    if (hintLine <= 0 || hintLine > cleaned.size())
+        return std::nullopt;
+    const qsizetype top = std::max<qsizetype>(0, hintLine - 40);
+    qsizetype cursorLine = -1;
+    std::pair<int, int> columns;
+    for (qsizetype i = hintLine - 1; i >= top; --i) {
+        if (const auto c = cursorColumns(cleaned.at(i))) {
+            cursorLine = i;
+            columns = *c;
+            break;
+        }
+    }
+    if (cursorLine < 0)
+        return std::nullopt;
+    const auto [c, t] = columns;
+    auto joins = [&](const QString& line) {
+        return TerminalFrame::hasTextBeyondFrame(line) && (cursorGlyphAt(graphemes(line), c) || leadingSpaces(line) >= t);
+    };
+    qsizetype first = cursorLine;
+    while (first - 1 >= top && joins(cleaned.at(first - 1)))
+        --first;
+    qsizetype last = cursorLine;
+    while (last + 1 < hintLine && joins(cleaned.at(last + 1)))
+        ++last;
+    while (first < cursorLine && !cursorColumns(cleaned.at(first)) && leadingSpaces(cleaned.at(first)) != t)
+        ++first;
+
+    Block block;
+    block.firstLine = first;
+    for (qsizetype i = first; i <= last; ++i) {
+        const QString& line = cleaned.at(i);
+        const auto own = cursorColumns(line);
+        if ((!own || own->first != c) && leadingSpaces(line) != t) {
+            if (!block.choices.empty())
+                block.choices.back().detail << trimmed(line);
+            continue;
+        }
+        const QStringList chars = graphemes(line);
+        const int start = own ? own->second : t;
+        const QString text = trimmed(chars.mid(start).join(QString()));
+        int number = int(block.choices.size()) + 1;
+        QString label = text;
+        if (const auto numbered = numberedLabel(text)) {
+            number = numbered->first;
+            label = numbered->second;
+        }
+        label = trimSet(label, kChoiceGlyphs);
+        if (label.isEmpty())
+            continue;
+        for (const Listed& earlier : block.choices) {
+            if (earlier.label == label) {
+                label += QStringLiteral(" (") + QString::number(number) + u')';
+                break;
+            }
+        }
+        block.choices.push_back({number, label, {}});
+        if (own)
+            block.selected = number;
+    }
+    if (block.choices.size() < 2)
+        return std::nullopt;
+    return block;
+}
+
+std::optional<QString> TerminalQuestionParser::questionAbove(const QStringList& cleaned, qsizetype line,
+                                                             const std::optional<QString>& fallback)
+{
+    qsizetype i = std::min(line, cleaned.size()) - 1;
+    while (i >= 0 && trimmed(cleaned.at(i)).isEmpty())
+        --i;
+    QStringList collected;
+    bool blankBefore = false;
+    for (; i >= 0 && collected.size() < 14; --i) {
+        const QString text = trimmed(cleaned.at(i));
+        if (text.isEmpty()) {
+            if (blankBefore)
+                break;
+            blankBefore = true;
+            continue;
+        }
+        blankBefore = false;
+        if (!TerminalFrame::hasTextBeyondFrame(cleaned.at(i)))
+            break;
+        collected.prepend(text);
+    }
+    const QString joined = collected.join(u'\n');
+    if (joined.isEmpty())
+        return fallback;
+    return joined;
+}
+
+void TerminalQuestionParser::addChoice(const QString& label, const std::vector<QString>& keys,
+                                       std::map<QString, std::vector<QString>>& keyTable, std::vector<Listed>& choices)
+{
+    if (keyTable.contains(label))
+        return;
+    choices.push_back({int(choices.size()) + 1, label, {}});
+    keyTable[label] = keys;
+}
+
+std::optional<PendingUserQuestion> TerminalQuestionParser::keyChoices(const QStringList& cleaned, qsizetype hintLine)
+{
+    const QString& hint = cleaned.at(hintLine);
+    std::vector<Listed> choices;
+    std::map<QString, std::vector<QString>> keys;
+    const bool yesNo = yesNoPattern().match(hint).hasMatch();
+    if (yesNo) {
+        addChoice(uiText("Yes"), {QStringLiteral("y"), QStringLiteral("Enter?")}, keys, choices);
+        addChoice(uiText("No"), {QStringLiteral("n"), QStringLiteral("Enter?")}, keys, choices);
+    }
+    auto labelOf = [](const QRegularExpressionMatch& m, const QString& fallback) {
+        const QString words = trimmed(m.captured(1));
+        return words.isEmpty() ? fallback : capitalised(m.captured(1));
+    };
+    for (auto it = enterPattern().globalMatch(hint); it.hasNext();)
+        addChoice(labelOf(it.next(), uiText("Continue")) + QStringLiteral(" (Enter)"), {QStringLiteral("Enter")}, keys, choices);
+    for (auto it = escPattern().globalMatch(hint); it.hasNext();)
+        addChoice(labelOf(it.next(), uiText("Cancel")) + QStringLiteral(" (Esc)"), {QStringLiteral("Escape")}, keys, choices);
+    if (choices.empty())
+        return std::nullopt;
+    const auto above = questionAbove(cleaned, hintLine, std::nullopt);
+    QString question;
+    if (yesNo)
+        question = above ? *above + u'\n' + trimmed(hint) : trimmed(hint);
+    else
+        question = above.value_or(uiText("Claude Code is asking on its own screen."));
+    return makeQuestion(question, choices, std::nullopt, keys);
+}
+
+PendingUserQuestion TerminalQuestionParser::makeQuestion(const QString& question, const std::vector<Listed>& choices,
+                                                         std::optional<int> selected,
+                                                         const std::map<QString, std::vector<QString>>& keyTable)
+{
+    PendingUserQuestion::Item item;
+    item.question = question;
+    item.multiSelect = false;
+    OptionDescriptions descriptions;
+    PendingUserQuestion q;
+    for (const Listed& choice : choices) {
+        item.options.push_back(choice.label);
+        // Equal labels can survive numbering only when the screen prints them that way; the
+        // first choice keeps the entry.
+        q.terminalOptionIndices.try_emplace(choice.label, choice.index);
+        const QString detail = choice.detail.join(u' ');
+        if (!detail.isEmpty())
+            descriptions.try_emplace(choice.label, detail);
+    }
+    if (!descriptions.empty())
+        item.optionDescriptions = std::move(descriptions);
+    q.questions = {std::move(item)};
+    q.summary = question.section(u'\n', 0, 0);
+    q.source = PendingUserQuestion::Source::Terminal;
+    q.terminalSelectedIndex = selected;
+    q.terminalReview = false;
+    q.terminalKeys = keyTable;
+    return q;
+}
+
 std::optional<PendingUserQuestion> TerminalQuestionParser::hintedScreen(const QStringList& lines)
 {
-    Q_UNUSED(lines);
-    return std::nullopt;
+    QStringList cleaned;
+    cleaned.reserve(lines.size());
+    for (const QString& line : lines)
+        cleaned << cleanLine(line);
+    qsizetype hint = -1;
+    int looked = 0;
+    for (qsizetype i = cleaned.size() - 1; i >= 0 && looked < 6; --i) {
+        if (!TerminalFrame::hasTextBeyondFrame(cleaned.at(i)))
+            continue;
+        ++looked;
+        if (hintPattern().match(cleaned.at(i)).hasMatch()) {
+            hint = i;
+            break;
+        }
+    }
+    if (hint < 0)
+        return std::nullopt;
+    if (const auto block = optionBlock(cleaned, hint)) {
+        const auto question =
+            questionAbove(cleaned, block->firstLine, uiText("Claude Code is asking on its own screen."));
+        return makeQuestion(question.value_or(QString()), block->choices, block->selected, {});
+    }
+    return keyChoices(cleaned, hint);
 }
 
 } // namespace orvane

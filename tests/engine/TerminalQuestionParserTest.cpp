@@ -86,7 +86,10 @@ TEST(TerminalQuestionParserTest, FormEdgeCases)
     EXPECT_EQ(Parser::parse(screen({kRule, "Pick", "nothing numbered", kRule, kFooter})), std::nullopt);
     EXPECT_EQ(Parser::parse(screen({kRule, " ☐ Tab ✔", "❯ 1. Yes", kRule, kFooter})), std::nullopt);
     // One separator only.
-    EXPECT_EQ(Parser::parse(screen({"Pick", "❯ 1. Yes", kRule, kFooter})), std::nullopt);
+    // Without the upper separator it is no form; the hint-line reader has the last word.
+    const QString noUpper = screen({"Pick", "❯ 1. Yes", kRule, kFooter});
+    EXPECT_EQ(Parser::permissionScreen(Parser::splitLines(noUpper)), std::nullopt);
+    EXPECT_EQ(Parser::parse(noUpper), Parser::hintedScreen(Parser::splitLines(noUpper)));
 }
 
 TEST(TerminalQuestionParserTest, ReviewPage)
@@ -186,7 +189,11 @@ TEST(TerminalQuestionParserTest, PermissionPromptsThatAreNotRead)
                                 screen({"Do you want to go?", "  1. Yes", "  2. No", "Esc to cancel"}),
                                 screen({"Do you want to go", "❯ 1. Yes", "  2. No", "Esc to cancel"}),
                                 screen({"Do you want to go?", "❯ 1. Yes", "  2. No"})})
-        EXPECT_EQ(Parser::parse(text), std::nullopt) << text.toStdString();
+    {
+        // The permission reader refuses them; what remains is the hint-line reader's.
+        EXPECT_EQ(Parser::permissionScreen(Parser::splitLines(text)), std::nullopt) << text.toStdString();
+        EXPECT_EQ(Parser::parse(text), Parser::hintedScreen(Parser::splitLines(text))) << text.toStdString();
+    }
 }
 
 TEST(TerminalQuestionParserTest, CountdownsAreMaskedSoOneScreenReadsTheSame)

@@ -155,5 +155,25 @@
         <source>“%@” cannot be used as a pipeline id.</source>
         <translation>«%@» нельзя использовать как идентификатор конвейера.</translation>
     </message>
+    <message>
+        <source>Claude Code is asking on its own screen.</source>
+        <translation>Claude Code спрашивает на своём экране.</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Продолжить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
 </context>
 </TS>

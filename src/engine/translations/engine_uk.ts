@@ -155,5 +155,25 @@
         <source>“%@” cannot be used as a pipeline id.</source>
         <translation>«%@» не можна використати як ідентифікатор конвеєра.</translation>
     </message>
+    <message>
+        <source>Claude Code is asking on its own screen.</source>
+        <translation>Claude Code питає на власному екрані.</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Так</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Ні</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Продовжити</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Скасувати</translation>
+    </message>
 </context>
 </TS>
