@@ -4,7 +4,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QThread>
+#include <QTranslator>
 #include <QUuid>
 
 #include <unistd.h>
@@ -43,6 +45,42 @@ QByteArray readFile(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+QStringList uiTextKeys(const QString& areaFolder)
+{
+    const QDir sources(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/") + areaFolder);
+    // A key may be written as adjacent literals.
+    static const QRegularExpression call(QStringLiteral(R"re(uiText\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+))re"));
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+    QStringList keys;
+    for (const QString& name : sources.entryList({QStringLiteral("*.cpp")}, QDir::Files)) {
+        QFile file(sources.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto it = call.globalMatch(text); it.hasNext();) {
+            QString key;
+            const QString literals = it.next().captured(1);
+            for (auto part = literal.globalMatch(literals); part.hasNext();)
+                key += part.next().captured(1);
+            keys.append(key);
+        }
+    }
+    return keys;
+}
+
+QStringList untranslatedKeys(const QString& table, const QStringList& keys)
+{
+    QTranslator translator;
+    if (!translator.load(table))
+        return {table};
+    QStringList missing;
+    for (const QString& key : keys) {
+        if (translator.translate("orvane", key.toUtf8().constData()).isEmpty())
+            missing.append(key);
+    }
+    return missing;
 }
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -17,6 +18,13 @@ namespace orvane::test {
 
 void writeFile(const QString& path, const QByteArray& bytes);
 [[nodiscard]] QByteArray readFile(const QString& path);
+
+// The interface-text keys (`uiText("...")`, adjacent literals joined) used in the .cpp files of
+// one source area, e.g. "src/engine"; empty when the folder cannot be read.
+[[nodiscard]] QStringList uiTextKeys(const QString& areaFolder);
+// The keys a compiled translation table (":/i18n/<area>_<language>.qm") has no text for; the
+// table's own name when it cannot be loaded.
+[[nodiscard]] QStringList untranslatedKeys(const QString& table, const QStringList& keys);
 
 // Runs the event loop until the condition holds or the time runs out.
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
