@@ -3,7 +3,7 @@
 #
 #   dispatch.sh [--report-key KEY] [--dispatch-id ID] [--runspec FILE] FOLDER MISSION
 #
-# The run specification file is the caller's and is removed once this script has returned:
+# The runspec file is the caller's and is removed once this script has returned:
 # whatever a start needs of it is read (or copied) before returning.
 #
 # Environment: the run's SUPERVISOR_* settings, and the answer to uncommitted changes
@@ -12,7 +12,7 @@
 # Exit statuses the application acts on: 76 git is not set up in FOLDER and was not allowed
 # (allow-git), 77 FOLDER has uncommitted changes without an answer (or the answer was given
 # for other changes), 78 the project's tool servers wait for a decision (mcp-decide).
-# 2 is a bad call (unknown option, unreadable run specification, unsafe id), 1 a missing folder.
+# 2 is a bad call (unknown option, unreadable runspec, unsafe id), 1 a missing folder.
 #
 # This form of the engine starts no workers: after its checks it reports that nothing was
 # started and exits 3, and it acts on nothing (no commit is made for SUPERVISOR_DIRTY=commit,
@@ -56,7 +56,7 @@ if [[ -n "$dispatch_id" ]] && ! engine_plain_component "$dispatch_id"; then
     exit 2
 fi
 if [[ -n "$runspec" ]] && ! jq -e 'type == "object"' "$runspec" >/dev/null 2>&1; then
-    echo "unreadable run specification: $runspec" >&2
+    echo "unreadable runspec: $runspec" >&2
     exit 2
 fi
 if [[ -z "$folder" || ! -d "$folder" ]]; then

@@ -150,8 +150,8 @@ def cmd_default_prompt(args):
     if not args:
         ps.fail(ps.BAD_INPUT, "default-prompt needs a module key")
     key = ps.check_id(args[0], "module key")
-    spec = ps.registry().get("modules", {}).get(key, {})
-    prompt = spec.get("default_prompt") if isinstance(spec, dict) else None
+    module = ps.registry().get("modules", {}).get(key, {})
+    prompt = module.get("default_prompt") if isinstance(module, dict) else None
     ps.answer({"prompt": prompt if isinstance(prompt, str) else ""})
 
 

@@ -28,32 +28,32 @@ def read_object(path):
         return {}
 
 
-def server(name, spec, scope):
-    spec = spec if isinstance(spec, dict) else {}
-    if isinstance(spec.get("url"), str):
-        target = spec["url"]
+def server(name, conf, scope):
+    conf = conf if isinstance(conf, dict) else {}
+    if isinstance(conf.get("url"), str):
+        target = conf["url"]
     else:
-        parts = [spec.get("command")] + (spec.get("args") if isinstance(spec.get("args"), list) else [])
+        parts = [conf.get("command")] + (conf.get("args") if isinstance(conf.get("args"), list) else [])
         target = " ".join(str(p) for p in parts if isinstance(p, (str, int, float)))
-    transport = spec.get("type") if isinstance(spec.get("type"), str) else ("http" if "url" in spec else "stdio")
+    transport = conf.get("type") if isinstance(conf.get("type"), str) else ("http" if "url" in conf else "stdio")
     return {"name": name, "target": target, "status": "unknown", "transport": transport, "scope": scope,
-            "description": spec.get("description", "") if isinstance(spec.get("description"), str) else ""}
+            "description": conf.get("description", "") if isinstance(conf.get("description"), str) else ""}
 
 
 def configured():
     servers = []
     config = read_object(claude_json())
-    for name, spec in sorted((config.get("mcpServers") or {}).items()):
-        servers.append(server(name, spec, "user"))
+    for name, conf in sorted((config.get("mcpServers") or {}).items()):
+        servers.append(server(name, conf, "user"))
     projects = config.get("projects") if isinstance(config.get("projects"), dict) else {}
     for path in sorted(projects):
         entry = projects[path] if isinstance(projects[path], dict) else {}
-        for name, spec in sorted((entry.get("mcpServers") or {}).items()):
-            servers.append(server(name, spec, "project:" + path))
+        for name, conf in sorted((entry.get("mcpServers") or {}).items()):
+            servers.append(server(name, conf, "project:" + path))
         shared = read_object(os.path.join(path, ".mcp.json")).get("mcpServers") or {}
-        for name, spec in sorted(shared.items() if isinstance(shared, dict) else []):
+        for name, conf in sorted(shared.items() if isinstance(shared, dict) else []):
             if not any(s["name"] == name and s["scope"] == "project:" + path for s in servers):
-                servers.append(server(name, spec, "project:" + path))
+                servers.append(server(name, conf, "project:" + path))
     return servers
 
 

@@ -264,14 +264,14 @@ def validate(doc, draft=False):
                                  "Два кроки мають однаковий ідентифікатор.", node=nid))
         key = module_key(n.get("module"))
         ids[nid] = key
-        spec = reg.get(key)
-        if spec is None:
+        module = reg.get(key)
+        if module is None:
             issues.append(_issue("warning", "module.unknown", "The engine does not know this step's module.",
                                  "Рушій не знає модуля цього кроку.", node=nid))
-        elif not spec.get("exec", False):
+        elif not module.get("exec", False):
             issues.append(_issue("warning", "module.planned", "The engine does not run this module yet.",
                                  "Рушій ще не виконує цей модуль.", node=nid))
-        for need in (spec or {}).get("needs", []):
+        for need in (module or {}).get("needs", []):
             if need not in needs:
                 needs.append(need)
     successors = {nid: [] for nid in ids}
