@@ -1,7 +1,7 @@
 // Reading and writing a backlog file of 10,000 tasks, as the backlog store does on load
 // and on every coalesced save.
-#include "model/BacklogTask.h"
-#include "model/Json.h"
+#include "model/work/BacklogTask.h"
+#include "model/common/Json.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The conversation store on a file of 20,000 entries across 200 chats: opening it, writing
 // the entries file, and 1,000 appended entries with their coalesced saves (each append
 // also rewrites chats.json at once, as the store does).
-#include "model/Json.h"
+#include "model/common/Json.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ManualScheduler.h"

@@ -1,9 +1,9 @@
 // A chat's run follower reads a run's event log, folds the message's events into a run graph
 // and words the notes it shows: 10,000 events and 10,000 notes.
-#include "model/PipelineDocument.h"
-#include "model/RunEvent.h"
-#include "model/RunGraph.h"
-#include "model/RunNoteWording.h"
+#include "model/pipeline/PipelineDocument.h"
+#include "model/run/RunEvent.h"
+#include "model/run/RunGraph.h"
+#include "model/run/RunNoteWording.h"
 
 #include <benchmark/benchmark.h>
 

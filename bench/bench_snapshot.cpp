@@ -1,7 +1,7 @@
 // One engine snapshot over a state folder of 50 instances with every file an instance can
 // have, as the polling loop reads it every few seconds; and its cost per instance.
-#include "engine/SupervisorClient.h"
-#include "model/SupervisorSnapshot.h"
+#include "engine/client/SupervisorClient.h"
+#include "model/snapshot/SupervisorSnapshot.h"
 
 #include "EngineStateBuilder.h"
 

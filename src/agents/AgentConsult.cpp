@@ -1,7 +1,7 @@
 #include "agents/AgentConsult.h"
 
 #include "agents/UserCharacters.h"
-#include "model/UiText.h"
+#include "model/common/UiText.h"
 
 #include <QSet>
 

@@ -3,7 +3,7 @@
 #include "agents/AgentConsult.h"
 #include "agents/UserCharacters.h"
 #include "agents/WorkerActivity.h"
-#include "model/Json.h"
+#include "model/common/Json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

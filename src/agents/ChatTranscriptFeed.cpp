@@ -2,7 +2,7 @@
 
 #include "agents/ClaudeConfigFolder.h"
 #include "agents/WorkerActivity.h"
-#include "model/Json.h"
+#include "model/common/Json.h"
 
 #include <QCryptographicHash>
 #include <QFutureWatcher>

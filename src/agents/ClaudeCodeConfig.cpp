@@ -1,9 +1,9 @@
 #include "agents/ClaudeCodeConfig.h"
 
 #include "agents/ForeignJsonFile.h"
-#include "engine/SupervisorClient.h"
-#include "model/Json.h"
-#include "model/UiText.h"
+#include "engine/client/SupervisorClient.h"
+#include "model/common/Json.h"
+#include "model/common/UiText.h"
 #include "persistence/CanonicalPaths.h"
 
 #include <QDir>

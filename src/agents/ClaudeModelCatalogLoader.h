@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ClaudeModelCatalog.h"
+#include "model/product/ClaudeModelCatalog.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "agents/ForeignJsonFile.h"
 
-#include "model/Json.h"
-#include "model/Log.h"
+#include "model/common/Json.h"
+#include "model/common/Log.h"
 
 #include <QDir>
 #include <QFile>

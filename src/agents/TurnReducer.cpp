@@ -1,7 +1,7 @@
 #include "agents/TurnReducer.h"
 
 #include "agents/AgentConsult.h"
-#include "model/UiText.h"
+#include "model/common/UiText.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "agents/AgentEvent.h"
-#include "model/ConversationBlock.h"
+#include "model/chat/ConversationBlock.h"
 
 #include <QHash>
 #include <QString>

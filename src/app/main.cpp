@@ -1,7 +1,7 @@
 #include "app/DisplayCheck.h"
 #include "app/MainWindow.h"
 #include "platform/AppIcon.h"
-#include "engine/ProcessRunner.h"
+#include "engine/process/ProcessRunner.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/Trace.h"
 #include "platform/MenuBarExtra.h"

@@ -1,6 +1,6 @@
 #include "persistence/AppSettingsStore.h"
 
-#include "model/Log.h"
+#include "model/common/Log.h"
 
 #include <QDateTime>
 #include <QSettings>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/AppSettings.h"
+#include "model/product/AppSettings.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "persistence/AttachmentFiles.h"
 
-#include "model/Json.h"
+#include "model/common/Json.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Attachment.h"
+#include "model/chat/Attachment.h"
 
 #include <QString>
 

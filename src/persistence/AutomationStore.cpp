@@ -1,7 +1,7 @@
 #include "persistence/AutomationStore.h"
 
-#include "model/Log.h"
-#include "model/UiText.h"
+#include "model/common/Log.h"
+#include "model/common/UiText.h"
 #include "persistence/CoalescedWrites.h"
 
 #include <QDir>

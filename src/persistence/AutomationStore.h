@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/Automation.h"
-#include "model/AutomationRun.h"
-#include "model/KeptElements.h"
-#include "model/WorkCopy.h"
+#include "model/run/Automation.h"
+#include "model/run/AutomationRun.h"
+#include "model/common/KeptElements.h"
+#include "model/work/WorkCopy.h"
 #include "persistence/JSONFile.h"
 
 #include <QDateTime>

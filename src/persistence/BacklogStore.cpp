@@ -1,8 +1,8 @@
 #include "persistence/BacklogStore.h"
 
-#include "model/AppChannel.h"
-#include "model/Log.h"
-#include "model/UiText.h"
+#include "model/common/AppChannel.h"
+#include "model/common/Log.h"
+#include "model/common/UiText.h"
 #include "persistence/AttachmentFiles.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/PathPresence.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Attachment.h"
-#include "model/BacklogTask.h"
+#include "model/chat/Attachment.h"
+#include "model/work/BacklogTask.h"
 #include "persistence/JSONFile.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "persistence/CaptureStore.h"
 
-#include "model/Json.h"
-#include "model/Log.h"
+#include "model/common/Json.h"
+#include "model/common/Log.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/CoalescedWrites.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Attachment.h"
-#include "model/CaptureItem.h"
+#include "model/chat/Attachment.h"
+#include "model/chat/CaptureItem.h"
 
 #include <QObject>
 #include <QString>

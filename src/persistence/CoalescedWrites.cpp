@@ -1,6 +1,6 @@
 #include "persistence/CoalescedWrites.h"
 
-#include "model/Log.h"
+#include "model/common/Log.h"
 #include "persistence/Scheduler.h"
 #include "persistence/SerialQueueScheduler.h"
 

@@ -2,7 +2,7 @@
 // the open and the viewed archived chat, and the changes of whole chats.
 #include "persistence/ConversationStore.h"
 
-#include "model/UiText.h"
+#include "model/common/UiText.h"
 
 namespace orvane {
 

@@ -2,7 +2,7 @@
 // Every change that matters ends with the coalesced save of conversations.json.
 #include "persistence/ConversationStore.h"
 
-#include "model/UiText.h"
+#include "model/common/UiText.h"
 
 namespace orvane {
 

@@ -2,7 +2,7 @@
 // to chats.json at once.
 #include "persistence/ConversationStore.h"
 
-#include "model/Json.h"
+#include "model/common/Json.h"
 
 #include <algorithm>
 

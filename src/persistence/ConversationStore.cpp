@@ -1,8 +1,8 @@
 #include "persistence/ConversationStore.h"
 
-#include "model/Json.h"
-#include "model/Log.h"
-#include "model/UiText.h"
+#include "model/common/Json.h"
+#include "model/common/Log.h"
+#include "model/common/UiText.h"
 
 #include <QJsonArray>
 #include <QTextBoundaryFinder>

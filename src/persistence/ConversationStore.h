@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Chat.h"
-#include "model/ConversationEntry.h"
+#include "model/chat/Chat.h"
+#include "model/chat/ConversationEntry.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/JSONFile.h"
 

@@ -1,6 +1,6 @@
 #include "persistence/EventLog.h"
 
-#include "model/Log.h"
+#include "model/common/Log.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/AppEvent.h"
-#include "model/KeptElements.h"
+#include "model/product/AppEvent.h"
+#include "model/common/KeptElements.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/JSONFile.h"
 

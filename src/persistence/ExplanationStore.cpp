@@ -1,7 +1,7 @@
 #include "persistence/ExplanationStore.h"
 
-#include "model/Json.h"
-#include "model/Log.h"
+#include "model/common/Json.h"
+#include "model/common/Log.h"
 #include "persistence/CoalescedWrites.h"
 
 #include <QFileInfo>

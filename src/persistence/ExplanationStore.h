@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/ExplainProfile.h"
-#include "model/Explanation.h"
+#include "model/product/ExplainProfile.h"
+#include "model/product/Explanation.h"
 #include "persistence/JSONFile.h"
 
 #include <QDateTime>

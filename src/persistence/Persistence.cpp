@@ -1,6 +1,6 @@
 #include "persistence/Persistence.h"
 
-#include "model/AppChannel.h"
+#include "model/common/AppChannel.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "persistence/ProductsStore.h"
 
-#include "model/Log.h"
-#include "model/ProjectKind.h"
+#include "model/common/Log.h"
+#include "model/product/ProjectKind.h"
 #include "persistence/ProjectsStore.h"
 
 #include <algorithm>

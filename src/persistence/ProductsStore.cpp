@@ -1,6 +1,6 @@
 #include "persistence/ProductsStore.h"
 
-#include "model/UiText.h"
+#include "model/common/UiText.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/StoreList.h"
 

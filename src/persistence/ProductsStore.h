@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/Json.h"
-#include "model/KeptElements.h"
-#include "model/Product.h"
+#include "model/common/Json.h"
+#include "model/common/KeptElements.h"
+#include "model/product/Product.h"
 #include "persistence/JSONFile.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "persistence/ProjectsStore.h"
 
-#include "model/Json.h"
-#include "model/SupervisorSnapshot.h"
+#include "model/common/Json.h"
+#include "model/snapshot/SupervisorSnapshot.h"
 #include "persistence/CanonicalPaths.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/StoreList.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "model/DeliveryMode.h"
-#include "model/KeptElements.h"
-#include "model/Project.h"
-#include "model/ProjectKind.h"
-#include "model/ProjectLiveStatus.h"
+#include "model/chat/DeliveryMode.h"
+#include "model/common/KeptElements.h"
+#include "model/product/Project.h"
+#include "model/product/ProjectKind.h"
+#include "model/product/ProjectLiveStatus.h"
 #include "persistence/JSONFile.h"
 
 #include <QDateTime>

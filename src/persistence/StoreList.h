@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/KeptElements.h"
+#include "model/common/KeptElements.h"
 #include "persistence/JSONFile.h"
 
 #include <QJsonArray>

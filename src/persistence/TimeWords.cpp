@@ -1,6 +1,6 @@
 #include "persistence/TimeWords.h"
 
-#include "model/UiText.h"
+#include "model/common/UiText.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>

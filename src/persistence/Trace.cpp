@@ -1,7 +1,7 @@
 #include "persistence/Trace.h"
 
-#include "model/AppChannel.h"
-#include "model/RunContext.h"
+#include "model/common/AppChannel.h"
+#include "model/common/RunContext.h"
 #include "persistence/Persistence.h"
 #include "persistence/PrivateTempFolder.h"
 

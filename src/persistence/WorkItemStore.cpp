@@ -1,6 +1,6 @@
 #include "persistence/WorkItemStore.h"
 
-#include "model/Json.h"
+#include "model/common/Json.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/StoreList.h"
 

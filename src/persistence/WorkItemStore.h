@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/KeptElements.h"
-#include "model/WorkItem.h"
-#include "model/WorkPriority.h"
+#include "model/common/KeptElements.h"
+#include "model/work/WorkItem.h"
+#include "model/work/WorkPriority.h"
 #include "persistence/JSONFile.h"
 
 #include <QDateTime>

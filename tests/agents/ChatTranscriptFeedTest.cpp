@@ -1,7 +1,7 @@
 #include "agents/ChatTranscriptFeed.h"
 
 #include "TranscriptLines.h"
-#include "model/Json.h"
+#include "model/common/Json.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ManualScheduler.h"
 

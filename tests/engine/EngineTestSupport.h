@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ProcessRunner.h"
+#include "engine/process/ProcessRunner.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

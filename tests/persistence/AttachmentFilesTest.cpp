@@ -1,4 +1,4 @@
-#include "model/Json.h"
+#include "model/common/Json.h"
 #include "persistence/AttachmentFiles.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/Persistence.h"

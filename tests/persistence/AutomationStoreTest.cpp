@@ -1,6 +1,6 @@
 #include "LogCapture.h"
 
-#include "model/Json.h"
+#include "model/common/Json.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ManualScheduler.h"

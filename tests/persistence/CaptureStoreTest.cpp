@@ -1,6 +1,6 @@
 #include "persistence/CaptureStore.h"
 
-#include "model/Json.h"
+#include "model/common/Json.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ManualScheduler.h"
 #include "persistence/Persistence.h"

@@ -1,6 +1,6 @@
 #include "ConversationStoreTest.h"
 
-#include "model/UiText.h"
+#include "model/common/UiText.h"
 
 namespace orvane::test {
 namespace {

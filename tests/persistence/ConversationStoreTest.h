@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Json.h"
+#include "model/common/Json.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ManualScheduler.h"

@@ -1,7 +1,7 @@
 #include "persistence/ExplanationStore.h"
 
 #include "LogCapture.h"
-#include "model/Json.h"
+#include "model/common/Json.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ManualScheduler.h"
 #include "support/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "model/AppChannel.h"
+#include "model/common/AppChannel.h"
 #include "persistence/Persistence.h"
 #include "support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "model/Json.h"
+#include "model/common/Json.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ManualScheduler.h"
 #include "persistence/ProductsStore.h"

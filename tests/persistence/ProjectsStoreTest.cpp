@@ -1,6 +1,6 @@
 #include "LogCapture.h"
 
-#include "model/SupervisorSnapshot.h"
+#include "model/snapshot/SupervisorSnapshot.h"
 #include "persistence/CanonicalPaths.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ManualScheduler.h"

@@ -1,7 +1,7 @@
 #include "persistence/Trace.h"
 
 #include "LogCapture.h"
-#include "model/Log.h"
+#include "model/common/Log.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

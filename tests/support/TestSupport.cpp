@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
@@ -54,8 +55,8 @@ QStringList uiTextKeys(const QString& areaFolder)
     static const QRegularExpression call(QStringLiteral(R"re(uiText\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+))re"));
     static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
     QStringList keys;
-    for (const QString& name : sources.entryList({QStringLiteral("*.cpp")}, QDir::Files)) {
-        QFile file(sources.filePath(name));
+    for (QDirIterator it(sources.path(), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile file(it.next());
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QString text = QString::fromUtf8(file.readAll());

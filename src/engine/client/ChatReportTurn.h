@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/files/ChatReportRequest.h"
+#include "engine/process/ProcessRunner.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <optional>
+
+namespace orvane {
+
+class SupervisorClient;
+
+// One report-only turn under way: the request file, the delivery run, then one look a round
+// until the worker's page appears, the engine lists the message as failed, or the wait runs
+// out. It lives on the caller's thread as a child of the caller's context, delivers exactly
+// one result, and deletes itself afterwards; nothing is delivered when the context goes first.
+class ChatReportTurn final : public QObject {
+public:
+    using Result = std::expected<QString, ChatReportFailure>;
+
+    struct Arguments {
+        QString projectPath;
+        // The engine folder whose report directive the request is built from.
+        QString engineFolder;
+        QString claudeSessionID;
+        std::optional<QString> branch;
+        std::optional<QString> runID;
+        // "English", "Ukrainian" or "Russian".
+        QString language;
+        QString chatTitle;
+        QString firstMessage;
+        // Rounds allowed after the message left the engine's queue (chat sessions pass 1,200).
+        double deliveredLimit = 1200;
+    };
+
+    static constexpr double kDeliveryLimit = 660;
+
+    ChatReportTurn(const SupervisorClient& client, Arguments arguments, std::chrono::milliseconds round, QObject* context,
+                   std::function<void(const Result&)> done);
+
+    void start();
+    // Ends the wait at its next round with "timed out"; a sleeping round looks at once.
+    void cancel();
+
+    // The delivery script's run, as a worker message is sent: the relay message, the request's
+    // id as message id, the plain pipeline, resumption allowed, screen answers waited for.
+    [[nodiscard]] static RunRequest deliveryRequest(const QString& script, const ChatReportRequest& request,
+                                                    const Arguments& arguments);
+
+private:
+    void look();
+    void finish(const Result& result);
+
+    const SupervisorClient& m_client;
+    Arguments m_arguments;
+    std::chrono::milliseconds m_round;
+    std::function<void(const Result&)> m_done;
+    std::optional<ChatReportRequest> m_request;
+    ChatReportWait m_wait;
+    QTimer m_sleep;
+    bool m_cancelled = false;
+    bool m_finished = false;
+};
+
+} // namespace orvane

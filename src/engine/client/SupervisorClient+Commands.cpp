@@ -1,0 +1,303 @@
+// The engine's sub-commands, the concurrent dispatch and the worker sessions.
+#include "engine/client/SupervisorClient.h"
+
+#include "engine/files/ElsewhereEvidence.h"
+#include "persistence/PrivateTempFolder.h"
+#include "engine/client/WorkerSessions.h"
+#include "model/work/CommitPreview.h"
+#include "model/work/DirtyTree.h"
+#include "model/work/DirtyTreeChoice.h"
+#include "model/work/HeavyFiles.h"
+#include "model/common/Json.h"
+#include "model/common/Log.h"
+#include "model/run/RunSpec.h"
+#include "model/run/RunStrategy.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace orvane {
+
+namespace {
+
+constexpr double kStateTimeout = 30;
+constexpr double kActionTimeout = 60;
+constexpr double kElsewhereTimeout = 7500;
+constexpr double kDispatchTimeout = 120;
+
+using Done = std::function<void(const CommandResult&)>;
+
+// Hands a result that needed no child to `done` through the event loop, as a run would,
+// and only while `context` lives.
+void answerLater(QObject* context, Done done, CommandResult result)
+{
+    QMetaObject::invokeMethod(context, [done = std::move(done), result = std::move(result)] { done(result); },
+                              Qt::QueuedConnection);
+}
+
+CommandResult notLaunched(const QString& reason)
+{
+    CommandResult result;
+    result.stderr = reason;
+    result.exitCode = -1;
+    result.launched = false;
+    result.endedBy = CommandEnd::exited();
+    return result;
+}
+
+bool cleanExit(const CommandResult& result)
+{
+    return result.launched && result.exitCode == 0;
+}
+
+// The pending tool servers of mcp-state's answer: "pending" of a non-empty JSON object on the
+// last line (split at every line break), when it is a list of texts.
+std::optional<QStringList> pendingToolServers(const CommandResult& result)
+{
+    if (!cleanExit(result))
+        return std::nullopt;
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\n\\r\\x{0B}\\x{0C}\\x{85}\\x{2028}\\x{2029}]+"));
+    const QStringList lines = result.stdout.split(lineBreaks, Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return std::nullopt;
+    const auto value = json::parse(lines.last().toUtf8());
+    if (!value || !value->isObject() || value->toObject().isEmpty())
+        return std::nullopt;
+    const QJsonValue pending = value->toObject().value(QStringLiteral("pending"));
+    if (!pending.isArray())
+        return std::nullopt;
+    QStringList names;
+    for (const QJsonValue& name : pending.toArray()) {
+        if (!name.isString())
+            return std::nullopt;
+        names.append(name.toString());
+    }
+    return names;
+}
+
+// Writes the run specification for the dispatch script: a new file "runspec-" + 8 upper-case
+// hexadecimal digits + ".json" in the private temporary folder, created exclusively with mode
+// 0600 (it carries the task's objective and paths). None when it cannot be written.
+std::optional<QString> writeRunSpecFile(const RunSpec& spec)
+{
+    const QByteArray bytes = spec.fileBytes();
+    const auto folder = PrivateTempFolder::path();
+    if (bytes.isEmpty() || !folder)
+        return std::nullopt;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const QString name = QStringLiteral("runspec-") + json::uuidText(QUuid::createUuid()).left(8) + QStringLiteral(".json");
+        QFile file(*folder + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            if (file.exists())
+                continue;
+            break;
+        }
+        if (file.write(bytes) == bytes.size() && file.flush()) {
+            file.close();
+            return file.fileName();
+        }
+        file.close();
+        file.remove();
+        break;
+    }
+    qCWarning(lcDispatch) << "run specification not written; the dispatch goes on without it";
+    return std::nullopt;
+}
+
+} // namespace
+
+// ---- sub-commands --------------------------------------------------------------------------
+
+void SupervisorClient::allowGit(const QString& folder, QObject* context, Done done) const
+{
+    ProcessRunner::run(m_corvathaneCmd.request(QStringLiteral("allow-git \"$2\" 2>&1"), {folder}, kActionTimeout), context,
+                       std::move(done));
+}
+
+void SupervisorClient::verifyElsewhere(const QString& projectFolder, const QString& otherFolder,
+                                       const std::optional<QString>& runID, QObject* context,
+                                       std::function<void(const ElsewhereEvidence&)> done) const
+{
+    const RunRequest request = m_corvathaneCmd.request(QStringLiteral("verify-elsewhere \"$2\" \"$3\" \"$4\" 2>/dev/null"),
+                                                       {projectFolder, otherFolder, runID.value_or(QString())},
+                                                       kElsewhereTimeout);
+    const QString stateDir = m_paths.stateDir;
+    QPointer<SupervisorClient> self(const_cast<SupervisorClient*>(this));
+    QPointer<QObject> guard(context);
+    ProcessRunner::run(request, context, [self, stateDir, guard, done = std::move(done)](const CommandResult& result) mutable {
+        // Reading the evidence file is a reading of the engine's files: on the executor.
+        if (self && guard)
+            self->perform(guard, [result, stateDir] { return ElsewhereEvidence::fromResult(result, stateDir); }, std::move(done));
+    });
+}
+
+void SupervisorClient::dirtyState(const QString& folder, QObject* context,
+                                  std::function<void(const std::optional<DirtyTree>&)> done) const
+{
+    ProcessRunner::run(m_corvathaneCmd.request(QStringLiteral("dirty-state \"$2\" 2>/dev/null"), {folder}, kStateTimeout), context,
+                       [done = std::move(done)](const CommandResult& result) {
+                           done(cleanExit(result) ? DirtyTree::decode(result.stdout) : std::nullopt);
+                       });
+}
+
+void SupervisorClient::commitPreview(const QString& folder, QObject* context,
+                                     std::function<void(const std::optional<CommitPreview>&)> done) const
+{
+    ProcessRunner::run(m_corvathaneCmd.request(QStringLiteral("commit-preview \"$2\" 2>/dev/null"), {folder}, kActionTimeout),
+                       context, [done = std::move(done)](const CommandResult& result) {
+                           done(cleanExit(result) ? CommitPreview::decode(result.stdout) : std::nullopt);
+                       });
+}
+
+void SupervisorClient::heavyState(const QString& folder, QObject* context,
+                                  std::function<void(const std::optional<HeavyFiles>&)> done) const
+{
+    ProcessRunner::run(m_corvathaneCmd.request(QStringLiteral("heavy-state \"$2\" 2>/dev/null"), {folder}, kStateTimeout), context,
+                       [done = std::move(done)](const CommandResult& result) {
+                           done(cleanExit(result) ? HeavyFiles::decode(result.stdout) : std::nullopt);
+                       });
+}
+
+void SupervisorClient::heavyExclude(const QString& folder, HeavyRuleFile target, QObject* context, Done done) const
+{
+    const QString word = target == HeavyRuleFile::Gitignore ? QStringLiteral("gitignore") : QStringLiteral("local");
+    ProcessRunner::run(m_corvathaneCmd.request(QStringLiteral("heavy-exclude \"$2\" \"$3\" 2>&1"), {folder, word}, kStateTimeout),
+                       context, std::move(done));
+}
+
+void SupervisorClient::mcpState(const QString& folder, QObject* context,
+                                std::function<void(const std::optional<QStringList>&)> done) const
+{
+    ProcessRunner::run(m_corvathaneCmd.request(QStringLiteral("mcp-state \"$2\" 2>/dev/null"), {folder}, kStateTimeout), context,
+                       [done = std::move(done)](const CommandResult& result) { done(pendingToolServers(result)); });
+}
+
+void SupervisorClient::mcpDecide(const QString& folder, ToolServerChoice choice, QObject* context, Done done) const
+{
+    const QString word = choice == ToolServerChoice::Enable ? QStringLiteral("enable") : QStringLiteral("skip");
+    ProcessRunner::run(m_corvathaneCmd.request(QStringLiteral("mcp-decide \"$2\" \"$3\" 2>&1"), {folder, word}, kStateTimeout),
+                       context, std::move(done));
+}
+
+void SupervisorClient::mcpCarry(const QString& sourceFolder, const QString& copyFolder, QObject* context, Done done) const
+{
+    ProcessRunner::run(m_corvathaneCmd.request(QStringLiteral("mcp-carry \"$2\" \"$3\" 2>&1"), {sourceFolder, copyFolder},
+                                               kStateTimeout),
+                       context, std::move(done));
+}
+
+void SupervisorClient::stopRun(const QString& projectFolder, QObject* context, Done done) const
+{
+    ProcessRunner::run(m_corvathaneCmd.request(QStringLiteral("stop \"$2\" 2>&1"), {projectFolder}, kActionTimeout), context,
+                       std::move(done));
+}
+
+void SupervisorClient::stopAll(QObject* context, Done done) const
+{
+    ProcessRunner::run(m_corvathaneCmd.request(QStringLiteral("stop --all 2>&1"), {}, kActionTimeout), context, std::move(done));
+}
+
+void SupervisorClient::enqueueTask(const QString& folder, const QString& mission, QObject* context, Done done) const
+{
+    ProcessRunner::run(m_pelquistCmd.request(QStringLiteral("add \"$2\" \"$3\" 2>&1"), {folder, mission}, kStateTimeout), context,
+                       std::move(done));
+}
+
+void SupervisorClient::startQueueRunner(const RunStrategy& strategy, QObject* context, Done done) const
+{
+    RunRequest request = m_pelquistCmd.request(QStringLiteral("run 2>&1"), {}, kStateTimeout);
+    request.extraEnv = runEnvironment(strategy);
+    ProcessRunner::run(std::move(request), context, std::move(done));
+}
+
+// ---- concurrent dispatch ---------------------------------------------------------------------
+
+void SupervisorClient::dispatchConcurrent(const QString& workFolder, const QString& mission,
+                                          const std::optional<RunSpec>& runSpec, const RunStrategy& strategy,
+                                          const std::optional<QString>& reportKey, const std::optional<QString>& dispatchID,
+                                          const std::optional<DirtyTreeChoice>& dirtyChoice, QObject* context, Done done) const
+{
+    if (!m_dispatchCmd) {
+        answerLater(context, std::move(done), notLaunched(QStringLiteral("concurrent dispatch unavailable")));
+        return;
+    }
+
+    std::map<QString, QString> env = runEnvironment(strategy);
+    if (dirtyChoice) {
+        const QMap<QString, QString> choice = dirtyChoice->environment();
+        for (auto it = choice.cbegin(); it != choice.cend(); ++it)
+            env[it.key()] = it.value();
+    }
+
+    const std::optional<QString> specFile = runSpec ? writeRunSpecFile(*runSpec) : std::nullopt;
+
+    // $1 is the engine's script; then the folder, the mission and the specification's path;
+    // the option values follow them. Option names are script text, their values are not.
+    QStringList values{workFolder, mission};
+    if (specFile)
+        values.append(*specFile);
+    QStringList options;
+    auto option = [&](const QString& name, const QString& value) {
+        values.append(value);
+        options.append(name + QStringLiteral(" \"$") + QString::number(values.size() + 1) + QLatin1Char('"'));
+    };
+    if (reportKey)
+        option(QStringLiteral("--report-key"), *reportKey);
+    if (dispatchID && !dispatchID->isEmpty())
+        option(QStringLiteral("--dispatch-id"), *dispatchID);
+    if (specFile)
+        options.append(QStringLiteral("--runspec \"$4\""));
+    options.append(QStringLiteral("\"$2\" \"$3\" 2>&1"));
+
+    RunRequest request = m_dispatchCmd->request(options.join(QLatin1Char(' ')), values, kDispatchTimeout);
+    request.extraEnv = std::move(env);
+    ProcessRunner::run(std::move(request), context, [specFile, done = std::move(done)](const CommandResult& result) {
+        // The engine has taken what it needs by now; the task's text does not stay behind.
+        if (specFile)
+            QFile::remove(*specFile);
+        done(result);
+    });
+}
+
+// ---- worker sessions -------------------------------------------------------------------------
+
+void SupervisorClient::capturePane(const QString& session, int lines, QObject* context,
+                                   std::function<void(const QString&)> done) const
+{
+    WorkerSessions::capturePane(session, lines, context, std::move(done));
+}
+
+QString SupervisorClient::capturePaneAndWait(const QString& session, int lines) const
+{
+    return WorkerSessions::capturePaneAndWait(session, lines);
+}
+
+void SupervisorClient::hasSession(const QString& session, QObject* context, std::function<void(bool)> done) const
+{
+    WorkerSessions::hasSession(session, context, std::move(done));
+}
+
+void SupervisorClient::killSession(const QString& session, QObject* context, Done done) const
+{
+    WorkerSessions::killSession(session, context, std::move(done));
+}
+
+void SupervisorClient::runningCommandCount(const QString& session, QObject* context, std::function<void(qint64)> done) const
+{
+    WorkerSessions::runningCommandCount(session, context, std::move(done));
+}
+
+void SupervisorClient::sweepOrphanSessions(QObject* context, std::function<void(int)> done) const
+{
+    const auto temp = PrivateTempFolder::path();
+    if (!temp) {
+        QMetaObject::invokeMethod(context, [done = std::move(done)] { done(0); }, Qt::QueuedConnection);
+        return;
+    }
+    WorkerSessions::sweepOrphanSessions(*temp, context, std::move(done));
+}
+
+} // namespace orvane

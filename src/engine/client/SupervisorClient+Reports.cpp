@@ -1,0 +1,73 @@
+#include "engine/files/EngineNames.h"
+#include "engine/client/SupervisorClient.h"
+#include "model/common/Json.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace orvane {
+
+ChatReportTurn* SupervisorClient::requestReportTurn(ChatReportTurn::Arguments arguments, QObject* context,
+                                                   std::function<void(const ChatReportTurn::Result&)> done,
+                                                   std::chrono::milliseconds round) const
+{
+    auto* turn = new ChatReportTurn(*this, std::move(arguments), round, context, std::move(done));
+    // Started on the next turn of the event loop, so a result is never handed over inside this call.
+    QMetaObject::invokeMethod(turn, &ChatReportTurn::start, Qt::QueuedConnection);
+    return turn;
+}
+
+std::optional<QString> SupervisorClient::reportArtifactPath(const QString& reportName) const
+{
+    if (!EngineNames::isSafeName(reportName))
+        return std::nullopt;
+    const QString folder = m_paths.stateDir + QStringLiteral("/reports/") + reportName;
+    QFile pointer(folder + QStringLiteral("/artifact-path"));
+    if (!pointer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString named = QString::fromUtf8(pointer.readAll()).trimmed();
+    if (named.isEmpty() || !QDir::isAbsolutePath(named))
+        return std::nullopt;
+    const QString page = QFileInfo(named).canonicalFilePath();
+    if (page.isEmpty())
+        return std::nullopt;
+    const QFileInfo info(page);
+    if (!info.isFile() || info.size() <= 0 || !page.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+        return std::nullopt;
+    const QString realFolder = QFileInfo(folder).canonicalFilePath();
+    const bool inReportFolder = !realFolder.isEmpty() && page.startsWith(realFolder + QLatin1Char('/'));
+    const QStringList above = page.split(QLatin1Char('/')).mid(0, page.count(QLatin1Char('/')));
+    const bool inArtifacts = above.contains(QStringLiteral("artifacts"));
+    if (!inReportFolder && !inArtifacts)
+        return std::nullopt;
+    return page;
+}
+
+std::optional<QString> SupervisorClient::chatReportFile(const QString& reportName, const QString& fallbackTitle,
+                                                        const ReportPageBuilder& buildPage) const
+{
+    if (auto named = reportArtifactPath(reportName))
+        return named;
+    if (!EngineNames::isSafeName(reportName) || !buildPage)
+        return std::nullopt;
+    const QString folder = m_paths.stateDir + QStringLiteral("/reports/") + reportName;
+    QFile manifestFile(folder + QStringLiteral("/report.json"));
+    if (!manifestFile.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const auto parsed = json::parse(manifestFile.readAll());
+    if (!parsed)
+        return std::nullopt;
+    const auto manifest = ReportManifest::fromJson(*parsed);
+    if (!manifest || !manifest->hasContent())
+        return std::nullopt;
+    const QString pagePath = folder + QStringLiteral("/report.html");
+    QSaveFile page(pagePath);
+    const QByteArray bytes = buildPage(*manifest, fallbackTitle).toUtf8();
+    if (!page.open(QIODevice::WriteOnly) || page.write(bytes) != bytes.size() || !page.commit())
+        return std::nullopt;
+    return pagePath;
+}
+
+} // namespace orvane

@@ -1,0 +1,478 @@
+// Answering the questions Claude Code shows on a worker's own screen with tmux key presses.
+#include "engine/client/SupervisorClient.h"
+
+#include "engine/client/DeliverLater.h"
+#include "engine/files/TerminalQuestionParser.h"
+#include "model/common/Json.h"
+#include "model/chat/PendingQuestion.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSaveFile>
+#include <QSet>
+#include <QTimer>
+#include <QUuid>
+
+#include <deque>
+#include <memory>
+
+namespace orvane {
+
+namespace {
+
+using Done = std::function<void(const CommandResult&)>;
+
+const QString kTurnsName = QStringLiteral("orvane-screen-turns");
+
+// One answer at a time per worker session: two answers given at once (the phone and the
+// desktop) would otherwise interleave their cursor moves and could pick an option neither
+// person chose. Lives on the main thread as the client's child; every step of an answer runs
+// with it as context, so a turn is always handed on, and goes with the client.
+class ScreenTurns final : public QObject {
+public:
+    using Release = std::function<void()>;
+
+    explicit ScreenTurns(QObject* parent)
+        : QObject(parent)
+    {
+        setObjectName(kTurnsName);
+    }
+
+    static ScreenTurns* of(const SupervisorClient* client)
+    {
+        auto* owner = const_cast<SupervisorClient*>(client);
+        if (auto* found = owner->findChild<QObject*>(kTurnsName, Qt::FindDirectChildrenOnly))
+            return static_cast<ScreenTurns*>(found);
+        return new ScreenTurns(owner);
+    }
+
+    // Runs `work` once the session is free; `work` calls its release exactly once when done.
+    void take(const QString& session, std::function<void(Release)> work)
+    {
+        auto start = [this, session, work = std::move(work)] {
+            auto released = std::make_shared<bool>(false);
+            work([this, session, released] {
+                if (*released)
+                    return;
+                *released = true;
+                handOn(session);
+            });
+        };
+        if (m_busy.contains(session)) {
+            m_waiting[session].push_back(std::move(start));
+            return;
+        }
+        m_busy.insert(session);
+        start();
+    }
+
+private:
+    void handOn(const QString& session)
+    {
+        auto it = m_waiting.find(session);
+        if (it == m_waiting.end() || it->empty()) {
+            m_waiting.remove(session);
+            m_busy.remove(session);
+            return;
+        }
+        auto next = std::move(it->front());
+        it->pop_front();
+        // Through the event loop, so a long queue never deepens the stack.
+        QTimer::singleShot(0, this, std::move(next));
+    }
+
+    QSet<QString> m_busy;
+    QHash<QString, std::deque<std::function<void()>>> m_waiting;
+};
+
+// An exact tmux target: a bare name also matches other sessions by prefix or pattern, so keys
+// meant for "corvathane-app-1" could reach "corvathane-app-1-old".
+QString paneTarget(const QString& session)
+{
+    return QLatin1Char('=') + session + QLatin1Char(':');
+}
+
+bool exitedCleanly(const CommandResult& result)
+{
+    return result.launched && result.exitCode == 0;
+}
+
+CommandResult emptySuccess()
+{
+    CommandResult result;
+    result.exitCode = 0;
+    result.launched = true;
+    result.endedBy = CommandEnd::exited();
+    return result;
+}
+
+std::optional<QString> questionText(const PendingUserQuestion& question)
+{
+    if (question.questions.empty())
+        return std::nullopt;
+    return question.questions.front().question;
+}
+
+// Hands the result to the caller on its context's thread, only while that context lives.
+template <class T>
+void handBack(const QPointer<QObject>& context, std::function<void(const T&)> done, T value)
+{
+    if (!context)
+        return;
+    QMetaObject::invokeMethod(context.data(), [done = std::move(done), value = std::move(value)] { done(value); });
+}
+
+RunRequest tmuxRequest(const QString& script, QStringList args)
+{
+    return RunRequest{.script = script, .args = std::move(args), .timeout = SupervisorClient::kTmuxTimeout};
+}
+
+const QString kMoveLines = QStringLiteral("set -e\n"
+                                          "i=0\n"
+                                          "while [ \"$i\" -lt \"$2\" ]; do\n"
+                                          "  tmux send-keys -t \"$1\" \"$3\"\n"
+                                          "  i=$((i + 1))\n"
+                                          "done\n"
+                                          "tmux send-keys -t \"$1\" Enter");
+
+// The steps of one answer, all on the main thread with the session's turns as context.
+class ScreenSteps final {
+public:
+    ScreenSteps(const SupervisorClient* client, ScreenTurns* turns)
+        : m_client(client)
+        , m_turns(turns)
+    {
+    }
+
+    void capture(const QString& session, std::function<void(std::optional<PendingUserQuestion>)> next) const
+    {
+        m_client->capturePane(session, SupervisorClient::kScreenLines, m_turns, [next = std::move(next)](const QString& text) {
+            next(TerminalQuestionParser::parse(text));
+        });
+    }
+
+    void run(RunRequest request, Done next) const { ProcessRunner::run(std::move(request), m_turns, std::move(next)); }
+
+    void after(int milliseconds, std::function<void()> next) const
+    {
+        QTimer::singleShot(milliseconds, m_turns, std::move(next));
+    }
+
+    // The steps below hold their loop state weakly; what is pending (a run, a timer, a capture)
+    // holds it strongly, so the state goes when the last step has answered.
+    void sendKeys(const QStringList& keys, const QString& session, const PendingUserQuestion& question, Done done) const
+    {
+        const ScreenSteps steps = *this;
+        struct State {
+            QStringList keys;
+            qsizetype next = 0;
+            std::optional<CommandResult> last;
+            std::function<void()> step;
+        };
+        auto state = std::make_shared<State>();
+        state->keys = keys;
+        const std::optional<QString> expected = questionText(question);
+        std::weak_ptr<State> weak = state;
+        auto afterRun = [weak, done](const CommandResult& result) {
+            const auto state = weak.lock();
+            if (!state)
+                return;
+            if (!exitedCleanly(result)) {
+                done(result);
+                return;
+            }
+            state->last = result;
+            state->step();
+        };
+        state->step = [steps, weak, session, expected, done, afterRun] {
+            const auto state = weak.lock();
+            if (!state)
+                return;
+            if (state->next >= state->keys.size()) {
+                CommandResult result = emptySuccess();
+                if (state->last) {
+                    result = *state->last;
+                    result.exitCode = 0;
+                    result.launched = true;
+                }
+                done(result);
+                return;
+            }
+            const QString key = state->keys.at(state->next++);
+            if (key == QLatin1StringView("Enter?")) {
+                // A conditional Enter: only while the same question is still shown a moment later.
+                steps.after(300, [steps, state, session, expected, afterRun] {
+                    steps.capture(session, [steps, state, session, expected, afterRun](std::optional<PendingUserQuestion> shown) {
+                        if (shown && questionText(*shown) == expected)
+                            steps.run(SupervisorClient::screenEnterRequest(session), [state, afterRun](const CommandResult& r) {
+                                afterRun(r);
+                            });
+                        else
+                            state->step();
+                    });
+                });
+                return;
+            }
+            steps.run(SupervisorClient::screenKeyRequest(session, key),
+                [state, afterRun](const CommandResult& r) { afterRun(r); });
+        };
+        state->step();
+    }
+
+    void submitReview(const QString& session, const std::optional<QString>& answered,
+                      std::function<void(std::optional<CommandResult>)> done) const
+    {
+        const ScreenSteps steps = *this;
+        struct State {
+            int tries = 0;
+            std::function<void()> attempt;
+        };
+        auto state = std::make_shared<State>();
+        std::weak_ptr<State> weak = state;
+        state->attempt = [steps, weak, session, answered, done] {
+            const auto state = weak.lock();
+            if (!state)
+                return;
+            if (++state->tries > 15) {
+                done(std::nullopt);
+                return;
+            }
+            steps.after(80, [steps, state, session, answered, done] {
+                steps.capture(session, [steps, state, session, answered, done](std::optional<PendingUserQuestion> shown) {
+                    if (!shown || (!shown->terminalReview && questionText(*shown) == answered)) {
+                        state->attempt();
+                        return;
+                    }
+                    const auto submit = shown->terminalOptionIndices.find(QStringLiteral("Надіслати відповіді"));
+                    if (!shown->terminalReview || !shown->terminalSelectedIndex
+                        || submit == shown->terminalOptionIndices.end()) {
+                        done(std::nullopt);
+                        return;
+                    }
+                    const int selected = *shown->terminalSelectedIndex;
+                    const int target = submit->second;
+                    steps.run(SupervisorClient::moveAndSubmitRequest(session, std::abs(target - selected),
+                                                               target < selected ? QStringLiteral("Up")
+                                                                                 : QStringLiteral("Down")),
+                        [done](const CommandResult& result) { done(result); });
+                });
+            });
+        };
+        state->attempt();
+    }
+
+    void answer(const QString& answer, const QString& session, const PendingUserQuestion& question, Done done) const
+    {
+        const ScreenSteps steps = *this;
+        if (const auto keys = question.terminalKeys.find(answer); keys != question.terminalKeys.end()) {
+            steps.sendKeys(QStringList(keys->second.begin(), keys->second.end()), session, question, std::move(done));
+            return;
+        }
+        if (!question.terminalSelectedIndex) {
+            done(SupervisorClient::screenRefusal(QStringLiteral("Claude вже показує інше питання.")));
+            return;
+        }
+        std::optional<int> target;
+        bool custom = false;
+        if (const auto it = question.terminalOptionIndices.find(answer); it != question.terminalOptionIndices.end()) {
+            target = it->second;
+        } else if (question.terminalCustomOptionIndex) {
+            target = question.terminalCustomOptionIndex;
+            custom = true;
+        }
+        if (!target) {
+            done(SupervisorClient::screenRefusal(QStringLiteral("У формі Claude немає поля для власної відповіді.")));
+            return;
+        }
+        const int selected = *question.terminalSelectedIndex;
+        const QString direction = *target < selected ? QStringLiteral("Up") : QStringLiteral("Down");
+        const bool review = question.terminalReview;
+        const std::optional<QString> text = questionText(question);
+        steps.run(SupervisorClient::moveAndChooseRequest(session, std::abs(*target - selected), direction, custom, answer),
+            [steps, review, session, text, done](const CommandResult& result) {
+                if (!exitedCleanly(result) || review) {
+                    done(result);
+                    return;
+                }
+                steps.submitReview(session, text, [result, done](std::optional<CommandResult> submitted) {
+                    done(submitted.value_or(result));
+                });
+            });
+    }
+
+private:
+    const SupervisorClient* m_client;
+    ScreenTurns* m_turns;
+};
+
+} // namespace
+
+RunRequest SupervisorClient::screenKeyRequest(const QString& session, const QString& key)
+{
+    return tmuxRequest(QStringLiteral("tmux send-keys -t \"$1\" \"$2\""), {paneTarget(session), key});
+}
+
+RunRequest SupervisorClient::screenEnterRequest(const QString& session)
+{
+    return tmuxRequest(QStringLiteral("tmux send-keys -t \"$1\" Enter"), {paneTarget(session)});
+}
+
+RunRequest SupervisorClient::moveAndChooseRequest(const QString& session, int presses, const QString& direction,
+                                                  bool custom, const QString& answer)
+{
+    // A free text of several lines, or one too long for an argument, goes on standard input
+    // into a buffer of its own and is pasted in one piece: typed, its first line break would
+    // submit the first line alone.
+    const bool paste = custom && (answer.size() > kTypedAnswerLimit || answer.contains(QLatin1Char('\n'))
+                                  || answer.contains(QLatin1Char('\r')));
+    const QString script = kMoveLines
+                           + QStringLiteral("\n"
+                                            "if [ \"$4\" = custom ]; then\n"
+                                            "  sleep 0.2\n"
+                                            "  tmux send-keys -t \"$1\" -l -- \"$5\"\n"
+                                            "  tmux send-keys -t \"$1\" Enter\n"
+                                            "elif [ \"$4\" = paste ]; then\n"
+                                            "  sleep 0.2\n"
+                                            "  tmux load-buffer -b \"$5\" -\n"
+                                            "  tmux paste-buffer -d -p -r -b \"$5\" -t \"$1\"\n"
+                                            "  tmux send-keys -t \"$1\" Enter\n"
+                                            "fi");
+    const QString kind = paste ? QStringLiteral("paste") : custom ? QStringLiteral("custom") : QStringLiteral("option");
+    const QString fifth = paste ? QStringLiteral("orvane-answer-") + QUuid::createUuid().toString(QUuid::WithoutBraces) : answer;
+    RunRequest request = tmuxRequest(script, {paneTarget(session), QString::number(presses), direction, kind, fifth});
+    if (paste)
+        request.stdinBytes = answer.toUtf8();
+    return request;
+}
+
+RunRequest SupervisorClient::moveAndSubmitRequest(const QString& session, int presses, const QString& direction)
+{
+    return tmuxRequest(kMoveLines, {paneTarget(session), QString::number(presses), direction});
+}
+
+CommandResult SupervisorClient::screenRefusal(const QString& reason)
+{
+    CommandResult result;
+    result.stderr = reason;
+    result.exitCode = 2;
+    result.launched = false;
+    result.endedBy = CommandEnd::neverStarted();
+    return result;
+}
+
+bool SupervisorClient::sameScreenQuestion(const PendingUserQuestion& a, const PendingUserQuestion& b)
+{
+    // The cursor may move while the question stays; the answer reads it from the new capture.
+    return a.source == b.source && a.questions == b.questions && a.terminalOptionIndices == b.terminalOptionIndices
+           && a.terminalCustomOptionIndex == b.terminalCustomOptionIndex && a.terminalReview == b.terminalReview
+           && a.terminalKeys == b.terminalKeys;
+}
+
+std::optional<QString> SupervisorClient::recordScreenAnswer(const QString& instance, const QString& answer) const
+{
+    // The name comes from the engine's files: only ever one plain folder below "instances".
+    if (!SupervisorPaths::isPlainComponent(instance))
+        return std::nullopt;
+    return writeScreenAnswerFile(m_paths.stateDir + QStringLiteral("/instances/") + instance, answer);
+}
+
+std::optional<QString> SupervisorClient::writeScreenAnswerFile(const QString& instanceFolder, const QString& answer)
+{
+    const QDir folder(instanceFolder);
+    if (!QFileInfo::exists(folder.filePath(QStringLiteral("screen-wait.json"))))
+        return std::nullopt;
+    QJsonObject object;
+    object.insert(QStringLiteral("at"), QDateTime::currentSecsSinceEpoch());
+    object.insert(QStringLiteral("answer"), answer);
+    const auto bytes = json::write(object);
+    if (!bytes)
+        return std::nullopt;
+    const QString path = folder.filePath(QStringLiteral("screen-answer.json"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+        return std::nullopt;
+    return path;
+}
+
+void SupervisorClient::answerScreenQuestion(const QString& answer, const QString& session,
+                                            const PendingUserQuestion& question, QObject* context, Done done) const
+{
+    ScreenTurns* turns = ScreenTurns::of(this);
+    QPointer<QObject> caller(context);
+    turns->take(session, [this, turns, answer, session, question, caller, done](ScreenTurns::Release release) {
+        ScreenSteps(this, turns).answer(answer, session, question, [release, caller, done](const CommandResult& result) {
+            release();
+            handBack(caller, done, result);
+        });
+    });
+}
+
+void SupervisorClient::sendScreenKeys(const QStringList& keys, const QString& session, const PendingUserQuestion& question,
+                                      QObject* context, Done done) const
+{
+    ScreenTurns* turns = ScreenTurns::of(this);
+    QPointer<QObject> caller(context);
+    turns->take(session, [this, turns, keys, session, question, caller, done](ScreenTurns::Release release) {
+        ScreenSteps(this, turns).sendKeys(keys, session, question, [release, caller, done](const CommandResult& result) {
+            release();
+            handBack(caller, done, result);
+        });
+    });
+}
+
+void SupervisorClient::submitReviewIfShown(const QString& session, const std::optional<QString>& text, QObject* context,
+                                           std::function<void(const std::optional<CommandResult>&)> done) const
+{
+    ScreenTurns* turns = ScreenTurns::of(this);
+    QPointer<QObject> caller(context);
+    turns->take(session, [this, turns, session, text, caller, done](ScreenTurns::Release release) {
+        ScreenSteps(this, turns).submitReview(session, text, [release, caller, done](std::optional<CommandResult> result) {
+            release();
+            handBack(caller, done, result);
+        });
+    });
+}
+
+void SupervisorClient::answerShownQuestion(const QString& session, const PendingUserQuestion& expected,
+                                           const QString& answer, const std::optional<QString>& instance,
+                                           QObject* context, Done done) const
+{
+    ScreenTurns* turns = ScreenTurns::of(this);
+    QPointer<QObject> caller(context);
+    turns->take(session, [this, turns, session, expected, answer, instance, caller,
+                          done](ScreenTurns::Release release) {
+        auto finish = [release, caller, done](const CommandResult& result) {
+            release();
+            handBack(caller, done, result);
+        };
+        // Read inside the session's turn: an answer that went before may have changed the screen.
+        ScreenSteps(this, turns).capture(session, [this, turns, session, expected, answer, instance,
+                                                   finish](std::optional<PendingUserQuestion> shown) {
+            if (!shown || shown->source != PendingUserQuestion::Source::Terminal || !sameScreenQuestion(*shown, expected)) {
+                finish(screenRefusal(QStringLiteral("Claude вже показує інше питання.")));
+                return;
+            }
+            const QString trimmedAnswer = answer.trimmed();
+            auto type = [this, turns, session, trimmedAnswer, shown, finish](std::optional<QString> recorded) {
+                ScreenSteps(this, turns).answer(trimmedAnswer, session, *shown, [recorded, finish](const CommandResult& result) {
+                    if (recorded && !exitedCleanly(result))
+                        QFile::remove(*recorded);
+                    finish(result);
+                });
+            };
+            if (!instance) {
+                type(std::nullopt);
+                return;
+            }
+            // The file write belongs on the executor, never the main thread.
+            perform(turns, [this, instance = *instance, trimmedAnswer] { return recordScreenAnswer(instance, trimmedAnswer); },
+                    std::move(type));
+        });
+    });
+}
+
+} // namespace orvane

@@ -1,0 +1,247 @@
+// Sending to, interrupting and reviving workers, finding a project's instance, and the signed
+// files the engine trusts.
+#include "engine/client/SupervisorClient.h"
+
+#include "engine/files/DecisionKey.h"
+#include "engine/client/DeliverLater.h"
+#include "engine/client/EngineProgram.h"
+#include "engine/process/PrivateFiles.h"
+#include "engine/files/RelayResult.h"
+#include "model/snapshot/EngineInstance.h"
+#include "model/common/Json.h"
+#include "persistence/CanonicalPaths.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <memory>
+
+namespace orvane {
+
+namespace {
+
+using Done = std::function<void(const CommandResult&)>;
+
+const QString kScreenAnswerWait = QStringLiteral("420");
+
+QString dashWhenEmpty(const std::optional<QString>& value)
+{
+    return value && !value->isEmpty() ? *value : QStringLiteral("-");
+}
+
+CommandResult refusal(const QString& reason)
+{
+    CommandResult result;
+    result.stderr = reason;
+    result.exitCode = -1;
+    result.launched = false;
+    result.endedBy = CommandEnd::neverStarted();
+    return result;
+}
+
+RelayResult undeliveredRefusal(const QString& reason)
+{
+    RelayResult result;
+    result.tier = RelayTier::Error;
+    result.message = reason;
+    result.undelivered = true;
+    return result;
+}
+
+// {"signature", "at"} over `text`, written whole; false for any failure.
+bool writeSigned(const QString& stateDir, const QString& path, const QString& text)
+{
+    (void)DecisionKey::shared().publish(stateDir);
+    const auto signature = DecisionKey::shared().sign(text);
+    if (!signature)
+        return false;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QJsonObject object;
+    object.insert(QStringLiteral("signature"), *signature);
+    object.insert(QStringLiteral("at"), double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+    const auto bytes = json::write(object);
+    if (!bytes)
+        return false;
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() && file.commit();
+}
+
+} // namespace
+
+RunRequest SupervisorClient::sendToWorkerRequest(const QString& scriptPath, const QString& projectPath,
+                                                 const std::optional<QString>& claudeSessionID,
+                                                 const std::optional<QString>& branch,
+                                                 const std::optional<QString>& runID, const QString& message,
+                                                 const std::optional<QUuid>& messageID, const QString& pipeline,
+                                                 const std::map<QString, QString>& extraEnvironment,
+                                                 const std::optional<QString>& chatContextFile,
+                                                 const std::optional<QString>& extraDirsFile,
+                                                 const std::optional<QString>& messageFile)
+{
+    const EngineProgram program = EngineProgram::of(EngineProgramId::WorkerSend);
+    std::map<QString, QString> env{{QStringLiteral("SUPERVISOR_ENABLE_RESUME"), QStringLiteral("1")},
+                                   {QStringLiteral("SUPERVISOR_SCREEN_ANSWER_WAIT"), kScreenAnswerWait}};
+    for (const auto& [name, value] : extraEnvironment)
+        env.insert_or_assign(name, value);
+    if (chatContextFile)
+        env.insert_or_assign(QStringLiteral("SUPERVISOR_CHAT_CONTEXT_FILE"), *chatContextFile);
+    if (extraDirsFile)
+        env.insert_or_assign(QStringLiteral("SUPERVISOR_EXTRA_DIRS_FILE"), *extraDirsFile);
+    // A message too long for one argument travels in a private file; a variable of that name
+    // from elsewhere must never stand in for the message given here.
+    env.erase(QStringLiteral("SUPERVISOR_MESSAGE_FILE"));
+    if (messageFile)
+        env.insert_or_assign(QStringLiteral("SUPERVISOR_MESSAGE_FILE"), *messageFile);
+    return RunRequest{
+        .script = QStringLiteral("bash \"$1\" --mode \"$7\" --message-id \"$8\" --pipeline \"$9\" \"$2\" \"$3\" \"$4\" "
+                                 "\"$5\" \"$6\" 2>&1"),
+        .args = {scriptPath, projectPath, dashWhenEmpty(claudeSessionID), dashWhenEmpty(branch), dashWhenEmpty(runID),
+                 messageFile ? QString() : message, QStringLiteral("conversation"),
+                 messageID ? json::uuidText(*messageID) : QStringLiteral("-"), sanitizedPipelineID(pipeline)},
+        .extraEnv = std::move(env),
+        .timeout = program.timeout,
+        // The delivery may start or resume Claude Code: at the limit all of it ends, not the shell alone.
+        .processTree = program.processTree,
+    };
+}
+
+void SupervisorClient::sendToWorker(const QString& projectPath, const std::optional<QString>& claudeSessionID,
+                                    const std::optional<QString>& branch, const std::optional<QString>& runID,
+                                    const QString& message, const std::optional<QUuid>& messageID,
+                                    const QString& pipeline, const std::map<QString, QString>& extraEnvironment,
+                                    const std::optional<QString>& chatContextFile,
+                                    const std::optional<QString>& extraDirsFile, QObject* context,
+                                    std::function<void(const RelayResult&)> done) const
+{
+    const auto script = EngineProgram::of(EngineProgramId::WorkerSend).locate(SupervisorPaths::engineRoot());
+    if (!script) {
+        deliverLater(context, [done, reason = script.error()] { done(undeliveredRefusal(reason)); });
+        return;
+    }
+    std::optional<QString> messageFile;
+    const QByteArray bytes = message.toUtf8();
+    if (bytes.size() > kMessageArgumentLimit) {
+        const auto written = PrivateFiles::write(QStringLiteral("message-"), QStringLiteral(".txt"), bytes);
+        if (!written) {
+            deliverLater(context, [done] { done(undeliveredRefusal(QStringLiteral("message could not be written"))); });
+            return;
+        }
+        messageFile = *written;
+    }
+    ProcessRunner::run(sendToWorkerRequest(*script, projectPath, claudeSessionID, branch, runID, message, messageID,
+                                           pipeline, extraEnvironment, chatContextFile, extraDirsFile, messageFile),
+                       context, [done, messageFile](const CommandResult& result) {
+                           if (messageFile)
+                               QFile::remove(*messageFile);
+                           done(RelayResult::parse(result));
+                       });
+}
+
+void SupervisorClient::interruptWorker(const QString& projectPath, const std::optional<QString>& runID, QObject* context,
+                                       Done done) const
+{
+    const EngineProgram program = EngineProgram::of(EngineProgramId::WorkerInterrupt);
+    const auto script = program.locate(SupervisorPaths::engineRoot());
+    if (!script) {
+        deliverLater(context, [done, reason = script.error()] { done(refusal(reason)); });
+        return;
+    }
+    ProcessRunner::run({.script = QStringLiteral("bash \"$1\" \"$2\" \"$3\" 2>&1"),
+                        .args = {*script, projectPath, dashWhenEmpty(runID)},
+                        .timeout = program.timeout,
+                        .processTree = program.processTree},
+                       context, std::move(done));
+}
+
+void SupervisorClient::reviveWorker(const QString& projectPath, QObject* context, Done done) const
+{
+    const auto root = SupervisorPaths::engineRoot();
+    if (!root) {
+        deliverLater(context, [done] { done(refusal(QStringLiteral("engine not found"))); });
+        return;
+    }
+    const EngineProgram program = EngineProgram::of(EngineProgramId::Corvathane);
+    ProcessRunner::run({.script = QStringLiteral("bash \"$1/bin/corvathane.sh\" revive \"$2\" 2>&1"),
+                        .args = {*root, projectPath},
+                        .extraEnv = {{QStringLiteral("SUPERVISOR_SCREEN_ANSWER_WAIT"), kScreenAnswerWait}},
+                        .timeout = program.timeout,
+                        .processTree = program.processTree},
+                       context, std::move(done));
+}
+
+void SupervisorClient::instanceForProject(const QString& projectPath, double within, QObject* context,
+                                          std::function<void(const std::optional<SupervisorInstance>&)> done) const
+{
+    struct State {
+        QString target;
+        QDeadlineTimer deadline;
+        std::function<void()> look;
+    };
+    auto state = std::make_shared<State>();
+    state->target = CanonicalPaths::canonicalPath(projectPath);
+    state->deadline = QDeadlineTimer(qint64(std::max(0.0, within) * 1000));
+    std::weak_ptr<State> weak = state;
+    // Each look is one reading on the executor; the waits between them hold nothing.
+    state->look = [this, weak, context, done] {
+        const auto state = weak.lock();
+        if (!state)
+            return;
+        perform(
+            context,
+            [this, target = state->target]() -> std::optional<SupervisorInstance> {
+                for (const SupervisorInstance& instance : instances()) {
+                    if (CanonicalPaths::canonicalPath(instance.projectPath) == target)
+                        return instance;
+                }
+                return std::nullopt;
+            },
+            [state, context, done](const std::optional<SupervisorInstance>& found) {
+                if (found || state->deadline.hasExpired()) {
+                    done(found);
+                    return;
+                }
+                QTimer::singleShot(300, context, [state] {
+                    state->look();
+                });
+            });
+    };
+    state->look();
+}
+
+std::expected<void, SupervisorClient::ReviewGateError> SupervisorClient::writePlainFolders(const QString& folder) const
+{
+    const QString key = folderKey(folder);
+    const QString path = m_paths.stateDir + QStringLiteral("/plain-folders/") + key + QStringLiteral(".json");
+    if (!writeSigned(m_paths.stateDir, path, QStringLiteral("plain-folder|") + key))
+        return std::unexpected(ReviewGateError::couldNotApply);
+    return {};
+}
+
+void SupervisorClient::removePlainFolders(const QString& folder) const
+{
+    QFile::remove(m_paths.stateDir + QStringLiteral("/plain-folders/") + folderKey(folder) + QStringLiteral(".json"));
+}
+
+std::expected<void, SupervisorClient::ReviewGateError> SupervisorClient::writeReviewOff(bool enabled,
+                                                                                         const QString& projectPath) const
+{
+    const QString name = instanceName(projectPath);
+    const QString path = m_paths.stateDir + QStringLiteral("/instances/") + name + QStringLiteral("/review-off");
+    if (enabled) {
+        if (QFileInfo::exists(path) && !QFile::remove(path))
+            return std::unexpected(ReviewGateError::couldNotApply);
+        return {};
+    }
+    if (!writeSigned(m_paths.stateDir, path, QStringLiteral("review-off|") + name))
+        return std::unexpected(ReviewGateError::couldNotApply);
+    return {};
+}
+
+} // namespace orvane

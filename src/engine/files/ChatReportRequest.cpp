@@ -1,0 +1,196 @@
+#include "engine/files/ChatReportRequest.h"
+
+#include "persistence/CanonicalPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace orvane {
+
+namespace {
+
+const char* const kTextA =
+    "# ОКРЕМИЙ ХІД: ЛИШЕ ЗВІТ\n"
+    "\n"
+    "Language: the report is written in the language the person has been writing to you in this\n"
+    "conversation — not the language of this file, and not the language of the message that asked\n"
+    "for it, which the app sent.\n"
+    "\n"
+    "Це не нова задача, не продовження розробки й не аудит усього продукту. Код, гілку, коміти та\n"
+    "робочі файли НЕ змінюй. Зроби зрозумілий команді звіт лише про вже виконану роботу в поточному\n"
+    "діалозі: простими словами, що зроблено, як це працює і як перевірено.\n"
+    "\n"
+    "Ти залишаєшся в тій самій Claude-сесії, тому використовуй її повний контекст і свій фінальний\n"
+    "підсумок. Насамперед знайди й повторно використай реальні кадри/відео, які вже були зроблені для\n"
+    "цієї роботи у `";
+
+const char* const kTextB =
+    "`; скопіюй потрібні файли до теки маніфесту й прив'яжи їх до\n"
+    "конкретних пунктів. Не замінюй наявні кадри фразою про те, що схему збірки не знайдено.\n\n";
+
+const char* const kTextC = "\n\nПочатковий запит користувача (це межі звіту, а не привід перевіряти весь продукт):\n";
+
+const char* const kTextD =
+    "\n\nВАЖЛИВО ДЛЯ ЦЬОГО DIRECT CHAT: останню команду без аргументів із контракту не використовуй,\n"
+    "бо тут немає dispatch-запису. Коли маніфест і кадри повністю готові, виклич рівно:\n\n    ";
+
+const char* const kTextE = "\n\nНе завершуй відповідь, доки команда не надрукує шлях до готового `index.html`.";
+
+const char* const kRelayHead =
+    "[ORVANE] The app asks for a report on the work already done in this conversation — only the report: do not change "
+    "the product and do not start a new audit. The full contract is in:";
+const char* const kRelayTail =
+    "Read it all, follow it and return the path of the finished index.html. Write the report, and your reply, in the "
+    "language the person has been writing to you in.";
+
+QString standardized(const QString& path)
+{
+    QString p = QDir::cleanPath(path);
+    if (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    return p;
+}
+
+} // namespace
+
+bool ChatReportWait::another(bool queued, double deliveredLimitSeconds)
+{
+    if (afterQueue >= deliveredLimitSeconds || inQueue >= kQueuedRounds)
+        return false;
+    (queued ? inQueue : afterQueue) += 1;
+    return true;
+}
+
+QString ChatReportRequest::failureCode(const ChatReportFailure& failure)
+{
+    const QString base = QStringLiteral("chat.report_failed.");
+    return std::visit(
+        [&](const auto& f) -> QString {
+            using F = std::decay_t<decltype(f)>;
+            if constexpr (std::is_same_v<F, ChatReportFailure::NotAccepted>)
+                return base + QStringLiteral("not_accepted.") + enumRaw(f.tier);
+            else if constexpr (std::is_same_v<F, ChatReportFailure::NoRequest>)
+                return base + QStringLiteral("no_request");
+            else if constexpr (std::is_same_v<F, ChatReportFailure::TimedOut>)
+                return base + QStringLiteral("timed_out");
+            else
+                return base + QStringLiteral("not_delivered");
+        },
+        failure.value);
+}
+
+QStringList ChatReportRequest::directorRequest(const QString& chatTitle, const QString& firstMessage)
+{
+    const QString title = chatTitle.trimmed();
+    return {QStringLiteral("Назва діалогу: ") + (title.isEmpty() ? QStringLiteral("Звіт про результат") : title),
+            QStringLiteral("<director-request>\n") + firstMessage.trimmed() + QStringLiteral("\n</director-request>")};
+}
+
+QString ChatReportRequest::shellQuoted(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString ChatReportRequest::finishingCommand(const QString& directory, const QString& projectFolder)
+{
+    // "$IDIR" stays for the worker's shell to expand.
+    return QStringLiteral("$IDIR/artifact ") + shellQuoted(directory) + QLatin1Char(' ') + shellQuoted(projectFolder);
+}
+
+QString ChatReportRequest::requestText(const QString& artifactsRoot, const QStringList& director, const QString& filledDirective,
+                                       const QString& directory, const QString& projectFolder)
+{
+    return QString::fromUtf8(kTextA) + artifactsRoot + QString::fromUtf8(kTextB) + director.value(0) + QString::fromUtf8(kTextC)
+           + director.value(1) + QStringLiteral("\n\n") + filledDirective + QString::fromUtf8(kTextD)
+           + finishingCommand(directory, projectFolder) + QString::fromUtf8(kTextE);
+}
+
+std::optional<ChatReportRequest> ChatReportRequest::prepare(const QString& projectPath, const QString& engineFolder,
+                                                            const QString& language, const QString& chatTitle,
+                                                            const QString& firstMessage, const QUuid& id)
+{
+    const QString project = standardized(projectPath);
+    if (project.isEmpty() || !QFileInfo::exists(project))
+        return std::nullopt;
+
+    ChatReportRequest request;
+    request.id = id;
+    request.artifactsRoot = project + QStringLiteral("/artifacts");
+    request.directory = request.artifactsRoot + QStringLiteral("/.requests/") + id.toString(QUuid::WithoutBraces).toLower();
+    request.instructionFile = request.directory + QStringLiteral("/REPORT-REQUEST.md");
+    request.artifactPointer = request.directory + QStringLiteral("/artifact-path");
+
+    QFile directiveFile(engineFolder + QStringLiteral("/supervisor/REPORT-DIRECTIVE.md"));
+    if (!directiveFile.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QString directive = QString::fromUtf8(directiveFile.readAll());
+    // A directive that cannot tell the worker where to work is no directive.
+    if (!directive.contains(QLatin1String("{{DIR}}")))
+        return std::nullopt;
+    directive.replace(QLatin1String("{{DIR}}"), request.directory);
+    directive.replace(QLatin1String("{{LANG}}"), language);
+    directive.replace(QLatin1String("{{CONTINUING}}"), QString());
+
+    const QString text = requestText(request.artifactsRoot, directorRequest(chatTitle, firstMessage), directive,
+                                     request.directory, project);
+    const auto giveUp = [&] {
+        QDir(request.directory).removeRecursively();
+        return std::nullopt;
+    };
+    if (!QDir().mkpath(request.directory))
+        return giveUp();
+    QSaveFile file(request.instructionFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return giveUp();
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return giveUp();
+
+    request.relayMessage = QString::fromUtf8(kRelayHead) + QLatin1Char('\n') + request.instructionFile + QLatin1Char('\n')
+                           + QString::fromUtf8(kRelayTail);
+    return request;
+}
+
+std::optional<QString> ChatReportRequest::finishedReport() const
+{
+    QFile pointer(artifactPointer);
+    if (!pointer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString named = QString::fromUtf8(pointer.readAll()).trimmed();
+    // A relative path would be taken against the application's own folder: not a page of the worker's.
+    if (named.isEmpty() || !QDir::isAbsolutePath(named))
+        return std::nullopt;
+    const QString page = QFileInfo(standardized(named)).canonicalFilePath();
+    const QString root = QFileInfo(artifactsRoot).canonicalFilePath();
+    if (page.isEmpty() || root.isEmpty() || !page.startsWith(root + QLatin1Char('/')))
+        return std::nullopt;
+    const QFileInfo info(page);
+    if (info.fileName() != QLatin1String("index.html") || !info.isFile() || info.size() <= 0)
+        return std::nullopt;
+    return page;
+}
+
+ChatReportRequest::DeliveryState ChatReportRequest::deliveryState(const QString& projectPath,
+                                                                  const std::vector<SupervisorInstance>& instances) const
+{
+    if (instances.empty())
+        return DeliveryState::Unknown;
+    const QString target = CanonicalPaths::canonicalPath(projectPath);
+    const auto it = std::find_if(instances.begin(), instances.end(), [&](const SupervisorInstance& instance) {
+        return CanonicalPaths::canonicalPath(instance.projectPath) == target;
+    });
+    if (it == instances.end())
+        return DeliveryState::Unknown;
+    const auto holds = [&](const std::vector<QUuid>& ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    if (holds(it->failedMessageIDs))
+        return DeliveryState::Failed;
+    if (holds(it->queuedMessageIDs))
+        return DeliveryState::Queued;
+    return DeliveryState::Unknown;
+}
+
+} // namespace orvane

@@ -1,0 +1,93 @@
+#include "engine/files/DecisionKey.h"
+
+#include "engine/files/EngineFiles.h"
+#include "engine/secrets/KeychainSecretStore.h"
+#include "engine/secrets/MemorySecretStore.h"
+#include "model/common/AppChannel.h"
+#include "model/common/Log.h"
+#include "model/common/RunContext.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace orvane {
+
+DecisionKey::DecisionKey(SecretStore& store, QString service)
+    : m_store(store)
+    , m_service(std::move(service))
+{
+}
+
+QString DecisionKey::defaultService()
+{
+    return AppChannel::isDevChannel() ? QStringLiteral("app.orvane.decisions.dev") : QStringLiteral("app.orvane.decisions");
+}
+
+QString DecisionKey::account()
+{
+    // An identifier of the item, not a secret.
+    return QStringLiteral("barnv-msxrgvli-tspzzxn-onq");
+}
+
+DecisionKey& DecisionKey::shared()
+{
+    static SecretStore* const store = RunContext::underTests() ? static_cast<SecretStore*>(new MemorySecretStore)
+                                                               : static_cast<SecretStore*>(new KeychainSecretStore);
+    static DecisionKey key(*store);
+    return key;
+}
+
+std::optional<P256Key> DecisionKey::loadOrCreate()
+{
+    const std::lock_guard lock(m_mutex);
+    const auto stored = m_store.read(m_service, account());
+    if (stored) {
+        if (auto key = P256Key::fromRawScalar(*stored))
+            return key;
+        qCWarning(lcEngine, "the stored signing key is not a P-256 key; making a new one");
+    } else if (stored.error() != SecretStore::Failure::NotFound) {
+        qCWarning(lcEngine, "the signing key cannot be read now; nothing is signed until it can");
+        return std::nullopt;
+    }
+    auto key = P256Key::generate();
+    if (!key)
+        return std::nullopt;
+    const QByteArray scalar = key->rawScalar();
+    if (scalar.isEmpty() || !m_store.write(m_service, account(), scalar))
+        return std::nullopt;
+    return key;
+}
+
+bool DecisionKey::publish(const QString& folder)
+{
+    const auto key = loadOrCreate();
+    if (!key)
+        return false;
+    const QString pem = key->publicKeyPem();
+    const QString path = folder + u'/' + fileName();
+    if (const auto current = enginefiles::readUtf8(path); current && *current == pem)
+        return true;
+    QDir().mkpath(folder);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = pem.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+std::optional<QString> DecisionKey::sign(const QString& text)
+{
+    const auto key = loadOrCreate();
+    if (!key)
+        return std::nullopt;
+    const auto signature = key->sign(text.toUtf8());
+    if (!signature)
+        return std::nullopt;
+    return QString::fromLatin1(signature->toBase64());
+}
+
+} // namespace orvane

@@ -1,0 +1,207 @@
+#include "engine/files/InstanceDeliveryReader.h"
+
+#include "engine/files/EngineFiles.h"
+#include "engine/files/SupervisorPaths.h"
+#include "model/common/Json.h"
+#include "model/snapshot/SupervisorSnapshot.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace orvane {
+
+namespace {
+
+QString key(const char* name) { return QString::fromLatin1(name); }
+
+bool exists(const QString& path)
+{
+    return QFileInfo::exists(path);
+}
+
+std::vector<QString> jsonFileNames(const QString& folder)
+{
+    std::vector<QString> names;
+    for (const QString& name : InstanceDeliveryReader::listNames(folder)) {
+        if (!name.startsWith(u'.') && InstanceDeliveryReader::extension(name) == QLatin1StringView("json"))
+            names.push_back(name);
+    }
+    return names;
+}
+
+} // namespace
+
+InstanceDeliveryReader::InstanceDeliveryReader(QString stateDir, QString homeFolder)
+    : m_stateDir(std::move(stateDir))
+    , m_homeFolder(std::move(homeFolder))
+{
+}
+
+QStringList InstanceDeliveryReader::listNames(const QString& folder)
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        return {};
+    return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+}
+
+QString InstanceDeliveryReader::extension(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0)
+        return {};
+    return name.mid(dot + 1);
+}
+
+bool InstanceDeliveryReader::owesWork(const QString& instanceFolder, const QString& slug, int pendingCount) const
+{
+    const QString in = instanceFolder + u'/';
+    if (exists(in + QStringLiteral("paused-for-limit.json")) || exists(in + QStringLiteral("review-pending")) ||
+        exists(in + QStringLiteral("resume-pending")))
+        return true;
+    if (enginefiles::fileHasContent(in + QStringLiteral("dispatch-held.json")))
+        return true;
+    if (enginefiles::fileHasContent(m_stateDir + QStringLiteral("/undelivered/") + slug + QStringLiteral("/undelivered.jsonl")))
+        return true;
+    return pendingCount > 0;
+}
+
+std::optional<QString> InstanceDeliveryReader::claudeSessionStatus(const QString& session) const
+{
+    const QString folder = m_homeFolder + QStringLiteral("/.claude/sessions");
+    const QString prefix = session + u':';
+    for (const QString& name : listNames(folder)) {
+        if (extension(name) != QLatin1StringView("json"))
+            continue;
+        const auto object = enginefiles::readObject(folder + u'/' + name);
+        if (!object)
+            continue;
+        const QJsonValue tmux = object->value(key("tmux"));
+        if (!tmux.isString() || !tmux.toString().startsWith(prefix))
+            continue;
+        const QJsonValue pid = object->value(key("pid"));
+        if (!pid.isDouble())
+            continue;
+        const double value = pid.toDouble();
+        if (value != std::trunc(value) || value < 1 || value > double(INT32_MAX))
+            continue;
+        // The pid of a session that ended may have gone to another program since.
+        if (!enginefiles::processRuns(qint64(value), {QStringLiteral("claude")}))
+            continue;
+        const QJsonValue status = object->value(key("status"));
+        if (!status.isString())
+            continue;
+        const QString word = status.toString();
+        if (word == QLatin1StringView("busy") || word == QLatin1StringView("idle") || word == QLatin1StringView("waiting"))
+            return word;
+    }
+    return std::nullopt;
+}
+
+int InstanceDeliveryReader::countJSONFiles(const QString& folder)
+{
+    return int(jsonFileNames(folder).size());
+}
+
+std::vector<QUuid> InstanceDeliveryReader::pendingMessageIDs(const QString& folder)
+{
+    std::vector<QString> names = jsonFileNames(folder);
+    listorder::fileNames(names);
+    std::vector<QUuid> ids;
+    for (const QString& name : names) {
+        const auto object = enginefiles::readObject(folder + u'/' + name);
+        if (!object)
+            continue;
+        const QJsonValue id = object->value(key("message_id"));
+        if (!id.isString())
+            continue;
+        if (const auto uuid = json::parseUuid(id.toString()))
+            ids.push_back(*uuid);
+    }
+    return ids;
+}
+
+std::optional<QueueWait> InstanceDeliveryReader::queueWait(const QString& file)
+{
+    const auto object = enginefiles::readObject(file);
+    if (!object)
+        return std::nullopt;
+    const QDateTime modified = enginefiles::modificationDate(file).value_or(QDateTime::currentDateTimeUtc());
+    return QueueWait::fromJson(*object, modified);
+}
+
+std::optional<PeerWork> InstanceDeliveryReader::peerWork(const QString& file) const
+{
+    const auto object = enginefiles::readObject(file);
+    if (!object)
+        return std::nullopt;
+    const QJsonValue started = object->value(key("started_at"));
+    if (!started.isDouble() || !(started.toDouble() > 0))
+        return std::nullopt;
+    const auto startedAt = json::dateFromEpochSeconds(started.toDouble());
+    if (!startedAt)
+        return std::nullopt;
+    PeerWork work{*startedAt, 0};
+    const QJsonValue partial = object->value(key("partial"));
+    if (partial.isString()) {
+        // The path comes from an engine file: only a file inside the state folder is examined.
+        const QString path = partial.toString();
+        if (!path.isEmpty() && enginefiles::resolvesInside(path, m_stateDir)) {
+            const QFileInfo info(path);
+            if (info.isFile())
+                work.bytes = info.size();
+        }
+    }
+    return work;
+}
+
+std::optional<DispatchRecord> InstanceDeliveryReader::readDispatch(const QString& file)
+{
+    const auto object = enginefiles::readObject(file);
+    if (!object)
+        return std::nullopt;
+    const auto id = enginefiles::jsonNonEmptyString(*object, key("id"));
+    const QJsonValue task = object->value(key("task"));
+    if (!id || !task.isString() || task.toString().trimmed().isEmpty())
+        return std::nullopt;
+    DispatchRecord record;
+    record.id = *id;
+    record.task = task.toString();
+    const QJsonValue at = object->value(key("at"));
+    if (at.isString())
+        record.at = json::parseDate(at.toString());
+    record.reportKey = enginefiles::jsonNonEmptyString(*object, key("report_key"));
+    const QJsonValue chat = object->value(key("chat"));
+    record.chat = chat.isBool() && chat.toBool();
+    return record;
+}
+
+std::vector<DispatchRecord> InstanceDeliveryReader::finishedDispatches(const QString& folder) const
+{
+    std::vector<DispatchRecord> records;
+    for (const QString& name : listNames(folder)) {
+        if (!name.endsWith(QLatin1StringView(".json")))
+            continue;
+        auto record = readDispatch(folder + u'/' + name);
+        if (!record)
+            continue;
+        // The id names the answer file: it must be one plain name that stays in the state folder.
+        if (!SupervisorPaths::isPlainComponent(record->id))
+            continue;
+        const QString done = folder + u'/' + record->id + QStringLiteral(".done");
+        if (!enginefiles::resolvesInside(done, m_stateDir))
+            continue;
+        const auto result = enginefiles::readTrimmedText(done);
+        if (!result)
+            continue;
+        record->result = *result;
+        record->finishedAt = enginefiles::modificationDate(done);
+        records.push_back(std::move(*record));
+    }
+    listorder::finishedDispatches(records);
+    return records;
+}
+
+} // namespace orvane

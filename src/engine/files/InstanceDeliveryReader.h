@@ -1,0 +1,49 @@
+#pragma once
+
+#include "model/snapshot/EngineInstance.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+#include <vector>
+
+namespace orvane {
+
+// What an instance folder says about delivery to its worker and the worker's own session:
+// work still owed, Claude Code's session status, messages waiting, the queue wait, running
+// peer consultations and dispatches. Reads files only; every failure gives the "nothing"
+// value of the reader. Safe from any thread.
+class InstanceDeliveryReader final {
+public:
+    // `stateDir` is the engine state folder; `homeFolder` holds Claude Code's ".claude/sessions".
+    InstanceDeliveryReader(QString stateDir, QString homeFolder);
+
+    // A marker or a non-empty file says the instance still owes work, or messages wait.
+    [[nodiscard]] bool owesWork(const QString& instanceFolder, const QString& slug, int pendingCount) const;
+    // "busy", "idle" or "waiting" from the first Claude Code session file of the terminal
+    // session whose process still runs Claude Code.
+    [[nodiscard]] std::optional<QString> claudeSessionStatus(const QString& session) const;
+    // Files ending in ".json" whose name does not begin with "."; 0 when the folder is missing.
+    [[nodiscard]] static int countJSONFiles(const QString& folder);
+    // The "message_id" of each such file, taken in file-name order.
+    [[nodiscard]] static std::vector<QUuid> pendingMessageIDs(const QString& folder);
+    [[nodiscard]] static std::optional<QueueWait> queueWait(const QString& file);
+    // A running peer; its output size counts only for a "partial" file inside the state folder.
+    [[nodiscard]] std::optional<PeerWork> peerWork(const QString& file) const;
+    [[nodiscard]] static std::optional<DispatchRecord> readDispatch(const QString& file);
+    // Dispatches with a non-empty "<id>.done" answer, oldest finish first.
+    [[nodiscard]] std::vector<DispatchRecord> finishedDispatches(const QString& folder) const;
+
+    // The folder's entries in listing order (hidden ones included); empty when it cannot be listed.
+    [[nodiscard]] static QStringList listNames(const QString& folder);
+    // The text after the last "." of a name, when the name does not begin with that ".".
+    [[nodiscard]] static QString extension(const QString& name);
+
+private:
+    QString m_stateDir;
+    QString m_homeFolder;
+};
+
+} // namespace orvane

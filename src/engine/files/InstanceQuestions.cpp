@@ -1,0 +1,76 @@
+#include "engine/files/InstanceQuestions.h"
+
+#include "engine/files/DecisionKey.h"
+#include "engine/files/EngineFiles.h"
+#include "engine/files/SupervisorPaths.h"
+
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace orvane {
+
+InstanceQuestions::InstanceQuestions(QString stateDir, DecisionKey& key)
+    : m_stateDir(std::move(stateDir))
+    , m_key(key)
+{
+}
+
+std::optional<PendingUserQuestion> InstanceQuestions::pendingQuestion(const QString& instanceFolder)
+{
+    const auto object = enginefiles::readObject(instanceFolder + QStringLiteral("/ask-user.json"));
+    if (!object)
+        return std::nullopt;
+    return PendingUserQuestion::fromAskUserJson(*object);
+}
+
+std::optional<CodexDecision> InstanceQuestions::codexDecision(const QString& instanceFolder)
+{
+    const auto object = enginefiles::readObject(instanceFolder + QStringLiteral("/codex-decision.json"));
+    if (!object)
+        return std::nullopt;
+    return CodexDecision::fromJson(*object);
+}
+
+QString InstanceQuestions::signedMessage(const QString& instanceFolder, const QString& requestID, const QString& choice)
+{
+    const QString runID = enginefiles::readTrimmedText(instanceFolder + QStringLiteral("/run-id")).value_or(QString());
+    QString dispatchID;
+    if (const auto dispatch = enginefiles::readObject(instanceFolder + QStringLiteral("/dispatch.json"))) {
+        const QJsonValue id = dispatch->value(QStringLiteral("id"));
+        if (id.isString())
+            dispatchID = id.toString();
+    }
+    return QStringList{requestID, choice, runID, dispatchID}.join(u'|');
+}
+
+bool InstanceQuestions::answerCodexDecision(const QString& slug, const QString& requestID, const QString& choice,
+                                            const QDateTime& now) const
+{
+    if (!SupervisorPaths::isPlainComponent(slug))
+        return false;
+    const QString folder = m_stateDir + QStringLiteral("/instances/") + slug;
+    if (!QFileInfo(folder).isDir())
+        return false;
+    (void)m_key.publish(m_stateDir);
+    const auto signature = m_key.sign(signedMessage(folder, requestID, choice));
+    if (!signature)
+        return false;
+    QJsonObject answer;
+    answer.insert(QStringLiteral("request_id"), requestID);
+    answer.insert(QStringLiteral("choice"), choice);
+    answer.insert(QStringLiteral("answered_at"), double(now.toMSecsSinceEpoch()) / 1000.0);
+    answer.insert(QStringLiteral("signature"), *signature);
+    const QByteArray bytes = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+    QSaveFile file(folder + QStringLiteral("/codex-decision-answer.json"));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace orvane

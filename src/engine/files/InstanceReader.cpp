@@ -1,0 +1,190 @@
+#include "engine/files/InstanceReader.h"
+
+#include "engine/files/CodexDecisionQuestion.h"
+#include "engine/files/CodexReviewReader.h"
+#include "engine/files/EngineFiles.h"
+#include "engine/files/EvidenceReader.h"
+#include "engine/files/InstanceDeliveryReader.h"
+#include "engine/files/InstanceQuestions.h"
+#include "engine/files/SupervisorPaths.h"
+#include "model/snapshot/SupervisorSnapshot.h"
+#include "persistence/TimeWords.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace orvane {
+
+namespace {
+
+using namespace enginefiles;
+
+QString key(const char* name) { return QString::fromLatin1(name); }
+
+// A count the engine wrote as a number, cut toward zero; a value that is not finite or lies
+// beyond the integer range gives no count rather than a made-up one.
+std::optional<int> truncatedCount(const std::optional<double>& number)
+{
+    if (!number || !std::isfinite(*number))
+        return std::nullopt;
+    const double cut = std::trunc(*number);
+    if (cut < double(std::numeric_limits<int>::min()) || cut > double(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(cut);
+}
+
+} // namespace
+
+InstanceReader::InstanceReader(QString stateDir, QString homeFolder)
+    : m_stateDir(std::move(stateDir))
+    , m_homeFolder(std::move(homeFolder))
+{
+}
+
+std::vector<SupervisorInstance> InstanceReader::instances(const QDateTime& now) const
+{
+    // The decision log serves every instance of this reading: read it once.
+    const QString decisionLog = readUtf8(CodexReviewReader(m_stateDir).decisionLogPath()).value_or(QString());
+    std::vector<SupervisorInstance> list;
+    for (const QString& name : InstanceDeliveryReader::listNames(m_stateDir + QStringLiteral("/instances"))) {
+        if (auto instance = this->instance(name, decisionLog, now))
+            list.push_back(std::move(*instance));
+    }
+    listorder::instances(list);
+    return list;
+}
+
+std::optional<SupervisorInstance> InstanceReader::instance(const QString& name, const QString& decisionLog,
+                                                           const QDateTime& now) const
+{
+    const QString folder = m_stateDir + QStringLiteral("/instances/") + name;
+    const QString in = folder + u'/';
+    auto file = [&](const char* n) { return in + QLatin1StringView(n); };
+    const InstanceDeliveryReader delivery(m_stateDir, m_homeFolder);
+
+    // 1. The project folder is the one required file; a plain file among the instances has none.
+    const auto project = readTrimmedText(file("project"));
+    if (!project)
+        return std::nullopt;
+    SupervisorInstance i;
+    i.slug = name;
+    i.projectPath = *project;
+
+    // 2, 3
+    i.session = readTrimmedText(file("session")).value_or(QStringLiteral("corvathane-") + name);
+    const auto watchdogText = readTrimmedText(file("watchdog.pid"));
+    const std::optional<qint32> watchdogPid = watchdogText ? parsePid(*watchdogText) : std::nullopt;
+
+    // 4
+    const auto resumeAfter = jsonFileNumber(file("paused-for-limit.json"), key("resume_after"));
+    const auto awaitUntil = jsonFileNumber(file("awaiting-codex"), key("await_until"));
+    i.awaitingReason = jsonFileString(file("awaiting-codex"), key("reason"));
+    i.reviewProgress = readReviewProgress(file("review-progress.json"));
+    const auto scopeCount = jsonFileNumber(file("scope-violation.json"), key("count"));
+
+    // 5
+    if (QFileInfo::exists(file("done")))
+        i.finishedAt = modificationDate(file("done"));
+    i.startedAt = modificationDate(file("started-at"));
+
+    // 6, 7
+    const OutcomeReading outcome = readOutcome(file("outcome.json"));
+    i.outcome = outcome.outcome;
+    i.outcomeSummary = outcome.summary;
+    i.stalled = QFileInfo::exists(file("stalled.json"));
+    i.frozenRecovery = readFrozenRecovery(folder);
+
+    // 8
+    i.offline = QFileInfo::exists(file("offline.json"));
+    if (i.offline) {
+        i.offlineSince = readSince(file("offline.json"));
+        if (!i.offlineSince)
+            i.offlineSince = modificationDate(file("offline.json"));
+    }
+
+    // 9
+    i.dispatch = InstanceDeliveryReader::readDispatch(file("dispatch.json"));
+    i.finishedDispatches = delivery.finishedDispatches(file("dispatches"));
+
+    // 10: the session id also names the audit-state file, so it must be a plain name there.
+    i.runID = readTrimmedText(file("run-id"));
+    i.sessionID = readTrimmedText(file("claude-session-id"));
+    if (!i.sessionID)
+        i.sessionID = EvidenceReader::latestEvidenceFolder(folder);
+    if (i.sessionID && SupervisorPaths::isPlainComponent(*i.sessionID)) {
+        const QString audit = m_stateDir + QStringLiteral("/audit-state-") + *i.sessionID;
+        i.auditState = readTrimmedText(audit);
+    }
+
+    // 11, 12
+    i.reviewActive = QFileInfo::exists(file("review-active"));
+    i.reviewStage = readTrimmedText(file("review-stage"));
+    i.workerStatus = delivery.claudeSessionStatus(i.session);
+
+    // 13: undelivered lines of the state folder's copy, then the instance's own, then pending files.
+    const QString undelivered = m_stateDir + QStringLiteral("/undelivered/") + name + u'/';
+    const MessageLines stateLines = readMessageLines(undelivered + QStringLiteral("undelivered.jsonl"));
+    const MessageLines ownLines = readMessageLines(file("undelivered.jsonl"));
+    const std::vector<QUuid> pendingIDs = InstanceDeliveryReader::pendingMessageIDs(file("pending"));
+    i.pendingFiles = InstanceDeliveryReader::countJSONFiles(file("pending"));
+    i.queuedMessageCount = stateLines.count + ownLines.count + int(pendingIDs.size());
+    i.queuedMessageIDs = stateLines.ids;
+    i.queuedMessageIDs.insert(i.queuedMessageIDs.end(), ownLines.ids.begin(), ownLines.ids.end());
+    i.queuedMessageIDs.insert(i.queuedMessageIDs.end(), pendingIDs.begin(), pendingIDs.end());
+
+    // 14, 15
+    i.preparing = isPipelineActive(file("pipeline-active.json"));
+    i.queuedWork = !pendingIDs.empty() || i.preparing;
+    if (const auto wait = InstanceDeliveryReader::queueWait(file("queue-wait.json"))) {
+        i.queueWaitReason = wait->reason;
+        i.queueWaitSince = wait->since;
+    }
+
+    // 16, 17, 18
+    i.pauseProvider = jsonFileString(file("paused-for-limit.json"), key("provider"));
+    i.degradedNote = readTrimmedText(file("degraded.md"));
+    i.codexUnavailable = readTrimmedText(file("peer-codex.unavailable"));
+    i.claudeUnavailable = readTrimmedText(file("peer-claude.unavailable"));
+    i.peerClaude = delivery.peerWork(file("peer-claude.running"));
+    i.peerCodex = delivery.peerWork(file("peer-codex.running"));
+    i.failedMessageIDs = readMessageLines(undelivered + QStringLiteral("undelivered-stuck.jsonl")).ids;
+    const MessageLines ownStuck = readMessageLines(file("undelivered-stuck.jsonl"));
+    i.failedMessageIDs.insert(i.failedMessageIDs.end(), ownStuck.ids.begin(), ownStuck.ids.end());
+
+    // 19: the peer note first, unsorted, then the sorted artifacts of the reports.
+    i.codexArtifacts = CodexReviewReader::peerReviewNotes(file("peer-codex.latest.md"));
+    const bool auditRunning = i.auditState && *i.auditState == QLatin1StringView("audit_running");
+    const std::vector<CodexReviewArtifact> reports = CodexReviewReader::codexReviewArtifacts(
+        decisionLog, file("reports"), name, i.runID, i.sessionID, i.startedAt, auditRunning, now);
+    i.codexArtifacts.insert(i.codexArtifacts.end(), reports.begin(), reports.end());
+
+    // 20, 21, 22, 23
+    i.codexDecision = InstanceQuestions::codexDecision(folder);
+    i.branch = readTrimmedText(file("branch"));
+    i.baseBranch = readTrimmedText(file("base-branch"));
+    i.authMode = readTrimmedText(file("auth-mode"));
+    i.baseSHA = validBaseSHA(readTrimmedText(file("base-sha")));
+    i.lastActivity = modificationDate(file("last-activity"));
+    i.watchdogAlive = isWatchdogAlive(watchdogPid, name);
+
+    // 24 to 28
+    i.doneResult = readTrimmedText(file("done"));
+    i.pausedResumeAt = epochTime(resumeAfter);
+    i.awaitingUntil = epochTime(awaitUntil);
+    i.scopeViolationCount = truncatedCount(scopeCount);
+    i.owesWork = delivery.owesWork(folder, name, i.pendingFiles);
+    i.directorStopped = QFileInfo::exists(file("director-stopped"));
+    i.hasPlan = QFileInfo::exists(file("plan.md"));
+    i.hasResearch = QFileInfo::exists(file("research.md"));
+
+    // 29, 30
+    i.pendingQuestion = InstanceQuestions::pendingQuestion(folder);
+    if (!i.pendingQuestion && i.codexDecision)
+        i.pendingQuestion = codexDecisionQuestion(*i.codexDecision, TimeWords::shared());
+    i.permissionWaitSince = epochTime(jsonFileNumber(file("permission-wait.json"), key("at")));
+    i.screenWaitSince = epochTime(jsonFileNumber(file("screen-wait.json"), key("at")));
+    return i;
+}
+
+} // namespace orvane

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/snapshot/EngineInstance.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+namespace orvane {
+
+// Every engine instance of the state folder ("instances/<name>/"), read file by file into a
+// `SupervisorInstance`. Only "project" is required; every other file that is missing,
+// unreadable or malformed leaves its field empty and never stops the reading. Nothing is
+// cached: each call reads every file again. Runs on the client's executor (it checks live
+// processes through /proc and starts no child).
+class InstanceReader final {
+public:
+    // `homeFolder` holds Claude Code's own session files (".claude/sessions").
+    InstanceReader(QString stateDir, QString homeFolder);
+
+    // Newest start first; instances without a start time last, in listing order. `now` dates
+    // what the engine left undated.
+    [[nodiscard]] std::vector<SupervisorInstance> instances(const QDateTime& now) const;
+    // One instance folder, or nothing when its "project" file is missing, unreadable or blank.
+    // `decisionLog` is the text of the state folder's "decisions.jsonl" (empty when unreadable).
+    [[nodiscard]] std::optional<SupervisorInstance> instance(const QString& name, const QString& decisionLog,
+                                                             const QDateTime& now) const;
+
+private:
+    QString m_stateDir;
+    QString m_homeFolder;
+};
+
+} // namespace orvane

@@ -1,0 +1,149 @@
+#include "engine/files/JobFolders.h"
+
+#include "engine/files/WorkCopies.h"
+#include "model/common/Json.h"
+#include "persistence/Persistence.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace orvane {
+
+namespace {
+
+QString jobsFolder()
+{
+    return WorkCopies::root() + QStringLiteral("/jobs");
+}
+
+std::optional<QString> markerOf(const QString& folder)
+{
+    QFile file(folder + QLatin1Char('/') + QLatin1String(JobFolders::kMarkerName));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+bool writeMarker(const QString& folder, const QUuid& id)
+{
+    QSaveFile file(folder + QLatin1Char('/') + QLatin1String(JobFolders::kMarkerName));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(json::uuidText(id).toUtf8() + '\n');
+    return file.commit();
+}
+
+// rename(2), or a copy and a removal when the two folders are on different file systems;
+// a copy that fails is removed again and the source stays.
+bool moveFolder(const QString& from, const QString& to)
+{
+    if (QDir().rename(from, to))
+        return true;
+    const std::function<bool(const QString&, const QString&)> copy = [&](const QString& src, const QString& dst) {
+        if (!QDir().mkdir(dst))
+            return false;
+        const QFileInfoList entries = QDir(src).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        for (const QFileInfo& entry : entries) {
+            const QString target = dst + QLatin1Char('/') + entry.fileName();
+            if (entry.isSymLink()) {
+                if (!QFile::link(entry.symLinkTarget(), target))
+                    return false;
+            } else if (entry.isDir()) {
+                if (!copy(entry.filePath(), target))
+                    return false;
+            } else if (!QFile::copy(entry.filePath(), target)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!copy(from, to)) {
+        QDir(to).removeRecursively();
+        return false;
+    }
+    QDir(from).removeRecursively();
+    return true;
+}
+
+} // namespace
+
+QString JobFolders::shortID(const QUuid& id)
+{
+    return json::uuidText(id).left(8).toLower();
+}
+
+std::optional<QString> JobFolders::jobFolder(const QUuid& id)
+{
+    const QString jobs = jobsFolder();
+    QStringList names = QDir(jobs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    std::sort(names.begin(), names.end());
+    const QString ending = QLatin1Char('-') + shortID(id);
+    const QString full = json::uuidText(id);
+    std::optional<QString> unmarked;
+    for (const QString& name : names) {
+        if (!name.endsWith(ending))
+            continue;
+        const QString folder = jobs + QLatin1Char('/') + name;
+        const auto marker = markerOf(folder);
+        if (!marker) {
+            if (!unmarked)
+                unmarked = folder;
+            continue;
+        }
+        if (marker->compare(full, Qt::CaseInsensitive) == 0)
+            return folder;
+    }
+    return unmarked;
+}
+
+std::optional<QString> JobFolders::ensureJobFolder(const QUuid& id, const QString& title)
+{
+    if (auto found = jobFolder(id))
+        return found;
+    const QString stem = jobsFolder() + QLatin1Char('/') + WorkCopies::slug(WorkCopies::branchSlug(title));
+    // Another automation with the same title and short id keeps its folder; this one gets
+    // a numbered name that still ends in the short id.
+    QString folder = stem + QLatin1Char('-') + shortID(id);
+    for (int n = 2; QFileInfo::exists(folder) && n < 100; ++n)
+        folder = stem + QLatin1Char('-') + QString::number(n) + QLatin1Char('-') + shortID(id);
+    if (QFileInfo::exists(folder) || !QDir().mkpath(folder))
+        return std::nullopt;
+    if (!writeMarker(folder, id)) {
+        QDir(folder).removeRecursively();
+        return std::nullopt;
+    }
+    return folder;
+}
+
+QString JobFolders::keptFolder(const QUuid& id)
+{
+    return Persistence::stateFolder() + QStringLiteral("/copies-kept/job-") + json::uuidText(id) + QStringLiteral("/artifacts");
+}
+
+std::optional<QString> JobFolders::keepArtifacts(const QUuid& id)
+{
+    const auto folder = jobFolder(id);
+    if (!folder)
+        return std::nullopt;
+    const QString artifacts = *folder + QStringLiteral("/artifacts");
+    const QStringList names = QDir(artifacts).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const bool anything = std::any_of(names.begin(), names.end(), [](const QString& n) { return !n.startsWith(QLatin1Char('.')); });
+    if (!anything) {
+        QDir(*folder).removeRecursively();
+        return std::nullopt;
+    }
+    const QString kept = keptFolder(id);
+    QDir().mkpath(QFileInfo(kept).absolutePath());
+    if (QFileInfo::exists(kept) || QFileInfo(kept).isSymLink())
+        return std::nullopt;
+    if (!moveFolder(artifacts, kept))
+        return std::nullopt;
+    QDir(*folder).removeRecursively();
+    return kept;
+}
+
+} // namespace orvane

@@ -1,0 +1,187 @@
+#include "engine/files/SupervisorPaths.h"
+
+#include "engine/client/SupervisorClient.h"
+#include "model/common/AppChannel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <unistd.h>
+
+namespace orvane {
+
+namespace {
+
+bool holdsVerifyScript(const QString& folder)
+{
+    return QFileInfo::exists(folder + QStringLiteral("/bin/verify.sh"));
+}
+
+std::optional<QString> readTrimmed(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString text = QString::fromUtf8(file.readAll()).trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+// The real location of a path whose tail may not exist yet: the deepest existing folder
+// resolved, the rest appended as written.
+QString realLocation(const QString& path)
+{
+    QString head = QDir::cleanPath(path);
+    QStringList tail;
+    while (true) {
+        const QString real = QFileInfo(head).canonicalFilePath();
+        if (!real.isEmpty()) {
+            tail.prepend(real);
+            return QDir::cleanPath(tail.join(QLatin1Char('/')));
+        }
+        const qsizetype slash = head.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0)
+            return QDir::cleanPath(path);
+        tail.prepend(head.mid(slash + 1));
+        head = slash == 0 ? QStringLiteral("/") : head.left(slash);
+    }
+}
+
+} // namespace
+
+EngineHome EngineHome::current()
+{
+    EngineHome h;
+    h.home = QDir::homePath();
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    h.dataHome = (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) ? QDir::cleanPath(xdg) : h.home + QStringLiteral("/.local/share");
+    h.devChannel = AppChannel::isDevChannel();
+    return h;
+}
+
+QString EngineHome::installedEngine() const
+{
+    return dataHome + QStringLiteral("/Orvane/engine");
+}
+
+QString EngineHome::developmentCheckout() const
+{
+    return home + QStringLiteral("/Developer/MyProjects/Corvathane/engine");
+}
+
+QString EngineHome::commandLink() const
+{
+    return home + QStringLiteral("/.local/bin/corvathane");
+}
+
+QString SupervisorPaths::defaultStateDir()
+{
+    const QString overridden = qEnvironmentVariable("SUPERVISOR_STATE_DIR");
+    if (!overridden.isEmpty())
+        return overridden;
+    return QDir::homePath() + (AppChannel::isDevChannel() ? QStringLiteral("/.claude/supervisor-dev") : QStringLiteral("/.claude/supervisor"));
+}
+
+std::optional<QString> SupervisorPaths::engineRoot()
+{
+    return engineRoot(EngineHome::current());
+}
+
+std::optional<QString> SupervisorPaths::engineRoot(const EngineHome& home)
+{
+    if (auto dev = developmentEngine(home.devChannel, home.home))
+        return dev;
+    const QString installed = home.installedEngine();
+    if (holdsVerifyScript(installed))
+        return installed;
+
+    const QString link = home.commandLink();
+    const QFileInfo info(link);
+    if (!info.isSymLink())
+        return std::nullopt;
+    // The raw target, read once: a relative one is taken against the link's own folder.
+    const QByteArray raw = QFile::encodeName(link);
+    char buffer[4096];
+    const ssize_t n = ::readlink(raw.constData(), buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return std::nullopt;
+    QString target = QFile::decodeName(QByteArray(buffer, n));
+    if (!target.startsWith(QLatin1Char('/')))
+        target = QDir::cleanPath(home.home + QStringLiteral("/.local/bin/") + target);
+    QStringList parts = target.split(QLatin1Char('/'));
+    if (parts.size() < 3)
+        return std::nullopt;
+    parts.removeLast();
+    parts.removeLast();
+    QString candidate = parts.join(QLatin1Char('/'));
+    if (candidate.isEmpty())
+        candidate = QStringLiteral("/");
+    if (holdsVerifyScript(candidate))
+        return candidate;
+    return std::nullopt;
+}
+
+std::optional<QString> SupervisorPaths::developmentEngine(bool devChannel, const QString& home)
+{
+    if (!devChannel)
+        return std::nullopt;
+    const QString checkout = home + QStringLiteral("/Developer/MyProjects/Corvathane/engine");
+    if (holdsVerifyScript(checkout))
+        return checkout;
+    return std::nullopt;
+}
+
+std::optional<QString> SupervisorPaths::runFolder(const std::optional<QString>& runID, const QString& projectPath) const
+{
+    const bool haveRun = runID && !runID->isEmpty();
+    if (haveRun) {
+        // An id the engine or an agent wrote is a name, never a path.
+        if (!isPlainComponent(*runID))
+            return std::nullopt;
+        if (auto run = inside(QStringLiteral("runs/") + *runID); run && QFileInfo::exists(*run))
+            return run;
+    }
+    const auto instance = inside(QStringLiteral("instances/") + SupervisorClient::instanceName(projectPath));
+    if (!instance || !QFileInfo::exists(*instance))
+        return std::nullopt;
+    if (haveRun) {
+        const auto recorded = readTrimmed(*instance + QStringLiteral("/run-id"));
+        if (!recorded || *recorded != *runID)
+            return std::nullopt;
+    }
+    return instance;
+}
+
+std::optional<QString> SupervisorPaths::installedEngineVersion(const QString& engineFolder)
+{
+    return readTrimmed(engineFolder + QStringLiteral("/.engine-version"));
+}
+
+bool SupervisorPaths::isPlainComponent(const QString& name)
+{
+    // \z, not $: "$" also matches before a final line feed.
+    static const QRegularExpression plain(QStringLiteral("\\A[A-Za-z0-9._-]+\\z"));
+    return name != QLatin1String(".") && name != QLatin1String("..") && plain.match(name).hasMatch();
+}
+
+std::optional<QString> SupervisorPaths::inside(const QString& relative) const
+{
+    if (relative.isEmpty())
+        return std::nullopt;
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    for (const QString& part : parts) {
+        if (!isPlainComponent(part))
+            return std::nullopt;
+    }
+    const QString path = stateDir + QLatin1Char('/') + relative;
+    const QString root = realLocation(stateDir);
+    const QString real = realLocation(path);
+    if (real != root && !real.startsWith(root == QLatin1String("/") ? root : root + QLatin1Char('/')))
+        return std::nullopt;
+    return path;
+}
+
+} // namespace orvane

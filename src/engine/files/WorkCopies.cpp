@@ -1,0 +1,120 @@
+#include "engine/files/WorkCopies.h"
+
+#include "model/common/AppChannel.h"
+
+#include <QDir>
+#include <QTextBoundaryFinder>
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+#include <mutex>
+
+namespace orvane {
+
+namespace {
+
+QStringList clusters(const QString& text)
+{
+    QStringList out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = finder.toNextBoundary();
+        if (end <= start)
+            end = text.size();
+        out.append(text.mid(start, end - start));
+        start = end;
+    }
+    return out;
+}
+
+bool isAsciiLetterOrDigit(const QString& cluster)
+{
+    if (cluster.size() != 1)
+        return false;
+    const char16_t c = cluster.at(0).unicode();
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Diacritics and case folded first (so "й" reads as "и"), then Latin letters, then their
+// diacritics stripped.
+std::optional<QString> foldedLatin(const QString& text)
+{
+    static std::mutex lock;
+    static std::unique_ptr<icu::Transliterator> transliterator;
+    static bool tried = false;
+    std::lock_guard guard(lock);
+    if (!tried) {
+        tried = true;
+        UErrorCode status = U_ZERO_ERROR;
+        transliterator.reset(icu::Transliterator::createInstance(
+            "NFD; [:Nonspacing Mark:] Remove; NFC; Lower; Any-Latin; NFD; [:Nonspacing Mark:] Remove; NFC", UTRANS_FORWARD,
+            status));
+        if (U_FAILURE(status))
+            transliterator.reset();
+    }
+    if (!transliterator)
+        return std::nullopt;
+    icu::UnicodeString value(reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
+    transliterator->transliterate(value);
+    return QString(reinterpret_cast<const QChar*>(value.getBuffer()), value.length());
+}
+
+} // namespace
+
+QString WorkCopies::root()
+{
+    const QString overridden = qEnvironmentVariable("ORVANE_COPIES_DIR");
+    if (!overridden.isEmpty())
+        return overridden;
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString dataHome = (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) ? xdg : QDir::homePath() + QStringLiteral("/.local/share");
+    return dataHome + (AppChannel::isDevChannel() ? QStringLiteral("/Orvane-Dev/Developer") : QStringLiteral("/Orvane/Developer"));
+}
+
+QString WorkCopies::slug(const QString& name)
+{
+    QString out;
+    for (const QString& cluster : clusters(name)) {
+        const bool kept = isAsciiLetterOrDigit(cluster) || cluster == QLatin1String("_") || cluster == QLatin1String(".");
+        if (kept)
+            out.append(cluster);
+        else if (!out.endsWith(QLatin1Char('-')))
+            out.append(QLatin1Char('-'));
+    }
+    const auto trimmable = [](QChar c) { return c == QLatin1Char('-') || c == QLatin1Char('.'); };
+    while (!out.isEmpty() && trimmable(out.front()))
+        out.remove(0, 1);
+    while (!out.isEmpty() && trimmable(out.back()))
+        out.chop(1);
+    if (out.isEmpty())
+        return QStringLiteral("repo");
+    return out.left(40);
+}
+
+QString WorkCopies::branchSlug(const QString& name)
+{
+    const QString lowered = name.toLower();
+    const QString folded = foldedLatin(name).value_or(lowered);
+    QString out;
+    for (const QString& cluster : clusters(folded)) {
+        if (isAsciiLetterOrDigit(cluster))
+            out.append(cluster.toLower());
+        else if (!out.isEmpty() && !out.endsWith(QLatin1Char('-')))
+            out.append(QLatin1Char('-'));
+    }
+    while (out.endsWith(QLatin1Char('-')))
+        out.chop(1);
+    if (out.isEmpty())
+        return QStringLiteral("run");
+    out = out.left(32);
+    while (out.startsWith(QLatin1Char('-')))
+        out.remove(0, 1);
+    while (out.endsWith(QLatin1Char('-')))
+        out.chop(1);
+    return out;
+}
+
+} // namespace orvane

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/process/CommandResult.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+
+class QObject;
+
+namespace orvane {
+
+enum class ProcessTree { Shared, Isolated };
+
+// One command line: `/bin/zsh -c SCRIPT qv ARGS...`. Every value from a caller goes in `args`
+// ($1, $2, ...), never into the script text. Fill it with designated initialisers:
+//   ProcessRunner::run({.script = "git -C \"$1\" status", .args = {folder}, .timeout = 10}, this, done);
+struct RunRequest {
+    QString script = {};
+    QStringList args = {};
+    // Working folder; none inherits the application's.
+    std::optional<QString> cwd = {};
+    // Set over the inherited environment (PATH included, which then replaces the login PATH).
+    std::map<QString, QString> extraEnv = {};
+    // Hard time-out in seconds, always armed.
+    double timeout = 0;
+    // Idle budget in seconds: ends the run when neither stream has produced output for this long.
+    std::optional<double> idle = {};
+    // Isolated runs start the script in a session of its own, ended as a whole when it ends.
+    ProcessTree processTree = ProcessTree::Shared;
+    // Written to the child's standard input, which is then closed; none inherits the application's.
+    std::optional<QByteArray> stdinBytes = {};
+    // Each non-empty standard-output chunk as it arrives, decoded on its own (a character split
+    // between chunks arrives as U+FFFD here; the result's stdout is decoded whole).
+    std::function<void(const QString&)> onChunk = {};
+};
+
+// The one way the application runs a command line.
+//
+// Every run ends in exactly one CommandResult, whatever happens: failure to start, exit, a
+// signal, a time-out. On a time-out or an exhausted idle budget the runner sends TERM (to the
+// process group of an isolated run), and KILL about two seconds later when the child is still
+// there. Once the shell has ended, output still held open by one of its descendants is read
+// for at most about a second, so such a descendant never keeps the caller waiting. The shell
+// itself is always reaped before the result is handed over.
+class ProcessRunner final {
+public:
+    using Completion = std::function<void(const CommandResult&)>;
+
+    // Starts the run on a thread of its own and returns at once. `completion` and `onChunk` are
+    // called on `context`'s thread, chunks before the result, and are dropped when `context`
+    // is destroyed first. Call it on `context`'s thread (normally the main thread).
+    static void run(RunRequest request, QObject* context, Completion completion);
+
+    // Runs on the calling thread and returns the result; `onChunk` is called on that thread.
+    // For workers and tests: never call it on the main thread.
+    [[nodiscard]] static CommandResult runAndWait(RunRequest request);
+
+    // At quit: ends every child still running as a time-out would (TERM, then KILL) and waits
+    // until every run has handed over its result. Any thread except a runner's own.
+    static void stopAll();
+
+    // Removes every trailing line feed and carriage return ("a\r\n" gives "a").
+    [[nodiscard]] static QString trimTrailingNewlines(QString text);
+
+    // The script an isolated run executes, with $1 the caller's script and $2... its arguments.
+    [[nodiscard]] static QString processGroupWrapper();
+
+    // How long a child has between TERM and KILL, and how long output is read after the shell ended.
+    static constexpr std::chrono::milliseconds kKillGrace{2000};
+    // The isolating wrapper ends its own group on TERM (TERM, a short wait, KILL); on a loaded
+    // machine that takes longer than a plain shell needs, so it gets more time before KILL.
+    static constexpr std::chrono::milliseconds kIsolatedKillGrace{6000};
+    static constexpr std::chrono::milliseconds kDrainAfterExit{1000};
+};
+
+} // namespace orvane

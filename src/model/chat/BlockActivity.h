@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/common/Json.h"
+#include "model/common/RawEnum.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <array>
+#include <expected>
+#include <optional>
+
+namespace orvane {
+
+// One step of an agent within an answer: a tool call or a consultation of another agent.
+// Read leniently: only a value that is not an object fails.
+struct BlockActivity {
+    enum class Status { Running, Done, Failed };
+
+    QString toolCallID;
+    // Localizable phrase of the step, with "%@" where `object` goes ("runs %@").
+    QString verbKey = QStringLiteral("working");
+    std::optional<QString> object;
+    // Any stored text other than "running" and "failed" reads as done.
+    Status status = Status::Done;
+    std::optional<QString> detail;
+
+    [[nodiscard]] static std::expected<BlockActivity, json::DecodeError> fromJson(const QJsonValue& value);
+    [[nodiscard]] QJsonObject toJson() const;
+    bool operator==(const BlockActivity&) const = default;
+};
+
+} // namespace orvane
+
+template <>
+struct orvane::EnumTraits<orvane::BlockActivity::Status> {
+    using E = orvane::BlockActivity::Status;
+    static constexpr std::array table{
+        EnumEntry<E>{E::Running, "running"},
+        EnumEntry<E>{E::Done, "done"},
+        EnumEntry<E>{E::Failed, "failed"},
+    };
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "model/chat/ArtifactRef.h"
+#include "model/chat/BlockActivity.h"
+#include "model/common/Json.h"
+#include "model/common/KeptElements.h"
+#include "model/common/RawEnum.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <array>
+#include <expected>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace orvane {
+
+// One part of an agent's answer. Read leniently: only a value that is not an object fails.
+struct ConversationBlock {
+    enum class Kind { Markdown, Activity, Consult, File, Gallery, Error, Unknown };
+
+    // Stable within its entry (a tool call's id, "gallery", ...).
+    QString id;
+    // A kind this version does not know reads as Unknown and keeps the other fields.
+    Kind kind = Kind::Unknown;
+    QString text;
+    std::optional<BlockActivity> activity;
+    std::vector<ArtifactRef> artifacts;
+    // Artifacts that could not be read, as stored and at their places, written back
+    // unchanged: one damaged element must not cost the others on the next save.
+    KeptElements unreadableArtifacts;
+
+    // Replaces the first block with the same id in place, else appends.
+    static void upsert(std::vector<ConversationBlock>& blocks, ConversationBlock block);
+    // The blocks worth showing, in order: prose and errors with visible text, steps with
+    // an activity, files and galleries with artifacts, and every unknown block.
+    [[nodiscard]] static std::vector<ConversationBlock> dropEmpty(const std::vector<ConversationBlock>& blocks);
+    [[nodiscard]] bool isWorthShowing() const;
+
+    [[nodiscard]] static std::expected<ConversationBlock, json::DecodeError> fromJson(const QJsonValue& value);
+    [[nodiscard]] QJsonObject toJson() const;
+    bool operator==(const ConversationBlock&) const = default;
+};
+
+} // namespace orvane
+
+template <>
+struct orvane::EnumTraits<orvane::ConversationBlock::Kind> {
+    using E = orvane::ConversationBlock::Kind;
+    static constexpr std::array table{
+        EnumEntry<E>{E::Markdown, "markdown"}, EnumEntry<E>{E::Activity, "activity"},
+        EnumEntry<E>{E::Consult, "consult"},   EnumEntry<E>{E::File, "file"},
+        EnumEntry<E>{E::Gallery, "gallery"},   EnumEntry<E>{E::Error, "error"},
+        EnumEntry<E>{E::Unknown, "unknown"},
+    };
+};

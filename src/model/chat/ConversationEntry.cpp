@@ -1,0 +1,79 @@
+#include "model/chat/ConversationEntry.h"
+
+namespace orvane {
+
+namespace {
+QString key(const char* name) { return QString::fromLatin1(name); }
+} // namespace
+
+std::expected<ConversationEntry, json::DecodeError> ConversationEntry::fromJson(const QJsonValue& value,
+                                                                                const QDateTime& now)
+{
+    json::ObjectReader r(value);
+    ConversationEntry e;
+    e.productID = r.required<QUuid>(key("productID"));
+    if (!r.ok())
+        return std::unexpected(r.error());
+
+    if (auto id = r.lenientOptional<QUuid>(key("id")))
+        e.id = *id;
+    else
+        e.id = QUuid::createUuid();
+    e.chatID = r.lenientOptional<QUuid>(key("chatID"));
+    e.kind = r.lenient<Kind>(key("kind"), Kind::Foreman);
+    if (auto at = r.lenientOptional<QDateTime>(key("at")))
+        e.at = *at;
+    else
+        e.at = json::wholeSeconds(now.isValid() ? now : QDateTime::currentDateTimeUtc());
+    e.text = r.lenient<QString>(key("text"));
+
+    const QJsonValue blocks = r.object().value(key("blocks"));
+    if (blocks.isArray()) {
+        auto lossy = json::decodeLossy<ConversationBlock>(blocks.toArray());
+        e.blocks = std::move(lossy.items);
+        e.unreadableBlocks = std::move(lossy.unreadable);
+    }
+    e.tone = r.lenient<Tone>(key("tone"), Tone::Neutral);
+    e.taskID = r.lenientOptional<QUuid>(key("taskID"));
+    const QJsonValue attachments = r.object().value(key("attachments"));
+    if (attachments.isArray()) {
+        auto lossy = json::decodeLossy<Attachment>(attachments.toArray());
+        e.attachments = std::move(lossy.items);
+        e.unreadableAttachments = std::move(lossy.unreadable);
+    }
+    e.proposalID = r.lenientOptional<QUuid>(key("proposalID"));
+    e.decision = r.lenientOptional<DecisionRecord>(key("decision"));
+    e.delivery = r.lenientOptional<Delivery>(key("delivery"));
+    e.hiddenNotice = r.lenientOptional<bool>(key("hiddenNotice"));
+    e.codexWall = r.lenientOptional<QString>(key("codexWall"));
+    e.shown = r.lenientOptional<bool>(key("shown"));
+    e.turnFinished = r.lenientOptional<bool>(key("turnFinished"));
+    e.turnEndedAt = r.lenientOptional<QDateTime>(key("turnEndedAt"));
+    return e;
+}
+
+QJsonObject ConversationEntry::toJson() const
+{
+    QJsonObject o = json::ObjectWriter()
+                        .set(key("id"), id)
+                        .set(key("productID"), productID)
+                        .set(key("chatID"), chatID)
+                        .set(key("kind"), kind)
+                        .set(key("at"), at)
+                        .set(key("text"), text)
+                        .set(key("tone"), tone)
+                        .set(key("taskID"), taskID)
+                        .set(key("proposalID"), proposalID)
+                        .set(key("decision"), decision)
+                        .set(key("delivery"), delivery)
+                        .set(key("hiddenNotice"), hiddenNotice)
+                        .set(key("codexWall"), codexWall)
+                        .set(key("shown"), shown)
+                        .set(key("turnFinished"), turnFinished)
+                        .set(key("turnEndedAt"), turnEndedAt);
+    o.insert(key("blocks"), json::encodeKeepingUnreadable(blocks, unreadableBlocks));
+    o.insert(key("attachments"), json::encodeKeepingUnreadable(attachments, unreadableAttachments));
+    return o;
+}
+
+} // namespace orvane

@@ -1,0 +1,278 @@
+#include "model/common/Json.h"
+
+#include <QCborValue>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <cmath>
+#include <limits>
+
+namespace orvane::json {
+
+namespace {
+
+void writeString(QByteArray& out, const QString& text, EscapeSlashes slashes)
+{
+    out.append('"');
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': out.append("\\\""); break;
+        case '\\': out.append("\\\\"); break;
+        case '\b': out.append("\\b"); break;
+        case '\f': out.append("\\f"); break;
+        case '\n': out.append("\\n"); break;
+        case '\r': out.append("\\r"); break;
+        case '\t': out.append("\\t"); break;
+        case '/':
+            out.append(slashes == EscapeSlashes::Yes ? "\\/" : "/");
+            break;
+        default:
+            if (u < 0x20) {
+                char buffer[8];
+                std::snprintf(buffer, sizeof buffer, "\\u%04x", u);
+                out.append(buffer);
+            } else {
+                out.append(c);
+            }
+        }
+    }
+    out.append('"');
+}
+
+bool writeNumber(QByteArray& out, const QJsonValue& value)
+{
+    const QCborValue cbor = QCborValue::fromJsonValue(value);
+    if (cbor.isInteger()) {
+        out.append(QByteArray::number(cbor.toInteger()));
+        return true;
+    }
+    const double d = value.toDouble();
+    if (!std::isfinite(d))
+        return false;
+    if (d == std::trunc(d) && std::fabs(d) < 1e15) {
+        out.append(QByteArray::number(static_cast<qint64>(d)));
+        return true;
+    }
+    out.append(QByteArray::number(d, 'g', QLocale::FloatingPointShortest));
+    return true;
+}
+
+void indent(QByteArray& out, int depth)
+{
+    out.append('\n');
+    out.append(QByteArray(depth * 2, ' '));
+}
+
+bool writeValue(QByteArray& out, const QJsonValue& value, const WriteOptions& options, int depth, QString& error)
+{
+    const bool pretty = options.layout == Layout::Indented;
+    switch (value.type()) {
+    case QJsonValue::Null:
+        out.append("null");
+        return true;
+    case QJsonValue::Bool:
+        out.append(value.toBool() ? "true" : "false");
+        return true;
+    case QJsonValue::Double:
+        if (!writeNumber(out, value)) {
+            error = QStringLiteral("a number is not finite");
+            return false;
+        }
+        return true;
+    case QJsonValue::String:
+        writeString(out, value.toString(), options.escapeSlashes);
+        return true;
+    case QJsonValue::Array: {
+        const QJsonArray array = value.toArray();
+        if (array.isEmpty()) {
+            out.append("[]");
+            return true;
+        }
+        out.append('[');
+        bool first = true;
+        for (const QJsonValue& element : array) {
+            if (!first)
+                out.append(',');
+            first = false;
+            if (pretty)
+                indent(out, depth + 1);
+            if (!writeValue(out, element, options, depth + 1, error))
+                return false;
+        }
+        if (pretty)
+            indent(out, depth);
+        out.append(']');
+        return true;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        if (object.isEmpty()) {
+            out.append("{}");
+            return true;
+        }
+        out.append('{');
+        bool first = true;
+        // QJsonObject iterates in sorted key order.
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (!first)
+                out.append(',');
+            first = false;
+            if (pretty)
+                indent(out, depth + 1);
+            writeString(out, it.key(), options.escapeSlashes);
+            out.append(pretty ? " : " : ":");
+            if (!writeValue(out, it.value(), options, depth + 1, error))
+                return false;
+        }
+        if (pretty)
+            indent(out, depth);
+        out.append('}');
+        return true;
+    }
+    case QJsonValue::Undefined:
+        error = QStringLiteral("an undefined value cannot be written");
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+std::expected<QByteArray, QString> write(const QJsonValue& value, WriteOptions options)
+{
+    QByteArray out;
+    QString error;
+    if (!writeValue(out, value, options, 0, error))
+        return std::unexpected(error);
+    return out;
+}
+
+std::expected<QJsonValue, QString> parse(const QByteArray& text)
+{
+    // Qt's document reader takes only objects and arrays; a one-element array carries the rest.
+    QByteArray wrapped;
+    wrapped.reserve(text.size() + 2);
+    wrapped.append('[').append(text).append(']');
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::unexpected(error.errorString());
+    const QJsonArray array = document.array();
+    if (array.size() != 1)
+        return std::unexpected(QStringLiteral("expected exactly one JSON value"));
+    return array.first();
+}
+
+QString uuidText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+std::optional<QUuid> parseUuid(const QString& text)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
+    if (!shape.match(text).hasMatch())
+        return std::nullopt;
+    return QUuid::fromString(text);
+}
+
+QString dateText(const QDateTime& date)
+{
+    return date.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('Z');
+}
+
+std::optional<QDateTime> parseDate(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral(
+        "\\A(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(Z|([+-])(\\d{2}):(\\d{2}))\\z"));
+    const auto m = shape.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!day.isValid() || !time.isValid())
+        return std::nullopt;
+    int offset = 0;
+    if (m.captured(7) != QLatin1String("Z")) {
+        const int hours = m.captured(9).toInt();
+        const int minutes = m.captured(10).toInt();
+        if (hours > 23 || minutes > 59)
+            return std::nullopt;
+        offset = (hours * 3600 + minutes * 60) * (m.captured(8) == QLatin1String("-") ? -1 : 1);
+    }
+    QDateTime result(day, time, Qt::UTC);
+    return result.addSecs(-offset);
+}
+
+QDateTime wholeSeconds(const QDateTime& date)
+{
+    const qint64 ms = date.toMSecsSinceEpoch();
+    // Truncate towards the past, so dates before 1970 lose their fraction the same way.
+    const qint64 secs = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
+}
+
+namespace {
+constexpr qint64 kReferenceEpochOffset = 978307200; // 2001-01-01T00:00:00Z in Unix seconds
+// Roughly the years 0001 to 9999: beyond that a date means nothing to anyone.
+constexpr double kMaxEpochSeconds = 253402300799.0;
+constexpr double kMinEpochSeconds = -62135596800.0;
+} // namespace
+
+std::optional<QDateTime> dateFromEpochSeconds(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds > kMaxEpochSeconds || seconds < kMinEpochSeconds)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(seconds * 1000.0)), Qt::UTC);
+}
+
+QDateTime dateFromReferenceSeconds(double seconds)
+{
+    return dateFromEpochSeconds(seconds + kReferenceEpochOffset)
+        .value_or(QDateTime::fromSecsSinceEpoch(kReferenceEpochOffset, Qt::UTC));
+}
+
+double referenceSeconds(const QDateTime& date)
+{
+    return static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0 - static_cast<double>(kReferenceEpochOffset);
+}
+
+std::optional<double> Codec<double>::decode(const QJsonValue& v)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    const double d = v.toDouble();
+    if (!std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+std::optional<qint64> Codec<qint64>::decode(const QJsonValue& v)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    const QCborValue cbor = QCborValue::fromJsonValue(v);
+    if (cbor.isInteger())
+        return cbor.toInteger();
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d != std::trunc(d))
+        return std::nullopt;
+    if (d < -9.2e18 || d > 9.2e18)
+        return std::nullopt;
+    return static_cast<qint64>(d);
+}
+
+std::optional<int> Codec<int>::decode(const QJsonValue& v)
+{
+    const auto wide = Codec<qint64>::decode(v);
+    if (!wide || *wide < std::numeric_limits<int>::min() || *wide > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(*wide);
+}
+
+} // namespace orvane::json

@@ -1,0 +1,403 @@
+#pragma once
+
+#include "model/common/RawEnum.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QUuid>
+
+#include <concepts>
+#include <expected>
+#include <optional>
+#include <vector>
+
+// The one JSON module of the application: a text writer with the options the files need,
+// a parser that accepts top-level scalars, and typed readers for records.
+namespace orvane::json {
+
+// ---- text ----------------------------------------------------------------------------
+
+enum class Layout { Compact, Indented };
+enum class EscapeSlashes { No, Yes };
+
+struct WriteOptions {
+    Layout layout = Layout::Compact;
+    EscapeSlashes escapeSlashes = EscapeSlashes::No;
+};
+
+// Object keys are always written in sorted order. Fails on NaN and infinity.
+[[nodiscard]] std::expected<QByteArray, QString> write(const QJsonValue& value, WriteOptions options = {});
+
+// Parses any JSON value, including a bare scalar at the top level.
+[[nodiscard]] std::expected<QJsonValue, QString> parse(const QByteArray& text);
+
+// ---- scalar forms --------------------------------------------------------------------
+
+// UUID text in upper case without braces.
+[[nodiscard]] QString uuidText(const QUuid& id);
+// Accepts 8-4-4-4-12 hexadecimal digits in either case, nothing else.
+[[nodiscard]] std::optional<QUuid> parseUuid(const QString& text);
+
+// Store-file dates: internet date-time text in UTC with whole seconds ("2025-03-01T10:00:00Z").
+[[nodiscard]] QString dateText(const QDateTime& date);
+// Accepts exactly "yyyy-MM-ddTHH:mm:ss" followed by "Z" or a "+hh:mm"/"-hh:mm" offset.
+// Fractional seconds or any other layout give nothing.
+[[nodiscard]] std::optional<QDateTime> parseDate(const QString& text);
+// Truncates a date to whole seconds (what a store file keeps).
+[[nodiscard]] QDateTime wholeSeconds(const QDateTime& date);
+
+// Dates as seconds since 2001-01-01T00:00:00Z (the reference date of some files).
+[[nodiscard]] QDateTime dateFromReferenceSeconds(double seconds);
+[[nodiscard]] double referenceSeconds(const QDateTime& date);
+
+// Seconds since 1970 with bounds: non-finite or out-of-range values give nothing.
+[[nodiscard]] std::optional<QDateTime> dateFromEpochSeconds(double seconds);
+
+// ---- codecs --------------------------------------------------------------------------
+
+// Codec<T> decodes one JSON value strictly (wrong type gives nothing) and encodes it.
+template <class T>
+struct Codec;
+
+template <class T>
+concept JsonRecord = requires(const QJsonValue& v, const T& t) {
+    { T::fromJson(v) };
+    { t.toJson() } -> std::convertible_to<QJsonValue>;
+};
+
+template <>
+struct Codec<QString> {
+    static std::optional<QString> decode(const QJsonValue& v)
+    {
+        if (!v.isString())
+            return std::nullopt;
+        return v.toString();
+    }
+    static QJsonValue encode(const QString& s) { return s; }
+};
+
+template <>
+struct Codec<bool> {
+    static std::optional<bool> decode(const QJsonValue& v)
+    {
+        if (!v.isBool())
+            return std::nullopt;
+        return v.toBool();
+    }
+    static QJsonValue encode(bool b) { return b; }
+};
+
+template <>
+struct Codec<double> {
+    static std::optional<double> decode(const QJsonValue& v);
+    static QJsonValue encode(double d) { return d; }
+};
+
+// Integers: a JSON number with no fractional part that fits the type.
+template <>
+struct Codec<qint64> {
+    static std::optional<qint64> decode(const QJsonValue& v);
+    static QJsonValue encode(qint64 i) { return i; }
+};
+
+template <>
+struct Codec<int> {
+    static std::optional<int> decode(const QJsonValue& v);
+    static QJsonValue encode(int i) { return i; }
+};
+
+template <>
+struct Codec<QUuid> {
+    static std::optional<QUuid> decode(const QJsonValue& v)
+    {
+        if (!v.isString())
+            return std::nullopt;
+        return parseUuid(v.toString());
+    }
+    static QJsonValue encode(const QUuid& id) { return uuidText(id); }
+};
+
+template <>
+struct Codec<QDateTime> {
+    static std::optional<QDateTime> decode(const QJsonValue& v)
+    {
+        if (!v.isString())
+            return std::nullopt;
+        return parseDate(v.toString());
+    }
+    static QJsonValue encode(const QDateTime& d) { return dateText(d); }
+};
+
+template <>
+struct Codec<QJsonValue> {
+    static std::optional<QJsonValue> decode(const QJsonValue& v) { return v; }
+    static QJsonValue encode(const QJsonValue& v) { return v; }
+};
+
+template <>
+struct Codec<QJsonObject> {
+    static std::optional<QJsonObject> decode(const QJsonValue& v)
+    {
+        if (!v.isObject())
+            return std::nullopt;
+        return v.toObject();
+    }
+    static QJsonValue encode(const QJsonObject& o) { return o; }
+};
+
+template <RawTextEnum E>
+struct Codec<E> {
+    static std::optional<E> decode(const QJsonValue& v)
+    {
+        if (!v.isString())
+            return std::nullopt;
+        return enumFromRaw<E>(v.toString());
+    }
+    static QJsonValue encode(E e) { return enumRaw(e); }
+};
+
+namespace detail {
+template <class R>
+std::optional<R> unwrap(std::optional<R>&& r) { return std::move(r); }
+template <class R, class Err>
+std::optional<R> unwrap(std::expected<R, Err>&& r)
+{
+    if (!r)
+        return std::nullopt;
+    return std::move(*r);
+}
+} // namespace detail
+
+template <JsonRecord T>
+struct Codec<T> {
+    static std::optional<T> decode(const QJsonValue& v) { return detail::unwrap(T::fromJson(v)); }
+    static QJsonValue encode(const T& t) { return t.toJson(); }
+};
+
+// A strict list: one element that does not decode fails the whole list.
+template <class T>
+struct Codec<std::vector<T>> {
+    static std::optional<std::vector<T>> decode(const QJsonValue& v)
+    {
+        if (!v.isArray())
+            return std::nullopt;
+        const QJsonArray array = v.toArray();
+        std::vector<T> out;
+        out.reserve(array.size());
+        for (const QJsonValue& element : array) {
+            auto decoded = Codec<T>::decode(element);
+            if (!decoded)
+                return std::nullopt;
+            out.push_back(std::move(*decoded));
+        }
+        return out;
+    }
+    static QJsonValue encode(const std::vector<T>& list)
+    {
+        QJsonArray array;
+        for (const T& element : list)
+            array.append(Codec<T>::encode(element));
+        return array;
+    }
+};
+
+template <class T>
+std::optional<T> decode(const QJsonValue& v) { return Codec<T>::decode(v); }
+template <class T>
+QJsonValue encode(const T& t) { return Codec<T>::encode(t); }
+
+// ---- element-by-element lists --------------------------------------------------------
+
+// The elements that decoded, and the raw JSON of those that did not, with their positions,
+// so a store can write the unreadable ones back unchanged.
+template <class T>
+struct Lossy {
+    std::vector<T> items;
+    std::vector<std::pair<qsizetype, QJsonValue>> unreadable;
+
+    [[nodiscard]] bool complete() const { return unreadable.empty(); }
+};
+
+template <class T>
+[[nodiscard]] Lossy<T> decodeLossy(const QJsonArray& array)
+{
+    Lossy<T> out;
+    out.items.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        auto decoded = Codec<T>::decode(array.at(i));
+        if (decoded)
+            out.items.push_back(std::move(*decoded));
+        else
+            out.unreadable.emplace_back(i, array.at(i));
+    }
+    return out;
+}
+
+// Writes the items back with the unreadable elements at their old positions (as far as
+// the list still reaches; the rest go to the end).
+template <class T>
+[[nodiscard]] QJsonArray encodeKeepingUnreadable(const std::vector<T>& items,
+                                                 const std::vector<std::pair<qsizetype, QJsonValue>>& unreadable)
+{
+    QJsonArray array;
+    for (const T& item : items)
+        array.append(Codec<T>::encode(item));
+    for (const auto& [position, raw] : unreadable) {
+        if (position <= array.size())
+            array.insert(position, raw);
+        else
+            array.append(raw);
+    }
+    return array;
+}
+
+// ---- reading an object ---------------------------------------------------------------
+
+struct DecodeError {
+    QString key;
+    QString message;
+    [[nodiscard]] QString text() const { return key.isEmpty() ? message : key + QStringLiteral(": ") + message; }
+};
+
+// Reads the fields of one object. Missing keys and JSON null take defaults; strict reads
+// record the first failure (a wrong type is an error, not a default); lenient reads never fail.
+class ObjectReader final {
+public:
+    explicit ObjectReader(const QJsonObject& object) : m_object(object) {}
+    // A reader of a value that is not an object fails at once.
+    explicit ObjectReader(const QJsonValue& value)
+        : m_object(value.toObject())
+    {
+        if (!value.isObject())
+            fail({}, QStringLiteral("not an object"));
+    }
+
+    [[nodiscard]] bool ok() const { return !m_error.has_value(); }
+    [[nodiscard]] DecodeError error() const { return m_error.value_or(DecodeError{}); }
+    [[nodiscard]] const QJsonObject& object() const { return m_object; }
+    [[nodiscard]] bool has(const QString& key) const
+    {
+        const QJsonValue v = m_object.value(key);
+        return !v.isUndefined() && !v.isNull();
+    }
+
+    // Missing, null or unreadable: a failure.
+    template <class T>
+    T required(const QString& key)
+    {
+        const QJsonValue v = m_object.value(key);
+        if (v.isUndefined() || v.isNull()) {
+            fail(key, QStringLiteral("missing"));
+            return T{};
+        }
+        auto decoded = Codec<T>::decode(v);
+        if (!decoded) {
+            fail(key, QStringLiteral("unreadable value"));
+            return T{};
+        }
+        return std::move(*decoded);
+    }
+
+    // Missing or null: the default. Unreadable: a failure.
+    template <class T>
+    T value(const QString& key, T fallback = T{})
+    {
+        const QJsonValue v = m_object.value(key);
+        if (v.isUndefined() || v.isNull())
+            return fallback;
+        auto decoded = Codec<T>::decode(v);
+        if (!decoded) {
+            fail(key, QStringLiteral("unreadable value"));
+            return fallback;
+        }
+        return std::move(*decoded);
+    }
+
+    // Missing or null: nothing. Unreadable: a failure.
+    template <class T>
+    std::optional<T> optional(const QString& key)
+    {
+        const QJsonValue v = m_object.value(key);
+        if (v.isUndefined() || v.isNull())
+            return std::nullopt;
+        auto decoded = Codec<T>::decode(v);
+        if (!decoded)
+            fail(key, QStringLiteral("unreadable value"));
+        return decoded;
+    }
+
+    // Missing, null or unreadable: the default, and no failure.
+    template <class T>
+    T lenient(const QString& key, T fallback = T{}) const
+    {
+        auto decoded = Codec<T>::decode(m_object.value(key));
+        return decoded ? std::move(*decoded) : fallback;
+    }
+
+    template <class T>
+    std::optional<T> lenientOptional(const QString& key) const
+    {
+        return Codec<T>::decode(m_object.value(key));
+    }
+
+    // Element by element: unreadable elements are dropped; a value that is not a list gives
+    // an empty list.
+    template <class T>
+    std::vector<T> lossyList(const QString& key) const
+    {
+        return decodeLossy<T>(m_object.value(key).toArray()).items;
+    }
+
+    template <class T>
+    std::expected<T, DecodeError> finish(T&& record) const
+    {
+        if (m_error)
+            return std::unexpected(*m_error);
+        return std::forward<T>(record);
+    }
+
+    void fail(const QString& key, const QString& message)
+    {
+        if (!m_error)
+            m_error = DecodeError{key, message};
+    }
+
+private:
+    QJsonObject m_object;
+    std::optional<DecodeError> m_error;
+};
+
+// ---- writing an object ---------------------------------------------------------------
+
+class ObjectWriter final {
+public:
+    template <class T>
+    ObjectWriter& set(const QString& key, const T& value)
+    {
+        m_object.insert(key, Codec<T>::encode(value));
+        return *this;
+    }
+    // Absent optionals are left out.
+    template <class T>
+    ObjectWriter& set(const QString& key, const std::optional<T>& value)
+    {
+        if (value)
+            m_object.insert(key, Codec<T>::encode(*value));
+        return *this;
+    }
+    ObjectWriter& set(const QString& key, const char* text)
+    {
+        m_object.insert(key, QString::fromUtf8(text));
+        return *this;
+    }
+    [[nodiscard]] QJsonObject object() const { return m_object; }
+    operator QJsonObject() const { return m_object; } // NOLINT: a writer reads as its object
+
+private:
+    QJsonObject m_object;
+};
+
+} // namespace orvane::json

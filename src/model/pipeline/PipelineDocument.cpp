@@ -1,0 +1,293 @@
+#include "model/pipeline/PipelineDocument.h"
+
+#include <QJsonArray>
+
+#include <initializer_list>
+
+namespace orvane {
+
+using json::DecodeError;
+using json::ObjectReader;
+
+namespace {
+
+const QString kId = QStringLiteral("id");
+const QString kMax = QStringLiteral("max");
+
+// Every key of the object that the record does not name.
+QJsonObject collectExtra(const QJsonObject& object, std::initializer_list<QLatin1StringView> known)
+{
+    QJsonObject extra;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        bool isKnown = false;
+        for (QLatin1StringView k : known)
+            isKnown = isKnown || it.key() == k;
+        if (!isKnown)
+            extra.insert(it.key(), it.value());
+    }
+    return extra;
+}
+
+bool absent(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
+
+// A list of records: missing or null is empty; anything but an array, or one element that
+// does not read, fails.
+template <class T>
+std::vector<T> strictList(ObjectReader& r, const QString& key)
+{
+    const QJsonValue v = r.object().value(key);
+    if (absent(v))
+        return {};
+    if (!v.isArray()) {
+        r.fail(key, QStringLiteral("not a list"));
+        return {};
+    }
+    std::vector<T> out;
+    const QJsonArray array = v.toArray();
+    out.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        auto element = T::fromJson(array.at(i));
+        if (!element) {
+            r.fail(key, QStringLiteral("element %1: %2").arg(i).arg(element.error().text()));
+            return {};
+        }
+        out.push_back(std::move(*element));
+    }
+    return out;
+}
+
+// Absent when any table or any text in it has another type.
+std::optional<PipelineDocument::Translations> readTranslations(const QJsonValue& v)
+{
+    if (!v.isObject())
+        return std::nullopt;
+    PipelineDocument::Translations out;
+    const QJsonObject languages = v.toObject();
+    for (auto lang = languages.begin(); lang != languages.end(); ++lang) {
+        if (!lang.value().isObject())
+            return std::nullopt;
+        const QJsonObject table = lang.value().toObject();
+        auto& texts = out[lang.key()];
+        for (auto entry = table.begin(); entry != table.end(); ++entry) {
+            if (!entry.value().isString())
+                return std::nullopt;
+            texts[entry.key()] = entry.value().toString();
+        }
+    }
+    return out;
+}
+
+QJsonObject writeTranslations(const PipelineDocument::Translations& tables)
+{
+    QJsonObject out;
+    for (const auto& [lang, table] : tables) {
+        QJsonObject texts;
+        for (const auto& [key, text] : table)
+            texts.insert(key, text);
+        out.insert(lang, texts);
+    }
+    return out;
+}
+
+} // namespace
+
+// ---- loop, origin, edge ------------------------------------------------------------------
+
+std::expected<PipelineLoop, DecodeError> PipelineLoop::fromJson(const QJsonValue& value)
+{
+    ObjectReader r(value);
+    PipelineLoop loop;
+    loop.max = r.required<qint64>(kMax);
+    return r.finish(std::move(loop));
+}
+
+QJsonObject PipelineLoop::toJson() const
+{
+    return QJsonObject{{kMax, max}};
+}
+
+std::expected<PipelineOrigin, DecodeError> PipelineOrigin::fromJson(const QJsonValue& value)
+{
+    ObjectReader r(value);
+    PipelineOrigin o;
+    o.kind = r.required<QString>(QStringLiteral("kind"));
+    o.of = r.optional<QString>(QStringLiteral("of"));
+    o.ofRevision = r.optional<qint64>(QStringLiteral("ofRevision"));
+    o.repo = r.optional<QString>(QStringLiteral("repo"));
+    o.path = r.optional<QString>(QStringLiteral("path"));
+    o.ref = r.optional<QString>(QStringLiteral("ref"));
+    o.sha = r.optional<QString>(QStringLiteral("sha"));
+    return r.finish(std::move(o));
+}
+
+QJsonObject PipelineOrigin::toJson() const
+{
+    return json::ObjectWriter()
+        .set(QStringLiteral("kind"), kind)
+        .set(QStringLiteral("of"), of)
+        .set(QStringLiteral("ofRevision"), ofRevision)
+        .set(QStringLiteral("repo"), repo)
+        .set(QStringLiteral("path"), path)
+        .set(QStringLiteral("ref"), ref)
+        .set(QStringLiteral("sha"), sha);
+}
+
+QString PipelineEdge::id() const
+{
+    return from + QLatin1Char('>') + to;
+}
+
+std::expected<PipelineEdge, DecodeError> PipelineEdge::fromJson(const QJsonValue& value)
+{
+    ObjectReader r(value);
+    PipelineEdge e;
+    e.from = r.required<QString>(QStringLiteral("from"));
+    e.to = r.required<QString>(QStringLiteral("to"));
+    e.loop = r.optional<PipelineLoop>(QStringLiteral("loop"));
+    return r.finish(std::move(e));
+}
+
+QJsonObject PipelineEdge::toJson() const
+{
+    return json::ObjectWriter()
+        .set(QStringLiteral("from"), from)
+        .set(QStringLiteral("to"), to)
+        .set(QStringLiteral("loop"), loop);
+}
+
+// ---- node ------------------------------------------------------------------------------
+
+QString PipelineNode::moduleKeyOf(QStringView module)
+{
+    // Split at "/" at most once; a "/" that would leave an empty piece does not count.
+    QStringView keyPart = module;
+    {
+        std::vector<QStringView> pieces;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < module.size() && pieces.empty(); ++i) {
+            if (module.at(i) != QLatin1Char('/'))
+                continue;
+            if (i > start)
+                pieces.push_back(module.sliced(start, i - start));
+            start = i + 1;
+        }
+        if (start < module.size())
+            pieces.push_back(module.sliced(start));
+        if (!pieces.empty())
+            keyPart = pieces.back();
+    }
+    // The first non-empty piece between "@" signs.
+    for (QStringView piece : keyPart.split(QLatin1Char('@'), Qt::SkipEmptyParts))
+        return piece.toString();
+    return keyPart.toString();
+}
+
+std::expected<PipelineNode, DecodeError> PipelineNode::fromJson(const QJsonValue& value)
+{
+    ObjectReader r(value);
+    PipelineNode n;
+    n.id = r.required<QString>(kId);
+    n.module = r.required<QString>(QStringLiteral("module"));
+    n.title = r.optional<QString>(QStringLiteral("title"));
+    n.prompt = r.optional<QString>(QStringLiteral("prompt"));
+    if (auto params = r.lenientOptional<QJsonObject>(QStringLiteral("params")))
+        n.params = *params;
+    n.x = r.lenientOptional<double>(QStringLiteral("x"));
+    n.y = r.lenientOptional<double>(QStringLiteral("y"));
+    n.extra = collectExtra(r.object(), {QLatin1StringView("id"), QLatin1StringView("module"), QLatin1StringView("title"),
+                                        QLatin1StringView("params"), QLatin1StringView("prompt"), QLatin1StringView("x"),
+                                        QLatin1StringView("y")});
+    return r.finish(std::move(n));
+}
+
+QJsonObject PipelineNode::toJson() const
+{
+    // Known keys win over extra entries of the same name.
+    QJsonObject o = extra;
+    o.insert(kId, id);
+    o.insert(QStringLiteral("module"), module);
+    if (title)
+        o.insert(QStringLiteral("title"), *title);
+    if (params && !params->isEmpty())
+        o.insert(QStringLiteral("params"), *params);
+    if (prompt && !prompt->isEmpty())
+        o.insert(QStringLiteral("prompt"), *prompt);
+    if (x)
+        o.insert(QStringLiteral("x"), *x);
+    if (y)
+        o.insert(QStringLiteral("y"), *y);
+    return o;
+}
+
+// ---- document ----------------------------------------------------------------------------
+
+const PipelineNode* PipelineDocument::nodeWithID(QStringView nodeID) const
+{
+    for (const PipelineNode& node : nodes) {
+        if (node.id == nodeID)
+            return &node;
+    }
+    return nullptr;
+}
+
+std::expected<PipelineDocument, DecodeError> PipelineDocument::fromJson(const QJsonValue& value)
+{
+    ObjectReader r(value);
+    PipelineDocument d;
+    d.id = r.required<QString>(kId);
+    d.schema = r.lenient<QString>(QStringLiteral("schema"), QString::fromLatin1(kSchema));
+    d.name = r.lenient<QString>(QStringLiteral("name"), d.id);
+    d.description = r.lenient<QString>(QStringLiteral("description"));
+    d.version = r.lenientOptional<QString>(QStringLiteral("version"));
+    d.revision = r.lenient<qint64>(QStringLiteral("revision"), 1);
+    d.builtin = r.lenientOptional<bool>(QStringLiteral("builtin"));
+    d.executes = r.lenientOptional<QString>(QStringLiteral("executes"));
+    d.hidden = r.lenientOptional<bool>(QStringLiteral("hidden"));
+    d.armed = r.lenientOptional<bool>(QStringLiteral("armed"));
+    d.origin = r.lenientOptional<PipelineOrigin>(QStringLiteral("origin"));
+    d.nodes = strictList<PipelineNode>(r, QStringLiteral("nodes"));
+    d.edges = strictList<PipelineEdge>(r, QStringLiteral("edges"));
+    d.i18n = readTranslations(r.object().value(QStringLiteral("i18n")));
+    d.extra = collectExtra(r.object(),
+                           {QLatin1StringView("schema"), QLatin1StringView("id"), QLatin1StringView("name"),
+                            QLatin1StringView("description"), QLatin1StringView("version"), QLatin1StringView("revision"),
+                            QLatin1StringView("builtin"), QLatin1StringView("executes"), QLatin1StringView("hidden"),
+                            QLatin1StringView("armed"), QLatin1StringView("origin"), QLatin1StringView("nodes"),
+                            QLatin1StringView("edges"), QLatin1StringView("i18n")});
+    return r.finish(std::move(d));
+}
+
+QJsonObject PipelineDocument::toJson() const
+{
+    QJsonObject o = extra;
+    o.insert(QStringLiteral("schema"), schema);
+    o.insert(kId, id);
+    o.insert(QStringLiteral("name"), name);
+    o.insert(QStringLiteral("description"), description);
+    if (version)
+        o.insert(QStringLiteral("version"), *version);
+    o.insert(QStringLiteral("revision"), revision);
+    if (builtin)
+        o.insert(QStringLiteral("builtin"), *builtin);
+    if (executes)
+        o.insert(QStringLiteral("executes"), *executes);
+    if (hidden)
+        o.insert(QStringLiteral("hidden"), *hidden);
+    if (armed)
+        o.insert(QStringLiteral("armed"), *armed);
+    if (origin)
+        o.insert(QStringLiteral("origin"), origin->toJson());
+    QJsonArray nodeArray;
+    for (const PipelineNode& node : nodes)
+        nodeArray.append(node.toJson());
+    o.insert(QStringLiteral("nodes"), nodeArray);
+    QJsonArray edgeArray;
+    for (const PipelineEdge& edge : edges)
+        edgeArray.append(edge.toJson());
+    o.insert(QStringLiteral("edges"), edgeArray);
+    if (i18n)
+        o.insert(QStringLiteral("i18n"), writeTranslations(*i18n));
+    return o;
+}
+
+} // namespace orvane

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "model/common/Json.h"
+#include "model/pipeline/PipelineText.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <expected>
+#include <map>
+#include <optional>
+#include <vector>
+
+// The engine's catalogue of pipeline modules, as its pipeline tool answers "registry". The
+// five top-level keys are required; faults inside one module fall back to defaults, and a
+// bad port or parameter costs the whole list it belongs to, not the module.
+namespace orvane {
+
+struct PipelinePortSpec {
+    QString id;
+    std::optional<QString> type;
+    std::optional<std::vector<QString>> types;
+    std::optional<bool> req;
+    std::optional<bool> multi;
+    std::optional<PipelineText> label;
+
+    [[nodiscard]] static std::expected<PipelinePortSpec, json::DecodeError> fromJson(const QJsonValue& value);
+    [[nodiscard]] QJsonObject toJson() const;
+    bool operator==(const PipelinePortSpec&) const = default;
+};
+
+struct PipelineParamSpec {
+    QString k;
+    PipelineText label;
+    QString type;
+    // JSON null reads as absent; JSON false is a default of false.
+    std::optional<QJsonValue> defaultValue;
+    std::optional<std::vector<QString>> options;
+    std::optional<std::map<QString, PipelineText>> ol;
+
+    [[nodiscard]] static std::expected<PipelineParamSpec, json::DecodeError> fromJson(const QJsonValue& value);
+    [[nodiscard]] QJsonObject toJson() const;
+    bool operator==(const PipelineParamSpec&) const = default;
+};
+
+struct PipelineModuleSpec {
+    PipelineText t;
+    QString cat;
+    QString phase;
+    QString v;
+    bool exec = false;
+    PipelineText d;
+    std::vector<PipelinePortSpec> inPorts;
+    std::vector<PipelinePortSpec> outPorts;
+    std::optional<std::vector<PipelineParamSpec>> p;
+    std::optional<QString> g;
+    std::optional<bool> prompt;
+    std::optional<bool> code;
+    std::optional<bool> report;
+    std::optional<bool> effect;
+    std::optional<bool> unattended;
+
+    [[nodiscard]] static std::expected<PipelineModuleSpec, json::DecodeError> fromJson(const QJsonValue& value);
+    [[nodiscard]] QJsonObject toJson() const;
+    bool operator==(const PipelineModuleSpec&) const = default;
+};
+
+struct PipelineRegistry {
+    QString schema;
+    std::map<QString, PipelineModuleSpec> modules;
+    std::map<QString, PipelineText> types;
+    qint64 reviewCeiling = 0;
+    qint64 reviewDefault = 0;
+
+    [[nodiscard]] static std::expected<PipelineRegistry, json::DecodeError> fromJson(const QJsonValue& value);
+    [[nodiscard]] QJsonObject toJson() const;
+    bool operator==(const PipelineRegistry&) const = default;
+};
+
+} // namespace orvane

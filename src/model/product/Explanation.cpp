@@ -1,0 +1,38 @@
+#include "model/product/Explanation.h"
+
+namespace orvane {
+
+namespace {
+QString key(const char* name) { return QString::fromLatin1(name); }
+} // namespace
+
+std::expected<Explanation, json::DecodeError> Explanation::fromJson(const QJsonValue& value, const QDateTime& now)
+{
+    const json::ObjectReader r(value);
+    if (!r.ok())
+        return std::unexpected(r.error());
+    Explanation e;
+    e.text = r.lenient<QString>(key("text"));
+    e.profile = r.lenient<QString>(key("profile"));
+    e.languageName = r.lenient<QString>(key("languageName"), QStringLiteral("English"));
+    e.fingerprint = r.lenient<QString>(key("fingerprint"));
+    e.at = r.lenient<QDateTime>(key("at"), now.isValid() ? now : QDateTime::currentDateTimeUtc());
+    return e;
+}
+
+QJsonObject Explanation::toJson() const
+{
+    return json::ObjectWriter()
+        .set(key("text"), text)
+        .set(key("profile"), profile)
+        .set(key("languageName"), languageName)
+        .set(key("fingerprint"), fingerprint)
+        .set(key("at"), at);
+}
+
+size_t qHash(const ExplainAnchor& anchor, size_t seed) noexcept
+{
+    return qHashMulti(seed, anchor.value.index(), anchor.id());
+}
+
+} // namespace orvane

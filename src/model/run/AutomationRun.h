@@ -1,0 +1,96 @@
+#pragma once
+
+#include "model/common/Json.h"
+#include "model/common/RawEnum.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <QUuid>
+
+#include <array>
+#include <expected>
+#include <optional>
+
+namespace orvane {
+
+// One run of an automation, as kept in "automation-runs.json". The fields the store and
+// its pruning read and change are typed; every other key (reason, summary, chat, items,
+// the copies of the automation's settings, ...) is kept verbatim and written back
+// unchanged.
+struct AutomationRun {
+    enum class State { AwaitingApproval, AwaitingAway, Preparing, Running, Finished, Skipped, Failed };
+    enum class Result { Changes, Done, NoChange, Report, Unverified, NeedsYou, Failed };
+    enum class Handoff { Waiting, Merged, Discarded };
+
+    QUuid id;
+    QUuid automationID;
+    QString occurrence;
+    QDateTime createdAt;
+    std::optional<QDateTime> startedAt;
+    std::optional<QDateTime> finishedAt;
+    State state = State::Failed;
+    std::optional<Result> result;
+    std::optional<QString> note;
+    std::optional<Handoff> handoff;
+    std::optional<QString> mergedInto;
+    bool seen = false;
+    bool stoppedByHand = false;
+    std::optional<bool> retryOwed;
+    std::optional<bool> reportAsked;
+    std::optional<QString> settledTip;
+    // The other keys, verbatim.
+    QJsonObject other;
+
+    [[nodiscard]] static bool isEnded(State state);
+    [[nodiscard]] bool isFailure() const;
+    [[nodiscard]] bool needsAttention() const;
+    [[nodiscard]] bool isQuiet() const;
+
+    // Fails only when the value is not an object or `id` or `automationID` is missing or
+    // not a UUID. Other typed fields fall back on their own: `occurrence` to the id's
+    // text, `createdAt` to `now`, `state` to failed, the switches to false, the rest to
+    // absent (an unknown word included).
+    [[nodiscard]] static std::expected<AutomationRun, json::DecodeError> fromJson(const QJsonValue& value,
+                                                                                 const QDateTime& now);
+    [[nodiscard]] static std::expected<AutomationRun, json::DecodeError> fromJson(const QJsonValue& value);
+    [[nodiscard]] QJsonObject toJson() const;
+    bool operator==(const AutomationRun&) const = default;
+};
+
+template <>
+struct EnumTraits<AutomationRun::State> {
+    static constexpr std::array table{
+        EnumEntry<AutomationRun::State>{AutomationRun::State::AwaitingApproval, "awaitingApproval"},
+        EnumEntry<AutomationRun::State>{AutomationRun::State::AwaitingAway, "awaitingAway"},
+        EnumEntry<AutomationRun::State>{AutomationRun::State::Preparing, "preparing"},
+        EnumEntry<AutomationRun::State>{AutomationRun::State::Running, "running"},
+        EnumEntry<AutomationRun::State>{AutomationRun::State::Finished, "finished"},
+        EnumEntry<AutomationRun::State>{AutomationRun::State::Skipped, "skipped"},
+        EnumEntry<AutomationRun::State>{AutomationRun::State::Failed, "failed"},
+    };
+};
+
+template <>
+struct EnumTraits<AutomationRun::Result> {
+    static constexpr std::array table{
+        EnumEntry<AutomationRun::Result>{AutomationRun::Result::Changes, "changes"},
+        EnumEntry<AutomationRun::Result>{AutomationRun::Result::Done, "done"},
+        EnumEntry<AutomationRun::Result>{AutomationRun::Result::NoChange, "noChange"},
+        EnumEntry<AutomationRun::Result>{AutomationRun::Result::Report, "report"},
+        EnumEntry<AutomationRun::Result>{AutomationRun::Result::Unverified, "unverified"},
+        EnumEntry<AutomationRun::Result>{AutomationRun::Result::NeedsYou, "needsYou"},
+        EnumEntry<AutomationRun::Result>{AutomationRun::Result::Failed, "failed"},
+    };
+};
+
+template <>
+struct EnumTraits<AutomationRun::Handoff> {
+    static constexpr std::array table{
+        EnumEntry<AutomationRun::Handoff>{AutomationRun::Handoff::Waiting, "waiting"},
+        EnumEntry<AutomationRun::Handoff>{AutomationRun::Handoff::Merged, "merged"},
+        EnumEntry<AutomationRun::Handoff>{AutomationRun::Handoff::Discarded, "discarded"},
+    };
+};
+
+} // namespace orvane

@@ -1,0 +1,32 @@
+#include "model/run/RunChoices.h"
+
+namespace orvane {
+
+namespace {
+QString key(const char* name) { return QString::fromLatin1(name); }
+} // namespace
+
+std::expected<RunChoices, json::DecodeError> RunChoices::fromJson(const QJsonValue& value)
+{
+    const json::ObjectReader r(value);
+    if (!r.ok())
+        return std::unexpected(r.error());
+    RunChoices c;
+    c.claudeModel = r.lenient<ClaudeModelChoice>(key("claudeModel"), ClaudeModelChoice::automatic());
+    c.claudeEffort = r.lenient<ClaudeEffortChoice>(key("claudeEffort"), ClaudeEffortChoice::Auto);
+    if (auto model = r.lenientOptional<QString>(key("codexModel")))
+        c.codexModel = checkedModelName(*model).value_or(QString());
+    c.codexEffort = r.lenient<CodexEffortChoice>(key("codexEffort"), CodexEffortChoice::Auto);
+    return c;
+}
+
+QJsonObject RunChoices::toJson() const
+{
+    return json::ObjectWriter()
+        .set(key("claudeModel"), claudeModel)
+        .set(key("claudeEffort"), claudeEffort)
+        .set(key("codexModel"), codexModel)
+        .set(key("codexEffort"), codexEffort);
+}
+
+} // namespace orvane

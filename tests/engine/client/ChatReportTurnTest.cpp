@@ -1,0 +1,171 @@
+// A report-only turn through a scripted delivery script, with the worker's part (the page,
+// or the engine listing the message as failed) played by the test.
+#include "ScriptedEngine.h"
+#include "engine/client/ChatReportTurn.h"
+#include "engine/client/SupervisorClient.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using test::makeTempDir;
+using test::ScriptedEngine;
+using test::waitFor;
+using test::writeFile;
+using Result = ChatReportTurn::Result;
+
+TEST(ChatReportWait, RoundsAfterTheQueueAndInItCountSeparately)
+{
+    ChatReportWait wait;
+    int rounds = 0;
+    while (wait.another(false, 3))
+        ++rounds;
+    EXPECT_EQ(rounds, 3) << "a limit of 3 s allows three sleeps after the message left the queue";
+
+    ChatReportWait queued;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(queued.another(true, 1));
+    EXPECT_EQ(queued.afterQueue, 0) << "time in the engine's queue does not count against the caller's limit";
+    EXPECT_TRUE(queued.another(false, 1));
+    EXPECT_FALSE(queued.another(false, 1));
+
+    ChatReportWait day;
+    day.inQueue = ChatReportWait::kQueuedRounds - 1;
+    EXPECT_TRUE(day.another(true, 1200));
+    EXPECT_FALSE(day.another(true, 1200)) << "one day in the queue at most";
+}
+
+TEST(ChatReportWait, FailureCodes)
+{
+    using F = ChatReportFailure;
+    EXPECT_EQ(ChatReportRequest::failureCode({F::NotAccepted{RelayTier::Preparing}}), "chat.report_failed.not_accepted.preparing");
+    EXPECT_EQ(ChatReportRequest::failureCode({F::NotAccepted{RelayTier::None}}), "chat.report_failed.not_accepted.none");
+    EXPECT_EQ(ChatReportRequest::failureCode({F::NoRequest{}}), "chat.report_failed.no_request");
+    EXPECT_EQ(ChatReportRequest::failureCode({F::TimedOut{}}), "chat.report_failed.timed_out");
+    EXPECT_EQ(ChatReportRequest::failureCode({F::NotDelivered{}}), "chat.report_failed.not_delivered");
+}
+
+struct Turn {
+    ScriptedEngine engine{{QStringLiteral("worker-send.sh")}};
+    QString project = makeTempDir(QStringLiteral("app"));
+    SupervisorClient client{SupervisorPaths{qEnvironmentVariable("SUPERVISOR_STATE_DIR")}, std::nullopt};
+    QObject context;
+    std::optional<Result> result;
+    QPointer<ChatReportTurn> turn;
+
+    Turn() { writeFile(engine.root() + QStringLiteral("/supervisor/REPORT-DIRECTIVE.md"), "Write into {{DIR}}."); }
+
+    void start(double limit = 100000)
+    {
+        ChatReportTurn::Arguments a;
+        a.projectPath = project;
+        a.engineFolder = engine.root();
+        a.language = QStringLiteral("English");
+        a.chatTitle = QStringLiteral("Login");
+        a.firstMessage = QStringLiteral("Fix the login");
+        a.deliveredLimit = limit;
+        turn = client.requestReportTurn(a, &context, [this](const Result& r) { result = r; }, std::chrono::milliseconds(10));
+    }
+
+    // The message id the delivery script was given, once it ran.
+    QString messageID()
+    {
+        EXPECT_TRUE(waitFor([&] { return engine.lastArguments(QStringLiteral("worker-send.sh")).has_value(); }));
+        return engine.lastArguments(QStringLiteral("worker-send.sh")).value_or(QStringList()).value(3);
+    }
+
+    QString requestFolder() { return project + QStringLiteral("/artifacts/.requests/") + messageID().toLower(); }
+
+    Result await()
+    {
+        EXPECT_TRUE(waitFor([&] { return result.has_value(); }, std::chrono::seconds(60)));
+        return result.value();
+    }
+};
+
+TEST(ChatReportTurn, ATierThatDidNotTakeTheMessageEndsAtOnce)
+{
+    Turn t;
+    t.engine.answer("worker-send.sh", "TIER=preparing\n", {}, 5);
+    t.start();
+    EXPECT_EQ(t.await().error(), (ChatReportFailure{ChatReportFailure::NotAccepted{RelayTier::Preparing}}));
+    const QStringList args = t.engine.lastArguments("worker-send.sh").value();
+    ASSERT_EQ(args.size(), 11);
+    EXPECT_EQ(args.mid(0, 6), (QStringList{"--mode", "conversation", "--message-id", args[3], "--pipeline", "plain"}));
+    EXPECT_EQ(args.mid(6, 4), (QStringList{t.project, "-", "-", "-"}));
+    EXPECT_TRUE(args[10].startsWith("[ORVANE] The app asks for a report"));
+    EXPECT_TRUE(QUuid::fromString(args[3]).toString(QUuid::WithoutBraces).toUpper() == args[3]);
+    EXPECT_TRUE(t.engine.lastEnvironment("worker-send.sh").contains("SUPERVISOR_SCREEN_ANSWER_WAIT=420"));
+    EXPECT_TRUE(QFileInfo::exists(t.requestFolder() + "/REPORT-REQUEST.md")) << "a failed request stays for run care";
+}
+
+TEST(ChatReportTurn, ThePageTheWorkerNamesEndsTheWaitAndTheRequestFolderGoes)
+{
+    Turn t;
+    t.engine.answer("worker-send.sh", "TIER=live\n", {}, 0);
+    t.start();
+    const QString folder = t.requestFolder();
+    const QString page = t.project + "/artifacts/report/index.html";
+    writeFile(page, "<html>done</html>");
+    writeFile(folder + "/artifact-path", page.toUtf8());
+    EXPECT_EQ(t.await(), QFileInfo(page).canonicalFilePath());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST(ChatReportTurn, AMessageTheEngineFailedToDeliverEndsTheWait)
+{
+    Turn t;
+    t.engine.answer("worker-send.sh", "TIER=queued\n", {}, 2);
+    t.start();
+    const QString id = t.messageID();
+    const QString instance = qEnvironmentVariable("SUPERVISOR_STATE_DIR") + "/instances/" + SupervisorClient::instanceName(t.project);
+    writeFile(instance + "/project", t.project.toUtf8());
+    writeFile(instance + "/undelivered-stuck.jsonl", QStringLiteral("{\"id\":\"%1\"}\n").arg(id).toUtf8());
+    EXPECT_EQ(t.await().error(), ChatReportFailure{ChatReportFailure::NotDelivered{}});
+    QDir(instance).removeRecursively();
+}
+
+TEST(ChatReportTurn, TheWaitRunsOutOrIsCancelled)
+{
+    {
+        Turn t;
+        t.engine.answer("worker-send.sh", "TIER=resumed\n", {}, 0);
+        t.start(3);
+        EXPECT_EQ(t.await().error(), ChatReportFailure{ChatReportFailure::TimedOut{}});
+    }
+    {
+        Turn t;
+        t.engine.answer("worker-send.sh", "TIER=live\n", {}, 0);
+        t.start();
+        t.messageID();
+        ASSERT_TRUE(t.turn);
+        t.turn->cancel();
+        EXPECT_EQ(t.await().error(), ChatReportFailure{ChatReportFailure::TimedOut{}});
+    }
+}
+
+TEST(ChatReportTurn, NoEngineOrNoDirective)
+{
+    {
+        Turn t;
+        QFile::remove(t.engine.root() + "/bin/worker-send.sh");
+        t.start();
+        EXPECT_EQ(t.await().error(), (ChatReportFailure{ChatReportFailure::NotAccepted{RelayTier::Error}}));
+    }
+    {
+        Turn t;
+        QFile::remove(t.engine.root() + "/supervisor/REPORT-DIRECTIVE.md");
+        t.start();
+        EXPECT_EQ(t.await().error(), ChatReportFailure{ChatReportFailure::NoRequest{}});
+        EXPECT_EQ(t.engine.runs("worker-send.sh"), 0);
+    }
+}
+
+} // namespace
+} // namespace orvane

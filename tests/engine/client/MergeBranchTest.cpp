@@ -1,0 +1,287 @@
+#include "GitRepo.h"
+#include "engine/client/SupervisorClient.h"
+#include "model/work/ReviewPackage.h"
+
+#include <QDir>
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace orvane {
+namespace {
+
+using test::GitRepo;
+
+MergeOutcome failed(const QString& reason)
+{
+    return {MergeOutcome::Failed{reason}};
+}
+
+class MergeBranchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Scratch checkouts go to TMPDIR: a folder of this test, so leftovers can be seen.
+        m_savedTmp = qgetenv("TMPDIR");
+        m_tmp = QDir(test::makeTempDir(QStringLiteral("merge-tmp"))).canonicalPath();
+        qputenv("TMPDIR", m_tmp.toUtf8());
+    }
+    void TearDown() override
+    {
+        if (m_savedTmp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_savedTmp);
+    }
+
+    // A repository whose "feature" branch adds b.txt on top of "main".
+    GitRepo repoWithFeature(const QString& name)
+    {
+        GitRepo repo(name);
+        repo.git({"checkout", "-q", "-b", "feature"});
+        repo.write("b.txt", "feature work\n");
+        repo.commitAll("feature");
+        repo.git({"checkout", "-q", "main"});
+        return repo;
+    }
+
+    MergeOutcome merge(const QString& project, const std::optional<QString>& branch, const std::optional<QString>& target,
+                       double timeout = SupervisorClient::kMergeTimeout)
+    {
+        std::optional<MergeOutcome> outcome;
+        m_client.mergeBranch(project, branch, target, &m_context, [&](MergeOutcome o) { outcome = std::move(o); }, timeout);
+        EXPECT_TRUE(test::waitFor([&] { return outcome.has_value(); }, std::chrono::seconds(120)));
+        return outcome.value_or(failed(QStringLiteral("no answer")));
+    }
+
+    // Nothing of a merge is left behind: no scratch folder, no extra worktree, no merge in
+    // progress, no lock.
+    void expectNothingLeft(const GitRepo& repo, int worktrees = 1)
+    {
+        EXPECT_TRUE(QDir(m_tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+            << QDir(m_tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
+        const QString list = repo.git({"worktree", "list", "--porcelain"});
+        EXPECT_EQ(list.count(QStringLiteral("worktree ")), worktrees) << list.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/MERGE_HEAD"))));
+        EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/index.lock"))));
+    }
+
+    QObject m_context;
+    SupervisorClient m_client{SupervisorPaths{test::makeTempDir(QStringLiteral("merge-state"))}, std::nullopt};
+    QByteArray m_savedTmp;
+    QString m_tmp;
+};
+
+TEST_F(MergeBranchTest, NothingRunsWithoutABranchOrATargetOfItsOwn)
+{
+    const QString nowhere = QStringLiteral("/no/such/project");
+    EXPECT_EQ(merge(nowhere, std::nullopt, QStringLiteral("main")), MergeOutcome{MergeOutcome::NoBranch{}});
+    EXPECT_EQ(merge(nowhere, QString(), QStringLiteral("main")), MergeOutcome{MergeOutcome::NoBranch{}});
+    EXPECT_EQ(merge(nowhere, QStringLiteral("x"), std::nullopt), MergeOutcome{MergeOutcome::SameBranch{}});
+    EXPECT_EQ(merge(nowhere, QStringLiteral("x"), QString()), MergeOutcome{MergeOutcome::SameBranch{}});
+    EXPECT_EQ(merge(nowhere, QStringLiteral("x"), QStringLiteral("x")), MergeOutcome{MergeOutcome::SameBranch{}});
+}
+
+TEST_F(MergeBranchTest, MergesInTheProjectCheckoutWithAMergeCommit)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-in-place"));
+    const QString before = repo.head();
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")), MergeOutcome{MergeOutcome::Merged{}});
+    EXPECT_EQ(repo.git({"log", "-1", "--format=%s"}), QStringLiteral("Merge feature (approved via Corvathane)"));
+    EXPECT_EQ(repo.git({"rev-parse", "HEAD^1"}), before) << "never a fast-forward";
+    EXPECT_TRUE(QFileInfo::exists(repo.file(QStringLiteral("b.txt"))));
+    expectNothingLeft(repo);
+}
+
+TEST_F(MergeBranchTest, RefusesADirtyCheckoutOfTheTarget)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-dirty"));
+    const QString before = repo.head();
+    repo.write(QStringLiteral("a.txt"), "changed by hand\n");
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")), MergeOutcome{MergeOutcome::TargetDirty{}});
+    EXPECT_EQ(repo.head(), before);
+    EXPECT_EQ(test::readFile(repo.file(QStringLiteral("a.txt"))), QByteArray("changed by hand\n"));
+}
+
+TEST_F(MergeBranchTest, AConflictIsAbortedInEitherCheckout)
+{
+    GitRepo repo(QStringLiteral("merge-conflict"));
+    repo.git({"checkout", "-q", "-b", "feature"});
+    repo.write(QStringLiteral("a.txt"), "feature line\n");
+    repo.commitAll(QStringLiteral("feature"));
+    repo.git({"checkout", "-q", "main"});
+    repo.write(QStringLiteral("a.txt"), "main line\n");
+    repo.commitAll(QStringLiteral("main"));
+    const QString before = repo.head();
+
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")), MergeOutcome{MergeOutcome::Conflicts{}});
+    EXPECT_EQ(repo.head(), before);
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), QString());
+    expectNothingLeft(repo);
+
+    // The same from another branch: the scratch checkout is aborted and removed.
+    repo.git({"checkout", "-q", "-b", "elsewhere"});
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")), MergeOutcome{MergeOutcome::Conflicts{}});
+    EXPECT_EQ(repo.head(QStringLiteral("main")), before);
+    expectNothingLeft(repo);
+}
+
+TEST_F(MergeBranchTest, MergesInAScratchCheckoutWhenTheTargetIsNotCheckedOut)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-scratch"));
+    repo.git({"checkout", "-q", "-b", "elsewhere"});
+    repo.write(QStringLiteral("notes.txt"), "uncommitted, untouched\n");
+    const QString before = repo.head(QStringLiteral("main"));
+
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")), MergeOutcome{MergeOutcome::Merged{}});
+    EXPECT_EQ(repo.git({"rev-parse", "main^1"}), before);
+    EXPECT_EQ(repo.git({"log", "-1", "--format=%s", "main"}), QStringLiteral("Merge feature (approved via Corvathane)"));
+    EXPECT_EQ(repo.git({"symbolic-ref", "--short", "HEAD"}), QStringLiteral("elsewhere"));
+    EXPECT_EQ(test::readFile(repo.file(QStringLiteral("notes.txt"))), QByteArray("uncommitted, untouched\n"));
+    expectNothingLeft(repo);
+}
+
+TEST_F(MergeBranchTest, NeverMovesATargetOpenInAnotherWorkCopy)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-held"));
+    repo.git({"checkout", "-q", "-b", "elsewhere"});
+    const QString copy = QDir(test::makeTempDir(QStringLiteral("merge-held-copies"))).canonicalPath() + QStringLiteral("/copy");
+    repo.git({"worktree", "add", "-q", copy, "main"});
+    const QString before = repo.head(QStringLiteral("main"));
+
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")),
+              failed(QStringLiteral("main is open in %1, so it was not moved under it").arg(copy)));
+    EXPECT_EQ(repo.head(QStringLiteral("main")), before);
+    expectNothingLeft(repo, 2);
+}
+
+TEST_F(MergeBranchTest, ATargetMovedDuringTheMergeIsLeftWhereTheOtherWriterPutIt)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-cas"));
+    repo.git({"checkout", "-q", "-b", "elsewhere"});
+    repo.write(QStringLiteral("c.txt"), "moved meanwhile\n");
+    repo.commitAll(QStringLiteral("other writer"));
+    const QString otherCommit = repo.head();
+    // Another writer moves main while the scratch merge is being committed.
+    repo.hook(QStringLiteral("prepare-commit-msg"), "git update-ref refs/heads/main " + otherCommit.toUtf8() + "\n");
+
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")),
+              failed(QStringLiteral("main moved during the merge — nothing was changed, merge again")));
+    EXPECT_EQ(repo.head(QStringLiteral("main")), otherCommit);
+    expectNothingLeft(repo);
+}
+
+TEST_F(MergeBranchTest, MissingBranchesAreNamed)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-missing"));
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("release")),
+              failed(QStringLiteral("target release not found")));
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("nope"), QStringLiteral("main")), failed(QStringLiteral("branch nope not found")));
+    // A leading "-" would be read by git as an option.
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("--no-verify"), QStringLiteral("main")),
+              failed(QStringLiteral("branch --no-verify not found")));
+    expectNothingLeft(repo);
+}
+
+TEST_F(MergeBranchTest, AMergeStoppedAtItsLimitLeavesTheCheckoutAsItWas)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-killed-in-place"));
+    const QString before = repo.head();
+    repo.hook(QStringLiteral("prepare-commit-msg"), "sleep 60\n");
+
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main"), 2), failed(QStringLiteral("merge failed")));
+    EXPECT_EQ(repo.head(), before);
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), QString());
+    expectNothingLeft(repo);
+}
+
+TEST_F(MergeBranchTest, AMergeStoppedAtItsLimitLeavesNoScratchCheckout)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-killed-scratch"));
+    repo.git({"checkout", "-q", "-b", "elsewhere"});
+    const QString before = repo.head(QStringLiteral("main"));
+    repo.hook(QStringLiteral("prepare-commit-msg"), "sleep 60\n");
+
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main"), 2), failed(QStringLiteral("merge failed")));
+    EXPECT_EQ(repo.head(QStringLiteral("main")), before);
+    expectNothingLeft(repo);
+}
+
+TEST_F(MergeBranchTest, RecoveryAbortsOnlyTheMergeItStartedAndToldWhenItLanded)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-recovery"));
+    // A merge of the user's own, stopped by its hook: recovery must leave it alone.
+    repo.hook(QStringLiteral("prepare-commit-msg"), "exit 1\n");
+    EXPECT_NE(repo.run({"merge", "--no-ff", "-m", "my own merge", "feature"}).exitCode, 0);
+    ASSERT_TRUE(QFileInfo::exists(repo.file(QStringLiteral(".git/MERGE_HEAD"))));
+    const CommandResult left = test::runOffMain(
+        SupervisorClient::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+    EXPECT_EQ(left.stdout, QString());
+    EXPECT_TRUE(QFileInfo::exists(repo.file(QStringLiteral(".git/MERGE_HEAD"))));
+    repo.git({"merge", "--abort"});
+
+    // One of ours is aborted.
+    EXPECT_NE(repo.run({"merge", "--no-ff", "-m", "Merge feature (approved via Corvathane)", "feature"}).exitCode, 0);
+    ASSERT_TRUE(QFileInfo::exists(repo.file(QStringLiteral(".git/MERGE_HEAD"))));
+    const CommandResult aborted = test::runOffMain(
+        SupervisorClient::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+    EXPECT_EQ(aborted.stdout, QString());
+    EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/MERGE_HEAD"))));
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), QString());
+
+    // A merge that landed before it was stopped is told as merged.
+    repo.hook(QStringLiteral("prepare-commit-msg"), "exit 0\n");
+    repo.git({"merge", "-q", "--no-ff", "-m", "landed", "feature"});
+    const CommandResult landed = test::runOffMain(
+        SupervisorClient::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+    EXPECT_EQ(SupervisorClient::mergeOutcome(landed.stdout), MergeOutcome{MergeOutcome::Merged{}});
+}
+
+TEST_F(MergeBranchTest, StaleScratchCheckoutsOfEndedMergesAreRemovedFirst)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-stale"));
+    const auto scratch = [&](const QString& name, const QByteArray& owner) {
+        const QString folder = m_tmp + QStringLiteral("/orvane-merge.") + name;
+        QDir().mkpath(folder);
+        test::writeFile(folder + QStringLiteral("/owner"), owner + "\n");
+        repo.git({"worktree", "add", "-q", "--detach", folder + QStringLiteral("/checkout"), "main"});
+        return folder;
+    };
+    const QString dead = scratch(QStringLiteral("dead01"), "2147483646");
+    const QString live = scratch(QStringLiteral("live01"), QByteArray::number(::getpid()));
+
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")), MergeOutcome{MergeOutcome::Merged{}});
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_TRUE(QFileInfo::exists(live)) << "a merge still running keeps its checkout";
+    const QString list = repo.git({"worktree", "list", "--porcelain"});
+    EXPECT_FALSE(list.contains(dead));
+    EXPECT_TRUE(list.contains(live));
+    repo.git({"worktree", "remove", "--force", live + QStringLiteral("/checkout")});
+    QDir(live).removeRecursively();
+}
+
+TEST(MergeOutcomeTest, ReadsTheAnswerByItsPrefixInOrder)
+{
+    const struct {
+        const char* answer;
+        MergeOutcome outcome;
+    } cases[] = {
+        {"MERGED\n", {MergeOutcome::Merged{}}},
+        {"  SAME", {MergeOutcome::SameBranch{}}},
+        {"NOTREACHED", {MergeOutcome::NotReached{}}},
+        {"DIRTY", {MergeOutcome::TargetDirty{}}},
+        {"CONFLICT", {MergeOutcome::Conflicts{}}},
+        {"FAIL:", {MergeOutcome::Failed{QString()}}},
+        {"FAIL:target x not found", {MergeOutcome::Failed{QStringLiteral("target x not found")}}},
+        {"Merged", {MergeOutcome::Failed{QStringLiteral("Merged")}}},
+        {"", {MergeOutcome::Failed{QStringLiteral("merge failed")}}},
+        {" \n\t", {MergeOutcome::Failed{QStringLiteral("merge failed")}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SupervisorClient::mergeOutcome(QString::fromUtf8(c.answer)), c.outcome) << c.answer;
+}
+
+} // namespace
+} // namespace orvane

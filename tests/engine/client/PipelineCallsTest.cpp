@@ -1,0 +1,336 @@
+// The engine client's tool-server, pipeline and skill calls against an engine folder whose
+// programs log what they were given and answer as each test scripts them.
+#include "EngineTestSupport.h"
+#include "ScriptedEngine.h"
+#include "persistence/PrivateTempFolder.h"
+#include "engine/client/SupervisorClient.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using test::awaitReply;
+using test::makeTempDir;
+using test::ScriptedEngine;
+using test::writeFile;
+
+const QStringList kPrograms{QStringLiteral("mcp.sh"), QStringLiteral("pipeline-tool.py"), QStringLiteral("pipeline-share.sh"),
+                            QStringLiteral("skill-resolver.sh")};
+
+SupervisorClient makeClient()
+{
+    return SupervisorClient(SupervisorPaths{qEnvironmentVariable("SUPERVISOR_STATE_DIR")}, std::nullopt);
+}
+
+PipelineDocument document()
+{
+    auto d = PipelineDocument::fromJson(QJsonObject{{QStringLiteral("id"), QStringLiteral("research")},
+                                                    {QStringLiteral("revision"), 3},
+                                                    {QStringLiteral("name"), QStringLiteral("Дослідження")}});
+    return *d;
+}
+
+// A value with every character a shell or a program would read specially.
+const QString kAwkward = QStringLiteral("-n \"quoted\" $HOME `id` 'single' ; & | *\\ спроба");
+
+QString errorText(const PipelineToolError& e)
+{
+    return std::holds_alternative<PipelineToolError::Message>(e.value) ? std::get<PipelineToolError::Message>(e.value).text
+                                                                         : QStringLiteral("<stale>");
+}
+
+bool noFilesLeftIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty();
+}
+
+TEST(PipelineCalls, WithoutAnEngineNothingRunsAndEachCallSaysSo)
+{
+    ScriptedEngine::uninstall();
+    const SupervisorClient client = makeClient();
+    using Expected = std::expected<QString, PipelineToolError>;
+    using Import = std::expected<PipelineImportPreview, PipelineImportFailure>;
+
+    EXPECT_EQ(awaitReply<MCPInventory>([&](QObject* c, auto done) { client.mcpInventory(true, c, done); }), MCPInventory::empty());
+    EXPECT_FALSE((awaitReply<std::optional<std::vector<PipelineSummary>>>([&](QObject* c, auto done) { client.listPipelines(c, done); })));
+    EXPECT_EQ(errorText(awaitReply<Expected>([&](QObject* c, auto done) { client.duplicatePipeline("a", "b", "B", c, done); }).error()),
+              "engine not found");
+    EXPECT_EQ(awaitReply<PipelineWriteResult>([&](QObject* c, auto done) { client.savePipeline(document(), 3, c, done); }),
+              PipelineWriteResult{PipelineWriteResult::Refused{"engine not found"}});
+    EXPECT_EQ(awaitReply<Import>([&](QObject* c, auto done) { client.fetchPipeline("owner/repo", std::nullopt, c, done); }).error(),
+              PipelineImportFailure{PipelineImportFailure::Other{"engine not found"}});
+    EXPECT_FALSE(awaitReply<std::optional<PipelineValidation>>([&](QObject* c, auto done) { client.validatePipeline(document(), false, c, done); }));
+    EXPECT_EQ(awaitReply<QString>([&](QObject* c, auto done) { client.defaultPrompt("agent.claude", c, done); }), "");
+    EXPECT_EQ(awaitReply<SkillInventory>([&](QObject* c, auto done) { client.skillUsage({"/p"}, false, c, done); }), SkillInventory::empty());
+    EXPECT_EQ(awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.removeSkill(InstalledSkill{.name = "x"}, "/p", c, done); }),
+              (SkillCommandResult{false, "engine not found"}));
+    EXPECT_TRUE(noFilesLeftIn(PrivateTempFolder::path().value())) << "nothing is written when nothing can run";
+}
+
+TEST(PipelineCalls, AnEngineWithoutTheProgramIsAMissingProgram)
+{
+    ScriptedEngine engine({});
+    const SupervisorClient client = makeClient();
+    EXPECT_EQ(awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.updateSkill(InstalledSkill{.name = "x"}, "/p", c, done); }),
+              (SkillCommandResult{false, "skill-resolver.sh missing"}));
+    EXPECT_EQ(awaitReply<MCPInventory>([&](QObject* c, auto done) { client.mcpInventory(false, c, done); }), MCPInventory::empty());
+    const auto published = awaitReply<std::expected<QUrl, PipelineToolError>>(
+        [&](QObject* c, auto done) { client.publishPipeline("/tmp/x", "flow", false, c, done); });
+    EXPECT_EQ(errorText(published.error()), "engine not found");
+}
+
+TEST(PipelineCalls, ValuesReachTheToolUnchanged)
+{
+    ScriptedEngine engine(kPrograms);
+    qunsetenv("PYTHONDONTWRITEBYTECODE"); // so what the tool sees is what the client set
+    engine.answer("pipeline-tool.py", "{\"id\":\"copy\"}\n");
+    const SupervisorClient client = makeClient();
+    const auto copy = awaitReply<std::expected<QString, PipelineToolError>>(
+        [&](QObject* c, auto done) { client.duplicatePipeline("research", "research-2", kAwkward, c, done); });
+    EXPECT_EQ(copy, QStringLiteral("copy"));
+    EXPECT_EQ(engine.lastArguments("pipeline-tool.py"),
+              (QStringList{"duplicate", "research", "research-2", "--name", kAwkward}));
+    EXPECT_TRUE(engine.lastEnvironment("pipeline-tool.py").contains("PYTHONDONTWRITEBYTECODE=1"));
+}
+
+TEST(PipelineCalls, IdsThatCouldBeOptionsOrPathsNeverReachTheTool)
+{
+    ScriptedEngine engine(kPrograms);
+    const SupervisorClient client = makeClient();
+    for (const QString& id : {QStringLiteral("-rf"), QStringLiteral("../../etc"), QStringLiteral("")}) {
+        EXPECT_FALSE(awaitReply<std::optional<PipelineDetail>>([&](QObject* c, auto done) { client.showPipeline(id, c, done); })) << id.toStdString();
+        EXPECT_FALSE((awaitReply<std::expected<QString, PipelineToolError>>(
+            [&](QObject* c, auto done) { client.exportPipeline(id, "/tmp/out", c, done); })));
+        EXPECT_FALSE((awaitReply<std::expected<PipelinePatchPreview, PipelineToolError>>(
+            [&](QObject* c, auto done) { client.patchPipeline(id, "[]", c, done); })));
+    }
+    InstalledSkill traversing{.name = QStringLiteral("../../.ssh"), .scope = InstalledSkill::Scope::Global};
+    EXPECT_FALSE(awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.removeSkill(traversing, "/p", c, done); }).ok);
+    EXPECT_EQ(engine.runs("pipeline-tool.py"), 0);
+    EXPECT_EQ(engine.runs("skill-resolver.sh"), 0);
+}
+
+TEST(PipelineCalls, ASavedDocumentTravelsInAPrivateFileThatIsRemovedAfterwards)
+{
+    ScriptedEngine engine(kPrograms);
+    engine.answer("pipeline-tool.py", "saving\n{\"revision\":4,\"validation\":{\"issues\":[],\"guarantees\":[],\"needs\":[]}}\n");
+    const SupervisorClient client = makeClient();
+    const auto result = awaitReply<PipelineWriteResult>([&](QObject* c, auto done) { client.savePipeline(document(), 3, c, done); });
+    EXPECT_EQ(result, (PipelineWriteResult{PipelineWriteResult::Saved{4, {}}}));
+
+    const auto args = engine.lastArguments("pipeline-tool.py");
+    ASSERT_TRUE(args);
+    ASSERT_EQ(args->size(), 5);
+    EXPECT_EQ(args->mid(0, 4), (QStringList{"save", "--expect-revision", "3", "--in"}));
+    const QString path = args->at(4);
+    EXPECT_EQ(QFileInfo(path).absolutePath(), PrivateTempFolder::path().value());
+    EXPECT_TRUE(QFileInfo(path).fileName().startsWith("orvane-pipeline-"));
+    EXPECT_TRUE(path.endsWith(".json"));
+    EXPECT_EQ(engine.lastInputMode("pipeline-tool.py"), "0o600");
+    EXPECT_EQ(QFileInfo(PrivateTempFolder::path().value()).permissions() & 0x0077, 0) << "the folder is the user's alone";
+    const auto sent = PipelineDocument::fromJson(QJsonDocument::fromJson(engine.lastInput("pipeline-tool.py")).object());
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(*sent, document());
+    EXPECT_FALSE(QFileInfo::exists(path)) << "the input file is removed after the run";
+}
+
+TEST(PipelineCalls, ValidationPassesTheFileAsAnArgumentWithoutTheToolsVariable)
+{
+    ScriptedEngine engine(kPrograms);
+    qunsetenv("PYTHONDONTWRITEBYTECODE");
+    engine.answer("pipeline-tool.py", "{\"ok\":true,\"issues\":[],\"guarantees\":[],\"needs\":[]}\n", "warning\n", 1);
+    const SupervisorClient client = makeClient();
+    const auto validation = awaitReply<std::optional<PipelineValidation>>(
+        [&](QObject* c, auto done) { client.validatePipeline(document(), true, c, done); });
+    ASSERT_TRUE(validation);
+    EXPECT_EQ(validation->ok, true);
+    const auto args = engine.lastArguments("pipeline-tool.py");
+    ASSERT_TRUE(args);
+    EXPECT_EQ(args->mid(0, 2), (QStringList{"validate", "--draft"}));
+    EXPECT_EQ(engine.lastInputMode("pipeline-tool.py"), "0o600");
+    EXPECT_FALSE(engine.lastEnvironment("pipeline-tool.py").contains("PYTHONDONTWRITEBYTECODE"));
+    EXPECT_FALSE(QFileInfo::exists(args->at(2)));
+}
+
+TEST(PipelineCalls, FetchRefusesDangerousAddressesWithoutRunningTheScript)
+{
+    ScriptedEngine engine(kPrograms);
+    const SupervisorClient client = makeClient();
+    using Import = std::expected<PipelineImportPreview, PipelineImportFailure>;
+    for (const auto& [source, folder] : std::vector<std::pair<QString, std::optional<QString>>>{
+             {"ext::sh -c touch% /tmp/x", std::nullopt},
+             {"--upload-pack=touch /tmp/x", std::nullopt},
+             {"file:///home/me/secret", std::nullopt},
+             {"owner/repo", QStringLiteral("../../home")}}) {
+        const auto r = awaitReply<Import>([&](QObject* c, auto done) { client.fetchPipeline(source, folder, c, done); });
+        ASSERT_FALSE(r) << source.toStdString();
+        EXPECT_EQ(r.error(), PipelineImportFailure{PipelineImportFailure::BadAddress{}}) << source.toStdString();
+    }
+    EXPECT_EQ(engine.runs("pipeline-share.sh"), 0);
+
+    engine.answer("pipeline-share.sh", "", "no such folder\n", 3);
+    const auto notFound = awaitReply<Import>(
+        [&](QObject* c, auto done) { client.fetchPipeline("https://github.com/o/r", QStringLiteral("pipelines/x"), c, done); });
+    EXPECT_EQ(notFound.error(), PipelineImportFailure{PipelineImportFailure::NotFound{}});
+    EXPECT_EQ(engine.lastArguments("pipeline-share.sh"), (QStringList{"fetch", "https://github.com/o/r", "--path", "pipelines/x"}));
+}
+
+TEST(PipelineCalls, ToolServersReadStdoutOnly)
+{
+    ScriptedEngine engine(kPrograms);
+    engine.answer("mcp.sh", R"({"servers":[{"name":"github","scope":"user"}]})", "warning: slow server\n", 3);
+    const SupervisorClient client = makeClient();
+    const MCPInventory inventory = awaitReply<MCPInventory>([&](QObject* c, auto done) { client.mcpInventory(true, c, done); });
+    EXPECT_TRUE(inventory.loaded) << "a non-zero exit with a readable answer is used";
+    EXPECT_FALSE(inventory.counted);
+    ASSERT_EQ(inventory.servers.size(), 1u);
+    EXPECT_EQ(engine.lastArguments("mcp.sh"), (QStringList{"list", "--json", "--fast", "--timeout=45"}));
+}
+
+TEST(PipelineCalls, SkillUsageAndCommands)
+{
+    ScriptedEngine engine(kPrograms);
+    writeFile(QDir::homePath() + "/.orchestrator/skills.lock", R"({"skills":[{"name":"deploy","source_url":"https://example.org/d"}]})");
+    engine.answer("skill-resolver.sh", R"({"installed":[{"name":"deploy","scope":"project","project":"/a"}],"transcripts":2})");
+    const SupervisorClient client = makeClient();
+    const SkillInventory inventory = awaitReply<SkillInventory>(
+        [&](QObject* c, auto done) { client.skillUsage({"/a", "", "/b c", "/a"}, false, c, done); });
+    EXPECT_EQ(engine.lastArguments("skill-resolver.sh"), (QStringList{"usage", "/a", "/b c", "--json"}));
+    ASSERT_EQ(inventory.skills.size(), 1u);
+    EXPECT_EQ(inventory.skills[0].source, QStringLiteral("https://example.org/d"));
+
+    engine.answer("skill-resolver.sh", "", "", 0);
+    const InstalledSkill global{.name = QStringLiteral("lint"), .scope = InstalledSkill::Scope::Global};
+    EXPECT_EQ(awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.removeSkill(global, "/caller", c, done); }),
+              (SkillCommandResult{true, "no output"}));
+    EXPECT_EQ(engine.lastArguments("skill-resolver.sh"), (QStringList{"remove", "/caller", "lint", "global"}));
+
+    engine.answer("skill-resolver.sh", "audit failed: curl | sh\n\n", "", 4);
+    const InstalledSkill project{.name = QStringLiteral("deploy"), .scope = InstalledSkill::Scope::Project, .projectPath = QStringLiteral("/a")};
+    EXPECT_EQ(awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.updateSkill(project, "/caller", c, done); }),
+              (SkillCommandResult{false, "audit failed: curl | sh"}));
+    EXPECT_EQ(engine.lastArguments("skill-resolver.sh"), (QStringList{"update", "/a", "deploy", "project"}));
+}
+
+TEST(PipelineCalls, LongCallsRunIsolatedWithTheirLimits)
+{
+    const struct {
+        RunRequest request;
+        const char* script;
+        double timeout;
+        bool isolated;
+    } cases[] = {
+        {SupervisorClient::mcpListRequest("/e/bin/mcp.sh", false), "bash \"$1\" list --json --timeout=45 2>/dev/null", 240, true},
+        {SupervisorClient::mcpListRequest("/e/bin/mcp.sh", true), "bash \"$1\" list --json --fast --timeout=45 2>/dev/null", 90, true},
+        {SupervisorClient::pipelineShareRequest({"/s", "fetch", "o/r"}, SupervisorClient::kPipelineFetchLimit), "bash \"$1\" \"$2\" \"$3\"", 420, true},
+        {SupervisorClient::pipelineToolRequest({"/t", "list"}, 30), "/usr/bin/python3 \"$1\" \"$2\"", 30, true},
+        {SupervisorClient::skillUsageRequest("/r", {}, true), "bash \"$1\" usage --json --fast 2>/dev/null", 30, true},
+        {SupervisorClient::skillUsageRequest("/r", {"/a", "/b"}, false), "bash \"$1\" usage \"$2\" \"$3\" --json 2>/dev/null", 180, true},
+        {SupervisorClient::skillResolverRequest("/r", {"update", "/a", "n", "project"}, SupervisorClient::kSkillUpdateLimit),
+         "bash \"$1\" \"$2\" \"$3\" \"$4\" \"$5\" 2>&1", 420, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.request.script, QString::fromUtf8(c.script));
+        EXPECT_EQ(c.request.timeout, c.timeout) << c.script;
+        EXPECT_EQ(c.request.processTree == ProcessTree::Isolated, c.isolated) << c.script;
+        EXPECT_FALSE(c.request.stdinBytes) << c.script;
+    }
+}
+
+TEST(PipelineCalls, ATimedOutSharingRunEndsEverythingItStarted)
+{
+    const QString folder = makeTempDir(QStringLiteral("share"));
+    const QString script = folder + QStringLiteral("/pipeline-share.sh");
+    writeFile(script, "sleep 300 &\necho $! > \"$(dirname \"$0\")/child.pid\"\nsleep 300\n");
+    RunRequest request = SupervisorClient::pipelineShareRequest({script, QStringLiteral("fetch")}, 1);
+    const CommandResult result = test::runOffMain(request);
+    EXPECT_TRUE(result.endedBy.isHitCeiling());
+    const pid_t child = test::readFile(folder + QStringLiteral("/child.pid")).trimmed().toInt();
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(test::goneSoon(child)) << "a download the script started must not outlive the time-out";
+    test::killLeftover(child);
+}
+
+// ---- run event logs ------------------------------------------------------------------------
+
+QByteArray eventLine(int n)
+{
+    return QStringLiteral("{\"stage\":\"s%1\",\"state\":\"done\",\"note\":\"%2\"}\n").arg(n).arg(QString(40, QLatin1Char('x'))).toUtf8();
+}
+
+TEST(PipelineCalls, EventsComeFromTheOlderFileFirstAndOnlyTheLastMegabyteOfEach)
+{
+    const QString state = qEnvironmentVariable("SUPERVISOR_STATE_DIR");
+    const QString run = state + QStringLiteral("/runs/run-7");
+    QByteArray big;
+    int n = 0;
+    while (big.size() < 3 * 1024 * 1024)
+        big += eventLine(n++);
+    writeFile(run + QStringLiteral("/run-events.jsonl"), big);
+    writeFile(run + QStringLiteral("/run-events.jsonl.1"), "{\"stage\":\"old\",\"state\":\"done\"}\nnot an event\n");
+    const SupervisorClient client = makeClient();
+
+    const auto events = client.pipelineEvents(QStringLiteral("/nowhere"), QStringLiteral("run-7"));
+    ASSERT_GT(events.size(), 2u);
+    EXPECT_EQ(events.front().stage, "old");
+    EXPECT_EQ(events.back().stage, QStringLiteral("s%1").arg(n - 1));
+    // The first whole line inside the last megabyte is the first event read from this file.
+    const qsizetype cut = big.indexOf('\n', big.size() - 1024 * 1024) + 1;
+    const int firstWhole = int(big.left(cut).count('\n'));
+    EXPECT_EQ(events[1].stage, QStringLiteral("s%1").arg(firstWhole));
+    EXPECT_EQ(int(events.size()), 1 + (n - firstWhole));
+
+    const QString stamp = client.runEventsStamp(QStringLiteral("/nowhere"), QStringLiteral("run-7"));
+    EXPECT_TRUE(stamp.endsWith(QStringLiteral("#") + run)) << stamp.toStdString();
+    EXPECT_TRUE(stamp.contains(QStringLiteral("|%1@").arg(big.size()))) << stamp.toStdString();
+    QFile::remove(run + QStringLiteral("/run-events.jsonl.1"));
+    EXPECT_TRUE(client.runEventsStamp(QStringLiteral("/nowhere"), QStringLiteral("run-7")).startsWith("-1@0.0|"));
+
+    EXPECT_EQ(client.runEventsStamp(QStringLiteral("/nowhere"), QStringLiteral("no-such-run")), "");
+    EXPECT_TRUE(client.pipelineEvents(QStringLiteral("/nowhere"), QStringLiteral("../runs/run-7")).empty());
+}
+
+TEST(PipelineCalls, ASmallLogWithoutALineFeedIsReadWhole)
+{
+    const QString file = makeTempDir(QStringLiteral("tail")) + QStringLiteral("/log");
+    writeFile(file, "0123456789");
+    EXPECT_EQ(SupervisorClient::readTail(file, SupervisorClient::kEventTailBytes), "0123456789");
+    EXPECT_EQ(SupervisorClient::readTail(file, 4), "6789") << "a cut read without a line feed keeps what it read";
+    EXPECT_EQ(SupervisorClient::readTail(file + QStringLiteral(".missing"), 4), "");
+    const QString stamp = SupervisorClient::fileStamp(file);
+    EXPECT_TRUE(stamp.startsWith("10@")) << stamp.toStdString();
+    EXPECT_TRUE(stamp.mid(3).contains(QLatin1Char('.'))) << "the time always has a fraction";
+}
+
+TEST(PipelineCalls, ARunsPipelineComesFromItsFolderElseFromTheTool)
+{
+    ScriptedEngine engine(kPrograms);
+    const SupervisorClient client = makeClient();
+    const QString folder = makeTempDir(QStringLiteral("run"));
+    writeFile(folder + QStringLiteral("/pipeline/pipeline.json"), R"({"id":"kept","nodes":[],"edges":[]})");
+    const auto kept = awaitReply<std::optional<PipelineDocument>>(
+        [&](QObject* c, auto done) { client.pipelineOfRun(folder, QStringLiteral("research"), c, done); });
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->id, "kept");
+    EXPECT_EQ(engine.runs("pipeline-tool.py"), 0);
+
+    engine.answer("pipeline-tool.py", R"({"kind":"builtin","pipeline":{"id":"research"}})");
+    const auto shown = awaitReply<std::optional<PipelineDocument>>(
+        [&](QObject* c, auto done) { client.pipelineOfRun(folder + QStringLiteral("/missing"), QStringLiteral("research"), c, done); });
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->id, "research");
+    EXPECT_EQ(engine.lastArguments("pipeline-tool.py"), (QStringList{"show", "research"}));
+
+    EXPECT_FALSE(awaitReply<std::optional<PipelineDocument>>(
+        [&](QObject* c, auto done) { client.pipelineOfRun(std::nullopt, std::nullopt, c, done); }));
+    EXPECT_EQ(engine.runs("pipeline-tool.py"), 1);
+}
+
+} // namespace
+} // namespace orvane

@@ -1,0 +1,239 @@
+#include "EngineTestSupport.h"
+#include "engine/client/SupervisorClient.h"
+#include "model/work/Evidence.h"
+#include "model/work/ReviewPackage.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+QByteArray evidenceJson(const QString& projectDir, const QString& baseSHA = {})
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("project_dir"), projectDir}, {QStringLiteral("base_sha"), baseSHA}})
+        .toJson(QJsonDocument::Compact);
+}
+
+// ---- verifier ---------------------------------------------------------------------------
+
+class VerifyRunTest : public ::testing::Test {
+protected:
+    std::optional<Evidence> verify(const QString& engine, const QString& project)
+    {
+        bool answered = false;
+        std::optional<Evidence> evidence;
+        m_client.verifyRun(project, engine, QStringLiteral("app-verify-1234abcd"), &m_context, [&](std::optional<Evidence> e) {
+            evidence = std::move(e);
+            answered = true;
+        });
+        EXPECT_TRUE(test::waitFor([&] { return answered; }, std::chrono::seconds(60)));
+        return evidence;
+    }
+    QString engineWith(const QByteArray& verifier)
+    {
+        const QString engine = test::makeTempDir(QStringLiteral("verify-engine"));
+        test::writeFile(engine + QStringLiteral("/bin/verify.sh"), verifier);
+        return engine;
+    }
+
+    QObject m_context;
+    SupervisorClient m_client{SupervisorPaths{test::makeTempDir(QStringLiteral("verify-state"))}, std::nullopt};
+};
+
+TEST_F(VerifyRunTest, ReadsTheEvidenceNamedOnTheLastLine)
+{
+    const QString project = test::makeTempDir(QStringLiteral("verify project"));
+    const QString evidence = test::makeTempDir(QStringLiteral("verify-evidence")) + QStringLiteral("/evidence.json");
+    test::writeFile(evidence, evidenceJson(project, QStringLiteral("abc1234")));
+    // The verifier records its arguments and limits, then names the evidence, then blank lines.
+    const QString seen = test::makeTempDir(QStringLiteral("verify-seen")) + QStringLiteral("/args");
+    const QString engine = engineWith("printf '%s\\n' \"$@\" \"$SUPERVISOR_VERIFY_STEP_TIMEOUT\" \"$SUPERVISOR_VERIFY_TOTAL_TIMEOUT\" > '"
+                                      + seen.toUtf8() + "'\necho 'checking'\necho '  " + evidence.toUtf8() + "\t'\necho\necho\n");
+    const auto result = verify(engine, project);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->projectDir, project);
+    EXPECT_EQ(result->baseSHA, QStringLiteral("abc1234"));
+    EXPECT_EQ(test::readFile(seen), (project + QStringLiteral("\napp-verify-1234abcd\n900\n1500\n")).toUtf8());
+}
+
+TEST_F(VerifyRunTest, NothingWithoutAVerifierOrReadableEvidence)
+{
+    const QString project = test::makeTempDir(QStringLiteral("verify-none"));
+    EXPECT_EQ(verify(test::makeTempDir(QStringLiteral("verify-empty-engine")), project), std::nullopt);
+    EXPECT_EQ(verify(engineWith("echo /no/such/evidence.json\necho 'all done'\n"), project), std::nullopt);
+    EXPECT_EQ(verify(engineWith("echo /no/such/evidence.json\n"), project), std::nullopt);
+    // The last line counts even when it is only blanks.
+    const QString good = test::makeTempDir(QStringLiteral("verify-good")) + QStringLiteral("/evidence.json");
+    test::writeFile(good, evidenceJson(project));
+    EXPECT_EQ(verify(engineWith("echo " + good.toUtf8() + "\necho '  '\n"), project), std::nullopt);
+    const QString broken = test::makeTempDir(QStringLiteral("verify-broken")) + QStringLiteral("/evidence.json");
+    test::writeFile(broken, "{\"criteria\": 5}");
+    EXPECT_EQ(verify(engineWith("echo " + broken.toUtf8() + "\n"), project), std::nullopt);
+}
+
+TEST(VerifyRequestTest, TheRunnerOutlastsTheVerifiersOwnTotal)
+{
+    const RunRequest request = SupervisorClient::verifyRequest(QStringLiteral("/p"), QStringLiteral("/e"), QStringLiteral("s"));
+    EXPECT_EQ(request.processTree, ProcessTree::Isolated);
+    EXPECT_GT(request.timeout, request.extraEnv.at(QStringLiteral("SUPERVISOR_VERIFY_TOTAL_TIMEOUT")).toDouble());
+}
+
+// ---- branch facts -----------------------------------------------------------------------
+
+TEST(BranchFactsTest, FillsThePackageSectionBySection)
+{
+    ReviewPackage package = ReviewPackage::empty(QStringLiteral("/p"));
+    package.insertions = 1;
+    package.commits = {QStringLiteral("earlier")};
+    const QString facts = QStringLiteral("ignored before any marker\n@@BRANCH@@\nfirst\n\nfeature/x\n@@BASEBR@@\ndevelop\n"
+                                         "@@DEFAULT@@\nmain\n@@BASE@@\nabc\n@@HEAD@@\ndef\n"
+                                         "@@NUMSTAT@@\n3\t1\tsrc/a.cpp\n-\t-\tlogo.png\n1\t2\t3\textra\nnot a line\n"
+                                         "@@COMMITS@@\nfix it\n\n@@DIFF@@\ndiff --git a b\n\n+x");
+    SupervisorClient::parseBranchFacts(facts, package);
+    EXPECT_EQ(package.branch, QStringLiteral("feature/x"));
+    EXPECT_EQ(package.baseBranch, QStringLiteral("develop"));
+    EXPECT_EQ(package.mergeTarget, QStringLiteral("main"));
+    EXPECT_EQ(package.baseRef, QStringLiteral("abc"));
+    EXPECT_EQ(package.headSHA, QStringLiteral("def"));
+    EXPECT_EQ(package.changedFiles,
+              (std::vector<DiffFile>{{QStringLiteral("src/a.cpp"), 3, 1}, {QStringLiteral("logo.png"), 0, 0}}));
+    EXPECT_EQ(package.insertions, 4);
+    EXPECT_EQ(package.deletions, 1);
+    EXPECT_EQ(package.commits, (std::vector<QString>{QStringLiteral("earlier"), QStringLiteral("fix it")}));
+    EXPECT_EQ(package.diffText, QStringLiteral("diff --git a b\n\n+x"));
+    EXPECT_FALSE(package.truncatedDiff);
+}
+
+TEST(BranchFactsTest, TruncatedFromEightyThousandBytes)
+{
+    for (const auto& [size, truncated] : {std::pair{80'000, true}, std::pair{79'999, false}}) {
+        ReviewPackage package;
+        SupervisorClient::parseBranchFacts(QStringLiteral("@@DIFF@@\n") + QString(size, u'x'), package);
+        EXPECT_EQ(package.truncatedDiff, truncated) << size;
+    }
+    ReviewPackage cyrillic; // two bytes a character
+    SupervisorClient::parseBranchFacts(QStringLiteral("@@DIFF@@\n") + QString(40'000, u'ж'), cyrillic);
+    EXPECT_TRUE(cyrillic.truncatedDiff);
+}
+
+TEST(BranchFactsTest, MissingBranchName)
+{
+    EXPECT_EQ(SupervisorClient::missingBranchName(QStringLiteral("x\n@@MISSING@@\n \tfeature/gone\t\n")), QStringLiteral("feature/gone"));
+    EXPECT_EQ(SupervisorClient::missingBranchName(QStringLiteral("@@MISSING@@\n  \n")), std::nullopt);
+    EXPECT_EQ(SupervisorClient::missingBranchName(QStringLiteral("@@MISSING@@")), std::nullopt);
+    EXPECT_EQ(SupervisorClient::missingBranchName(QStringLiteral("@@BRANCH@@\nx")), std::nullopt);
+}
+
+// ---- evidence matching --------------------------------------------------------------------
+
+TEST(MatchingEvidenceTest, FolderByCanonicalPathAndBaseCommitWhenBothAreKnown)
+{
+    const QString project = test::makeTempDir(QStringLiteral("match-project"));
+    const QString link = test::makeTempDir(QStringLiteral("match-links")) + QStringLiteral("/link");
+    ASSERT_TRUE(QFile::link(project, link));
+    Evidence evidence;
+    evidence.projectDir = link;
+    evidence.baseSHA = QStringLiteral("aaa111");
+    EXPECT_TRUE(SupervisorClient::matchingEvidence(evidence, project, std::nullopt));
+    EXPECT_TRUE(SupervisorClient::matchingEvidence(evidence, project + u'/', QStringLiteral("aaa111")));
+    EXPECT_TRUE(SupervisorClient::matchingEvidence(evidence, project, QString()));
+    EXPECT_FALSE(SupervisorClient::matchingEvidence(evidence, project, QStringLiteral("bbb222")));
+    EXPECT_FALSE(SupervisorClient::matchingEvidence(evidence, test::makeTempDir(QStringLiteral("match-other")), std::nullopt));
+    evidence.projectDir.clear();
+    evidence.baseSHA.clear();
+    EXPECT_TRUE(SupervisorClient::matchingEvidence(evidence, project, QStringLiteral("bbb222")));
+}
+
+// ---- review gate files --------------------------------------------------------------------
+
+TEST(ReviewGateFilesTest, ReadsTheRunsReportsAndTheProjectsDecisions)
+{
+    const QString run = test::makeTempDir(QStringLiteral("gate-run"));
+    const QString project = test::makeTempDir(QStringLiteral("gate-project"));
+    test::writeFile(run + QStringLiteral("/reports/review.json"),
+                    R"({"state":"approved","verdict":"PASS","disposition":7,"findings":"  one finding "})");
+    test::writeFile(run + QStringLiteral("/reports/audit-2024-01.md"), "older");
+    test::writeFile(run + QStringLiteral("/reports/audit-2024-02.md"), "  " + QByteArray(3100, 'a'));
+    test::writeFile(run + QStringLiteral("/reports/audit-2024-03.txt"), "not markdown");
+    test::writeFile(run + QStringLiteral("/reports/blocked.md"), "\n " + QByteArray(1501, 'b') + " \n");
+    test::writeFile(run + QStringLiteral("/reports/review-debt.md"), " \n\t");
+    test::writeFile(project + QStringLiteral("/DECISIONS.md"), QString(2000, u'ж').toUtf8());
+    test::writeFile(project + QStringLiteral("/BLOCKED.md"), "fallback only");
+
+    ReviewPackage package;
+    package.reviewDebtExcerpt = QStringLiteral("stale");
+    SupervisorClient::reviewGateFiles(run, project, package);
+    EXPECT_EQ(package.reviewState, QStringLiteral("approved"));
+    EXPECT_EQ(package.reviewVerdict, QStringLiteral("PASS"));
+    EXPECT_EQ(package.disposition, std::nullopt);
+    EXPECT_EQ(package.findings, std::vector<QString>{QStringLiteral("  one finding ")});
+    EXPECT_EQ(package.auditFile, QStringLiteral("audit-2024-02.md"));
+    EXPECT_EQ(package.auditExcerpt, QStringLiteral("  ") + QString(2998, u'a'));
+    EXPECT_EQ(package.blockedExcerpt, QString(1500, u'b') + QStringLiteral("…"));
+    EXPECT_EQ(package.reviewDebtExcerpt, std::nullopt) << "set even when it gives nothing";
+    EXPECT_EQ(package.decisionsExcerpt, QString(2000, u'ж'));
+}
+
+TEST(ReviewGateFilesTest, FindingsOfOtherFormsLeaveTheListAlone)
+{
+    const QString run = test::makeTempDir(QStringLiteral("gate-findings"));
+    for (const QByteArray& review : {QByteArray(R"({"findings":["a"]})"), QByteArray(R"({"findings":""})")}) {
+        test::writeFile(run + QStringLiteral("/reports/review.json"), review);
+        ReviewPackage package;
+        package.findings = {QStringLiteral("kept")};
+        SupervisorClient::reviewGateFiles(run, run, package);
+        EXPECT_EQ(package.findings, std::vector<QString>{QStringLiteral("kept")}) << review.toStdString();
+    }
+}
+
+TEST(ReviewGateFilesTest, FallsBackToTheUpperCaseFilesOfTheProject)
+{
+    const QString run = test::makeTempDir(QStringLiteral("gate-empty-run"));
+    const QString project = test::makeTempDir(QStringLiteral("gate-upper"));
+    test::writeFile(project + QStringLiteral("/AUDIT-1.md"), "first audit");
+    test::writeFile(project + QStringLiteral("/AUDIT-2.md"), "second audit");
+    test::writeFile(project + QStringLiteral("/BLOCKED.md"), "blocked by x");
+    test::writeFile(project + QStringLiteral("/REVIEW-DEBT.md"), "debt");
+    test::writeFile(project + QStringLiteral("/DECISIONS.md"), "decided");
+    ReviewPackage package;
+    SupervisorClient::reviewGateFiles(run, project, package);
+    EXPECT_EQ(package.auditFile, QStringLiteral("AUDIT-2.md"));
+    EXPECT_EQ(package.auditExcerpt, QStringLiteral("second audit"));
+    EXPECT_EQ(package.blockedExcerpt, QStringLiteral("blocked by x"));
+    EXPECT_EQ(package.reviewDebtExcerpt, QStringLiteral("debt"));
+    EXPECT_EQ(package.decisionsExcerpt, QStringLiteral("decided"));
+    EXPECT_EQ(package.reviewState, std::nullopt);
+}
+
+TEST(ScopeViolationsTest, CountsCutTowardZero)
+{
+    const QString folder = test::makeTempDir(QStringLiteral("scope"));
+    const QString file = folder + QStringLiteral("/scope-violation.json");
+    EXPECT_EQ(SupervisorClient::scopeViolations(folder), 0);
+    const struct {
+        const char* json;
+        qint64 count;
+    } cases[] = {
+        {R"({"count":2.9})", 2},
+        {R"({"count":-2.9})", -2},
+        {R"({"count":3})", 3},
+        {R"({"count":9007199254740993})", 9007199254740993LL},
+        {R"({"count":1e300})", 0},
+        {R"({"count":"4"})", 0},
+        {R"({"other":4})", 0},
+        {R"([4])", 0},
+        {"not json", 0},
+    };
+    for (const auto& c : cases) {
+        test::writeFile(file, c.json);
+        EXPECT_EQ(SupervisorClient::scopeViolations(folder), c.count) << c.json;
+    }
+}
+
+} // namespace
+} // namespace orvane

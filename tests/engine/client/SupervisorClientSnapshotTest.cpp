@@ -1,0 +1,309 @@
+#include "engine/client/SupervisorClient.h"
+
+#include "model/work/Evidence.h"
+#include "model/work/Finding.h"
+#include "model/snapshot/SupervisorSnapshot.h"
+
+#include "EngineStateBuilder.h"
+#include "FakeProcess.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+using namespace orvane;
+using test::EngineStateBuilder;
+using test::StateEntry;
+
+namespace {
+
+QString questionScreen()
+{
+    return QStringList{
+        "────────────────────────────────",
+        "Which branch should I use?",
+        "❯ 1. main",
+        "  2. dev",
+        "────────────────────────────────",
+        "Enter to select · Tab/Arrow keys to navigate · Esc to cancel",
+    }
+        .join(u'\n');
+}
+
+class SupervisorClientSnapshotTest : public ::testing::Test {
+protected:
+    QString state = test::makeTempDir(QStringLiteral("engine"));
+    EngineStateBuilder builder{state};
+    SupervisorClient client{SupervisorPaths{state}, std::nullopt};
+    QDateTime t0 = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+
+    // Screens by session; records which sessions were captured and when.
+    std::map<QString, QString> screens;
+    std::mutex mutex;
+    QStringList captured;
+    QDateTime lastCapture;
+
+    void SetUp() override
+    {
+        client.setPaneCapture([this](const QString& session, int lines) {
+            const std::lock_guard lock(mutex);
+            EXPECT_EQ(lines, 160);
+            captured << session;
+            lastCapture = QDateTime::currentDateTimeUtc();
+            const auto it = screens.find(session);
+            return it == screens.end() ? QString() : it->second;
+        });
+    }
+
+    void TearDown() override { QDir(QDir::homePath() + "/.claude").removeRecursively(); }
+
+    void claudeSession(const QString& session, qint64 pid, const char* status)
+    {
+        test::writeFile(QDir::homePath() + "/.claude/sessions/" + session + ".json",
+                        QJsonDocument(QJsonObject{{"tmux", session + ":0.0"}, {"pid", double(pid)}, {"status", status}}).toJson());
+    }
+    void instance(const QString& name, std::vector<StateEntry> extra, std::optional<QDateTime> started = {})
+    {
+        extra.push_back(StateEntry::file("project", "/work/" + name.toUtf8()));
+        if (started)
+            extra.push_back(StateEntry::file("started-at", "", *started));
+        builder.instance(name, extra);
+    }
+    const SupervisorInstance& find(const SupervisorSnapshot& s, const QString& slug)
+    {
+        for (const auto& i : s.instances) {
+            if (i.slug == slug)
+                return i;
+        }
+        ADD_FAILURE() << "no instance " << slug.toStdString();
+        return s.instances.front();
+    }
+};
+
+} // namespace
+
+TEST_F(SupervisorClientSnapshotTest, ScreensOfWaitingWorkersWithoutAQuestionAreRead)
+{
+    const test::FakeProcess claude(QStringLiteral("claude"));
+    const QJsonObject askUser{{"questions", QJsonArray{QJsonObject{{"question", "From the hook?"}}}}};
+    instance("asked", {StateEntry::json("ask-user.json", askUser)}, t0);
+    instance("screen", {StateEntry::json("screen-wait.json", {{"at", 1'772'000'000}})}, t0.addSecs(1));
+    instance("blank", {StateEntry::json("permission-wait.json", {{"at", 1'772'000'000}})}, t0.addSecs(2));
+    instance("waiting", {StateEntry::file("session", "corvathane-waiting")}, t0.addSecs(3));
+    instance("capital", {StateEntry::file("session", "corvathane-capital")}, t0.addSecs(4));
+    instance("working", {}, t0.addSecs(5));
+    claudeSession("corvathane-asked", claude.pid(), "waiting");
+    claudeSession("corvathane-waiting", claude.pid(), "waiting");
+    claudeSession("corvathane-capital", claude.pid(), "Waiting");
+    screens["corvathane-screen"] = questionScreen();
+    screens["corvathane-waiting"] = questionScreen();
+    screens["corvathane-blank"] = QStringLiteral("$ make\nok\n");
+
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    const SupervisorSnapshot s = client.readSnapshot();
+    captured.sort();
+    EXPECT_EQ(captured, (QStringList{"corvathane-blank", "corvathane-screen", "corvathane-waiting"}));
+    EXPECT_EQ(find(s, "asked").pendingQuestion->questions[0].question, QStringLiteral("From the hook?"));
+    ASSERT_TRUE(find(s, "screen").pendingQuestion);
+    EXPECT_EQ(find(s, "screen").pendingQuestion->source, PendingUserQuestion::Source::Terminal);
+    EXPECT_EQ(find(s, "screen").pendingQuestion->questions[0].options, (std::vector<QString>{"main", "dev"}));
+    EXPECT_TRUE(find(s, "waiting").pendingQuestion);
+    EXPECT_FALSE(find(s, "blank").pendingQuestion);
+    EXPECT_FALSE(find(s, "capital").pendingQuestion);
+    EXPECT_GE(s.takenAt, lastCapture);
+    EXPECT_GE(lastCapture, before);
+    ASSERT_EQ(s.instances.size(), 6u);
+    EXPECT_EQ(s.instances.front().slug, QStringLiteral("working"));
+}
+
+TEST_F(SupervisorClientSnapshotTest, UsageModeAndQueue)
+{
+    builder.write({StateEntry::file("usage.json", "{not json"),
+                   StateEntry::file("codex-usage.json", R"({"ts":1772000000,"plan":"pro","five_hour":{"used_percentage":40}})"),
+                   StateEntry::file("queue/current", "7-fix\n")});
+    SupervisorSnapshot s = client.readSnapshot();
+    EXPECT_EQ(s.capacity.claude, UsageSnapshot::absent());
+    EXPECT_NE(s.capacity.codex, UsageSnapshot::absent());
+    EXPECT_FALSE(s.corvathaneModeActive);
+    EXPECT_EQ(s.queue.current, QStringLiteral("7-fix"));
+    EXPECT_TRUE(s.instances.empty());
+
+    builder.write({StateEntry::file("corvathane-mode", "")});
+    EXPECT_TRUE(client.readSnapshot().corvathaneModeActive);
+    QFile::remove(state + "/corvathane-mode");
+    builder.write({StateEntry::dir("corvathane-mode")});
+    EXPECT_TRUE(client.readSnapshot().corvathaneModeActive);
+}
+
+TEST_F(SupervisorClientSnapshotTest, MissingStateFolderGivesTheEmptySnapshot)
+{
+    SupervisorClient none(SupervisorPaths{state + "/missing"}, std::nullopt);
+    none.setPaneCapture([](const QString&, int) { return QString(); });
+    const SupervisorSnapshot s = none.readSnapshot();
+    EXPECT_TRUE(s.instances.empty());
+    EXPECT_EQ(s.queue, QueueState{});
+    EXPECT_EQ(s.capacity, CapacitySnapshot{});
+}
+
+TEST_F(SupervisorClientSnapshotTest, SnapshotArrivesOnTheCallersThread)
+{
+    instance("a", {}, t0);
+    std::optional<SupervisorSnapshot> got;
+    QObject receiver;
+    client.snapshot(&receiver, [&](const SupervisorSnapshot& s) {
+        EXPECT_EQ(QThread::currentThread(), receiver.thread());
+        got = s;
+    });
+    ASSERT_TRUE(test::waitFor([&] { return got.has_value(); }));
+    EXPECT_EQ(got->instances.size(), 1u);
+}
+
+TEST_F(SupervisorClientSnapshotTest, ReadersOfTheStateFolder)
+{
+    instance("app-1", {StateEntry::json("reports/review.json", {{"findings", "STATE: done\n- a finding"}}),
+                       StateEntry::json("evidence/s1/evidence.json", {{"session_id", "s1"}})});
+    builder.write({StateEntry::file("runs/r1/findings.jsonl", "{\"text\":\"x\"}\n")});
+    EXPECT_EQ(client.reviewFindings("app-1"), QStringLiteral("- a finding"));
+    EXPECT_EQ(client.runFindings("r1").size(), 1u);
+    EXPECT_EQ(client.latestEvidenceFolder(state + "/instances/app-1"), QStringLiteral("s1"));
+    EXPECT_EQ(client.latestEvidence(state + "/instances/app-1")->sessionID, QStringLiteral("s1"));
+    EXPECT_TRUE(client.answerCodexDecision("app-1", "42", "wait"));
+    EXPECT_TRUE(QFileInfo::exists(state + "/instances/app-1/codex-decision-answer.json"));
+    EXPECT_TRUE(QFileInfo::exists(state + "/decision-key.pem"));
+}
+
+// The default capture asks a real tmux server (a private one: TMUX_TMPDIR is this test's).
+TEST_F(SupervisorClientSnapshotTest, DefaultCaptureReadsTheWorkersPane)
+{
+    const QString tmp = test::makeTempDir(QStringLiteral("tmux"));
+    qputenv("TMUX_TMPDIR", tmp.toUtf8());
+    test::writeFile(tmp + "/screen.txt", questionScreen().toUtf8() + "\n");
+    SupervisorClient real(SupervisorPaths{state}, std::nullopt);
+    auto tmux = [&](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral("tmux"), args);
+        p.waitForFinished();
+        return p.exitCode();
+    };
+    ASSERT_EQ(tmux({"new-session", "-d", "-x", "200", "-y", "50", "-s", "corvathane-app", "cat " + tmp + "/screen.txt; sleep 600"}), 0);
+    // A session whose name starts the same way must not be read instead.
+    ASSERT_EQ(tmux({"new-session", "-d", "-s", "corvathane-app-old", "echo other; sleep 600"}), 0);
+    instance("app", {StateEntry::json("screen-wait.json", {{"at", 1'772'000'000}})}, t0);
+    instance("app-old", {StateEntry::file("session", "corvathane-ap"), StateEntry::json("screen-wait.json", {{"at", 1}})}, t0);
+    const bool shown = test::waitFor([&] {
+        QProcess p;
+        p.start(QStringLiteral("tmux"), {"capture-pane", "-p", "-t", "=corvathane-app:"});
+        p.waitForFinished();
+        return p.readAllStandardOutput().contains("Enter to select");
+    });
+    SupervisorSnapshot s;
+    if (shown)
+        s = real.readSnapshot();
+    tmux({"kill-server"});
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(find(s, "app").pendingQuestion);
+    EXPECT_EQ(find(s, "app").pendingQuestion->questions[0].question, QStringLiteral("Which branch should I use?"));
+    EXPECT_FALSE(find(s, "app-old").pendingQuestion);
+}
+
+// ---- worker environment probe ------------------------------------------------------------
+
+namespace {
+
+WorkerEnvironment someEnvironment(const QDateTime& at)
+{
+    WorkerEnvironment env;
+    env.servers = {{"github", "connected"}};
+    env.checkedAt = at;
+    return env;
+}
+
+} // namespace
+
+TEST_F(SupervisorClientSnapshotTest, ProbesAtMostOnceAnHourAndOneAtATime)
+{
+    int gathers = 0;
+    std::function<void(const std::optional<WorkerEnvironment>&)> pending;
+    client.setWorkerEnvironmentGather([&](QObject*, std::function<void(const std::optional<WorkerEnvironment>&)> done) {
+        ++gathers;
+        pending = std::move(done);
+    });
+    const QDateTime ten = QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC);
+    std::vector<std::optional<WorkerEnvironment>> answers;
+    auto probe = [&](const QDateTime& now) {
+        client.probeWorkerEnvironment(now, &client, [&](const std::optional<WorkerEnvironment>& e) { answers.push_back(e); });
+    };
+
+    probe(ten);
+    EXPECT_EQ(gathers, 1);
+    probe(ten.addSecs(5)); // one runs: answered at once with what is recorded
+    EXPECT_EQ(gathers, 1);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], std::nullopt);
+
+    pending(std::nullopt); // the probe found nothing
+    probe(ten.addSecs(59 * 60));
+    EXPECT_EQ(gathers, 1);
+    probe(ten.addSecs(61 * 60));
+    EXPECT_EQ(gathers, 2);
+    pending(someEnvironment(ten.addSecs(61 * 60)));
+    EXPECT_EQ(answers.back(), someEnvironment(ten.addSecs(61 * 60)));
+    EXPECT_EQ(client.workerEnvironment(), someEnvironment(ten.addSecs(61 * 60)));
+
+    // The record is on disk for the next process, with its date as seconds since 2001.
+    SupervisorClient next(SupervisorPaths{state}, std::nullopt);
+    EXPECT_EQ(next.workerEnvironment(), client.workerEnvironment());
+    const QJsonObject file = QJsonDocument::fromJson(test::readFile(state + "/worker-environment.json")).object();
+    EXPECT_DOUBLE_EQ(file.value("checkedAt").toDouble(), double(ten.addSecs(61 * 60).toSecsSinceEpoch() - 978307200));
+}
+
+TEST_F(SupervisorClientSnapshotTest, ARecordOfAnotherFormIsReprobedAndRewritten)
+{
+    builder.write({StateEntry::json("worker-environment.json", {{"servers", QJsonArray{}}, {"tools", QJsonArray{"git"}},
+                                                                {"checkedAt", "2026-03-01T10:00:00Z"}})});
+    EXPECT_EQ(client.workerEnvironment(), std::nullopt);
+    int gathers = 0;
+    client.setWorkerEnvironmentGather([&](QObject*, std::function<void(const std::optional<WorkerEnvironment>&)> done) {
+        ++gathers;
+        done(someEnvironment(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC)));
+    });
+    client.probeWorkerEnvironment(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC), &client, [](const auto&) {});
+    EXPECT_EQ(gathers, 1);
+    EXPECT_EQ(SupervisorClient(SupervisorPaths{state}, std::nullopt).workerEnvironment(),
+              someEnvironment(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC)));
+}
+
+TEST_F(SupervisorClientSnapshotTest, GatherFindsServersAndTheToolsOnThePath)
+{
+    // The fake claude of the test fixtures prints this for "claude mcp list".
+    qputenv("FAKE_CLAUDE_OUTPUT", "Checking MCP server health...\n\ngithub: npx server-github - \u2714 Connected\n");
+    std::optional<std::optional<WorkerEnvironment>> got;
+    QObject receiver;
+    client.gatherWorkerEnvironment(&receiver, [&](const std::optional<WorkerEnvironment>& e) { got = e; });
+    ASSERT_TRUE(test::waitFor([&] { return got.has_value(); }, std::chrono::seconds(90)));
+    qunsetenv("FAKE_CLAUDE_OUTPUT");
+    ASSERT_TRUE(*got);
+    EXPECT_EQ((*got)->servers, (std::vector<WorkerEnvironment::Server>{{"github", "connected"}}));
+    EXPECT_TRUE((*got)->tools.contains("git"));
+    EXPECT_TRUE((*got)->tools.contains("jq"));
+    EXPECT_FALSE((*got)->tools.contains("xcodebuild"));
+    EXPECT_TRUE((*got)->checkedAt);
+}
+
+TEST_F(SupervisorClientSnapshotTest, IsolatedRunsAnswerOutputAndLaunch)
+{
+    std::optional<std::pair<QString, bool>> got;
+    QObject receiver;
+    client.runIsolated(QStringLiteral("printf '%s-%s' \"$1\" \"$2\""), {"a b", "$(c)"}, 10, &receiver,
+                       [&](const QString& out, bool launched) { got = {out, launched}; });
+    ASSERT_TRUE(test::waitFor([&] { return got.has_value(); }));
+    EXPECT_EQ(got->first, QStringLiteral("a b-$(c)"));
+    EXPECT_TRUE(got->second);
+}

@@ -1,0 +1,231 @@
+#include "engine/files/InstanceReader.h"
+
+#include "EngineStateBuilder.h"
+#include "FakeProcess.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+using test::EngineStateBuilder;
+using test::StateEntry;
+
+namespace {
+
+class InstanceReaderTest : public ::testing::Test {
+protected:
+    QString state = test::makeTempDir(QStringLiteral("engine"));
+    QString home = test::makeTempDir(QStringLiteral("home"));
+    EngineStateBuilder builder{state};
+    InstanceReader reader{state, home};
+    QDateTime t0 = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC);
+
+    std::optional<SupervisorInstance> one(const QString& name) const { return reader.instance(name, QString(), now); }
+    static QByteArray idLine(const QUuid& id)
+    {
+        return QJsonDocument(QJsonObject{{"id", id.toString(QUuid::WithoutBraces)}}).toJson(QJsonDocument::Compact) + "\n";
+    }
+};
+
+} // namespace
+
+TEST_F(InstanceReaderTest, EveryFileFeedsItsField)
+{
+    const QString name = QStringLiteral("app-0123456789ab");
+    const QString folder = builder.instance(name, EngineStateBuilder::everyFile("/work/app", t0));
+    builder.write(EngineStateBuilder::stateFilesFor(name));
+    builder.write({StateEntry::file("decisions.jsonl", EngineStateBuilder::decisionLogLine(name, t0))});
+
+    const auto list = reader.instances(now);
+    ASSERT_EQ(list.size(), 1u);
+    const SupervisorInstance& i = list[0];
+    EXPECT_EQ(i.slug, name);
+    EXPECT_EQ(i.projectPath, QStringLiteral("/work/app"));
+    EXPECT_EQ(i.session, QStringLiteral("corvathane-worker"));
+    EXPECT_EQ(i.branch, QStringLiteral("orvane/fix-login"));
+    EXPECT_EQ(i.baseBranch, QStringLiteral("main"));
+    EXPECT_EQ(i.baseSHA, QStringLiteral("0123456789abcdef0123456789abcdef01234567"));
+    EXPECT_EQ(i.runID, QStringLiteral("20260301-093000-ab12"));
+    EXPECT_EQ(i.authMode, QStringLiteral("subscription"));
+    EXPECT_EQ(i.sessionID, QStringLiteral("0f8e2c1a-session"));
+    EXPECT_EQ(i.auditState, QStringLiteral("audit_done"));
+    EXPECT_EQ(i.startedAt, t0);
+    EXPECT_EQ(i.lastActivity, t0.addSecs(120));
+    EXPECT_FALSE(i.watchdogAlive);
+    EXPECT_EQ(i.doneResult, QStringLiteral("needs-user"));
+    EXPECT_EQ(i.finishedAt, t0.addSecs(120));
+    EXPECT_EQ(i.pausedResumeAt, t0.addSecs(3600));
+    EXPECT_EQ(i.pauseProvider, QStringLiteral("claude"));
+    EXPECT_EQ(i.awaitingUntil, t0.addSecs(1800));
+    EXPECT_EQ(i.awaitingReason, QStringLiteral("codex window resets"));
+    EXPECT_EQ(i.reviewProgress, (ReviewProgress{ReviewProgress::Kind::Review, 2, 3, 4, 6, {}, {}}));
+    EXPECT_TRUE(i.reviewActive);
+    EXPECT_EQ(i.reviewStage, QStringLiteral("verify"));
+    EXPECT_EQ(i.scopeViolationCount, 2);
+    EXPECT_EQ(i.outcome, WorkerOutcome::SucceededChanges);
+    EXPECT_EQ(i.outcomeSummary, QStringLiteral("Fixed the login form."));
+    EXPECT_TRUE(i.stalled);
+    EXPECT_EQ(i.frozenRecovery, FrozenRecovery::Restarting);
+    EXPECT_TRUE(i.offline);
+    EXPECT_EQ(i.offlineSince, QDateTime(QDate(2026, 3, 1), QTime(9, 30), Qt::LocalTime).toUTC());
+    ASSERT_TRUE(i.dispatch);
+    EXPECT_EQ(i.dispatch->id, QStringLiteral("d-3"));
+    ASSERT_EQ(i.finishedDispatches.size(), 2u);
+    EXPECT_EQ(i.finishedDispatches[0].id, QStringLiteral("d-1"));
+    EXPECT_EQ(i.finishedDispatches[1].result, QStringLiteral("debt"));
+    // One line of the state folder's copy with an id, one without; one own line; two pending files.
+    EXPECT_EQ(i.queuedMessageCount, 5);
+    EXPECT_EQ(i.queuedMessageIDs.size(), 4u);
+    EXPECT_EQ(i.failedMessageIDs.size(), 2u);
+    EXPECT_EQ(i.pendingFiles, 2);
+    EXPECT_FALSE(i.preparing);
+    EXPECT_TRUE(i.queuedWork);
+    EXPECT_EQ(i.queueWaitReason, QStringLiteral("two workers run"));
+    EXPECT_EQ(i.queueWaitSince, t0);
+    EXPECT_EQ(i.degradedNote, QStringLiteral("Codex reviews are slow today."));
+    EXPECT_EQ(i.codexUnavailable, QStringLiteral("signed out"));
+    EXPECT_EQ(i.claudeUnavailable, QStringLiteral("no window"));
+    EXPECT_EQ(i.peerClaude, (PeerWork{t0.addSecs(10), 0}));
+    EXPECT_EQ(i.peerCodex, (PeerWork{t0.addSecs(20), 0}));
+    ASSERT_EQ(i.codexArtifacts.size(), 4u);
+    EXPECT_EQ(i.codexArtifacts[0].kind, CodexReviewArtifact::Kind::Position);
+    EXPECT_EQ(i.codexArtifacts[1].kind, CodexReviewArtifact::Kind::Decision);
+    EXPECT_TRUE(i.owesWork);
+    EXPECT_TRUE(i.directorStopped);
+    EXPECT_TRUE(i.hasPlan);
+    EXPECT_TRUE(i.hasResearch);
+    ASSERT_TRUE(i.pendingQuestion);
+    // Both files: the worker's own question wins, the decision is still carried.
+    EXPECT_EQ(i.pendingQuestion->summary, QStringLiteral("Pick a branch"));
+    ASSERT_TRUE(i.codexDecision);
+    EXPECT_EQ(i.codexDecision->id, QStringLiteral("42"));
+    EXPECT_EQ(i.permissionWaitSince, t0.addSecs(50));
+    EXPECT_EQ(i.screenWaitSince, t0.addSecs(55));
+    (void)folder;
+}
+
+TEST_F(InstanceReaderTest, EntriesWithoutAProjectGiveNoRecord)
+{
+    builder.instance("none", {StateEntry::file("session", "s")});
+    builder.instance("blank", {StateEntry::file("project", " \n\n")});
+    builder.write({StateEntry::file("instances/plain-file", "/work/x")});
+    builder.instance("ok", {StateEntry::file("project", "/work/ok")});
+    const auto list = reader.instances(now);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].slug, QStringLiteral("ok"));
+    EXPECT_EQ(list[0].session, QStringLiteral("corvathane-ok"));
+    EXPECT_TRUE(InstanceReader(state + "/missing", home).instances(now).empty());
+}
+
+TEST_F(InstanceReaderTest, SessionIdFallsBackToTheNewestEvidenceFolder)
+{
+    builder.instance("a", {StateEntry::file("project", "/p"), StateEntry::dir("evidence/old-session", t0),
+                           StateEntry::dir("evidence/new-session", t0.addSecs(5))});
+    builder.write({StateEntry::file("audit-state-new-session", "audit_running\n")});
+    EXPECT_EQ(one("a")->sessionID, QStringLiteral("new-session"));
+    EXPECT_EQ(one("a")->auditState, QStringLiteral("audit_running"));
+
+    builder.instance("b", {StateEntry::file("project", "/p")});
+    EXPECT_EQ(one("b")->sessionID, std::nullopt);
+    EXPECT_EQ(one("b")->auditState, std::nullopt);
+}
+
+TEST_F(InstanceReaderTest, ASessionIdThatIsNoPlainNameReadsNoAuditState)
+{
+    const QString outside = test::makeTempDir(QStringLiteral("outside"));
+    test::writeFile(outside + "/x", "audit_running");
+    builder.instance("a", {StateEntry::file("project", "/p"),
+                           StateEntry::file("claude-session-id", ("s/../../" + QFileInfo(outside).fileName() + "/x").toUtf8())});
+    // "audit-state-" + that id names a file outside the state folder.
+    builder.write({StateEntry::dir("audit-state-s")});
+    ASSERT_TRUE(QFileInfo::exists(state + "/audit-state-s/../../" + QFileInfo(outside).fileName() + "/x"));
+    const auto i = one("a");
+    EXPECT_TRUE(i->sessionID);
+    EXPECT_EQ(i->auditState, std::nullopt);
+}
+
+TEST_F(InstanceReaderTest, NumbersDatesAndFallbacks)
+{
+    builder.instance("a", {StateEntry::file("project", "/p"), StateEntry::json("scope-violation.json", {{"count", 2.7}}),
+                           StateEntry::json("offline.json", {{"since", "2026-03-01T09:30:00"}}, t0.addSecs(7)),
+                           StateEntry::file("base-sha", "abcdef\n")});
+    builder.instance("b", {StateEntry::file("project", "/p"), StateEntry::json("scope-violation.json", {{"count", 1e300}}),
+                           StateEntry::file("base-sha", "ABCDEF0")});
+    const auto a = one("a");
+    EXPECT_EQ(a->scopeViolationCount, 2);
+    EXPECT_EQ(a->offlineSince, t0.addSecs(7));
+    EXPECT_EQ(a->baseSHA, std::nullopt);
+    const auto b = one("b");
+    EXPECT_EQ(b->scopeViolationCount, std::nullopt);
+    EXPECT_EQ(b->baseSHA, QStringLiteral("ABCDEF0"));
+    EXPECT_FALSE(b->offline);
+    EXPECT_EQ(b->offlineSince, std::nullopt);
+}
+
+TEST_F(InstanceReaderTest, ACodexDecisionAloneBecomesTheQuestion)
+{
+    builder.instance("a", {StateEntry::file("project", "/p"),
+                           StateEntry::json("codex-decision.json", {{"id", "42"}, {"choices", QJsonArray{"wait"}}})});
+    const auto a = one("a");
+    ASSERT_TRUE(a->pendingQuestion);
+    EXPECT_EQ(a->pendingQuestion->toolUseID, QStringLiteral("codex-decision:42"));
+    EXPECT_EQ(a->pendingQuestion->reasonCode, QStringLiteral("codex_unavailable"));
+}
+
+TEST_F(InstanceReaderTest, QueuedMessagesAddThreeSources)
+{
+    builder.instance("a", {StateEntry::file("project", "/p"),
+                           StateEntry::file("undelivered.jsonl", idLine(QUuid::createUuid()) + idLine(QUuid::createUuid())),
+                           StateEntry::json("pending/1.json", {{"message_id", QUuid::createUuid().toString()}}),
+                           StateEntry::json("pending/2.json", {{"message_id", QUuid::createUuid().toString(QUuid::WithoutBraces)}})});
+    const QUuid stateCopy = QUuid::createUuid();
+    builder.write({StateEntry::file("undelivered/a/undelivered.jsonl", idLine(stateCopy))});
+    const auto a = one("a");
+    EXPECT_EQ(a->queuedMessageCount, 4);
+    EXPECT_EQ(a->pendingFiles, 2);
+    ASSERT_EQ(a->queuedMessageIDs.size(), 4u);
+    EXPECT_EQ(a->queuedMessageIDs[0], stateCopy);
+    EXPECT_TRUE(a->queuedWork);
+}
+
+TEST_F(InstanceReaderTest, LiveProcessesOfTheInstance)
+{
+    const test::FakeProcess watchdog(QStringLiteral("bash watchdog.sh app-0123456789ab"));
+    const test::FakeProcess pipeline(QStringLiteral("bash /e/bin/pipeline.sh app-0123456789ab"));
+    builder.instance("app-0123456789ab", {StateEntry::file("project", "/p"), StateEntry::file("watchdog.pid", QByteArray::number(watchdog.pid())),
+                           StateEntry::json("pipeline-active.json", {{"pid", double(pipeline.pid())}})});
+    builder.instance("web-ba9876543210",
+                     {StateEntry::file("project", "/p"), StateEntry::file("watchdog.pid", QByteArray::number(watchdog.pid()))});
+    const auto a = one("app-0123456789ab");
+    EXPECT_TRUE(a->watchdogAlive);
+    EXPECT_TRUE(a->preparing);
+    EXPECT_TRUE(a->queuedWork);
+    EXPECT_EQ(a->pendingFiles, 0);
+    EXPECT_FALSE(one("web-ba9876543210")->watchdogAlive);
+}
+
+TEST_F(InstanceReaderTest, NewestStartFirstUndatedLastInListingOrder)
+{
+    for (const char* name : {"u1", "old", "u2", "new"}) {
+        std::vector<StateEntry> files{StateEntry::file("project", "/p")};
+        if (QByteArray(name) == "old")
+            files.push_back(StateEntry::file("started-at", "", t0));
+        if (QByteArray(name) == "new")
+            files.push_back(StateEntry::file("started-at", "", t0.addSecs(60)));
+        builder.instance(name, files);
+    }
+    QStringList listed = QDir(state + "/instances").entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted);
+    listed.removeAll("old");
+    listed.removeAll("new");
+    const auto list = reader.instances(now);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].slug, QStringLiteral("new"));
+    EXPECT_EQ(list[1].slug, QStringLiteral("old"));
+    EXPECT_EQ(list[2].slug, listed[0]);
+    EXPECT_EQ(list[3].slug, listed[1]);
+}

@@ -1,0 +1,387 @@
+#include "engine/files/ElsewhereEvidence.h"
+#include "persistence/PrivateTempFolder.h"
+#include "engine/client/SupervisorClient.h"
+#include "model/work/CommitPreview.h"
+#include "model/work/DirtyTree.h"
+#include "model/work/DirtyTreeChoice.h"
+#include "model/work/HeavyFiles.h"
+#include "model/run/RunSpec.h"
+#include "model/run/RunStrategy.h"
+#include "support/TestSupport.h"
+#include "FakeEngine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace orvane;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Calls an asynchronous operation with a context of its own and waits for its one answer.
+template <class T, class Call>
+T await(Call call)
+{
+    QObject context;
+    std::optional<T> answer;
+    int answers = 0;
+    call(&context, [&](auto&& value) {
+        answer = value;
+        ++answers;
+    });
+    EXPECT_TRUE(test::waitFor([&] { return answer.has_value(); }, 60s));
+    // Exactly one answer, even after the event loop ran on.
+    test::waitFor([] { return false; }, 50ms);
+    EXPECT_EQ(answers, 1);
+    return answer.value_or(T{});
+}
+
+class ClientCommands : public ::testing::Test {
+protected:
+    ClientCommands()
+        : state(test::makeTempDir(u("engine-state")))
+        , client(SupervisorPaths{state}, engine.root())
+    {
+    }
+
+    // A folder whose name no shell may read as code.
+    QString awkwardFolder() const
+    {
+        const QString folder = test::makeTempDir(u("my \"odd\" $HOME `id` 'folder'"));
+        return folder;
+    }
+
+    test::FakeEngine engine;
+    QString state;
+    SupervisorClient client;
+};
+
+TEST_F(ClientCommands, EveryValueReachesTheEngineAsOneUnchangedArgument)
+{
+    const QString folder = awkwardFolder();
+    const QString other = folder + u("/sub folder");
+    using C = SupervisorClient;
+    const struct {
+        const char* name;
+        std::function<void(QObject*, std::function<void(const CommandResult&)>)> call;
+        QStringList args;
+    } cases[] = {
+        {"allow-git", [&](QObject* c, auto d) { client.allowGit(folder, c, d); }, {u("corvathane.sh"), u("allow-git"), folder}},
+        {"heavy-exclude gitignore",
+         [&](QObject* c, auto d) { client.heavyExclude(folder, C::HeavyRuleFile::Gitignore, c, d); },
+         {u("corvathane.sh"), u("heavy-exclude"), folder, u("gitignore")}},
+        {"heavy-exclude local",
+         [&](QObject* c, auto d) { client.heavyExclude(folder, C::HeavyRuleFile::LocalExclude, c, d); },
+         {u("corvathane.sh"), u("heavy-exclude"), folder, u("local")}},
+        {"mcp-decide enable",
+         [&](QObject* c, auto d) { client.mcpDecide(folder, C::ToolServerChoice::Enable, c, d); },
+         {u("corvathane.sh"), u("mcp-decide"), folder, u("enable")}},
+        {"mcp-decide skip",
+         [&](QObject* c, auto d) { client.mcpDecide(folder, C::ToolServerChoice::Skip, c, d); },
+         {u("corvathane.sh"), u("mcp-decide"), folder, u("skip")}},
+        {"mcp-carry", [&](QObject* c, auto d) { client.mcpCarry(folder, other, c, d); },
+         {u("corvathane.sh"), u("mcp-carry"), folder, other}},
+        {"stop", [&](QObject* c, auto d) { client.stopRun(folder, c, d); }, {u("corvathane.sh"), u("stop"), folder}},
+        {"stop --all", [&](QObject* c, auto d) { client.stopAll(c, d); }, {u("corvathane.sh"), u("stop"), u("--all")}},
+        {"add", [&](QObject* c, auto d) { client.enqueueTask(folder, u("Fix \"$(rm -rf ~)\"\nand `this`"), c, d); },
+         {u("queue.sh"), u("add"), folder, u("Fix \"$(rm -rf ~)\"\nand `this`")}},
+        {"run", [&](QObject* c, auto d) { client.startQueueRunner(RunStrategy{}, c, d); }, {u("queue.sh"), u("run")}},
+    };
+    engine.answer("done\n", 0, "note on stderr\n");
+    int call = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandResult result = await<CommandResult>(c.call);
+        EXPECT_EQ(engine.args(call++), c.args);
+        // Acting commands hand back everything the engine said, errors included, in stdout.
+        EXPECT_TRUE(result.launched);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.stdout, u("done\nnote on stderr"));
+    }
+}
+
+TEST_F(ClientCommands, OnlyTheQueueRunnerCarriesTheRunSettings)
+{
+    RunStrategy strategy;
+    strategy.claudeModel = u("opus");
+    strategy.reportLanguage = u("Ukrainian");
+    strategy.workBranch = u("");
+    await<CommandResult>([&](QObject* c, auto d) { client.startQueueRunner(strategy, c, d); });
+    await<CommandResult>([&](QObject* c, auto d) { client.enqueueTask(u("/tmp"), u("mission"), c, d); });
+
+    const auto runner = engine.env(0);
+    EXPECT_EQ(runner.value(u("SUPERVISOR_APP_ANSWERS")), u("dirty mcp git heavy"));
+    EXPECT_EQ(runner.value(u("SUPERVISOR_CLAUDE_MODEL")), u("opus"));
+    EXPECT_EQ(runner.value(u("SUPERVISOR_CLAUDE_EFFORT")), u("high"));
+    EXPECT_EQ(runner.value(u("SUPERVISOR_REPORT_LANGUAGE")), u("Ukrainian"));
+    EXPECT_EQ(runner.value(u("SUPERVISOR_REPORT_WRITER")), u("codex"));
+    EXPECT_FALSE(runner.contains(u("SUPERVISOR_WORK_BRANCH")));
+    EXPECT_FALSE(runner.contains(u("SUPERVISOR_CODEX_MODEL")));
+    EXPECT_FALSE(engine.env(1).contains(u("SUPERVISOR_APP_ANSWERS")));
+}
+
+TEST_F(ClientCommands, RecordReadsDecodeOnlyAfterACleanExit)
+{
+    const QByteArray dirty = R"({"dirty":true,"unborn":false,"head":"abc","branch":"main","digest":"d1",)"
+                             R"("keep_possible":true,"total":1,"files":[{"xy":" M","path":"a"}]})";
+    const QByteArray heavy = R"({"total_bytes":9,"limit_bytes":5,"file_limit_bytes":4,"remaining_bytes":1,)"
+                             R"("fits_after":true,"files":[{"path":"big.bin","size":8,"tracked":false,"rule":"/big.bin"}]})";
+    const QByteArray preview = R"({"digest":"d1","scan":"ok","files":1,"truncated":false,"secrets":[],)"
+                               R"("recent":["Add a"],"diff":" M a\n"})";
+
+    engine.answer("checking...\n" + dirty + "\n", 0);
+    const auto tree = await<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.dirtyState(u("/p"), c, d); });
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->digest, u("d1"));
+    EXPECT_EQ(engine.args(0), (QStringList{u("corvathane.sh"), u("dirty-state"), u("/p")}));
+
+    engine.answer(heavy, 0);
+    const auto files = await<std::optional<HeavyFiles>>([&](QObject* c, auto d) { client.heavyState(u("/p"), c, d); });
+    ASSERT_TRUE(files);
+    EXPECT_EQ(files->files.size(), 1u);
+
+    engine.answer(preview, 0);
+    const auto shown = await<std::optional<CommitPreview>>([&](QObject* c, auto d) { client.commitPreview(u("/p"), c, d); });
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->recent, std::vector<QString>{u("Add a")});
+
+    // The same answers with a failing exit code decode to nothing.
+    engine.answer(dirty, 1);
+    EXPECT_FALSE(await<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.dirtyState(u("/p"), c, d); }));
+    engine.answer(heavy, 1);
+    EXPECT_FALSE(await<std::optional<HeavyFiles>>([&](QObject* c, auto d) { client.heavyState(u("/p"), c, d); }));
+    engine.answer(preview, 2);
+    EXPECT_FALSE(await<std::optional<CommitPreview>>([&](QObject* c, auto d) { client.commitPreview(u("/p"), c, d); }));
+    // Reading commands drop the engine's standard error: it cannot spoil the record.
+    engine.answer(dirty, 0, "warning\n");
+    EXPECT_TRUE(await<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.dirtyState(u("/p"), c, d); }));
+}
+
+TEST_F(ClientCommands, PendingToolServersComeFromTheLastLine)
+{
+    const struct {
+        const char* out;
+        int code;
+        std::optional<QStringList> pending;
+    } cases[] = {
+        {"reading .mcp.json\n{\"pending\": [\"a\", \"b\"]}\n", 0, QStringList{u("a"), u("b")}},
+        {"{\"pending\": []}", 0, QStringList{}},
+        {"{\"pending\": \"a\"}", 0, std::nullopt},
+        {"{\"pending\": [\"a\", 1]}", 0, std::nullopt},
+        {"{}", 0, std::nullopt},
+        {"[\"a\"]", 0, std::nullopt},
+        {"{\"pending\": [\"a\"]}\nnot json", 0, std::nullopt},
+        {"{\"pending\": [\"a\"]}", 1, std::nullopt},
+        {"", 0, std::nullopt},
+        // Any line break ends a line, a vertical tab too.
+        {"progress\v{\"pending\": [\"x\"]}", 0, QStringList{u("x")}},
+    };
+    for (const auto& c : cases) {
+        engine.answer(c.out, c.code);
+        const auto pending = await<std::optional<QStringList>>([&](QObject* ctx, auto d) { client.mcpState(u("/p"), ctx, d); });
+        EXPECT_EQ(pending, c.pending) << c.out;
+    }
+}
+
+TEST_F(ClientCommands, ChecksElsewhereAlwaysPassThreeArgumentsAndMarkersWin)
+{
+    const struct {
+        const char* out;
+        int code;
+        std::variant<ElsewhereEvidence::NoRun, ElsewhereEvidence::NotInRun, ElsewhereEvidence::NoResult> expected;
+    } cases[] = {
+        {"{\"status\":\"not-in-run\"}", 0, ElsewhereEvidence::NotInRun{}},
+        {"{\"status\":\"no-run\"}", 0, ElsewhereEvidence::NoRun{}},
+        {"{\"status\":\"run-ended\"}", 2, ElsewhereEvidence::NoRun{}},
+        {"the folder is not-in-run here", 1, ElsewhereEvidence::NoResult{}},
+        {"", 0, ElsewhereEvidence::NoResult{}},
+        {"/no/such/evidence.json", 0, ElsewhereEvidence::NoResult{}},
+    };
+    for (const auto& c : cases) {
+        engine.answer(c.out, c.code);
+        const auto answer = await<ElsewhereEvidence>(
+            [&](QObject* ctx, auto d) { client.verifyElsewhere(u("/p"), u("/q"), std::nullopt, ctx, d); });
+        EXPECT_EQ(answer.value.index(), c.expected.index() + 1) << c.out;
+    }
+    EXPECT_EQ(engine.args(0), (QStringList{u("corvathane.sh"), u("verify-elsewhere"), u("/p"), u("/q"), u("")}));
+}
+
+TEST_F(ClientCommands, EvidenceIsReadOnlyFromARegularFileInsideTheStateFolder)
+{
+    const QByteArray record = R"({"project_dir":"/q","overall_status":"pass","criteria":[]})";
+    const QString inside = state + u("/runs/r1/evidence/e1/evidence.json");
+    test::writeFile(inside, record);
+    const QString outside = test::makeTempDir(u("elsewhere")) + u("/evidence.json");
+    test::writeFile(outside, record);
+    const QString sneaky = state + u("/runs/r1/link.json");
+    ASSERT_TRUE(QFile::link(outside, sneaky));
+    QDir().mkpath(state + u("/runs/r1/folder.json"));
+
+    auto ask = [&](const QString& lastLine) {
+        engine.answer(("checked /q\n" + lastLine + "\n").toUtf8(), 0);
+        return await<ElsewhereEvidence>([&](QObject* ctx, auto d) { client.verifyElsewhere(u("/p"), u("/q"), u("r1"), ctx, d); });
+    };
+    const ElsewhereEvidence found = ask(inside);
+    ASSERT_TRUE(std::holds_alternative<ElsewhereEvidence::Found>(found.value));
+    EXPECT_EQ(std::get<ElsewhereEvidence::Found>(found.value).evidence.projectDir, u("/q"));
+    EXPECT_EQ(engine.args().last(), u("r1"));
+
+    for (const QString& path : {outside, sneaky, state + u("/runs/r1/folder.json"), state + u("/../") +
+                                    QFileInfo(outside).dir().dirName() + u("/evidence.json")})
+        EXPECT_TRUE(std::holds_alternative<ElsewhereEvidence::NoResult>(ask(path).value)) << path.toStdString();
+
+    test::writeFile(inside, "{\"criteria\": 3}");
+    EXPECT_TRUE(std::holds_alternative<ElsewhereEvidence::NoResult>(ask(inside).value));
+}
+
+class ClientDispatch : public ClientCommands {
+protected:
+    static RunSpec spec()
+    {
+        RunSpec s;
+        s.taskID = u("T-1");
+        s.mode = u("patch");
+        s.objective = u("Make the login work / again");
+        s.acceptance = {u("login passes")};
+        s.verificationProfile = u("standard");
+        return s;
+    }
+
+    CommandResult dispatch(const std::optional<RunSpec>& runSpec, const std::optional<QString>& reportKey,
+                           const std::optional<QString>& dispatchID, const std::optional<DirtyTreeChoice>& choice = {})
+    {
+        return await<CommandResult>([&](QObject* c, auto d) {
+            client.dispatchConcurrent(u("/work/folder one"), u("mission \"text\""), runSpec, strategy, reportKey, dispatchID,
+                                      choice, c, d);
+        });
+    }
+
+    QStringList runSpecFiles() const
+    {
+        return QDir(*PrivateTempFolder::path()).entryList({u("runspec-*")}, QDir::Files);
+    }
+
+    RunStrategy strategy;
+};
+
+TEST_F(ClientDispatch, OptionsThenTheSpecificationThenFolderAndMission)
+{
+    const struct {
+        const char* name;
+        bool withSpec;
+        std::optional<QString> reportKey;
+        std::optional<QString> dispatchID;
+        QStringList args;
+    } cases[] = {
+        {"everything", true, u("ab12cd34"), u("D-9"),
+         {u("--report-key"), u("ab12cd34"), u("--dispatch-id"), u("D-9"), u("--runspec"), u("<spec>"), u("/work/folder one"),
+          u("mission \"text\"")}},
+        {"empty key kept, empty id dropped", false, u(""), u(""),
+         {u("--report-key"), u(""), u("/work/folder one"), u("mission \"text\"")}},
+        {"nothing optional", false, std::nullopt, std::nullopt, {u("/work/folder one"), u("mission \"text\"")}},
+        {"id alone", true, std::nullopt, u("D-1"),
+         {u("--dispatch-id"), u("D-1"), u("--runspec"), u("<spec>"), u("/work/folder one"), u("mission \"text\"")}},
+    };
+    int call = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dispatch(c.withSpec ? std::optional<RunSpec>(spec()) : std::nullopt, c.reportKey, c.dispatchID);
+        QStringList args = engine.args(call);
+        ASSERT_FALSE(args.isEmpty());
+        EXPECT_EQ(args.takeFirst(), u("dispatch.sh"));
+        const qsizetype at = args.indexOf(u("--runspec"));
+        if (at >= 0) {
+            const QString path = args.at(at + 1);
+            // The file the engine was handed: private, named "runspec-" + 8 upper-case hex digits.
+            EXPECT_TRUE(QFileInfo(path).fileName().contains(QRegularExpression(u("^runspec-[0-9A-F]{8}\\.json$"))));
+            EXPECT_EQ(QFileInfo(path).path(), *PrivateTempFolder::path());
+            EXPECT_EQ(engine.runSpecMode(call), QByteArray("600"));
+            EXPECT_EQ(RunSpec::fromJson(QJsonDocument::fromJson(engine.runSpec(call)).object()), spec());
+            EXPECT_TRUE(engine.runSpec(call).contains("work / again"));
+            args[at + 1] = u("<spec>");
+        }
+        EXPECT_EQ(args, c.args);
+        ++call;
+    }
+    // Every specification is gone once its dispatch returned.
+    EXPECT_TRUE(runSpecFiles().isEmpty());
+}
+
+TEST_F(ClientDispatch, TheUncommittedChangesAnswerOverridesTheRunSettings)
+{
+    strategy.workBranch = u("feature/x");
+    DirtyTreeChoice choice{DirtyTreeChoice::Commit{u("Save work"), u("digest-1")}};
+    dispatch(std::nullopt, u("k1"), std::nullopt, choice);
+    const auto env = engine.env();
+    EXPECT_EQ(env.value(u("SUPERVISOR_DIRTY")), u("commit"));
+    EXPECT_EQ(env.value(u("SUPERVISOR_DIRTY_DIGEST")), u("digest-1"));
+    EXPECT_EQ(env.value(u("SUPERVISOR_COMMIT_MESSAGE")), u("Save work"));
+    EXPECT_EQ(env.value(u("SUPERVISOR_WORK_BRANCH")), u("feature/x"));
+    EXPECT_EQ(env.value(u("SUPERVISOR_APP_ANSWERS")), u("dirty mcp git heavy"));
+}
+
+TEST_F(ClientDispatch, ASpecificationThatCannotBeWrittenIsLeftOut)
+{
+    // A regular file where the private folder's parent should be.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QString blocked = test::makeTempDir(u("no-runtime")) + u("/file");
+    test::writeFile(blocked, "x");
+    qputenv("XDG_RUNTIME_DIR", blocked.toUtf8());
+    dispatch(spec(), u("k"), std::nullopt);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    EXPECT_EQ(engine.args(), (QStringList{u("dispatch.sh"), u("--report-key"), u("k"), u("/work/folder one"), u("mission \"text\"")}));
+}
+
+TEST(ClientDispatchless, WithoutADispatchScriptNothingRunsAndNothingIsWritten)
+{
+    test::FakeEngine engine(false);
+    SupervisorClient client(SupervisorPaths{test::makeTempDir(u("state"))}, engine.root());
+    ASSERT_FALSE(client.dispatchCmd());
+    const auto before = QDir(*PrivateTempFolder::path()).entryList(QDir::Files);
+    const CommandResult result = await<CommandResult>([&](QObject* c, auto d) {
+        RunSpec spec;
+        client.dispatchConcurrent(u("/w"), u("m"), spec, RunStrategy{}, u("k"), u("d"), std::nullopt, c, d);
+    });
+    EXPECT_FALSE(result.launched);
+    EXPECT_EQ(result.exitCode, -1);
+    EXPECT_EQ(result.stderr, u("concurrent dispatch unavailable"));
+    EXPECT_EQ(result.stdout, QString());
+    EXPECT_TRUE(result.endedBy.isExited());
+    EXPECT_EQ(engine.calls(), 0);
+    EXPECT_EQ(QDir(*PrivateTempFolder::path()).entryList(QDir::Files), before);
+}
+
+TEST(PrivateTempFolderTest, IsTheUsersOwnFolderWithMode0700)
+{
+    const auto folder = PrivateTempFolder::path();
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(*folder, qEnvironmentVariable("XDG_RUNTIME_DIR") + u("/orvane"));
+    QFile::setPermissions(*folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                       | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    ASSERT_EQ(PrivateTempFolder::path(), folder);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(*folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // A link at the name could lead anywhere: refused.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QString other = test::makeTempDir(u("runtime2"));
+    ASSERT_TRUE(QFile::link(test::makeTempDir(u("target")), other + u("/orvane")));
+    qputenv("XDG_RUNTIME_DIR", other.toUtf8());
+    EXPECT_FALSE(PrivateTempFolder::path());
+    qputenv("XDG_RUNTIME_DIR", runtime);
+}
+
+} // namespace

@@ -1,0 +1,497 @@
+#include "engine/process/ProcessRunner.h"
+#include "engine/process/ShellEnvironment.h"
+#include "support/TestSupport.h"
+#include "EngineTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <future>
+#include <memory>
+#include <thread>
+
+using namespace orvane;
+using orvane::test::processAlive;
+using orvane::test::runOffMain;
+
+namespace {
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// ---- results ---------------------------------------------------------------------------------
+
+TEST(CommandResult, TrimTrailingNewlines)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"a\n\n", "a"},
+        {"a\r\n", "a"},
+        {"a\r\n\r\n", "a"},
+        {"a\n\r", "a"},
+        {"\n a \n", "\n a "},
+        {"a\rb\r", "a\rb"},
+        {"\n\r\n", ""},
+        {"", ""},
+        {"a \t", "a \t"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProcessRunner::trimTrailingNewlines(u(c.in)), u(c.out)) << c.in;
+}
+
+TEST(CommandResult, CombinedOutput)
+{
+    const struct {
+        const char* out;
+        const char* err;
+        const char* combined;
+    } cases[] = {
+        {"out", "", "out"},
+        {"", "err", "err"},
+        {"out", "err", "out\nerr"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        CommandResult r;
+        r.stdout = u(c.out);
+        r.stderr = u(c.err);
+        EXPECT_EQ(r.combinedOutput(), u(c.combined));
+    }
+}
+
+TEST(CommandResult, EndsCompareByCaseAndSeconds)
+{
+    EXPECT_EQ(CommandEnd::hitCeiling(2), CommandEnd::hitCeiling(2));
+    EXPECT_NE(CommandEnd::hitCeiling(2), CommandEnd::hitCeiling(3));
+    EXPECT_NE(CommandEnd::hitCeiling(2), CommandEnd::wentQuiet(2));
+    EXPECT_EQ(CommandEnd::exited(), CommandEnd{});
+    EXPECT_NE(CommandEnd::exited(), CommandEnd::neverStarted());
+}
+
+// ---- what a script sees and what comes back --------------------------------------------------
+
+struct ScriptCase {
+    const char* name;
+    const char* script;
+    QStringList args;
+    const char* stdout;
+    const char* stderr;
+    int exitCode;
+};
+
+TEST(ProcessRunner, ScriptsAndTheirResults)
+{
+    const ScriptCase cases[] = {
+        {"trailing line feeds go", "printf 'a\\n\\n'", {}, "a", "", 0},
+        {"CRLF goes whole", "printf 'a\\r\\n'", {}, "a", "", 0},
+        {"leading and inner line ends stay", "printf '\\na\\n\\nb\\n'", {}, "\na\n\nb", "", 0},
+        {"$0 is qv and arguments arrive unsplit", "print -r -- \"$0|$1|$2|$#\"", {u("one two"), u("three")},
+         "qv|one two|three|2", "", 0},
+        {"arguments are data, never code", "print -r -- \"$1\"", {u("$(echo hi); `echo x` * ' \"")},
+         "$(echo hi); `echo x` * ' \"", "", 0},
+        {"an empty argument still counts", "print -r -- \"$#:$1:$2\"", {u(""), u("b")}, "2::b", "", 0},
+        {"non-ASCII arguments", "print -r -- \"$1\"", {u("héllo ✓ мир")}, "héllo ✓ мир", "", 0},
+        {"standard error only", "print -r -- oops >&2", {}, "", "oops", 0},
+        {"streams stay apart", "print out; print err >&2; print out2", {}, "out\nout2", "err", 0},
+        {"exit status", "print -r -- partial; exit 7", {}, "partial", "", 7},
+        // With SIGPIPE ignored in the child, `yes` would complain about a broken pipe.
+        {"children get SIGPIPE back", "yes | head -n 1", {}, "y", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandResult r = runOffMain({.script = u(c.script), .args = c.args, .timeout = 20});
+        EXPECT_EQ(r.stdout, u(c.stdout));
+        EXPECT_EQ(r.stderr, u(c.stderr));
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_TRUE(r.launched);
+        EXPECT_EQ(r.endedBy, CommandEnd::exited());
+    }
+}
+
+TEST(ProcessRunner, InvalidUtf8BecomesReplacementCharacters)
+{
+    const CommandResult r = runOffMain({.script = u("printf 'a\\xff\\xfeb'; printf '\\xc3' >&2"), .timeout = 20});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.stdout.startsWith(QLatin1Char('a')));
+    EXPECT_TRUE(r.stdout.endsWith(QLatin1Char('b')));
+    EXPECT_GE(r.stdout.count(QChar(0xFFFD)), 1);
+    EXPECT_FALSE(r.stdout.contains(QChar(0xFF)));
+    EXPECT_EQ(r.stderr, QString(QChar(0xFFFD)));
+}
+
+TEST(ProcessRunner, EnvironmentAndWorkingFolder)
+{
+    qputenv("ORVANE_RUNNER_INHERITED", "kept");
+    const QString folder = test::makeTempDir(QStringLiteral("cwd"));
+
+    const CommandResult plain = runOffMain({.script = u("print -r -- \"$PATH\""), .timeout = 20});
+    EXPECT_EQ(plain.stdout, ShellEnvironment::shared().loginPath());
+
+    const CommandResult overridden = runOffMain({
+        .script = u("print -r -- \"$PATH|$EXTRA|$ORVANE_RUNNER_INHERITED\"; pwd -P"),
+        .cwd = folder,
+        .extraEnv = {{u("PATH"), u("/custom:/bin:/usr/bin")}, {u("EXTRA"), u("a b")}},
+        .timeout = 20,
+    });
+    EXPECT_EQ(overridden.stdout, u("/custom:/bin:/usr/bin|a b|kept\n") + QFileInfo(folder).canonicalFilePath());
+    qunsetenv("ORVANE_RUNNER_INHERITED");
+}
+
+// A descriptor the application opened without close-on-exec must not reach a child, where it
+// could keep a pipe of another run open.
+TEST(ProcessRunner, ChildrenGetOnlyTheStandardStreams)
+{
+    const int stray = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(stray, 3);
+    const CommandResult r = runOffMain({.script = u("[[ -e /proc/$$/fd/$1 ]] && print inherited || print clean"),
+                                        .args = {QString::number(stray)},
+                                        .timeout = 20});
+    ::close(stray);
+    EXPECT_EQ(r.stdout, u("clean"));
+}
+
+TEST(ProcessRunner, CommandsThatNeverStart)
+{
+    const struct {
+        const char* name;
+        RunRequest request;
+    } cases[] = {
+        {"missing working folder", {.script = u("print never"), .cwd = u("/nonexistent/orvane/folder"), .timeout = 5}},
+        {"NUL inside an argument", {.script = u("print -r -- $1"), .args = {u("a") + QChar(0) + u("b")}, .timeout = 5}},
+        {"NUL inside the script", {.script = u("print a") + QChar(0) + u("b"), .timeout = 5}},
+        {"malformed variable name", {.script = u("print a"), .extraEnv = {{u("A=B"), u("c")}}, .timeout = 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandResult r = runOffMain(c.request);
+        EXPECT_FALSE(r.launched);
+        EXPECT_EQ(r.exitCode, -1);
+        EXPECT_EQ(r.endedBy, CommandEnd::neverStarted());
+        EXPECT_TRUE(r.stdout.isEmpty());
+        EXPECT_TRUE(r.stderr.startsWith(u("failed to launch: "))) << r.stderr.toStdString();
+        EXPECT_GT(r.stderr.size(), u("failed to launch: ").size());
+    }
+}
+
+// ---- limits ---------------------------------------------------------------------------------
+
+TEST(ProcessRunner, HardTimeOutEndsTheChild)
+{
+    const struct {
+        const char* name;
+        const char* script;
+        ProcessTree tree;
+        int exitCode;
+        const char* stdout;
+    } cases[] = {
+        {"plain shell ended by TERM", "sleep 30", ProcessTree::Shared, 15, ""},
+        {"wrapper ends its group", "print started; sleep 30", ProcessTree::Isolated, 143, "started"},
+        // A child that ignores TERM is killed: the run still ends, with SIGKILL's number.
+        {"plain child ignoring TERM", "trap '' TERM; print started; while true; do :; done", ProcessTree::Shared, 9, "started"},
+        // The wrapper kills what ignores TERM inside its group itself.
+        {"isolated child ignoring TERM", "trap '' TERM; while true; do :; done", ProcessTree::Isolated, 143, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A case that must print first gets time to start even on a loaded machine.
+        const double timeout = std::string_view(c.stdout).empty() ? 0.3 : 5.0;
+        const CommandResult r = runOffMain({.script = u(c.script), .timeout = timeout, .processTree = c.tree});
+        EXPECT_TRUE(r.launched);
+        EXPECT_EQ(r.endedBy, CommandEnd::hitCeiling(timeout));
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.stdout, u(c.stdout));
+    }
+}
+
+TEST(ProcessRunner, IdleBudget)
+{
+    const struct {
+        const char* name;
+        const char* script;
+        double idle;
+        CommandEnd end;
+        int exitCode;
+    } cases[] = {
+        {"silence ends the run", "sleep 30", 0.3, CommandEnd::wentQuiet(0.3), 15},
+        {"output on stdout keeps it alive", "repeat 25 { print tick; sleep 0.1 }", 1.0, CommandEnd::exited(), 0},
+        {"output on stderr keeps it alive", "repeat 25 { print tick >&2; sleep 0.1 }", 1.0, CommandEnd::exited(), 0},
+        {"silence after output ends it", "print tick; sleep 30", 0.3, CommandEnd::wentQuiet(0.3), 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandResult r = runOffMain({.script = u(c.script), .timeout = 30, .idle = c.idle});
+        EXPECT_EQ(r.endedBy, c.end) << r.endedBy.description().toStdString();
+        EXPECT_EQ(r.exitCode, c.exitCode);
+    }
+}
+
+// A descendant that keeps the output pipes open must not hold back the result; an isolated
+// run takes its descendants with it.
+TEST(ProcessRunner, DescendantHoldingTheOutputOpen)
+{
+    const struct {
+        const char* name;
+        const char* script;
+        double timeout;
+        ProcessTree tree;
+        CommandEnd end;
+        int exitCode;
+        bool descendantSurvives;
+    } cases[] = {
+        {"shell exits, descendant lingers", "sleep 60 & print -r -- $!", 20, ProcessTree::Shared, CommandEnd::exited(), 0, true},
+        {"shell times out, descendant lingers", "sleep 60 & print -r -- $!; wait", 5.0, ProcessTree::Shared,
+         CommandEnd::hitCeiling(5.0), 15, true},
+        {"isolated: descendant ends with the run", "sleep 60 & print -r -- $!", 20, ProcessTree::Isolated,
+         CommandEnd::exited(), 0, false},
+        {"isolated time-out: descendant ends too", "sleep 60 & print -r -- $!; wait", 5.0, ProcessTree::Isolated,
+         CommandEnd::hitCeiling(5.0), 143, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandResult r = runOffMain({.script = u(c.script), .timeout = c.timeout, .processTree = c.tree});
+        const pid_t descendant = r.stdout.toInt();
+        ASSERT_GT(descendant, 0) << r.stdout.toStdString();
+        EXPECT_EQ(r.endedBy, c.end);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        if (c.descendantSurvives) {
+            EXPECT_TRUE(processAlive(descendant));
+            test::killLeftover(descendant);
+        } else {
+            EXPECT_TRUE(test::goneSoon(descendant));
+        }
+    }
+}
+
+// ---- large and streamed data ----------------------------------------------------------------
+
+TEST(ProcessRunner, FloodOfOutputArrivesWhole)
+{
+    const CommandResult one = runOffMain({.script = u("head -c 6000000 /dev/zero | tr '\\0' x"), .timeout = 60});
+    EXPECT_EQ(one.stdout.size(), 6000000);
+    EXPECT_EQ(one.stdout.count(QLatin1Char('x')), 6000000);
+
+    // Both pipes full at once: a runner that drains one stream at a time would stall here.
+    const CommandResult both = runOffMain({
+        .script = u("line=${(l:1023::x:)}; repeat 3000 { print -r -- $line; print -r -- $line >&2 }"),
+        .timeout = 60,
+    });
+    EXPECT_EQ(both.exitCode, 0);
+    EXPECT_EQ(both.stdout.size(), 3000 * 1024 - 1);
+    EXPECT_EQ(both.stderr.size(), 3000 * 1024 - 1);
+}
+
+TEST(ProcessRunner, StandardInputIsReadCompletely)
+{
+    QByteArray input;
+    for (int i = 0; input.size() < 400000; ++i)
+        input += "line " + QByteArray::number(i) + " ünïcödé\n";
+    const CommandResult r = runOffMain({.script = u("cat; print -r -- END"), .timeout = 30, .stdinBytes = input});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.stdout, QString::fromUtf8(input) + u("END"));
+
+    const CommandResult empty = runOffMain({.script = u("cat; print -r -- END"), .timeout = 30, .stdinBytes = QByteArray()});
+    EXPECT_EQ(empty.stdout, u("END"));
+}
+
+TEST(ProcessRunner, ReaderThatStopsEarly)
+{
+    const QByteArray input(8 * 1024 * 1024, 'z');
+    const struct {
+        const char* name;
+        const char* script;
+        int exitCode;
+    } cases[] = {
+        {"reads a little, then exits", "head -c 10 >/dev/null; exit 3", 3},
+        {"never reads", "exit 4", 4},
+        {"closes its input and keeps running", "exec 0<&-; sleep 0.2; exit 5", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandResult r = runOffMain({.script = u(c.script), .timeout = 20, .stdinBytes = input});
+        EXPECT_TRUE(r.launched);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.endedBy, CommandEnd::exited());
+    }
+}
+
+TEST(ProcessRunner, ChunksArriveOnTheCallingThreadOfTheBlockingRun)
+{
+    QString seen;
+    std::thread::id chunkThread;
+    std::thread::id runThread;
+    const CommandResult r = std::async(std::launch::async, [&] {
+                                runThread = std::this_thread::get_id();
+                                return ProcessRunner::runAndWait({
+                                    .script = u("print one; sleep 0.1; print two"),
+                                    .timeout = 20,
+                                    .onChunk = [&](const QString& text) {
+                                        seen += text;
+                                        chunkThread = std::this_thread::get_id();
+                                    },
+                                });
+                            }).get();
+    EXPECT_EQ(r.stdout, u("one\ntwo"));
+    EXPECT_EQ(seen, u("one\ntwo\n"));
+    EXPECT_EQ(chunkThread, runThread);
+}
+
+// ---- the asynchronous form ------------------------------------------------------------------
+
+TEST(ProcessRunner, AsyncRunDeliversOnceOnTheContextThread)
+{
+    QObject context;
+    QString chunks;
+    QString chunksAtCompletion;
+    int completions = 0;
+    bool chunksOnMain = true;
+    bool completionOnMain = false;
+    CommandResult result;
+    ProcessRunner::run(
+        {
+            .script = u("print one; sleep 0.1; print two; print warn >&2"),
+            .timeout = 20,
+            .onChunk = [&](const QString& text) {
+                chunks += text;
+                chunksOnMain = chunksOnMain && QThread::currentThread() == qApp->thread();
+            },
+        },
+        &context, [&](const CommandResult& r) {
+            ++completions;
+            result = r;
+            chunksAtCompletion = chunks;
+            completionOnMain = QThread::currentThread() == qApp->thread();
+        });
+    ASSERT_TRUE(test::waitFor([&] { return completions > 0; }));
+    test::waitFor([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(completionOnMain);
+    EXPECT_TRUE(chunksOnMain);
+    EXPECT_EQ(chunksAtCompletion, u("one\ntwo\n"));
+    EXPECT_EQ(result.stdout, u("one\ntwo"));
+    EXPECT_EQ(result.stderr, u("warn"));
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST(ProcessRunner, AsyncLaunchFailureDeliversOnce)
+{
+    QObject context;
+    int completions = 0;
+    CommandResult result;
+    ProcessRunner::run({.script = u("print x"), .cwd = u("/nonexistent/orvane"), .timeout = 0.2}, &context,
+                       [&](const CommandResult& r) {
+                           ++completions;
+                           result = r;
+                       });
+    ASSERT_TRUE(test::waitFor([&] { return completions > 0; }));
+    // Past the time-out: no timer of a run that never started may fire.
+    test::waitFor([] { return false; }, std::chrono::milliseconds(400));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(result.endedBy, CommandEnd::neverStarted());
+    EXPECT_FALSE(result.launched);
+}
+
+TEST(ProcessRunner, ResultForAGoneContextIsDropped)
+{
+    auto context = std::make_unique<QObject>();
+    bool called = false;
+    ProcessRunner::run({.script = u("sleep 0.2; print done"), .timeout = 20}, context.get(),
+                       [&](const CommandResult&) { called = true; });
+    context.reset();
+    ASSERT_TRUE(test::waitFor([] { return test::liveChildren().isEmpty(); }));
+    test::waitFor([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_FALSE(called);
+}
+
+TEST(ProcessRunner, ManyRunsAtOnceEachGetTheirOwnResult)
+{
+    QObject context;
+    constexpr int kRuns = 24;
+    std::vector<int> completions(kRuns, 0);
+    std::vector<QString> outputs(kRuns);
+    for (int i = 0; i < kRuns; ++i) {
+        ProcessRunner::run({.script = u("sleep 0.0$2; print -r -- \"$1\""),
+                            .args = {QString::number(i), QString::number(i % 10)},
+                            .timeout = 30},
+                           &context, [&, i](const CommandResult& r) {
+                               ++completions[i];
+                               outputs[i] = r.stdout;
+                           });
+    }
+    ASSERT_TRUE(test::waitFor([&] { return std::ranges::all_of(completions, [](int c) { return c > 0; }); },
+                              std::chrono::seconds(60)));
+    test::waitFor([] { return false; }, std::chrono::milliseconds(100));
+    for (int i = 0; i < kRuns; ++i) {
+        EXPECT_EQ(completions[i], 1) << i;
+        EXPECT_EQ(outputs[i], QString::number(i)) << i;
+    }
+}
+
+TEST(ProcessRunner, StopAllEndsRunningChildrenAndStillDelivers)
+{
+    QObject context;
+    int completions = 0;
+    CommandResult result;
+    ProcessRunner::run({.script = u("sleep 30"), .timeout = 60}, &context, [&](const CommandResult& r) {
+        ++completions;
+        result = r;
+    });
+    ASSERT_TRUE(test::waitFor([] { return !test::liveChildren().isEmpty(); }));
+    ProcessRunner::stopAll();
+    EXPECT_TRUE(test::liveChildren().isEmpty());
+    ASSERT_TRUE(test::waitFor([&] { return completions > 0; }));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(result.exitCode, 15);
+    EXPECT_TRUE(result.launched);
+}
+
+// In a process-id space of its own (a container, a sandbox) group ids are small numbers, which
+// kill would take for signal numbers: the check for survivors would fail and a member that
+// ignores TERM would never get KILL.
+TEST(ProcessRunner, WrapperEndsItsGroupWhenProcessIdsAreSmall)
+{
+    const CommandResult probe = runOffMain({.script = u("unshare --pid --fork --mount-proc /bin/true"), .timeout = 20});
+    if (probe.exitCode != 0)
+        GTEST_SKIP() << "no separate process-id space here: " << probe.combinedOutput().toStdString();
+
+    const QString folder = test::makeTempDir(QStringLiteral("small-ids"));
+    const QString script = folder + QStringLiteral("/inside.zsh");
+    test::writeFile(script, R"(# $1: the wrapper, $2: where the descendant leaves its id
+/bin/zsh -c "$1" qv '( trap "" TERM; exec sleep 60 ) & print -r -- $! > "$1"' "$2"
+descendant=$(<"$2")
+state=gone
+[[ -r /proc/$descendant/stat ]] && state=$(awk '{print $3}' /proc/$descendant/stat)
+print -r -- "$descendant $state"
+)");
+    const CommandResult r = runOffMain({
+        .script = u("unshare --pid --fork --mount-proc /bin/zsh \"$1\" \"$2\" \"$3\""),
+        .args = {script, ProcessRunner::processGroupWrapper(), folder + QStringLiteral("/descendant")},
+        .timeout = 30,
+    });
+    ASSERT_EQ(r.exitCode, 0) << r.combinedOutput().toStdString();
+    const QStringList fields = r.stdout.split(QLatin1Char(' '));
+    ASSERT_EQ(fields.size(), 2) << r.stdout.toStdString();
+    EXPECT_LE(fields[0].toInt(), 64);
+    EXPECT_TRUE(fields[1] == u("gone") || fields[1] == u("Z")) << r.stdout.toStdString();
+}
+
+TEST(ProcessRunner, WrapperTextIsTheFixedScript)
+{
+    const QString wrapper = ProcessRunner::processGroupWrapper();
+    EXPECT_TRUE(wrapper.startsWith(u("leader=\"\"\ncleanup_group() {\n")));
+    EXPECT_TRUE(wrapper.contains(u("/usr/bin/perl -MPOSIX -e 'POSIX::setsid(); exec @ARGV' /bin/zsh -c \"$1\" qv \"${@:2}\" &\n")));
+    EXPECT_TRUE(wrapper.endsWith(u("exit \"$exit_code\"")));
+}
+
+} // namespace

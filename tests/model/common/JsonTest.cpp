@@ -1,0 +1,238 @@
+#include "model/common/Json.h"
+#include "model/common/TextFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace orvane;
+using namespace orvane::json;
+
+namespace {
+
+enum class Colour { Red, DarkBlue };
+
+} // namespace
+
+template <>
+struct orvane::EnumTraits<Colour> {
+    static constexpr std::array table{EnumEntry<Colour>{Colour::Red, "red"}, EnumEntry<Colour>{Colour::DarkBlue, "dark_blue"}};
+};
+
+namespace {
+
+struct Pet {
+    QString name;
+    int legs = 4;
+    std::optional<QUuid> owner;
+    Colour colour = Colour::Red;
+    std::vector<QString> tags;
+
+    static std::expected<Pet, DecodeError> fromJson(const QJsonValue& v)
+    {
+        ObjectReader r(v);
+        Pet p;
+        p.name = r.required<QString>(QStringLiteral("name"));
+        p.legs = r.value<int>(QStringLiteral("legs"), 4);
+        p.owner = r.optional<QUuid>(QStringLiteral("owner"));
+        p.colour = r.value<Colour>(QStringLiteral("colour"), Colour::Red);
+        p.tags = r.lenient<std::vector<QString>>(QStringLiteral("tags"));
+        return r.finish(std::move(p));
+    }
+    QJsonObject toJson() const
+    {
+        return ObjectWriter()
+            .set(QStringLiteral("name"), name)
+            .set(QStringLiteral("legs"), legs)
+            .set(QStringLiteral("owner"), owner)
+            .set(QStringLiteral("colour"), colour)
+            .set(QStringLiteral("tags"), tags);
+    }
+    bool operator==(const Pet&) const = default;
+};
+
+QJsonValue parsed(const char* text)
+{
+    auto v = parse(QByteArray(text));
+    EXPECT_TRUE(v.has_value()) << text;
+    return v.value_or(QJsonValue());
+}
+
+TEST(Json, WritesSortedCompactAndIndented)
+{
+    const QJsonValue v = parsed(R"({"b":[1,2.5,"x/y"],"a":{"z":null,"y":true}})");
+    EXPECT_EQ(write(v).value(), QByteArray(R"({"a":{"y":true,"z":null},"b":[1,2.5,"x/y"]})"));
+    EXPECT_EQ(write(v, {Layout::Compact, EscapeSlashes::Yes}).value(),
+              QByteArray(R"({"a":{"y":true,"z":null},"b":[1,2.5,"x\/y"]})"));
+    EXPECT_EQ(write(v, {Layout::Indented}).value(),
+              QByteArray("{\n  \"a\" : {\n    \"y\" : true,\n    \"z\" : null\n  },\n  \"b\" : [\n    1,\n    2.5,\n    \"x/y\"\n  ]\n}"));
+}
+
+TEST(Json, TopLevelScalarsRoundTrip)
+{
+    for (const char* text : {"true", "false", "null", "12", "\"hi\"", "-0.5"}) {
+        const auto v = parse(QByteArray(text));
+        ASSERT_TRUE(v.has_value()) << text;
+        EXPECT_EQ(write(*v).value(), QByteArray(text));
+    }
+    EXPECT_FALSE(parse("1,2").has_value());
+    EXPECT_FALSE(parse("").has_value());
+    EXPECT_FALSE(parse("{").has_value());
+    EXPECT_FALSE(parse("1] [2").has_value());
+}
+
+TEST(Json, RefusesNonFiniteNumbers)
+{
+    EXPECT_FALSE(write(QJsonValue(std::numeric_limits<double>::quiet_NaN())).has_value());
+    EXPECT_FALSE(write(QJsonArray{1, std::numeric_limits<double>::infinity()}).has_value());
+}
+
+TEST(Json, KeepsLargeIntegersExact)
+{
+    const qint64 big = 9007199254740993LL; // 2^53 + 1, not representable as a double
+    EXPECT_EQ(write(QJsonValue(big)).value(), QByteArray("9007199254740993"));
+    EXPECT_EQ(decode<qint64>(QJsonValue(big)), big);
+}
+
+TEST(Json, EscapesControlCharactersAndKeepsUnicode)
+{
+    EXPECT_EQ(write(QJsonValue(QStringLiteral("a\"\\\n\t\x01ї"))).value(), QByteArray("\"a\\\"\\\\\\n\\t\\u0001ї\""));
+}
+
+TEST(Json, UuidTextIsUpperCaseWithoutBraces)
+{
+    const QUuid id = QUuid::fromString(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"));
+    EXPECT_EQ(uuidText(id), QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E"));
+    EXPECT_EQ(parseUuid(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e")), id);
+    EXPECT_EQ(parseUuid(QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E")), id);
+    EXPECT_FALSE(parseUuid(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}")));
+    EXPECT_FALSE(parseUuid(QStringLiteral("0f8fad5bd9cb469fa16570867728950e")));
+    EXPECT_FALSE(parseUuid(QStringLiteral("")));
+    EXPECT_FALSE(parseUuid(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e\n")));
+}
+
+TEST(Json, StoreDatesAreWholeSecondsUtc)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        qint64 epoch;
+    } cases[] = {
+        {"2025-03-01T10:00:00Z", true, 1740823200},
+        {"2025-03-01T12:00:00+02:00", true, 1740823200},
+        {"2025-03-01T10:00:00.5Z", false, 0},
+        {"2025-03-01 10:00:00Z", false, 0},
+        {"2025-03-01T10:00:00", false, 0},
+        {"2025-03-01T10:00:00Z\n", false, 0},
+        {"2025-02-30T10:00:00Z", false, 0},
+        {"2025-03-01T25:00:00Z", false, 0},
+    };
+    for (const auto& c : cases) {
+        const auto d = parseDate(QString::fromLatin1(c.text));
+        EXPECT_EQ(d.has_value(), c.ok) << c.text;
+        if (d && c.ok)
+            EXPECT_EQ(d->toSecsSinceEpoch(), c.epoch) << c.text;
+    }
+    const QDateTime withMs = QDateTime::fromMSecsSinceEpoch(1740823200999, Qt::UTC);
+    EXPECT_EQ(dateText(withMs), QStringLiteral("2025-03-01T10:00:00Z"));
+    EXPECT_EQ(wholeSeconds(withMs).toMSecsSinceEpoch(), 1740823200000);
+    EXPECT_EQ(wholeSeconds(QDateTime::fromMSecsSinceEpoch(-1500, Qt::UTC)).toMSecsSinceEpoch(), -2000);
+}
+
+TEST(Json, EpochSecondsAreBounded)
+{
+    EXPECT_FALSE(dateFromEpochSeconds(std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(dateFromEpochSeconds(std::nan("")));
+    EXPECT_FALSE(dateFromEpochSeconds(1e300));
+    EXPECT_EQ(dateFromEpochSeconds(1.5)->toMSecsSinceEpoch(), 1500);
+    EXPECT_EQ(dateFromReferenceSeconds(0).toSecsSinceEpoch(), 978307200);
+    EXPECT_DOUBLE_EQ(referenceSeconds(QDateTime::fromSecsSinceEpoch(978307260, Qt::UTC)), 60.0);
+}
+
+TEST(Json, IntegerCodecRejectsFractionsAndOverflow)
+{
+    EXPECT_EQ(decode<int>(QJsonValue(3.0)), 3);
+    EXPECT_FALSE(decode<int>(QJsonValue(3.5)));
+    EXPECT_FALSE(decode<int>(QJsonValue(1e12)));
+    EXPECT_FALSE(decode<int>(QJsonValue(QStringLiteral("3"))));
+    EXPECT_FALSE(decode<qint64>(QJsonValue(1e300)));
+}
+
+TEST(Json, RecordReadingRules)
+{
+    // missing keys and null take defaults, unknown keys are ignored
+    auto p = Pet::fromJson(parsed(R"({"name":"Rex","legs":null,"extra":1})"));
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->legs, 4);
+    EXPECT_EQ(p->colour, Colour::Red);
+    EXPECT_FALSE(p->owner);
+
+    struct Case {
+        const char* json;
+        bool ok;
+    } cases[] = {
+        {R"({"legs":3})", false},                            // required key missing
+        {R"({"name":null})", false},                         // required key null
+        {R"({"name":5})", false},                            // wrong type on a required key
+        {R"({"name":"a","legs":"3"})", false},               // strict key of the wrong type
+        {R"({"name":"a","colour":"Red"})", false},           // enumeration matches case-sensitively
+        {R"({"name":"a","colour":"dark_blue"})", true},      //
+        {R"({"name":"a","owner":"not-a-uuid"})", false},     //
+        {R"({"name":"a","tags":"oops"})", true},             // lenient key: default
+        {R"({"name":"a","tags":["x",1]})", true},            // lenient list with a bad element: empty
+        {R"(["name"])", false},                              // not an object
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Pet::fromJson(parsed(c.json)).has_value(), c.ok) << c.json;
+    EXPECT_TRUE(Pet::fromJson(parsed(R"({"name":"a","tags":["x",1]})"))->tags.empty());
+}
+
+TEST(Json, RecordRoundTripLeavesOutAbsentOptionals)
+{
+    Pet p{QStringLiteral("Rex"), 3, std::nullopt, Colour::DarkBlue, {QStringLiteral("a")}};
+    const QJsonObject o = p.toJson();
+    EXPECT_FALSE(o.contains(QStringLiteral("owner")));
+    EXPECT_EQ(o.value(QStringLiteral("colour")).toString(), QStringLiteral("dark_blue"));
+    EXPECT_EQ(Pet::fromJson(o).value(), p);
+    p.owner = QUuid::createUuid();
+    EXPECT_EQ(Pet::fromJson(p.toJson()).value(), p);
+}
+
+TEST(Json, LossyListKeepsUnreadableElementsForWritingBack)
+{
+    const QJsonArray raw = parsed(R"([{"name":"a"},{"legs":2},{"name":"c"},7])").toArray();
+    const auto lossy = decodeLossy<Pet>(raw);
+    ASSERT_EQ(lossy.items.size(), 2u);
+    EXPECT_EQ(lossy.items[1].name, QStringLiteral("c"));
+    ASSERT_EQ(lossy.unreadable.size(), 2u);
+    EXPECT_EQ(lossy.unreadable[0].first, 1);
+    const QJsonArray back = encodeKeepingUnreadable(lossy.items, lossy.unreadable);
+    ASSERT_EQ(back.size(), 4);
+    EXPECT_EQ(back.at(1).toObject().value(QStringLiteral("legs")).toInt(), 2);
+    EXPECT_EQ(back.at(3).toInt(), 7);
+    // a strict list of the same elements fails whole
+    EXPECT_FALSE(decode<std::vector<Pet>>(raw));
+}
+
+TEST(TextFormat, FillsPlaceholdersInOnePass)
+{
+    struct Case {
+        const char* pattern;
+        QStringList values;
+        const char* expected;
+    } cases[] = {
+        {"Hello %@", {QStringLiteral("%@ world")}, "Hello %@ world"},
+        {"%1$@ then %2$@", {QStringLiteral("%2$@"), QStringLiteral("b")}, "%2$@ then b"},
+        {"%2$@ before %1$@", {QStringLiteral("a"), QStringLiteral("b")}, "b before a"},
+        {"%lld files", {QStringLiteral("3")}, "3 files"},
+        {"%1 and %2", {QStringLiteral("%2"), QStringLiteral("x")}, "%2 and x"},
+        {"100%% done", {}, "100% done"},
+        {"%@ and %@", {QStringLiteral("one")}, "one and "},
+        {"trailing %", {}, "trailing %"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fillPlaceholders(QString::fromUtf8(c.pattern), c.values), QString::fromUtf8(c.expected)) << c.pattern;
+}
+
+} // namespace

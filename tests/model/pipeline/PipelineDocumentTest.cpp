@@ -1,0 +1,191 @@
+#include "model/common/Json.h"
+#include "model/pipeline/PipelineDocument.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+
+namespace {
+
+QJsonValue parsed(const char* text)
+{
+    auto v = json::parse(QByteArray(text));
+    EXPECT_TRUE(v.has_value()) << text;
+    return v.value_or(QJsonValue());
+}
+
+std::expected<PipelineDocument, json::DecodeError> read(const char* text)
+{
+    return PipelineDocument::fromJson(parsed(text));
+}
+
+QByteArray written(const PipelineDocument& d)
+{
+    return json::write(d.toJson()).value();
+}
+
+TEST(PipelineDocument, IdAloneTakesEveryDefault)
+{
+    const auto d = read(R"({"id":"p1"})");
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->schema, QStringLiteral("orvane.pipeline/1"));
+    EXPECT_EQ(d->name, QStringLiteral("p1"));
+    EXPECT_EQ(d->description, QString());
+    EXPECT_EQ(d->revision, 1);
+    EXPECT_TRUE(d->nodes.empty());
+    EXPECT_TRUE(d->edges.empty());
+    EXPECT_EQ(written(*d),
+              QByteArray(R"({"description":"","edges":[],"id":"p1","name":"p1","nodes":[],"revision":1,"schema":"orvane.pipeline/1"})"));
+}
+
+TEST(PipelineDocument, WhichDocumentsAreRefused)
+{
+    struct Case {
+        const char* text;
+        bool reads;
+    };
+    const Case cases[] = {
+        {R"({"id":"p"})", true},
+        {R"([])", false},
+        {R"({})", false},
+        {R"({"id":null})", false},
+        {R"({"id":3})", false},
+        {R"({"id":"p","nodes":{}})", false},
+        {R"({"id":"p","nodes":null,"edges":null})", true},
+        {R"({"id":"p","nodes":[{"id":"a"}]})", false},                               // no module
+        {R"({"id":"p","nodes":[{"id":"a","module":"m","title":3}]})", false},
+        {R"({"id":"p","nodes":[{"id":"a","module":"m","prompt":[]}]})", false},
+        {R"({"id":"p","nodes":[{"id":"a","module":"m","title":null,"params":[1]}]})", true},
+        {R"({"id":"p","edges":[{"from":"a.out"}]})", false},
+        {R"({"id":"p","edges":[{"from":"a.out","to":"b.in","loop":{"max":2.5}}]})", false},
+        {R"({"id":"p","edges":[{"from":"a.out","to":"b.in","loop":{}}]})", false},
+        {R"({"id":"p","edges":[{"from":"a.out","to":"b.in","loop":3}]})", false},
+        {R"({"id":"p","edges":[{"from":"a.out","to":"b.in","loop":null,"w":1}]})", true},
+        {R"({"id":"p","origin":{"kind":1},"name":7,"revision":"x","i18n":{"en":{"name":2}}})", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(read(c.text).has_value(), c.reads) << c.text;
+}
+
+TEST(PipelineDocument, BadOptionalValuesFallBackToDefaults)
+{
+    const auto d = read(R"({"id":"p","schema":4,"name":7,"description":false,"version":1,"revision":2.5,)"
+                        R"("builtin":"yes","executes":{},"hidden":0,"armed":null,"origin":{"kind":"github","sha":5},)"
+                        R"("i18n":{"en":{"name":"N"},"uk":{"name":2}},)"
+                        R"("nodes":[{"id":"a","module":"m","params":[1],"x":"12","y":3.5}]})");
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->schema, QStringLiteral("orvane.pipeline/1"));
+    EXPECT_EQ(d->name, QStringLiteral("p"));
+    EXPECT_EQ(d->description, QString());
+    EXPECT_FALSE(d->version || d->builtin || d->executes || d->hidden || d->armed || d->origin || d->i18n);
+    EXPECT_EQ(d->revision, 1);
+    ASSERT_EQ(d->nodes.size(), 1u);
+    EXPECT_FALSE(d->nodes[0].params.has_value());
+    EXPECT_FALSE(d->nodes[0].x.has_value());
+    EXPECT_EQ(d->nodes[0].y, 3.5);
+    // A known key that could not be read is not kept as an extra.
+    EXPECT_TRUE(d->extra.isEmpty());
+    EXPECT_TRUE(d->nodes[0].extra.isEmpty());
+    EXPECT_EQ(written(*d),
+              QByteArray(R"({"description":"","edges":[],"id":"p","name":"p","nodes":[{"id":"a","module":"m","y":3.5}],)"
+                         R"("revision":1,"schema":"orvane.pipeline/1"})"));
+}
+
+TEST(PipelineDocument, UnknownKeysSurviveOnDocumentsAndNodesOnly)
+{
+    const char* text =
+        R"({"armed":false,"builtin":true,"description":"d","edges":[{"from":"a.out","loop":{"max":3},"to":"b.in","w":1}],)"
+        R"("executes":"e","future":{"k":[1,2.5,"s",null,true]},"hidden":false,"i18n":{"en":{"name":"N","node.a":"A"}},)"
+        R"("id":"p","name":"","nodes":[{"id":"a","module":"orvane/agent.claude@1","params":{"n":2,"s":"t"},"prompt":"go",)"
+        R"("tags":["x"],"title":"","x":24,"y":40.5}],"origin":{"kind":"file","of":"q","ofRevision":3,"zzz":1},)"
+        R"("revision":9,"schema":"orvane.pipeline/1","version":"1.2"})";
+    const auto d = read(text);
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->name, QString()); // present and empty stays empty
+    EXPECT_EQ(d->nodes[0].title, QString());
+    EXPECT_EQ(d->edges[0].loop, PipelineLoop{3});
+    EXPECT_EQ(d->edges[0].id(), QStringLiteral("a.out>b.in"));
+    const QByteArray out = written(*d);
+    // The unknown keys of the edge and of the origin are gone; everything else is back.
+    QByteArray expected(text);
+    expected.replace(R"(,"w":1)", "");
+    expected.replace(R"(,"zzz":1)", "");
+    EXPECT_EQ(out, expected);
+    const auto again = PipelineDocument::fromJson(parsed(out.constData()));
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(*again, *d);
+}
+
+TEST(PipelineDocument, NodesDropEmptyParamsAndPromptButKeepEmptyTitle)
+{
+    const auto d = read(R"({"id":"p","nodes":[{"id":"a","module":"m","params":{},"prompt":"","title":""}]})");
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(json::write(d->nodes[0].toJson()).value(), QByteArray(R"({"id":"a","module":"m","title":""})"));
+}
+
+TEST(PipelineDocument, NumbersRoundTripAsNumbers)
+{
+    const auto d = read(R"({"id":"p","nodes":[{"id":"a","module":"m","params":{"a":2.0,"b":2.5,"c":1e15,"d":-7,"e":1e20}}]})");
+    ASSERT_TRUE(d.has_value());
+    const QByteArray out = json::write(d->nodes[0].toJson()).value();
+    EXPECT_TRUE(out.contains(R"("a":2,)")) << out.constData();
+    EXPECT_TRUE(out.contains(R"("b":2.5,)")) << out.constData();
+    EXPECT_TRUE(out.contains(R"("d":-7,)")) << out.constData();
+    EXPECT_TRUE(out.contains(R"("e":1e+20})")) << out.constData();
+    const auto again = PipelineDocument::fromJson(parsed(json::write(d->toJson()).value().constData()));
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(*again, *d);
+    EXPECT_EQ(again->nodes[0].params->value(QStringLiteral("c")).toDouble(), 1e15);
+}
+
+TEST(PipelineDocument, EqualityCoversExtrasAndPresence)
+{
+    const auto a = read(R"({"id":"p","nodes":[{"id":"a","module":"m","params":{"n":2}}]})");
+    const auto b = read(R"({"id":"p","nodes":[{"id":"a","module":"m","params":{"n":2.0}}]})");
+    const auto c = read(R"({"id":"p","nodes":[{"id":"a","module":"m","params":{"n":2}}],"more":1})");
+    const auto d = read(R"({"id":"p","nodes":[{"id":"a","module":"m","params":{"n":2},"x":0}]})");
+    ASSERT_TRUE(a && b && c && d);
+    EXPECT_EQ(*a, *b); // numbers compare as numbers
+    EXPECT_NE(*a, *c);
+    EXPECT_NE(*a, *d); // an absent x is not 0
+
+    PipelineEdge looped{QStringLiteral("a.fail"), QStringLiteral("b.feedback"), PipelineLoop{0}};
+    PipelineEdge plain{QStringLiteral("a.fail"), QStringLiteral("b.feedback"), std::nullopt};
+    EXPECT_EQ(looped.id(), plain.id());
+    EXPECT_NE(looped, plain);
+}
+
+TEST(PipelineDocument, NodeLookupTakesTheFirstExactMatch)
+{
+    const auto d = read(R"({"id":"p","nodes":[{"id":"a","module":"one"},{"id":"A","module":"two"},{"id":"a","module":"three"}]})");
+    ASSERT_TRUE(d.has_value());
+    ASSERT_NE(d->nodeWithID(u"a"), nullptr);
+    EXPECT_EQ(d->nodeWithID(u"a")->module, QStringLiteral("one"));
+    EXPECT_EQ(d->nodeWithID(u"A")->module, QStringLiteral("two"));
+    EXPECT_EQ(d->nodeWithID(u"b"), nullptr);
+}
+
+TEST(PipelineNode, ModuleKey)
+{
+    struct Case {
+        const char16_t* module;
+        const char16_t* key;
+    };
+    const Case cases[] = {
+        {u"orvane/trigger.chat@1", u"trigger.chat"},
+        {u"trigger.chat@1", u"trigger.chat"},
+        {u"gate.review", u"gate.review"},
+        {u"", u""},
+        {u"a/b/c@2", u"b/c"},      // only the first "/" splits
+        {u"/agent.claude@1", u"agent.claude"}, // a "/" that leaves an empty piece does not count
+        {u"ns/", u"ns"},
+        {u"/", u"/"},
+        {u"ns/x@1@2", u"x"},
+        {u"ns/@1", u"1"},
+        {u"@", u"@"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PipelineNode::moduleKeyOf(QStringView(c.module)), QStringView(c.key)) << QStringView(c.module).toString().toStdString();
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+#include "model/product/AppEvent.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+
+namespace {
+
+QJsonValue parsed(const char* text)
+{
+    auto v = json::parse(QByteArray(text));
+    EXPECT_TRUE(v.has_value()) << text;
+    return v.value_or(QJsonValue());
+}
+
+const QDateTime kNow = QDateTime(QDate(2025, 3, 1), QTime(10, 0, 0), Qt::UTC);
+const QUuid kId = QUuid(QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E}"));
+
+QStringList keysOf(const QJsonObject& o)
+{
+    QStringList keys = o.keys();
+    keys.sort();
+    return keys;
+}
+
+} // namespace
+
+TEST(AppLink, Decoding)
+{
+    const struct {
+        const char* json;
+        std::optional<AppLink> link;
+    } cases[] = {
+        {R"({"task":{"_0":"0f8fad5b-d9cb-469f-a165-70867728950e"}})", AppLink{AppLink::Task{kId}}},
+        {R"({"task":{"_0":"0F8FAD5B-D9CB-469F-A165-70867728950E"},"note":1})", AppLink{AppLink::Task{kId}}},
+        {R"({"report":{"_0":"0F8FAD5B-D9CB-469F-A165-70867728950E"}})", AppLink{AppLink::Report{kId}}},
+        {R"({"confirmProposal":{"_0":"0F8FAD5B-D9CB-469F-A165-70867728950E"}})",
+         AppLink{AppLink::ConfirmProposal{kId}}},
+        {R"({"review":{}})", AppLink{AppLink::Review{std::nullopt}}},
+        {R"({"review":{"_0":"0F8FAD5B-D9CB-469F-A165-70867728950E"}})", AppLink{AppLink::Review{kId}}},
+        {R"({"decisions":{"_0":"anything"}})", AppLink{AppLink::Decisions{}}},
+        {R"({"agents":{}})", AppLink{AppLink::Agents{}}},
+        {R"({"task":{"_0":"0F8FAD5B-D9CB-469F-A165-70867728950E"},"report":{}})", std::nullopt},
+        {R"({})", std::nullopt},
+        {R"({"Task":{}})", std::nullopt},
+        {R"({"task":{}})", std::nullopt},
+        {R"({"task":{"_0":"task-1"}})", std::nullopt},
+        {R"({"task":"0F8FAD5B-D9CB-469F-A165-70867728950E"})", std::nullopt},
+        {R"({"review":{"_0":7}})", std::nullopt},
+        {R"({"agents":true})", std::nullopt},
+        {R"(["task"])", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto link = AppLink::fromJson(parsed(c.json));
+        EXPECT_EQ(link.has_value(), c.link.has_value()) << c.json;
+        if (link && c.link)
+            EXPECT_EQ(*link, *c.link) << c.json;
+    }
+    EXPECT_EQ(AppLink::fromJson(parsed("{}")).error().message,
+              QStringLiteral("Invalid number of keys found, expected one."));
+}
+
+TEST(AppLink, Encoding)
+{
+    const std::pair<AppLink, const char*> cases[] = {
+        {AppLink{AppLink::Task{kId}}, R"({"task":{"_0":"0F8FAD5B-D9CB-469F-A165-70867728950E"}})"},
+        {AppLink{AppLink::Review{std::nullopt}}, R"({"review":{}})"},
+        {AppLink{AppLink::Review{kId}}, R"({"review":{"_0":"0F8FAD5B-D9CB-469F-A165-70867728950E"}})"},
+        {AppLink{AppLink::Decisions{}}, R"({"decisions":{}})"},
+        {AppLink{AppLink::Agents{}}, R"({"agents":{}})"},
+        {AppLink{AppLink::ConfirmProposal{kId}}, R"({"confirmProposal":{"_0":"0F8FAD5B-D9CB-469F-A165-70867728950E"}})"},
+    };
+    for (const auto& [link, json] : cases) {
+        EXPECT_EQ(QJsonValue(link.toJson()), parsed(json)) << json;
+        EXPECT_EQ(AppLink::fromJson(link.toJson()), link) << json;
+    }
+}
+
+TEST(AppEvent, EveryKeyIsReadOnItsOwn)
+{
+    const auto e = AppEvent::fromJson(parsed(R"({"kind":"workerDreamed","origin":"engine","severity":"loud",
+        "title":"Started","detail":4,"projectName":"app","taskID":"x",
+        "link":{"task":{"_0":"0F8FAD5B-D9CB-469F-A165-70867728950E"},"report":{}}})"),
+                                      kNow);
+    ASSERT_TRUE(e);
+    EXPECT_FALSE(e->id.isNull());
+    EXPECT_EQ(e->at, kNow);
+    EXPECT_EQ(e->kind, AppEvent::Kind::Unknown);
+    EXPECT_EQ(e->origin, AppEvent::Origin::Corvathane);
+    EXPECT_EQ(e->severity, AppEvent::Severity::Info);
+    EXPECT_EQ(e->title, QStringLiteral("Started"));
+    EXPECT_FALSE(e->detail || e->taskID || e->link);
+    EXPECT_EQ(e->projectName, QStringLiteral("app"));
+    EXPECT_EQ(e->toJson().value("kind").toString(), QStringLiteral("unknown"));
+    EXPECT_FALSE(AppEvent::fromJson(parsed("[]"), kNow));
+}
+
+TEST(AppEvent, WritesTheSixKeysAndOptionalsOnlyWhenPresent)
+{
+    AppEvent e;
+    e.id = kId;
+    e.at = kNow;
+    e.kind = AppEvent::Kind::PrOpened;
+    e.origin = AppEvent::Origin::Director;
+    EXPECT_EQ(keysOf(e.toJson()), (QStringList{"at", "id", "kind", "origin", "severity", "title"}));
+    EXPECT_EQ(e.toJson().value("kind").toString(), QStringLiteral("prOpened"));
+    EXPECT_EQ(e.toJson().value("title").toString(), QString());
+
+    e.detail = QStringLiteral("d");
+    e.projectName = QStringLiteral("p");
+    e.taskID = kId;
+    e.link = AppLink{AppLink::Review{std::nullopt}};
+    e.severity = AppEvent::Severity::Problem;
+    EXPECT_EQ(e.toJson().size(), 10);
+    EXPECT_EQ(AppEvent::fromJson(e.toJson(), kNow.addDays(1)), e);
+}

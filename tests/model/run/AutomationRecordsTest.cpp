@@ -1,0 +1,117 @@
+#include "model/run/Automation.h"
+#include "model/run/AutomationRun.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+const QDateTime kNow = QDateTime::fromString(QStringLiteral("2025-06-01T12:00:00Z"), Qt::ISODate).toUTC();
+const QString kA = QStringLiteral("6F1A1E52-8C43-4C1B-9D3E-0E5A1B2C3D4E");
+const QString kB = QStringLiteral("0b0c2f7e-1111-4c1b-9d3e-0e5a1b2c3d4e");
+const QString kC = QStringLiteral("7A7A7A7A-2222-4C1B-9D3E-0E5A1B2C3D4E");
+
+QJsonObject parse(const char* text)
+{
+    return json::parse(QByteArray(text))->toObject();
+}
+
+TEST(AutomationRecord, IdentityIsRequiredAndEverythingElseFallsBack)
+{
+    const auto bare = Automation::fromJson(QJsonObject{{"id", kA}, {"productID", kB}, {"projectID", kC}}, kNow);
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE(bare->enabled);
+    EXPECT_EQ(bare->createdAt, kNow);
+    EXPECT_EQ(bare->updatedAt, kNow);
+    EXPECT_FALSE(bare->pausedReason || bare->evaluatedThrough || bare->pipelineID);
+    EXPECT_TRUE(bare->other.isEmpty());
+
+    EXPECT_FALSE(Automation::fromJson(QJsonObject{{"id", kA}, {"productID", kB}}, kNow));
+    EXPECT_FALSE(Automation::fromJson(QJsonObject{{"id", "not-a-uuid"}, {"productID", kB}, {"projectID", kC}}, kNow));
+    EXPECT_FALSE(Automation::fromJson(QJsonValue(3), kNow));
+
+    QJsonObject odd{{"id", kA}, {"productID", kB}, {"projectID", kC}, {"enabled", "yes"},
+                    {"createdAt", "2025-01-01T00:00:00Z"}, {"pausedReason", 5}, {"name", "Nightly"}};
+    const auto read = Automation::fromJson(odd, kNow);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->enabled);
+    EXPECT_EQ(read->updatedAt, read->createdAt);
+    EXPECT_FALSE(read->pausedReason);
+    EXPECT_EQ(read->other, (QJsonObject{{"name", "Nightly"}}));
+    const QJsonObject written = read->toJson();
+    EXPECT_EQ(written.value("id").toString(), kA);
+    EXPECT_EQ(written.value("productID").toString(), kB.toUpper());
+    EXPECT_EQ(written.value("name").toString(), "Nightly");
+    EXPECT_FALSE(written.contains("pausedReason"));
+    EXPECT_EQ(Automation::fromJson(written, kNow).value(), *read);
+}
+
+TEST(AutomationRunRecord, IdentityIsRequiredAndEverythingElseFallsBack)
+{
+    const auto bare = AutomationRun::fromJson(QJsonObject{{"id", kB}, {"automationID", kA}}, kNow);
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->occurrence, kB.toUpper());
+    EXPECT_EQ(bare->state, AutomationRun::State::Failed);
+    EXPECT_EQ(bare->createdAt, kNow);
+    EXPECT_FALSE(bare->seen || bare->stoppedByHand || bare->result || bare->retryOwed);
+    EXPECT_TRUE(bare->isFailure());
+    EXPECT_TRUE(bare->needsAttention());
+
+    EXPECT_FALSE(AutomationRun::fromJson(QJsonObject{{"id", kB}}, kNow));
+    const auto odd = AutomationRun::fromJson(
+        parse(R"({"id":"0b0c2f7e-1111-4c1b-9d3e-0e5a1b2c3d4e","automationID":"6F1A1E52-8C43-4C1B-9D3E-0E5A1B2C3D4E",)"
+              R"("state":"paused","result":"great","reason":{"manual":{}},"seen":1})"),
+        kNow);
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->state, AutomationRun::State::Failed);
+    EXPECT_FALSE(odd->result);
+    EXPECT_FALSE(odd->seen);
+    EXPECT_EQ(odd->other, parse(R"({"reason":{"manual":{}}})"));
+}
+
+TEST(AutomationRunRecord, Predicates)
+{
+    using S = AutomationRun::State;
+    using R = AutomationRun::Result;
+    using H = AutomationRun::Handoff;
+    const struct {
+        S state;
+        std::optional<R> result;
+        std::optional<H> handoff;
+        bool seen;
+        bool stoppedByHand;
+        bool failure, attention, quiet;
+    } cases[] = {
+        {S::AwaitingApproval, std::nullopt, std::nullopt, true, false, false, true, false},
+        {S::AwaitingAway, std::nullopt, std::nullopt, false, false, false, false, false},
+        {S::Preparing, std::nullopt, std::nullopt, false, false, false, false, false},
+        {S::Finished, R::NeedsYou, std::nullopt, true, false, false, true, false},
+        {S::Finished, R::Changes, H::Waiting, true, false, false, true, false},
+        {S::Finished, R::Changes, std::nullopt, true, false, false, false, false},
+        {S::Finished, R::Changes, H::Merged, true, false, false, false, false},
+        {S::Finished, R::Failed, std::nullopt, false, false, true, true, false},
+        {S::Finished, R::Failed, std::nullopt, true, false, true, false, false},
+        {S::Failed, std::nullopt, std::nullopt, false, true, false, false, false},
+        {S::Finished, R::NoChange, std::nullopt, true, false, false, false, true},
+        {S::Skipped, R::Done, std::nullopt, true, false, false, false, true},
+        {S::Finished, std::nullopt, std::nullopt, true, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        AutomationRun run;
+        run.state = c.state;
+        run.result = c.result;
+        run.handoff = c.handoff;
+        run.seen = c.seen;
+        run.stoppedByHand = c.stoppedByHand;
+        SCOPED_TRACE(enumRaw(c.state).toStdString() + " " + (c.result ? enumRaw(*c.result).toStdString() : "none"));
+        EXPECT_EQ(run.isFailure(), c.failure);
+        EXPECT_EQ(run.needsAttention(), c.attention);
+        EXPECT_EQ(run.isQuiet(), c.quiet);
+    }
+    EXPECT_TRUE(AutomationRun::isEnded(S::Failed));
+    EXPECT_TRUE(AutomationRun::isEnded(S::Skipped));
+    EXPECT_FALSE(AutomationRun::isEnded(S::Running));
+}
+
+} // namespace
+} // namespace orvane
