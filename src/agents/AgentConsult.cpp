@@ -1,6 +1,6 @@
 #include "agents/AgentConsult.h"
 
-#include "agents/UserCharacters.h"
+#include "base/UserCharacters.h"
 #include "model/common/UiText.h"
 
 #include <QSet>

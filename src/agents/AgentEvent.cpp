@@ -1,7 +1,7 @@
 #include "agents/AgentEvent.h"
 
 #include "agents/AgentConsult.h"
-#include "agents/UserCharacters.h"
+#include "base/UserCharacters.h"
 #include "agents/WorkerActivity.h"
 #include "model/common/Json.h"
 

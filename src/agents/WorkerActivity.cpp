@@ -1,6 +1,6 @@
 #include "agents/WorkerActivity.h"
 
-#include "agents/UserCharacters.h"
+#include "base/UserCharacters.h"
 
 #include <QTextBoundaryFinder>
 

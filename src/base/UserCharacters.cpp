@@ -1,4 +1,4 @@
-#include "agents/UserCharacters.h"
+#include "base/UserCharacters.h"
 
 #include <QTextBoundaryFinder>
 

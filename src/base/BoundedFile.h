@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace orvane {
+
+// Reading a file that someone else (an agent, the engine) may have planted or be writing.
+class BoundedFile final {
+public:
+    // The bytes of a regular file of at most `maxBytes`. A symbolic link as the last
+    // component, a folder, a pipe, a device, a larger file or a file that grows past the
+    // bound while it is read gives nothing, so no read can block, run without end or be
+    // led elsewhere by a link. Safe from any thread.
+    [[nodiscard]] static std::optional<QByteArray> read(const QString& path, qint64 maxBytes);
+};
+
+} // namespace orvane

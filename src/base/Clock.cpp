@@ -1,0 +1,10 @@
+#include "base/Clock.h"
+
+namespace orvane {
+
+QDateTime timeNow(const Clock& clock)
+{
+    return clock ? clock() : QDateTime::currentDateTimeUtc();
+}
+
+} // namespace orvane

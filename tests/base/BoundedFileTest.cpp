@@ -1,0 +1,54 @@
+#include "base/BoundedFile.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace orvane {
+namespace {
+
+class BoundedFileTest : public ::testing::Test {
+protected:
+    QString dir = test::makeTempDir(QStringLiteral("bounded"));
+
+    QString put(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir + u'/' + name;
+        test::writeFile(path, bytes);
+        return path;
+    }
+};
+
+TEST_F(BoundedFileTest, ReadsARegularFileUpToTheBound)
+{
+    EXPECT_EQ(BoundedFile::read(put("fits", QByteArray(99, 'x')), 99), QByteArray(99, 'x'));
+    EXPECT_EQ(BoundedFile::read(put("big", QByteArray(100, 'x')), 99), std::nullopt);
+    // Empty is something, not nothing.
+    EXPECT_EQ(BoundedFile::read(put("empty", {}), 10), QByteArray());
+    EXPECT_EQ(BoundedFile::read(dir + QStringLiteral("/missing"), 10), std::nullopt);
+    EXPECT_EQ(BoundedFile::read(QString(), 10), std::nullopt);
+}
+
+TEST_F(BoundedFileTest, RefusesWhatIsNotARegularFileWithoutBlocking)
+{
+    EXPECT_EQ(BoundedFile::read(dir, 1024), std::nullopt);
+
+    // A pipe with no writer would block an ordinary open for ever.
+    const QString fifo = dir + QStringLiteral("/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(BoundedFile::read(fifo, 1024), std::nullopt);
+
+    // A link is refused even when it leads to a regular file: it could lead anywhere.
+    const QString target = put("target", "secret");
+    ASSERT_TRUE(QFile::link(target, dir + QStringLiteral("/to-target")));
+    EXPECT_EQ(BoundedFile::read(dir + QStringLiteral("/to-target"), 1024), std::nullopt);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir + QStringLiteral("/zero")));
+    EXPECT_EQ(BoundedFile::read(dir + QStringLiteral("/zero"), 1024), std::nullopt);
+    EXPECT_EQ(BoundedFile::read(QStringLiteral("/dev/zero"), 1024), std::nullopt);
+}
+
+} // namespace
+} // namespace orvane
