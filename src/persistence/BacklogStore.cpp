@@ -1,5 +1,6 @@
 #include "persistence/BacklogStore.h"
 
+#include "base/Blanks.h"
 #include "model/common/AppChannel.h"
 #include "model/common/Log.h"
 #include "model/common/UiText.h"
@@ -28,23 +29,6 @@ const QString kEngineWorktrees = QStringLiteral("/.corvathane-worktrees/");
 bool settled(TaskState state)
 {
     return state == TaskState::Approved || state == TaskState::Merged;
-}
-
-// Spaces and tabs, not line breaks.
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text.at(start)))
-        ++start;
-    while (end > start && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
 }
 
 // Symbolic links resolved where the path exists; the cleaned path otherwise.
@@ -430,7 +414,7 @@ void BacklogStore::stripJobTitlePrefix()
         QString title = rest;
         const qsizetype colon = rest.indexOf(QLatin1Char(':'));
         if (colon >= 0) {
-            const QString tail = trimBlanks(rest.mid(colon + 1));
+            const QString tail = Blanks::trimmed(rest.mid(colon + 1));
             if (!tail.isEmpty())
                 title = tail;
         }

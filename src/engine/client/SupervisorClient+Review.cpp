@@ -1,5 +1,6 @@
 #include "engine/client/SupervisorClient.h"
 
+#include "base/Blanks.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/client/EngineProgram.h"
 #include "engine/files/EngineText.h"
@@ -199,7 +200,7 @@ std::optional<Evidence> SupervisorClient::evidenceNamedBy(const QString& verifie
     const QStringList lines = verifierOutput.split(u'\n', Qt::SkipEmptyParts);
     if (lines.isEmpty())
         return std::nullopt;
-    const QString path = enginetext::trimBlanks(lines.last());
+    const QString path = Blanks::trimmed(lines.last());
     if (path.isEmpty())
         return std::nullopt;
     const auto bytes = enginefiles::readBytes(path);
@@ -348,7 +349,7 @@ std::optional<QString> SupervisorClient::missingBranchName(const QString& branch
     const qsizetype marker = lines.indexOf(QStringLiteral("@@MISSING@@"));
     if (marker < 0 || marker + 1 >= lines.size())
         return std::nullopt;
-    const QString name = enginetext::trimBlanks(lines.at(marker + 1));
+    const QString name = Blanks::trimmed(lines.at(marker + 1));
     if (name.isEmpty())
         return std::nullopt;
     return name;

@@ -8,23 +8,6 @@
 // Small text rules the engine client's readers share. Header only; pure.
 namespace orvane::enginetext {
 
-// Blanks: the Unicode space separators and the tab, never a line break.
-[[nodiscard]] inline bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-[[nodiscard]] inline QString trimBlanks(QStringView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start).toString();
-}
-
 // The first `count` user-perceived characters (grapheme clusters) of the text, and whether
 // anything was left out. A character is never split.
 struct Prefix {

@@ -1,5 +1,6 @@
 #include "engine/files/RelayResult.h"
 
+#include "base/Blanks.h"
 #include "engine/client/SupervisorClient.h"
 
 #include <QStringList>
@@ -29,28 +30,11 @@ constexpr std::array<TierMarker, 8> kMarkers{{
     {"TIER=none", RelayTier::None, 3, false, false},
 }};
 
-// Blanks here are the Unicode space separators and the tab, never line breaks.
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QStringView trimmedBlanks(QStringView text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
-
 QString shownLine(const QString& output)
 {
     const QStringList pieces = output.split(u'\n', Qt::SkipEmptyParts);
     for (auto it = pieces.crbegin(); it != pieces.crend(); ++it) {
-        if (trimmedBlanks(*it).isEmpty() || it->startsWith(QLatin1StringView("TIER=")))
+        if (Blanks::trimmed(*it).isEmpty() || it->startsWith(QLatin1StringView("TIER=")))
             continue;
         return *it;
     }

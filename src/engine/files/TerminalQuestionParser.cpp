@@ -1,5 +1,6 @@
 #include "engine/files/TerminalQuestionParser.h"
 
+#include "base/Blanks.h"
 #include "engine/files/TerminalFrame.h"
 #include "model/common/UiText.h"
 
@@ -16,27 +17,10 @@ namespace {
 const QString kSeparator = QStringLiteral("────");
 const QChar kCursor = QChar(0x276F);
 
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
 bool isLineBreak(QChar c)
 {
     const char16_t u = c.unicode();
     return u == 0x0A || u == 0x0B || u == 0x0C || u == 0x0D || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
-// Spaces and tabs off both ends.
-QString trimmed(QStringView s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && isBlank(s[b]))
-        ++b;
-    while (e > b && isBlank(s[e - 1]))
-        --e;
-    return s.mid(b, e - b).toString();
 }
 
 // Spaces, tabs and line breaks off both ends.
@@ -44,9 +28,9 @@ QString fullyTrimmed(QStringView s)
 {
     qsizetype b = 0;
     qsizetype e = s.size();
-    while (b < e && (isBlank(s[b]) || isLineBreak(s[b])))
+    while (b < e && (Blanks::isBlank(s[b]) || isLineBreak(s[b])))
         ++b;
-    while (e > b && (isBlank(s[e - 1]) || isLineBreak(s[e - 1])))
+    while (e > b && (Blanks::isBlank(s[e - 1]) || isLineBreak(s[e - 1])))
         --e;
     return s.mid(b, e - b).toString();
 }
@@ -190,17 +174,17 @@ QStringList TerminalQuestionParser::splitLines(const QString& text)
 
 std::optional<TerminalQuestionParser::Numbered> TerminalQuestionParser::numberedOption(QStringView line)
 {
-    QString text = trimmed(line);
+    QString text = Blanks::trimmed(line);
     bool cursor = false;
     if (text.startsWith(kCursor)) {
-        text = trimmed(QStringView(text).mid(1));
+        text = Blanks::trimmed(QStringView(text).mid(1));
         cursor = true;
     }
     const qsizetype dot = text.indexOf(u'.');
     if (dot <= 0)
         return std::nullopt;
     const auto number = decimal(QStringView(text).left(dot));
-    const QString label = trimmed(QStringView(text).mid(dot + 1));
+    const QString label = Blanks::trimmed(QStringView(text).mid(dot + 1));
     if (!number || label.isEmpty())
         return std::nullopt;
     return Numbered{*number, label, cursor};
@@ -208,11 +192,11 @@ std::optional<TerminalQuestionParser::Numbered> TerminalQuestionParser::numbered
 
 std::optional<QString> TerminalQuestionParser::questionLine(QStringView line)
 {
-    QString text = trimmed(line);
+    QString text = Blanks::trimmed(line);
     if (text.isEmpty() || text.contains(QChar(0x2610)) || text.contains(QChar(0x2612)) || text.contains(QChar(0x2714)))
         return std::nullopt;
     if (text.startsWith(QChar(0x2502)))
-        text = trimmed(QStringView(text).mid(1));
+        text = Blanks::trimmed(QStringView(text).mid(1));
     if (text.isEmpty())
         return std::nullopt;
     return text;
@@ -276,7 +260,7 @@ std::optional<PendingUserQuestion> TerminalQuestionParser::reviewScreen(const QS
     for (qsizetype i = reviewLine; i < ready; ++i) {
         const QString text = fullyTrimmed(lines.at(i));
         if (text.startsWith(QChar(0x2192)))
-            answered << trimmed(QStringView(text).mid(1));
+            answered << Blanks::trimmed(QStringView(text).mid(1));
     }
     const QString question = QStringLiteral("Підтвердити вибрані відповіді?");
     const QString send = QStringLiteral("Надіслати відповіді");
@@ -297,7 +281,7 @@ std::optional<PendingUserQuestion> TerminalQuestionParser::permissionScreen(cons
     const qsizetype prompt = lastLine(
         lines,
         [](const QString& l) {
-            const QString t = trimmed(l);
+            const QString t = Blanks::trimmed(l);
             return t.startsWith(QLatin1StringView("Do you want")) && t.endsWith(u'?');
         },
         esc);
@@ -318,7 +302,7 @@ std::optional<PendingUserQuestion> TerminalQuestionParser::permissionScreen(cons
     const qsizetype separator = lastLine(lines, hasSeparator, prompt);
     QStringList context;
     for (qsizetype i = separator + 1; i < prompt; ++i)
-        context << trimmed(lines.at(i));
+        context << Blanks::trimmed(lines.at(i));
     const QChar dash(0x254C);
     QString title;
     for (const QString& line : context) {
@@ -349,7 +333,7 @@ std::optional<PendingUserQuestion> TerminalQuestionParser::permissionScreen(cons
     if (!details.isEmpty())
         headerParts << details;
     const QString header = headerParts.join(QStringLiteral(" — "));
-    const QString promptText = trimmed(lines.at(prompt));
+    const QString promptText = Blanks::trimmed(lines.at(prompt));
     const QString question = header.isEmpty() ? promptText : header + u'\n' + promptText;
     return terminalQuestion(question, header.isEmpty() ? promptText : header, std::move(choices), selected, std::nullopt,
                             false);
@@ -486,7 +470,7 @@ std::optional<std::pair<int, int>> TerminalQuestionParser::cursorColumns(QString
 
 std::optional<std::pair<int, QString>> TerminalQuestionParser::numberedLabel(QStringView text)
 {
-    const QString t = trimmed(text);
+    const QString t = Blanks::trimmed(text);
     qsizetype end = -1;
     for (qsizetype i = 0; i < t.size(); ++i) {
         if (t.at(i) == u'.' || t.at(i) == u')') {
@@ -497,7 +481,7 @@ std::optional<std::pair<int, QString>> TerminalQuestionParser::numberedLabel(QSt
     if (end <= 0)
         return std::nullopt;
     const auto number = decimal(QStringView(t).left(end));
-    const QString label = trimmed(QStringView(t).mid(end + 1));
+    const QString label = Blanks::trimmed(QStringView(t).mid(end + 1));
     if (!number || label.isEmpty())
         return std::nullopt;
     return std::pair{*number, label};
@@ -540,12 +524,12 @@ std::optional<TerminalQuestionParser::Block> TerminalQuestionParser::optionBlock
         const auto own = cursorColumns(line);
         if ((!own || own->first != c) && leadingSpaces(line) != t) {
             if (!block.choices.empty())
-                block.choices.back().detail << trimmed(line);
+                block.choices.back().detail << Blanks::trimmed(line);
             continue;
         }
         const QStringList chars = graphemes(line);
         const int start = own ? own->second : t;
-        const QString text = trimmed(chars.mid(start).join(QString()));
+        const QString text = Blanks::trimmed(chars.mid(start).join(QString()));
         int number = int(block.choices.size()) + 1;
         QString label = text;
         if (const auto numbered = numberedLabel(text)) {
@@ -574,12 +558,12 @@ std::optional<QString> TerminalQuestionParser::questionAbove(const QStringList& 
                                                              const std::optional<QString>& fallback)
 {
     qsizetype i = std::min(line, cleaned.size()) - 1;
-    while (i >= 0 && trimmed(cleaned.at(i)).isEmpty())
+    while (i >= 0 && Blanks::trimmed(cleaned.at(i)).isEmpty())
         --i;
     QStringList collected;
     bool blankBefore = false;
     for (; i >= 0 && collected.size() < 14; --i) {
-        const QString text = trimmed(cleaned.at(i));
+        const QString text = Blanks::trimmed(cleaned.at(i));
         if (text.isEmpty()) {
             if (blankBefore)
                 break;
@@ -617,7 +601,7 @@ std::optional<PendingUserQuestion> TerminalQuestionParser::keyChoices(const QStr
         addChoice(uiText("No"), {QStringLiteral("n"), QStringLiteral("Enter?")}, keys, choices);
     }
     auto labelOf = [](const QRegularExpressionMatch& m, const QString& fallback) {
-        const QString words = trimmed(m.captured(1));
+        const QString words = Blanks::trimmed(m.captured(1));
         return words.isEmpty() ? fallback : capitalised(m.captured(1));
     };
     for (auto it = enterPattern().globalMatch(hint); it.hasNext();)
@@ -629,7 +613,7 @@ std::optional<PendingUserQuestion> TerminalQuestionParser::keyChoices(const QStr
     const auto above = questionAbove(cleaned, hintLine, std::nullopt);
     QString question;
     if (yesNo)
-        question = above ? *above + u'\n' + trimmed(hint) : trimmed(hint);
+        question = above ? *above + u'\n' + Blanks::trimmed(hint) : Blanks::trimmed(hint);
     else
         question = above.value_or(uiText("Claude Code is asking on its own screen."));
     return makeQuestion(question, choices, std::nullopt, keys);

@@ -1,5 +1,6 @@
 #include "model/run/RunNoteWording.h"
 
+#include "base/Blanks.h"
 #include "model/run/RunNoteWordingRows.h"
 #include "model/common/UiText.h"
 
@@ -136,23 +137,6 @@ namespace {
 
 const QString kTrailerJoint = QStringLiteral(" — ");
 
-// Spaces, tabs and the other space separators; not line breaks.
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text.at(start)))
-        ++start;
-    while (end > start && isBlank(text.at(end - 1)))
-        --end;
-    return text.sliced(start, end - start);
-}
-
 // The literal characters right after "^", before the first construct that is not a plain
 // character; a character that a quantifier follows is not certain and is left out.
 QString literalPrefix(const QString& pattern)
@@ -256,7 +240,7 @@ QString RunNoteWording::display(const QString& note)
 
 QString RunNoteWording::stepList(const QString& text)
 {
-    const QString trimmed = trimBlanks(text);
+    const QString trimmed = Blanks::trimmed(text);
     QStringList steps;
     for (QStringView piece : QStringView(trimmed).split(u'»')) {
         const qsizetype open = piece.indexOf(u'«');

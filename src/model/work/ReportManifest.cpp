@@ -1,5 +1,6 @@
 #include "model/work/ReportManifest.h"
 
+#include "base/Blanks.h"
 #include "model/common/Json.h"
 #include "model/common/UiText.h"
 
@@ -35,20 +36,6 @@ const QString kStatus = QStringLiteral("status");
 
 
 bool nonEmpty(const std::optional<QString>& text) { return text && !text->isEmpty(); }
-
-// White space other than line breaks: space separators and the tab.
-bool isBlank(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
-
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text.at(start)))
-        ++start;
-    while (end > start && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 
 bool containsAny(const QString& text, std::initializer_list<const char16_t*> needles)
 {
@@ -179,7 +166,7 @@ std::optional<ReportManifest::Section> ReportManifest::Section::fromJson(const Q
     section.title = r.lenientOptional<QString>(kTitle);
     section.body = r.lenientOptional<QString>(kBody);
     section.items = decodeItems(r.object().value(kItems));
-    const QString status = trimBlanks(r.lenient<QString>(kStatus)).toLower();
+    const QString status = Blanks::trimmed(r.lenient<QString>(kStatus)).toLower();
     section.status = enumFromRaw<Status>(status).value_or(match(status));
     return section;
 }
@@ -408,7 +395,7 @@ QString ReportManifest::displayTitle(const QString& path, const QTimeZone& zone)
     if (const auto stamp = parseFolderStamp(candidate, zone))
         candidate = stamp->second;
     candidate.replace(u'-', u' ').replace(u'_', u' ');
-    candidate = trimBlanks(candidate);
+    candidate = Blanks::trimmed(candidate);
     if (candidate.isEmpty())
         return fileName;
     return upperFirstCharacter(candidate);
