@@ -2,6 +2,7 @@
 // the open and the viewed archived chat, and the changes of whole chats.
 #include "persistence/ConversationStore.h"
 
+#include "base/UserCharacters.h"
 #include "model/common/UiText.h"
 
 namespace orvane {
@@ -179,7 +180,7 @@ void ConversationStore::renameChat(const QUuid& chatID, const QString& title)
     const QString trimmed = title.trimmed();
     if (trimmed.isEmpty())
         return;
-    const QString cut = leftCharacters(trimmed, kTitleLength);
+    const QString cut = UserCharacters::head(trimmed, kTitleLength);
     if (editChat(chatID, [&](Chat& c) { c.title = cut; }))
         saveChats();
 }

@@ -2,6 +2,7 @@
 // Every change that matters ends with the coalesced save of conversations.json.
 #include "persistence/ConversationStore.h"
 
+#include "base/UserCharacters.h"
 #include "model/common/UiText.h"
 
 namespace orvane {
@@ -350,7 +351,7 @@ QString ConversationStore::messageSnippet(const QString& text)
 {
     QString snippet = text.trimmed();
     snippet.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return leftCharacters(snippet, kSnippetLength);
+    return UserCharacters::head(snippet, kSnippetLength);
 }
 
 QString ConversationStore::undeliveredNotice(const QString& messageText)

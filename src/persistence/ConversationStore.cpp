@@ -5,7 +5,6 @@
 #include "model/common/UiText.h"
 
 #include <QJsonArray>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -593,19 +592,6 @@ qsizetype ConversationStore::chatIndex(const QUuid& id) const
             return i;
     }
     return -1;
-}
-
-QString ConversationStore::leftCharacters(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    while (seen < count) {
-        if (finder.toNextBoundary() < 0)
-            return text;
-        ++seen;
-    }
-    const qsizetype end = finder.position();
-    return end < 0 ? text : text.left(end);
 }
 
 } // namespace orvane

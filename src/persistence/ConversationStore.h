@@ -253,8 +253,6 @@ private:
     static void stamp(Chat& chat, const QDateTime& at);
     // The chat exists and is not archived.
     [[nodiscard]] bool chatIsOpenable(const std::optional<QUuid>& chatID) const;
-    // The first `count` characters as the user sees them (grapheme clusters).
-    [[nodiscard]] static QString leftCharacters(const QString& text, int count);
 
     Clock m_now;
     CoalescedWrites* m_writer;

@@ -1,5 +1,6 @@
 #include "persistence/Trace.h"
 
+#include "base/UserCharacters.h"
 #include "model/common/AppChannel.h"
 #include "model/common/RunContext.h"
 #include "persistence/Persistence.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutex>
-#include <QTextBoundaryFinder>
 #include <QThreadPool>
 
 #include <array>
@@ -79,22 +79,6 @@ QString defaultEngineStateFolder()
         return overridden;
     return QDir::homePath()
            + (AppChannel::isDevChannel() ? QStringLiteral("/.claude/supervisor-dev") : QStringLiteral("/.claude/supervisor"));
-}
-
-// The first `limit` user-visible characters (grapheme clusters) of a text.
-QString firstCharacters(const QString& text, int limit)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    qsizetype end = 0;
-    while (count < limit) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        end = next;
-        ++count;
-    }
-    return text.left(end);
 }
 
 } // namespace
@@ -185,7 +169,7 @@ void Trace::logCommandFailure(const QLoggingCategory& category, const QString& l
         firstLine = part;
         break;
     }
-    firstLine = firstCharacters(firstLine, 300);
+    firstLine = UserCharacters::head(firstLine, 300);
     qCCritical(category).noquote() << QStringLiteral("%1 failed (exit %2): %3").arg(label, QString::number(exitStatus), firstLine);
 }
 

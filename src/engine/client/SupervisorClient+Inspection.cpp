@@ -1,6 +1,6 @@
 #include "engine/client/SupervisorClient.h"
 
-#include "engine/files/EngineText.h"
+#include "base/UserCharacters.h"
 #include "model/chat/ChatFileChange.h"
 #include "model/chat/ChatInspectorProject.h"
 #include "model/chat/ChatProjectInspection.h"
@@ -251,7 +251,7 @@ void SupervisorClient::fileDiff(const QString& projectPath, const QString& fileP
         return;
     }
     ProcessRunner::run(fileDiffRequest(projectPath, filePath), context, [done = std::move(done)](const CommandResult& result) {
-        done(enginetext::firstCharacters(result.stdout, kDiffCharacters).text);
+        done(UserCharacters::head(result.stdout, kDiffCharacters));
     });
 }
 

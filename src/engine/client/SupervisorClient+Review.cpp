@@ -1,9 +1,9 @@
 #include "engine/client/SupervisorClient.h"
 
 #include "base/Blanks.h"
+#include "base/UserCharacters.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/client/EngineProgram.h"
-#include "engine/files/EngineText.h"
 #include "engine/files/PullRequestResult.h"
 #include "model/work/Evidence.h"
 #include "model/common/Log.h"
@@ -144,8 +144,7 @@ std::optional<QString> excerpt(const QString& path, qsizetype limit)
     const QString trimmed = text->trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
-    const enginetext::Prefix prefix = enginetext::firstCharacters(trimmed, limit);
-    return prefix.cut ? prefix.text + QStringLiteral("…") : prefix.text;
+    return UserCharacters::capped(trimmed, limit, u"…");
 }
 
 // The greatest name in plain text order that begins with `prefix` and ends with ".md".
@@ -171,7 +170,7 @@ void readAudit(const QString& folder, const QString& prefix, ReviewPackage& pack
     if (!text)
         return;
     package.auditFile = *name;
-    package.auditExcerpt = enginetext::firstCharacters(*text, 3000).text;
+    package.auditExcerpt = UserCharacters::head(*text, 3000);
 }
 
 void runOff(const RunRequest& request, QObject* context, std::function<void(const CommandResult&)> done)

@@ -1,5 +1,6 @@
 #include "engine/files/CodexReviewReader.h"
 
+#include "base/UserCharacters.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/files/InstanceDeliveryReader.h"
 #include "model/common/Json.h"
@@ -8,7 +9,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTextBoundaryFinder>
 
 namespace orvane {
 
@@ -17,15 +17,6 @@ namespace {
 QString key(const char* name) { return QString::fromLatin1(name); }
 
 constexpr qint64 kBeforeStartSeconds = 60;
-
-qsizetype graphemeCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
 
 QString stringOrEmpty(const QJsonObject& object, const char* name)
 {
@@ -80,7 +71,7 @@ std::vector<CodexReviewArtifact> CodexReviewReader::peerReviewNotes(const QStrin
         return {};
     CodexReviewArtifact artifact;
     artifact.key = QStringLiteral("position:") + QString::number(at->toSecsSinceEpoch()) + u':' +
-                   QString::number(graphemeCount(note));
+                   QString::number(UserCharacters::count(note));
     artifact.kind = CodexReviewArtifact::Kind::Position;
     artifact.at = *at;
     artifact.text = QStringLiteral("## ") + uiText("Codex read this too") + QStringLiteral("\n\n") + note;

@@ -1,9 +1,9 @@
 #include "model/chat/ActivitySummary.h"
 
+#include "base/UserCharacters.h"
 #include "model/common/TextFormat.h"
 
 #include <QCoreApplication>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <limits>
@@ -45,10 +45,8 @@ QString capitalized(const QString& text)
 {
     if (text.isEmpty())
         return text;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    const qsizetype first = finder.toNextBoundary();
-    const qsizetype end = first > 0 ? first : 1;
-    return text.left(end).toUpper() + text.mid(end);
+    const QString first = UserCharacters::head(text, 1);
+    return first.toUpper() + text.mid(first.size());
 }
 
 } // namespace

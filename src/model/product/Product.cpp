@@ -1,20 +1,12 @@
 #include "model/product/Product.h"
 
+#include "base/UserCharacters.h"
+
 #include <QStringList>
-#include <QTextBoundaryFinder>
 
 namespace orvane {
 
 namespace {
-
-QString firstCharacter(const QString& text)
-{
-    if (text.isEmpty())
-        return {};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    const qsizetype end = finder.toNextBoundary();
-    return text.left(end > 0 ? end : text.size());
-}
 
 std::vector<QUuid> projectsWithAccess(const std::vector<ProductResource>& resources, ResourceAccess access)
 {
@@ -133,9 +125,9 @@ QString Product::initials() const
     const QStringList words = name.split(QChar(u' '), Qt::SkipEmptyParts);
     QString result;
     if (words.size() < 2)
-        result = firstCharacter(name);
+        result = UserCharacters::head(name, 1);
     else
-        result = firstCharacter(words.at(0)) + firstCharacter(words.at(1));
+        result = UserCharacters::head(words.at(0), 1) + UserCharacters::head(words.at(1), 1);
     return result.toUpper();
 }
 
