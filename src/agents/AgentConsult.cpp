@@ -1,5 +1,6 @@
 #include "agents/AgentConsult.h"
 
+#include "base/FilePaths.h"
 #include "base/UserCharacters.h"
 #include "model/common/UiText.h"
 
@@ -36,16 +37,6 @@ bool isSeparatorCharacter(QChar c)
     default:
         return false;
     }
-}
-
-QString lastPathComponent(const QString& word)
-{
-    qsizetype end = word.size();
-    while (end > 1 && word.at(end - 1) == QLatin1Char('/'))
-        --end;
-    const QString trimmed = word.left(end);
-    const qsizetype slash = trimmed.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 || trimmed == QLatin1String("/") ? trimmed : trimmed.mid(slash + 1);
 }
 
 bool isAllNumeric(const QString& word)
@@ -187,7 +178,7 @@ std::optional<QString> AgentConsult::codexAsk(const QString& commandLine)
             if (isAllNumeric(w))
                 continue;
         }
-        if (lastPathComponent(w) == QLatin1String("codex")) {
+        if (FilePaths::lastComponent(w) == QLatin1String("codex")) {
             inCodex = true;
             sawCodex = true;
         } else {

@@ -1,6 +1,7 @@
 #include "agents/ClaudeCodeConfig.h"
 
 #include "agents/ForeignJsonFile.h"
+#include "base/FilePaths.h"
 #include "engine/client/SupervisorClient.h"
 #include "model/common/Json.h"
 #include "model/common/UiText.h"
@@ -26,12 +27,6 @@ QString parentOf(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
-}
-
-QString lastComponent(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? path : path.mid(slash + 1);
 }
 
 std::optional<QString> realPath(const QString& path)
@@ -140,7 +135,7 @@ std::optional<QString> ClaudeCodeConfig::trustCheck(const QString& folder)
     const auto key = untrustedRoot(folder, personalFile());
     if (!key)
         return std::nullopt;
-    return uiText("Claude Code has not been trusted with “%@” yet.", {lastComponent(*key)});
+    return uiText("Claude Code has not been trusted with “%@” yet.", {FilePaths::lastComponent(*key)});
 }
 
 bool ClaudeCodeConfig::markTrusted(const QString& folder, const QString& file)

@@ -1,5 +1,6 @@
 #include "agents/WorkerActivity.h"
 
+#include "base/FilePaths.h"
 #include "base/UserCharacters.h"
 
 #include <QTextBoundaryFinder>
@@ -16,20 +17,6 @@ std::optional<QString> textOf(const QJsonObject& input, const char* name)
     if (!v.isString())
         return std::nullopt;
     return v.toString();
-}
-
-// The last component of a path as a file system names it: trailing slashes ignored, the
-// root stays "/".
-QString lastPathComponent(const QString& path)
-{
-    qsizetype end = path.size();
-    while (end > 1 && path.at(end - 1) == QLatin1Char('/'))
-        --end;
-    const QString trimmed = path.left(end);
-    if (trimmed == QLatin1String("/"))
-        return trimmed;
-    const qsizetype slash = trimmed.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? trimmed : trimmed.mid(slash + 1);
 }
 
 // Space, tab and the other Unicode space separators; never a line break.
@@ -109,12 +96,12 @@ WorkerActivity::Phrase WorkerActivity::phrase(const QString& toolName, const QJs
 
     if (is({"Read", "NotebookRead"})) {
         if (const auto path = textOf(input, "file_path"))
-            return {key("reads %@"), lastPathComponent(*path)};
+            return {key("reads %@"), FilePaths::lastComponent(*path)};
         return {key("reads %@"), textOf(input, "notebook_path")};
     }
     if (is({"Edit", "Write", "NotebookEdit", "MultiEdit"})) {
         const auto path = textOf(input, "file_path");
-        return {key("edits %@"), path ? lastPathComponent(*path) : QString()};
+        return {key("edits %@"), path ? FilePaths::lastComponent(*path) : QString()};
     }
     if (is({"Grep", "Glob"}))
         return {key("searches the code"), textOf(input, "pattern")};

@@ -1,5 +1,6 @@
 #include "engine/client/SupervisorClient.h"
 
+#include "base/FilePaths.h"
 #include "engine/files/DatedEvidence.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/files/EvidenceReader.h"
@@ -147,7 +148,7 @@ std::optional<DatedEvidence> SupervisorClient::elsewhereCheck(const QString& ent
     for (EvidenceCriterion& criterion : evidence->criteria) {
         if (criterion.artifact.isEmpty() || QFileInfo::exists(criterion.artifact))
             continue;
-        const QString name = criterion.artifact.mid(criterion.artifact.lastIndexOf(u'/') + 1);
+        const QString name = FilePaths::lastComponent(criterion.artifact);
         // The check's artifacts travel with it: a file of the same name beside the evidence.
         if (!name.isEmpty() && name != QLatin1StringView(".") && name != QLatin1StringView("..")) {
             const QString moved = checkFolder + u'/' + name;

@@ -1,5 +1,6 @@
 #include "engine/client/SupervisorClient.h"
 
+#include "base/FilePaths.h"
 #include "base/UserCharacters.h"
 #include "model/chat/ChatFileChange.h"
 #include "model/chat/ChatInspectorProject.h"
@@ -66,7 +67,7 @@ const std::map<QString, QString>& readOnlyGit()
 
 bool isJunkFile(const QString& path)
 {
-    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    const QString name = FilePaths::lastComponent(path);
     return name == QLatin1StringView(".DS_Store") || name == QLatin1StringView("Thumbs.db")
         || name == QLatin1StringView("desktop.ini") || name == QLatin1StringView(".localized");
 }

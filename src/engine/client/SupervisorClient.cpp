@@ -1,5 +1,6 @@
 #include "engine/client/SupervisorClient.h"
 
+#include "base/FilePaths.h"
 #include "engine/process/CommandResult.h"
 #include "engine/process/ProcessRunner.h"
 #include "model/common/Log.h"
@@ -59,15 +60,6 @@ QStringList linesAtEveryBreak(const QString& output)
     if (!current.isEmpty())
         lines.append(current);
     return lines;
-}
-
-QString lastComponent(const QString& path)
-{
-    QString p = path;
-    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
-        p.chop(1);
-    const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? p : p.mid(slash + 1);
 }
 
 } // namespace
@@ -172,7 +164,7 @@ CommandResult SupervisorClient::runEngineScriptAndWait(const QString& name, doub
 
 QString SupervisorClient::folderSlug(const QString& folderPath)
 {
-    const QString name = lastComponent(folderPath);
+    const QString name = FilePaths::lastComponent(folderPath);
     QString slug;
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, name);
     qsizetype start = 0;
@@ -288,7 +280,7 @@ std::optional<QString> SupervisorClient::packageForTool(const QString& tool)
 void SupervisorClient::sortByName(QStringList& files)
 {
     std::stable_sort(files.begin(), files.end(),
-                     [](const QString& a, const QString& b) { return lastComponent(a) < lastComponent(b); });
+                     [](const QString& a, const QString& b) { return FilePaths::lastComponent(a) < FilePaths::lastComponent(b); });
 }
 
 std::optional<QDateTime> SupervisorClient::readSince(const QString& file)

@@ -1,5 +1,6 @@
 #include "engine/files/EngineBusy.h"
 
+#include "base/FilePaths.h"
 #include "engine/process/Background.h"
 #include "engine/process/ProcessRunner.h"
 #include "engine/files/SupervisorPaths.h"
@@ -13,15 +14,6 @@
 namespace orvane {
 
 namespace {
-
-QString lastComponent(const QString& path)
-{
-    QString p = path;
-    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
-        p.chop(1);
-    const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? p : p.mid(slash + 1);
-}
 
 bool isBusy(const SupervisorInstance& i) { return i.workerStatus == QStringLiteral("busy"); }
 bool inReview(const SupervisorInstance& i) { return i.reviewActive || i.auditState == QStringLiteral("audit_running"); }
@@ -65,7 +57,7 @@ QList<EngineBusy::Leftover> EngineBusy::leftoverProcesses(const QString& engineF
         const auto script = ProcessTable::scriptPath(entry.argv);
         if (!script)
             continue;
-        const QString name = lastComponent(*script);
+        const QString name = FilePaths::lastComponent(*script);
         if (!isBackgroundScript(name))
             continue;
         QString path = *script;
@@ -87,7 +79,7 @@ std::optional<EngineBusy::Blocker> EngineBusy::blockers(const std::vector<Superv
     QList<Holder> holders;
     for (const auto& i : instances) {
         if (isBusy(i) || inReview(i) || undelivered(i) || supervised(i))
-            holders.append(Holder{lastComponent(i.projectPath), i.projectPath, i.session});
+            holders.append(Holder{FilePaths::lastComponent(i.projectPath), i.projectPath, i.session});
     }
     const struct {
         bool (*matches)(const SupervisorInstance&);
@@ -101,7 +93,7 @@ std::optional<EngineBusy::Blocker> EngineBusy::blockers(const std::vector<Superv
     for (const auto& pass : passes) {
         const auto it = std::find_if(instances.begin(), instances.end(), pass.matches);
         if (it != instances.end())
-            return Blocker{uiText(pass.phrase, {lastComponent(it->projectPath)}), holders, {}, {}};
+            return Blocker{uiText(pass.phrase, {FilePaths::lastComponent(it->projectPath)}), holders, {}, {}};
     }
 
     const QList<Leftover> left = leftovers ? leftovers() : QList<Leftover>{};

@@ -1,5 +1,7 @@
 #include "model/chat/ArtifactRef.h"
 
+#include "base/FilePaths.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -8,18 +10,6 @@ namespace orvane {
 namespace {
 
 QString key(const char* name) { return QString::fromLatin1(name); }
-
-// The last path component, ignoring trailing slashes ("a/b/" gives "b").
-QString lastComponent(const QString& path)
-{
-    qsizetype end = path.size();
-    while (end > 1 && path.at(end - 1) == QLatin1Char('/'))
-        --end;
-    const QString trimmed = path.left(end);
-    if (trimmed == QLatin1String("/"))
-        return trimmed;
-    return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('/')) + 1);
-}
 
 // The resolved path with a "/" at the end, for a prefix test that cannot match a sibling
 // whose name merely begins the same way ("/runs/a" against "/runs/ab").
@@ -32,7 +22,7 @@ QString asFolderPrefix(const QString& resolved)
 
 ArtifactRef::Kind ArtifactRef::kindForPath(const QString& path)
 {
-    const QString name = lastComponent(path);
+    const QString name = FilePaths::lastComponent(path);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
         return Kind::Other;
@@ -97,7 +87,7 @@ std::expected<ArtifactRef, json::DecodeError> ArtifactRef::fromJson(const QJsonV
     ArtifactRef a;
     a.runID = r.lenient<QString>(key("runID"));
     a.relativePath = r.lenient<QString>(key("relativePath"));
-    a.displayName = r.lenient<QString>(key("displayName"), lastComponent(a.relativePath));
+    a.displayName = r.lenient<QString>(key("displayName"), FilePaths::lastComponent(a.relativePath));
     a.byteSize = r.lenientOptional<qint64>(key("byteSize"));
     const QJsonValue kind = r.object().value(key("kind"));
     if (kind.isString())

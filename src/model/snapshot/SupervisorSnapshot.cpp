@@ -1,5 +1,7 @@
 #include "model/snapshot/SupervisorSnapshot.h"
 
+#include "base/FilePaths.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -24,12 +26,6 @@ bool later(const std::optional<QDateTime>& a, const std::optional<QDateTime>& b)
     if (!b)
         return true;
     return *a > *b;
-}
-
-QStringView lastComponent(QStringView path)
-{
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return slash < 0 ? path : path.mid(slash + 1);
 }
 
 // Reads one code point at i and moves i past it. A lone surrogate stands for itself.
@@ -74,10 +70,10 @@ void reviewArtifacts(std::vector<CodexReviewArtifact>& list)
                      [](const CodexReviewArtifact& a, const CodexReviewArtifact& b) { return a.at < b.at; });
 }
 
-bool fileNameBefore(QStringView a, QStringView b)
+bool fileNameBefore(QStringView pathA, QStringView pathB)
 {
-    a = lastComponent(a);
-    b = lastComponent(b);
+    const QString a = FilePaths::lastComponent(pathA);
+    const QString b = FilePaths::lastComponent(pathB);
     qsizetype i = 0;
     qsizetype j = 0;
     while (i < a.size() && j < b.size()) {

@@ -1,5 +1,6 @@
 #include "model/work/DirtyTree.h"
 
+#include "base/FilePaths.h"
 #include "model/common/Json.h"
 
 #include <QRegularExpression>
@@ -18,12 +19,6 @@ std::optional<DirtyTree::Entry> readEntry(const QJsonValue& value)
     if (!r.ok())
         return std::nullopt;
     return e;
-}
-
-QString lastComponent(const QString& path)
-{
-    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    return parts.isEmpty() ? path : parts.last();
 }
 
 QChar codeChar(const QString& xy, qsizetype i)
@@ -107,7 +102,7 @@ QString DirtyTree::defaultCommitMessage() const
         return QStringLiteral("Work in progress");
     QStringList names;
     for (std::size_t i = 0; i < files.size() && i < 3; ++i)
-        names << lastComponent(files[i].path);
+        names << FilePaths::lastComponent(files[i].path);
     QString message = QStringLiteral("WIP: ") + names.join(QStringLiteral(", "));
     if (total > names.size())
         message += QStringLiteral(" +") + QString::number(qint64(total) - names.size());

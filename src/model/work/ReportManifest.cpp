@@ -1,6 +1,7 @@
 #include "model/work/ReportManifest.h"
 
 #include "base/Blanks.h"
+#include "base/FilePaths.h"
 #include "model/common/Json.h"
 #include "model/common/UiText.h"
 
@@ -95,15 +96,6 @@ QJsonArray encodeItems(const std::vector<ReportManifest::Item>& items)
     for (const auto& item : items)
         array.append(item.toJson());
     return array;
-}
-
-QString lastComponent(QString path)
-{
-    while (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    if (path == u"/")
-        return {};
-    return path.mid(path.lastIndexOf(u'/') + 1);
 }
 
 QString withoutLastComponent(QString path)
@@ -372,7 +364,7 @@ std::optional<std::pair<QDateTime, QString>> ReportManifest::parseFolderStamp(co
 
 std::optional<QDateTime> ReportManifest::folderStamp(const QString& path, const QTimeZone& zone)
 {
-    const auto stamp = parseFolderStamp(lastComponent(withoutLastComponent(path)), zone);
+    const auto stamp = parseFolderStamp(FilePaths::lastComponent(withoutLastComponent(path)), zone);
     if (!stamp)
         return std::nullopt;
     return stamp->first;
@@ -380,12 +372,12 @@ std::optional<QDateTime> ReportManifest::folderStamp(const QString& path, const 
 
 QString ReportManifest::displayTitle(const QString& path, const QTimeZone& zone)
 {
-    const QString fileName = lastComponent(path);
+    const QString fileName = FilePaths::lastComponent(path);
     const QString lowered = fileName.toLower();
     if (lowered != u"index.html" && !lowered.endsWith(u".html"))
         return fileName;
-    const QString folderName = lastComponent(withoutLastComponent(path));
-    if (folderName.isEmpty())
+    const QString folderName = FilePaths::lastComponent(withoutLastComponent(path));
+    if (folderName.isEmpty() || folderName == u"/")
         return fileName;
     QString candidate = folderName;
     if (folderName.toLower() == u"artifacts") {

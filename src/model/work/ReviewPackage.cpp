@@ -1,20 +1,12 @@
 #include "model/work/ReviewPackage.h"
 
+#include "base/FilePaths.h"
 #include "model/work/MergeReadiness.h"
 #include "model/common/UiText.h"
 
 namespace orvane {
 
 namespace {
-
-QString lastComponent(QString path)
-{
-    while (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    if (path == u"/")
-        return path;
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
 
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -37,7 +29,7 @@ ReviewPackage ReviewPackage::empty(const QString& projectPath, const QDateTime& 
 {
     ReviewPackage package;
     package.projectPath = projectPath;
-    package.projectName = lastComponent(projectPath);
+    package.projectName = FilePaths::lastComponent(projectPath);
     package.loadedAt = now;
     return package;
 }
