@@ -1,7 +1,6 @@
 #include "persistence/CanonicalPaths.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "base/FilePaths.h"
 
 #include <time.h>
 
@@ -31,25 +30,7 @@ CanonicalPaths& CanonicalPaths::shared()
 
 QString CanonicalPaths::resolve(const QString& path)
 {
-    const QString absolute = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
-    // The longest leading part that exists is resolved; the rest is kept as written.
-    QString head = absolute;
-    QString tail;
-    while (true) {
-        const QString resolved = QFileInfo(head).canonicalFilePath();
-        if (!resolved.isEmpty()) {
-            QString result = tail.isEmpty() ? resolved : QDir::cleanPath(resolved + QLatin1Char('/') + tail);
-            if (result.size() > 1 && result.endsWith(QLatin1Char('/')))
-                result.chop(1);
-            return result;
-        }
-        const qsizetype slash = head.lastIndexOf(QLatin1Char('/'));
-        if (slash <= 0)
-            break;
-        tail = tail.isEmpty() ? head.mid(slash + 1) : head.mid(slash + 1) + QLatin1Char('/') + tail;
-        head = head.left(slash);
-    }
-    return absolute;
+    return FilePaths::resolvedExisting(path);
 }
 
 QString CanonicalPaths::canonicalPath(const QString& path)

@@ -1,5 +1,7 @@
 #include "engine/client/WorkerSessions.h"
 
+#include "base/FilePaths.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QObject>
@@ -42,26 +44,6 @@ const QString kDeletedSuffix = QStringLiteral(" (deleted)");
 RunRequest request(const QString& script, QStringList args = {})
 {
     return RunRequest{.script = script, .args = std::move(args), .timeout = WorkerSessions::kTimeout};
-}
-
-// Symbolic links of the existing part resolved, the missing tail kept as written.
-QString resolvedPath(const QString& path)
-{
-    const QString clean = QDir::cleanPath(path);
-    QString head = clean;
-    QStringList tail;
-    while (true) {
-        const QString real = QFileInfo(head).canonicalFilePath();
-        if (!real.isEmpty()) {
-            tail.prepend(real);
-            return QDir::cleanPath(tail.join(QLatin1Char('/')));
-        }
-        const qsizetype slash = head.lastIndexOf(QLatin1Char('/'));
-        if (slash < 0)
-            return clean;
-        tail.prepend(head.mid(slash + 1));
-        head = slash == 0 ? QStringLiteral("/") : head.left(slash);
-    }
 }
 
 bool exists(const QString& path)
@@ -136,7 +118,7 @@ CommandResult WorkerSessions::noSessionResult()
 
 QStringList WorkerSessions::orphanSessions(const QString& paneListing, const QString& tempFolder)
 {
-    QString temp = QDir::cleanPath(resolvedPath(tempFolder));
+    QString temp = QDir::cleanPath(FilePaths::resolvedExisting(tempFolder));
     if (temp.endsWith(QLatin1Char('/')))
         temp.chop(1);
     const QString inside = temp + QLatin1Char('/');
@@ -156,7 +138,7 @@ QStringList WorkerSessions::orphanSessions(const QString& paneListing, const QSt
             folder.chop(kDeletedSuffix.size());
         else if (exists(folder))
             continue;
-        if (folder.isEmpty() || !resolvedPath(folder).startsWith(inside))
+        if (folder.isEmpty() || !FilePaths::resolvedExisting(folder).startsWith(inside))
             continue;
         seen.insert(session);
         names.append(session);

@@ -1,5 +1,6 @@
 #include "engine/files/SupervisorPaths.h"
 
+#include "base/FilePaths.h"
 #include "engine/client/SupervisorClient.h"
 #include "model/common/AppChannel.h"
 
@@ -28,26 +29,6 @@ std::optional<QString> readTrimmed(const QString& path)
     if (text.isEmpty())
         return std::nullopt;
     return text;
-}
-
-// The real location of a path whose tail may not exist yet: the deepest existing folder
-// resolved, the rest appended as written.
-QString realLocation(const QString& path)
-{
-    QString head = QDir::cleanPath(path);
-    QStringList tail;
-    while (true) {
-        const QString real = QFileInfo(head).canonicalFilePath();
-        if (!real.isEmpty()) {
-            tail.prepend(real);
-            return QDir::cleanPath(tail.join(QLatin1Char('/')));
-        }
-        const qsizetype slash = head.lastIndexOf(QLatin1Char('/'));
-        if (slash < 0)
-            return QDir::cleanPath(path);
-        tail.prepend(head.mid(slash + 1));
-        head = slash == 0 ? QStringLiteral("/") : head.left(slash);
-    }
 }
 
 } // namespace
@@ -177,8 +158,8 @@ std::optional<QString> SupervisorPaths::inside(const QString& relative) const
             return std::nullopt;
     }
     const QString path = stateDir + QLatin1Char('/') + relative;
-    const QString root = realLocation(stateDir);
-    const QString real = realLocation(path);
+    const QString root = FilePaths::resolvedExisting(stateDir);
+    const QString real = FilePaths::resolvedExisting(path);
     if (real != root && !real.startsWith(root == QLatin1String("/") ? root : root + QLatin1Char('/')))
         return std::nullopt;
     return path;

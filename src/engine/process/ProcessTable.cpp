@@ -10,21 +10,12 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdlib>
 
 #include <unistd.h>
 
 namespace orvane {
 
 namespace {
-
-std::optional<QString> realPath(const QString& path)
-{
-    char buffer[PATH_MAX];
-    if (!::realpath(QFile::encodeName(path).constData(), buffer))
-        return std::nullopt;
-    return QFile::decodeName(buffer);
-}
 
 bool isInterpreter(const QString& name)
 {
@@ -121,30 +112,7 @@ QString ProcessTable::resolvedPath(const QString& path)
     QString expanded = path;
     if (expanded == QLatin1String("~") || expanded.startsWith(QLatin1String("~/")))
         expanded = QDir::homePath() + expanded.mid(1);
-    const QString standard = QDir::cleanPath(expanded);
-    if (auto real = realPath(standard))
-        return *real;
-    if (standard == QLatin1String("/"))
-        return standard;
-    QStringList removed;
-    QString head = standard;
-    while (true) {
-        const qsizetype slash = head.lastIndexOf(QLatin1Char('/'));
-        if (slash < 0)
-            return standard;
-        removed.prepend(head.mid(slash + 1));
-        head = slash == 0 ? QStringLiteral("/") : head.left(slash);
-        if (head.isEmpty())
-            return standard;
-        if (auto real = realPath(head)) {
-            QString joined = *real + QLatin1Char('/') + removed.join(QLatin1Char('/'));
-            while (joined.contains(QLatin1String("//")))
-                joined.replace(QLatin1String("//"), QLatin1String("/"));
-            return joined;
-        }
-        if (head == QLatin1String("/"))
-            return standard;
-    }
+    return FilePaths::resolvedExisting(expanded);
 }
 
 bool ProcessTable::isInside(const QString& path, const QString& folder)
