@@ -1,5 +1,6 @@
 #include "engine/client/AnswerHandshake.h"
 
+#include "base/BoundedFile.h"
 #include "model/common/Json.h"
 
 #include <QDateTime>
@@ -37,13 +38,10 @@ bool writeAtomically(const QString& path, const QByteArray& bytes)
 bool AnswerHandshake::answerTaken(const QString& answerID, const QString& takenFile)
 {
     // Only a regular file is read: a FIFO at that name would block the poll forever.
-    const QFileInfo info(takenFile);
-    if (!info.isFile() || info.size() > kMaxRecordBytes)
+    const auto bytes = BoundedFile::read(takenFile, kMaxRecordBytes);
+    if (!bytes)
         return false;
-    QFile file(takenFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const auto value = json::parse(file.read(kMaxRecordBytes));
+    const auto value = json::parse(*bytes);
     if (!value || !value->isObject())
         return false;
     const QJsonValue id = value->toObject().value(QStringLiteral("id"));

@@ -1,8 +1,8 @@
 #include "engine/files/ElsewhereEvidence.h"
 
+#include "base/BoundedFile.h"
 #include "engine/process/CommandResult.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace orvane {
@@ -45,10 +45,10 @@ ElsewhereEvidence ElsewhereEvidence::fromResult(const CommandResult& result, con
     const auto file = regularFileInside(lines.last(), stateDir);
     if (!file)
         return {NoResult{}};
-    QFile f(*file);
-    if (f.size() > kMaxEvidenceBytes || !f.open(QIODevice::ReadOnly))
+    const auto bytes = BoundedFile::read(*file, kMaxEvidenceBytes);
+    if (!bytes)
         return {NoResult{}};
-    auto evidence = Evidence::decode(f.readAll());
+    auto evidence = Evidence::decode(*bytes);
     if (!evidence)
         return {NoResult{}};
     return {Found{std::move(*evidence)}};

@@ -1,5 +1,6 @@
 #include "engine/files/EngineFiles.h"
 
+#include "base/BoundedFile.h"
 #include "engine/files/SupervisorPaths.h"
 #include "model/common/Json.h"
 
@@ -64,38 +65,7 @@ std::optional<int> wholeNumber(const QJsonValue& value)
 
 std::optional<QByteArray> readBytes(const QString& path, qint64 maxBytes)
 {
-    const QByteArray native = QFile::encodeName(path);
-    // O_NONBLOCK keeps a pipe planted under a state file's name from blocking the open; the
-    // type check below then turns it away.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat info{};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QByteArray out;
-    out.reserve(qsizetype(info.st_size));
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        out.append(buffer, n);
-        if (out.size() > maxBytes) {
-            ::close(fd);
-            return std::nullopt;
-        }
-    }
-    ::close(fd);
-    return out;
+    return BoundedFile::read(path, maxBytes);
 }
 
 std::optional<QString> readUtf8(const QString& path)

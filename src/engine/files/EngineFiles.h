@@ -21,8 +21,8 @@ namespace orvane::enginefiles {
 // device such as /dev/zero behind a link) reads as unreadable instead of holding a refresh.
 inline constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
 
-// The bytes of a regular file (links followed) of at most `maxBytes`. A folder, a pipe, a
-// device or a larger file gives nothing, so no read can block or run without end.
+// The bytes of a regular file of at most `maxBytes`, read as BoundedFile::read does (a
+// link, a folder, a pipe, a device or a larger file gives nothing).
 [[nodiscard]] std::optional<QByteArray> readBytes(const QString& path, qint64 maxBytes = kMaxFileBytes);
 // The file as strict UTF-8 text; nothing when it is not UTF-8.
 [[nodiscard]] std::optional<QString> readUtf8(const QString& path);
