@@ -86,7 +86,7 @@ ChatTranscriptFeed::~ChatTranscriptFeed() = default;
 
 QDateTime ChatTranscriptFeed::now() const
 {
-    return m_now ? m_now() : QDateTime::currentDateTimeUtc();
+    return timeNow(m_now);
 }
 
 void ChatTranscriptFeed::start()

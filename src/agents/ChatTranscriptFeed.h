@@ -2,6 +2,7 @@
 
 #include "agents/NDJSONFramer.h"
 #include "agents/TurnReducer.h"
+#include "base/Clock.h"
 #include "persistence/ConversationStore.h"
 
 #include <QDateTime>
@@ -36,8 +37,6 @@ class ChatTranscriptFeed final : public QObject {
     Q_OBJECT
 
 public:
-    using Clock = std::function<QDateTime()>;
-
     // One answer segment of a prompt.
     struct Turn {
         // The key of the human prompt that opened the turn.

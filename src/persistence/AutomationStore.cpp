@@ -68,7 +68,7 @@ AutomationStore::AutomationStore(const QString& folder, QObject* parent)
 
 QDateTime AutomationStore::now() const
 {
-    return json::wholeSeconds(m_clock ? m_clock() : QDateTime::currentDateTimeUtc());
+    return json::wholeSeconds(timeNow(m_clock));
 }
 
 template <class T>

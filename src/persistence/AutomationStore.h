@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "model/run/Automation.h"
 #include "model/run/AutomationRun.h"
 #include "model/common/KeptElements.h"
@@ -33,8 +34,6 @@ class AutomationStore final : public QObject {
     Q_OBJECT
 
 public:
-    using Clock = std::function<QDateTime()>;
-
     struct Options {
         CoalescedWrites* writer = nullptr; // the shared writer when null
         Clock now;                         // the current time when empty

@@ -78,7 +78,7 @@ QString BacklogStore::defaultCopiesFolder()
 
 QDateTime BacklogStore::now() const
 {
-    return json::wholeSeconds(m_clock ? m_clock() : QDateTime::currentDateTimeUtc());
+    return json::wholeSeconds(timeNow(m_clock));
 }
 
 void BacklogStore::load()

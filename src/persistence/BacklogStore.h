@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "model/chat/Attachment.h"
 #include "model/work/BacklogTask.h"
 #include "persistence/JSONFile.h"
@@ -31,7 +32,6 @@ class BacklogStore final : public QObject {
     Q_OBJECT
 
 public:
-    using Clock = std::function<QDateTime()>;
     // A project folder to the product that holds it and the project's name.
     using ProjectLookup = std::function<std::optional<std::pair<QUuid, QString>>(const QString& folder)>;
 

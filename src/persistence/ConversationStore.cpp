@@ -63,7 +63,7 @@ ConversationStore::~ConversationStore() = default;
 
 QDateTime ConversationStore::now() const
 {
-    return m_now ? m_now().toUTC() : QDateTime::currentDateTimeUtc();
+    return timeNow(m_now).toUTC();
 }
 
 QDateTime ConversationStore::stampNow() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "model/chat/Chat.h"
 #include "model/chat/ConversationEntry.h"
 #include "persistence/CoalescedWrites.h"
@@ -39,7 +40,6 @@ class ConversationStore final : public QObject {
     Q_OBJECT
 
 public:
-    using Clock = std::function<QDateTime()>;
     using Entries = QList<ConversationEntry>;
     using Chats = QList<Chat>;
 

@@ -77,7 +77,7 @@ void ExplanationStore::load(const Clock& now)
     m_loadStatus = reading.status;
     if (reading.status != LoadStatus::Loaded)
         return;
-    const QDateTime stamp = now ? now() : QDateTime::currentDateTimeUtc();
+    const QDateTime stamp = timeNow(now);
     const QJsonObject object = reading.json.toObject();
     Entries entries;
     for (auto it = object.begin(); it != object.end(); ++it) {

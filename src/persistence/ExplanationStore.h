@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "model/product/ExplainProfile.h"
 #include "model/product/Explanation.h"
 #include "persistence/JSONFile.h"
@@ -28,7 +29,6 @@ class ExplanationStore final : public QObject {
 
 public:
     using Entries = std::map<QString, Explanation>;
-    using Clock = std::function<QDateTime()>;
 
     static constexpr int kLimit = 300;
 

@@ -111,7 +111,7 @@ QString ProductsStore::removedPathFor(const QString& productsPath)
 QDateTime ProductsStore::now() const
 {
     // Whole seconds, as the file keeps them, so what is in memory is what reads back.
-    return json::wholeSeconds(m_clock ? m_clock() : QDateTime::currentDateTimeUtc());
+    return json::wholeSeconds(timeNow(m_clock));
 }
 
 qsizetype ProductsStore::indexOf(const QUuid& id) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "model/common/Json.h"
 #include "model/common/KeptElements.h"
 #include "model/product/Product.h"
@@ -44,8 +45,6 @@ public:
 
         bool operator==(const RemovedProduct&) const = default;
     };
-
-    using Clock = std::function<QDateTime()>;
 
     struct Options {
         CoalescedWrites* writer = nullptr; // the shared writer when null

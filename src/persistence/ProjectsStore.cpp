@@ -37,7 +37,7 @@ ProjectsStore::ProjectsStore(const QString& path, InstanceNamer instanceName, QO
 
 QDateTime ProjectsStore::now() const
 {
-    return json::wholeSeconds(m_clock ? m_clock() : QDateTime::currentDateTimeUtc());
+    return json::wholeSeconds(timeNow(m_clock));
 }
 
 void ProjectsStore::setProjects(std::vector<Project> projects)
@@ -145,7 +145,7 @@ void ProjectsStore::setDelivery(const QUuid& id, const std::optional<DeliveryMod
 
 void ProjectsStore::refreshLiveStatus(const SupervisorSnapshot& snapshot)
 {
-    const QDateTime moment = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
+    const QDateTime moment = timeNow(m_clock);
     const auto canonicalPaths = [](const auto& entries) {
         std::vector<QString> paths;
         paths.reserve(entries.size());

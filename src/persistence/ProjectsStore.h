@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "model/chat/DeliveryMode.h"
 #include "model/common/KeptElements.h"
 #include "model/product/Project.h"
@@ -36,7 +37,6 @@ class ProjectsStore final : public QObject {
     Q_OBJECT
 
 public:
-    using Clock = std::function<QDateTime()>;
     // The engine's instance name of a project folder (the engine client's naming).
     using InstanceNamer = std::function<QString(const QString& folderPath)>;
     // The kind of a folder and the stack names found in it.

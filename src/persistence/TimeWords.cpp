@@ -197,7 +197,7 @@ const QTimeZone& TimeWords::timeZone() const
 
 QDateTime TimeWords::now() const
 {
-    return m_now ? m_now() : QDateTime::currentDateTimeUtc();
+    return timeNow(m_now);
 }
 
 QString TimeWords::localized(const char* key)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Clock.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -20,8 +22,6 @@ namespace orvane {
 // from any thread.
 class TimeWords final {
 public:
-    using Clock = std::function<QDateTime()>;
-
     [[nodiscard]] static const TimeWords& shared();
 
     // `now` gives the present (the system clock when empty).

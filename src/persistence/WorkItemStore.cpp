@@ -24,7 +24,7 @@ WorkItemStore::WorkItemStore(const QString& path, Options options, QObject* pare
     , m_writer(options.writer ? options.writer : &CoalescedWrites::shared())
     , m_file(path, *m_writer)
 {
-    const QDateTime stamp = json::wholeSeconds(options.now ? options.now() : QDateTime::currentDateTimeUtc());
+    const QDateTime stamp = json::wholeSeconds(timeNow(options.now));
     StoreList<WorkItem> list = loadStoreList<WorkItem>(*m_writer, m_file.path(), [&stamp](const QJsonValue& v) {
         return WorkItem::fromJson(v.isObject() ? QJsonValue(storelist::wholeSecondDates(v.toObject(), kDateKeys)) : v, stamp);
     });

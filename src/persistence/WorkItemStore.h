@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "model/common/KeptElements.h"
 #include "model/work/WorkItem.h"
 #include "model/work/WorkPriority.h"
@@ -29,8 +30,6 @@ class WorkItemStore final : public QObject {
     Q_OBJECT
 
 public:
-    using Clock = std::function<QDateTime()>;
-
     struct Options {
         CoalescedWrites* writer = nullptr; // the shared writer when null
         Clock now;                         // stands in for a missing "createdAt"; the current time when empty
