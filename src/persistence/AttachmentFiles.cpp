@@ -1,5 +1,6 @@
 #include "persistence/AttachmentFiles.h"
 
+#include "base/FilePaths.h"
 #include "model/common/Json.h"
 
 #include <QDir>
@@ -97,8 +98,7 @@ std::optional<QString> AttachmentFiles::fileURL(const Attachment& attachment, co
     const QString resolved = QFileInfo(folder + QLatin1Char('/') + relative).canonicalFilePath();
     if (resolved.isEmpty())
         return std::nullopt;
-    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-    if (!resolved.startsWith(prefix) || !QFileInfo(resolved).isFile())
+    if (!FilePaths::isInside(resolved, root, FilePaths::FolderItself::Outside) || !QFileInfo(resolved).isFile())
         return std::nullopt;
     return resolved;
 }

@@ -1,6 +1,7 @@
 #include "persistence/BacklogStore.h"
 
 #include "base/Blanks.h"
+#include "base/FilePaths.h"
 #include "model/common/AppChannel.h"
 #include "model/common/Log.h"
 #include "model/common/UiText.h"
@@ -455,9 +456,9 @@ bool BacklogStore::isWorkCopyPath(const QString& path) const
 {
     if (path.contains(kEngineWorktrees))
         return true;
-    if (canonicalPath(path).startsWith(canonicalPath(m_copiesFolder) + QLatin1Char('/')))
+    if (FilePaths::isInside(canonicalPath(path), canonicalPath(m_copiesFolder), FilePaths::FolderItself::Outside))
         return true;
-    return path.startsWith(m_copiesFolder + QLatin1Char('/'));
+    return FilePaths::isInside(path, m_copiesFolder, FilePaths::FolderItself::Outside);
 }
 
 int BacklogStore::dropMissingWorktrees()

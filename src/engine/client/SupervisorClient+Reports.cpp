@@ -1,4 +1,6 @@
 #include "engine/files/EngineNames.h"
+
+#include "base/FilePaths.h"
 #include "engine/client/SupervisorClient.h"
 #include "model/common/Json.h"
 
@@ -37,7 +39,7 @@ std::optional<QString> SupervisorClient::reportArtifactPath(const QString& repor
     if (!info.isFile() || info.size() <= 0 || !page.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
         return std::nullopt;
     const QString realFolder = QFileInfo(folder).canonicalFilePath();
-    const bool inReportFolder = !realFolder.isEmpty() && page.startsWith(realFolder + QLatin1Char('/'));
+    const bool inReportFolder = FilePaths::isInside(page, realFolder, FilePaths::FolderItself::Outside);
     const QStringList above = page.split(QLatin1Char('/')).mid(0, page.count(QLatin1Char('/')));
     const bool inArtifacts = above.contains(QStringLiteral("artifacts"));
     if (!inReportFolder && !inArtifacts)

@@ -2,7 +2,6 @@
 
 #include "base/FilePaths.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QObject>
 #include <QPointer>
@@ -118,10 +117,7 @@ CommandResult WorkerSessions::noSessionResult()
 
 QStringList WorkerSessions::orphanSessions(const QString& paneListing, const QString& tempFolder)
 {
-    QString temp = QDir::cleanPath(FilePaths::resolvedExisting(tempFolder));
-    if (temp.endsWith(QLatin1Char('/')))
-        temp.chop(1);
-    const QString inside = temp + QLatin1Char('/');
+    const QString temp = FilePaths::resolvedExisting(tempFolder);
 
     QStringList names;
     QSet<QString> seen;
@@ -138,7 +134,7 @@ QStringList WorkerSessions::orphanSessions(const QString& paneListing, const QSt
             folder.chop(kDeletedSuffix.size());
         else if (exists(folder))
             continue;
-        if (folder.isEmpty() || !FilePaths::resolvedExisting(folder).startsWith(inside))
+        if (folder.isEmpty() || !FilePaths::isInside(FilePaths::resolvedExisting(folder), temp, FilePaths::FolderItself::Outside))
             continue;
         seen.insert(session);
         names.append(session);

@@ -1,5 +1,6 @@
 #include "engine/files/ChatReportRequest.h"
 
+#include "base/FilePaths.h"
 #include "persistence/CanonicalPaths.h"
 
 #include <QDir>
@@ -166,7 +167,7 @@ std::optional<QString> ChatReportRequest::finishedReport() const
         return std::nullopt;
     const QString page = QFileInfo(standardized(named)).canonicalFilePath();
     const QString root = QFileInfo(artifactsRoot).canonicalFilePath();
-    if (page.isEmpty() || root.isEmpty() || !page.startsWith(root + QLatin1Char('/')))
+    if (page.isEmpty() || root.isEmpty() || !FilePaths::isInside(page, root, FilePaths::FolderItself::Outside))
         return std::nullopt;
     const QFileInfo info(page);
     if (info.fileName() != QLatin1String("index.html") || !info.isFile() || info.size() <= 0)

@@ -1,6 +1,7 @@
 #include "engine/files/ElsewhereEvidence.h"
 
 #include "base/BoundedFile.h"
+#include "base/FilePaths.h"
 #include "engine/process/CommandResult.h"
 
 #include <QFileInfo>
@@ -22,8 +23,7 @@ std::optional<QString> regularFileInside(const QString& file, const QString& fol
     const QString real = info.canonicalFilePath();
     if (realFolder.isEmpty() || real.isEmpty() || !info.isFile())
         return std::nullopt;
-    const QString prefix = realFolder.endsWith(QLatin1Char('/')) ? realFolder : realFolder + QLatin1Char('/');
-    if (!real.startsWith(prefix))
+    if (!FilePaths::isInside(real, realFolder, FilePaths::FolderItself::Outside))
         return std::nullopt;
     return real;
 }

@@ -1,6 +1,7 @@
 #include "engine/files/EngineFiles.h"
 
 #include "base/BoundedFile.h"
+#include "base/FilePaths.h"
 #include "engine/files/SupervisorPaths.h"
 #include "model/common/Json.h"
 
@@ -380,8 +381,7 @@ bool resolvesInside(const QString& path, const QString& folder)
     const QString resolved = QFileInfo(path).canonicalFilePath();
     if (root.isEmpty() || resolved.isEmpty())
         return false;
-    const QString prefix = root.endsWith(u'/') ? root : root + u'/';
-    return resolved.startsWith(prefix);
+    return FilePaths::isInside(resolved, root, FilePaths::FolderItself::Outside);
 }
 
 } // namespace orvane::enginefiles

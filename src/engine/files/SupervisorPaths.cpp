@@ -160,7 +160,7 @@ std::optional<QString> SupervisorPaths::inside(const QString& relative) const
     const QString path = stateDir + QLatin1Char('/') + relative;
     const QString root = FilePaths::resolvedExisting(stateDir);
     const QString real = FilePaths::resolvedExisting(path);
-    if (real != root && !real.startsWith(root == QLatin1String("/") ? root : root + QLatin1Char('/')))
+    if (!FilePaths::isInside(real, root, FilePaths::FolderItself::Inside))
         return std::nullopt;
     return path;
 }

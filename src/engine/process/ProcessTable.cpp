@@ -117,12 +117,7 @@ QString ProcessTable::resolvedPath(const QString& path)
 
 bool ProcessTable::isInside(const QString& path, const QString& folder)
 {
-    const QString resolved = resolvedPath(path);
-    const QString root = resolvedPath(folder);
-    if (resolved == root)
-        return true;
-    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-    return resolved.startsWith(prefix);
+    return FilePaths::isInside(resolvedPath(path), resolvedPath(folder), FilePaths::FolderItself::Inside);
 }
 
 std::optional<QString> ProcessTable::scriptPath(const QStringList& argv)

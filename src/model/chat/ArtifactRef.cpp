@@ -11,13 +11,6 @@ namespace {
 
 QString key(const char* name) { return QString::fromLatin1(name); }
 
-// The resolved path with a "/" at the end, for a prefix test that cannot match a sibling
-// whose name merely begins the same way ("/runs/a" against "/runs/ab").
-QString asFolderPrefix(const QString& resolved)
-{
-    return resolved.endsWith(QLatin1Char('/')) ? resolved : resolved + QLatin1Char('/');
-}
-
 } // namespace
 
 ArtifactRef::Kind ArtifactRef::kindForPath(const QString& path)
@@ -72,9 +65,9 @@ std::optional<QString> ArtifactRef::fileURL(const QString& runsRoot) const
     const QString resolvedRoot = QFileInfo(runsRoot).canonicalFilePath();
     if (resolvedCandidate.isEmpty() || resolvedRun.isEmpty() || resolvedRoot.isEmpty())
         return std::nullopt;
-    if (!resolvedCandidate.startsWith(asFolderPrefix(resolvedRun)))
+    if (!FilePaths::isInside(resolvedCandidate, resolvedRun, FilePaths::FolderItself::Outside))
         return std::nullopt;
-    if (!resolvedCandidate.startsWith(asFolderPrefix(resolvedRoot)))
+    if (!FilePaths::isInside(resolvedCandidate, resolvedRoot, FilePaths::FolderItself::Outside))
         return std::nullopt;
     return QDir::cleanPath(resolvedCandidate);
 }

@@ -1,5 +1,7 @@
 #include "model/work/BacklogTask.h"
 
+#include "base/FilePaths.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -43,11 +45,6 @@ std::optional<T> readLenientOptional(const json::ObjectReader& r, const QString&
     return decoded;
 }
 
-bool isInside(const QString& path, const QString& folder)
-{
-    return path.startsWith(folder + QLatin1Char('/')) && path.size() > folder.size() + 1;
-}
-
 // The location of a stored attachment, or nothing when the stored path leads outside the
 // attachments folder. Symbolic links are resolved as far as the path exists.
 std::optional<QString> storedLocation(const QString& folder, const QString& relativePath)
@@ -56,7 +53,7 @@ std::optional<QString> storedLocation(const QString& folder, const QString& rela
         return std::nullopt;
     const QString base = QDir::cleanPath(QDir(folder).absolutePath());
     const QString location = QDir::cleanPath(base + QLatin1Char('/') + relativePath);
-    if (!isInside(location, base))
+    if (!FilePaths::isInside(location, base, FilePaths::FolderItself::Outside))
         return std::nullopt;
 
     const QString canonicalBase = QFileInfo(base).canonicalFilePath();
@@ -68,7 +65,7 @@ std::optional<QString> storedLocation(const QString& folder, const QString& rela
     if (probe == base)
         return location;
     const QString canonical = QFileInfo(probe).canonicalFilePath();
-    if (!isInside(canonical, canonicalBase))
+    if (!FilePaths::isInside(canonical, canonicalBase, FilePaths::FolderItself::Outside))
         return std::nullopt; // a dangling link, or a link that leads out
     return location;
 }

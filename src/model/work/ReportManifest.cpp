@@ -314,8 +314,7 @@ std::optional<QString> ReportManifest::resolveFile(const QString& reportFolder, 
     const QString file = QFileInfo(folder + u'/' + name).canonicalFilePath();
     if (file.isEmpty())
         return std::nullopt;
-    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
-    if (!file.startsWith(prefix))
+    if (!FilePaths::isInside(file, folder, FilePaths::FolderItself::Outside))
         return std::nullopt;
     return file;
 }
