@@ -1,4 +1,6 @@
 #include "engine/files/EngineFiles.h"
+
+#include "base/UserCharacters.h"
 #include "engine/client/SupervisorClient.h"
 
 #include "persistence/PrivateTempFolder.h"
@@ -12,7 +14,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTextBoundaryFinder>
 
 #include <cmath>
 #include <memory>
@@ -83,22 +84,6 @@ RunRequest agentRequest(const QString& script, const QString& prompt, std::optio
         .processTree = ProcessTree::Isolated,
         .stdinBytes = prompt.toUtf8(),
     };
-}
-
-QString firstCharacters(const QString& text, int limit, bool* cut)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int count = 0; count < limit; ++count) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0) {
-            *cut = false;
-            return text;
-        }
-        end = next;
-    }
-    *cut = end < text.size();
-    return text.left(end);
 }
 
 int wholeMinutes(double seconds)
@@ -315,9 +300,7 @@ QString SupervisorClient::clipFirstLine(const QString& text)
 {
     const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QString first = lines.isEmpty() ? text : lines.first();
-    bool cut = false;
-    const QString head = firstCharacters(first, 200, &cut);
-    return cut ? head + QStringLiteral("…") : first;
+    return UserCharacters::capped(first, 200, u"…");
 }
 
 // ---- undelivered messages ----------------------------------------------------------------
