@@ -60,7 +60,7 @@ T awaitReply(const std::function<void(QObject*, std::function<void(const T&)>)>&
         ++calls;
         got = value;
     });
-    EXPECT_TRUE(waitFor([&] { return got.has_value(); }, timeout)) << "no result arrived";
+    waitFor("the operation's result", [&] { return got.has_value(); }, timeout);
     // One result, never two.
     waitFor([] { return false; }, std::chrono::milliseconds(30));
     EXPECT_EQ(calls, 1);

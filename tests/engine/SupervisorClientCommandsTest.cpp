@@ -41,7 +41,7 @@ T await(Call call)
         answer = value;
         ++answers;
     });
-    EXPECT_TRUE(test::waitFor([&] { return answer.has_value(); }, 60s));
+    test::waitFor("the operation's answer", [&] { return answer.has_value(); }, 60s);
     // Exactly one answer, even after the event loop ran on.
     test::waitFor([] { return false; }, 50ms);
     EXPECT_EQ(answers, 1);

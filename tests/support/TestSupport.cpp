@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 namespace orvane::test {
 
 QString tempRoot()
@@ -93,6 +95,14 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
         QThread::msleep(2);
     }
     return true;
+}
+
+bool waitFor(const char* what, const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    if (waitFor(condition, timeout))
+        return true;
+    ADD_FAILURE() << "timed out after " << timeout.count() << " ms waiting for " << what;
+    return false;
 }
 
 QList<int> liveChildren()

@@ -26,8 +26,13 @@ void writeFile(const QString& path, const QByteArray& bytes);
 // table's own name when it cannot be loaded.
 [[nodiscard]] QStringList untranslatedKeys(const QString& table, const QStringList& keys);
 
-// Runs the event loop until the condition holds or the time runs out.
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// Runs the event loop until the condition holds or the time runs out. The deadline is generous
+// (an overloaded machine may take seconds to start a process); it costs nothing when the
+// condition comes true.
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+// The same, and a time-out fails the test naming what it waited for.
+bool waitFor(const char* what, const std::function<bool()>& condition,
+             std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 // Process ids of live (not zombie) children of this process.
 [[nodiscard]] QList<int> liveChildren();
