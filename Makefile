@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test stress bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -26,6 +26,10 @@ test: deps
 	done_=$$(date +%s); \
 	echo "wall time: build $$((built - start)) s, tests $$((done_ - built)) s"; \
 	exit $$status
+
+# The whole suite several times over, several copies at once on an overloaded machine.
+stress: build
+	@JOBS=$(JOBS) scripts/stress.sh
 
 bench: deps
 	@cmake --preset release >/dev/null
