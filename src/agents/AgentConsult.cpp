@@ -38,7 +38,7 @@ bool isSeparatorCharacter(QChar c)
     }
 }
 
-QString lastPathComponent(const QString& word)
+QString consultLastComponent(const QString& word)
 {
     qsizetype end = word.size();
     while (end > 1 && word.at(end - 1) == QLatin1Char('/'))
@@ -187,7 +187,7 @@ std::optional<QString> AgentConsult::codexAsk(const QString& commandLine)
             if (isAllNumeric(w))
                 continue;
         }
-        if (lastPathComponent(w) == QLatin1String("codex")) {
+        if (consultLastComponent(w) == QLatin1String("codex")) {
             inCodex = true;
             sawCodex = true;
         } else {

@@ -1,4 +1,5 @@
 #include "agents/WorkerActivity.h"
+#include "model/Json.h"
 
 #include "agents/UserCharacters.h"
 
@@ -8,7 +9,7 @@ namespace orvane {
 
 namespace {
 
-QString key(const char* name) { return QString::fromLatin1(name); }
+using json::key;
 
 std::optional<QString> textOf(const QJsonObject& input, const char* name)
 {

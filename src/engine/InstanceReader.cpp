@@ -1,4 +1,5 @@
 #include "engine/InstanceReader.h"
+#include "model/Json.h"
 
 #include "engine/CodexDecisionQuestion.h"
 #include "engine/CodexReviewReader.h"
@@ -20,7 +21,7 @@ namespace {
 
 using namespace enginefiles;
 
-QString key(const char* name) { return QString::fromLatin1(name); }
+using json::key;
 
 // A count the engine wrote as a number, cut toward zero; a value that is not finite or lies
 // beyond the integer range gives no count rather than a made-up one.

@@ -16,7 +16,7 @@ namespace orvane {
 
 namespace {
 
-QString lastComponent(const QString& path)
+QString processLastComponent(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? path : path.mid(slash + 1);
@@ -117,7 +117,7 @@ bool ProcessTable::runsScript(qint32 pid, const QString& scriptName)
     const auto args = argv(pid);
     if (!args)
         return false;
-    return std::any_of(args->begin(), args->end(), [&](const QString& a) { return lastComponent(a) == scriptName; });
+    return std::any_of(args->begin(), args->end(), [&](const QString& a) { return processLastComponent(a) == scriptName; });
 }
 
 QString ProcessTable::resolvedPath(const QString& path)
@@ -165,7 +165,7 @@ std::optional<QString> ProcessTable::scriptPath(const QStringList& argv)
 {
     if (argv.isEmpty())
         return std::nullopt;
-    QString program = lastComponent(argv.first());
+    QString program = processLastComponent(argv.first());
     if (program.startsWith(QLatin1Char('-')) && isInterpreter(program.mid(1)))
         program = program.mid(1);
     else if (!isInterpreter(program))
@@ -198,7 +198,7 @@ QList<qint32> ProcessTable::rsyncProcesses(const QString& folder, const QList<En
     QList<qint32> pids;
     for (const Entry& entry : entries) {
         const auto script = scriptPath(entry.argv);
-        if (!script || lastComponent(*script) != QLatin1String("rsync"))
+        if (!script || processLastComponent(*script) != QLatin1String("rsync"))
             continue;
         for (qsizetype i = 1; i < entry.argv.size(); ++i) {
             if (!entry.argv.at(i).startsWith(QLatin1Char('/')))

@@ -30,7 +30,7 @@ constexpr std::array<TierMarker, 8> kMarkers{{
 }};
 
 // Blanks here are the Unicode space separators and the tab, never line breaks.
-bool isBlank(QChar c)
+bool isRelayBlank(QChar c)
 {
     return c == u'\t' || c.category() == QChar::Separator_Space;
 }
@@ -39,9 +39,9 @@ QStringView trimmedBlanks(QStringView text)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
-    while (start < end && isBlank(text[start]))
+    while (start < end && isRelayBlank(text[start]))
         ++start;
-    while (end > start && isBlank(text[end - 1]))
+    while (end > start && isRelayBlank(text[end - 1]))
         --end;
     return text.mid(start, end - start);
 }

@@ -64,7 +64,7 @@ QString resolvedPath(const QString& path)
     }
 }
 
-bool exists(const QString& path)
+bool pathExists(const QString& path)
 {
     return QFileInfo::exists(path);
 }
@@ -152,9 +152,9 @@ QStringList WorkerSessions::orphanSessions(const QString& paneListing, const QSt
         if (!session.startsWith(kSessionPrefix) || seen.contains(session))
             continue;
         // Linux reports the folder of a process whose folder was deleted with this suffix.
-        if (folder.endsWith(kDeletedSuffix) && !exists(folder))
+        if (folder.endsWith(kDeletedSuffix) && !pathExists(folder))
             folder.chop(kDeletedSuffix.size());
-        else if (exists(folder))
+        else if (pathExists(folder))
             continue;
         if (folder.isEmpty() || !resolvedPath(folder).startsWith(inside))
             continue;

@@ -7,10 +7,10 @@ namespace orvane {
 
 namespace {
 
-QString key(const char* name) { return QString::fromLatin1(name); }
+using json::key;
 
 // The last path component, ignoring trailing slashes ("a/b/" gives "b").
-QString lastComponent(const QString& path)
+QString refLastComponent(const QString& path)
 {
     qsizetype end = path.size();
     while (end > 1 && path.at(end - 1) == QLatin1Char('/'))
@@ -32,7 +32,7 @@ QString asFolderPrefix(const QString& resolved)
 
 ArtifactRef::Kind ArtifactRef::kindForPath(const QString& path)
 {
-    const QString name = lastComponent(path);
+    const QString name = refLastComponent(path);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
         return Kind::Other;
@@ -97,7 +97,7 @@ std::expected<ArtifactRef, json::DecodeError> ArtifactRef::fromJson(const QJsonV
     ArtifactRef a;
     a.runID = r.lenient<QString>(key("runID"));
     a.relativePath = r.lenient<QString>(key("relativePath"));
-    a.displayName = r.lenient<QString>(key("displayName"), lastComponent(a.relativePath));
+    a.displayName = r.lenient<QString>(key("displayName"), refLastComponent(a.relativePath));
     a.byteSize = r.lenientOptional<qint64>(key("byteSize"));
     const QJsonValue kind = r.object().value(key("kind"));
     if (kind.isString())

@@ -37,15 +37,15 @@ const QString kStatus = QStringLiteral("status");
 bool nonEmpty(const std::optional<QString>& text) { return text && !text->isEmpty(); }
 
 // White space other than line breaks: space separators and the tab.
-bool isBlank(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
+bool isManifestBlank(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
 
-QString trimBlanks(const QString& text)
+QString trimManifestBlanks(const QString& text)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
-    while (start < end && isBlank(text.at(start)))
+    while (start < end && isManifestBlank(text.at(start)))
         ++start;
-    while (end > start && isBlank(text.at(end - 1)))
+    while (end > start && isManifestBlank(text.at(end - 1)))
         --end;
     return text.mid(start, end - start);
 }
@@ -110,7 +110,7 @@ QJsonArray encodeItems(const std::vector<ReportManifest::Item>& items)
     return array;
 }
 
-QString lastComponent(QString path)
+QString manifestLastComponent(QString path)
 {
     while (path.size() > 1 && path.endsWith(u'/'))
         path.chop(1);
@@ -179,7 +179,7 @@ std::optional<ReportManifest::Section> ReportManifest::Section::fromJson(const Q
     section.title = r.lenientOptional<QString>(kTitle);
     section.body = r.lenientOptional<QString>(kBody);
     section.items = decodeItems(r.object().value(kItems));
-    const QString status = trimBlanks(r.lenient<QString>(kStatus)).toLower();
+    const QString status = trimManifestBlanks(r.lenient<QString>(kStatus)).toLower();
     section.status = enumFromRaw<Status>(status).value_or(match(status));
     return section;
 }
@@ -385,7 +385,7 @@ std::optional<std::pair<QDateTime, QString>> ReportManifest::parseFolderStamp(co
 
 std::optional<QDateTime> ReportManifest::folderStamp(const QString& path, const QTimeZone& zone)
 {
-    const auto stamp = parseFolderStamp(lastComponent(withoutLastComponent(path)), zone);
+    const auto stamp = parseFolderStamp(manifestLastComponent(withoutLastComponent(path)), zone);
     if (!stamp)
         return std::nullopt;
     return stamp->first;
@@ -393,11 +393,11 @@ std::optional<QDateTime> ReportManifest::folderStamp(const QString& path, const 
 
 QString ReportManifest::displayTitle(const QString& path, const QTimeZone& zone)
 {
-    const QString fileName = lastComponent(path);
+    const QString fileName = manifestLastComponent(path);
     const QString lowered = fileName.toLower();
     if (lowered != u"index.html" && !lowered.endsWith(u".html"))
         return fileName;
-    const QString folderName = lastComponent(withoutLastComponent(path));
+    const QString folderName = manifestLastComponent(withoutLastComponent(path));
     if (folderName.isEmpty())
         return fileName;
     QString candidate = folderName;
@@ -408,7 +408,7 @@ QString ReportManifest::displayTitle(const QString& path, const QTimeZone& zone)
     if (const auto stamp = parseFolderStamp(candidate, zone))
         candidate = stamp->second;
     candidate.replace(u'-', u' ').replace(u'_', u' ');
-    candidate = trimBlanks(candidate);
+    candidate = trimManifestBlanks(candidate);
     if (candidate.isEmpty())
         return fileName;
     return upperFirstCharacter(candidate);

@@ -7,7 +7,7 @@ namespace orvane {
 
 namespace {
 
-QString lastComponent(QString path)
+QString packageLastComponent(QString path)
 {
     while (path.size() > 1 && path.endsWith(u'/'))
         path.chop(1);
@@ -37,7 +37,7 @@ ReviewPackage ReviewPackage::empty(const QString& projectPath, const QDateTime& 
 {
     ReviewPackage package;
     package.projectPath = projectPath;
-    package.projectName = lastComponent(projectPath);
+    package.projectName = packageLastComponent(projectPath);
     package.loadedAt = now;
     return package;
 }

@@ -26,7 +26,7 @@ bool later(const std::optional<QDateTime>& a, const std::optional<QDateTime>& b)
     return *a > *b;
 }
 
-QStringView lastComponent(QStringView path)
+QStringView snapshotLastComponent(QStringView path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
     return slash < 0 ? path : path.mid(slash + 1);
@@ -76,8 +76,8 @@ void reviewArtifacts(std::vector<CodexReviewArtifact>& list)
 
 bool fileNameBefore(QStringView a, QStringView b)
 {
-    a = lastComponent(a);
-    b = lastComponent(b);
+    a = snapshotLastComponent(a);
+    b = snapshotLastComponent(b);
     qsizetype i = 0;
     qsizetype j = 0;
     while (i < a.size() && j < b.size()) {

@@ -24,10 +24,7 @@ using orvane::test::runOffMain;
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test::u;
 
 // ---- results ---------------------------------------------------------------------------------
 

@@ -25,10 +25,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test::u;
 
 // Calls an asynchronous operation with a context of its own and waits for its one answer.
 template <class T, class Call>

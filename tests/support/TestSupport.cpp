@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "model/Json.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,6 +15,25 @@
 #include <gtest/gtest.h>
 
 namespace orvane::test {
+
+QDateTime utc(const char* text)
+{
+    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate).toUTC();
+}
+
+QJsonValue parsed(const QByteArray& text)
+{
+    auto v = json::parse(text);
+    EXPECT_TRUE(v.has_value()) << text.constData();
+    return v.value_or(QJsonValue());
+}
+
+QStringList keysOf(const QJsonObject& object)
+{
+    QStringList keys = object.keys();
+    keys.sort();
+    return keys;
+}
 
 QString tempRoot()
 {
