@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
 
-.PHONY: deps configure build run test stress bench clean
+.PHONY: deps configure build run test stress buildtime bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -30,6 +30,10 @@ test: deps
 # The whole suite several times over, several copies at once on an overloaded machine.
 stress: build
 	@JOBS=$(JOBS) scripts/stress.sh
+
+# A cold build of the application and the tests on two cores (no compiler cache).
+buildtime: deps
+	@scripts/buildtime.sh
 
 bench: deps
 	@cmake --preset release >/dev/null
