@@ -22,7 +22,7 @@ test: deps
 	@start=$$(date +%s); \
 	cmake --preset dev >/dev/null && cmake --build --preset dev -j $(JOBS) || exit $$?; \
 	built=$$(date +%s); \
-	ctest --test-dir build/dev --output-on-failure -j $(JOBS) --timeout 600; status=$$?; \
+	JOBS=$(JOBS) scripts/run-tests.sh; status=$$?; \
 	done_=$$(date +%s); \
 	echo "wall time: build $$((built - start)) s, tests $$((done_ - built)) s"; \
 	exit $$status
