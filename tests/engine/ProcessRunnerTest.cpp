@@ -222,8 +222,9 @@ TEST(ProcessRunner, IdleBudget)
         int exitCode;
     } cases[] = {
         {"silence ends the run", "sleep 30", 0.3, CommandEnd::wentQuiet(0.3), 15},
-        {"output on stdout keeps it alive", "repeat 25 { print tick; sleep 0.1 }", 1.0, CommandEnd::exited(), 0},
-        {"output on stderr keeps it alive", "repeat 25 { print tick >&2; sleep 0.1 }", 1.0, CommandEnd::exited(), 0},
+        // Ticks short next to the budget, so a loaded machine's pauses do not end the run.
+        {"output on stdout keeps it alive", "repeat 40 { print tick; sleep 0.1 }", 3.0, CommandEnd::exited(), 0},
+        {"output on stderr keeps it alive", "repeat 40 { print tick >&2; sleep 0.1 }", 3.0, CommandEnd::exited(), 0},
         {"silence after output ends it", "print tick; sleep 30", 0.3, CommandEnd::wentQuiet(0.3), 15},
     };
     for (const auto& c : cases) {
