@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test stress buildtime bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -22,10 +22,18 @@ test: deps
 	@start=$$(date +%s); \
 	cmake --preset dev >/dev/null && cmake --build --preset dev -j $(JOBS) || exit $$?; \
 	built=$$(date +%s); \
-	ctest --test-dir build/dev --output-on-failure -j $(JOBS) --timeout 600; status=$$?; \
+	JOBS=$(JOBS) scripts/run-tests.sh; status=$$?; \
 	done_=$$(date +%s); \
 	echo "wall time: build $$((built - start)) s, tests $$((done_ - built)) s"; \
 	exit $$status
+
+# The whole suite several times over, several copies at once on an overloaded machine.
+stress: build
+	@JOBS=$(JOBS) scripts/stress.sh
+
+# A cold build of the application and the tests on two cores (no compiler cache).
+buildtime: deps
+	@scripts/buildtime.sh
 
 bench: deps
 	@cmake --preset release >/dev/null

@@ -20,3 +20,20 @@ if(NOT CMAKE_BUILD_TYPE)
 endif()
 set(CMAKE_CXX_FLAGS_DEBUG "-O0 -g1")
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+# Unity builds: an area or test target compiles its files in batches, each batch one compiler
+# run, so the precompiled header is loaded and shared code is instantiated once per batch, not
+# once per file. Files keep their own names in anonymous namespaces unique for this to work.
+option(ORVANE_UNITY "Compile the areas and tests in batches of files (unity build)" ON)
+set(ORVANE_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+function(orvane_unity target)
+  if(ORVANE_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                          UNITY_BUILD_BATCH_SIZE ${ORVANE_UNITY_BATCH})
+    # GCC reads every file of a batch after the first as a header, and so warns that a test
+    # class has a base in an anonymous namespace; in a file of its own that is fine.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND target MATCHES "^test_")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()

@@ -15,7 +15,7 @@ namespace orvane {
 
 namespace {
 
-QString key(const char* name) { return QString::fromLatin1(name); }
+using json::key;
 
 const QString& unrecognised()
 {

@@ -1,4 +1,5 @@
 #include "agents/ChatTranscriptFeed.h"
+#include "model/common/Json.h"
 
 #include "agents/AgentEvent.h"
 
@@ -14,9 +15,9 @@ namespace orvane {
 
 namespace {
 
-QString key(const char* name) { return QString::fromLatin1(name); }
+using json::key;
 
-std::optional<QString> textAt(const QJsonObject& o, const char* name)
+std::optional<QString> lineTextAt(const QJsonObject& o, const char* name)
 {
     const QJsonValue v = o.value(key(name));
     if (!v.isString())
@@ -32,7 +33,7 @@ bool isTrue(const QJsonObject& o, const char* name)
 
 bool has(const QJsonObject& o, const char* name) { return o.contains(key(name)); }
 
-bool isType(const QJsonObject& line, const char* type) { return textAt(line, "type") == QLatin1String(type); }
+bool isType(const QJsonObject& line, const char* type) { return lineTextAt(line, "type") == QLatin1String(type); }
 
 std::optional<QJsonObject> messageOf(const QJsonObject& line)
 {
@@ -89,7 +90,7 @@ std::optional<QDateTime> internetDate(const QString& text)
 
 std::optional<QDateTime> ChatTranscriptFeed::lineTime(const QJsonObject& line)
 {
-    const auto stamp = textAt(line, "timestamp");
+    const auto stamp = lineTextAt(line, "timestamp");
     if (!stamp)
         return std::nullopt;
     return internetDate(*stamp);
@@ -105,10 +106,10 @@ std::optional<std::pair<QString, QDateTime>> ChatTranscriptFeed::promptStart(con
         return std::nullopt;
     if (isTrue(line, "isMeta") || isTrue(line, "isSidechain") || has(line, "interruptedMessageId"))
         return std::nullopt;
-    if (const auto source = textAt(line, "promptSource"); source && *source != QLatin1String("typed"))
+    if (const auto source = lineTextAt(line, "promptSource"); source && *source != QLatin1String("typed"))
         return std::nullopt;
     if (const QJsonValue origin = line.value(key("origin")); origin.isObject()) {
-        const auto kind = textAt(origin.toObject(), "kind");
+        const auto kind = lineTextAt(origin.toObject(), "kind");
         if (kind && *kind != QLatin1String("human"))
             return std::nullopt;
     }
@@ -120,8 +121,8 @@ std::optional<std::pair<QString, QDateTime>> ChatTranscriptFeed::promptStart(con
     } else if (content.isArray()) {
         for (const QJsonValue& item : content.toArray()) {
             const QJsonObject o = item.toObject();
-            if (textAt(o, "type") == QLatin1String("text")) {
-                if (auto text = textAt(o, "text"))
+            if (lineTextAt(o, "type") == QLatin1String("text")) {
+                if (auto text = lineTextAt(o, "text"))
                     texts.append(std::move(*text));
             }
         }
@@ -137,19 +138,19 @@ std::optional<std::pair<QString, QDateTime>> ChatTranscriptFeed::promptStart(con
     if (!typed)
         return std::nullopt;
 
-    QString promptKey = textAt(line, "uuid").value_or(QString());
+    QString promptKey = lineTextAt(line, "uuid").value_or(QString());
     if (promptKey.isEmpty()) {
-        promptKey = textAt(line, "timestamp").value_or(QStringLiteral("unknown")) + QLatin1Char(':')
-            + textAt(line, "sessionId").value_or(QStringLiteral("session"));
+        promptKey = lineTextAt(line, "timestamp").value_or(QStringLiteral("unknown")) + QLatin1Char(':')
+            + lineTextAt(line, "sessionId").value_or(QStringLiteral("session"));
     }
     return std::pair{std::move(promptKey), lineTime(line).value_or(now)};
 }
 
 std::optional<QString> ChatTranscriptFeed::askID(const QJsonObject& item)
 {
-    if (textAt(item, "type") != QLatin1String("tool_use") || textAt(item, "name") != QLatin1String("AskUserQuestion"))
+    if (lineTextAt(item, "type") != QLatin1String("tool_use") || lineTextAt(item, "name") != QLatin1String("AskUserQuestion"))
         return std::nullopt;
-    return textAt(item, "id");
+    return lineTextAt(item, "id");
 }
 
 QSet<QString> ChatTranscriptFeed::askIDs(const QJsonObject& line)
@@ -175,7 +176,7 @@ bool ChatTranscriptFeed::endsTurn(const QJsonObject& line)
     if (!isType(line, "assistant"))
         return false;
     const auto message = messageOf(line);
-    return message && textAt(*message, "stop_reason") == QLatin1String("end_turn");
+    return message && lineTextAt(*message, "stop_reason") == QLatin1String("end_turn");
 }
 
 bool ChatTranscriptFeed::answersAsk(const QJsonObject& line, QSet<QString>& pendingAsks)
@@ -191,9 +192,9 @@ bool ChatTranscriptFeed::answersAsk(const QJsonObject& line, QSet<QString>& pend
     QSet<QString> answered;
     for (const QJsonValue& item : *content) {
         const QJsonObject o = item.toObject();
-        if (textAt(o, "type") != QLatin1String("tool_result"))
+        if (lineTextAt(o, "type") != QLatin1String("tool_result"))
             continue;
-        if (auto id = textAt(o, "tool_use_id"); id && pendingAsks.contains(*id))
+        if (auto id = lineTextAt(o, "tool_use_id"); id && pendingAsks.contains(*id))
             answered.insert(std::move(*id));
     }
     if (answered.isEmpty())
@@ -220,7 +221,7 @@ bool ChatTranscriptFeed::isInterruption(const QJsonObject& line)
     const QJsonArray items = content.toArray();
     return std::any_of(items.begin(), items.end(), [&](const QJsonValue& item) {
         const QJsonObject o = item.toObject();
-        return textAt(o, "type") == QLatin1String("text") && textAt(o, "text").value_or(QString()).startsWith(marker);
+        return lineTextAt(o, "type") == QLatin1String("text") && lineTextAt(o, "text").value_or(QString()).startsWith(marker);
     });
 }
 
@@ -235,19 +236,19 @@ bool ChatTranscriptFeed::isNonHumanUserLine(const QJsonObject& line)
     if (content.isArray()) {
         const QJsonArray items = content.toArray();
         const bool carriesResult = std::any_of(items.begin(), items.end(), [](const QJsonValue& item) {
-            return textAt(item.toObject(), "type") == QLatin1String("tool_result");
+            return lineTextAt(item.toObject(), "type") == QLatin1String("tool_result");
         });
         if (carriesResult)
             return false;
     }
     if (isTrue(line, "isMeta") || has(line, "interruptedMessageId"))
         return true;
-    if (const auto source = textAt(line, "promptSource"); source && *source != QLatin1String("typed"))
+    if (const auto source = lineTextAt(line, "promptSource"); source && *source != QLatin1String("typed"))
         return true;
     const QJsonValue origin = line.value(key("origin"));
     if (!origin.isObject())
         return false;
-    const auto kind = textAt(origin.toObject(), "kind");
+    const auto kind = lineTextAt(origin.toObject(), "kind");
     return kind && *kind != QLatin1String("human");
 }
 

@@ -50,7 +50,7 @@ std::optional<QJsonObject> jsonObject(const QByteArray& bytes)
     return parsed->toObject();
 }
 
-std::optional<QByteArray> readWhole(const QString& path)
+std::optional<QByteArray> readWholeConfig(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -121,7 +121,7 @@ ClaudeCodeConfig::Trust ClaudeCodeConfig::isTrusted(const QString& folder, const
 
 std::optional<QString> ClaudeCodeConfig::untrustedRoot(const QString& folder, const QString& file)
 {
-    const auto bytes = readWhole(file);
+    const auto bytes = readWholeConfig(file);
     if (!bytes)
         return std::nullopt;
     const std::optional<QString> root = projectRoot(folder);

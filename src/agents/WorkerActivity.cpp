@@ -1,4 +1,5 @@
 #include "agents/WorkerActivity.h"
+#include "model/common/Json.h"
 
 #include "base/FilePaths.h"
 #include "base/UserCharacters.h"
@@ -9,7 +10,7 @@ namespace orvane {
 
 namespace {
 
-QString key(const char* name) { return QString::fromLatin1(name); }
+using json::key;
 
 std::optional<QString> textOf(const QJsonObject& input, const char* name)
 {

@@ -43,7 +43,7 @@ QString canonicalPath(const QString& path)
     return resolved;
 }
 
-QString dataHome()
+QString backlogDataHome()
 {
     const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
@@ -73,7 +73,7 @@ QString BacklogStore::defaultCopiesFolder()
 {
     QString root = qEnvironmentVariable("ORVANE_COPIES_DIR");
     if (root.isEmpty())
-        root = dataHome() + (AppChannel::isDevChannel() ? QStringLiteral("/Orvane-Dev") : QStringLiteral("/Orvane"));
+        root = backlogDataHome() + (AppChannel::isDevChannel() ? QStringLiteral("/Orvane-Dev") : QStringLiteral("/Orvane"));
     return QDir::cleanPath(root) + QStringLiteral("/copies");
 }
 

@@ -16,7 +16,7 @@ namespace orvane {
 
 namespace {
 
-QByteArray fileName(const QString& path)
+QByteArray writtenFileName(const QString& path)
 {
     return QFileInfo(path).fileName().toUtf8();
 }
@@ -109,11 +109,11 @@ bool CoalescedWrites::writeNow(const QString& path, Producer producer)
     if (!bytes)
         return false;
     if (heldBack(path)) {
-        qCCritical(lcLifecycle, "not saving %s: its unreadable contents could not be set aside", fileName(path).constData());
+        qCCritical(lcLifecycle, "not saving %s: its unreadable contents could not be set aside", writtenFileName(path).constData());
         return false;
     }
     if (const auto failure = writeAtomically(path, *bytes)) {
-        qCCritical(lcLifecycle, "could not save %s: %s", fileName(path).constData(), qUtf8Printable(*failure));
+        qCCritical(lcLifecycle, "could not save %s: %s", writtenFileName(path).constData(), qUtf8Printable(*failure));
         // Kept for the retry timer and the flush at quit, as a delayed write's bytes are,
         // so the caller's state is not lost because one attempt failed.
         if (folderExists(path))
@@ -168,21 +168,21 @@ void CoalescedWrites::perform(const Producer& producer, const QString& path, int
 {
     const std::optional<QByteArray> bytes = producer();
     if (!bytes) {
-        qCCritical(lcLifecycle, "could not encode %s", fileName(path).constData());
+        qCCritical(lcLifecycle, "could not encode %s", writtenFileName(path).constData());
         return;
     }
     if (heldBack(path)) {
-        qCCritical(lcLifecycle, "not saving %s: its unreadable contents could not be set aside", fileName(path).constData());
+        qCCritical(lcLifecycle, "not saving %s: its unreadable contents could not be set aside", writtenFileName(path).constData());
         return;
     }
     const auto failure = writeAtomically(path, *bytes);
     if (!failure)
         return;
     if (!folderExists(path)) {
-        qCCritical(lcLifecycle, "not saving %s: its folder is gone", fileName(path).constData());
+        qCCritical(lcLifecycle, "not saving %s: its folder is gone", writtenFileName(path).constData());
         return;
     }
-    qCCritical(lcLifecycle, "could not save %s: %s", fileName(path).constData(), qUtf8Printable(*failure));
+    qCCritical(lcLifecycle, "could not save %s: %s", writtenFileName(path).constData(), qUtf8Printable(*failure));
     // The retry writes these bytes again; the value is not encoded a second time.
     scheduleRetry([kept = *bytes]() -> std::optional<QByteArray> { return kept; }, path, attempt + 1);
 }

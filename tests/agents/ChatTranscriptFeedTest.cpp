@@ -20,7 +20,7 @@ using namespace transcript;
 using Feed = ChatTranscriptFeed;
 using Persist = ConversationStore::Persist;
 
-const QString kSession = QStringLiteral("sess-1");
+const QString kFeedSession = QStringLiteral("sess-1");
 
 // A chat with a session binding in a store on temporary files; the store's writer only
 // moves when the test lets its coalescing window close, and both clocks are the test's.
@@ -38,14 +38,14 @@ protected:
         chatID = store->createChat(productID).id;
         ChatSessionBinding binding;
         binding.projectPath = QStringLiteral("/app");
-        binding.claudeSessionID = kSession;
+        binding.claudeSessionID = kFeedSession;
         store->setSession(binding, chatID);
         path = dir + QStringLiteral("/sess-1.jsonl");
     }
 
     std::unique_ptr<Feed> makeFeed()
     {
-        return std::make_unique<Feed>(chatID, productID, kSession, path, *store, [this] { return clock; });
+        return std::make_unique<Feed>(chatID, productID, kFeedSession, path, *store, [this] { return clock; });
     }
 
     // One pump step, waited for.
@@ -63,7 +63,7 @@ protected:
             file.write(line.toUtf8() + '\n');
     }
 
-    [[nodiscard]] QUuid idOf(const QString& key) const { return Feed::entryID(chatID, kSession, key); }
+    [[nodiscard]] QUuid idOf(const QString& key) const { return Feed::entryID(chatID, kFeedSession, key); }
     [[nodiscard]] std::optional<ConversationEntry> entryOf(const QString& key) const { return store->entry(idOf(key)); }
     [[nodiscard]] ChatSessionBinding binding() const { return *store->chat(chatID)->session; }
 

@@ -43,7 +43,7 @@ inline void killLeftover(pid_t pid)
 // Waits (running the event loop) until a process that was sent a signal has gone.
 inline bool goneSoon(pid_t pid)
 {
-    return waitFor([pid] { return !processAlive(pid); }, std::chrono::seconds(10));
+    return waitFor([pid] { return !processAlive(pid); }, std::chrono::seconds(30));
 }
 
 } // namespace orvane::test

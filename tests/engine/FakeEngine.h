@@ -61,11 +61,12 @@ public:
     [[nodiscard]] QByteArray runSpecMode(int call = 0) const { return file(call, "mode").trimmed(); }
 
 private:
+    // The arguments file, counted by calls(), is renamed into place last: once it shows, the
+    // call's other records are whole.
     static constexpr const char* kScript = R"sh(#!/bin/bash
 root="$(cd "$(dirname "$0")/.." && pwd)"
 mkdir -p "$root/calls"
 n=$(ls "$root/calls" | grep -c '\.args$')
-printf '%s\0' "$(basename "$0")" "$@" >"$root/calls/$n.args"
 env -0 >"$root/calls/$n.env"
 prev=""
 for a in "$@"; do
@@ -75,6 +76,8 @@ for a in "$@"; do
   fi
   prev="$a"
 done
+printf '%s\0' "$(basename "$0")" "$@" >"$root/calls/$n.args.$$"
+mv -f "$root/calls/$n.args.$$" "$root/calls/$n.args"
 cat "$root/reply.out"
 cat "$root/reply.err" >&2
 exit "$(cat "$root/reply.code")"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QFile>
 #include <QString>
@@ -18,8 +19,10 @@ public:
         m_process.start(QStringLiteral("/bin/bash"),
                         {QStringLiteral("-c"), QStringLiteral("exec -a \"$0\" sleep 600"), commandLine});
         m_process.waitForStarted();
-        // Wait until bash has replaced itself, so /proc shows the final command line.
-        for (int i = 0; i < 500 && !cmdlineReady(); ++i)
+        // Wait until bash has replaced itself, so /proc shows the final command line (an
+        // overloaded machine may take seconds).
+        QDeadlineTimer deadline(std::chrono::seconds(30));
+        while (!cmdlineReady() && !deadline.hasExpired())
             ::usleep(2000);
     }
     ~FakeProcess()

@@ -13,14 +13,17 @@ QString engineFolder()
     return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Orvane/engine");
 }
 
-// Logs into ../log/<name>.*, answers from ../control/<name>.*.
+// Logs into ../log/<name>.*, answers from ../control/<name>.*. Each log file is written aside
+// and renamed into place, so a test that sees one never reads it half written; the arguments
+// come after the environment, and the run count last, so either tells the whole run is logged.
 const char* kBashProgram = R"bash(#!/bin/bash
 here="$(cd "$(dirname "$0")/.." && pwd)"
 name="$(basename "$0")"
+log="$here/log/$name"
 mkdir -p "$here/log"
-printf '%s\0' "$@" > "$here/log/$name.args"
-env | grep -E '^(PYTHON|SUPERVISOR_)' | sort > "$here/log/$name.env" || true
-echo x >> "$here/log/$name.runs"
+{ env | grep -E '^(PYTHON|SUPERVISOR_)' | sort || true; } > "$log.env.$$" && mv -f "$log.env.$$" "$log.env"
+printf '%s\0' "$@" > "$log.args.$$" && mv -f "$log.args.$$" "$log.args"
+echo x >> "$log.runs"
 [ -f "$here/control/$name.out" ] && cat "$here/control/$name.out"
 [ -f "$here/control/$name.err" ] && cat "$here/control/$name.err" >&2
 exit "$(cat "$here/control/$name.status" 2>/dev/null || echo 0)"
@@ -31,26 +34,27 @@ here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 name = os.path.basename(__file__)
 log = os.path.join(here, "log")
 os.makedirs(log, exist_ok=True)
+def put(suffix, data):
+    path = os.path.join(log, name + suffix)
+    aside = "%s.%d" % (path, os.getpid())
+    with open(aside, "wb") as f:
+        f.write(data)
+    os.replace(aside, path)
 args = sys.argv[1:]
-with open(os.path.join(log, name + ".args"), "wb") as f:
-    f.write(b"".join(a.encode("utf-8", "surrogateescape") + b"\0" for a in args))
-with open(os.path.join(log, name + ".env"), "w") as f:
-    f.write("".join(k + "=" + v + "\n" for k, v in sorted(os.environ.items()) if k.startswith(("PYTHON", "SUPERVISOR_"))))
-with open(os.path.join(log, name + ".runs"), "a") as f:
-    f.write("x\n")
+put(".env", "".join(k + "=" + v + "\n" for k, v in sorted(os.environ.items()) if k.startswith(("PYTHON", "SUPERVISOR_"))).encode("utf-8", "surrogateescape"))
 given = None
 if "--in" in args and args.index("--in") + 1 < len(args):
     given = args[args.index("--in") + 1]
 elif args and args[-1].endswith(".json"):
     given = args[-1]
 if given:
-    with open(os.path.join(log, name + ".input"), "wb") as f:
-        with open(given, "rb") as g:
-            f.write(g.read())
-    with open(os.path.join(log, name + ".mode"), "w") as f:
-        f.write(oct(stat.S_IMODE(os.stat(given).st_mode)))
-    with open(os.path.join(log, name + ".inpath"), "w") as f:
-        f.write(given)
+    with open(given, "rb") as g:
+        put(".input", g.read())
+    put(".mode", oct(stat.S_IMODE(os.stat(given).st_mode)).encode())
+    put(".inpath", given.encode("utf-8", "surrogateescape"))
+put(".args", b"".join(a.encode("utf-8", "surrogateescape") + b"\0" for a in args))
+with open(os.path.join(log, name + ".runs"), "a") as f:
+    f.write("x\n")
 def show(suffix, stream):
     p = os.path.join(here, "control", name + suffix)
     if os.path.exists(p):

@@ -20,10 +20,7 @@ namespace {
 using State = AutomationRun::State;
 using Result = AutomationRun::Result;
 
-QDateTime utc(const char* text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate).toUTC();
-}
+using test::utc;
 
 const QDateTime kBase = utc("2025-01-01T00:00:00Z");
 

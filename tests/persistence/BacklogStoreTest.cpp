@@ -17,10 +17,7 @@
 namespace orvane {
 namespace {
 
-QDateTime utc(const char* text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate).toUTC();
-}
+using test::utc;
 
 BacklogTask makeTask(const QString& title, const QDateTime& createdAt = utc("2025-03-01T09:00:00Z"))
 {

@@ -16,10 +16,10 @@ using namespace orvane;
 
 namespace {
 
-const QDateTime kBase(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC);
+const QDateTime kExplanationBase(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC);
 const QDateTime kNow(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);
 
-Explanation made(const QString& text, const QDateTime& at)
+Explanation madeExplanation(const QString& text, const QDateTime& at)
 {
     Explanation e;
     e.text = text;
@@ -59,7 +59,7 @@ protected:
         QJsonObject object;
         for (int n = 0; n < count; ++n) {
             object.insert(ExplanationStore::key(ExplainAnchor::task(idNumber(n)), ExplainProfile::Brief),
-                          made(QString::number(n), kBase.addSecs(60LL * n)).toJson());
+                          madeExplanation(QString::number(n), kExplanationBase.addSecs(60LL * n)).toJson());
         }
         test::writeFile(path, json::write(object).value());
     }
@@ -90,18 +90,18 @@ TEST_F(ExplanationStoreTest, StoresBothDepthsAndReplacesUnderOneKey)
     const QUuid entry = QUuid::createUuid();
     EXPECT_EQ(store->explanation(ExplainAnchor::turn(entry), ExplainProfile::Brief), std::nullopt);
 
-    store->store(made("brief", kBase), ExplainAnchor::turn(entry), ExplainProfile::Brief);
-    store->store(made("steps", kBase), ExplainAnchor::turn(entry), ExplainProfile::StepByStep);
-    store->store(made("task", kBase), ExplainAnchor::task(entry), ExplainProfile::Brief);
+    store->store(madeExplanation("brief", kExplanationBase), ExplainAnchor::turn(entry), ExplainProfile::Brief);
+    store->store(madeExplanation("steps", kExplanationBase), ExplainAnchor::turn(entry), ExplainProfile::StepByStep);
+    store->store(madeExplanation("task", kExplanationBase), ExplainAnchor::task(entry), ExplainProfile::Brief);
     EXPECT_EQ(store->byKey().size(), 3u);
-    store->store(made("brief again", kBase.addSecs(5)), ExplainAnchor::turn(entry), ExplainProfile::Brief);
+    store->store(madeExplanation("brief again", kExplanationBase.addSecs(5)), ExplainAnchor::turn(entry), ExplainProfile::Brief);
     EXPECT_EQ(store->byKey().size(), 3u);
     EXPECT_EQ(store->explanation(ExplainAnchor::turn(entry), ExplainProfile::Brief)->text, QStringLiteral("brief again"));
     EXPECT_EQ(store->explanation(ExplainAnchor::task(entry), ExplainProfile::Brief)->text, QStringLiteral("task"));
     EXPECT_EQ(changed.count(), 4);
 
     // Storing what is already there changes nothing and tells no one.
-    store->store(made("task", kBase), ExplainAnchor::task(entry), ExplainProfile::Brief);
+    store->store(madeExplanation("task", kExplanationBase), ExplainAnchor::task(entry), ExplainProfile::Brief);
     EXPECT_EQ(changed.count(), 4);
 
     // Written at once, readable, indented, with every member.
@@ -119,12 +119,12 @@ TEST_F(ExplanationStoreTest, PruneKeepsTheNewestAndBreaksTiesByKey)
 {
     ExplanationStore::Entries entries;
     for (int n = 0; n < 300; ++n)
-        entries.emplace(QStringLiteral("k%1").arg(n, 3, 10, QLatin1Char('0')), made("x", kBase.addSecs(n + 10)));
+        entries.emplace(QStringLiteral("k%1").arg(n, 3, 10, QLatin1Char('0')), madeExplanation("x", kExplanationBase.addSecs(n + 10)));
     EXPECT_EQ(ExplanationStore::prune(entries, 300), entries);
 
     // Two equally old candidates: the one whose key sorts last goes.
-    entries.emplace(QStringLiteral("old-a"), made("a", kBase));
-    entries.emplace(QStringLiteral("old-b"), made("b", kBase));
+    entries.emplace(QStringLiteral("old-a"), madeExplanation("a", kExplanationBase));
+    entries.emplace(QStringLiteral("old-b"), madeExplanation("b", kExplanationBase));
     const auto kept = ExplanationStore::prune(entries, 301);
     EXPECT_EQ(kept.size(), 301u);
     EXPECT_TRUE(kept.contains(QStringLiteral("old-a")));
@@ -136,7 +136,7 @@ TEST_F(ExplanationStoreTest, StoringTheThreeHundredAndFirstDropsTheOldest)
     writeMany(300);
     auto store = open();
     ASSERT_EQ(store->byKey().size(), 300u);
-    store->store(made("new", kNow), ExplainAnchor::turn(QUuid::createUuid()), ExplainProfile::Brief);
+    store->store(madeExplanation("new", kNow), ExplainAnchor::turn(QUuid::createUuid()), ExplainProfile::Brief);
     EXPECT_EQ(store->byKey().size(), 300u);
     EXPECT_EQ(store->explanation(ExplainAnchor::task(idNumber(0)), ExplainProfile::Brief), std::nullopt);
     EXPECT_TRUE(store->explanation(ExplainAnchor::task(idNumber(1)), ExplainProfile::Brief).has_value());
@@ -153,7 +153,7 @@ TEST_F(ExplanationStoreTest, AnOversizedFileLoadsPrunedAndIsRewrittenOnlyByTheNe
     EXPECT_TRUE(store->explanation(ExplainAnchor::task(idNumber(50)), ExplainProfile::Brief).has_value());
     EXPECT_EQ(test::readFile(path), before);
 
-    store->store(made("new", kNow), ExplainAnchor::task(idNumber(1000)), ExplainProfile::Brief);
+    store->store(madeExplanation("new", kNow), ExplainAnchor::task(idNumber(1000)), ExplainProfile::Brief);
     EXPECT_EQ(stored().size(), 300);
 }
 
@@ -174,13 +174,13 @@ TEST_F(ExplanationStoreTest, UnreadableEntriesAreKeptAsTheyWere)
     EXPECT_EQ(ok.languageName, QStringLiteral("English"));
     EXPECT_EQ(ok.at, kNow);
 
-    store->store(made("other", kNow), ExplainAnchor::task(QUuid::createUuid()), ExplainProfile::StepByStep);
+    store->store(madeExplanation("other", kNow), ExplainAnchor::task(QUuid::createUuid()), ExplainProfile::StepByStep);
     QJsonObject file = stored();
     EXPECT_EQ(file.size(), 3);
     EXPECT_EQ(file.value(damagedKey), json::parse(R"(["written","by","something","else"])").value());
 
     // A new explanation under the damaged key replaces it for good.
-    store->store(made("fresh", kNow), ExplainAnchor::turn(id), ExplainProfile::Brief);
+    store->store(madeExplanation("fresh", kNow), ExplainAnchor::turn(id), ExplainProfile::Brief);
     file = stored();
     EXPECT_EQ(file.value(damagedKey).toObject().value("text").toString(), QStringLiteral("fresh"));
     EXPECT_EQ(open()->unreadableCount(), 0);
@@ -195,7 +195,7 @@ TEST_F(ExplanationStoreTest, AnUnreadableFileIsSetAsideBeforeItIsWrittenOver)
         auto store = open();
         EXPECT_EQ(store->loadStatus(), LoadStatus::Corrupt);
         EXPECT_TRUE(store->byKey().empty());
-        store->store(made("new", kNow), ExplainAnchor::task(QUuid::createUuid()), ExplainProfile::Brief);
+        store->store(madeExplanation("new", kNow), ExplainAnchor::task(QUuid::createUuid()), ExplainProfile::Brief);
         EXPECT_EQ(stored().size(), 1);
         const QStringList aside = QDir(dir).entryList({QStringLiteral("explanations.json.corrupt-*")}, QDir::Files);
         ASSERT_EQ(aside.size(), 1);

@@ -42,10 +42,7 @@ struct Note {
 
 using Notes = std::vector<Note>;
 
-QDateTime utc(const char* text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate).toUTC();
-}
+using test::utc;
 
 const Notes kNotes = {{QStringLiteral("first"), utc("2025-03-01T10:00:00Z"), 1},
                       {QStringLiteral("second/with slash"), utc("2025-03-02T11:30:15Z"), 2}};

@@ -39,7 +39,7 @@ private:
     std::vector<std::pair<const char*, std::optional<QByteArray>>> m_saved;
 };
 
-int modeOf(const QString& path)
+int fileModeOf(const QString& path)
 {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
@@ -82,7 +82,7 @@ TEST(StateFolder, FollowsTheEnvironment)
         env.set("XDG_DATA_HOME", c.dataHome);
         EXPECT_EQ(Persistence::stateFolder(), c.expected);
         EXPECT_TRUE(QFileInfo(c.expected).isDir());
-        EXPECT_EQ(modeOf(c.expected), 0700);
+        EXPECT_EQ(fileModeOf(c.expected), 0700);
     }
 }
 
@@ -98,12 +98,12 @@ TEST(StateFolder, IsCreatedAgainAfterItWasDeleted)
 
     EXPECT_EQ(Persistence::stateFolder(), state);
     EXPECT_TRUE(QFileInfo(state).isDir());
-    EXPECT_EQ(modeOf(state), 0700);
+    EXPECT_EQ(fileModeOf(state), 0700);
 
     const QString attachments = Persistence::attachmentsFolder();
     EXPECT_EQ(attachments, state + QStringLiteral("/attachments"));
     EXPECT_TRUE(QFileInfo(attachments).isDir());
-    EXPECT_EQ(modeOf(attachments), 0700);
+    EXPECT_EQ(fileModeOf(attachments), 0700);
 }
 
 TEST(StateFolder, FailureToCreateItIsSilent)

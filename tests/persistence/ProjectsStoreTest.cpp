@@ -18,10 +18,7 @@
 namespace orvane {
 namespace {
 
-QDateTime utc(const char* text)
-{
-    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate).toUTC();
-}
+using test::utc;
 
 // Stands in for the engine's naming: one name per canonical folder.
 QString instanceNameOf(const QString& folder)

@@ -44,11 +44,11 @@ private:
 
 const QTimeZone kKyiv(QByteArrayLiteral("Europe/Kyiv"));
 // Monday 10 March 2025, 10:00 in Kyiv (UTC+2).
-const QDateTime kNow = QDateTime(QDate(2025, 3, 10), QTime(10, 0), kKyiv);
+const QDateTime kKyivNow = QDateTime(QDate(2025, 3, 10), QTime(10, 0), kKyiv);
 
 std::unique_ptr<TimeWords> wordsFor(const char* locale)
 {
-    return std::make_unique<TimeWords>(QLocale(QString::fromLatin1(locale)), kKyiv, [] { return kNow; });
+    return std::make_unique<TimeWords>(QLocale(QString::fromLatin1(locale)), kKyiv, [] { return kKyivNow; });
 }
 
 QDateTime kyiv(int y, int m, int d, int h, int min)
@@ -122,14 +122,14 @@ TEST(TimeWords, TimeUntilChoosesUnitsBySize)
         {3 * 86'400 + 5 * 3'600 + 59 * 60, u"3d 5h", u"3д 5 год.", u"3 д. 5 ч"},
     };
     for (const Case& c : cases) {
-        const QDateTime moment = kNow.addSecs(c.ahead);
-        EXPECT_EQ(TimeWords::timeUntil(moment, kNow, QLocale(QStringLiteral("en_GB"))), s(c.en)) << c.ahead;
-        EXPECT_EQ(TimeWords::timeUntil(moment, kNow, QLocale(QStringLiteral("uk_UA"))), s(c.uk)) << c.ahead;
-        EXPECT_EQ(TimeWords::timeUntil(moment, kNow, QLocale(QStringLiteral("ru_RU"))), s(c.ru)) << c.ahead;
+        const QDateTime moment = kKyivNow.addSecs(c.ahead);
+        EXPECT_EQ(TimeWords::timeUntil(moment, kKyivNow, QLocale(QStringLiteral("en_GB"))), s(c.en)) << c.ahead;
+        EXPECT_EQ(TimeWords::timeUntil(moment, kKyivNow, QLocale(QStringLiteral("uk_UA"))), s(c.uk)) << c.ahead;
+        EXPECT_EQ(TimeWords::timeUntil(moment, kKyivNow, QLocale(QStringLiteral("ru_RU"))), s(c.ru)) << c.ahead;
     }
-    EXPECT_EQ(TimeWords::timeUntil(std::nullopt, kNow, QLocale(QStringLiteral("en_GB"))), std::nullopt);
-    EXPECT_EQ(TimeWords::timeUntil(kNow, kNow, QLocale(QStringLiteral("en_GB"))), QStringLiteral("now"));
-    EXPECT_EQ(TimeWords::timeUntil(kNow.addSecs(-90), kNow, QLocale(QStringLiteral("en_GB"))), QStringLiteral("now"));
+    EXPECT_EQ(TimeWords::timeUntil(std::nullopt, kKyivNow, QLocale(QStringLiteral("en_GB"))), std::nullopt);
+    EXPECT_EQ(TimeWords::timeUntil(kKyivNow, kKyivNow, QLocale(QStringLiteral("en_GB"))), QStringLiteral("now"));
+    EXPECT_EQ(TimeWords::timeUntil(kKyivNow.addSecs(-90), kKyivNow, QLocale(QStringLiteral("en_GB"))), QStringLiteral("now"));
 }
 
 TEST(TimeWords, DayLabels)
@@ -141,7 +141,7 @@ TEST(TimeWords, DayLabels)
         const char16_t* ru;
     };
     const Case cases[] = {
-        {kNow.addSecs(-5 * 60), u"Today", u"Сьогодні", u"Сегодня"},
+        {kKyivNow.addSecs(-5 * 60), u"Today", u"Сьогодні", u"Сегодня"},
         // 00:30 in Kyiv is still the evening before in UTC: the day is the local one.
         {kyiv(2025, 3, 10, 0, 30), u"Today", u"Сьогодні", u"Сегодня"},
         {kyiv(2025, 3, 9, 23, 59), u"Yesterday", u"Учора", u"Вчера"},
@@ -197,21 +197,21 @@ TEST(TimeWords, ResetsIn)
 {
     const auto en = wordsFor("en_GB");
     EXPECT_EQ(en->resetsIn(std::nullopt), std::nullopt);
-    EXPECT_EQ(en->resetsIn(kNow), s(u"resetting\u2026"));
-    EXPECT_EQ(en->resetsIn(kNow.addSecs(-1)), s(u"resetting\u2026"));
-    EXPECT_EQ(en->resetsIn(kNow.addSecs(2 * 3'600 + 10 * 60)), QStringLiteral("resets in 2h 10m"));
-    EXPECT_EQ(en->resetsIn(kNow.addSecs(30)), QStringLiteral("resets in 30s"));
+    EXPECT_EQ(en->resetsIn(kKyivNow), s(u"resetting\u2026"));
+    EXPECT_EQ(en->resetsIn(kKyivNow.addSecs(-1)), s(u"resetting\u2026"));
+    EXPECT_EQ(en->resetsIn(kKyivNow.addSecs(2 * 3'600 + 10 * 60)), QStringLiteral("resets in 2h 10m"));
+    EXPECT_EQ(en->resetsIn(kKyivNow.addSecs(30)), QStringLiteral("resets in 30s"));
     {
         InterfaceLanguage language(QStringLiteral("uk"));
         const auto uk = wordsFor("uk_UA");
-        EXPECT_EQ(uk->resetsIn(kNow.addSecs(2 * 3'600 + 10 * 60)), s(u"оновиться через 2 год. 10х"));
-        EXPECT_EQ(uk->resetsIn(kNow), s(u"оновлюється…"));
+        EXPECT_EQ(uk->resetsIn(kKyivNow.addSecs(2 * 3'600 + 10 * 60)), s(u"оновиться через 2 год. 10х"));
+        EXPECT_EQ(uk->resetsIn(kKyivNow), s(u"оновлюється…"));
     }
     {
         InterfaceLanguage language(QStringLiteral("ru"));
         const auto ru = wordsFor("ru_RU");
-        EXPECT_EQ(ru->resetsIn(kNow.addSecs(45 * 60)), s(u"обновится через 45 мин"));
-        EXPECT_EQ(ru->resetsIn(kNow.addSecs(-60)), s(u"обновляется…"));
+        EXPECT_EQ(ru->resetsIn(kKyivNow.addSecs(45 * 60)), s(u"обновится через 45 мин"));
+        EXPECT_EQ(ru->resetsIn(kKyivNow.addSecs(-60)), s(u"обновляется…"));
     }
 }
 
@@ -234,8 +234,8 @@ TEST(TimeWords, RelativeMoments)
     const auto en = wordsFor("en_US");
     const auto uk = wordsFor("uk_UA");
     for (const Case& c : cases) {
-        EXPECT_EQ(en->relative(kNow.addSecs(c.offset), kNow), s(c.en)) << c.offset;
-        EXPECT_EQ(uk->relative(kNow.addSecs(c.offset), kNow), s(c.uk)) << c.offset;
+        EXPECT_EQ(en->relative(kKyivNow.addSecs(c.offset), kKyivNow), s(c.en)) << c.offset;
+        EXPECT_EQ(uk->relative(kKyivNow.addSecs(c.offset), kKyivNow), s(c.uk)) << c.offset;
     }
 }
 
@@ -243,9 +243,9 @@ TEST(TimeWords, UntranslatedKeysReadInEnglish)
 {
     // No table installed: every text is its own key, whatever the formatting locale.
     const auto uk = wordsFor("uk_UA");
-    EXPECT_EQ(uk->dayLabel(kNow), QStringLiteral("Today"));
-    EXPECT_EQ(uk->dayLabel(kNow.addDays(-1)), QStringLiteral("Yesterday"));
-    EXPECT_EQ(TimeWords::timeUntil(kNow, kNow, QLocale(QStringLiteral("uk_UA"))), QStringLiteral("now"));
+    EXPECT_EQ(uk->dayLabel(kKyivNow), QStringLiteral("Today"));
+    EXPECT_EQ(uk->dayLabel(kKyivNow.addDays(-1)), QStringLiteral("Yesterday"));
+    EXPECT_EQ(TimeWords::timeUntil(kKyivNow, kKyivNow, QLocale(QStringLiteral("uk_UA"))), QStringLiteral("now"));
     EXPECT_EQ(TimeWords::localized("A text nobody translated"), QStringLiteral("A text nobody translated"));
 }
 
@@ -268,13 +268,13 @@ TEST(TimeWords, SharedFormattersFromManyThreads)
 {
     const TimeWords& words = TimeWords::shared();
     const QString expectedDuration = words.duration(3'900);
-    const QString expectedDay = words.dayMonthYear(kNow);
+    const QString expectedDay = words.dayMonthYear(kKyivNow);
     std::vector<std::unique_ptr<QThread>> threads;
     std::atomic<int> mismatches{0};
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back(QThread::create([&] {
             for (int i = 0; i < 300; ++i) {
-                if (words.duration(3'900) != expectedDuration || words.dayMonthYear(kNow) != expectedDay)
+                if (words.duration(3'900) != expectedDuration || words.dayMonthYear(kKyivNow) != expectedDay)
                     ++mismatches;
             }
         }));

@@ -16,7 +16,7 @@ using namespace orvane;
 
 namespace {
 
-QString s(const char16_t* text)
+QString traceText(const char16_t* text)
 {
     return QString::fromUtf16(text);
 }
@@ -45,7 +45,7 @@ TEST(Trace, LineFormat)
         {{{"detail", QStringLiteral("say \"hi\" \\ now\r\nnext\tcol\x01\x1f")}},
          R"({"detail":"say \"hi\" \\ now\r\nnext\tcol\u0001\u001f"})" "\n"},
         // Other characters go as they are, in UTF-8, the slash included.
-        {{{"project", s(u"проєкт/é ✓")}}, QStringLiteral("{\"project\":\"%1\"}\n").arg(s(u"проєкт/é ✓")).toUtf8()},
+        {{{"project", traceText(u"проєкт/é ✓")}}, QStringLiteral("{\"project\":\"%1\"}\n").arg(traceText(u"проєкт/é ✓")).toUtf8()},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Trace::format(c.fields), c.line);
@@ -154,9 +154,9 @@ TEST(Trace, LogCommandFailure)
     QString flags;
     QString flagsCut;
     for (int i = 0; i < 400; ++i) {
-        flags += s(u"\U0001F1FA\U0001F1E6");
+        flags += traceText(u"\U0001F1FA\U0001F1E6");
         if (i < 300)
-            flagsCut += s(u"\U0001F1FA\U0001F1E6");
+            flagsCut += traceText(u"\U0001F1FA\U0001F1E6");
     }
     const Case cases[] = {
         {"verify.sh", 2, "\n\nfirst problem\nsecond", "verify.sh failed (exit 2): first problem"},

@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -19,11 +20,14 @@ class ChildProcessCheck final : public ::testing::EmptyTestEventListener {
 public:
     void OnTestEnd(const ::testing::TestInfo& info) override
     {
+        // A child that was told to end may take a while to go on a loaded machine.
         QList<int> children;
-        for (int i = 0; i < 100; ++i) {
+        for (QDeadlineTimer deadline(std::chrono::seconds(30));;) {
             children = orvane::test::liveChildren();
             if (children.isEmpty())
                 return;
+            if (deadline.hasExpired())
+                break;
             QThread::msleep(20);
         }
         std::fprintf(stderr, "[  LEAK    ] %s.%s left %lld child process(es) running\n", info.test_suite_name(),

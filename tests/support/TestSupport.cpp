@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "model/common/Json.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -12,7 +13,28 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 namespace orvane::test {
+
+QDateTime utc(const char* text)
+{
+    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate).toUTC();
+}
+
+QJsonValue parsed(const QByteArray& text)
+{
+    auto v = json::parse(text);
+    EXPECT_TRUE(v.has_value()) << text.constData();
+    return v.value_or(QJsonValue());
+}
+
+QStringList keysOf(const QJsonObject& object)
+{
+    QStringList keys = object.keys();
+    keys.sort();
+    return keys;
+}
 
 QString tempRoot()
 {
@@ -94,6 +116,14 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
         QThread::msleep(2);
     }
     return true;
+}
+
+bool waitFor(const char* what, const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    if (waitFor(condition, timeout))
+        return true;
+    ADD_FAILURE() << "timed out after " << timeout.count() << " ms waiting for " << what;
+    return false;
 }
 
 QList<int> liveChildren()

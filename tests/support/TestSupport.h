@@ -1,13 +1,28 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <chrono>
 #include <functional>
 
 namespace orvane::test {
+
+// Text from a literal.
+[[nodiscard]] inline QString u(const char* text) { return QString::fromUtf8(text); }
+// A date from ISO 8601 text, in UTC.
+[[nodiscard]] QDateTime utc(const char* text);
+// The JSON value of a text the test wrote; a text that is not JSON fails the test.
+[[nodiscard]] QJsonValue parsed(const QByteArray& text);
+// An object's keys, sorted.
+[[nodiscard]] QStringList keysOf(const QJsonObject& object);
+// The fixed "now" of tests that need one: 2025-03-01T10:00:00Z.
+inline const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1'740'823'200, QTimeZone::utc());
 
 // The temporary home of this test process (HOME, state folders and XDG folders live in it).
 [[nodiscard]] QString tempRoot();
@@ -26,8 +41,13 @@ void writeFile(const QString& path, const QByteArray& bytes);
 // table's own name when it cannot be loaded.
 [[nodiscard]] QStringList untranslatedKeys(const QString& table, const QStringList& keys);
 
-// Runs the event loop until the condition holds or the time runs out.
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// Runs the event loop until the condition holds or the time runs out. The deadline is generous
+// (an overloaded machine may take seconds to start a process); it costs nothing when the
+// condition comes true.
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+// The same, and a time-out fails the test naming what it waited for.
+bool waitFor(const char* what, const std::function<bool()>& condition,
+             std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 // Process ids of live (not zombie) children of this process.
 [[nodiscard]] QList<int> liveChildren();

@@ -12,7 +12,7 @@ namespace orvane {
 
 namespace {
 
-QString dashWhenEmpty(const std::optional<QString>& value)
+QString reportDashWhenEmpty(const std::optional<QString>& value)
 {
     return value && !value->isEmpty() ? *value : QStringLiteral("-");
 }
@@ -45,9 +45,9 @@ RunRequest ChatReportTurn::deliveryRequest(const QString& script, const ChatRepo
     run.script = QStringLiteral("bash \"$1\" --mode \"$7\" --message-id \"$8\" --pipeline \"$9\" \"$2\" \"$3\" \"$4\" \"$5\" \"$6\" 2>&1");
     run.args = {script,
                 arguments.projectPath,
-                dashWhenEmpty(arguments.claudeSessionID),
-                dashWhenEmpty(arguments.branch),
-                dashWhenEmpty(arguments.runID),
+                reportDashWhenEmpty(arguments.claudeSessionID),
+                reportDashWhenEmpty(arguments.branch),
+                reportDashWhenEmpty(arguments.runID),
                 request.relayMessage,
                 QStringLiteral("conversation"),
                 json::uuidText(request.id),

@@ -41,7 +41,7 @@ bool mirrorCopyRunsInto(const QString& target)
     return !ProcessTable::rsyncProcesses(target, ProcessTable::entries()).isEmpty();
 }
 
-EngineInstaller::Outcome refusal(const QString& log, std::optional<QString> installedAt = std::nullopt)
+EngineInstaller::Outcome installRefusal(const QString& log, std::optional<QString> installedAt = std::nullopt)
 {
     return EngineInstaller::Outcome{.ok = false, .log = log, .installedAt = std::move(installedAt)};
 }
@@ -181,14 +181,14 @@ void EngineInstaller::releaseClaim(int descriptor)
 EngineInstaller::Outcome EngineInstaller::installNow(const Locations& locations)
 {
     if (!locations.resourceEngine)
-        return refusal(uiText("This build carries no engine — nothing to install."));
+        return installRefusal(uiText("This build carries no engine — nothing to install."));
     const QString source = *locations.resourceEngine;
     const QString target = locations.installedFolder();
 
     const bool toolMissing = locations.toolMissing ? locations.toolMissing(QStringLiteral("python3"))
                                                    : DeveloperTools::commandNeedsCommandLineToolsNow(QStringLiteral("python3"));
     if (toolMissing) {
-        Outcome outcome = refusal(uiText("The engine needs python3 and git, and this system does not have them yet. Install them "
+        Outcome outcome = installRefusal(uiText("The engine needs python3 and git, and this system does not have them yet. Install them "
                                          "(for example: sudo apt install python3 git), then install the engine again."));
         outcome.needsCommandLineTools = true;
         return outcome;
@@ -196,23 +196,23 @@ EngineInstaller::Outcome EngineInstaller::installNow(const Locations& locations)
 
     const QString busy = uiText("Another installation is already running.");
     if (mirrorCopyRunsInto(target))
-        return refusal(busy);
+        return installRefusal(busy);
     const Claim claim(takeClaim(target));
     if (!claim.held())
-        return refusal(busy);
+        return installRefusal(busy);
     if (mirrorCopyRunsInto(target))
-        return refusal(busy);
+        return installRefusal(busy);
 
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(target).toStdString()).parent_path(), error);
     if (error)
-        return refusal(QString::fromStdString(error.message()));
+        return installRefusal(QString::fromStdString(error.message()));
 
     // Deleted before the copy and written last: a copy cut short reads as stale.
     const QByteArray versionFile = QFile::encodeName(target + QStringLiteral("/.engine-version"));
     struct stat info {};
     if (::lstat(versionFile.constData(), &info) == 0 && ::unlink(versionFile.constData()) != 0)
-        return refusal(uiText("The engine's version file could not be replaced, so nothing was copied."));
+        return installRefusal(uiText("The engine's version file could not be replaced, so nothing was copied."));
 
     const CommandResult copy = ProcessRunner::runAndWait(RunRequest{
         .script = QStringLiteral("/usr/bin/rsync -a --delete --exclude 'supervisor/memory' --exclude 'supervisor/lessons' "
@@ -221,10 +221,10 @@ EngineInstaller::Outcome EngineInstaller::installNow(const Locations& locations)
         .timeout = 120,
     });
     if (copy.exitCode != 0)
-        return refusal(copy.stdout + copy.stderr);
+        return installRefusal(copy.stdout + copy.stderr);
 
     if (!QFileInfo::exists(target + QStringLiteral("/install.sh")))
-        return refusal(uiText("The engine was copied but carries no installer."), target);
+        return installRefusal(uiText("The engine was copied but carries no installer."), target);
 
     const CommandResult installer = ProcessRunner::runAndWait(RunRequest{
         .script = QStringLiteral("cd \"$1\" && /bin/bash ./install.sh 2>&1"),
@@ -233,7 +233,7 @@ EngineInstaller::Outcome EngineInstaller::installNow(const Locations& locations)
     });
     const QString log = ProcessRunner::trimTrailingNewlines(installer.stdout + installer.stderr);
     if (installer.exitCode != 0)
-        return refusal(log, target);
+        return installRefusal(log, target);
 
     QFile shipped(source + QStringLiteral("/.engine-version"));
     if (!shipped.open(QIODevice::ReadOnly))
@@ -242,7 +242,7 @@ EngineInstaller::Outcome EngineInstaller::installNow(const Locations& locations)
 
     QSaveFile written(target + QStringLiteral("/.engine-version"));
     if (!written.open(QIODevice::WriteOnly) || written.write(version) != version.size() || !written.commit())
-        return refusal(uiText("The engine was installed, but its version could not be written down."), target);
+        return installRefusal(uiText("The engine was installed, but its version could not be written down."), target);
     return Outcome{.ok = true, .log = log, .installedAt = target};
 }
 

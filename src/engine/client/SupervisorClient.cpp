@@ -34,7 +34,7 @@ QString hashOf(const QString& path)
     return QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
 }
 
-bool isLineBreak(QChar c)
+bool isClientLineBreak(QChar c)
 {
     switch (c.unicode()) {
     case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0085: case 0x2028: case 0x2029:
@@ -49,7 +49,7 @@ QStringList linesAtEveryBreak(const QString& output)
     QStringList lines;
     QString current;
     for (const QChar c : output) {
-        if (isLineBreak(c)) {
+        if (isClientLineBreak(c)) {
             if (!current.isEmpty())
                 lines.append(current);
             current.clear();

@@ -45,7 +45,7 @@ RunRequest request(const QString& script, QStringList args = {})
     return RunRequest{.script = script, .args = std::move(args), .timeout = WorkerSessions::kTimeout};
 }
 
-bool exists(const QString& path)
+bool pathExists(const QString& path)
 {
     return QFileInfo::exists(path);
 }
@@ -130,9 +130,9 @@ QStringList WorkerSessions::orphanSessions(const QString& paneListing, const QSt
         if (!session.startsWith(kSessionPrefix) || seen.contains(session))
             continue;
         // Linux reports the folder of a process whose folder was deleted with this suffix.
-        if (folder.endsWith(kDeletedSuffix) && !exists(folder))
+        if (folder.endsWith(kDeletedSuffix) && !pathExists(folder))
             folder.chop(kDeletedSuffix.size());
-        else if (exists(folder))
+        else if (pathExists(folder))
             continue;
         if (folder.isEmpty() || !FilePaths::isInside(FilePaths::resolvedExisting(folder), temp, FilePaths::FolderItself::Outside))
             continue;

@@ -23,7 +23,7 @@ namespace orvane::enginefiles {
 
 namespace {
 
-QString key(const char* name) { return QString::fromLatin1(name); }
+using json::key;
 
 // Reads a file of /proc, whose size the kernel reports as 0, to its end.
 std::optional<QByteArray> readProcFile(const QByteArray& path)

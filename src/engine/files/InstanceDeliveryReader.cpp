@@ -14,7 +14,7 @@ namespace orvane {
 
 namespace {
 
-QString key(const char* name) { return QString::fromLatin1(name); }
+using json::key;
 
 bool exists(const QString& path)
 {

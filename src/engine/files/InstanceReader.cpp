@@ -1,4 +1,5 @@
 #include "engine/files/InstanceReader.h"
+#include "model/common/Json.h"
 
 #include "engine/files/CodexDecisionQuestion.h"
 #include "engine/files/CodexReviewReader.h"
@@ -20,7 +21,7 @@ namespace {
 
 using namespace enginefiles;
 
-QString key(const char* name) { return QString::fromLatin1(name); }
+using json::key;
 
 // A count the engine wrote as a number, cut toward zero; a value that is not finite or lies
 // beyond the integer range gives no count rather than a made-up one.

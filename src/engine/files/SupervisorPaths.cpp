@@ -15,7 +15,7 @@ namespace orvane {
 
 namespace {
 
-bool holdsVerifyScript(const QString& folder)
+bool hasVerifyScript(const QString& folder)
 {
     return QFileInfo::exists(folder + QStringLiteral("/bin/verify.sh"));
 }
@@ -76,7 +76,7 @@ std::optional<QString> SupervisorPaths::engineRoot(const EngineHome& home)
     if (auto dev = developmentEngine(home.devChannel, home.home))
         return dev;
     const QString installed = home.installedEngine();
-    if (holdsVerifyScript(installed))
+    if (hasVerifyScript(installed))
         return installed;
 
     const QString link = home.commandLink();
@@ -100,7 +100,7 @@ std::optional<QString> SupervisorPaths::engineRoot(const EngineHome& home)
     QString candidate = parts.join(QLatin1Char('/'));
     if (candidate.isEmpty())
         candidate = QStringLiteral("/");
-    if (holdsVerifyScript(candidate))
+    if (hasVerifyScript(candidate))
         return candidate;
     return std::nullopt;
 }
@@ -110,7 +110,7 @@ std::optional<QString> SupervisorPaths::developmentEngine(bool devChannel, const
     if (!devChannel)
         return std::nullopt;
     const QString checkout = home + QStringLiteral("/Developer/MyProjects/Corvathane/engine");
-    if (holdsVerifyScript(checkout))
+    if (hasVerifyScript(checkout))
         return checkout;
     return std::nullopt;
 }

@@ -180,7 +180,7 @@ QList<QByteArray> environmentFor(const RunRequest& request, const QString& login
     return entries;
 }
 
-int millisecondsUntil(Clock::time_point when, Clock::time_point now)
+int runnerMillisecondsUntil(Clock::time_point when, Clock::time_point now)
 {
     if (when <= now)
         return 0;
@@ -312,7 +312,7 @@ CommandResult execute(const RunRequest& request, const ChunkSink& chunkSink, Run
         } else {
             next = *drainUntil;
         }
-        int waitMs = next == Clock::time_point::max() ? -1 : millisecondsUntil(next, now);
+        int waitMs = next == Clock::time_point::max() ? -1 : runnerMillisecondsUntil(next, now);
         if (!exitCode && child.exitNotifier() < 0)
             waitMs = waitMs < 0 ? 20 : std::min(waitMs, 20);
         if (control.wakeFd() < 0)

@@ -13,7 +13,7 @@ namespace {
 
 // Starts the job and waits for it. On time-out the job is left to finish on its own (it
 // deletes itself), and its late answer reaches nothing: the receiver is gone by then.
-bool runJob(QKeychain::Job* job, std::chrono::milliseconds timeout)
+bool runKeychainJob(QKeychain::Job* job, std::chrono::milliseconds timeout)
 {
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
@@ -50,7 +50,7 @@ std::expected<QByteArray, SecretStore::Failure> KeychainSecretStore::read(const 
         if (error == QKeychain::NoError)
             data = static_cast<QKeychain::ReadPasswordJob*>(done)->binaryData();
     });
-    if (!runJob(job, m_timeout)) {
+    if (!runKeychainJob(job, m_timeout)) {
         // The job outlives this call; its answer must not write into this frame.
         QObject::disconnect(job, &QKeychain::Job::finished, job, nullptr);
         qCWarning(lcEngine, "keychain read of %s timed out", qPrintable(service));
@@ -75,7 +75,7 @@ bool KeychainSecretStore::write(const QString& service, const QString& account, 
         error = done->error();
         message = done->errorString();
     });
-    if (!runJob(job, m_timeout)) {
+    if (!runKeychainJob(job, m_timeout)) {
         QObject::disconnect(job, &QKeychain::Job::finished, job, nullptr);
         qCWarning(lcEngine, "keychain write of %s timed out", qPrintable(service));
         return false;

@@ -8,7 +8,7 @@ namespace orvane {
 
 namespace {
 
-QString key(const char* name) { return QString::fromLatin1(name); }
+using json::key;
 
 // The text split into user-perceived characters.
 QStringList graphemes(const QString& text)

@@ -6,7 +6,7 @@ namespace orvane {
 
 namespace {
 
-QString key(const char* name) { return QString::fromLatin1(name); }
+using json::key;
 
 // A whole number as the platform reads one: an optional sign, then ASCII digits, nothing
 // else, and no overflow.

@@ -3,7 +3,7 @@
 namespace orvane {
 
 namespace {
-QString key(const char* name) { return QString::fromLatin1(name); }
+using json::key;
 } // namespace
 
 void ConversationBlock::upsert(std::vector<ConversationBlock>& blocks, ConversationBlock block)

@@ -10,7 +10,7 @@ namespace orvane {
 
 namespace {
 
-QString key(const char* name) { return QString::fromLatin1(name); }
+using json::key;
 
 std::optional<QString> nonEmptyString(const QJsonObject& object, const char* name)
 {

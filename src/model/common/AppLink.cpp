@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::array<const char*, 6> kCaseNames{"task", "review", "report", "decisions", "agents", "confirmProposal"};
 
-QString key(const char* name) { return QString::fromLatin1(name); }
+using json::key;
 
 json::DecodeError failure(const QString& where, const char* message)
 {

@@ -34,6 +34,10 @@ struct WriteOptions {
 // Parses any JSON value, including a bare scalar at the top level.
 [[nodiscard]] std::expected<QJsonValue, QString> parse(const QByteArray& text);
 
+// An object key from a literal; a field that is missing or null.
+[[nodiscard]] inline QString key(const char* name) { return QString::fromLatin1(name); }
+[[nodiscard]] inline bool absent(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
+
 // ---- scalar forms --------------------------------------------------------------------
 
 // UUID text in upper case without braces.

@@ -11,7 +11,7 @@ using json::ObjectReader;
 
 namespace {
 
-const QString kId = QStringLiteral("id");
+const QString kDocumentId = QStringLiteral("id");
 const QString kMax = QStringLiteral("max");
 
 // Every key of the object that the record does not name.
@@ -28,7 +28,7 @@ QJsonObject collectExtra(const QJsonObject& object, std::initializer_list<QLatin
     return extra;
 }
 
-bool absent(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
+using json::absent;
 
 // A list of records: missing or null is empty; anything but an array, or one element that
 // does not read, fails.
@@ -186,7 +186,7 @@ std::expected<PipelineNode, DecodeError> PipelineNode::fromJson(const QJsonValue
 {
     ObjectReader r(value);
     PipelineNode n;
-    n.id = r.required<QString>(kId);
+    n.id = r.required<QString>(kDocumentId);
     n.module = r.required<QString>(QStringLiteral("module"));
     n.title = r.optional<QString>(QStringLiteral("title"));
     n.prompt = r.optional<QString>(QStringLiteral("prompt"));
@@ -204,7 +204,7 @@ QJsonObject PipelineNode::toJson() const
 {
     // Known keys win over extra entries of the same name.
     QJsonObject o = extra;
-    o.insert(kId, id);
+    o.insert(kDocumentId, id);
     o.insert(QStringLiteral("module"), module);
     if (title)
         o.insert(QStringLiteral("title"), *title);
@@ -234,7 +234,7 @@ std::expected<PipelineDocument, DecodeError> PipelineDocument::fromJson(const QJ
 {
     ObjectReader r(value);
     PipelineDocument d;
-    d.id = r.required<QString>(kId);
+    d.id = r.required<QString>(kDocumentId);
     d.schema = r.lenient<QString>(QStringLiteral("schema"), QString::fromLatin1(kSchema));
     d.name = r.lenient<QString>(QStringLiteral("name"), d.id);
     d.description = r.lenient<QString>(QStringLiteral("description"));
@@ -261,7 +261,7 @@ QJsonObject PipelineDocument::toJson() const
 {
     QJsonObject o = extra;
     o.insert(QStringLiteral("schema"), schema);
-    o.insert(kId, id);
+    o.insert(kDocumentId, id);
     o.insert(QStringLiteral("name"), name);
     o.insert(QStringLiteral("description"), description);
     if (version)

@@ -8,7 +8,7 @@ using json::ObjectReader;
 
 namespace {
 
-bool absent(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
+using json::absent;
 
 // An object whose every member reads as T; one member that does not fails the whole map.
 template <class T>

@@ -8,7 +8,7 @@ using json::ObjectReader;
 
 namespace {
 
-bool absent(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
+using json::absent;
 
 std::optional<std::vector<std::optional<QString>>> readSteps(ObjectReader& r)
 {
@@ -34,7 +34,7 @@ std::optional<std::vector<std::optional<QString>>> readSteps(ObjectReader& r)
     return steps;
 }
 
-std::optional<PipelineDocument::Translations> readTranslations(ObjectReader& r)
+std::optional<PipelineDocument::Translations> readSummaryTranslations(ObjectReader& r)
 {
     const QString key = QStringLiteral("i18n");
     const QJsonValue v = r.object().value(key);
@@ -89,7 +89,7 @@ std::expected<PipelineSummary, json::DecodeError> PipelineSummary::fromJson(cons
     s.updated = r.optional<double>(QStringLiteral("updated"));
     s.broken = r.optional<QString>(QStringLiteral("broken"));
     s.hidden = r.optional<bool>(QStringLiteral("hidden"));
-    s.i18n = readTranslations(r);
+    s.i18n = readSummaryTranslations(r);
     return r.finish(std::move(s));
 }
 

@@ -13,9 +13,9 @@ namespace orvane {
 
 namespace {
 
-constexpr qint64 kReferenceEpochOffset = 978307200; // 2001-01-01T00:00:00Z in Unix seconds
+constexpr qint64 kSettingsReferenceEpoch = 978307200; // 2001-01-01T00:00:00Z in Unix seconds
 
-QString key(const char* name) { return QString::fromLatin1(name); }
+using json::key;
 
 // Settings dates are seconds (with fraction) since 2001; out-of-range or non-finite values
 // are unreadable rather than undefined.
@@ -24,7 +24,7 @@ std::optional<QDateTime> referenceDate(const QJsonValue& v)
     const auto seconds = json::decode<double>(v);
     if (!seconds)
         return std::nullopt;
-    return json::dateFromEpochSeconds(*seconds + static_cast<double>(kReferenceEpochOffset));
+    return json::dateFromEpochSeconds(*seconds + static_cast<double>(kSettingsReferenceEpoch));
 }
 
 // A consent to send something off the machine: a value that is there but cannot be read

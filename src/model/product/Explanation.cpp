@@ -3,7 +3,7 @@
 namespace orvane {
 
 namespace {
-QString key(const char* name) { return QString::fromLatin1(name); }
+using json::key;
 } // namespace
 
 std::expected<Explanation, json::DecodeError> Explanation::fromJson(const QJsonValue& value, const QDateTime& now)

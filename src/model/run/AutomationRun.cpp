@@ -4,10 +4,10 @@ namespace orvane {
 
 namespace {
 
-const QString kId = QStringLiteral("id");
+const QString kRunId = QStringLiteral("id");
 const QString kAutomationID = QStringLiteral("automationID");
 const QString kOccurrence = QStringLiteral("occurrence");
-const QString kCreatedAt = QStringLiteral("createdAt");
+const QString kRunCreatedAt = QStringLiteral("createdAt");
 const QString kStartedAt = QStringLiteral("startedAt");
 const QString kFinishedAt = QStringLiteral("finishedAt");
 const QString kState = QStringLiteral("state");
@@ -53,12 +53,12 @@ std::expected<AutomationRun, json::DecodeError> AutomationRun::fromJson(const QJ
 {
     json::ObjectReader r(value);
     AutomationRun run;
-    run.id = r.required<QUuid>(kId);
+    run.id = r.required<QUuid>(kRunId);
     run.automationID = r.required<QUuid>(kAutomationID);
     if (!r.ok())
         return std::unexpected(r.error());
     run.occurrence = r.lenient<QString>(kOccurrence, json::uuidText(run.id));
-    run.createdAt = r.lenient<QDateTime>(kCreatedAt, now);
+    run.createdAt = r.lenient<QDateTime>(kRunCreatedAt, now);
     run.startedAt = r.lenientOptional<QDateTime>(kStartedAt);
     run.finishedAt = r.lenientOptional<QDateTime>(kFinishedAt);
     run.state = r.lenient<State>(kState, State::Failed);
@@ -72,7 +72,7 @@ std::expected<AutomationRun, json::DecodeError> AutomationRun::fromJson(const QJ
     run.reportAsked = r.lenientOptional<bool>(kReportAsked);
     run.settledTip = r.lenientOptional<QString>(kSettledTip);
     run.other = r.object();
-    for (const QString& key : {kId, kAutomationID, kOccurrence, kCreatedAt, kStartedAt, kFinishedAt, kState, kResult,
+    for (const QString& key : {kRunId, kAutomationID, kOccurrence, kRunCreatedAt, kStartedAt, kFinishedAt, kState, kResult,
                                kNote, kHandoff, kMergedInto, kSeen, kStoppedByHand, kRetryOwed, kReportAsked, kSettledTip})
         run.other.remove(key);
     return run;
@@ -87,10 +87,10 @@ QJsonObject AutomationRun::toJson() const
 {
     QJsonObject o = other;
     const QJsonObject typed = json::ObjectWriter()
-                                  .set(kId, id)
+                                  .set(kRunId, id)
                                   .set(kAutomationID, automationID)
                                   .set(kOccurrence, occurrence)
-                                  .set(kCreatedAt, createdAt)
+                                  .set(kRunCreatedAt, createdAt)
                                   .set(kStartedAt, startedAt)
                                   .set(kFinishedAt, finishedAt)
                                   .set(kState, state)

@@ -47,7 +47,7 @@ QString continued(const QString& localized, const std::optional<QString>& senten
 }
 
 // Digits with an optional sign that fit 64 bits.
-std::optional<qint64> wholeNumber(QStringView text)
+std::optional<qint64> parseWholeNumber(QStringView text)
 {
     QStringView digits = text;
     if (!digits.isEmpty() && (digits.front() == u'+' || digits.front() == u'-'))
@@ -224,7 +224,7 @@ QStringList RunNoteWording::stageItems(const QString& list)
 QString RunNoteWording::stage(const QString& item)
 {
     if (item.startsWith(kMore + QLatin1Char(' '))) {
-        if (const auto n = wholeNumber(QStringView(item).sliced(kMore.size() + 1)))
+        if (const auto n = parseWholeNumber(QStringView(item).sliced(kMore.size() + 1)))
             return uiText("and %lld more", {QString::number(*n)});
     }
     for (const StageName& name : kStageNames) {

@@ -4,7 +4,7 @@ namespace orvane {
 
 namespace {
 
-QString key(const char* name) { return QString::fromLatin1(name); }
+using json::key;
 
 std::optional<bool> trueOrAbsent(bool flag)
 {

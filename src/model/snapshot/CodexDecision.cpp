@@ -8,7 +8,7 @@
 namespace orvane {
 
 namespace {
-QString key(const char* name) { return QString::fromLatin1(name); }
+using json::key;
 } // namespace
 
 std::optional<CodexDecision> CodexDecision::fromJson(const QJsonValue& value)

@@ -4,7 +4,7 @@ namespace orvane {
 
 namespace {
 
-QString key(const char* name) { return QString::fromLatin1(name); }
+using json::key;
 
 constexpr qint64 kStartingMs = 8'000;
 constexpr qint64 kFreshStartMs = 60'000;

@@ -18,7 +18,7 @@ const QString kPrimaryUntouched = QStringLiteral("primary_untouched");
 const QString kUnverifiedElsewhere = QStringLiteral("unverified_elsewhere");
 const QString kUnverifiedElsewhereDigests = QStringLiteral("unverified_elsewhere_digests");
 
-bool absent(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }
+using json::absent;
 
 } // namespace
 

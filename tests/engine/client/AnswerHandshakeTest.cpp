@@ -20,10 +20,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test::u;
 
 // Time moves only when the handshake sleeps; `engine` acts at each new time, as the engine
 // would between two polls.

@@ -76,7 +76,7 @@ struct Turn {
     // The message id the delivery script was given, once it ran.
     QString messageID()
     {
-        EXPECT_TRUE(waitFor([&] { return engine.lastArguments(QStringLiteral("worker-send.sh")).has_value(); }));
+        waitFor("the delivery script to run", [&] { return engine.lastArguments(QStringLiteral("worker-send.sh")).has_value(); });
         return engine.lastArguments(QStringLiteral("worker-send.sh")).value_or(QStringList()).value(3);
     }
 
@@ -84,7 +84,7 @@ struct Turn {
 
     Result await()
     {
-        EXPECT_TRUE(waitFor([&] { return result.has_value(); }, std::chrono::seconds(60)));
+        waitFor("the turn's result", [&] { return result.has_value(); }, std::chrono::seconds(60));
         return result.value();
     }
 };

@@ -13,10 +13,7 @@ using namespace orvane;
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test::u;
 
 QString fakeCodex(const QString& folder, const QByteArray& says, bool executable = true)
 {

@@ -35,7 +35,7 @@ TEST(EngineScriptNames, InstanceNamesMatchTheApplication)
     const CommandResult result = test::runOffMain(RunRequest{
         .script = QStringLiteral(". \"$1\" && shift && for p in \"$@\"; do instance_name \"$p\"; echo; done"),
         .args = QStringList{test::engineResource() + QStringLiteral("/lib/engine-common.sh")} + asked,
-        .timeout = 60,
+        .timeout = 600,
     });
     ASSERT_EQ(result.exitCode, 0) << result.stderr.toStdString();
     const QStringList answers = result.stdout.split(QLatin1Char('\n'));

@@ -46,7 +46,7 @@ public:
 [[maybe_unused]] ::testing::Environment* const kFakeTools = ::testing::AddGlobalTestEnvironment(new FakeToolsOnPath);
 
 // Environment variables set for one test and restored afterwards.
-class ScopedEnv {
+class ScopedVariable {
 public:
     void set(const char* name, const QByteArray& value)
     {
@@ -58,7 +58,7 @@ public:
         remember(name);
         qunsetenv(name);
     }
-    ~ScopedEnv()
+    ~ScopedVariable()
     {
         for (const auto& [name, value] : m_saved) {
             if (value)
@@ -132,7 +132,7 @@ protected:
         test::killLeftover(child);
     }
 
-    ScopedEnv env;
+    ScopedVariable env;
     QString log;
     QString folder;
     SupervisorClient client{SupervisorPaths{test::makeTempDir(QStringLiteral("state"))}, std::nullopt};
@@ -140,7 +140,7 @@ protected:
 
 // ---- git origin ---------------------------------------------------------------------------
 
-CommandResult git(const QString& script, const QString& cwd)
+CommandResult runGit(const QString& script, const QString& cwd)
 {
     return test::runOffMain(RunRequest{
         .script = script,
@@ -158,16 +158,16 @@ TEST_F(OneShotAnswersTest, GitOriginAndDefaultBranch)
     };
     const QString root = test::makeTempDir(QStringLiteral("git"));
     // A bare origin whose HEAD is "trunk", cloned: origin/HEAD names trunk.
-    ASSERT_EQ(git(QStringLiteral("git init -q -b trunk seed && cd seed && git commit -q --allow-empty -m one && "
+    ASSERT_EQ(runGit(QStringLiteral("git init -q -b trunk seed && cd seed && git commit -q --allow-empty -m one && "
                                  "git clone -q --bare . ../origin.git && cd .. && git clone -q origin.git clone"),
                   root).exitCode, 0);
     // A token in the address never leaves the repository.
-    ASSERT_EQ(git(QStringLiteral("git remote set-url origin https://me:ghp_secret@example.com/o/r.git"), root + QStringLiteral("/clone")).exitCode, 0);
+    ASSERT_EQ(runGit(QStringLiteral("git remote set-url origin https://me:ghp_secret@example.com/o/r.git"), root + QStringLiteral("/clone")).exitCode, 0);
     EXPECT_EQ(origin(root + QStringLiteral("/clone")),
               (SupervisorClient::GitOrigin{QStringLiteral("https://example.com/o/r.git"), QStringLiteral("trunk")}));
 
     // No origin: the first of main, master, develop that exists.
-    ASSERT_EQ(git(QStringLiteral("git init -q -b develop local && cd local && git commit -q --allow-empty -m one && git branch master"),
+    ASSERT_EQ(runGit(QStringLiteral("git init -q -b develop local && cd local && git commit -q --allow-empty -m one && git branch master"),
                   root).exitCode, 0);
     EXPECT_EQ(origin(root + QStringLiteral("/local")), (SupervisorClient::GitOrigin{std::nullopt, QStringLiteral("master")}));
 

@@ -17,10 +17,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test::u;
 
 class ClientAnswers : public ::testing::Test {
 protected:

@@ -22,10 +22,7 @@ auto offMain(F f)
     return std::async(std::launch::async, std::move(f)).get();
 }
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test::u;
 
 CommandResult printed(const QString& out)
 {

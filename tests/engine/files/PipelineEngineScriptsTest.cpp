@@ -34,7 +34,7 @@ QString sourceEngine()
     return QDir::cleanPath(root + QStringLiteral("/resources/engine"));
 }
 
-QString engineFolder()
+QString scriptsFolder()
 {
     return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Orvane/engine");
 }
@@ -49,27 +49,27 @@ void installStandIn()
         const QString file = it.next();
         if (file.contains(QStringLiteral("__pycache__")))
             continue;
-        const QString to = engineFolder() + file.mid(from.size());
+        const QString to = scriptsFolder() + file.mid(from.size());
         QDir().mkpath(QFileInfo(to).absolutePath());
         QFile::copy(file, to);
     }
-    if (!QFileInfo::exists(engineFolder() + QStringLiteral("/bin/verify.sh")))
-        writeFile(engineFolder() + QStringLiteral("/bin/verify.sh"), "exit 0\n");
+    if (!QFileInfo::exists(scriptsFolder() + QStringLiteral("/bin/verify.sh")))
+        writeFile(scriptsFolder() + QStringLiteral("/bin/verify.sh"), "exit 0\n");
     QDir(qEnvironmentVariable("SUPERVISOR_STATE_DIR") + QStringLiteral("/pipelines")).removeRecursively();
 }
 
-SupervisorClient makeClient()
+SupervisorClient makeScriptsClient()
 {
     return SupervisorClient(SupervisorPaths{qEnvironmentVariable("SUPERVISOR_STATE_DIR")}, std::nullopt);
 }
 
-std::string errorText(const PipelineToolError& e)
+std::string scriptErrorText(const PipelineToolError& e)
 {
     return std::holds_alternative<PipelineToolError::Message>(e.value) ? std::get<PipelineToolError::Message>(e.value).text.toStdString()
                                                                          : std::string("stale");
 }
 
-PipelineToolRun tool(const SupervisorClient& client, const QStringList& args, std::optional<QByteArray> input = std::nullopt)
+PipelineToolRun scriptTool(const SupervisorClient& client, const QStringList& args, std::optional<QByteArray> input = std::nullopt)
 {
     return awaitReply<PipelineToolRun>([&](QObject* c, auto done) { client.runPipelineTool(args, input, 30, c, done); });
 }
@@ -90,7 +90,7 @@ std::optional<std::vector<PipelineSummary>> library(const SupervisorClient& clie
 TEST(PipelineEngineScripts, TheLibraryHoldsTheBuiltInsAndTheRegistryReads)
 {
     installStandIn();
-    const SupervisorClient client = makeClient();
+    const SupervisorClient client = makeScriptsClient();
     const auto rows = library(client);
     ASSERT_TRUE(rows);
     EXPECT_EQ(ids(*rows), (std::vector<QString>{"plain", "review-team"}));
@@ -116,7 +116,7 @@ TEST(PipelineEngineScripts, TheLibraryHoldsTheBuiltInsAndTheRegistryReads)
 TEST(PipelineEngineScripts, DuplicateSaveStaleAndDelete)
 {
     installStandIn();
-    const SupervisorClient client = makeClient();
+    const SupervisorClient client = makeScriptsClient();
     const QString name = QStringLiteral("-n \"Моя\" $HOME `x`");
     const auto copy = awaitReply<std::expected<QString, PipelineToolError>>(
         [&](QObject* c, auto done) { client.duplicatePipeline("review-team", "mine", name, c, done); });
@@ -142,9 +142,9 @@ TEST(PipelineEngineScripts, DuplicateSaveStaleAndDelete)
     const auto refused = awaitReply<PipelineWriteResult>([&](QObject* c, auto done) { client.savePipeline(builtin, std::nullopt, c, done); });
     EXPECT_TRUE(std::holds_alternative<PipelineWriteResult::Refused>(refused.value));
 
-    EXPECT_EQ(tool(client, {"arm", "mine"}).exitStatus, 0);
-    EXPECT_EQ(tool(client, {"delete", "mine"}).exitStatus, 0);
-    EXPECT_EQ(tool(client, {"delete", "plain"}).exitStatus, 4);
+    EXPECT_EQ(scriptTool(client, {"arm", "mine"}).exitStatus, 0);
+    EXPECT_EQ(scriptTool(client, {"delete", "mine"}).exitStatus, 0);
+    EXPECT_EQ(scriptTool(client, {"delete", "plain"}).exitStatus, 4);
     EXPECT_EQ(ids(*library(client)), (std::vector<QString>{"plain", "review-team"}));
 }
 
@@ -152,7 +152,7 @@ TEST(PipelineEngineScripts, AnUnreadableStoredPipelineIsAListedBrokenRow)
 {
     installStandIn();
     writeFile(qEnvironmentVariable("SUPERVISOR_STATE_DIR") + QStringLiteral("/pipelines/torn.json"), "{\"id\":");
-    const auto rows = library(makeClient());
+    const auto rows = library(makeScriptsClient());
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 3u);
     EXPECT_EQ(rows->at(2).id, "torn");
@@ -162,7 +162,7 @@ TEST(PipelineEngineScripts, AnUnreadableStoredPipelineIsAListedBrokenRow)
 TEST(PipelineEngineScripts, ValidationAndPatchPreview)
 {
     installStandIn();
-    const SupervisorClient client = makeClient();
+    const SupervisorClient client = makeScriptsClient();
     auto empty = *PipelineDocument::fromJson(QJsonObject{{"id", "draft"}});
     const auto asDraft = awaitReply<std::optional<PipelineValidation>>([&](QObject* c, auto done) { client.validatePipeline(empty, true, c, done); });
     ASSERT_TRUE(asDraft);
@@ -175,7 +175,7 @@ TEST(PipelineEngineScripts, ValidationAndPatchPreview)
                                  {"op":"replace","path":"/description","value":"patched"}])";
     const auto preview = awaitReply<std::expected<PipelinePatchPreview, PipelineToolError>>(
         [&](QObject* c, auto done) { client.patchPipeline("plain", patch, c, done); });
-    ASSERT_TRUE(preview) << errorText(preview.error());
+    ASSERT_TRUE(preview) << scriptErrorText(preview.error());
     EXPECT_EQ(preview->document.description, "patched");
     ASSERT_EQ(preview->newErrors.size(), 1u);
     EXPECT_EQ(preview->newErrors[0].code, "edge.dangling");
@@ -191,7 +191,7 @@ TEST(PipelineEngineScripts, ValidationAndPatchPreview)
 TEST(PipelineEngineScripts, ExportRefusesAccessKeys)
 {
     installStandIn();
-    const SupervisorClient client = makeClient();
+    const SupervisorClient client = makeScriptsClient();
     const QString out = makeTempDir(QStringLiteral("export"));
     const auto written = awaitReply<std::expected<QString, PipelineToolError>>(
         [&](QObject* c, auto done) { client.exportPipeline("plain", out, c, done); });
@@ -215,7 +215,7 @@ TEST(PipelineEngineScripts, ExportRefusesAccessKeys)
 
 // ---- sharing through git -------------------------------------------------------------------
 
-void git(const QString& folder, const QStringList& args)
+void gitIn(const QString& folder, const QStringList& args)
 {
     RunRequest r{.script = QStringLiteral("cd \"$1\" && shift && git \"$@\""), .args = QStringList{folder} + args, .timeout = 60};
     const CommandResult result = runOffMain(r);
@@ -247,10 +247,10 @@ exec /usr/bin/git -c protocol.file.allow=always "${args[@]}"
         const QString work = makeTempDir(QStringLiteral("work-") + name);
         for (const auto& [path, content] : files)
             writeFile(work + QLatin1Char('/') + path, content);
-        git(work, {"init", "-q", "-b", "main"});
-        git(work, {"add", "-A"});
-        git(work, {"-c", "user.name=t", "-c", "user.email=t@t", "commit", "-qm", "pipelines"});
-        git(work, {"clone", "-q", "--bare", work, bare + QLatin1Char('/') + name + QStringLiteral(".git")});
+        gitIn(work, {"init", "-q", "-b", "main"});
+        gitIn(work, {"add", "-A"});
+        gitIn(work, {"-c", "user.name=t", "-c", "user.email=t@t", "commit", "-qm", "pipelines"});
+        gitIn(work, {"clone", "-q", "--bare", work, bare + QLatin1Char('/') + name + QStringLiteral(".git")});
     }
 
     CommandResult run(const QString& program, const QStringList& args) const
@@ -259,7 +259,7 @@ exec /usr/bin/git -c protocol.file.allow=always "${args[@]}"
         for (qsizetype i = 1; i <= args.size() + 1; ++i)
             references << QStringLiteral("\"$%1\"").arg(i);
         RunRequest r{.script = QStringLiteral("bash ") + references.join(' '),
-                     .args = QStringList{engineFolder() + QStringLiteral("/bin/") + program} + args,
+                     .args = QStringList{scriptsFolder() + QStringLiteral("/bin/") + program} + args,
                      .extraEnv = {{"PATH", wrapper + QLatin1Char(':') + qEnvironmentVariable("PATH")}, {"TEST_REPOS", bare}},
                      .timeout = 120};
         return runOffMain(r);
@@ -316,7 +316,7 @@ TEST(PipelineEngineScripts, FetchAuditsIntoAQuarantineAndInstallsOnlyWhatPassed)
         << "downloaded content the audit rejected is never installed";
 
     EXPECT_EQ(PipelineAnswers::installed(repos.share({"install", preview->quarantine, "research"}), "research"), QStringLiteral("research"));
-    const auto rows = library(makeClient());
+    const auto rows = library(makeScriptsClient());
     ASSERT_TRUE(rows);
     const auto it = std::find_if(rows->begin(), rows->end(), [](const PipelineSummary& r) { return r.id == "research"; });
     ASSERT_NE(it, rows->end());
@@ -349,7 +349,7 @@ TEST(PipelineEngineScripts, SkillsAreListedCountedAndRemovedInsideTheirFolderOnl
               R"({"timestamp":"2025-01-02T10:00:00Z","message":{"content":[{"type":"tool_use","name":"Skill","input":{"skill":"deploy"}}]}}
 {"timestamp":"2025-01-03T10:00:00Z","message":{"content":[{"type":"tool_use","name":"Skill","input":{"skill":"ghost"}}]}}
 )");
-    const SupervisorClient client = makeClient();
+    const SupervisorClient client = makeScriptsClient();
     const SkillInventory inventory = awaitReply<SkillInventory>([&](QObject* c, auto done) { client.skillUsage({project}, false, c, done); });
     ASSERT_TRUE(inventory.loaded);
     EXPECT_TRUE(inventory.counted);
@@ -419,7 +419,7 @@ TEST(PipelineEngineScripts, ToolServersFromClaudeCodesSettings)
     writeFile(QDir::homePath() + "/.claude/projects/p/t.jsonl",
               R"({"timestamp":"2025-02-01T00:00:00Z","message":{"content":[{"type":"tool_use","name":"mcp__github__search","input":{}}]}}
 )");
-    const SupervisorClient client = makeClient();
+    const SupervisorClient client = makeScriptsClient();
     const MCPInventory inventory = awaitReply<MCPInventory>([&](QObject* c, auto done) { client.mcpInventory(true, c, done); });
     ASSERT_TRUE(inventory.loaded);
     ASSERT_EQ(inventory.servers.size(), 3u);

@@ -20,7 +20,7 @@ using test::EngineStateBuilder;
 const QDateTime kEarly = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
 const QDateTime kLate = kEarly.addSecs(60);
 
-QByteArray evidenceJson(const QString& projectDir, const QString& session = {}, const QJsonArray& criteria = {})
+QByteArray runEvidenceJson(const QString& projectDir, const QString& session = {}, const QJsonArray& criteria = {})
 {
     return QJsonDocument(QJsonObject{{QStringLiteral("project_dir"), projectDir},
                                      {QStringLiteral("session_id"), session},
@@ -64,17 +64,17 @@ TEST_F(RunEvidenceTest, ChatEvidenceByKeyOrNewest)
 {
     EXPECT_EQ(m_client.chatEvidence(m_project, std::nullopt, std::nullopt), std::nullopt) << "no instance, no run";
     QDir().mkpath(instance());
-    evidence(instance(), QStringLiteral("a"), evidenceJson(m_project, QStringLiteral("old")), kEarly);
-    evidence(instance(), QStringLiteral("b"), evidenceJson(QString(), QStringLiteral("new")), kLate);
+    evidence(instance(), QStringLiteral("a"), runEvidenceJson(m_project, QStringLiteral("old")), kEarly);
+    evidence(instance(), QStringLiteral("b"), runEvidenceJson(QString(), QStringLiteral("new")), kLate);
 
     EXPECT_EQ(m_client.chatEvidence(m_project, QString(), QString())->sessionID, QStringLiteral("new"));
     EXPECT_EQ(m_client.chatEvidence(m_project, std::nullopt, QStringLiteral("a"))->sessionID, QStringLiteral("old"));
     EXPECT_EQ(m_client.chatEvidence(m_project, std::nullopt, QStringLiteral("missing")), std::nullopt);
     // A key is one folder name, never a path.
-    test::writeFile(instance() + QStringLiteral("/x/evidence.json"), evidenceJson(m_project));
+    test::writeFile(instance() + QStringLiteral("/x/evidence.json"), runEvidenceJson(m_project));
     EXPECT_EQ(m_client.chatEvidence(m_project, std::nullopt, QStringLiteral("../x")), std::nullopt);
 
-    evidence(instance(), QStringLiteral("c"), evidenceJson(test::makeTempDir(QStringLiteral("evidence-other"))), kLate.addSecs(1));
+    evidence(instance(), QStringLiteral("c"), runEvidenceJson(test::makeTempDir(QStringLiteral("evidence-other"))), kLate.addSecs(1));
     EXPECT_EQ(m_client.chatEvidence(m_project, std::nullopt, std::nullopt), std::nullopt) << "another project's";
 }
 
@@ -82,14 +82,14 @@ TEST_F(RunEvidenceTest, AProjectNamedThroughALinkMatches)
 {
     const QString link = test::makeTempDir(QStringLiteral("evidence-links")) + QStringLiteral("/project");
     ASSERT_TRUE(QFile::link(m_project, link));
-    evidence(instance(), QStringLiteral("a"), evidenceJson(link), kEarly);
+    evidence(instance(), QStringLiteral("a"), runEvidenceJson(link), kEarly);
     EXPECT_TRUE(m_client.chatEvidence(m_project, std::nullopt, std::nullopt).has_value());
     EXPECT_TRUE(m_client.runEvidence(m_project, std::nullopt, std::nullopt).has_value());
 }
 
 TEST_F(RunEvidenceTest, RunEvidenceWithAKeyHasNoFallback)
 {
-    evidence(instance(), QStringLiteral("a"), evidenceJson(m_project), kEarly);
+    evidence(instance(), QStringLiteral("a"), runEvidenceJson(m_project), kEarly);
     EXPECT_EQ(m_client.runEvidence(m_project, std::nullopt, QStringLiteral("b")), std::nullopt);
     const auto keyed = m_client.runEvidence(m_project, std::nullopt, QStringLiteral("a"));
     ASSERT_TRUE(keyed.has_value());
@@ -99,7 +99,7 @@ TEST_F(RunEvidenceTest, RunEvidenceWithAKeyHasNoFallback)
 TEST_F(RunEvidenceTest, EqualTimesGoToTheEntryListedFirst)
 {
     for (const char* key : {"one", "two", "three"})
-        evidence(instance(), QString::fromLatin1(key), evidenceJson(m_project, QString::fromLatin1(key)), kEarly);
+        evidence(instance(), QString::fromLatin1(key), runEvidenceJson(m_project, QString::fromLatin1(key)), kEarly);
     const QStringList listed = InstanceDeliveryReader::listNames(instance() + QStringLiteral("/evidence"));
     ASSERT_EQ(listed.size(), 3);
     EXPECT_EQ(m_client.runEvidence(m_project, std::nullopt, std::nullopt)->evidence.sessionID, listed.first());
@@ -109,7 +109,7 @@ TEST_F(RunEvidenceTest, LiveRunsCheckInTheInstanceFirst)
 {
     const QString run = QStringLiteral("run-7");
     const QString runFolder = m_state + QStringLiteral("/runs/") + run;
-    evidence(runFolder, QStringLiteral("k"), evidenceJson(m_project), kLate);
+    evidence(runFolder, QStringLiteral("k"), runEvidenceJson(m_project), kLate);
     test::writeFile(instance() + QStringLiteral("/run-id"), "run-7\n");
 
     auto live = m_client.runEvidence(m_project, run, std::nullopt);
@@ -127,7 +127,7 @@ TEST_F(RunEvidenceTest, LiveRunsCheckInTheInstanceFirst)
     EXPECT_EQ(finished->checkRoots, QStringList{runFolder});
 
     // Without a run id the instance's own run is the one.
-    evidence(instance(), QStringLiteral("k"), evidenceJson(m_project), kEarly);
+    evidence(instance(), QStringLiteral("k"), runEvidenceJson(m_project), kEarly);
     auto current = m_client.runEvidence(m_project, std::nullopt, std::nullopt);
     ASSERT_TRUE(current.has_value());
     EXPECT_EQ(current->runID, QStringLiteral("run-8"));
@@ -150,13 +150,13 @@ TEST_F(RunEvidenceTest, ChecksRecordedElsewhere)
     };
     // The artifact was recorded where it no longer is; its file travelled with the check.
     const QString checkFolder = check(folderA, QStringLiteral("1"),
-                                      evidenceJson(m_project, QStringLiteral("a1"),
+                                      runEvidenceJson(m_project, QStringLiteral("a1"),
                                                    QJsonArray{criterion(QStringLiteral("/gone/run/build.log")), criterion(QString()),
                                                               criterion(QStringLiteral("/gone/other.log"))}),
                                       kEarly);
     test::writeFile(checkFolder + QStringLiteral("/build.log"), "ok");
-    check(folderA, QStringLiteral("2"), evidenceJson(QString(), QStringLiteral("no project")), kLate.addSecs(100));
-    check(folderB, QStringLiteral("1"), evidenceJson(m_project, QStringLiteral("b1")), kLate);
+    check(folderA, QStringLiteral("2"), runEvidenceJson(QString(), QStringLiteral("no project")), kLate.addSecs(100));
+    check(folderB, QStringLiteral("1"), runEvidenceJson(m_project, QStringLiteral("b1")), kLate);
     check(folderB, QStringLiteral("2"), "not json", kLate.addSecs(200));
 
     const auto inA = SupervisorClient::evidenceElsewhere(folderA, m_project);

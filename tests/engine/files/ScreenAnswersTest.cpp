@@ -18,12 +18,9 @@ using test::awaitReply;
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test::u;
 
-QString screen(std::initializer_list<const char*> lines)
+QString answerScreen(std::initializer_list<const char*> lines)
 {
     QStringList out;
     for (const char* line : lines)
@@ -61,7 +58,7 @@ QString form(const char* question, const char* cursorOn)
     return lines.join(u'\n') + u'\n';
 }
 
-const QString kReview = screen({"Review your answers", "", " → Which branch? → dev", "", "Ready to submit your answers?",
+const QString kReview = answerScreen({"Review your answers", "", " → Which branch? → dev", "", "Ready to submit your answers?",
                                 "  1. Submit answers", "❯ 2. Cancel"});
 
 class ScreenAnswersTest : public ::testing::Test {
@@ -169,7 +166,7 @@ TEST_F(ScreenAnswersTest, AnsweringTheReviewPageItselfHasNoFollowUp)
 
 TEST_F(ScreenAnswersTest, ConditionalEnterOnlyWhileTheQuestionStays)
 {
-    show({screen({"Overwrite notes.md?", "Continue? (y/n)"})});
+    show({answerScreen({"Overwrite notes.md?", "Continue? (y/n)"})});
     EXPECT_EQ(answer(u("Yes"), shown()).exitCode, 0);
     expectKeys(QByteArray("y\n"));
 }
@@ -177,7 +174,7 @@ TEST_F(ScreenAnswersTest, ConditionalEnterOnlyWhileTheQuestionStays)
 TEST_F(ScreenAnswersTest, ConditionalEnterIsLeftOutWhenTheQuestionWent)
 {
     test::writeFile(dir + u("/advance-y"), "");
-    show({screen({"Overwrite notes.md?", "Continue? (y/n)"}), screen({"Writing notes.md"})});
+    show({answerScreen({"Overwrite notes.md?", "Continue? (y/n)"}), answerScreen({"Writing notes.md"})});
     const CommandResult r = answer(u("Yes"), shown());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.launched);

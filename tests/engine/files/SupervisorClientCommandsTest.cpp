@@ -7,6 +7,7 @@
 #include "model/work/HeavyFiles.h"
 #include "model/run/RunSpec.h"
 #include "model/run/RunStrategy.h"
+#include "support/AwaitReply.h"
 #include "support/TestSupport.h"
 #include "FakeEngine.h"
 
@@ -25,28 +26,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-// Calls an asynchronous operation with a context of its own and waits for its one answer.
-template <class T, class Call>
-T await(Call call)
-{
-    QObject context;
-    std::optional<T> answer;
-    int answers = 0;
-    call(&context, [&](auto&& value) {
-        answer = value;
-        ++answers;
-    });
-    EXPECT_TRUE(test::waitFor([&] { return answer.has_value(); }, 60s));
-    // Exactly one answer, even after the event loop ran on.
-    test::waitFor([] { return false; }, 50ms);
-    EXPECT_EQ(answers, 1);
-    return answer.value_or(T{});
-}
+using test::awaitReply;
+using test::u;
 
 class ClientCommands : public ::testing::Test {
 protected:
@@ -103,7 +84,7 @@ TEST_F(ClientCommands, EveryValueReachesTheEngineAsOneUnchangedArgument)
     int call = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CommandResult result = await<CommandResult>(c.call);
+        const CommandResult result = awaitReply<CommandResult>(c.call);
         EXPECT_EQ(engine.args(call++), c.args);
         // Acting commands hand back everything the engine said, errors included, in stdout.
         EXPECT_TRUE(result.launched);
@@ -118,8 +99,8 @@ TEST_F(ClientCommands, OnlyTheQueueRunnerCarriesTheRunSettings)
     strategy.claudeModel = u("opus");
     strategy.reportLanguage = u("Ukrainian");
     strategy.workBranch = u("");
-    await<CommandResult>([&](QObject* c, auto d) { client.startQueueRunner(strategy, c, d); });
-    await<CommandResult>([&](QObject* c, auto d) { client.enqueueTask(u("/tmp"), u("mission"), c, d); });
+    awaitReply<CommandResult>([&](QObject* c, auto d) { client.startQueueRunner(strategy, c, d); });
+    awaitReply<CommandResult>([&](QObject* c, auto d) { client.enqueueTask(u("/tmp"), u("mission"), c, d); });
 
     const auto runner = engine.env(0);
     EXPECT_EQ(runner.value(u("SUPERVISOR_APP_ANSWERS")), u("dirty mcp git heavy"));
@@ -142,31 +123,31 @@ TEST_F(ClientCommands, RecordReadsDecodeOnlyAfterACleanExit)
                                R"("recent":["Add a"],"diff":" M a\n"})";
 
     engine.answer("checking...\n" + dirty + "\n", 0);
-    const auto tree = await<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.dirtyState(u("/p"), c, d); });
+    const auto tree = awaitReply<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.dirtyState(u("/p"), c, d); });
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->digest, u("d1"));
     EXPECT_EQ(engine.args(0), (QStringList{u("corvathane.sh"), u("dirty-state"), u("/p")}));
 
     engine.answer(heavy, 0);
-    const auto files = await<std::optional<HeavyFiles>>([&](QObject* c, auto d) { client.heavyState(u("/p"), c, d); });
+    const auto files = awaitReply<std::optional<HeavyFiles>>([&](QObject* c, auto d) { client.heavyState(u("/p"), c, d); });
     ASSERT_TRUE(files);
     EXPECT_EQ(files->files.size(), 1u);
 
     engine.answer(preview, 0);
-    const auto shown = await<std::optional<CommitPreview>>([&](QObject* c, auto d) { client.commitPreview(u("/p"), c, d); });
+    const auto shown = awaitReply<std::optional<CommitPreview>>([&](QObject* c, auto d) { client.commitPreview(u("/p"), c, d); });
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->recent, std::vector<QString>{u("Add a")});
 
     // The same answers with a failing exit code decode to nothing.
     engine.answer(dirty, 1);
-    EXPECT_FALSE(await<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.dirtyState(u("/p"), c, d); }));
+    EXPECT_FALSE(awaitReply<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.dirtyState(u("/p"), c, d); }));
     engine.answer(heavy, 1);
-    EXPECT_FALSE(await<std::optional<HeavyFiles>>([&](QObject* c, auto d) { client.heavyState(u("/p"), c, d); }));
+    EXPECT_FALSE(awaitReply<std::optional<HeavyFiles>>([&](QObject* c, auto d) { client.heavyState(u("/p"), c, d); }));
     engine.answer(preview, 2);
-    EXPECT_FALSE(await<std::optional<CommitPreview>>([&](QObject* c, auto d) { client.commitPreview(u("/p"), c, d); }));
+    EXPECT_FALSE(awaitReply<std::optional<CommitPreview>>([&](QObject* c, auto d) { client.commitPreview(u("/p"), c, d); }));
     // Reading commands drop the engine's standard error: it cannot spoil the record.
     engine.answer(dirty, 0, "warning\n");
-    EXPECT_TRUE(await<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.dirtyState(u("/p"), c, d); }));
+    EXPECT_TRUE(awaitReply<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.dirtyState(u("/p"), c, d); }));
 }
 
 TEST_F(ClientCommands, PendingToolServersComeFromTheLastLine)
@@ -190,7 +171,7 @@ TEST_F(ClientCommands, PendingToolServersComeFromTheLastLine)
     };
     for (const auto& c : cases) {
         engine.answer(c.out, c.code);
-        const auto pending = await<std::optional<QStringList>>([&](QObject* ctx, auto d) { client.mcpState(u("/p"), ctx, d); });
+        const auto pending = awaitReply<std::optional<QStringList>>([&](QObject* ctx, auto d) { client.mcpState(u("/p"), ctx, d); });
         EXPECT_EQ(pending, c.pending) << c.out;
     }
 }
@@ -211,7 +192,7 @@ TEST_F(ClientCommands, ChecksElsewhereAlwaysPassThreeArgumentsAndMarkersWin)
     };
     for (const auto& c : cases) {
         engine.answer(c.out, c.code);
-        const auto answer = await<ElsewhereEvidence>(
+        const auto answer = awaitReply<ElsewhereEvidence>(
             [&](QObject* ctx, auto d) { client.verifyElsewhere(u("/p"), u("/q"), std::nullopt, ctx, d); });
         EXPECT_EQ(answer.value.index(), c.expected.index() + 1) << c.out;
     }
@@ -231,7 +212,7 @@ TEST_F(ClientCommands, EvidenceIsReadOnlyFromARegularFileInsideTheStateFolder)
 
     auto ask = [&](const QString& lastLine) {
         engine.answer(("checked /q\n" + lastLine + "\n").toUtf8(), 0);
-        return await<ElsewhereEvidence>([&](QObject* ctx, auto d) { client.verifyElsewhere(u("/p"), u("/q"), u("r1"), ctx, d); });
+        return awaitReply<ElsewhereEvidence>([&](QObject* ctx, auto d) { client.verifyElsewhere(u("/p"), u("/q"), u("r1"), ctx, d); });
     };
     const ElsewhereEvidence found = ask(inside);
     ASSERT_TRUE(std::holds_alternative<ElsewhereEvidence::Found>(found.value));
@@ -262,7 +243,7 @@ protected:
     CommandResult dispatch(const std::optional<RunSpec>& runSpec, const std::optional<QString>& reportKey,
                            const std::optional<QString>& dispatchID, const std::optional<DirtyTreeChoice>& choice = {})
     {
-        return await<CommandResult>([&](QObject* c, auto d) {
+        return awaitReply<CommandResult>([&](QObject* c, auto d) {
             client.dispatchConcurrent(u("/work/folder one"), u("mission \"text\""), runSpec, strategy, reportKey, dispatchID,
                                       choice, c, d);
         });
@@ -350,7 +331,7 @@ TEST(ClientDispatchless, WithoutADispatchScriptNothingRunsAndNothingIsWritten)
     SupervisorClient client(SupervisorPaths{test::makeTempDir(u("state"))}, engine.root());
     ASSERT_FALSE(client.dispatchCmd());
     const auto before = QDir(*PrivateTempFolder::path()).entryList(QDir::Files);
-    const CommandResult result = await<CommandResult>([&](QObject* c, auto d) {
+    const CommandResult result = awaitReply<CommandResult>([&](QObject* c, auto d) {
         RunSpec spec;
         client.dispatchConcurrent(u("/w"), u("m"), spec, RunStrategy{}, u("k"), u("d"), std::nullopt, c, d);
     });

@@ -8,7 +8,7 @@ namespace {
 
 using Parser = TerminalQuestionParser;
 
-QString screen(std::initializer_list<const char*> lines)
+QString parserScreen(std::initializer_list<const char*> lines)
 {
     QStringList out;
     for (const char* line : lines)
@@ -16,8 +16,8 @@ QString screen(std::initializer_list<const char*> lines)
     return out.join(u'\n');
 }
 
-const char* kRule = "────────────────────────────────────────";
-const char* kFooter = "Enter to select · Tab/Arrow keys to navigate · Esc to cancel";
+const char* kParserRule = "────────────────────────────────────────";
+const char* kParserFooter = "Enter to select · Tab/Arrow keys to navigate · Esc to cancel";
 
 } // namespace
 
@@ -32,9 +32,9 @@ TEST(TerminalQuestionParserTest, NumberedLines)
 
 TEST(TerminalQuestionParserTest, QuestionFormWithDescriptionsFreeTextAndChat)
 {
-    const auto q = Parser::parse(screen({
+    const auto q = Parser::parse(parserScreen({
         "some earlier output",
-        kRule,
+        kParserRule,
         " ☐ Branch  ✔ Tests  →",
         "",
         " Which branch should I",
@@ -46,8 +46,8 @@ TEST(TerminalQuestionParserTest, QuestionFormWithDescriptionsFreeTextAndChat)
         "   2. dev",
         "   3. Type something.",
         "   4. Chat about this",
-        kRule,
-        kFooter,
+        kParserRule,
+        kParserFooter,
     }));
     ASSERT_TRUE(q);
     ASSERT_EQ(q->questions.size(), 1u);
@@ -70,31 +70,31 @@ TEST(TerminalQuestionParserTest, QuestionFormWithDescriptionsFreeTextAndChat)
 TEST(TerminalQuestionParserTest, FormEdgeCases)
 {
     // Only the free-text and chat lines: a question with no options.
-    const auto freeText = Parser::parse(screen({kRule, "What now?", "❯ 1. Type something", "  2. Chat about this", kRule, kFooter}));
+    const auto freeText = Parser::parse(parserScreen({kParserRule, "What now?", "❯ 1. Type something", "  2. Chat about this", kParserRule, kParserFooter}));
     ASSERT_TRUE(freeText);
     EXPECT_TRUE(freeText->questions[0].options.empty());
     EXPECT_EQ(freeText->terminalCustomOptionIndex, 1);
     EXPECT_EQ(freeText->questions[0].optionDescriptions, std::nullopt);
 
     // Repeated labels stay answerable.
-    const auto twice = Parser::parse(screen({kRule, "Pick", "❯ 1. Yes", "  2. Yes", kRule, kFooter}));
+    const auto twice = Parser::parse(parserScreen({kParserRule, "Pick", "❯ 1. Yes", "  2. Yes", kParserRule, kParserFooter}));
     ASSERT_TRUE(twice);
     EXPECT_EQ(twice->questions[0].options, (std::vector<QString>{"Yes", "Yes (2)"}));
     EXPECT_EQ(twice->terminalOptionIndices.at("Yes (2)"), 2);
 
     // No choice, or no question text: nothing, and no other reader is asked.
-    EXPECT_EQ(Parser::parse(screen({kRule, "Pick", "nothing numbered", kRule, kFooter})), std::nullopt);
-    EXPECT_EQ(Parser::parse(screen({kRule, " ☐ Tab ✔", "❯ 1. Yes", kRule, kFooter})), std::nullopt);
+    EXPECT_EQ(Parser::parse(parserScreen({kParserRule, "Pick", "nothing numbered", kParserRule, kParserFooter})), std::nullopt);
+    EXPECT_EQ(Parser::parse(parserScreen({kParserRule, " ☐ Tab ✔", "❯ 1. Yes", kParserRule, kParserFooter})), std::nullopt);
     // One separator only.
     // Without the upper separator it is no form; the hint-line reader has the last word.
-    const QString noUpper = screen({"Pick", "❯ 1. Yes", kRule, kFooter});
+    const QString noUpper = parserScreen({"Pick", "❯ 1. Yes", kParserRule, kParserFooter});
     EXPECT_EQ(Parser::permissionScreen(Parser::splitLines(noUpper)), std::nullopt);
     EXPECT_EQ(Parser::parse(noUpper), Parser::hintedScreen(Parser::splitLines(noUpper)));
 }
 
 TEST(TerminalQuestionParserTest, ReviewPage)
 {
-    const auto q = Parser::parse(screen({
+    const auto q = Parser::parse(parserScreen({
         "Review your answers",
         "",
         " ● Which branch?",
@@ -118,16 +118,16 @@ TEST(TerminalQuestionParserTest, ReviewPage)
               (std::map<QString, int>{{"Надіслати відповіді", 1}, {"Повернутися до питань", 2}}));
 
     // Without "Cancel" or without a cursor the page gives nothing, and the other readers are not tried.
-    EXPECT_EQ(Parser::parse(screen({"Review your answers", "Ready to submit your answers?", "❯ 1. Submit answers", "  2. Back",
+    EXPECT_EQ(Parser::parse(parserScreen({"Review your answers", "Ready to submit your answers?", "❯ 1. Submit answers", "  2. Back",
                                     "Do you want to go?", "❯ 1. Yes", "  2. No", "Esc to cancel"})),
               std::nullopt);
-    EXPECT_EQ(Parser::parse(screen({"Review your answers", "Ready to submit your answers?", "  1. Submit answers", "  2. Cancel"})),
+    EXPECT_EQ(Parser::parse(parserScreen({"Review your answers", "Ready to submit your answers?", "  1. Submit answers", "  2. Cancel"})),
               std::nullopt);
 }
 
 TEST(TerminalQuestionParserTest, ReviewLineAboveTheFooterIsAForm)
 {
-    const auto q = Parser::parse(screen({"Review your answers", kRule, "Which one?", "❯ 1. A", "  2. B", kRule, kFooter}));
+    const auto q = Parser::parse(parserScreen({"Review your answers", kParserRule, "Which one?", "❯ 1. A", "  2. B", kParserRule, kParserFooter}));
     ASSERT_TRUE(q);
     EXPECT_FALSE(q->terminalReview);
     EXPECT_EQ(q->questions[0].question, QStringLiteral("Which one?"));
@@ -135,9 +135,9 @@ TEST(TerminalQuestionParserTest, ReviewLineAboveTheFooterIsAForm)
 
 TEST(TerminalQuestionParserTest, PermissionPromptWithItsContext)
 {
-    const auto plain = Parser::parse(screen({
+    const auto plain = Parser::parse(parserScreen({
         "old output",
-        kRule,
+        kParserRule,
         " Bash command",
         "",
         "   rm -rf build",
@@ -154,8 +154,8 @@ TEST(TerminalQuestionParserTest, PermissionPromptWithItsContext)
     EXPECT_EQ(plain->questions[0].optionDescriptions, std::nullopt);
     EXPECT_EQ(plain->terminalSelectedIndex, 1);
 
-    const auto boxed = Parser::parse(screen({
-        kRule,
+    const auto boxed = Parser::parse(parserScreen({
+        kParserRule,
         " Edit file",
         "╌╌╌╌╌╌╌╌╌╌╌╌╌╌╌╌╌╌╌╌",
         " src/main.cpp",
@@ -174,21 +174,21 @@ TEST(TerminalQuestionParserTest, PermissionPromptWithItsContext)
     EXPECT_EQ(boxed->terminalSelectedIndex, 2);
 
     // No separator: the context starts at the top; a prompt on the first line has none.
-    const auto top = Parser::parse(screen({" Fetch", "Do you want to fetch?", "❯ 1. Yes", "  2. No", "Esc to cancel"}));
+    const auto top = Parser::parse(parserScreen({" Fetch", "Do you want to fetch?", "❯ 1. Yes", "  2. No", "Esc to cancel"}));
     ASSERT_TRUE(top);
     EXPECT_EQ(top->summary, QStringLiteral("Fetch"));
-    const auto first = Parser::parse(screen({"Do you want to fetch?", "❯ 1. Yes", "  2. No", "Esc to cancel"}));
+    const auto first = Parser::parse(parserScreen({"Do you want to fetch?", "❯ 1. Yes", "  2. No", "Esc to cancel"}));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->questions[0].question, QStringLiteral("Do you want to fetch?"));
 }
 
 TEST(TerminalQuestionParserTest, PermissionPromptsThatAreNotRead)
 {
-    for (const QString& text : {screen({"Do you want to go?", "❯ 2. Yes", "  3. No", "Esc to cancel"}),
-                                screen({"Do you want to go?", "❯ 1. Yes", "Esc to cancel"}),
-                                screen({"Do you want to go?", "  1. Yes", "  2. No", "Esc to cancel"}),
-                                screen({"Do you want to go", "❯ 1. Yes", "  2. No", "Esc to cancel"}),
-                                screen({"Do you want to go?", "❯ 1. Yes", "  2. No"})})
+    for (const QString& text : {parserScreen({"Do you want to go?", "❯ 2. Yes", "  3. No", "Esc to cancel"}),
+                                parserScreen({"Do you want to go?", "❯ 1. Yes", "Esc to cancel"}),
+                                parserScreen({"Do you want to go?", "  1. Yes", "  2. No", "Esc to cancel"}),
+                                parserScreen({"Do you want to go", "❯ 1. Yes", "  2. No", "Esc to cancel"}),
+                                parserScreen({"Do you want to go?", "❯ 1. Yes", "  2. No"})})
     {
         // The permission reader refuses them; what remains is the hint-line reader's.
         EXPECT_EQ(Parser::permissionScreen(Parser::splitLines(text)), std::nullopt) << text.toStdString();
@@ -199,7 +199,7 @@ TEST(TerminalQuestionParserTest, PermissionPromptsThatAreNotRead)
 TEST(TerminalQuestionParserTest, CountdownsAreMaskedSoOneScreenReadsTheSame)
 {
     auto prompt = [](const char* countdown) {
-        return screen({"Do you want to proceed?", "❯ 1. Yes", "  2. No", countdown});
+        return parserScreen({"Do you want to proceed?", "❯ 1. Yes", "  2. No", countdown});
     };
     const QString a = Parser::maskCountdowns(prompt("Esc to cancel · Deny this request in 0:30"));
     const QString b = Parser::maskCountdowns(prompt("Esc to cancel · Deny this request in 12s"));

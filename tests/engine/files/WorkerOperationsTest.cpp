@@ -19,10 +19,7 @@ using test::ScriptedEngine;
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test::u;
 
 class WorkerOperationsTest : public ::testing::Test {
 protected:

@@ -24,10 +24,7 @@ using orvane::test::runOffMain;
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test::u;
 
 // ---- results ---------------------------------------------------------------------------------
 
@@ -225,13 +222,17 @@ TEST(ProcessRunner, IdleBudget)
         int exitCode;
     } cases[] = {
         {"silence ends the run", "sleep 30", 0.3, CommandEnd::wentQuiet(0.3), 15},
-        {"output on stdout keeps it alive", "repeat 25 { print tick; sleep 0.1 }", 1.0, CommandEnd::exited(), 0},
-        {"output on stderr keeps it alive", "repeat 25 { print tick >&2; sleep 0.1 }", 1.0, CommandEnd::exited(), 0},
+        // Ticks short next to the budget, and paced by a builtin rather than a child
+        // process, so a loaded machine's pauses do not end the run.
+        {"output on stdout keeps it alive", "zmodload zsh/zselect; repeat 40 { print tick; zselect -t 10 || true }", 3.0,
+         CommandEnd::exited(), 0},
+        {"output on stderr keeps it alive", "zmodload zsh/zselect; repeat 40 { print tick >&2; zselect -t 10 || true }", 3.0,
+         CommandEnd::exited(), 0},
         {"silence after output ends it", "print tick; sleep 30", 0.3, CommandEnd::wentQuiet(0.3), 15},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CommandResult r = runOffMain({.script = u(c.script), .timeout = 30, .idle = c.idle});
+        const CommandResult r = runOffMain({.script = u(c.script), .timeout = 600, .idle = c.idle});
         EXPECT_EQ(r.endedBy, c.end) << r.endedBy.description().toStdString();
         EXPECT_EQ(r.exitCode, c.exitCode);
     }

@@ -15,10 +15,7 @@ using orvane::test::processAlive;
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test::u;
 
 // A stand-in login shell: a script that answers whatever the test wants.
 QString fakeShell(const QString& folder, const QByteArray& body)

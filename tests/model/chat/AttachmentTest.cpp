@@ -1,5 +1,6 @@
 #include "model/chat/Attachment.h"
 #include "model/chat/CaptureItem.h"
+#include "support/TestSupport.h"
 
 #include <QJsonArray>
 
@@ -9,12 +10,7 @@ using namespace orvane;
 
 namespace {
 
-QJsonValue parsed(const char* text)
-{
-    auto v = json::parse(QByteArray(text));
-    EXPECT_TRUE(v.has_value()) << text;
-    return v.value_or(QJsonValue());
-}
+using test::parsed;
 
 constexpr const char* kAttachmentId = "0F8FAD5B-D9CB-469F-A165-70867728950E";
 

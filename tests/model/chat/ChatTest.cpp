@@ -1,4 +1,5 @@
 #include "model/chat/Chat.h"
+#include "support/TestSupport.h"
 
 #include <QJsonArray>
 
@@ -10,14 +11,9 @@ using namespace orvane;
 
 namespace {
 
-QJsonValue parsed(const char* text)
-{
-    auto v = json::parse(QByteArray(text));
-    EXPECT_TRUE(v.has_value()) << text;
-    return v.value_or(QJsonValue());
-}
+using test::parsed;
 
-const QDateTime kNow = QDateTime(QDate(2025, 3, 1), QTime(10, 0, 0), Qt::UTC);
+using test::kNow;
 
 QByteArray chatJson(const char* rest)
 {
@@ -34,12 +30,7 @@ Chat chat(const char* rest)
     return c.value_or(Chat{});
 }
 
-QStringList keysOf(const QJsonObject& o)
-{
-    QStringList keys = o.keys();
-    keys.sort();
-    return keys;
-}
+using test::keysOf;
 
 } // namespace
 

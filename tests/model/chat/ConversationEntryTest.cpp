@@ -1,4 +1,5 @@
 #include "model/chat/ConversationEntry.h"
+#include "support/TestSupport.h"
 
 #include <QJsonArray>
 
@@ -8,14 +9,9 @@ using namespace orvane;
 
 namespace {
 
-QJsonValue parsed(const char* text)
-{
-    auto v = json::parse(QByteArray(text));
-    EXPECT_TRUE(v.has_value()) << text;
-    return v.value_or(QJsonValue());
-}
+using test::parsed;
 
-const QDateTime kNow = QDateTime(QDate(2025, 3, 1), QTime(10, 0, 0), Qt::UTC);
+using test::kNow;
 constexpr const char* kProduct = "7C9E6679-7425-40DE-944B-E07FC1F90AE7";
 
 // An entry object with the product and the given further keys.
@@ -34,12 +30,7 @@ ConversationEntry entry(const QByteArray& text)
     return e.value_or(ConversationEntry{});
 }
 
-QStringList keysOf(const QJsonObject& o)
-{
-    QStringList keys = o.keys();
-    keys.sort();
-    return keys;
-}
+using test::keysOf;
 
 } // namespace
 

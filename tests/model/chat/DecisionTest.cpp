@@ -1,6 +1,7 @@
 #include "model/snapshot/CodexDecision.h"
 #include "model/work/DecisionRecord.h"
 #include "model/chat/PendingQuestion.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,7 @@ using namespace orvane;
 
 namespace {
 
-QJsonValue parsed(const char* text)
-{
-    auto v = json::parse(QByteArray(text));
-    EXPECT_TRUE(v.has_value()) << text;
-    return v.value_or(QJsonValue());
-}
+using test::parsed;
 
 DecisionRecord decision(const char* text)
 {

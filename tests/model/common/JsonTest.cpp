@@ -1,5 +1,6 @@
 #include "model/common/Json.h"
 #include "model/common/TextFormat.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +53,7 @@ struct Pet {
     bool operator==(const Pet&) const = default;
 };
 
-QJsonValue parsed(const char* text)
-{
-    auto v = parse(QByteArray(text));
-    EXPECT_TRUE(v.has_value()) << text;
-    return v.value_or(QJsonValue());
-}
+using test::parsed;
 
 TEST(Json, WritesSortedCompactAndIndented)
 {

@@ -1,5 +1,6 @@
 #include "model/common/Json.h"
 #include "model/pipeline/PipelineDocument.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +8,9 @@ using namespace orvane;
 
 namespace {
 
-QJsonValue parsed(const char* text)
-{
-    auto v = json::parse(QByteArray(text));
-    EXPECT_TRUE(v.has_value()) << text;
-    return v.value_or(QJsonValue());
-}
+using test::parsed;
 
-std::expected<PipelineDocument, json::DecodeError> read(const char* text)
+std::expected<PipelineDocument, json::DecodeError> readDocument(const char* text)
 {
     return PipelineDocument::fromJson(parsed(text));
 }
@@ -26,7 +22,7 @@ QByteArray written(const PipelineDocument& d)
 
 TEST(PipelineDocument, IdAloneTakesEveryDefault)
 {
-    const auto d = read(R"({"id":"p1"})");
+    const auto d = readDocument(R"({"id":"p1"})");
     ASSERT_TRUE(d.has_value());
     EXPECT_EQ(d->schema, QStringLiteral("orvane.pipeline/1"));
     EXPECT_EQ(d->name, QStringLiteral("p1"));
@@ -64,12 +60,12 @@ TEST(PipelineDocument, WhichDocumentsAreRefused)
         {R"({"id":"p","origin":{"kind":1},"name":7,"revision":"x","i18n":{"en":{"name":2}}})", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(read(c.text).has_value(), c.reads) << c.text;
+        EXPECT_EQ(readDocument(c.text).has_value(), c.reads) << c.text;
 }
 
 TEST(PipelineDocument, BadOptionalValuesFallBackToDefaults)
 {
-    const auto d = read(R"({"id":"p","schema":4,"name":7,"description":false,"version":1,"revision":2.5,)"
+    const auto d = readDocument(R"({"id":"p","schema":4,"name":7,"description":false,"version":1,"revision":2.5,)"
                         R"("builtin":"yes","executes":{},"hidden":0,"armed":null,"origin":{"kind":"github","sha":5},)"
                         R"("i18n":{"en":{"name":"N"},"uk":{"name":2}},)"
                         R"("nodes":[{"id":"a","module":"m","params":[1],"x":"12","y":3.5}]})");
@@ -99,7 +95,7 @@ TEST(PipelineDocument, UnknownKeysSurviveOnDocumentsAndNodesOnly)
         R"("id":"p","name":"","nodes":[{"id":"a","module":"orvane/agent.claude@1","params":{"n":2,"s":"t"},"prompt":"go",)"
         R"("tags":["x"],"title":"","x":24,"y":40.5}],"origin":{"kind":"file","of":"q","ofRevision":3,"zzz":1},)"
         R"("revision":9,"schema":"orvane.pipeline/1","version":"1.2"})";
-    const auto d = read(text);
+    const auto d = readDocument(text);
     ASSERT_TRUE(d.has_value());
     EXPECT_EQ(d->name, QString()); // present and empty stays empty
     EXPECT_EQ(d->nodes[0].title, QString());
@@ -118,14 +114,14 @@ TEST(PipelineDocument, UnknownKeysSurviveOnDocumentsAndNodesOnly)
 
 TEST(PipelineDocument, NodesDropEmptyParamsAndPromptButKeepEmptyTitle)
 {
-    const auto d = read(R"({"id":"p","nodes":[{"id":"a","module":"m","params":{},"prompt":"","title":""}]})");
+    const auto d = readDocument(R"({"id":"p","nodes":[{"id":"a","module":"m","params":{},"prompt":"","title":""}]})");
     ASSERT_TRUE(d.has_value());
     EXPECT_EQ(json::write(d->nodes[0].toJson()).value(), QByteArray(R"({"id":"a","module":"m","title":""})"));
 }
 
 TEST(PipelineDocument, NumbersRoundTripAsNumbers)
 {
-    const auto d = read(R"({"id":"p","nodes":[{"id":"a","module":"m","params":{"a":2.0,"b":2.5,"c":1e15,"d":-7,"e":1e20}}]})");
+    const auto d = readDocument(R"({"id":"p","nodes":[{"id":"a","module":"m","params":{"a":2.0,"b":2.5,"c":1e15,"d":-7,"e":1e20}}]})");
     ASSERT_TRUE(d.has_value());
     const QByteArray out = json::write(d->nodes[0].toJson()).value();
     EXPECT_TRUE(out.contains(R"("a":2,)")) << out.constData();
@@ -140,10 +136,10 @@ TEST(PipelineDocument, NumbersRoundTripAsNumbers)
 
 TEST(PipelineDocument, EqualityCoversExtrasAndPresence)
 {
-    const auto a = read(R"({"id":"p","nodes":[{"id":"a","module":"m","params":{"n":2}}]})");
-    const auto b = read(R"({"id":"p","nodes":[{"id":"a","module":"m","params":{"n":2.0}}]})");
-    const auto c = read(R"({"id":"p","nodes":[{"id":"a","module":"m","params":{"n":2}}],"more":1})");
-    const auto d = read(R"({"id":"p","nodes":[{"id":"a","module":"m","params":{"n":2},"x":0}]})");
+    const auto a = readDocument(R"({"id":"p","nodes":[{"id":"a","module":"m","params":{"n":2}}]})");
+    const auto b = readDocument(R"({"id":"p","nodes":[{"id":"a","module":"m","params":{"n":2.0}}]})");
+    const auto c = readDocument(R"({"id":"p","nodes":[{"id":"a","module":"m","params":{"n":2}}],"more":1})");
+    const auto d = readDocument(R"({"id":"p","nodes":[{"id":"a","module":"m","params":{"n":2},"x":0}]})");
     ASSERT_TRUE(a && b && c && d);
     EXPECT_EQ(*a, *b); // numbers compare as numbers
     EXPECT_NE(*a, *c);
@@ -157,7 +153,7 @@ TEST(PipelineDocument, EqualityCoversExtrasAndPresence)
 
 TEST(PipelineDocument, NodeLookupTakesTheFirstExactMatch)
 {
-    const auto d = read(R"({"id":"p","nodes":[{"id":"a","module":"one"},{"id":"A","module":"two"},{"id":"a","module":"three"}]})");
+    const auto d = readDocument(R"({"id":"p","nodes":[{"id":"a","module":"one"},{"id":"A","module":"two"},{"id":"a","module":"three"}]})");
     ASSERT_TRUE(d.has_value());
     ASSERT_NE(d->nodeWithID(u"a"), nullptr);
     EXPECT_EQ(d->nodeWithID(u"a")->module, QStringLiteral("one"));

@@ -1,6 +1,7 @@
 #include "model/pipeline/PipelineRegistry.h"
 #include "model/pipeline/PipelineSummary.h"
 #include "model/pipeline/PipelineValidation.h"
+#include "support/TestSupport.h"
 
 #include <QJsonDocument>
 
@@ -9,11 +10,7 @@
 namespace orvane {
 namespace {
 
-QJsonValue parsed(const char* text)
-{
-    const auto value = json::parse(QByteArray(text));
-    return value ? *value : QJsonValue();
-}
+using test::parsed;
 
 TEST(PipelineText, PlainTextsAndLanguageFallbacks)
 {

@@ -1,4 +1,5 @@
 #include "model/product/AppEvent.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -6,22 +7,12 @@ using namespace orvane;
 
 namespace {
 
-QJsonValue parsed(const char* text)
-{
-    auto v = json::parse(QByteArray(text));
-    EXPECT_TRUE(v.has_value()) << text;
-    return v.value_or(QJsonValue());
-}
+using test::parsed;
 
-const QDateTime kNow = QDateTime(QDate(2025, 3, 1), QTime(10, 0, 0), Qt::UTC);
+using test::kNow;
 const QUuid kId = QUuid(QStringLiteral("{0F8FAD5B-D9CB-469F-A165-70867728950E}"));
 
-QStringList keysOf(const QJsonObject& o)
-{
-    QStringList keys = o.keys();
-    keys.sort();
-    return keys;
-}
+using test::keysOf;
 
 } // namespace
 

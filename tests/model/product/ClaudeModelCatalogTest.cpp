@@ -28,7 +28,7 @@ const char* const kConfig = R"({
   ]
 })";
 
-const char* const kState = R"({
+const char* const kCatalogState = R"({
   "model": "claude-opus-5",
   "thinking": {"effort": "max"},
   "thinking_by_model": [
@@ -52,7 +52,7 @@ QByteArray bytes(const QJsonObject& o)
 
 ClaudeModelCatalog sample(const QString& version = QStringLiteral("2.1.0"))
 {
-    return ClaudeModelCatalog::build(object(kConfig), object(kState), version);
+    return ClaudeModelCatalog::build(object(kConfig), object(kCatalogState), version);
 }
 
 TEST(ClaudeModelCatalogReading, ModelEntries)
@@ -118,7 +118,7 @@ TEST(ClaudeModelCatalogReading, StateAndAliases)
 
     // A state model with a bracketed suffix is no model id; the depth then comes from the
     // state's own "thinking".
-    QJsonObject state = object(kState);
+    QJsonObject state = object(kCatalogState);
     state.insert(QStringLiteral("model"), QStringLiteral("opus[1m]"));
     ClaudeModelCatalog suffixed = ClaudeModelCatalog::build(object(kConfig), state, {});
     EXPECT_EQ(suffixed.automaticID, QString());
@@ -148,7 +148,7 @@ TEST(ClaudeModelCatalogReading, StateAndAliases)
 TEST(ClaudeModelCatalogReading, DocumentShapes)
 {
     const QJsonObject config = object(kConfig);
-    const QJsonObject state = object(kState);
+    const QJsonObject state = object(kCatalogState);
     const QJsonObject catalogShape{{QStringLiteral("catalog"), QJsonObject{{QStringLiteral("config"), config}, {QStringLiteral("state"), state}}}};
     const ClaudeModelCatalog expected = sample(QString());
     EXPECT_EQ(ClaudeModelCatalog::parseDocument(bytes(catalogShape), {}), expected);

@@ -1,4 +1,5 @@
 #include "model/product/Explanation.h"
+#include "support/TestSupport.h"
 
 #include <QHash>
 
@@ -8,14 +9,9 @@ using namespace orvane;
 
 namespace {
 
-QJsonValue parsed(const char* text)
-{
-    auto v = json::parse(QByteArray(text));
-    EXPECT_TRUE(v.has_value()) << text;
-    return v.value_or(QJsonValue());
-}
+using test::parsed;
 
-const QDateTime kNow = QDateTime(QDate(2025, 3, 1), QTime(10, 0, 0), Qt::UTC);
+using test::kNow;
 
 } // namespace
 

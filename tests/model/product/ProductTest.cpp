@@ -1,6 +1,7 @@
 #include "model/common/Json.h"
 #include "model/product/Product.h"
 #include "model/product/ProductSheetMode.h"
+#include "support/TestSupport.h"
 
 #include <QTimeZone>
 
@@ -10,17 +11,12 @@ using namespace orvane;
 
 namespace {
 
-const QDateTime kNow(QDate(2025, 3, 1), QTime(10, 0, 0), Qt::UTC);
+using test::kNow;
 const QUuid kP1 = QUuid::fromString(QStringLiteral("11111111-1111-1111-1111-111111111111"));
 const QUuid kP2 = QUuid::fromString(QStringLiteral("22222222-2222-2222-2222-222222222222"));
 const QUuid kP3 = QUuid::fromString(QStringLiteral("33333333-3333-3333-3333-333333333333"));
 
-QJsonValue parsed(const char* text)
-{
-    auto v = json::parse(QByteArray(text));
-    EXPECT_TRUE(v.has_value()) << text;
-    return v.value_or(QJsonValue());
-}
+using test::parsed;
 
 std::string compact(const QJsonValue& v) { return json::write(v).value().toStdString(); }
 

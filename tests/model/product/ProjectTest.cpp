@@ -12,14 +12,14 @@ using namespace orvane;
 
 namespace {
 
-const char* kFull = R"({"addedAt":"2025-01-02T03:04:05Z","buildCommand":"npm run build","defaultBranch":"main","delivery":"client",)"
+const char* kFullProject = R"({"addedAt":"2025-01-02T03:04:05Z","buildCommand":"npm run build","defaultBranch":"main","delivery":"client",)"
                     R"("gitRemote":"git@example.com:shop.git","id":"11111111-1111-1111-1111-111111111111","kind":"webFrontend",)"
                     R"("name":"shop","notes":"n","path":"/home/me/code/shop","pinned":true,"stacks":["react","ts"]})";
 const char* kMinimal = R"({"addedAt":"2025-01-02T03:04:05Z","id":"11111111-1111-1111-1111-111111111111","kind":"unknown",)"
                        R"("name":"x","notes":"","path":"/x","pinned":false,"stacks":[]})";
 
-QJsonObject object(const char* text) { return json::parse(QByteArray(text)).value().toObject(); }
-std::string compact(const QJsonValue& v) { return json::write(v).value().toStdString(); }
+QJsonObject projectObject(const char* text) { return json::parse(QByteArray(text)).value().toObject(); }
+std::string compactProject(const QJsonValue& v) { return json::write(v).value().toStdString(); }
 
 Project project(const QString& name)
 {
@@ -32,19 +32,19 @@ Project project(const QString& name)
 
 TEST(Project, ReadsAndWritesItsStrictForm)
 {
-    const auto full = Project::fromJson(object(kFull));
+    const auto full = Project::fromJson(projectObject(kFullProject));
     ASSERT_TRUE(full.has_value());
     EXPECT_EQ(full->kind, ProjectKind::WebFrontend);
     EXPECT_EQ(full->delivery, DeliveryMode::Client);
     EXPECT_EQ(full->stacks, (std::vector<QString>{"react", "ts"}));
-    EXPECT_EQ(compact(full->toJson()), std::string(kFull));
+    EXPECT_EQ(compactProject(full->toJson()), std::string(kFullProject));
 
-    const auto minimal = Project::fromJson(object(kMinimal));
+    const auto minimal = Project::fromJson(projectObject(kMinimal));
     ASSERT_TRUE(minimal.has_value());
     EXPECT_FALSE(minimal->delivery || minimal->gitRemote || minimal->defaultBranch || minimal->buildCommand);
-    EXPECT_EQ(compact(minimal->toJson()), std::string(kMinimal));
+    EXPECT_EQ(compactProject(minimal->toJson()), std::string(kMinimal));
 
-    QJsonObject nulls = object(kMinimal);
+    QJsonObject nulls = projectObject(kMinimal);
     nulls.insert("delivery", QJsonValue::Null);
     nulls.insert("gitRemote", QJsonValue::Null);
     EXPECT_EQ(Project::fromJson(nulls).value(), *minimal);
@@ -62,7 +62,7 @@ TEST(Project, AnyMalformedRequiredValueFailsTheProject)
         {"addedAt", "2025-01-02T03:04:05.250Z"}, {"name", QJsonValue::Null}, {"gitRemote", 5},
     };
     for (const Case& c : cases) {
-        QJsonObject o = object(kFull);
+        QJsonObject o = projectObject(kFullProject);
         if (c.value.isUndefined())
             o.remove(c.key);
         else
@@ -114,7 +114,7 @@ TEST(Project, DisplayPathShortensOnlyAtAFolderBoundary)
 
 TEST(Project, EqualityAndHashCoverEveryField)
 {
-    const Project base = Project::fromJson(object(kFull)).value();
+    const Project base = Project::fromJson(projectObject(kFullProject)).value();
     std::vector<Project> variants(12, base);
     variants[0].id = QUuid::createUuid();
     variants[1].name = "other";
@@ -134,7 +134,7 @@ TEST(Project, EqualityAndHashCoverEveryField)
         hashes.insert(qHash(v));
     }
     EXPECT_EQ(hashes.size(), 13);
-    EXPECT_EQ(qHash(Project::fromJson(object(kFull)).value()), qHash(base));
+    EXPECT_EQ(qHash(Project::fromJson(projectObject(kFullProject)).value()), qHash(base));
     // An absent value and a present empty one differ.
     Project empty = base;
     empty.gitRemote = QString();

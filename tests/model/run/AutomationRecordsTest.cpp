@@ -6,7 +6,7 @@
 namespace orvane {
 namespace {
 
-const QDateTime kNow = QDateTime::fromString(QStringLiteral("2025-06-01T12:00:00Z"), Qt::ISODate).toUTC();
+const QDateTime kRunNow = QDateTime::fromString(QStringLiteral("2025-06-01T12:00:00Z"), Qt::ISODate).toUTC();
 const QString kA = QStringLiteral("6F1A1E52-8C43-4C1B-9D3E-0E5A1B2C3D4E");
 const QString kB = QStringLiteral("0b0c2f7e-1111-4c1b-9d3e-0e5a1b2c3d4e");
 const QString kC = QStringLiteral("7A7A7A7A-2222-4C1B-9D3E-0E5A1B2C3D4E");
@@ -18,21 +18,21 @@ QJsonObject parse(const char* text)
 
 TEST(AutomationRecord, IdentityIsRequiredAndEverythingElseFallsBack)
 {
-    const auto bare = Automation::fromJson(QJsonObject{{"id", kA}, {"productID", kB}, {"projectID", kC}}, kNow);
+    const auto bare = Automation::fromJson(QJsonObject{{"id", kA}, {"productID", kB}, {"projectID", kC}}, kRunNow);
     ASSERT_TRUE(bare);
     EXPECT_FALSE(bare->enabled);
-    EXPECT_EQ(bare->createdAt, kNow);
-    EXPECT_EQ(bare->updatedAt, kNow);
+    EXPECT_EQ(bare->createdAt, kRunNow);
+    EXPECT_EQ(bare->updatedAt, kRunNow);
     EXPECT_FALSE(bare->pausedReason || bare->evaluatedThrough || bare->pipelineID);
     EXPECT_TRUE(bare->other.isEmpty());
 
-    EXPECT_FALSE(Automation::fromJson(QJsonObject{{"id", kA}, {"productID", kB}}, kNow));
-    EXPECT_FALSE(Automation::fromJson(QJsonObject{{"id", "not-a-uuid"}, {"productID", kB}, {"projectID", kC}}, kNow));
-    EXPECT_FALSE(Automation::fromJson(QJsonValue(3), kNow));
+    EXPECT_FALSE(Automation::fromJson(QJsonObject{{"id", kA}, {"productID", kB}}, kRunNow));
+    EXPECT_FALSE(Automation::fromJson(QJsonObject{{"id", "not-a-uuid"}, {"productID", kB}, {"projectID", kC}}, kRunNow));
+    EXPECT_FALSE(Automation::fromJson(QJsonValue(3), kRunNow));
 
     QJsonObject odd{{"id", kA}, {"productID", kB}, {"projectID", kC}, {"enabled", "yes"},
                     {"createdAt", "2025-01-01T00:00:00Z"}, {"pausedReason", 5}, {"name", "Nightly"}};
-    const auto read = Automation::fromJson(odd, kNow);
+    const auto read = Automation::fromJson(odd, kRunNow);
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->enabled);
     EXPECT_EQ(read->updatedAt, read->createdAt);
@@ -43,25 +43,25 @@ TEST(AutomationRecord, IdentityIsRequiredAndEverythingElseFallsBack)
     EXPECT_EQ(written.value("productID").toString(), kB.toUpper());
     EXPECT_EQ(written.value("name").toString(), "Nightly");
     EXPECT_FALSE(written.contains("pausedReason"));
-    EXPECT_EQ(Automation::fromJson(written, kNow).value(), *read);
+    EXPECT_EQ(Automation::fromJson(written, kRunNow).value(), *read);
 }
 
 TEST(AutomationRunRecord, IdentityIsRequiredAndEverythingElseFallsBack)
 {
-    const auto bare = AutomationRun::fromJson(QJsonObject{{"id", kB}, {"automationID", kA}}, kNow);
+    const auto bare = AutomationRun::fromJson(QJsonObject{{"id", kB}, {"automationID", kA}}, kRunNow);
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->occurrence, kB.toUpper());
     EXPECT_EQ(bare->state, AutomationRun::State::Failed);
-    EXPECT_EQ(bare->createdAt, kNow);
+    EXPECT_EQ(bare->createdAt, kRunNow);
     EXPECT_FALSE(bare->seen || bare->stoppedByHand || bare->result || bare->retryOwed);
     EXPECT_TRUE(bare->isFailure());
     EXPECT_TRUE(bare->needsAttention());
 
-    EXPECT_FALSE(AutomationRun::fromJson(QJsonObject{{"id", kB}}, kNow));
+    EXPECT_FALSE(AutomationRun::fromJson(QJsonObject{{"id", kB}}, kRunNow));
     const auto odd = AutomationRun::fromJson(
         parse(R"({"id":"0b0c2f7e-1111-4c1b-9d3e-0e5a1b2c3d4e","automationID":"6F1A1E52-8C43-4C1B-9D3E-0E5A1B2C3D4E",)"
               R"("state":"paused","result":"great","reason":{"manual":{}},"seen":1})"),
-        kNow);
+        kRunNow);
     ASSERT_TRUE(odd);
     EXPECT_EQ(odd->state, AutomationRun::State::Failed);
     EXPECT_FALSE(odd->result);

@@ -1,4 +1,5 @@
 #include "model/snapshot/EngineInstance.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,19 +9,14 @@ using namespace orvane;
 
 namespace {
 
-const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1'750'000'000, Qt::UTC);
+const QDateTime kInstanceNow = QDateTime::fromSecsSinceEpoch(1'750'000'000, Qt::UTC);
 
 QDateTime secondsAgo(double seconds)
 {
-    return kNow.addMSecs(static_cast<qint64>(-seconds * 1000));
+    return kInstanceNow.addMSecs(static_cast<qint64>(-seconds * 1000));
 }
 
-QJsonValue parsed(const char* text)
-{
-    auto v = json::parse(QByteArray(text));
-    EXPECT_TRUE(v.has_value()) << text;
-    return v.value_or(QJsonValue());
-}
+using test::parsed;
 
 // A running worker with a live watchdog, started long ago and active just now.
 SupervisorInstance running()
@@ -52,8 +48,8 @@ TEST(SupervisorInstance, PhaseRulesInOrder)
         {"audit other word", [](SupervisorInstance& i) { i.auditState = QStringLiteral("audit_done"); }, WorkerPhase::Working},
         {"busy before done", [](SupervisorInstance& i) { i.workerStatus = QStringLiteral("busy"); i.doneResult = QStringLiteral("passed"); }, WorkerPhase::Working},
         {"Busy is not busy", [](SupervisorInstance& i) { i.workerStatus = QStringLiteral("Busy"); i.stalled = true; }, WorkerPhase::Stalled},
-        {"await and pause", [](SupervisorInstance& i) { i.awaitingUntil = kNow; i.pausedResumeAt = kNow; }, WorkerPhase::AwaitingDecision},
-        {"pause", [](SupervisorInstance& i) { i.pausedResumeAt = kNow; i.watchdogAlive = false; }, WorkerPhase::PausedForLimit},
+        {"await and pause", [](SupervisorInstance& i) { i.awaitingUntil = kInstanceNow; i.pausedResumeAt = kInstanceNow; }, WorkerPhase::AwaitingDecision},
+        {"pause", [](SupervisorInstance& i) { i.pausedResumeAt = kInstanceNow; i.watchdogAlive = false; }, WorkerPhase::PausedForLimit},
         {"no watchdog, offline and stalled", [](SupervisorInstance& i) { i.watchdogAlive = false; i.offline = true; i.stalled = true; }, WorkerPhase::Idle},
         {"offline before stalled", [](SupervisorInstance& i) { i.offline = true; i.stalled = true; }, WorkerPhase::Offline},
         {"stalled", [](SupervisorInstance& i) { i.stalled = true; }, WorkerPhase::Stalled},
@@ -66,7 +62,7 @@ TEST(SupervisorInstance, PhaseRulesInOrder)
     for (const auto& c : cases) {
         SupervisorInstance i = running();
         c.change(i);
-        EXPECT_EQ(i.phase(kNow), c.phase) << c.name;
+        EXPECT_EQ(i.phase(kInstanceNow), c.phase) << c.name;
     }
 }
 
@@ -97,8 +93,8 @@ TEST(SupervisorInstance, IdleAndSettled)
     for (const auto& c : cases) {
         SupervisorInstance i = running();
         c.change(i);
-        EXPECT_EQ(i.isIdle(kNow), c.idle) << c.name;
-        EXPECT_EQ(i.isSettled(kNow), c.settled) << c.name;
+        EXPECT_EQ(i.isIdle(kInstanceNow), c.idle) << c.name;
+        EXPECT_EQ(i.isSettled(kInstanceNow), c.settled) << c.name;
     }
 }
 
@@ -108,9 +104,9 @@ TEST(SupervisorInstance, WaitsAndPauses)
     EXPECT_FALSE(i.isWaitingForUser());
     EXPECT_FALSE(i.awaitingWait());
 
-    i.awaitingUntil = kNow.addSecs(600);
+    i.awaitingUntil = kInstanceNow.addSecs(600);
     EXPECT_TRUE(i.isWaitingForUser());
-    EXPECT_EQ(i.awaitingWait(), (AwaitingWait{AwaitingWait::Kind::Director, kNow.addSecs(600)}));
+    EXPECT_EQ(i.awaitingWait(), (AwaitingWait{AwaitingWait::Kind::Director, kInstanceNow.addSecs(600)}));
     for (const char* reason : {"Codex Window closed", "usage RESETS at 5", "window"}) {
         i.awaitingReason = QString::fromLatin1(reason);
         EXPECT_EQ(i.awaitingWait()->kind, AwaitingWait::Kind::CodexWindow) << reason;
@@ -119,7 +115,7 @@ TEST(SupervisorInstance, WaitsAndPauses)
     EXPECT_EQ(i.awaitingWait()->kind, AwaitingWait::Kind::Director);
 
     i = running();
-    i.pausedResumeAt = kNow;
+    i.pausedResumeAt = kInstanceNow;
     i.pauseProvider = QStringLiteral("Codex");
     EXPECT_FALSE(i.isPausedForCodex());
     i.pauseProvider = QStringLiteral("codex");
@@ -136,7 +132,7 @@ TEST(SupervisorInstance, EqualityCoversNestedRecords)
     b.finishedDispatches.push_back(DispatchRecord{QStringLiteral("d1"), {}, QStringLiteral("t"), {}, {}, {}, false});
     EXPECT_NE(a, b);
     b = a;
-    b.screenWaitSince = kNow;
+    b.screenWaitSince = kInstanceNow;
     EXPECT_NE(a, b);
 }
 
@@ -179,8 +175,8 @@ TEST(ReviewProgress, Reading)
 
 TEST(DispatchRecord, JsonForm)
 {
-    const DispatchRecord full{QStringLiteral("d-1"), kNow, QStringLiteral("Fix login"), QStringLiteral("r-1"),
-                              QStringLiteral("passed"), kNow.addSecs(60), true};
+    const DispatchRecord full{QStringLiteral("d-1"), kInstanceNow, QStringLiteral("Fix login"), QStringLiteral("r-1"),
+                              QStringLiteral("passed"), kInstanceNow.addSecs(60), true};
     const QJsonObject written = full.toJson();
     EXPECT_EQ(written.size(), 7);
     EXPECT_EQ(written.value("at"), QJsonValue("2025-06-15T15:06:40Z"));
@@ -197,7 +193,7 @@ TEST(DispatchRecord, JsonForm)
 
 TEST(QueueWait, StartComesFromTheFileWhenNotGiven)
 {
-    const QDateTime modified = kNow.addSecs(-300);
+    const QDateTime modified = kInstanceNow.addSecs(-300);
     const struct {
         const char* text;
         std::optional<QueueWait> wait;

@@ -2,6 +2,7 @@
 #include "model/snapshot/LimitPace.h"
 #include "model/snapshot/UsageSnapshot.h"
 #include "model/snapshot/UsageWindow.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using namespace orvane;
 
 namespace {
 
-const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1740823200, Qt::UTC);
+using test::kNow;
 
 UsageWindow window(double used, std::optional<qint64> resetInSeconds)
 {

@@ -15,20 +15,15 @@ using namespace orvane;
 
 namespace {
 
-QJsonValue parsed(const QByteArray& text)
-{
-    auto v = json::parse(text);
-    EXPECT_TRUE(v.has_value()) << text.constData();
-    return v.value_or(QJsonValue());
-}
+using test::parsed;
 
-const QString kId = QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E");
-const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1740823200, Qt::UTC);
+const QString kTaskId = QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E");
+using test::kNow;
 
 // A task object with the id and the given extra members.
 QJsonObject taskWith(const char* members)
 {
-    QByteArray text = "{\"id\":\"" + kId.toLatin1() + "\"";
+    QByteArray text = "{\"id\":\"" + kTaskId.toLatin1() + "\"";
     if (*members)
         text += QByteArray(",") + members;
     text += "}";
@@ -177,7 +172,7 @@ TEST(TaskHold, ReadsAllFiveTextsStrictly)
 TEST(BacklogTask, IdAloneDecodesWithDefaults)
 {
     const BacklogTask t = decoded("");
-    EXPECT_EQ(json::uuidText(t.id), kId);
+    EXPECT_EQ(json::uuidText(t.id), kTaskId);
     EXPECT_TRUE(t.title.isEmpty());
     EXPECT_TRUE(t.detail.isEmpty());
     EXPECT_EQ(t.type, TaskType::Feature);
@@ -278,10 +273,10 @@ TEST(BacklogTask, AKeptValueGivesWayToANewOne)
     BacklogTask t = decoded(R"("holds":[{"kind":1}],"chatID":5)");
     EXPECT_EQ(t, [] { BacklogTask plain = decoded(""); return plain; }()); // kept values take no part in equality
     t.holds = {hold("folderMissing", "/a")};
-    t.chatID = QUuid::fromString(kId);
+    t.chatID = QUuid::fromString(kTaskId);
     const QJsonObject o = t.toJson();
     EXPECT_EQ(BacklogTask::fromJson(o, kNow).value().holds, t.holds);
-    EXPECT_EQ(o.value(QStringLiteral("chatID")), QJsonValue(kId));
+    EXPECT_EQ(o.value(QStringLiteral("chatID")), QJsonValue(kTaskId));
 }
 
 TEST(BacklogTask, FullTaskRoundTripsByteForByte)

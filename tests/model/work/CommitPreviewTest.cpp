@@ -1,4 +1,5 @@
 #include "model/work/CommitPreview.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +7,7 @@ using namespace orvane;
 
 namespace {
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
+using test::u;
 
 const char* kRecord = R"({"digest":"d","scan":"ok","files":2,"truncated":true,"secrets":["k.pem: private key"],)"
                       R"("recent":["Fix login","Add tests"],"diff":"M a\n\ndiff --git a/a b/a"})";

@@ -6,7 +6,7 @@ using namespace orvane;
 
 namespace {
 
-const char* kReport = R"({"total_bytes":9000000000,"limit_bytes":524288000,"file_limit_bytes":104857600,"remaining_bytes":-12,"fits_after":true,)"
+const char* kHeavyReport = R"({"total_bytes":9000000000,"limit_bytes":524288000,"file_limit_bytes":104857600,"remaining_bytes":-12,"fits_after":true,)"
                       R"("files":[{"path":"assets/video.mov","size":9007199254740993,"tracked":false,"rule":"/assets/video.mov"},)"
                       R"({"path":"data/dump.sql","size":300,"tracked":true,"rule":"/data/dump.sql"},)"
                       R"({"path":"build/out.bin","size":200,"tracked":false,"rule":"build/"},)"
@@ -14,7 +14,7 @@ const char* kReport = R"({"total_bytes":9000000000,"limit_bytes":524288000,"file
 
 TEST(HeavyFiles, ReadsTheLastLineOfTheOutput)
 {
-    const auto report = HeavyFiles::decode(QStringLiteral("scanning...\r\nstill scanning\n\n") + QString::fromUtf8(kReport) + QStringLiteral("\n  \n"));
+    const auto report = HeavyFiles::decode(QStringLiteral("scanning...\r\nstill scanning\n\n") + QString::fromUtf8(kHeavyReport) + QStringLiteral("\n  \n"));
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(report->totalBytes, 9000000000);
     EXPECT_EQ(report->remainingBytes, -12);
@@ -34,12 +34,12 @@ TEST(HeavyFiles, ReadsTheLastLineOfTheOutput)
 
     EXPECT_EQ(HeavyFiles::fromJson(report->toJson()), *report);
     // Other line breaks end lines too.
-    EXPECT_TRUE(HeavyFiles::decode(QStringLiteral("progress\u2028") + QString::fromUtf8(kReport)).has_value());
+    EXPECT_TRUE(HeavyFiles::decode(QStringLiteral("progress\u2028") + QString::fromUtf8(kHeavyReport)).has_value());
 }
 
 TEST(HeavyFiles, GivesNoReportForBadOutput)
 {
-    const QString valid = QString::fromUtf8(kReport);
+    const QString valid = QString::fromUtf8(kHeavyReport);
     const char* bad[] = {
         "",
         "   \n\t ",

@@ -15,7 +15,7 @@ namespace {
 using Format = ReportManifest::Format;
 using Status = ReportManifest::Section::Status;
 
-std::optional<ReportManifest> decoded(const char* text) { return ReportManifest::decode(QByteArray(text)); }
+std::optional<ReportManifest> decodedManifest(const char* text) { return ReportManifest::decode(QByteArray(text)); }
 
 TEST(ReportManifest, FormatIsInferredWhenAbsent)
 {
@@ -29,7 +29,7 @@ TEST(ReportManifest, FormatIsInferredWhenAbsent)
         {R"({"format": "notes", "video": "v.mp4"})", Format::Notes},
     };
     for (const auto& [text, format] : cases) {
-        const auto m = decoded(text);
+        const auto m = decodedManifest(text);
         ASSERT_TRUE(m) << text;
         EXPECT_EQ(m->format, format) << text;
     }
@@ -50,20 +50,20 @@ TEST(ReportManifest, StrictKeysFailTheWholeManifest)
         R"({"items": [null]})",
     };
     for (const char* text : cases)
-        EXPECT_FALSE(decoded(text)) << text;
+        EXPECT_FALSE(decodedManifest(text)) << text;
 }
 
 TEST(ReportManifest, SectionsAreLenient)
 {
     // A malformed sections value loses only the sections.
     for (const char* text : {R"({"summary": "s", "sections": "1. done"})", R"({"summary": "s", "sections": [{"status": "done"}, 3]})"}) {
-        const auto m = decoded(text);
+        const auto m = decodedManifest(text);
         ASSERT_TRUE(m) << text;
         EXPECT_FALSE(m->sections) << text;
         EXPECT_EQ(m->summary, "s");
     }
     // Inside a section every key is lenient on its own.
-    const auto m = decoded(R"({"sections": [{"ref": 1, "title": "T", "status": 5, "body": ["x"], "items": [{"caption": 2}]},
+    const auto m = decodedManifest(R"({"sections": [{"ref": 1, "title": "T", "status": 5, "body": ["x"], "items": [{"caption": 2}]},
                                              {"ref": "2", "status": "Частково зроблено", "items": [{"before": "b.png"}]}]})");
     ASSERT_TRUE(m);
     ASSERT_TRUE(m->sections);
@@ -155,7 +155,7 @@ TEST(ReportManifest, AttentionIsAListOrOneText)
         {R"({"attention": []})", std::vector<QString>{}},
     };
     for (const auto& [text, attention] : cases) {
-        const auto m = decoded(text);
+        const auto m = decodedManifest(text);
         ASSERT_TRUE(m) << text;
         EXPECT_EQ(m->attention, attention) << text;
     }
@@ -175,7 +175,7 @@ TEST(ReportManifest, HasContent)
         {R"({"sections": [{}]})", true},
     };
     for (const auto& [text, content] : cases) {
-        const auto m = decoded(text);
+        const auto m = decodedManifest(text);
         ASSERT_TRUE(m) << text;
         EXPECT_EQ(m->hasContent(), content) << text;
     }
@@ -183,7 +183,7 @@ TEST(ReportManifest, HasContent)
 
 TEST(ReportManifest, EncodesWhatIsPresentAndRoundTrips)
 {
-    const auto m = decoded(R"({"video": "demo.mp4", "attention": "Look", "items": [{"caption": "c", "after": "a.png"}],
+    const auto m = decodedManifest(R"({"video": "demo.mp4", "attention": "Look", "items": [{"caption": "c", "after": "a.png"}],
                                "sections": [{"ref": "1", "status": "Done", "items": []}], "unknown": true})");
     ASSERT_TRUE(m);
     const QJsonObject written = m->toJson();

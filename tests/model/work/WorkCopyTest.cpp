@@ -1,5 +1,6 @@
 #include "model/work/WorkCopy.h"
 #include "model/work/WorkCopyStatus.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +8,7 @@ using namespace orvane;
 
 namespace {
 
-QJsonValue parsed(const QByteArray& text)
-{
-    auto v = json::parse(text);
-    EXPECT_TRUE(v.has_value()) << text.constData();
-    return v.value_or(QJsonValue());
-}
+using test::parsed;
 
 const QUuid kTask = QUuid::fromString(QStringLiteral("7C9E6679-7425-40DE-944B-E07FC1F90AE7"));
 

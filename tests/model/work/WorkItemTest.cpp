@@ -1,5 +1,6 @@
 #include "model/common/Json.h"
 #include "model/work/WorkItem.h"
+#include "support/TestSupport.h"
 
 #include <QTimeZone>
 
@@ -9,18 +10,13 @@ using namespace orvane;
 
 namespace {
 
-const QDateTime kNow(QDate(2025, 3, 1), QTime(10, 0, 0), Qt::UTC);
+using test::kNow;
 
 QUuid uuid(int n) { return QUuid::fromString(QStringLiteral("00000000-0000-0000-0000-%1").arg(n, 12, 10, QChar(u'0'))); }
 
-QJsonValue parsed(const char* text)
-{
-    auto v = json::parse(QByteArray(text));
-    EXPECT_TRUE(v.has_value()) << text;
-    return v.value_or(QJsonValue());
-}
+using test::parsed;
 
-std::string compact(const QJsonValue& v) { return json::write(v).value().toStdString(); }
+std::string compactItem(const QJsonValue& v) { return json::write(v).value().toStdString(); }
 
 WorkItem::Stream stream(int n, std::vector<QUuid> dependsOn = {})
 {
@@ -73,7 +69,7 @@ TEST(WorkItem, UnreadableStreamIsKeptAndWrittenBack)
     EXPECT_EQ(item->streams[0].variantNumber, 1);
     EXPECT_EQ(item->streams[1].dependsOn, std::vector<QUuid>{uuid(11)});
     EXPECT_EQ(item->pendingVariantCount(), 1);
-    EXPECT_EQ(compact(item->toJson()), std::string(text));
+    EXPECT_EQ(compactItem(item->toJson()), std::string(text));
 }
 
 TEST(WorkItem, BadIdsInListsCostOnlyThemselves)

@@ -14,14 +14,14 @@ namespace {
 using Mark = WorkMilestone::Mark;
 using Outcome = WorkProgress::StreamOutcome;
 
-const QDateTime kNow(QDate(2025, 3, 14), QTime(12, 0), QTimeZone::utc());
+const QDateTime kProgressNow(QDate(2025, 3, 14), QTime(12, 0), QTimeZone::utc());
 
-BacklogTask task(TaskState state, bool dispatched = true)
+BacklogTask progressTask(TaskState state, bool dispatched = true)
 {
     BacklogTask t;
     t.state = state;
     if (dispatched)
-        t.dispatchedAt = kNow.addSecs(-600);
+        t.dispatchedAt = kProgressNow.addSecs(-600);
     return t;
 }
 
@@ -32,11 +32,11 @@ SupervisorInstance working()
     i.slug = "app-1";
     i.projectPath = "/p/app";
     i.watchdogAlive = true;
-    i.startedAt = kNow.addSecs(-3600);
+    i.startedAt = kProgressNow.addSecs(-3600);
     return i;
 }
 
-SupervisorInstance pausedForLimit(std::optional<QDateTime> resume = kNow.addSecs(900))
+SupervisorInstance pausedForLimit(std::optional<QDateTime> resume = kProgressNow.addSecs(900))
 {
     SupervisorInstance i = working();
     i.pausedResumeAt = resume;
@@ -63,24 +63,24 @@ TEST(WorkProgress, TaskState)
         WorkState state;
     };
     const Case cases[] = {
-        {"ready, never dispatched", task(TaskState::Ready, false), nullptr, true, WorkState::Planned},
-        {"ready, dispatched", task(TaskState::Ready), nullptr, false, WorkState::Running},
-        {"blocked and paused", task(TaskState::Blocked), &paused, true, WorkState::Paused},
-        {"blocked, needs you", task(TaskState::Blocked), &busy, true, WorkState::NeedsAnswer},
-        {"blocked, not waiting on you", task(TaskState::Blocked), &busy, false, WorkState::Stopped},
-        {"needs clarification", task(TaskState::NeedsClarification), nullptr, true, WorkState::NeedsAnswer},
-        {"executing", task(TaskState::Executing), &busy, false, WorkState::Running},
-        {"executing without instance", task(TaskState::Executing), nullptr, false, WorkState::Running},
-        {"planning and paused", task(TaskState::Planning), &paused, false, WorkState::Paused},
-        {"finalizing", task(TaskState::Finalizing), nullptr, false, WorkState::Running},
-        {"review", task(TaskState::Review), &paused, false, WorkState::ReportReady},
-        {"approved", task(TaskState::Approved), nullptr, false, WorkState::Done},
-        {"merged", task(TaskState::Merged), nullptr, false, WorkState::Done},
-        {"closed", task(TaskState::Closed), nullptr, false, WorkState::Done},
-        {"failed", task(TaskState::Failed), &paused, true, WorkState::Failed},
+        {"ready, never dispatched", progressTask(TaskState::Ready, false), nullptr, true, WorkState::Planned},
+        {"ready, dispatched", progressTask(TaskState::Ready), nullptr, false, WorkState::Running},
+        {"blocked and paused", progressTask(TaskState::Blocked), &paused, true, WorkState::Paused},
+        {"blocked, needs you", progressTask(TaskState::Blocked), &busy, true, WorkState::NeedsAnswer},
+        {"blocked, not waiting on you", progressTask(TaskState::Blocked), &busy, false, WorkState::Stopped},
+        {"needs clarification", progressTask(TaskState::NeedsClarification), nullptr, true, WorkState::NeedsAnswer},
+        {"executing", progressTask(TaskState::Executing), &busy, false, WorkState::Running},
+        {"executing without instance", progressTask(TaskState::Executing), nullptr, false, WorkState::Running},
+        {"planning and paused", progressTask(TaskState::Planning), &paused, false, WorkState::Paused},
+        {"finalizing", progressTask(TaskState::Finalizing), nullptr, false, WorkState::Running},
+        {"review", progressTask(TaskState::Review), &paused, false, WorkState::ReportReady},
+        {"approved", progressTask(TaskState::Approved), nullptr, false, WorkState::Done},
+        {"merged", progressTask(TaskState::Merged), nullptr, false, WorkState::Done},
+        {"closed", progressTask(TaskState::Closed), nullptr, false, WorkState::Done},
+        {"failed", progressTask(TaskState::Failed), &paused, true, WorkState::Failed},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(WorkProgress::taskState(c.task, c.instance, c.needsYou, kNow), c.state) << c.name;
+        EXPECT_EQ(WorkProgress::taskState(c.task, c.instance, c.needsYou, kProgressNow), c.state) << c.name;
 }
 
 TEST(WorkProgress, ItemState)
@@ -158,7 +158,7 @@ TEST(NowLine, ForTask)
     SupervisorInstance pausedNoResume = pausedForLimit(std::nullopt);
     pausedNoResume.pausedResumeAt.reset();
     SupervisorInstance director = working();
-    director.awaitingUntil = kNow.addSecs(60);
+    director.awaitingUntil = kProgressNow.addSecs(60);
     SupervisorInstance codexWindow = director;
     codexWindow.awaitingReason = "Codex usage Window";
     SupervisorInstance gaveUp = working();
@@ -170,7 +170,7 @@ TEST(NowLine, ForTask)
     stalled.stalled = true;
     stalled.watchdogAlive = true;
     SupervisorInstance starting = working();
-    starting.startedAt = kNow.addSecs(-3);
+    starting.startedAt = kProgressNow.addSecs(-3);
     SupervisorInstance summarised = working();
     summarised.outcomeSummary = "Half way";
     SupervisorInstance inReview = working();
@@ -181,7 +181,7 @@ TEST(NowLine, ForTask)
     SupervisorInstance ended = working();
     ended.doneResult = "done";
     ended.outcomeSummary = "All set";
-    const WorkerActivityLine reading{"reads %@", QString("main.cpp"), kNow};
+    const WorkerActivityLine reading{"reads %@", QString("main.cpp"), kProgressNow};
 
     struct Case {
         const char* name;
@@ -193,46 +193,46 @@ TEST(NowLine, ForTask)
     const SupervisorInstance paused = pausedForLimit();
     const SupervisorInstance busy = working();
     const Case cases[] = {
-        {"question beats the pause", task(TaskState::Executing), &asking, nullptr,
+        {"question beats the pause", progressTask(TaskState::Executing), &asking, nullptr,
          NowLine{"A worker is waiting on your answer.", QString("Which colour?"), {}, {}}},
-        {"paused with a resume time", task(TaskState::Executing), &paused, nullptr,
-         NowLine{"Paused on a usage limit. Resumes automatically.", {}, kNow.addSecs(900), {}}},
-        {"director wait", task(TaskState::Executing), &director, nullptr,
-         NowLine{"Holding for your decision.", {}, kNow.addSecs(60), {}}},
-        {"Codex window", task(TaskState::Executing), &codexWindow, nullptr,
-         NowLine{"Codex is out of usage. Picks up by itself.", {}, kNow.addSecs(60), {}}},
-        {"gave up", task(TaskState::Executing), &gaveUp, nullptr,
+        {"paused with a resume time", progressTask(TaskState::Executing), &paused, nullptr,
+         NowLine{"Paused on a usage limit. Resumes automatically.", {}, kProgressNow.addSecs(900), {}}},
+        {"director wait", progressTask(TaskState::Executing), &director, nullptr,
+         NowLine{"Holding for your decision.", {}, kProgressNow.addSecs(60), {}}},
+        {"Codex window", progressTask(TaskState::Executing), &codexWindow, nullptr,
+         NowLine{"Codex is out of usage. Picks up by itself.", {}, kProgressNow.addSecs(60), {}}},
+        {"gave up", progressTask(TaskState::Executing), &gaveUp, nullptr,
          NowLine{"The worker froze and restarting did not help. Send a message to try again.", {}, {}, {}}},
-        {"restarting", task(TaskState::Executing), &restarting, nullptr,
+        {"restarting", progressTask(TaskState::Executing), &restarting, nullptr,
          NowLine{"The worker froze — Orvane is restarting it.", {}, {}, {}}},
-        {"stalled", task(TaskState::Executing), &stalled, nullptr,
+        {"stalled", progressTask(TaskState::Executing), &stalled, nullptr,
          NowLine{"The worker went quiet — Orvane is checking on it.", {}, {}, {}}},
-        {"starting", task(TaskState::Executing), &starting, nullptr, NowLine{"Starting up.", {}, {}, {}}},
-        {"working with activity", task(TaskState::Executing), &busy, &reading,
+        {"starting", progressTask(TaskState::Executing), &starting, nullptr, NowLine{"Starting up.", {}, {}, {}}},
+        {"working with activity", progressTask(TaskState::Executing), &busy, &reading,
          NowLine{"reads %@", {}, {}, QString("main.cpp")}},
-        {"working with activity and a round", task(TaskState::Executing), &reviewedRound, &reading,
+        {"working with activity and a round", progressTask(TaskState::Executing), &reviewedRound, &reading,
          NowLine{"reads %@", QString("round 2 of —"), {}, QString("main.cpp")}},
-        {"working, summary", task(TaskState::Executing), &summarised, nullptr,
+        {"working, summary", progressTask(TaskState::Executing), &summarised, nullptr,
          NowLine{"Claude is working.", QString("Half way"), {}, {}}},
-        {"working, round beats summary", task(TaskState::Executing), &reviewedRound, nullptr,
+        {"working, round beats summary", progressTask(TaskState::Executing), &reviewedRound, nullptr,
          NowLine{"Claude is working.", QString("round 2 of —"), {}, {}}},
-        {"reviewing", task(TaskState::Verifying), &inReview, nullptr,
+        {"reviewing", progressTask(TaskState::Verifying), &inReview, nullptr,
          NowLine{"Codex is reviewing the result.", QString("round 2 of —"), {}, {}}},
-        {"ended instance, task in review", task(TaskState::Review), &ended, nullptr,
+        {"ended instance, task in review", progressTask(TaskState::Review), &ended, nullptr,
          NowLine{"Finished and reviewed — waiting for you.", QString("All set"), {}, {}}},
-        {"review without instance", task(TaskState::Review), nullptr, nullptr,
+        {"review without instance", progressTask(TaskState::Review), nullptr, nullptr,
          NowLine{"Finished and reviewed — waiting for you.", {}, {}, {}}},
-        {"paused without resume time gives nothing of its own", task(TaskState::Executing), &pausedNoResume, nullptr,
+        {"paused without resume time gives nothing of its own", progressTask(TaskState::Executing), &pausedNoResume, nullptr,
          NowLine{"Claude is working.", {}, {}, {}}},
-        {"queued", task(TaskState::Ready), nullptr, nullptr, NowLine{"Queued behind other work.", {}, {}, {}}},
-        {"never dispatched", task(TaskState::Ready, false), nullptr, nullptr, std::nullopt},
-        {"finalizing", task(TaskState::Finalizing), &ended, nullptr,
+        {"queued", progressTask(TaskState::Ready), nullptr, nullptr, NowLine{"Queued behind other work.", {}, {}, {}}},
+        {"never dispatched", progressTask(TaskState::Ready, false), nullptr, nullptr, std::nullopt},
+        {"finalizing", progressTask(TaskState::Finalizing), &ended, nullptr,
          NowLine{"Committing and merging the approved work.", {}, {}, {}}},
-        {"executing, ended instance", task(TaskState::Executing), &ended, nullptr, std::nullopt},
-        {"failed", task(TaskState::Failed), nullptr, nullptr, std::nullopt},
+        {"executing, ended instance", progressTask(TaskState::Executing), &ended, nullptr, std::nullopt},
+        {"failed", progressTask(TaskState::Failed), nullptr, nullptr, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NowLine::forTask(c.task, c.instance, c.activity, kNow), c.line) << c.name;
+        EXPECT_EQ(NowLine::forTask(c.task, c.instance, c.activity, kProgressNow), c.line) << c.name;
 }
 
 TEST(NowLine, Text)
@@ -255,7 +255,7 @@ std::vector<Mark> marks(const std::vector<WorkMilestone>& list)
 
 TEST(WorkProgress, MilestoneIdsAndTitles)
 {
-    const auto list = WorkProgress::milestones(task(TaskState::Ready, false), nullptr, nullptr, std::nullopt, false, kNow);
+    const auto list = WorkProgress::milestones(progressTask(TaskState::Ready, false), nullptr, nullptr, std::nullopt, false, kProgressNow);
     const std::pair<const char*, const char*> expected[] = {
         {"queued", "Work handed over"},     {"plan", "Understand the work"},
         {"research", "Research what is unclear"}, {"build", "Do the work"},
@@ -285,7 +285,7 @@ TEST(WorkProgress, Milestones)
     passing.overallStatus = CriterionStatus::Pass;
     Evidence failing;
     failing.overallStatus = CriterionStatus::Inconclusive;
-    BacklogTask withOutcome = task(TaskState::Executing);
+    BacklogTask withOutcome = progressTask(TaskState::Executing);
     withOutcome.lastOutcome = "succeeded_changes";
 
     struct Case {
@@ -299,36 +299,36 @@ TEST(WorkProgress, Milestones)
     };
     const SupervisorInstance busy = working();
     const Case cases[] = {
-        {"never dispatched", task(TaskState::Ready, false), nullptr, nullptr, {}, false,
+        {"never dispatched", progressTask(TaskState::Ready, false), nullptr, nullptr, {}, false,
          {M::Waiting, M::Waiting, M::Waiting, M::Waiting, M::Waiting, M::Waiting, M::Waiting}},
-        {"queued", task(TaskState::Ready), nullptr, nullptr, {}, false,
+        {"queued", progressTask(TaskState::Ready), nullptr, nullptr, {}, false,
          {M::Done, M::Skipped, M::Waiting, M::Waiting, M::Waiting, M::Waiting, M::Waiting}},
-        {"working", task(TaskState::Executing), &busy, nullptr, {}, false,
+        {"working", progressTask(TaskState::Executing), &busy, nullptr, {}, false,
          {M::Done, M::Current, M::Waiting, M::Current, M::Waiting, M::Waiting, M::Waiting}},
-        {"planned, reviewing", task(TaskState::Verifying), &reviewing, nullptr, {}, false,
+        {"planned, reviewing", progressTask(TaskState::Verifying), &reviewing, nullptr, {}, false,
          {M::Done, M::Done, M::Done, M::Waiting, M::Current, M::Waiting, M::Waiting}},
-        {"in review with everything", task(TaskState::Review), &ended, &passing, QString("passed"), true,
+        {"in review with everything", progressTask(TaskState::Review), &ended, &passing, QString("passed"), true,
          {M::Done, M::Done, M::Skipped, M::Done, M::Done, M::Done, M::Done}},
-        {"failed check", task(TaskState::Review), &ended, &failing, QString("scope_violation"), false,
+        {"failed check", progressTask(TaskState::Review), &ended, &failing, QString("scope_violation"), false,
          {M::Done, M::Done, M::Skipped, M::Done, M::Failed, M::Failed, M::Skipped}},
         {"ended by its last outcome", withOutcome, nullptr, nullptr, {}, false,
          {M::Done, M::Skipped, M::Skipped, M::Skipped, M::Skipped, M::Skipped, M::Skipped}},
         // Failed: the step after the last one reached fails, the rest wait.
-        {"failed after building", task(TaskState::Failed), &ended, nullptr, {}, false,
+        {"failed after building", progressTask(TaskState::Failed), &ended, nullptr, {}, false,
          {M::Done, M::Current, M::Skipped, M::Done, M::Failed, M::Waiting, M::Waiting}},
-        {"failed after the report", task(TaskState::Failed), &ended, nullptr, {}, true,
+        {"failed after the report", progressTask(TaskState::Failed), &ended, nullptr, {}, true,
          {M::Done, M::Current, M::Skipped, M::Done, M::Skipped, M::Skipped, M::Done}},
-        {"failed before anything", task(TaskState::Failed, false), nullptr, nullptr, {}, false,
+        {"failed before anything", progressTask(TaskState::Failed, false), nullptr, nullptr, {}, false,
          {M::Waiting, M::Skipped, M::Skipped, M::Skipped, M::Skipped, M::Skipped, M::Skipped}},
-        {"failed while building", task(TaskState::Failed), &planned, nullptr, {}, false,
+        {"failed while building", progressTask(TaskState::Failed), &planned, nullptr, {}, false,
          {M::Done, M::Done, M::Done, M::Current, M::Failed, M::Waiting, M::Waiting}},
-        {"failed after planning and building", task(TaskState::Failed), &endedPlanned, nullptr, {}, false,
+        {"failed after planning and building", progressTask(TaskState::Failed), &endedPlanned, nullptr, {}, false,
          {M::Done, M::Done, M::Skipped, M::Done, M::Failed, M::Waiting, M::Waiting}},
-        {"failed in review", task(TaskState::Failed), &endedPlanned, &passing, QString("needs-user"), false,
+        {"failed in review", progressTask(TaskState::Failed), &endedPlanned, &passing, QString("needs-user"), false,
          {M::Done, M::Done, M::Skipped, M::Done, M::Done, M::Failed, M::Waiting}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(marks(WorkProgress::milestones(c.task, c.instance, c.evidence, c.disposition, c.hasReport, kNow)), c.marks)
+        EXPECT_EQ(marks(WorkProgress::milestones(c.task, c.instance, c.evidence, c.disposition, c.hasReport, kProgressNow)), c.marks)
             << c.name;
 }
 
@@ -346,13 +346,13 @@ TEST(WorkProgress, CheckMark)
     SupervisorInstance reviewing = working();
     reviewing.reviewActive = true;
     const SupervisorInstance busy = working();
-    EXPECT_EQ(WorkProgress::checkMark(&passing, &auditFailed, Mark::Waiting, kNow), Mark::Done);
-    EXPECT_EQ(WorkProgress::checkMark(&skipped, nullptr, Mark::Waiting, kNow), Mark::Failed);
-    EXPECT_EQ(WorkProgress::checkMark(nullptr, &auditFailed, Mark::Waiting, kNow), Mark::Failed);
-    EXPECT_EQ(WorkProgress::checkMark(nullptr, &reviewing, Mark::Waiting, kNow), Mark::Current);
-    EXPECT_EQ(WorkProgress::checkMark(nullptr, &auditRunning, Mark::Waiting, kNow), Mark::Current);
-    EXPECT_EQ(WorkProgress::checkMark(nullptr, &busy, Mark::Skipped, kNow), Mark::Skipped);
-    EXPECT_EQ(WorkProgress::checkMark(nullptr, nullptr, Mark::Waiting, kNow), Mark::Waiting);
+    EXPECT_EQ(WorkProgress::checkMark(&passing, &auditFailed, Mark::Waiting, kProgressNow), Mark::Done);
+    EXPECT_EQ(WorkProgress::checkMark(&skipped, nullptr, Mark::Waiting, kProgressNow), Mark::Failed);
+    EXPECT_EQ(WorkProgress::checkMark(nullptr, &auditFailed, Mark::Waiting, kProgressNow), Mark::Failed);
+    EXPECT_EQ(WorkProgress::checkMark(nullptr, &reviewing, Mark::Waiting, kProgressNow), Mark::Current);
+    EXPECT_EQ(WorkProgress::checkMark(nullptr, &auditRunning, Mark::Waiting, kProgressNow), Mark::Current);
+    EXPECT_EQ(WorkProgress::checkMark(nullptr, &busy, Mark::Skipped, kProgressNow), Mark::Skipped);
+    EXPECT_EQ(WorkProgress::checkMark(nullptr, nullptr, Mark::Waiting, kProgressNow), Mark::Waiting);
 }
 
 TEST(WorkProgress, ReviewMark)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "support/TestSupport.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+
+// Runs one asynchronous operation and waits (running the event loop) for its one result.
+template <class T>
+T awaitReply(const std::function<void(QObject*, std::function<void(const T&)>)>& start,
+             std::chrono::milliseconds timeout = std::chrono::seconds(60))
+{
+    QObject context;
+    std::optional<T> got;
+    int calls = 0;
+    start(&context, [&](const T& value) {
+        ++calls;
+        got = value;
+    });
+    waitFor("the operation's result", [&] { return got.has_value(); }, timeout);
+    // One result, never two.
+    waitFor([] { return false; }, std::chrono::milliseconds(30));
+    EXPECT_EQ(calls, 1);
+    // A missing result fails the test through the exception.
+    return got.value();
+}
+
+} // namespace orvane::test
