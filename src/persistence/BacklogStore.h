@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/chat/Attachment.h"
+#include "model/common/KeptElements.h"
 #include "model/work/BacklogTask.h"
 #include "persistence/JSONFile.h"
 
@@ -138,7 +139,7 @@ private:
     Clock m_clock;
     QString m_copiesFolder;
     std::vector<BacklogTask> m_tasks;
-    std::vector<std::pair<qsizetype, QJsonValue>> m_unreadable;
+    KeptElements m_unreadable;
     LoadStatus m_loadStatus = LoadStatus::Missing;
     QSet<QString> m_adoptedKeys;
 };

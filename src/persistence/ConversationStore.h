@@ -2,6 +2,7 @@
 
 #include "model/chat/Chat.h"
 #include "model/chat/ConversationEntry.h"
+#include "model/common/KeptElements.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/JSONFile.h"
 
@@ -205,7 +206,7 @@ signals:
 
 private:
     using EntryRef = std::shared_ptr<const ConversationEntry>;
-    using Unreadable = std::vector<std::pair<qsizetype, QJsonValue>>;
+    using Unreadable = KeptElements;
 
     struct ChatsReading {
         LoadStatus status = LoadStatus::Missing;

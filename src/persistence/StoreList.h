@@ -73,4 +73,15 @@ template <class T>
     return writeKeeping(items, unreadable, [](const T& item) { return QJsonValue(item.toJson()); });
 }
 
+// As above, for any list of items and an encoder of one item (shared entries, QList).
+template <class Range, class Encode>
+[[nodiscard]] QJsonArray storeListJson(const Range& items, const KeptElements& unreadable, Encode&& encode)
+{
+    std::vector<QJsonValue> encoded;
+    encoded.reserve(static_cast<std::size_t>(std::size(items)));
+    for (const auto& item : items)
+        encoded.push_back(encode(item));
+    return writeKeeping(encoded, unreadable, [](const QJsonValue& value) { return value; });
+}
+
 } // namespace orvane
