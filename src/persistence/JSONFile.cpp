@@ -7,6 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace orvane::storefile {
 
 namespace {
@@ -49,6 +56,57 @@ QString setAside(CoalescedWrites& writer, const QString& path, const QString& re
 
 } // namespace
 
+std::expected<QByteArray, ReadRefusal> readRegularFile(const QString& path, qint64 maxBytes)
+{
+    const auto failure = [](RefusalKind kind, QString reason) { return std::unexpected(ReadRefusal{kind, std::move(reason)}); };
+    const auto systemError = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
+    // Non-blocking, so that a pipe under the file's name cannot hold the open.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return failure(errno == ENOENT ? RefusalKind::Missing : RefusalKind::Unreadable, systemError());
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const QString reason = systemError();
+        ::close(fd);
+        return failure(RefusalKind::Unreadable, reason);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return failure(RefusalKind::Unreadable, QStringLiteral("it is a folder"));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return failure(RefusalKind::NotRegular, QStringLiteral("it is not a regular file"));
+    }
+    if (info.st_size > maxBytes) {
+        ::close(fd);
+        return failure(RefusalKind::Unreadable, QStringLiteral("it is larger than %1 bytes").arg(maxBytes));
+    }
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const QString reason = systemError();
+            ::close(fd);
+            return failure(RefusalKind::Unreadable, reason);
+        }
+        if (n == 0)
+            break;
+        // A file that grows while it is read is still bounded.
+        if (bytes.size() + n > maxBytes) {
+            ::close(fd);
+            return failure(RefusalKind::Unreadable, QStringLiteral("it is larger than %1 bytes").arg(maxBytes));
+        }
+        bytes.append(buffer, n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
 Reading read(CoalescedWrites& writer, const QString& path, const Acceptor& accept)
 {
     writer.flush(path);
@@ -58,22 +116,24 @@ Reading read(CoalescedWrites& writer, const QString& path, const Acceptor& accep
 
     std::optional<QString> failure;
     QJsonValue json;
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            failure = file.errorString();
-        } else {
-            const QByteArray bytes = file.readAll();
-            if (file.error() != QFileDevice::NoError) {
-                failure = file.errorString();
-            } else if (auto parsed = json::parse(bytes); !parsed) {
-                failure = QStringLiteral("not JSON: ") + parsed.error();
-            } else if (auto rejected = accept(*parsed)) {
-                failure = *rejected;
-            } else {
-                json = std::move(*parsed);
-            }
+    if (auto bytes = readRegularFile(path); !bytes) {
+        if (bytes.error().kind == RefusalKind::NotRegular) {
+            // A pipe or a device is nothing this program wrote: it stays where it is, and
+            // no write replaces it while this process runs.
+            writer.holdBack(path);
+            qCCritical(lcLifecycle, "cannot read %s: %s; it is left in place and will not be written over",
+                       QFileInfo(path).fileName().toUtf8().constData(), qUtf8Printable(bytes.error().reason));
+            return {LoadStatus::Corrupt, {}, {}};
         }
+        // Missing here means a link to nothing: set aside like any unreadable file, so no
+        // write follows the link out of the folder.
+        failure = bytes.error().reason;
+    } else if (auto parsed = json::parse(*bytes); !parsed) {
+        failure = QStringLiteral("not JSON: ") + parsed.error();
+    } else if (auto rejected = accept(*parsed)) {
+        failure = *rejected;
+    } else {
+        json = std::move(*parsed);
     }
     if (!failure)
         return {LoadStatus::Loaded, json, {}};

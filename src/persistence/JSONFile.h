@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <expected>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -43,9 +44,24 @@ struct Reading {
     QString setAsideAs;
 };
 
+// Largest store file read; a larger one is unreadable.
+inline constexpr qint64 kMaxStoreFileBytes = qint64(512) * 1024 * 1024;
+
+enum class RefusalKind { Missing, NotRegular, Unreadable };
+struct ReadRefusal {
+    RefusalKind kind = RefusalKind::Unreadable;
+    QString reason;
+};
+
+// The whole file, read without blocking: opened non-blocking, a regular file only (also
+// behind a link), at most `maxBytes`. A pipe, device or socket is refused as NotRegular.
+[[nodiscard]] std::expected<QByteArray, ReadRefusal> readRegularFile(const QString& path,
+                                                                     qint64 maxBytes = kMaxStoreFileBytes);
+
 // Flushes the file's pending write, then reads and parses it under its lock. A file that
 // cannot be read, parsed or accepted is set aside as "NAME.corrupt-<UTC stamp>" and
-// logged before the lock is released, so no write can land on it first.
+// logged before the lock is released, so no write can land on it first. Something that
+// is not a file (a pipe, a device) is left where it is, logged, and never written over.
 [[nodiscard]] Reading read(CoalescedWrites& writer, const QString& path, const Acceptor& accept);
 
 // Store-file text: sorted keys, indented for immediate writes and compact for delayed

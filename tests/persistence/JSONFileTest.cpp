@@ -12,8 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane {
 namespace {
@@ -289,6 +295,67 @@ TEST_F(JSONFileTest, RawFormLoadsWhatParsesForAnElementByElementStore)
     const LoadResult<QJsonValue> broken = file<QJsonValue>().load();
     EXPECT_EQ(broken.status, LoadStatus::Corrupt);
     EXPECT_EQ(test::readFile(broken.setAsideAs), "[not json");
+}
+
+// The type of what is at the path itself, links not followed.
+mode_t typeAt(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & S_IFMT;
+}
+
+// A pipe or a device under a store's name would hold the load for ever or feed it without
+// end; it is refused at once, left where it is, and never written over.
+TEST_F(JSONFileTest, PipeOrDeviceIsRefusedAndLeftInPlace)
+{
+    const QString fifo = dir + QStringLiteral("/a-pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        mode_t type;
+    } cases[] = {
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }, S_IFIFO},
+        {"link to a device", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path)); }, S_IFLNK},
+        {"link to a pipe", [&] { ASSERT_TRUE(QFile::link(fifo, path)); }, S_IFLNK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        log.clear();
+        c.make();
+        auto loading = std::async(std::launch::async, [this] { return file().load(); });
+        if (loading.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            // Let the blocked open go, so the test can end.
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            loading.wait();
+            FAIL() << "the load blocked";
+        }
+        const LoadResult<Notes> loaded = loading.get();
+        EXPECT_EQ(loaded.status, LoadStatus::Corrupt);
+        EXPECT_TRUE(loaded.setAsideAs.isEmpty());
+        EXPECT_EQ(typeAt(path), c.type);
+        ASSERT_EQ(log.count(), 1);
+        EXPECT_TRUE(log.lines()[0].contains(QStringLiteral("not a regular file"))) << log.lines()[0].toStdString();
+
+        EXPECT_FALSE(file().save(kNotes));
+        EXPECT_EQ(typeAt(path), c.type);
+        writer = std::make_unique<CoalescedWrites>(std::make_unique<ManualScheduler>());
+    }
+}
+
+TEST_F(JSONFileTest, FileOverTheBoundIsUnreadable)
+{
+    test::writeFile(path, "[]   ");
+    const auto bytes = storefile::readRegularFile(path, 4);
+    ASSERT_FALSE(bytes.has_value());
+    EXPECT_EQ(bytes.error().kind, storefile::RefusalKind::Unreadable);
+    EXPECT_EQ(storefile::readRegularFile(path, 5).value_or(QByteArray()), QByteArray("[]   "));
+    EXPECT_EQ(storefile::readRegularFile(dir + QStringLiteral("/none")).error().kind, storefile::RefusalKind::Missing);
 }
 
 TEST_F(JSONFileTest, ValueThatCannotBeEncodedLeavesTheFileAlone)
