@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -52,6 +53,33 @@ QString setAside(CoalescedWrites& writer, const QString& path, const QString& re
     qCCritical(lcLifecycle, "could not set unreadable %s aside; it will not be written over: %s", name.constData(),
                qUtf8Printable(reason));
     return {};
+}
+
+// QSaveFile writes beside the file as "NAME.XXXXXX" (six letters and digits) and renames;
+// a process killed in between leaves that file behind for good. Removed when the store
+// loads, under the file's lock, so no write of this process is under way. A suffix of
+// lower-case letters only reads like a name a person chose ("NAME.backup") and is left.
+void removeStaleTemporaries(const QString& path)
+{
+    const QFileInfo info(path);
+    static const QRegularExpression suffix(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    static const QRegularExpression word(QStringLiteral("^[a-z]{6}$"));
+    const QDir folder = info.absoluteDir();
+    const QString prefix = info.fileName() + QLatin1Char('.');
+    const QStringList candidates
+        = folder.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : candidates) {
+        const QString tail = name.mid(prefix.size());
+        if (!name.startsWith(prefix) || !suffix.match(tail).hasMatch() || word.match(tail).hasMatch())
+            continue;
+        const QString candidate = folder.filePath(name);
+        struct stat status {};
+        if (::lstat(QFile::encodeName(candidate).constData(), &status) != 0 || !S_ISREG(status.st_mode)
+            || status.st_uid != ::geteuid())
+            continue;
+        if (QFile::remove(candidate))
+            qCInfo(lcLifecycle, "removed %s, left by a write that did not finish", name.toUtf8().constData());
+    }
 }
 
 } // namespace
@@ -111,6 +139,7 @@ Reading read(CoalescedWrites& writer, const QString& path, const Acceptor& accep
 {
     writer.flush(path);
     const std::unique_lock fileGuard = writer.lockFile(path);
+    removeStaleTemporaries(path);
     if (!present(path))
         return {};
 

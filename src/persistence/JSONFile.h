@@ -62,6 +62,7 @@ struct ReadRefusal {
 // cannot be read, parsed or accepted is set aside as "NAME.corrupt-<UTC stamp>" and
 // logged before the lock is released, so no write can land on it first. Something that
 // is not a file (a pipe, a device) is left where it is, logged, and never written over.
+// Temporary files that interrupted writes of this file left beside it are removed.
 [[nodiscard]] Reading read(CoalescedWrites& writer, const QString& path, const Acceptor& accept);
 
 // Store-file text: sorted keys, indented for immediate writes and compact for delayed

@@ -358,6 +358,27 @@ TEST_F(JSONFileTest, FileOverTheBoundIsUnreadable)
     EXPECT_EQ(storefile::readRegularFile(dir + QStringLiteral("/none")).error().kind, storefile::RefusalKind::Missing);
 }
 
+// A process killed between writing and renaming leaves the writer's temporary file; the
+// next load removes it, and nothing that is not such a file.
+TEST_F(JSONFileTest, LoadRemovesTheFilesOwnStaleTemporaries)
+{
+    ASSERT_TRUE(file().save(kNotes));
+    for (const char* name : {"store.json.Ab3xQz", "store.json.q1w2e3", "store.json.backup", "store.json.Ab3xQz1",
+                             "other.json.Ab3xQz", "store.jsonXAb3xQz"})
+        test::writeFile(dir + QLatin1Char('/') + QString::fromLatin1(name), "{\"half\":");
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/store.json.Zz9Zz9")));
+
+    EXPECT_EQ(file().load().value, std::optional<Notes>(kNotes));
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("other.json.Ab3xQz"), QStringLiteral("store.json"),
+                                      QStringLiteral("store.json.Ab3xQz1"), QStringLiteral("store.json.Zz9Zz9"),
+                                      QStringLiteral("store.json.backup"), QStringLiteral("store.jsonXAb3xQz")}));
+
+    // Also when the store file itself is missing.
+    test::writeFile(dir + QStringLiteral("/gone.json.X1y2Z3"), "[");
+    EXPECT_EQ(file(dir + QStringLiteral("/gone.json")).load().status, LoadStatus::Missing);
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/gone.json.X1y2Z3")));
+}
+
 TEST_F(JSONFileTest, ValueThatCannotBeEncodedLeavesTheFileAlone)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
