@@ -106,6 +106,7 @@ void BacklogStore::load()
     m_tasks = std::move(list.items);
     m_unreadable = std::move(list.unreadable);
     m_loadStatus = list.status;
+    m_whole = list.whole();
 }
 
 void BacklogStore::loadAdopted(const QString& path)
@@ -132,7 +133,7 @@ void BacklogStore::save()
 
 std::optional<QSet<QUuid>> BacklogStore::taskIDsForRepairs() const
 {
-    if (m_loadStatus == LoadStatus::Corrupt)
+    if (!m_whole)
         return std::nullopt;
     QSet<QUuid> ids;
     for (const BacklogTask& task : m_tasks)
@@ -145,6 +146,11 @@ std::optional<QSet<QUuid>> BacklogStore::taskIDsForRepairs() const
         ids.insert(*id);
     }
     return ids;
+}
+
+void BacklogStore::acknowledgeSetAside()
+{
+    storefile::acknowledgeSetAside(m_file.path());
 }
 
 qsizetype BacklogStore::indexOf(const QUuid& id) const

@@ -62,6 +62,7 @@ void ConversationStore::loadEntries()
             return std::make_shared<const ConversationEntry>(std::move(*decoded));
         });
     m_entriesLoad = list.status;
+    m_entriesWhole = list.whole();
     m_unreadableEntries = std::move(list.unreadable);
     setEntries(std::move(list.items));
 }
@@ -73,6 +74,7 @@ ConversationStore::ChatsReading ConversationStore::readChatsFile()
         *m_writer, m_chatsPath, [&readingTime](const QJsonValue& v) { return Chat::fromJson(v, readingTime); });
     ChatsReading result;
     result.status = list.status;
+    result.whole = list.whole();
     result.chats = Chats(std::make_move_iterator(list.items.begin()), std::make_move_iterator(list.items.end()));
     result.unreadable = std::move(list.unreadable);
     return result;
@@ -82,6 +84,7 @@ void ConversationStore::loadChats()
 {
     ChatsReading reading = readChatsFile();
     m_chatsLoad = reading.status;
+    m_chatsWhole = reading.whole;
     m_unreadableChats = std::move(reading.unreadable);
     setChats(std::move(reading.chats));
 }
@@ -113,8 +116,8 @@ void ConversationStore::adoptOrphanEntries()
 {
     // With a file set aside, every entry would look orphaned or every chat empty: acting
     // on that would rebuild the chats from nothing.
-    if (m_entriesLoad == LoadStatus::Corrupt || m_chatsLoad == LoadStatus::Corrupt) {
-        qCWarning(lcState, "conversation files could not be read; chats are not repaired this time");
+    if (!m_entriesWhole || !m_chatsWhole) {
+        qCWarning(lcState, "conversation files were set aside unread; chats are not repaired until that is seen");
         return;
     }
 
@@ -182,7 +185,7 @@ void ConversationStore::adoptOrphanEntries()
 
 void ConversationStore::pruneEmptyChats()
 {
-    if (m_entriesLoad == LoadStatus::Corrupt || m_chatsLoad == LoadStatus::Corrupt)
+    if (!m_entriesWhole || !m_chatsWhole)
         return;
 
     QSet<QUuid> named;
@@ -211,14 +214,24 @@ void ConversationStore::pruneEmptyChats()
     mergeAndWriteChats(m_chats, dropped);
 }
 
-int ConversationStore::dropStaleTaskEntries(const QSet<QUuid>& knownTaskIDs)
+int ConversationStore::dropStaleTaskEntries(const std::optional<QSet<QUuid>>& knownTaskIDs)
 {
+    if (!knownTaskIDs || !m_entriesWhole) {
+        qCWarning(lcState, "the known tasks or the entries are not whole; task entries are not tidied");
+        return 0;
+    }
     const qsizetype removed = removeEntriesWhere([&](const ConversationEntry& entry) {
-        return entry.kind == ConversationEntry::Kind::Task && (!entry.taskID || !knownTaskIDs.contains(*entry.taskID));
+        return entry.kind == ConversationEntry::Kind::Task && (!entry.taskID || !knownTaskIDs->contains(*entry.taskID));
     });
     if (removed > 0)
         saveEntries();
     return static_cast<int>(removed);
+}
+
+void ConversationStore::acknowledgeSetAside()
+{
+    storefile::acknowledgeSetAside(m_entriesPath);
+    storefile::acknowledgeSetAside(m_chatsPath);
 }
 
 void ConversationStore::migrateOldWording()

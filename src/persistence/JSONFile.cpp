@@ -25,6 +25,24 @@ bool present(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
+QString markerPath(const QString& path)
+{
+    return path + QStringLiteral(".set-aside");
+}
+
+// Notes the aside name in the marker, which outlives this launch: repairs stay off until
+// the user has seen what was set aside.
+void noteSetAside(const QString& path, const QString& aside)
+{
+    QFile marker(markerPath(path));
+    if (marker.open(QIODevice::WriteOnly | QIODevice::Append)
+        && marker.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && marker.write(QFileInfo(aside).fileName().toUtf8() + '\n') > 0)
+        return;
+    qCCritical(lcLifecycle, "could not note that %s was set aside: %s", QFileInfo(path).fileName().toUtf8().constData(),
+               qUtf8Printable(marker.errorString()));
+}
+
 // Moves the unreadable file to a name of its own that says what it is; copies it when it
 // cannot be moved. When neither works the writer is told to leave the file alone.
 QString setAside(CoalescedWrites& writer, const QString& path, const QString& reason)
@@ -40,11 +58,13 @@ QString setAside(CoalescedWrites& writer, const QString& path, const QString& re
         if (QDir().rename(path, candidate)) {
             qCCritical(lcLifecycle, "moved unreadable %s aside as %s: %s", name.constData(), asideName.constData(),
                        qUtf8Printable(reason));
+            noteSetAside(path, candidate);
             return candidate;
         }
         if (QFile::copy(path, candidate)) {
             qCCritical(lcLifecycle, "copied unreadable %s aside as %s: %s", name.constData(), asideName.constData(),
                        qUtf8Printable(reason));
+            noteSetAside(path, candidate);
             return candidate;
         }
         break;
@@ -135,10 +155,10 @@ std::expected<QByteArray, ReadRefusal> readRegularFile(const QString& path, qint
     return bytes;
 }
 
-Reading read(CoalescedWrites& writer, const QString& path, const Acceptor& accept)
+namespace {
+
+Reading readLocked(CoalescedWrites& writer, const QString& path, const Acceptor& accept)
 {
-    writer.flush(path);
-    const std::unique_lock fileGuard = writer.lockFile(path);
     removeStaleTemporaries(path);
     if (!present(path))
         return {};
@@ -167,6 +187,22 @@ Reading read(CoalescedWrites& writer, const QString& path, const Acceptor& accep
     if (!failure)
         return {LoadStatus::Loaded, json, {}};
     return {LoadStatus::Corrupt, {}, setAside(writer, path, *failure)};
+}
+
+} // namespace
+
+Reading read(CoalescedWrites& writer, const QString& path, const Acceptor& accept)
+{
+    writer.flush(path);
+    const std::unique_lock fileGuard = writer.lockFile(path);
+    Reading reading = readLocked(writer, path, accept);
+    reading.setAsideUnseen = QFileInfo::exists(markerPath(path));
+    return reading;
+}
+
+void acknowledgeSetAside(const QString& path)
+{
+    QFile::remove(markerPath(path));
 }
 
 std::optional<QByteArray> encode(const QJsonValue& value, json::Layout layout)

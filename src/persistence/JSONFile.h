@@ -25,8 +25,13 @@ struct LoadResult {
     // Corrupt: where the unreadable file was moved (or copied) to; empty when it could not
     // be set aside, in which case the writer refuses to write over it.
     QString setAsideAs;
+    // A copy of the file was set aside, on this launch or an earlier one, and the user has
+    // not yet said they saw it: what was read is not the whole store.
+    bool setAsideUnseen = false;
 
     [[nodiscard]] bool loaded() const { return status == LoadStatus::Loaded; }
+    // Start-up repairs may act on what was read.
+    [[nodiscard]] bool whole() const { return status != LoadStatus::Corrupt && !setAsideUnseen; }
     [[nodiscard]] bool corrupt() const { return status == LoadStatus::Corrupt; }
     [[nodiscard]] T valueOr(T fallback) const& { return value ? *value : std::move(fallback); }
     [[nodiscard]] T valueOr(T fallback) && { return value ? std::move(*value) : std::move(fallback); }
@@ -42,6 +47,7 @@ struct Reading {
     LoadStatus status = LoadStatus::Missing;
     QJsonValue json;
     QString setAsideAs;
+    bool setAsideUnseen = false;
 };
 
 // Largest store file read; a larger one is unreadable.
@@ -60,10 +66,15 @@ struct ReadRefusal {
 
 // Flushes the file's pending write, then reads and parses it under its lock. A file that
 // cannot be read, parsed or accepted is set aside as "NAME.corrupt-<UTC stamp>" and
-// logged before the lock is released, so no write can land on it first. Something that
+// logged before the lock is released, so no write can land on it first, and a marker
+// beside it ("NAME.set-aside") keeps saying so on later launches until
+// acknowledgeSetAside. Something that
 // is not a file (a pipe, a device) is left where it is, logged, and never written over.
 // Temporary files that interrupted writes of this file left beside it are removed.
 [[nodiscard]] Reading read(CoalescedWrites& writer, const QString& path, const Acceptor& accept);
+
+// The user has seen what was set aside of the file: later loads are whole again.
+void acknowledgeSetAside(const QString& path);
 
 // Store-file text: sorted keys, indented for immediate writes and compact for delayed
 // ones; nothing when the value cannot be written (NaN or infinity).
@@ -110,6 +121,7 @@ public:
         LoadResult<T> result;
         result.status = reading.status;
         result.setAsideAs = std::move(reading.setAsideAs);
+        result.setAsideUnseen = reading.setAsideUnseen;
         if (reading.status == LoadStatus::Loaded)
             result.value = std::move(decoded);
         return result;
@@ -125,6 +137,7 @@ public:
         LoadResult<QJsonValue> result;
         result.status = reading.status;
         result.setAsideAs = std::move(reading.setAsideAs);
+        result.setAsideUnseen = reading.setAsideUnseen;
         if (reading.status == LoadStatus::Loaded)
             result.value = std::move(reading.json);
         return result;
