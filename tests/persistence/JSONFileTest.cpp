@@ -379,6 +379,36 @@ TEST_F(JSONFileTest, LoadRemovesTheFilesOwnStaleTemporaries)
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/gone.json.X1y2Z3")));
 }
 
+// A store file may be a link out of the folder. A readable target is written in place with
+// the mode it has; a target the store cannot read is never written: the link is set aside.
+TEST_F(JSONFileTest, LinkIsWrittenAtItsTargetKeepingItsModeUnlessTheTargetIsUnreadable)
+{
+    const QString elsewhere = test::makeTempDir(QStringLiteral("jsonfile-elsewhere"));
+    const QString target = elsewhere + QStringLiteral("/notes.json");
+    test::writeFile(target, *json::write(json::encode(Notes{kNotes.front()})));
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                  | QFileDevice::ReadOther));
+    const QFileDevice::Permissions mode = QFileInfo(target).permissions();
+    ASSERT_TRUE(QFile::link(target, path));
+
+    EXPECT_EQ(file().load().value, std::optional<Notes>(Notes{kNotes.front()}));
+    ASSERT_TRUE(file().save(kNotes));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(QFileInfo(target).permissions(), mode);
+    EXPECT_EQ(file().load().value, std::optional<Notes>(kNotes));
+
+    const QString text = elsewhere + QStringLiteral("/readme.txt");
+    test::writeFile(text, "a plain text file");
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(text, path));
+    const LoadResult<Notes> loaded = file().load();
+    EXPECT_EQ(loaded.status, LoadStatus::Corrupt);
+    EXPECT_TRUE(QFileInfo(loaded.setAsideAs).isSymLink());
+    ASSERT_TRUE(file().save(kNotes));
+    EXPECT_EQ(test::readFile(text), "a plain text file");
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+}
+
 TEST_F(JSONFileTest, ValueThatCannotBeEncodedLeavesTheFileAlone)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
