@@ -1,9 +1,13 @@
 #include "persistence/AppSettingsStore.h"
 
 #include "model/common/Log.h"
+#include "persistence/Persistence.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace orvane {
 
@@ -20,6 +24,19 @@ std::optional<QByteArray> storedBytes(const QSettings& settings)
     return value.toByteArray();
 }
 
+// The settings hold the user's folders and choices: the file is the user's only, and so
+// is its folder when it is the application's own (not the configuration home itself).
+void makePrivate(const QSettings& settings)
+{
+    const QFileInfo file(settings.fileName());
+    if (!file.exists() || file.isSymLink())
+        return;
+    Persistence::makePrivateFile(file.filePath());
+    const QString folder = file.absolutePath();
+    if (QDir(folder) != QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)))
+        Persistence::makePrivateFolder(folder);
+}
+
 // Keeps a blob that cannot be read under a key of its own (once per distinct blob).
 void keepUnreadable(QSettings& settings, const QByteArray& bytes, const QString& reason)
 {
@@ -33,6 +50,7 @@ void keepUnreadable(QSettings& settings, const QByteArray& bytes, const QString&
         key = kUnreadablePrefix + stamp + QLatin1Char('-') + QString::number(n);
     settings.setValue(key, bytes);
     settings.sync();
+    makePrivate(settings);
     qCCritical(lcState, "stored settings cannot be read (%s); defaults are used and the old settings are kept as %s",
                qUtf8Printable(reason), qUtf8Printable(key));
 }
@@ -83,6 +101,7 @@ bool AppSettingsStore::save(const AppSettings& record) const
     const std::unique_ptr<QSettings> settings = userDefaults();
     settings->setValue(kKey, *bytes);
     settings->sync();
+    makePrivate(*settings);
     return settings->status() == QSettings::NoError;
 }
 

@@ -3,9 +3,9 @@
 #include "model/common/Log.h"
 #include "model/common/UiText.h"
 #include "persistence/CoalescedWrites.h"
+#include "persistence/StoreList.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QSet>
 
@@ -16,17 +16,11 @@ namespace orvane {
 namespace {
 
 template <class T>
-QJsonArray encodeList(const std::vector<T>& items, const KeptElements& kept)
-{
-    return writeKeeping(items, kept, [](const T& item) { return item.toJson(); });
-}
-
-template <class T>
 CoalescedWrites::Producer producerFor(std::vector<T> items, KeptElements kept, json::Layout layout)
 {
     // Holds its own copy of the list, so the main thread may go on changing it.
     return [items = std::move(items), kept = std::move(kept), layout] {
-        return storefile::encode(encodeList(items, kept), layout);
+        return storefile::encode(storeListJson(items, kept), layout);
     };
 }
 
@@ -74,28 +68,16 @@ QDateTime AutomationStore::now() const
 template <class T>
 void AutomationStore::loadList(const QString& path, std::vector<T>& items, KeptElements& kept, LoadStatus& status)
 {
-    const storefile::Reading reading = storefile::read(*m_writer, path, [](const QJsonValue& json) {
-        return json.isArray() ? std::optional<QString>() : std::optional<QString>(QStringLiteral("not a list"));
-    });
-    status = reading.status;
-    if (reading.status != LoadStatus::Loaded)
-        return;
     const QDateTime stamp = now();
-    const QByteArray name = QFileInfo(path).fileName().toUtf8();
-    qsizetype position = 0;
-    items = readKeeping<T>(reading.json, kept, [&](const QJsonValue& element) {
-        auto decoded = [&] {
-            if constexpr (requires { T::fromJson(element, stamp); })
-                return T::fromJson(element, stamp);
-            else
-                return T::fromJson(element);
-        }();
-        if (!decoded)
-            qCWarning(lcState, "%s: record %lld cannot be read (%s); it is kept as it is", name.constData(),
-                      static_cast<long long>(position), qUtf8Printable(decoded.error().text()));
-        ++position;
-        return decoded;
+    StoreList<T> list = loadStoreList<T>(*m_writer, path, [&stamp](const QJsonValue& element) {
+        if constexpr (requires { T::fromJson(element, stamp); })
+            return T::fromJson(element, stamp);
+        else
+            return T::fromJson(element);
     });
+    items = std::move(list.items);
+    kept = std::move(list.unreadable);
+    status = list.status;
 }
 
 LoadStatus AutomationStore::loadStatus(File file) const

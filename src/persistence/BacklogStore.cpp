@@ -9,6 +9,7 @@
 #include "persistence/CoalescedWrites.h"
 #include "persistence/PathPresence.h"
 #include "persistence/Persistence.h"
+#include "persistence/StoreList.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,25 +85,13 @@ QDateTime BacklogStore::now() const
 
 void BacklogStore::load()
 {
-    const storefile::Reading reading = storefile::read(*m_writer, m_file.path(), [](const QJsonValue& json) {
-        return json.isArray() ? std::optional<QString>() : std::optional<QString>(QStringLiteral("not a list of tasks"));
-    });
-    m_loadStatus = reading.status;
-    if (reading.status != LoadStatus::Loaded)
-        return;
-    const QJsonArray array = reading.json.toArray();
     const QDateTime stamp = now();
-    m_tasks.reserve(array.size());
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        auto task = BacklogTask::fromJson(array.at(i), stamp);
-        if (task) {
-            m_tasks.push_back(std::move(*task));
-            continue;
-        }
-        qCWarning(lcState, "backlog.json: task %lld cannot be read (%s); it is kept as it is",
-                  static_cast<long long>(i), qUtf8Printable(task.error().text()));
-        m_unreadable.emplace_back(i, array.at(i));
-    }
+    StoreList<BacklogTask> list = loadStoreList<BacklogTask>(
+        *m_writer, m_file.path(), [&stamp](const QJsonValue& v) { return BacklogTask::fromJson(v, stamp); });
+    m_tasks = std::move(list.items);
+    m_unreadable = std::move(list.unreadable);
+    m_loadStatus = list.status;
+    m_whole = list.whole();
 }
 
 void BacklogStore::loadAdopted(const QString& path)
@@ -124,13 +113,12 @@ void BacklogStore::loadAdopted(const QString& path)
 
 void BacklogStore::save()
 {
-    const QJsonArray array = json::encodeKeepingUnreadable(m_tasks, m_unreadable);
-    m_file.save(array);
+    m_file.save(storeListJson(m_tasks, m_unreadable));
 }
 
 std::optional<QSet<QUuid>> BacklogStore::taskIDsForRepairs() const
 {
-    if (m_loadStatus == LoadStatus::Corrupt)
+    if (!m_whole)
         return std::nullopt;
     QSet<QUuid> ids;
     for (const BacklogTask& task : m_tasks)
@@ -143,6 +131,11 @@ std::optional<QSet<QUuid>> BacklogStore::taskIDsForRepairs() const
         ids.insert(*id);
     }
     return ids;
+}
+
+void BacklogStore::acknowledgeSetAside()
+{
+    storefile::acknowledgeSetAside(m_file.path());
 }
 
 qsizetype BacklogStore::indexOf(const QUuid& id) const

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "model/chat/Attachment.h"
+#include "model/common/KeptElements.h"
 #include "model/work/BacklogTask.h"
 #include "persistence/JSONFile.h"
 
@@ -26,8 +27,9 @@ class CoalescedWrites;
 //
 // Nothing read is lost: tasks are read one by one, and one that cannot be read is logged
 // and written back exactly as it was found. A file that cannot be read at all is set
-// aside by the writer's reader, and taskIDsForRepairs() then tells callers not to tidy
-// other stores against the "empty" backlog.
+// aside by the writer's reader, and until the user has seen that (acknowledgeSetAside),
+// also on later launches, taskIDsForRepairs() tells callers not to tidy other stores
+// against the "empty" backlog.
 class BacklogStore final : public QObject {
     Q_OBJECT
 
@@ -51,9 +53,13 @@ public:
     // Elements of backlog.json that could not be read; they are written back unchanged.
     [[nodiscard]] qsizetype unreadableCount() const { return static_cast<qsizetype>(m_unreadable.size()); }
     // The ids of every task in backlog.json, or nothing when they cannot all be known (the
-    // file was unreadable, or a task that could not be read has no readable id). Start-up
-    // repairs that drop what belongs to no task must not run without it.
+    // file was unreadable, a copy set aside has not been seen yet, or a task that could
+    // not be read has no readable id). Start-up repairs that drop what belongs to no task
+    // must not run without it.
     [[nodiscard]] std::optional<QSet<QUuid>> taskIDsForRepairs() const;
+    // The user has seen the copy of backlog.json that was set aside: from the next launch
+    // on, repairs trust the file again.
+    void acknowledgeSetAside();
 
     [[nodiscard]] std::optional<BacklogTask> task(const QUuid& id) const;
     [[nodiscard]] bool dependencyOpen(const QUuid& id) const;
@@ -138,8 +144,9 @@ private:
     Clock m_clock;
     QString m_copiesFolder;
     std::vector<BacklogTask> m_tasks;
-    std::vector<std::pair<qsizetype, QJsonValue>> m_unreadable;
+    KeptElements m_unreadable;
     LoadStatus m_loadStatus = LoadStatus::Missing;
+    bool m_whole = true;
     QSet<QString> m_adoptedKeys;
 };
 

@@ -82,8 +82,9 @@ std::optional<QString> CoalescedWrites::writeAtomically(const QString& path, con
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    // Store files hold the user's work: readable by the owner only.
-    if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+    // Store files hold the user's work: readable by the owner only. A link is written at
+    // its target, which keeps the mode its owner gave it (QSaveFile carries it over).
+    if (!QFileInfo(path).isSymLink() && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         file.cancelWriting();
         return reason;

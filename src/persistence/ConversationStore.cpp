@@ -3,6 +3,7 @@
 #include "model/common/Json.h"
 #include "model/common/Log.h"
 #include "model/common/UiText.h"
+#include "persistence/StoreList.h"
 
 #include <QJsonArray>
 
@@ -11,30 +12,6 @@
 namespace orvane {
 
 namespace {
-
-std::optional<QString> acceptList(const QJsonValue& value)
-{
-    if (value.isArray())
-        return std::nullopt;
-    return QStringLiteral("it does not hold a list");
-}
-
-QByteArray fileName(const QString& path)
-{
-    return QFileInfo(path).fileName().toUtf8();
-}
-
-// Puts the elements that could not be read back at their old places (as far as the list
-// still reaches; the rest go to the end).
-void insertUnreadable(QJsonArray& array, const std::vector<std::pair<qsizetype, QJsonValue>>& unreadable)
-{
-    for (const auto& [position, raw] : unreadable) {
-        if (position <= array.size())
-            array.insert(position, raw);
-        else
-            array.append(raw);
-    }
-}
 
 bool sameEntries(const std::vector<std::shared_ptr<const ConversationEntry>>& a,
                  const std::vector<std::shared_ptr<const ConversationEntry>>& b)
@@ -75,49 +52,30 @@ QDateTime ConversationStore::stampNow() const
 
 void ConversationStore::loadEntries()
 {
-    storefile::Reading reading = storefile::read(*m_writer, m_entriesPath, acceptList);
-    m_entriesLoad = reading.status;
-    if (reading.status != LoadStatus::Loaded)
-        return;
-    const QJsonArray array = reading.json.toArray();
     const QDateTime readingTime = now();
-    std::vector<EntryRef> loaded;
-    loaded.reserve(static_cast<std::size_t>(array.size()));
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        auto decoded = ConversationEntry::fromJson(array.at(i), readingTime);
-        if (decoded) {
-            loaded.push_back(std::make_shared<const ConversationEntry>(std::move(*decoded)));
-        } else {
-            qCWarning(lcState, "%s: entry %lld cannot be read (%s); it is kept as stored",
-                      fileName(m_entriesPath).constData(), static_cast<long long>(i),
-                      qUtf8Printable(decoded.error().text()));
-            m_unreadableEntries.emplace_back(i, array.at(i));
-        }
-    }
-    setEntries(std::move(loaded));
+    StoreList<EntryRef> list = loadStoreList<EntryRef>(
+        *m_writer, m_entriesPath, [&readingTime](const QJsonValue& v) -> std::expected<EntryRef, json::DecodeError> {
+            auto decoded = ConversationEntry::fromJson(v, readingTime);
+            if (!decoded)
+                return std::unexpected(decoded.error());
+            return std::make_shared<const ConversationEntry>(std::move(*decoded));
+        });
+    m_entriesLoad = list.status;
+    m_entriesWhole = list.whole();
+    m_unreadableEntries = std::move(list.unreadable);
+    setEntries(std::move(list.items));
 }
 
 ConversationStore::ChatsReading ConversationStore::readChatsFile()
 {
-    storefile::Reading reading = storefile::read(*m_writer, m_chatsPath, acceptList);
-    ChatsReading result;
-    result.status = reading.status;
-    if (reading.status != LoadStatus::Loaded)
-        return result;
-    const QJsonArray array = reading.json.toArray();
     const QDateTime readingTime = now();
-    result.chats.reserve(array.size());
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        auto decoded = Chat::fromJson(array.at(i), readingTime);
-        if (decoded) {
-            result.chats.append(std::move(*decoded));
-        } else {
-            qCWarning(lcState, "%s: chat %lld cannot be read (%s); it is kept as stored",
-                      fileName(m_chatsPath).constData(), static_cast<long long>(i),
-                      qUtf8Printable(decoded.error().text()));
-            result.unreadable.emplace_back(i, array.at(i));
-        }
-    }
+    StoreList<Chat> list = loadStoreList<Chat>(
+        *m_writer, m_chatsPath, [&readingTime](const QJsonValue& v) { return Chat::fromJson(v, readingTime); });
+    ChatsReading result;
+    result.status = list.status;
+    result.whole = list.whole();
+    result.chats = Chats(std::make_move_iterator(list.items.begin()), std::make_move_iterator(list.items.end()));
+    result.unreadable = std::move(list.unreadable);
     return result;
 }
 
@@ -125,6 +83,7 @@ void ConversationStore::loadChats()
 {
     ChatsReading reading = readChatsFile();
     m_chatsLoad = reading.status;
+    m_chatsWhole = reading.whole;
     m_unreadableChats = std::move(reading.unreadable);
     setChats(std::move(reading.chats));
 }
@@ -156,8 +115,8 @@ void ConversationStore::adoptOrphanEntries()
 {
     // With a file set aside, every entry would look orphaned or every chat empty: acting
     // on that would rebuild the chats from nothing.
-    if (m_entriesLoad == LoadStatus::Corrupt || m_chatsLoad == LoadStatus::Corrupt) {
-        qCWarning(lcState, "conversation files could not be read; chats are not repaired this time");
+    if (!m_entriesWhole || !m_chatsWhole) {
+        qCWarning(lcState, "conversation files were set aside unread; chats are not repaired until that is seen");
         return;
     }
 
@@ -225,7 +184,7 @@ void ConversationStore::adoptOrphanEntries()
 
 void ConversationStore::pruneEmptyChats()
 {
-    if (m_entriesLoad == LoadStatus::Corrupt || m_chatsLoad == LoadStatus::Corrupt)
+    if (!m_entriesWhole || !m_chatsWhole)
         return;
 
     QSet<QUuid> named;
@@ -254,14 +213,24 @@ void ConversationStore::pruneEmptyChats()
     mergeAndWriteChats(m_chats, dropped);
 }
 
-int ConversationStore::dropStaleTaskEntries(const QSet<QUuid>& knownTaskIDs)
+int ConversationStore::dropStaleTaskEntries(const std::optional<QSet<QUuid>>& knownTaskIDs)
 {
+    if (!knownTaskIDs || !m_entriesWhole) {
+        qCWarning(lcState, "the known tasks or the entries are not whole; task entries are not tidied");
+        return 0;
+    }
     const qsizetype removed = removeEntriesWhere([&](const ConversationEntry& entry) {
-        return entry.kind == ConversationEntry::Kind::Task && (!entry.taskID || !knownTaskIDs.contains(*entry.taskID));
+        return entry.kind == ConversationEntry::Kind::Task && (!entry.taskID || !knownTaskIDs->contains(*entry.taskID));
     });
     if (removed > 0)
         saveEntries();
     return static_cast<int>(removed);
+}
+
+void ConversationStore::acknowledgeSetAside()
+{
+    storefile::acknowledgeSetAside(m_entriesPath);
+    storefile::acknowledgeSetAside(m_chatsPath);
 }
 
 void ConversationStore::migrateOldWording()
@@ -303,10 +272,8 @@ void ConversationStore::saveEntries()
     m_writer->schedule(
         m_entriesPath,
         [snapshot = m_entries, unreadable = m_unreadableEntries]() -> std::optional<QByteArray> {
-            QJsonArray array;
-            for (const EntryRef& entry : snapshot)
-                array.append(entry->toJson());
-            insertUnreadable(array, unreadable);
+            const QJsonArray array
+                = storeListJson(snapshot, unreadable, [](const EntryRef& entry) { return QJsonValue(entry->toJson()); });
             return storefile::encode(array, json::Layout::Compact);
         },
         kEntriesSaveDelay);
@@ -331,10 +298,8 @@ void ConversationStore::mergeAndWriteChats(const Chats& memory, const QSet<QUuid
 void ConversationStore::writeChatsNow()
 {
     m_writer->writeNow(m_chatsPath, [snapshot = m_chats, unreadable = m_unreadableChats]() -> std::optional<QByteArray> {
-        QJsonArray array;
-        for (const Chat& chat : snapshot)
-            array.append(chat.toJson());
-        insertUnreadable(array, unreadable);
+        const QJsonArray array
+            = storeListJson(snapshot, unreadable, [](const Chat& chat) { return QJsonValue(chat.toJson()); });
         return storefile::encode(array, json::Layout::Indented);
     });
 }

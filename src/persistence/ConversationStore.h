@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "model/chat/Chat.h"
 #include "model/chat/ConversationEntry.h"
+#include "model/common/KeptElements.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/JSONFile.h"
 
@@ -35,7 +36,8 @@ namespace orvane {
 // Nothing read is lost: both files are read element by element, and an element that
 // cannot be read is kept as it was stored and written back unchanged. A file that cannot
 // be read at all is set aside by the file layer, and the repairs that would act on its
-// "empty" contents are skipped for that run.
+// "empty" contents are skipped until the user has seen it (acknowledgeSetAside), also on
+// later launches.
 class ConversationStore final : public QObject {
     Q_OBJECT
 
@@ -78,9 +80,13 @@ public:
     [[nodiscard]] static Chats mergeChats(const Chats& memory, const Chats& disk, const QSet<QUuid>& excluded);
 
     // Removes every task entry whose task is not in `knownTaskIDs`; returns how many.
-    // The caller must not call it when the backlog or the work items failed to load: an
-    // "empty" list from a failed read would remove every task entry.
-    int dropStaleTaskEntries(const QSet<QUuid>& knownTaskIDs);
+    // Nothing (the answer of a backlog that did not load whole, see
+    // BacklogStore::taskIDsForRepairs) removes nothing, as does a conversations.json that
+    // did not load whole.
+    int dropStaleTaskEntries(const std::optional<QSet<QUuid>>& knownTaskIDs);
+    // The user has seen the copies of the two files that were set aside: from the next
+    // launch on, the load-time repairs run again.
+    void acknowledgeSetAside();
     // Rewords old texts of the entries the application wrote (events and task entries);
     // the words of the user and of the agents are never touched.
     void migrateOldWording();
@@ -205,10 +211,11 @@ signals:
 
 private:
     using EntryRef = std::shared_ptr<const ConversationEntry>;
-    using Unreadable = std::vector<std::pair<qsizetype, QJsonValue>>;
+    using Unreadable = KeptElements;
 
     struct ChatsReading {
         LoadStatus status = LoadStatus::Missing;
+        bool whole = true;
         Chats chats;
         Unreadable unreadable;
     };
@@ -260,6 +267,9 @@ private:
     QString m_chatsPath;
     LoadStatus m_entriesLoad = LoadStatus::Missing;
     LoadStatus m_chatsLoad = LoadStatus::Missing;
+    // Read as a whole store: nothing set aside now or unseen from an earlier launch.
+    bool m_entriesWhole = true;
+    bool m_chatsWhole = true;
 
     // Entries are shared, immutable values: a save hands the writer a copy of this list of
     // references (no entry is copied), and a change replaces one reference.

@@ -1,8 +1,6 @@
 #include "persistence/EventLog.h"
 
-#include "model/common/Log.h"
-
-#include <QFileInfo>
+#include "persistence/StoreList.h"
 
 namespace orvane {
 
@@ -10,19 +8,11 @@ EventLog::EventLog(const QString& filePath, CoalescedWrites& writer, QObject* pa
     : QObject(parent)
     , m_file(filePath, writer)
 {
-    LoadResult<std::vector<QJsonValue>> loaded = m_file.load();
-    m_loadStatus = loaded.status;
-    if (!loaded.loaded())
-        return;
-    QJsonArray array;
-    for (const QJsonValue& element : *loaded.value)
-        array.append(element);
-    auto lossy = json::decodeLossy<AppEvent>(array);
-    m_events = std::move(lossy.items);
-    m_unreadable = std::move(lossy.unreadable);
-    if (!m_unreadable.empty())
-        qCWarning(lcState, "%s: %d elements are not events; kept as they are",
-                  qUtf8Printable(QFileInfo(filePath).fileName()), int(m_unreadable.size()));
+    StoreList<AppEvent> list
+        = loadStoreList<AppEvent>(writer, filePath, [](const QJsonValue& v) { return AppEvent::fromJson(v); });
+    m_events = std::move(list.items);
+    m_unreadable = std::move(list.unreadable);
+    m_loadStatus = list.status;
 
     const auto count = static_cast<qsizetype>(m_events.size());
     if (count > kLimit) {
@@ -68,9 +58,7 @@ void EventLog::dropOldest(qsizetype count)
 
 bool EventLog::save() const
 {
-    const QJsonArray array = json::encodeKeepingUnreadable(m_events, m_unreadable);
-    std::vector<QJsonValue> elements(array.begin(), array.end());
-    return m_file.save(elements);
+    return m_file.save(storeListJson(m_events, m_unreadable));
 }
 
 } // namespace orvane

@@ -46,7 +46,7 @@ private:
     void dropOldest(qsizetype count);
     bool save() const;
 
-    JSONFile<std::vector<QJsonValue>> m_file;
+    JSONFile<QJsonValue> m_file;
     std::vector<AppEvent> m_events;
     KeptElements m_unreadable;
     LoadStatus m_loadStatus = LoadStatus::Missing;

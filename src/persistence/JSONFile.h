@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <expected>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -24,8 +25,13 @@ struct LoadResult {
     // Corrupt: where the unreadable file was moved (or copied) to; empty when it could not
     // be set aside, in which case the writer refuses to write over it.
     QString setAsideAs;
+    // A copy of the file was set aside, on this launch or an earlier one, and the user has
+    // not yet said they saw it: what was read is not the whole store.
+    bool setAsideUnseen = false;
 
     [[nodiscard]] bool loaded() const { return status == LoadStatus::Loaded; }
+    // Start-up repairs may act on what was read.
+    [[nodiscard]] bool whole() const { return status != LoadStatus::Corrupt && !setAsideUnseen; }
     [[nodiscard]] bool corrupt() const { return status == LoadStatus::Corrupt; }
     [[nodiscard]] T valueOr(T fallback) const& { return value ? *value : std::move(fallback); }
     [[nodiscard]] T valueOr(T fallback) && { return value ? std::move(*value) : std::move(fallback); }
@@ -41,12 +47,34 @@ struct Reading {
     LoadStatus status = LoadStatus::Missing;
     QJsonValue json;
     QString setAsideAs;
+    bool setAsideUnseen = false;
 };
+
+// Largest store file read; a larger one is unreadable.
+inline constexpr qint64 kMaxStoreFileBytes = qint64(512) * 1024 * 1024;
+
+enum class RefusalKind { Missing, NotRegular, Unreadable };
+struct ReadRefusal {
+    RefusalKind kind = RefusalKind::Unreadable;
+    QString reason;
+};
+
+// The whole file, read without blocking: opened non-blocking, a regular file only (also
+// behind a link), at most `maxBytes`. A pipe, device or socket is refused as NotRegular.
+[[nodiscard]] std::expected<QByteArray, ReadRefusal> readRegularFile(const QString& path,
+                                                                     qint64 maxBytes = kMaxStoreFileBytes);
 
 // Flushes the file's pending write, then reads and parses it under its lock. A file that
 // cannot be read, parsed or accepted is set aside as "NAME.corrupt-<UTC stamp>" and
-// logged before the lock is released, so no write can land on it first.
+// logged before the lock is released, so no write can land on it first, and a marker
+// beside it ("NAME.set-aside") keeps saying so on later launches until
+// acknowledgeSetAside. Something that
+// is not a file (a pipe, a device) is left where it is, logged, and never written over.
+// Temporary files that interrupted writes of this file left beside it are removed.
 [[nodiscard]] Reading read(CoalescedWrites& writer, const QString& path, const Acceptor& accept);
+
+// The user has seen what was set aside of the file: later loads are whole again.
+void acknowledgeSetAside(const QString& path);
 
 // Store-file text: sorted keys, indented for immediate writes and compact for delayed
 // ones; nothing when the value cannot be written (NaN or infinity).
@@ -93,6 +121,7 @@ public:
         LoadResult<T> result;
         result.status = reading.status;
         result.setAsideAs = std::move(reading.setAsideAs);
+        result.setAsideUnseen = reading.setAsideUnseen;
         if (reading.status == LoadStatus::Loaded)
             result.value = std::move(decoded);
         return result;
@@ -108,6 +137,7 @@ public:
         LoadResult<QJsonValue> result;
         result.status = reading.status;
         result.setAsideAs = std::move(reading.setAsideAs);
+        result.setAsideUnseen = reading.setAsideUnseen;
         if (reading.status == LoadStatus::Loaded)
             result.value = std::move(reading.json);
         return result;

@@ -4,18 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace orvane {
 
 namespace {
-
-void makePrivateFolder(const QString& path)
-{
-    if (QDir(path).exists())
-        return;
-    if (QDir().mkpath(path))
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
 
 QString dataHome()
 {
@@ -26,6 +19,19 @@ QString dataHome()
 }
 
 } // namespace
+
+void Persistence::makePrivateFolder(const QString& path)
+{
+    // An existing folder is tightened too: one made by an earlier version or by hand may
+    // be open to every user, and the files in it hold the user's work.
+    if (QFileInfo(path).isDir() || QDir().mkpath(path))
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void Persistence::makePrivateFile(const QString& path)
+{
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
 
 QString Persistence::stateFolder()
 {

@@ -9,14 +9,11 @@
 
 namespace orvane::storelist {
 
-std::pair<LoadStatus, QJsonArray> readArray(CoalescedWrites& writer, const QString& path)
+storefile::Reading readArray(CoalescedWrites& writer, const QString& path)
 {
-    const storefile::Reading reading = storefile::read(writer, path, [](const QJsonValue& json) {
+    return storefile::read(writer, path, [](const QJsonValue& json) {
         return json.isArray() ? std::optional<QString>() : std::optional<QString>(QStringLiteral("not a list"));
     });
-    if (reading.status != LoadStatus::Loaded)
-        return {reading.status, {}};
-    return {reading.status, reading.json.toArray()};
 }
 
 void logUnreadable(const QString& path, qsizetype index, const QString& reason)

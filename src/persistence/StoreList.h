@@ -24,15 +24,19 @@ struct StoreList {
     std::vector<T> items;
     KeptElements unreadable;
     LoadStatus status = LoadStatus::Missing;
+    // See LoadResult::setAsideUnseen.
+    bool setAsideUnseen = false;
 
+    // Start-up repairs may act on what was read (elements kept unreadable still count).
+    [[nodiscard]] bool whole() const { return status != LoadStatus::Corrupt && !setAsideUnseen; }
     // Nothing was lost to reading: the file was missing or every element read.
-    [[nodiscard]] bool complete() const { return status != LoadStatus::Corrupt && unreadable.empty(); }
+    [[nodiscard]] bool complete() const { return whole() && unreadable.empty(); }
 };
 
 namespace storelist {
 
-// Flushes the file's pending write, reads it, and gives its list (empty unless Loaded).
-[[nodiscard]] std::pair<LoadStatus, QJsonArray> readArray(CoalescedWrites& writer, const QString& path);
+// Flushes the file's pending write and reads it; a file that is not a list is Corrupt.
+[[nodiscard]] storefile::Reading readArray(CoalescedWrites& writer, const QString& path);
 
 void logUnreadable(const QString& path, qsizetype index, const QString& reason);
 
@@ -49,8 +53,10 @@ template <class T, class Decode>
 [[nodiscard]] StoreList<T> loadStoreList(CoalescedWrites& writer, const QString& path, Decode&& decode)
 {
     StoreList<T> list;
-    auto [status, array] = storelist::readArray(writer, path);
-    list.status = status;
+    const storefile::Reading reading = storelist::readArray(writer, path);
+    list.status = reading.status;
+    list.setAsideUnseen = reading.setAsideUnseen;
+    const QJsonArray array = reading.json.toArray();
     list.items.reserve(array.size());
     for (qsizetype i = 0; i < array.size(); ++i) {
         auto decoded = decode(array.at(i));
@@ -71,6 +77,17 @@ template <class T>
 [[nodiscard]] QJsonArray storeListJson(const std::vector<T>& items, const KeptElements& unreadable)
 {
     return writeKeeping(items, unreadable, [](const T& item) { return QJsonValue(item.toJson()); });
+}
+
+// As above, for any list of items and an encoder of one item (shared entries, QList).
+template <class Range, class Encode>
+[[nodiscard]] QJsonArray storeListJson(const Range& items, const KeptElements& unreadable, Encode&& encode)
+{
+    std::vector<QJsonValue> encoded;
+    encoded.reserve(static_cast<std::size_t>(std::size(items)));
+    for (const auto& item : items)
+        encoded.push_back(encode(item));
+    return writeKeeping(encoded, unreadable, [](const QJsonValue& value) { return value; });
 }
 
 } // namespace orvane

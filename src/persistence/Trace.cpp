@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QSet>
+#include <QTextBoundaryFinder>
 #include <QThreadPool>
 
 #include <array>
@@ -144,16 +146,27 @@ void Trace::line(const Fields& fields)
 void Trace::append(const QString& file, const QByteArray& line)
 {
     rotateTraceFile(file);
+    // Once per file and process (a new file after a rotation included): the trace names
+    // the user's tasks and folders, so it and its folder are the user's only.
+    static QSet<QString> tightened;
     QFile existing(file);
     if (existing.exists() && existing.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (!tightened.contains(file)) {
+            Persistence::makePrivateFolder(QFileInfo(file).absolutePath());
+            Persistence::makePrivateFile(file);
+            tightened.insert(file);
+        }
         existing.write(line);
         existing.close();
         return;
     }
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    Persistence::makePrivateFolder(QFileInfo(file).absolutePath());
     QFile created(file);
-    if (created.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (created.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        Persistence::makePrivateFile(file);
+        tightened.insert(file);
         created.write(line);
+    }
 }
 
 void Trace::waitForLines()

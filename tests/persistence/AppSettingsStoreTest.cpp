@@ -55,6 +55,18 @@ TEST_F(AppSettingsStoreTest, NothingStoredGivesTheDefaults)
     EXPECT_FALSE(AppSettingsStore::userDefaults()->contains(kKey)) << "loading writes nothing";
 }
 
+TEST_F(AppSettingsStoreTest, SettingsFileIsTheUsersOnly)
+{
+    const QString file = AppSettingsStore::userDefaults()->fileName();
+    test::writeFile(file, "[General]\nother=1\n");
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther));
+    ASSERT_TRUE(store.save(store.defaults()));
+    EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                               | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+}
+
 TEST_F(AppSettingsStoreTest, SavedRecordLoadsBackEqual)
 {
     AppSettings record = store.defaults();

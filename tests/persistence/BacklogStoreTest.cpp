@@ -504,6 +504,23 @@ TEST_F(BacklogStoreTest, AnUnreadableFileIsSetAsideAndNotTakenForAnEmptyBacklog)
     }
 }
 
+TEST_F(BacklogStoreTest, ASetAsideBacklogKeepsRepairsOffOnLaterLaunchesUntilSeen)
+{
+    test::writeFile(backlogPath, "[{\"id\":");
+    EXPECT_FALSE(open()->taskIDsForRepairs().has_value());
+
+    // The next launch finds no file, and then a new one with only the task added since.
+    EXPECT_EQ(open()->loadStatus(), LoadStatus::Missing);
+    EXPECT_FALSE(open()->taskIDsForRepairs().has_value());
+    open()->add(makeTask(QStringLiteral("new")));
+    auto store = open();
+    EXPECT_EQ(store->loadStatus(), LoadStatus::Loaded);
+    EXPECT_FALSE(store->taskIDsForRepairs().has_value());
+
+    store->acknowledgeSetAside();
+    EXPECT_EQ(open()->taskIDsForRepairs()->size(), 1);
+}
+
 TEST_F(BacklogStoreTest, MissingBacklogKnowsThereAreNoTasks)
 {
     auto store = open();

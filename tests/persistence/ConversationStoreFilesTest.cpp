@@ -34,7 +34,7 @@ TEST_F(ConversationStoreFilesTest, AnUnreadableEntryIsKeptAndWrittenBackAtItsPla
     EXPECT_EQ(store->chats().size(), 1);
 
     // A later save of the other entries keeps the damaged one, unchanged, where it stood.
-    EXPECT_EQ(store->dropStaleTaskEntries({}), 1);
+    EXPECT_EQ(store->dropStaleTaskEntries(QSet<QUuid>{}), 1);
     settle();
     const QJsonArray onDisk = entriesOnDisk();
     ASSERT_EQ(onDisk.size(), 2);
@@ -97,6 +97,62 @@ TEST_F(ConversationStoreFilesTest, AnUnreadableChatsFileIsSetAsideAndEntriesAreN
     settle();
     EXPECT_FALSE(QFileInfo::exists(chatsPath));
     EXPECT_EQ(QDir(dir).entryList({QStringLiteral("chats.json.corrupt-*")}, QDir::Files).size(), 1);
+}
+
+// The repairs stay off after the launch that set a file aside, until the user has seen it:
+// on the next launch the file reads as missing, and pruning or adopting then would act on
+// its "empty" contents.
+TEST_F(ConversationStoreFilesTest, RepairsStayOffOnLaterLaunchesUntilTheSetAsideFileIsSeen)
+{
+    const QUuid chat = uuid(1);
+    const QJsonObject liveChat = chatJson(chat, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z", QStringLiteral("Live"),
+                                          {{QStringLiteral("session"), bindingJson({{QStringLiteral("claudeSessionID"), QStringLiteral("s-1")}})}});
+    const QJsonObject entry = entryJson(uuid(10), productA, chat, "task", "2025-03-01T10:00:00Z", QStringLiteral("hello"),
+                                        {{QStringLiteral("taskID"), json::uuidText(uuid(50))}});
+    const struct {
+        const char* name;
+        bool entriesBroken;
+    } cases[] = {{"conversations.json unreadable", true}, {"chats.json unreadable", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+        if (c.entriesBroken) {
+            writeFile(entriesPath, "[{\"productID\": ");
+            writeChats({liveChat});
+        } else {
+            writeEntries({entry});
+            writeFile(chatsPath, "[{\"id\": ");
+        }
+        open();
+        writer->flushAll();
+        settle();
+
+        for (int launch = 2; launch <= 3; ++launch) {
+            SCOPED_TRACE(launch);
+            auto store = open();
+            writer->flushAll();
+            settle();
+            if (c.entriesBroken) {
+                EXPECT_EQ(store->entriesLoadStatus(), LoadStatus::Missing);
+                EXPECT_TRUE(chatIn(*store, chat).has_value()) << "a chat bound to a live session is not pruned";
+            } else {
+                EXPECT_EQ(store->chatsLoadStatus(), LoadStatus::Missing);
+                EXPECT_EQ(store->entry(uuid(10))->chatID, chat) << "the entry is not moved to a new chat";
+                EXPECT_TRUE(store->chats().isEmpty());
+            }
+            EXPECT_EQ(store->dropStaleTaskEntries(std::nullopt), 0) << "a backlog that did not load whole";
+            if (launch == 3)
+                store->acknowledgeSetAside();
+        }
+
+        // Seen: the next launch repairs as usual.
+        auto store = open();
+        if (c.entriesBroken)
+            EXPECT_FALSE(chatIn(*store, chat).has_value());
+        else
+            EXPECT_NE(store->entry(uuid(10))->chatID, chat);
+    }
 }
 
 TEST_F(ConversationStoreFilesTest, EntriesWithoutAChatAreGatheredIntoOneChatPerProduct)
@@ -318,7 +374,7 @@ TEST_F(ConversationStoreFilesTest, FilesHaveTheirLayouts)
                   entryJson(uuid(11), productA, chat, "task", "2025-03-01T10:00:00Z", QStringLiteral("stale"))});
     auto store = open();
     store->saveChats();
-    store->dropStaleTaskEntries({});
+    store->dropStaleTaskEntries(QSet<QUuid>{});
     settle();
 
     const QByteArray entries = readFile(entriesPath);
@@ -366,7 +422,7 @@ TEST_F(ConversationStoreFilesTest, QuittingInsideTheWindowStillWritesTheChange)
     writeChats({chatJson(chat, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z")});
     writeEntries({entryJson(uuid(10), productA, chat, "task", "2025-03-01T10:00:00Z", QStringLiteral("stale"))});
     auto store = open();
-    store->dropStaleTaskEntries({});
+    store->dropStaleTaskEntries(QSet<QUuid>{});
     scheduler->advance(0.5);
     writer->flushAll();
     EXPECT_EQ(readFile(entriesPath), QByteArray("[]"));
@@ -385,11 +441,11 @@ TEST_F(ConversationStoreFilesTest, StaleTaskEntriesAreDropped)
                   entryJson(uuid(13), productA, chat, "task", "2025-03-01T10:03:00Z", QStringLiteral("live"),
                             {{QStringLiteral("taskID"), json::uuidText(live)}})});
     auto store = open();
-    EXPECT_EQ(store->dropStaleTaskEntries({live}), 2);
+    EXPECT_EQ(store->dropStaleTaskEntries(QSet<QUuid>{live}), 2);
     ASSERT_EQ(store->entryCount(), 2);
     EXPECT_EQ(store->entries().at(0).id, uuid(11));
     EXPECT_EQ(store->entries().at(1).id, uuid(13));
-    EXPECT_EQ(store->dropStaleTaskEntries({live}), 0);
+    EXPECT_EQ(store->dropStaleTaskEntries(QSet<QUuid>{live}), 0);
 }
 
 TEST_F(ConversationStoreFilesTest, OldWordingIsMigratedOnlyInTheApplicationsOwnEntries)
@@ -444,7 +500,7 @@ TEST_F(ConversationStoreFilesTest, ChatCachesFollowEveryChangeOfTheEntries)
     EXPECT_TRUE(store->entriesInChat(uuid(3)).isEmpty());
 
     // A removal at the front shifts every position; an edit in place touches one chat.
-    store->dropStaleTaskEntries({});
+    store->dropStaleTaskEntries(QSet<QUuid>{});
     EXPECT_EQ(ids(store->entriesInChat(a)), (QList<QUuid>{uuid(13)}));
     EXPECT_EQ(ids(store->entriesInChat(b)), (QList<QUuid>{uuid(12), uuid(14), uuid(11)}));
     store->migrateOldWording();

@@ -12,8 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane {
 namespace {
@@ -286,6 +292,118 @@ TEST_F(JSONFileTest, RawFormLoadsWhatParsesForAnElementByElementStore)
     const LoadResult<QJsonValue> broken = file<QJsonValue>().load();
     EXPECT_EQ(broken.status, LoadStatus::Corrupt);
     EXPECT_EQ(test::readFile(broken.setAsideAs), "[not json");
+}
+
+// The type of what is at the path itself, links not followed.
+mode_t typeAt(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & S_IFMT;
+}
+
+// A pipe or a device under a store's name would hold the load for ever or feed it without
+// end; it is refused at once, left where it is, and never written over.
+TEST_F(JSONFileTest, PipeOrDeviceIsRefusedAndLeftInPlace)
+{
+    const QString fifo = dir + QStringLiteral("/a-pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        mode_t type;
+    } cases[] = {
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }, S_IFIFO},
+        {"link to a device", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path)); }, S_IFLNK},
+        {"link to a pipe", [&] { ASSERT_TRUE(QFile::link(fifo, path)); }, S_IFLNK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        log.clear();
+        c.make();
+        auto loading = std::async(std::launch::async, [this] { return file().load(); });
+        if (loading.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            // Let the blocked open go, so the test can end.
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            loading.wait();
+            FAIL() << "the load blocked";
+        }
+        const LoadResult<Notes> loaded = loading.get();
+        EXPECT_EQ(loaded.status, LoadStatus::Corrupt);
+        EXPECT_TRUE(loaded.setAsideAs.isEmpty());
+        EXPECT_EQ(typeAt(path), c.type);
+        ASSERT_EQ(log.count(), 1);
+        EXPECT_TRUE(log.lines()[0].contains(QStringLiteral("not a regular file"))) << log.lines()[0].toStdString();
+
+        EXPECT_FALSE(file().save(kNotes));
+        EXPECT_EQ(typeAt(path), c.type);
+        writer = std::make_unique<CoalescedWrites>(std::make_unique<ManualScheduler>());
+    }
+}
+
+TEST_F(JSONFileTest, FileOverTheBoundIsUnreadable)
+{
+    test::writeFile(path, "[]   ");
+    const auto bytes = storefile::readRegularFile(path, 4);
+    ASSERT_FALSE(bytes.has_value());
+    EXPECT_EQ(bytes.error().kind, storefile::RefusalKind::Unreadable);
+    EXPECT_EQ(storefile::readRegularFile(path, 5).value_or(QByteArray()), QByteArray("[]   "));
+    EXPECT_EQ(storefile::readRegularFile(dir + QStringLiteral("/none")).error().kind, storefile::RefusalKind::Missing);
+}
+
+// A process killed between writing and renaming leaves the writer's temporary file; the
+// next load removes it, and nothing that is not such a file.
+TEST_F(JSONFileTest, LoadRemovesTheFilesOwnStaleTemporaries)
+{
+    ASSERT_TRUE(file().save(kNotes));
+    for (const char* name : {"store.json.Ab3xQz", "store.json.q1w2e3", "store.json.backup", "store.json.Ab3xQz1",
+                             "other.json.Ab3xQz", "store.jsonXAb3xQz"})
+        test::writeFile(dir + QLatin1Char('/') + QString::fromLatin1(name), "{\"half\":");
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/store.json.Zz9Zz9")));
+
+    EXPECT_EQ(file().load().value, std::optional<Notes>(kNotes));
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("other.json.Ab3xQz"), QStringLiteral("store.json"),
+                                      QStringLiteral("store.json.Ab3xQz1"), QStringLiteral("store.json.Zz9Zz9"),
+                                      QStringLiteral("store.json.backup"), QStringLiteral("store.jsonXAb3xQz")}));
+
+    // Also when the store file itself is missing.
+    test::writeFile(dir + QStringLiteral("/gone.json.X1y2Z3"), "[");
+    EXPECT_EQ(file(dir + QStringLiteral("/gone.json")).load().status, LoadStatus::Missing);
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/gone.json.X1y2Z3")));
+}
+
+// A store file may be a link out of the folder. A readable target is written in place with
+// the mode it has; a target the store cannot read is never written: the link is set aside.
+TEST_F(JSONFileTest, LinkIsWrittenAtItsTargetKeepingItsModeUnlessTheTargetIsUnreadable)
+{
+    const QString elsewhere = test::makeTempDir(QStringLiteral("jsonfile-elsewhere"));
+    const QString target = elsewhere + QStringLiteral("/notes.json");
+    test::writeFile(target, *json::write(json::encode(Notes{kNotes.front()})));
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                  | QFileDevice::ReadOther));
+    const QFileDevice::Permissions mode = QFileInfo(target).permissions();
+    ASSERT_TRUE(QFile::link(target, path));
+
+    EXPECT_EQ(file().load().value, std::optional<Notes>(Notes{kNotes.front()}));
+    ASSERT_TRUE(file().save(kNotes));
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(QFileInfo(target).permissions(), mode);
+    EXPECT_EQ(file().load().value, std::optional<Notes>(kNotes));
+
+    const QString text = elsewhere + QStringLiteral("/readme.txt");
+    test::writeFile(text, "a plain text file");
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(text, path));
+    const LoadResult<Notes> loaded = file().load();
+    EXPECT_EQ(loaded.status, LoadStatus::Corrupt);
+    EXPECT_TRUE(QFileInfo(loaded.setAsideAs).isSymLink());
+    ASSERT_TRUE(file().save(kNotes));
+    EXPECT_EQ(test::readFile(text), "a plain text file");
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
 }
 
 TEST_F(JSONFileTest, ValueThatCannotBeEncodedLeavesTheFileAlone)

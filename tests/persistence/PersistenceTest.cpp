@@ -106,6 +106,21 @@ TEST(StateFolder, IsCreatedAgainAfterItWasDeleted)
     EXPECT_EQ(fileModeOf(attachments), 0700);
 }
 
+TEST(StateFolder, AnExistingOpenFolderIsTightened)
+{
+    const QString state = test::makeTempDir(QStringLiteral("state-open")) + QStringLiteral("/state");
+    ASSERT_TRUE(QDir().mkpath(state + QStringLiteral("/attachments")));
+    for (const QString& folder : {state, state + QStringLiteral("/attachments")})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    EnvironmentOverride env;
+    env.set("ORVANE_STATE_DIR", state.toUtf8());
+
+    EXPECT_EQ(Persistence::stateFolder(), state);
+    EXPECT_EQ(modeOf(state), 0700);
+    EXPECT_EQ(Persistence::attachmentsFolder(), state + QStringLiteral("/attachments"));
+    EXPECT_EQ(modeOf(state + QStringLiteral("/attachments")), 0700);
+}
+
 TEST(StateFolder, FailureToCreateItIsSilent)
 {
     const QString root = test::makeTempDir(QStringLiteral("state-blocked"));

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace orvane;
 
 namespace {
@@ -77,6 +79,33 @@ TEST(Trace, AppendCreatesTheFolderThenAppends)
     Trace::append(file, "{\"kind\":\"one\"}\n");
     Trace::append(file, "{\"kind\":\"two\"}\n");
     EXPECT_EQ(test::readFile(file), QByteArray("{\"kind\":\"one\"}\n{\"kind\":\"two\"}\n"));
+}
+
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return static_cast<int>(info.st_mode & 07777);
+}
+
+TEST(Trace, FileAndFolderAreTheUsersOnly)
+{
+    const QString root = test::makeTempDir(QStringLiteral("trace-modes"));
+    const QString made = root + QStringLiteral("/new/app-trace.jsonl");
+    Trace::append(made, "{}\n");
+    EXPECT_EQ(modeOf(made), 0600);
+    EXPECT_EQ(modeOf(root + QStringLiteral("/new")), 0700);
+
+    // Made open by an earlier version: tightened on the next line.
+    const QString old = root + QStringLiteral("/old/app-trace.jsonl");
+    test::writeFile(old, "{}\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(root + QStringLiteral("/old")).constData(), 0755), 0);
+    Trace::append(old, "{}\n");
+    EXPECT_EQ(modeOf(old), 0600);
+    EXPECT_EQ(modeOf(root + QStringLiteral("/old")), 0700);
+    EXPECT_EQ(test::readFile(old), QByteArray("{}\n{}\n"));
 }
 
 TEST(Trace, RotatesOnlyAboveFourMebibytes)
