@@ -92,12 +92,25 @@ TEST_F(JobFoldersTest, IdsThatBeginAlikeGetTheirOwnFolders)
     EXPECT_EQ(JobFolders::jobFolder(c), folderC);
 }
 
-TEST_F(JobFoldersTest, UnmarkedFoldersAreTakenFirstInStringOrder)
+TEST_F(JobFoldersTest, UnmarkedFoldersBelongToNobody)
 {
     const QUuid id(QStringLiteral("{fedcba98-0000-4000-8000-000000000001}"));
-    QDir().mkpath(jobs() + QStringLiteral("/b-fedcba98"));
-    QDir().mkpath(jobs() + QStringLiteral("/a-fedcba98"));
-    EXPECT_EQ(JobFolders::jobFolder(id), jobs() + QStringLiteral("/a-fedcba98"));
+    const QString unmarked = jobs() + QStringLiteral("/report-fedcba98");
+    writeFile(unmarked + QStringLiteral("/artifacts/summary.md"), "someone's");
+    EXPECT_EQ(JobFolders::jobFolder(id), std::nullopt);
+    EXPECT_EQ(JobFolders::keepArtifacts(id), std::nullopt);
+    EXPECT_EQ(test::readFile(unmarked + QStringLiteral("/artifacts/summary.md")), "someone's");
+    EXPECT_FALSE(QFileInfo::exists(JobFolders::keptFolder(id)));
+
+    // Making the automation's own folder leaves the unmarked one as it is.
+    const auto made = JobFolders::ensureJobFolder(id, QStringLiteral("Report"));
+    ASSERT_TRUE(made);
+    EXPECT_NE(*made, unmarked);
+    EXPECT_TRUE(made->endsWith(QStringLiteral("-fedcba98")));
+    EXPECT_EQ(JobFolders::jobFolder(id), made);
+    EXPECT_EQ(JobFolders::keepArtifacts(id), std::nullopt) << "its own folder held nothing";
+    EXPECT_FALSE(QFileInfo::exists(*made));
+    EXPECT_EQ(test::readFile(unmarked + QStringLiteral("/artifacts/summary.md")), "someone's");
 }
 
 TEST_F(JobFoldersTest, ArtifactsKeptThenJobFolderRemoved)
