@@ -1,6 +1,5 @@
 #include "persistence/BacklogStore.h"
 
-#include "model/common/AppChannel.h"
 #include "model/common/Log.h"
 #include "model/common/UiText.h"
 #include "persistence/AttachmentFiles.h"
@@ -58,14 +57,6 @@ QString canonicalPath(const QString& path)
     return resolved;
 }
 
-QString dataHome()
-{
-    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
-        return xdg;
-    return QDir::homePath() + QStringLiteral("/.local/share");
-}
-
 } // namespace
 
 BacklogStore::BacklogStore(const QString& backlogPath, const QString& adoptedPath, Options options, QObject* parent)
@@ -86,10 +77,7 @@ BacklogStore::BacklogStore(const QString& backlogPath, const QString& adoptedPat
 
 QString BacklogStore::defaultCopiesFolder()
 {
-    QString root = qEnvironmentVariable("ORVANE_COPIES_DIR");
-    if (root.isEmpty())
-        root = dataHome() + (AppChannel::isDevChannel() ? QStringLiteral("/Orvane-Dev") : QStringLiteral("/Orvane"));
-    return QDir::cleanPath(root) + QStringLiteral("/copies");
+    return Persistence::copiesRoot() + QStringLiteral("/copies");
 }
 
 QDateTime BacklogStore::now() const

@@ -113,8 +113,7 @@ public:
     [[nodiscard]] static std::optional<Attachment> importAttachment(const QString& source);
     [[nodiscard]] static std::optional<QString> attachmentFileURL(const Attachment& attachment);
 
-    // ORVANE_COPIES_DIR, else the data home's "Orvane" ("Orvane-Dev" on the development
-    // channel); in it, "copies".
+    // "copies" in the work-copies root (Persistence::copiesRoot).
     [[nodiscard]] static QString defaultCopiesFolder();
 
 signals:

@@ -13,6 +13,11 @@ public:
     [[nodiscard]] static QString stateFolder();
     // The state folder's "attachments" subfolder, created on every call.
     [[nodiscard]] static QString attachmentsFolder();
+    // The root of the work copies and job folders: ORVANE_COPIES_DIR when set and not empty;
+    // otherwise "Orvane" in the XDG data home ("Orvane-Dev" on the development channel).
+    // Nothing is created. The one definition: work copies and the backlog's test for paths
+    // inside them must agree.
+    [[nodiscard]] static QString copiesRoot();
 };
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 #include "engine/files/JobFolders.h"
 #include "engine/files/WorkCopies.h"
 #include "model/common/Json.h"
+#include "persistence/BacklogStore.h"
 #include "persistence/Persistence.h"
 #include "support/TestSupport.h"
 
@@ -38,6 +39,22 @@ TEST(WorkCopiesNames, BranchSlugs)
 TEST(WorkCopiesNames, RootFromTheEnvironment)
 {
     EXPECT_EQ(WorkCopies::root(), qEnvironmentVariable("ORVANE_COPIES_DIR"));
+}
+
+TEST(WorkCopiesNames, OneRootWithoutTheVariable)
+{
+    const QByteArray saved = qgetenv("ORVANE_COPIES_DIR");
+    qunsetenv("ORVANE_COPIES_DIR");
+    const QString root = WorkCopies::root();
+    const QString folder = BacklogStore::defaultCopiesFolder();
+    const QString dir = test::makeTempDir(QStringLiteral("backlog"));
+    BacklogStore store(dir + QStringLiteral("/backlog.json"), dir + QStringLiteral("/adopted.json"));
+    const bool copyPath = store.isWorkCopyPath(root + QStringLiteral("/copies/app-0123abcd"));
+    qputenv("ORVANE_COPIES_DIR", saved);
+
+    EXPECT_EQ(root, qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Orvane"));
+    EXPECT_EQ(folder, root + QStringLiteral("/copies"));
+    EXPECT_TRUE(copyPath) << "a work copy's run record is judged by the same root";
 }
 
 class JobFoldersTest : public ::testing::Test {
