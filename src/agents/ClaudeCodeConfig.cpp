@@ -2,6 +2,7 @@
 
 #include "agents/ForeignJsonFile.h"
 #include "engine/client/SupervisorClient.h"
+#include "engine/files/ClaudeConfigFolder.h"
 #include "model/common/Json.h"
 #include "model/common/UiText.h"
 #include "persistence/CanonicalPaths.h"
@@ -85,7 +86,7 @@ QJsonObject newProjectEntry()
 
 QString ClaudeCodeConfig::personalFile()
 {
-    return QDir::homePath() + QStringLiteral("/.claude.json");
+    return ClaudeConfigFolder::personalFile();
 }
 
 std::optional<QString> ClaudeCodeConfig::projectRoot(const QString& folder)
