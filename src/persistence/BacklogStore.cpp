@@ -65,6 +65,7 @@ BacklogStore::BacklogStore(const QString& backlogPath, const QString& adoptedPat
     , m_file(backlogPath, *m_writer)
     , m_clock(std::move(options.now))
     , m_copiesFolder(options.copiesFolder.isEmpty() ? defaultCopiesFolder() : options.copiesFolder)
+    , m_volumes(options.volumes ? options.volumes : &VolumeProbe::system())
 {
     load();
     loadAdopted(adoptedPath);
@@ -470,7 +471,14 @@ int BacklogStore::dropMissingWorktrees()
     for (BacklogTask& t : m_tasks) {
         if (!t.worktree)
             continue;
-        const PathProbe probe = probePath(*t.worktree);
+        // The folder the tree was made under, so that a tree on a volume that is away is not
+        // taken for one that is gone.
+        QString root;
+        if (t.worktree->startsWith(m_copiesFolder + QLatin1Char('/')))
+            root = m_copiesFolder;
+        else if (t.projectPath && t.worktree->startsWith(*t.projectPath + QLatin1Char('/')))
+            root = *t.projectPath;
+        const PathProbe probe = probePath(*t.worktree, root, *m_volumes);
         if (probe.presence == PathPresence::Unknown)
             qCWarning(lcState, "cannot tell whether work tree %s exists (%s); it is kept", qUtf8Printable(*t.worktree),
                       qUtf8Printable(probe.error));
@@ -503,7 +511,7 @@ bool BacklogStore::isStaleRunRecord(const BacklogTask& task) const
         return false;
     if (!task.projectPath || isWorkCopyPath(*task.projectPath))
         return true;
-    const PathProbe probe = probePath(*task.projectPath);
+    const PathProbe probe = probePath(*task.projectPath, {}, *m_volumes);
     if (probe.presence == PathPresence::Unknown)
         qCWarning(lcState, "cannot tell whether %s exists (%s); its run card is kept", qUtf8Printable(*task.projectPath),
                   qUtf8Printable(probe.error));

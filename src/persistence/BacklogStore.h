@@ -19,6 +19,7 @@
 namespace orvane {
 
 class CoalescedWrites;
+class VolumeProbe;
 
 // The backlog: the ordered list of tasks (newest first) kept in backlog.json. Every change
 // is written at once, whole, before the operation returns. Main thread only.
@@ -39,6 +40,7 @@ public:
         CoalescedWrites* writer = nullptr; // the shared writer when null
         Clock now;                         // the current time when empty
         QString copiesFolder;              // defaultCopiesFolder() when empty
+        const VolumeProbe* volumes = nullptr; // the system's when null
     };
 
     BacklogStore(const QString& backlogPath, const QString& adoptedPath, Options options, QObject* parent = nullptr);
@@ -101,7 +103,7 @@ public:
     void stripJobTitlePrefix();
     int adoptQueueRuns(const ProjectLookup& lookup);
     // Retires work trees whose folder is definitely gone; a folder whose existence cannot
-    // be told is kept.
+    // be told (its volume may be away) is kept.
     int dropMissingWorktrees();
     // Removes stale run records and returns them in list order.
     [[nodiscard]] std::vector<BacklogTask> removeTasks();
@@ -136,6 +138,7 @@ private:
     JSONFile<QJsonValue> m_file;
     Clock m_clock;
     QString m_copiesFolder;
+    const VolumeProbe* m_volumes;
     std::vector<BacklogTask> m_tasks;
     std::vector<std::pair<qsizetype, QJsonValue>> m_unreadable;
     LoadStatus m_loadStatus = LoadStatus::Missing;
