@@ -56,16 +56,15 @@ trap - EXIT TERM INT HUP
 exit "$exit_code")zsh";
 
 // Writing a child's input must never end the application: a child that exits before reading
-// everything turns the write into EPIPE instead of a fatal SIGPIPE. Children get SIGPIPE back
-// at its default action (ChildProcess).
+// everything turns the write into EPIPE instead of a fatal SIGPIPE. Checked on every run, so
+// a disposition put back to the default meanwhile is caught too; a handler of the
+// application's own is left alone. Children get SIGPIPE back at its default action
+// (ChildProcess).
 void ignoreBrokenPipes()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction current {};
-        if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-            ::signal(SIGPIPE, SIG_IGN);
-    });
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        ::signal(SIGPIPE, SIG_IGN);
 }
 
 // One run in progress, known to stopAll from before its child starts until its result is out.

@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <future>
 #include <memory>
@@ -196,22 +199,29 @@ TEST(ProcessRunner, HardTimeOutEndsTheChild)
         int exitCode;
         const char* stdout;
     } cases[] = {
-        {"plain shell ended by TERM", "sleep 30", ProcessTree::Shared, 15, ""},
-        {"wrapper ends its group", "print started; sleep 30", ProcessTree::Isolated, 143, "started"},
+        {"plain shell ended by TERM", "sleep 300", ProcessTree::Shared, 15, ""},
+        {"wrapper ends its group", "print started; sleep 300", ProcessTree::Isolated, 143, "started"},
         // A child that ignores TERM is killed: the run still ends, with SIGKILL's number.
-        {"plain child ignoring TERM", "trap '' TERM; print started; while true; do :; done", ProcessTree::Shared, 9, "started"},
+        {"plain child ignoring TERM", "trap '' TERM; print started; repeat 3000 sleep 0.1", ProcessTree::Shared, 9, "started"},
         // The wrapper kills what ignores TERM inside its group itself.
-        {"isolated child ignoring TERM", "trap '' TERM; while true; do :; done", ProcessTree::Isolated, 143, ""},
+        {"isolated child ignoring TERM", "trap '' TERM; repeat 3000 sleep 0.1", ProcessTree::Isolated, 143, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // A case that must print first gets time to start even on a loaded machine.
         const double timeout = std::string_view(c.stdout).empty() ? 0.3 : 5.0;
+        const auto begin = std::chrono::steady_clock::now();
         const CommandResult r = runOffMain({.script = u(c.script), .timeout = timeout, .processTree = c.tree});
+        const auto took = std::chrono::steady_clock::now() - begin;
         EXPECT_TRUE(r.launched);
         EXPECT_EQ(r.endedBy, CommandEnd::hitCeiling(timeout));
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_EQ(r.stdout, u(c.stdout));
+        // TERM, KILL after the grace, then a short drain: generous for a loaded machine, far
+        // below the 300 seconds every script would run without them.
+        const auto bound = std::chrono::duration<double>(timeout) + ProcessRunner::kIsolatedKillGrace
+            + ProcessRunner::kDrainAfterExit + std::chrono::seconds(60);
+        EXPECT_LT(took, bound);
     }
 }
 
@@ -250,8 +260,8 @@ TEST(ProcessRunner, DescendantHoldingTheOutputOpen)
         int exitCode;
         bool descendantSurvives;
     } cases[] = {
-        {"shell exits, descendant lingers", "sleep 60 & print -r -- $!", 20, ProcessTree::Shared, CommandEnd::exited(), 0, true},
-        {"shell times out, descendant lingers", "sleep 60 & print -r -- $!; wait", 5.0, ProcessTree::Shared,
+        {"shell exits, descendant lingers", "sleep 300 & print -r -- $!", 20, ProcessTree::Shared, CommandEnd::exited(), 0, true},
+        {"shell times out, descendant lingers", "sleep 300 & print -r -- $!; wait", 5.0, ProcessTree::Shared,
          CommandEnd::hitCeiling(5.0), 15, true},
         {"isolated: descendant ends with the run", "sleep 60 & print -r -- $!", 20, ProcessTree::Isolated,
          CommandEnd::exited(), 0, false},
@@ -260,7 +270,12 @@ TEST(ProcessRunner, DescendantHoldingTheOutputOpen)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const auto begin = std::chrono::steady_clock::now();
         const CommandResult r = runOffMain({.script = u(c.script), .timeout = c.timeout, .processTree = c.tree});
+        const auto took = std::chrono::steady_clock::now() - begin;
+        // Generous for a loaded machine, far below the 300 seconds of the descendant.
+        EXPECT_LT(took, std::chrono::duration<double>(c.timeout) + ProcessRunner::kIsolatedKillGrace
+                            + ProcessRunner::kDrainAfterExit + std::chrono::seconds(60));
         const pid_t descendant = r.stdout.toInt();
         ASSERT_GT(descendant, 0) << r.stdout.toStdString();
         EXPECT_EQ(r.endedBy, c.end);
@@ -324,6 +339,27 @@ TEST(ProcessRunner, ReaderThatStopsEarly)
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_EQ(r.endedBy, CommandEnd::exited());
     }
+}
+
+// The test program ignores SIGPIPE itself, so the runner's own handling is tried in a child
+// process that has SIGPIPE at its default action: writing to a child that closed its input
+// must not end it.
+TEST(ProcessRunner, ABrokenInputPipeNeverEndsTheApplication)
+{
+    (void)ShellEnvironment::shared().loginPath(); // computed here, not in the forked copy
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGPIPE, SIG_DFL);
+        const CommandResult r = ProcessRunner::runAndWait(
+            {.script = u("exec 0<&-; sleep 1; exit 7"), .timeout = 60, .stdinBytes = QByteArray(4 * 1024 * 1024, 'p')});
+        ::_exit(r.exitCode == 7 ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << "the write to a closed input raised SIGPIPE";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ProcessRunner, ChunksArriveOnTheCallingThreadOfTheBlockingRun)
