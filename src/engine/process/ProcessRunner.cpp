@@ -5,6 +5,8 @@
 #include "model/common/Log.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -430,9 +432,18 @@ struct Job {
     std::function<void(CommandResult)> deliver;
 };
 
+void removeRunFiles(const RunRequest& request)
+{
+    for (const QString& path : request.removeWhenDone) {
+        if (!QFile::remove(path) && QFileInfo::exists(path))
+            qCWarning(lcEngine) << "could not remove the run's file" << path;
+    }
+}
+
 void runJob(std::unique_ptr<Job> job)
 {
     CommandResult result = execute(job->request, job->chunkSink, *job->control);
+    removeRunFiles(job->request);
     job->deliver(std::move(result));
     job.reset();
 }
@@ -481,6 +492,7 @@ void ProcessRunner::run(RunRequest request, QObject* context, Completion complet
     } catch (const std::system_error& e) {
         qCWarning(lcEngine) << "process runner: no thread for a run:" << e.what();
         std::unique_ptr<Job> back(handed);
+        removeRunFiles(back->request);
         back->deliver(notStarted(QString::fromLocal8Bit(e.what())));
     }
 }
@@ -491,7 +503,9 @@ CommandResult ProcessRunner::runAndWait(RunRequest request)
         qCWarning(lcEngine) << "process runner: runAndWait on the main thread blocks the interface";
     RunControl control;
     const ChunkSink sink = std::move(request.onChunk);
-    return execute(request, sink, control);
+    CommandResult result = execute(request, sink, control);
+    removeRunFiles(request);
+    return result;
 }
 
 void ProcessRunner::stopAll()

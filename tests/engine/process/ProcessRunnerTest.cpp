@@ -450,6 +450,39 @@ TEST(ProcessRunner, ResultForAGoneContextIsDropped)
     EXPECT_FALSE(called);
 }
 
+// A run's private files go with the run, not with the caller's callback: also when the
+// caller is gone before the result, and when the command never starts.
+TEST(ProcessRunner, RunFilesAreRemovedWhenTheRunEnds)
+{
+    const QString folder = test::makeTempDir(QStringLiteral("run-files"));
+    auto file = [&](const char* name) {
+        const QString path = folder + u("/") + u(name);
+        test::writeFile(path, "private");
+        return path;
+    };
+
+    const QString read = file("message.txt");
+    const CommandResult used = runOffMain({.script = u("cat \"$1\""), .args = {read}, .timeout = 30, .removeWhenDone = {read}});
+    EXPECT_EQ(used.stdout, u("private")) << "the file is there while the child runs";
+    EXPECT_FALSE(QFileInfo::exists(read));
+
+    const QString refused = file("refused.json");
+    const CommandResult notRun = runOffMain({.script = u("true"), .args = {u("a") + QChar(0) + u("b")}, .timeout = 30, .removeWhenDone = {refused}});
+    EXPECT_FALSE(notRun.launched);
+    EXPECT_FALSE(QFileInfo::exists(refused));
+
+    const QString orphaned = file("runspec.json");
+    const QString kept = file("not-listed.json");
+    auto context = std::make_unique<QObject>();
+    bool called = false;
+    ProcessRunner::run({.script = u("sleep 0.2"), .timeout = 30, .removeWhenDone = {orphaned}}, context.get(),
+                       [&](const CommandResult&) { called = true; });
+    context.reset();
+    EXPECT_TRUE(test::waitFor([&] { return !QFileInfo::exists(orphaned); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_FALSE(called);
+}
+
 TEST(ProcessRunner, ManyRunsAtOnceEachGetTheirOwnResult)
 {
     QObject context;
