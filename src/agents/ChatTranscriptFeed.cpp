@@ -1,7 +1,7 @@
 #include "agents/ChatTranscriptFeed.h"
 
-#include "agents/ClaudeConfigFolder.h"
 #include "agents/WorkerActivity.h"
+#include "engine/files/ClaudeConfigFolder.h"
 #include "model/common/Json.h"
 
 #include <QCryptographicHash>

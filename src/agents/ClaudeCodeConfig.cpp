@@ -3,6 +3,7 @@
 #include "agents/ForeignJsonFile.h"
 #include "base/FilePaths.h"
 #include "engine/client/SupervisorClient.h"
+#include "engine/files/ClaudeConfigFolder.h"
 #include "model/common/Json.h"
 #include "model/common/UiText.h"
 #include "persistence/CanonicalPaths.h"
@@ -80,7 +81,7 @@ QJsonObject newProjectEntry()
 
 QString ClaudeCodeConfig::personalFile()
 {
-    return QDir::homePath() + QStringLiteral("/.claude.json");
+    return ClaudeConfigFolder::personalFile();
 }
 
 std::optional<QString> ClaudeCodeConfig::projectRoot(const QString& folder)

@@ -7,8 +7,8 @@
 
 namespace orvane {
 
-// Claude Code's personal configuration file (".claude.json" in the home folder; not moved by
-// CLAUDE_CONFIG_DIR): whether it trusts a folder and whether its first-run set-up is done,
+// Claude Code's personal configuration file (".claude.json", ClaudeConfigFolder::personalFile):
+// whether it trusts a folder and whether its first-run set-up is done,
 // and recording both when the user answers a start gate. No state; every call reads the
 // file (or the bytes it is given) afresh. Never fails: failures become the answer.
 //
@@ -18,7 +18,7 @@ class ClaudeCodeConfig final {
 public:
     enum class Trust { Trusted, NotTrusted, Unknown };
 
-    // ".claude.json" in the home folder of the user running the application.
+    // ".claude.json" of the user running the application (ClaudeConfigFolder::personalFile).
     [[nodiscard]] static QString personalFile();
 
     // The nearest folder, from the folder itself upwards, that holds a ".git" entry; "/" is

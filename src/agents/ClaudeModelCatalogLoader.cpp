@@ -1,6 +1,6 @@
 #include "agents/ClaudeModelCatalogLoader.h"
 
-#include "agents/ClaudeConfigFolder.h"
+#include "engine/files/ClaudeConfigFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,6 @@
 
 #include "base/Blanks.h"
 #include "base/FilePaths.h"
-#include "model/common/AppChannel.h"
 #include "model/common/Log.h"
 #include "model/common/UiText.h"
 #include "persistence/AttachmentFiles.h"
@@ -44,14 +43,6 @@ QString canonicalPath(const QString& path)
     return resolved;
 }
 
-QString backlogDataHome()
-{
-    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
-        return xdg;
-    return QDir::homePath() + QStringLiteral("/.local/share");
-}
-
 } // namespace
 
 BacklogStore::BacklogStore(const QString& backlogPath, const QString& adoptedPath, Options options, QObject* parent)
@@ -60,6 +51,7 @@ BacklogStore::BacklogStore(const QString& backlogPath, const QString& adoptedPat
     , m_file(backlogPath, *m_writer)
     , m_clock(std::move(options.now))
     , m_copiesFolder(options.copiesFolder.isEmpty() ? defaultCopiesFolder() : options.copiesFolder)
+    , m_volumes(options.volumes ? options.volumes : &VolumeProbe::system())
 {
     load();
     loadAdopted(adoptedPath);
@@ -72,10 +64,7 @@ BacklogStore::BacklogStore(const QString& backlogPath, const QString& adoptedPat
 
 QString BacklogStore::defaultCopiesFolder()
 {
-    QString root = qEnvironmentVariable("ORVANE_COPIES_DIR");
-    if (root.isEmpty())
-        root = backlogDataHome() + (AppChannel::isDevChannel() ? QStringLiteral("/Orvane-Dev") : QStringLiteral("/Orvane"));
-    return QDir::cleanPath(root) + QStringLiteral("/copies");
+    return Persistence::copiesRoot() + QStringLiteral("/copies");
 }
 
 QDateTime BacklogStore::now() const
@@ -460,7 +449,14 @@ int BacklogStore::dropMissingWorktrees()
     for (BacklogTask& t : m_tasks) {
         if (!t.worktree)
             continue;
-        const PathProbe probe = probePath(*t.worktree);
+        // The folder the tree was made under, so that a tree on a volume that is away is not
+        // taken for one that is gone.
+        QString root;
+        if (t.worktree->startsWith(m_copiesFolder + QLatin1Char('/')))
+            root = m_copiesFolder;
+        else if (t.projectPath && t.worktree->startsWith(*t.projectPath + QLatin1Char('/')))
+            root = *t.projectPath;
+        const PathProbe probe = probePath(*t.worktree, root, *m_volumes);
         if (probe.presence == PathPresence::Unknown)
             qCWarning(lcState, "cannot tell whether work tree %s exists (%s); it is kept", qUtf8Printable(*t.worktree),
                       qUtf8Printable(probe.error));
@@ -493,7 +489,7 @@ bool BacklogStore::isStaleRunRecord(const BacklogTask& task) const
         return false;
     if (!task.projectPath || isWorkCopyPath(*task.projectPath))
         return true;
-    const PathProbe probe = probePath(*task.projectPath);
+    const PathProbe probe = probePath(*task.projectPath, {}, *m_volumes);
     if (probe.presence == PathPresence::Unknown)
         qCWarning(lcState, "cannot tell whether %s exists (%s); its run card is kept", qUtf8Printable(*task.projectPath),
                   qUtf8Printable(probe.error));

@@ -21,6 +21,7 @@
 namespace orvane {
 
 class CoalescedWrites;
+class VolumeProbe;
 
 // The backlog: the ordered list of tasks (newest first) kept in backlog.json. Every change
 // is written at once, whole, before the operation returns. Main thread only.
@@ -41,6 +42,7 @@ public:
         CoalescedWrites* writer = nullptr; // the shared writer when null
         Clock now;                         // the current time when empty
         QString copiesFolder;              // defaultCopiesFolder() when empty
+        const VolumeProbe* volumes = nullptr; // the system's when null
     };
 
     BacklogStore(const QString& backlogPath, const QString& adoptedPath, Options options, QObject* parent = nullptr);
@@ -107,7 +109,7 @@ public:
     void stripJobTitlePrefix();
     int adoptQueueRuns(const ProjectLookup& lookup);
     // Retires work trees whose folder is definitely gone; a folder whose existence cannot
-    // be told is kept.
+    // be told (its volume may be away) is kept.
     int dropMissingWorktrees();
     // Removes stale run records and returns them in list order.
     [[nodiscard]] std::vector<BacklogTask> removeTasks();
@@ -119,8 +121,7 @@ public:
     [[nodiscard]] static std::optional<Attachment> importAttachment(const QString& source);
     [[nodiscard]] static std::optional<QString> attachmentFileURL(const Attachment& attachment);
 
-    // ORVANE_COPIES_DIR, else the data home's "Orvane" ("Orvane-Dev" on the development
-    // channel); in it, "copies".
+    // "copies" in the work-copies root (Persistence::copiesRoot).
     [[nodiscard]] static QString defaultCopiesFolder();
 
 signals:
@@ -143,6 +144,7 @@ private:
     JSONFile<QJsonValue> m_file;
     Clock m_clock;
     QString m_copiesFolder;
+    const VolumeProbe* m_volumes;
     std::vector<BacklogTask> m_tasks;
     KeptElements m_unreadable;
     LoadStatus m_loadStatus = LoadStatus::Missing;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "persistence/VolumeProbe.h"
+
 #include <QString>
 
 namespace orvane {
@@ -16,7 +18,11 @@ struct PathProbe {
 };
 
 // Follows symbolic links, so a link whose target is gone counts as missing. Only "no such
-// file or folder" and "a component is not a folder" count as missing.
-[[nodiscard]] PathProbe probePath(const QString& path);
+// file or folder" and "a component is not a folder" count as missing, and not even those
+// when the volume that should hold the path may be away: when the nearest folder that
+// exists above the path is an empty mount point, or lies on another device than `root` (the
+// folder the path was recorded under, when given and present), the answer is Unknown.
+[[nodiscard]] PathProbe probePath(const QString& path, const QString& root = {},
+                                  const VolumeProbe& volumes = VolumeProbe::system());
 
 } // namespace orvane

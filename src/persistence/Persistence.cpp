@@ -45,6 +45,14 @@ QString Persistence::stateFolder()
     return path;
 }
 
+QString Persistence::copiesRoot()
+{
+    const QString overridden = qEnvironmentVariable("ORVANE_COPIES_DIR");
+    if (!overridden.isEmpty())
+        return QDir::cleanPath(overridden);
+    return dataHome() + (AppChannel::isDevChannel() ? QStringLiteral("/Orvane-Dev") : QStringLiteral("/Orvane"));
+}
+
 QString Persistence::attachmentsFolder()
 {
     const QString path = stateFolder() + QStringLiteral("/attachments");

@@ -18,6 +18,12 @@ public:
     // files 0600, existing ones tightened. Failures are ignored.
     static void makePrivateFolder(const QString& path);
     static void makePrivateFile(const QString& path);
+
+    // The root of the work copies and job folders: ORVANE_COPIES_DIR when set and not empty;
+    // otherwise "Orvane" in the XDG data home ("Orvane-Dev" on the development channel).
+    // Nothing is created. The one definition: work copies and the backlog's test for paths
+    // inside them must agree.
+    [[nodiscard]] static QString copiesRoot();
 };
 
 } // namespace orvane

@@ -124,6 +124,21 @@ TEST_F(ClaudeCodeConfigTest, TrustCheckReadsTheHomeFileAndNamesTheFolder)
     QFile::remove(ClaudeCodeConfig::personalFile());
 }
 
+TEST_F(ClaudeCodeConfigTest, PersonalFileMovesWithClaudeConfigDir)
+{
+    // Claude Code keeps ".claude.json" inside the folder CLAUDE_CONFIG_DIR names.
+    const QString folder = test::makeTempDir(QStringLiteral("claude-config"));
+    test::writeFile(QDir::homePath() + QStringLiteral("/.claude.json"), config({{repo, QJsonValue(true)}}));
+    qputenv("CLAUDE_CONFIG_DIR", folder.toUtf8());
+    const QString personal = ClaudeCodeConfig::personalFile();
+    test::writeFile(personal, config({}));
+    const auto check = ClaudeCodeConfig::trustCheck(repo + QStringLiteral("/app"));
+    qunsetenv("CLAUDE_CONFIG_DIR");
+    QFile::remove(QDir::homePath() + QStringLiteral("/.claude.json"));
+    EXPECT_EQ(personal, folder + QStringLiteral("/.claude.json"));
+    EXPECT_EQ(check, QStringLiteral("Claude Code has not been trusted with “repo” yet."));
+}
+
 TEST_F(ClaudeCodeConfigTest, MarkTrustedAddsTheDefaultEntryAndKeepsEverythingElse)
 {
     // Claude Code's own keys, at every level, with an integer beyond double precision.

@@ -1,4 +1,4 @@
-#include "agents/ClaudeConfigFolder.h"
+#include "engine/files/ClaudeConfigFolder.h"
 #include "agents/ClaudeModelCatalogLoader.h"
 #include "support/TestSupport.h"
 

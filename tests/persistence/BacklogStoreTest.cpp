@@ -4,6 +4,7 @@
 #include "persistence/BacklogStore.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ManualScheduler.h"
+#include "persistence/VolumeProbe.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -430,6 +431,41 @@ TEST_F(BacklogStoreTest, MissingWorkTreesAreRetiredButUnknownOnesKept)
     EXPECT_EQ(store->tasks()[3].retiredWorktrees, std::vector<QString>{*underFile.worktree});
     EXPECT_EQ(store->tasks()[0].updatedAt, gone.updatedAt);
     EXPECT_EQ(log.startingWith(QStringLiteral("cannot tell whether")).size(), 1);
+}
+
+TEST_F(BacklogStoreTest, WorkTreesOnAVolumeThatIsAwayAreKept)
+{
+    // An unmounted volume leaves its mount point empty; the copies folder sits on one device,
+    // a tree recorded under it now resolves to another.
+    struct Volumes final : VolumeProbe {
+        QString mountPoint;
+        QString otherDevice;
+        bool isMountPoint(const QString& folder) const override { return folder == mountPoint; }
+        std::optional<quint64> device(const QString& path) const override { return path.startsWith(otherDevice) ? 2 : 1; }
+    } volumes;
+    volumes.mountPoint = dir + QStringLiteral("/external");
+    volumes.otherDevice = copies + QStringLiteral("/mounted");
+    QDir().mkpath(volumes.mountPoint);
+    test::writeFile(volumes.otherDevice + QStringLiteral("/unrelated"), "x");
+
+    BacklogTask onEmptyMount = makeTask(QStringLiteral("on an empty mount point"));
+    onEmptyMount.worktree = volumes.mountPoint + QStringLiteral("/copies/app-1");
+    BacklogTask onOtherDevice = makeTask(QStringLiteral("on another device"));
+    onOtherDevice.worktree = volumes.otherDevice + QStringLiteral("/app-2");
+    BacklogTask gone = makeTask(QStringLiteral("gone"));
+    gone.worktree = copies + QStringLiteral("/app-3");
+    test::writeFile(backlogPath, *json::write(json::encode(std::vector<BacklogTask>{onEmptyMount, onOtherDevice, gone})));
+    BacklogStore::Options options;
+    options.writer = writer.get();
+    options.now = [this] { return clock; };
+    options.copiesFolder = copies;
+    options.volumes = &volumes;
+    BacklogStore store(backlogPath, adoptedPath, options);
+
+    EXPECT_EQ(store.dropMissingWorktrees(), 1);
+    EXPECT_EQ(store.tasks()[0].worktree, onEmptyMount.worktree);
+    EXPECT_EQ(store.tasks()[1].worktree, onOtherDevice.worktree);
+    EXPECT_FALSE(store.tasks()[2].worktree);
 }
 
 TEST_F(BacklogStoreTest, FindingNotesAreRemovedAndReturned)

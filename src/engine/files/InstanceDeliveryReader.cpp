@@ -1,5 +1,6 @@
 #include "engine/files/InstanceDeliveryReader.h"
 
+#include "engine/files/ClaudeConfigFolder.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/files/SupervisorPaths.h"
 #include "model/common/Json.h"
@@ -70,7 +71,7 @@ bool InstanceDeliveryReader::owesWork(const QString& instanceFolder, const QStri
 
 std::optional<QString> InstanceDeliveryReader::claudeSessionStatus(const QString& session) const
 {
-    const QString folder = m_homeFolder + QStringLiteral("/.claude/sessions");
+    const QString folder = ClaudeConfigFolder::sessionsFolder(m_homeFolder);
     const QString prefix = session + u':';
     for (const QString& name : listNames(folder)) {
         if (extension(name) != QLatin1StringView("json"))

@@ -17,7 +17,8 @@ namespace orvane {
 // value of the reader. Safe from any thread.
 class InstanceDeliveryReader final {
 public:
-    // `stateDir` is the engine state folder; `homeFolder` holds Claude Code's ".claude/sessions".
+    // `stateDir` is the engine state folder; `homeFolder` holds Claude Code's ".claude/sessions"
+    // unless CLAUDE_CONFIG_DIR moves that folder (ClaudeConfigFolder).
     InstanceDeliveryReader(QString stateDir, QString homeFolder);
 
     // A marker or a non-empty file says the instance still owes work, or messages wait.

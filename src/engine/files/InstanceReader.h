@@ -16,7 +16,8 @@ namespace orvane {
 // processes through /proc and starts no child).
 class InstanceReader final {
 public:
-    // `homeFolder` holds Claude Code's own session files (".claude/sessions").
+    // `homeFolder` holds Claude Code's own session files (".claude/sessions") unless
+    // CLAUDE_CONFIG_DIR moves them (ClaudeConfigFolder).
     InstanceReader(QString stateDir, QString homeFolder);
 
     // Newest start first; instances without a start time last, in listing order. `now` dates

@@ -83,21 +83,15 @@ std::optional<QString> JobFolders::jobFolder(const QUuid& id)
     std::sort(names.begin(), names.end());
     const QString ending = QLatin1Char('-') + shortID(id);
     const QString full = json::uuidText(id);
-    std::optional<QString> unmarked;
     for (const QString& name : names) {
         if (!name.endsWith(ending))
             continue;
         const QString folder = jobs + QLatin1Char('/') + name;
         const auto marker = markerOf(folder);
-        if (!marker) {
-            if (!unmarked)
-                unmarked = folder;
-            continue;
-        }
-        if (marker->compare(full, Qt::CaseInsensitive) == 0)
+        if (marker && marker->compare(full, Qt::CaseInsensitive) == 0)
             return folder;
     }
-    return unmarked;
+    return std::nullopt;
 }
 
 std::optional<QString> JobFolders::ensureJobFolder(const QUuid& id, const QString& title)

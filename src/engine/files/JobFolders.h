@@ -13,8 +13,8 @@ namespace orvane {
 //
 // Two automations whose ids begin alike share the short id in their folder names, so each
 // job folder holds its automation's full id in the marker file ".job-id" and is taken only
-// by that automation; a folder without a marker (made before markers) is taken only when no
-// marked folder answers.
+// by that automation. A folder without a marker belongs to nobody: it is never taken, so
+// never emptied or removed.
 class JobFolders final {
 public:
     [[nodiscard]] static std::optional<QString> jobFolder(const QUuid& id);

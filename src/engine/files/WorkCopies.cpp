@@ -1,6 +1,6 @@
 #include "engine/files/WorkCopies.h"
 
-#include "model/common/AppChannel.h"
+#include "persistence/Persistence.h"
 
 #include <QDir>
 #include <QTextBoundaryFinder>
@@ -66,12 +66,7 @@ std::optional<QString> foldedLatin(const QString& text)
 
 QString WorkCopies::root()
 {
-    const QString overridden = qEnvironmentVariable("ORVANE_COPIES_DIR");
-    if (!overridden.isEmpty())
-        return overridden;
-    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
-    const QString dataHome = (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) ? xdg : QDir::homePath() + QStringLiteral("/.local/share");
-    return dataHome + (AppChannel::isDevChannel() ? QStringLiteral("/Orvane-Dev/Developer") : QStringLiteral("/Orvane/Developer"));
+    return Persistence::copiesRoot();
 }
 
 QString WorkCopies::slug(const QString& name)

@@ -8,8 +8,7 @@ namespace orvane {
 // are made of.
 class WorkCopies final {
 public:
-    // ORVANE_COPIES_DIR when set and not empty; otherwise "Orvane/Developer" in the XDG data
-    // home ("Orvane-Dev/Developer" on the development channel). Nothing is created.
+    // Persistence::copiesRoot(). Nothing is created.
     [[nodiscard]] static QString root();
 
     // A file-name-safe word: ASCII letters, digits, "_" and "." kept (case kept), every run

@@ -244,6 +244,18 @@ QList<pid_t> ChildProcess::groupsLedByChildren() const
     return groups;
 }
 
+bool ChildProcess::ended() const
+{
+    if (m_exitCode)
+        return true;
+    if (m_pid <= 0)
+        return false;
+    siginfo_t info {};
+    if (::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        return errno == ECHILD;
+    return info.si_pid == m_pid;
+}
+
 std::optional<int> ChildProcess::tryReap()
 {
     if (m_exitCode || m_pid <= 0)

@@ -63,6 +63,9 @@ public:
     // started in). Read from /proc; empty once the child has been reaped.
     [[nodiscard]] QList<pid_t> groupsLedByChildren() const;
 
+    // Whether the child has ended, leaving it unreaped: its process id, and the group it leads,
+    // stay its own until it is reaped.
+    [[nodiscard]] bool ended() const;
     // Reaps the child if it has ended; its exit code (the signal number when a signal ended it).
     [[nodiscard]] std::optional<int> tryReap();
     // Blocks until the child has ended; its exit code.

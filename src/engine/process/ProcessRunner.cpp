@@ -5,6 +5,8 @@
 #include "model/common/Log.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -56,16 +58,15 @@ trap - EXIT TERM INT HUP
 exit "$exit_code")zsh";
 
 // Writing a child's input must never end the application: a child that exits before reading
-// everything turns the write into EPIPE instead of a fatal SIGPIPE. Children get SIGPIPE back
-// at its default action (ChildProcess).
+// everything turns the write into EPIPE instead of a fatal SIGPIPE. Checked on every run, so
+// a disposition put back to the default meanwhile is caught too; a handler of the
+// application's own is left alone. Children get SIGPIPE back at its default action
+// (ChildProcess).
 void ignoreBrokenPipes()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction current {};
-        if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
-            ::signal(SIGPIPE, SIG_IGN);
-    });
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        ::signal(SIGPIPE, SIG_IGN);
 }
 
 // One run in progress, known to stopAll from before its child starts until its result is out.
@@ -212,12 +213,9 @@ bool readSome(int fd, QByteArray& into, const ChunkSink* sink, bool& gotBytes)
     return true;
 }
 
-CommandResult execute(const RunRequest& request, const ChunkSink& chunkSink, RunControl& control)
+// The command line of a run: the script under zsh, or under the isolating wrapper.
+ChildProcess::Options childOptions(const RunRequest& request)
 {
-    if (const auto refusal = refusalOf(request))
-        return notStarted(*refusal);
-    ignoreBrokenPipes();
-
     const QString loginPath = ShellEnvironment::shared().loginPath();
     const bool isolated = request.processTree == ProcessTree::Isolated;
 
@@ -235,89 +233,112 @@ CommandResult execute(const RunRequest& request, const ChunkSink& chunkSink, Run
     options.input = request.stdinBytes ? ChildProcess::Input::Pipe : ChildProcess::Input::Inherit;
     // The wrapper leads a group of its own so TERM and KILL reach it and nothing of the caller's.
     options.processGroup = isolated ? ChildProcess::ProcessGroup::OwnGroup : ChildProcess::ProcessGroup::Inherit;
+    return options;
+}
 
-    auto started = ChildProcess::start(options);
-    if (!started) {
-        qCWarning(lcEngine) << "command failed to launch:" << started.error();
-        return notStarted(started.error());
+// One started child from its start to its result: feeds its input, collects its output,
+// keeps its limits and reaps it. Runs on one thread.
+class Execution final {
+public:
+    Execution(const RunRequest& request, const ChunkSink& chunkSink, RunControl& control, ChildProcess& child)
+        : m_request(request)
+        , m_chunkSink(chunkSink)
+        , m_control(control)
+        , m_child(child)
+        , m_isolated(request.processTree == ProcessTree::Isolated)
+        , m_input(request.stdinBytes.value_or(QByteArray()))
+    {
+        if (m_child.inputFd() >= 0 && m_input.isEmpty())
+            m_child.closeInput();
+        const auto begin = Clock::now();
+        m_hardDeadline = begin + durationOf(request.timeout);
+        if (request.idle)
+            m_idleDeadline = begin + durationOf(*request.idle);
     }
-    ChildProcess& child = *started;
 
-    const QByteArray input = request.stdinBytes.value_or(QByteArray());
-    qsizetype written = 0;
-    if (child.inputFd() >= 0 && input.isEmpty())
-        child.closeInput();
-
-    const auto begin = Clock::now();
-    const auto hardDeadline = begin + durationOf(request.timeout);
-    bool hardFired = false;
-    std::optional<Clock::time_point> idleDeadline;
-    if (request.idle)
-        idleDeadline = begin + durationOf(*request.idle);
-    std::optional<Clock::time_point> killAt;
-    std::optional<Clock::time_point> drainUntil;
-    bool stopHandled = false;
-    CommandEnd endedBy = CommandEnd::exited();
-    std::optional<int> exitCode;
-    QByteArray out;
-    QByteArray err;
-
-    auto terminate = [&](Clock::time_point now) {
-        child.signal(SIGTERM);
-        if (!killAt)
-            killAt = now + (isolated ? ProcessRunner::kIsolatedKillGrace : ProcessRunner::kKillGrace);
-    };
-
-    for (;;) {
-        auto now = Clock::now();
-        if (!exitCode) {
-            // The last limit to fire names the end, as each one asks the child to end.
-            if (!hardFired && now >= hardDeadline) {
-                hardFired = true;
-                endedBy = CommandEnd::hitCeiling(request.timeout);
-                terminate(now);
-            }
-            if (idleDeadline && now >= *idleDeadline) {
-                idleDeadline.reset();
-                endedBy = CommandEnd::wentQuiet(*request.idle);
-                terminate(now);
-            }
-            if (!stopHandled && control.stopRequested()) {
-                stopHandled = true;
-                terminate(now);
-            }
-            if (killAt && now >= *killAt) {
-                killAt.reset();
-                qCWarning(lcEngine) << "command ignored TERM; sending KILL to" << child.pid();
-                // A wrapper killed in the middle of its cleanup would leave the command's own
-                // session running: end that group first, while the wrapper still parents it.
-                if (isolated) {
-                    for (const pid_t group : child.groupsLedByChildren())
-                        ::kill(-group, SIGKILL);
-                }
-                child.signal(SIGKILL);
-            }
-        } else if ((child.outputFd() < 0 && child.errorFd() < 0) || now >= *drainUntil) {
-            break;
+    [[nodiscard]] CommandResult run()
+    {
+        for (;;) {
+            const auto now = Clock::now();
+            if (!m_exitCode)
+                enforceLimits(now);
+            else if (drained(now))
+                break;
+            waitAndServe(waitMilliseconds(now));
         }
+        if (m_child.outputFd() >= 0 || m_child.errorFd() >= 0)
+            qCInfo(lcEngine) << "output of" << m_child.pid() << "still held open after the shell ended; delivering without it";
+        return result();
+    }
 
+private:
+    void terminate(Clock::time_point now)
+    {
+        m_child.signal(SIGTERM);
+        if (!m_killAt)
+            m_killAt = now + (m_isolated ? ProcessRunner::kIsolatedKillGrace : ProcessRunner::kKillGrace);
+    }
+
+    // The last limit to fire names the end, as each one asks the child to end.
+    void enforceLimits(Clock::time_point now)
+    {
+        if (!m_hardFired && now >= m_hardDeadline) {
+            m_hardFired = true;
+            m_endedBy = CommandEnd::hitCeiling(m_request.timeout);
+            terminate(now);
+        }
+        if (m_idleDeadline && now >= *m_idleDeadline) {
+            m_idleDeadline.reset();
+            m_endedBy = CommandEnd::wentQuiet(*m_request.idle);
+            terminate(now);
+        }
+        if (!m_stopHandled && m_control.stopRequested()) {
+            m_stopHandled = true;
+            terminate(now);
+        }
+        if (m_killAt && now >= *m_killAt) {
+            m_killAt.reset();
+            qCWarning(lcEngine) << "command ignored TERM; sending KILL to" << m_child.pid();
+            // A wrapper killed in the middle of its cleanup would leave the command's own
+            // session running: end that group first, while the wrapper still parents it.
+            if (m_isolated) {
+                for (const pid_t group : m_child.groupsLedByChildren())
+                    ::kill(-group, SIGKILL);
+            }
+            m_child.signal(SIGKILL);
+        }
+    }
+
+    // After the shell ended: done once both pipes are closed or the drain time is up.
+    [[nodiscard]] bool drained(Clock::time_point now) const
+    {
+        return (m_child.outputFd() < 0 && m_child.errorFd() < 0) || now >= *m_drainUntil;
+    }
+
+    [[nodiscard]] int waitMilliseconds(Clock::time_point now) const
+    {
         Clock::time_point next = Clock::time_point::max();
-        if (!exitCode) {
-            if (!hardFired)
-                next = std::min(next, hardDeadline);
-            if (idleDeadline)
-                next = std::min(next, *idleDeadline);
-            if (killAt)
-                next = std::min(next, *killAt);
+        if (!m_exitCode) {
+            if (!m_hardFired)
+                next = std::min(next, m_hardDeadline);
+            if (m_idleDeadline)
+                next = std::min(next, *m_idleDeadline);
+            if (m_killAt)
+                next = std::min(next, *m_killAt);
         } else {
-            next = *drainUntil;
+            next = *m_drainUntil;
         }
         int waitMs = next == Clock::time_point::max() ? -1 : runnerMillisecondsUntil(next, now);
-        if (!exitCode && child.exitNotifier() < 0)
+        if (!m_exitCode && m_child.exitNotifier() < 0)
             waitMs = waitMs < 0 ? 20 : std::min(waitMs, 20);
-        if (control.wakeFd() < 0)
+        if (m_control.wakeFd() < 0)
             waitMs = waitMs < 0 ? 100 : std::min(waitMs, 100);
+        return waitMs;
+    }
 
+    // One wait for the pipes, the child's end or a stop request, and what they call for.
+    void waitAndServe(int waitMs)
+    {
         pollfd fds[5];
         nfds_t count = 0;
         auto add = [&](int fd, short events) -> int {
@@ -326,11 +347,11 @@ CommandResult execute(const RunRequest& request, const ChunkSink& chunkSink, Run
             fds[count] = pollfd{fd, events, 0};
             return static_cast<int>(count++);
         };
-        const int outIndex = add(child.outputFd(), POLLIN);
-        const int errIndex = add(child.errorFd(), POLLIN);
-        const int inIndex = add(child.inputFd(), POLLOUT);
-        const int exitIndex = exitCode ? -1 : add(child.exitNotifier(), POLLIN);
-        const int wakeIndex = add(control.wakeFd(), POLLIN);
+        const int outIndex = add(m_child.outputFd(), POLLIN);
+        const int errIndex = add(m_child.errorFd(), POLLIN);
+        const int inIndex = add(m_child.inputFd(), POLLOUT);
+        const int exitIndex = m_exitCode ? -1 : add(m_child.exitNotifier(), POLLIN);
+        const int wakeIndex = add(m_control.wakeFd(), POLLIN);
         const int ready = ::poll(fds, count, waitMs);
         if (ready < 0 && errno != EINTR) {
             qCWarning(lcEngine) << "poll failed:" << std::strerror(errno);
@@ -338,56 +359,97 @@ CommandResult execute(const RunRequest& request, const ChunkSink& chunkSink, Run
         }
         auto fired = [&](int index) { return ready > 0 && index >= 0 && fds[index].revents != 0; };
 
-        if (fired(inIndex)) {
-            while (written < input.size()) {
-                const ssize_t n = ::write(child.inputFd(), input.constData() + written,
-                                          static_cast<size_t>(input.size() - written));
-                if (n > 0) {
-                    written += n;
-                    continue;
-                }
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                    break;
-                written = input.size(); // EPIPE and the like: the child takes no more input
-            }
-            if (written >= input.size())
-                child.closeInput();
-        }
-
-        bool gotBytes = false;
-        if (fired(outIndex) && !readSome(child.outputFd(), out, &chunkSink, gotBytes))
-            child.closeOutput();
-        if (fired(errIndex) && !readSome(child.errorFd(), err, nullptr, gotBytes))
-            child.closeError();
-        if (gotBytes && request.idle && !exitCode)
-            idleDeadline = Clock::now() + durationOf(*request.idle);
-
+        if (fired(inIndex))
+            writeInput();
+        readOutput(fired(outIndex), fired(errIndex));
         if (fired(wakeIndex))
-            control.clearWake();
+            m_control.clearWake();
+        if (!m_exitCode && (m_child.exitNotifier() < 0 || fired(exitIndex) || ready < 0))
+            noticeExit();
+    }
 
-        if (!exitCode && (child.exitNotifier() < 0 || fired(exitIndex) || ready < 0)) {
-            exitCode = child.tryReap();
-            if (exitCode) {
-                // Whatever still holds the pipes open (a descendant of the shell) gets a short
-                // while to finish writing; then the result goes out without it.
-                drainUntil = Clock::now() + ProcessRunner::kDrainAfterExit;
-                child.closeInput();
+    void writeInput()
+    {
+        while (m_written < m_input.size()) {
+            const ssize_t n = ::write(m_child.inputFd(), m_input.constData() + m_written,
+                                      static_cast<size_t>(m_input.size() - m_written));
+            if (n > 0) {
+                m_written += n;
+                continue;
             }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            m_written = m_input.size(); // EPIPE and the like: the child takes no more input
+        }
+        if (m_written >= m_input.size())
+            m_child.closeInput();
+    }
+
+    void readOutput(bool outReady, bool errReady)
+    {
+        bool gotBytes = false;
+        if (outReady && !readSome(m_child.outputFd(), m_out, &m_chunkSink, gotBytes))
+            m_child.closeOutput();
+        if (errReady && !readSome(m_child.errorFd(), m_err, nullptr, gotBytes))
+            m_child.closeError();
+        if (gotBytes && m_request.idle && !m_exitCode)
+            m_idleDeadline = Clock::now() + durationOf(*m_request.idle);
+    }
+
+    void noticeExit()
+    {
+        m_exitCode = m_child.tryReap();
+        if (m_exitCode) {
+            // Whatever still holds the pipes open (a descendant of the shell) gets a short
+            // while to finish writing; then the result goes out without it.
+            m_drainUntil = Clock::now() + ProcessRunner::kDrainAfterExit;
+            m_child.closeInput();
         }
     }
 
-    if (child.outputFd() >= 0 || child.errorFd() >= 0)
-        qCInfo(lcEngine) << "output of" << child.pid() << "still held open after the shell ended; delivering without it";
+    [[nodiscard]] CommandResult result() const
+    {
+        CommandResult result;
+        result.stdout = ProcessRunner::trimTrailingNewlines(QString::fromUtf8(m_out));
+        result.stderr = ProcessRunner::trimTrailingNewlines(QString::fromUtf8(m_err));
+        result.exitCode = *m_exitCode;
+        result.launched = true;
+        result.endedBy = m_endedBy;
+        return result;
+    }
 
-    CommandResult result;
-    result.stdout = ProcessRunner::trimTrailingNewlines(QString::fromUtf8(out));
-    result.stderr = ProcessRunner::trimTrailingNewlines(QString::fromUtf8(err));
-    result.exitCode = *exitCode;
-    result.launched = true;
-    result.endedBy = endedBy;
-    return result;
+    const RunRequest& m_request;
+    const ChunkSink& m_chunkSink;
+    RunControl& m_control;
+    ChildProcess& m_child;
+    const bool m_isolated;
+    const QByteArray m_input;
+    qsizetype m_written = 0;
+    Clock::time_point m_hardDeadline;
+    bool m_hardFired = false;
+    std::optional<Clock::time_point> m_idleDeadline;
+    std::optional<Clock::time_point> m_killAt;
+    std::optional<Clock::time_point> m_drainUntil;
+    bool m_stopHandled = false;
+    CommandEnd m_endedBy = CommandEnd::exited();
+    std::optional<int> m_exitCode;
+    QByteArray m_out;
+    QByteArray m_err;
+};
+
+CommandResult execute(const RunRequest& request, const ChunkSink& chunkSink, RunControl& control)
+{
+    if (const auto refusal = refusalOf(request))
+        return notStarted(*refusal);
+    ignoreBrokenPipes();
+    auto started = ChildProcess::start(childOptions(request));
+    if (!started) {
+        qCWarning(lcEngine) << "command failed to launch:" << started.error();
+        return notStarted(started.error());
+    }
+    return Execution(request, chunkSink, control, *started).run();
 }
 
 // Hands calls over to the context's thread for as long as the relay object lives; the lock
@@ -431,9 +493,18 @@ struct Job {
     std::function<void(CommandResult)> deliver;
 };
 
+void removeRunFiles(const RunRequest& request)
+{
+    for (const QString& path : request.removeWhenDone) {
+        if (!QFile::remove(path) && QFileInfo::exists(path))
+            qCWarning(lcEngine) << "could not remove the run's file" << path;
+    }
+}
+
 void runJob(std::unique_ptr<Job> job)
 {
     CommandResult result = execute(job->request, job->chunkSink, *job->control);
+    removeRunFiles(job->request);
     job->deliver(std::move(result));
     job.reset();
 }
@@ -482,6 +553,7 @@ void ProcessRunner::run(RunRequest request, QObject* context, Completion complet
     } catch (const std::system_error& e) {
         qCWarning(lcEngine) << "process runner: no thread for a run:" << e.what();
         std::unique_ptr<Job> back(handed);
+        removeRunFiles(back->request);
         back->deliver(notStarted(QString::fromLocal8Bit(e.what())));
     }
 }
@@ -492,7 +564,9 @@ CommandResult ProcessRunner::runAndWait(RunRequest request)
         qCWarning(lcEngine) << "process runner: runAndWait on the main thread blocks the interface";
     RunControl control;
     const ChunkSink sink = std::move(request.onChunk);
-    return execute(request, sink, control);
+    CommandResult result = execute(request, sink, control);
+    removeRunFiles(request);
+    return result;
 }
 
 void ProcessRunner::stopAll()

@@ -38,9 +38,16 @@ struct RunRequest {
     // Each non-empty standard-output chunk as it arrives, decoded on its own (a character split
     // between chunks arrives as U+FFFD here; the result's stdout is decoded whole).
     std::function<void(const QString&)> onChunk = {};
+    // Private files that belong to this run (a message or specification handed to the
+    // child): removed once the child has ended or failed to start, before the result goes
+    // out, whether or not anyone is left to take it.
+    QStringList removeWhenDone = {};
 };
 
 // The one way the application runs a command line.
+//
+// A run cleans up after itself: its `removeWhenDone` files go when it ends, even when the
+// caller's context is gone and the result is dropped.
 //
 // Every run ends in exactly one CommandResult, whatever happens: failure to start, exit, a
 // signal, a time-out. On a time-out or an exhausted idle budget the runner sends TERM (to the

@@ -206,8 +206,11 @@ QString ShellEnvironment::probeLoginPath(const Probe& probe)
                 break;
             }
         }
-        if (!exited && (exitIndex < 0 || ready < 0 || (ready > 0 && fds[exitIndex].revents != 0)) && shell.tryReap()) {
+        if (!exited && (exitIndex < 0 || ready < 0 || (ready > 0 && fds[exitIndex].revents != 0)) && shell.ended()) {
             exited = true;
+            // A start-up file's background work ends with the shell. The shell stays unreaped
+            // until the end, so its group id cannot pass to another process meanwhile.
+            shell.signal(SIGTERM);
             // What the shell wrote is in the pipe by now; only a straggler could add more.
             drainUntil = std::min(deadline, Clock::now() + std::chrono::milliseconds(500));
         }
@@ -228,6 +231,9 @@ QString ShellEnvironment::probeLoginPath(const Probe& probe)
         shell.reap();
         return fallback;
     }
+
+    shell.signal(SIGKILL);
+    shell.reap();
 
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(answer);

@@ -77,7 +77,8 @@ QString title(CodexEffortChoice effort)
 std::optional<QString> checkedModelName(QStringView name)
 {
     const QStringView trimmed = name.trimmed();
-    if (trimmed.isEmpty())
+    // A leading "-" would read as an option on the command line it is handed to.
+    if (trimmed.isEmpty() || trimmed.startsWith(u'-'))
         return std::nullopt;
     for (const QChar c : trimmed) {
         const char16_t u = c.unicode();

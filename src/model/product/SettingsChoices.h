@@ -45,7 +45,8 @@ enum class CodexEffortChoice { Auto, Low, Medium, High, Xhigh, Max, Ultra };
 [[nodiscard]] QString title(CodexEffortChoice effort);
 
 // A model name fit for a command line or an environment value: trimmed, not empty, and
-// made only of a-z, A-Z, 0-9, ".", "_" and "-". Anything else gives nothing.
+// made only of a-z, A-Z, 0-9, ".", "_" and "-", not starting with "-". Anything else gives
+// nothing.
 [[nodiscard]] std::optional<QString> checkedModelName(QStringView name);
 
 // The Claude model of the settings or of a chat: "auto", a family word that follows its

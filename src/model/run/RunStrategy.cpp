@@ -86,6 +86,9 @@ QString RunStrategy::sanitizeModelName(const QString& name)
             || u == u'-')
             out.append(c);
     }
+    // A leading "-" would read as an option on the command line it is handed to.
+    if (out.startsWith(u'-'))
+        return {};
     return out;
 }
 

@@ -47,7 +47,8 @@ struct RunStrategy {
     [[nodiscard]] static RunStrategy forLaunch(const BacklogTask& task, Isolated isolated, const AppSettings& settings,
                                                const ClaudeModelCatalog& catalog, const QString& activeLanguageCode);
 
-    // Trimmed, keeping only a-z, A-Z, 0-9, ".", "_" and "-".
+    // Trimmed, keeping only a-z, A-Z, 0-9, ".", "_" and "-"; empty when what is kept starts
+    // with "-".
     [[nodiscard]] static QString sanitizeModelName(const QString& name);
 
     // A branch name as `git check-ref-format --branch` accepts it, trimmed, and never one

@@ -4,6 +4,7 @@
 #include "base/FilePaths.h"
 #include "model/common/Json.h"
 #include "model/common/UiText.h"
+#include "model/work/RequestWords.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,24 +64,67 @@ QStringList words(const QString& text)
 
 const std::initializer_list<const char16_t*> kClosedStems = {u"закри", u"зробл", u"done", u"clos"};
 
-enum class Negation { None, Negator, NotDone };
+// What the negations of a status text say about the point.
+struct Negations {
+    bool notDone = false;       // the text says by itself that the point is not done
+    bool closedNegated = false; // a word of the closed stems is negated
+    bool closedPlain = false;   // a word of the closed stems stands without a negation
+    bool blockedPlain = false;  // "blocked" stands without a negation ("unblocked" is one)
+};
 
-// "not", "не", a contracted "n't" or "unblocked" negate what they stand with; "undone", "unclosed",
-// "incomplete", "open" and their like say by themselves that the point is not done.
-Negation negation(const QString& text)
+// A clause made only of negations ("no", "ні") answers the question before it: "done? no".
+bool answersNo(const RequestWords& words, qsizetype after)
 {
-    Negation found = Negation::None;
+    const QStringList& list = words.words();
+    for (qsizetype i = after + 1; i < list.size(); ++i) {
+        if (words.sameClause(i, after))
+            continue;
+        qsizetype end = i;
+        bool onlyNegations = true;
+        for (; end < list.size() && words.sameClause(end, i); ++end)
+            onlyNegations = onlyNegations && RequestWords::isNegation(list.at(end));
+        if (onlyNegations)
+            return true;
+        i = end - 1;
+    }
+    return false;
+}
+
+// "undone", "unclosed", "incomplete", "open", "failed", "to be done" and their like say by
+// themselves that the point is not done. Any word of the one negation list (RequestWords)
+// negates the closed and blocked stems in its clause; the closed stems are negated too by a
+// bare "no" that answers them.
+Negations negations(const QString& text)
+{
+    Negations found;
     for (const QString& word : words(text)) {
         const bool closedStem = containsAny(word, kClosedStems);
         if ((word.startsWith(u"un") && (closedStem || containsAny(word, {u"finish", u"resolv", u"complet", u"fix"})))
             || (word.startsWith(u"не") && word.size() > 2 && closedStem) || word.startsWith(u"incomplet")
-            || word == u"open") {
-            return Negation::NotDone;
+            || word == u"open" || word.startsWith(u"fail") || word == u"pending") {
+            found.notDone = true;
         }
-        if (word == u"not" || word == u"не" || word.endsWith(u"n't") || word.endsWith(u"n\u2019t")
-            || word.endsWith(u"n\u02BCt") || (word.startsWith(u"un") && word.contains(u"block"))) {
-            found = Negation::Negator;
+    }
+    // "not_closed" is two words here.
+    const RequestWords split(QString(text).replace(u'_', u' '));
+    const QStringList& list = split.words();
+    const auto negatedInClause = [&](qsizetype i) {
+        for (qsizetype j = 0; j < list.size(); ++j) {
+            if (j != i && split.sameClause(i, j) && RequestWords::isNegation(list.at(j)))
+                return true;
         }
+        return false;
+    };
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString& word = list.at(i);
+        if (containsAny(word, {u"заблок", u"block"}) && !word.startsWith(u"un") && !negatedInClause(i))
+            found.blockedPlain = true;
+        if (!containsAny(word, kClosedStems))
+            continue;
+        const auto before = [&](qsizetype back) { return i >= back ? QStringView(list.at(i - back)) : QStringView(); };
+        const bool toBe = (before(2) == u"to" && before(1) == u"be") || (before(2) == u"yet" && before(1) == u"to");
+        const bool negated = toBe || answersNo(split, i) || negatedInClause(i);
+        (negated ? found.closedNegated : found.closedPlain) = true;
     }
     return found;
 }
@@ -203,14 +247,12 @@ ReportManifest::Section::Status ReportManifest::Section::match(const QString& te
         return Status::NotApplicable;
     // Negations are read before the positive stems: a point the agent says is not done
     // must never show as closed.
-    const Negation negated = negation(text);
-    if (negated == Negation::None && containsAny(text, {u"заблок", u"block"}))
+    const Negations negated = negations(text);
+    if (negated.blockedPlain)
         return Status::Blocked;
-    if (containsAny(text, {u"не закри", u"не зробл"}) || negated == Negation::NotDone)
+    if (containsAny(text, {u"не закри", u"не зробл"}) || negated.notDone || negated.closedNegated)
         return Status::NotClosed;
-    if (negated == Negation::Negator)
-        return containsAny(text, kClosedStems) ? Status::NotClosed : Status::Unknown;
-    if (containsAny(text, kClosedStems))
+    if (negated.closedPlain)
         return Status::Closed;
     return Status::Unknown;
 }

@@ -9,15 +9,13 @@ namespace orvane {
 namespace {
 
 constexpr std::array kNegations{
-    u"не", u"ні", u"нет", u"без", u"not", u"no", u"non", u"never", u"without",
-    u"don't", u"don\u2019t", u"dont", u"doesn't", u"doesn\u2019t", u"isn't", u"isn\u2019t", u"aren't", u"aren\u2019t",
+    u"не",     u"ні",      u"нет",   u"ни",    u"нічого", u"ничего",  u"ніколи", u"никогда",
+    u"not",    u"no",      u"non",   u"never", u"nothing", u"nope",   u"dont",
 };
 
-// Words that may stand between a negation and what it negates.
-constexpr std::array kFillers{
-    u"so", u"very", u"too", u"that", u"a", u"an", u"the", u"on", u"by", u"in", u"for", u"until", u"till",
-    u"дуже", u"так", u"надто", u"занадто", u"такий", u"така", u"таке", u"в", u"у", u"до", u"на", u"к", u"во",
-    u"очень", u"слишком", u"такой", u"такая", u"такое",
+// Words that contrast what follows with what went before: each begins a clause of its own.
+constexpr std::array kContrasts{
+    u"but", u"however", u"instead", u"але", u"проте", u"однак", u"зате", u"а", u"но", u"однако", u"зато",
 };
 
 template <std::size_t N>
@@ -44,17 +42,49 @@ bool hasLetterOrDigit(QStringView segment)
     return false;
 }
 
+// Punctuation that ends a clause; a hyphen does only with space beside it (" - ").
+bool endsClause(QStringView gap)
+{
+    static const QString kBreaks = QStringLiteral(",;:.!?\u2026()[]{}\u2014\u2013\n\u3002\uff0c");
+    bool hyphen = false;
+    bool space = false;
+    for (const QChar c : gap) {
+        if (kBreaks.contains(c))
+            return true;
+        hyphen = hyphen || c == u'-';
+        space = space || c.isSpace();
+    }
+    return hyphen && space;
+}
+
 } // namespace
+
+bool RequestWords::isNegation(QStringView word)
+{
+    if (contains(kNegations, word))
+        return true;
+    return word.endsWith(u"n't") || word.endsWith(u"n\u2019t") || word.endsWith(u"n\u02bct");
+}
 
 RequestWords::RequestWords(const QString& text)
 {
     const QString lower = text.toLower();
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, lower);
     qsizetype start = 0;
+    qsizetype gapStart = 0;
+    int clause = 0;
     for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
         const QStringView segment = QStringView(lower).mid(start, end - start);
-        if (hasLetterOrDigit(segment))
-            m_words.append(segment.toString());
+        if (hasLetterOrDigit(segment)) {
+            const QString word = segment.toString();
+            const QStringView gap = QStringView(lower).mid(gapStart, start - gapStart);
+            if (!m_words.isEmpty() && (endsClause(gap) || contains(kContrasts, word)))
+                ++clause;
+            m_words.append(word);
+            m_gaps.append(gap.toString());
+            m_clauses.push_back(clause);
+            gapStart = end;
+        }
         start = end;
     }
 }
@@ -68,7 +98,7 @@ bool RequestWords::matchesAt(qsizetype index, QStringView term, Ending ending) c
         const QString& word = m_words.at(index + j);
         const bool last = j + 1 == parts.size();
         const bool ok = (last && ending == Ending::Stem) ? word.startsWith(parts.at(j)) : word == parts.at(j);
-        if (!ok)
+        if (!ok || !sameClause(index, index + j))
             return false;
     }
     return true;
@@ -86,9 +116,21 @@ std::vector<qsizetype> RequestWords::find(QStringView term, Ending ending) const
 
 bool RequestWords::negatedAt(qsizetype index) const
 {
-    if (index >= 1 && contains(kNegations, m_words.at(index - 1)))
-        return true;
-    return index >= 2 && contains(kFillers, m_words.at(index - 1)) && contains(kNegations, m_words.at(index - 2));
+    for (qsizetype i = index - 1; i >= 0 && sameClause(i, index); --i) {
+        if (isNegation(m_words.at(i)))
+            return true;
+    }
+    return false;
+}
+
+bool RequestWords::sameClause(qsizetype first, qsizetype second) const
+{
+    return m_clauses.at(first) == m_clauses.at(second);
+}
+
+QStringView RequestWords::gapBefore(qsizetype index) const
+{
+    return m_gaps.at(index);
 }
 
 } // namespace orvane

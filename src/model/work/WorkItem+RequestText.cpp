@@ -64,11 +64,19 @@ constexpr WeekdayRow kWeekdays[] = {
 constexpr std::array kNotADayWhole{u"серед"};
 constexpr std::array kNotADayStart{u"середин", u"середн", u"середов", u"четверт", u"завтрак"};
 
+// English words whole: "optional", "ideal" and "conceptual" are no variants.
 constexpr Term kVariantWords[] = {
     {u"варіант", Ending::Stem}, {u"вариант", Ending::Stem}, {u"variant", Ending::Stem}, {u"прототип", Ending::Stem},
     {u"prototype", Ending::Stem}, {u"версі", Ending::Stem}, {u"версия", Ending::Stem}, {u"напрям", Ending::Stem},
-    {u"направлен", Ending::Stem}, {u"option", Ending::Stem}, {u"concept", Ending::Stem}, {u"ідей", Ending::Stem},
-    {u"идей", Ending::Stem}, {u"idea", Ending::Stem},
+    {u"направлен", Ending::Stem}, {u"option", Ending::Whole}, {u"options", Ending::Whole}, {u"concept", Ending::Whole},
+    {u"concepts", Ending::Whole}, {u"ідей", Ending::Stem}, {u"идей", Ending::Stem}, {u"idea", Ending::Whole},
+    {u"ideas", Ending::Whole},
+};
+
+// Words that may stand between a count and its variant word ("3 different options").
+constexpr std::array kBetweenCountAndVariants{
+    u"different", u"distinct", u"separate", u"alternative", u"more", u"різні", u"різних", u"окремі",
+    u"окремих",   u"інші",     u"інших",    u"разные",      u"разных", u"отдельных", u"других",
 };
 
 struct NumberWord {
@@ -141,6 +149,38 @@ bool namesDay(const RequestWords& words, std::span<const Term> terms, bool check
     return false;
 }
 
+bool onlySpaces(QStringView gap)
+{
+    return std::all_of(gap.begin(), gap.end(), [](QChar c) { return c.isSpace(); });
+}
+
+// The count that word `index` gives the variant word at `variant`: a number word, or digits
+// from 2 to 24 standing alone, so never part of a time ("10:30"), a version ("1.2", "v2") or
+// an issue number ("#7"), with nothing but spaces up to the variant word.
+std::optional<int> countAt(const RequestWords& words, qsizetype index, qsizetype variant)
+{
+    for (qsizetype i = index + 1; i <= variant; ++i) {
+        if (!onlySpaces(words.gapBefore(i)))
+            return std::nullopt;
+    }
+    const QString& word = words.words().at(index);
+    for (const NumberWord& number : kNumberWords) {
+        if (word == QStringView(number.word))
+            return number.value;
+    }
+    const bool digits = std::all_of(word.begin(), word.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!digits || word.size() > 2)
+        return std::nullopt;
+    // Glued to what stands before it: "10:30", "#7", "3-4".
+    const QStringView before = words.gapBefore(index);
+    if (!before.isEmpty() && !before.back().isSpace() && !QStringView(u"([{\"\u00ab\u201c'").contains(before.back()))
+        return std::nullopt;
+    const int value = word.toInt();
+    if (value < 2 || value > 24)
+        return std::nullopt;
+    return value;
+}
+
 std::optional<QDateTime> endOfDay(const QDate& day, const QTimeZone& zone)
 {
     const QTime at(23, 59, 0);
@@ -195,25 +235,16 @@ std::optional<QDateTime> WorkItem::detectDueDate(const QString& text, const QDat
 std::optional<int> WorkItem::detectVariantCount(const QString& text)
 {
     const RequestWords words(text);
-    if (!occurrence(words, kVariantWords).plain)
-        return std::nullopt;
     const QStringList& list = words.words();
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        const QString& word = list.at(i);
-        const bool digits = std::all_of(word.begin(), word.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-        if (!digits || words.negatedAt(i))
-            continue;
-        bool ok = false;
-        const qlonglong value = word.toLongLong(&ok);
-        if (ok && value >= 2 && value <= 24)
-            return int(value);
-    }
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (words.negatedAt(i))
-            continue;
-        for (const NumberWord& number : kNumberWords) {
-            if (list.at(i) == QStringView(number.word))
-                return number.value;
+    for (const Term& term : kVariantWords) {
+        for (qsizetype index : words.find(term.text, term.ending)) {
+            qsizetype count = index - 1;
+            if (count >= 0 && listed(kBetweenCountAndVariants, list.at(count)))
+                --count;
+            if (count < 0 || !words.sameClause(count, index) || words.negatedAt(count))
+                continue;
+            if (const auto value = countAt(words, count, index))
+                return value;
         }
     }
     return std::nullopt;

@@ -209,6 +209,31 @@ TEST_F(MergeBranchTest, AMergeStoppedAtItsLimitLeavesNoScratchCheckout)
     expectNothingLeft(repo);
 }
 
+// The merge's own clean-up, without the recovery run that follows a stopped merge: the script
+// gets TERM while git is inside the merge (from the commit-message hook, so no time limit
+// is involved), and its trap must leave nothing behind by itself.
+TEST_F(MergeBranchTest, AStoppedMergeCleansUpAfterItselfWithoutRecovery)
+{
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "in the project's checkout" : "in a scratch checkout");
+        const GitRepo repo = repoWithFeature(inPlace ? QStringLiteral("merge-trap-here") : QStringLiteral("merge-trap-scratch"));
+        if (!inPlace)
+            repo.git({"checkout", "-q", "-b", "elsewhere"});
+        const QString before = repo.head(QStringLiteral("main"));
+        // The hook's parent is git; git's parent is the merge script.
+        repo.hook(QStringLiteral("prepare-commit-msg"), "kill -TERM \"$(awk '{print $4}' /proc/$PPID/stat)\"\nexit 1\n");
+        RunRequest request = SupervisorClient::mergeRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main"), 60);
+        request.processTree = ProcessTree::Shared; // the signal goes to the script alone
+        const CommandResult result = test::runOffMain(request);
+        EXPECT_EQ(result.exitCode, 143);
+        EXPECT_EQ(result.stdout, QString());
+        EXPECT_EQ(repo.head(QStringLiteral("main")), before);
+        if (inPlace)
+            EXPECT_EQ(repo.git({"status", "--porcelain"}), QString());
+        expectNothingLeft(repo);
+    }
+}
+
 TEST_F(MergeBranchTest, RecoveryAbortsOnlyTheMergeItStartedAndToldWhenItLanded)
 {
     const GitRepo repo = repoWithFeature(QStringLiteral("merge-recovery"));

@@ -80,6 +80,25 @@ TEST_F(InstanceDeliveryReaderTest, SessionStatusFromTheLiveClaudeSessionOfExactl
     EXPECT_EQ(InstanceDeliveryReader(state, home + "/nowhere").claudeSessionStatus("x"), std::nullopt);
 }
 
+TEST_F(InstanceDeliveryReaderTest, SessionFilesFollowClaudeConfigDir)
+{
+    const test::FakeProcess claude(QStringLiteral("claude --resume"));
+    const QString config = test::makeTempDir(QStringLiteral("claude-config"));
+    auto session = [&](const QString& folder, const char* status) {
+        test::writeFile(folder + "/s.json", QJsonDocument(QJsonObject{{"tmux", "corvathane-app-9:0.0"},
+                                                                      {"pid", double(claude.pid())},
+                                                                      {"status", status}})
+                                                .toJson());
+    };
+    session(home + "/.claude/sessions", "busy");
+    session(config + "/sessions", "idle");
+    qputenv("CLAUDE_CONFIG_DIR", config.toUtf8());
+    const auto moved = reader.claudeSessionStatus("corvathane-app-9");
+    qunsetenv("CLAUDE_CONFIG_DIR");
+    EXPECT_EQ(moved, QStringLiteral("idle"));
+    EXPECT_EQ(reader.claudeSessionStatus("corvathane-app-9"), QStringLiteral("busy"));
+}
+
 TEST_F(InstanceDeliveryReaderTest, PendingFilesCountedAndIdsInNameOrder)
 {
     const QString folder = builder.instance(

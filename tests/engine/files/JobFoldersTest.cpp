@@ -1,6 +1,7 @@
 #include "engine/files/JobFolders.h"
 #include "engine/files/WorkCopies.h"
 #include "model/common/Json.h"
+#include "persistence/BacklogStore.h"
 #include "persistence/Persistence.h"
 #include "support/TestSupport.h"
 
@@ -38,6 +39,22 @@ TEST(WorkCopiesNames, BranchSlugs)
 TEST(WorkCopiesNames, RootFromTheEnvironment)
 {
     EXPECT_EQ(WorkCopies::root(), qEnvironmentVariable("ORVANE_COPIES_DIR"));
+}
+
+TEST(WorkCopiesNames, OneRootWithoutTheVariable)
+{
+    const QByteArray saved = qgetenv("ORVANE_COPIES_DIR");
+    qunsetenv("ORVANE_COPIES_DIR");
+    const QString root = WorkCopies::root();
+    const QString folder = BacklogStore::defaultCopiesFolder();
+    const QString dir = test::makeTempDir(QStringLiteral("backlog"));
+    BacklogStore store(dir + QStringLiteral("/backlog.json"), dir + QStringLiteral("/adopted.json"));
+    const bool copyPath = store.isWorkCopyPath(root + QStringLiteral("/copies/app-0123abcd"));
+    qputenv("ORVANE_COPIES_DIR", saved);
+
+    EXPECT_EQ(root, qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Orvane"));
+    EXPECT_EQ(folder, root + QStringLiteral("/copies"));
+    EXPECT_TRUE(copyPath) << "a work copy's run record is judged by the same root";
 }
 
 class JobFoldersTest : public ::testing::Test {
@@ -92,12 +109,25 @@ TEST_F(JobFoldersTest, IdsThatBeginAlikeGetTheirOwnFolders)
     EXPECT_EQ(JobFolders::jobFolder(c), folderC);
 }
 
-TEST_F(JobFoldersTest, UnmarkedFoldersAreTakenFirstInStringOrder)
+TEST_F(JobFoldersTest, UnmarkedFoldersBelongToNobody)
 {
     const QUuid id(QStringLiteral("{fedcba98-0000-4000-8000-000000000001}"));
-    QDir().mkpath(jobs() + QStringLiteral("/b-fedcba98"));
-    QDir().mkpath(jobs() + QStringLiteral("/a-fedcba98"));
-    EXPECT_EQ(JobFolders::jobFolder(id), jobs() + QStringLiteral("/a-fedcba98"));
+    const QString unmarked = jobs() + QStringLiteral("/report-fedcba98");
+    writeFile(unmarked + QStringLiteral("/artifacts/summary.md"), "someone's");
+    EXPECT_EQ(JobFolders::jobFolder(id), std::nullopt);
+    EXPECT_EQ(JobFolders::keepArtifacts(id), std::nullopt);
+    EXPECT_EQ(test::readFile(unmarked + QStringLiteral("/artifacts/summary.md")), "someone's");
+    EXPECT_FALSE(QFileInfo::exists(JobFolders::keptFolder(id)));
+
+    // Making the automation's own folder leaves the unmarked one as it is.
+    const auto made = JobFolders::ensureJobFolder(id, QStringLiteral("Report"));
+    ASSERT_TRUE(made);
+    EXPECT_NE(*made, unmarked);
+    EXPECT_TRUE(made->endsWith(QStringLiteral("-fedcba98")));
+    EXPECT_EQ(JobFolders::jobFolder(id), made);
+    EXPECT_EQ(JobFolders::keepArtifacts(id), std::nullopt) << "its own folder held nothing";
+    EXPECT_FALSE(QFileInfo::exists(*made));
+    EXPECT_EQ(test::readFile(unmarked + QStringLiteral("/artifacts/summary.md")), "someone's");
 }
 
 TEST_F(JobFoldersTest, ArtifactsKeptThenJobFolderRemoved)

@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <future>
 #include <memory>
@@ -193,22 +196,29 @@ TEST(ProcessRunner, HardTimeOutEndsTheChild)
         int exitCode;
         const char* stdout;
     } cases[] = {
-        {"plain shell ended by TERM", "sleep 30", ProcessTree::Shared, 15, ""},
-        {"wrapper ends its group", "print started; sleep 30", ProcessTree::Isolated, 143, "started"},
+        {"plain shell ended by TERM", "sleep 300", ProcessTree::Shared, 15, ""},
+        {"wrapper ends its group", "print started; sleep 300", ProcessTree::Isolated, 143, "started"},
         // A child that ignores TERM is killed: the run still ends, with SIGKILL's number.
-        {"plain child ignoring TERM", "trap '' TERM; print started; while true; do :; done", ProcessTree::Shared, 9, "started"},
+        {"plain child ignoring TERM", "trap '' TERM; print started; repeat 3000 sleep 0.1", ProcessTree::Shared, 9, "started"},
         // The wrapper kills what ignores TERM inside its group itself.
-        {"isolated child ignoring TERM", "trap '' TERM; while true; do :; done", ProcessTree::Isolated, 143, ""},
+        {"isolated child ignoring TERM", "trap '' TERM; repeat 3000 sleep 0.1", ProcessTree::Isolated, 143, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // A case that must print first gets time to start even on a loaded machine.
         const double timeout = std::string_view(c.stdout).empty() ? 0.3 : 5.0;
+        const auto begin = std::chrono::steady_clock::now();
         const CommandResult r = runOffMain({.script = u(c.script), .timeout = timeout, .processTree = c.tree});
+        const auto took = std::chrono::steady_clock::now() - begin;
         EXPECT_TRUE(r.launched);
         EXPECT_EQ(r.endedBy, CommandEnd::hitCeiling(timeout));
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_EQ(r.stdout, u(c.stdout));
+        // TERM, KILL after the grace, then a short drain: generous for a loaded machine, far
+        // below the 300 seconds every script would run without them.
+        const auto bound = std::chrono::duration<double>(timeout) + ProcessRunner::kIsolatedKillGrace
+            + ProcessRunner::kDrainAfterExit + std::chrono::seconds(60);
+        EXPECT_LT(took, bound);
     }
 }
 
@@ -251,8 +261,8 @@ TEST(ProcessRunner, DescendantHoldingTheOutputOpen)
         int exitCode;
         bool descendantSurvives;
     } cases[] = {
-        {"shell exits, descendant lingers", "sleep 60 & print -r -- $!", 20, ProcessTree::Shared, CommandEnd::exited(), 0, true},
-        {"shell times out, descendant lingers", "sleep 60 & print -r -- $!; wait", 5.0, ProcessTree::Shared,
+        {"shell exits, descendant lingers", "sleep 300 & print -r -- $!", 20, ProcessTree::Shared, CommandEnd::exited(), 0, true},
+        {"shell times out, descendant lingers", "sleep 300 & print -r -- $!; wait", 5.0, ProcessTree::Shared,
          CommandEnd::hitCeiling(5.0), 15, true},
         {"isolated: descendant ends with the run", "sleep 60 & print -r -- $!", 20, ProcessTree::Isolated,
          CommandEnd::exited(), 0, false},
@@ -261,7 +271,12 @@ TEST(ProcessRunner, DescendantHoldingTheOutputOpen)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const auto begin = std::chrono::steady_clock::now();
         const CommandResult r = runOffMain({.script = u(c.script), .timeout = c.timeout, .processTree = c.tree});
+        const auto took = std::chrono::steady_clock::now() - begin;
+        // Generous for a loaded machine, far below the 300 seconds of the descendant.
+        EXPECT_LT(took, std::chrono::duration<double>(c.timeout) + ProcessRunner::kIsolatedKillGrace
+                            + ProcessRunner::kDrainAfterExit + std::chrono::seconds(60));
         const pid_t descendant = r.stdout.toInt();
         ASSERT_GT(descendant, 0) << r.stdout.toStdString();
         EXPECT_EQ(r.endedBy, c.end);
@@ -325,6 +340,27 @@ TEST(ProcessRunner, ReaderThatStopsEarly)
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_EQ(r.endedBy, CommandEnd::exited());
     }
+}
+
+// The test program ignores SIGPIPE itself, so the runner's own handling is tried in a child
+// process that has SIGPIPE at its default action: writing to a child that closed its input
+// must not end it.
+TEST(ProcessRunner, ABrokenInputPipeNeverEndsTheApplication)
+{
+    (void)ShellEnvironment::shared().loginPath(); // computed here, not in the forked copy
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGPIPE, SIG_DFL);
+        const CommandResult r = ProcessRunner::runAndWait(
+            {.script = u("exec 0<&-; sleep 1; exit 7"), .timeout = 60, .stdinBytes = QByteArray(4 * 1024 * 1024, 'p')});
+        ::_exit(r.exitCode == 7 ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << "the write to a closed input raised SIGPIPE";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ProcessRunner, ChunksArriveOnTheCallingThreadOfTheBlockingRun)
@@ -412,6 +448,39 @@ TEST(ProcessRunner, ResultForAGoneContextIsDropped)
     context.reset();
     ASSERT_TRUE(test::waitFor([] { return test::liveChildren().isEmpty(); }));
     test::waitFor([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_FALSE(called);
+}
+
+// A run's private files go with the run, not with the caller's callback: also when the
+// caller is gone before the result, and when the command never starts.
+TEST(ProcessRunner, RunFilesAreRemovedWhenTheRunEnds)
+{
+    const QString folder = test::makeTempDir(QStringLiteral("run-files"));
+    auto file = [&](const char* name) {
+        const QString path = folder + u("/") + u(name);
+        test::writeFile(path, "private");
+        return path;
+    };
+
+    const QString read = file("message.txt");
+    const CommandResult used = runOffMain({.script = u("cat \"$1\""), .args = {read}, .timeout = 30, .removeWhenDone = {read}});
+    EXPECT_EQ(used.stdout, u("private")) << "the file is there while the child runs";
+    EXPECT_FALSE(QFileInfo::exists(read));
+
+    const QString refused = file("refused.json");
+    const CommandResult notRun = runOffMain({.script = u("true"), .args = {u("a") + QChar(0) + u("b")}, .timeout = 30, .removeWhenDone = {refused}});
+    EXPECT_FALSE(notRun.launched);
+    EXPECT_FALSE(QFileInfo::exists(refused));
+
+    const QString orphaned = file("runspec.json");
+    const QString kept = file("not-listed.json");
+    auto context = std::make_unique<QObject>();
+    bool called = false;
+    ProcessRunner::run({.script = u("sleep 0.2"), .timeout = 30, .removeWhenDone = {orphaned}}, context.get(),
+                       [&](const CommandResult&) { called = true; });
+    context.reset();
+    EXPECT_TRUE(test::waitFor([&] { return !QFileInfo::exists(orphaned); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(QFileInfo::exists(kept));
     EXPECT_FALSE(called);
 }
 

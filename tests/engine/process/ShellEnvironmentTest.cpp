@@ -4,11 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace orvane;
 using orvane::test::processAlive;
@@ -104,19 +107,47 @@ TEST(ShellEnvironment, SlowStartUpFilesGiveTheFallbackAtTheDeadline)
     EXPECT_TRUE(test::goneSoon(sleeper));
 }
 
-// A start-up file that leaves a background process holding the output: the answer is taken
-// when the shell ends, without waiting for that process.
-TEST(ShellEnvironment, ProbeDoesNotWaitForWhatHoldsTheOutputOpen)
+// A start-up file that leaves a background process behind, holding the output or not: the
+// answer is taken when the shell ends, and that process ends with the shell.
+TEST(ShellEnvironment, StartUpFilesBackgroundWorkEndsWithANormalAnswer)
 {
     const QString home = test::makeTempDir(QStringLiteral("home"));
-    const QString folder = test::makeTempDir(QStringLiteral("shell"));
-    const QString pidFile = folder + u("/holder");
-    const QString shell = fakeShell(folder, "sleep 60 &\necho $! > '" + pidFile.toUtf8() + "'\nprintf %s /a\n");
-    EXPECT_EQ(ShellEnvironment::probeLoginPath({shell, home, std::chrono::milliseconds(20000)}), u("/a:") + fixedPart(home));
-    const pid_t holder = test::readFile(pidFile).trimmed().toInt();
-    ASSERT_GT(holder, 0);
-    EXPECT_TRUE(processAlive(holder));
-    test::killLeftover(holder);
+    for (const QByteArray& redirect : {QByteArray(), QByteArray(" >/dev/null 2>&1")}) {
+        SCOPED_TRACE(redirect.isEmpty() ? "holding the output" : "output elsewhere");
+        const QString folder = test::makeTempDir(QStringLiteral("shell"));
+        const QString pidFile = folder + u("/holder");
+        const QString shell = fakeShell(folder, "sleep 300" + redirect + " &\necho $! > '" + pidFile.toUtf8() + "'\nprintf %s /a\n");
+        EXPECT_EQ(ShellEnvironment::probeLoginPath({shell, home, std::chrono::milliseconds(20000)}), u("/a:") + fixedPart(home));
+        const pid_t holder = test::readFile(pidFile).trimmed().toInt();
+        ASSERT_GT(holder, 0);
+        EXPECT_TRUE(test::goneSoon(holder));
+        test::killLeftover(holder);
+    }
+}
+
+// The shell named in the password database, read here from /etc/passwd itself; neither $SHELL
+// nor the /bin/zsh fallback may stand in for it.
+TEST(ShellEnvironment, LoginShellComesFromThePasswordDatabase)
+{
+    QFile passwd(u("/etc/passwd"));
+    ASSERT_TRUE(passwd.open(QIODevice::ReadOnly));
+    QString listed;
+    for (const QByteArray& line : passwd.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(':');
+        if (fields.size() >= 7 && fields.at(2).toLongLong() == qlonglong(::getuid()) && !fields.at(2).isEmpty()) {
+            listed = QString::fromUtf8(fields.at(6));
+            break;
+        }
+    }
+    if (listed.isEmpty() || !QFileInfo(listed).isExecutable() || listed.endsWith(u("nologin")) || listed.endsWith(u("/false")))
+        GTEST_SKIP() << "this user has no usable login shell in /etc/passwd";
+    const QByteArray savedShell = qgetenv("SHELL");
+    qputenv("SHELL", "/nonexistent/other-shell");
+    const QString shell = ShellEnvironment::userLoginShell();
+    const ShellEnvironment::Probe probe = ShellEnvironment::defaultProbe();
+    qputenv("SHELL", savedShell);
+    EXPECT_EQ(shell, listed);
+    EXPECT_EQ(probe.shell, listed);
 }
 
 TEST(ShellEnvironment, RealLoginShellAnswers)

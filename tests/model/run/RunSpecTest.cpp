@@ -292,6 +292,9 @@ TEST(RunStrategy, SanitizeModelName)
     EXPECT_EQ(RunStrategy::sanitizeModelName(QStringLiteral("  gpt-5.1 mini/\"x\"\n")), "gpt-5.1minix");
     EXPECT_EQ(RunStrategy::sanitizeModelName(QString::fromUtf8("modèl_2")), "modl_2");
     EXPECT_EQ(RunStrategy::sanitizeModelName(QString()), QString());
+    EXPECT_EQ(RunStrategy::sanitizeModelName(QStringLiteral("-c")), QString());
+    EXPECT_EQ(RunStrategy::sanitizeModelName(QStringLiteral(" /-model")), QString()) << "a dash left first by the filter";
+    EXPECT_EQ(RunStrategy::sanitizeModelName(QStringLiteral("gpt-5")), "gpt-5");
 }
 
 TEST(RunStrategy, BranchNames)

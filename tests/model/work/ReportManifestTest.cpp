@@ -119,6 +119,22 @@ TEST(ReportManifest, SectionStatusWords)
         {"unblocked", Status::Unknown},
         {"не заблоковано", Status::Unknown},
         {"not sure", Status::Unknown},
+        // Failure in other words than "not".
+        {"never done", Status::NotClosed},
+        {"nothing done yet", Status::NotClosed},
+        {"to be done", Status::NotClosed},
+        {"yet to be closed", Status::NotClosed},
+        {"failed to close", Status::NotClosed},
+        {"done? no", Status::NotClosed},
+        {"Closed? Nope.", Status::NotClosed},
+        {"нічого не зроблено", Status::NotClosed},
+        {"ніколи не закривали", Status::NotClosed},
+        {"зроблено? ні", Status::NotClosed},
+        // A negation in another clause leaves the point alone.
+        {"done, no regressions", Status::Closed},
+        {"Зроблено, нічого не зламано", Status::Closed},
+        {"Blocked: no API key", Status::Blocked},
+        {"not blocked, done", Status::Closed},
     };
     for (const auto& [word, status] : cases) {
         QJsonObject section{{"status", QString::fromUtf8(word)}};
