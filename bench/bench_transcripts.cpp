@@ -1,6 +1,7 @@
 // Agent output at volume: framing 100,000 stream-json lines of Claude Code's output (and
 // reading them as events), and folding a 50 MB session transcript into turns and then into
-// the entries of a chat.
+// the entries of a chat; and reading the recorded transcripts of real sessions against a
+// plain parse of their lines.
 #include "agents/AgentEvent.h"
 #include "agents/ChatTranscriptFeed.h"
 #include "agents/NDJSONFramer.h"
@@ -11,7 +12,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -239,8 +243,115 @@ void BM_FoldTranscript50MBIntoEntries(benchmark::State& state)
     state.counters["entries"] = t.prompts;
 }
 
+// The recorded transcripts of real Claude Code sessions (../shared/realdata beside the
+// sources), one after another until the file holds 50 MB; each round gets its own line ids
+// so its prompts open turns of their own.
+struct RealTranscript {
+    QTemporaryDir dir;
+    QString path;
+    QString error;
+};
+
+QString realDataFolder()
+{
+    if (const QString set = qEnvironmentVariable("ORVANE_REALDATA_DIR"); !set.isEmpty())
+        return set;
+    QDir dir(QStringLiteral(ORVANE_BENCH_SOURCE_DIR));
+    while (dir.cdUp()) {
+        if (QFileInfo(dir.filePath(QStringLiteral("shared/realdata"))).isDir())
+            return dir.filePath(QStringLiteral("shared/realdata"));
+    }
+    return {};
+}
+
+const RealTranscript& realTranscript()
+{
+    static const std::unique_ptr<RealTranscript> made = [] {
+        auto t = std::make_unique<RealTranscript>();
+        const QString folder = realDataFolder();
+        QByteArray recorded;
+        QDirIterator it(folder + QStringLiteral("/claude-transcripts"), {QStringLiteral("*.jsonl")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly)) {
+                recorded += file.readAll();
+                if (!recorded.endsWith('\n'))
+                    recorded += '\n';
+            }
+        }
+        if (recorded.isEmpty()) {
+            t->error = QStringLiteral("no recorded transcripts in ../shared/realdata");
+            return t;
+        }
+        t->path = t->dir.path() + QStringLiteral("/real.jsonl");
+        QFile out(t->path);
+        if (!out.open(QIODevice::WriteOnly)) {
+            t->error = QStringLiteral("cannot write the transcript");
+            return t;
+        }
+        qsizetype written = 0;
+        for (int round = 0; written < kTranscriptBytes; ++round) {
+            QByteArray copy = recorded;
+            const QByteArray mark = QByteArray::number(round) + '-';
+            copy.replace("\"uuid\":\"", "\"uuid\":\"" + mark);
+            copy.replace("\"parentUuid\":\"", "\"parentUuid\":\"" + mark);
+            out.write(copy);
+            written += copy.size();
+        }
+        return t;
+    }();
+    return *made;
+}
+
+// The baseline: every line of the real transcripts read as JSON, nothing more.
+void BM_PlainParseRealTranscripts50MB(benchmark::State& state)
+{
+    const RealTranscript& t = realTranscript();
+    if (!t.error.isEmpty()) {
+        state.SkipWithError(t.error.toUtf8().constData());
+        return;
+    }
+    for (auto _ : state) {
+        QFile file(t.path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("cannot read");
+            return;
+        }
+        std::size_t objects = 0;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine();
+            if (QJsonDocument::fromJson(line).isObject())
+                ++objects;
+        }
+        benchmark::DoNotOptimize(objects);
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(t.path).size());
+}
+
+// The transcript reader over the same file: framing, JSON, line rules and reducers.
+void BM_FoldRealTranscripts50MB(benchmark::State& state)
+{
+    const RealTranscript& t = realTranscript();
+    if (!t.error.isEmpty()) {
+        state.SkipWithError(t.error.toUtf8().constData());
+        return;
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    std::size_t turns = 0;
+    for (auto _ : state) {
+        auto [reading, changed] = ChatTranscriptFeed::read({}, t.path, now);
+        turns = reading.turnCount();
+        benchmark::DoNotOptimize(changed);
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(t.path).size());
+    state.counters["turns"] = double(turns);
+}
+
 } // namespace
 
+BENCHMARK(BM_PlainParseRealTranscripts50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FoldRealTranscripts50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FrameStreamJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAndParseStreamJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FoldTranscript50MB)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -112,6 +112,8 @@ void parseAssistant(const QJsonObject& line, std::vector<AgentEvent>& out)
     const auto content = objectList(message.value(key("content")));
     if (!content)
         return;
+    // Written by Claude Code itself, never by the model: not a word of the answer.
+    const bool synthetic = textAt(message, "model") == QLatin1String("<synthetic>");
     const QString messageID = textAt(message, "id").value_or(QString());
     for (const QJsonValue& value : *content) {
         const QJsonObject element = value.toObject();
@@ -119,6 +121,8 @@ void parseAssistant(const QJsonObject& line, std::vector<AgentEvent>& out)
         if (!type)
             continue;
         if (*type == QLatin1String("text")) {
+            if (synthetic)
+                continue;
             QString text = textAt(element, "text").value_or(QString());
             if (!text.isEmpty())
                 out.push_back(AgentEvent::AssistantText{messageID, std::move(text)});
@@ -155,7 +159,19 @@ void parseResult(const QJsonObject& line, std::vector<AgentEvent>& out)
     QString subtype = textAt(line, "subtype").value_or(QStringLiteral("unknown"));
     const QJsonValue flag = line.value(key("is_error"));
     const bool isError = flag.isBool() ? flag.toBool() : subtype != QLatin1String("success");
-    out.push_back(AgentEvent::TurnFinished{std::move(subtype), textAt(line, "session_id"), isError});
+    std::optional<QString> reason;
+    if (isError) {
+        if (auto text = textAt(line, "result"); text && !text->trimmed().isEmpty())
+            reason = text->trimmed();
+    }
+    out.push_back(AgentEvent::TurnFinished{std::move(subtype), textAt(line, "session_id"), isError, std::move(reason)});
+}
+
+// A line of a sub-agent's own conversation in stream-json output.
+bool isSubAgentLine(const QJsonObject& line)
+{
+    const QJsonValue parent = line.value(key("parent_tool_use_id"));
+    return parent.isString() && !parent.toString().isEmpty();
 }
 
 } // namespace
@@ -175,6 +191,8 @@ std::vector<AgentEvent> AgentEvent::parse(const QJsonObject& line)
     const auto type = textAt(line, "type");
     if (!type)
         return out;
+    if (isSubAgentLine(line))
+        return out;
     if (*type == QLatin1String("system"))
         parseSystem(line, out);
     else if (*type == QLatin1String("stream_event"))
@@ -186,6 +204,29 @@ std::vector<AgentEvent> AgentEvent::parse(const QJsonObject& line)
     else if (*type == QLatin1String("result"))
         parseResult(line, out);
     return out;
+}
+
+std::optional<QString> AgentEvent::apiErrorText(const QJsonObject& line)
+{
+    if (textAt(line, "type") != QLatin1String("assistant"))
+        return std::nullopt;
+    const QJsonValue flag = line.value(key("isApiErrorMessage"));
+    if (!flag.isBool() || !flag.toBool())
+        return std::nullopt;
+    const QJsonObject message = line.value(key("message")).toObject();
+    if (textAt(message, "model") != QLatin1String("<synthetic>"))
+        return std::nullopt;
+    const auto content = objectList(message.value(key("content")));
+    if (!content)
+        return std::nullopt;
+    for (const QJsonValue& value : *content) {
+        const QJsonObject element = value.toObject();
+        if (textAt(element, "type") != QLatin1String("text"))
+            continue;
+        if (auto text = textAt(element, "text"); text && !text->trimmed().isEmpty())
+            return text->trimmed();
+    }
+    return std::nullopt;
 }
 
 std::optional<AgentEvent> AgentEvent::parseToolResults(const QJsonObject& element)

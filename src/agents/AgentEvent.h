@@ -69,6 +69,8 @@ struct AgentEvent {
         QString subtype;
         std::optional<QString> sessionID;
         bool isError = false;
+        // Why a failed turn failed, in Claude Code's words (the text of its result line).
+        std::optional<QString> reason;
         bool operator==(const TurnFinished&) const = default;
     };
     struct Ignored {
@@ -98,10 +100,16 @@ struct AgentEvent {
     static constexpr qsizetype kOutputLength = 24'000;
 
     // The events one line carries, in order; empty for a line that is not a JSON object or
-    // carries nothing the system uses (never Ignored). Stateless; never fails.
+    // carries nothing the system uses (never Ignored). A line of a sub-agent (one with a
+    // parent_tool_use_id) and the texts Claude Code writes in the model's place
+    // ("<synthetic>", such as an API error) carry nothing of the answer. Stateless; never
+    // fails.
     [[nodiscard]] static std::vector<AgentEvent> parse(const QString& line);
     // The same, for a line already read as a JSON object.
     [[nodiscard]] static std::vector<AgentEvent> parse(const QJsonObject& line);
+    // The text Claude Code wrote in the model's place when a request failed (an
+    // assistant line of the model "<synthetic>" marked as an API error); none otherwise.
+    [[nodiscard]] static std::optional<QString> apiErrorText(const QJsonObject& line);
     // One content element of a user message; a ToolResult or nothing.
     [[nodiscard]] static std::optional<AgentEvent> parseToolResults(const QJsonObject& element);
     // The tool-server names of a session's start line, by the shape of the value.

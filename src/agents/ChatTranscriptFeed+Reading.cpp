@@ -9,6 +9,7 @@
 #include <QJsonParseError>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 
 namespace orvane {
@@ -69,6 +70,50 @@ bool isInjected(const QString& text)
                        [&](const char* prefix) { return text.startsWith(QLatin1String(prefix)); });
 }
 
+// The texts of a message content: the content itself when it is text, else the texts of
+// its "text" items.
+QStringList contentTexts(const QJsonValue& content)
+{
+    QStringList texts;
+    if (content.isString()) {
+        texts.append(content.toString());
+    } else if (content.isArray()) {
+        for (const QJsonValue& item : content.toArray()) {
+            const QJsonObject o = item.toObject();
+            if (lineTextAt(o, "type") == QLatin1String("text")) {
+                if (auto text = lineTextAt(o, "text"))
+                    texts.append(std::move(*text));
+            }
+        }
+    }
+    return texts;
+}
+
+// At least one text that is not blank and not put there by Claude Code itself.
+bool holdsTypedText(const QStringList& texts)
+{
+    return std::any_of(texts.begin(), texts.end(), [](const QString& text) {
+        const QString trimmed = text.trimmed();
+        return !trimmed.isEmpty() && !isInjected(trimmed);
+    });
+}
+
+// A queued message that is words for the agent. A queued slash command is run on its own
+// later and writes its own prompt line.
+bool isQueuedMessage(const QString& text)
+{
+    return holdsTypedText({text}) && !text.trimmed().startsWith(QLatin1Char('/'));
+}
+
+QString lineKey(const QJsonObject& line)
+{
+    QString lineUuid = lineTextAt(line, "uuid").value_or(QString());
+    if (!lineUuid.isEmpty())
+        return lineUuid;
+    return lineTextAt(line, "timestamp").value_or(QStringLiteral("unknown")) + QLatin1Char(':')
+        + lineTextAt(line, "sessionId").value_or(QStringLiteral("session"));
+}
+
 std::optional<QDateTime> internetDate(const QString& text)
 {
     // A full date and time with a zone; the fraction is optional.
@@ -106,44 +151,49 @@ std::optional<std::pair<QString, QDateTime>> ChatTranscriptFeed::promptStart(con
         return std::nullopt;
     if (isTrue(line, "isMeta") || isTrue(line, "isSidechain") || has(line, "interruptedMessageId"))
         return std::nullopt;
-    if (const auto source = lineTextAt(line, "promptSource"); source && *source != QLatin1String("typed"))
+    // Claude Code writes the summary of a compaction as a user line; nobody typed it.
+    if (isTrue(line, "isCompactSummary"))
         return std::nullopt;
+    // Any prompt source counts: sessions started through the SDK or "claude -p" mark their
+    // prompts "sdk", not "typed".
     if (const QJsonValue origin = line.value(key("origin")); origin.isObject()) {
         const auto kind = lineTextAt(origin.toObject(), "kind");
         if (kind && *kind != QLatin1String("human"))
             return std::nullopt;
     }
-
-    QStringList texts;
-    const QJsonValue content = message->value(key("content"));
-    if (content.isString()) {
-        texts.append(content.toString());
-    } else if (content.isArray()) {
-        for (const QJsonValue& item : content.toArray()) {
-            const QJsonObject o = item.toObject();
-            if (lineTextAt(o, "type") == QLatin1String("text")) {
-                if (auto text = lineTextAt(o, "text"))
-                    texts.append(std::move(*text));
-            }
-        }
-    }
-    bool typed = false;
-    for (const QString& text : texts) {
-        const QString trimmed = text.trimmed();
-        if (!trimmed.isEmpty() && !isInjected(trimmed)) {
-            typed = true;
-            break;
-        }
-    }
-    if (!typed)
+    if (!holdsTypedText(contentTexts(message->value(key("content")))))
         return std::nullopt;
+    return std::pair{lineKey(line), lineTime(line).value_or(now)};
+}
 
-    QString promptKey = lineTextAt(line, "uuid").value_or(QString());
-    if (promptKey.isEmpty()) {
-        promptKey = lineTextAt(line, "timestamp").value_or(QStringLiteral("unknown")) + QLatin1Char(':')
-            + lineTextAt(line, "sessionId").value_or(QStringLiteral("session"));
+bool ChatTranscriptFeed::closesAnswer(const QJsonObject& line)
+{
+    if (!isType(line, "system") || isTrue(line, "isSidechain"))
+        return false;
+    const auto subtype = lineTextAt(line, "subtype");
+    return subtype == QLatin1String("stop_hook_summary") || subtype == QLatin1String("turn_duration");
+}
+
+std::optional<ChatTranscriptFeed::Reading::Queued> ChatTranscriptFeed::queuedCommand(const QJsonObject& line,
+                                                                                     const QDateTime& now)
+{
+    if (!isType(line, "attachment") || isTrue(line, "isMeta") || isTrue(line, "isSidechain"))
+        return std::nullopt;
+    const QJsonObject attachment = line.value(key("attachment")).toObject();
+    if (lineTextAt(attachment, "type") != QLatin1String("queued_command") || isTrue(attachment, "isMeta"))
+        return std::nullopt;
+    // Other modes are shell commands and notices of finished background tasks.
+    if (const auto mode = lineTextAt(attachment, "commandMode"); mode && *mode != QLatin1String("prompt"))
+        return std::nullopt;
+    for (const QJsonObject& holder : {attachment, line}) {
+        const auto kind = lineTextAt(holder.value(key("origin")).toObject(), "kind");
+        if (kind && *kind != QLatin1String("human"))
+            return std::nullopt;
     }
-    return std::pair{std::move(promptKey), lineTime(line).value_or(now)};
+    const QString text = contentTexts(attachment.value(key("prompt"))).join(QLatin1Char('\n'));
+    if (!isQueuedMessage(text))
+        return std::nullopt;
+    return Reading::Queued{lineKey(line), text, lineTime(line).value_or(now)};
 }
 
 std::optional<QString> ChatTranscriptFeed::askID(const QJsonObject& item)
@@ -284,6 +334,110 @@ std::pair<ChatTranscriptFeed::Reading, bool> ChatTranscriptFeed::read(Reading re
     return {std::move(reading), changed};
 }
 
+namespace {
+
+using Reading = ChatTranscriptFeed::Reading;
+using Turn = ChatTranscriptFeed::Turn;
+
+// Ends the current answer when it shows something and has not ended: real transcripts
+// mark no end on the answer itself, so the next prompt, a new segment, an interruption or
+// Claude Code's closing system lines end it. It ended at `at`, else at its last line.
+void finishOpenTurn(Reading& reading, bool& changed, const std::optional<QDateTime>& at = std::nullopt)
+{
+    if (!reading.current)
+        return;
+    const Turn& current = reading.turn(*reading.current);
+    if (current.reducer.isFinished() || current.reducer.blocks().empty())
+        return;
+    Turn& turn = reading.mutableTurn(*reading.current);
+    if (turn.reducer.apply(AgentEvent::TurnFinished{QStringLiteral("success"), std::nullopt, false}))
+        changed = true;
+    turn.finishedAt = at ? *at : reading.lastLineAt.value_or(turn.at);
+}
+
+// Makes the turn of a prompt (or of a taken queued message) current, opening it when new.
+void openPromptTurn(Reading& reading, const QString& promptKey, const QDateTime& at)
+{
+    if (const auto existing = reading.promptTurn(promptKey)) {
+        reading.current = *existing;
+    } else {
+        Turn turn;
+        turn.promptKey = promptKey;
+        turn.at = at;
+        reading.current = reading.appendTurn(std::move(turn));
+    }
+    reading.split = false;
+    reading.lastWorkAt = at;
+    reading.lastLineAt.reset();
+    reading.endedMessageID.clear();
+    reading.taken.reset();
+}
+
+// A queued message taken mid-answer; a second record of the same message changes nothing.
+void noteTaken(Reading& reading, Reading::Queued message)
+{
+    if (reading.taken && reading.taken->text == message.text)
+        return;
+    reading.taken = std::move(message);
+}
+
+// The queue of messages typed while the agent works: "enqueue" adds one; "remove" takes
+// one into the running answer; "dequeue" sends the oldest as the next prompt, whose own
+// user line follows; "popAll" hands them all back to the input box.
+void applyQueueOperation(const QJsonObject& line, Reading& reading, const QDateTime& now)
+{
+    const auto operation = lineTextAt(line, "operation");
+    if (!operation)
+        return;
+    const QJsonValue contentValue = line.value(key("content"));
+    const std::optional<QString> content =
+        contentValue.isUndefined() || contentValue.isNull() ? std::nullopt
+                                                             : std::optional(contentTexts(contentValue).join(QLatin1Char('\n')));
+    const QDateTime time = ChatTranscriptFeed::lineTime(line).value_or(now);
+    if (*operation == QLatin1String("enqueue")) {
+        if (content)
+            reading.queued.push_back({lineKey(line), *content, time});
+    } else if (*operation == QLatin1String("dequeue")) {
+        if (!reading.queued.empty())
+            reading.queued.erase(reading.queued.begin());
+    } else if (*operation == QLatin1String("remove")) {
+        auto it = reading.queued.begin();
+        if (content) {
+            it = std::find_if(reading.queued.begin(), reading.queued.end(),
+                              [&](const Reading::Queued& q) { return q.text == *content; });
+        }
+        std::optional<Reading::Queued> message;
+        if (it != reading.queued.end()) {
+            message = std::move(*it);
+            reading.queued.erase(it);
+            message->at = time;
+        } else if (content) {
+            message = Reading::Queued{lineKey(line), *content, time};
+        }
+        if (message && isQueuedMessage(message->text))
+            noteTaken(reading, std::move(*message));
+    } else if (*operation == QLatin1String("popAll")) {
+        reading.queued.clear();
+    }
+}
+
+// A line of the assistant message that already ended the turn.
+bool continuesEndedMessage(const QJsonObject& line, const QString& endedMessageID)
+{
+    if (endedMessageID.isEmpty() || !isType(line, "assistant"))
+        return false;
+    const auto message = messageOf(line);
+    return message && lineTextAt(*message, "id") == endedMessageID;
+}
+
+QString messageIDOf(const QJsonObject& line)
+{
+    const auto message = messageOf(line);
+    return message ? lineTextAt(*message, "id").value_or(QString()) : QString();
+}
+
+} // namespace
+
 void ChatTranscriptFeed::ingest(const QStringList& lines, Reading& reading, bool& changed, const QDateTime& now)
 {
     for (const QString& text : lines) {
@@ -295,16 +449,24 @@ void ChatTranscriptFeed::ingest(const QStringList& lines, Reading& reading, bool
         const QJsonObject line = document.object();
 
         if (const auto prompt = promptStart(line, now)) {
-            if (const auto existing = reading.promptTurn(prompt->first)) {
-                reading.current = *existing;
-            } else {
-                Turn turn;
-                turn.promptKey = prompt->first;
-                turn.at = prompt->second;
-                reading.current = reading.appendTurn(std::move(turn));
-            }
-            reading.split = false;
-            reading.lastWorkAt = prompt->second;
+            // The next prompt ends the answer before it (a repeated line of the same prompt
+            // does not).
+            if (reading.current && reading.turn(*reading.current).promptKey != prompt->first)
+                finishOpenTurn(reading, changed);
+            openPromptTurn(reading, prompt->first, prompt->second);
+            continue;
+        }
+        if (isType(line, "queue-operation")) {
+            applyQueueOperation(line, reading, now);
+            continue;
+        }
+        if (auto queued = queuedCommand(line, now)) {
+            // Recorded in the queue too when it was removed from there first.
+            const auto waiting = std::find_if(reading.queued.begin(), reading.queued.end(),
+                                              [&](const Reading::Queued& q) { return q.text == queued->text; });
+            if (waiting != reading.queued.end())
+                reading.queued.erase(waiting);
+            noteTaken(reading, std::move(*queued));
             continue;
         }
 
@@ -314,9 +476,10 @@ void ChatTranscriptFeed::ingest(const QStringList& lines, Reading& reading, bool
             continue;
 
         bool closes = false;
+        bool interrupted = false;
         if (answersAsk(line, reading.pendingAsks))
             closes = true;
-        else if (isInterruption(line))
+        else if ((interrupted = isInterruption(line)))
             closes = true;
         else if (isNonHumanUserLine(line))
             closes = reading.turn(*reading.current).reducer.isFinished();
@@ -328,6 +491,13 @@ void ChatTranscriptFeed::ingest(const QStringList& lines, Reading& reading, bool
         const bool work = std::any_of(events.begin(), events.end(),
                                       [](const AgentEvent& e) { return !e.is<AgentEvent::ToolResult>(); });
         if (work) {
+            if (reading.taken) {
+                // The agent now answers the message it took: that answer is the message's
+                // own, dated when the message was taken.
+                finishOpenTurn(reading, changed);
+                const Reading::Queued taken = *reading.taken;
+                openPromptTurn(reading, taken.key, taken.at);
+            }
             if (time) {
                 if (reading.lastWorkAt) {
                     const QDateTime& last = *reading.lastWorkAt;
@@ -339,7 +509,10 @@ void ChatTranscriptFeed::ingest(const QStringList& lines, Reading& reading, bool
                 }
                 reading.lastWorkAt = *time;
             }
-            if (reading.split) {
+            // The blocks of one message may come one line each, every one marked as the
+            // end: the turn ends after the last of them, never inside the message.
+            if (reading.split && !continuesEndedMessage(line, reading.endedMessageID)) {
+                finishOpenTurn(reading, changed);
                 const Turn& previous = reading.turn(*reading.current);
                 Turn turn;
                 turn.promptKey = previous.promptKey;
@@ -347,6 +520,8 @@ void ChatTranscriptFeed::ingest(const QStringList& lines, Reading& reading, bool
                 turn.at = time ? *time : previous.finishedAt.value_or(previous.at);
                 reading.current = reading.appendTurn(std::move(turn));
                 reading.split = false;
+                reading.lastLineAt.reset();
+                reading.endedMessageID.clear();
             }
         }
 
@@ -358,15 +533,34 @@ void ChatTranscriptFeed::ingest(const QStringList& lines, Reading& reading, bool
                 if (event.is<AgentEvent::TurnFinished>())
                     turn.finishedAt = time.value_or(turn.at);
             }
+            if (time)
+                reading.lastLineAt = time;
         }
 
         if (ends) {
+            const QString messageID = messageIDOf(line);
             if (!reading.turn(*reading.current).reducer.isFinished()) {
                 Turn& turn = reading.mutableTurn(*reading.current);
                 if (turn.reducer.apply(AgentEvent::TurnFinished{QStringLiteral("success"), std::nullopt, false}))
                     changed = true;
                 turn.finishedAt = time.value_or(turn.at);
+            } else if (time && !messageID.isEmpty() && messageID == reading.endedMessageID) {
+                reading.mutableTurn(*reading.current).finishedAt = *time;
             }
+            reading.endedMessageID = messageID;
+            reading.split = true;
+        } else if (const auto apiError = AgentEvent::apiErrorText(line)) {
+            // The request failed and Claude Code wrote why in the answer's place: the
+            // answer failed, with that reason.
+            if (!reading.turn(*reading.current).reducer.isFinished()) {
+                Turn& turn = reading.mutableTurn(*reading.current);
+                if (turn.reducer.apply(AgentEvent::TurnFinished{QStringLiteral("api_error"), std::nullopt, true, *apiError}))
+                    changed = true;
+                turn.finishedAt = time.value_or(turn.at);
+            }
+            reading.split = true;
+        } else if (closesAnswer(line) || interrupted) {
+            finishOpenTurn(reading, changed, time);
             reading.split = true;
         } else if (closes) {
             reading.split = true;

@@ -70,6 +70,25 @@ public:
         // When a question screen of this chat's worker was answered (from the binding).
         std::vector<QDateTime> screenAnswers;
         std::optional<QDateTime> lastWorkAt;
+        // When a line last went into the current turn: where an answer that ends without
+        // an end mark of its own (the next prompt, a new segment) is taken to have ended.
+        std::optional<QDateTime> lastLineAt;
+        // The assistant message that ended the current turn: its further block lines (one
+        // line per block, each marked as the end) stay in that turn.
+        QString endedMessageID;
+
+        // A message typed while the agent worked, as its queue lines record it.
+        struct Queued {
+            QString key;
+            QString text;
+            QDateTime at;
+            bool operator==(const Queued&) const = default;
+        };
+        // Messages queued and not yet taken, oldest first.
+        std::vector<Queued> queued;
+        // A queued message the agent took while it worked: its turn opens at the next work
+        // line, so results of the steps before it stay in the answer they belong to.
+        std::optional<Queued> taken;
 
         [[nodiscard]] std::size_t turnCount() const { return m_turns.size(); }
         [[nodiscard]] const Turn& turn(std::size_t index) const { return *m_turns[index]; }
@@ -144,6 +163,13 @@ public:
     [[nodiscard]] static std::optional<QString> askID(const QJsonObject& item);
     [[nodiscard]] static QSet<QString> askIDs(const QJsonObject& line);
     [[nodiscard]] static bool endsTurn(const QJsonObject& line);
+    // A line Claude Code writes once an answer is over: a system line of subtype
+    // "stop_hook_summary" or "turn_duration" of the main conversation.
+    [[nodiscard]] static bool closesAnswer(const QJsonObject& line);
+    // A message the human typed while the agent worked, taken into the session mid-answer
+    // (an attachment of type "queued_command"): its key (the line's uuid, else
+    // "<timestamp>:<sessionId>"), text and time.
+    [[nodiscard]] static std::optional<Reading::Queued> queuedCommand(const QJsonObject& line, const QDateTime& now);
     // Removes the pending asks the line answers; true when it answered any.
     [[nodiscard]] static bool answersAsk(const QJsonObject& line, QSet<QString>& pendingAsks);
     [[nodiscard]] static bool isInterruption(const QJsonObject& line);

@@ -172,7 +172,7 @@ bool TurnReducer::apply(const AgentEvent& event)
         if (e->isError) {
             ++m_looseCount;
             upsert(makeBlock(QStringLiteral("failed-") + QString::number(m_looseCount), ConversationBlock::Kind::Error,
-                             finishWording(e->subtype)));
+                             e->reason.value_or(finishWording(e->subtype))));
         }
         const BlockActivity::Status closed = e->isError ? BlockActivity::Status::Failed : BlockActivity::Status::Done;
         for (ConversationBlock& block : m_blocks) {

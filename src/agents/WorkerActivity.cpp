@@ -3,7 +3,9 @@
 
 #include "base/FilePaths.h"
 #include "base/UserCharacters.h"
+#include "model/common/UiText.h"
 
+#include <QJsonArray>
 #include <QTextBoundaryFinder>
 
 namespace orvane {
@@ -35,6 +37,41 @@ QString trimHorizontal(const QString& text)
     while (end > start && isHorizontalSpace(text.at(end - 1)))
         --end;
     return text.mid(start, end - start);
+}
+
+// A text on one line with its spaces collapsed, at most 60 characters and "…".
+QString oneLine(const QString& text)
+{
+    return UserCharacters::capped(text.simplified(), 60, u"…");
+}
+
+// The first question an AskUserQuestion call puts to the human.
+std::optional<QString> firstQuestion(const QJsonObject& input)
+{
+    const QJsonArray questions = input.value(key("questions")).toArray();
+    for (const QJsonValue& question : questions) {
+        if (auto text = textOf(question.toObject(), "question"); text && !text->trimmed().isEmpty())
+            return text;
+    }
+    return std::nullopt;
+}
+
+// The argument that says most about a call of an unknown tool: the first of the usual
+// names that holds text, else the only text the input holds; empty when there is none.
+QString mainArgument(const QJsonObject& input)
+{
+    static const char* const usual[] = {"description", "command", "query", "prompt", "url", "file_path",
+                                        "path",        "pattern", "title", "name",   "task_id", "text"};
+    for (const char* name : usual) {
+        if (const auto text = textOf(input, name); text && !text->trimmed().isEmpty())
+            return oneLine(*text);
+    }
+    QStringList texts;
+    for (auto it = input.begin(); it != input.end(); ++it) {
+        if (it.value().isString() && !it.value().toString().trimmed().isEmpty())
+            texts.append(it.value().toString());
+    }
+    return texts.size() == 1 ? oneLine(texts.first()) : QString();
 }
 
 bool isNumericCharacter(QStringView cluster)
@@ -120,7 +157,38 @@ WorkerActivity::Phrase WorkerActivity::phrase(const QString& toolName, const QJs
         return {key("reads documentation"), std::nullopt};
     if (is({"TodoWrite", "ExitPlanMode"}))
         return {key("plans the next step"), std::nullopt};
-    return {key("working"), std::nullopt};
+    if (is({"EnterPlanMode"}))
+        return {key("starts planning"), std::nullopt};
+    if (is({"TaskOutput"}))
+        return {key("reads the output of a background task"), std::nullopt};
+    if (is({"AskUserQuestion"})) {
+        if (auto question = firstQuestion(input))
+            return {key("asks you: %@"), oneLine(*question)};
+        return {key("asks you a question"), std::nullopt};
+    }
+    // A tool this table does not know yet still says what it is and what it works on.
+    const QString argument = mainArgument(input);
+    return {key("uses %@"), argument.isEmpty() ? toolName : toolName + QStringLiteral(" (") + argument + QLatin1Char(')')};
+}
+
+QStringList WorkerActivity::phraseKeys()
+{
+    return {key("reads %@"),          key("edits %@"),
+            key("searches the code"), key("described %@"),
+            key("runs %@"),           key("started a sub-agent"),
+            key("applies %@"),        key("reads documentation"),
+            key("plans the next step"), key("starts planning"),
+            key("reads the output of a background task"), key("asks you: %@"),
+            key("asks you a question"), key("uses %@"),
+            key("drives the app on a device"), key("drives the browser"),
+            key("generates an image"), key("deploys"),
+            key("works with %@")};
+}
+
+QString WorkerActivity::wording(const Phrase& phrase)
+{
+    const QByteArray english = phrase.key.toUtf8();
+    return uiText(english.constData(), {phrase.object.value_or(QString())});
 }
 
 QString WorkerActivity::projectSlug(const QString& folderPath)

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -20,9 +21,13 @@ public:
         bool operator==(const Phrase&) const = default;
     };
 
-    // The activity phrase of one tool call; there is always a key ("working" for a tool
-    // it has no phrase for).
+    // The activity phrase of one tool call; there is always a key. A tool without a phrase
+    // of its own reads as "uses %@" with its name and main argument.
     [[nodiscard]] static Phrase phrase(const QString& toolName, const QJsonObject& input);
+    // Every key `phrase` and `serverPhrase` can give: the interface texts of activity lines.
+    [[nodiscard]] static QStringList phraseKeys();
+    // The phrase in the interface language, its object in place of "%@".
+    [[nodiscard]] static QString wording(const Phrase& phrase);
     // The phrase of a call into a tool server, by the server's name.
     [[nodiscard]] static QString serverPhrase(const QString& serverName);
 

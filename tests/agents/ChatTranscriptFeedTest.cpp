@@ -178,8 +178,9 @@ TEST_F(ChatTranscriptFeedTest, TurnsBecomeEntriesWithTheirSegments)
     EXPECT_EQ(second->text, QStringLiteral("Also added a test."));
     // The question's segment shows its tool call only.
     EXPECT_EQ(entryOf(QStringLiteral("p2"))->text, QString());
-    EXPECT_EQ(entryOf(QStringLiteral("p2"))->turnFinished, false);
-    EXPECT_EQ(entryOf(QStringLiteral("p2"))->turnEndedAt, std::nullopt);
+    // It ended when the answer to its question came back.
+    EXPECT_EQ(entryOf(QStringLiteral("p2"))->turnFinished, true);
+    EXPECT_EQ(entryOf(QStringLiteral("p2"))->turnEndedAt, at("2025-06-01T10:06:00.000Z"));
     EXPECT_TRUE(entryOf(QStringLiteral("p2#1")));
     EXPECT_TRUE(entryOf(p3));
 

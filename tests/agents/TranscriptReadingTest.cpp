@@ -77,7 +77,10 @@ TEST(TranscriptReadingTest, WhichUserLinesArePrompts)
          std::nullopt},
         {"interruption marker", prompt(QStringLiteral("u"), QStringLiteral("hi"), t, {{QStringLiteral("interruptedMessageId"), QJsonValue()}}),
          std::nullopt},
-        {"not typed", prompt(QStringLiteral("u"), QStringLiteral("hi"), t, {{QStringLiteral("promptSource"), QStringLiteral("hook")}}),
+        {"any prompt source", prompt(QStringLiteral("u"), QStringLiteral("hi"), t, {{QStringLiteral("promptSource"), QStringLiteral("sdk")}}),
+         QStringLiteral("u")},
+        {"compaction summary", prompt(QStringLiteral("u"), QStringLiteral("This session is being continued"), t,
+                                      {{QStringLiteral("isCompactSummary"), true}}),
          std::nullopt},
         {"typed", prompt(QStringLiteral("u"), QStringLiteral("hi"), t, {{QStringLiteral("promptSource"), QStringLiteral("typed")}}),
          QStringLiteral("u")},
@@ -175,8 +178,10 @@ TEST(TranscriptReadingTest, ARecordedSessionFoldsIntoSegments)
          QStringLiteral("Looking at the login form.\n\nFixed: the token was read before it was set."), true},
         {QStringLiteral("p1#1"), at("2025-06-01T10:00:30.000Z"), at("2025-06-01T10:00:30.000Z"),
          QStringLiteral("Also added a test."), true},
-        {QStringLiteral("p2"), at("2025-06-01T10:05:00.000Z"), std::nullopt, QString(), false},
-        {QStringLiteral("p2#1"), at("2025-06-01T10:06:02.000Z"), std::nullopt, QStringLiteral("Going with Postgres."), false},
+        // Segments without an end mark end where the next begins, and at an interruption.
+        {QStringLiteral("p2"), at("2025-06-01T10:05:00.000Z"), at("2025-06-01T10:06:00.000Z"), QString(), true},
+        {QStringLiteral("p2#1"), at("2025-06-01T10:06:02.000Z"), at("2025-06-01T10:06:10.000Z"),
+         QStringLiteral("Going with Postgres."), true},
         {p3, at("2025-06-01T10:07:00.000Z"), at("2025-06-01T10:07:05.000Z"), QStringLiteral("Stopped."), true},
     };
     EXPECT_EQ(turnsOf(reading), expected);

@@ -116,9 +116,9 @@ TEST(StateFolder, AnExistingOpenFolderIsTightened)
     env.set("ORVANE_STATE_DIR", state.toUtf8());
 
     EXPECT_EQ(Persistence::stateFolder(), state);
-    EXPECT_EQ(modeOf(state), 0700);
+    EXPECT_EQ(fileModeOf(state), 0700);
     EXPECT_EQ(Persistence::attachmentsFolder(), state + QStringLiteral("/attachments"));
-    EXPECT_EQ(modeOf(state + QStringLiteral("/attachments")), 0700);
+    EXPECT_EQ(fileModeOf(state + QStringLiteral("/attachments")), 0700);
 }
 
 TEST(StateFolder, FailureToCreateItIsSilent)

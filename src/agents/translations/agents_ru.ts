@@ -39,5 +39,89 @@
         <source>Claude Code has not been trusted with “%@” yet.</source>
         <translation>Claude Code ещё не доверяет «%@».</translation>
     </message>
+    <message>
+        <source>reads %@</source>
+        <translation>читает %@</translation>
+    </message>
+    <message>
+        <source>edits %@</source>
+        <translation>редактирует %@</translation>
+    </message>
+    <message>
+        <source>searches the code</source>
+        <translation>ищет в коде</translation>
+    </message>
+    <message>
+        <source>described %@</source>
+        <translation>выполняет: %@</translation>
+    </message>
+    <message>
+        <source>runs %@</source>
+        <translation>запускает %@</translation>
+    </message>
+    <message>
+        <source>started a sub-agent</source>
+        <translation>запустил вспомогательного агента</translation>
+    </message>
+    <message>
+        <source>applies %@</source>
+        <translation>применяет %@</translation>
+    </message>
+    <message>
+        <source>reads documentation</source>
+        <translation>читает документацию</translation>
+    </message>
+    <message>
+        <source>plans the next step</source>
+        <translation>планирует следующий шаг</translation>
+    </message>
+    <message>
+        <source>starts planning</source>
+        <translation>приступает к планированию</translation>
+    </message>
+    <message>
+        <source>reads the output of a background task</source>
+        <translation>читает вывод фоновой задачи</translation>
+    </message>
+    <message>
+        <source>asks you: %@</source>
+        <translation>спрашивает вас: %@</translation>
+    </message>
+    <message>
+        <source>asks you a question</source>
+        <translation>задаёт вам вопрос</translation>
+    </message>
+    <message>
+        <source>uses %@</source>
+        <translation>использует %@</translation>
+    </message>
+    <message>
+        <source>drives the app on a device</source>
+        <translation>управляет приложением на устройстве</translation>
+    </message>
+    <message>
+        <source>drives the browser</source>
+        <translation>управляет браузером</translation>
+    </message>
+    <message>
+        <source>generates an image</source>
+        <translation>создаёт изображение</translation>
+    </message>
+    <message>
+        <source>deploys</source>
+        <translation>развёртывает</translation>
+    </message>
+    <message>
+        <source>works with %@</source>
+        <translation>работает с %@</translation>
+    </message>
+    <message>
+        <source>asks %@</source>
+        <translation>спрашивает %@</translation>
+    </message>
+    <message>
+        <source>working</source>
+        <translation>работает</translation>
+    </message>
 </context>
 </TS>

@@ -39,5 +39,89 @@
         <source>Claude Code has not been trusted with “%@” yet.</source>
         <translation>Claude Code ще не довіряє «%@».</translation>
     </message>
+    <message>
+        <source>reads %@</source>
+        <translation>читає %@</translation>
+    </message>
+    <message>
+        <source>edits %@</source>
+        <translation>редагує %@</translation>
+    </message>
+    <message>
+        <source>searches the code</source>
+        <translation>шукає в коді</translation>
+    </message>
+    <message>
+        <source>described %@</source>
+        <translation>виконує: %@</translation>
+    </message>
+    <message>
+        <source>runs %@</source>
+        <translation>запускає %@</translation>
+    </message>
+    <message>
+        <source>started a sub-agent</source>
+        <translation>запустив допоміжного агента</translation>
+    </message>
+    <message>
+        <source>applies %@</source>
+        <translation>застосовує %@</translation>
+    </message>
+    <message>
+        <source>reads documentation</source>
+        <translation>читає документацію</translation>
+    </message>
+    <message>
+        <source>plans the next step</source>
+        <translation>планує наступний крок</translation>
+    </message>
+    <message>
+        <source>starts planning</source>
+        <translation>береться планувати</translation>
+    </message>
+    <message>
+        <source>reads the output of a background task</source>
+        <translation>читає вивід фонового завдання</translation>
+    </message>
+    <message>
+        <source>asks you: %@</source>
+        <translation>питає вас: %@</translation>
+    </message>
+    <message>
+        <source>asks you a question</source>
+        <translation>ставить вам запитання</translation>
+    </message>
+    <message>
+        <source>uses %@</source>
+        <translation>користується %@</translation>
+    </message>
+    <message>
+        <source>drives the app on a device</source>
+        <translation>керує застосунком на пристрої</translation>
+    </message>
+    <message>
+        <source>drives the browser</source>
+        <translation>керує браузером</translation>
+    </message>
+    <message>
+        <source>generates an image</source>
+        <translation>створює зображення</translation>
+    </message>
+    <message>
+        <source>deploys</source>
+        <translation>розгортає</translation>
+    </message>
+    <message>
+        <source>works with %@</source>
+        <translation>працює з %@</translation>
+    </message>
+    <message>
+        <source>asks %@</source>
+        <translation>питає %@</translation>
+    </message>
+    <message>
+        <source>working</source>
+        <translation>працює</translation>
+    </message>
 </context>
 </TS>

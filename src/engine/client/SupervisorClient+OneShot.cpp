@@ -249,10 +249,11 @@ LookResult SupervisorClient::lookResult(const CommandResult& result)
         return LookResult{LookResult::Stopped{wholeMinutes(ceiling->after), answer.assistantTexts}};
     if (answer.finalText)
         return LookResult{LookResult::Answer{*answer.finalText}};
-    if (answer.assistantTexts)
-        return LookResult{LookResult::Answer{*answer.assistantTexts}};
+    // A result marked as an error is a failure even when texts came before it.
     if (answer.errorText)
         return LookResult{LookResult::Failed{*answer.errorText}};
+    if (answer.assistantTexts)
+        return LookResult{LookResult::Answer{*answer.assistantTexts}};
     return LookResult{LookResult::Failed{errors.isEmpty() ? QStringLiteral("it answered with nothing") : clipFirstLine(errors)}};
 }
 
@@ -260,6 +261,7 @@ LookAnswer SupervisorClient::lookAnswerText(const QString& output)
 {
     LookAnswer answer;
     QStringList texts;
+    std::optional<QString> synthetic;
     for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8());
         if (!document.isObject())
@@ -276,23 +278,35 @@ LookAnswer SupervisorClient::lookAnswerText(const QString& output)
             else if (text && !text->isEmpty())
                 answer.finalText = text;
         } else if (type.toString() == QLatin1String("assistant")) {
+            // A sub-agent's words are not the answer.
+            const QJsonValue parent = object.value(QStringLiteral("parent_tool_use_id"));
+            if (parent.isString() && !parent.toString().isEmpty())
+                continue;
             const QJsonValue message = object.value(QStringLiteral("message"));
             const QJsonValue content = message.isObject() ? message.toObject().value(QStringLiteral("content")) : QJsonValue();
             if (!content.isArray())
                 continue;
+            // Claude Code writes a failed request's error in the model's place.
+            const bool isSynthetic = message.toObject().value(QStringLiteral("model")) == QJsonValue(QStringLiteral("<synthetic>"));
             for (const QJsonValue& block : content.toArray()) {
                 const QJsonObject o = block.toObject();
                 if (o.value(QStringLiteral("type")) != QJsonValue(QStringLiteral("text")))
                     continue;
                 const QJsonValue text = o.value(QStringLiteral("text"));
                 const QString trimmed = text.isString() ? text.toString().trimmed() : QString();
-                if (!trimmed.isEmpty())
+                if (trimmed.isEmpty())
+                    continue;
+                if (isSynthetic)
+                    synthetic = trimmed;
+                else
                     texts.append(trimmed);
             }
         }
     }
     if (!texts.isEmpty())
         answer.assistantTexts = texts.join(QStringLiteral("\n\n"));
+    if (!answer.errorText && !answer.finalText && synthetic)
+        answer.errorText = synthetic;
     return answer;
 }
 

@@ -8,8 +8,9 @@
 namespace orvane {
 
 // What a stream-json output of Claude Code says: the answer of its last successful result
-// line, every text block the assistant wrote (joined by a blank line), and the text of the
-// last result line marked as an error.
+// line, every text block the assistant wrote (joined by a blank line; a sub-agent's and
+// Claude Code's own "<synthetic>" texts left out), and the text of the last result line
+// marked as an error (without one and without an answer, the last "<synthetic>" text).
 struct LookAnswer {
     std::optional<QString> finalText;
     std::optional<QString> assistantTexts;

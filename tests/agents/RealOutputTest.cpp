@@ -1,0 +1,564 @@
+// What real Claude Code writes, read from the recorded output in ../shared/realdata: the
+// readers must fold it into answers that finish, each step shown once in its own answer.
+#include "agents/AgentEvent.h"
+#include "agents/ChatTranscriptFeed.h"
+#include "agents/TurnReducer.h"
+#include "engine/process/CommandResult.h"
+#include "engine/client/SupervisorClient.h"
+#include "persistence/CoalescedWrites.h"
+#include "persistence/ManualScheduler.h"
+
+#include "TranscriptLines.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace orvane::test {
+namespace realoutput {
+
+using Feed = ChatTranscriptFeed;
+using E = AgentEvent;
+const QDateTime kNow = transcript::at("2027-01-01T00:00:00.000Z");
+
+// The recorded output sits beside the repository ("../shared/realdata"); worktrees may sit
+// deeper, so every folder above the sources is tried.
+QString realData()
+{
+    if (const QString set = qEnvironmentVariable("ORVANE_REALDATA_DIR"); !set.isEmpty())
+        return set;
+    QDir dir(qEnvironmentVariable("ORVANE_SOURCE_DIR"));
+    while (dir.cdUp()) {
+        const QString candidate = dir.filePath(QStringLiteral("shared/realdata"));
+        if (QFileInfo(candidate).isDir())
+            return candidate;
+    }
+    return {};
+}
+
+#define REQUIRE_REALDATA(folder)                                                                          \
+    const QString folder = realData();                                                                    \
+    if (folder.isEmpty())                                                                                 \
+    GTEST_SKIP() << "no recorded agent output: ../shared/realdata is absent beside the sources (set " \
+                    "ORVANE_REALDATA_DIR to point at it)"
+
+QStringList linesOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList claudeTranscripts(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder + QStringLiteral("/claude-transcripts"), {QStringLiteral("*.jsonl")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out.append(it.next());
+    out.sort();
+    return out;
+}
+
+QString str(const QJsonObject& o, const char* name) { return o.value(QLatin1String(name)).toString(); }
+QJsonObject obj(const QJsonObject& o, const char* name) { return o.value(QLatin1String(name)).toObject(); }
+
+Feed::Reading fold(const QStringList& lines)
+{
+    Feed::Reading reading;
+    bool changed = false;
+    Feed::ingest(lines, reading, changed, kNow);
+    return reading;
+}
+
+struct TurnView {
+    QString key;
+    QDateTime at;
+    std::optional<QDateTime> finishedAt;
+    bool finished = false;
+    QString text;
+    QStringList steps;
+    bool operator==(const TurnView&) const = default;
+};
+
+void PrintTo(const TurnView& t, std::ostream* os)
+{
+    *os << t.key.toStdString() << " at " << t.at.toString(Qt::ISODateWithMs).toStdString() << " finished "
+        << t.finished << " " << (t.finishedAt ? t.finishedAt->toString(Qt::ISODateWithMs).toStdString() : "-") << " \""
+        << t.text.left(40).toStdString() << "\" steps " << t.steps.join(QLatin1Char(',')).toStdString();
+}
+
+std::vector<TurnView> turnsOf(const Feed::Reading& reading)
+{
+    std::vector<TurnView> out;
+    for (std::size_t i = 0; i < reading.turnCount(); ++i) {
+        const Feed::Turn& t = reading.turn(i);
+        QStringList steps;
+        for (const ConversationBlock& b : t.reducer.blocks()) {
+            if (b.activity)
+                steps.append(b.activity->toolCallID + QLatin1Char(':') + b.activity->verbKey);
+        }
+        out.push_back({t.key(), t.at, t.finishedAt, t.reducer.isFinished(), TurnReducer::displayBlocks(t.reducer), steps});
+    }
+    return out;
+}
+
+// The turns that show something.
+std::vector<TurnView> shownTurns(const Feed::Reading& reading)
+{
+    std::vector<TurnView> out;
+    for (std::size_t i = 0; i < reading.turnCount(); ++i) {
+        if (!ConversationBlock::dropEmpty(reading.turn(i).reducer.blocks()).empty())
+            out.push_back(turnsOf(reading)[i]);
+    }
+    return out;
+}
+
+// Every answer ends, and every text and tool call of the agent shows once, in the answer
+// of the prompt its line descends from (found through the lines' parentUuid chain).
+TEST(RealOutputTest, EveryRealTranscriptFoldsIntoAnswersThatFinish)
+{
+    REQUIRE_REALDATA(folder);
+    const QStringList files = claudeTranscripts(folder);
+    ASSERT_GE(files.size(), 29);
+    int answers = 0;
+    int open = 0;
+    int nullStops = 0;
+    for (const QString& path : files) {
+        SCOPED_TRACE(path.toStdString());
+        const QStringList lines = linesOf(path);
+        const Feed::Reading reading = fold(lines);
+        // Whether the agent's last line is followed by a mark that its answer is over.
+        bool closedAtEnd = false;
+        for (const QString& text : lines) {
+            const QJsonObject line = transcript::object(text);
+            const QString type = str(line, "type");
+            if (type == QLatin1String("assistant"))
+                closedAtEnd = false;
+            else if (type == QLatin1String("system") && Feed::closesAnswer(line))
+                closedAtEnd = true;
+            else if (type == QLatin1String("user") && text.contains(QLatin1String("[Request interrupted")))
+                closedAtEnd = true;
+        }
+
+        // Where each block went.
+        std::map<QString, std::vector<QString>> homes; // block id or text -> turn prompt keys
+        for (std::size_t i = 0; i < reading.turnCount(); ++i) {
+            const Feed::Turn& turn = reading.turn(i);
+            const bool shows = !ConversationBlock::dropEmpty(turn.reducer.blocks()).empty();
+            // A recording that stops with no end mark after the agent's last line looks like
+            // a live session that is still working: its last answer may not end yet.
+            const bool awaitsMore = i + 1 == reading.turnCount() && !closedAtEnd;
+            if (awaitsMore && shows)
+                ++open;
+            if (shows && !awaitsMore) {
+                ++answers;
+                EXPECT_TRUE(turn.reducer.isFinished()) << turn.key().toStdString();
+                ASSERT_TRUE(turn.finishedAt.has_value()) << turn.key().toStdString();
+                EXPECT_GE(*turn.finishedAt, turn.at) << turn.key().toStdString();
+            }
+            for (const ConversationBlock& block : turn.reducer.blocks()) {
+                if (block.activity && !awaitsMore)
+                    EXPECT_NE(block.activity->status, BlockActivity::Status::Running) << block.id.toStdString();
+                homes[block.kind == ConversationBlock::Kind::Markdown ? block.text : block.id].push_back(turn.promptKey);
+            }
+        }
+
+        std::map<QString, QJsonObject> byUuid;
+        for (const QString& text : lines) {
+            const QJsonObject line = transcript::object(text);
+            if (!str(line, "uuid").isEmpty())
+                byUuid[str(line, "uuid")] = line;
+        }
+        const auto promptOf = [&](QJsonObject line) -> std::optional<QString> {
+            for (int hops = 0; hops < 10'000; ++hops) {
+                if (const auto prompt = Feed::promptStart(line, kNow))
+                    return prompt->first;
+                const auto parent = byUuid.find(str(line, "parentUuid"));
+                if (parent == byUuid.end())
+                    return std::nullopt;
+                line = parent->second;
+            }
+            return std::nullopt;
+        };
+        for (const QString& text : lines) {
+            const QJsonObject line = transcript::object(text);
+            if (str(line, "type") != QLatin1String("assistant"))
+                continue;
+            const QJsonObject message = obj(line, "message");
+            if (message.value(QLatin1String("stop_reason")).isNull())
+                ++nullStops;
+            const auto prompt = promptOf(line);
+            if (!prompt)
+                continue; // before the first prompt: nothing to answer
+            for (const QJsonValue& value : message.value(QLatin1String("content")).toArray()) {
+                const QJsonObject item = value.toObject();
+                QString what;
+                if (str(item, "type") == QLatin1String("tool_use"))
+                    what = str(item, "id");
+                else if (str(item, "type") == QLatin1String("text") && !str(item, "text").trimmed().isEmpty())
+                    what = str(item, "text");
+                if (what.isEmpty())
+                    continue;
+                EXPECT_EQ(homes[what], std::vector<QString>{*prompt}) << what.left(60).toStdString();
+            }
+        }
+    }
+    // What the recorded versions write: no end mark on the answers themselves.
+    EXPECT_GT(nullStops, 100);
+    EXPECT_GE(answers, 14);
+    EXPECT_LE(open, 5); // the five recorded agentcmd sessions each stop mid-answer
+}
+
+// The real end of an answer is a closing system line; the chat's binding learns of it.
+TEST(RealOutputTest, CompletedTurnReachesTheChatBinding)
+{
+    REQUIRE_REALDATA(folder);
+    const QString dir = makeTempDir(QStringLiteral("realfeed"));
+    auto writer = std::make_unique<CoalescedWrites>(std::make_unique<ManualScheduler>());
+    ConversationStore store(dir + QStringLiteral("/conversations.json"), dir + QStringLiteral("/chats.json"), *writer,
+                            [] { return kNow; });
+    const QUuid product = QUuid::createUuid();
+    const QUuid chat = store.createChat(product).id;
+    ChatSessionBinding binding;
+    binding.projectPath = QStringLiteral("/app");
+    binding.claudeSessionID = QStringLiteral("s");
+    store.setSession(binding, chat);
+    const QString path = dir + QStringLiteral("/s.jsonl");
+    ASSERT_TRUE(QFile::copy(folder + QStringLiteral("/claude-transcripts/spotter/subagent.jsonl"), path));
+
+    Feed feed(chat, product, QStringLiteral("s"), path, store, [] { return kNow; });
+    feed.tick();
+    ASSERT_TRUE(waitFor([&] { return !feed.isFolding(); }));
+    feed.flush(ConversationStore::Persist::No);
+
+    // The first prompt was answered in two segments (before the question it asked, and
+    // after), ended by the second prompt; the second answer by a stop_hook_summary line.
+    const std::vector<TurnView> turns = shownTurns(feed.reading());
+    ASSERT_EQ(turns.size(), 3U);
+    EXPECT_EQ(turns[1].key, turns[0].key + QStringLiteral("#1"));
+    for (const TurnView& turn : turns)
+        EXPECT_TRUE(turn.finished) << turn.key.toStdString();
+    EXPECT_EQ(turns[0].finishedAt, transcript::at("2026-02-10T21:57:59.162Z")); // the question's answer
+    EXPECT_EQ(turns[2].finishedAt, transcript::at("2026-02-10T22:03:51.807Z"));
+    const auto bound = store.chat(chat)->session;
+    EXPECT_EQ(bound->lastCompletedTurnKey, turns[2].key);
+    EXPECT_EQ(bound->outcomeAt, transcript::at("2026-02-10T22:03:51.807Z"));
+    const auto entry = store.entry(Feed::entryID(chat, QStringLiteral("s"), turns[2].key));
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_TRUE(entry->turnFinished.value_or(false));
+}
+
+QString withFields(const QString& text, const QJsonObject& fields)
+{
+    return jsonLine(transcript::merged(transcript::object(text), fields));
+}
+
+// Later versions mark every block line of the final message, thinking included, as the
+// end: the answer ends after the message's last line, in one entry.
+TEST(RealOutputTest, EndMarkOnEveryBlockLineEndsAfterTheMessage)
+{
+    REQUIRE_REALDATA(folder);
+    QStringList lines = linesOf(folder + QStringLiteral("/claude-transcripts/spotter/short.jsonl")).mid(0, 7);
+    ASSERT_EQ(lines.size(), 7);
+    for (QString& line : lines) {
+        QJsonObject o = transcript::object(line);
+        if (str(o, "type") != QLatin1String("assistant"))
+            continue;
+        QJsonObject message = obj(o, "message");
+        message.insert(QStringLiteral("stop_reason"), QStringLiteral("end_turn"));
+        o.insert(QStringLiteral("message"), message);
+        line = jsonLine(o);
+    }
+    const std::vector<TurnView> turns = turnsOf(fold(lines));
+    ASSERT_EQ(turns.size(), 1U);
+    EXPECT_EQ(turns[0].key, str(transcript::object(lines[3]), "uuid"));
+    EXPECT_TRUE(turns[0].finished);
+    EXPECT_EQ(turns[0].finishedAt, transcript::at("2026-02-10T21:12:00.373Z"));
+    EXPECT_TRUE(turns[0].text.startsWith(QStringLiteral("Let me check the project structure")));
+}
+
+// Sessions started through the SDK or "claude -p" mark their prompts "sdk": the same
+// session reads the same.
+TEST(RealOutputTest, PromptsOfSdkSessionsCount)
+{
+    REQUIRE_REALDATA(folder);
+    for (const QString& path : claudeTranscripts(folder)) {
+        SCOPED_TRACE(path.toStdString());
+        const QStringList lines = linesOf(path);
+        QStringList sdk;
+        for (const QString& line : lines) {
+            sdk.append(str(transcript::object(line), "type") == QLatin1String("user")
+                           ? withFields(line, {{QStringLiteral("promptSource"), QStringLiteral("sdk")},
+                                               {QStringLiteral("entrypoint"), QStringLiteral("sdk-cli")}})
+                           : line);
+        }
+        EXPECT_EQ(turnsOf(fold(sdk)), turnsOf(fold(lines)));
+    }
+    EXPECT_FALSE(shownTurns(fold(linesOf(folder + QStringLiteral("/claude-transcripts/agentcmd/full-session-four.jsonl")))).empty());
+}
+
+// A message typed while the agent works is queued; once the agent takes it, its reply is
+// an answer of its own, dated when it was taken. The steps before it stay where they were.
+TEST(RealOutputTest, TakenQueuedMessageOpensItsOwnTurn)
+{
+    REQUIRE_REALDATA(folder);
+    const QStringList real = linesOf(folder + QStringLiteral("/claude-transcripts/spotter/tool_heavy.jsonl"));
+    const QString session = str(transcript::object(real[3]), "sessionId");
+    const QString first = str(transcript::object(real[3]), "uuid");
+
+    // As recorded, the queued entry is a slash command, which runs later as a prompt of
+    // its own: no turn for the queue.
+    {
+        const std::vector<TurnView> turns = turnsOf(fold(real));
+        ASSERT_EQ(turns.size(), 3U);
+        EXPECT_EQ(turns[0].key, first);
+        EXPECT_TRUE(turns[1].text.isEmpty());
+    }
+
+    const QString typed = QStringLiteral("also check the logs please");
+    int enqueue = -1;
+    int remove = -1;
+    for (int i = 0; i < real.size(); ++i) {
+        const QJsonObject o = transcript::object(real[i]);
+        if (str(o, "operation") == QLatin1String("enqueue"))
+            enqueue = i;
+        if (str(o, "operation") == QLatin1String("remove"))
+            remove = i;
+    }
+    ASSERT_GE(enqueue, 0);
+    ASSERT_EQ(remove, enqueue + 1);
+    QStringList queued = real;
+    queued[enqueue] = withFields(real[enqueue], {{QStringLiteral("content"), typed}});
+    const QString queuedKey = str(transcript::object(real[enqueue]), "timestamp") + QLatin1Char(':') + session;
+
+    const auto expectQueuedTurn = [&](const QStringList& lines, const QString& key) {
+        const std::vector<TurnView> turns = turnsOf(fold(lines));
+        ASSERT_EQ(turns.size(), 4U);
+        EXPECT_EQ(turns[0].key, first);
+        EXPECT_TRUE(turns[0].finished);
+        EXPECT_EQ(turns[0].steps, QStringList{QStringLiteral("toolu_018GZVh9ymkrdx1TnR8reg5Y:described %@")});
+        EXPECT_EQ(turns[1].key, key);
+        EXPECT_EQ(turns[1].at, transcript::at("2026-02-10T22:57:59.116Z"));
+        EXPECT_TRUE(turns[1].text.startsWith(QStringLiteral("Phoenix server is starting")));
+        EXPECT_EQ(turns[1].steps, QStringList{QStringLiteral("toolu_01FZ9TWbiy1LPzHm1AAyUazo:described %@")});
+        EXPECT_TRUE(turns[1].finished);
+    };
+    expectQueuedTurn(queued, queuedKey);
+
+    // Newer versions also write the taken message as an attachment: still one turn.
+    QStringList both = queued;
+    const QJsonObject attachment{
+        {QStringLiteral("type"), QStringLiteral("attachment")},
+        {QStringLiteral("uuid"), QStringLiteral("att-1")},
+        {QStringLiteral("sessionId"), session},
+        {QStringLiteral("timestamp"), QStringLiteral("2026-02-10T22:57:59.116Z")},
+        {QStringLiteral("attachment"), QJsonObject{{QStringLiteral("type"), QStringLiteral("queued_command")},
+                                                   {QStringLiteral("commandMode"), QStringLiteral("prompt")},
+                                                   {QStringLiteral("origin"), QJsonObject{{QStringLiteral("kind"), QStringLiteral("human")}}},
+                                                   {QStringLiteral("prompt"), typed}}}};
+    both.insert(remove + 1, jsonLine(attachment));
+    expectQueuedTurn(both, queuedKey);
+
+    // And with the attachment alone, the attachment's line is the key.
+    QStringList attached = real;
+    attached.removeAt(remove);
+    attached.removeAt(enqueue);
+    attached.insert(enqueue, jsonLine(attachment));
+    expectQueuedTurn(attached, QStringLiteral("att-1"));
+
+    // A notice of a finished background task queued the same way is not a message.
+    QJsonObject notice = attachment;
+    notice.insert(QStringLiteral("attachment"),
+                  QJsonObject{{QStringLiteral("type"), QStringLiteral("queued_command")},
+                              {QStringLiteral("commandMode"), QStringLiteral("task-notification")},
+                              {QStringLiteral("prompt"), QStringLiteral("<task-notification>done</task-notification>")}});
+    attached[enqueue] = jsonLine(notice);
+    EXPECT_EQ(turnsOf(fold(attached)).size(), 3U);
+}
+
+// Claude Code writes the summary of a compaction as a user line: the work after it goes
+// on in the same answer.
+TEST(RealOutputTest, CompactionContinuesTheAnswer)
+{
+    REQUIRE_REALDATA(folder);
+    const QStringList real = linesOf(folder + QStringLiteral("/claude-transcripts/spotter/subagent.jsonl"));
+    int task = -1;
+    for (int i = 0; i < real.size() && task < 0; ++i) {
+        if (real[i].contains(QLatin1String("\"name\":\"Task\"")))
+            task = i;
+    }
+    ASSERT_GT(task, 0);
+    const QJsonObject base = transcript::object(real[task]);
+    const QJsonObject summary{
+        {QStringLiteral("type"), QStringLiteral("user")},
+        {QStringLiteral("isCompactSummary"), true},
+        {QStringLiteral("isVisibleInTranscriptOnly"), true},
+        {QStringLiteral("uuid"), QStringLiteral("compact-1")},
+        {QStringLiteral("parentUuid"), str(base, "uuid")},
+        {QStringLiteral("sessionId"), str(base, "sessionId")},
+        {QStringLiteral("timestamp"), str(base, "timestamp")},
+        {QStringLiteral("message"),
+         QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
+                     {QStringLiteral("content"), QStringLiteral("This session is being continued from a previous conversation "
+                                                                "that ran out of context. The conversation is summarized below:")}}}};
+    QStringList compacted = real;
+    compacted.insert(task + 1, jsonLine(summary));
+    EXPECT_EQ(turnsOf(fold(compacted)), turnsOf(fold(real)));
+}
+
+// stream-json of the recorded session: the main agent's lines, and the sub-agent's lines
+// that the transcript keeps inside its progress lines, marked with their parent tool call.
+TEST(RealOutputTest, SubAgentStepsAreNotTheMainAgents)
+{
+    REQUIRE_REALDATA(folder);
+    QStringList stream;
+    QSet<QString> mainCalls;
+    QSet<QString> subCalls;
+    for (const QString& text : linesOf(folder + QStringLiteral("/claude-transcripts/spotter/subagent.jsonl"))) {
+        const QJsonObject line = transcript::object(text);
+        const QString type = str(line, "type");
+        if (type == QLatin1String("assistant") || type == QLatin1String("user")) {
+            stream.append(withFields(text, {{QStringLiteral("parent_tool_use_id"), QJsonValue::Null}}));
+            for (const QJsonValue& item : obj(line, "message").value(QLatin1String("content")).toArray()) {
+                if (str(item.toObject(), "type") == QLatin1String("tool_use"))
+                    mainCalls.insert(str(item.toObject(), "id"));
+            }
+        } else if (type == QLatin1String("progress") && str(obj(line, "data"), "type") == QLatin1String("agent_progress")) {
+            QJsonObject sub = obj(obj(line, "data"), "message");
+            sub.insert(QStringLiteral("parent_tool_use_id"), str(line, "parentToolUseID"));
+            stream.append(jsonLine(sub));
+            for (const QJsonValue& item : obj(sub, "message").value(QLatin1String("content")).toArray()) {
+                if (str(item.toObject(), "type") == QLatin1String("tool_use"))
+                    subCalls.insert(str(item.toObject(), "id"));
+            }
+        }
+    }
+    ASSERT_FALSE(subCalls.isEmpty());
+    TurnReducer reducer;
+    for (const QString& line : stream) {
+        for (const AgentEvent& event : AgentEvent::parse(line))
+            reducer.apply(event);
+    }
+    QSet<QString> shown;
+    for (const ConversationBlock& block : reducer.blocks()) {
+        if (block.activity)
+            shown.insert(block.activity->toolCallID);
+    }
+    EXPECT_EQ(shown, mainCalls);
+}
+
+struct FakeRun {
+    QString stdout;
+    int exitCode = -1;
+};
+
+FakeRun runFakeClaude(const char* mode)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FAKE_CLAUDE"), QString::fromLatin1(mode));
+    env.remove(QStringLiteral("FAKE_AGENT_LOG"));
+    process.setProcessEnvironment(env);
+    process.start(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/tests/fixtures/bin/claude"),
+                  {QStringLiteral("-p"), QStringLiteral("--output-format"), QStringLiteral("stream-json"), QStringLiteral("--verbose")});
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120'000))
+        return {};
+    return {QString::fromUtf8(process.readAllStandardOutput()), process.exitCode()};
+}
+
+TurnReducer reduced(const QString& output)
+{
+    TurnReducer reducer;
+    for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        for (const AgentEvent& event : AgentEvent::parse(line))
+            reducer.apply(event);
+    }
+    return reducer;
+}
+
+// The fake claude of the tests writes the shapes real Claude Code writes.
+TEST(RealOutputTest, SubAgentTextsAreNotTheAnswer)
+{
+    const FakeRun run = runFakeClaude("subagent");
+    ASSERT_EQ(run.exitCode, 0);
+    const LookAnswer answer = SupervisorClient::lookAnswerText(run.stdout);
+    EXPECT_EQ(answer.assistantTexts, QStringLiteral("I will ask a helper to look.\n\nThe window size is stored in settings.cpp."));
+    const TurnReducer reducer = reduced(run.stdout);
+    EXPECT_EQ(reducer.plainText(), *answer.assistantTexts);
+    EXPECT_TRUE(reducer.isFinished());
+    QStringList steps;
+    for (const ConversationBlock& block : reducer.blocks()) {
+        if (block.activity)
+            steps.append(block.activity->toolCallID);
+    }
+    EXPECT_EQ(steps, QStringList{QStringLiteral("toolu_task")});
+}
+
+// A run that fails before the model answers writes its error in the model's place and a
+// result marked as an error, even with the subtype "success": a failure, not an answer.
+TEST(RealOutputTest, AnErrorIsNotAnAnswer)
+{
+    const QString reason = QStringLiteral(
+        R"(Failed to authenticate. API Error: 403 {"type":"error","error":{"type":"permission_error","message":"Request not allowed"}})");
+    const FakeRun run = runFakeClaude("auth-error");
+    ASSERT_EQ(run.exitCode, 1);
+    CommandResult result;
+    result.stdout = run.stdout.trimmed();
+    result.exitCode = run.exitCode;
+    result.launched = true;
+    result.endedBy = CommandEnd::exited();
+    EXPECT_EQ(SupervisorClient::lookResult(result), LookResult{LookResult::Failed{reason}});
+    // Only the synthetic text, no result line: still no answer.
+    const QString synthetic = run.stdout.split(QLatin1Char('\n'))[1];
+    result.stdout = synthetic;
+    EXPECT_EQ(SupervisorClient::lookResult(result), LookResult{LookResult::Failed{reason}});
+
+    const TurnReducer reducer = reduced(run.stdout);
+    EXPECT_TRUE(reducer.isFinished());
+    EXPECT_TRUE(reducer.failed());
+    EXPECT_EQ(reducer.plainText(), QString());
+    ASSERT_EQ(reducer.blocks().size(), 1U);
+    EXPECT_EQ(reducer.blocks()[0].kind, ConversationBlock::Kind::Error);
+    EXPECT_EQ(reducer.blocks()[0].text, reason);
+}
+
+// In a transcript the failed request leaves only its synthetic line: the answer failed.
+TEST(RealOutputTest, ApiErrorInTranscriptFailsTheAnswer)
+{
+    REQUIRE_REALDATA(folder);
+    QStringList lines = linesOf(folder + QStringLiteral("/claude-transcripts/spotter/short.jsonl")).mid(0, 4);
+    const QJsonObject prompt = transcript::object(lines[3]);
+    lines.append(jsonLine(QJsonObject{
+        {QStringLiteral("type"), QStringLiteral("assistant")},
+        {QStringLiteral("uuid"), QStringLiteral("err-1")},
+        {QStringLiteral("parentUuid"), str(prompt, "uuid")},
+        {QStringLiteral("timestamp"), QStringLiteral("2026-02-10T21:12:30.000Z")},
+        {QStringLiteral("isApiErrorMessage"), true},
+        {QStringLiteral("error"), QStringLiteral("server_error")},
+        {QStringLiteral("message"),
+         QJsonObject{{QStringLiteral("id"), QStringLiteral("e1")},
+                     {QStringLiteral("model"), QStringLiteral("<synthetic>")},
+                     {QStringLiteral("role"), QStringLiteral("assistant")},
+                     {QStringLiteral("content"), QJsonArray{transcript::textItem(QStringLiteral("API Error: 500 Internal server error"))}}}}}));
+    const Feed::Reading reading = fold(lines);
+    ASSERT_EQ(reading.turnCount(), 1U);
+    const Feed::Turn& turn = reading.turn(0);
+    EXPECT_TRUE(turn.reducer.failed());
+    EXPECT_EQ(TurnReducer::displayBlocks(turn.reducer), QString());
+    ASSERT_EQ(turn.reducer.blocks().size(), 1U);
+    EXPECT_EQ(turn.reducer.blocks()[0].text, QStringLiteral("API Error: 500 Internal server error"));
+    EXPECT_EQ(turn.finishedAt, transcript::at("2026-02-10T21:12:30.000Z"));
+}
+
+} // namespace realoutput
+} // namespace orvane::test
