@@ -139,7 +139,7 @@ void BacklogStore::loadAdopted(const QString& path)
 
 void BacklogStore::save()
 {
-    const QJsonArray array = json::encodeKeepingUnreadable(m_tasks, m_unreadable);
+    const QJsonArray array = writeKeeping(m_tasks, m_unreadable, [](const BacklogTask& t) { return t.toJson(); });
     m_file.save(array);
 }
 

@@ -17,9 +17,7 @@ EventLog::EventLog(const QString& filePath, CoalescedWrites& writer, QObject* pa
     QJsonArray array;
     for (const QJsonValue& element : *loaded.value)
         array.append(element);
-    auto lossy = json::decodeLossy<AppEvent>(array);
-    m_events = std::move(lossy.items);
-    m_unreadable = std::move(lossy.unreadable);
+    m_events = readKeeping<AppEvent>(array, m_unreadable, [](const QJsonValue& v) { return AppEvent::fromJson(v); });
     if (!m_unreadable.empty())
         qCWarning(lcState, "%s: %d elements are not events; kept as they are",
                   qUtf8Printable(QFileInfo(filePath).fileName()), int(m_unreadable.size()));
@@ -68,7 +66,7 @@ void EventLog::dropOldest(qsizetype count)
 
 bool EventLog::save() const
 {
-    const QJsonArray array = json::encodeKeepingUnreadable(m_events, m_unreadable);
+    const QJsonArray array = writeKeeping(m_events, m_unreadable, [](const AppEvent& e) { return e.toJson(); });
     std::vector<QJsonValue> elements(array.begin(), array.end());
     return m_file.save(elements);
 }

@@ -275,4 +275,14 @@ std::optional<int> Codec<int>::decode(const QJsonValue& v)
     return static_cast<int>(*wide);
 }
 
+QJsonObject Unread::restore(QJsonObject written) const
+{
+    for (const auto& [key, kept] : elements) {
+        const QJsonValue list = written.value(key);
+        if (list.isArray())
+            written.insert(key, withKeptElements(list.toArray(), kept));
+    }
+    return written;
+}
+
 } // namespace orvane::json

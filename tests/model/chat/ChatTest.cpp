@@ -122,6 +122,10 @@ TEST(ChatSessionBinding, OneBadListElementDoesNotCostTheOthers)
     ASSERT_TRUE(b);
     EXPECT_EQ(b->reportPaths, (std::vector<QString>{"/a.md", "/b.md"}));
     EXPECT_EQ(b->screenAnswers.size(), 1u);
+    // Written back with the unreadable elements at their places.
+    const QJsonObject back = b->toJson();
+    EXPECT_EQ(back.value(QStringLiteral("reportPaths")), parsed(R"(["/a.md",3,"/b.md"])"));
+    EXPECT_EQ(back.value(QStringLiteral("screenAnswers")), parsed(R"(["2025-01-03T00:00:00Z","later"])"));
 }
 
 TEST(RunChoices, EmptyObjectIsAllAutomatic)

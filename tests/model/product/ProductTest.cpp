@@ -70,7 +70,7 @@ TEST(Product, MalformedValuesTakeTheirFallbacks)
     EXPECT_FALSE(product->iconPath.has_value());
     EXPECT_FALSE(product->iconScanned);
     EXPECT_TRUE(product->resources.empty());
-    EXPECT_TRUE(product->unreadableResources.empty());
+    EXPECT_FALSE(product->unread.elements.contains(QStringLiteral("resources")));
 }
 
 TEST(Product, LastWorkedFallsBackToLastOpened)
