@@ -15,16 +15,10 @@ std::expected<ConversationEntry, json::DecodeError> ConversationEntry::fromJson(
     if (!r.ok())
         return std::unexpected(r.error());
 
-    if (auto id = r.lenientOptional<QUuid>(key("id")))
-        e.id = *id;
-    else
-        e.id = QUuid::createUuid();
+    e.id = r.lenient<QUuid>(key("id"), QUuid::createUuid());
     e.chatID = r.lenientOptional<QUuid>(key("chatID"));
     e.kind = r.lenient<Kind>(key("kind"), Kind::Foreman);
-    if (auto at = r.lenientOptional<QDateTime>(key("at")))
-        e.at = *at;
-    else
-        e.at = json::wholeSeconds(now.isValid() ? now : QDateTime::currentDateTimeUtc());
+    e.at = r.lenient<QDateTime>(key("at"), json::wholeSeconds(now.isValid() ? now : QDateTime::currentDateTimeUtc()));
     e.text = r.lenient<QString>(key("text"));
 
     e.blocks = r.keptList<ConversationBlock>(key("blocks"));

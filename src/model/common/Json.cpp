@@ -277,6 +277,10 @@ std::optional<int> Codec<int>::decode(const QJsonValue& v)
 
 QJsonObject Unread::restore(QJsonObject written) const
 {
+    for (const auto& [key, value] : values) {
+        if (written.value(key) == value.fallback)
+            written.insert(key, value.raw);
+    }
     for (const auto& [key, kept] : elements) {
         const QJsonValue list = written.value(key);
         if (list.isArray())

@@ -214,16 +214,27 @@ QJsonValue encode(const T& t) { return Codec<T>::encode(t); }
 
 // ---- what a record read but does not hold --------------------------------------------
 
-// What a record read but holds in no field of its own: the unreadable elements of its
-// lists. Writing the record back returns each to where it was, so a file written by a newer
-// version, by the engine or by hand loses nothing this version does not understand.
+// What a record read but holds in no field of its own: values of its keys that it could
+// not read, and the unreadable elements of its lists. Writing the
+// record back returns each to where it was, so a file written by a newer version, by the
+// engine or by hand loses nothing this version does not understand.
 struct Unread {
+    // A value that could not be read, and the fallback its field took instead (undefined
+    // when the field was left absent).
+    struct Value {
+        QJsonValue raw;
+        QJsonValue fallback;
+        bool operator==(const Value&) const = default;
+    };
+
+    std::map<QString, Value> values;
     std::map<QString, KeptElements> elements;
 
-    [[nodiscard]] bool isEmpty() const { return elements.empty(); }
+    [[nodiscard]] bool isEmpty() const { return values.empty() && elements.empty(); }
 
-    // `written` is the record's own fields; unreadable list elements go back at their
-    // places among the written ones.
+    // `written` is the record's own fields. An unreadable value goes back while its field still holds the
+    // fallback (once the field was given a value of its own, that value is what the record
+    // holds); unreadable list elements go back at their places among the written ones.
     [[nodiscard]] QJsonObject restore(QJsonObject written) const;
 
     bool operator==(const Unread&) const = default;
@@ -239,8 +250,7 @@ struct DecodeError {
 
 // Reads the fields of one object. Missing keys and JSON null take defaults; strict reads
 // record the first failure (a wrong type is an error, not a default); lenient reads never
-// fail. The reader notes every list element it could not read: `unread()` hands them to
-// the record, which writes them back.
+// fail. The reader notes every lenient value or list element it could not read: `unread()` hands them to the record, which writes them back.
 class ObjectReader final {
 public:
     explicit ObjectReader(const QJsonObject& object) : m_object(object) {}
@@ -308,12 +318,17 @@ public:
         return decoded;
     }
 
-    // Missing, null or unreadable: the default, and no failure.
+    // Missing, null or unreadable: the default, and no failure. An unreadable value is
+    // kept for writing back.
     template <class T>
     T lenient(const QString& key, T fallback = T{}) const
     {
-        auto decoded = Codec<T>::decode(raw(key));
-        return decoded ? std::move(*decoded) : fallback;
+        const QJsonValue v = raw(key);
+        auto decoded = Codec<T>::decode(v);
+        if (decoded)
+            return std::move(*decoded);
+        keepUnreadable(key, v, Codec<T>::encode(fallback));
+        return fallback;
     }
 
     template <class T>
@@ -326,11 +341,15 @@ public:
     template <class T, class Decode>
     std::optional<T> lenientOptional(const QString& key, Decode&& decode) const
     {
-        return detail::unwrap(decode(raw(key)));
+        const QJsonValue v = raw(key);
+        auto decoded = detail::unwrap(decode(v));
+        if (!decoded)
+            keepUnreadable(key, v, QJsonValue(QJsonValue::Undefined));
+        return decoded;
     }
 
     // Element by element: an unreadable element is kept at its place for writing back. A
-    // value that is not a list reads as empty.
+    // value that is not a list reads as empty and is kept whole.
     template <class T>
     std::vector<T> keptList(const QString& key) const
     {
@@ -341,8 +360,10 @@ public:
     std::vector<T> keptList(const QString& key, Decode&& decode) const
     {
         const QJsonValue v = raw(key);
-        if (!v.isArray())
+        if (!v.isArray()) {
+            keepUnreadable(key, v, QJsonArray());
             return {};
+        }
         KeptElements kept;
         std::vector<T> items = readKeeping<T>(v, kept, std::forward<Decode>(decode));
         if (!kept.empty())
@@ -350,7 +371,7 @@ public:
         return items;
     }
 
-    // What was read but not held: the unreadable list elements.
+    // What was read but not held: the unreadable values and list elements.
     [[nodiscard]] Unread unread() const { return m_unread; }
 
     template <class T>
@@ -368,6 +389,13 @@ public:
     }
 
 private:
+    // Missing and null are no value, so there is nothing to keep.
+    void keepUnreadable(const QString& key, const QJsonValue& raw, const QJsonValue& fallback) const
+    {
+        if (!raw.isUndefined() && !raw.isNull())
+            m_unread.values[key] = Unread::Value{raw, fallback};
+    }
+
     QJsonObject m_object;
     std::optional<DecodeError> m_error;
     // Notes of what reading met; they change nothing a caller reads, so const reads keep them.

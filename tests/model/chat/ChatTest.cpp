@@ -111,7 +111,10 @@ TEST(ChatSessionBinding, DefaultsAndTheFourKeysAlwaysWritten)
     EXPECT_EQ(b->projectPath, QString());
     EXPECT_EQ(b->startedAt, kNow);
     EXPECT_FALSE(b->branch);
-    EXPECT_EQ(keysOf(b->toJson()), (QStringList{"projectPath", "reportPaths", "screenAnswers", "startedAt"}));
+    EXPECT_EQ(keysOf(ChatSessionBinding{}.toJson()), (QStringList{"projectPath", "reportPaths", "screenAnswers", "startedAt"}));
+    // What could not be read goes back as it was.
+    EXPECT_EQ(b->toJson().value(QStringLiteral("projectPath")), QJsonValue(4));
+    EXPECT_EQ(b->toJson().value(QStringLiteral("branch")), QJsonValue(false));
     EXPECT_FALSE(ChatSessionBinding::fromJson(QJsonValue(3), kNow));
 }
 

@@ -193,8 +193,14 @@ TEST(ProductResource, AccessThatIsNotExactlyWorkspaceIsReadOnly)
         {R"({"access":""})", ResourceAccess::Source},
         {R"({"access":5})", ResourceAccess::Source},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ProductResource::fromJson(parsed(c.json))->access, c.access) << c.json;
+    for (const Case& c : cases) {
+        const QJsonValue source = parsed(c.json);
+        const auto resource = ProductResource::fromJson(source);
+        EXPECT_EQ(resource->access, c.access) << c.json;
+        // A word that reads as source is still written back as it was found.
+        if (source.toObject().contains(QStringLiteral("access")) && !source[QStringLiteral("access")].isNull())
+            EXPECT_EQ(resource->toJson().value(QStringLiteral("access")), source[QStringLiteral("access")]) << c.json;
+    }
 }
 
 TEST(Product, ProjectRulesFollowResourceOrder)
