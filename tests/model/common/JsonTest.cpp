@@ -100,6 +100,32 @@ TEST(Json, EscapesControlCharactersAndKeepsUnicode)
     EXPECT_EQ(write(QJsonValue(QStringLiteral("a\"\\\n\t\x01ї"))).value(), QByteArray("\"a\\\"\\\\\\n\\t\\u0001ї\""));
 }
 
+TEST(Json, LoneSurrogatesRoundTripAsEscapes)
+{
+    // Half an emoji, as agent output carries it when a tool cuts text mid-character.
+    struct Case {
+        const char* text;
+        std::vector<char16_t> units;
+    } cases[] = {
+        {R"("\udc00")", {0xDC00}},
+        {R"("a\ud83dz")", {u'a', 0xD83D, u'z'}},
+        {R"("\ud83d")", {0xD83D}},
+        {R"("\ude00\ud83d")", {0xDE00, 0xD83D}},
+        {R"("\ud83d\ude00")", {0xD83D, 0xDE00}},
+        {R"("ї\ud83d\ud83d\ude00")", {0x0457, 0xD83D, 0xD83D, 0xDE00}},
+    };
+    for (const Case& c : cases) {
+        const QJsonValue value = parsed(c.text);
+        const QString text = value.toString();
+        ASSERT_EQ(std::vector<char16_t>(text.utf16(), text.utf16() + text.size()), c.units) << c.text;
+        const QByteArray written = write(value).value();
+        EXPECT_EQ(parse(written).value(), value) << c.text << " -> " << written.constData();
+    }
+    EXPECT_EQ(write(parsed(R"("\udc00")")).value(), QByteArray(R"("\udc00")"));
+    // A whole pair is written as UTF-8, like every other character.
+    EXPECT_EQ(write(parsed(R"("\ud83d\ude00")")).value(), QByteArray("\"\xF0\x9F\x98\x80\""));
+}
+
 TEST(Json, UuidTextIsUpperCaseWithoutBraces)
 {
     const QUuid id = QUuid::fromString(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"));
