@@ -64,9 +64,11 @@ void decodeBacklog(benchmark::State& state)
     const QByteArray file = backlogFile();
     for (auto _ : state) {
         const auto value = json::parse(file);
-        const auto tasks = json::decodeLossy<BacklogTask>(value->toArray());
-        benchmark::DoNotOptimize(tasks.items.data());
-        if (tasks.items.size() != std::size_t(kTasks))
+        KeptElements unreadable;
+        const auto tasks = readKeeping<BacklogTask>(*value, unreadable,
+                                                    [](const QJsonValue& v) { return BacklogTask::fromJson(v); });
+        benchmark::DoNotOptimize(tasks.data());
+        if (tasks.size() != std::size_t(kTasks))
             state.SkipWithError("tasks lost in decoding");
     }
     state.SetBytesProcessed(state.iterations() * file.size());

@@ -173,7 +173,7 @@ void WorkItemStore::removeStream(const QUuid& streamID)
         std::erase(stream.dependsOn, streamID);
     std::erase(item.preemptedStreamIDs, streamID);
     // Streams that could not be read are still the item's: it stays while it holds any.
-    if (item.streams.empty() && item.unreadableStreams.empty())
+    if (item.streams.empty() && !item.unread.elements.contains(QStringLiteral("streams")))
         items.erase(items.begin() + i);
     setItems(std::move(items));
     save();

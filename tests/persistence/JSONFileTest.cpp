@@ -278,13 +278,14 @@ TEST_F(JSONFileTest, RawFormLoadsWhatParsesForAnElementByElementStore)
 
     const LoadResult<QJsonValue> raw = file().loadRaw();
     ASSERT_EQ(raw.status, LoadStatus::Loaded);
-    const json::Lossy<Note> lossy = json::decodeLossy<Note>(raw.value->toArray());
-    EXPECT_EQ(lossy.items.size(), 1u);
-    EXPECT_EQ(lossy.unreadable.size(), 1u);
+    KeptElements unreadable;
+    const auto notes = readKeeping<Note>(*raw.value, unreadable, [](const QJsonValue& v) { return Note::fromJson(v); });
+    EXPECT_EQ(notes.size(), 1u);
+    EXPECT_EQ(unreadable.size(), 1u);
     EXPECT_EQ(test::readFile(path), text) << "a file that parses stays where it is";
 
     // Written back with the unreadable element unchanged.
-    ASSERT_TRUE(file<QJsonValue>().save(json::encodeKeepingUnreadable(lossy.items, lossy.unreadable)));
+    ASSERT_TRUE(file<QJsonValue>().save(writeKeeping(notes, unreadable, [](const Note& n) { return n.toJson(); })));
     EXPECT_EQ(file<QJsonValue>().load().value->toArray().at(1).toObject().value(QStringLiteral("at")).toString(),
               QStringLiteral("yesterday"));
 

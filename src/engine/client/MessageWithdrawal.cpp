@@ -82,15 +82,23 @@ MessageWithdrawal::Outcome editFiles(const QUuid& messageID, const QString& name
         paths.stateDir + QStringLiteral("/instances/") + name + QStringLiteral("/undelivered.jsonl"),
     };
     for (const QString& path : files) {
-        if (!QFileInfo(path).isFile())
+        // Only a missing file says "nothing waits here"; one that is there but cannot be
+        // read could still hold the message.
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
             continue;
+        if (!info.isFile())
+            return MessageWithdrawal::Failed{uiText("The message queue cannot be read.")};
         FileLock lock(path);
         if (!lock.locked())
             return MessageWithdrawal::Failed{lock.error()};
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const auto remaining = MessageWithdrawal::removeUndeliveredLine(messageID, QString::fromUtf8(file.readAll()));
+            return MessageWithdrawal::Failed{file.errorString()};
+        const QByteArray text = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return MessageWithdrawal::Failed{file.errorString()};
+        const auto remaining = MessageWithdrawal::removeUndeliveredLine(messageID, QString::fromUtf8(text));
         file.close();
         if (!remaining)
             continue;

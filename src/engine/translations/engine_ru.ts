@@ -76,6 +76,10 @@
         <translation>Системное хранилище ключей не приняло ключ.</translation>
     </message>
     <message>
+        <source>The message queue cannot be read.</source>
+        <translation>Очередь сообщений невозможно прочитать.</translation>
+    </message>
+    <message>
         <source>The engine keeps the message queue busy.</source>
         <translation>Движок держит очередь сообщений занятой.</translation>
     </message>

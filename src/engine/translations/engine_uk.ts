@@ -76,6 +76,10 @@
         <translation>Системне сховище ключів не прийняло ключ.</translation>
     </message>
     <message>
+        <source>The message queue cannot be read.</source>
+        <translation>Чергу повідомлень неможливо прочитати.</translation>
+    </message>
+    <message>
         <source>The engine keeps the message queue busy.</source>
         <translation>Рушій тримає чергу повідомлень зайнятою.</translation>
     </message>

@@ -76,16 +76,17 @@ std::expected<ChatSessionBinding, json::DecodeError> ChatSessionBinding::fromJso
     b.lastCompletedTurnKey = r.lenientOptional<QString>(key("lastCompletedTurnKey"));
     b.lastReportedTurnKey = r.lenientOptional<QString>(key("lastReportedTurnKey"));
     // Element by element: one bad path or date must not cost the others.
-    b.reportPaths = r.lossyList<QString>(key("reportPaths"));
-    b.screenAnswers = r.lossyList<QDateTime>(key("screenAnswers"));
+    b.reportPaths = r.keptList<QString>(key("reportPaths"));
+    b.screenAnswers = r.keptList<QDateTime>(key("screenAnswers"));
     b.movedFrom = r.lenientOptional<QString>(key("movedFrom"));
     b.handoffEntryID = r.lenientOptional<QUuid>(key("handoffEntryID"));
+    b.unread = r.unread();
     return b;
 }
 
 QJsonObject ChatSessionBinding::toJson() const
 {
-    return json::ObjectWriter()
+    return unread.restore(json::ObjectWriter()
         .set(key("primaryProjectID"), primaryProjectID)
         .set(key("projectPath"), projectPath)
         .set(key("claudeSessionID"), claudeSessionID)
@@ -100,7 +101,7 @@ QJsonObject ChatSessionBinding::toJson() const
         .set(key("reportPaths"), reportPaths)
         .set(key("screenAnswers"), screenAnswers)
         .set(key("movedFrom"), movedFrom)
-        .set(key("handoffEntryID"), handoffEntryID);
+        .set(key("handoffEntryID"), handoffEntryID));
 }
 
 } // namespace orvane

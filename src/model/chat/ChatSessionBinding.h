@@ -38,6 +38,8 @@ struct ChatSessionBinding {
     // The folder the chat worked in before it was moved to this one.
     std::optional<QString> movedFrom;
     std::optional<QUuid> handoffEntryID;
+    // What was read but could not be held, written back unchanged.
+    json::Unread unread;
 
     // A turn key is "base#number"; keys without a usable number split as (key, 0).
     // The number is a decimal whole number with an optional sign that is not negative

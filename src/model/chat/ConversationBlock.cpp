@@ -59,12 +59,8 @@ std::expected<ConversationBlock, json::DecodeError> ConversationBlock::fromJson(
     b.kind = r.lenient<Kind>(key("kind"), Kind::Unknown);
     b.text = r.lenient<QString>(key("text"));
     b.activity = r.lenientOptional<BlockActivity>(key("activity"));
-    const QJsonValue artifacts = r.object().value(key("artifacts"));
-    if (artifacts.isArray()) {
-        auto lossy = json::decodeLossy<ArtifactRef>(artifacts.toArray());
-        b.artifacts = std::move(lossy.items);
-        b.unreadableArtifacts = std::move(lossy.unreadable);
-    }
+    b.artifacts = r.keptList<ArtifactRef>(key("artifacts"));
+    b.unread = r.unread();
     return b;
 }
 
@@ -74,9 +70,9 @@ QJsonObject ConversationBlock::toJson() const
                         .set(key("id"), id)
                         .set(key("kind"), kind)
                         .set(key("text"), text)
-                        .set(key("activity"), activity);
-    o.insert(key("artifacts"), json::encodeKeepingUnreadable(artifacts, unreadableArtifacts));
-    return o;
+                        .set(key("activity"), activity)
+                        .set(key("artifacts"), artifacts);
+    return unread.restore(o);
 }
 
 } // namespace orvane

@@ -3,7 +3,6 @@
 #include "model/chat/ArtifactRef.h"
 #include "model/chat/BlockActivity.h"
 #include "model/common/Json.h"
-#include "model/common/KeptElements.h"
 #include "model/common/RawEnum.h"
 
 #include <QJsonObject>
@@ -29,9 +28,9 @@ struct ConversationBlock {
     QString text;
     std::optional<BlockActivity> activity;
     std::vector<ArtifactRef> artifacts;
-    // Artifacts that could not be read, as stored and at their places, written back
-    // unchanged: one damaged element must not cost the others on the next save.
-    KeptElements unreadableArtifacts;
+    // What was read but could not be held (unreadable artifacts), written back unchanged:
+    // one damaged element must not cost the others on the next save.
+    json::Unread unread;
 
     // Replaces the first block with the same id in place, else appends.
     static void upsert(std::vector<ConversationBlock>& blocks, ConversationBlock block);

@@ -15,32 +15,16 @@ std::expected<ConversationEntry, json::DecodeError> ConversationEntry::fromJson(
     if (!r.ok())
         return std::unexpected(r.error());
 
-    if (auto id = r.lenientOptional<QUuid>(key("id")))
-        e.id = *id;
-    else
-        e.id = QUuid::createUuid();
+    e.id = r.lenient<QUuid>(key("id"), QUuid::createUuid());
     e.chatID = r.lenientOptional<QUuid>(key("chatID"));
     e.kind = r.lenient<Kind>(key("kind"), Kind::Foreman);
-    if (auto at = r.lenientOptional<QDateTime>(key("at")))
-        e.at = *at;
-    else
-        e.at = json::wholeSeconds(now.isValid() ? now : QDateTime::currentDateTimeUtc());
+    e.at = r.lenient<QDateTime>(key("at"), json::wholeSeconds(now.isValid() ? now : QDateTime::currentDateTimeUtc()));
     e.text = r.lenient<QString>(key("text"));
 
-    const QJsonValue blocks = r.object().value(key("blocks"));
-    if (blocks.isArray()) {
-        auto lossy = json::decodeLossy<ConversationBlock>(blocks.toArray());
-        e.blocks = std::move(lossy.items);
-        e.unreadableBlocks = std::move(lossy.unreadable);
-    }
+    e.blocks = r.keptList<ConversationBlock>(key("blocks"));
     e.tone = r.lenient<Tone>(key("tone"), Tone::Neutral);
     e.taskID = r.lenientOptional<QUuid>(key("taskID"));
-    const QJsonValue attachments = r.object().value(key("attachments"));
-    if (attachments.isArray()) {
-        auto lossy = json::decodeLossy<Attachment>(attachments.toArray());
-        e.attachments = std::move(lossy.items);
-        e.unreadableAttachments = std::move(lossy.unreadable);
-    }
+    e.attachments = r.keptList<Attachment>(key("attachments"));
     e.proposalID = r.lenientOptional<QUuid>(key("proposalID"));
     e.decision = r.lenientOptional<DecisionRecord>(key("decision"));
     e.delivery = r.lenientOptional<Delivery>(key("delivery"));
@@ -49,6 +33,7 @@ std::expected<ConversationEntry, json::DecodeError> ConversationEntry::fromJson(
     e.shown = r.lenientOptional<bool>(key("shown"));
     e.turnFinished = r.lenientOptional<bool>(key("turnFinished"));
     e.turnEndedAt = r.lenientOptional<QDateTime>(key("turnEndedAt"));
+    e.unread = r.unread();
     return e;
 }
 
@@ -70,10 +55,10 @@ QJsonObject ConversationEntry::toJson() const
                         .set(key("codexWall"), codexWall)
                         .set(key("shown"), shown)
                         .set(key("turnFinished"), turnFinished)
-                        .set(key("turnEndedAt"), turnEndedAt);
-    o.insert(key("blocks"), json::encodeKeepingUnreadable(blocks, unreadableBlocks));
-    o.insert(key("attachments"), json::encodeKeepingUnreadable(attachments, unreadableAttachments));
-    return o;
+                        .set(key("turnEndedAt"), turnEndedAt)
+                        .set(key("blocks"), blocks)
+                        .set(key("attachments"), attachments);
+    return unread.restore(o);
 }
 
 } // namespace orvane

@@ -4,7 +4,6 @@
 #include "model/chat/ConversationBlock.h"
 #include "model/work/DecisionRecord.h"
 #include "model/common/Json.h"
-#include "model/common/KeptElements.h"
 #include "model/common/RawEnum.h"
 
 #include <QDateTime>
@@ -52,11 +51,9 @@ struct ConversationEntry {
     std::optional<bool> turnFinished;
     std::optional<QDateTime> turnEndedAt;
 
-    // Blocks and attachments that could not be read, as stored and at their places. They
-    // are written back unchanged, so one damaged element never wipes its siblings when the
-    // entry is saved again.
-    KeptElements unreadableBlocks;
-    KeptElements unreadableAttachments;
+    // What was read but could not be held (unreadable blocks and attachments), written back
+    // unchanged, so one damaged element never wipes its siblings when the entry is saved.
+    json::Unread unread;
 
     // Fails only when the value is not an object or `productID` is missing or not a UUID.
     // `now` is the moment of reading (the default of `at`); an invalid date means the clock.

@@ -13,31 +13,58 @@ namespace orvane::json {
 
 namespace {
 
+void appendEscape(QByteArray& out, char16_t unit)
+{
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "\\u%04x", unsigned(unit));
+    out.append(buffer);
+}
+
+void appendUtf8(QByteArray& out, char32_t c)
+{
+    if (c < 0x800) {
+        out.append(char(0xC0 | (c >> 6)));
+    } else if (c < 0x10000) {
+        out.append(char(0xE0 | (c >> 12)));
+        out.append(char(0x80 | ((c >> 6) & 0x3F)));
+    } else {
+        out.append(char(0xF0 | (c >> 18)));
+        out.append(char(0x80 | ((c >> 12) & 0x3F)));
+        out.append(char(0x80 | ((c >> 6) & 0x3F)));
+    }
+    out.append(char(0x80 | (c & 0x3F)));
+}
+
+// Walks UTF-16 code units rather than UTF-8 bytes: a lone surrogate (an emoji a tool cut in
+// half) has no UTF-8 form and goes out as its escape, so the text read is the text written.
 void writeString(QByteArray& out, const QString& text, EscapeSlashes slashes)
 {
     out.append('"');
-    const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out.append("\\\""); break;
-        case '\\': out.append("\\\\"); break;
-        case '\b': out.append("\\b"); break;
-        case '\f': out.append("\\f"); break;
-        case '\n': out.append("\\n"); break;
-        case '\r': out.append("\\r"); break;
-        case '\t': out.append("\\t"); break;
-        case '/':
-            out.append(slashes == EscapeSlashes::Yes ? "\\/" : "/");
-            break;
-        default:
-            if (u < 0x20) {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04x", u);
-                out.append(buffer);
-            } else {
-                out.append(c);
-            }
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = text.at(i).unicode();
+        switch (unit) {
+        case u'"': out.append("\\\""); continue;
+        case u'\\': out.append("\\\\"); continue;
+        case u'\b': out.append("\\b"); continue;
+        case u'\f': out.append("\\f"); continue;
+        case u'\n': out.append("\\n"); continue;
+        case u'\r': out.append("\\r"); continue;
+        case u'\t': out.append("\\t"); continue;
+        case u'/': out.append(slashes == EscapeSlashes::Yes ? "\\/" : "/"); continue;
+        default: break;
+        }
+        if (unit < 0x20) {
+            appendEscape(out, unit);
+        } else if (unit < 0x80) {
+            out.append(char(unit));
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            appendUtf8(out, QChar::surrogateToUcs4(unit, text.at(i + 1).unicode()));
+            ++i;
+        } else if (QChar::isSurrogate(unit)) {
+            appendEscape(out, unit);
+        } else {
+            appendUtf8(out, unit);
         }
     }
     out.append('"');
@@ -273,6 +300,20 @@ std::optional<int> Codec<int>::decode(const QJsonValue& v)
     if (!wide || *wide < std::numeric_limits<int>::min() || *wide > std::numeric_limits<int>::max())
         return std::nullopt;
     return static_cast<int>(*wide);
+}
+
+QJsonObject Unread::restore(QJsonObject written) const
+{
+    for (const auto& [key, value] : values) {
+        if (written.value(key) == value.fallback)
+            written.insert(key, value.raw);
+    }
+    for (const auto& [key, kept] : elements) {
+        const QJsonValue list = written.value(key);
+        if (list.isArray())
+            written.insert(key, withKeptElements(list.toArray(), kept));
+    }
+    return written;
 }
 
 } // namespace orvane::json

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "model/common/KeptElements.h"
 #include "model/common/RawEnum.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
 #include <concepts>
 #include <expected>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -213,50 +216,33 @@ std::optional<T> decode(const QJsonValue& v) { return Codec<T>::decode(v); }
 template <class T>
 QJsonValue encode(const T& t) { return Codec<T>::encode(t); }
 
-// ---- element-by-element lists --------------------------------------------------------
+// ---- what a record read but does not hold --------------------------------------------
 
-// The elements that decoded, and the raw JSON of those that did not, with their positions,
-// so a store can write the unreadable ones back unchanged.
-template <class T>
-struct Lossy {
-    std::vector<T> items;
-    std::vector<std::pair<qsizetype, QJsonValue>> unreadable;
+// What a record read but holds in no field of its own: values of its keys that it could
+// not read, and the unreadable elements of its lists. Writing the
+// record back returns each to where it was, so a file written by a newer version, by the
+// engine or by hand loses nothing this version does not understand.
+struct Unread {
+    // A value that could not be read, and the fallback its field took instead (undefined
+    // when the field was left absent).
+    struct Value {
+        QJsonValue raw;
+        QJsonValue fallback;
+        bool operator==(const Value&) const = default;
+    };
 
-    [[nodiscard]] bool complete() const { return unreadable.empty(); }
+    std::map<QString, Value> values;
+    std::map<QString, KeptElements> elements;
+
+    [[nodiscard]] bool isEmpty() const { return values.empty() && elements.empty(); }
+
+    // `written` is the record's own fields. An unreadable value goes back while its field still holds the
+    // fallback (once the field was given a value of its own, that value is what the record
+    // holds); unreadable list elements go back at their places among the written ones.
+    [[nodiscard]] QJsonObject restore(QJsonObject written) const;
+
+    bool operator==(const Unread&) const = default;
 };
-
-template <class T>
-[[nodiscard]] Lossy<T> decodeLossy(const QJsonArray& array)
-{
-    Lossy<T> out;
-    out.items.reserve(array.size());
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        auto decoded = Codec<T>::decode(array.at(i));
-        if (decoded)
-            out.items.push_back(std::move(*decoded));
-        else
-            out.unreadable.emplace_back(i, array.at(i));
-    }
-    return out;
-}
-
-// Writes the items back with the unreadable elements at their old positions (as far as
-// the list still reaches; the rest go to the end).
-template <class T>
-[[nodiscard]] QJsonArray encodeKeepingUnreadable(const std::vector<T>& items,
-                                                 const std::vector<std::pair<qsizetype, QJsonValue>>& unreadable)
-{
-    QJsonArray array;
-    for (const T& item : items)
-        array.append(Codec<T>::encode(item));
-    for (const auto& [position, raw] : unreadable) {
-        if (position <= array.size())
-            array.insert(position, raw);
-        else
-            array.append(raw);
-    }
-    return array;
-}
 
 // ---- reading an object ---------------------------------------------------------------
 
@@ -267,7 +253,8 @@ struct DecodeError {
 };
 
 // Reads the fields of one object. Missing keys and JSON null take defaults; strict reads
-// record the first failure (a wrong type is an error, not a default); lenient reads never fail.
+// record the first failure (a wrong type is an error, not a default); lenient reads never
+// fail. The reader notes every lenient value or list element it could not read: `unread()` hands them to the record, which writes them back.
 class ObjectReader final {
 public:
     explicit ObjectReader(const QJsonObject& object) : m_object(object) {}
@@ -284,15 +271,17 @@ public:
     [[nodiscard]] const QJsonObject& object() const { return m_object; }
     [[nodiscard]] bool has(const QString& key) const
     {
-        const QJsonValue v = m_object.value(key);
+        const QJsonValue v = raw(key);
         return !v.isUndefined() && !v.isNull();
     }
+    // The value as stored.
+    [[nodiscard]] QJsonValue raw(const QString& key) const { return m_object.value(key); }
 
     // Missing, null or unreadable: a failure.
     template <class T>
     T required(const QString& key)
     {
-        const QJsonValue v = m_object.value(key);
+        const QJsonValue v = raw(key);
         if (v.isUndefined() || v.isNull()) {
             fail(key, QStringLiteral("missing"));
             return T{};
@@ -309,7 +298,7 @@ public:
     template <class T>
     T value(const QString& key, T fallback = T{})
     {
-        const QJsonValue v = m_object.value(key);
+        const QJsonValue v = raw(key);
         if (v.isUndefined() || v.isNull())
             return fallback;
         auto decoded = Codec<T>::decode(v);
@@ -324,7 +313,7 @@ public:
     template <class T>
     std::optional<T> optional(const QString& key)
     {
-        const QJsonValue v = m_object.value(key);
+        const QJsonValue v = raw(key);
         if (v.isUndefined() || v.isNull())
             return std::nullopt;
         auto decoded = Codec<T>::decode(v);
@@ -333,27 +322,61 @@ public:
         return decoded;
     }
 
-    // Missing, null or unreadable: the default, and no failure.
+    // Missing, null or unreadable: the default, and no failure. An unreadable value is
+    // kept for writing back.
     template <class T>
     T lenient(const QString& key, T fallback = T{}) const
     {
-        auto decoded = Codec<T>::decode(m_object.value(key));
-        return decoded ? std::move(*decoded) : fallback;
+        const QJsonValue v = raw(key);
+        auto decoded = Codec<T>::decode(v);
+        if (decoded)
+            return std::move(*decoded);
+        keepUnreadable(key, v, Codec<T>::encode(fallback));
+        return fallback;
     }
 
     template <class T>
     std::optional<T> lenientOptional(const QString& key) const
     {
-        return Codec<T>::decode(m_object.value(key));
+        return lenientOptional<T>(key, [](const QJsonValue& v) { return Codec<T>::decode(v); });
     }
 
-    // Element by element: unreadable elements are dropped; a value that is not a list gives
-    // an empty list.
-    template <class T>
-    std::vector<T> lossyList(const QString& key) const
+    // As above with a decoder of its own (returning an optional or expected).
+    template <class T, class Decode>
+    std::optional<T> lenientOptional(const QString& key, Decode&& decode) const
     {
-        return decodeLossy<T>(m_object.value(key).toArray()).items;
+        const QJsonValue v = raw(key);
+        auto decoded = detail::unwrap(decode(v));
+        if (!decoded)
+            keepUnreadable(key, v, QJsonValue(QJsonValue::Undefined));
+        return decoded;
     }
+
+    // Element by element: an unreadable element is kept at its place for writing back. A
+    // value that is not a list reads as empty and is kept whole.
+    template <class T>
+    std::vector<T> keptList(const QString& key) const
+    {
+        return keptList<T>(key, [](const QJsonValue& v) { return Codec<T>::decode(v); });
+    }
+
+    template <class T, class Decode>
+    std::vector<T> keptList(const QString& key, Decode&& decode) const
+    {
+        const QJsonValue v = raw(key);
+        if (!v.isArray()) {
+            keepUnreadable(key, v, QJsonArray());
+            return {};
+        }
+        KeptElements kept;
+        std::vector<T> items = readKeeping<T>(v, kept, std::forward<Decode>(decode));
+        if (!kept.empty())
+            m_unread.elements[key] = std::move(kept);
+        return items;
+    }
+
+    // What was read but not held: the unreadable values and list elements.
+    [[nodiscard]] Unread unread() const { return m_unread; }
 
     template <class T>
     std::expected<T, DecodeError> finish(T&& record) const
@@ -370,8 +393,17 @@ public:
     }
 
 private:
+    // Missing and null are no value, so there is nothing to keep.
+    void keepUnreadable(const QString& key, const QJsonValue& raw, const QJsonValue& fallback) const
+    {
+        if (!raw.isUndefined() && !raw.isNull())
+            m_unread.values[key] = Unread::Value{raw, fallback};
+    }
+
     QJsonObject m_object;
     std::optional<DecodeError> m_error;
+    // Notes of what reading met; they change nothing a caller reads, so const reads keep them.
+    mutable Unread m_unread;
 };
 
 // ---- writing an object ---------------------------------------------------------------

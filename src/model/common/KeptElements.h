@@ -8,9 +8,22 @@
 
 namespace orvane {
 
-// Raw JSON of list elements a record could not read, with their positions in the list.
-// A record keeps them so that writing it back does not destroy what it could not read.
+// Raw JSON of list elements that could not be read, with their positions in the list. A
+// record or a store keeps them so that writing the list back does not destroy them.
 using KeptElements = std::vector<std::pair<qsizetype, QJsonValue>>;
+
+// Puts each kept element back at its old position among `written` (or at the end when the
+// list has become shorter).
+[[nodiscard]] inline QJsonArray withKeptElements(QJsonArray written, const KeptElements& kept)
+{
+    for (const auto& [position, raw] : kept) {
+        if (position <= written.size())
+            written.insert(position, raw);
+        else
+            written.append(raw);
+    }
+    return written;
+}
 
 // Reads a list element by element with `decode` (returning an optional or expected);
 // elements that do not decode go to `kept`. A value that is not an array reads as empty.
@@ -33,21 +46,14 @@ template <class T, class Decode>
     return items;
 }
 
-// Writes the items, then puts each kept element back at its old position (or at the end
-// when the list has become shorter).
+// Writes the items, then puts the kept elements back at their old positions.
 template <class T, class Encode>
 [[nodiscard]] QJsonArray writeKeeping(const std::vector<T>& items, const KeptElements& kept, Encode&& encode)
 {
     QJsonArray array;
     for (const T& item : items)
         array.append(encode(item));
-    for (const auto& [position, raw] : kept) {
-        if (position <= array.size())
-            array.insert(position, raw);
-        else
-            array.append(raw);
-    }
-    return array;
+    return withKeptElements(std::move(array), kept);
 }
 
 } // namespace orvane

@@ -31,9 +31,7 @@ std::expected<Product, json::DecodeError> Product::fromJson(const QJsonValue& va
         return std::unexpected(r.error());
     product.name = r.lenient<QString>(QStringLiteral("name"));
     product.summary = r.lenient<QString>(QStringLiteral("summary"));
-    product.resources = readKeeping<ProductResource>(r.object().value(QStringLiteral("resources")),
-                                                     product.unreadableResources,
-                                                     [](const QJsonValue& v) { return ProductResource::fromJson(v); });
+    product.resources = r.keptList<ProductResource>(QStringLiteral("resources"));
     product.pinned = r.lenient<bool>(QStringLiteral("pinned"), false);
     product.addedAt = r.lenient<QDateTime>(QStringLiteral("addedAt"), now);
     product.lastOpenedAt = r.lenientOptional<QDateTime>(QStringLiteral("lastOpenedAt"));
@@ -41,11 +39,11 @@ std::expected<Product, json::DecodeError> Product::fromJson(const QJsonValue& va
     if (!product.lastWorkedAt)
         product.lastWorkedAt = product.lastOpenedAt;
     product.brief = r.lenient<QString>(QStringLiteral("brief"));
-    product.legacyDecisions = readKeeping<ProductDecision>(r.object().value(QStringLiteral("decisions")),
-                                                           product.unreadableDecisions,
-                                                           [&now](const QJsonValue& v) { return ProductDecision::fromJson(v, now); });
+    product.legacyDecisions = r.keptList<ProductDecision>(
+        QStringLiteral("decisions"), [&now](const QJsonValue& v) { return ProductDecision::fromJson(v, now); });
     product.iconPath = r.lenientOptional<QString>(QStringLiteral("iconPath"));
     product.iconScanned = r.lenient<bool>(QStringLiteral("iconScanned"), false);
+    product.unread = r.unread();
     return product;
 }
 
@@ -66,13 +64,10 @@ QJsonObject Product::toJson() const
         .set(QStringLiteral("lastWorkedAt"), lastWorkedAt)
         .set(QStringLiteral("brief"), brief)
         .set(QStringLiteral("iconPath"), iconPath)
-        .set(QStringLiteral("iconScanned"), iconScanned);
-    QJsonObject object = w.object();
-    object.insert(QStringLiteral("resources"),
-                  writeKeeping(resources, unreadableResources, [](const ProductResource& r) { return r.toJson(); }));
-    object.insert(QStringLiteral("decisions"),
-                  writeKeeping(legacyDecisions, unreadableDecisions, [](const ProductDecision& d) { return d.toJson(); }));
-    return object;
+        .set(QStringLiteral("iconScanned"), iconScanned)
+        .set(QStringLiteral("resources"), resources)
+        .set(QStringLiteral("decisions"), legacyDecisions);
+    return unread.restore(w.object());
 }
 
 std::vector<QUuid> Product::projectIDs() const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/common/Json.h"
-#include "model/common/KeptElements.h"
 #include "model/product/ProductDecision.h"
 #include "model/product/ProductResource.h"
 
@@ -32,10 +31,10 @@ struct Product {
     std::optional<QString> iconPath;
     bool iconScanned = false;
 
-    // Elements of "resources" and "decisions" that were not objects: kept raw and written back
-    // at their places, so one damaged element does not cost the product all its resources.
-    KeptElements unreadableResources;
-    KeptElements unreadableDecisions;
+    // What was read but could not be held (elements of "resources" and "decisions" that were
+    // not objects), written back at their places, so one damaged element does not cost the
+    // product all its resources.
+    json::Unread unread;
 
     // Only a missing or unreadable "id" fails; every other key falls back silently. `now` is
     // the time of reading, used where "addedAt" (or a decision's "at") is missing.

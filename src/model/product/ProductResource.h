@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/common/Json.h"
 #include "model/common/RawEnum.h"
 
 #include <QJsonObject>
@@ -45,6 +46,8 @@ struct ProductResource {
     std::optional<QUuid> projectID;
     std::optional<QString> urlString;
     QString note;
+    // What was read but could not be held (an unknown access word, ...), written back unchanged.
+    json::Unread unread;
 
     // Any JSON object decodes; every key has a fallback. A missing "id" draws a new random
     // id at every reading. Anything else is not a resource.
@@ -53,7 +56,8 @@ struct ProductResource {
 
     // "access" read safely: a missing value is the old default `workspace`, but a value that
     // is present and not exactly "workspace" (a miscased or unknown word, another type) reads
-    // as `source`, so a damaged file never makes a read-only folder writable.
+    // as `source`, so a damaged file never makes a read-only folder writable. The word is
+    // written back as it was found while the access is left alone.
     [[nodiscard]] static ResourceAccess readAccess(const QJsonValue& value);
 
     bool operator==(const ProductResource&) const = default;

@@ -75,6 +75,7 @@ std::expected<AutomationRun, json::DecodeError> AutomationRun::fromJson(const QJ
     for (const QString& key : {kRunId, kAutomationID, kOccurrence, kRunCreatedAt, kStartedAt, kFinishedAt, kState, kResult,
                                kNote, kHandoff, kMergedInto, kSeen, kStoppedByHand, kRetryOwed, kReportAsked, kSettledTip})
         run.other.remove(key);
+    run.unread = r.unread();
     return run;
 }
 
@@ -105,7 +106,7 @@ QJsonObject AutomationRun::toJson() const
                                   .set(kSettledTip, settledTip);
     for (auto it = typed.begin(); it != typed.end(); ++it)
         o.insert(it.key(), it.value());
-    return o;
+    return unread.restore(o);
 }
 
 } // namespace orvane

@@ -41,6 +41,9 @@ struct AutomationRun {
     std::optional<QString> settledTip;
     // The other keys, verbatim.
     QJsonObject other;
+    // Typed values that could not be read (an unknown word, a date with a fraction), written
+    // back unchanged while their fields keep the fallbacks they took.
+    json::Unread unread;
 
     [[nodiscard]] static bool isEnded(State state);
     [[nodiscard]] bool isFailure() const;
@@ -50,7 +53,7 @@ struct AutomationRun {
     // Fails only when the value is not an object or `id` or `automationID` is missing or
     // not a UUID. Other typed fields fall back on their own: `occurrence` to the id's
     // text, `createdAt` to `now`, `state` to failed, the switches to false, the rest to
-    // absent (an unknown word included).
+    // absent (an unknown word included). What fell back is written back as it was read.
     [[nodiscard]] static std::expected<AutomationRun, json::DecodeError> fromJson(const QJsonValue& value,
                                                                                  const QDateTime& now);
     [[nodiscard]] static std::expected<AutomationRun, json::DecodeError> fromJson(const QJsonValue& value);

@@ -19,31 +19,6 @@ const QString kAttachmentsHead =
     QStringLiteral("\nВкладення (відкрий за абсолютними шляхами — це контекст задачі):");
 const QString kReviewHead = QStringLiteral("\nЗауваження від рев'ю (виправ повністю):");
 
-// A lenient key: an unreadable value gives the fallback, and its raw JSON is kept so that
-// writing the task back returns it unchanged.
-template <class T>
-T readLenient(const json::ObjectReader& r, const QString& key, QJsonObject& kept, T fallback = T{})
-{
-    if (!r.has(key))
-        return fallback;
-    const QJsonValue raw = r.object().value(key);
-    if (auto decoded = json::decode<T>(raw))
-        return std::move(*decoded);
-    kept.insert(key, raw);
-    return fallback;
-}
-
-template <class T>
-std::optional<T> readLenientOptional(const json::ObjectReader& r, const QString& key, QJsonObject& kept)
-{
-    if (!r.has(key))
-        return std::nullopt;
-    const QJsonValue raw = r.object().value(key);
-    auto decoded = json::decode<T>(raw);
-    if (!decoded)
-        kept.insert(key, raw);
-    return decoded;
-}
 
 // The location of a stored attachment, or nothing when the stored path leads outside the
 // attachments folder. Symbolic links are resolved as far as the path exists.
@@ -76,7 +51,6 @@ std::expected<BacklogTask, json::DecodeError> BacklogTask::fromJson(const QJsonV
 {
     json::ObjectReader r(value);
     BacklogTask t;
-    QJsonObject kept;
     t.id = r.required<QUuid>(QStringLiteral("id"));
     t.title = r.value<QString>(QStringLiteral("title"));
     t.detail = r.value<QString>(QStringLiteral("detail"));
@@ -104,11 +78,12 @@ std::expected<BacklogTask, json::DecodeError> BacklogTask::fromJson(const QJsonV
     t.dependsOn = r.value<std::vector<QUuid>>(QStringLiteral("dependsOn"));
     t.externalBlocker = r.optional<QString>(QStringLiteral("externalBlocker"));
     t.autoResume = r.value<bool>(QStringLiteral("autoResume"), false);
-    t.requestedBranch = readLenientOptional<QString>(r, QStringLiteral("requestedBranch"), kept);
-    t.askedVerbatim = readLenientOptional<QString>(r, QStringLiteral("askedVerbatim"), kept);
-    t.holds = readLenient<std::vector<TaskHold>>(r, QStringLiteral("holds"), kept);
+    t.requestedBranch = r.lenientOptional<QString>(QStringLiteral("requestedBranch"));
+    t.askedVerbatim = r.lenientOptional<QString>(QStringLiteral("askedVerbatim"));
+    // Element by element: a change to the readable elements must not cost the others.
+    t.holds = r.keptList<TaskHold>(QStringLiteral("holds"));
     t.worktree = r.optional<QString>(QStringLiteral("worktree"));
-    t.retiredWorktrees = readLenient<std::vector<QString>>(r, QStringLiteral("retiredWorktrees"), kept);
+    t.retiredWorktrees = r.keptList<QString>(QStringLiteral("retiredWorktrees"));
     t.wantsReport = r.value<bool>(QStringLiteral("wantsReport"), true);
     t.runMode = r.optional<RunMode>(QStringLiteral("runMode"));
     t.writePaths = r.value<std::vector<QString>>(QStringLiteral("writePaths"));
@@ -120,8 +95,8 @@ std::expected<BacklogTask, json::DecodeError> BacklogTask::fromJson(const QJsonV
     t.verificationProfile = r.optional<VerificationProfile>(QStringLiteral("verificationProfile"));
     t.planSteps = r.value<std::vector<QString>>(QStringLiteral("planSteps"));
     t.productID = r.optional<QUuid>(QStringLiteral("productID"));
-    t.chatID = readLenientOptional<QUuid>(r, QStringLiteral("chatID"), kept);
-    t.kept.values = kept;
+    t.chatID = r.lenientOptional<QUuid>(QStringLiteral("chatID"));
+    t.unread = r.unread();
     return r.finish(std::move(t));
 }
 
@@ -177,19 +152,7 @@ QJsonObject BacklogTask::toJson() const
                         .set(QStringLiteral("planSteps"), planSteps)
                         .set(QStringLiteral("productID"), productID)
                         .set(QStringLiteral("chatID"), chatID);
-
-    // A kept value goes back only while its field still holds the default it fell back to;
-    // once the field was given a value of its own, that value is what the task holds.
-    const auto restore = [&](const QString& key, bool stillDefault) {
-        if (stillDefault && kept.values.contains(key))
-            o.insert(key, kept.values.value(key));
-    };
-    restore(QStringLiteral("requestedBranch"), !requestedBranch);
-    restore(QStringLiteral("askedVerbatim"), !askedVerbatim);
-    restore(QStringLiteral("holds"), holds.empty());
-    restore(QStringLiteral("retiredWorktrees"), retiredWorktrees.empty());
-    restore(QStringLiteral("chatID"), !chatID);
-    return o;
+    return unread.restore(o);
 }
 
 bool BacklogTask::isDispatchable() const

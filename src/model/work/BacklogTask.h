@@ -19,14 +19,6 @@ namespace orvane {
 // How a finished task is reviewed; derived, never stored.
 enum class TaskReviewKind { Visual, Changes, NoChanges };
 
-// Raw JSON of lenient keys whose value could not be read. It takes no part in equality (a
-// task is its fields); it exists so that writing a task back never destroys a value a
-// newer or other writer left there.
-struct KeptUnreadable {
-    QJsonObject values;
-    bool operator==(const KeptUnreadable&) const { return true; }
-};
-
 // One unit of work for a worker on one project folder.
 struct BacklogTask {
     struct AttachmentPath {
@@ -81,11 +73,14 @@ struct BacklogTask {
     std::optional<QUuid> productID;
     std::optional<QUuid> chatID;
 
-    KeptUnreadable kept;
+    // What was read but could not be held, written back unchanged, so that saving a task
+    // never destroys a value a newer or other writer left there.
+    json::Unread unread;
 
     // `id` is required; other keys take their defaults when absent or null and are read
-    // strictly, except holds, requestedBranch, retiredWorktrees, chatID and askedVerbatim,
-    // which fall back to their defaults when unreadable. Missing timestamps take `now`.
+    // strictly, except requestedBranch, chatID and askedVerbatim, which fall back to their
+    // defaults when unreadable, and holds and retiredWorktrees, which are read element by
+    // element. Missing timestamps take `now`.
     [[nodiscard]] static std::expected<BacklogTask, json::DecodeError> fromJson(const QJsonValue& value,
                                                                                const QDateTime& now);
     // As above with the current time in whole seconds.

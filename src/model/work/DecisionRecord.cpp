@@ -69,18 +69,14 @@ std::expected<DecisionRecord, json::DecodeError> DecisionRecord::fromJson(const 
     d.defaultAction = r.lenientOptional<QString>(key("defaultAction"));
     d.unblockAction = r.lenientOptional<QString>(key("unblockAction"));
 
-    const QJsonValue items = r.object().value(key("items"));
-    if (items.isArray()) {
-        auto lossy = json::decodeLossy<Item>(items.toArray());
-        d.items = std::move(lossy.items);
-        d.unreadableItems = std::move(lossy.unreadable);
-    }
+    d.items = r.keptList<Item>(key("items"));
     if (d.items.empty()) {
         Item legacy;
         legacy.question = r.lenient<QString>(key("question"), d.headline);
         legacy.options = r.lenient<std::vector<QString>>(key("options"));
         d.items.push_back(std::move(legacy));
     }
+    d.unread = r.unread();
     return d;
 }
 
@@ -92,9 +88,9 @@ QJsonObject DecisionRecord::toJson() const
                         .set(key("gateLabelKey"), gateLabelKey)
                         .set(key("recommendation"), recommendation)
                         .set(key("defaultAction"), defaultAction)
-                        .set(key("unblockAction"), unblockAction);
-    o.insert(key("items"), json::encodeKeepingUnreadable(items, unreadableItems));
-    return o;
+                        .set(key("unblockAction"), unblockAction)
+                        .set(key("items"), items);
+    return unread.restore(o);
 }
 
 } // namespace orvane

@@ -45,9 +45,9 @@ struct DecisionRecord {
     std::optional<QString> recommendation;
     std::optional<QString> defaultAction;
     std::optional<QString> unblockAction;
-    // Items that could not be read, as stored and at their places, written back unchanged:
-    // one damaged item must not cost its siblings when the entry is saved again.
-    std::vector<std::pair<qsizetype, QJsonValue>> unreadableItems;
+    // What was read but could not be held (unreadable items), written back unchanged: one
+    // damaged item must not cost its siblings when the entry is saved again.
+    json::Unread unread;
 
     // Fails only when the value is not an object. Items are read one by one; when none can
     // be read, the record falls back to one item made of the legacy "question" (else the

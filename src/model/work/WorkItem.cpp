@@ -12,19 +12,20 @@ std::expected<WorkItem::Stream, json::DecodeError> WorkItem::Stream::fromJson(co
     stream.title = r.lenient<QString>(QStringLiteral("title"));
     stream.projectName = r.lenient<QString>(QStringLiteral("projectName"));
     // One unreadable id costs only itself, not the stream's other dependencies.
-    stream.dependsOn = r.lossyList<QUuid>(QStringLiteral("dependsOn"));
+    stream.dependsOn = r.keptList<QUuid>(QStringLiteral("dependsOn"));
     stream.variantNumber = r.lenientOptional<int>(QStringLiteral("variantNumber"));
+    stream.unread = r.unread();
     return r.finish(std::move(stream));
 }
 
 QJsonObject WorkItem::Stream::toJson() const
 {
-    return json::ObjectWriter()
-        .set(QStringLiteral("id"), id)
-        .set(QStringLiteral("title"), title)
-        .set(QStringLiteral("projectName"), projectName)
-        .set(QStringLiteral("dependsOn"), dependsOn)
-        .set(QStringLiteral("variantNumber"), variantNumber);
+    return unread.restore(json::ObjectWriter()
+                              .set(QStringLiteral("id"), id)
+                              .set(QStringLiteral("title"), title)
+                              .set(QStringLiteral("projectName"), projectName)
+                              .set(QStringLiteral("dependsOn"), dependsOn)
+                              .set(QStringLiteral("variantNumber"), variantNumber));
 }
 
 std::expected<WorkItem, json::DecodeError> WorkItem::fromJson(const QJsonValue& value, const QDateTime& now)
@@ -41,11 +42,11 @@ std::expected<WorkItem, json::DecodeError> WorkItem::fromJson(const QJsonValue& 
     item.kind = r.lenient<Kind>(QStringLiteral("kind"), Kind::Job);
     item.priority = r.lenient<WorkPriority>(QStringLiteral("priority"), WorkPriority::Normal);
     item.dueBy = r.lenientOptional<QDateTime>(QStringLiteral("dueBy"));
-    item.streams = readKeeping<Stream>(r.object().value(QStringLiteral("streams")), item.unreadableStreams,
-                                       [](const QJsonValue& v) { return Stream::fromJson(v); });
-    item.preemptedStreamIDs = r.lossyList<QUuid>(QStringLiteral("preemptedStreamIDs"));
+    item.streams = r.keptList<Stream>(QStringLiteral("streams"));
+    item.preemptedStreamIDs = r.keptList<QUuid>(QStringLiteral("preemptedStreamIDs"));
     item.requestedVariants = r.lenientOptional<int>(QStringLiteral("requestedVariants"));
     item.reportAnnouncedAt = r.lenientOptional<QDateTime>(QStringLiteral("reportAnnouncedAt"));
+    item.unread = r.unread();
     return item;
 }
 
@@ -67,10 +68,9 @@ QJsonObject WorkItem::toJson() const
                              .set(QStringLiteral("dueBy"), dueBy)
                              .set(QStringLiteral("preemptedStreamIDs"), preemptedStreamIDs)
                              .set(QStringLiteral("requestedVariants"), requestedVariants)
-                             .set(QStringLiteral("reportAnnouncedAt"), reportAnnouncedAt);
-    object.insert(QStringLiteral("streams"),
-                  writeKeeping(streams, unreadableStreams, [](const Stream& s) { return s.toJson(); }));
-    return object;
+                             .set(QStringLiteral("reportAnnouncedAt"), reportAnnouncedAt)
+                             .set(QStringLiteral("streams"), streams);
+    return unread.restore(object);
 }
 
 std::vector<QUuid> WorkItem::streamIDs() const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/common/Json.h"
-#include "model/common/KeptElements.h"
 #include "model/common/RawEnum.h"
 #include "model/work/WorkPriority.h"
 
@@ -29,6 +28,8 @@ struct WorkItem {
         QString projectName;
         std::vector<QUuid> dependsOn;
         std::optional<int> variantNumber;
+        // What was read but could not be held, written back unchanged.
+        json::Unread unread;
 
         // Fails only without a readable "id".
         [[nodiscard]] static std::expected<Stream, json::DecodeError> fromJson(const QJsonValue& value);
@@ -49,9 +50,9 @@ struct WorkItem {
     std::optional<int> requestedVariants;
     std::optional<QDateTime> reportAnnouncedAt;
 
-    // Stream elements that could not be read, kept raw and written back: dropping them would
-    // cut the link between the item and the tasks that carry those streams.
-    KeptElements unreadableStreams;
+    // What was read but could not be held (unreadable streams), written back unchanged:
+    // dropping a stream would cut the link between the item and the tasks that carry it.
+    json::Unread unread;
 
     // Fails only without a readable "id" or "productID". `now` stands in for a missing "createdAt".
     [[nodiscard]] static std::expected<WorkItem, json::DecodeError> fromJson(const QJsonValue& value, const QDateTime& now);

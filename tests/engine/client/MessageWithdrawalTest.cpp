@@ -89,6 +89,20 @@ TEST_F(MessageWithdrawalTest, WithoutScriptTheFilesAreEdited)
     EXPECT_EQ(withdraw(), MessageWithdrawal::Outcome(MessageWithdrawal::AlreadyDelivered{}));
 }
 
+TEST_F(MessageWithdrawalTest, AQueueThatCannotBeReadIsAFailureNotDelivered)
+{
+    // A folder in the file's place, and a link that leads nowhere: both are there, neither reads.
+    QDir().mkpath(m_first);
+    auto outcome = withdraw();
+    ASSERT_TRUE(std::holds_alternative<MessageWithdrawal::Failed>(outcome));
+    EXPECT_FALSE(std::get<MessageWithdrawal::Failed>(outcome).error.isEmpty());
+
+    QDir(m_first).removeRecursively();
+    ASSERT_TRUE(QFile::link(m_first + QStringLiteral(".gone"), m_first));
+    outcome = withdraw();
+    EXPECT_TRUE(std::holds_alternative<MessageWithdrawal::Failed>(outcome));
+}
+
 TEST_F(MessageWithdrawalTest, TheEngineScriptDecides)
 {
     writeFile(m_first, QStringLiteral("{\"id\":\"%1\"}\n").arg(lower()).toUtf8());

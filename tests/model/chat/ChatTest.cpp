@@ -102,7 +102,10 @@ TEST(ChatSessionBinding, DefaultsAndTheFourKeysAlwaysWritten)
     EXPECT_EQ(b->projectPath, QString());
     EXPECT_EQ(b->startedAt, kNow);
     EXPECT_FALSE(b->branch);
-    EXPECT_EQ(keysOf(b->toJson()), (QStringList{"projectPath", "reportPaths", "screenAnswers", "startedAt"}));
+    EXPECT_EQ(keysOf(ChatSessionBinding{}.toJson()), (QStringList{"projectPath", "reportPaths", "screenAnswers", "startedAt"}));
+    // What could not be read goes back as it was.
+    EXPECT_EQ(b->toJson().value(QStringLiteral("projectPath")), QJsonValue(4));
+    EXPECT_EQ(b->toJson().value(QStringLiteral("branch")), QJsonValue(false));
     EXPECT_FALSE(ChatSessionBinding::fromJson(QJsonValue(3), kNow));
 }
 
@@ -113,6 +116,10 @@ TEST(ChatSessionBinding, OneBadListElementDoesNotCostTheOthers)
     ASSERT_TRUE(b);
     EXPECT_EQ(b->reportPaths, (std::vector<QString>{"/a.md", "/b.md"}));
     EXPECT_EQ(b->screenAnswers.size(), 1u);
+    // Written back with the unreadable elements at their places.
+    const QJsonObject back = b->toJson();
+    EXPECT_EQ(back.value(QStringLiteral("reportPaths")), parsed(R"(["/a.md",3,"/b.md"])"));
+    EXPECT_EQ(back.value(QStringLiteral("screenAnswers")), parsed(R"(["2025-01-03T00:00:00Z","later"])"));
 }
 
 TEST(RunChoices, EmptyObjectIsAllAutomatic)

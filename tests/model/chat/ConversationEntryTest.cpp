@@ -68,10 +68,11 @@ TEST(ConversationEntry, TheProductIsTheOnlyRequiredKey)
 
 TEST(ConversationEntry, DamagedFieldsTakeTheirDefaults)
 {
-    const ConversationEntry e = entry(withProduct(
+    const QByteArray text = withProduct(
         R"("id":17,"chatID":"nope","kind":"wizard","at":"yesterday","text":["a"],"blocks":{},"tone":"loud",
            "taskID":3,"attachments":"none","proposalID":false,"decision":"decide","delivery":"lost",
-           "hiddenNotice":"yes","codexWall":1,"shown":0,"turnFinished":"true","turnEndedAt":12)"));
+           "hiddenNotice":"yes","codexWall":1,"shown":0,"turnFinished":"true","turnEndedAt":12)");
+    const ConversationEntry e = entry(text);
     EXPECT_FALSE(e.id.isNull());
     EXPECT_EQ(e.kind, ConversationEntry::Kind::Foreman);
     EXPECT_EQ(e.at, kNow);
@@ -80,6 +81,23 @@ TEST(ConversationEntry, DamagedFieldsTakeTheirDefaults)
     EXPECT_FALSE(e.chatID || e.taskID || e.proposalID || e.decision || e.delivery || e.hiddenNotice || e.codexWall
                  || e.shown || e.turnFinished || e.turnEndedAt);
     EXPECT_TRUE(e.blocks.empty() && e.attachments.empty());
+
+    // Saved again, every value that could not be read goes back as it was found.
+    const QJsonObject source = parsed(text.constData()).toObject();
+    const QJsonObject back = e.toJson();
+    for (const QString& key : source.keys())
+        EXPECT_EQ(back.value(key), source.value(key)) << key.toStdString();
+    EXPECT_EQ(keysOf(back), keysOf(source));
+
+    // A field given a value of its own writes that value.
+    ConversationEntry changed = e;
+    changed.decision = DecisionRecord{};
+    changed.attachments.push_back(Attachment{});
+    changed.kind = ConversationEntry::Kind::User;
+    const QJsonObject edited = changed.toJson();
+    EXPECT_TRUE(edited.value(QStringLiteral("decision")).isObject());
+    EXPECT_EQ(edited.value(QStringLiteral("attachments")).toArray().size(), 1);
+    EXPECT_EQ(edited.value(QStringLiteral("kind")), QJsonValue(QStringLiteral("user")));
 }
 
 TEST(ConversationEntry, EnumerationWords)
@@ -196,7 +214,7 @@ TEST(ConversationBlock, UnknownKindKeepsItsFieldsAndMissingIdGetsAUuidText)
     EXPECT_EQ(ConversationBlock::dropEmpty({*b}).size(), 1u);
 
     const QJsonObject written = b->toJson();
-    EXPECT_EQ(written.value("kind").toString(), QStringLiteral("unknown"));
+    EXPECT_EQ(written.value("kind").toString(), QStringLiteral("chart")) << "the unknown word is written back";
     EXPECT_EQ(keysOf(written), (QStringList{"artifacts", "id", "kind", "text"}));
     EXPECT_FALSE(ConversationBlock::fromJson(QJsonValue(3)));
 }

@@ -96,6 +96,32 @@ TEST(Json, EscapesControlCharactersAndKeepsUnicode)
     EXPECT_EQ(write(QJsonValue(QStringLiteral("a\"\\\n\t\x01ї"))).value(), QByteArray("\"a\\\"\\\\\\n\\t\\u0001ї\""));
 }
 
+TEST(Json, LoneSurrogatesRoundTripAsEscapes)
+{
+    // Half an emoji, as agent output carries it when a tool cuts text mid-character.
+    struct Case {
+        const char* text;
+        std::vector<char16_t> units;
+    } cases[] = {
+        {R"("\udc00")", {0xDC00}},
+        {R"("a\ud83dz")", {u'a', 0xD83D, u'z'}},
+        {R"("\ud83d")", {0xD83D}},
+        {R"("\ude00\ud83d")", {0xDE00, 0xD83D}},
+        {R"("\ud83d\ude00")", {0xD83D, 0xDE00}},
+        {R"("ї\ud83d\ud83d\ude00")", {0x0457, 0xD83D, 0xD83D, 0xDE00}},
+    };
+    for (const Case& c : cases) {
+        const QJsonValue value = parsed(c.text);
+        const QString text = value.toString();
+        ASSERT_EQ(std::vector<char16_t>(text.utf16(), text.utf16() + text.size()), c.units) << c.text;
+        const QByteArray written = write(value).value();
+        EXPECT_EQ(parse(written).value(), value) << c.text << " -> " << written.constData();
+    }
+    EXPECT_EQ(write(parsed(R"("\udc00")")).value(), QByteArray(R"("\udc00")"));
+    // A whole pair is written as UTF-8, like every other character.
+    EXPECT_EQ(write(parsed(R"("\ud83d\ude00")")).value(), QByteArray("\"\xF0\x9F\x98\x80\""));
+}
+
 TEST(Json, UuidTextIsUpperCaseWithoutBraces)
 {
     const QUuid id = QUuid::fromString(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"));
@@ -195,20 +221,32 @@ TEST(Json, RecordRoundTripLeavesOutAbsentOptionals)
     EXPECT_EQ(Pet::fromJson(p.toJson()).value(), p);
 }
 
-TEST(Json, LossyListKeepsUnreadableElementsForWritingBack)
+TEST(Json, KeptListWritesUnreadableElementsBackAtTheirPlaces)
 {
-    const QJsonArray raw = parsed(R"([{"name":"a"},{"legs":2},{"name":"c"},7])").toArray();
-    const auto lossy = decodeLossy<Pet>(raw);
-    ASSERT_EQ(lossy.items.size(), 2u);
-    EXPECT_EQ(lossy.items[1].name, QStringLiteral("c"));
-    ASSERT_EQ(lossy.unreadable.size(), 2u);
-    EXPECT_EQ(lossy.unreadable[0].first, 1);
-    const QJsonArray back = encodeKeepingUnreadable(lossy.items, lossy.unreadable);
-    ASSERT_EQ(back.size(), 4);
-    EXPECT_EQ(back.at(1).toObject().value(QStringLiteral("legs")).toInt(), 2);
+    const QJsonObject raw = parsed(R"({"pets":[{"colour":"red","legs":4,"name":"a","tags":[]},{"legs":2},)"
+                                R"({"colour":"red","legs":3,"name":"c","tags":[]},7]})").toObject();
+    ObjectReader r(raw);
+    std::vector<Pet> pets = r.keptList<Pet>(QStringLiteral("pets"));
+    ASSERT_EQ(pets.size(), 2u);
+    EXPECT_EQ(pets[1].name, QStringLiteral("c"));
+    const Unread unread = r.unread();
+
+    // Unchanged, the list goes back as it was read.
+    EXPECT_EQ(unread.restore(ObjectWriter().set(QStringLiteral("pets"), pets)), raw);
+
+    // Edited, the readable elements change and the unreadable ones stay where they were.
+    pets[0].name = QStringLiteral("z");
+    pets.push_back(Pet{QStringLiteral("d"), 4, std::nullopt, Colour::Red, {}});
+    const QJsonArray back = unread.restore(ObjectWriter().set(QStringLiteral("pets"), pets))
+                                .value(QStringLiteral("pets"))
+                                .toArray();
+    ASSERT_EQ(back.size(), 5);
+    EXPECT_EQ(back.at(0).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("z"));
+    EXPECT_EQ(back.at(1), raw.value(QStringLiteral("pets")).toArray().at(1));
     EXPECT_EQ(back.at(3).toInt(), 7);
+    EXPECT_EQ(back.at(4).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("d"));
     // a strict list of the same elements fails whole
-    EXPECT_FALSE(decode<std::vector<Pet>>(raw));
+    EXPECT_FALSE(decode<std::vector<Pet>>(raw.value(QStringLiteral("pets"))));
 }
 
 TEST(TextFormat, FillsPlaceholdersInOnePass)

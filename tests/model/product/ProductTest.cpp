@@ -66,7 +66,7 @@ TEST(Product, MalformedValuesTakeTheirFallbacks)
     EXPECT_FALSE(product->iconPath.has_value());
     EXPECT_FALSE(product->iconScanned);
     EXPECT_TRUE(product->resources.empty());
-    EXPECT_TRUE(product->unreadableResources.empty());
+    EXPECT_FALSE(product->unread.elements.contains(QStringLiteral("resources")));
 }
 
 TEST(Product, LastWorkedFallsBackToLastOpened)
@@ -189,8 +189,14 @@ TEST(ProductResource, AccessThatIsNotExactlyWorkspaceIsReadOnly)
         {R"({"access":""})", ResourceAccess::Source},
         {R"({"access":5})", ResourceAccess::Source},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ProductResource::fromJson(parsed(c.json))->access, c.access) << c.json;
+    for (const Case& c : cases) {
+        const QJsonValue source = parsed(c.json);
+        const auto resource = ProductResource::fromJson(source);
+        EXPECT_EQ(resource->access, c.access) << c.json;
+        // A word that reads as source is still written back as it was found.
+        if (source.toObject().contains(QStringLiteral("access")) && !source[QStringLiteral("access")].isNull())
+            EXPECT_EQ(resource->toJson().value(QStringLiteral("access")), source[QStringLiteral("access")]) << c.json;
+    }
 }
 
 TEST(Product, ProjectRulesFollowResourceOrder)

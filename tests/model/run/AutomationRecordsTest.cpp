@@ -69,6 +69,31 @@ TEST(AutomationRunRecord, IdentityIsRequiredAndEverythingElseFallsBack)
     EXPECT_EQ(odd->other, parse(R"({"reason":{"manual":{}}})"));
 }
 
+TEST(AutomationRunRecord, WhatItCouldNotReadIsWrittenBackUnchanged)
+{
+    const QJsonObject source =
+        parse(R"({"id":"0b0c2f7e-1111-4c1b-9d3e-0e5a1b2c3d4e","automationID":"6F1A1E52-8C43-4C1B-9D3E-0E5A1B2C3D4E",)"
+              R"("state":"paused","result":"great","createdAt":"2025-01-01T10:00:00.5Z","startedAt":"soon"})");
+    const auto run = AutomationRun::fromJson(source, kRunNow);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->state, AutomationRun::State::Failed);
+    EXPECT_FALSE(run->result || run->startedAt);
+    EXPECT_EQ(run->createdAt, kRunNow);
+
+    const QJsonObject back = run->toJson();
+    for (const char* key : {"state", "result", "createdAt", "startedAt"})
+        EXPECT_EQ(back.value(QLatin1String(key)), source.value(QLatin1String(key))) << key;
+
+    // A run the program moves on writes its own values.
+    AutomationRun moved = *run;
+    moved.state = AutomationRun::State::Finished;
+    moved.result = AutomationRun::Result::Done;
+    const QJsonObject written = moved.toJson();
+    EXPECT_EQ(written.value("state").toString(), QStringLiteral("finished"));
+    EXPECT_EQ(written.value("result").toString(), QStringLiteral("done"));
+    EXPECT_EQ(written.value("createdAt"), source.value("createdAt"));
+}
+
 TEST(AutomationRunRecord, Predicates)
 {
     using S = AutomationRun::State;

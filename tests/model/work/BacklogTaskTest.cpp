@@ -209,7 +209,7 @@ TEST(BacklogTask, NullReadsAsAbsent)
     EXPECT_EQ(t.priority, Priority::P2);
     EXPECT_TRUE(t.wantsReport);
     EXPECT_FALSE(t.projectPath);
-    EXPECT_TRUE(t.kept.values.isEmpty());
+    EXPECT_TRUE(t.unread.isEmpty());
 }
 
 TEST(BacklogTask, StrictKeysFailTheWholeTask)
@@ -259,8 +259,6 @@ TEST(BacklogTask, LenientKeysFallBackAndKeepTheirRawValue)
     for (const auto& c : cases) {
         const QJsonObject source = taskWith(c.members);
         const BacklogTask t = decoded(c.members);
-        // The field holds its default: a list with one bad element is empty, not shorter.
-        EXPECT_TRUE(t.holds.empty() && t.retiredWorktrees.empty()) << c.members;
         EXPECT_FALSE(t.requestedBranch || t.chatID || t.askedVerbatim) << c.members;
         // The unreadable value is written back unchanged.
         const QString key = QString::fromLatin1(c.key);
@@ -271,12 +269,36 @@ TEST(BacklogTask, LenientKeysFallBackAndKeepTheirRawValue)
 TEST(BacklogTask, AKeptValueGivesWayToANewOne)
 {
     BacklogTask t = decoded(R"("holds":[{"kind":1}],"chatID":5)");
-    EXPECT_EQ(t, [] { BacklogTask plain = decoded(""); return plain; }()); // kept values take no part in equality
+    EXPECT_TRUE(t.holds.empty());
+    EXPECT_NE(t, decoded("")) << "a task that writes other values is another task";
     t.holds = {hold("folderMissing", "/a")};
     t.chatID = QUuid::fromString(kTaskId);
     const QJsonObject o = t.toJson();
     EXPECT_EQ(BacklogTask::fromJson(o, kNow).value().holds, t.holds);
     EXPECT_EQ(o.value(QStringLiteral("chatID")), QJsonValue(kTaskId));
+}
+
+TEST(BacklogTask, AChangedListKeepsItsUnreadableElementsInPlace)
+{
+    // An old worktree next to a value this version cannot read: retiring the current
+    // worktree must not orphan the old one, nor drop what could not be read.
+    BacklogTask t = decoded(R"("retiredWorktrees":["/old/tree",5],)"
+                            R"("holds":[{"kind":1},{"kind":"a","resource":"b","path":"c","what":"d","plan":"e"}])");
+    EXPECT_EQ(t.retiredWorktrees, std::vector<QString>{QStringLiteral("/old/tree")});
+    ASSERT_EQ(t.holds.size(), 1u);
+
+    t.retiredWorktrees.push_back(QStringLiteral("/new/tree"));
+    t.holds[0].plan = QStringLiteral("other");
+    const QJsonObject o = t.toJson();
+    EXPECT_EQ(o.value(QStringLiteral("retiredWorktrees")), parsed(R"(["/old/tree",5,"/new/tree"])"));
+    const QJsonArray holds = o.value(QStringLiteral("holds")).toArray();
+    ASSERT_EQ(holds.size(), 2);
+    EXPECT_EQ(holds.at(0), parsed(R"({"kind":1})"));
+    EXPECT_EQ(holds.at(1).toObject().value(QStringLiteral("plan")), QJsonValue(QStringLiteral("other")));
+
+    // Read again, the task holds both worktrees.
+    EXPECT_EQ(BacklogTask::fromJson(o, kNow)->retiredWorktrees,
+              (std::vector<QString>{QStringLiteral("/old/tree"), QStringLiteral("/new/tree")}));
 }
 
 TEST(BacklogTask, FullTaskRoundTripsByteForByte)

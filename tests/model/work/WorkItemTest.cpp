@@ -43,8 +43,11 @@ TEST(WorkItem, MinimalObjectTakesTheFallbacks)
     EXPECT_FALSE(item->chatID || item->dueBy || item->requestedVariants || item->reportAnnouncedAt);
 
     const QJsonObject written = item->toJson();
-    EXPECT_EQ(QStringList(written.keys()),
-              (QStringList{"createdAt", "id", "kind", "preemptedStreamIDs", "priority", "productID", "streams", "title"}));
+    EXPECT_EQ(QStringList(written.keys()), (QStringList{"createdAt", "id", "kind", "preemptedStreamIDs", "priority",
+                                                        "productID", "requestedVariants", "streams", "title"}));
+    // What could not be read goes back as it was.
+    for (const char* key : {"kind", "priority", "streams", "requestedVariants"})
+        EXPECT_EQ(written.value(QLatin1String(key)), parsed(R"({"kind":"batch","priority":"critical","streams":"none","requestedVariants":2.5})")[QLatin1String(key)]) << key;
 }
 
 TEST(WorkItem, FailsWithoutIdOrProduct)
