@@ -1,7 +1,7 @@
 #include "agents/ClaudeCodeConfig.h"
 
 #include "agents/ForeignJsonFile.h"
-#include "engine/client/SupervisorClient.h"
+#include "engine/files/EngineOutput.h"
 #include "model/common/Json.h"
 #include "model/common/UiText.h"
 #include "persistence/CanonicalPaths.h"
@@ -215,7 +215,7 @@ bool ClaudeCodeConfig::markOnboarded(const QString& file)
 
 bool ClaudeCodeConfig::saysOnboardingBlocked(const QString& output)
 {
-    return SupervisorClient::outputHasLine(output, QStringLiteral("handshake-blocked=onboarding"));
+    return EngineOutput::outputHasLine(output, QStringLiteral("handshake-blocked=onboarding"));
 }
 
 } // namespace orvane

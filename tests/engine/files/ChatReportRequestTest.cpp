@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "engine/client/ChatReports.h"
 #include "engine/files/ChatReportRequest.h"
 #include "engine/client/SupervisorClient.h"
 #include "support/TestSupport.h"
@@ -168,21 +169,21 @@ TEST(ChatReportRequest, ARunsNamedPageMustBeAPageInItsFolderOrInArtifacts)
     const QString inside = folder + QStringLiteral("/page.html");
     writeFile(inside, "<html>");
     name(inside);
-    EXPECT_EQ(client.reportArtifactPath(QStringLiteral("task-1")), QFileInfo(inside).canonicalFilePath());
+    EXPECT_EQ(client.reports().reportArtifactPath(QStringLiteral("task-1")), QFileInfo(inside).canonicalFilePath());
 
     const QString project = makeTempDir(QStringLiteral("proj"));
     writeFile(project + QStringLiteral("/artifacts/r/index.html"), "<html>");
     name(project + QStringLiteral("/artifacts/r/index.html"));
-    EXPECT_TRUE(client.reportArtifactPath(QStringLiteral("task-1")));
+    EXPECT_TRUE(client.reports().reportArtifactPath(QStringLiteral("task-1")));
 
     const QString key = makeTempDir(QStringLiteral("home")) + QStringLiteral("/.ssh/id_ed25519");
     writeFile(key, "PRIVATE");
     for (const QString& refused : {key, project + QStringLiteral("/notes.html"), project + QStringLiteral("/artifacts/missing.html")}) {
         writeFile(project + QStringLiteral("/notes.html"), "<html>");
         name(refused);
-        EXPECT_FALSE(client.reportArtifactPath(QStringLiteral("task-1"))) << refused.toStdString();
+        EXPECT_FALSE(client.reports().reportArtifactPath(QStringLiteral("task-1"))) << refused.toStdString();
     }
-    EXPECT_FALSE(client.reportArtifactPath(QStringLiteral("../reports/task-1")));
+    EXPECT_FALSE(client.reports().reportArtifactPath(QStringLiteral("../reports/task-1")));
 }
 
 TEST(ChatReportRequest, APageIsBuiltFromAManifestWithContentOnly)
@@ -195,14 +196,14 @@ TEST(ChatReportRequest, APageIsBuiltFromAManifestWithContentOnly)
         seenTitle = fallback;
         return QStringLiteral("<html>report</html>");
     };
-    EXPECT_FALSE(client.chatReportFile(QStringLiteral("task-2"), QStringLiteral("Task"), build));
+    EXPECT_FALSE(client.reports().chatReportFile(QStringLiteral("task-2"), QStringLiteral("Task"), build));
 
     writeFile(folder + QStringLiteral("/report.json"), R"({"title":"x"})");
-    EXPECT_FALSE(client.chatReportFile(QStringLiteral("task-2"), QStringLiteral("Task"), build));
+    EXPECT_FALSE(client.reports().chatReportFile(QStringLiteral("task-2"), QStringLiteral("Task"), build));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/report.html"))) << "nothing to show, no page";
 
     writeFile(folder + QStringLiteral("/report.json"), R"({"summary":"Login works again."})");
-    const auto page = client.chatReportFile(QStringLiteral("task-2"), QStringLiteral("Task"), build);
+    const auto page = client.reports().chatReportFile(QStringLiteral("task-2"), QStringLiteral("Task"), build);
     ASSERT_TRUE(page);
     EXPECT_EQ(*page, folder + QStringLiteral("/report.html"));
     EXPECT_EQ(readFile(*page), "<html>report</html>");

@@ -1,5 +1,7 @@
-#include "engine/files/EngineNames.h"
+#include "engine/client/ChatReports.h"
+
 #include "engine/client/SupervisorClient.h"
+#include "engine/files/EngineNames.h"
 #include "model/common/Json.h"
 
 #include <QDir>
@@ -9,21 +11,26 @@
 
 namespace orvane {
 
-ChatReportTurn* SupervisorClient::requestReportTurn(ChatReportTurn::Arguments arguments, QObject* context,
+ChatReports::ChatReports(SupervisorClient& client)
+    : m_client(client)
+{
+}
+
+ChatReportTurn* ChatReports::requestReportTurn(ChatReportTurn::Arguments arguments, QObject* context,
                                                    std::function<void(const ChatReportTurn::Result&)> done,
                                                    std::chrono::milliseconds round) const
 {
-    auto* turn = new ChatReportTurn(*this, std::move(arguments), round, context, std::move(done));
+    auto* turn = new ChatReportTurn(m_client, std::move(arguments), round, context, std::move(done));
     // Started on the next turn of the event loop, so a result is never handed over inside this call.
     QMetaObject::invokeMethod(turn, &ChatReportTurn::start, Qt::QueuedConnection);
     return turn;
 }
 
-std::optional<QString> SupervisorClient::reportArtifactPath(const QString& reportName) const
+std::optional<QString> ChatReports::reportArtifactPath(const QString& reportName) const
 {
     if (!EngineNames::isSafeName(reportName))
         return std::nullopt;
-    const QString folder = m_paths.stateDir + QStringLiteral("/reports/") + reportName;
+    const QString folder = m_client.paths().stateDir + QStringLiteral("/reports/") + reportName;
     QFile pointer(folder + QStringLiteral("/artifact-path"));
     if (!pointer.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -45,14 +52,14 @@ std::optional<QString> SupervisorClient::reportArtifactPath(const QString& repor
     return page;
 }
 
-std::optional<QString> SupervisorClient::chatReportFile(const QString& reportName, const QString& fallbackTitle,
+std::optional<QString> ChatReports::chatReportFile(const QString& reportName, const QString& fallbackTitle,
                                                         const ReportPageBuilder& buildPage) const
 {
     if (auto named = reportArtifactPath(reportName))
         return named;
     if (!EngineNames::isSafeName(reportName) || !buildPage)
         return std::nullopt;
-    const QString folder = m_paths.stateDir + QStringLiteral("/reports/") + reportName;
+    const QString folder = m_client.paths().stateDir + QStringLiteral("/reports/") + reportName;
     QFile manifestFile(folder + QStringLiteral("/report.json"));
     if (!manifestFile.open(QIODevice::ReadOnly))
         return std::nullopt;
