@@ -1,6 +1,7 @@
 #include "engine/client/ChatReports.h"
 
 #include "engine/client/SupervisorClient.h"
+#include "engine/files/EngineFiles.h"
 #include "engine/files/EngineNames.h"
 #include "model/common/Json.h"
 
@@ -26,15 +27,17 @@ ChatReportTurn* ChatReports::requestReportTurn(ChatReportTurn::Arguments argumen
     return turn;
 }
 
-std::optional<QString> ChatReports::reportArtifactPath(const QString& reportName) const
+std::optional<QString> ChatReports::reportArtifactPath(const QString& reportName,
+                                                   const std::optional<QString>& projectPath) const
 {
     if (!EngineNames::isSafeName(reportName))
         return std::nullopt;
     const QString folder = m_client.paths().stateDir + QStringLiteral("/reports/") + reportName;
-    QFile pointer(folder + QStringLiteral("/artifact-path"));
-    if (!pointer.open(QIODevice::ReadOnly))
+    // The run or its worker writes the pointer: never a blocking open, never an unbounded read.
+    const auto pointer = enginefiles::readBytes(folder + QStringLiteral("/artifact-path"), kPointerBytes);
+    if (!pointer)
         return std::nullopt;
-    const QString named = QString::fromUtf8(pointer.readAll()).trimmed();
+    const QString named = QString::fromUtf8(*pointer).trimmed();
     if (named.isEmpty() || !QDir::isAbsolutePath(named))
         return std::nullopt;
     const QString page = QFileInfo(named).canonicalFilePath();
@@ -43,19 +46,18 @@ std::optional<QString> ChatReports::reportArtifactPath(const QString& reportName
     const QFileInfo info(page);
     if (!info.isFile() || info.size() <= 0 || !page.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
         return std::nullopt;
-    const QString realFolder = QFileInfo(folder).canonicalFilePath();
-    const bool inReportFolder = !realFolder.isEmpty() && page.startsWith(realFolder + QLatin1Char('/'));
-    const QStringList above = page.split(QLatin1Char('/')).mid(0, page.count(QLatin1Char('/')));
-    const bool inArtifacts = above.contains(QStringLiteral("artifacts"));
-    if (!inReportFolder && !inArtifacts)
+    const bool inReportFolder = enginefiles::resolvesInside(page, folder);
+    const bool inProjectArtifacts =
+        projectPath && !projectPath->isEmpty() && enginefiles::resolvesInside(page, *projectPath + QStringLiteral("/artifacts"));
+    if (!inReportFolder && !inProjectArtifacts)
         return std::nullopt;
     return page;
 }
 
-std::optional<QString> ChatReports::chatReportFile(const QString& reportName, const QString& fallbackTitle,
-                                                        const ReportPageBuilder& buildPage) const
+std::optional<QString> ChatReports::chatReportFile(const QString& reportName, const std::optional<QString>& projectPath,
+                                                   const QString& fallbackTitle, const ReportPageBuilder& buildPage) const
 {
-    if (auto named = reportArtifactPath(reportName))
+    if (auto named = reportArtifactPath(reportName, projectPath))
         return named;
     if (!EngineNames::isSafeName(reportName) || !buildPage)
         return std::nullopt;

@@ -32,15 +32,19 @@ public:
                                       std::function<void(const ChatReportTurn::Result&)> done,
                                       std::chrono::milliseconds round = std::chrono::seconds(1)) const;
 
+    // The longest "artifact-path" read; a path is far shorter.
+    static constexpr qint64 kPointerBytes = 64 * 1024;
+
     // The page a finished run names in "<state>/reports/<name>/artifact-path": only an existing,
-    // non-empty ".html" file inside that report folder or inside a project's "artifacts" folder,
-    // so the file never becomes a way to hand any readable file to the phone. Reads files: on
-    // the executor, never the main thread.
-    [[nodiscard]] std::optional<QString> reportArtifactPath(const QString& reportName) const;
+    // non-empty ".html" file whose real path lies inside that report folder or inside the
+    // "artifacts" folder of the run's project (when given), so the file never becomes a way to
+    // hand any readable file to the phone. Reads files: on the executor, never the main thread.
+    [[nodiscard]] std::optional<QString> reportArtifactPath(const QString& reportName,
+                                                            const std::optional<QString>& projectPath) const;
     // The named page, else "report.html" built from the folder's "report.json" and written
     // beside it; nothing when neither gives a page.
-    [[nodiscard]] std::optional<QString> chatReportFile(const QString& reportName, const QString& fallbackTitle,
-                                                        const ReportPageBuilder& buildPage) const;
+    [[nodiscard]] std::optional<QString> chatReportFile(const QString& reportName, const std::optional<QString>& projectPath,
+                                                        const QString& fallbackTitle, const ReportPageBuilder& buildPage) const;
 
 private:
     SupervisorClient& m_client;
