@@ -1,6 +1,7 @@
 // One engine snapshot over a state folder of 50 instances with every file an instance can
 // have, as the polling loop reads it every few seconds; and its cost per instance.
 #include "engine/client/SupervisorClient.h"
+#include "engine/client/SnapshotReader.h"
 #include "model/snapshot/SupervisorSnapshot.h"
 
 #include "EngineStateBuilder.h"
@@ -53,7 +54,7 @@ struct Fixture {
                        StateEntry::file("queue/done/0-b/project", "/home/me/app0"),
                        StateEntry::file("queue/done/0-b/result", "passed")});
         client = std::make_unique<SupervisorClient>(SupervisorPaths{state}, std::nullopt);
-        client->setPaneCapture([](const QString&, int) { return QString(); });
+        client->snapshot().setPaneCapture([](const QString&, int) { return QString(); });
     }
 };
 
@@ -66,13 +67,13 @@ Fixture& fixture()
 void BM_SnapshotOf50Instances(benchmark::State& state)
 {
     Fixture& f = fixture();
-    const SupervisorSnapshot first = f.client->readSnapshot();
+    const SupervisorSnapshot first = f.client->snapshot().read();
     if (first.instances.size() != kInstances) {
         state.SkipWithError("the fixture did not read as 50 instances");
         return;
     }
     for (auto _ : state) {
-        SupervisorSnapshot s = f.client->readSnapshot();
+        SupervisorSnapshot s = f.client->snapshot().read();
         benchmark::DoNotOptimize(s.instances.data());
     }
     state.SetItemsProcessed(state.iterations() * kInstances);

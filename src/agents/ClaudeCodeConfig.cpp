@@ -4,6 +4,7 @@
 #include "base/FilePaths.h"
 #include "engine/client/SupervisorClient.h"
 #include "engine/files/ClaudeConfigFolder.h"
+#include "engine/files/EngineOutput.h"
 #include "model/common/Json.h"
 #include "model/common/UiText.h"
 #include "persistence/CanonicalPaths.h"
@@ -211,7 +212,7 @@ bool ClaudeCodeConfig::markOnboarded(const QString& file)
 
 bool ClaudeCodeConfig::saysOnboardingBlocked(const QString& output)
 {
-    return SupervisorClient::outputHasLine(output, QStringLiteral("handshake-blocked=onboarding"));
+    return EngineOutput::outputHasLine(output, QStringLiteral("handshake-blocked=onboarding"));
 }
 
 } // namespace orvane

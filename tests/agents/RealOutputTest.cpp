@@ -4,7 +4,8 @@
 #include "agents/ChatTranscriptFeed.h"
 #include "agents/TurnReducer.h"
 #include "engine/process/CommandResult.h"
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/OneShotReadings.h"
+#include "engine/files/LookResult.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ManualScheduler.h"
 
@@ -491,7 +492,7 @@ TEST(RealOutputTest, SubAgentTextsAreNotTheAnswer)
 {
     const FakeRun run = runFakeClaude("subagent");
     ASSERT_EQ(run.exitCode, 0);
-    const LookAnswer answer = SupervisorClient::lookAnswerText(run.stdout);
+    const LookAnswer answer = OneShotReadings::lookAnswerText(run.stdout);
     EXPECT_EQ(answer.assistantTexts, QStringLiteral("I will ask a helper to look.\n\nThe window size is stored in settings.cpp."));
     const TurnReducer reducer = reduced(run.stdout);
     EXPECT_EQ(reducer.plainText(), *answer.assistantTexts);
@@ -517,11 +518,11 @@ TEST(RealOutputTest, AnErrorIsNotAnAnswer)
     result.exitCode = run.exitCode;
     result.launched = true;
     result.endedBy = CommandEnd::exited();
-    EXPECT_EQ(SupervisorClient::lookResult(result), LookResult{LookResult::Failed{reason}});
+    EXPECT_EQ(OneShotReadings::lookResult(result), LookResult{LookResult::Failed{reason}});
     // Only the synthetic text, no result line: still no answer.
     const QString synthetic = run.stdout.split(QLatin1Char('\n'))[1];
     result.stdout = synthetic;
-    EXPECT_EQ(SupervisorClient::lookResult(result), LookResult{LookResult::Failed{reason}});
+    EXPECT_EQ(OneShotReadings::lookResult(result), LookResult{LookResult::Failed{reason}});
 
     const TurnReducer reducer = reduced(run.stdout);
     EXPECT_TRUE(reducer.isFinished());

@@ -3,6 +3,7 @@
 #include "engine/process/Background.h"
 #include "engine/process/ProcessRunner.h"
 #include "engine/client/SupervisorClient.h"
+#include "engine/files/InstanceNames.h"
 #include "model/common/Json.h"
 #include "model/common/UiText.h"
 
@@ -162,7 +163,7 @@ MessageWithdrawal::Outcome MessageWithdrawal::withdrawNow(const QUuid& messageID
         }
         return Failed{uiText("The engine could not take the message back (exit %@).", {QString::number(result.exitCode)})};
     }
-    return editFiles(messageID, SupervisorClient::instanceName(projectPath), paths);
+    return editFiles(messageID, InstanceNames::instanceName(projectPath), paths);
 }
 
 void MessageWithdrawal::withdraw(const QUuid& messageID, const QString& projectPath, const SupervisorClient& client,

@@ -1,7 +1,8 @@
 #include "engine/client/WorkerSessions.h"
 
 #include "base/FilePaths.h"
-
+#include "persistence/PrivateTempFolder.h"
+#include <QDir>
 #include <QFileInfo>
 #include <QObject>
 #include <QPointer>
@@ -232,6 +233,16 @@ qint64 WorkerSessions::runningCommandCountAndWait(const QString& session)
     if (session.isEmpty())
         return 0;
     return commandCount(ProcessRunner::runAndWait(commandCountRequest(session)));
+}
+
+void WorkerSessions::sweepOrphanSessions(QObject* context, std::function<void(int)> done)
+{
+    const auto temp = PrivateTempFolder::path();
+    if (!temp) {
+        QMetaObject::invokeMethod(context, [done = std::move(done)] { done(0); }, Qt::QueuedConnection);
+        return;
+    }
+    sweepOrphanSessions(*temp, context, std::move(done));
 }
 
 int WorkerSessions::sweepOrphanSessionsAndWait(const QString& tempFolder)

@@ -61,6 +61,8 @@ public:
     static void runningCommandCount(const QString& session, QObject* context, std::function<void(qint64)> done);
     // Ends the orphan sessions one after another; answers how many were ended.
     static void sweepOrphanSessions(const QString& tempFolder, QObject* context, std::function<void(int)> done);
+    // The same for the private temporary folder (none ended when there is none); once at start.
+    static void sweepOrphanSessions(QObject* context, std::function<void(int)> done);
 
     // ---- blocking ----------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "base/Blanks.h"
 #include "engine/client/SupervisorClient.h"
+#include "engine/files/EngineOutput.h"
 
 #include <QStringList>
 
@@ -65,9 +66,9 @@ RelayResult RelayResult::parse(const QString& output, int exitCode, bool launche
     }
 
     result.message = shownLine(output);
-    result.needsSignIn = SupervisorClient::outputHasLine(output, QStringLiteral("handshake-blocked=login"));
-    result.conversationGone = SupervisorClient::outputHasLine(output, QStringLiteral("resume-refused=transcript"));
-    result.missingTool = SupervisorClient::missingToolMarker(output);
+    result.needsSignIn = EngineOutput::outputHasLine(output, QStringLiteral("handshake-blocked=login"));
+    result.conversationGone = EngineOutput::outputHasLine(output, QStringLiteral("resume-refused=transcript"));
+    result.missingTool = EngineOutput::missingToolMarker(output);
 
     if (result.tier == RelayTier::Error) {
         if (!launched || endedBy.isNeverStarted())

@@ -2,6 +2,7 @@
 
 #include "base/FilePaths.h"
 #include "engine/client/SupervisorClient.h"
+#include "engine/files/InstanceNames.h"
 #include "model/common/AppChannel.h"
 
 #include <QDir>
@@ -125,7 +126,7 @@ std::optional<QString> SupervisorPaths::runFolder(const std::optional<QString>& 
         if (auto run = inside(QStringLiteral("runs/") + *runID); run && QFileInfo::exists(*run))
             return run;
     }
-    const auto instance = inside(QStringLiteral("instances/") + SupervisorClient::instanceName(projectPath));
+    const auto instance = inside(QStringLiteral("instances/") + InstanceNames::instanceName(projectPath));
     if (!instance || !QFileInfo::exists(*instance))
         return std::nullopt;
     if (haveRun) {

@@ -1,6 +1,8 @@
 // A report-only turn through a scripted delivery script, with the worker's part (the page,
 // or the engine listing the message as failed) played by the test.
 #include "ScriptedEngine.h"
+#include "engine/client/ChatReports.h"
+#include "engine/files/InstanceNames.h"
 #include "engine/client/ChatReportTurn.h"
 #include "engine/client/SupervisorClient.h"
 #include "support/TestSupport.h"
@@ -70,7 +72,7 @@ struct Turn {
         a.chatTitle = QStringLiteral("Login");
         a.firstMessage = QStringLiteral("Fix the login");
         a.deliveredLimit = limit;
-        turn = client.requestReportTurn(a, &context, [this](const Result& r) { result = r; }, std::chrono::milliseconds(10));
+        turn = client.reports().requestReportTurn(a, &context, [this](const Result& r) { result = r; }, std::chrono::milliseconds(10));
     }
 
     // The message id the delivery script was given, once it ran.
@@ -124,7 +126,7 @@ TEST(ChatReportTurn, AMessageTheEngineFailedToDeliverEndsTheWait)
     t.engine.answer("worker-send.sh", "TIER=queued\n", {}, 2);
     t.start();
     const QString id = t.messageID();
-    const QString instance = qEnvironmentVariable("SUPERVISOR_STATE_DIR") + "/instances/" + SupervisorClient::instanceName(t.project);
+    const QString instance = qEnvironmentVariable("SUPERVISOR_STATE_DIR") + "/instances/" + InstanceNames::instanceName(t.project);
     writeFile(instance + "/project", t.project.toUtf8());
     writeFile(instance + "/undelivered-stuck.jsonl", QStringLiteral("{\"id\":\"%1\"}\n").arg(id).toUtf8());
     EXPECT_EQ(t.await().error(), ChatReportFailure{ChatReportFailure::NotDelivered{}});

@@ -1,6 +1,6 @@
 #include "SourceTree.h"
+#include "engine/files/InstanceNames.h"
 #include "EngineTestSupport.h"
-#include "engine/client/SupervisorClient.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -41,7 +41,7 @@ TEST(EngineScriptNames, InstanceNamesMatchTheApplication)
     const QStringList answers = result.stdout.split(QLatin1Char('\n'));
     ASSERT_EQ(answers.size(), asked.size());
     for (qsizetype i = 0; i < asked.size(); ++i)
-        EXPECT_EQ(answers.at(i), SupervisorClient::instanceName(asked.at(i))) << asked.at(i).toStdString();
+        EXPECT_EQ(answers.at(i), InstanceNames::instanceName(asked.at(i))) << asked.at(i).toStdString();
 }
 
 } // namespace

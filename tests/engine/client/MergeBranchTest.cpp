@@ -1,4 +1,6 @@
 #include "GitRepo.h"
+#include "engine/client/EngineReview.h"
+#include "engine/files/ReviewReadings.h"
 #include "engine/client/SupervisorClient.h"
 #include "model/work/ReviewPackage.h"
 
@@ -48,10 +50,10 @@ protected:
     }
 
     MergeOutcome merge(const QString& project, const std::optional<QString>& branch, const std::optional<QString>& target,
-                       double timeout = SupervisorClient::kMergeTimeout)
+                       std::chrono::seconds timeout = EngineReview::kMergeTimeout)
     {
         std::optional<MergeOutcome> outcome;
-        m_client.mergeBranch(project, branch, target, &m_context, [&](MergeOutcome o) { outcome = std::move(o); }, timeout);
+        m_client.review().mergeBranch(project, branch, target, &m_context, [&](MergeOutcome o) { outcome = std::move(o); }, timeout);
         EXPECT_TRUE(test::waitFor([&] { return outcome.has_value(); }, std::chrono::seconds(120)));
         return outcome.value_or(failed(QStringLiteral("no answer")));
     }
@@ -191,7 +193,7 @@ TEST_F(MergeBranchTest, AMergeStoppedAtItsLimitLeavesTheCheckoutAsItWas)
     const QString before = repo.head();
     repo.hook(QStringLiteral("prepare-commit-msg"), "sleep 60\n");
 
-    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main"), 2), failed(QStringLiteral("merge failed")));
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main"), std::chrono::seconds(2)), failed(QStringLiteral("merge failed")));
     EXPECT_EQ(repo.head(), before);
     EXPECT_EQ(repo.git({"status", "--porcelain"}), QString());
     expectNothingLeft(repo);
@@ -204,7 +206,7 @@ TEST_F(MergeBranchTest, AMergeStoppedAtItsLimitLeavesNoScratchCheckout)
     const QString before = repo.head(QStringLiteral("main"));
     repo.hook(QStringLiteral("prepare-commit-msg"), "sleep 60\n");
 
-    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main"), 2), failed(QStringLiteral("merge failed")));
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main"), std::chrono::seconds(2)), failed(QStringLiteral("merge failed")));
     EXPECT_EQ(repo.head(QStringLiteral("main")), before);
     expectNothingLeft(repo);
 }
@@ -222,7 +224,7 @@ TEST_F(MergeBranchTest, AStoppedMergeCleansUpAfterItselfWithoutRecovery)
         const QString before = repo.head(QStringLiteral("main"));
         // The hook's parent is git; git's parent is the merge script.
         repo.hook(QStringLiteral("prepare-commit-msg"), "kill -TERM \"$(awk '{print $4}' /proc/$PPID/stat)\"\nexit 1\n");
-        RunRequest request = SupervisorClient::mergeRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main"), 60);
+        RunRequest request = EngineReview::mergeRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main"), std::chrono::seconds(60));
         request.processTree = ProcessTree::Shared; // the signal goes to the script alone
         const CommandResult result = test::runOffMain(request);
         EXPECT_EQ(result.exitCode, 143);
@@ -242,7 +244,7 @@ TEST_F(MergeBranchTest, RecoveryAbortsOnlyTheMergeItStartedAndToldWhenItLanded)
     EXPECT_NE(repo.run({"merge", "--no-ff", "-m", "my own merge", "feature"}).exitCode, 0);
     ASSERT_TRUE(QFileInfo::exists(repo.file(QStringLiteral(".git/MERGE_HEAD"))));
     const CommandResult left = test::runOffMain(
-        SupervisorClient::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+        EngineReview::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
     EXPECT_EQ(left.stdout, QString());
     EXPECT_TRUE(QFileInfo::exists(repo.file(QStringLiteral(".git/MERGE_HEAD"))));
     repo.git({"merge", "--abort"});
@@ -251,7 +253,7 @@ TEST_F(MergeBranchTest, RecoveryAbortsOnlyTheMergeItStartedAndToldWhenItLanded)
     EXPECT_NE(repo.run({"merge", "--no-ff", "-m", "Merge feature (approved via Corvathane)", "feature"}).exitCode, 0);
     ASSERT_TRUE(QFileInfo::exists(repo.file(QStringLiteral(".git/MERGE_HEAD"))));
     const CommandResult aborted = test::runOffMain(
-        SupervisorClient::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+        EngineReview::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
     EXPECT_EQ(aborted.stdout, QString());
     EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/MERGE_HEAD"))));
     EXPECT_EQ(repo.git({"status", "--porcelain"}), QString());
@@ -260,8 +262,8 @@ TEST_F(MergeBranchTest, RecoveryAbortsOnlyTheMergeItStartedAndToldWhenItLanded)
     repo.hook(QStringLiteral("prepare-commit-msg"), "exit 0\n");
     repo.git({"merge", "-q", "--no-ff", "-m", "landed", "feature"});
     const CommandResult landed = test::runOffMain(
-        SupervisorClient::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
-    EXPECT_EQ(SupervisorClient::mergeOutcome(landed.stdout), MergeOutcome{MergeOutcome::Merged{}});
+        EngineReview::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+    EXPECT_EQ(ReviewReadings::mergeOutcome(landed.stdout), MergeOutcome{MergeOutcome::Merged{}});
 }
 
 TEST_F(MergeBranchTest, StaleScratchCheckoutsOfEndedMergesAreRemovedFirst)
@@ -305,7 +307,7 @@ TEST(MergeOutcomeTest, ReadsTheAnswerByItsPrefixInOrder)
         {" \n\t", {MergeOutcome::Failed{QStringLiteral("merge failed")}}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SupervisorClient::mergeOutcome(QString::fromUtf8(c.answer)), c.outcome) << c.answer;
+        EXPECT_EQ(ReviewReadings::mergeOutcome(QString::fromUtf8(c.answer)), c.outcome) << c.answer;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "SourceTree.h"
+#include "engine/files/InstanceNames.h"
 #include "engine/client/MessageWithdrawal.h"
 #include "engine/client/SupervisorClient.h"
 #include "model/common/Json.h"
@@ -51,7 +52,7 @@ protected:
     {
         m_paths.stateDir = makeTempDir(QStringLiteral("engine-state"));
         m_project = makeTempDir(QStringLiteral("project"));
-        const QString name = SupervisorClient::instanceName(m_project);
+        const QString name = InstanceNames::instanceName(m_project);
         m_first = m_paths.stateDir + QStringLiteral("/undelivered/") + name + QStringLiteral("/undelivered.jsonl");
         m_second = m_paths.stateDir + QStringLiteral("/instances/") + name + QStringLiteral("/undelivered.jsonl");
     }

@@ -1,4 +1,7 @@
+#include "engine/files/EngineFiles.h"
 #include "engine/client/SupervisorClient.h"
+#include "engine/client/OneShotAgents.h"
+#include "engine/client/OneShotReadings.h"
 #include "EngineTestSupport.h"
 
 #include <QCoreApplication>
@@ -110,17 +113,17 @@ protected:
         return result.value_or(T{});
     }
 
-    std::optional<QString> askClaude(const QString& prompt, double timeout = 30)
+    std::optional<QString> askClaude(const QString& prompt, int timeout = 30)
     {
-        return await<std::optional<QString>>([&](QObject* c, auto done) { client.askClaude(prompt, timeout, c, done); });
+        return await<std::optional<QString>>([&](QObject* c, auto done) { client.oneShot().askClaude(prompt, std::chrono::seconds(timeout), c, done); });
     }
     std::optional<QString> askCodex(const QString& prompt, const std::optional<QString>& where)
     {
-        return await<std::optional<QString>>([&](QObject* c, auto done) { client.askCodex(prompt, where, c, done); });
+        return await<std::optional<QString>>([&](QObject* c, auto done) { client.oneShot().askCodex(prompt, where, c, done); });
     }
-    LookResult look(const std::optional<QString>& where, double idle, double timeout)
+    LookResult look(const std::optional<QString>& where, int idle, int timeout)
     {
-        return await<LookResult>([&](QObject* c, auto done) { client.lookAtProject(QStringLiteral("What is here?"), where, idle, timeout, c, done); });
+        return await<LookResult>([&](QObject* c, auto done) { client.oneShot().lookAtProject(QStringLiteral("What is here?"), where, std::chrono::seconds(idle), std::chrono::seconds(timeout), c, done); });
     }
 
     // A sleeping child the fake agent left: gone once the run's process tree was ended.
@@ -154,7 +157,7 @@ CommandResult runGit(const QString& script, const QString& cwd)
 TEST_F(OneShotAnswersTest, GitOriginAndDefaultBranch)
 {
     const auto origin = [&](const QString& where) {
-        return await<SupervisorClient::GitOrigin>([&](QObject* c, auto done) { client.gitOrigin(where, c, done); });
+        return await<OneShotAgents::GitOrigin>([&](QObject* c, auto done) { client.oneShot().gitOrigin(where, c, done); });
     };
     const QString root = test::makeTempDir(QStringLiteral("git"));
     // A bare origin whose HEAD is "trunk", cloned: origin/HEAD names trunk.
@@ -164,15 +167,15 @@ TEST_F(OneShotAnswersTest, GitOriginAndDefaultBranch)
     // A token in the address never leaves the repository.
     ASSERT_EQ(runGit(QStringLiteral("git remote set-url origin https://me:ghp_secret@example.com/o/r.git"), root + QStringLiteral("/clone")).exitCode, 0);
     EXPECT_EQ(origin(root + QStringLiteral("/clone")),
-              (SupervisorClient::GitOrigin{QStringLiteral("https://example.com/o/r.git"), QStringLiteral("trunk")}));
+              (OneShotAgents::GitOrigin{QStringLiteral("https://example.com/o/r.git"), QStringLiteral("trunk")}));
 
     // No origin: the first of main, master, develop that exists.
     ASSERT_EQ(runGit(QStringLiteral("git init -q -b develop local && cd local && git commit -q --allow-empty -m one && git branch master"),
                   root).exitCode, 0);
-    EXPECT_EQ(origin(root + QStringLiteral("/local")), (SupervisorClient::GitOrigin{std::nullopt, QStringLiteral("master")}));
+    EXPECT_EQ(origin(root + QStringLiteral("/local")), (OneShotAgents::GitOrigin{std::nullopt, QStringLiteral("master")}));
 
-    EXPECT_EQ(origin(folder), SupervisorClient::GitOrigin{});
-    EXPECT_EQ(origin(root + QStringLiteral("/missing")), SupervisorClient::GitOrigin{});
+    EXPECT_EQ(origin(folder), OneShotAgents::GitOrigin{});
+    EXPECT_EQ(origin(root + QStringLiteral("/missing")), OneShotAgents::GitOrigin{});
 }
 
 TEST(OneShotAnswers, CredentialsLeaveRemoteAddresses)
@@ -191,7 +194,7 @@ TEST(OneShotAnswers, CredentialsLeaveRemoteAddresses)
         {"/srv/git/r.git", "/srv/git/r.git"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SupervisorClient::withoutCredentials(QString::fromLatin1(c.given)), QString::fromLatin1(c.kept)) << c.given;
+        EXPECT_EQ(OneShotReadings::withoutCredentials(QString::fromLatin1(c.given)), QString::fromLatin1(c.kept)) << c.given;
 }
 
 // ---- Codex --------------------------------------------------------------------------------
@@ -265,7 +268,7 @@ TEST_F(OneShotAnswersTest, ClaudeFailuresGiveNoAnswer)
 TEST(OneShotAnswers, AttachmentsPrompt)
 {
     const QStringList names{QStringLiteral("brief.pdf"), QStringLiteral(".env"), QStringLiteral("../x.png"), QStringLiteral("shot 1.png")};
-    const std::optional<QString> prompt = SupervisorClient::attachmentsPrompt(names, QStringLiteral("  fix this \n"));
+    const std::optional<QString> prompt = OneShotReadings::attachmentsPrompt(names, QStringLiteral("  fix this \n"));
     ASSERT_TRUE(prompt);
     const QStringList lines = prompt->split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 16);
@@ -278,16 +281,16 @@ TEST(OneShotAnswers, AttachmentsPrompt)
     EXPECT_EQ(lines[15], QStringLiteral("мовою цих інструкцій."));
     EXPECT_FALSE(prompt->endsWith(QLatin1Char('\n')));
 
-    EXPECT_EQ(SupervisorClient::attachmentsPrompt({QStringLiteral("a")}, QStringLiteral("   ")).value().split(QLatin1Char('\n')).at(3),
+    EXPECT_EQ(OneShotReadings::attachmentsPrompt({QStringLiteral("a")}, QStringLiteral("   ")).value().split(QLatin1Char('\n')).at(3),
               QStringLiteral("Він не написав нічого — вкладення і є повідомлення."));
-    EXPECT_EQ(SupervisorClient::attachmentsPrompt({QStringLiteral(".hidden"), QStringLiteral("a/b")}, QStringLiteral("x")), std::nullopt);
+    EXPECT_EQ(OneShotReadings::attachmentsPrompt({QStringLiteral(".hidden"), QStringLiteral("a/b")}, QStringLiteral("x")), std::nullopt);
 }
 
 TEST_F(OneShotAnswersTest, AttachmentsAreReadInTheirFolder)
 {
     env.set("FAKE_CLAUDE_OUTPUT", "A list of three requirements.");
     const auto read = [&](const QStringList& names) {
-        return await<std::optional<QString>>([&](QObject* c, auto done) { client.readAttachments(names, folder, QStringLiteral("see"), 30, c, done); });
+        return await<std::optional<QString>>([&](QObject* c, auto done) { client.oneShot().readAttachments(names, folder, QStringLiteral("see"), std::chrono::seconds(30), c, done); });
     };
     EXPECT_EQ(read({QStringLiteral("req.txt")}), QStringLiteral("A list of three requirements."));
     EXPECT_EQ(logged("claude.cwd").trimmed(), folder);
@@ -377,7 +380,7 @@ TEST(OneShotAnswers, LookResultOfEveryEnding)
         {"nothing", result(CommandEnd::exited(), QStringLiteral("not json"), {}), Look{Look::Failed{QStringLiteral("it answered with nothing")}}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SupervisorClient::lookResult(c.run), c.expected) << c.what;
+        EXPECT_EQ(OneShotReadings::lookResult(c.run), c.expected) << c.what;
 }
 
 TEST(OneShotAnswers, StreamJsonAnswer)
@@ -403,20 +406,20 @@ TEST(OneShotAnswers, StreamJsonAnswer)
          LookAnswer{std::nullopt, QStringLiteral("a\n\nb"), std::nullopt}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SupervisorClient::lookAnswerText(c.output), c.expected) << c.what;
+        EXPECT_EQ(OneShotReadings::lookAnswerText(c.output), c.expected) << c.what;
 }
 
 TEST(OneShotAnswers, FirstLineClipped)
 {
-    EXPECT_EQ(SupervisorClient::clipFirstLine(QStringLiteral("\n\nfirst\nsecond")), QStringLiteral("first"));
-    EXPECT_EQ(SupervisorClient::clipFirstLine(QStringLiteral("\n\n")), QStringLiteral("\n\n"));
-    EXPECT_EQ(SupervisorClient::clipFirstLine(QString(250, QLatin1Char('e'))), QString(200, QLatin1Char('e')) + QStringLiteral("…"));
-    EXPECT_EQ(SupervisorClient::clipFirstLine(QString(200, QLatin1Char('e'))), QString(200, QLatin1Char('e')));
+    EXPECT_EQ(OneShotReadings::clipFirstLine(QStringLiteral("\n\nfirst\nsecond")), QStringLiteral("first"));
+    EXPECT_EQ(OneShotReadings::clipFirstLine(QStringLiteral("\n\n")), QStringLiteral("\n\n"));
+    EXPECT_EQ(OneShotReadings::clipFirstLine(QString(250, QLatin1Char('e'))), QString(200, QLatin1Char('e')) + QStringLiteral("…"));
+    EXPECT_EQ(OneShotReadings::clipFirstLine(QString(200, QLatin1Char('e'))), QString(200, QLatin1Char('e')));
     // Characters as the user sees them: a flag is one, and is never cut in half.
     QString flags;
     for (int i = 0; i < 201; ++i)
         flags += QStringLiteral("🇺🇦");
-    EXPECT_EQ(SupervisorClient::clipFirstLine(flags), flags.left(200 * 4) + QStringLiteral("…"));
+    EXPECT_EQ(OneShotReadings::clipFirstLine(flags), flags.left(200 * 4) + QStringLiteral("…"));
 }
 
 TEST(OneShotAnswers, UndeliveredIDs)
@@ -429,8 +432,12 @@ TEST(OneShotAnswers, UndeliveredIDs)
                     "\n{\"id\":\"not-a-uuid\"}\nnot json\n{\"id\":42}\n"
                     "{\"id\":\"" + b.toString(QUuid::WithoutBraces).toUpper().toUtf8() + "\"}\n"
                     "{\"id\":\"" + a.toString(QUuid::WithoutBraces).toUtf8() + "\"}");
-    EXPECT_EQ(SupervisorClient::undeliveredIDs(folder, QStringLiteral("undelivered.jsonl")), (QSet<QUuid>{a, b}));
-    EXPECT_TRUE(SupervisorClient::undeliveredIDs(folder, QStringLiteral("undelivered-stuck.jsonl")).isEmpty());
+    const auto ids = [&](const QString& name) {
+        const std::vector<QUuid> read = enginefiles::readMessageLines(folder + u'/' + name).ids;
+        return QSet<QUuid>(read.begin(), read.end());
+    };
+    EXPECT_EQ(ids(QStringLiteral("undelivered.jsonl")), (QSet<QUuid>{a, b}));
+    EXPECT_TRUE(ids(QStringLiteral("undelivered-stuck.jsonl")).isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // The engine client's tool-server, pipeline and skill calls against an engine folder whose
 // programs log what they were given and answer as each test scripts them.
 #include "EngineTestSupport.h"
+#include "engine/client/EnginePipelines.h"
+#include "engine/client/EngineSkills.h"
+#include "engine/files/RunEventLog.h"
+#include "engine/client/ToolServers.h"
 #include "ScriptedEngine.h"
 #include "persistence/PrivateTempFolder.h"
 #include "engine/client/SupervisorClient.h"
@@ -57,18 +61,18 @@ TEST(PipelineCalls, WithoutAnEngineNothingRunsAndEachCallSaysSo)
     using Expected = std::expected<QString, PipelineToolError>;
     using Import = std::expected<PipelineImportPreview, PipelineImportFailure>;
 
-    EXPECT_EQ(awaitReply<MCPInventory>([&](QObject* c, auto done) { client.mcpInventory(true, c, done); }), MCPInventory::empty());
-    EXPECT_FALSE((awaitReply<std::optional<std::vector<PipelineSummary>>>([&](QObject* c, auto done) { client.listPipelines(c, done); })));
-    EXPECT_EQ(errorText(awaitReply<Expected>([&](QObject* c, auto done) { client.duplicatePipeline("a", "b", "B", c, done); }).error()),
+    EXPECT_EQ(awaitReply<MCPInventory>([&](QObject* c, auto done) { client.toolServers().mcpInventory(ToolServers::Listing::Fast, c, done); }), MCPInventory::empty());
+    EXPECT_FALSE((awaitReply<std::optional<std::vector<PipelineSummary>>>([&](QObject* c, auto done) { client.pipelines().listPipelines(c, done); })));
+    EXPECT_EQ(errorText(awaitReply<Expected>([&](QObject* c, auto done) { client.pipelines().duplicatePipeline("a", "b", "B", c, done); }).error()),
               "engine not found");
-    EXPECT_EQ(awaitReply<PipelineWriteResult>([&](QObject* c, auto done) { client.savePipeline(document(), 3, c, done); }),
+    EXPECT_EQ(awaitReply<PipelineWriteResult>([&](QObject* c, auto done) { client.pipelines().savePipeline(document(), 3, c, done); }),
               PipelineWriteResult{PipelineWriteResult::Refused{"engine not found"}});
-    EXPECT_EQ(awaitReply<Import>([&](QObject* c, auto done) { client.fetchPipeline("owner/repo", std::nullopt, c, done); }).error(),
+    EXPECT_EQ(awaitReply<Import>([&](QObject* c, auto done) { client.pipelines().fetchPipeline("owner/repo", std::nullopt, c, done); }).error(),
               PipelineImportFailure{PipelineImportFailure::Other{"engine not found"}});
-    EXPECT_FALSE(awaitReply<std::optional<PipelineValidation>>([&](QObject* c, auto done) { client.validatePipeline(document(), false, c, done); }));
-    EXPECT_EQ(awaitReply<QString>([&](QObject* c, auto done) { client.defaultPrompt("agent.claude", c, done); }), "");
-    EXPECT_EQ(awaitReply<SkillInventory>([&](QObject* c, auto done) { client.skillUsage({"/p"}, false, c, done); }), SkillInventory::empty());
-    EXPECT_EQ(awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.removeSkill(InstalledSkill{.name = "x"}, "/p", c, done); }),
+    EXPECT_FALSE(awaitReply<std::optional<PipelineValidation>>([&](QObject* c, auto done) { client.pipelines().validatePipeline(document(), EnginePipelines::Validation::Complete, c, done); }));
+    EXPECT_EQ(awaitReply<QString>([&](QObject* c, auto done) { client.pipelines().defaultPrompt("agent.claude", c, done); }), "");
+    EXPECT_EQ(awaitReply<SkillInventory>([&](QObject* c, auto done) { client.skills().skillUsage({"/p"}, EngineSkills::Scan::Full, c, done); }), SkillInventory::empty());
+    EXPECT_EQ(awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.skills().removeSkill(InstalledSkill{.name = "x"}, "/p", c, done); }),
               (SkillCommandResult{false, "engine not found"}));
     EXPECT_TRUE(noFilesLeftIn(PrivateTempFolder::path().value())) << "nothing is written when nothing can run";
 }
@@ -77,11 +81,11 @@ TEST(PipelineCalls, AnEngineWithoutTheProgramIsAMissingProgram)
 {
     ScriptedEngine engine({});
     const SupervisorClient client = makeClient();
-    EXPECT_EQ(awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.updateSkill(InstalledSkill{.name = "x"}, "/p", c, done); }),
+    EXPECT_EQ(awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.skills().updateSkill(InstalledSkill{.name = "x"}, "/p", c, done); }),
               (SkillCommandResult{false, "skill-resolver.sh missing"}));
-    EXPECT_EQ(awaitReply<MCPInventory>([&](QObject* c, auto done) { client.mcpInventory(false, c, done); }), MCPInventory::empty());
+    EXPECT_EQ(awaitReply<MCPInventory>([&](QObject* c, auto done) { client.toolServers().mcpInventory(ToolServers::Listing::Full, c, done); }), MCPInventory::empty());
     const auto published = awaitReply<std::expected<QUrl, PipelineToolError>>(
-        [&](QObject* c, auto done) { client.publishPipeline("/tmp/x", "flow", false, c, done); });
+        [&](QObject* c, auto done) { client.pipelines().publishPipeline("/tmp/x", "flow", EnginePipelines::Visibility::Public, c, done); });
     EXPECT_EQ(errorText(published.error()), "engine not found");
 }
 
@@ -92,7 +96,7 @@ TEST(PipelineCalls, ValuesReachTheToolUnchanged)
     engine.answer("pipeline-tool.py", "{\"id\":\"copy\"}\n");
     const SupervisorClient client = makeClient();
     const auto copy = awaitReply<std::expected<QString, PipelineToolError>>(
-        [&](QObject* c, auto done) { client.duplicatePipeline("research", "research-2", kAwkward, c, done); });
+        [&](QObject* c, auto done) { client.pipelines().duplicatePipeline("research", "research-2", kAwkward, c, done); });
     EXPECT_EQ(copy, QStringLiteral("copy"));
     EXPECT_EQ(engine.lastArguments("pipeline-tool.py"),
               (QStringList{"duplicate", "research", "research-2", "--name", kAwkward}));
@@ -104,14 +108,14 @@ TEST(PipelineCalls, IdsThatCouldBeOptionsOrPathsNeverReachTheTool)
     ScriptedEngine engine(kPrograms);
     const SupervisorClient client = makeClient();
     for (const QString& id : {QStringLiteral("-rf"), QStringLiteral("../../etc"), QStringLiteral("")}) {
-        EXPECT_FALSE(awaitReply<std::optional<PipelineDetail>>([&](QObject* c, auto done) { client.showPipeline(id, c, done); })) << id.toStdString();
+        EXPECT_FALSE(awaitReply<std::optional<PipelineDetail>>([&](QObject* c, auto done) { client.pipelines().showPipeline(id, c, done); })) << id.toStdString();
         EXPECT_FALSE((awaitReply<std::expected<QString, PipelineToolError>>(
-            [&](QObject* c, auto done) { client.exportPipeline(id, "/tmp/out", c, done); })));
+            [&](QObject* c, auto done) { client.pipelines().exportPipeline(id, "/tmp/out", c, done); })));
         EXPECT_FALSE((awaitReply<std::expected<PipelinePatchPreview, PipelineToolError>>(
-            [&](QObject* c, auto done) { client.patchPipeline(id, "[]", c, done); })));
+            [&](QObject* c, auto done) { client.pipelines().patchPipeline(id, "[]", c, done); })));
     }
     InstalledSkill traversing{.name = QStringLiteral("../../.ssh"), .scope = InstalledSkill::Scope::Global};
-    EXPECT_FALSE(awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.removeSkill(traversing, "/p", c, done); }).ok);
+    EXPECT_FALSE(awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.skills().removeSkill(traversing, "/p", c, done); }).ok);
     EXPECT_EQ(engine.runs("pipeline-tool.py"), 0);
     EXPECT_EQ(engine.runs("skill-resolver.sh"), 0);
 }
@@ -121,7 +125,7 @@ TEST(PipelineCalls, ASavedDocumentTravelsInAPrivateFileThatIsRemovedAfterwards)
     ScriptedEngine engine(kPrograms);
     engine.answer("pipeline-tool.py", "saving\n{\"revision\":4,\"validation\":{\"issues\":[],\"guarantees\":[],\"needs\":[]}}\n");
     const SupervisorClient client = makeClient();
-    const auto result = awaitReply<PipelineWriteResult>([&](QObject* c, auto done) { client.savePipeline(document(), 3, c, done); });
+    const auto result = awaitReply<PipelineWriteResult>([&](QObject* c, auto done) { client.pipelines().savePipeline(document(), 3, c, done); });
     EXPECT_EQ(result, (PipelineWriteResult{PipelineWriteResult::Saved{4, {}}}));
 
     const auto args = engine.lastArguments("pipeline-tool.py");
@@ -147,7 +151,7 @@ TEST(PipelineCalls, ValidationPassesTheFileAsAnArgumentWithoutTheToolsVariable)
     engine.answer("pipeline-tool.py", "{\"ok\":true,\"issues\":[],\"guarantees\":[],\"needs\":[]}\n", "warning\n", 1);
     const SupervisorClient client = makeClient();
     const auto validation = awaitReply<std::optional<PipelineValidation>>(
-        [&](QObject* c, auto done) { client.validatePipeline(document(), true, c, done); });
+        [&](QObject* c, auto done) { client.pipelines().validatePipeline(document(), EnginePipelines::Validation::Draft, c, done); });
     ASSERT_TRUE(validation);
     EXPECT_EQ(validation->ok, true);
     const auto args = engine.lastArguments("pipeline-tool.py");
@@ -168,7 +172,7 @@ TEST(PipelineCalls, FetchRefusesDangerousAddressesWithoutRunningTheScript)
              {"--upload-pack=touch /tmp/x", std::nullopt},
              {"file:///home/me/secret", std::nullopt},
              {"owner/repo", QStringLiteral("../../home")}}) {
-        const auto r = awaitReply<Import>([&](QObject* c, auto done) { client.fetchPipeline(source, folder, c, done); });
+        const auto r = awaitReply<Import>([&](QObject* c, auto done) { client.pipelines().fetchPipeline(source, folder, c, done); });
         ASSERT_FALSE(r) << source.toStdString();
         EXPECT_EQ(r.error(), PipelineImportFailure{PipelineImportFailure::BadAddress{}}) << source.toStdString();
     }
@@ -176,7 +180,7 @@ TEST(PipelineCalls, FetchRefusesDangerousAddressesWithoutRunningTheScript)
 
     engine.answer("pipeline-share.sh", "", "no such folder\n", 3);
     const auto notFound = awaitReply<Import>(
-        [&](QObject* c, auto done) { client.fetchPipeline("https://github.com/o/r", QStringLiteral("pipelines/x"), c, done); });
+        [&](QObject* c, auto done) { client.pipelines().fetchPipeline("https://github.com/o/r", QStringLiteral("pipelines/x"), c, done); });
     EXPECT_EQ(notFound.error(), PipelineImportFailure{PipelineImportFailure::NotFound{}});
     EXPECT_EQ(engine.lastArguments("pipeline-share.sh"), (QStringList{"fetch", "https://github.com/o/r", "--path", "pipelines/x"}));
 }
@@ -186,7 +190,7 @@ TEST(PipelineCalls, ToolServersReadStdoutOnly)
     ScriptedEngine engine(kPrograms);
     engine.answer("mcp.sh", R"({"servers":[{"name":"github","scope":"user"}]})", "warning: slow server\n", 3);
     const SupervisorClient client = makeClient();
-    const MCPInventory inventory = awaitReply<MCPInventory>([&](QObject* c, auto done) { client.mcpInventory(true, c, done); });
+    const MCPInventory inventory = awaitReply<MCPInventory>([&](QObject* c, auto done) { client.toolServers().mcpInventory(ToolServers::Listing::Fast, c, done); });
     EXPECT_TRUE(inventory.loaded) << "a non-zero exit with a readable answer is used";
     EXPECT_FALSE(inventory.counted);
     ASSERT_EQ(inventory.servers.size(), 1u);
@@ -200,20 +204,20 @@ TEST(PipelineCalls, SkillUsageAndCommands)
     engine.answer("skill-resolver.sh", R"({"installed":[{"name":"deploy","scope":"project","project":"/a"}],"transcripts":2})");
     const SupervisorClient client = makeClient();
     const SkillInventory inventory = awaitReply<SkillInventory>(
-        [&](QObject* c, auto done) { client.skillUsage({"/a", "", "/b c", "/a"}, false, c, done); });
+        [&](QObject* c, auto done) { client.skills().skillUsage({"/a", "", "/b c", "/a"}, EngineSkills::Scan::Full, c, done); });
     EXPECT_EQ(engine.lastArguments("skill-resolver.sh"), (QStringList{"usage", "/a", "/b c", "--json"}));
     ASSERT_EQ(inventory.skills.size(), 1u);
     EXPECT_EQ(inventory.skills[0].source, QStringLiteral("https://example.org/d"));
 
     engine.answer("skill-resolver.sh", "", "", 0);
     const InstalledSkill global{.name = QStringLiteral("lint"), .scope = InstalledSkill::Scope::Global};
-    EXPECT_EQ(awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.removeSkill(global, "/caller", c, done); }),
+    EXPECT_EQ(awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.skills().removeSkill(global, "/caller", c, done); }),
               (SkillCommandResult{true, "no output"}));
     EXPECT_EQ(engine.lastArguments("skill-resolver.sh"), (QStringList{"remove", "/caller", "lint", "global"}));
 
     engine.answer("skill-resolver.sh", "audit failed: curl | sh\n\n", "", 4);
     const InstalledSkill project{.name = QStringLiteral("deploy"), .scope = InstalledSkill::Scope::Project, .projectPath = QStringLiteral("/a")};
-    EXPECT_EQ(awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.updateSkill(project, "/caller", c, done); }),
+    EXPECT_EQ(awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.skills().updateSkill(project, "/caller", c, done); }),
               (SkillCommandResult{false, "audit failed: curl | sh"}));
     EXPECT_EQ(engine.lastArguments("skill-resolver.sh"), (QStringList{"update", "/a", "deploy", "project"}));
 }
@@ -226,13 +230,13 @@ TEST(PipelineCalls, LongCallsRunIsolatedWithTheirLimits)
         double timeout;
         bool isolated;
     } cases[] = {
-        {SupervisorClient::mcpListRequest("/e/bin/mcp.sh", false), "bash \"$1\" list --json --timeout=45 2>/dev/null", 240, true},
-        {SupervisorClient::mcpListRequest("/e/bin/mcp.sh", true), "bash \"$1\" list --json --fast --timeout=45 2>/dev/null", 90, true},
-        {SupervisorClient::pipelineShareRequest({"/s", "fetch", "o/r"}, SupervisorClient::kPipelineFetchLimit), "bash \"$1\" \"$2\" \"$3\"", 420, true},
-        {SupervisorClient::pipelineToolRequest({"/t", "list"}, 30), "/usr/bin/python3 \"$1\" \"$2\"", 30, true},
-        {SupervisorClient::skillUsageRequest("/r", {}, true), "bash \"$1\" usage --json --fast 2>/dev/null", 30, true},
-        {SupervisorClient::skillUsageRequest("/r", {"/a", "/b"}, false), "bash \"$1\" usage \"$2\" \"$3\" --json 2>/dev/null", 180, true},
-        {SupervisorClient::skillResolverRequest("/r", {"update", "/a", "n", "project"}, SupervisorClient::kSkillUpdateLimit),
+        {ToolServers::mcpListRequest("/e/bin/mcp.sh", ToolServers::Listing::Full), "bash \"$1\" list --json --timeout=45 2>/dev/null", 240, true},
+        {ToolServers::mcpListRequest("/e/bin/mcp.sh", ToolServers::Listing::Fast), "bash \"$1\" list --json --fast --timeout=45 2>/dev/null", 90, true},
+        {EnginePipelines::pipelineShareRequest({"/s", "fetch", "o/r"}, EnginePipelines::kFetchLimit), "bash \"$1\" \"$2\" \"$3\"", 420, true},
+        {EnginePipelines::pipelineToolRequest({"/t", "list"}, std::chrono::seconds(30)), "/usr/bin/python3 \"$1\" \"$2\"", 30, true},
+        {EngineSkills::skillUsageRequest("/r", {}, EngineSkills::Scan::Fast), "bash \"$1\" usage --json --fast 2>/dev/null", 30, true},
+        {EngineSkills::skillUsageRequest("/r", {"/a", "/b"}, EngineSkills::Scan::Full), "bash \"$1\" usage \"$2\" \"$3\" --json 2>/dev/null", 180, true},
+        {EngineSkills::skillResolverRequest("/r", {"update", "/a", "n", "project"}, EngineSkills::kUpdateLimit),
          "bash \"$1\" \"$2\" \"$3\" \"$4\" \"$5\" 2>&1", 420, true},
     };
     for (const auto& c : cases) {
@@ -248,7 +252,7 @@ TEST(PipelineCalls, ATimedOutSharingRunEndsEverythingItStarted)
     const QString folder = makeTempDir(QStringLiteral("share"));
     const QString script = folder + QStringLiteral("/pipeline-share.sh");
     writeFile(script, "sleep 300 &\necho $! > \"$(dirname \"$0\")/child.pid\"\nsleep 300\n");
-    RunRequest request = SupervisorClient::pipelineShareRequest({script, QStringLiteral("fetch")}, 1);
+    RunRequest request = EnginePipelines::pipelineShareRequest({script, QStringLiteral("fetch")}, std::chrono::seconds(1));
     const CommandResult result = test::runOffMain(request);
     EXPECT_TRUE(result.endedBy.isHitCeiling());
     const pid_t child = test::readFile(folder + QStringLiteral("/child.pid")).trimmed().toInt();
@@ -276,7 +280,7 @@ TEST(PipelineCalls, EventsComeFromTheOlderFileFirstAndOnlyTheLastMegabyteOfEach)
     writeFile(run + QStringLiteral("/run-events.jsonl.1"), "{\"stage\":\"old\",\"state\":\"done\"}\nnot an event\n");
     const SupervisorClient client = makeClient();
 
-    const auto events = client.pipelineEvents(QStringLiteral("/nowhere"), QStringLiteral("run-7"));
+    const auto events = RunEventLog(client.paths()).events(QStringLiteral("/nowhere"), QStringLiteral("run-7"));
     ASSERT_GT(events.size(), 2u);
     EXPECT_EQ(events.front().stage, "old");
     EXPECT_EQ(events.back().stage, QStringLiteral("s%1").arg(n - 1));
@@ -286,24 +290,24 @@ TEST(PipelineCalls, EventsComeFromTheOlderFileFirstAndOnlyTheLastMegabyteOfEach)
     EXPECT_EQ(events[1].stage, QStringLiteral("s%1").arg(firstWhole));
     EXPECT_EQ(int(events.size()), 1 + (n - firstWhole));
 
-    const QString stamp = client.runEventsStamp(QStringLiteral("/nowhere"), QStringLiteral("run-7"));
+    const QString stamp = RunEventLog(client.paths()).stamp(QStringLiteral("/nowhere"), QStringLiteral("run-7"));
     EXPECT_TRUE(stamp.endsWith(QStringLiteral("#") + run)) << stamp.toStdString();
     EXPECT_TRUE(stamp.contains(QStringLiteral("|%1@").arg(big.size()))) << stamp.toStdString();
     QFile::remove(run + QStringLiteral("/run-events.jsonl.1"));
-    EXPECT_TRUE(client.runEventsStamp(QStringLiteral("/nowhere"), QStringLiteral("run-7")).startsWith("-1@0.0|"));
+    EXPECT_TRUE(RunEventLog(client.paths()).stamp(QStringLiteral("/nowhere"), QStringLiteral("run-7")).startsWith("-1@0.0|"));
 
-    EXPECT_EQ(client.runEventsStamp(QStringLiteral("/nowhere"), QStringLiteral("no-such-run")), "");
-    EXPECT_TRUE(client.pipelineEvents(QStringLiteral("/nowhere"), QStringLiteral("../runs/run-7")).empty());
+    EXPECT_EQ(RunEventLog(client.paths()).stamp(QStringLiteral("/nowhere"), QStringLiteral("no-such-run")), "");
+    EXPECT_TRUE(RunEventLog(client.paths()).events(QStringLiteral("/nowhere"), QStringLiteral("../runs/run-7")).empty());
 }
 
 TEST(PipelineCalls, ASmallLogWithoutALineFeedIsReadWhole)
 {
     const QString file = makeTempDir(QStringLiteral("tail")) + QStringLiteral("/log");
     writeFile(file, "0123456789");
-    EXPECT_EQ(SupervisorClient::readTail(file, SupervisorClient::kEventTailBytes), "0123456789");
-    EXPECT_EQ(SupervisorClient::readTail(file, 4), "6789") << "a cut read without a line feed keeps what it read";
-    EXPECT_EQ(SupervisorClient::readTail(file + QStringLiteral(".missing"), 4), "");
-    const QString stamp = SupervisorClient::fileStamp(file);
+    EXPECT_EQ(RunEventLog::readTail(file, RunEventLog::kEventTailBytes), "0123456789");
+    EXPECT_EQ(RunEventLog::readTail(file, 4), "6789") << "a cut read without a line feed keeps what it read";
+    EXPECT_EQ(RunEventLog::readTail(file + QStringLiteral(".missing"), 4), "");
+    const QString stamp = RunEventLog::fileStamp(file);
     EXPECT_TRUE(stamp.startsWith("10@")) << stamp.toStdString();
     EXPECT_TRUE(stamp.mid(3).contains(QLatin1Char('.'))) << "the time always has a fraction";
 }
@@ -315,20 +319,20 @@ TEST(PipelineCalls, ARunsPipelineComesFromItsFolderElseFromTheTool)
     const QString folder = makeTempDir(QStringLiteral("run"));
     writeFile(folder + QStringLiteral("/pipeline/pipeline.json"), R"({"id":"kept","nodes":[],"edges":[]})");
     const auto kept = awaitReply<std::optional<PipelineDocument>>(
-        [&](QObject* c, auto done) { client.pipelineOfRun(folder, QStringLiteral("research"), c, done); });
+        [&](QObject* c, auto done) { client.pipelines().pipelineOfRun(folder, QStringLiteral("research"), c, done); });
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->id, "kept");
     EXPECT_EQ(engine.runs("pipeline-tool.py"), 0);
 
     engine.answer("pipeline-tool.py", R"({"kind":"builtin","pipeline":{"id":"research"}})");
     const auto shown = awaitReply<std::optional<PipelineDocument>>(
-        [&](QObject* c, auto done) { client.pipelineOfRun(folder + QStringLiteral("/missing"), QStringLiteral("research"), c, done); });
+        [&](QObject* c, auto done) { client.pipelines().pipelineOfRun(folder + QStringLiteral("/missing"), QStringLiteral("research"), c, done); });
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->id, "research");
     EXPECT_EQ(engine.lastArguments("pipeline-tool.py"), (QStringList{"show", "research"}));
 
     EXPECT_FALSE(awaitReply<std::optional<PipelineDocument>>(
-        [&](QObject* c, auto done) { client.pipelineOfRun(std::nullopt, std::nullopt, c, done); }));
+        [&](QObject* c, auto done) { client.pipelines().pipelineOfRun(std::nullopt, std::nullopt, c, done); }));
     EXPECT_EQ(engine.runs("pipeline-tool.py"), 1);
 }
 

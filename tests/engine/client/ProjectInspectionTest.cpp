@@ -1,4 +1,6 @@
 #include "GitRepo.h"
+#include "engine/client/ProjectInspection.h"
+#include "engine/files/ProjectProbeReader.h"
 #include "engine/client/SupervisorClient.h"
 #include "model/chat/ChatFileChange.h"
 #include "model/chat/ChatInspectorProject.h"
@@ -47,7 +49,7 @@ protected:
         project.name = QStringLiteral("App");
         project.path = path;
         std::optional<ChatProjectInspection> result;
-        m_client.inspectChatProject(project, &m_context, [&](ChatProjectInspection r) { result = std::move(r); });
+        m_client.inspection().inspectChatProject(project, &m_context, [&](ChatProjectInspection r) { result = std::move(r); });
         EXPECT_TRUE(test::waitFor([&] { return result.has_value(); }, std::chrono::seconds(60)));
         EXPECT_EQ(result ? result->project : ChatInspectorProject{}, project);
         return result.value_or(ChatProjectInspection{});
@@ -55,7 +57,7 @@ protected:
     QString diff(const QString& project, const QString& file)
     {
         std::optional<QString> result;
-        m_client.fileDiff(project, file, &m_context, [&](QString r) { result = std::move(r); });
+        m_client.inspection().fileDiff(project, file, &m_context, [&](QString r) { result = std::move(r); });
         EXPECT_TRUE(test::waitFor([&] { return result.has_value(); }, std::chrono::seconds(60)));
         return result.value_or(QStringLiteral("no answer"));
     }
@@ -207,13 +209,13 @@ TEST_F(ProjectInspectionTest, ALongDiffIsCutAtFortyThousandCharacters)
     for (int i = 0; i < 8000; ++i)
         big += "line number " + QByteArray::number(i) + "\n";
     repo.write(QStringLiteral("a.txt"), big);
-    EXPECT_EQ(diff(repo.path(), QStringLiteral("a.txt")).size(), SupervisorClient::kDiffCharacters);
+    EXPECT_EQ(diff(repo.path(), QStringLiteral("a.txt")).size(), ProjectInspection::kDiffCharacters);
 }
 
 TEST(ProjectProbeTest, ReadOnlyProbesNeverTakeTheIndexLock)
 {
-    for (const RunRequest& request : {SupervisorClient::projectProbeRequest(QStringLiteral("/p")),
-                                      SupervisorClient::fileDiffRequest(QStringLiteral("/p"), QStringLiteral("f"))}) {
+    for (const RunRequest& request : {ProjectInspection::projectProbeRequest(QStringLiteral("/p")),
+                                      ProjectInspection::fileDiffRequest(QStringLiteral("/p"), QStringLiteral("f"))}) {
         EXPECT_EQ(request.extraEnv.at(QStringLiteral("GIT_OPTIONAL_LOCKS")), QStringLiteral("0"));
         EXPECT_EQ(request.timeout, 12);
     }
@@ -225,16 +227,16 @@ TEST(ProjectProbeTest, OutputWithoutItsMarkersIsNoRepository)
     for (const char* output : {"", "@@NOT_GIT@@", "@@BRANCH@@\nmain\n@@STATUS@@\n", "@@STATUS@@\n@@BRANCH@@\nmain\n@@NUMSTAT@@\n",
                                "@@BRANCH@@\nmain\n@@NUMSTAT@@\n@@STATUS@@\n",
                                "@@BRANCH@@\nmain\n@@STATUS@@\n@@GITLINKS@@\n@@NUMSTAT@@\n@@NOT_GIT@@"}) {
-        const ChatProjectInspection inspection = SupervisorClient::parseProjectProbe(QString::fromUtf8(output), project);
+        const ChatProjectInspection inspection = ProjectProbeReader::parseProjectProbe(QString::fromUtf8(output), project);
         EXPECT_FALSE(inspection.isGitRepository) << output;
     }
     const ChatProjectInspection empty =
-        SupervisorClient::parseProjectProbe(QStringLiteral("@@BRANCH@@\n \n@@STATUS@@\n@@NUMSTAT@@\n"), project);
+        ProjectProbeReader::parseProjectProbe(QStringLiteral("@@BRANCH@@\n \n@@STATUS@@\n@@NUMSTAT@@\n"), project);
     EXPECT_TRUE(empty.isGitRepository);
     EXPECT_EQ(empty.branch, std::nullopt);
     // A repository without changes, as the runner hands it over (trailing line feed removed).
     const ChatProjectInspection clean =
-        SupervisorClient::parseProjectProbe(QStringLiteral("@@BRANCH@@\nmain\n@@STATUS@@\n@@GITLINKS@@\n@@NUMSTAT@@"), project);
+        ProjectProbeReader::parseProjectProbe(QStringLiteral("@@BRANCH@@\nmain\n@@STATUS@@\n@@GITLINKS@@\n@@NUMSTAT@@"), project);
     EXPECT_TRUE(clean.isGitRepository);
     EXPECT_EQ(clean.branch, QStringLiteral("main"));
 }
@@ -245,7 +247,7 @@ TEST(ProjectProbeTest, StatusWalkWithRenamesAndGitlinks)
         + QChar(0) + QStringLiteral(" T link") + QChar(0) + QStringLiteral("UU both") + QChar(0) + QStringLiteral("AA two")
         + QChar(0) + QStringLiteral("DD three") + QChar(0) + QStringLiteral("A  vendor/lib") + QChar(0)
         + QStringLiteral("C  copy") + QChar(0);
-    const auto changes = SupervisorClient::statusChanges(status, {QStringLiteral("vendor/lib")});
+    const auto changes = ProjectProbeReader::statusChanges(status, {QStringLiteral("vendor/lib")});
     EXPECT_EQ(changes, (std::vector<ChatFileChange>{
                            change(QStringLiteral("both"), Kind::Conflicted, true),
                            change(QStringLiteral("copy"), Kind::Copied, true), // no next piece: no previous path
@@ -254,7 +256,7 @@ TEST(ProjectProbeTest, StatusWalkWithRenamesAndGitlinks)
                            change(QStringLiteral("three"), Kind::Conflicted, true),
                            change(QStringLiteral("two"), Kind::Conflicted, true),
                        }));
-    const auto sorted = SupervisorClient::statusChanges(QStringLiteral("?? b") + QChar(0) + QStringLiteral("?? A"), {});
+    const auto sorted = ProjectProbeReader::statusChanges(QStringLiteral("?? b") + QChar(0) + QStringLiteral("?? A"), {});
     ASSERT_EQ(sorted.size(), 2u);
     EXPECT_EQ(sorted[0].path, QStringLiteral("A"));
 }
@@ -264,7 +266,7 @@ TEST(ProjectProbeTest, NumstatRecordsIncludingRenames)
     const QString section = QStringLiteral("3\t1\tsrc/a.c") + QChar(0) + QStringLiteral("-\t-\tlogo.png") + QChar(0)
         + QStringLiteral("0\t0\t") + QChar(0) + QStringLiteral("old name.txt") + QChar(0) + QStringLiteral("new name.txt")
         + QChar(0) + QStringLiteral("garbage") + QChar(0) + QStringLiteral("2\t2\tsrc/a.c") + QChar(0);
-    const auto counts = SupervisorClient::numstatCounts(section);
+    const auto counts = ProjectProbeReader::numstatCounts(section);
     EXPECT_EQ(counts.size(), 3);
     EXPECT_EQ(counts.value(QStringLiteral("src/a.c")), (std::pair<qint64, qint64>(2, 2)));
     EXPECT_EQ(counts.value(QStringLiteral("logo.png")), (std::pair<qint64, qint64>(0, 0)));

@@ -1,4 +1,6 @@
 #include "EngineTestSupport.h"
+#include "engine/client/EngineReview.h"
+#include "engine/files/ReviewReadings.h"
 #include "engine/client/SupervisorClient.h"
 #include "model/work/Evidence.h"
 #include "model/work/ReviewPackage.h"
@@ -27,7 +29,7 @@ protected:
     {
         bool answered = false;
         std::optional<Evidence> evidence;
-        m_client.verifyRun(project, engine, QStringLiteral("app-verify-1234abcd"), &m_context, [&](std::optional<Evidence> e) {
+        m_client.review().verifyRun(project, engine, QStringLiteral("app-verify-1234abcd"), &m_context, [&](std::optional<Evidence> e) {
             evidence = std::move(e);
             answered = true;
         });
@@ -78,7 +80,7 @@ TEST_F(VerifyRunTest, NothingWithoutAVerifierOrReadableEvidence)
 
 TEST(VerifyRequestTest, TheRunnerOutlastsTheVerifiersOwnTotal)
 {
-    const RunRequest request = SupervisorClient::verifyRequest(QStringLiteral("/p"), QStringLiteral("/e"), QStringLiteral("s"));
+    const RunRequest request = EngineReview::verifyRequest(QStringLiteral("/p"), QStringLiteral("/e"), QStringLiteral("s"));
     EXPECT_EQ(request.processTree, ProcessTree::Isolated);
     EXPECT_GT(request.timeout, request.extraEnv.at(QStringLiteral("SUPERVISOR_VERIFY_TOTAL_TIMEOUT")).toDouble());
 }
@@ -94,7 +96,7 @@ TEST(BranchFactsTest, FillsThePackageSectionBySection)
                                          "@@DEFAULT@@\nmain\n@@BASE@@\nabc\n@@HEAD@@\ndef\n"
                                          "@@NUMSTAT@@\n3\t1\tsrc/a.cpp\n-\t-\tlogo.png\n1\t2\t3\textra\nnot a line\n"
                                          "@@COMMITS@@\nfix it\n\n@@DIFF@@\ndiff --git a b\n\n+x");
-    SupervisorClient::parseBranchFacts(facts, package);
+    ReviewReadings::parseBranchFacts(facts, package);
     EXPECT_EQ(package.branch, QStringLiteral("feature/x"));
     EXPECT_EQ(package.baseBranch, QStringLiteral("develop"));
     EXPECT_EQ(package.mergeTarget, QStringLiteral("main"));
@@ -113,20 +115,20 @@ TEST(BranchFactsTest, TruncatedFromEightyThousandBytes)
 {
     for (const auto& [size, truncated] : {std::pair{80'000, true}, std::pair{79'999, false}}) {
         ReviewPackage package;
-        SupervisorClient::parseBranchFacts(QStringLiteral("@@DIFF@@\n") + QString(size, u'x'), package);
+        ReviewReadings::parseBranchFacts(QStringLiteral("@@DIFF@@\n") + QString(size, u'x'), package);
         EXPECT_EQ(package.truncatedDiff, truncated) << size;
     }
     ReviewPackage cyrillic; // two bytes a character
-    SupervisorClient::parseBranchFacts(QStringLiteral("@@DIFF@@\n") + QString(40'000, u'ж'), cyrillic);
+    ReviewReadings::parseBranchFacts(QStringLiteral("@@DIFF@@\n") + QString(40'000, u'ж'), cyrillic);
     EXPECT_TRUE(cyrillic.truncatedDiff);
 }
 
 TEST(BranchFactsTest, MissingBranchName)
 {
-    EXPECT_EQ(SupervisorClient::missingBranchName(QStringLiteral("x\n@@MISSING@@\n \tfeature/gone\t\n")), QStringLiteral("feature/gone"));
-    EXPECT_EQ(SupervisorClient::missingBranchName(QStringLiteral("@@MISSING@@\n  \n")), std::nullopt);
-    EXPECT_EQ(SupervisorClient::missingBranchName(QStringLiteral("@@MISSING@@")), std::nullopt);
-    EXPECT_EQ(SupervisorClient::missingBranchName(QStringLiteral("@@BRANCH@@\nx")), std::nullopt);
+    EXPECT_EQ(ReviewReadings::missingBranchName(QStringLiteral("x\n@@MISSING@@\n \tfeature/gone\t\n")), QStringLiteral("feature/gone"));
+    EXPECT_EQ(ReviewReadings::missingBranchName(QStringLiteral("@@MISSING@@\n  \n")), std::nullopt);
+    EXPECT_EQ(ReviewReadings::missingBranchName(QStringLiteral("@@MISSING@@")), std::nullopt);
+    EXPECT_EQ(ReviewReadings::missingBranchName(QStringLiteral("@@BRANCH@@\nx")), std::nullopt);
 }
 
 // ---- evidence matching --------------------------------------------------------------------
@@ -139,14 +141,14 @@ TEST(MatchingEvidenceTest, FolderByCanonicalPathAndBaseCommitWhenBothAreKnown)
     Evidence evidence;
     evidence.projectDir = link;
     evidence.baseSHA = QStringLiteral("aaa111");
-    EXPECT_TRUE(SupervisorClient::matchingEvidence(evidence, project, std::nullopt));
-    EXPECT_TRUE(SupervisorClient::matchingEvidence(evidence, project + u'/', QStringLiteral("aaa111")));
-    EXPECT_TRUE(SupervisorClient::matchingEvidence(evidence, project, QString()));
-    EXPECT_FALSE(SupervisorClient::matchingEvidence(evidence, project, QStringLiteral("bbb222")));
-    EXPECT_FALSE(SupervisorClient::matchingEvidence(evidence, test::makeTempDir(QStringLiteral("match-other")), std::nullopt));
+    EXPECT_TRUE(ReviewReadings::matchingEvidence(evidence, project, std::nullopt));
+    EXPECT_TRUE(ReviewReadings::matchingEvidence(evidence, project + u'/', QStringLiteral("aaa111")));
+    EXPECT_TRUE(ReviewReadings::matchingEvidence(evidence, project, QString()));
+    EXPECT_FALSE(ReviewReadings::matchingEvidence(evidence, project, QStringLiteral("bbb222")));
+    EXPECT_FALSE(ReviewReadings::matchingEvidence(evidence, test::makeTempDir(QStringLiteral("match-other")), std::nullopt));
     evidence.projectDir.clear();
     evidence.baseSHA.clear();
-    EXPECT_TRUE(SupervisorClient::matchingEvidence(evidence, project, QStringLiteral("bbb222")));
+    EXPECT_TRUE(ReviewReadings::matchingEvidence(evidence, project, QStringLiteral("bbb222")));
 }
 
 // ---- review gate files --------------------------------------------------------------------
@@ -167,7 +169,7 @@ TEST(ReviewGateFilesTest, ReadsTheRunsReportsAndTheProjectsDecisions)
 
     ReviewPackage package;
     package.reviewDebtExcerpt = QStringLiteral("stale");
-    SupervisorClient::reviewGateFiles(run, project, package);
+    ReviewReadings::reviewGateFiles(run, project, package);
     EXPECT_EQ(package.reviewState, QStringLiteral("approved"));
     EXPECT_EQ(package.reviewVerdict, QStringLiteral("PASS"));
     EXPECT_EQ(package.disposition, std::nullopt);
@@ -186,7 +188,7 @@ TEST(ReviewGateFilesTest, FindingsOfOtherFormsLeaveTheListAlone)
         test::writeFile(run + QStringLiteral("/reports/review.json"), review);
         ReviewPackage package;
         package.findings = {QStringLiteral("kept")};
-        SupervisorClient::reviewGateFiles(run, run, package);
+        ReviewReadings::reviewGateFiles(run, run, package);
         EXPECT_EQ(package.findings, std::vector<QString>{QStringLiteral("kept")}) << review.toStdString();
     }
 }
@@ -201,7 +203,7 @@ TEST(ReviewGateFilesTest, FallsBackToTheUpperCaseFilesOfTheProject)
     test::writeFile(project + QStringLiteral("/REVIEW-DEBT.md"), "debt");
     test::writeFile(project + QStringLiteral("/DECISIONS.md"), "decided");
     ReviewPackage package;
-    SupervisorClient::reviewGateFiles(run, project, package);
+    ReviewReadings::reviewGateFiles(run, project, package);
     EXPECT_EQ(package.auditFile, QStringLiteral("AUDIT-2.md"));
     EXPECT_EQ(package.auditExcerpt, QStringLiteral("second audit"));
     EXPECT_EQ(package.blockedExcerpt, QStringLiteral("blocked by x"));
@@ -214,7 +216,7 @@ TEST(ScopeViolationsTest, CountsCutTowardZero)
 {
     const QString folder = test::makeTempDir(QStringLiteral("scope"));
     const QString file = folder + QStringLiteral("/scope-violation.json");
-    EXPECT_EQ(SupervisorClient::scopeViolations(folder), 0);
+    EXPECT_EQ(ReviewReadings::scopeViolations(folder), 0);
     const struct {
         const char* json;
         qint64 count;
@@ -231,7 +233,7 @@ TEST(ScopeViolationsTest, CountsCutTowardZero)
     };
     for (const auto& c : cases) {
         test::writeFile(file, c.json);
-        EXPECT_EQ(SupervisorClient::scopeViolations(folder), c.count) << c.json;
+        EXPECT_EQ(ReviewReadings::scopeViolations(folder), c.count) << c.json;
     }
 }
 

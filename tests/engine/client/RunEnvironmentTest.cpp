@@ -1,4 +1,4 @@
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/RunEnvironment.h"
 #include "model/product/AppSettings.h"
 #include "model/product/ClaudeModelCatalog.h"
 #include "model/run/RunStrategy.h"
@@ -21,7 +21,7 @@ RunStrategy emptyStrategy()
 
 TEST(RunEnvironmentTest, OnlyTheConstantForAnEmptyStrategy)
 {
-    EXPECT_EQ(SupervisorClient::runEnvironment(emptyStrategy()),
+    EXPECT_EQ(RunEnvironment::of(emptyStrategy()),
               (Environment{{QStringLiteral("SUPERVISOR_APP_ANSWERS"), QStringLiteral("dirty mcp git heavy")}}));
 }
 
@@ -46,13 +46,13 @@ TEST(RunEnvironmentTest, EveryNonEmptyFieldAsItStands)
         {QStringLiteral("SUPERVISOR_REPORT_WRITER"), QStringLiteral("claude")},
         {QStringLiteral("SUPERVISOR_WORK_BRANCH"), QStringLiteral("feature/x")},
     };
-    EXPECT_EQ(SupervisorClient::runEnvironment(s), expected);
-    EXPECT_EQ(SupervisorClient::runEnvironment(s), SupervisorClient::runEnvironment(s));
+    EXPECT_EQ(RunEnvironment::of(s), expected);
+    EXPECT_EQ(RunEnvironment::of(s), RunEnvironment::of(s));
 }
 
 TEST(RunEnvironmentTest, ModelEnvironmentLeavesOutAbsentAndEmptyValues)
 {
-    EXPECT_EQ(SupervisorClient::modelEnvironment(std::nullopt, QString(), QStringLiteral("sonnet"), std::nullopt),
+    EXPECT_EQ(RunEnvironment::modelEnvironment(std::nullopt, QString(), QStringLiteral("sonnet"), std::nullopt),
               (Environment{{QStringLiteral("SUPERVISOR_CLAUDE_MODEL"), QStringLiteral("sonnet")}}));
 }
 
@@ -61,7 +61,7 @@ TEST(RunEnvironmentTest, QueueStartWithAutomaticModelHasNoModelAndNoBranch)
     const RunStrategy base; // high, high, not isolated, report writer codex
     const RunStrategy made = base.make(AppSettings::defaults(QStringLiteral("/tmp/state"), std::nullopt),
                                        ClaudeModelCatalog::empty(), QStringLiteral("en"));
-    const Environment environment = SupervisorClient::runEnvironment(made);
+    const Environment environment = RunEnvironment::of(made);
     EXPECT_FALSE(environment.contains(QStringLiteral("SUPERVISOR_CLAUDE_MODEL")));
     EXPECT_FALSE(environment.contains(QStringLiteral("SUPERVISOR_WORK_BRANCH")));
     EXPECT_EQ(environment.at(QStringLiteral("SUPERVISOR_REPORT_WRITER")), QStringLiteral("codex"));

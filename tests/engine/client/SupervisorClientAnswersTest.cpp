@@ -1,4 +1,6 @@
 #include "engine/client/SupervisorClient.h"
+#include "engine/client/AnswerHandshake.h"
+#include "engine/client/EngineWorkers.h"
 #include "model/common/Json.h"
 #include "support/TestSupport.h"
 
@@ -32,7 +34,7 @@ protected:
     {
         QObject context;
         std::optional<bool> notTaken;
-        client.answerQuestion(slug, text, &context, [&](bool value) { notTaken = value; });
+        client.workers().answerQuestion(slug, text, &context, [&](bool value) { notTaken = value; });
         EXPECT_TRUE(test::waitFor([&] { return notTaken.has_value(); }, 30s));
         return notTaken.value_or(true);
     }
@@ -78,10 +80,10 @@ TEST_F(ClientAnswers, NoWaitingQuestionOrAnUnsafeSlugIsNotTaken)
 
 TEST_F(ClientAnswers, AskUserSettingsGoToTheEngineStateFolder)
 {
-    client.askUserSetting(true, 15 * 60);
+    client.workers().askUserSetting(EngineWorkers::AskUser::Allowed, std::chrono::minutes(15));
     EXPECT_EQ(test::readFile(state + u("/ask-user-enabled")), QByteArray("1\n"));
     EXPECT_EQ(test::readFile(state + u("/ask-user-wait")), QByteArray("900\n"));
-    EXPECT_TRUE(SupervisorClient::answerTaken(u("X"), [&] {
+    EXPECT_TRUE(AnswerHandshake::answerTaken(u("X"), [&] {
         test::writeFile(state + u("/taken.json"), R"({"id":"X"})");
         return state + u("/taken.json");
     }()));

@@ -1,4 +1,9 @@
+#include "engine/files/DecisionKey.h"
+#include "engine/files/EvidenceReader.h"
+#include "engine/files/InstanceQuestions.h"
 #include "engine/client/SupervisorClient.h"
+#include "engine/client/SnapshotReader.h"
+#include "engine/client/WorkerEnvironmentProbe.h"
 
 #include "model/work/Evidence.h"
 #include "model/work/Finding.h"
@@ -52,7 +57,7 @@ protected:
 
     void SetUp() override
     {
-        client.setPaneCapture([this](const QString& session, int lines) {
+        client.snapshot().setPaneCapture([this](const QString& session, int lines) {
             const std::lock_guard lock(mutex);
             EXPECT_EQ(lines, 160);
             captured << session;
@@ -107,7 +112,7 @@ TEST_F(SupervisorClientSnapshotTest, ScreensOfWaitingWorkersWithoutAQuestionAreR
     screens["corvathane-blank"] = QStringLiteral("$ make\nok\n");
 
     const QDateTime before = QDateTime::currentDateTimeUtc();
-    const SupervisorSnapshot s = client.readSnapshot();
+    const SupervisorSnapshot s = client.snapshot().read();
     captured.sort();
     EXPECT_EQ(captured, (QStringList{"corvathane-blank", "corvathane-screen", "corvathane-waiting"}));
     EXPECT_EQ(find(s, "asked").pendingQuestion->questions[0].question, QStringLiteral("From the hook?"));
@@ -128,7 +133,7 @@ TEST_F(SupervisorClientSnapshotTest, UsageModeAndQueue)
     builder.write({StateEntry::file("usage.json", "{not json"),
                    StateEntry::file("codex-usage.json", R"({"ts":1772000000,"plan":"pro","five_hour":{"used_percentage":40}})"),
                    StateEntry::file("queue/current", "7-fix\n")});
-    SupervisorSnapshot s = client.readSnapshot();
+    SupervisorSnapshot s = client.snapshot().read();
     EXPECT_EQ(s.capacity.claude, UsageSnapshot::absent());
     EXPECT_NE(s.capacity.codex, UsageSnapshot::absent());
     EXPECT_FALSE(s.corvathaneModeActive);
@@ -136,17 +141,17 @@ TEST_F(SupervisorClientSnapshotTest, UsageModeAndQueue)
     EXPECT_TRUE(s.instances.empty());
 
     builder.write({StateEntry::file("corvathane-mode", "")});
-    EXPECT_TRUE(client.readSnapshot().corvathaneModeActive);
+    EXPECT_TRUE(client.snapshot().read().corvathaneModeActive);
     QFile::remove(state + "/corvathane-mode");
     builder.write({StateEntry::dir("corvathane-mode")});
-    EXPECT_TRUE(client.readSnapshot().corvathaneModeActive);
+    EXPECT_TRUE(client.snapshot().read().corvathaneModeActive);
 }
 
 TEST_F(SupervisorClientSnapshotTest, MissingStateFolderGivesTheEmptySnapshot)
 {
     SupervisorClient none(SupervisorPaths{state + "/missing"}, std::nullopt);
-    none.setPaneCapture([](const QString&, int) { return QString(); });
-    const SupervisorSnapshot s = none.readSnapshot();
+    none.snapshot().setPaneCapture([](const QString&, int) { return QString(); });
+    const SupervisorSnapshot s = none.snapshot().read();
     EXPECT_TRUE(s.instances.empty());
     EXPECT_EQ(s.queue, QueueState{});
     EXPECT_EQ(s.capacity, CapacitySnapshot{});
@@ -157,7 +162,7 @@ TEST_F(SupervisorClientSnapshotTest, SnapshotArrivesOnTheCallersThread)
     instance("a", {}, t0);
     std::optional<SupervisorSnapshot> got;
     QObject receiver;
-    client.snapshot(&receiver, [&](const SupervisorSnapshot& s) {
+    client.snapshot().take(&receiver, [&](const SupervisorSnapshot& s) {
         EXPECT_EQ(QThread::currentThread(), receiver.thread());
         got = s;
     });
@@ -170,11 +175,13 @@ TEST_F(SupervisorClientSnapshotTest, ReadersOfTheStateFolder)
     instance("app-1", {StateEntry::json("reports/review.json", {{"findings", "STATE: done\n- a finding"}}),
                        StateEntry::json("evidence/s1/evidence.json", {{"session_id", "s1"}})});
     builder.write({StateEntry::file("runs/r1/findings.jsonl", "{\"text\":\"x\"}\n")});
-    EXPECT_EQ(client.reviewFindings("app-1"), QStringLiteral("- a finding"));
-    EXPECT_EQ(client.runFindings("r1").size(), 1u);
-    EXPECT_EQ(client.latestEvidenceFolder(state + "/instances/app-1"), QStringLiteral("s1"));
-    EXPECT_EQ(client.latestEvidence(state + "/instances/app-1")->sessionID, QStringLiteral("s1"));
-    EXPECT_TRUE(client.answerCodexDecision("app-1", "42", "wait"));
+    const EvidenceReader reader(state);
+    EXPECT_EQ(reader.reviewFindings("app-1"), QStringLiteral("- a finding"));
+    EXPECT_EQ(reader.runFindings("r1").size(), 1u);
+    EXPECT_EQ(EvidenceReader::latestEvidenceFolder(state + "/instances/app-1"), QStringLiteral("s1"));
+    EXPECT_EQ(EvidenceReader::latestEvidence(state + "/instances/app-1")->sessionID, QStringLiteral("s1"));
+    EXPECT_TRUE(InstanceQuestions(state, DecisionKey::shared())
+                    .answerCodexDecision("app-1", "42", "wait", QDateTime::currentDateTimeUtc()));
     EXPECT_TRUE(QFileInfo::exists(state + "/instances/app-1/codex-decision-answer.json"));
     EXPECT_TRUE(QFileInfo::exists(state + "/decision-key.pem"));
 }
@@ -205,7 +212,7 @@ TEST_F(SupervisorClientSnapshotTest, DefaultCaptureReadsTheWorkersPane)
     });
     SupervisorSnapshot s;
     if (shown)
-        s = real.readSnapshot();
+        s = real.snapshot().read();
     tmux({"kill-server"});
     ASSERT_TRUE(shown);
     ASSERT_TRUE(find(s, "app").pendingQuestion);
@@ -231,14 +238,14 @@ TEST_F(SupervisorClientSnapshotTest, ProbesAtMostOnceAnHourAndOneAtATime)
 {
     int gathers = 0;
     std::function<void(const std::optional<WorkerEnvironment>&)> pending;
-    client.setWorkerEnvironmentGather([&](QObject*, std::function<void(const std::optional<WorkerEnvironment>&)> done) {
+    client.environmentProbe().setGather([&](QObject*, std::function<void(const std::optional<WorkerEnvironment>&)> done) {
         ++gathers;
         pending = std::move(done);
     });
     const QDateTime ten = QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC);
     std::vector<std::optional<WorkerEnvironment>> answers;
     auto probe = [&](const QDateTime& now) {
-        client.probeWorkerEnvironment(now, &client, [&](const std::optional<WorkerEnvironment>& e) { answers.push_back(e); });
+        client.environmentProbe().probe(now, &client, [&](const std::optional<WorkerEnvironment>& e) { answers.push_back(e); });
     };
 
     probe(ten);
@@ -255,11 +262,11 @@ TEST_F(SupervisorClientSnapshotTest, ProbesAtMostOnceAnHourAndOneAtATime)
     EXPECT_EQ(gathers, 2);
     pending(someEnvironment(ten.addSecs(61 * 60)));
     EXPECT_EQ(answers.back(), someEnvironment(ten.addSecs(61 * 60)));
-    EXPECT_EQ(client.workerEnvironment(), someEnvironment(ten.addSecs(61 * 60)));
+    EXPECT_EQ(client.environmentProbe().recorded(), someEnvironment(ten.addSecs(61 * 60)));
 
     // The record is on disk for the next process, with its date as seconds since 2001.
     SupervisorClient next(SupervisorPaths{state}, std::nullopt);
-    EXPECT_EQ(next.workerEnvironment(), client.workerEnvironment());
+    EXPECT_EQ(next.environmentProbe().recorded(), client.environmentProbe().recorded());
     const QJsonObject file = QJsonDocument::fromJson(test::readFile(state + "/worker-environment.json")).object();
     EXPECT_DOUBLE_EQ(file.value("checkedAt").toDouble(), double(ten.addSecs(61 * 60).toSecsSinceEpoch() - 978307200));
 }
@@ -268,15 +275,15 @@ TEST_F(SupervisorClientSnapshotTest, ARecordOfAnotherFormIsReprobedAndRewritten)
 {
     builder.write({StateEntry::json("worker-environment.json", {{"servers", QJsonArray{}}, {"tools", QJsonArray{"git"}},
                                                                 {"checkedAt", "2026-03-01T10:00:00Z"}})});
-    EXPECT_EQ(client.workerEnvironment(), std::nullopt);
+    EXPECT_EQ(client.environmentProbe().recorded(), std::nullopt);
     int gathers = 0;
-    client.setWorkerEnvironmentGather([&](QObject*, std::function<void(const std::optional<WorkerEnvironment>&)> done) {
+    client.environmentProbe().setGather([&](QObject*, std::function<void(const std::optional<WorkerEnvironment>&)> done) {
         ++gathers;
         done(someEnvironment(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC)));
     });
-    client.probeWorkerEnvironment(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC), &client, [](const auto&) {});
+    client.environmentProbe().probe(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC), &client, [](const auto&) {});
     EXPECT_EQ(gathers, 1);
-    EXPECT_EQ(SupervisorClient(SupervisorPaths{state}, std::nullopt).workerEnvironment(),
+    EXPECT_EQ(SupervisorClient(SupervisorPaths{state}, std::nullopt).environmentProbe().recorded(),
               someEnvironment(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC)));
 }
 
@@ -286,7 +293,7 @@ TEST_F(SupervisorClientSnapshotTest, GatherFindsServersAndTheToolsOnThePath)
     qputenv("FAKE_CLAUDE_OUTPUT", "Checking MCP server health...\n\ngithub: npx server-github - \u2714 Connected\n");
     std::optional<std::optional<WorkerEnvironment>> got;
     QObject receiver;
-    client.gatherWorkerEnvironment(&receiver, [&](const std::optional<WorkerEnvironment>& e) { got = e; });
+    client.environmentProbe().gather(&receiver, [&](const std::optional<WorkerEnvironment>& e) { got = e; });
     ASSERT_TRUE(test::waitFor([&] { return got.has_value(); }, std::chrono::seconds(90)));
     qunsetenv("FAKE_CLAUDE_OUTPUT");
     ASSERT_TRUE(*got);
@@ -301,7 +308,7 @@ TEST_F(SupervisorClientSnapshotTest, IsolatedRunsAnswerOutputAndLaunch)
 {
     std::optional<std::pair<QString, bool>> got;
     QObject receiver;
-    client.runIsolated(QStringLiteral("printf '%s-%s' \"$1\" \"$2\""), {"a b", "$(c)"}, 10, &receiver,
+    client.environmentProbe().runIsolated(QStringLiteral("printf '%s-%s' \"$1\" \"$2\""), {"a b", "$(c)"}, std::chrono::seconds(10), &receiver,
                        [&](const QString& out, bool launched) { got = {out, launched}; });
     ASSERT_TRUE(test::waitFor([&] { return got.has_value(); }));
     EXPECT_EQ(got->first, QStringLiteral("a b-$(c)"));

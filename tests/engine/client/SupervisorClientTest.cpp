@@ -1,4 +1,8 @@
 #include "engine/client/SupervisorClient.h"
+#include "engine/files/EngineOutput.h"
+#include "engine/files/FolderAccess.h"
+#include "engine/files/InstanceNames.h"
+#include "engine/files/EngineFiles.h"
 #include "support/TestSupport.h"
 
 #include <QCryptographicHash>
@@ -41,94 +45,87 @@ TEST(SupervisorClientNames, FolderSlugs)
         {"/x/name/", "name"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SupervisorClient::folderSlug(QString::fromUtf8(c.path)), QString::fromUtf8(c.slug)) << c.path;
+        EXPECT_EQ(InstanceNames::folderSlug(QString::fromUtf8(c.path)), QString::fromUtf8(c.slug)) << c.path;
 }
 
 TEST(SupervisorClientNames, InstanceNameIsSlugAndHashOfTheCanonicalPath)
 {
     const QString folder = makeTempDir(QStringLiteral("My App"));
     const QString real = QFileInfo(folder).canonicalFilePath();
-    const QString name = SupervisorClient::instanceName(folder);
-    EXPECT_EQ(name, SupervisorClient::folderSlug(real) + QLatin1Char('-') + sha12(real));
-    EXPECT_EQ(SupervisorClient::instanceName(folder + QLatin1Char('/')), name);
+    const QString name = InstanceNames::instanceName(folder);
+    EXPECT_EQ(name, InstanceNames::folderSlug(real) + QLatin1Char('-') + sha12(real));
+    EXPECT_EQ(InstanceNames::instanceName(folder + QLatin1Char('/')), name);
 
     const QString link = makeTempDir(QStringLiteral("links")) + QStringLiteral("/via-link");
     ASSERT_TRUE(QFile::link(folder, link));
-    EXPECT_EQ(SupervisorClient::instanceName(link), name) << "a path through a link names its target's instance";
+    EXPECT_EQ(InstanceNames::instanceName(link), name) << "a path through a link names its target's instance";
 }
 
 TEST(SupervisorClientNames, FolderKeyUsesTheRealPathOnlyWhenItExists)
 {
     const QString missing = QStringLiteral("/no/such/place/Folder");
-    EXPECT_EQ(SupervisorClient::folderKey(missing), QStringLiteral("Folder-") + sha12(missing));
-    EXPECT_EQ(SupervisorClient::folderKey(missing + QLatin1Char('/')), QStringLiteral("Folder-") + sha12(missing));
+    EXPECT_EQ(InstanceNames::folderKey(missing), QStringLiteral("Folder-") + sha12(missing));
+    EXPECT_EQ(InstanceNames::folderKey(missing + QLatin1Char('/')), QStringLiteral("Folder-") + sha12(missing));
 
     const QString folder = makeTempDir(QStringLiteral("keyed"));
     const QString link = makeTempDir(QStringLiteral("keylinks")) + QStringLiteral("/other-name");
     ASSERT_TRUE(QFile::link(folder, link));
     const QString real = QFileInfo(folder).canonicalFilePath();
-    EXPECT_EQ(SupervisorClient::folderKey(link), SupervisorClient::folderSlug(real) + QLatin1Char('-') + sha12(real));
+    EXPECT_EQ(InstanceNames::folderKey(link), InstanceNames::folderSlug(real) + QLatin1Char('-') + sha12(real));
 }
 
 TEST(SupervisorClientNames, FolderAccessProblems)
 {
     const QString folder = makeTempDir(QStringLiteral("usable"));
-    EXPECT_EQ(SupervisorClient::folderAccessProblem(folder, QStringLiteral("App")), std::nullopt);
+    EXPECT_EQ(FolderAccess::problem(folder, QStringLiteral("App")), std::nullopt);
 
     const QString file = folder + QStringLiteral("/plain.txt");
     writeFile(file, "x");
-    const auto notFolder = SupervisorClient::folderAccessProblem(file, QStringLiteral("App"));
+    const auto notFolder = FolderAccess::problem(file, QStringLiteral("App"));
     ASSERT_TRUE(notFolder);
     EXPECT_TRUE(notFolder->startsWith(QStringLiteral("The folder of “App” is not there (") + file + QStringLiteral(").")));
 
-    const auto missing = SupervisorClient::folderAccessProblem(folder + QStringLiteral("/gone"), QStringLiteral("App"));
+    const auto missing = FolderAccess::problem(folder + QStringLiteral("/gone"), QStringLiteral("App"));
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->contains(QStringLiteral("is not there")));
     // A parent that is a file is not a permission problem either.
-    EXPECT_TRUE(SupervisorClient::folderAccessProblem(file + QStringLiteral("/sub"), QStringLiteral("App"))->contains(QStringLiteral("is not there")));
+    EXPECT_TRUE(FolderAccess::problem(file + QStringLiteral("/sub"), QStringLiteral("App"))->contains(QStringLiteral("is not there")));
 }
 
 TEST(SupervisorClientMarkers, OutputHasLine)
 {
-    EXPECT_TRUE(SupervisorClient::outputHasLine(QStringLiteral("x\r\nhandshake-blocked=login\r\n"), QStringLiteral("handshake-blocked=login")));
-    EXPECT_TRUE(SupervisorClient::outputHasLine(QStringLiteral("a\u2028start-refused=folder\u2029b"), QStringLiteral("start-refused=folder")));
-    EXPECT_FALSE(SupervisorClient::outputHasLine(QStringLiteral("handshake-blocked=login \n"), QStringLiteral("handshake-blocked=login")));
-    EXPECT_FALSE(SupervisorClient::outputHasLine(QStringLiteral("Handshake-blocked=login"), QStringLiteral("handshake-blocked=login")));
-    EXPECT_FALSE(SupervisorClient::outputHasLine(QString(), QStringLiteral("handshake-blocked=login")));
+    EXPECT_TRUE(EngineOutput::outputHasLine(QStringLiteral("x\r\nhandshake-blocked=login\r\n"), QStringLiteral("handshake-blocked=login")));
+    EXPECT_TRUE(EngineOutput::outputHasLine(QStringLiteral("a\u2028start-refused=folder\u2029b"), QStringLiteral("start-refused=folder")));
+    EXPECT_FALSE(EngineOutput::outputHasLine(QStringLiteral("handshake-blocked=login \n"), QStringLiteral("handshake-blocked=login")));
+    EXPECT_FALSE(EngineOutput::outputHasLine(QStringLiteral("Handshake-blocked=login"), QStringLiteral("handshake-blocked=login")));
+    EXPECT_FALSE(EngineOutput::outputHasLine(QString(), QStringLiteral("handshake-blocked=login")));
 }
 
 TEST(SupervisorClientMarkers, MissingTool)
 {
-    EXPECT_EQ(SupervisorClient::missingToolMarker(QStringLiteral("starting\nstart-refused=tool:gh\n")), QStringLiteral("gh"));
+    EXPECT_EQ(EngineOutput::missingToolMarker(QStringLiteral("starting\nstart-refused=tool:gh\n")), QStringLiteral("gh"));
     const QString longName(41, QLatin1Char('a'));
     const QString output = QStringLiteral("start-refused=tool:\nstart-refused=tool:") + longName
         + QStringLiteral("\nstart-refused=tool:two words\rstart-refused=tool:node.js-22_x+1\n");
-    EXPECT_EQ(SupervisorClient::missingToolMarker(output), QStringLiteral("node.js-22_x+1"));
-    EXPECT_EQ(SupervisorClient::missingToolMarker(QStringLiteral("start-refused=tool:") + QString(40, QLatin1Char('b'))),
+    EXPECT_EQ(EngineOutput::missingToolMarker(output), QStringLiteral("node.js-22_x+1"));
+    EXPECT_EQ(EngineOutput::missingToolMarker(QStringLiteral("start-refused=tool:") + QString(40, QLatin1Char('b'))),
               QString(40, QLatin1Char('b')));
-    EXPECT_EQ(SupervisorClient::missingToolMarker(QStringLiteral("nothing here")), std::nullopt);
+    EXPECT_EQ(EngineOutput::missingToolMarker(QStringLiteral("nothing here")), std::nullopt);
 }
 
 TEST(SupervisorClientMarkers, HandshakeMarker)
 {
-    EXPECT_EQ(SupervisorClient::handshakeMarker(QStringLiteral("hello\nhandshake-blocked=login\n\nstart-refused=folder\nbye\n")),
+    EXPECT_EQ(EngineOutput::handshakeMarker(QStringLiteral("hello\nhandshake-blocked=login\n\nstart-refused=folder\nbye\n")),
               QStringLiteral("handshake-blocked=login\nstart-refused=folder"));
-    EXPECT_EQ(SupervisorClient::handshakeMarker(QStringLiteral("resume-refused=transcript  \n")), QStringLiteral("resume-refused=transcript"));
-    EXPECT_EQ(SupervisorClient::handshakeMarker(QStringLiteral("plain output\n")), QString());
+    EXPECT_EQ(EngineOutput::handshakeMarker(QStringLiteral("resume-refused=transcript  \n")), QStringLiteral("resume-refused=transcript"));
+    EXPECT_EQ(EngineOutput::handshakeMarker(QStringLiteral("plain output\n")), QString());
 }
 
 TEST(SupervisorClientMarkers, PackageForTool)
 {
-    EXPECT_EQ(SupervisorClient::packageForTool(QStringLiteral("tmux")), QStringLiteral("tmux"));
-    EXPECT_EQ(SupervisorClient::packageForTool(QStringLiteral("jq")), QStringLiteral("jq"));
-    EXPECT_EQ(SupervisorClient::packageForTool(QStringLiteral("gh")), std::nullopt);
-}
-
-TEST(SupervisorClientFiles, SortByNameIsStableByLastComponent)
-{
-    QStringList files{QStringLiteral("/b/9-b.json"), QStringLiteral("/a/10-a.json"), QStringLiteral("/z/same.json"), QStringLiteral("/a/same.json")};
-    SupervisorClient::sortByName(files);
-    EXPECT_EQ(files, (QStringList{QStringLiteral("/a/10-a.json"), QStringLiteral("/b/9-b.json"), QStringLiteral("/z/same.json"), QStringLiteral("/a/same.json")}));
+    EXPECT_EQ(EngineOutput::packageForTool(QStringLiteral("tmux")), QStringLiteral("tmux"));
+    EXPECT_EQ(EngineOutput::packageForTool(QStringLiteral("jq")), QStringLiteral("jq"));
+    EXPECT_EQ(EngineOutput::packageForTool(QStringLiteral("gh")), std::nullopt);
 }
 
 TEST(SupervisorClientFiles, ReadSince)
@@ -137,7 +134,7 @@ TEST(SupervisorClientFiles, ReadSince)
     const auto since = [&](const QByteArray& content) {
         const QString file = folder + QStringLiteral("/since.json");
         writeFile(file, content);
-        return SupervisorClient::readSince(file);
+        return enginefiles::readSince(file);
     };
     EXPECT_EQ(since(R"({"since":"2025-03-01 07:05:00"})"), QDateTime(QDate(2025, 3, 1), QTime(7, 5), Qt::LocalTime));
     EXPECT_EQ(since(R"({"since":"2025-03-01T07:05:00"})"), std::nullopt);
@@ -145,7 +142,7 @@ TEST(SupervisorClientFiles, ReadSince)
     EXPECT_EQ(since(R"({"since":17})"), std::nullopt);
     EXPECT_EQ(since(R"(["2025-03-01 07:05:00"])"), std::nullopt);
     EXPECT_EQ(since("not json"), std::nullopt);
-    EXPECT_EQ(SupervisorClient::readSince(folder + QStringLiteral("/missing.json")), std::nullopt);
+    EXPECT_EQ(enginefiles::readSince(folder + QStringLiteral("/missing.json")), std::nullopt);
 }
 
 TEST(SupervisorClientFiles, ModificationDate)
@@ -154,8 +151,8 @@ TEST(SupervisorClientFiles, ModificationDate)
     writeFile(file, "x");
     struct utimbuf times {1700000000, 1700000000};
     ASSERT_EQ(::utime(QFile::encodeName(file).constData(), &times), 0);
-    EXPECT_EQ(SupervisorClient::modificationDate(file), QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
-    EXPECT_EQ(SupervisorClient::modificationDate(file + QStringLiteral(".missing")), std::nullopt);
+    EXPECT_EQ(enginefiles::modificationDate(file), QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
+    EXPECT_EQ(enginefiles::modificationDate(file + QStringLiteral(".missing")), std::nullopt);
 }
 
 TEST(SupervisorClientCommands, EnginePathTravelsAsAnArgument)
@@ -229,23 +226,23 @@ TEST(SupervisorClientScripts, RunsTheEngineScriptOrTheBareName)
     test::writeFile(root + QStringLiteral("/bin/codex-usage.sh"), "echo \"usage from $0\"; echo oops >&2; exit 3\n");
     SupervisorClient client(SupervisorPaths{test::makeTempDir(QStringLiteral("state"))}, root);
 
-    const RunRequest present = client.engineScriptRequest(QStringLiteral("codex-usage.sh"), 20);
+    const RunRequest present = client.engineScriptRequest(QStringLiteral("codex-usage.sh"), std::chrono::seconds(20));
     EXPECT_EQ(present.script, QStringLiteral("bash \"$1\" 2>&1"));
     EXPECT_EQ(present.args, QStringList{root + QStringLiteral("/bin/codex-usage.sh")});
     EXPECT_EQ(present.timeout, 20);
-    const RunRequest missing = client.engineScriptRequest(QStringLiteral("claude-usage.sh"), 25);
+    const RunRequest missing = client.engineScriptRequest(QStringLiteral("claude-usage.sh"), std::chrono::seconds(25));
     EXPECT_EQ(missing.script, QStringLiteral("\"$1\" 2>&1"));
     EXPECT_EQ(missing.args, QStringList{QStringLiteral("claude-usage.sh")});
 
     std::optional<CommandResult> result;
     QObject context;
-    client.runEngineScript(QStringLiteral("codex-usage.sh"), 20, &context, [&](const CommandResult& r) { result = r; });
+    client.runEngineScript(QStringLiteral("codex-usage.sh"), std::chrono::seconds(20), &context, [&](const CommandResult& r) { result = r; });
     ASSERT_TRUE(test::waitFor([&] { return result.has_value(); }));
     EXPECT_EQ(result->exitCode, 3);
     EXPECT_EQ(result->stdout, QStringLiteral("usage from ") + root + QStringLiteral("/bin/codex-usage.sh\noops"));
 
     result.reset();
-    client.runEngineScript(QStringLiteral("claude-usage.sh"), 20, &context, [&](const CommandResult& r) { result = r; });
+    client.runEngineScript(QStringLiteral("claude-usage.sh"), std::chrono::seconds(20), &context, [&](const CommandResult& r) { result = r; });
     ASSERT_TRUE(test::waitFor([&] { return result.has_value(); }));
     EXPECT_TRUE(result->launched);
     EXPECT_EQ(result->exitCode, 127) << "not on the login PATH either";

@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "engine/client/ChatReports.h"
 #include "engine/files/ChatReportRequest.h"
 #include "engine/client/SupervisorClient.h"
 #include "support/TestSupport.h"
@@ -158,31 +159,49 @@ TEST(ChatReportRequest, DeliveryStateOfTheFirstInstanceOfTheFolder)
 
 // ---- reports of finished runs --------------------------------------------------------------
 
-TEST(ChatReportRequest, ARunsNamedPageMustBeAPageInItsFolderOrInArtifacts)
+TEST(ChatReportRequest, ARunsNamedPageMustBeAPageInItsFolderOrInItsProjectsArtifacts)
 {
     const QString state = makeTempDir(QStringLiteral("state"));
     const SupervisorClient client(SupervisorPaths{state}, std::nullopt);
     const QString folder = state + QStringLiteral("/reports/task-1");
     const auto name = [&](const QString& path) { writeFile(folder + QStringLiteral("/artifact-path"), path.toUtf8() + "\n"); };
+    const QString project = makeTempDir(QStringLiteral("proj"));
+    const auto named = [&](const std::optional<QString>& forProject) {
+        return client.reports().reportArtifactPath(QStringLiteral("task-1"), forProject);
+    };
 
     const QString inside = folder + QStringLiteral("/page.html");
     writeFile(inside, "<html>");
     name(inside);
-    EXPECT_EQ(client.reportArtifactPath(QStringLiteral("task-1")), QFileInfo(inside).canonicalFilePath());
+    EXPECT_EQ(named(std::nullopt), QFileInfo(inside).canonicalFilePath());
+    EXPECT_EQ(named(project), QFileInfo(inside).canonicalFilePath());
 
-    const QString project = makeTempDir(QStringLiteral("proj"));
     writeFile(project + QStringLiteral("/artifacts/r/index.html"), "<html>");
     name(project + QStringLiteral("/artifacts/r/index.html"));
-    EXPECT_TRUE(client.reportArtifactPath(QStringLiteral("task-1")));
+    EXPECT_TRUE(named(project));
+    // Another project's pages are not this run's, nor is any folder that happens to be named
+    // "artifacts" (one a worker could make anywhere, with a link to any page inside).
+    EXPECT_FALSE(named(std::nullopt));
+    EXPECT_FALSE(named(makeTempDir(QStringLiteral("other"))));
+    const QString elsewhere = makeTempDir(QStringLiteral("elsewhere"));
+    writeFile(elsewhere + QStringLiteral("/secret.html"), "<html>token</html>");
+    writeFile(elsewhere + QStringLiteral("/artifacts/page.html"), "<html>token</html>");
+    QFile::link(elsewhere + QStringLiteral("/secret.html"), project + QStringLiteral("/artifacts/link.html"));
+    for (const QString& refused : {elsewhere + QStringLiteral("/artifacts/page.html"), project + QStringLiteral("/artifacts/link.html"),
+                                   project + QStringLiteral("/artifactsx/index.html")}) {
+        writeFile(project + QStringLiteral("/artifactsx/index.html"), "<html>");
+        name(refused);
+        EXPECT_FALSE(named(project)) << refused.toStdString();
+    }
 
     const QString key = makeTempDir(QStringLiteral("home")) + QStringLiteral("/.ssh/id_ed25519");
     writeFile(key, "PRIVATE");
     for (const QString& refused : {key, project + QStringLiteral("/notes.html"), project + QStringLiteral("/artifacts/missing.html")}) {
         writeFile(project + QStringLiteral("/notes.html"), "<html>");
         name(refused);
-        EXPECT_FALSE(client.reportArtifactPath(QStringLiteral("task-1"))) << refused.toStdString();
+        EXPECT_FALSE(named(project)) << refused.toStdString();
     }
-    EXPECT_FALSE(client.reportArtifactPath(QStringLiteral("../reports/task-1")));
+    EXPECT_FALSE(client.reports().reportArtifactPath(QStringLiteral("../reports/task-1"), project));
 }
 
 TEST(ChatReportRequest, APageIsBuiltFromAManifestWithContentOnly)
@@ -195,14 +214,14 @@ TEST(ChatReportRequest, APageIsBuiltFromAManifestWithContentOnly)
         seenTitle = fallback;
         return QStringLiteral("<html>report</html>");
     };
-    EXPECT_FALSE(client.chatReportFile(QStringLiteral("task-2"), QStringLiteral("Task"), build));
+    EXPECT_FALSE(client.reports().chatReportFile(QStringLiteral("task-2"), std::nullopt, QStringLiteral("Task"), build));
 
     writeFile(folder + QStringLiteral("/report.json"), R"({"title":"x"})");
-    EXPECT_FALSE(client.chatReportFile(QStringLiteral("task-2"), QStringLiteral("Task"), build));
+    EXPECT_FALSE(client.reports().chatReportFile(QStringLiteral("task-2"), std::nullopt, QStringLiteral("Task"), build));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/report.html"))) << "nothing to show, no page";
 
     writeFile(folder + QStringLiteral("/report.json"), R"({"summary":"Login works again."})");
-    const auto page = client.chatReportFile(QStringLiteral("task-2"), QStringLiteral("Task"), build);
+    const auto page = client.reports().chatReportFile(QStringLiteral("task-2"), std::nullopt, QStringLiteral("Task"), build);
     ASSERT_TRUE(page);
     EXPECT_EQ(*page, folder + QStringLiteral("/report.html"));
     EXPECT_EQ(readFile(*page), "<html>report</html>");

@@ -1,6 +1,8 @@
 // The engine's own scripts (resources/engine) driven through the engine client against
 // temporary state folders and real git repositories.
 #include "engine/files/ElsewhereEvidence.h"
+#include "engine/client/EngineCommands.h"
+#include "engine/files/InstanceNames.h"
 #include "engine/client/SupervisorClient.h"
 #include "model/work/CommitPreview.h"
 #include "model/work/DirtyTree.h"
@@ -96,7 +98,7 @@ protected:
                            const std::optional<RunSpec>& spec = {})
     {
         return awaitReply<CommandResult>([&](QObject* c, auto d) {
-            client.dispatchConcurrent(folder, u("Make it work"), spec, RunStrategy{}, u("ab12cd34"), u("D-1"), choice, c, d);
+            client.commands().dispatchConcurrent(folder, u("Make it work"), spec, RunStrategy{}, u("ab12cd34"), u("D-1"), choice, c, d);
         });
     }
 
@@ -125,14 +127,14 @@ TEST_F(EngineStandIn, NamesInstancesAsTheClientDoes)
             {.script = u("bash -c 'source \"$1\"; engine_instance_name \"$2\"' qv \"$1\" \"$2\""),
              .args = {engineRoot() + u("/lib/engine-common.sh"), path},
              .timeout = 30});
-        EXPECT_EQ(r.stdout, SupervisorClient::instanceName(path)) << path.toStdString();
+        EXPECT_EQ(r.stdout, InstanceNames::instanceName(path)) << path.toStdString();
     }
 }
 
 TEST_F(EngineStandIn, DirtyStateReportsEveryChangeAndADigestOfExactlyThisState)
 {
     const QString repo = repository("dirty repo");
-    auto state = [&] { return awaitReply<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.dirtyState(repo, c, d); }); };
+    auto state = [&] { return awaitReply<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.commands().dirtyState(repo, c, d); }); };
 
     const auto clean = state();
     ASSERT_TRUE(clean);
@@ -164,14 +166,14 @@ TEST_F(EngineStandIn, DirtyStateReportsEveryChangeAndADigestOfExactlyThisState)
     const QString unborn = test::makeTempDir(u("unborn"));
     git(unborn, {u("init"), u("-q")});
     test::writeFile(unborn + u("/x"), "x");
-    const auto first = awaitReply<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.dirtyState(unborn, c, d); });
+    const auto first = awaitReply<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.commands().dirtyState(unborn, c, d); });
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->unborn);
     EXPECT_FALSE(first->keepPossible);
     EXPECT_EQ(first->head, QString());
 
     const QString plain = test::makeTempDir(u("no git"));
-    EXPECT_FALSE(awaitReply<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.dirtyState(plain, c, d); }));
+    EXPECT_FALSE(awaitReply<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.commands().dirtyState(plain, c, d); }));
 }
 
 TEST_F(EngineStandIn, CommitPreviewNamesSecretsAndCutsALongDiffAtAFileBoundary)
@@ -180,7 +182,7 @@ TEST_F(EngineStandIn, CommitPreviewNamesSecretsAndCutsALongDiffAtAFileBoundary)
     git(repo, {u("commit"), u("-q"), u("--allow-empty"), u("-m"), u("second")});
     test::writeFile(repo + u("/a.txt"), "one\ntwo\n");
     auto preview = [&] {
-        return awaitReply<std::optional<CommitPreview>>([&](QObject* c, auto d) { client.commitPreview(repo, c, d); });
+        return awaitReply<std::optional<CommitPreview>>([&](QObject* c, auto d) { client.commands().commitPreview(repo, c, d); });
     };
     const auto plain = preview();
     ASSERT_TRUE(plain);
@@ -218,7 +220,7 @@ TEST_F(EngineStandIn, HeavyFilesAreListedWithRulesAndLeftOutOnRequest)
     test::writeFile(repo + u("/we*ird.bin"), QByteArray(1500, 'w'));
     test::writeFile(repo + u("/small.txt"), QByteArray(10, 's'));
 
-    auto heavy = [&] { return awaitReply<std::optional<HeavyFiles>>([&](QObject* c, auto d) { client.heavyState(repo, c, d); }); };
+    auto heavy = [&] { return awaitReply<std::optional<HeavyFiles>>([&](QObject* c, auto d) { client.commands().heavyState(repo, c, d); }); };
     const auto report = heavy();
     ASSERT_TRUE(report);
     EXPECT_EQ(report->totalBytes, 2000 + 3000 + 1500 + 10 + 4);
@@ -231,9 +233,9 @@ TEST_F(EngineStandIn, HeavyFilesAreListedWithRulesAndLeftOutOnRequest)
     // A name a rule would read as a pattern gets no rule.
     EXPECT_EQ(report->files[2], (HeavyFiles::File{u("we*ird.bin"), 1500, false, std::nullopt}));
 
-    using Target = SupervisorClient::HeavyRuleFile;
+    using Target = EngineCommands::HeavyRuleFile;
     for (int i = 0; i < 2; ++i) {
-        const CommandResult r = awaitReply<CommandResult>([&](QObject* c, auto d) { client.heavyExclude(repo, Target::LocalExclude, c, d); });
+        const CommandResult r = awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().heavyExclude(repo, Target::LocalExclude, c, d); });
         EXPECT_EQ(r.exitCode, 0) << r.stdout.toStdString();
     }
     const QString exclude = QString::fromUtf8(test::readFile(repo + u("/.git/info/exclude")));
@@ -244,7 +246,7 @@ TEST_F(EngineStandIn, HeavyFilesAreListedWithRulesAndLeftOutOnRequest)
     EXPECT_EQ(after->files.size(), 2u);
 
     test::writeFile(repo + u("/other.bin"), QByteArray(1200, 'o'));
-    EXPECT_EQ(awaitReply<CommandResult>([&](QObject* c, auto d) { client.heavyExclude(repo, Target::Gitignore, c, d); }).exitCode, 0);
+    EXPECT_EQ(awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().heavyExclude(repo, Target::Gitignore, c, d); }).exitCode, 0);
     EXPECT_EQ(test::readFile(repo + u("/.gitignore")), QByteArray("/other.bin\n"));
 }
 
@@ -255,15 +257,15 @@ TEST_F(EngineStandIn, ToolServerDecisionsAreRecordedPerFolderAndCarriedToCopies)
     const QString copy = test::makeTempDir(u("mcp copy"));
     test::writeFile(copy + u("/.mcp.json"), R"({"mcpServers":{"search":{},"files db":{}}})");
     auto pending = [&](const QString& folder) {
-        return awaitReply<std::optional<QStringList>>([&](QObject* c, auto d) { client.mcpState(folder, c, d); });
+        return awaitReply<std::optional<QStringList>>([&](QObject* c, auto d) { client.commands().mcpState(folder, c, d); });
     };
     EXPECT_EQ(pending(project), (QStringList{u("search"), u("files db")}));
 
-    using Choice = SupervisorClient::ToolServerChoice;
-    EXPECT_EQ(awaitReply<CommandResult>([&](QObject* c, auto d) { client.mcpDecide(project, Choice::Skip, c, d); }).exitCode, 0);
+    using Choice = EngineCommands::ToolServerChoice;
+    EXPECT_EQ(awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().mcpDecide(project, Choice::Skip, c, d); }).exitCode, 0);
     EXPECT_EQ(pending(project), QStringList{});
     EXPECT_EQ(pending(copy), (QStringList{u("search"), u("files db")}));
-    EXPECT_EQ(awaitReply<CommandResult>([&](QObject* c, auto d) { client.mcpCarry(project, copy, c, d); }).exitCode, 0);
+    EXPECT_EQ(awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().mcpCarry(project, copy, c, d); }).exitCode, 0);
     EXPECT_EQ(pending(copy), QStringList{});
 
     test::writeFile(project + u("/.mcp.json"), "{ not json");
@@ -275,13 +277,13 @@ TEST_F(EngineStandIn, DispatchAsksForEveryAnswerItNeedsThenStartsNoWorker)
 {
     const QString folder = test::makeTempDir(u("dispatch target"));
     EXPECT_EQ(dispatch(folder).exitCode, 76);
-    EXPECT_EQ(awaitReply<CommandResult>([&](QObject* c, auto d) { client.allowGit(folder, c, d); }).exitCode, 0);
+    EXPECT_EQ(awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().allowGit(folder, c, d); }).exitCode, 0);
 
     test::writeFile(folder + u("/.mcp.json"), R"({"mcpServers":{"search":{}}})");
     const CommandResult servers = dispatch(folder);
     EXPECT_EQ(servers.exitCode, 78);
     EXPECT_TRUE(servers.stdout.contains(u("search")));
-    awaitReply<CommandResult>([&](QObject* c, auto d) { client.mcpDecide(folder, SupervisorClient::ToolServerChoice::Enable, c, d); });
+    awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().mcpDecide(folder, EngineCommands::ToolServerChoice::Enable, c, d); });
 
     RunSpec spec;
     spec.objective = u("o");
@@ -294,7 +296,7 @@ TEST_F(EngineStandIn, DispatchAsksForEveryAnswerItNeedsThenStartsNoWorker)
     test::writeFile(repo + u("/a.txt"), "changed\n");
     EXPECT_EQ(dispatch(repo).exitCode, 77);
     EXPECT_EQ(dispatch(repo, DirtyTreeChoice{DirtyTreeChoice::Commit{u("m"), u("stale digest")}}).exitCode, 77);
-    const auto tree = awaitReply<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.dirtyState(repo, c, d); });
+    const auto tree = awaitReply<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.commands().dirtyState(repo, c, d); });
     ASSERT_TRUE(tree);
     EXPECT_EQ(dispatch(repo, DirtyTreeChoice{DirtyTreeChoice::Commit{u("m"), tree->digest}}).exitCode, 3);
     EXPECT_EQ(dispatch(repo, DirtyTreeChoice{DirtyTreeChoice::Keep{}}).exitCode, 3);
@@ -331,7 +333,7 @@ TEST_F(EngineStandIn, ChecksElsewhereAnswerForTheRunTheyName)
     const QString project = test::makeTempDir(u("elsewhere project"));
     const QString other = repository("other folder");
     auto check = [&](const std::optional<QString>& run) {
-        return awaitReply<ElsewhereEvidence>([&](QObject* c, auto d) { client.verifyElsewhere(project, other, run, c, d); });
+        return awaitReply<ElsewhereEvidence>([&](QObject* c, auto d) { client.commands().verifyElsewhere(project, other, run, c, d); });
     };
     EXPECT_TRUE(std::holds_alternative<ElsewhereEvidence::NoRun>(check(u("r1")).value));
     EXPECT_TRUE(std::holds_alternative<ElsewhereEvidence::NoRun>(check(std::nullopt).value));
@@ -348,7 +350,7 @@ TEST_F(EngineStandIn, ChecksElsewhereAnswerForTheRunTheyName)
     EXPECT_EQ(evidence.overallStatus, CriterionStatus::Inconclusive);
 
     // Without a run id, the project's instance names its run.
-    test::writeFile(state + u("/instances/") + SupervisorClient::instanceName(project) + u("/run-id"), "r1\n");
+    test::writeFile(state + u("/instances/") + InstanceNames::instanceName(project) + u("/run-id"), "r1\n");
     EXPECT_TRUE(std::holds_alternative<ElsewhereEvidence::Found>(check(std::nullopt).value));
 
     EXPECT_TRUE(std::holds_alternative<ElsewhereEvidence::NoRun>(check(u("../runs/r1")).value));
@@ -360,7 +362,7 @@ TEST_F(EngineStandIn, TheQueueTakesTasksInOrderAndEndsEachAsAFailedStart)
 {
     const QString project = test::makeTempDir(u("queued project"));
     for (const char* task : {"first task", "second \"task\""}) {
-        const CommandResult r = awaitReply<CommandResult>([&](QObject* c, auto d) { client.enqueueTask(project, u(task), c, d); });
+        const CommandResult r = awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().enqueueTask(project, u(task), c, d); });
         EXPECT_EQ(r.exitCode, 0) << r.stdout.toStdString();
     }
     const QString queue = state + u("/queue");
@@ -372,7 +374,7 @@ TEST_F(EngineStandIn, TheQueueTakesTasksInOrderAndEndsEachAsAFailedStart)
     EXPECT_EQ(test::readFile(queue + u("/pending/") + pending[1] + u("/project")).trimmed(),
               QFileInfo(project).canonicalFilePath().toUtf8());
 
-    const CommandResult started = awaitReply<CommandResult>([&](QObject* c, auto d) { client.startQueueRunner(RunStrategy{}, c, d); });
+    const CommandResult started = awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().startQueueRunner(RunStrategy{}, c, d); });
     EXPECT_EQ(started.exitCode, 0);
     ASSERT_TRUE(test::waitFor([&] {
         return QDir(queue + u("/done")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() == 2 && !QFile::exists(queue + u("/runner.pid"));
@@ -382,11 +384,11 @@ TEST_F(EngineStandIn, TheQueueTakesTasksInOrderAndEndsEachAsAFailedStart)
     EXPECT_FALSE(QFile::exists(queue + u("/current")));
 
     // A later task gets the next number, after the finished ones.
-    awaitReply<CommandResult>([&](QObject* c, auto d) { client.enqueueTask(project, u("third"), c, d); });
+    awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().enqueueTask(project, u("third"), c, d); });
     EXPECT_TRUE(QDir(queue + u("/pending")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).first().startsWith(u("3-")));
 
     const CommandResult missing =
-        awaitReply<CommandResult>([&](QObject* c, auto d) { client.enqueueTask(u("/no/such/folder"), u("t"), c, d); });
+        awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().enqueueTask(u("/no/such/folder"), u("t"), c, d); });
     EXPECT_EQ(missing.exitCode, 1);
 }
 
@@ -394,12 +396,12 @@ TEST_F(EngineStandIn, StopEndsExactlyTheProjectsWorkerSession)
 {
     test::TmuxServer tmux;
     const QString project = test::makeTempDir(u("stopped project"));
-    const QString session = u("corvathane-") + SupervisorClient::instanceName(project);
+    const QString session = u("corvathane-") + InstanceNames::instanceName(project);
     tmux.start(session, u("exec sleep 600"));
     tmux.start(session + u("-old"), u("exec sleep 600"));
     tmux.start(u("unrelated"), u("exec sleep 600"));
 
-    const CommandResult stopped = awaitReply<CommandResult>([&](QObject* c, auto d) { client.stopRun(project, c, d); });
+    const CommandResult stopped = awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().stopRun(project, c, d); });
     EXPECT_EQ(stopped.exitCode, 0);
     QStringList left = tmux.sessions();
     left.sort();
@@ -407,13 +409,13 @@ TEST_F(EngineStandIn, StopEndsExactlyTheProjectsWorkerSession)
 
     // A session the instance recorded under another name is the one ended.
     const QString other = test::makeTempDir(u("renamed project"));
-    test::writeFile(state + u("/instances/") + SupervisorClient::instanceName(other) + u("/session"), "corvathane-custom\n");
+    test::writeFile(state + u("/instances/") + InstanceNames::instanceName(other) + u("/session"), "corvathane-custom\n");
     tmux.start(u("corvathane-custom"), u("exec sleep 600"));
-    awaitReply<CommandResult>([&](QObject* c, auto d) { client.stopRun(other, c, d); });
+    awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().stopRun(other, c, d); });
     EXPECT_FALSE(tmux.sessions().contains(u("corvathane-custom")));
 
     QDir().mkpath(state + u("/queue"));
-    const CommandResult all = awaitReply<CommandResult>([&](QObject* c, auto d) { client.stopAll(c, d); });
+    const CommandResult all = awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().stopAll(c, d); });
     EXPECT_EQ(all.exitCode, 0);
     EXPECT_EQ(tmux.sessions(), QStringList{u("unrelated")});
     EXPECT_TRUE(QFile::exists(state + u("/queue/stop")));

@@ -2,6 +2,9 @@
 // run for real: the library through the engine client, downloads from git repositories made
 // in temporary folders.
 #include "EngineTestSupport.h"
+#include "engine/client/EnginePipelines.h"
+#include "engine/client/EngineSkills.h"
+#include "engine/client/ToolServers.h"
 #include "ScriptedEngine.h"
 #include "engine/files/PipelineAnswers.h"
 #include "engine/client/SupervisorClient.h"
@@ -71,7 +74,7 @@ std::string scriptErrorText(const PipelineToolError& e)
 
 PipelineToolRun scriptTool(const SupervisorClient& client, const QStringList& args, std::optional<QByteArray> input = std::nullopt)
 {
-    return awaitReply<PipelineToolRun>([&](QObject* c, auto done) { client.runPipelineTool(args, input, 30, c, done); });
+    return awaitReply<PipelineToolRun>([&](QObject* c, auto done) { client.pipelines().runPipelineTool(args, input, std::chrono::seconds(30), c, done); });
 }
 
 std::vector<QString> ids(const std::vector<PipelineSummary>& rows)
@@ -84,7 +87,7 @@ std::vector<QString> ids(const std::vector<PipelineSummary>& rows)
 
 std::optional<std::vector<PipelineSummary>> library(const SupervisorClient& client)
 {
-    return awaitReply<std::optional<std::vector<PipelineSummary>>>([&](QObject* c, auto done) { client.listPipelines(c, done); });
+    return awaitReply<std::optional<std::vector<PipelineSummary>>>([&](QObject* c, auto done) { client.pipelines().listPipelines(c, done); });
 }
 
 TEST(PipelineEngineScripts, TheLibraryHoldsTheBuiltInsAndTheRegistryReads)
@@ -96,20 +99,20 @@ TEST(PipelineEngineScripts, TheLibraryHoldsTheBuiltInsAndTheRegistryReads)
     EXPECT_EQ(ids(*rows), (std::vector<QString>{"plain", "review-team"}));
     EXPECT_EQ(rows->at(1).kind, "builtin");
     EXPECT_EQ(rows->at(1).errors, 0);
-    const auto registry = awaitReply<std::optional<PipelineRegistry>>([&](QObject* c, auto done) { client.pipelineRegistry(c, done); });
+    const auto registry = awaitReply<std::optional<PipelineRegistry>>([&](QObject* c, auto done) { client.pipelines().pipelineRegistry(c, done); });
     ASSERT_TRUE(registry);
     EXPECT_TRUE(registry->modules.at("agent.claude").exec);
     EXPECT_FALSE(registry->modules.at("agent.claude").inPorts.empty());
     EXPECT_GE(registry->reviewCeiling, registry->reviewDefault);
 
-    const auto detail = awaitReply<std::optional<PipelineDetail>>([&](QObject* c, auto done) { client.showPipeline("review-team", c, done); });
+    const auto detail = awaitReply<std::optional<PipelineDetail>>([&](QObject* c, auto done) { client.pipelines().showPipeline("review-team", c, done); });
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->kind, "builtin");
     EXPECT_EQ(detail->validation.ok, true);
     EXPECT_EQ(detail->validation.needs, std::vector<QString>{"codex"});
-    EXPECT_FALSE(awaitReply<std::optional<PipelineDetail>>([&](QObject* c, auto done) { client.showPipeline("nothing", c, done); }));
+    EXPECT_FALSE(awaitReply<std::optional<PipelineDetail>>([&](QObject* c, auto done) { client.pipelines().showPipeline("nothing", c, done); }));
 
-    const QString prompt = awaitReply<QString>([&](QObject* c, auto done) { client.defaultPrompt("agent.claude", c, done); });
+    const QString prompt = awaitReply<QString>([&](QObject* c, auto done) { client.pipelines().defaultPrompt("agent.claude", c, done); });
     EXPECT_FALSE(prompt.isEmpty());
 }
 
@@ -119,27 +122,27 @@ TEST(PipelineEngineScripts, DuplicateSaveStaleAndDelete)
     const SupervisorClient client = makeScriptsClient();
     const QString name = QStringLiteral("-n \"Моя\" $HOME `x`");
     const auto copy = awaitReply<std::expected<QString, PipelineToolError>>(
-        [&](QObject* c, auto done) { client.duplicatePipeline("review-team", "mine", name, c, done); });
+        [&](QObject* c, auto done) { client.pipelines().duplicatePipeline("review-team", "mine", name, c, done); });
     ASSERT_EQ(copy, QStringLiteral("mine"));
     const auto again = awaitReply<std::expected<QString, PipelineToolError>>(
-        [&](QObject* c, auto done) { client.duplicatePipeline("review-team", "mine", "x", c, done); });
+        [&](QObject* c, auto done) { client.pipelines().duplicatePipeline("review-team", "mine", "x", c, done); });
     EXPECT_FALSE(again) << "an id that exists is not overwritten";
 
-    auto detail = awaitReply<std::optional<PipelineDetail>>([&](QObject* c, auto done) { client.showPipeline("mine", c, done); });
+    auto detail = awaitReply<std::optional<PipelineDetail>>([&](QObject* c, auto done) { client.pipelines().showPipeline("mine", c, done); });
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->document.name, name);
     EXPECT_EQ(detail->document.origin->of, QStringLiteral("review-team"));
 
     PipelineDocument doc = detail->document;
     doc.description = QStringLiteral("changed");
-    const auto saved = awaitReply<PipelineWriteResult>([&](QObject* c, auto done) { client.savePipeline(doc, 1, c, done); });
+    const auto saved = awaitReply<PipelineWriteResult>([&](QObject* c, auto done) { client.pipelines().savePipeline(doc, 1, c, done); });
     EXPECT_EQ(saved, (PipelineWriteResult{PipelineWriteResult::Saved{2, detail->validation}}));
-    const auto stale = awaitReply<PipelineWriteResult>([&](QObject* c, auto done) { client.savePipeline(doc, 1, c, done); });
+    const auto stale = awaitReply<PipelineWriteResult>([&](QObject* c, auto done) { client.pipelines().savePipeline(doc, 1, c, done); });
     EXPECT_EQ(stale, (PipelineWriteResult{PipelineWriteResult::Stale{2}})) << "the editor's revision is no longer the engine's";
 
     PipelineDocument builtin = doc;
     builtin.id = QStringLiteral("plain");
-    const auto refused = awaitReply<PipelineWriteResult>([&](QObject* c, auto done) { client.savePipeline(builtin, std::nullopt, c, done); });
+    const auto refused = awaitReply<PipelineWriteResult>([&](QObject* c, auto done) { client.pipelines().savePipeline(builtin, std::nullopt, c, done); });
     EXPECT_TRUE(std::holds_alternative<PipelineWriteResult::Refused>(refused.value));
 
     EXPECT_EQ(scriptTool(client, {"arm", "mine"}).exitStatus, 0);
@@ -164,27 +167,27 @@ TEST(PipelineEngineScripts, ValidationAndPatchPreview)
     installStandIn();
     const SupervisorClient client = makeScriptsClient();
     auto empty = *PipelineDocument::fromJson(QJsonObject{{"id", "draft"}});
-    const auto asDraft = awaitReply<std::optional<PipelineValidation>>([&](QObject* c, auto done) { client.validatePipeline(empty, true, c, done); });
+    const auto asDraft = awaitReply<std::optional<PipelineValidation>>([&](QObject* c, auto done) { client.pipelines().validatePipeline(empty, EnginePipelines::Validation::Draft, c, done); });
     ASSERT_TRUE(asDraft);
     EXPECT_TRUE(asDraft->errors().empty());
-    const auto full = awaitReply<std::optional<PipelineValidation>>([&](QObject* c, auto done) { client.validatePipeline(empty, false, c, done); });
+    const auto full = awaitReply<std::optional<PipelineValidation>>([&](QObject* c, auto done) { client.pipelines().validatePipeline(empty, EnginePipelines::Validation::Complete, c, done); });
     ASSERT_TRUE(full);
     EXPECT_EQ(full->errors().size(), 1u) << "a pipeline nothing starts cannot run";
 
     const QByteArray patch = R"([{"op":"add","path":"/edges/-","value":{"from":"work.result","to":"ghost.in"}},
                                  {"op":"replace","path":"/description","value":"patched"}])";
     const auto preview = awaitReply<std::expected<PipelinePatchPreview, PipelineToolError>>(
-        [&](QObject* c, auto done) { client.patchPipeline("plain", patch, c, done); });
+        [&](QObject* c, auto done) { client.pipelines().patchPipeline("plain", patch, c, done); });
     ASSERT_TRUE(preview) << scriptErrorText(preview.error());
     EXPECT_EQ(preview->document.description, "patched");
     ASSERT_EQ(preview->newErrors.size(), 1u);
     EXPECT_EQ(preview->newErrors[0].code, "edge.dangling");
     EXPECT_EQ(preview->baseRevision, 1);
-    const auto unchanged = awaitReply<std::optional<PipelineDetail>>([&](QObject* c, auto done) { client.showPipeline("plain", c, done); });
+    const auto unchanged = awaitReply<std::optional<PipelineDetail>>([&](QObject* c, auto done) { client.pipelines().showPipeline("plain", c, done); });
     EXPECT_EQ(unchanged->document.description, "Claude does the work and reports.") << "a dry run saves nothing";
 
     const auto bad = awaitReply<std::expected<PipelinePatchPreview, PipelineToolError>>(
-        [&](QObject* c, auto done) { client.patchPipeline("plain", R"([{"op":"remove","path":"/nodes/9"}])", c, done); });
+        [&](QObject* c, auto done) { client.pipelines().patchPipeline("plain", R"([{"op":"remove","path":"/nodes/9"}])", c, done); });
     EXPECT_FALSE(bad);
 }
 
@@ -194,20 +197,20 @@ TEST(PipelineEngineScripts, ExportRefusesAccessKeys)
     const SupervisorClient client = makeScriptsClient();
     const QString out = makeTempDir(QStringLiteral("export"));
     const auto written = awaitReply<std::expected<QString, PipelineToolError>>(
-        [&](QObject* c, auto done) { client.exportPipeline("plain", out, c, done); });
+        [&](QObject* c, auto done) { client.pipelines().exportPipeline("plain", out, c, done); });
     ASSERT_TRUE(written);
     EXPECT_EQ(*written, out + QStringLiteral("/plain"));
     const QJsonObject exported = QJsonDocument::fromJson(readFile(*written + QStringLiteral("/pipeline.json"))).object();
     EXPECT_EQ(exported.value("id").toString(), "plain");
     EXPECT_FALSE(exported.contains("armed")) << "whoever imports it decides that";
 
-    auto detail = awaitReply<std::optional<PipelineDetail>>([&](QObject* c, auto done) { client.showPipeline("plain", c, done); });
+    auto detail = awaitReply<std::optional<PipelineDetail>>([&](QObject* c, auto done) { client.pipelines().showPipeline("plain", c, done); });
     PipelineDocument leaky = detail->document;
     leaky.id = QStringLiteral("leaky");
     leaky.nodes[1].prompt = QStringLiteral("Use the key sk-ant-abcdefghijklmnopqrstuvwxyz0123 for the API.");
-    awaitReply<PipelineWriteResult>([&](QObject* c, auto done) { client.savePipeline(leaky, std::nullopt, c, done); });
+    awaitReply<PipelineWriteResult>([&](QObject* c, auto done) { client.pipelines().savePipeline(leaky, std::nullopt, c, done); });
     const auto refused = awaitReply<std::expected<QString, PipelineToolError>>(
-        [&](QObject* c, auto done) { client.exportPipeline("leaky", out, c, done); });
+        [&](QObject* c, auto done) { client.pipelines().exportPipeline("leaky", out, c, done); });
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), PipelineToolError::message(PipelineAnswers::accessKeySentence()));
     EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/leaky")));
@@ -350,7 +353,7 @@ TEST(PipelineEngineScripts, SkillsAreListedCountedAndRemovedInsideTheirFolderOnl
 {"timestamp":"2025-01-03T10:00:00Z","message":{"content":[{"type":"tool_use","name":"Skill","input":{"skill":"ghost"}}]}}
 )");
     const SupervisorClient client = makeScriptsClient();
-    const SkillInventory inventory = awaitReply<SkillInventory>([&](QObject* c, auto done) { client.skillUsage({project}, false, c, done); });
+    const SkillInventory inventory = awaitReply<SkillInventory>([&](QObject* c, auto done) { client.skills().skillUsage({project}, EngineSkills::Scan::Full, c, done); });
     ASSERT_TRUE(inventory.loaded);
     EXPECT_TRUE(inventory.counted);
     EXPECT_EQ(inventory.transcriptsScanned, 1);
@@ -362,14 +365,14 @@ TEST(PipelineEngineScripts, SkillsAreListedCountedAndRemovedInsideTheirFolderOnl
     ASSERT_EQ(inventory.missing.size(), 1u);
     EXPECT_EQ(inventory.missing[0].name, "ghost");
 
-    const SkillInventory fast = awaitReply<SkillInventory>([&](QObject* c, auto done) { client.skillUsage({project}, true, c, done); });
+    const SkillInventory fast = awaitReply<SkillInventory>([&](QObject* c, auto done) { client.skills().skillUsage({project}, EngineSkills::Scan::Fast, c, done); });
     EXPECT_FALSE(fast.counted);
 
     InstalledSkill deploy = inventory.skills[0];
-    const SkillCommandResult removed = awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.removeSkill(deploy, "/unused", c, done); });
+    const SkillCommandResult removed = awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.skills().removeSkill(deploy, "/unused", c, done); });
     EXPECT_TRUE(removed.ok) << removed.output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(project + "/.claude/skills/deploy"));
-    const SkillCommandResult gone = awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.removeSkill(deploy, "/unused", c, done); });
+    const SkillCommandResult gone = awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.skills().removeSkill(deploy, "/unused", c, done); });
     EXPECT_FALSE(gone.ok);
 
     // A skill folder that is a link leading elsewhere is not followed.
@@ -377,7 +380,7 @@ TEST(PipelineEngineScripts, SkillsAreListedCountedAndRemovedInsideTheirFolderOnl
     writeFile(outside + "/keep.txt", "keep");
     ASSERT_TRUE(QFile::link(outside, home + "/.claude/skills/linked"));
     const InstalledSkill linked{.name = QStringLiteral("linked"), .scope = InstalledSkill::Scope::Global};
-    EXPECT_FALSE(awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.removeSkill(linked, project, c, done); }).ok);
+    EXPECT_FALSE(awaitReply<SkillCommandResult>([&](QObject* c, auto done) { client.skills().removeSkill(linked, project, c, done); }).ok);
     EXPECT_TRUE(QFileInfo::exists(outside + "/keep.txt"));
 }
 
@@ -420,7 +423,7 @@ TEST(PipelineEngineScripts, ToolServersFromClaudeCodesSettings)
               R"({"timestamp":"2025-02-01T00:00:00Z","message":{"content":[{"type":"tool_use","name":"mcp__github__search","input":{}}]}}
 )");
     const SupervisorClient client = makeScriptsClient();
-    const MCPInventory inventory = awaitReply<MCPInventory>([&](QObject* c, auto done) { client.mcpInventory(true, c, done); });
+    const MCPInventory inventory = awaitReply<MCPInventory>([&](QObject* c, auto done) { client.toolServers().mcpInventory(ToolServers::Listing::Fast, c, done); });
     ASSERT_TRUE(inventory.loaded);
     ASSERT_EQ(inventory.servers.size(), 3u);
     EXPECT_EQ(inventory.servers[0].name, "github");

@@ -1,4 +1,6 @@
 #include "GitRepo.h"
+#include "engine/client/EngineReview.h"
+#include "engine/files/ReviewReadings.h"
 #include "engine/files/PullRequestResult.h"
 #include "engine/client/SupervisorClient.h"
 
@@ -59,7 +61,7 @@ protected:
     PullRequestResult open(const QString& project, const QString& branch, const QString& base, const QString& title)
     {
         std::optional<PullRequestResult> result;
-        m_client.openPullRequest(project, branch, base, title, &m_context, [&](PullRequestResult r) { result = std::move(r); });
+        m_client.review().openPullRequest(project, branch, base, title, &m_context, [&](PullRequestResult r) { result = std::move(r); });
         EXPECT_TRUE(test::waitFor([&] { return result.has_value(); }, std::chrono::seconds(60)));
         return result.value_or(PullRequestResult{});
     }
@@ -127,22 +129,22 @@ TEST_F(PullRequestTest, RefusalsReachTheUser)
     EXPECT_FALSE(QFileInfo::exists(m_log)) << "gh was not asked";
 
     // Without gh on the PATH.
-    RunRequest request = SupervisorClient::pullRequestRequest(m_repo.path(), QStringLiteral("feature"), QStringLiteral("main"),
+    RunRequest request = EngineReview::pullRequestRequest(m_repo.path(), QStringLiteral("feature"), QStringLiteral("main"),
                                                               QStringLiteral("t"));
     request.extraEnv[QStringLiteral("PATH")] = QStringLiteral("/usr/bin:/bin");
-    EXPECT_EQ(SupervisorClient::pullRequestResult(test::runOffMain(request).stdout),
+    EXPECT_EQ(ReviewReadings::pullRequestResult(test::runOffMain(request).stdout),
               (PullRequestResult{false, std::nullopt, QStringLiteral("gh CLI not installed (sudo apt install gh)")}));
 }
 
 TEST(PullRequestResultTest, ReadsTheAnswer)
 {
-    EXPECT_EQ(SupervisorClient::pullRequestResult(QStringLiteral("OK:https://github.com/o/r/pull/3\n")),
+    EXPECT_EQ(ReviewReadings::pullRequestResult(QStringLiteral("OK:https://github.com/o/r/pull/3\n")),
               (PullRequestResult{true, QStringLiteral("https://github.com/o/r/pull/3"), QStringLiteral("PR opened")}));
-    EXPECT_EQ(SupervisorClient::pullRequestResult(QStringLiteral("ERR:could not push x to origin")),
+    EXPECT_EQ(ReviewReadings::pullRequestResult(QStringLiteral("ERR:could not push x to origin")),
               (PullRequestResult{false, std::nullopt, QStringLiteral("could not push x to origin")}));
-    EXPECT_EQ(SupervisorClient::pullRequestResult(QStringLiteral("something else")),
+    EXPECT_EQ(ReviewReadings::pullRequestResult(QStringLiteral("something else")),
               (PullRequestResult{false, std::nullopt, QStringLiteral("something else")}));
-    EXPECT_EQ(SupervisorClient::pullRequestResult(QString()), (PullRequestResult{false, std::nullopt, QStringLiteral("PR failed")}));
+    EXPECT_EQ(ReviewReadings::pullRequestResult(QString()), (PullRequestResult{false, std::nullopt, QStringLiteral("PR failed")}));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "engine/files/RelayResult.h"
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/RunEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -156,7 +156,7 @@ TEST(SanitizedPipelineIDTest, KeepsTheWholeWordOrNothing)
         {QStringLiteral("-"), QStringLiteral("-")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SupervisorClient::sanitizedPipelineID(c.word), c.expected) << qPrintable(c.word);
+        EXPECT_EQ(RunEnvironment::sanitizedPipelineID(c.word), c.expected) << qPrintable(c.word);
 }
 
 } // namespace

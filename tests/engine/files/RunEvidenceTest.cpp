@@ -1,7 +1,8 @@
 #include "EngineStateBuilder.h"
+#include "engine/files/InstanceNames.h"
+#include "engine/files/RunEvidenceReader.h"
 #include "engine/files/DatedEvidence.h"
 #include "engine/files/InstanceDeliveryReader.h"
-#include "engine/client/SupervisorClient.h"
 #include "model/work/Evidence.h"
 #include "support/TestSupport.h"
 
@@ -41,11 +42,11 @@ protected:
         : m_state(test::makeTempDir(QStringLiteral("evidence-state")))
         , m_project(QDir(test::makeTempDir(QStringLiteral("evidence-project"))).canonicalPath())
         , m_builder(m_state)
-        , m_client(SupervisorPaths{m_state}, std::nullopt)
+        , m_reader(SupervisorPaths{m_state})
     {
     }
 
-    QString instance() const { return m_builder.instanceFolder(SupervisorClient::instanceName(m_project)); }
+    QString instance() const { return m_builder.instanceFolder(InstanceNames::instanceName(m_project)); }
     // An evidence file below `folder` with its time.
     void evidence(const QString& folder, const QString& key, const QByteArray& json, const QDateTime& at)
     {
@@ -57,25 +58,25 @@ protected:
     QString m_state;
     QString m_project;
     EngineStateBuilder m_builder;
-    SupervisorClient m_client;
+    RunEvidenceReader m_reader;
 };
 
 TEST_F(RunEvidenceTest, ChatEvidenceByKeyOrNewest)
 {
-    EXPECT_EQ(m_client.chatEvidence(m_project, std::nullopt, std::nullopt), std::nullopt) << "no instance, no run";
+    EXPECT_EQ(m_reader.chatEvidence(m_project, std::nullopt, std::nullopt), std::nullopt) << "no instance, no run";
     QDir().mkpath(instance());
     evidence(instance(), QStringLiteral("a"), runEvidenceJson(m_project, QStringLiteral("old")), kEarly);
     evidence(instance(), QStringLiteral("b"), runEvidenceJson(QString(), QStringLiteral("new")), kLate);
 
-    EXPECT_EQ(m_client.chatEvidence(m_project, QString(), QString())->sessionID, QStringLiteral("new"));
-    EXPECT_EQ(m_client.chatEvidence(m_project, std::nullopt, QStringLiteral("a"))->sessionID, QStringLiteral("old"));
-    EXPECT_EQ(m_client.chatEvidence(m_project, std::nullopt, QStringLiteral("missing")), std::nullopt);
+    EXPECT_EQ(m_reader.chatEvidence(m_project, QString(), QString())->sessionID, QStringLiteral("new"));
+    EXPECT_EQ(m_reader.chatEvidence(m_project, std::nullopt, QStringLiteral("a"))->sessionID, QStringLiteral("old"));
+    EXPECT_EQ(m_reader.chatEvidence(m_project, std::nullopt, QStringLiteral("missing")), std::nullopt);
     // A key is one folder name, never a path.
     test::writeFile(instance() + QStringLiteral("/x/evidence.json"), runEvidenceJson(m_project));
-    EXPECT_EQ(m_client.chatEvidence(m_project, std::nullopt, QStringLiteral("../x")), std::nullopt);
+    EXPECT_EQ(m_reader.chatEvidence(m_project, std::nullopt, QStringLiteral("../x")), std::nullopt);
 
     evidence(instance(), QStringLiteral("c"), runEvidenceJson(test::makeTempDir(QStringLiteral("evidence-other"))), kLate.addSecs(1));
-    EXPECT_EQ(m_client.chatEvidence(m_project, std::nullopt, std::nullopt), std::nullopt) << "another project's";
+    EXPECT_EQ(m_reader.chatEvidence(m_project, std::nullopt, std::nullopt), std::nullopt) << "another project's";
 }
 
 TEST_F(RunEvidenceTest, AProjectNamedThroughALinkMatches)
@@ -83,15 +84,15 @@ TEST_F(RunEvidenceTest, AProjectNamedThroughALinkMatches)
     const QString link = test::makeTempDir(QStringLiteral("evidence-links")) + QStringLiteral("/project");
     ASSERT_TRUE(QFile::link(m_project, link));
     evidence(instance(), QStringLiteral("a"), runEvidenceJson(link), kEarly);
-    EXPECT_TRUE(m_client.chatEvidence(m_project, std::nullopt, std::nullopt).has_value());
-    EXPECT_TRUE(m_client.runEvidence(m_project, std::nullopt, std::nullopt).has_value());
+    EXPECT_TRUE(m_reader.chatEvidence(m_project, std::nullopt, std::nullopt).has_value());
+    EXPECT_TRUE(m_reader.runEvidence(m_project, std::nullopt, std::nullopt).has_value());
 }
 
 TEST_F(RunEvidenceTest, RunEvidenceWithAKeyHasNoFallback)
 {
     evidence(instance(), QStringLiteral("a"), runEvidenceJson(m_project), kEarly);
-    EXPECT_EQ(m_client.runEvidence(m_project, std::nullopt, QStringLiteral("b")), std::nullopt);
-    const auto keyed = m_client.runEvidence(m_project, std::nullopt, QStringLiteral("a"));
+    EXPECT_EQ(m_reader.runEvidence(m_project, std::nullopt, QStringLiteral("b")), std::nullopt);
+    const auto keyed = m_reader.runEvidence(m_project, std::nullopt, QStringLiteral("a"));
     ASSERT_TRUE(keyed.has_value());
     EXPECT_EQ(keyed->at, kEarly);
 }
@@ -102,7 +103,7 @@ TEST_F(RunEvidenceTest, EqualTimesGoToTheEntryListedFirst)
         evidence(instance(), QString::fromLatin1(key), runEvidenceJson(m_project, QString::fromLatin1(key)), kEarly);
     const QStringList listed = InstanceDeliveryReader::listNames(instance() + QStringLiteral("/evidence"));
     ASSERT_EQ(listed.size(), 3);
-    EXPECT_EQ(m_client.runEvidence(m_project, std::nullopt, std::nullopt)->evidence.sessionID, listed.first());
+    EXPECT_EQ(m_reader.runEvidence(m_project, std::nullopt, std::nullopt)->evidence.sessionID, listed.first());
 }
 
 TEST_F(RunEvidenceTest, LiveRunsCheckInTheInstanceFirst)
@@ -112,7 +113,7 @@ TEST_F(RunEvidenceTest, LiveRunsCheckInTheInstanceFirst)
     evidence(runFolder, QStringLiteral("k"), runEvidenceJson(m_project), kLate);
     test::writeFile(instance() + QStringLiteral("/run-id"), "run-7\n");
 
-    auto live = m_client.runEvidence(m_project, run, std::nullopt);
+    auto live = m_reader.runEvidence(m_project, run, std::nullopt);
     ASSERT_TRUE(live.has_value());
     EXPECT_TRUE(live->runIsLive);
     EXPECT_EQ(live->runID, run);
@@ -121,21 +122,21 @@ TEST_F(RunEvidenceTest, LiveRunsCheckInTheInstanceFirst)
     EXPECT_EQ(live->checkRoots, (QStringList{instance(), runFolder}));
 
     test::writeFile(instance() + QStringLiteral("/run-id"), "run-8\n");
-    auto finished = m_client.runEvidence(m_project, run, std::nullopt);
+    auto finished = m_reader.runEvidence(m_project, run, std::nullopt);
     ASSERT_TRUE(finished.has_value());
     EXPECT_FALSE(finished->runIsLive);
     EXPECT_EQ(finished->checkRoots, QStringList{runFolder});
 
     // Without a run id the instance's own run is the one.
     evidence(instance(), QStringLiteral("k"), runEvidenceJson(m_project), kEarly);
-    auto current = m_client.runEvidence(m_project, std::nullopt, std::nullopt);
+    auto current = m_reader.runEvidence(m_project, std::nullopt, std::nullopt);
     ASSERT_TRUE(current.has_value());
     EXPECT_EQ(current->runID, QStringLiteral("run-8"));
     EXPECT_TRUE(current->runIsLive);
     EXPECT_EQ(current->base, instance());
     EXPECT_EQ(current->checkRoots, (QStringList{instance(), m_state + QStringLiteral("/runs/run-8")}));
 
-    EXPECT_EQ(m_client.runEvidence(m_project, QStringLiteral("../runs/run-7"), std::nullopt), std::nullopt);
+    EXPECT_EQ(m_reader.runEvidence(m_project, QStringLiteral("../runs/run-7"), std::nullopt), std::nullopt);
 }
 
 TEST_F(RunEvidenceTest, ChecksRecordedElsewhere)
@@ -159,7 +160,7 @@ TEST_F(RunEvidenceTest, ChecksRecordedElsewhere)
     check(folderB, QStringLiteral("1"), runEvidenceJson(m_project, QStringLiteral("b1")), kLate);
     check(folderB, QStringLiteral("2"), "not json", kLate.addSecs(200));
 
-    const auto inA = SupervisorClient::evidenceElsewhere(folderA, m_project);
+    const auto inA = RunEvidenceReader::evidenceElsewhere(folderA, m_project);
     ASSERT_EQ(inA.size(), 1u) << "no exception for an empty project here";
     EXPECT_EQ(inA[0].evidence.criteria[0].artifact, checkFolder + QStringLiteral("/build.log"));
     EXPECT_EQ(inA[0].evidence.criteria[1].artifact, QString());
@@ -168,11 +169,11 @@ TEST_F(RunEvidenceTest, ChecksRecordedElsewhere)
     EXPECT_FALSE(inA[0].runIsLive);
     EXPECT_EQ(inA[0].runID, std::nullopt);
 
-    const auto newest = SupervisorClient::evidenceInFolders({folderA, folderB, QStringLiteral("/no/such/folder")}, m_project);
+    const auto newest = RunEvidenceReader::evidenceInFolders({folderA, folderB, QStringLiteral("/no/such/folder")}, m_project);
     ASSERT_TRUE(newest.has_value());
     EXPECT_EQ(newest->evidence.sessionID, QStringLiteral("b1"));
     EXPECT_EQ(newest->base, folderB);
-    EXPECT_EQ(SupervisorClient::evidenceInFolders({folderA}, test::makeTempDir(QStringLiteral("elsewhere-other"))), std::nullopt);
+    EXPECT_EQ(RunEvidenceReader::evidenceInFolders({folderA}, test::makeTempDir(QStringLiteral("elsewhere-other"))), std::nullopt);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "engine/client/SupervisorClient.h"
+#include "engine/client/ScreenAnswers.h"
 #include "engine/files/TerminalQuestionParser.h"
 #include "model/chat/PendingQuestion.h"
 #include "support/TestSupport.h"
@@ -99,7 +100,7 @@ protected:
 
     CommandResult answer(const QString& text, const PendingUserQuestion& q)
     {
-        return awaitReply<CommandResult>([&](QObject* ctx, auto done) { client.answerScreenQuestion(text, kSession, q, ctx, done); });
+        return awaitReply<CommandResult>([&](QObject* ctx, auto done) { client.screenAnswers().answerScreenQuestion(text, kSession, q, ctx, done); });
     }
 
     test::TmuxServer tmux;
@@ -216,7 +217,7 @@ TEST_F(ScreenAnswersTest, ShownQuestionIsAnsweredOnlyWhileTheWholeQuestionIsShow
     PendingUserQuestion changed = expected;
     changed.terminalOptionIndices[u("main")] = 7;
     const CommandResult refused = awaitReply<CommandResult>([&](QObject* ctx, auto done) {
-        client.answerShownQuestion(kSession, changed, u("dev"), u("app"), ctx, done);
+        client.screenAnswers().answerShownQuestion(kSession, changed, u("dev"), u("app"), ctx, done);
     });
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_EQ(refused.stderr, u("Claude вже показує інше питання."));
@@ -224,7 +225,7 @@ TEST_F(ScreenAnswersTest, ShownQuestionIsAnsweredOnlyWhileTheWholeQuestionIsShow
     EXPECT_TRUE(keys().isEmpty());
 
     const CommandResult ok = awaitReply<CommandResult>([&](QObject* ctx, auto done) {
-        client.answerShownQuestion(kSession, expected, u("  dev \n"), u("app"), ctx, done);
+        client.screenAnswers().answerShownQuestion(kSession, expected, u("  dev \n"), u("app"), ctx, done);
     });
     EXPECT_EQ(ok.exitCode, 0);
     expectKeys(QByteArray(kDown) + "\n");
@@ -241,9 +242,9 @@ TEST_F(ScreenAnswersTest, TwoAnswersAtOnceNeverInterleave)
     QObject ctx;
     std::vector<CommandResult> results;
     // The phone and the desktop answer the same screen at the same moment.
-    client.answerShownQuestion(kSession, expected, u("Type something."), std::nullopt, &ctx,
+    client.screenAnswers().answerShownQuestion(kSession, expected, u("Type something."), std::nullopt, &ctx,
                                [&](const CommandResult& r) { results.push_back(r); });
-    client.answerShownQuestion(kSession, expected, u("dev"), std::nullopt, &ctx,
+    client.screenAnswers().answerShownQuestion(kSession, expected, u("dev"), std::nullopt, &ctx,
                                [&](const CommandResult& r) { results.push_back(r); });
     ASSERT_TRUE(test::waitFor([&] { return results.size() == 2; }, std::chrono::seconds(60)));
     // The first answer typed alone; the second found the next question and sent nothing.
@@ -255,10 +256,10 @@ TEST_F(ScreenAnswersTest, TwoAnswersAtOnceNeverInterleave)
 TEST(ScreenAnswerFileTest, WrittenOnlyWhileTheWorkerWaitsOnItsScreen)
 {
     const QString folder = test::makeTempDir(QStringLiteral("instance"));
-    EXPECT_EQ(SupervisorClient::writeScreenAnswerFile(folder, QStringLiteral("x")), std::nullopt);
+    EXPECT_EQ(ScreenAnswers::writeScreenAnswerFile(folder, QStringLiteral("x")), std::nullopt);
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/screen-answer.json")));
     test::writeFile(folder + QStringLiteral("/screen-wait.json"), "{}");
-    const auto path = SupervisorClient::writeScreenAnswerFile(folder, QStringLiteral("Yes \"quoted\""));
+    const auto path = ScreenAnswers::writeScreenAnswerFile(folder, QStringLiteral("Yes \"quoted\""));
     ASSERT_TRUE(path);
     const QJsonObject o = QJsonDocument::fromJson(test::readFile(*path)).object();
     EXPECT_EQ(o.value(QStringLiteral("answer")).toString(), QStringLiteral("Yes \"quoted\""));

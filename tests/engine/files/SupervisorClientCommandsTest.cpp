@@ -1,4 +1,5 @@
 #include "engine/files/ElsewhereEvidence.h"
+#include "engine/client/EngineCommands.h"
 #include "persistence/PrivateTempFolder.h"
 #include "engine/client/SupervisorClient.h"
 #include "model/work/CommitPreview.h"
@@ -53,32 +54,32 @@ TEST_F(ClientCommands, EveryValueReachesTheEngineAsOneUnchangedArgument)
 {
     const QString folder = awkwardFolder();
     const QString other = folder + u("/sub folder");
-    using C = SupervisorClient;
+    using C = EngineCommands;
     const struct {
         const char* name;
         std::function<void(QObject*, std::function<void(const CommandResult&)>)> call;
         QStringList args;
     } cases[] = {
-        {"allow-git", [&](QObject* c, auto d) { client.allowGit(folder, c, d); }, {u("corvathane.sh"), u("allow-git"), folder}},
+        {"allow-git", [&](QObject* c, auto d) { client.commands().allowGit(folder, c, d); }, {u("corvathane.sh"), u("allow-git"), folder}},
         {"heavy-exclude gitignore",
-         [&](QObject* c, auto d) { client.heavyExclude(folder, C::HeavyRuleFile::Gitignore, c, d); },
+         [&](QObject* c, auto d) { client.commands().heavyExclude(folder, C::HeavyRuleFile::Gitignore, c, d); },
          {u("corvathane.sh"), u("heavy-exclude"), folder, u("gitignore")}},
         {"heavy-exclude local",
-         [&](QObject* c, auto d) { client.heavyExclude(folder, C::HeavyRuleFile::LocalExclude, c, d); },
+         [&](QObject* c, auto d) { client.commands().heavyExclude(folder, C::HeavyRuleFile::LocalExclude, c, d); },
          {u("corvathane.sh"), u("heavy-exclude"), folder, u("local")}},
         {"mcp-decide enable",
-         [&](QObject* c, auto d) { client.mcpDecide(folder, C::ToolServerChoice::Enable, c, d); },
+         [&](QObject* c, auto d) { client.commands().mcpDecide(folder, C::ToolServerChoice::Enable, c, d); },
          {u("corvathane.sh"), u("mcp-decide"), folder, u("enable")}},
         {"mcp-decide skip",
-         [&](QObject* c, auto d) { client.mcpDecide(folder, C::ToolServerChoice::Skip, c, d); },
+         [&](QObject* c, auto d) { client.commands().mcpDecide(folder, C::ToolServerChoice::Skip, c, d); },
          {u("corvathane.sh"), u("mcp-decide"), folder, u("skip")}},
-        {"mcp-carry", [&](QObject* c, auto d) { client.mcpCarry(folder, other, c, d); },
+        {"mcp-carry", [&](QObject* c, auto d) { client.commands().mcpCarry(folder, other, c, d); },
          {u("corvathane.sh"), u("mcp-carry"), folder, other}},
-        {"stop", [&](QObject* c, auto d) { client.stopRun(folder, c, d); }, {u("corvathane.sh"), u("stop"), folder}},
-        {"stop --all", [&](QObject* c, auto d) { client.stopAll(c, d); }, {u("corvathane.sh"), u("stop"), u("--all")}},
-        {"add", [&](QObject* c, auto d) { client.enqueueTask(folder, u("Fix \"$(rm -rf ~)\"\nand `this`"), c, d); },
+        {"stop", [&](QObject* c, auto d) { client.commands().stopRun(folder, c, d); }, {u("corvathane.sh"), u("stop"), folder}},
+        {"stop --all", [&](QObject* c, auto d) { client.commands().stopAll(c, d); }, {u("corvathane.sh"), u("stop"), u("--all")}},
+        {"add", [&](QObject* c, auto d) { client.commands().enqueueTask(folder, u("Fix \"$(rm -rf ~)\"\nand `this`"), c, d); },
          {u("queue.sh"), u("add"), folder, u("Fix \"$(rm -rf ~)\"\nand `this`")}},
-        {"run", [&](QObject* c, auto d) { client.startQueueRunner(RunStrategy{}, c, d); }, {u("queue.sh"), u("run")}},
+        {"run", [&](QObject* c, auto d) { client.commands().startQueueRunner(RunStrategy{}, c, d); }, {u("queue.sh"), u("run")}},
     };
     engine.answer("done\n", 0, "note on stderr\n");
     int call = 0;
@@ -99,8 +100,8 @@ TEST_F(ClientCommands, OnlyTheQueueRunnerCarriesTheRunSettings)
     strategy.claudeModel = u("opus");
     strategy.reportLanguage = u("Ukrainian");
     strategy.workBranch = u("");
-    awaitReply<CommandResult>([&](QObject* c, auto d) { client.startQueueRunner(strategy, c, d); });
-    awaitReply<CommandResult>([&](QObject* c, auto d) { client.enqueueTask(u("/tmp"), u("mission"), c, d); });
+    awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().startQueueRunner(strategy, c, d); });
+    awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().enqueueTask(u("/tmp"), u("mission"), c, d); });
 
     const auto runner = engine.env(0);
     EXPECT_EQ(runner.value(u("SUPERVISOR_APP_ANSWERS")), u("dirty mcp git heavy"));
@@ -123,31 +124,31 @@ TEST_F(ClientCommands, RecordReadsDecodeOnlyAfterACleanExit)
                                R"("recent":["Add a"],"diff":" M a\n"})";
 
     engine.answer("checking...\n" + dirty + "\n", 0);
-    const auto tree = awaitReply<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.dirtyState(u("/p"), c, d); });
+    const auto tree = awaitReply<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.commands().dirtyState(u("/p"), c, d); });
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->digest, u("d1"));
     EXPECT_EQ(engine.args(0), (QStringList{u("corvathane.sh"), u("dirty-state"), u("/p")}));
 
     engine.answer(heavy, 0);
-    const auto files = awaitReply<std::optional<HeavyFiles>>([&](QObject* c, auto d) { client.heavyState(u("/p"), c, d); });
+    const auto files = awaitReply<std::optional<HeavyFiles>>([&](QObject* c, auto d) { client.commands().heavyState(u("/p"), c, d); });
     ASSERT_TRUE(files);
     EXPECT_EQ(files->files.size(), 1u);
 
     engine.answer(preview, 0);
-    const auto shown = awaitReply<std::optional<CommitPreview>>([&](QObject* c, auto d) { client.commitPreview(u("/p"), c, d); });
+    const auto shown = awaitReply<std::optional<CommitPreview>>([&](QObject* c, auto d) { client.commands().commitPreview(u("/p"), c, d); });
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->recent, std::vector<QString>{u("Add a")});
 
     // The same answers with a failing exit code decode to nothing.
     engine.answer(dirty, 1);
-    EXPECT_FALSE(awaitReply<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.dirtyState(u("/p"), c, d); }));
+    EXPECT_FALSE(awaitReply<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.commands().dirtyState(u("/p"), c, d); }));
     engine.answer(heavy, 1);
-    EXPECT_FALSE(awaitReply<std::optional<HeavyFiles>>([&](QObject* c, auto d) { client.heavyState(u("/p"), c, d); }));
+    EXPECT_FALSE(awaitReply<std::optional<HeavyFiles>>([&](QObject* c, auto d) { client.commands().heavyState(u("/p"), c, d); }));
     engine.answer(preview, 2);
-    EXPECT_FALSE(awaitReply<std::optional<CommitPreview>>([&](QObject* c, auto d) { client.commitPreview(u("/p"), c, d); }));
+    EXPECT_FALSE(awaitReply<std::optional<CommitPreview>>([&](QObject* c, auto d) { client.commands().commitPreview(u("/p"), c, d); }));
     // Reading commands drop the engine's standard error: it cannot spoil the record.
     engine.answer(dirty, 0, "warning\n");
-    EXPECT_TRUE(awaitReply<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.dirtyState(u("/p"), c, d); }));
+    EXPECT_TRUE(awaitReply<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.commands().dirtyState(u("/p"), c, d); }));
 }
 
 TEST_F(ClientCommands, PendingToolServersComeFromTheLastLine)
@@ -171,7 +172,7 @@ TEST_F(ClientCommands, PendingToolServersComeFromTheLastLine)
     };
     for (const auto& c : cases) {
         engine.answer(c.out, c.code);
-        const auto pending = awaitReply<std::optional<QStringList>>([&](QObject* ctx, auto d) { client.mcpState(u("/p"), ctx, d); });
+        const auto pending = awaitReply<std::optional<QStringList>>([&](QObject* ctx, auto d) { client.commands().mcpState(u("/p"), ctx, d); });
         EXPECT_EQ(pending, c.pending) << c.out;
     }
 }
@@ -193,7 +194,7 @@ TEST_F(ClientCommands, ChecksElsewhereAlwaysPassThreeArgumentsAndMarkersWin)
     for (const auto& c : cases) {
         engine.answer(c.out, c.code);
         const auto answer = awaitReply<ElsewhereEvidence>(
-            [&](QObject* ctx, auto d) { client.verifyElsewhere(u("/p"), u("/q"), std::nullopt, ctx, d); });
+            [&](QObject* ctx, auto d) { client.commands().verifyElsewhere(u("/p"), u("/q"), std::nullopt, ctx, d); });
         EXPECT_EQ(answer.value.index(), c.expected.index() + 1) << c.out;
     }
     EXPECT_EQ(engine.args(0), (QStringList{u("corvathane.sh"), u("verify-elsewhere"), u("/p"), u("/q"), u("")}));
@@ -212,7 +213,7 @@ TEST_F(ClientCommands, EvidenceIsReadOnlyFromARegularFileInsideTheStateFolder)
 
     auto ask = [&](const QString& lastLine) {
         engine.answer(("checked /q\n" + lastLine + "\n").toUtf8(), 0);
-        return awaitReply<ElsewhereEvidence>([&](QObject* ctx, auto d) { client.verifyElsewhere(u("/p"), u("/q"), u("r1"), ctx, d); });
+        return awaitReply<ElsewhereEvidence>([&](QObject* ctx, auto d) { client.commands().verifyElsewhere(u("/p"), u("/q"), u("r1"), ctx, d); });
     };
     const ElsewhereEvidence found = ask(inside);
     ASSERT_TRUE(std::holds_alternative<ElsewhereEvidence::Found>(found.value));
@@ -244,7 +245,7 @@ protected:
                            const std::optional<QString>& dispatchID, const std::optional<DirtyTreeChoice>& choice = {})
     {
         return awaitReply<CommandResult>([&](QObject* c, auto d) {
-            client.dispatchConcurrent(u("/work/folder one"), u("mission \"text\""), runSpec, strategy, reportKey, dispatchID,
+            client.commands().dispatchConcurrent(u("/work/folder one"), u("mission \"text\""), runSpec, strategy, reportKey, dispatchID,
                                       choice, c, d);
         });
     }
@@ -333,7 +334,7 @@ TEST(ClientDispatchless, WithoutADispatchScriptNothingRunsAndNothingIsWritten)
     const auto before = QDir(*PrivateTempFolder::path()).entryList(QDir::Files);
     const CommandResult result = awaitReply<CommandResult>([&](QObject* c, auto d) {
         RunSpec spec;
-        client.dispatchConcurrent(u("/w"), u("m"), spec, RunStrategy{}, u("k"), u("d"), std::nullopt, c, d);
+        client.commands().dispatchConcurrent(u("/w"), u("m"), spec, RunStrategy{}, u("k"), u("d"), std::nullopt, c, d);
     });
     EXPECT_FALSE(result.launched);
     EXPECT_EQ(result.exitCode, -1);

@@ -1,4 +1,4 @@
-#include "engine/client/SupervisorClient.h"
+#include "engine/files/InstanceNames.h"
 #include "engine/files/SupervisorPaths.h"
 #include "support/TestSupport.h"
 
@@ -89,7 +89,7 @@ protected:
     {
         m_paths.stateDir = makeTempDir(QStringLiteral("engine-state"));
         m_project = makeTempDir(QStringLiteral("project"));
-        m_instance = m_paths.stateDir + QStringLiteral("/instances/") + SupervisorClient::instanceName(m_project);
+        m_instance = m_paths.stateDir + QStringLiteral("/instances/") + InstanceNames::instanceName(m_project);
     }
     SupervisorPaths m_paths;
     QString m_project;

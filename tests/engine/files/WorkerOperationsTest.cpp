@@ -1,4 +1,7 @@
 #include "engine/files/DecisionKey.h"
+#include "engine/client/EngineReview.h"
+#include "engine/client/EngineWorkers.h"
+#include "engine/files/InstanceNames.h"
 #include "engine/files/RelayResult.h"
 #include "engine/client/SupervisorClient.h"
 #include "model/snapshot/EngineInstance.h"
@@ -33,7 +36,7 @@ protected:
                      std::map<QString, QString> env = {}, std::optional<QString> context = std::nullopt)
     {
         return awaitReply<RelayResult>([&](QObject* ctx, auto done) {
-            client.sendToWorker(u("/work/my project"), u(""), std::nullopt, u("run-1"), message,
+            client.workers().sendToWorker(u("/work/my project"), u(""), std::nullopt, u("run-1"), message,
                                 QUuid(u("{0a1b2c3d-0000-4000-8000-00000000abcd}")), pipeline, env, context, std::nullopt,
                                 ctx, done);
         });
@@ -104,7 +107,7 @@ TEST_F(WorkerOperationsTest, MissingEngineOrScriptIsUndelivered)
     ScriptedEngine engine({});
     EXPECT_EQ(send(u("hi")).message, u("worker-send.sh missing"));
     const CommandResult interrupt = awaitReply<CommandResult>(
-        [&](QObject* ctx, auto done) { client.interruptWorker(u("/p"), std::nullopt, ctx, done); });
+        [&](QObject* ctx, auto done) { client.workers().interruptWorker(u("/p"), std::nullopt, ctx, done); });
     EXPECT_EQ(interrupt.stderr, u("worker-interrupt.sh missing"));
     EXPECT_EQ(interrupt.exitCode, -1);
     EXPECT_FALSE(interrupt.launched);
@@ -115,14 +118,14 @@ TEST_F(WorkerOperationsTest, InterruptAndRevive)
     ScriptedEngine engine({u("worker-interrupt.sh"), u("corvathane.sh")});
     engine.answer(u("worker-interrupt.sh"), "stopped\n", "", 3);
     const CommandResult interrupt = awaitReply<CommandResult>(
-        [&](QObject* ctx, auto done) { client.interruptWorker(u("/p q"), u(""), ctx, done); });
+        [&](QObject* ctx, auto done) { client.workers().interruptWorker(u("/p q"), u(""), ctx, done); });
     EXPECT_EQ(engine.lastArguments(u("worker-interrupt.sh")), (QStringList{u("/p q"), u("-")}));
     EXPECT_EQ(interrupt.stdout, u("stopped"));
     EXPECT_EQ(interrupt.exitCode, 3);
 
     engine.answer(u("corvathane.sh"), "", "revived\n", 0);
     const CommandResult revive =
-        awaitReply<CommandResult>([&](QObject* ctx, auto done) { client.reviveWorker(u("-x"), ctx, done); });
+        awaitReply<CommandResult>([&](QObject* ctx, auto done) { client.workers().reviveWorker(u("-x"), ctx, done); });
     EXPECT_EQ(engine.lastArguments(u("corvathane.sh")), (QStringList{u("revive"), u("-x")}));
     EXPECT_TRUE(engine.lastEnvironment(u("corvathane.sh")).contains(u("SUPERVISOR_SCREEN_ANSWER_WAIT=420\n")));
     // Standard error is joined to the output.
@@ -138,12 +141,12 @@ TEST_F(WorkerOperationsTest, InstanceForProjectMatchesCanonicalPaths)
     test::writeFile(state + u("/instances/app-1/project"), (link + u("/")).toUtf8());
 
     const auto found = awaitReply<std::optional<SupervisorInstance>>(
-        [&](QObject* ctx, auto done) { client.instanceForProject(project, 0, ctx, done); });
+        [&](QObject* ctx, auto done) { client.workers().instanceForProject(project, std::chrono::milliseconds(0), ctx, done); });
     ASSERT_TRUE(found);
     EXPECT_EQ(found->slug, u("app-1"));
 
     const auto missing = awaitReply<std::optional<SupervisorInstance>>(
-        [&](QObject* ctx, auto done) { client.instanceForProject(u("/nowhere"), 0.7, ctx, done); });
+        [&](QObject* ctx, auto done) { client.workers().instanceForProject(u("/nowhere"), std::chrono::milliseconds(700), ctx, done); });
     EXPECT_FALSE(missing);
 }
 
@@ -152,7 +155,7 @@ TEST_F(WorkerOperationsTest, InstanceAppearingWhileWaitedForIsFound)
     const QString project = test::makeTempDir(u("late project"));
     QObject ctx;
     std::optional<std::optional<SupervisorInstance>> got;
-    client.instanceForProject(project, 20, &ctx, [&](const std::optional<SupervisorInstance>& i) { got = i; });
+    client.workers().instanceForProject(project, std::chrono::seconds(20), &ctx, [&](const std::optional<SupervisorInstance>& i) { got = i; });
     test::waitFor([] { return false; }, std::chrono::milliseconds(400));
     QDir().mkpath(state + u("/instances/late"));
     test::writeFile(state + u("/instances/late/project"), project.toUtf8());
@@ -164,8 +167,8 @@ TEST_F(WorkerOperationsTest, InstanceAppearingWhileWaitedForIsFound)
 TEST_F(WorkerOperationsTest, SignedFilesCoverKindAndKey)
 {
     const QString folder = test::makeTempDir(u("plain folder"));
-    ASSERT_TRUE(client.writePlainFolders(folder));
-    const QString key = SupervisorClient::folderKey(folder);
+    ASSERT_TRUE(client.review().writePlainFolders(folder));
+    const QString key = InstanceNames::folderKey(folder);
     const QString plain = state + u("/plain-folders/") + key + u(".json");
     const QJsonObject o = QJsonDocument::fromJson(test::readFile(plain)).object();
     EXPECT_EQ(o.size(), 2);
@@ -175,26 +178,26 @@ TEST_F(WorkerOperationsTest, SignedFilesCoverKindAndKey)
     EXPECT_TRUE(publicKey->verify((u("plain-folder|") + key).toUtf8(),
                                   QByteArray::fromBase64(o.value(u("signature")).toString().toLatin1())));
     EXPECT_TRUE(QFile::exists(state + u("/decision-key.pem")));
-    client.removePlainFolders(folder);
+    client.review().removePlainFolders(folder);
     EXPECT_FALSE(QFile::exists(plain));
-    client.removePlainFolders(folder); // nothing left: no failure
+    client.review().removePlainFolders(folder); // nothing left: no failure
 
     const QString project = test::makeTempDir(u("reviewed"));
-    const QString name = SupervisorClient::instanceName(project);
+    const QString name = InstanceNames::instanceName(project);
     const QString off = state + u("/instances/") + name + u("/review-off");
-    EXPECT_TRUE(client.writeReviewOff(true, project));
+    EXPECT_TRUE(client.review().writeReviewOff(EngineReview::ReviewGate::On, project));
     EXPECT_FALSE(QFile::exists(off));
-    ASSERT_TRUE(client.writeReviewOff(false, project));
+    ASSERT_TRUE(client.review().writeReviewOff(EngineReview::ReviewGate::Off, project));
     const QJsonObject r = QJsonDocument::fromJson(test::readFile(off)).object();
     EXPECT_TRUE(publicKey->verify((u("review-off|") + name).toUtf8(),
                                   QByteArray::fromBase64(r.value(u("signature")).toString().toLatin1())));
-    EXPECT_TRUE(client.writeReviewOff(true, project));
+    EXPECT_TRUE(client.review().writeReviewOff(EngineReview::ReviewGate::On, project));
     EXPECT_FALSE(QFile::exists(off));
 }
 
 TEST(WorkerSendRequestTest, BoundedIsolatedAndEmptyValuesStayEmpty)
 {
-    const RunRequest r = SupervisorClient::sendToWorkerRequest(u("/e/bin/worker-send.sh"), u(""), std::nullopt, u(""),
+    const RunRequest r = EngineWorkers::sendToWorkerRequest(u("/e/bin/worker-send.sh"), u(""), std::nullopt, u(""),
                                                                std::nullopt, u(""), std::nullopt, u("review-team"), {},
                                                                std::nullopt, u("/dirs"));
     // A delivery that resumes Claude Code ends with everything it started at its limit.

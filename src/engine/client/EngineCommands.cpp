@@ -1,9 +1,9 @@
-// The engine's sub-commands, the concurrent dispatch and the worker sessions.
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/EngineCommands.h"
 
 #include "engine/files/ElsewhereEvidence.h"
 #include "persistence/PrivateTempFolder.h"
-#include "engine/client/WorkerSessions.h"
+#include "engine/client/RunEnvironment.h"
+#include "engine/client/SupervisorClient.h"
 #include "model/work/CommitPreview.h"
 #include "model/work/DirtyTree.h"
 #include "model/work/DirtyTreeChoice.h"
@@ -21,12 +21,17 @@
 
 namespace orvane {
 
+EngineCommands::EngineCommands(SupervisorClient& client)
+    : m_client(client)
+{
+}
+
 namespace {
 
-constexpr double kStateTimeout = 30;
-constexpr double kActionTimeout = 60;
-constexpr double kElsewhereTimeout = 7500;
-constexpr double kDispatchTimeout = 120;
+constexpr std::chrono::seconds kStateTimeout{30};
+constexpr std::chrono::seconds kActionTimeout{60};
+constexpr std::chrono::seconds kElsewhereTimeout{7500};
+constexpr std::chrono::seconds kDispatchTimeout{120};
 
 using Done = std::function<void(const CommandResult&)>;
 
@@ -111,21 +116,21 @@ std::optional<QString> writeRunSpecFile(const RunSpec& spec)
 
 // ---- sub-commands --------------------------------------------------------------------------
 
-void SupervisorClient::allowGit(const QString& folder, QObject* context, Done done) const
+void EngineCommands::allowGit(const QString& folder, QObject* context, Done done) const
 {
-    ProcessRunner::run(m_corvathaneCmd.request(QStringLiteral("allow-git \"$2\" 2>&1"), {folder}, kActionTimeout), context,
+    ProcessRunner::run(m_client.corvathaneCmd().request(QStringLiteral("allow-git \"$2\" 2>&1"), {folder}, kActionTimeout), context,
                        std::move(done));
 }
 
-void SupervisorClient::verifyElsewhere(const QString& projectFolder, const QString& otherFolder,
+void EngineCommands::verifyElsewhere(const QString& projectFolder, const QString& otherFolder,
                                        const std::optional<QString>& runID, QObject* context,
                                        std::function<void(const ElsewhereEvidence&)> done) const
 {
-    const RunRequest request = m_corvathaneCmd.request(QStringLiteral("verify-elsewhere \"$2\" \"$3\" \"$4\" 2>/dev/null"),
+    const RunRequest request = m_client.corvathaneCmd().request(QStringLiteral("verify-elsewhere \"$2\" \"$3\" \"$4\" 2>/dev/null"),
                                                        {projectFolder, otherFolder, runID.value_or(QString())},
                                                        kElsewhereTimeout);
-    const QString stateDir = m_paths.stateDir;
-    QPointer<SupervisorClient> self(const_cast<SupervisorClient*>(this));
+    const QString stateDir = m_client.paths().stateDir;
+    QPointer<SupervisorClient> self(&m_client);
     QPointer<QObject> guard(context);
     ProcessRunner::run(request, context, [self, stateDir, guard, done = std::move(done)](const CommandResult& result) mutable {
         // Reading the evidence file is a reading of the engine's files: on the executor.
@@ -134,98 +139,99 @@ void SupervisorClient::verifyElsewhere(const QString& projectFolder, const QStri
     });
 }
 
-void SupervisorClient::dirtyState(const QString& folder, QObject* context,
+void EngineCommands::dirtyState(const QString& folder, QObject* context,
                                   std::function<void(const std::optional<DirtyTree>&)> done) const
 {
-    ProcessRunner::run(m_corvathaneCmd.request(QStringLiteral("dirty-state \"$2\" 2>/dev/null"), {folder}, kStateTimeout), context,
+    ProcessRunner::run(m_client.corvathaneCmd().request(QStringLiteral("dirty-state \"$2\" 2>/dev/null"), {folder}, kStateTimeout), context,
                        [done = std::move(done)](const CommandResult& result) {
                            done(cleanExit(result) ? DirtyTree::decode(result.stdout) : std::nullopt);
                        });
 }
 
-void SupervisorClient::commitPreview(const QString& folder, QObject* context,
+void EngineCommands::commitPreview(const QString& folder, QObject* context,
                                      std::function<void(const std::optional<CommitPreview>&)> done) const
 {
-    ProcessRunner::run(m_corvathaneCmd.request(QStringLiteral("commit-preview \"$2\" 2>/dev/null"), {folder}, kActionTimeout),
+    ProcessRunner::run(m_client.corvathaneCmd().request(QStringLiteral("commit-preview \"$2\" 2>/dev/null"), {folder}, kActionTimeout),
                        context, [done = std::move(done)](const CommandResult& result) {
                            done(cleanExit(result) ? CommitPreview::decode(result.stdout) : std::nullopt);
                        });
 }
 
-void SupervisorClient::heavyState(const QString& folder, QObject* context,
+void EngineCommands::heavyState(const QString& folder, QObject* context,
                                   std::function<void(const std::optional<HeavyFiles>&)> done) const
 {
-    ProcessRunner::run(m_corvathaneCmd.request(QStringLiteral("heavy-state \"$2\" 2>/dev/null"), {folder}, kStateTimeout), context,
+    ProcessRunner::run(m_client.corvathaneCmd().request(QStringLiteral("heavy-state \"$2\" 2>/dev/null"), {folder}, kStateTimeout), context,
                        [done = std::move(done)](const CommandResult& result) {
                            done(cleanExit(result) ? HeavyFiles::decode(result.stdout) : std::nullopt);
                        });
 }
 
-void SupervisorClient::heavyExclude(const QString& folder, HeavyRuleFile target, QObject* context, Done done) const
+void EngineCommands::heavyExclude(const QString& folder, HeavyRuleFile target, QObject* context, Done done) const
 {
     const QString word = target == HeavyRuleFile::Gitignore ? QStringLiteral("gitignore") : QStringLiteral("local");
-    ProcessRunner::run(m_corvathaneCmd.request(QStringLiteral("heavy-exclude \"$2\" \"$3\" 2>&1"), {folder, word}, kStateTimeout),
+    ProcessRunner::run(m_client.corvathaneCmd().request(QStringLiteral("heavy-exclude \"$2\" \"$3\" 2>&1"), {folder, word}, kStateTimeout),
                        context, std::move(done));
 }
 
-void SupervisorClient::mcpState(const QString& folder, QObject* context,
+void EngineCommands::mcpState(const QString& folder, QObject* context,
                                 std::function<void(const std::optional<QStringList>&)> done) const
 {
-    ProcessRunner::run(m_corvathaneCmd.request(QStringLiteral("mcp-state \"$2\" 2>/dev/null"), {folder}, kStateTimeout), context,
+    ProcessRunner::run(m_client.corvathaneCmd().request(QStringLiteral("mcp-state \"$2\" 2>/dev/null"), {folder}, kStateTimeout), context,
                        [done = std::move(done)](const CommandResult& result) { done(pendingToolServers(result)); });
 }
 
-void SupervisorClient::mcpDecide(const QString& folder, ToolServerChoice choice, QObject* context, Done done) const
+void EngineCommands::mcpDecide(const QString& folder, ToolServerChoice choice, QObject* context, Done done) const
 {
     const QString word = choice == ToolServerChoice::Enable ? QStringLiteral("enable") : QStringLiteral("skip");
-    ProcessRunner::run(m_corvathaneCmd.request(QStringLiteral("mcp-decide \"$2\" \"$3\" 2>&1"), {folder, word}, kStateTimeout),
+    ProcessRunner::run(m_client.corvathaneCmd().request(QStringLiteral("mcp-decide \"$2\" \"$3\" 2>&1"), {folder, word}, kStateTimeout),
                        context, std::move(done));
 }
 
-void SupervisorClient::mcpCarry(const QString& sourceFolder, const QString& copyFolder, QObject* context, Done done) const
+void EngineCommands::mcpCarry(const QString& sourceFolder, const QString& copyFolder, QObject* context, Done done) const
 {
-    ProcessRunner::run(m_corvathaneCmd.request(QStringLiteral("mcp-carry \"$2\" \"$3\" 2>&1"), {sourceFolder, copyFolder},
+    ProcessRunner::run(m_client.corvathaneCmd().request(QStringLiteral("mcp-carry \"$2\" \"$3\" 2>&1"), {sourceFolder, copyFolder},
                                                kStateTimeout),
                        context, std::move(done));
 }
 
-void SupervisorClient::stopRun(const QString& projectFolder, QObject* context, Done done) const
+void EngineCommands::stopRun(const QString& projectFolder, QObject* context, Done done) const
 {
-    ProcessRunner::run(m_corvathaneCmd.request(QStringLiteral("stop \"$2\" 2>&1"), {projectFolder}, kActionTimeout), context,
+    ProcessRunner::run(m_client.corvathaneCmd().request(QStringLiteral("stop \"$2\" 2>&1"), {projectFolder}, kActionTimeout), context,
                        std::move(done));
 }
 
-void SupervisorClient::stopAll(QObject* context, Done done) const
+void EngineCommands::stopAll(QObject* context, Done done) const
 {
-    ProcessRunner::run(m_corvathaneCmd.request(QStringLiteral("stop --all 2>&1"), {}, kActionTimeout), context, std::move(done));
+    ProcessRunner::run(m_client.corvathaneCmd().request(QStringLiteral("stop --all 2>&1"), {}, kActionTimeout), context, std::move(done));
 }
 
-void SupervisorClient::enqueueTask(const QString& folder, const QString& mission, QObject* context, Done done) const
+void EngineCommands::enqueueTask(const QString& folder, const QString& mission, QObject* context, Done done) const
 {
-    ProcessRunner::run(m_pelquistCmd.request(QStringLiteral("add \"$2\" \"$3\" 2>&1"), {folder, mission}, kStateTimeout), context,
+    ProcessRunner::run(m_client.pelquistCmd().request(QStringLiteral("add \"$2\" \"$3\" 2>&1"), {folder, mission}, kStateTimeout), context,
                        std::move(done));
 }
 
-void SupervisorClient::startQueueRunner(const RunStrategy& strategy, QObject* context, Done done) const
+void EngineCommands::startQueueRunner(const RunStrategy& strategy, QObject* context, Done done) const
 {
-    RunRequest request = m_pelquistCmd.request(QStringLiteral("run 2>&1"), {}, kStateTimeout);
-    request.extraEnv = runEnvironment(strategy);
+    RunRequest request = m_client.pelquistCmd().request(QStringLiteral("run 2>&1"), {}, kStateTimeout);
+    request.extraEnv = RunEnvironment::of(strategy);
     ProcessRunner::run(std::move(request), context, std::move(done));
 }
 
 // ---- concurrent dispatch ---------------------------------------------------------------------
 
-void SupervisorClient::dispatchConcurrent(const QString& workFolder, const QString& mission,
+void EngineCommands::dispatchConcurrent(const QString& workFolder, const QString& mission,
                                           const std::optional<RunSpec>& runSpec, const RunStrategy& strategy,
                                           const std::optional<QString>& reportKey, const std::optional<QString>& dispatchID,
                                           const std::optional<DirtyTreeChoice>& dirtyChoice, QObject* context, Done done) const
 {
-    if (!m_dispatchCmd) {
+    const std::optional<EngineCommand>& dispatch = m_client.dispatchCmd();
+    if (!dispatch) {
         answerLater(context, std::move(done), notLaunched(QStringLiteral("concurrent dispatch unavailable")));
         return;
     }
 
-    std::map<QString, QString> env = runEnvironment(strategy);
+    std::map<QString, QString> env = RunEnvironment::of(strategy);
     if (dirtyChoice) {
         const QMap<QString, QString> choice = dirtyChoice->environment();
         for (auto it = choice.cbegin(); it != choice.cend(); ++it)
@@ -252,7 +258,7 @@ void SupervisorClient::dispatchConcurrent(const QString& workFolder, const QStri
         options.append(QStringLiteral("--runspec \"$4\""));
     options.append(QStringLiteral("\"$2\" \"$3\" 2>&1"));
 
-    RunRequest request = m_dispatchCmd->request(options.join(QLatin1Char(' ')), values, kDispatchTimeout);
+    RunRequest request = dispatch->request(options.join(QLatin1Char(' ')), values, kDispatchTimeout);
     request.extraEnv = std::move(env);
     ProcessRunner::run(std::move(request), context, [specFile, done = std::move(done)](const CommandResult& result) {
         // The engine has taken what it needs by now; the task's text does not stay behind.
@@ -260,44 +266,6 @@ void SupervisorClient::dispatchConcurrent(const QString& workFolder, const QStri
             QFile::remove(*specFile);
         done(result);
     });
-}
-
-// ---- worker sessions -------------------------------------------------------------------------
-
-void SupervisorClient::capturePane(const QString& session, int lines, QObject* context,
-                                   std::function<void(const QString&)> done) const
-{
-    WorkerSessions::capturePane(session, lines, context, std::move(done));
-}
-
-QString SupervisorClient::capturePaneAndWait(const QString& session, int lines) const
-{
-    return WorkerSessions::capturePaneAndWait(session, lines);
-}
-
-void SupervisorClient::hasSession(const QString& session, QObject* context, std::function<void(bool)> done) const
-{
-    WorkerSessions::hasSession(session, context, std::move(done));
-}
-
-void SupervisorClient::killSession(const QString& session, QObject* context, Done done) const
-{
-    WorkerSessions::killSession(session, context, std::move(done));
-}
-
-void SupervisorClient::runningCommandCount(const QString& session, QObject* context, std::function<void(qint64)> done) const
-{
-    WorkerSessions::runningCommandCount(session, context, std::move(done));
-}
-
-void SupervisorClient::sweepOrphanSessions(QObject* context, std::function<void(int)> done) const
-{
-    const auto temp = PrivateTempFolder::path();
-    if (!temp) {
-        QMetaObject::invokeMethod(context, [done = std::move(done)] { done(0); }, Qt::QueuedConnection);
-        return;
-    }
-    WorkerSessions::sweepOrphanSessions(*temp, context, std::move(done));
 }
 
 } // namespace orvane

@@ -1,10 +1,11 @@
-#include "engine/client/SupervisorClient.h"
+#include "engine/files/RunEvidenceReader.h"
 
 #include "base/FilePaths.h"
 #include "engine/files/DatedEvidence.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/files/EvidenceReader.h"
 #include "engine/files/InstanceDeliveryReader.h"
+#include "engine/files/InstanceNames.h"
 #include "model/work/Evidence.h"
 #include "persistence/CanonicalPaths.h"
 
@@ -47,15 +48,20 @@ std::optional<QString> keyedEvidenceFile(const QString& runFolder, const QString
 
 } // namespace
 
-std::optional<std::pair<QString, QDateTime>> SupervisorClient::datedFile(const QString& file)
+RunEvidenceReader::RunEvidenceReader(SupervisorPaths paths)
+    : m_paths(std::move(paths))
 {
-    const auto at = modificationDate(file);
+}
+
+std::optional<std::pair<QString, QDateTime>> RunEvidenceReader::datedFile(const QString& file)
+{
+    const auto at = enginefiles::modificationDate(file);
     if (!at)
         return std::nullopt;
     return std::pair{file, *at};
 }
 
-std::optional<Evidence> SupervisorClient::chatEvidence(const QString& projectPath, const std::optional<QString>& runID,
+std::optional<Evidence> RunEvidenceReader::chatEvidence(const QString& projectPath, const std::optional<QString>& runID,
                                                        const std::optional<QString>& key) const
 {
     const auto runFolder = m_paths.runFolder(given(runID), projectPath);
@@ -75,7 +81,7 @@ std::optional<Evidence> SupervisorClient::chatEvidence(const QString& projectPat
     return evidence;
 }
 
-std::optional<DatedEvidence> SupervisorClient::runEvidence(const QString& projectPath, const std::optional<QString>& runID,
+std::optional<DatedEvidence> RunEvidenceReader::runEvidence(const QString& projectPath, const std::optional<QString>& runID,
                                                            const std::optional<QString>& key) const
 {
     const std::optional<QString> run = given(runID);
@@ -102,11 +108,11 @@ std::optional<DatedEvidence> SupervisorClient::runEvidence(const QString& projec
     const auto evidence = decodeFile(*file);
     if (!evidence || !belongsTo(*evidence, projectPath))
         return std::nullopt;
-    const auto at = modificationDate(*file);
+    const auto at = enginefiles::modificationDate(*file);
     if (!at)
         return std::nullopt;
 
-    const auto instanceFolder = m_paths.inside(QStringLiteral("instances/") + instanceName(projectPath));
+    const auto instanceFolder = m_paths.inside(QStringLiteral("instances/") + InstanceNames::instanceName(projectPath));
     const bool instanceExists = instanceFolder && QFileInfo(*instanceFolder).isDir();
     const std::optional<QString> instanceRun =
         instanceFolder ? enginefiles::readTrimmedText(*instanceFolder + QStringLiteral("/run-id")) : std::nullopt;
@@ -132,7 +138,7 @@ std::optional<DatedEvidence> SupervisorClient::runEvidence(const QString& projec
     return dated;
 }
 
-std::optional<DatedEvidence> SupervisorClient::elsewhereCheck(const QString& entry, const QString& canonicalProject,
+std::optional<DatedEvidence> RunEvidenceReader::elsewhereCheck(const QString& entry, const QString& canonicalProject,
                                                               const QString& searched)
 {
     const QString checkFolder = entry + QStringLiteral("/evidence/check");
@@ -142,7 +148,7 @@ std::optional<DatedEvidence> SupervisorClient::elsewhereCheck(const QString& ent
     if (!evidence || evidence->projectDir.isEmpty()
         || CanonicalPaths::canonicalPath(evidence->projectDir) != canonicalProject)
         return std::nullopt;
-    const auto at = modificationDate(file);
+    const auto at = enginefiles::modificationDate(file);
     if (!at)
         return std::nullopt;
     for (EvidenceCriterion& criterion : evidence->criteria) {
@@ -159,7 +165,7 @@ std::optional<DatedEvidence> SupervisorClient::elsewhereCheck(const QString& ent
     return DatedEvidence{std::move(*evidence), *at, searched, std::nullopt, false, {}};
 }
 
-std::vector<DatedEvidence> SupervisorClient::evidenceElsewhere(const QString& folder, const QString& canonicalProject)
+std::vector<DatedEvidence> RunEvidenceReader::evidenceElsewhere(const QString& folder, const QString& canonicalProject)
 {
     const QString elsewhere = folder + QStringLiteral("/elsewhere");
     std::vector<DatedEvidence> found;
@@ -170,7 +176,7 @@ std::vector<DatedEvidence> SupervisorClient::evidenceElsewhere(const QString& fo
     return found;
 }
 
-std::optional<DatedEvidence> SupervisorClient::evidenceInFolders(const QStringList& folders, const QString& projectPath)
+std::optional<DatedEvidence> RunEvidenceReader::evidenceInFolders(const QStringList& folders, const QString& projectPath)
 {
     const QString canonicalProject = CanonicalPaths::canonicalPath(projectPath);
     std::optional<DatedEvidence> newest;

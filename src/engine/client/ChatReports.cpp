@@ -1,7 +1,9 @@
 #include "engine/files/EngineNames.h"
-
 #include "base/FilePaths.h"
+#include "engine/client/ChatReports.h"
 #include "engine/client/SupervisorClient.h"
+#include "engine/files/EngineFiles.h"
+#include "engine/files/EngineNames.h"
 #include "model/common/Json.h"
 
 #include <QDir>
@@ -11,25 +13,32 @@
 
 namespace orvane {
 
-ChatReportTurn* SupervisorClient::requestReportTurn(ChatReportTurn::Arguments arguments, QObject* context,
+ChatReports::ChatReports(SupervisorClient& client)
+    : m_client(client)
+{
+}
+
+ChatReportTurn* ChatReports::requestReportTurn(ChatReportTurn::Arguments arguments, QObject* context,
                                                    std::function<void(const ChatReportTurn::Result&)> done,
                                                    std::chrono::milliseconds round) const
 {
-    auto* turn = new ChatReportTurn(*this, std::move(arguments), round, context, std::move(done));
+    auto* turn = new ChatReportTurn(m_client, std::move(arguments), round, context, std::move(done));
     // Started on the next turn of the event loop, so a result is never handed over inside this call.
     QMetaObject::invokeMethod(turn, &ChatReportTurn::start, Qt::QueuedConnection);
     return turn;
 }
 
-std::optional<QString> SupervisorClient::reportArtifactPath(const QString& reportName) const
+std::optional<QString> ChatReports::reportArtifactPath(const QString& reportName,
+                                                   const std::optional<QString>& projectPath) const
 {
     if (!EngineNames::isSafeName(reportName))
         return std::nullopt;
-    const QString folder = m_paths.stateDir + QStringLiteral("/reports/") + reportName;
-    QFile pointer(folder + QStringLiteral("/artifact-path"));
-    if (!pointer.open(QIODevice::ReadOnly))
+    const QString folder = m_client.paths().stateDir + QStringLiteral("/reports/") + reportName;
+    // The run or its worker writes the pointer: never a blocking open, never an unbounded read.
+    const auto pointer = enginefiles::readBytes(folder + QStringLiteral("/artifact-path"), kPointerBytes);
+    if (!pointer)
         return std::nullopt;
-    const QString named = QString::fromUtf8(pointer.readAll()).trimmed();
+    const QString named = QString::fromUtf8(*pointer).trimmed();
     if (named.isEmpty() || !QDir::isAbsolutePath(named))
         return std::nullopt;
     const QString page = QFileInfo(named).canonicalFilePath();
@@ -38,23 +47,22 @@ std::optional<QString> SupervisorClient::reportArtifactPath(const QString& repor
     const QFileInfo info(page);
     if (!info.isFile() || info.size() <= 0 || !page.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
         return std::nullopt;
-    const QString realFolder = QFileInfo(folder).canonicalFilePath();
-    const bool inReportFolder = FilePaths::isInside(page, realFolder, FilePaths::FolderItself::Outside);
-    const QStringList above = page.split(QLatin1Char('/')).mid(0, page.count(QLatin1Char('/')));
-    const bool inArtifacts = above.contains(QStringLiteral("artifacts"));
-    if (!inReportFolder && !inArtifacts)
+    const bool inReportFolder = enginefiles::resolvesInside(page, folder);
+    const bool inProjectArtifacts =
+        projectPath && !projectPath->isEmpty() && enginefiles::resolvesInside(page, *projectPath + QStringLiteral("/artifacts"));
+    if (!inReportFolder && !inProjectArtifacts)
         return std::nullopt;
     return page;
 }
 
-std::optional<QString> SupervisorClient::chatReportFile(const QString& reportName, const QString& fallbackTitle,
-                                                        const ReportPageBuilder& buildPage) const
+std::optional<QString> ChatReports::chatReportFile(const QString& reportName, const std::optional<QString>& projectPath,
+                                                   const QString& fallbackTitle, const ReportPageBuilder& buildPage) const
 {
-    if (auto named = reportArtifactPath(reportName))
+    if (auto named = reportArtifactPath(reportName, projectPath))
         return named;
     if (!EngineNames::isSafeName(reportName) || !buildPage)
         return std::nullopt;
-    const QString folder = m_paths.stateDir + QStringLiteral("/reports/") + reportName;
+    const QString folder = m_client.paths().stateDir + QStringLiteral("/reports/") + reportName;
     QFile manifestFile(folder + QStringLiteral("/report.json"));
     if (!manifestFile.open(QIODevice::ReadOnly))
         return std::nullopt;

@@ -1,4 +1,4 @@
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/RunEnvironment.h"
 
 #include "model/run/RunStrategy.h"
 
@@ -31,7 +31,7 @@ void setWhenNotEmpty(std::map<QString, QString>& environment, const char* name, 
 
 } // namespace
 
-QString SupervisorClient::sanitizedPipelineID(const QString& word)
+QString RunEnvironment::sanitizedPipelineID(const QString& word)
 {
     static const QString plain = QStringLiteral("plain");
     if (word.isEmpty())
@@ -49,7 +49,7 @@ QString SupervisorClient::sanitizedPipelineID(const QString& word)
     return word;
 }
 
-std::map<QString, QString> SupervisorClient::modelEnvironment(const std::optional<QString>& claudeEffort,
+std::map<QString, QString> RunEnvironment::modelEnvironment(const std::optional<QString>& claudeEffort,
                                                               const std::optional<QString>& codexEffort,
                                                               const std::optional<QString>& claudeModel,
                                                               const std::optional<QString>& codexModel)
@@ -62,7 +62,7 @@ std::map<QString, QString> SupervisorClient::modelEnvironment(const std::optiona
     return environment;
 }
 
-std::map<QString, QString> SupervisorClient::runEnvironment(const RunStrategy& strategy)
+std::map<QString, QString> RunEnvironment::of(const RunStrategy& strategy)
 {
     // Values go to the engine exactly as they stand: a blank-only value is still a value.
     std::map<QString, QString> environment =

@@ -1,10 +1,11 @@
-// Sending to, interrupting and reviving workers, finding a project's instance, and the signed
-// files the engine trusts.
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/EngineWorkers.h"
 
-#include "engine/files/DecisionKey.h"
+#include "engine/client/AnswerHandshake.h"
 #include "engine/client/DeliverLater.h"
 #include "engine/client/EngineProgram.h"
+#include "engine/client/RunEnvironment.h"
+#include "engine/client/SupervisorClient.h"
+#include "engine/process/ContinuousClock.h"
 #include "engine/process/PrivateFiles.h"
 #include "engine/files/RelayResult.h"
 #include "model/snapshot/EngineInstance.h"
@@ -12,6 +13,9 @@
 #include "persistence/CanonicalPaths.h"
 
 #include <QDateTime>
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -54,28 +58,14 @@ RelayResult undeliveredRefusal(const QString& reason)
     return result;
 }
 
-// {"signature", "at"} over `text`, written whole; false for any failure.
-bool writeSigned(const QString& stateDir, const QString& path, const QString& text)
-{
-    (void)DecisionKey::shared().publish(stateDir);
-    const auto signature = DecisionKey::shared().sign(text);
-    if (!signature)
-        return false;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QJsonObject object;
-    object.insert(QStringLiteral("signature"), *signature);
-    object.insert(QStringLiteral("at"), double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
-    const auto bytes = json::write(object);
-    if (!bytes)
-        return false;
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size() && file.commit();
-}
-
 } // namespace
 
-RunRequest SupervisorClient::sendToWorkerRequest(const QString& scriptPath, const QString& projectPath,
+EngineWorkers::EngineWorkers(SupervisorClient& client)
+    : m_client(client)
+{
+}
+
+RunRequest EngineWorkers::sendToWorkerRequest(const QString& scriptPath, const QString& projectPath,
                                                  const std::optional<QString>& claudeSessionID,
                                                  const std::optional<QString>& branch,
                                                  const std::optional<QString>& runID, const QString& message,
@@ -104,7 +94,7 @@ RunRequest SupervisorClient::sendToWorkerRequest(const QString& scriptPath, cons
                                  "\"$5\" \"$6\" 2>&1"),
         .args = {scriptPath, projectPath, dashWhenEmpty(claudeSessionID), dashWhenEmpty(branch), dashWhenEmpty(runID),
                  messageFile ? QString() : message, QStringLiteral("conversation"),
-                 messageID ? json::uuidText(*messageID) : QStringLiteral("-"), sanitizedPipelineID(pipeline)},
+                 messageID ? json::uuidText(*messageID) : QStringLiteral("-"), RunEnvironment::sanitizedPipelineID(pipeline)},
         .extraEnv = std::move(env),
         .timeout = program.timeout,
         // The delivery may start or resume Claude Code: at the limit all of it ends, not the shell alone.
@@ -112,7 +102,7 @@ RunRequest SupervisorClient::sendToWorkerRequest(const QString& scriptPath, cons
     };
 }
 
-void SupervisorClient::sendToWorker(const QString& projectPath, const std::optional<QString>& claudeSessionID,
+void EngineWorkers::sendToWorker(const QString& projectPath, const std::optional<QString>& claudeSessionID,
                                     const std::optional<QString>& branch, const std::optional<QString>& runID,
                                     const QString& message, const std::optional<QUuid>& messageID,
                                     const QString& pipeline, const std::map<QString, QString>& extraEnvironment,
@@ -144,7 +134,7 @@ void SupervisorClient::sendToWorker(const QString& projectPath, const std::optio
                        });
 }
 
-void SupervisorClient::interruptWorker(const QString& projectPath, const std::optional<QString>& runID, QObject* context,
+void EngineWorkers::interruptWorker(const QString& projectPath, const std::optional<QString>& runID, QObject* context,
                                        Done done) const
 {
     const EngineProgram program = EngineProgram::of(EngineProgramId::WorkerInterrupt);
@@ -160,7 +150,7 @@ void SupervisorClient::interruptWorker(const QString& projectPath, const std::op
                        context, std::move(done));
 }
 
-void SupervisorClient::reviveWorker(const QString& projectPath, QObject* context, Done done) const
+void EngineWorkers::reviveWorker(const QString& projectPath, QObject* context, Done done) const
 {
     const auto root = SupervisorPaths::engineRoot();
     if (!root) {
@@ -176,7 +166,7 @@ void SupervisorClient::reviveWorker(const QString& projectPath, QObject* context
                        context, std::move(done));
 }
 
-void SupervisorClient::instanceForProject(const QString& projectPath, double within, QObject* context,
+void EngineWorkers::instanceForProject(const QString& projectPath, std::chrono::milliseconds within, QObject* context,
                                           std::function<void(const std::optional<SupervisorInstance>&)> done) const
 {
     struct State {
@@ -186,17 +176,17 @@ void SupervisorClient::instanceForProject(const QString& projectPath, double wit
     };
     auto state = std::make_shared<State>();
     state->target = CanonicalPaths::canonicalPath(projectPath);
-    state->deadline = QDeadlineTimer(qint64(std::max(0.0, within) * 1000));
+    state->deadline = QDeadlineTimer(std::max<qint64>(0, within.count()));
     std::weak_ptr<State> weak = state;
     // Each look is one reading on the executor; the waits between them hold nothing.
     state->look = [this, weak, context, done] {
         const auto state = weak.lock();
         if (!state)
             return;
-        perform(
+        m_client.perform(
             context,
             [this, target = state->target]() -> std::optional<SupervisorInstance> {
-                for (const SupervisorInstance& instance : instances()) {
+                for (const SupervisorInstance& instance : m_client.instances()) {
                     if (CanonicalPaths::canonicalPath(instance.projectPath) == target)
                         return instance;
                 }
@@ -215,33 +205,31 @@ void SupervisorClient::instanceForProject(const QString& projectPath, double wit
     state->look();
 }
 
-std::expected<void, SupervisorClient::ReviewGateError> SupervisorClient::writePlainFolders(const QString& folder) const
+// ---- answering a worker's question ---------------------------------------------------------
+
+void EngineWorkers::answerQuestion(const QString& slug, const QString& answer, QObject* context,
+                                      std::function<void(bool)> done) const
 {
-    const QString key = folderKey(folder);
-    const QString path = m_paths.stateDir + QStringLiteral("/plain-folders/") + key + QStringLiteral(".json");
-    if (!writeSigned(m_paths.stateDir, path, QStringLiteral("plain-folder|") + key))
-        return std::unexpected(ReviewGateError::couldNotApply);
-    return {};
+    // The slug names a folder the engine made: used only as one plain name inside "instances".
+    const std::optional<QString> folder = m_client.paths().inside(QStringLiteral("instances/") + slug);
+    // The watcher lives on the context's thread as its child: when the context goes first,
+    // the answer goes with it.
+    auto* watcher = new QFutureWatcher<AnswerPickup>(context);
+    QObject::connect(watcher, &QFutureWatcher<AnswerPickup>::finished, watcher, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(watcher->result() == AnswerPickup::NotTaken);
+    });
+    // Polling for seconds must not hold up the executor's readings: a thread of the shared pool.
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [folder, answer] {
+        if (!folder)
+            return AnswerPickup::NotTaken;
+        return AnswerHandshake::offer(*folder, answer, ContinuousClock::system(), kAnswerPickup);
+    }));
 }
 
-void SupervisorClient::removePlainFolders(const QString& folder) const
+void EngineWorkers::askUserSetting(AskUser asking, std::chrono::seconds wait) const
 {
-    QFile::remove(m_paths.stateDir + QStringLiteral("/plain-folders/") + folderKey(folder) + QStringLiteral(".json"));
-}
-
-std::expected<void, SupervisorClient::ReviewGateError> SupervisorClient::writeReviewOff(bool enabled,
-                                                                                         const QString& projectPath) const
-{
-    const QString name = instanceName(projectPath);
-    const QString path = m_paths.stateDir + QStringLiteral("/instances/") + name + QStringLiteral("/review-off");
-    if (enabled) {
-        if (QFileInfo::exists(path) && !QFile::remove(path))
-            return std::unexpected(ReviewGateError::couldNotApply);
-        return {};
-    }
-    if (!writeSigned(m_paths.stateDir, path, QStringLiteral("review-off|") + name))
-        return std::unexpected(ReviewGateError::couldNotApply);
-    return {};
+    AnswerHandshake::writeAskUserSetting(m_client.paths().stateDir, asking == AskUser::Allowed, wait.count());
 }
 
 } // namespace orvane

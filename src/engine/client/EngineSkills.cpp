@@ -1,6 +1,8 @@
+#include "engine/client/EngineSkills.h"
+
 #include "engine/client/DeliverLater.h"
 #include "engine/files/EngineNames.h"
-#include "engine/client/SupervisorClient.h"
+#include "engine/files/SupervisorPaths.h"
 
 #include <QFileInfo>
 
@@ -23,8 +25,9 @@ QStringList skillArguments(const QString& command, const InstalledSkill& skill, 
 
 } // namespace
 
-RunRequest SupervisorClient::skillUsageRequest(const QString& scriptPath, const QStringList& folders, bool fast)
+RunRequest EngineSkills::skillUsageRequest(const QString& scriptPath, const QStringList& folders, Scan scan)
 {
+    const bool fast = scan == Scan::Fast;
     QStringList kept;
     for (const QString& folder : folders) {
         if (!folder.isEmpty() && !kept.contains(folder))
@@ -44,25 +47,26 @@ RunRequest SupervisorClient::skillUsageRequest(const QString& scriptPath, const 
     RunRequest request;
     request.script = script;
     request.args = QStringList{scriptPath} + kept;
-    request.timeout = fast ? kSkillUsageFastLimit : kSkillUsageLimit;
+    request.timeout = double((fast ? kUsageFastLimit : kUsageLimit).count());
     // Counting reads every transcript through child programs: a time-out ends all of them.
     request.processTree = ProcessTree::Isolated;
     return request;
 }
 
-RunRequest SupervisorClient::skillResolverRequest(const QString& scriptPath, const QStringList& arguments, double timeout)
+RunRequest EngineSkills::skillResolverRequest(const QString& scriptPath, const QStringList& arguments,
+                                              std::chrono::seconds timeout)
 {
     RunRequest request;
     request.script = QStringLiteral("bash \"$1\" \"$2\" \"$3\" \"$4\" \"$5\" 2>&1");
     request.args = QStringList{scriptPath} + arguments;
-    request.timeout = timeout;
+    request.timeout = double(timeout.count());
     // An update downloads and audits the skill again through child programs: a time-out must
     // end them too, or they would go on changing the skill after the caller was told it failed.
     request.processTree = ProcessTree::Isolated;
     return request;
 }
 
-void SupervisorClient::skillUsage(const QStringList& folders, bool fast, QObject* context,
+void EngineSkills::skillUsage(const QStringList& folders, Scan scan, QObject* context,
                                   std::function<void(const SkillInventory&)> done) const
 {
     const auto script = skillResolver();
@@ -70,12 +74,13 @@ void SupervisorClient::skillUsage(const QStringList& folders, bool fast, QObject
         deliverLater(context, [done = std::move(done)] { done(SkillInventory::empty()); });
         return;
     }
-    ProcessRunner::run(skillUsageRequest(*script, folders, fast), context, [fast, done = std::move(done)](const CommandResult& result) {
+    const bool fast = scan == Scan::Fast;
+    ProcessRunner::run(skillUsageRequest(*script, folders, scan), context, [fast, done = std::move(done)](const CommandResult& result) {
         done(SkillInventory::fromAnswer(result.stdout, fast, SkillInventory::lockedSources()));
     });
 }
 
-void SupervisorClient::runSkillResolver(const QStringList& arguments, double timeout, QObject* context,
+void EngineSkills::runSkillResolver(const QStringList& arguments, std::chrono::seconds timeout, QObject* context,
                                         std::function<void(const SkillCommandResult&)> done) const
 {
     const auto script = skillResolver();
@@ -95,7 +100,7 @@ void SupervisorClient::runSkillResolver(const QStringList& arguments, double tim
     });
 }
 
-void SupervisorClient::removeSkill(const InstalledSkill& skill, const QString& project, QObject* context,
+void EngineSkills::removeSkill(const InstalledSkill& skill, const QString& project, QObject* context,
                                    std::function<void(const SkillCommandResult&)> done) const
 {
     // The engine joins the name into the path it deletes.
@@ -103,17 +108,17 @@ void SupervisorClient::removeSkill(const InstalledSkill& skill, const QString& p
         deliverLater(context, [done = std::move(done)] { done({false, QStringLiteral("not a skill name")}); });
         return;
     }
-    runSkillResolver(skillArguments(QStringLiteral("remove"), skill, project), kSkillRemoveLimit, context, std::move(done));
+    runSkillResolver(skillArguments(QStringLiteral("remove"), skill, project), kRemoveLimit, context, std::move(done));
 }
 
-void SupervisorClient::updateSkill(const InstalledSkill& skill, const QString& project, QObject* context,
+void EngineSkills::updateSkill(const InstalledSkill& skill, const QString& project, QObject* context,
                                    std::function<void(const SkillCommandResult&)> done) const
 {
     if (!EngineNames::isSafeName(skill.name)) {
         deliverLater(context, [done = std::move(done)] { done({false, QStringLiteral("not a skill name")}); });
         return;
     }
-    runSkillResolver(skillArguments(QStringLiteral("update"), skill, project), kSkillUpdateLimit, context, std::move(done));
+    runSkillResolver(skillArguments(QStringLiteral("update"), skill, project), kUpdateLimit, context, std::move(done));
 }
 
 } // namespace orvane

@@ -1,7 +1,9 @@
 // Answering the questions Claude Code shows on a worker's own screen with tmux key presses.
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/ScreenAnswers.h"
 
 #include "engine/client/DeliverLater.h"
+#include "engine/client/SupervisorClient.h"
+#include "engine/client/WorkerSessions.h"
 #include "engine/files/TerminalQuestionParser.h"
 #include "model/common/Json.h"
 #include "model/chat/PendingQuestion.h"
@@ -42,9 +44,8 @@ public:
         setObjectName(kTurnsName);
     }
 
-    static ScreenTurns* of(const SupervisorClient* client)
+    static ScreenTurns* of(SupervisorClient* owner)
     {
-        auto* owner = const_cast<SupervisorClient*>(client);
         if (auto* found = owner->findChild<QObject*>(kTurnsName, Qt::FindDirectChildrenOnly))
             return static_cast<ScreenTurns*>(found);
         return new ScreenTurns(owner);
@@ -128,7 +129,7 @@ void handBack(const QPointer<QObject>& context, std::function<void(const T&)> do
 
 RunRequest tmuxRequest(const QString& script, QStringList args)
 {
-    return RunRequest{.script = script, .args = std::move(args), .timeout = SupervisorClient::kTmuxTimeout};
+    return RunRequest{.script = script, .args = std::move(args), .timeout = double(ScreenAnswers::kTmuxTimeout.count())};
 }
 
 const QString kMoveLines = QStringLiteral("set -e\n"
@@ -142,15 +143,14 @@ const QString kMoveLines = QStringLiteral("set -e\n"
 // The steps of one answer, all on the main thread with the session's turns as context.
 class ScreenSteps final {
 public:
-    ScreenSteps(const SupervisorClient* client, ScreenTurns* turns)
-        : m_client(client)
-        , m_turns(turns)
+    explicit ScreenSteps(ScreenTurns* turns)
+        : m_turns(turns)
     {
     }
 
     void capture(const QString& session, std::function<void(std::optional<PendingUserQuestion>)> next) const
     {
-        m_client->capturePane(session, SupervisorClient::kScreenLines, m_turns, [next = std::move(next)](const QString& text) {
+        WorkerSessions::capturePane(session, ScreenAnswers::kScreenLines, m_turns, [next = std::move(next)](const QString& text) {
             next(TerminalQuestionParser::parse(text));
         });
     }
@@ -208,7 +208,7 @@ public:
                 steps.after(300, [steps, state, session, expected, afterRun] {
                     steps.capture(session, [steps, state, session, expected, afterRun](std::optional<PendingUserQuestion> shown) {
                         if (shown && questionText(*shown) == expected)
-                            steps.run(SupervisorClient::screenEnterRequest(session), [state, afterRun](const CommandResult& r) {
+                            steps.run(ScreenAnswers::screenEnterRequest(session), [state, afterRun](const CommandResult& r) {
                                 afterRun(r);
                             });
                         else
@@ -217,7 +217,7 @@ public:
                 });
                 return;
             }
-            steps.run(SupervisorClient::screenKeyRequest(session, key),
+            steps.run(ScreenAnswers::screenKeyRequest(session, key),
                 [state, afterRun](const CommandResult& r) { afterRun(r); });
         };
         state->step();
@@ -255,7 +255,7 @@ public:
                     }
                     const int selected = *shown->terminalSelectedIndex;
                     const int target = submit->second;
-                    steps.run(SupervisorClient::moveAndSubmitRequest(session, std::abs(target - selected),
+                    steps.run(ScreenAnswers::moveAndSubmitRequest(session, std::abs(target - selected),
                                                                target < selected ? QStringLiteral("Up")
                                                                                  : QStringLiteral("Down")),
                         [done](const CommandResult& result) { done(result); });
@@ -273,26 +273,26 @@ public:
             return;
         }
         if (!question.terminalSelectedIndex) {
-            done(SupervisorClient::screenRefusal(QStringLiteral("Claude вже показує інше питання.")));
+            done(ScreenAnswers::screenRefusal(QStringLiteral("Claude вже показує інше питання.")));
             return;
         }
         std::optional<int> target;
-        bool custom = false;
+        ScreenAnswers::Choice choice = ScreenAnswers::Choice::Option;
         if (const auto it = question.terminalOptionIndices.find(answer); it != question.terminalOptionIndices.end()) {
             target = it->second;
         } else if (question.terminalCustomOptionIndex) {
             target = question.terminalCustomOptionIndex;
-            custom = true;
+            choice = ScreenAnswers::Choice::FreeText;
         }
         if (!target) {
-            done(SupervisorClient::screenRefusal(QStringLiteral("У формі Claude немає поля для власної відповіді.")));
+            done(ScreenAnswers::screenRefusal(QStringLiteral("У формі Claude немає поля для власної відповіді.")));
             return;
         }
         const int selected = *question.terminalSelectedIndex;
         const QString direction = *target < selected ? QStringLiteral("Up") : QStringLiteral("Down");
         const bool review = question.terminalReview;
         const std::optional<QString> text = questionText(question);
-        steps.run(SupervisorClient::moveAndChooseRequest(session, std::abs(*target - selected), direction, custom, answer),
+        steps.run(ScreenAnswers::moveAndChooseRequest(session, std::abs(*target - selected), direction, choice, answer),
             [steps, review, session, text, done](const CommandResult& result) {
                 if (!exitedCleanly(result) || review) {
                     done(result);
@@ -305,28 +305,33 @@ public:
     }
 
 private:
-    const SupervisorClient* m_client;
     ScreenTurns* m_turns;
 };
 
 } // namespace
 
-RunRequest SupervisorClient::screenKeyRequest(const QString& session, const QString& key)
+ScreenAnswers::ScreenAnswers(SupervisorClient& client)
+    : m_client(client)
+{
+}
+
+RunRequest ScreenAnswers::screenKeyRequest(const QString& session, const QString& key)
 {
     return tmuxRequest(QStringLiteral("tmux send-keys -t \"$1\" \"$2\""), {paneTarget(session), key});
 }
 
-RunRequest SupervisorClient::screenEnterRequest(const QString& session)
+RunRequest ScreenAnswers::screenEnterRequest(const QString& session)
 {
     return tmuxRequest(QStringLiteral("tmux send-keys -t \"$1\" Enter"), {paneTarget(session)});
 }
 
-RunRequest SupervisorClient::moveAndChooseRequest(const QString& session, int presses, const QString& direction,
-                                                  bool custom, const QString& answer)
+RunRequest ScreenAnswers::moveAndChooseRequest(const QString& session, int presses, const QString& direction,
+                                              Choice choice, const QString& answer)
 {
     // A free text of several lines, or one too long for an argument, goes on standard input
     // into a buffer of its own and is pasted in one piece: typed, its first line break would
     // submit the first line alone.
+    const bool custom = choice == Choice::FreeText;
     const bool paste = custom && (answer.size() > kTypedAnswerLimit || answer.contains(QLatin1Char('\n'))
                                   || answer.contains(QLatin1Char('\r')));
     const QString script = kMoveLines
@@ -349,12 +354,12 @@ RunRequest SupervisorClient::moveAndChooseRequest(const QString& session, int pr
     return request;
 }
 
-RunRequest SupervisorClient::moveAndSubmitRequest(const QString& session, int presses, const QString& direction)
+RunRequest ScreenAnswers::moveAndSubmitRequest(const QString& session, int presses, const QString& direction)
 {
     return tmuxRequest(kMoveLines, {paneTarget(session), QString::number(presses), direction});
 }
 
-CommandResult SupervisorClient::screenRefusal(const QString& reason)
+CommandResult ScreenAnswers::screenRefusal(const QString& reason)
 {
     CommandResult result;
     result.stderr = reason;
@@ -364,7 +369,7 @@ CommandResult SupervisorClient::screenRefusal(const QString& reason)
     return result;
 }
 
-bool SupervisorClient::sameScreenQuestion(const PendingUserQuestion& a, const PendingUserQuestion& b)
+bool ScreenAnswers::sameScreenQuestion(const PendingUserQuestion& a, const PendingUserQuestion& b)
 {
     // The cursor may move while the question stays; the answer reads it from the new capture.
     return a.source == b.source && a.questions == b.questions && a.terminalOptionIndices == b.terminalOptionIndices
@@ -372,15 +377,15 @@ bool SupervisorClient::sameScreenQuestion(const PendingUserQuestion& a, const Pe
            && a.terminalKeys == b.terminalKeys;
 }
 
-std::optional<QString> SupervisorClient::recordScreenAnswer(const QString& instance, const QString& answer) const
+std::optional<QString> ScreenAnswers::recordScreenAnswer(const QString& instance, const QString& answer) const
 {
     // The name comes from the engine's files: only ever one plain folder below "instances".
     if (!SupervisorPaths::isPlainComponent(instance))
         return std::nullopt;
-    return writeScreenAnswerFile(m_paths.stateDir + QStringLiteral("/instances/") + instance, answer);
+    return writeScreenAnswerFile(m_client.paths().stateDir + QStringLiteral("/instances/") + instance, answer);
 }
 
-std::optional<QString> SupervisorClient::writeScreenAnswerFile(const QString& instanceFolder, const QString& answer)
+std::optional<QString> ScreenAnswers::writeScreenAnswerFile(const QString& instanceFolder, const QString& answer)
 {
     const QDir folder(instanceFolder);
     if (!QFileInfo::exists(folder.filePath(QStringLiteral("screen-wait.json"))))
@@ -398,50 +403,50 @@ std::optional<QString> SupervisorClient::writeScreenAnswerFile(const QString& in
     return path;
 }
 
-void SupervisorClient::answerScreenQuestion(const QString& answer, const QString& session,
+void ScreenAnswers::answerScreenQuestion(const QString& answer, const QString& session,
                                             const PendingUserQuestion& question, QObject* context, Done done) const
 {
-    ScreenTurns* turns = ScreenTurns::of(this);
+    ScreenTurns* turns = ScreenTurns::of(&m_client);
     QPointer<QObject> caller(context);
     turns->take(session, [this, turns, answer, session, question, caller, done](ScreenTurns::Release release) {
-        ScreenSteps(this, turns).answer(answer, session, question, [release, caller, done](const CommandResult& result) {
+        ScreenSteps(turns).answer(answer, session, question, [release, caller, done](const CommandResult& result) {
             release();
             handBack(caller, done, result);
         });
     });
 }
 
-void SupervisorClient::sendScreenKeys(const QStringList& keys, const QString& session, const PendingUserQuestion& question,
+void ScreenAnswers::sendScreenKeys(const QStringList& keys, const QString& session, const PendingUserQuestion& question,
                                       QObject* context, Done done) const
 {
-    ScreenTurns* turns = ScreenTurns::of(this);
+    ScreenTurns* turns = ScreenTurns::of(&m_client);
     QPointer<QObject> caller(context);
     turns->take(session, [this, turns, keys, session, question, caller, done](ScreenTurns::Release release) {
-        ScreenSteps(this, turns).sendKeys(keys, session, question, [release, caller, done](const CommandResult& result) {
+        ScreenSteps(turns).sendKeys(keys, session, question, [release, caller, done](const CommandResult& result) {
             release();
             handBack(caller, done, result);
         });
     });
 }
 
-void SupervisorClient::submitReviewIfShown(const QString& session, const std::optional<QString>& text, QObject* context,
+void ScreenAnswers::submitReviewIfShown(const QString& session, const std::optional<QString>& text, QObject* context,
                                            std::function<void(const std::optional<CommandResult>&)> done) const
 {
-    ScreenTurns* turns = ScreenTurns::of(this);
+    ScreenTurns* turns = ScreenTurns::of(&m_client);
     QPointer<QObject> caller(context);
     turns->take(session, [this, turns, session, text, caller, done](ScreenTurns::Release release) {
-        ScreenSteps(this, turns).submitReview(session, text, [release, caller, done](std::optional<CommandResult> result) {
+        ScreenSteps(turns).submitReview(session, text, [release, caller, done](std::optional<CommandResult> result) {
             release();
             handBack(caller, done, result);
         });
     });
 }
 
-void SupervisorClient::answerShownQuestion(const QString& session, const PendingUserQuestion& expected,
+void ScreenAnswers::answerShownQuestion(const QString& session, const PendingUserQuestion& expected,
                                            const QString& answer, const std::optional<QString>& instance,
                                            QObject* context, Done done) const
 {
-    ScreenTurns* turns = ScreenTurns::of(this);
+    ScreenTurns* turns = ScreenTurns::of(&m_client);
     QPointer<QObject> caller(context);
     turns->take(session, [this, turns, session, expected, answer, instance, caller,
                           done](ScreenTurns::Release release) {
@@ -450,7 +455,7 @@ void SupervisorClient::answerShownQuestion(const QString& session, const Pending
             handBack(caller, done, result);
         };
         // Read inside the session's turn: an answer that went before may have changed the screen.
-        ScreenSteps(this, turns).capture(session, [this, turns, session, expected, answer, instance,
+        ScreenSteps(turns).capture(session, [this, turns, session, expected, answer, instance,
                                                    finish](std::optional<PendingUserQuestion> shown) {
             if (!shown || shown->source != PendingUserQuestion::Source::Terminal || !sameScreenQuestion(*shown, expected)) {
                 finish(screenRefusal(QStringLiteral("Claude вже показує інше питання.")));
@@ -458,7 +463,7 @@ void SupervisorClient::answerShownQuestion(const QString& session, const Pending
             }
             const QString trimmedAnswer = answer.trimmed();
             auto type = [this, turns, session, trimmedAnswer, shown, finish](std::optional<QString> recorded) {
-                ScreenSteps(this, turns).answer(trimmedAnswer, session, *shown, [recorded, finish](const CommandResult& result) {
+                ScreenSteps(turns).answer(trimmedAnswer, session, *shown, [recorded, finish](const CommandResult& result) {
                     if (recorded && !exitedCleanly(result))
                         QFile::remove(*recorded);
                     finish(result);
@@ -469,7 +474,7 @@ void SupervisorClient::answerShownQuestion(const QString& session, const Pending
                 return;
             }
             // The file write belongs on the executor, never the main thread.
-            perform(turns, [this, instance = *instance, trimmedAnswer] { return recordScreenAnswer(instance, trimmedAnswer); },
+            m_client.perform(turns, [this, instance = *instance, trimmedAnswer] { return recordScreenAnswer(instance, trimmedAnswer); },
                     std::move(type));
         });
     });

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/process/CommandResult.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QObject;
+
+namespace orvane {
+
+class SupervisorClient;
+struct CommitPreview;
+struct DirtyTree;
+struct DirtyTreeChoice;
+struct ElsewhereEvidence;
+struct HeavyFiles;
+struct RunSpec;
+struct RunStrategy;
+
+// The engine's sub-commands, its task queue and the concurrent dispatch.
+//
+// Every operation runs one child process through the process runner and hands its reduced
+// answer to `done` on `context`'s thread (nothing when `context` is gone first). Call them on
+// `context`'s thread, normally the main thread. Caller values travel as arguments, never
+// inside the script text. Nothing here keeps state between calls.
+class EngineCommands final {
+public:
+    explicit EngineCommands(SupervisorClient& client);
+
+    // Where heavy-exclude writes the ignore rules: the project's ".gitignore", or git's local
+    // exclude list of the folder (no file of the project changes).
+    enum class HeavyRuleFile { Gitignore, LocalExclude };
+    // The user's answer for the project's tool servers.
+    enum class ToolServerChoice { Enable, Skip };
+
+    // "allow-git": git may be created in the folder when work starts there.
+    void allowGit(const QString& folder, QObject* context, std::function<void(const CommandResult&)> done) const;
+    // "verify-elsewhere": the engine's check of another folder a run changed. Always three
+    // arguments; an absent run id travels as the empty text.
+    void verifyElsewhere(const QString& projectFolder, const QString& otherFolder, const std::optional<QString>& runID,
+                         QObject* context, std::function<void(const ElsewhereEvidence&)> done) const;
+    // "dirty-state", "commit-preview", "heavy-state": the decoded report after a clean exit, else none.
+    void dirtyState(const QString& folder, QObject* context, std::function<void(const std::optional<DirtyTree>&)> done) const;
+    void commitPreview(const QString& folder, QObject* context,
+                       std::function<void(const std::optional<CommitPreview>&)> done) const;
+    void heavyState(const QString& folder, QObject* context, std::function<void(const std::optional<HeavyFiles>&)> done) const;
+    void heavyExclude(const QString& folder, HeavyRuleFile target, QObject* context,
+                      std::function<void(const CommandResult&)> done) const;
+    // "mcp-state": the tool servers still waiting for the user's decision ("pending" of the JSON
+    // object on the last output line); none after a failed command or an unreadable answer.
+    void mcpState(const QString& folder, QObject* context, std::function<void(const std::optional<QStringList>&)> done) const;
+    void mcpDecide(const QString& folder, ToolServerChoice choice, QObject* context,
+                   std::function<void(const CommandResult&)> done) const;
+    // Gives a work copy the tool-server decisions of its source folder.
+    void mcpCarry(const QString& sourceFolder, const QString& copyFolder, QObject* context,
+                  std::function<void(const CommandResult&)> done) const;
+    void stopRun(const QString& projectFolder, QObject* context, std::function<void(const CommandResult&)> done) const;
+    void stopAll(QObject* context, std::function<void(const CommandResult&)> done) const;
+    // Adds a task to the engine's queue; no run environment (only the runner's start has one).
+    void enqueueTask(const QString& folder, const QString& mission, QObject* context,
+                     std::function<void(const CommandResult&)> done) const;
+    void startQueueRunner(const RunStrategy& strategy, QObject* context, std::function<void(const CommandResult&)> done) const;
+
+    // Starts one task at once through the engine's dispatch script. The run specification goes
+    // to the engine as a file of its own in the private temporary folder (mode 0600), removed
+    // once the script has returned; a specification that cannot be written is left out. Without
+    // a dispatch script: a result that was not launched, "concurrent dispatch unavailable".
+    void dispatchConcurrent(const QString& workFolder, const QString& mission, const std::optional<RunSpec>& runSpec,
+                            const RunStrategy& strategy, const std::optional<QString>& reportKey,
+                            const std::optional<QString>& dispatchID, const std::optional<DirtyTreeChoice>& dirtyChoice,
+                            QObject* context, std::function<void(const CommandResult&)> done) const;
+
+private:
+    SupervisorClient& m_client;
+};
+
+} // namespace orvane

@@ -1,0 +1,351 @@
+#include "engine/client/EnginePipelines.h"
+
+#include "engine/client/DeliverLater.h"
+#include "engine/client/SupervisorClient.h"
+#include "engine/files/EngineNames.h"
+#include "engine/files/PipelineAnswers.h"
+#include "engine/process/PrivateFiles.h"
+#include "model/common/AppChannel.h"
+#include "model/common/Json.h"
+#include "model/common/Log.h"
+#include "model/common/UiText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace orvane {
+
+EnginePipelines::EnginePipelines(SupervisorClient& client)
+    : m_client(client)
+{
+}
+
+namespace {
+
+const QString kToolPath = QStringLiteral("/bin/pipeline-tool.py");
+
+// The engine folder the application carries ("<prefix>/share/orvane/engine" beside the
+// program's "bin" folder); none when the application carries none.
+std::optional<QString> carriedEngine()
+{
+    if (!QCoreApplication::instance())
+        return std::nullopt;
+    const QString folder = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/orvane/engine"));
+    if (!QFileInfo(folder).isDir())
+        return std::nullopt;
+    return folder;
+}
+
+QString unusableID(const QString& id)
+{
+    return uiText("“%@” cannot be used as a pipeline id.", {id});
+}
+
+template <class T>
+std::expected<T, PipelineToolError> refusedID(const QString& id)
+{
+    return std::unexpected(PipelineToolError::message(uiText("“%@” cannot be used as a pipeline id.", {id})));
+}
+
+} // namespace
+
+// ---- running the tool ---------------------------------------------------------------------
+
+std::optional<QString> EnginePipelines::locatePipelineTool()
+{
+    const std::optional<QString> candidates[] = {
+        SupervisorPaths::developmentEngine(AppChannel::isDevChannel(), QDir::homePath()),
+        carriedEngine(),
+        SupervisorPaths::engineRoot(),
+    };
+    for (const auto& candidate : candidates) {
+        if (candidate && QFileInfo::exists(*candidate + kToolPath))
+            return *candidate + kToolPath;
+    }
+    return std::nullopt;
+}
+
+RunRequest EnginePipelines::pipelineToolRequest(const QStringList& toolAndArguments, std::chrono::seconds timeout)
+{
+    QStringList references;
+    for (qsizetype i = 1; i <= toolAndArguments.size(); ++i)
+        references.append(QStringLiteral("\"$%1\"").arg(i));
+    RunRequest request;
+    request.script = QStringLiteral("/usr/bin/python3 ") + references.join(QLatin1Char(' '));
+    request.args = toolAndArguments;
+    request.extraEnv = {{QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1")}};
+    request.timeout = double(timeout.count());
+    // Like every engine program: a time-out ends whatever the tool started, not only the shell.
+    request.processTree = ProcessTree::Isolated;
+    return request;
+}
+
+void EnginePipelines::runPipelineTool(const QStringList& arguments, const std::optional<QByteArray>& input,
+                                      std::chrono::seconds timeout,
+                                       QObject* context, std::function<void(const PipelineToolRun&)> done) const
+{
+    const auto tool = locatePipelineTool();
+    if (!tool) {
+        deliverLater(context, [done = std::move(done)] { done({-1, std::nullopt, QStringLiteral("engine not found")}); });
+        return;
+    }
+    QStringList args{*tool};
+    args += arguments;
+    std::optional<QString> inputFile;
+    if (input) {
+        auto written = PrivateFiles::write(QStringLiteral("orvane-pipeline-"), QStringLiteral(".json"), *input);
+        if (!written) {
+            deliverLater(context, [done = std::move(done), why = written.error()] { done({-1, std::nullopt, why}); });
+            return;
+        }
+        inputFile = *written;
+        args << QStringLiteral("--in") << *inputFile;
+    }
+    // The client outlives every run, so the input file is removed even when the caller's
+    // context is gone by the time the tool ends.
+    auto* self = &m_client;
+    ProcessRunner::run(pipelineToolRequest(args, timeout), self,
+                       [inputFile, caller = QPointer<QObject>(context), done = std::move(done)](const CommandResult& result) {
+                           if (inputFile)
+                               QFile::remove(*inputFile);
+                           if (caller)
+                               done(PipelineAnswers::toolRun(result));
+                       });
+}
+
+// ---- operations ----------------------------------------------------------------------------
+
+void EnginePipelines::listPipelines(QObject* context,
+                                     std::function<void(const std::optional<std::vector<PipelineSummary>>&)> done) const
+{
+    runPipelineTool({QStringLiteral("list")}, std::nullopt, kToolLimit, context,
+                    [done = std::move(done)](const PipelineToolRun& run) { done(PipelineAnswers::library(run)); });
+}
+
+void EnginePipelines::pipelineRegistry(QObject* context, std::function<void(const std::optional<PipelineRegistry>&)> done) const
+{
+    runPipelineTool({QStringLiteral("registry")}, std::nullopt, kToolLimit, context,
+                    [done = std::move(done)](const PipelineToolRun& run) { done(PipelineAnswers::registry(run)); });
+}
+
+void EnginePipelines::showPipeline(const QString& pipelineID, QObject* context,
+                                    std::function<void(const std::optional<PipelineDetail>&)> done) const
+{
+    if (!EngineNames::isSafeName(pipelineID)) {
+        deliverLater(context, [done = std::move(done)] { done(std::nullopt); });
+        return;
+    }
+    runPipelineTool({QStringLiteral("show"), pipelineID}, std::nullopt, kToolLimit, context,
+                    [done = std::move(done)](const PipelineToolRun& run) { done(PipelineAnswers::detail(run)); });
+}
+
+void EnginePipelines::duplicatePipeline(const QString& sourceID, const QString& newID, const QString& name, QObject* context,
+                                         std::function<void(const std::expected<QString, PipelineToolError>&)> done) const
+{
+    for (const QString& id : {sourceID, newID}) {
+        if (!EngineNames::isSafeName(id)) {
+            deliverLater(context, [done = std::move(done), why = unusableID(id)] {
+                done(std::unexpected(PipelineToolError::message(why)));
+            });
+            return;
+        }
+    }
+    // The name is the user's text: it travels as data right after "--name".
+    runPipelineTool({QStringLiteral("duplicate"), sourceID, newID, QStringLiteral("--name"), name}, std::nullopt,
+                    kToolLimit, context,
+                    [done = std::move(done)](const PipelineToolRun& run) { done(PipelineAnswers::duplicated(run)); });
+}
+
+void EnginePipelines::savePipeline(const PipelineDocument& document, std::optional<qint64> expectedRevision, QObject* context,
+                                    std::function<void(const PipelineWriteResult&)> done) const
+{
+    const auto encoded = json::write(document.toJson());
+    if (!encoded) {
+        deliverLater(context, [done = std::move(done)] { done({PipelineWriteResult::Refused{QStringLiteral("encode")}}); });
+        return;
+    }
+    QStringList args{QStringLiteral("save")};
+    if (expectedRevision)
+        args << QStringLiteral("--expect-revision") << QString::number(*expectedRevision);
+    runPipelineTool(args, *encoded, kToolLimit, context,
+                    [sent = document.revision, done = std::move(done)](const PipelineToolRun& run) {
+                        done(PipelineAnswers::saved(run, sent));
+                    });
+}
+
+void EnginePipelines::pipelineOfRun(const std::optional<QString>& folder, const std::optional<QString>& pipelineID,
+                                     QObject* context, std::function<void(const std::optional<PipelineDocument>&)> done) const
+{
+    if (folder && !folder->isEmpty()) {
+        QFile file(*folder + QStringLiteral("/pipeline/pipeline.json"));
+        if (file.open(QIODevice::ReadOnly)) {
+            const auto parsed = json::parse(file.readAll());
+            if (parsed) {
+                if (auto document = PipelineDocument::fromJson(*parsed)) {
+                    deliverLater(context, [done = std::move(done), d = std::move(*document)] { done(d); });
+                    return;
+                }
+            }
+        }
+    }
+    if (pipelineID && !pipelineID->isEmpty()) {
+        showPipeline(*pipelineID, context, [done = std::move(done)](const std::optional<PipelineDetail>& detail) {
+            done(detail ? std::optional<PipelineDocument>(detail->document) : std::nullopt);
+        });
+        return;
+    }
+    deliverLater(context, [done = std::move(done)] { done(std::nullopt); });
+}
+
+// ---- running the sharing script -----------------------------------------------------------
+
+std::optional<QString> EnginePipelines::locatePipelineShare()
+{
+    const auto root = SupervisorPaths::engineRoot();
+    if (!root)
+        return std::nullopt;
+    const QString script = *root + QStringLiteral("/bin/pipeline-share.sh");
+    if (!QFileInfo::exists(script))
+        return std::nullopt;
+    return script;
+}
+
+RunRequest EnginePipelines::pipelineShareRequest(const QStringList& scriptAndArguments, std::chrono::seconds timeout)
+{
+    QStringList references;
+    for (qsizetype i = 1; i <= scriptAndArguments.size(); ++i)
+        references.append(QStringLiteral("\"$%1\"").arg(i));
+    RunRequest request;
+    request.script = QStringLiteral("bash ") + references.join(QLatin1Char(' '));
+    request.args = scriptAndArguments;
+    request.timeout = double(timeout.count());
+    // Downloads, audits and publishing start programs of their own (git, gh, codex): a
+    // time-out must end all of them, not only the shell.
+    request.processTree = ProcessTree::Isolated;
+    return request;
+}
+
+void EnginePipelines::runPipelineShare(const QStringList& arguments, std::chrono::seconds timeout, QObject* context,
+                                        std::function<void(const PipelineShareRun&)> done) const
+{
+    const auto script = locatePipelineShare();
+    if (!script) {
+        deliverLater(context, [done = std::move(done)] { done({-1, std::nullopt, QStringLiteral("engine not found")}); });
+        return;
+    }
+    QStringList args{*script};
+    args += arguments;
+    ProcessRunner::run(pipelineShareRequest(args, timeout), context, [done = std::move(done)](const CommandResult& result) {
+        done(PipelineAnswers::shareRun(result));
+    });
+}
+
+// ---- import --------------------------------------------------------------------------------
+
+void EnginePipelines::fetchPipeline(const QString& source, const std::optional<QString>& subfolder, QObject* context,
+                                     std::function<void(const std::expected<PipelineImportPreview, PipelineImportFailure>&)> done) const
+{
+    const bool hasFolder = subfolder && !subfolder->isEmpty();
+    // The address is typed by the user and goes on to git: an option, a local path or a
+    // transport that runs commands never leaves the application.
+    if (!EngineNames::isFetchableSource(source) || (hasFolder && !EngineNames::isSafeSubfolder(*subfolder))) {
+        deliverLater(context, [done = std::move(done)] {
+            done(std::unexpected(PipelineImportFailure{PipelineImportFailure::BadAddress{}}));
+        });
+        return;
+    }
+    QStringList args{QStringLiteral("fetch"), source};
+    if (hasFolder)
+        args << QStringLiteral("--path") << *subfolder;
+    runPipelineShare(args, kFetchLimit, context,
+                     [done = std::move(done)](const PipelineShareRun& run) { done(PipelineAnswers::fetched(run)); });
+}
+
+void EnginePipelines::installPipeline(const PipelineImportPreview& preview, const QString& newID, QObject* context,
+                                       std::function<void(const std::expected<QString, PipelineImportFailure>&)> done) const
+{
+    if (!EngineNames::isSafeName(newID)) {
+        deliverLater(context, [done = std::move(done), why = uiText("“%@” cannot be used as a pipeline id.", {newID})] {
+            done(std::unexpected(PipelineImportFailure{PipelineImportFailure::Other{why}}));
+        });
+        return;
+    }
+    runPipelineShare({QStringLiteral("install"), preview.quarantine, newID}, kInstallLimit, context,
+                     [newID, done = std::move(done)](const PipelineShareRun& run) { done(PipelineAnswers::installed(run, newID)); });
+}
+
+// ---- export and publish --------------------------------------------------------------------
+
+void EnginePipelines::exportPipeline(const QString& pipelineID, const QString& folder, QObject* context,
+                                      std::function<void(const std::expected<QString, PipelineToolError>&)> done) const
+{
+    if (!EngineNames::isSafeName(pipelineID)) {
+        deliverLater(context, [done = std::move(done), r = refusedID<QString>(pipelineID)] { done(r); });
+        return;
+    }
+    runPipelineTool({QStringLiteral("export"), pipelineID, QStringLiteral("--out"), folder}, std::nullopt, kToolLimit,
+                    context, [done = std::move(done)](const PipelineToolRun& run) { done(PipelineAnswers::exported(run)); });
+}
+
+void EnginePipelines::publishPipeline(const QString& folder, const QString& repositoryName, Visibility visibility, QObject* context,
+                                       std::function<void(const std::expected<QUrl, PipelineToolError>&)> done) const
+{
+    QStringList args{QStringLiteral("publish"), folder, repositoryName};
+    if (visibility == Visibility::Private)
+        args << QStringLiteral("--private");
+    runPipelineShare(args, kPublishLimit, context,
+                     [done = std::move(done)](const PipelineShareRun& run) { done(PipelineAnswers::published(run)); });
+}
+
+// ---- editing -------------------------------------------------------------------------------
+
+void EnginePipelines::validatePipeline(const PipelineDocument& document, Validation validation, QObject* context,
+                                        std::function<void(const std::optional<PipelineValidation>&)> done) const
+{
+    const auto encoded = json::write(document.toJson());
+    const auto tool = encoded ? locatePipelineTool() : std::nullopt;
+    const auto file = tool ? PrivateFiles::write(QStringLiteral("orvane-pipeline-"), QStringLiteral(".json"), *encoded)
+                           : std::expected<QString, QString>(std::unexpected(QString()));
+    if (!file) {
+        deliverLater(context, [done = std::move(done)] { done(std::nullopt); });
+        return;
+    }
+    QStringList args{*tool, QStringLiteral("validate")};
+    if (validation == Validation::Draft)
+        args << QStringLiteral("--draft");
+    args << *file;
+    RunRequest request = pipelineToolRequest(args, kValidateLimit);
+    request.extraEnv.clear();
+    auto* self = &m_client;
+    ProcessRunner::run(request, self,
+                       [path = *file, caller = QPointer<QObject>(context), done = std::move(done)](const CommandResult& result) {
+                           QFile::remove(path);
+                           if (caller)
+                               done(PipelineAnswers::validation(result));
+                       });
+}
+
+void EnginePipelines::patchPipeline(const QString& pipelineID, const QByteArray& patch, QObject* context,
+                                     std::function<void(const std::expected<PipelinePatchPreview, PipelineToolError>&)> done) const
+{
+    if (!EngineNames::isSafeName(pipelineID)) {
+        deliverLater(context, [done = std::move(done), r = refusedID<PipelinePatchPreview>(pipelineID)] { done(r); });
+        return;
+    }
+    runPipelineTool({QStringLiteral("patch"), pipelineID, QStringLiteral("--dry-run")}, patch, kToolLimit, context,
+                    [done = std::move(done)](const PipelineToolRun& run) { done(PipelineAnswers::patched(run)); });
+}
+
+void EnginePipelines::defaultPrompt(const QString& moduleKey, QObject* context, std::function<void(const QString&)> done) const
+{
+    if (!EngineNames::isSafeName(moduleKey)) {
+        deliverLater(context, [done = std::move(done)] { done(QString()); });
+        return;
+    }
+    runPipelineTool({QStringLiteral("default-prompt"), moduleKey}, std::nullopt, kToolLimit, context,
+                    [done = std::move(done)](const PipelineToolRun& run) { done(PipelineAnswers::defaultPrompt(run)); });
+}
+
+} // namespace orvane

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace orvane {
+
+// The engine's names of a project's instance folder and worker session. Pure; any thread.
+class InstanceNames final {
+public:
+    // "<slug>-<12 hex digits of the SHA-1 of the canonical path>": the engine's name of a
+    // project's instance folder (and of its worker session after "corvathane-").
+    [[nodiscard]] static QString instanceName(const QString& folderPath);
+    // The same for a path already in canonical form.
+    [[nodiscard]] static QString instanceNameOfCanonical(const QString& canonicalPath);
+    // The slug of a folder's last path component: ASCII letters and digits kept, every run of
+    // other characters one "-", no "-" at either end, "proj" when nothing is left.
+    [[nodiscard]] static QString folderSlug(const QString& folderPath);
+    // Like instanceName, with the path resolved by realpath (unchanged when that fails).
+    [[nodiscard]] static QString folderKey(const QString& folderPath);
+};
+
+} // namespace orvane
