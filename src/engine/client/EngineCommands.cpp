@@ -260,12 +260,11 @@ void EngineCommands::dispatchConcurrent(const QString& workFolder, const QString
 
     RunRequest request = dispatch->request(options.join(QLatin1Char(' ')), values, kDispatchTimeout);
     request.extraEnv = std::move(env);
-    ProcessRunner::run(std::move(request), context, [specFile, done = std::move(done)](const CommandResult& result) {
-        // The engine has taken what it needs by now; the task's text does not stay behind.
-        if (specFile)
-            QFile::remove(*specFile);
-        done(result);
-    });
+    // The engine has taken what it needs once the run ends; the task's text does not stay
+    // behind, even when the caller is gone by then.
+    if (specFile)
+        request.removeWhenDone = {*specFile};
+    ProcessRunner::run(std::move(request), context, [done = std::move(done)](const CommandResult& result) { done(result); });
 }
 
 } // namespace orvane

@@ -125,13 +125,12 @@ void EngineWorkers::sendToWorker(const QString& projectPath, const std::optional
         }
         messageFile = *written;
     }
-    ProcessRunner::run(sendToWorkerRequest(*script, projectPath, claudeSessionID, branch, runID, message, messageID,
-                                           pipeline, extraEnvironment, chatContextFile, extraDirsFile, messageFile),
-                       context, [done, messageFile](const CommandResult& result) {
-                           if (messageFile)
-                               QFile::remove(*messageFile);
-                           done(RelayResult::parse(result));
-                       });
+    RunRequest request = sendToWorkerRequest(*script, projectPath, claudeSessionID, branch, runID, message, messageID,
+                                             pipeline, extraEnvironment, chatContextFile, extraDirsFile, messageFile);
+    // The message file goes with the run, even when the caller is gone before it ends.
+    if (messageFile)
+        request.removeWhenDone = {*messageFile};
+    ProcessRunner::run(std::move(request), context, [done](const CommandResult& result) { done(RelayResult::parse(result)); });
 }
 
 void EngineWorkers::interruptWorker(const QString& projectPath, const std::optional<QString>& runID, QObject* context,

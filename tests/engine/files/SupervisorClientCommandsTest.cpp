@@ -301,6 +301,18 @@ TEST_F(ClientDispatch, OptionsThenTheSpecificationThenFolderAndMission)
     EXPECT_TRUE(runSpecFiles().isEmpty());
 }
 
+TEST_F(ClientDispatch, TheSpecificationGoesWithTheRunWhenTheCallerIsGoneFirst)
+{
+    {
+        QObject caller;
+        client.commands().dispatchConcurrent(u("/work/folder one"), u("mission"), spec(), strategy, u("k"), std::nullopt,
+                                             std::nullopt, &caller, [](const CommandResult&) {});
+        ASSERT_EQ(runSpecFiles().size(), 1);
+    }
+    // The caller's answer is dropped, but the run still cleans up after itself.
+    EXPECT_TRUE(test::waitFor("the run specification to be removed", [&] { return runSpecFiles().isEmpty(); }));
+}
+
 TEST_F(ClientDispatch, TheUncommittedChangesAnswerOverridesTheRunSettings)
 {
     strategy.workBranch = u("feature/x");
