@@ -64,7 +64,7 @@ std::optional<SupervisorInstance> InstanceReader::instance(const QString& name, 
     auto file = [&](const char* n) { return in + QLatin1StringView(n); };
     const InstanceDeliveryReader delivery(m_stateDir, m_homeFolder);
 
-    // 1. The project folder is the one required file; a plain file among the instances has none.
+    // The project folder is the one required file; a plain file among the instances has none.
     const auto project = readTrimmedText(file("project"));
     if (!project)
         return std::nullopt;
@@ -72,31 +72,31 @@ std::optional<SupervisorInstance> InstanceReader::instance(const QString& name, 
     i.slug = name;
     i.projectPath = *project;
 
-    // 2, 3
+    // The tmux session and the watchdog.
     i.session = readTrimmedText(file("session")).value_or(QStringLiteral("corvathane-") + name);
     const auto watchdogText = readTrimmedText(file("watchdog.pid"));
     const std::optional<qint32> watchdogPid = watchdogText ? parsePid(*watchdogText) : std::nullopt;
 
-    // 4
+    // Waits: a usage-limit pause, a Codex review, review progress, scope violations.
     const auto resumeAfter = jsonFileNumber(file("paused-for-limit.json"), key("resume_after"));
     const auto awaitUntil = jsonFileNumber(file("awaiting-codex"), key("await_until"));
     i.awaitingReason = jsonFileString(file("awaiting-codex"), key("reason"));
     i.reviewProgress = readReviewProgress(file("review-progress.json"));
     const auto scopeCount = jsonFileNumber(file("scope-violation.json"), key("count"));
 
-    // 5
+    // When it started and finished.
     if (QFileInfo::exists(file("done")))
         i.finishedAt = modificationDate(file("done"));
     i.startedAt = modificationDate(file("started-at"));
 
-    // 6, 7
+    // How it ended: the outcome, a stall, a frozen recovery.
     const OutcomeReading outcome = readOutcome(file("outcome.json"));
     i.outcome = outcome.outcome;
     i.outcomeSummary = outcome.summary;
     i.stalled = QFileInfo::exists(file("stalled.json"));
     i.frozenRecovery = readFrozenRecovery(folder);
 
-    // 8
+    // Offline since when.
     i.offline = QFileInfo::exists(file("offline.json"));
     if (i.offline) {
         i.offlineSince = readSince(file("offline.json"));
@@ -104,11 +104,11 @@ std::optional<SupervisorInstance> InstanceReader::instance(const QString& name, 
             i.offlineSince = modificationDate(file("offline.json"));
     }
 
-    // 9
+    // The dispatch it runs and the ones it finished.
     i.dispatch = InstanceDeliveryReader::readDispatch(file("dispatch.json"));
     i.finishedDispatches = delivery.finishedDispatches(file("dispatches"));
 
-    // 10: the session id also names the audit-state file, so it must be a plain name there.
+    // The run and session ids; the session id also names the audit-state file, so it must be a plain name there.
     i.runID = readTrimmedText(file("run-id"));
     i.sessionID = readTrimmedText(file("claude-session-id"));
     if (!i.sessionID)
@@ -118,12 +118,12 @@ std::optional<SupervisorInstance> InstanceReader::instance(const QString& name, 
         i.auditState = readTrimmedText(audit);
     }
 
-    // 11, 12
+    // Review state and the worker's own status.
     i.reviewActive = QFileInfo::exists(file("review-active"));
     i.reviewStage = readTrimmedText(file("review-stage"));
     i.workerStatus = delivery.claudeSessionStatus(i.session);
 
-    // 13: undelivered lines of the state folder's copy, then the instance's own, then pending files.
+    // Queued messages: undelivered lines of the state folder's copy, then the instance's own, then pending files.
     const QString undelivered = m_stateDir + QStringLiteral("/undelivered/") + name + u'/';
     const MessageLines stateLines = readMessageLines(undelivered + QStringLiteral("undelivered.jsonl"));
     const MessageLines ownLines = readMessageLines(file("undelivered.jsonl"));
@@ -134,7 +134,7 @@ std::optional<SupervisorInstance> InstanceReader::instance(const QString& name, 
     i.queuedMessageIDs.insert(i.queuedMessageIDs.end(), ownLines.ids.begin(), ownLines.ids.end());
     i.queuedMessageIDs.insert(i.queuedMessageIDs.end(), pendingIDs.begin(), pendingIDs.end());
 
-    // 14, 15
+    // Work waiting to start: a pipeline being prepared, a wait in the queue.
     i.preparing = isPipelineActive(file("pipeline-active.json"));
     i.queuedWork = !pendingIDs.empty() || i.preparing;
     if (const auto wait = InstanceDeliveryReader::queueWait(file("queue-wait.json"))) {
@@ -142,7 +142,7 @@ std::optional<SupervisorInstance> InstanceReader::instance(const QString& name, 
         i.queueWaitSince = wait->since;
     }
 
-    // 16, 17, 18
+    // Provider trouble and the peers' work, and messages that could not be delivered.
     i.pauseProvider = jsonFileString(file("paused-for-limit.json"), key("provider"));
     i.degradedNote = readTrimmedText(file("degraded.md"));
     i.codexUnavailable = readTrimmedText(file("peer-codex.unavailable"));
@@ -153,14 +153,14 @@ std::optional<SupervisorInstance> InstanceReader::instance(const QString& name, 
     const MessageLines ownStuck = readMessageLines(file("undelivered-stuck.jsonl"));
     i.failedMessageIDs.insert(i.failedMessageIDs.end(), ownStuck.ids.begin(), ownStuck.ids.end());
 
-    // 19: the peer note first, unsorted, then the sorted artifacts of the reports.
+    // Codex review artifacts: the peer note first, unsorted, then the sorted artifacts of the reports.
     i.codexArtifacts = CodexReviewReader::peerReviewNotes(file("peer-codex.latest.md"));
     const bool auditRunning = i.auditState && *i.auditState == QLatin1StringView("audit_running");
     const std::vector<CodexReviewArtifact> reports = CodexReviewReader::codexReviewArtifacts(
         decisionLog, file("reports"), name, i.runID, i.sessionID, i.startedAt, auditRunning, now);
     i.codexArtifacts.insert(i.codexArtifacts.end(), reports.begin(), reports.end());
 
-    // 20, 21, 22, 23
+    // A Codex decision, the branches, the sign-in mode and the last activity.
     i.codexDecision = InstanceQuestions::codexDecision(folder);
     i.branch = readTrimmedText(file("branch"));
     i.baseBranch = readTrimmedText(file("base-branch"));
@@ -169,7 +169,7 @@ std::optional<SupervisorInstance> InstanceReader::instance(const QString& name, 
     i.lastActivity = modificationDate(file("last-activity"));
     i.watchdogAlive = isWatchdogAlive(watchdogPid, name);
 
-    // 24 to 28
+    // How it finished or why it waits, and the documents it wrote.
     i.doneResult = readTrimmedText(file("done"));
     i.pausedResumeAt = epochTime(resumeAfter);
     i.awaitingUntil = epochTime(awaitUntil);
@@ -179,7 +179,7 @@ std::optional<SupervisorInstance> InstanceReader::instance(const QString& name, 
     i.hasPlan = QFileInfo::exists(file("plan.md"));
     i.hasResearch = QFileInfo::exists(file("research.md"));
 
-    // 29, 30
+    // A question for the user, and how long a permission or screen has waited.
     i.pendingQuestion = InstanceQuestions::pendingQuestion(folder);
     if (!i.pendingQuestion && i.codexDecision)
         i.pendingQuestion = codexDecisionQuestion(*i.codexDecision, TimeWords::shared());
