@@ -247,18 +247,29 @@ TEST(PipelineCalls, LongCallsRunIsolatedWithTheirLimits)
     }
 }
 
+// The time-out's clock starts with the script, which on a busy machine may not get as far as
+// starting its download in time: such a run proves nothing and is tried again with a longer
+// time-out. The pid is written aside and renamed, so it is whole whenever it is there.
 TEST(PipelineCalls, ATimedOutSharingRunEndsEverythingItStarted)
 {
     const QString folder = makeTempDir(QStringLiteral("share"));
     const QString script = folder + QStringLiteral("/pipeline-share.sh");
-    writeFile(script, "sleep 300 &\necho $! > \"$(dirname \"$0\")/child.pid\"\nsleep 300\n");
-    RunRequest request = EnginePipelines::pipelineShareRequest({script, QStringLiteral("fetch")}, std::chrono::seconds(1));
-    const CommandResult result = test::runOffMain(request);
-    EXPECT_TRUE(result.endedBy.isHitCeiling());
-    const pid_t child = test::readFile(folder + QStringLiteral("/child.pid")).trimmed().toInt();
-    ASSERT_GT(child, 0);
-    EXPECT_TRUE(test::goneSoon(child)) << "a download the script started must not outlive the time-out";
-    test::killLeftover(child);
+    writeFile(script, "here=$(dirname \"$0\")\nsleep 300 &\necho $! > \"$here/child.pid.new\"\n"
+                      "mv -f \"$here/child.pid.new\" \"$here/child.pid\"\nsleep 300\n");
+    const QString pidFile = folder + QStringLiteral("/child.pid");
+    for (std::chrono::seconds timeout(1); timeout <= std::chrono::seconds(32); timeout *= 2) {
+        const CommandResult result =
+            test::runOffMain(EnginePipelines::pipelineShareRequest({script, QStringLiteral("fetch")}, timeout));
+        EXPECT_TRUE(result.endedBy.isHitCeiling()) << timeout.count();
+        if (!QFileInfo::exists(pidFile))
+            continue;
+        const pid_t child = test::readFile(pidFile).trimmed().toInt();
+        ASSERT_GT(child, 0);
+        EXPECT_TRUE(test::goneSoon(child)) << "a download the script started must not outlive the time-out";
+        test::killLeftover(child);
+        return;
+    }
+    FAIL() << "the script never started its download, even with a time-out of 32 seconds";
 }
 
 // ---- run event logs ------------------------------------------------------------------------

@@ -531,23 +531,34 @@ TEST(ProcessRunner, StopAllEndsRunningChildrenAndStillDelivers)
 // ignores TERM would never get KILL.
 TEST(ProcessRunner, WrapperEndsItsGroupWhenProcessIdsAreSmall)
 {
-    const CommandResult probe = runOffMain({.script = u("unshare --pid --fork --mount-proc /bin/true"), .timeout = 20});
+    const CommandResult probe = runOffMain({.script = u("unshare --pid --fork --mount-proc /bin/true"), .timeout = 120});
     if (probe.exitCode != 0)
         GTEST_SKIP() << "no separate process-id space here: " << probe.combinedOutput().toStdString();
 
     const QString folder = test::makeTempDir(QStringLiteral("small-ids"));
     const QString script = folder + QStringLiteral("/inside.zsh");
+    // The command waits until the descendant ignores TERM, so the clean-up always meets a member
+    // only KILL ends. KILL lands when that member next runs, which on a busy machine can be a
+    // while after the wrapper is done: its end is awaited, not looked at once.
     test::writeFile(script, R"(# $1: the wrapper, $2: where the descendant leaves its id
-/bin/zsh -c "$1" qv '( trap "" TERM; exec sleep 60 ) & print -r -- $! > "$1"' "$2"
+ready="$2.ready"
+mkfifo "$ready" || exit 1
+/bin/zsh -c "$1" qv '( trap "" TERM; print > "$2"; exec sleep 600 ) & print -r -- $! > "$1"; read -r < "$2"' "$2" "$ready"
 descendant=$(<"$2")
-state=gone
-[[ -r /proc/$descendant/stat ]] && state=$(awk '{print $3}' /proc/$descendant/stat)
+SECONDS=0
+while :; do
+  state=gone
+  [[ -r /proc/$descendant/stat ]] && state=$(awk '{print $3}' /proc/$descendant/stat)
+  [[ $state == (gone|Z) ]] && break
+  (( SECONDS < 60 )) || break
+  sleep 0.05
+done
 print -r -- "$descendant $state"
 )");
     const CommandResult r = runOffMain({
         .script = u("unshare --pid --fork --mount-proc /bin/zsh \"$1\" \"$2\" \"$3\""),
         .args = {script, ProcessRunner::processGroupWrapper(), folder + QStringLiteral("/descendant")},
-        .timeout = 30,
+        .timeout = 180,
     });
     ASSERT_EQ(r.exitCode, 0) << r.combinedOutput().toStdString();
     const QStringList fields = r.stdout.split(QLatin1Char(' '));
