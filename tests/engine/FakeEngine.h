@@ -59,6 +59,9 @@ public:
     // The run specification as the script found it, and its mode ("600").
     [[nodiscard]] QByteArray runSpec(int call = 0) const { return file(call, "runspec"); }
     [[nodiscard]] QByteArray runSpecMode(int call = 0) const { return file(call, "mode").trimmed(); }
+    // The mission file named by SUPERVISOR_MISSION_FILE as the script found it, and its mode.
+    [[nodiscard]] QByteArray mission(int call = 0) const { return file(call, "mission"); }
+    [[nodiscard]] QByteArray missionMode(int call = 0) const { return file(call, "missionmode").trimmed(); }
 
 private:
     // The arguments file, counted by calls(), is renamed into place last: once it shows, the
@@ -76,6 +79,10 @@ for a in "$@"; do
   fi
   prev="$a"
 done
+if [ -n "${SUPERVISOR_MISSION_FILE:-}" ]; then
+  cat "$SUPERVISOR_MISSION_FILE" >"$root/calls/$n.mission"
+  stat -c %a "$SUPERVISOR_MISSION_FILE" >"$root/calls/$n.missionmode"
+fi
 printf '%s\0' "$(basename "$0")" "$@" >"$root/calls/$n.args.$$"
 mv -f "$root/calls/$n.args.$$" "$root/calls/$n.args"
 cat "$root/reply.out"

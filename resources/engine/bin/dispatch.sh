@@ -3,7 +3,8 @@
 #
 #   dispatch.sh [--report-key KEY] [--dispatch-id ID] [--runspec FILE] FOLDER MISSION
 #
-# The runspec file is the caller's and is removed once this script has returned:
+# A mission too long for one argument arrives as the empty MISSION with SUPERVISOR_MISSION_FILE
+# naming a file that holds it. The runspec and mission files are the caller's and is removed once this script has returned:
 # whatever a start needs of it is read (or copied) before returning.
 #
 # Environment: the run's SUPERVISOR_* settings, and the answer to uncommitted changes
@@ -12,7 +13,7 @@
 # Exit statuses the application acts on: 76 git is not set up in FOLDER and was not allowed
 # (allow-git), 77 FOLDER has uncommitted changes without an answer (or the answer was given
 # for other changes), 78 the project's tool servers wait for a decision (mcp-decide).
-# 2 is a bad call (unknown option, unreadable runspec, unsafe id), 1 a missing folder.
+# 2 is a bad call (unknown option, unreadable runspec or mission file, unsafe id), 1 a missing folder.
 #
 # This form of the engine starts no workers: after its checks it reports that nothing was
 # started and exits 3, and it acts on nothing (no commit is made for SUPERVISOR_DIRTY=commit,
@@ -46,6 +47,10 @@ done
 [[ $# -eq 2 ]] || usage
 folder="$1"
 mission="$2"
+if [[ -n "${SUPERVISOR_MISSION_FILE:-}" ]]; then
+    [[ -r "$SUPERVISOR_MISSION_FILE" ]] || { echo "unreadable mission file: $SUPERVISOR_MISSION_FILE" >&2; exit 2; }
+    mission="$(cat -- "$SUPERVISOR_MISSION_FILE")"
+fi
 
 if [[ -n "$report_key" ]] && ! engine_plain_component "$report_key"; then
     echo "unsafe report key" >&2

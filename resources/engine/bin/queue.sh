@@ -2,6 +2,8 @@
 # queue.sh: the engine's task queue.
 #
 #   add FOLDER MISSION   add a task for FOLDER to the queue; prints "queued NAME"
+#                        (a mission too long for one argument arrives as the empty MISSION with
+#                        SUPERVISOR_MISSION_FILE naming the caller's file that holds it)
 #   run                  start the queue runner unless one is alive; returns at once
 #
 # The queue lives in the state folder's "queue": "pending/N-NAME/{project,task}" for waiting
@@ -34,6 +36,10 @@ entry_number() {
 cmd_add() {
     [[ $# -eq 2 ]] || usage
     local folder="$1" mission="$2" highest=0 entry n name base tmp
+    if [[ -n "${SUPERVISOR_MISSION_FILE:-}" ]]; then
+        [[ -r "$SUPERVISOR_MISSION_FILE" ]] || { echo "the mission file cannot be read" >&2; exit 1; }
+        mission="$(cat -- "$SUPERVISOR_MISSION_FILE")"
+    fi
     if [[ -z "$folder" || ! -d "$folder" ]]; then
         echo "no such folder: $folder" >&2
         exit 1

@@ -4,6 +4,7 @@
 #include "persistence/PrivateTempFolder.h"
 #include "engine/client/RunEnvironment.h"
 #include "engine/client/SupervisorClient.h"
+#include "engine/process/PrivateFiles.h"
 #include "model/work/CommitPreview.h"
 #include "model/work/DirtyTree.h"
 #include "model/work/DirtyTreeChoice.h"
@@ -205,10 +206,47 @@ void EngineCommands::stopAll(QObject* context, Done done) const
     ProcessRunner::run(m_client.corvathaneCmd().request(QStringLiteral("stop --all 2>&1"), {}, kActionTimeout), context, std::move(done));
 }
 
+namespace {
+
+// A mission too long for one argument (Linux takes at most 128 KiB) goes in a private file named
+// by SUPERVISOR_MISSION_FILE, and the argument stays empty; the run removes the file when it
+// ends. The variable is always set, so one inherited from elsewhere never stands in.
+struct MissionArgument {
+    QString argument;
+    std::optional<QString> file;
+
+    void applyTo(RunRequest& request) const
+    {
+        request.extraEnv.insert_or_assign(QStringLiteral("SUPERVISOR_MISSION_FILE"), file.value_or(QString()));
+        if (file)
+            request.removeWhenDone.append(*file);
+    }
+};
+
+std::optional<MissionArgument> missionArgument(const QString& mission)
+{
+    const QByteArray bytes = mission.toUtf8();
+    if (bytes.size() <= EngineCommands::kMissionArgumentLimit)
+        return MissionArgument{mission, std::nullopt};
+    const auto written = PrivateFiles::write(QStringLiteral("mission-"), QStringLiteral(".txt"), bytes);
+    if (!written)
+        return std::nullopt;
+    return MissionArgument{QString(), *written};
+}
+
+} // namespace
+
 void EngineCommands::enqueueTask(const QString& folder, const QString& mission, QObject* context, Done done) const
 {
-    ProcessRunner::run(m_client.pelquistCmd().request(QStringLiteral("add \"$2\" \"$3\" 2>&1"), {folder, mission}, kStateTimeout), context,
-                       std::move(done));
+    const auto carried = missionArgument(mission);
+    if (!carried) {
+        answerLater(context, std::move(done), notLaunched(QStringLiteral("mission could not be written")));
+        return;
+    }
+    RunRequest request = m_client.pelquistCmd().request(QStringLiteral("add \"$2\" \"$3\" 2>&1"), {folder, carried->argument},
+                                                        kStateTimeout);
+    carried->applyTo(request);
+    ProcessRunner::run(std::move(request), context, std::move(done));
 }
 
 void EngineCommands::startQueueRunner(const RunStrategy& strategy, QObject* context, Done done) const
@@ -238,11 +276,16 @@ void EngineCommands::dispatchConcurrent(const QString& workFolder, const QString
             env[it.key()] = it.value();
     }
 
+    const auto carried = missionArgument(mission);
+    if (!carried) {
+        answerLater(context, std::move(done), notLaunched(QStringLiteral("mission could not be written")));
+        return;
+    }
     const std::optional<QString> specFile = runSpec ? writeRunSpecFile(*runSpec) : std::nullopt;
 
     // $1 is the engine's script; then the folder, the mission and the specification's path;
     // the option values follow them. Option names are script text, their values are not.
-    QStringList values{workFolder, mission};
+    QStringList values{workFolder, carried->argument};
     if (specFile)
         values.append(*specFile);
     QStringList options;
@@ -264,6 +307,7 @@ void EngineCommands::dispatchConcurrent(const QString& workFolder, const QString
     // behind, even when the caller is gone by then.
     if (specFile)
         request.removeWhenDone = {*specFile};
+    carried->applyTo(request);
     ProcessRunner::run(std::move(request), context, [done = std::move(done)](const CommandResult& result) { done(result); });
 }
 

@@ -60,6 +60,9 @@ public:
                   std::function<void(const CommandResult&)> done) const;
     void stopRun(const QString& projectFolder, QObject* context, std::function<void(const CommandResult&)> done) const;
     void stopAll(QObject* context, std::function<void(const CommandResult&)> done) const;
+    // The longest mission passed as an argument; a longer one goes to the engine in a private
+    // file named by SUPERVISOR_MISSION_FILE (one argument holds at most 128 KiB).
+    static constexpr qsizetype kMissionArgumentLimit = 64 * 1024;
     // Adds a task to the engine's queue; no run environment (only the runner's start has one).
     void enqueueTask(const QString& folder, const QString& mission, QObject* context,
                      std::function<void(const CommandResult&)> done) const;

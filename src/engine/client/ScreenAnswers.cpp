@@ -175,7 +175,7 @@ public:
         };
         auto state = std::make_shared<State>();
         state->keys = keys;
-        const std::optional<QString> expected = questionText(question);
+        const PendingUserQuestion expected = question;
         std::weak_ptr<State> weak = state;
         auto afterRun = [weak, done](const CommandResult& result) {
             const auto state = weak.lock();
@@ -204,10 +204,12 @@ public:
             }
             const QString key = state->keys.at(state->next++);
             if (key == QLatin1StringView("Enter?")) {
-                // A conditional Enter: only while the same question is still shown a moment later.
+                // A conditional Enter: only while the same question is still shown a moment later
+                // (the whole question: a new one may begin with the same words).
                 steps.after(300, [steps, state, session, expected, afterRun] {
                     steps.capture(session, [steps, state, session, expected, afterRun](std::optional<PendingUserQuestion> shown) {
-                        if (shown && questionText(*shown) == expected)
+                        if (shown && shown->source == PendingUserQuestion::Source::Terminal
+                            && ScreenAnswers::sameScreenQuestion(*shown, expected))
                             steps.run(ScreenAnswers::screenEnterRequest(session), [state, afterRun](const CommandResult& r) {
                                 afterRun(r);
                             });
@@ -308,6 +310,37 @@ private:
     ScreenTurns* m_turns;
 };
 
+using TypeStep = std::function<void(const ScreenSteps&, const QString&, const std::optional<PendingUserQuestion>&, Done)>;
+
+// Types in the session's turn, and only while the pane still shows the expected question; a
+// step that types nothing reads nothing.
+void typeOnShown(SupervisorClient& client, const QString& session, const PendingUserQuestion& expected, QObject* context, Done done,
+                 TypeStep type, bool readFirst)
+{
+    ScreenTurns* turns = ScreenTurns::of(&client);
+    QPointer<QObject> caller(context);
+    turns->take(session, [turns, session, expected, caller, done, type, readFirst](ScreenTurns::Release release) {
+        Done finish = [release, caller, done](const CommandResult& result) {
+            release();
+            handBack(caller, done, result);
+        };
+        const ScreenSteps steps(turns);
+        if (!readFirst) {
+            type(steps, session, std::nullopt, std::move(finish));
+            return;
+        }
+        // Read inside the session's turn: the caller's reading is from before an answer that
+        // went first, which may have brought up another question.
+        steps.capture(session, [steps, session, expected, type, finish](std::optional<PendingUserQuestion> shown) {
+            if (!shown || shown->source != PendingUserQuestion::Source::Terminal || !ScreenAnswers::sameScreenQuestion(*shown, expected)) {
+                finish(ScreenAnswers::screenRefusal(QStringLiteral("Claude вже показує інше питання.")));
+                return;
+            }
+            type(steps, session, shown, finish);
+        });
+    });
+}
+
 } // namespace
 
 ScreenAnswers::ScreenAnswers(SupervisorClient& client)
@@ -406,27 +439,32 @@ std::optional<QString> ScreenAnswers::writeScreenAnswerFile(const QString& insta
 void ScreenAnswers::answerScreenQuestion(const QString& answer, const QString& session,
                                             const PendingUserQuestion& question, QObject* context, Done done) const
 {
-    ScreenTurns* turns = ScreenTurns::of(&m_client);
-    QPointer<QObject> caller(context);
-    turns->take(session, [this, turns, answer, session, question, caller, done](ScreenTurns::Release release) {
-        ScreenSteps(turns).answer(answer, session, question, [release, caller, done](const CommandResult& result) {
-            release();
-            handBack(caller, done, result);
-        });
-    });
+    // An answer of no keys types nothing, so it needs no reading of the pane.
+    const auto keys = question.terminalKeys.find(answer);
+    const bool nothingToType = keys != question.terminalKeys.end() && keys->second.empty();
+    typeOnShown(m_client, session, question, context, std::move(done),
+                [answer, nothingToType](const ScreenSteps& steps, const QString& session,
+                                        const std::optional<PendingUserQuestion>& shown, Done finish) {
+                    if (nothingToType)
+                        finish(emptySuccess());
+                    else
+                        steps.answer(answer, session, *shown, std::move(finish));
+                },
+                !nothingToType);
 }
 
 void ScreenAnswers::sendScreenKeys(const QStringList& keys, const QString& session, const PendingUserQuestion& question,
                                       QObject* context, Done done) const
 {
-    ScreenTurns* turns = ScreenTurns::of(&m_client);
-    QPointer<QObject> caller(context);
-    turns->take(session, [this, turns, keys, session, question, caller, done](ScreenTurns::Release release) {
-        ScreenSteps(turns).sendKeys(keys, session, question, [release, caller, done](const CommandResult& result) {
-            release();
-            handBack(caller, done, result);
-        });
-    });
+    typeOnShown(m_client, session, question, context, std::move(done),
+                [keys](const ScreenSteps& steps, const QString& session, const std::optional<PendingUserQuestion>& shown,
+                       Done finish) {
+                    if (keys.isEmpty())
+                        finish(emptySuccess());
+                    else
+                        steps.sendKeys(keys, session, *shown, std::move(finish));
+                },
+                !keys.isEmpty());
 }
 
 void ScreenAnswers::submitReviewIfShown(const QString& session, const std::optional<QString>& text, QObject* context,

@@ -392,6 +392,34 @@ TEST_F(EngineStandIn, TheQueueTakesTasksInOrderAndEndsEachAsAFailedStart)
     EXPECT_EQ(missing.exitCode, 1);
 }
 
+TEST_F(EngineStandIn, MissionsTooLongForOneArgumentAreQueuedAndDispatched)
+{
+    // Well over the 128 KiB one argument may hold.
+    const QString mission = u("Build it\n") + QString(150 * 1024, u'ж') + u("\nend");
+    const QString project = test::makeTempDir(u("long mission"));
+    const CommandResult queued =
+        awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().enqueueTask(project, mission, c, d); });
+    EXPECT_EQ(queued.exitCode, 0) << queued.stdout.toStdString();
+    const QStringList pending = QDir(state + u("/queue/pending")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(pending.size(), 1);
+    EXPECT_EQ(test::readFile(state + u("/queue/pending/") + pending[0] + u("/task")), mission.toUtf8() + "\n");
+
+    const QString repo = repository("long mission dispatch");
+    const auto dispatchMission = [&](const QString& text) {
+        return awaitReply<CommandResult>([&](QObject* c, auto d) {
+            client.commands().dispatchConcurrent(repo, text, std::nullopt, RunStrategy{}, std::nullopt, std::nullopt, std::nullopt, c, d);
+        });
+    };
+    const CommandResult dispatched = dispatchMission(mission);
+    EXPECT_TRUE(dispatched.launched);
+    EXPECT_EQ(dispatched.exitCode, 3) << dispatched.stdout.toStdString();
+    EXPECT_TRUE(dispatched.stdout.contains(u("starts no workers")));
+    // The script judges the file's text, not the empty argument.
+    const CommandResult blank = dispatchMission(QString(100 * 1024, u' '));
+    EXPECT_EQ(blank.exitCode, 2);
+    EXPECT_TRUE(blank.stdout.contains(u("empty mission")));
+}
+
 TEST_F(EngineStandIn, StopEndsExactlyTheProjectsWorkerSession)
 {
     test::TmuxServer tmux;

@@ -184,26 +184,83 @@ TEST_F(ScreenAnswersTest, ConditionalEnterIsLeftOutWhenTheQuestionWent)
 
 TEST_F(ScreenAnswersTest, RefusalsSendNothing)
 {
-    PendingUserQuestion noCursor;
-    noCursor.questions = {{.question = u("Pick")}};
-    noCursor.terminalOptionIndices = {{u("a"), 1}};
-    const CommandResult other = answer(u("a"), noCursor);
-    EXPECT_EQ(other.exitCode, 2);
-    EXPECT_FALSE(other.launched);
-    EXPECT_EQ(other.stderr, u("Claude вже показує інше питання."));
-
-    PendingUserQuestion noFreeText = noCursor;
-    noFreeText.terminalSelectedIndex = 1;
+    show({answerScreen({kRule, "Which branch?", "❯ 1. main", "  2. dev", kRule, kFooter})});
+    const PendingUserQuestion noFreeText = shown();
+    ASSERT_FALSE(noFreeText.terminalCustomOptionIndex);
     const CommandResult custom = answer(u("something else"), noFreeText);
     EXPECT_EQ(custom.exitCode, 2);
+    EXPECT_FALSE(custom.launched);
     EXPECT_EQ(custom.stderr, u("У формі Claude немає поля для власної відповіді."));
 
-    PendingUserQuestion emptyKeys = noCursor;
+    // A question the pane does not show.
+    PendingUserQuestion other = noFreeText;
+    other.questions.front().question = u("Pick");
+    const CommandResult elsewhere = answer(u("main"), other);
+    EXPECT_EQ(elsewhere.exitCode, 2);
+    EXPECT_EQ(elsewhere.stderr, u("Claude вже показує інше питання."));
+
+    // No keys to type: success without a look at any pane.
+    PendingUserQuestion emptyKeys;
+    emptyKeys.questions = {{.question = u("Pick")}};
     emptyKeys.terminalKeys = {{u("a"), {}}};
-    const CommandResult none = answer(u("a"), emptyKeys);
+    const CommandResult none = awaitReply<CommandResult>([&](QObject* ctx, auto done) {
+        client.screenAnswers().answerScreenQuestion(u("a"), u("no-such-session"), emptyKeys, ctx, done);
+    });
     EXPECT_EQ(none.exitCode, 0);
     EXPECT_TRUE(none.launched);
+    const CommandResult noKeys = awaitReply<CommandResult>([&](QObject* ctx, auto done) {
+        client.screenAnswers().sendScreenKeys({}, u("no-such-session"), emptyKeys, ctx, done);
+    });
+    EXPECT_EQ(noKeys.exitCode, 0);
+    EXPECT_TRUE(noKeys.launched);
     EXPECT_TRUE(keys().isEmpty());
+}
+
+TEST_F(ScreenAnswersTest, AnswerMovesFromTheCursorShownInItsTurn)
+{
+    // The caller read the cursor on "main"; it has since moved to "dev".
+    test::writeFile(dir + u("/old"), form("Which branch?", "main").toUtf8());
+    const auto read = TerminalQuestionParser::parse(u(test::readFile(dir + u("/old")).constData()));
+    ASSERT_TRUE(read);
+    show({form("Which branch?", "dev")});
+    EXPECT_EQ(answer(u("main"), *read).exitCode, 0);
+    expectKeys(QByteArray(kUp) + "\n");
+}
+
+TEST_F(ScreenAnswersTest, AnswersFromOneReadingGoOnlyToThatScreen)
+{
+    show({form("Which branch?", "main"), form("Which remote?", "main")});
+    const PendingUserQuestion read = shown();
+    QObject ctx;
+    std::vector<CommandResult> results;
+    client.screenAnswers().answerScreenQuestion(u("Type something."), kSession, read, &ctx,
+                                                [&](const CommandResult& r) { results.push_back(r); });
+    client.screenAnswers().answerScreenQuestion(u("dev"), kSession, read, &ctx,
+                                                [&](const CommandResult& r) { results.push_back(r); });
+    client.screenAnswers().sendScreenKeys({u("Down"), u("Enter")}, kSession, read, &ctx,
+                                          [&](const CommandResult& r) { results.push_back(r); });
+    ASSERT_TRUE(test::waitFor([&] { return results.size() == 3; }, std::chrono::seconds(60)));
+    // The first brought up the next question; the others found it in their turn and sent nothing.
+    EXPECT_EQ(results[0].exitCode, 0);
+    EXPECT_EQ(results[1].exitCode, 2);
+    EXPECT_EQ(results[1].stderr, u("Claude вже показує інше питання."));
+    EXPECT_EQ(results[2].exitCode, 2);
+    expectKeys(QByteArray(kDown) + kDown + "\n" + "Type something." + "\n");
+}
+
+TEST_F(ScreenAnswersTest, ConditionalEnterIsLeftOutForANewQuestionOfTheSameWords)
+{
+    test::writeFile(dir + u("/advance-y"), "");
+    const QString first = answerScreen({"Overwrite notes.md?", "Continue? (y/n)"});
+    const QString next = answerScreen({"Overwrite notes.md?", "Continue? (y/n)", "", "Esc to cancel"});
+    const auto a = TerminalQuestionParser::parse(first);
+    const auto b = TerminalQuestionParser::parse(next);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->questions.front().question, b->questions.front().question);
+    ASSERT_FALSE(ScreenAnswers::sameScreenQuestion(*a, *b));
+    show({first, next});
+    EXPECT_EQ(answer(u("Yes"), shown()).exitCode, 0);
+    expectKeys(QByteArray("y"));
 }
 
 TEST_F(ScreenAnswersTest, ShownQuestionIsAnsweredOnlyWhileTheWholeQuestionIsShown)

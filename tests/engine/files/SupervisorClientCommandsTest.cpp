@@ -313,6 +313,52 @@ TEST_F(ClientDispatch, TheSpecificationGoesWithTheRunWhenTheCallerIsGoneFirst)
     EXPECT_TRUE(test::waitFor("the run specification to be removed", [&] { return runSpecFiles().isEmpty(); }));
 }
 
+TEST_F(ClientDispatch, AMissionTooLongForOneArgumentTravelsInAPrivateFile)
+{
+    const QString atLimit(EngineCommands::kMissionArgumentLimit, u'a');
+    const QString longMission = QString(100 * 1024, u'ж') + u("\nend");
+    const struct {
+        const char* name;
+        bool queue;
+        QString mission;
+        bool inFile;
+    } cases[] = {
+        {"queued at the limit", true, atLimit, false},
+        {"queued long", true, longMission, true},
+        {"dispatched at the limit", false, atLimit, false},
+        {"dispatched long", false, longMission, true},
+    };
+    int call = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandResult r = awaitReply<CommandResult>([&](QObject* ctx, auto d) {
+            if (c.queue)
+                client.commands().enqueueTask(u("/work/folder one"), c.mission, ctx, d);
+            else
+                client.commands().dispatchConcurrent(u("/work/folder one"), c.mission, std::nullopt, strategy, std::nullopt,
+                                                     std::nullopt, std::nullopt, ctx, d);
+        });
+        EXPECT_TRUE(r.launched);
+        EXPECT_EQ(r.exitCode, 0);
+        const QStringList args = engine.args(call);
+        ASSERT_FALSE(args.isEmpty());
+        const QString file = engine.env(call).value(u("SUPERVISOR_MISSION_FILE"), u("<unset>"));
+        if (c.inFile) {
+            EXPECT_EQ(args.last(), QString());
+            EXPECT_EQ(QFileInfo(file).path(), *PrivateTempFolder::path());
+            EXPECT_EQ(engine.mission(call), c.mission.toUtf8());
+            EXPECT_EQ(engine.missionMode(call), QByteArray("600"));
+            // The run removed it.
+            EXPECT_FALSE(QFile::exists(file));
+        } else {
+            EXPECT_EQ(args.last(), c.mission);
+            // Set empty, so a variable inherited from elsewhere never stands in for the mission.
+            EXPECT_EQ(file, QString());
+        }
+        ++call;
+    }
+}
+
 TEST_F(ClientDispatch, TheUncommittedChangesAnswerOverridesTheRunSettings)
 {
     strategy.workBranch = u("feature/x");
