@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,18 +10,34 @@
 
 namespace orvane {
 
+namespace {
+
+// O_NONBLOCK keeps a pipe planted under the name from blocking the open; the type check after
+// it turns the pipe away.
+int openRegular(const QString& path, struct stat& info)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
 std::optional<QByteArray> BoundedFile::read(const QString& path, qint64 maxBytes)
 {
     if (path.isEmpty() || maxBytes < 0)
         return std::nullopt;
-    const QByteArray native = QFile::encodeName(path);
-    // O_NONBLOCK keeps a pipe planted under the name from blocking the open; the type check
-    // below then turns it away.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    struct stat info{};
+    const int fd = openRegular(path, info);
     if (fd < 0)
         return std::nullopt;
-    struct stat info{};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes) {
+    if (info.st_size > maxBytes) {
         ::close(fd);
         return std::nullopt;
     }
@@ -42,6 +59,38 @@ std::optional<QByteArray> BoundedFile::read(const QString& path, qint64 maxBytes
             ::close(fd);
             return std::nullopt;
         }
+    }
+    ::close(fd);
+    return out;
+}
+
+std::optional<QByteArray> BoundedFile::readTail(const QString& path, qint64 maxBytes)
+{
+    if (path.isEmpty() || maxBytes < 0)
+        return std::nullopt;
+    struct stat info{};
+    const int fd = openRegular(path, info);
+    if (fd < 0)
+        return std::nullopt;
+    const off_t start = info.st_size > maxBytes ? off_t(info.st_size - maxBytes) : 0;
+    QByteArray out;
+    out.reserve(qsizetype(std::min<qint64>(info.st_size, maxBytes)));
+    char buffer[16384];
+    off_t at = start;
+    // pread from the start position up to the bound: a file that grows meanwhile is cut there.
+    while (out.size() < maxBytes) {
+        const size_t want = size_t(std::min<qint64>(qint64(sizeof buffer), maxBytes - out.size()));
+        const ssize_t n = ::pread(fd, buffer, want, at);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        out.append(buffer, n);
+        at += n;
     }
     ::close(fd);
     return out;

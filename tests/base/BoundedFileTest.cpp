@@ -50,5 +50,22 @@ TEST_F(BoundedFileTest, RefusesWhatIsNotARegularFileWithoutBlocking)
     EXPECT_EQ(BoundedFile::read(QStringLiteral("/dev/zero"), 1024), std::nullopt);
 }
 
+TEST_F(BoundedFileTest, TailIsTheLastBytesOfAnyRegularFile)
+{
+    const QString log = put("log", "0123456789");
+    EXPECT_EQ(BoundedFile::readTail(log, 4), QByteArray("6789"));
+    EXPECT_EQ(BoundedFile::readTail(log, 10), QByteArray("0123456789"));
+    EXPECT_EQ(BoundedFile::readTail(log, 100), QByteArray("0123456789"));
+    EXPECT_EQ(BoundedFile::readTail(log, 0), QByteArray());
+    EXPECT_EQ(BoundedFile::readTail(dir + QStringLiteral("/missing"), 4), std::nullopt);
+    EXPECT_EQ(BoundedFile::readTail(dir, 4), std::nullopt);
+
+    const QString fifo = dir + QStringLiteral("/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(BoundedFile::readTail(fifo, 4), std::nullopt);
+    ASSERT_TRUE(QFile::link(log, dir + QStringLiteral("/to-log")));
+    EXPECT_EQ(BoundedFile::readTail(dir + QStringLiteral("/to-log"), 4), std::nullopt);
+}
+
 } // namespace
 } // namespace orvane

@@ -63,10 +63,10 @@ std::optional<QString> ChatReports::chatReportFile(const QString& reportName, co
     if (!EngineNames::isSafeName(reportName) || !buildPage)
         return std::nullopt;
     const QString folder = m_client.paths().stateDir + QStringLiteral("/reports/") + reportName;
-    QFile manifestFile(folder + QStringLiteral("/report.json"));
-    if (!manifestFile.open(QIODevice::ReadOnly))
+    const auto manifestBytes = enginefiles::readBytes(folder + QStringLiteral("/report.json"));
+    if (!manifestBytes)
         return std::nullopt;
-    const auto parsed = json::parse(manifestFile.readAll());
+    const auto parsed = json::parse(*manifestBytes);
     if (!parsed)
         return std::nullopt;
     const auto manifest = ReportManifest::fromJson(*parsed);

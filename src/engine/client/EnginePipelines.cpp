@@ -2,6 +2,7 @@
 
 #include "engine/client/DeliverLater.h"
 #include "engine/client/SupervisorClient.h"
+#include "engine/files/EngineFiles.h"
 #include "engine/files/EngineNames.h"
 #include "engine/files/PipelineAnswers.h"
 #include "engine/process/PrivateFiles.h"
@@ -179,9 +180,8 @@ void EnginePipelines::pipelineOfRun(const std::optional<QString>& folder, const 
                                      QObject* context, std::function<void(const std::optional<PipelineDocument>&)> done) const
 {
     if (folder && !folder->isEmpty()) {
-        QFile file(*folder + QStringLiteral("/pipeline/pipeline.json"));
-        if (file.open(QIODevice::ReadOnly)) {
-            const auto parsed = json::parse(file.readAll());
+        if (const auto bytes = enginefiles::readBytes(*folder + QStringLiteral("/pipeline/pipeline.json"))) {
+            const auto parsed = json::parse(*bytes);
             if (parsed) {
                 if (auto document = PipelineDocument::fromJson(*parsed)) {
                     deliverLater(context, [done = std::move(done), d = std::move(*document)] { done(d); });

@@ -177,7 +177,10 @@ void EngineReview::verifyRun(const QString& projectPath, const QString& engineFo
                if (!result.endedBy.isExited())
                    qCWarning(lcEngine) << "verifier stopped:" << result.endedBy.description();
                // The evidence file is read on the executor, never on the main thread.
-               m_client.perform(context, [out = result.stdout] { return ReviewReadings::evidenceNamedBy(out); }, std::move(done));
+               m_client.perform(
+                   context,
+                   [out = result.stdout, stateDir = m_client.paths().stateDir] { return ReviewReadings::evidenceNamedBy(out, stateDir); },
+                   std::move(done));
            });
 }
 

@@ -1,6 +1,7 @@
 #include "engine/files/ChatReportRequest.h"
 
 #include "base/FilePaths.h"
+#include "engine/files/EngineFiles.h"
 #include "persistence/CanonicalPaths.h"
 
 #include <QDir>
@@ -158,10 +159,11 @@ std::optional<ChatReportRequest> ChatReportRequest::prepare(const QString& proje
 
 std::optional<QString> ChatReportRequest::finishedReport() const
 {
-    QFile pointer(artifactPointer);
-    if (!pointer.open(QIODevice::ReadOnly))
+    // The worker writes the pointer in the project: never a blocking open, never an unbounded read.
+    const auto pointer = enginefiles::readBytes(artifactPointer, 64 * 1024);
+    if (!pointer)
         return std::nullopt;
-    const QString named = QString::fromUtf8(pointer.readAll()).trimmed();
+    const QString named = QString::fromUtf8(*pointer).trimmed();
     // A relative path would be taken against the application's own folder: not a page of the worker's.
     if (named.isEmpty() || !QDir::isAbsolutePath(named))
         return std::nullopt;

@@ -377,11 +377,16 @@ bool isPathComponent(QStringView id)
 
 bool resolvesInside(const QString& path, const QString& folder)
 {
+    return canonicalInside(path, folder).has_value();
+}
+
+std::optional<QString> canonicalInside(const QString& path, const QString& folder)
+{
     const QString root = QFileInfo(folder).canonicalFilePath();
-    const QString resolved = QFileInfo(path).canonicalFilePath();
-    if (root.isEmpty() || resolved.isEmpty())
-        return false;
-    return FilePaths::isInside(resolved, root, FilePaths::FolderItself::Outside);
+    QString resolved = QFileInfo(path).canonicalFilePath();
+    if (root.isEmpty() || resolved.isEmpty() || !FilePaths::isInside(resolved, root, FilePaths::FolderItself::Outside))
+        return std::nullopt;
+    return resolved;
 }
 
 } // namespace orvane::enginefiles

@@ -106,5 +106,8 @@ struct MessageLines {
 [[nodiscard]] bool isPathComponent(QStringView id);
 // The existing path resolves (links followed) to a place strictly inside `folder`.
 [[nodiscard]] bool resolvesInside(const QString& path, const QString& folder);
+// The canonical form of the existing path when it lies strictly inside `folder` (both with
+// links resolved); read that form, not the path, so a link swapped in afterwards cannot lead out.
+[[nodiscard]] std::optional<QString> canonicalInside(const QString& path, const QString& folder);
 
 } // namespace orvane::enginefiles

@@ -52,14 +52,14 @@ EvidenceReader::EvidenceReader(QString stateDir)
 {
 }
 
-std::optional<Evidence> EvidenceReader::latestEvidence(const QString& folder)
+std::optional<Evidence> EvidenceReader::latestEvidence(const QString& folder) const
 {
     const QString evidence = folder + QStringLiteral("/evidence");
     std::vector<QString> files;
     for (const QString& name : InstanceDeliveryReader::listNames(evidence)) {
-        const QString file = evidence + u'/' + name + QStringLiteral("/evidence.json");
-        if (QFileInfo::exists(file))
-            files.push_back(file);
+        // An evidence folder linked out of the state folder is not the engine's record.
+        if (auto file = enginefiles::canonicalInside(evidence + u'/' + name + QStringLiteral("/evidence.json"), m_stateDir))
+            files.push_back(std::move(*file));
     }
     const auto chosen = newest(files, [](const QString& file) { return enginefiles::modificationDate(file); });
     if (!chosen)

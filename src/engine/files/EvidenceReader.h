@@ -17,8 +17,9 @@ class EvidenceReader final {
 public:
     explicit EvidenceReader(QString stateDir);
 
-    // The newest "evidence/*/evidence.json" of the folder by file time (ties: listed first).
-    [[nodiscard]] static std::optional<Evidence> latestEvidence(const QString& folder);
+    // The newest "evidence/*/evidence.json" of the folder by file time (ties: listed first);
+    // only records that lie inside the state folder once links are resolved.
+    [[nodiscard]] std::optional<Evidence> latestEvidence(const QString& folder) const;
     // The name of the newest folder in "evidence" by its own time (ties: listed first).
     [[nodiscard]] static std::optional<QString> latestEvidenceFolder(const QString& folder);
     // The findings text of "reports/review.json" without its leading STATE:/VERDICT: lines.

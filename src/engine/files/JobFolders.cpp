@@ -1,5 +1,6 @@
 #include "engine/files/JobFolders.h"
 
+#include "base/BoundedFile.h"
 #include "engine/files/WorkCopies.h"
 #include "model/common/Json.h"
 #include "persistence/Persistence.h"
@@ -22,10 +23,11 @@ QString jobsFolder()
 
 std::optional<QString> markerOf(const QString& folder)
 {
-    QFile file(folder + QLatin1Char('/') + QLatin1String(JobFolders::kMarkerName));
-    if (!file.open(QIODevice::ReadOnly))
+    // Agents work in job folders: the marker is read bounded and without blocking.
+    const auto bytes = BoundedFile::read(folder + QLatin1Char('/') + QLatin1String(JobFolders::kMarkerName), 64 * 1024);
+    if (!bytes)
         return std::nullopt;
-    return QString::fromUtf8(file.readAll()).trimmed();
+    return QString::fromUtf8(*bytes).trimmed();
 }
 
 bool writeMarker(const QString& folder, const QUuid& id)

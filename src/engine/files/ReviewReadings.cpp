@@ -80,15 +80,24 @@ void readAudit(const QString& folder, const QString& prefix, ReviewPackage& pack
 
 } // namespace
 
-std::optional<Evidence> ReviewReadings::evidenceNamedBy(const QString& verifierOutput)
+std::optional<Evidence> ReviewReadings::evidenceNamedBy(const QString& verifierOutput, const QString& stateDir)
 {
     const QStringList lines = verifierOutput.split(u'\n', Qt::SkipEmptyParts);
     if (lines.isEmpty())
         return std::nullopt;
     const QString path = Blanks::trimmed(lines.last());
-    if (path.isEmpty())
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return std::nullopt;
-    const auto bytes = enginefiles::readBytes(path);
+    const auto real = enginefiles::canonicalInside(path, stateDir);
+    if (!real)
+        return std::nullopt;
+    // "runs/<id>/evidence/<folder>/..." or "instances/<name>/evidence/<folder>/...".
+    const QString root = QFileInfo(stateDir).canonicalFilePath();
+    const QStringList parts = real->mid(root.size()).split(u'/', Qt::SkipEmptyParts);
+    if (parts.size() < 5 || (parts.at(0) != QLatin1StringView("runs") && parts.at(0) != QLatin1StringView("instances"))
+        || parts.at(2) != QLatin1StringView("evidence"))
+        return std::nullopt;
+    const auto bytes = enginefiles::readBytes(*real);
     if (!bytes)
         return std::nullopt;
     return Evidence::decode(*bytes);

@@ -18,8 +18,10 @@ class ReviewReadings final {
 public:
     [[nodiscard]] static MergeOutcome mergeOutcome(const QString& answer);
     [[nodiscard]] static PullRequestResult pullRequestResult(const QString& answer);
-    // The evidence file named on the last line of the verifier's output.
-    [[nodiscard]] static std::optional<Evidence> evidenceNamedBy(const QString& verifierOutput);
+    // The evidence file named on the last line of the verifier's output. The verifier writes
+    // it to "evidence/<folder>/" of a run or instance in the state folder, so a named path that
+    // lies anywhere else once links are resolved is not read.
+    [[nodiscard]] static std::optional<Evidence> evidenceNamedBy(const QString& verifierOutput, const QString& stateDir);
 
     // The bound branch the branch-facts script reported missing ("@@MISSING@@").
     [[nodiscard]] static std::optional<QString> missingBranchName(const QString& branchFacts);

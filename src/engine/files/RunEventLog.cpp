@@ -1,5 +1,6 @@
 #include "engine/files/RunEventLog.h"
 
+#include "base/BoundedFile.h"
 #include "engine/files/PipelineAnswers.h"
 
 #include <QFile>
@@ -31,15 +32,14 @@ QString RunEventLog::fileStamp(const QString& path)
 
 QString RunEventLog::readTail(const QString& path, qint64 limit)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // The run and its workers write the log: never a blocking open, never a read past the bound.
+    // One byte more than the window tells whether the file reaches back before it.
+    auto tail = BoundedFile::readTail(path, limit + 1);
+    if (!tail)
         return {};
-    const qint64 size = std::max<qint64>(file.size(), 0);
-    const qint64 start = size > limit ? size - limit : 0;
-    if (start > 0 && !file.seek(start))
-        return {};
-    QByteArray bytes = file.readAll();
-    if (start > 0) {
+    QByteArray bytes = std::move(*tail);
+    if (bytes.size() > limit) {
+        bytes.remove(0, 1);
         // The first line was cut by the start position: it is not an event.
         const qsizetype newline = bytes.indexOf('\n');
         if (newline >= 0)

@@ -37,13 +37,15 @@ bool belongsTo(const Evidence& evidence, const QString& projectPath)
         || CanonicalPaths::canonicalPath(evidence.projectDir) == CanonicalPaths::canonicalPath(projectPath);
 }
 
-// "evidence/<key>/evidence.json" of a run folder. A key comes from a chat's binding or an
-// engine file: it names one folder, never a path.
-std::optional<QString> keyedEvidenceFile(const QString& runFolder, const QString& key)
+// "evidence/<key>/evidence.json" of a run folder, links resolved, when it stays inside the
+// state folder: an agent may have put a link there that leads elsewhere. A key comes from a
+// chat's binding or an engine file: it names one folder, never a path.
+std::optional<QString> keyedEvidenceFile(const QString& runFolder, const QString& key, const QString& stateDir)
 {
     if (!SupervisorPaths::isPlainComponent(key))
         return std::nullopt;
-    return runFolder + QStringLiteral("/evidence/") + key + QStringLiteral("/evidence.json");
+    return enginefiles::canonicalInside(runFolder + QStringLiteral("/evidence/") + key + QStringLiteral("/evidence.json"),
+                                        stateDir);
 }
 
 } // namespace
@@ -69,12 +71,12 @@ std::optional<Evidence> RunEvidenceReader::chatEvidence(const QString& projectPa
         return std::nullopt;
     std::optional<Evidence> evidence;
     if (const auto k = given(key)) {
-        const auto file = keyedEvidenceFile(*runFolder, *k);
+        const auto file = keyedEvidenceFile(*runFolder, *k, m_paths.stateDir);
         if (!file)
             return std::nullopt;
         evidence = decodeFile(*file);
     } else {
-        evidence = EvidenceReader::latestEvidence(*runFolder);
+        evidence = EvidenceReader(m_paths.stateDir).latestEvidence(*runFolder);
     }
     if (!evidence || !belongsTo(*evidence, projectPath))
         return std::nullopt;
@@ -91,12 +93,13 @@ std::optional<DatedEvidence> RunEvidenceReader::runEvidence(const QString& proje
 
     std::optional<QString> file;
     if (const auto k = given(key)) {
-        file = keyedEvidenceFile(*runFolder, *k); // no fallback to other evidence of the run
+        file = keyedEvidenceFile(*runFolder, *k, m_paths.stateDir); // no fallback to other evidence of the run
     } else {
         const QString folder = *runFolder + QStringLiteral("/evidence");
         std::optional<std::pair<QString, QDateTime>> newest;
         for (const QString& name : InstanceDeliveryReader::listNames(folder)) {
-            const auto dated = datedFile(folder + u'/' + name + QStringLiteral("/evidence.json"));
+            const auto inside = keyedEvidenceFile(*runFolder, name, m_paths.stateDir);
+            const auto dated = inside ? datedFile(*inside) : std::nullopt;
             if (dated && (!newest || dated->second > newest->second))
                 newest = dated;
         }

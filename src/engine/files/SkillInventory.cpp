@@ -1,6 +1,7 @@
 #include "engine/files/SkillInventory.h"
 
 #include "engine/files/AnswerFields.h"
+#include "engine/files/EngineFiles.h"
 #include "model/common/Json.h"
 #include "persistence/CanonicalPaths.h"
 
@@ -131,10 +132,10 @@ std::map<QString, QString> SkillInventory::lockedSources()
 std::map<QString, QString> SkillInventory::lockedSources(const QString& lockFile)
 {
     std::map<QString, QString> sources;
-    QFile file(lockFile);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto bytes = enginefiles::readBytes(lockFile);
+    if (!bytes)
         return sources;
-    const auto parsed = json::parse(file.readAll());
+    const auto parsed = json::parse(*bytes);
     if (!parsed || !parsed->isObject())
         return sources;
     const auto entries = objectArray(parsed->toObject(), QStringLiteral("skills"));

@@ -1,5 +1,6 @@
 #include "engine/files/SupervisorPaths.h"
 
+#include "base/BoundedFile.h"
 #include "base/FilePaths.h"
 #include "engine/client/SupervisorClient.h"
 #include "engine/files/InstanceNames.h"
@@ -21,12 +22,13 @@ bool hasVerifyScript(const QString& folder)
     return QFileInfo::exists(folder + QStringLiteral("/bin/verify.sh"));
 }
 
+// A one-line file the engine or a run writes ("run-id"): read bounded and without blocking.
 std::optional<QString> readTrimmed(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto bytes = BoundedFile::read(path, 64 * 1024);
+    if (!bytes)
         return std::nullopt;
-    const QString text = QString::fromUtf8(file.readAll()).trimmed();
+    const QString text = QString::fromUtf8(*bytes).trimmed();
     if (text.isEmpty())
         return std::nullopt;
     return text;

@@ -43,6 +43,12 @@ protected:
         return engine;
     }
 
+    // Where the verifier writes its record: an evidence folder of an instance or run.
+    QString evidenceFile(const QString& owner, const QString& folder)
+    {
+        return m_client.paths().stateDir + u'/' + owner + QStringLiteral("/evidence/") + folder + QStringLiteral("/evidence.json");
+    }
+
     QObject m_context;
     SupervisorClient m_client{SupervisorPaths{test::makeTempDir(QStringLiteral("verify-state"))}, std::nullopt};
 };
@@ -50,7 +56,7 @@ protected:
 TEST_F(VerifyRunTest, ReadsTheEvidenceNamedOnTheLastLine)
 {
     const QString project = test::makeTempDir(QStringLiteral("verify project"));
-    const QString evidence = test::makeTempDir(QStringLiteral("verify-evidence")) + QStringLiteral("/evidence.json");
+    const QString evidence = evidenceFile(QStringLiteral("runs/app-verify-1234abcd"), QStringLiteral("20260101T000000Z-1"));
     test::writeFile(evidence, evidenceJson(project, QStringLiteral("abc1234")));
     // The verifier records its arguments and limits, then names the evidence, then blank lines.
     const QString seen = test::makeTempDir(QStringLiteral("verify-seen")) + QStringLiteral("/args");
@@ -70,12 +76,35 @@ TEST_F(VerifyRunTest, NothingWithoutAVerifierOrReadableEvidence)
     EXPECT_EQ(verify(engineWith("echo /no/such/evidence.json\necho 'all done'\n"), project), std::nullopt);
     EXPECT_EQ(verify(engineWith("echo /no/such/evidence.json\n"), project), std::nullopt);
     // The last line counts even when it is only blanks.
-    const QString good = test::makeTempDir(QStringLiteral("verify-good")) + QStringLiteral("/evidence.json");
+    const QString good = evidenceFile(QStringLiteral("instances/verify-none"), QStringLiteral("good"));
     test::writeFile(good, evidenceJson(project));
     EXPECT_EQ(verify(engineWith("echo " + good.toUtf8() + "\necho '  '\n"), project), std::nullopt);
-    const QString broken = test::makeTempDir(QStringLiteral("verify-broken")) + QStringLiteral("/evidence.json");
+    const QString broken = evidenceFile(QStringLiteral("instances/verify-none"), QStringLiteral("broken"));
     test::writeFile(broken, "{\"criteria\": 5}");
     EXPECT_EQ(verify(engineWith("echo " + broken.toUtf8() + "\n"), project), std::nullopt);
+}
+
+TEST_F(VerifyRunTest, ReadsOnlyWhereTheVerifierWritesItsRecord)
+{
+    const QString project = test::makeTempDir(QStringLiteral("verify-confined"));
+    const QString state = m_client.paths().stateDir;
+    const QString inside = evidenceFile(QStringLiteral("instances/p"), QStringLiteral("a"));
+    test::writeFile(inside, evidenceJson(project));
+    ASSERT_TRUE(verify(engineWith("echo " + inside.toUtf8() + "\n"), project).has_value());
+
+    const QString outside = test::makeTempDir(QStringLiteral("verify-outside"));
+    test::writeFile(outside + QStringLiteral("/evidence.json"), evidenceJson(project));
+    test::writeFile(state + QStringLiteral("/settings.json"), evidenceJson(project));
+    ASSERT_TRUE(QDir().mkpath(state + QStringLiteral("/runs/r/evidence")));
+    ASSERT_TRUE(QFile::link(outside, state + QStringLiteral("/runs/r/evidence/linked")));
+    const QByteArray named[] = {
+        (outside + QStringLiteral("/evidence.json")).toUtf8(),                                 // outside the state folder
+        (state + QStringLiteral("/settings.json")).toUtf8(),                                  // not an evidence folder
+        (state + QStringLiteral("/runs/r/evidence/linked/evidence.json")).toUtf8(),           // a link that leads out
+        (QStringLiteral("instances/p/evidence/a/evidence.json")).toUtf8(),                    // relative
+    };
+    for (const QByteArray& path : named)
+        EXPECT_EQ(verify(engineWith("echo '" + path + "'\n"), project), std::nullopt) << path.constData();
 }
 
 TEST(VerifyRequestTest, TheRunnerOutlastsTheVerifiersOwnTotal)

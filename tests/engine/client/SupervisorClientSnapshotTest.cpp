@@ -179,7 +179,7 @@ TEST_F(SupervisorClientSnapshotTest, ReadersOfTheStateFolder)
     EXPECT_EQ(reader.reviewFindings("app-1"), QStringLiteral("- a finding"));
     EXPECT_EQ(reader.runFindings("r1").size(), 1u);
     EXPECT_EQ(EvidenceReader::latestEvidenceFolder(state + "/instances/app-1"), QStringLiteral("s1"));
-    EXPECT_EQ(EvidenceReader::latestEvidence(state + "/instances/app-1")->sessionID, QStringLiteral("s1"));
+    EXPECT_EQ(EvidenceReader(state).latestEvidence(state + "/instances/app-1")->sessionID, QStringLiteral("s1"));
     EXPECT_TRUE(InstanceQuestions(state, DecisionKey::shared())
                     .answerCodexDecision("app-1", "42", "wait", QDateTime::currentDateTimeUtc()));
     EXPECT_TRUE(QFileInfo::exists(state + "/instances/app-1/codex-decision-answer.json"));

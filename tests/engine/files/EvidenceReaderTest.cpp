@@ -33,24 +33,24 @@ TEST_F(EvidenceReaderTest, NewestEvidenceByFileTimeFirstListedWinsTies)
               StateEntry::json("evidence/b/evidence.json", evidence("b"), t0.addSecs(20)),
               StateEntry::dir("evidence/a", t0.addSecs(10)), StateEntry::dir("evidence/b", t0.addSecs(20)),
               StateEntry::dir("evidence/c", t0.addSecs(90))});
-    EXPECT_EQ(EvidenceReader::latestEvidence(folder)->sessionID, QStringLiteral("b"));
+    EXPECT_EQ(reader.latestEvidence(folder)->sessionID, QStringLiteral("b"));
     // Without "evidence.json" a folder still counts for the newest folder name.
     EXPECT_EQ(EvidenceReader::latestEvidenceFolder(folder), QStringLiteral("c"));
 
     const QString tie = builder.instance(
         "tie", {StateEntry::json("evidence/x/evidence.json", evidence("x"), t0), StateEntry::json("evidence/y/evidence.json", evidence("y"), t0)});
     const QString first = QDir(tie + "/evidence").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted).first();
-    EXPECT_EQ(EvidenceReader::latestEvidence(tie)->sessionID, first);
+    EXPECT_EQ(reader.latestEvidence(tie)->sessionID, first);
 }
 
 TEST_F(EvidenceReaderTest, NoEvidenceFromPlainFilesOrUndecodableRecords)
 {
     const QString plain = builder.instance("plain", {StateEntry::file("evidence/notes.txt", "x")});
     EXPECT_EQ(EvidenceReader::latestEvidenceFolder(plain), std::nullopt);
-    EXPECT_EQ(EvidenceReader::latestEvidence(plain), std::nullopt);
+    EXPECT_EQ(reader.latestEvidence(plain), std::nullopt);
     const QString bad = builder.instance("bad", {StateEntry::file("evidence/a/evidence.json", R"({"stacks":"x"})")});
-    EXPECT_EQ(EvidenceReader::latestEvidence(bad), std::nullopt);
-    EXPECT_EQ(EvidenceReader::latestEvidence(state + "/missing"), std::nullopt);
+    EXPECT_EQ(reader.latestEvidence(bad), std::nullopt);
+    EXPECT_EQ(reader.latestEvidence(state + "/missing"), std::nullopt);
 }
 
 TEST_F(EvidenceReaderTest, ReviewFindingsWithoutTheirHeaderLines)

@@ -106,6 +106,25 @@ TEST_F(RunEvidenceTest, EqualTimesGoToTheEntryListedFirst)
     EXPECT_EQ(m_reader.runEvidence(m_project, std::nullopt, std::nullopt)->evidence.sessionID, listed.first());
 }
 
+TEST_F(RunEvidenceTest, EvidenceFoldersLinkedOutOfTheStateFolderAreNotRead)
+{
+    // The only evidence of the instance is a folder elsewhere, linked in.
+    const QString outside = test::makeTempDir(QStringLiteral("evidence-outside"));
+    test::writeFile(outside + QStringLiteral("/evidence.json"), runEvidenceJson(m_project, QStringLiteral("planted")));
+    ASSERT_TRUE(QDir().mkpath(instance() + QStringLiteral("/evidence")));
+    ASSERT_TRUE(QFile::link(outside, instance() + QStringLiteral("/evidence/k")));
+    EXPECT_EQ(m_reader.chatEvidence(m_project, std::nullopt, QStringLiteral("k")), std::nullopt);
+    EXPECT_EQ(m_reader.chatEvidence(m_project, std::nullopt, std::nullopt), std::nullopt);
+    EXPECT_EQ(m_reader.runEvidence(m_project, std::nullopt, QStringLiteral("k")), std::nullopt);
+    EXPECT_EQ(m_reader.runEvidence(m_project, std::nullopt, std::nullopt), std::nullopt);
+
+    // A link that stays inside the state folder is the engine's own record.
+    evidence(m_state + QStringLiteral("/runs/r"), QStringLiteral("k"), runEvidenceJson(m_project, QStringLiteral("kept")), kEarly);
+    ASSERT_TRUE(QFile::link(m_state + QStringLiteral("/runs/r/evidence/k"), instance() + QStringLiteral("/evidence/inner")));
+    EXPECT_EQ(m_reader.chatEvidence(m_project, std::nullopt, std::nullopt)->sessionID, QStringLiteral("kept"));
+    EXPECT_EQ(m_reader.runEvidence(m_project, std::nullopt, std::nullopt)->evidence.sessionID, QStringLiteral("kept"));
+}
+
 TEST_F(RunEvidenceTest, LiveRunsCheckInTheInstanceFirst)
 {
     const QString run = QStringLiteral("run-7");
