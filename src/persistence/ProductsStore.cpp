@@ -51,10 +51,11 @@ std::expected<ProductsStore::RemovedProduct, json::DecodeError> ProductsStore::R
     entry.removedAt = r.required<QDateTime>(QStringLiteral("removedAt"));
     if (!r.ok())
         return std::unexpected(r.error());
-    auto product = Product::fromJson(productWithWholeSecondDates(object.value(QStringLiteral("product"))), now);
+    auto product = Product::fromJson(productWithWholeSecondDates(r.raw(QStringLiteral("product"))), now);
     if (!product)
         return std::unexpected(json::DecodeError{QStringLiteral("product"), product.error().text()});
     entry.product = std::move(*product);
+    entry.unread = r.unread();
     return entry;
 }
 
@@ -63,7 +64,7 @@ QJsonObject ProductsStore::RemovedProduct::toJson() const
     QJsonObject object;
     object.insert(QStringLiteral("product"), product.toJson());
     object.insert(QStringLiteral("removedAt"), json::dateText(removedAt));
-    return object;
+    return unread.restore(object);
 }
 
 // ---- the store ------------------------------------------------------------------------

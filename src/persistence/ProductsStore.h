@@ -43,6 +43,9 @@ public:
                                                                                       const QDateTime& now);
         [[nodiscard]] QJsonObject toJson() const;
 
+        // Keys this version does not know and values it could not read, written back unchanged.
+        json::Unread unread;
+
         bool operator==(const RemovedProduct&) const = default;
     };
 

@@ -74,7 +74,7 @@ std::expected<Chat, json::DecodeError> Chat::fromJson(const QJsonValue& value, c
     c.archived = r.lenient<bool>(key("archived"), false);
     c.pinned = r.lenient<bool>(key("pinned"), false);
     c.firstMessage = r.lenient<QString>(key("firstMessage"));
-    const QJsonValue session = r.object().value(key("session"));
+    const QJsonValue session = r.raw(key("session"));
     if (session.isObject()) {
         if (auto binding = ChatSessionBinding::fromJson(session, readingTime))
             c.session = std::move(*binding);
@@ -84,12 +84,13 @@ std::expected<Chat, json::DecodeError> Chat::fromJson(const QJsonValue& value, c
     c.workCopyID = r.lenientOptional<QUuid>(key("workCopyID"));
     c.wantsCopy = r.lenient<bool>(key("wantsCopy"), false);
     c.pipelineID = r.lenientOptional<QString>(key("pipelineID"));
+    c.unread = r.unread();
     return c;
 }
 
 QJsonObject Chat::toJson() const
 {
-    return json::ObjectWriter()
+    return unread.restore(json::ObjectWriter()
         .set(key("id"), id)
         .set(key("productID"), productID)
         .set(key("title"), title)
@@ -103,7 +104,7 @@ QJsonObject Chat::toJson() const
         .set(key("automationRunID"), automationRunID)
         .set(key("workCopyID"), workCopyID)
         .set(key("wantsCopy"), wantsCopy)
-        .set(key("pipelineID"), pipelineID);
+        .set(key("pipelineID"), pipelineID));
 }
 
 } // namespace orvane

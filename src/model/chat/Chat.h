@@ -51,6 +51,9 @@ struct Chat {
     [[nodiscard]] static std::expected<Chat, json::DecodeError> fromJson(const QJsonValue& value,
                                                                          const QDateTime& now = {});
     [[nodiscard]] QJsonObject toJson() const;
+    // Keys this version does not know and values it could not read, written back unchanged.
+    json::Unread unread;
+
     bool operator==(const Chat&) const = default;
 };
 

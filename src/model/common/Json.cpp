@@ -313,6 +313,10 @@ QJsonObject Unread::restore(QJsonObject written) const
         if (list.isArray())
             written.insert(key, withKeptElements(list.toArray(), kept));
     }
+    for (auto it = unknown.begin(); it != unknown.end(); ++it) {
+        if (!written.contains(it.key()))
+            written.insert(it.key(), it.value());
+    }
     return written;
 }
 

@@ -218,8 +218,8 @@ QJsonValue encode(const T& t) { return Codec<T>::encode(t); }
 
 // ---- what a record read but does not hold --------------------------------------------
 
-// What a record read but holds in no field of its own: values of its keys that it could
-// not read, and the unreadable elements of its lists. Writing the
+// What a record read but holds in no field of its own: keys it does not know, values of
+// its keys that it could not read, and the unreadable elements of its lists. Writing the
 // record back returns each to where it was, so a file written by a newer version, by the
 // engine or by hand loses nothing this version does not understand.
 struct Unread {
@@ -233,10 +233,13 @@ struct Unread {
 
     std::map<QString, Value> values;
     std::map<QString, KeptElements> elements;
+    // Keys the record does not know, verbatim.
+    QJsonObject unknown;
 
-    [[nodiscard]] bool isEmpty() const { return values.empty() && elements.empty(); }
+    [[nodiscard]] bool isEmpty() const { return unknown.isEmpty() && values.empty() && elements.empty(); }
 
-    // `written` is the record's own fields. An unreadable value goes back while its field still holds the
+    // `written` is the record's own fields. An unknown key goes back unless the record
+    // wrote that key itself; an unreadable value goes back while its field still holds the
     // fallback (once the field was given a value of its own, that value is what the record
     // holds); unreadable list elements go back at their places among the written ones.
     [[nodiscard]] QJsonObject restore(QJsonObject written) const;
@@ -254,7 +257,8 @@ struct DecodeError {
 
 // Reads the fields of one object. Missing keys and JSON null take defaults; strict reads
 // record the first failure (a wrong type is an error, not a default); lenient reads never
-// fail. The reader notes every lenient value or list element it could not read: `unread()` hands them to the record, which writes them back.
+// fail. The reader notes every key it is asked for and every lenient value or list element
+// it could not read: `unread()` hands the rest to the record, which writes them back.
 class ObjectReader final {
 public:
     explicit ObjectReader(const QJsonObject& object) : m_object(object) {}
@@ -274,8 +278,12 @@ public:
         const QJsonValue v = raw(key);
         return !v.isUndefined() && !v.isNull();
     }
-    // The value as stored.
-    [[nodiscard]] QJsonValue raw(const QString& key) const { return m_object.value(key); }
+    // The value as stored; the key counts as known.
+    [[nodiscard]] QJsonValue raw(const QString& key) const
+    {
+        m_known.insert(key);
+        return m_object.value(key);
+    }
 
     // Missing, null or unreadable: a failure.
     template <class T>
@@ -375,8 +383,17 @@ public:
         return items;
     }
 
-    // What was read but not held: the unreadable values and list elements.
-    [[nodiscard]] Unread unread() const { return m_unread; }
+    // What was read but not held: the keys never asked for, the unreadable values and list
+    // elements.
+    [[nodiscard]] Unread unread() const
+    {
+        Unread out = m_unread;
+        for (auto it = m_object.begin(); it != m_object.end(); ++it) {
+            if (!m_known.contains(it.key()))
+                out.unknown.insert(it.key(), it.value());
+        }
+        return out;
+    }
 
     template <class T>
     std::expected<T, DecodeError> finish(T&& record) const
@@ -404,6 +421,7 @@ private:
     std::optional<DecodeError> m_error;
     // Notes of what reading met; they change nothing a caller reads, so const reads keep them.
     mutable Unread m_unread;
+    mutable QSet<QString> m_known;
 };
 
 // ---- writing an object ---------------------------------------------------------------

@@ -28,12 +28,14 @@ std::expected<AppEvent, json::DecodeError> AppEvent::fromJson(const QJsonValue& 
     e.projectName = r.lenientOptional<QString>(key("projectName"));
     e.taskID = r.lenientOptional<QUuid>(key("taskID"));
     e.link = r.lenientOptional<AppLink>(key("link"));
+    // Damaged values are saved in their sound form; only keys of a newer version go back.
+    e.unread.unknown = r.unread().unknown;
     return e;
 }
 
 QJsonObject AppEvent::toJson() const
 {
-    return json::ObjectWriter()
+    return unread.restore(json::ObjectWriter()
         .set(key("id"), id)
         .set(key("at"), at)
         .set(key("kind"), kind)
@@ -43,7 +45,7 @@ QJsonObject AppEvent::toJson() const
         .set(key("detail"), detail)
         .set(key("projectName"), projectName)
         .set(key("taskID"), taskID)
-        .set(key("link"), link);
+        .set(key("link"), link));
 }
 
 } // namespace orvane

@@ -71,6 +71,9 @@ struct AppEvent {
                                                                              const QDateTime& now = {});
     // Always id, at, kind, origin, severity and title; the rest only when present.
     [[nodiscard]] QJsonObject toJson() const;
+    // Keys this version does not know and values it could not read, written back unchanged.
+    json::Unread unread;
+
     bool operator==(const AppEvent&) const = default;
 };
 

@@ -29,9 +29,8 @@ std::optional<QDateTime> referenceDate(const QJsonValue& v)
 
 // A consent to send something off the machine: a value that is there but cannot be read
 // must not switch sending on, so only a missing key takes the default.
-bool consent(const QJsonObject& object, const char* name, bool fallback)
+bool consent(const QJsonValue& v, bool fallback)
 {
-    const QJsonValue v = object.value(key(name));
     if (v.isUndefined() || v.isNull())
         return fallback;
     return v.isBool() && v.toBool();
@@ -100,33 +99,33 @@ std::expected<AppSettings, json::DecodeError> AppSettings::fromJson(const QJsonV
 
     s.stateDirPath = r.lenient<QString>(key("stateDirPath"));
     s.orchestratorHomePath = r.lenientOptional<QString>(key("orchestratorHomePath"));
-    s.pollSeconds = pollSecondsFrom(o.value(key("pollSeconds")), s.pollSeconds);
+    s.pollSeconds = pollSecondsFrom(r.raw(key("pollSeconds")), s.pollSeconds);
     s.appearance = r.lenient<AppAppearance>(key("appearance"), s.appearance);
     s.interfaceLanguage = r.lenient<AppLanguage>(key("interfaceLanguage"), s.interfaceLanguage);
     s.reportLanguage = r.lenient<AppLanguage>(key("reportLanguage"), s.reportLanguage);
     s.reportWriter = r.lenient<ReportWriter>(key("reportWriter"), s.reportWriter);
     s.askUserEnabled = r.lenient<bool>(key("askUserEnabled"), s.askUserEnabled);
-    s.askUserWaitMinutes = waitMinutesFrom(o.value(key("askUserWaitMinutes")), s.askUserWaitMinutes);
+    s.askUserWaitMinutes = waitMinutesFrom(r.raw(key("askUserWaitMinutes")), s.askUserWaitMinutes);
     s.foremanLive = r.lenient<bool>(key("foremanLive"), s.foremanLive);
     s.limitsCollapsed = r.lenient<bool>(key("limitsCollapsed"), s.limitsCollapsed);
     s.weeklyStats = r.lenient<bool>(key("weeklyStats"), s.weeklyStats);
-    s.shareUsage = consent(o, "shareUsage", s.shareUsage);
-    s.usageSince = referenceDate(o.value(key("usageSince")));
+    s.shareUsage = consent(r.raw(key("shareUsage")), s.shareUsage);
+    s.usageSince = referenceDate(r.raw(key("usageSince")));
     if (!s.usageSince)
-        s.usageSince = referenceDate(o.value(key(kLegacyUsageKey)));
+        s.usageSince = referenceDate(r.raw(key(kLegacyUsageKey)));
     s.usageReportedWeek = r.lenientOptional<QString>(key("usageReportedWeek"));
     // chatMode is never read: every launch starts with both agents.
     s.claudeModel = r.lenient<ClaudeModelChoice>(key("claudeModel"), s.claudeModel);
     s.claudeEffort = r.lenient<ClaudeEffortChoice>(key("claudeEffort"), s.claudeEffort);
     s.codexEffort = r.lenient<CodexEffortChoice>(key("codexEffort"), s.codexEffort);
-    s.codexModel = codexModelFrom(o.value(key("codexModel")));
+    s.codexModel = codexModelFrom(r.raw(key("codexModel")));
     s.defaultPipelineID = r.lenientOptional<QString>(key("defaultPipelineID"));
     s.workersMayDriveApps = r.lenient<bool>(key("workersMayDriveApps"), s.workersMayDriveApps);
     s.keepAwakeWhileWorking = r.lenient<bool>(key("keepAwakeWhileWorking"), s.keepAwakeWhileWorking);
     s.shareLinksEnabled = r.lenient<bool>(key("shareLinksEnabled"), s.shareLinksEnabled);
     s.accountBrowserEnabled = r.lenient<bool>(key("accountBrowserEnabled"), s.accountBrowserEnabled);
     s.autoRepair = r.lenient<bool>(key("autoRepair"), s.autoRepair);
-    s.shareErrorReports = consent(o, "shareErrorReports", s.shareErrorReports);
+    s.shareErrorReports = consent(r.raw(key("shareErrorReports")), s.shareErrorReports);
     // A record stored before the marker existed loads with the stand-in switched off once.
     const bool migrated = r.lenient<bool>(key("standInMigrated"), false);
     s.claudeStandsInForCodex = migrated && r.lenient<bool>(key("claudeStandsInForCodex"), false);
@@ -134,6 +133,9 @@ std::expected<AppSettings, json::DecodeError> AppSettings::fromJson(const QJsonV
     s.dictationLanguage = r.lenient<DictationLanguage>(key("dictationLanguage"), s.dictationLanguage);
     s.devLearningEnabled = r.lenient<bool>(key("devLearningEnabled"), s.devLearningEnabled);
     s.learningProfile = r.lenient<QString>(key("learningProfile"));
+    // chatMode is written but never read: a key this version knows.
+    static_cast<void>(r.raw(key("chatMode")));
+    s.unread = r.unread();
     return s;
 }
 
@@ -174,7 +176,7 @@ QJsonObject AppSettings::toJson() const
     QJsonObject o = w.object();
     if (usageSince)
         o.insert(key("usageSince"), json::referenceSeconds(*usageSince));
-    return o;
+    return unread.restore(o);
 }
 
 std::expected<QByteArray, QString> AppSettings::encode() const

@@ -115,6 +115,9 @@ struct AppSettings {
     [[nodiscard]] static QString fixtureSuiteName(const QByteArray& stateDirOverride);
 
     // Field by field; a pollSeconds that is not a number is never equal.
+    // Keys this version does not know and values it could not read, written back unchanged.
+    json::Unread unread;
+
     bool operator==(const AppSettings&) const = default;
 };
 

@@ -17,17 +17,18 @@ std::expected<Explanation, json::DecodeError> Explanation::fromJson(const QJsonV
     e.languageName = r.lenient<QString>(key("languageName"), QStringLiteral("English"));
     e.fingerprint = r.lenient<QString>(key("fingerprint"));
     e.at = r.lenient<QDateTime>(key("at"), now.isValid() ? now : QDateTime::currentDateTimeUtc());
+    e.unread = r.unread();
     return e;
 }
 
 QJsonObject Explanation::toJson() const
 {
-    return json::ObjectWriter()
+    return unread.restore(json::ObjectWriter()
         .set(key("text"), text)
         .set(key("profile"), profile)
         .set(key("languageName"), languageName)
         .set(key("fingerprint"), fingerprint)
-        .set(key("at"), at);
+        .set(key("at"), at));
 }
 
 size_t qHash(const ExplainAnchor& anchor, size_t seed) noexcept

@@ -34,6 +34,9 @@ struct Explanation {
                                                                                 const QDateTime& now = {});
     // All five keys, always.
     [[nodiscard]] QJsonObject toJson() const;
+    // Keys this version does not know and values it could not read, written back unchanged.
+    json::Unread unread;
+
     bool operator==(const Explanation&) const = default;
 };
 

@@ -20,12 +20,13 @@ std::expected<Project, json::DecodeError> Project::fromJson(const QJsonValue& va
     project.gitRemote = r.optional<QString>(QStringLiteral("gitRemote"));
     project.defaultBranch = r.optional<QString>(QStringLiteral("defaultBranch"));
     project.buildCommand = r.optional<QString>(QStringLiteral("buildCommand"));
+    project.unread = r.unread();
     return r.finish(std::move(project));
 }
 
 QJsonObject Project::toJson() const
 {
-    return json::ObjectWriter()
+    return unread.restore(json::ObjectWriter()
         .set(QStringLiteral("id"), id)
         .set(QStringLiteral("name"), name)
         .set(QStringLiteral("path"), path)
@@ -37,7 +38,7 @@ QJsonObject Project::toJson() const
         .set(QStringLiteral("notes"), notes)
         .set(QStringLiteral("gitRemote"), gitRemote)
         .set(QStringLiteral("defaultBranch"), defaultBranch)
-        .set(QStringLiteral("buildCommand"), buildCommand);
+        .set(QStringLiteral("buildCommand"), buildCommand));
 }
 
 QString Project::displayPath(const QString& home) const

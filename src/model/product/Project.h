@@ -42,6 +42,9 @@ struct Project {
     // itself, or a path inside it ("/home/meow" is not inside "/home/me").
     [[nodiscard]] QString displayPath(const QString& home = QDir::homePath()) const;
 
+    // Keys this version does not know and values it could not read, written back unchanged.
+    json::Unread unread;
+
     bool operator==(const Project&) const = default;
 };
 

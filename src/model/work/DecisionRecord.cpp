@@ -37,7 +37,7 @@ std::expected<DecisionRecord::Item, json::DecodeError> DecisionRecord::Item::fro
     item.options = r.required<std::vector<QString>>(key("options"));
     item.multiSelect = r.required<bool>(key("multiSelect"));
     if (r.has(key("optionDescriptions"))) {
-        item.optionDescriptions = decodeTextMap(r.object().value(key("optionDescriptions")));
+        item.optionDescriptions = decodeTextMap(r.raw(key("optionDescriptions")));
         if (!item.optionDescriptions)
             r.fail(key("optionDescriptions"), QStringLiteral("unreadable value"));
     }

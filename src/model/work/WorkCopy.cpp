@@ -51,7 +51,7 @@ std::expected<WorkCopy, json::DecodeError> WorkCopy::fromJson(const QJsonValue& 
     c.baseSHA = r.required<QString>(QStringLiteral("baseSHA"));
     if (r.ok()) {
         // The owner's own error text is kept: its count error is part of the file's contract.
-        const auto owner = Owner::fromJson(r.object().value(QStringLiteral("owner")));
+        const auto owner = Owner::fromJson(r.raw(QStringLiteral("owner")));
         if (owner)
             c.owner = *owner;
         else
@@ -66,12 +66,13 @@ std::expected<WorkCopy, json::DecodeError> WorkCopy::fromJson(const QJsonValue& 
     c.mergedSHA = r.optional<QString>(QStringLiteral("mergedSHA"));
     c.note = r.optional<QString>(QStringLiteral("note"));
     c.integrating = r.optional<QDateTime>(QStringLiteral("integrating"));
+    c.unread = r.unread();
     return r.finish(std::move(c));
 }
 
 QJsonObject WorkCopy::toJson() const
 {
-    return json::ObjectWriter()
+    return unread.restore(json::ObjectWriter()
         .set(QStringLiteral("id"), id)
         .set(QStringLiteral("path"), path)
         .set(QStringLiteral("checkoutRoot"), checkoutRoot)
@@ -88,7 +89,7 @@ QJsonObject WorkCopy::toJson() const
         .set(QStringLiteral("copiedFiles"), copiedFiles)
         .set(QStringLiteral("mergedSHA"), mergedSHA)
         .set(QStringLiteral("note"), note)
-        .set(QStringLiteral("integrating"), integrating);
+        .set(QStringLiteral("integrating"), integrating));
 }
 
 } // namespace orvane

@@ -57,6 +57,9 @@ struct WorkCopy {
 
     [[nodiscard]] static std::expected<WorkCopy, json::DecodeError> fromJson(const QJsonValue& value);
     [[nodiscard]] QJsonObject toJson() const;
+    // Keys this version does not know and values it could not read, written back unchanged.
+    json::Unread unread;
+
     bool operator==(const WorkCopy&) const = default;
 };
 
