@@ -7,7 +7,7 @@
 namespace orvane {
 
 // The application's own temporary folder. /tmp is shared between users, so files that carry
-// a user's work (run specifications) and the folders workers are started in belong here:
+// a user's work (run-spec files) and the folders workers are started in belong here:
 // "$XDG_RUNTIME_DIR/orvane" when the runtime folder is set, else "tmp" in the state folder.
 class PrivateTempFolder final {
 public:

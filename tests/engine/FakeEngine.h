@@ -11,7 +11,7 @@
 namespace orvane::test {
 
 // An engine folder whose scripts only record how they were called (arguments, environment,
-// the run specification file they were handed, with its mode) and answer with the output and
+// the run-spec file file they were handed, with its mode) and answer with the output and
 // exit code the test chose. Call N of the folder is recorded under calls/N.*.
 class FakeEngine final {
 public:
@@ -56,7 +56,7 @@ public:
         return vars;
     }
 
-    // The run specification as the script found it, and its mode ("600").
+    // The run-spec file as the script found it, and its mode ("600").
     [[nodiscard]] QByteArray runSpec(int call = 0) const { return file(call, "runspec"); }
     [[nodiscard]] QByteArray runSpecMode(int call = 0) const { return file(call, "mode").trimmed(); }
     // The mission file named by SUPERVISOR_MISSION_FILE as the script found it, and its mode.

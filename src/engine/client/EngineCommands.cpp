@@ -84,7 +84,7 @@ std::optional<QStringList> pendingToolServers(const CommandResult& result)
     return names;
 }
 
-// Writes the run specification for the dispatch script: a new file "runspec-" + 8 upper-case
+// Writes the run-spec file for the dispatch script: a new file "runspec-" + 8 upper-case
 // hexadecimal digits + ".json" in the private temporary folder, created exclusively with mode
 // 0600 (it carries the task's objective and paths). None when it cannot be written.
 std::optional<QString> writeRunSpecFile(const RunSpec& spec)
@@ -109,7 +109,7 @@ std::optional<QString> writeRunSpecFile(const RunSpec& spec)
         file.remove();
         break;
     }
-    qCWarning(lcDispatch) << "run specification not written; the dispatch goes on without it";
+    qCWarning(lcDispatch) << "run-spec file not written; the dispatch goes on without it";
     return std::nullopt;
 }
 
@@ -283,7 +283,7 @@ void EngineCommands::dispatchConcurrent(const QString& workFolder, const QString
     }
     const std::optional<QString> specFile = runSpec ? writeRunSpecFile(*runSpec) : std::nullopt;
 
-    // $1 is the engine's script; then the folder, the mission and the specification's path;
+    // $1 is the engine's script; then the folder, the mission and the run-spec file's path;
     // the option values follow them. Option names are script text, their values are not.
     QStringList values{workFolder, carried->argument};
     if (specFile)

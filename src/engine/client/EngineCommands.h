@@ -68,9 +68,9 @@ public:
                      std::function<void(const CommandResult&)> done) const;
     void startQueueRunner(const RunStrategy& strategy, QObject* context, std::function<void(const CommandResult&)> done) const;
 
-    // Starts one task at once through the engine's dispatch script. The run specification goes
-    // to the engine as a file of its own in the private temporary folder (mode 0600), removed
-    // once the script has returned; a specification that cannot be written is left out. Without
+    // Starts one task at once through the engine's dispatch script. The run-spec file goes
+    // to the engine as a file of its own in the private temporary folder (mode 0600), removed by the run
+    // when it ends; a run-spec file that cannot be written is left out. Without
     // a dispatch script: a result that was not launched, "concurrent dispatch unavailable".
     void dispatchConcurrent(const QString& workFolder, const QString& mission, const std::optional<RunSpec>& runSpec,
                             const RunStrategy& strategy, const std::optional<QString>& reportKey,

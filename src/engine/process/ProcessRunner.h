@@ -38,7 +38,7 @@ struct RunRequest {
     // Each non-empty standard-output chunk as it arrives, decoded on its own (a character split
     // between chunks arrives as U+FFFD here; the result's stdout is decoded whole).
     std::function<void(const QString&)> onChunk = {};
-    // Private files that belong to this run (a message or specification handed to the
+    // Private files that belong to this run (a message or run-spec file handed to the
     // child): removed once the child has ended or failed to start, before the result goes
     // out, whether or not anyone is left to take it.
     QStringList removeWhenDone = {};

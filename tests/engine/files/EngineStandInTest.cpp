@@ -95,10 +95,10 @@ protected:
     }
 
     CommandResult dispatch(const QString& folder, const std::optional<DirtyTreeChoice>& choice = {},
-                           const std::optional<RunSpec>& spec = {})
+                           const std::optional<RunSpec>& runSpec = {})
     {
         return awaitReply<CommandResult>([&](QObject* c, auto d) {
-            client.commands().dispatchConcurrent(folder, u("Make it work"), spec, RunStrategy{}, u("ab12cd34"), u("D-1"), choice, c, d);
+            client.commands().dispatchConcurrent(folder, u("Make it work"), runSpec, RunStrategy{}, u("ab12cd34"), u("D-1"), choice, c, d);
         });
     }
 
@@ -304,7 +304,7 @@ TEST_F(EngineStandIn, DispatchAsksForEveryAnswerItNeedsThenStartsNoWorker)
     EXPECT_EQ(git(repo, {u("status"), u("--porcelain")}).stdout, u(" M a.txt"));
 }
 
-TEST_F(EngineStandIn, DispatchRefusesUnsafeIdsAndUnreadableSpecifications)
+TEST_F(EngineStandIn, DispatchRefusesUnsafeIdsAndUnreadableRunSpecFiles)
 {
     const QString folder = repository("dispatch args");
     const QString script = engineRoot() + u("/bin/dispatch.sh");

@@ -230,7 +230,7 @@ TEST_F(ClientCommands, EvidenceIsReadOnlyFromARegularFileInsideTheStateFolder)
 
 class ClientDispatch : public ClientCommands {
 protected:
-    static RunSpec spec()
+    static RunSpec sampleRunSpec()
     {
         RunSpec s;
         s.taskID = u("T-1");
@@ -258,7 +258,7 @@ protected:
     RunStrategy strategy;
 };
 
-TEST_F(ClientDispatch, OptionsThenTheSpecificationThenFolderAndMission)
+TEST_F(ClientDispatch, OptionsThenTheRunSpecFileThenFolderAndMission)
 {
     const struct {
         const char* name;
@@ -279,7 +279,7 @@ TEST_F(ClientDispatch, OptionsThenTheSpecificationThenFolderAndMission)
     int call = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        dispatch(c.withSpec ? std::optional<RunSpec>(spec()) : std::nullopt, c.reportKey, c.dispatchID);
+        dispatch(c.withSpec ? std::optional<RunSpec>(sampleRunSpec()) : std::nullopt, c.reportKey, c.dispatchID);
         QStringList args = engine.args(call);
         ASSERT_FALSE(args.isEmpty());
         EXPECT_EQ(args.takeFirst(), u("dispatch.sh"));
@@ -290,27 +290,27 @@ TEST_F(ClientDispatch, OptionsThenTheSpecificationThenFolderAndMission)
             EXPECT_TRUE(QFileInfo(path).fileName().contains(QRegularExpression(u("^runspec-[0-9A-F]{8}\\.json$"))));
             EXPECT_EQ(QFileInfo(path).path(), *PrivateTempFolder::path());
             EXPECT_EQ(engine.runSpecMode(call), QByteArray("600"));
-            EXPECT_EQ(RunSpec::fromJson(QJsonDocument::fromJson(engine.runSpec(call)).object()), spec());
+            EXPECT_EQ(RunSpec::fromJson(QJsonDocument::fromJson(engine.runSpec(call)).object()), sampleRunSpec());
             EXPECT_TRUE(engine.runSpec(call).contains("work / again"));
             args[at + 1] = u("<spec>");
         }
         EXPECT_EQ(args, c.args);
         ++call;
     }
-    // Every specification is gone once its dispatch returned.
+    // Every run-spec file is gone once its dispatch returned.
     EXPECT_TRUE(runSpecFiles().isEmpty());
 }
 
-TEST_F(ClientDispatch, TheSpecificationGoesWithTheRunWhenTheCallerIsGoneFirst)
+TEST_F(ClientDispatch, TheRunSpecFileGoesWithTheRunWhenTheCallerIsGoneFirst)
 {
     {
         QObject caller;
-        client.commands().dispatchConcurrent(u("/work/folder one"), u("mission"), spec(), strategy, u("k"), std::nullopt,
+        client.commands().dispatchConcurrent(u("/work/folder one"), u("mission"), sampleRunSpec(), strategy, u("k"), std::nullopt,
                                              std::nullopt, &caller, [](const CommandResult&) {});
         ASSERT_EQ(runSpecFiles().size(), 1);
     }
     // The caller's answer is dropped, but the run still cleans up after itself.
-    EXPECT_TRUE(test::waitFor("the run specification to be removed", [&] { return runSpecFiles().isEmpty(); }));
+    EXPECT_TRUE(test::waitFor("the run-spec file to be removed", [&] { return runSpecFiles().isEmpty(); }));
 }
 
 TEST_F(ClientDispatch, AMissionTooLongForOneArgumentTravelsInAPrivateFile)
@@ -372,14 +372,14 @@ TEST_F(ClientDispatch, TheUncommittedChangesAnswerOverridesTheRunSettings)
     EXPECT_EQ(env.value(u("SUPERVISOR_APP_ANSWERS")), u("dirty mcp git heavy"));
 }
 
-TEST_F(ClientDispatch, ASpecificationThatCannotBeWrittenIsLeftOut)
+TEST_F(ClientDispatch, ARunSpecFileThatCannotBeWrittenIsLeftOut)
 {
     // A regular file where the private folder's parent should be.
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     const QString blocked = test::makeTempDir(u("no-runtime")) + u("/file");
     test::writeFile(blocked, "x");
     qputenv("XDG_RUNTIME_DIR", blocked.toUtf8());
-    dispatch(spec(), u("k"), std::nullopt);
+    dispatch(sampleRunSpec(), u("k"), std::nullopt);
     qputenv("XDG_RUNTIME_DIR", runtime);
     EXPECT_EQ(engine.args(), (QStringList{u("dispatch.sh"), u("--report-key"), u("k"), u("/work/folder one"), u("mission \"text\"")}));
 }
@@ -391,8 +391,8 @@ TEST(ClientDispatchless, WithoutADispatchScriptNothingRunsAndNothingIsWritten)
     ASSERT_FALSE(client.dispatchCmd());
     const auto before = QDir(*PrivateTempFolder::path()).entryList(QDir::Files);
     const CommandResult result = awaitReply<CommandResult>([&](QObject* c, auto d) {
-        RunSpec spec;
-        client.commands().dispatchConcurrent(u("/w"), u("m"), spec, RunStrategy{}, u("k"), u("d"), std::nullopt, c, d);
+        RunSpec runSpec;
+        client.commands().dispatchConcurrent(u("/w"), u("m"), runSpec, RunStrategy{}, u("k"), u("d"), std::nullopt, c, d);
     });
     EXPECT_FALSE(result.launched);
     EXPECT_EQ(result.exitCode, -1);

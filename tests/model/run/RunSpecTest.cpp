@@ -20,14 +20,14 @@ BacklogTask task()
     return t;
 }
 
-QJsonObject writtenSpec(const RunSpec& spec)
+QJsonObject writtenRunSpec(const RunSpec& runSpec)
 {
-    const auto parsed = json::parse(spec.fileBytes());
+    const auto parsed = json::parse(runSpec.fileBytes());
     EXPECT_TRUE(parsed.has_value());
     return parsed.value_or(QJsonValue()).toObject();
 }
 
-// ---- run specification ----------------------------------------------------------------
+// ---- run-spec file ----------------------------------------------------------------
 
 TEST(RunSpec, ModeFollowsWritePaths)
 {
@@ -73,7 +73,7 @@ TEST(RunSpec, TaskKeyAndFixedParts)
     EXPECT_EQ(spec.verificationProfile, "standard");
     EXPECT_EQ(spec.schema, 1);
 
-    const QJsonObject o = writtenSpec(spec);
+    const QJsonObject o = writtenRunSpec(spec);
     EXPECT_EQ(o.size(), 11);
     EXPECT_EQ(o.value("capabilities"), QJsonObject());
     EXPECT_EQ(o.value("surface"), QJsonObject());
@@ -83,19 +83,19 @@ TEST(RunSpec, TaskKeyAndFixedParts)
     t.verificationProfile = VerificationProfile::BuildOnly;
     spec = RunSpec::make(t);
     EXPECT_EQ(spec.taskID, "report-7");
-    EXPECT_EQ(writtenSpec(spec).value("verification_profile"), QJsonValue("build_only"));
+    EXPECT_EQ(writtenRunSpec(spec).value("verification_profile"), QJsonValue("build_only"));
 }
 
 TEST(RunSpec, SurfaceStatesOnlyWhatIsTrue)
 {
     BacklogTask t = task();
     t.surfaceVisual = true;
-    EXPECT_EQ(writtenSpec(RunSpec::make(t)).value("surface"), (QJsonObject{{"visual", true}, {"ui", true}}));
+    EXPECT_EQ(writtenRunSpec(RunSpec::make(t)).value("surface"), (QJsonObject{{"visual", true}, {"ui", true}}));
 
     t.surfaceVisual = false;
     t.surfaceBehavior = true;
     t.surfaceUserFacingCopy = true;
-    EXPECT_EQ(writtenSpec(RunSpec::make(t)).value("surface"), (QJsonObject{{"behavior", true}, {"user_facing_copy", true}}));
+    EXPECT_EQ(writtenRunSpec(RunSpec::make(t)).value("surface"), (QJsonObject{{"behavior", true}, {"user_facing_copy", true}}));
 }
 
 TEST(RunSpec, DecodingRequiresEveryKey)
