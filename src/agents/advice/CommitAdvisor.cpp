@@ -104,14 +104,14 @@ QString CommitAdvisor::answerSchema()
 {
     QString schema;
     for (const char* line : ca::kSchemaLines) {
-        QString piece = QString::fromUtf8(line);
+        QString row = QString::fromUtf8(line);
         qsizetype start = 0;
-        qsizetype end = piece.size();
-        while (start < end && (piece.at(start) == QLatin1Char(' ') || piece.at(start) == QLatin1Char('\t')))
+        qsizetype end = row.size();
+        while (start < end && (row.at(start) == QLatin1Char(' ') || row.at(start) == QLatin1Char('\t')))
             ++start;
-        while (end > start && (piece.at(end - 1) == QLatin1Char(' ') || piece.at(end - 1) == QLatin1Char('\t')))
+        while (end > start && (row.at(end - 1) == QLatin1Char(' ') || row.at(end - 1) == QLatin1Char('\t')))
             --end;
-        schema += piece.mid(start, end - start);
+        schema += row.mid(start, end - start);
     }
     return schema;
 }

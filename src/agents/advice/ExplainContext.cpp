@@ -127,8 +127,8 @@ namespace ec = explaincontext;
 
 QString ExplainContext::compact(const QString& text, qsizetype limit)
 {
-    const QStringList pieces = text.split(ec::lineBreaks(), Qt::SkipEmptyParts);
-    return UserCharacters::capped(ec::withoutSpacesAndTabs(pieces.join(QLatin1Char(' '))), limit, ec::kEllipsis);
+    const QStringList parts = text.split(ec::lineBreaks(), Qt::SkipEmptyParts);
+    return UserCharacters::capped(ec::withoutSpacesAndTabs(parts.join(QLatin1Char(' '))), limit, ec::kEllipsis);
 }
 
 ExplainContext::Elided ExplainContext::elideMiddle(const QString& text)
