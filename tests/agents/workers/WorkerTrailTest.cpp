@@ -16,7 +16,7 @@
 namespace orvane::test {
 namespace {
 
-using namespace transcript;
+namespace tl = transcript;
 using Pick = WorkerTrail::Pick;
 
 const QDateTime kDispatch(QDate(2026, 4, 1), QTime(9, 0), Qt::UTC);
@@ -91,8 +91,8 @@ TEST(WorkerTrailTest, ReadsTheStepsSinceTheDispatch)
     const QString path = dir + QStringLiteral("/s.jsonl");
     const QString before = QStringLiteral("2026-04-01T08:59:59.999Z");
     const QString after = QStringLiteral("2026-04-01T09:00:01Z");
-    QString failedResult = jsonLine(merged(
-        object(toolResult(QStringLiteral("t-fail"), QStringLiteral("exit 2"), after)),
+    QString failedResult = jsonLine(tl::merged(
+        tl::object(tl::toolResult(QStringLiteral("t-fail"), QStringLiteral("exit 2"), after)),
         {{QStringLiteral("message"),
           QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
                       {QStringLiteral("content"), QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("tool_result")},
@@ -100,18 +100,18 @@ TEST(WorkerTrailTest, ReadsTheStepsSinceTheDispatch)
                                                                          {QStringLiteral("is_error"), true},
                                                                          {QStringLiteral("content"), QStringLiteral("exit 2")}}}}}}}));
     const QStringList lines{
-        assistant(QStringLiteral("m0"), {toolUseItem(QStringLiteral("t-old"), QStringLiteral("Read"))}, before),
-        say(QStringLiteral("m0"), QStringLiteral("said before the dispatch"), before),
-        assistant(QStringLiteral("m1"), {toolUseItem(QStringLiteral("t-ok"), QStringLiteral("Grep"))}, after),
-        toolResult(QStringLiteral("t-ok"), QStringLiteral("found"), after),
-        assistant(QStringLiteral("m1"), {toolUseItem(QStringLiteral("t-fail"), QStringLiteral("Bash"))}, after),
+        tl::assistant(QStringLiteral("m0"), {tl::toolUseItem(QStringLiteral("t-old"), QStringLiteral("Read"))}, before),
+        tl::say(QStringLiteral("m0"), QStringLiteral("said before the dispatch"), before),
+        tl::assistant(QStringLiteral("m1"), {tl::toolUseItem(QStringLiteral("t-ok"), QStringLiteral("Grep"))}, after),
+        tl::toolResult(QStringLiteral("t-ok"), QStringLiteral("found"), after),
+        tl::assistant(QStringLiteral("m1"), {tl::toolUseItem(QStringLiteral("t-fail"), QStringLiteral("Bash"))}, after),
         failedResult,
-        say(QStringLiteral("m2"), QStringLiteral("  The tests pass.\n"), QString()),
-        say(QStringLiteral("m3"), QStringLiteral(" \n "), after),
+        tl::say(QStringLiteral("m2"), QStringLiteral("  The tests pass.\n"), QString()),
+        tl::say(QStringLiteral("m3"), QStringLiteral(" \n "), after),
         // The same call written again keeps its place and status and takes the new phrase.
-        assistant(QStringLiteral("m3"), {toolUseItem(QStringLiteral("t-ok"), QStringLiteral("Read"))}, after),
+        tl::assistant(QStringLiteral("m3"), {tl::toolUseItem(QStringLiteral("t-ok"), QStringLiteral("Read"))}, after),
         QStringLiteral("not json"),
-        assistant(QStringLiteral("m4"), {toolUseItem(QStringLiteral("t-open"), QStringLiteral("Edit"))}, after),
+        tl::assistant(QStringLiteral("m4"), {tl::toolUseItem(QStringLiteral("t-open"), QStringLiteral("Edit"))}, after),
     };
     // The last line has no line feed.
     writeFile(path, lines.join(QLatin1Char('\n')).toUtf8());
@@ -129,8 +129,8 @@ TEST(WorkerTrailTest, ReadsTheStepsSinceTheDispatch)
 
     // Without a dispatch date every line counts.
     EXPECT_EQ(WorkerTrail::read(path, std::nullopt).blocks.front().id, QStringLiteral("t-old"));
-    EXPECT_EQ(WorkerTrail::timestamp(lines[0]), at("2026-04-01T08:59:59.999Z"));
-    EXPECT_EQ(WorkerTrail::timestamp(lines[2]), at("2026-04-01T09:00:01.000Z"));
+    EXPECT_EQ(WorkerTrail::timestamp(lines[0]), tl::at("2026-04-01T08:59:59.999Z"));
+    EXPECT_EQ(WorkerTrail::timestamp(lines[2]), tl::at("2026-04-01T09:00:01.000Z"));
     EXPECT_EQ(WorkerTrail::timestamp(lines[6]), std::nullopt);
 
     const WorkerTrail::Trail missing = WorkerTrail::read(dir + QStringLiteral("/none.jsonl"), std::nullopt);
@@ -143,8 +143,8 @@ TEST(WorkerTrailTest, KeepsTheNewestTwoHundredSteps)
     QStringList lines;
     for (int i = 0; i < 250; ++i) {
         const QString id = QStringLiteral("t%1").arg(i);
-        lines << assistant(QStringLiteral("m%1").arg(i), {toolUseItem(id, QStringLiteral("Read"))}, {})
-              << toolResult(id, QStringLiteral("ok"), {});
+        lines << tl::assistant(QStringLiteral("m%1").arg(i), {tl::toolUseItem(id, QStringLiteral("Read"))}, {})
+              << tl::toolResult(id, QStringLiteral("ok"), {});
     }
     writeFile(path, lines.join(QLatin1Char('\n')).toUtf8() + "\n");
     const WorkerTrail::Trail trail = WorkerTrail::read(path, std::nullopt);
