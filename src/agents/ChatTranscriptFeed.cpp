@@ -1,7 +1,6 @@
 #include "agents/ChatTranscriptFeed.h"
 
 #include "agents/WorkerActivity.h"
-#include "engine/files/ClaudeConfigFolder.h"
 #include "model/common/Json.h"
 
 #include <QCryptographicHash>
@@ -173,8 +172,7 @@ std::optional<QString> ChatTranscriptFeed::transcriptPath(const QString& project
     if (projectPath.isEmpty() || !plainName.match(sessionID).hasMatch() || sessionID == QLatin1String(".")
         || sessionID == QLatin1String(".."))
         return std::nullopt;
-    return ClaudeConfigFolder::path() + QStringLiteral("/projects/") + WorkerActivity::projectSlug(projectPath) + QLatin1Char('/')
-        + sessionID + QStringLiteral(".jsonl");
+    return WorkerActivity::transcriptFolder(projectPath) + QLatin1Char('/') + sessionID + QStringLiteral(".jsonl");
 }
 
 QUuid ChatTranscriptFeed::entryID(const QUuid& chatID, const QString& sessionID, const QString& key)

@@ -1,12 +1,16 @@
 #include "agents/WorkerActivity.h"
 #include "model/common/Json.h"
 
+#include "base/BoundedFile.h"
 #include "base/FilePaths.h"
 #include "base/UserCharacters.h"
+#include "engine/files/ClaudeConfigFolder.h"
 #include "model/common/UiText.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
-#include <QTextBoundaryFinder>
+#include <QJsonDocument>
 
 namespace orvane {
 
@@ -72,16 +76,6 @@ QString mainArgument(const QJsonObject& input)
             texts.append(it.value().toString());
     }
     return texts.size() == 1 ? oneLine(texts.first()) : QString();
-}
-
-bool isNumericCharacter(QStringView cluster)
-{
-    if (cluster.isEmpty())
-        return false;
-    const char32_t first = cluster.size() > 1 && cluster.at(0).isHighSurrogate() && cluster.at(1).isLowSurrogate()
-        ? QChar::surrogateToUcs4(cluster.at(0), cluster.at(1))
-        : cluster.at(0).unicode();
-    return QChar::isNumber(first);
 }
 
 } // namespace
@@ -193,24 +187,80 @@ QString WorkerActivity::wording(const Phrase& phrase)
 
 QString WorkerActivity::projectSlug(const QString& folderPath)
 {
-    QString slug;
-    slug.reserve(folderPath.size());
-    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, folderPath);
-    qsizetype start = 0;
-    while (start < folderPath.size()) {
-        qsizetype end = clusters.toNextBoundary();
-        if (end <= start)
-            end = folderPath.size();
-        const QStringView cluster = QStringView(folderPath).mid(start, end - start);
-        const QChar first = cluster.at(0);
-        const bool asciiLetter = cluster.size() == 1 && first.unicode() < 128 && first.isLetter();
-        if (asciiLetter || isNumericCharacter(cluster))
-            slug.append(cluster);
-        else
-            slug.append(QLatin1Char('-'));
-        start = end;
+    QString slug(folderPath.size(), QLatin1Char('-'));
+    for (qsizetype i = 0; i < folderPath.size(); ++i) {
+        const char16_t unit = folderPath.at(i).unicode();
+        if ((unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9'))
+            slug[i] = folderPath.at(i);
     }
     return slug;
+}
+
+QString WorkerActivity::transcriptFolder(const QString& folderPath)
+{
+    return ClaudeConfigFolder::path() + QStringLiteral("/projects/") + projectSlug(folderPath);
+}
+
+std::optional<WorkerActivity::Transcript> WorkerActivity::latestTranscript(const QString& folderPath, const QDateTime& now)
+{
+    const QDir folder(transcriptFolder(folderPath));
+    if (!folder.exists())
+        return std::nullopt;
+    // Listing order, so that of equal dates the first listed stays.
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    std::optional<Transcript> kept;
+    for (const QString& name : names) {
+        if (!name.endsWith(QLatin1String(".jsonl")))
+            continue;
+        const QFileInfo info(folder.filePath(name));
+        const QDateTime modified = info.lastModified().toUTC();
+        if (!modified.isValid())
+            continue;
+        if (modified.msecsTo(now) > kRecentSeconds * 1000)
+            continue;
+        if (!kept || modified > kept->modified)
+            kept = Transcript{info.filePath(), modified};
+    }
+    return kept;
+}
+
+std::optional<QString> WorkerActivity::readTail(const QString& path, qint64 bytes)
+{
+    const auto tail = BoundedFile::readTail(path, bytes);
+    if (!tail)
+        return std::nullopt;
+    return QString::fromUtf8(*tail);
+}
+
+std::optional<WorkerActivityLine> WorkerActivity::latestToolLine(const QString& text, const QDateTime& at)
+{
+    const QList<QStringView> lines = QStringView(text).split(u'\n', Qt::SkipEmptyParts);
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        const QJsonDocument document = QJsonDocument::fromJson(line->toUtf8());
+        if (!document.isObject())
+            continue;
+        const QJsonValue message = document.object().value(key("message"));
+        if (!message.isObject())
+            continue;
+        const QJsonValue content = message.toObject().value(key("content"));
+        if (!content.isArray())
+            continue;
+        const QJsonArray items = content.toArray();
+        bool allObjects = true;
+        for (const QJsonValue& item : items)
+            allObjects = allObjects && item.isObject();
+        if (!allObjects)
+            continue;
+        for (qsizetype i = items.size() - 1; i >= 0; --i) {
+            const QJsonObject use = items.at(i).toObject();
+            const QJsonValue name = use.value(key("name"));
+            if (use.value(key("type")) != QLatin1String("tool_use") || !name.isString())
+                continue;
+            Phrase found = phrase(name.toString(), use.value(key("input")).toObject());
+            return WorkerActivityLine{std::move(found.key), std::move(found.object), at};
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace orvane

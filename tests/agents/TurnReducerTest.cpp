@@ -2,7 +2,13 @@
 
 #include "AgentsTestSupport.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QSet>
+
 #include <gtest/gtest.h>
+
 
 namespace orvane::test {
 namespace {
@@ -152,6 +158,178 @@ TEST(TurnReducerTest, AnswerTexts)
     r.apply(E::AssistantText{QStringLiteral("m"), QStringLiteral("Second")});
     EXPECT_EQ(r.plainText(), QStringLiteral("  First\n\n\nSecond"));
     EXPECT_EQ(TurnReducer::displayBlocks(r), QStringLiteral("First\n\nSecond"));
+}
+
+
+// A real recorded session written as Claude Code's stream-json output of one turn: the init
+// line, the main agent's lines with their streamed text pieces before each complete text
+// (partial messages), the sub-agent's lines marked with their parent call, and the result.
+struct RealStream {
+    QStringList lines;
+    QStringList withoutPieces;
+    QString session;
+    QStringList calls; // the main agent's tool calls (or their results), first seen first
+    QSet<QString> failedCalls;
+    QStringList texts; // the main agent's complete texts, in order
+};
+
+RealStream realStream(const QString& path)
+{
+    RealStream out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    const QList<QByteArray> raw = file.readAll().split('\n');
+    for (const QByteArray& bytes : raw) {
+        out.session = QJsonDocument::fromJson(bytes).object().value(QStringLiteral("sessionId")).toString();
+        if (!out.session.isEmpty())
+            break;
+    }
+    const auto both = [&](const QJsonObject& line) {
+        out.lines.append(jsonLine(line));
+        out.withoutPieces.append(jsonLine(line));
+    };
+    const auto piece = [&](const QJsonObject& event) {
+        out.lines.append(jsonLine({{QStringLiteral("type"), QStringLiteral("stream_event")}, {QStringLiteral("event"), event}}));
+    };
+    both({{QStringLiteral("type"), QStringLiteral("system")}, {QStringLiteral("subtype"), QStringLiteral("init")},
+          {QStringLiteral("session_id"), out.session}, {QStringLiteral("tools"), QJsonArray{QStringLiteral("Read"), QStringLiteral("Bash")}},
+          {QStringLiteral("mcp_servers"), QJsonArray{}}, {QStringLiteral("model"), QStringLiteral("claude-sonnet-4-5")}});
+    QString current;
+    for (const QByteArray& bytes : raw) {
+        QJsonObject line = QJsonDocument::fromJson(bytes).object();
+        const QString type = line.value(QStringLiteral("type")).toString();
+        if (type == QLatin1String("progress")) {
+            const QJsonObject data = line.value(QStringLiteral("data")).toObject();
+            QJsonObject sub = data.value(QStringLiteral("message")).toObject();
+            if (data.value(QStringLiteral("type")).toString() != QLatin1String("agent_progress") || sub.isEmpty())
+                continue;
+            sub.insert(QStringLiteral("parent_tool_use_id"), line.value(QStringLiteral("parentToolUseID")).toString());
+            both(sub);
+            continue;
+        }
+        if (type != QLatin1String("assistant") && type != QLatin1String("user"))
+            continue;
+        line.insert(QStringLiteral("parent_tool_use_id"), QJsonValue::Null);
+        line.insert(QStringLiteral("session_id"), out.session);
+        const QJsonObject message = line.value(QStringLiteral("message")).toObject();
+        const QJsonArray content = message.value(QStringLiteral("content")).toArray();
+        if (type == QLatin1String("user")) {
+            for (const QJsonValue& v : content) {
+                const QJsonObject item = v.toObject();
+                if (item.value(QStringLiteral("type")).toString() != QLatin1String("tool_result"))
+                    continue;
+                const QString call = item.value(QStringLiteral("tool_use_id")).toString();
+                // A result whose call the recording does not hold still shows as a step.
+                if (!out.calls.contains(call))
+                    out.calls.append(call);
+                if (item.value(QStringLiteral("is_error")).toBool())
+                    out.failedCalls.insert(call);
+            }
+            both(line);
+            continue;
+        }
+        const QString id = message.value(QStringLiteral("id")).toString();
+        const bool synthetic = message.value(QStringLiteral("model")).toString() == QLatin1String("<synthetic>");
+        if (id != current) {
+            current = id;
+            piece({{QStringLiteral("type"), QStringLiteral("message_start")}, {QStringLiteral("message"), QJsonObject{{QStringLiteral("id"), id}}}});
+        }
+        for (int i = 0; i < content.size(); ++i) {
+            const QJsonObject item = content.at(i).toObject();
+            const QString itemType = item.value(QStringLiteral("type")).toString();
+            if (itemType == QLatin1String("tool_use") && !out.calls.contains(item.value(QStringLiteral("id")).toString()))
+                out.calls.append(item.value(QStringLiteral("id")).toString());
+            const QString text = item.value(QStringLiteral("text")).toString();
+            if (itemType != QLatin1String("text") || synthetic || text.isEmpty())
+                continue;
+            out.texts.append(text);
+            piece({{QStringLiteral("type"), QStringLiteral("content_block_start")}, {QStringLiteral("index"), i},
+                   {QStringLiteral("content_block"), QJsonObject{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), QString()}}}});
+            // Pieces cut anywhere, the way the stream hands them over.
+            for (qsizetype at = 0; at < text.size(); at += 7) {
+                piece({{QStringLiteral("type"), QStringLiteral("content_block_delta")}, {QStringLiteral("index"), i},
+                       {QStringLiteral("delta"), QJsonObject{{QStringLiteral("type"), QStringLiteral("text_delta")},
+                                                             {QStringLiteral("text"), text.mid(at, 7)}}}});
+            }
+        }
+        both(line);
+    }
+    both({{QStringLiteral("type"), QStringLiteral("result")}, {QStringLiteral("subtype"), QStringLiteral("success")},
+          {QStringLiteral("is_error"), false}, {QStringLiteral("session_id"), out.session}});
+    return out;
+}
+
+TurnReducer reducedStream(const QStringList& lines, int* changes = nullptr)
+{
+    TurnReducer reducer;
+    for (const QString& line : lines) {
+        for (const AgentEvent& event : AgentEvent::parse(line)) {
+            if (reducer.apply(event) && changes)
+                ++*changes;
+        }
+    }
+    return reducer;
+}
+
+// Every recorded real session, read as one turn of stream-json: each tool call of the main
+// agent is one activity block that ends done or failed as its result says, each complete
+// text one block in order, the streamed pieces end as exactly the complete texts, and the
+// session's own facts are kept.
+TEST(TurnReducerTest, RealSessionsAsStreamJson)
+{
+    const QString folder = realDataFolder();
+    if (folder.isEmpty())
+        GTEST_SKIP() << "no recorded agent output: ../shared/realdata is absent beside the sources";
+    QDirIterator it(folder + QStringLiteral("/claude-transcripts"), {QStringLiteral("*.jsonl")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    int sessions = 0;
+    int calls = 0;
+    int failures = 0;
+    int pieces = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        SCOPED_TRACE(path.toStdString());
+        const RealStream stream = realStream(path);
+        ASSERT_FALSE(stream.lines.isEmpty());
+        ++sessions;
+        int changes = 0;
+        const TurnReducer reducer = reducedStream(stream.lines, &changes);
+        EXPECT_TRUE(reducer.blocks() == reducedStream(stream.withoutPieces).blocks())
+            << "the complete texts win, in their streamed places";
+        pieces += int(stream.lines.size() - stream.withoutPieces.size());
+
+        EXPECT_TRUE(reducer.isFinished());
+        EXPECT_FALSE(reducer.failed());
+        EXPECT_EQ(reducer.sessionID(), stream.session);
+        EXPECT_EQ(reducer.model(), QStringLiteral("claude-sonnet-4-5"));
+        EXPECT_EQ(reducer.observedTools(), (QStringList{QStringLiteral("Read"), QStringLiteral("Bash")}));
+
+        QStringList activities;
+        QStringList texts;
+        QSet<QString> seen;
+        for (const ConversationBlock& b : reducer.blocks()) {
+            EXPECT_FALSE(seen.contains(b.id)) << b.id.toStdString();
+            seen.insert(b.id);
+            if (b.kind == Kind::Activity) {
+                activities.append(b.id);
+                EXPECT_EQ(b.activity->status, stream.failedCalls.contains(b.id) ? Status::Failed : Status::Done) << b.id.toStdString();
+                failures += b.activity->status == Status::Failed ? 1 : 0;
+            } else if (b.kind == Kind::Markdown) {
+                texts.append(b.text);
+            }
+            if (b.activity)
+                EXPECT_NE(b.activity->status, Status::Running) << b.id.toStdString();
+        }
+        EXPECT_EQ(activities, stream.calls);
+        EXPECT_EQ(texts, stream.texts);
+        calls += int(activities.size());
+        EXPECT_GT(changes, 0);
+    }
+    EXPECT_GE(sessions, 29);
+    EXPECT_GT(calls, 50);
+    EXPECT_GT(failures, 0);
+    EXPECT_GT(pieces, 100);
 }
 
 } // namespace

@@ -96,12 +96,7 @@ TEST(WorkerActivityTest, PhrasesReadInEveryLanguage)
 // Every tool the recorded sessions call gets a phrase of its own.
 TEST(WorkerActivityTest, ToolsOfRecordedSessionsHavePhrases)
 {
-    QDir dir(qEnvironmentVariable("ORVANE_SOURCE_DIR"));
-    QString folder;
-    while (folder.isEmpty() && dir.cdUp()) {
-        if (QFileInfo(dir.filePath(QStringLiteral("shared/realdata"))).isDir())
-            folder = dir.filePath(QStringLiteral("shared/realdata"));
-    }
+    const QString folder = realDataFolder();
     if (folder.isEmpty())
         GTEST_SKIP() << "no recorded agent output: ../shared/realdata is absent beside the sources";
     QSet<QString> tools;
@@ -128,13 +123,133 @@ TEST(WorkerActivityTest, ToolsOfRecordedSessionsHavePhrases)
         EXPECT_TRUE(tools.contains(QString::fromLatin1(name))) << name;
 }
 
-TEST(WorkerActivityTest, ProjectSlugKeepsOneCharacterPerCharacter)
+// Claude Code names a transcript folder per UTF-16 unit: ASCII letters and digits stay,
+// everything else becomes "-".
+TEST(WorkerActivityTest, ProjectSlugAsClaudeCodeMakesIt)
 {
-    EXPECT_EQ(WorkerActivity::projectSlug(QStringLiteral("/Users/ann/My App_2.1")), QStringLiteral("-Users-ann-My-App-2-1"));
-    EXPECT_EQ(WorkerActivity::projectSlug(QStringLiteral("/tmp/Проект")), QStringLiteral("-tmp-------"));
-    // Digits of other scripts are numbers too; an accented letter made of two code points
-    // is one character.
-    EXPECT_EQ(WorkerActivity::projectSlug(QStringLiteral("/a٣/e\u0301")), QStringLiteral("-a٣--"));
+    const std::vector<std::pair<QString, QString>> cases{
+        {QStringLiteral("/Users/ann/My App_2.1"), QStringLiteral("-Users-ann-My-App-2-1")},
+        {QStringLiteral("/home/u/src/my_app"), QStringLiteral("-home-u-src-my-app")},
+        {QStringLiteral("/tmp/Проект"), QStringLiteral("-tmp-------")},
+        // Digits of other scripts, a combining accent and both halves of a surrogate pair
+        // are not ASCII letters or digits.
+        {QStringLiteral("/a٣/e\u0301"), QStringLiteral("-a--e-")},
+        {QStringLiteral("/x\U0001F600y"), QStringLiteral("-x--y")},
+        {QStringLiteral("/Ab9/-.-"), QStringLiteral("-Ab9----")},
+        {QString(), QString()},
+    };
+    for (const auto& [path, slug] : cases)
+        EXPECT_EQ(WorkerActivity::projectSlug(path), slug) << path.toStdString();
+}
+
+// The recorded session shows Claude Code's own folder named after its working folder.
+TEST(WorkerActivityTest, ProjectSlugMatchesRecordedFolderNames)
+{
+    const QString folder = realDataFolder();
+    if (folder.isEmpty())
+        GTEST_SKIP() << "no recorded agent output: ../shared/realdata is absent beside the sources";
+    QFile file(folder + QStringLiteral("/claude-transcripts/spotter/tool_heavy.jsonl"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QString cwd;
+    for (const QByteArray& line : text.split('\n')) {
+        cwd = QJsonDocument::fromJson(line).object().value(QStringLiteral("cwd")).toString();
+        if (!cwd.isEmpty())
+            break;
+    }
+    ASSERT_FALSE(cwd.isEmpty());
+    const QString slug = WorkerActivity::projectSlug(cwd);
+    EXPECT_TRUE(QString::fromUtf8(text).contains(QLatin1Char('/') + slug + QStringLiteral("/tasks/"))) << slug.toStdString();
+}
+
+QString activityToolLine(const QJsonArray& content)
+{
+    return jsonLine({{QStringLiteral("type"), QStringLiteral("assistant")},
+                     {QStringLiteral("message"), QJsonObject{{QStringLiteral("content"), content}}}});
+}
+
+QJsonObject activityToolUse(const char* name, const QJsonObject& input)
+{
+    return {{QStringLiteral("type"), QStringLiteral("tool_use")}, {QStringLiteral("name"), QString::fromLatin1(name)},
+            {QStringLiteral("id"), QStringLiteral("t")}, {QStringLiteral("input"), input}};
+}
+
+QJsonObject activityText(const char* text)
+{
+    return {{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), QString::fromLatin1(text)}};
+}
+
+void touchTranscript(const QString& path, const QDateTime& at, const QByteArray& bytes = "{}\n")
+{
+    writeFile(path, bytes);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(at, QFileDevice::FileModificationTime));
+}
+
+TEST(WorkerActivityTest, LatestTranscriptIsTheNewestOfTheLastEightMinutes)
+{
+    const QDateTime now(QDate(2026, 5, 1), QTime(12, 0), Qt::UTC);
+    const QString project = makeTempDir(QStringLiteral("worker-project"));
+    EXPECT_EQ(WorkerActivity::latestTranscript(project, now), std::nullopt) << "no transcript folder at all";
+
+    const QString folder = WorkerActivity::transcriptFolder(project);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    touchTranscript(folder + QStringLiteral("/old.jsonl"), now.addSecs(-481));
+    EXPECT_EQ(WorkerActivity::latestTranscript(project, now), std::nullopt);
+
+    touchTranscript(folder + QStringLiteral("/edge.jsonl"), now.addSecs(-480));
+    touchTranscript(folder + QStringLiteral("/notes.txt"), now);
+    ASSERT_TRUE(WorkerActivity::latestTranscript(project, now).has_value());
+    EXPECT_EQ(WorkerActivity::latestTranscript(project, now)->path, folder + QStringLiteral("/edge.jsonl"));
+
+    // Of two with one date the first listed stays; a date after now counts.
+    touchTranscript(folder + QStringLiteral("/b.jsonl"), now.addSecs(-10));
+    touchTranscript(folder + QStringLiteral("/a.jsonl"), now.addSecs(-10));
+    EXPECT_EQ(WorkerActivity::latestTranscript(project, now),
+              (WorkerActivity::Transcript{folder + QStringLiteral("/a.jsonl"), now.addSecs(-10)}));
+    touchTranscript(folder + QStringLiteral("/c.jsonl"), now.addSecs(30));
+    EXPECT_EQ(WorkerActivity::latestTranscript(project, now)->path, folder + QStringLiteral("/c.jsonl"));
+}
+
+TEST(WorkerActivityTest, NewestToolCallOfATranscriptTail)
+{
+    const QDateTime at(QDate(2026, 5, 1), QTime(12, 0), Qt::UTC);
+    const QString dir = makeTempDir(QStringLiteral("worker-tail"));
+    const QString path = dir + QStringLiteral("/s.jsonl");
+
+    // A long transcript whose tail starts inside a line and inside a multi-byte character.
+    QByteArray bytes;
+    const QByteArray early = activityToolLine({activityToolUse("Read", {{QStringLiteral("file_path"), QStringLiteral("/a/early.cpp")}})}).toUtf8();
+    while (bytes.size() < 300'000)
+        bytes += early + '\n';
+    bytes += "{\"message\":{\"content\":[{\"type\":\"text\",\"text\":\"Гаразд\"}]}}\n";
+    bytes += activityToolLine({activityToolUse("Bash", {{QStringLiteral("command"), QStringLiteral("cd /srv && make   test")}}),
+                       activityText("running the tests")})
+                 .toUtf8()
+        + '\n';
+    bytes += "not json\n";
+    bytes += activityToolLine({activityText("only words")}).toUtf8() + '\n';
+    writeFile(path, bytes);
+
+    const qint64 cut = bytes.size() - bytes.indexOf("Гаразд") - 1; // starts inside "Г"
+    const auto tail = WorkerActivity::readTail(path, cut);
+    ASSERT_TRUE(tail.has_value());
+    EXPECT_TRUE(tail->startsWith(QChar(0xFFFD)));
+    EXPECT_EQ(WorkerActivity::latestToolLine(*tail, at), (WorkerActivityLine{QStringLiteral("runs %@"), QStringLiteral("make test"), at}));
+    EXPECT_EQ(WorkerActivity::readTail(dir + QStringLiteral("/missing.jsonl"), 10), std::nullopt);
+    EXPECT_EQ(WorkerActivity::readTail(path, 12)->toUtf8(), bytes.right(12));
+
+    // Of two calls in one line the later; a line whose content holds a non-object is passed
+    // over; no call at all gives nothing.
+    const QString two = activityToolLine({activityToolUse("Read", {{QStringLiteral("file_path"), QStringLiteral("/x/a.h")}}),
+                                  activityToolUse("Edit", {{QStringLiteral("file_path"), QStringLiteral("/x/b.h")}})});
+    EXPECT_EQ(WorkerActivity::latestToolLine(two, at)->object, QStringLiteral("b.h"));
+    const QString mixed = activityToolLine({activityToolUse("Grep", {}), QStringLiteral("loose")});
+    EXPECT_EQ(WorkerActivity::latestToolLine(two + QLatin1Char('\n') + mixed, at)->key, QStringLiteral("edits %@"));
+    EXPECT_EQ(WorkerActivity::latestToolLine(activityToolLine({activityToolUse("Skill", {})}), at)->key, QStringLiteral("applies %@"));
+    EXPECT_EQ(WorkerActivity::latestToolLine(activityToolLine({activityText("x")}), at), std::nullopt);
+    EXPECT_EQ(WorkerActivity::latestToolLine(QString(), at), std::nullopt);
 }
 
 } // namespace

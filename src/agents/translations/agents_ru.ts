@@ -123,5 +123,25 @@
         <source>working</source>
         <translation>работает</translation>
     </message>
+    <message>
+        <source>The engine is not installed yet.</source>
+        <translation>Движок ещё не установлен.</translation>
+    </message>
+    <message>
+        <source>Could not look inside the folder.</source>
+        <translation>Не удалось заглянуть в папку.</translation>
+    </message>
+    <message>
+        <source>The folder scan took too long and was stopped.</source>
+        <translation>Просмотр папки длился слишком долго и был остановлен.</translation>
+    </message>
+    <message>
+        <source>The folder scan failed.</source>
+        <translation>Просмотр папки не удался.</translation>
+    </message>
+    <message>
+        <source>The folder scan gave no answer.</source>
+        <translation>Просмотр папки ничего не сообщил.</translation>
+    </message>
 </context>
 </TS>

@@ -123,5 +123,25 @@
         <source>working</source>
         <translation>працює</translation>
     </message>
+    <message>
+        <source>The engine is not installed yet.</source>
+        <translation>Рушій ще не встановлено.</translation>
+    </message>
+    <message>
+        <source>Could not look inside the folder.</source>
+        <translation>Не вдалося зазирнути в теку.</translation>
+    </message>
+    <message>
+        <source>The folder scan took too long and was stopped.</source>
+        <translation>Перегляд теки тривав задовго, і його зупинено.</translation>
+    </message>
+    <message>
+        <source>The folder scan failed.</source>
+        <translation>Перегляд теки не вдався.</translation>
+    </message>
+    <message>
+        <source>The folder scan gave no answer.</source>
+        <translation>Перегляд теки нічого не повідомив.</translation>
+    </message>
 </context>
 </TS>

@@ -4,10 +4,14 @@
 #include "engine/files/EngineFiles.h"
 #include "engine/process/ProcessRunner.h"
 #include "model/common/Log.h"
+#include "persistence/PrivateTempFolder.h"
 
 #include <QJsonDocument>
 #include <QPointer>
 #include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace orvane {
 
@@ -72,10 +76,11 @@ void WorkerEnvironmentProbe::probe(const QDateTime& now, QObject* context,
 }
 
 void WorkerEnvironmentProbe::runIsolated(const QString& script, const QStringList& args, std::chrono::seconds timeout,
-                                         QObject* context,
-                                   std::function<void(const QString& output, bool launched)> done) const
+                                         QObject* context, std::function<void(const QString& output, bool launched)> done,
+                                         const std::optional<QString>& cwd) const
 {
     RunRequest request;
+    request.cwd = cwd;
     request.script = script;
     request.args = args;
     request.timeout = double(timeout.count());
@@ -85,12 +90,22 @@ void WorkerEnvironmentProbe::runIsolated(const QString& script, const QStringLis
 }
 
 void WorkerEnvironmentProbe::gather(QObject* context,
-                                               std::function<void(const std::optional<WorkerEnvironment>&)> done) const
+                                    std::function<void(const std::optional<WorkerEnvironment>&)> done) const
 {
     const QPointer<QObject> receiver(context);
+    // Made 0700 and empty; removed when the last run of the gathering lets go of it.
+    std::shared_ptr<QTemporaryDir> folder;
+    if (const auto privateFolder = PrivateTempFolder::path())
+        folder = std::make_shared<QTemporaryDir>(*privateFolder + QStringLiteral("/mcp-probe-XXXXXX"));
+    if (!folder || !folder->isValid()) {
+        qCWarning(lcEngine, "no private folder to run the tool-server listing in; the worker environment is not probed");
+        done(std::nullopt);
+        return;
+    }
+    const QString where = folder->path();
     runIsolated(
         QStringLiteral("claude mcp list 2>&1 || true"), {}, kListingLimit, context,
-        [this, receiver, done = std::move(done)](const QString& listing, bool launched) mutable {
+        [this, receiver, folder, done = std::move(done)](const QString& listing, bool launched) mutable {
             if (!receiver)
                 return;
             if (!launched) {
@@ -101,18 +116,21 @@ void WorkerEnvironmentProbe::gather(QObject* context,
             const QString probe = QStringLiteral(
                 "printf '%s' \"$1\" | tr ' ' '\\n' | while read -r t; do [ -n \"$t\" ] && command -v \"$t\" >/dev/null 2>&1 && "
                 "printf '%s\\n' \"$t\"; done; true");
-            runIsolated(probe, {WorkerEnvironment::probedTools().join(u' ')}, kToolProbeLimit, receiver.data(),
-                        [servers = std::move(servers), done = std::move(done)](const QString& found, bool) {
-                            WorkerEnvironment env;
-                            env.servers = servers;
-                            env.tools = found.split(u'\n', Qt::SkipEmptyParts);
-                            env.checkedAt = QDateTime::currentDateTimeUtc();
-                            if (env.servers.empty() && env.tools.isEmpty())
-                                done(std::nullopt);
-                            else
-                                done(env);
-                        });
-        });
+            runIsolated(
+                probe, {WorkerEnvironment::probedTools().join(u' ')}, kToolProbeLimit, receiver.data(),
+                [servers = std::move(servers), folder, done = std::move(done)](const QString& found, bool) {
+                    WorkerEnvironment env;
+                    env.servers = servers;
+                    env.tools = found.split(u'\n', Qt::SkipEmptyParts);
+                    env.checkedAt = QDateTime::currentDateTimeUtc();
+                    if (env.servers.empty() && env.tools.isEmpty())
+                        done(std::nullopt);
+                    else
+                        done(env);
+                },
+                folder->path());
+        },
+        where);
 }
 
 } // namespace orvane

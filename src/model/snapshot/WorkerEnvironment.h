@@ -30,11 +30,23 @@ struct WorkerEnvironment {
     [[nodiscard]] static std::optional<WorkerEnvironment> fromJson(const QJsonValue& value);
     [[nodiscard]] QJsonObject toJson() const;
 
-    // The servers of Claude Code's server listing ("claude mcp list"): a name before the first
-    // colon and a mark: "✔" connected, "!" needs_auth, "✘" failed; other lines are skipped.
+    // The servers of Claude Code's server listing ("claude mcp list", one line a server:
+    // "name: command or address - ✓ Connected"): the name before the first colon, the state
+    // from the status after the last " - " (or after the colon when there is none): a leading
+    // mark (✔ or ✓ connected, ✘ or ✗ failed, ! or ⚠ needs_auth) or status words ("Connected",
+    // "Failed to connect", "Needs authentication"), else a check or cross mark anywhere in
+    // it. A "!" inside an address or a message is no mark. Other lines are skipped.
     [[nodiscard]] static std::vector<Server> parseServerList(const QString& output);
     // The tools a worker's PATH is probed for, in this order.
     [[nodiscard]] static QStringList probedTools();
+
+    // The connected servers' names in code-point order.
+    [[nodiscard]] QStringList availableServers() const;
+    // The servers that are not connected, in listing order.
+    [[nodiscard]] std::vector<Server> unusableServers() const;
+    // What the foreman's planning prompt is told of the run's reach; empty when nothing is
+    // known.
+    [[nodiscard]] QString promptBlock() const;
 
     bool operator==(const WorkerEnvironment&) const = default;
 };

@@ -4,6 +4,7 @@
 #include "engine/client/SupervisorClient.h"
 #include "engine/client/SnapshotReader.h"
 #include "engine/client/WorkerEnvironmentProbe.h"
+#include "persistence/PrivateTempFolder.h"
 
 #include "model/work/Evidence.h"
 #include "model/work/Finding.h"
@@ -14,6 +15,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -290,14 +292,26 @@ TEST_F(SupervisorClientSnapshotTest, ARecordOfAnotherFormIsReprobedAndRewritten)
 TEST_F(SupervisorClientSnapshotTest, GatherFindsServersAndTheToolsOnThePath)
 {
     // The fake claude of the test fixtures prints this for "claude mcp list".
-    qputenv("FAKE_CLAUDE_OUTPUT", "Checking MCP server health...\n\ngithub: npx server-github - \u2714 Connected\n");
+    qputenv("FAKE_CLAUDE_OUTPUT", "Checking MCP server health...\n\ngithub: npx server-github - \u2713 Connected\n"
+                                  "db: node db.js - \u2717 Failed to connect\n");
+    const QString log = test::makeTempDir("mcp-probe-log");
+    qputenv("FAKE_AGENT_LOG", log.toUtf8());
     std::optional<std::optional<WorkerEnvironment>> got;
     QObject receiver;
     client.environmentProbe().gather(&receiver, [&](const std::optional<WorkerEnvironment>& e) { got = e; });
     ASSERT_TRUE(test::waitFor([&] { return got.has_value(); }, std::chrono::seconds(90)));
     qunsetenv("FAKE_CLAUDE_OUTPUT");
+    qunsetenv("FAKE_AGENT_LOG");
     ASSERT_TRUE(*got);
-    EXPECT_EQ((*got)->servers, (std::vector<WorkerEnvironment::Server>{{"github", "connected"}}));
+    EXPECT_EQ((*got)->servers, (std::vector<WorkerEnvironment::Server>{{"github", "connected"}, {"db", "failed"}}));
+    // The listing ran in an empty folder of our own, mode 0700, gone afterwards.
+    const QString cwd = QString::fromUtf8(test::readFile(log + "/claude.cwd")).trimmed();
+    const auto privateFolder = PrivateTempFolder::path();
+    ASSERT_TRUE(privateFolder);
+    EXPECT_TRUE(cwd.startsWith(QFileInfo(*privateFolder).canonicalFilePath() + "/")) << cwd.toStdString();
+    EXPECT_EQ(QString::fromUtf8(test::readFile(log + "/claude.cwdmode")).trimmed(), "700");
+    EXPECT_EQ(QString::fromUtf8(test::readFile(log + "/claude.cwdentries")).trimmed(), "0");
+    EXPECT_TRUE(test::waitFor("the probe folder removed", [&] { return !QFileInfo::exists(cwd); }));
     EXPECT_TRUE((*got)->tools.contains("git"));
     EXPECT_TRUE((*got)->tools.contains("jq"));
     EXPECT_FALSE((*got)->tools.contains("xcodebuild"));
