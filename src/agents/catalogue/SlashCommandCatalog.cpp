@@ -198,9 +198,9 @@ public:
             if (!folder)
                 continue;
             QString plugin;
-            for (const QString& piece : key.split(QLatin1Char('@'))) {
-                if (!piece.isEmpty()) {
-                    plugin = piece;
+            for (const QString& word : key.split(QLatin1Char('@'))) {
+                if (!word.isEmpty()) {
+                    plugin = word;
                     break;
                 }
             }
