@@ -10,9 +10,9 @@ namespace orvane {
 // product's folders (and its work copies).
 struct SkillUseInProject {
     std::map<QString, qint64> uses;
-    // The text of the last use, per skill.
+    // The day of the last use, per skill: the first 10 characters of the call's time stamp.
     std::map<QString, QString> lastUsed;
-    // How many session transcripts were read.
+    // How many session transcripts were found, read or not.
     qint64 transcripts = 0;
     // False when no count was made.
     bool counted = false;
