@@ -187,6 +187,8 @@ void CodexChatRunner::run(QObject* context, Done done)
         .extraEnv = childEnvironment(m_request),
         // A backstop on the monotonic clock; the ceiling itself is kept on the continuous one.
         .timeout = ceilingSeconds + 600,
+        // Codex leads a group of its own, so a stop also reaches what it forks meanwhile.
+        .processTree = ProcessTree::OwnGroup,
         .stdinBytes = m_request.prompt.toUtf8(),
         .onBytes = [this](const QByteArray& chunk) { consume(chunk); },
         .treeStop = m_stop,

@@ -242,7 +242,8 @@ ChildProcess::Options childOptions(const RunRequest& request)
         options.workingFolder = request.cwd->toUtf8();
     options.input = request.stdinBytes ? ChildProcess::Input::Pipe : ChildProcess::Input::Inherit;
     // The wrapper leads a group of its own so TERM and KILL reach it and nothing of the caller's.
-    options.processGroup = isolated ? ChildProcess::ProcessGroup::OwnGroup : ChildProcess::ProcessGroup::Inherit;
+    options.processGroup = isolated || request.processTree == ProcessTree::OwnGroup ? ChildProcess::ProcessGroup::OwnGroup
+                                                                                    : ChildProcess::ProcessGroup::Inherit;
     return options;
 }
 
@@ -329,6 +330,10 @@ private:
 
     void killStragglers()
     {
+        // What the child forked while the descendants were being listed is missed by the list
+        // but still in its group. The group id stays taken while any member lives.
+        if (m_request.processTree == ProcessTree::OwnGroup && m_child.pid() > 0)
+            ::kill(-m_child.pid(), SIGKILL);
         for (Straggler& s : m_stragglers) {
             signalStraggler(s, SIGKILL);
             if (s.pidFd >= 0)

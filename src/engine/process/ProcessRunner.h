@@ -18,7 +18,10 @@ namespace orvane {
 
 class ProcessTreeStop;
 
-enum class ProcessTree { Shared, Isolated };
+// Shared: the child stays in the application's process group. Isolated: the script runs in a
+// session of its own under a wrapper that ends the session with it. OwnGroup: the child itself
+// leads a process group, and every signal the runner sends goes to the whole group.
+enum class ProcessTree { Shared, Isolated, OwnGroup };
 
 // One command line: `/bin/zsh -c SCRIPT qv ARGS...`. Every value from a caller goes in `args`
 // ($1, $2, ...), never into the script text. Fill it with designated initialisers:
