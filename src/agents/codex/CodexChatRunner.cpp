@@ -232,6 +232,9 @@ void CodexChatRunner::consume(const QByteArray& chunk)
 void CodexChatRunner::finish(const CommandResult& result)
 {
     m_ceilingTimer->stop();
+    m_ceilingTimer = nullptr;
+    // This call comes through an object under the anchor: the anchor goes once it is over.
+    m_anchor.release()->deleteLater();
     // Whatever happens below, the runner lets go of itself once the outcome is out.
     const std::shared_ptr<CodexChatRunner> self = std::move(m_retained);
 

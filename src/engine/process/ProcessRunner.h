@@ -46,7 +46,7 @@ struct RunRequest {
     // between chunks arrives as U+FFFD here; the result's stdout is decoded whole).
     std::function<void(const QString&)> onChunk = {};
     // The same chunks as raw bytes, for readers that frame the stream themselves (a
-    // character split between chunks stays whole once the pieces are joined).
+    // character split between chunks stays whole once the chunks are joined).
     std::function<void(const QByteArray&)> onBytes = {};
     // Ends the child and every process under it on request (see ProcessTreeStop).
     std::shared_ptr<ProcessTreeStop> treeStop = {};

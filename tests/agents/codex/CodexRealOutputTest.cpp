@@ -82,7 +82,7 @@ TEST(CodexRealOutput, RecordedRunsFoldIntoTheirAnswers)
                 EXPECT_EQ(block.activity->detail, std::nullopt);
             }
             if (block.kind == Kind::Unknown) {
-                // Reasoning and file changes (a kind the description does not name) keep their JSON.
+                // Reasoning and file changes (which the chat has no view of) keep their JSON.
                 const QString type = parsed(block.text.toUtf8()).toObject().value(u("type")).toString();
                 EXPECT_TRUE(type == u("reasoning") || type == u("file_change")) << type.toStdString();
             }
