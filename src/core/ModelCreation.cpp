@@ -1,6 +1,7 @@
 #include "core/ModelCreation.h"
 
 #include "core/AppModel.h"
+#include "core/LaunchRepairs.h"
 #include "core/services/AccountBrowser.h"
 #include "core/services/AutomationDoor.h"
 #include "core/services/DecisionCenter.h"
@@ -110,6 +111,9 @@ std::unique_ptr<AppModel> ModelCreation::create(const Clock& clock)
     AppModelParts parts = openParts(stateFolder, settings, clock);
     Trace::setDirectory(settings.stateDirURL().toLocalFile());
     auto model = std::make_unique<AppModel>(std::move(parts), std::move(settings), clock);
+    LaunchRepairs repairs(*model, stateFolder);
+    repairs.run();
+    repairs.openFirstScreen();
     return model;
 }
 
