@@ -11,7 +11,7 @@ namespace orvane::test {
 
 namespace {
 
-ClaudeModelChoice claude(const char* name)
+ClaudeModelChoice claudeChoice(const char* name)
 {
     return ClaudeModelChoice{QString::fromLatin1(name)};
 }
@@ -29,9 +29,9 @@ TEST(RunChoiceSettings, AChatFollowsTheDefaultsUntilItsOwnChoiceIsChanged)
     EXPECT_EQ(choices.of(chat.id).codexEffort, CodexEffortChoice::High);
     EXPECT_EQ(choices.of(QUuid::createUuid()), choices.defaults()); // unknown chat
 
-    choices.setClaudeModel(chat.id, claude("opus"), {ClaudeEffortChoice::Auto, ClaudeEffortChoice::High});
+    choices.setClaudeModel(chat.id, claudeChoice("opus"), {ClaudeEffortChoice::Auto, ClaudeEffortChoice::High});
     const RunChoices own = choices.of(chat.id);
-    EXPECT_EQ(own.claudeModel, claude("opus"));
+    EXPECT_EQ(own.claudeModel, claudeChoice("opus"));
     EXPECT_EQ(own.codexEffort, CodexEffortChoice::High);
     choices.setCodexEffort(std::nullopt, CodexEffortChoice::Low);
     EXPECT_EQ(choices.of(chat.id), own);
@@ -49,7 +49,7 @@ TEST(RunChoiceSettings, AModelChangeKeepsOnlyAnOfferedEffort)
         {{C::Auto, C::Low, C::Medium, C::High}, C::High}, {{C::Auto}, C::Auto}, {{}, C::Auto}};
     for (const auto& [levels, expected] : claudeCases) {
         choices.setClaudeEffort(chat.id, C::High);
-        choices.setClaudeModel(chat.id, claude("sonnet"), levels);
+        choices.setClaudeModel(chat.id, claudeChoice("sonnet"), levels);
         EXPECT_EQ(choices.of(chat.id).claudeEffort, expected) << levels.size();
     }
     using X = CodexEffortChoice;
@@ -58,7 +58,7 @@ TEST(RunChoiceSettings, AModelChangeKeepsOnlyAnOfferedEffort)
         choices.setCodexEffort(chat.id, X::High);
         choices.setCodexModel(chat.id, QStringLiteral("gpt-5-codex"), levels);
         EXPECT_EQ(choices.of(chat.id).codexEffort, expected) << levels.size();
-        EXPECT_EQ(choices.of(chat.id).claudeModel, claude("sonnet"));
+        EXPECT_EQ(choices.of(chat.id).claudeModel, claudeChoice("sonnet"));
     }
 }
 

@@ -18,7 +18,7 @@ namespace orvane::test {
 
 namespace {
 
-QByteArray fileText(const QString& path)
+QByteArray engineFileText(const QString& path)
 {
     return QFile::exists(path) ? readFile(path) : QByteArray("<missing>");
 }
@@ -50,8 +50,8 @@ TEST(SettingsChange, AskUserFilesFollowEveryAssignmentInOrder)
         settings.askUserWaitMinutes = c.minutes;
         model.setSettings(settings);
         drainClient(model);
-        EXPECT_EQ(fileText(fixture.engineState + QStringLiteral("/ask-user-enabled")), c.enabledFile) << c.minutes;
-        EXPECT_EQ(fileText(fixture.engineState + QStringLiteral("/ask-user-wait")), c.waitFile) << c.minutes;
+        EXPECT_EQ(engineFileText(fixture.engineState + QStringLiteral("/ask-user-enabled")), c.enabledFile) << c.minutes;
+        EXPECT_EQ(engineFileText(fixture.engineState + QStringLiteral("/ask-user-wait")), c.waitFile) << c.minutes;
     }
 
     // Two quick assignments: the files end with the second.
@@ -62,7 +62,7 @@ TEST(SettingsChange, AskUserFilesFollowEveryAssignmentInOrder)
     model.setSettings(first);
     model.setSettings(second);
     drainClient(model);
-    EXPECT_EQ(fileText(fixture.engineState + QStringLiteral("/ask-user-wait")), QByteArray("540\n"));
+    EXPECT_EQ(engineFileText(fixture.engineState + QStringLiteral("/ask-user-wait")), QByteArray("540\n"));
     EXPECT_EQ(model.settingsStore().load().askUserWaitMinutes, 9);
 }
 
@@ -131,7 +131,7 @@ TEST(SettingsChange, MovingTheEngineStateFolderMovesEverythingThatLivesThere)
     EXPECT_FALSE(model.browser().running()); // never started: stays idle
     EXPECT_EQ(QFileInfo(moved + QStringLiteral("/decision-requests")).permissions() & 0x0077, 0);
     EXPECT_EQ(model.weekCollector().sources().decisions, moved + QStringLiteral("/decisions.jsonl"));
-    EXPECT_EQ(fileText(moved + QStringLiteral("/ask-user-enabled")), QByteArray("1\n"));
+    EXPECT_EQ(engineFileText(moved + QStringLiteral("/ask-user-enabled")), QByteArray("1\n"));
     EXPECT_TRUE(QFile::exists(moved + QStringLiteral("/decision-key.pem")));
 }
 
