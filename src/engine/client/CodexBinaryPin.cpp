@@ -174,31 +174,4 @@ QString CodexBinaryPin::pinCodexBinary(const QString& path, const QString& codex
     return pinned;
 }
 
-CodexUpdateCache& CodexUpdateCache::shared()
-{
-    // Never destroyed: background checks may still use it while the process exits.
-    static auto* instance = new CodexUpdateCache;
-    return *instance;
-}
-
-CodexUpdateCache::CodexUpdateCache(std::function<QDateTime()> now)
-    : m_now(std::move(now))
-{
-}
-
-std::optional<QString> CodexUpdateCache::lookup(const QString& key) const
-{
-    std::lock_guard lock(m_mutex);
-    const auto found = m_entries.constFind(key);
-    if (found == m_entries.cend() || found->stored.secsTo(timeNow(m_now)) >= kLifetimeSeconds)
-        return std::nullopt;
-    return found->text;
-}
-
-void CodexUpdateCache::store(const QString& key, const QString& text)
-{
-    std::lock_guard lock(m_mutex);
-    m_entries.insert(key, Entry{text, timeNow(m_now)});
-}
-
 } // namespace orvane

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QDateTime>
-#include <QHash>
 #include <QString>
 
 #include <functional>
-#include <mutex>
 #include <optional>
 
 namespace orvane {
@@ -42,28 +40,5 @@ public:
     [[nodiscard]] static int compareVersions(const QString& a, const QString& b);
 };
 
-// Short-lived facts about the Codex installation and its updates (six hours), one per process.
-class CodexUpdateCache final {
-public:
-    static constexpr qint64 kLifetimeSeconds = 21'600;
-
-    [[nodiscard]] static CodexUpdateCache& shared();
-
-    // `now` gives the present (the system clock when empty).
-    explicit CodexUpdateCache(std::function<QDateTime()> now = {});
-
-    // The text stored under `key` less than six hours ago. Any thread.
-    [[nodiscard]] std::optional<QString> lookup(const QString& key) const;
-    void store(const QString& key, const QString& text);
-
-private:
-    struct Entry {
-        QString text;
-        QDateTime stored;
-    };
-    std::function<QDateTime()> m_now;
-    mutable std::mutex m_mutex;
-    QHash<QString, Entry> m_entries;
-};
 
 } // namespace orvane

@@ -191,16 +191,4 @@ TEST(CodexBinaryPin, PinsThroughTheRealVersionReader)
     EXPECT_EQ(CodexBinaryPin::cliVersion(root + u("/missing/codex")), std::nullopt);
 }
 
-TEST(CodexUpdateCache, KeepsEntriesForSixHours)
-{
-    QDateTime now = test::kNow;
-    CodexUpdateCache cache([&] { return now; });
-    EXPECT_EQ(cache.lookup(u("latest")), std::nullopt);
-    cache.store(u("latest"), u("0.41.2"));
-    now = test::kNow.addSecs(21'599);
-    EXPECT_EQ(cache.lookup(u("latest")), u("0.41.2"));
-    now = test::kNow.addSecs(21'600);
-    EXPECT_EQ(cache.lookup(u("latest")), std::nullopt);
-}
-
 } // namespace
