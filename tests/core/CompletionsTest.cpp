@@ -1,6 +1,6 @@
 #include "core/Completions.h"
 
-#include "CoreTestSupport.h"
+#include "RunTestSupport.h"
 
 #include <gtest/gtest.h>
 
