@@ -1,0 +1,88 @@
+#include "core/AppModel.h"
+
+#include "agents/ChatTranscriptFeed.h"
+#include "core/services/AccountBrowser.h"
+#include "core/services/AutomationDoor.h"
+#include "core/services/CaptureService.h"
+#include "core/services/DecisionCenter.h"
+#include "core/services/ForemanSessions.h"
+#include "core/services/MobileLink.h"
+#include "core/services/PowerKeeper.h"
+#include "core/services/PreflightRunner.h"
+#include "core/services/ProductIcons.h"
+#include "core/services/ShareCenter.h"
+#include "core/services/UIControlService.h"
+#include "core/services/WeekCollector.h"
+#include "engine/client/SupervisorClient.h"
+#include "persistence/AppSettingsStore.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/CaptureStore.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/EventLog.h"
+#include "persistence/ExplanationStore.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+#include "persistence/WorkItemStore.h"
+
+namespace orvane {
+
+AppModelParts::AppModelParts() = default;
+AppModelParts::AppModelParts(AppModelParts&&) noexcept = default;
+AppModelParts& AppModelParts::operator=(AppModelParts&&) noexcept = default;
+AppModelParts::~AppModelParts() = default;
+
+AppModel::AppModel(AppModelParts parts, AppSettings settings, Clock clock, QObject* parent)
+    : QObject(parent)
+    , m_parts(std::move(parts))
+    , m_clock(std::move(clock))
+    , m_settings(std::move(settings))
+    , m_snapshot(SupervisorSnapshot::empty(timeNow(m_clock)))
+    , m_modelCataloguesReadAt(timeNow(m_clock))
+{
+}
+
+AppModel::~AppModel() = default;
+
+void AppModel::setSettings(AppSettings value)
+{
+    AppSettings previous = m_settings;
+    assign(m_settings, std::move(value), &AppModel::settingsChanged);
+    settingsAssigned(previous);
+}
+
+void AppModel::setRoute(Route value)
+{
+    const Route previous = m_route;
+    assign(m_route, std::move(value), &AppModel::routeChanged);
+    routeAssigned(previous);
+}
+
+void AppModel::setScreenshots(std::unique_ptr<CaptureService> service)
+{
+    m_screenshots = std::move(service);
+    emit screenshotsChanged();
+}
+
+void AppModel::setUiControl(std::unique_ptr<UIControlService> service)
+{
+    m_uiControl = std::move(service);
+    emit uiControlChanged();
+}
+
+void AppModel::routeAssigned(const Route& previous)
+{
+    if (m_route == previous)
+        return;
+    if (m_route.kind == Route::Kind::Product)
+        products().markOpened(m_route.id);
+    setComposerIntent(ComposerIntent::newTask());
+}
+
+void AppModel::settingsAssigned(const AppSettings& previous)
+{
+    Q_UNUSED(previous);
+    settingsStore().save(m_settings);
+}
+
+} // namespace orvane

@@ -1,0 +1,116 @@
+#include "core/ModelCreation.h"
+
+#include "core/AppModel.h"
+#include "core/services/AccountBrowser.h"
+#include "core/services/AutomationDoor.h"
+#include "core/services/DecisionCenter.h"
+#include "core/services/ForemanSessions.h"
+#include "core/services/MobileLink.h"
+#include "core/services/PowerKeeper.h"
+#include "core/services/PreflightRunner.h"
+#include "core/services/ProductIcons.h"
+#include "core/services/ShareCenter.h"
+#include "engine/client/SupervisorClient.h"
+#include "engine/files/InstanceNames.h"
+#include "persistence/AppSettingsStore.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/CaptureStore.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/EventLog.h"
+#include "persistence/ExplanationStore.h"
+#include "persistence/Persistence.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+#include "persistence/Trace.h"
+#include "persistence/WorkItemStore.h"
+
+#include <QDir>
+
+namespace orvane {
+
+namespace {
+
+std::optional<QString> installedEngineRoot()
+{
+    return SupervisorPaths::engineRoot();
+}
+
+} // namespace
+
+void ModelCreation::prepareDevChannel(bool devChannel, const QProcessEnvironment& environment)
+{
+    if (!devChannel)
+        return;
+    QString engineState = environment.value(QStringLiteral("SUPERVISOR_STATE_DIR"));
+    if (engineState.isEmpty()) {
+        engineState = QDir::homePath() + QStringLiteral("/.claude/supervisor-dev");
+        qputenv("SUPERVISOR_STATE_DIR", engineState.toUtf8());
+    }
+    if (environment.value(QStringLiteral("TMUX_TMPDIR")).isEmpty()) {
+        const QString tmux = QDir(engineState).filePath(QStringLiteral("tmux"));
+        QDir().mkpath(tmux);
+        qputenv("TMUX_TMPDIR", tmux.toUtf8());
+    }
+    qputenv("ORVANE_CHANNEL", "dev");
+}
+
+WeekCollector::Sources ModelCreation::weekSources(const QString& stateFolder, const QString& engineStateDir)
+{
+    const QDir home = QDir::home();
+    return WeekCollector::Sources{
+        home.filePath(QStringLiteral(".claude/projects")),
+        home.filePath(QStringLiteral(".codex/sessions")),
+        QDir(engineStateDir).filePath(QStringLiteral("decisions.jsonl")),
+        QDir(stateFolder).filePath(QStringLiteral("conversations.json")),
+        true,
+    };
+}
+
+AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSettings& settings, const Clock& clock)
+{
+    const QDir state(stateFolder);
+    auto at = [&state](const char* name) { return state.filePath(QString::fromLatin1(name)); };
+    const QString engineStateDir = settings.stateDirURL().toLocalFile();
+
+    AppModelParts parts;
+    parts.shares = std::make_unique<ShareCenter>(ShareStore::load(at("share/links.json")));
+    parts.decisions = std::make_unique<DecisionCenter>(at("decisions"));
+    parts.automationDoor = std::make_unique<AutomationDoor>();
+    parts.browser = std::make_unique<AccountBrowser>(at("browser"));
+    parts.weekCollector = std::make_unique<WeekCollector>(weekSources(stateFolder, engineStateDir));
+    parts.products = std::make_unique<ProductsStore>(at("products.json"), at("products-adopted.json"),
+                                                     at("products-summaries-cleaned.json"));
+    parts.conversations = std::make_unique<ConversationStore>(at("conversations.json"), at("chats.json"),
+                                                              CoalescedWrites::shared(), clock);
+    parts.explanations = std::make_unique<ExplanationStore>(at("explanations.json"));
+    parts.icons = std::make_unique<ProductIcons>();
+    parts.workItems = std::make_unique<WorkItemStore>(at("work-items.json"));
+    parts.projects = std::make_unique<ProjectsStore>(at("projects.json"), &InstanceNames::instanceName);
+    parts.capture = std::make_unique<CaptureStore>(at("capture.json"));
+    parts.backlog = std::make_unique<BacklogStore>(at("backlog.json"), at("adopted.json"));
+    parts.events = std::make_unique<EventLog>(at("events.json"));
+    parts.mobileLink = std::make_unique<MobileLink>(at("mobile-link"));
+    parts.power = std::make_unique<PowerKeeper>();
+    parts.foremanSessions = std::make_unique<ForemanSessions>(at("foreman-sessions.json"));
+    parts.automations = std::make_unique<AutomationStore>(stateFolder);
+    parts.readiness = std::make_unique<PreflightRunner>(PreflightRunner::loadMemory());
+    parts.settingsStore = std::make_unique<AppSettingsStore>(installedEngineRoot);
+    parts.client = std::make_unique<SupervisorClient>(SupervisorPaths{engineStateDir});
+    return parts;
+}
+
+std::unique_ptr<AppModel> ModelCreation::create(const Clock& clock)
+{
+    // The settings come first: the week collector and the engine client read the engine
+    // state folder they name.
+    const AppSettingsStore settingsStore(installedEngineRoot);
+    AppSettings settings = settingsStore.load();
+    const QString stateFolder = Persistence::stateFolder();
+    AppModelParts parts = openParts(stateFolder, settings, clock);
+    Trace::setDirectory(settings.stateDirURL().toLocalFile());
+    auto model = std::make_unique<AppModel>(std::move(parts), std::move(settings), clock);
+    return model;
+}
+
+} // namespace orvane

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "base/Clock.h"
+#include "core/AppModelParts.h"
+#include "core/services/WeekCollector.h"
+#include "model/product/AppSettings.h"
+
+#include <QProcessEnvironment>
+#include <QString>
+
+#include <memory>
+
+namespace orvane {
+
+class AppModel;
+
+// Creating the one model of the process: the development channel's environment, every store
+// and service in its fixed order, the settings and engine client, the launch-time repairs
+// and the first screen. Main thread only; nothing of the engine, the agents or the network
+// is touched.
+class ModelCreation final {
+public:
+    // On the development channel: SUPERVISOR_STATE_DIR (when unset or empty) becomes
+    // ~/.claude/supervisor-dev, TMUX_TMPDIR (when unset or empty) the "tmux" folder inside
+    // the engine state folder, and ORVANE_CHANNEL "dev". The ordinary channel changes nothing.
+    static void prepareDevChannel(bool devChannel, const QProcessEnvironment& environment);
+
+    // The stores and services, opened on the state folder and the settings' engine state folder.
+    [[nodiscard]] static AppModelParts openParts(const QString& stateFolder, const AppSettings& settings,
+                                                 const Clock& clock = {});
+
+    // Where the week collector reads: Claude Code's and Codex's folders in the home folder,
+    // the engine's decisions log in the engine state folder and the conversations file in the
+    // application's state folder, so another channel's or override's data is never counted.
+    [[nodiscard]] static WeekCollector::Sources weekSources(const QString& stateFolder, const QString& engineStateDir);
+
+    // The whole creation: parts, settings, engine client, trace folder, repairs, first screen.
+    [[nodiscard]] static std::unique_ptr<AppModel> create(const Clock& clock = {});
+};
+
+} // namespace orvane

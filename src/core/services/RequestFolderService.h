@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace orvane {
+
+// A service that agents reach through a request folder inside the engine state folder. It
+// is built idle; start makes its folder (0700: other users must not drop requests in it)
+// and stop forgets it. Moving the engine state folder is a stop and a start on the new
+// folder. The polling and the "service.json" of each service belong to the service itself.
+// Main thread only.
+class RequestFolderService : public QObject {
+    Q_OBJECT
+
+public:
+    explicit RequestFolderService(QString folderName, QObject* parent = nullptr);
+    ~RequestFolderService() override;
+
+    virtual void start(const QString& engineStateDir);
+    virtual void stop();
+
+    [[nodiscard]] bool running() const { return m_requests.has_value(); }
+    // The request folder while running.
+    [[nodiscard]] std::optional<QString> requestFolder() const { return m_requests; }
+    [[nodiscard]] const QString& folderName() const { return m_folderName; }
+
+signals:
+    void runningChanged();
+
+private:
+    QString m_folderName;
+    std::optional<QString> m_requests;
+};
+
+} // namespace orvane

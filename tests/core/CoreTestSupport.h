@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/AppModel.h"
+#include "core/ModelCreation.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+
+#include <memory>
+
+namespace orvane::test {
+
+// A model over fresh state folders of its own (the application's and the engine's), with
+// the settings' engine state folder pointing at the latter. Nothing is repaired or routed.
+struct ModelFixture {
+    QString stateFolder;
+    QString engineState;
+    QDateTime clockNow = kNow;
+    std::unique_ptr<AppModel> model;
+
+    explicit ModelFixture(const QString& name)
+        : stateFolder(makeTempDir(name + QStringLiteral("-state")))
+        , engineState(makeTempDir(name + QStringLiteral("-engine")))
+    {
+        qputenv("SUPERVISOR_STATE_DIR", engineState.toUtf8());
+    }
+
+    AppModel& open()
+    {
+        AppSettings settings = AppSettings::defaults(engineState, std::nullopt);
+        Clock clock = [this] { return clockNow; };
+        model = std::make_unique<AppModel>(ModelCreation::openParts(stateFolder, settings, clock), settings, clock);
+        return *model;
+    }
+
+    [[nodiscard]] QString statePath(const char* name) const { return QDir(stateFolder).filePath(QString::fromUtf8(name)); }
+};
+
+} // namespace orvane::test
