@@ -1,6 +1,11 @@
 #include "core/AppModel.h"
 
 #include "agents/ChatTranscriptFeed.h"
+#include "core/AnsweredDecisions.h"
+#include "core/Navigation.h"
+#include "core/RunChoiceSettings.h"
+#include "core/SettingsChange.h"
+#include "core/TaskReports.h"
 #include "core/services/AccountBrowser.h"
 #include "core/services/AutomationDoor.h"
 #include "core/services/CaptureService.h"
@@ -40,6 +45,11 @@ AppModel::AppModel(AppModelParts parts, AppSettings settings, Clock clock, QObje
     , m_snapshot(SupervisorSnapshot::empty(timeNow(m_clock)))
     , m_modelCataloguesReadAt(timeNow(m_clock))
 {
+    m_navigation = std::make_unique<Navigation>(*this);
+    m_settingsChange = std::make_unique<SettingsChange>(*this);
+    m_taskReports = std::make_unique<TaskReports>(*this);
+    m_runChoices = std::make_unique<RunChoiceSettings>(*this);
+    m_answeredDecisions = std::make_unique<AnsweredDecisions>(*this);
 }
 
 AppModel::~AppModel() = default;
@@ -72,17 +82,26 @@ void AppModel::setUiControl(std::unique_ptr<UIControlService> service)
 
 void AppModel::routeAssigned(const Route& previous)
 {
-    if (m_route == previous)
-        return;
-    if (m_route.kind == Route::Kind::Product)
-        products().markOpened(m_route.id);
-    setComposerIntent(ComposerIntent::newTask());
+    m_navigation->routeAssigned(previous);
 }
 
 void AppModel::settingsAssigned(const AppSettings& previous)
 {
-    Q_UNUSED(previous);
-    settingsStore().save(m_settings);
+    m_settingsChange->apply(previous);
+}
+
+void AppModel::postToast(ToastMessage toast)
+{
+    editToasts([&toast](QList<ToastMessage>& toasts) {
+        for (qsizetype i = 0; i < toasts.size(); ++i) {
+            if (toasts.at(i).mergesWith(toast)) {
+                toast.count = toasts.at(i).count + 1;
+                toasts.removeAt(i);
+                break;
+            }
+        }
+        toasts.append(std::move(toast));
+    });
 }
 
 } // namespace orvane

@@ -39,10 +39,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace orvane {
 
 class ChatTranscriptFeed;
+class Navigation;
+class ProjectsStore;
+class RunChoiceSettings;
+class SettingsChange;
+class TaskReports;
+class AnsweredDecisions;
 
 // Runs a command line in place of opening it in a terminal.
 using TerminalRunner = std::function<void(const QString&)>;
@@ -206,6 +213,29 @@ public:
     [[nodiscard]] const Route& route() const { return m_route; }
     void setRoute(Route value);
 
+    // The concerns of the model, each a class of its own.
+    [[nodiscard]] Navigation& navigation() const { return *m_navigation; }
+    [[nodiscard]] SettingsChange& settingsChange() const { return *m_settingsChange; }
+    [[nodiscard]] TaskReports& taskReports() const { return *m_taskReports; }
+    [[nodiscard]] RunChoiceSettings& runChoices() const { return *m_runChoices; }
+    [[nodiscard]] AnsweredDecisions& answeredDecisions() const { return *m_answeredDecisions; }
+
+    // Adds a notice; an earlier one it merges with is replaced and its count carried up.
+    void postToast(ToastMessage toast);
+
+    // Small bookkeeping (AppModel+Bookkeeping.cpp).
+    void beginExplain(const QString& key);
+    void endExplain(const QString& key);
+    // A launch of the task failed less than 600 s ago (or at a time still to come).
+    [[nodiscard]] bool launchFailedRecently(const QUuid& taskID) const;
+    // One more round for the id; the new count (1 for a new id).
+    qint64 bumpForemanRounds(const QUuid& id);
+    // The first product, in store order, with a resource on the project at the folder, and
+    // the project's name.
+    [[nodiscard]] static std::optional<std::pair<QUuid, QString>> productOwningFolder(const QString& folder,
+                                                                                     const ProjectsStore& projects,
+                                                                                     const ProductsStore& products);
+
     // Made by start; each assignment notifies.
     [[nodiscard]] CaptureService* screenshots() const { return m_screenshots.get(); }
     void setScreenshots(std::unique_ptr<CaptureService> service);
@@ -323,6 +353,7 @@ public:
     // Foreman and proposals
     [[nodiscard]] const ForemanRounds& rounds() const { return m_rounds; }
     void setRounds(ForemanRounds value) { assign(m_rounds, std::move(value), &AppModel::roundsChanged); }
+    template <class F> void editRounds(F&& change) { edit(m_rounds, std::forward<F>(change), &AppModel::roundsChanged); }
     [[nodiscard]] const std::optional<WorkPriority>& pendingPriority() const { return m_pendingPriority; }
     void setPendingPriority(std::optional<WorkPriority> value) { assign(m_pendingPriority, std::move(value), &AppModel::pendingPriorityChanged); }
     [[nodiscard]] const std::optional<QDateTime>& pendingDeadline() const { return m_pendingDeadline; }
@@ -641,6 +672,11 @@ private:
     Route m_route;
     std::unique_ptr<CaptureService> m_screenshots;
     std::unique_ptr<UIControlService> m_uiControl;
+    std::unique_ptr<Navigation> m_navigation;
+    std::unique_ptr<SettingsChange> m_settingsChange;
+    std::unique_ptr<TaskReports> m_taskReports;
+    std::unique_ptr<RunChoiceSettings> m_runChoices;
+    std::unique_ptr<AnsweredDecisions> m_answeredDecisions;
 
     // Engine and installation
     bool m_installingEngine = false;

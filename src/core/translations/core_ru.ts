@@ -4,6 +4,10 @@
 <context>
     <name>orvane</name>
     <message>
+        <source>No report for this task yet</source>
+        <translation>Отчёта для этой задачи ещё нет</translation>
+    </message>
+    <message>
         <source>The separate copy this task was working in is gone, so it cannot be continued there. Start the task again — it starts from what the folder holds now.</source>
         <translation>Отдельной копии, в которой работала эта задача, больше нет, поэтому продолжить в ней не получится. Запустите задачу снова — она начнётся с того, что сейчас есть в папке.</translation>
     </message>

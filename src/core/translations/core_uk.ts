@@ -4,6 +4,10 @@
 <context>
     <name>orvane</name>
     <message>
+        <source>No report for this task yet</source>
+        <translation>Звіту для цього завдання ще немає</translation>
+    </message>
+    <message>
         <source>The separate copy this task was working in is gone, so it cannot be continued there. Start the task again — it starts from what the folder holds now.</source>
         <translation>Окремої копії, у якій працювало це завдання, більше немає, тож продовжити в ній не вийде. Запустіть завдання знову — воно почнеться з того, що зараз є в теці.</translation>
     </message>

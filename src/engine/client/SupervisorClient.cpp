@@ -60,7 +60,7 @@ SupervisorClient::~SupervisorClient()
 
 std::vector<SupervisorInstance> SupervisorClient::instances() const
 {
-    return InstanceReader(m_paths.stateDir, QDir::homePath()).instances(QDateTime::currentDateTimeUtc());
+    return InstanceReader(paths().stateDir, QDir::homePath()).instances(QDateTime::currentDateTimeUtc());
 }
 
 void SupervisorClient::setUpCommands(const std::optional<QString>& engineRoot)

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -53,7 +54,18 @@ public:
     // Waits for readings still running on the executor.
     ~SupervisorClient() override;
 
-    [[nodiscard]] const SupervisorPaths& paths() const { return m_paths; }
+    // A copy: the folder can move (setPaths) while readings on the executor use it.
+    [[nodiscard]] SupervisorPaths paths() const
+    {
+        const std::lock_guard lock(m_pathsMutex);
+        return m_paths;
+    }
+    // Every later call uses the new engine state folder. Safe from any thread.
+    void setPaths(SupervisorPaths paths)
+    {
+        const std::lock_guard lock(m_pathsMutex);
+        m_paths = std::move(paths);
+    }
     // The engine's main script ("corvathane" on the login PATH without an engine folder).
     [[nodiscard]] const EngineCommand& corvathaneCmd() const { return m_corvathaneCmd; }
     // The engine's queue script ("pelquist" on the login PATH without an engine folder).
@@ -102,6 +114,7 @@ public:
 private:
     void setUpCommands(const std::optional<QString>& engineRoot);
 
+    mutable std::mutex m_pathsMutex;
     SupervisorPaths m_paths;
     EngineCommand m_corvathaneCmd;
     EngineCommand m_pelquistCmd;

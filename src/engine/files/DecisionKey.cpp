@@ -40,10 +40,14 @@ DecisionKey& DecisionKey::shared()
 std::optional<P256Key> DecisionKey::loadOrCreate()
 {
     const std::lock_guard lock(m_mutex);
+    if (m_key)
+        return m_key;
     const auto stored = m_store.read(m_service, account());
     if (stored) {
-        if (auto key = P256Key::fromRawScalar(*stored))
-            return key;
+        if (auto key = P256Key::fromRawScalar(*stored)) {
+            m_key = std::move(key);
+            return m_key;
+        }
         qCWarning(lcEngine, "the stored signing key is not a P-256 key; making a new one");
     } else if (stored.error() != SecretStore::Failure::NotFound) {
         qCWarning(lcEngine, "the signing key cannot be read now; nothing is signed until it can");
@@ -55,7 +59,8 @@ std::optional<P256Key> DecisionKey::loadOrCreate()
     const QByteArray scalar = key->rawScalar();
     if (scalar.isEmpty() || !m_store.write(m_service, account(), scalar))
         return std::nullopt;
-    return key;
+    m_key = std::move(key);
+    return m_key;
 }
 
 bool DecisionKey::publish(const QString& folder)

@@ -19,8 +19,10 @@ class SecretStore;
 // is no key). Any other failure to read gives no key for now, so a locked keychain or a D-Bus
 // time-out never replaces the key that signed files already on disk; the next call tries again.
 //
-// Every call reads the store again; nothing is cached. Safe from any thread: one lock keeps two
-// first uses from making two different keys.
+// The key is read once and then kept for the life of the object (the process, for the shared
+// one): a locked keyring then asks once, and every answer is signed with the key that was
+// published. Only a failed read is tried again on the next call. Safe from any thread: one
+// lock keeps two first uses from making two different keys.
 class DecisionKey final {
 public:
     explicit DecisionKey(SecretStore& store, QString service = defaultService());
@@ -45,6 +47,7 @@ private:
     SecretStore& m_store;
     QString m_service;
     std::mutex m_mutex;
+    std::optional<P256Key> m_key; // once read or made
 };
 
 } // namespace orvane

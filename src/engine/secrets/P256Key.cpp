@@ -41,6 +41,23 @@ void P256Key::Free::operator()(evp_pkey_st* key) const
     EVP_PKEY_free(key);
 }
 
+P256Key::P256Key(const P256Key& other)
+    : m_key(other.m_key.get())
+{
+    if (m_key)
+        EVP_PKEY_up_ref(m_key.get());
+}
+
+P256Key& P256Key::operator=(const P256Key& other)
+{
+    if (this != &other) {
+        if (other.m_key)
+            EVP_PKEY_up_ref(other.m_key.get());
+        m_key.reset(other.m_key.get());
+    }
+    return *this;
+}
+
 P256Key::P256Key(evp_pkey_st* key)
     : m_key(key)
 {

@@ -19,6 +19,13 @@ public:
     // outside the curve's range.
     [[nodiscard]] static std::optional<P256Key> fromRawScalar(const QByteArray& scalar);
 
+    // Copies share the one key (it is only read once made).
+    P256Key(const P256Key& other);
+    P256Key& operator=(const P256Key& other);
+    P256Key(P256Key&&) noexcept = default;
+    P256Key& operator=(P256Key&&) noexcept = default;
+    ~P256Key() = default;
+
     [[nodiscard]] QByteArray rawScalar() const;
     // DER SubjectPublicKeyInfo with the uncompressed point (91 bytes).
     [[nodiscard]] QByteArray publicKeyDer() const;

@@ -84,18 +84,32 @@ TEST_F(DecisionKeyTest, AReadFailureNeverReplacesTheKey)
     const auto stored = store.read(QStringLiteral("app.orvane.decisions"), DecisionKey::account());
     const int writes = store.writes();
 
+    // A later process finds the keyring locked.
+    DecisionKey later{store, QStringLiteral("app.orvane.decisions")};
     store.failNextReads(3);
-    EXPECT_EQ(key.loadOrCreate(), std::nullopt);
-    EXPECT_EQ(key.sign(QStringLiteral("abc")), std::nullopt);
-    EXPECT_FALSE(key.publish(state));
+    EXPECT_EQ(later.loadOrCreate(), std::nullopt);
+    EXPECT_EQ(later.sign(QStringLiteral("abc")), std::nullopt);
+    EXPECT_FALSE(later.publish(state));
     EXPECT_EQ(store.writes(), writes);
 
     // Once the store answers again, the same key signs and the published file still fits.
-    const auto signature = key.sign(QStringLiteral("abc"));
+    const auto signature = later.sign(QStringLiteral("abc"));
     ASSERT_TRUE(signature);
     EXPECT_EQ(store.read(QStringLiteral("app.orvane.decisions"), DecisionKey::account()), stored);
     EXPECT_TRUE(opensslVerifies("abc", *signature));
     EXPECT_EQ(pem(), published);
+}
+
+TEST_F(DecisionKeyTest, TheKeyIsReadOnceAndKeptThroughLaterFailures)
+{
+    ASSERT_TRUE(key.publish(state));
+    const int reads = store.reads();
+    store.failNextReads(5);
+    const auto signature = key.sign(QStringLiteral("abc"));
+    ASSERT_TRUE(signature);
+    EXPECT_TRUE(opensslVerifies("abc", *signature));
+    EXPECT_TRUE(key.publish(state));
+    EXPECT_EQ(store.reads(), reads);
 }
 
 TEST_F(DecisionKeyTest, NoKeyWhenTheNewOneCannotBeStored)

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/snapshot/SupervisorSnapshot.h"
+
+#include <QString>
+
+#include <chrono>
+
+namespace orvane {
+
+class AppModel;
+
+// Codex decisions the director answered stay out of view until the engine has taken the
+// signed answer, at most 180 s; and the public decision key the engine checks answers with.
+// Main thread only.
+class AnsweredDecisions final {
+public:
+    static constexpr std::chrono::seconds kHideFor{180};
+
+    explicit AnsweredDecisions(AppModel& model);
+
+    // The director's answer to the decision is on its way.
+    void markAnswered(const QString& decisionID);
+    // Its answer could not be written: show the decision again.
+    void unmark(const QString& decisionID);
+
+    // The snapshot to store: instances whose decision was answered lately lose the decision
+    // and its question. Marks 180 s old or older are dropped.
+    [[nodiscard]] SupervisorSnapshot hideAnswered(SupervisorSnapshot snapshot);
+
+    // Writes "decision-key.pem" into the engine state folder off the main thread (the key is
+    // read once per process). For start and for a move of the engine state folder only.
+    void publishKey(const QString& engineStateDir) const;
+
+private:
+    AppModel& m_model;
+};
+
+} // namespace orvane

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/Route.h"
+#include "model/work/BacklogTask.h"
+
+#include <QEasingCurve>
+
+#include <chrono>
+#include <optional>
+
+namespace orvane {
+
+class AppModel;
+
+// The main window's screen history and the questions asked about overlays. Main thread only.
+class Navigation final {
+public:
+    // Back and forward together hold at most this many routes.
+    static constexpr qsizetype kHistoryLimit = 20;
+    static constexpr std::chrono::milliseconds kAnimationDuration{250};
+
+    explicit Navigation(AppModel& model);
+
+    // The interface's one timing curve for animated changes.
+    [[nodiscard]] static QEasingCurve standardCurve();
+
+    // Shows another screen and remembers the current one; the screen already shown does nothing.
+    void navigate(const Route& route);
+    void goBack();
+    void goForward();
+
+    // After every assignment of the route: marks an opened product and resets the composer.
+    void routeAssigned(const Route& previous);
+
+    // A product's conversation fills the window with nothing over it.
+    [[nodiscard]] bool nothingPresented() const;
+    [[nodiscard]] bool viewerOrGalleryPresented() const;
+    // The task the detail sheet shows; none when the id names no task in the backlog.
+    [[nodiscard]] std::optional<BacklogTask> taskDetailTask() const;
+
+private:
+    AppModel& m_model;
+};
+
+} // namespace orvane

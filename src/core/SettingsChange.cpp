@@ -1,0 +1,74 @@
+#include "core/SettingsChange.h"
+
+#include "core/AnsweredDecisions.h"
+#include "core/AppModel.h"
+#include "core/ModelCreation.h"
+#include "core/services/AccountBrowser.h"
+#include "core/services/AutomationDoor.h"
+#include "core/services/DecisionCenter.h"
+#include "core/services/ShareCenter.h"
+#include "core/services/WeekCollector.h"
+#include "engine/client/AnswerHandshake.h"
+#include "engine/client/SupervisorClient.h"
+#include "persistence/AppSettingsStore.h"
+#include "persistence/Persistence.h"
+#include "persistence/Trace.h"
+
+#include <QDir>
+
+#include <limits>
+
+namespace orvane {
+
+SettingsChange::SettingsChange(AppModel& model)
+    : m_model(model)
+{
+}
+
+void SettingsChange::apply(const AppSettings& previous)
+{
+    const AppSettings& now = m_model.settings();
+    m_model.settingsStore().save(now);
+    if (now.appearance != previous.appearance && m_appearance)
+        m_appearance(now.appearance);
+    if (now.workersMayDriveApps != previous.workersMayDriveApps && m_model.uiControl())
+        m_model.uiControl()->setEnabled(now.workersMayDriveApps);
+    if (now.shareLinksEnabled != previous.shareLinksEnabled)
+        m_model.shares().setEnabled(now.shareLinksEnabled);
+    if (now.accountBrowserEnabled != previous.accountBrowserEnabled)
+        m_model.browser().applyEnabled(now.accountBrowserEnabled);
+    if (now.interfaceLanguage != previous.interfaceLanguage && m_language) {
+        // A relaunch ends this process here.
+        m_language(now.interfaceLanguage);
+    }
+
+    const QString folder = QDir::cleanPath(now.stateDirURL().toLocalFile());
+    if (folder != QDir::cleanPath(m_model.client().paths().stateDir))
+        moveEngineState(folder);
+
+    const bool asking = now.askUserEnabled;
+    // A wait too long for the engine's seconds is the longest it can hold.
+    const qint64 seconds = std::min<qint64>(qint64(now.askUserWaitMinutes) * 60, std::numeric_limits<int>::max());
+    m_model.client().perform(
+        &m_model, [folder, asking, seconds] { AnswerHandshake::writeAskUserSetting(folder, asking, seconds); }, [] {});
+}
+
+void SettingsChange::moveEngineState(const QString& folder)
+{
+    m_model.client().setPaths(SupervisorPaths{folder});
+    Trace::setDirectory(folder);
+    m_model.weekCollector().setSources(ModelCreation::weekSources(Persistence::stateFolder(), folder));
+
+    RequestFolderService* services[] = {&m_model.decisions(), &m_model.automationDoor(), &m_model.browser(),
+                                        &m_model.shares(),    m_model.screenshots(),     m_model.uiControl()};
+    for (RequestFolderService* service : services) {
+        // Only what start brought up follows; an idle service starts on the new folder anyway.
+        if (service && service->running()) {
+            service->stop();
+            service->start(folder);
+        }
+    }
+    m_model.answeredDecisions().publishKey(folder);
+}
+
+} // namespace orvane

@@ -1,0 +1,130 @@
+#include "core/TaskReports.h"
+
+#include "core/AppModel.h"
+#include "engine/client/ChatReports.h"
+#include "engine/client/SupervisorClient.h"
+#include "engine/files/EngineFiles.h"
+#include "engine/files/EngineNames.h"
+#include "model/common/Json.h"
+#include "model/common/UiText.h"
+
+#include <QUrl>
+
+namespace orvane {
+
+namespace {
+
+// The report manifest in the folder of the key, when it has content. On the executor.
+std::optional<ReportManifest> readTaskManifest(const QString& stateDir, const QString& key)
+{
+    const auto bytes = enginefiles::readBytes(stateDir + QStringLiteral("/reports/") + key + QStringLiteral("/report.json"));
+    if (!bytes)
+        return std::nullopt;
+    auto manifest = ReportManifest::decode(*bytes);
+    if (!manifest || !manifest->hasContent())
+        return std::nullopt;
+    return manifest;
+}
+
+} // namespace
+
+TaskReports::TaskReports(AppModel& model)
+    : m_model(model)
+    , m_pageBuilder(&TaskReports::plainPage)
+{
+}
+
+std::optional<QString> TaskReports::reportKey(const BacklogTask& task)
+{
+    if (task.boundReportKey) {
+        if (!EngineNames::isSafeName(*task.boundReportKey))
+            return std::nullopt;
+        return *task.boundReportKey;
+    }
+    return task.id.toString(QUuid::WithoutBraces).left(8).toLower();
+}
+
+void TaskReports::markPreparingReport(const QUuid& taskID)
+{
+    m_model.editPreparingReport([&](QSet<QUuid>& set) { set.insert(taskID); });
+}
+
+void TaskReports::clearPreparingReport(const QUuid& taskID)
+{
+    m_model.editPreparingReport([&](QSet<QUuid>& set) { set.remove(taskID); });
+}
+
+void TaskReports::prepareTaskReport(const BacklogTask& task)
+{
+    if (m_model.preparingReport().contains(task.id))
+        return;
+    markPreparingReport(task.id);
+    const auto key = reportKey(task);
+    struct Found {
+        std::optional<QString> file;
+        bool isVideo = false;
+    };
+    SupervisorClient& client = m_model.client();
+    // A page named by "artifact-path" is taken only inside the report folder or the task's own
+    // work copy: the path is the worker's text.
+    client.perform(
+        &m_model,
+        [&client, key, title = task.title, workCopy = task.worktree, build = m_pageBuilder]() -> Found {
+            if (!key)
+                return {};
+            Found found;
+            found.file = client.reports().chatReportFile(*key, workCopy, title, build);
+            const auto manifest = readTaskManifest(client.paths().stateDir, *key);
+            found.isVideo = manifest && manifest->format == ReportManifest::Format::Video;
+            return found;
+        },
+        [this, taskID = task.id, title = task.title](const Found& found) {
+            clearPreparingReport(taskID);
+            if (!found.file) {
+                ToastMessage toast;
+                toast.text = uiText("No report for this task yet");
+                toast.kind = ToastMessage::Kind::Info;
+                toast.postedAt = m_model.now();
+                m_model.postToast(std::move(toast));
+                return;
+            }
+            m_model.setReportViewer(ReportViewer{taskID, std::nullopt, title, QUrl::fromLocalFile(*found.file), found.isVideo});
+        });
+}
+
+void TaskReports::loadTaskReportManifest(const BacklogTask& task, QObject* context,
+                                         std::function<void(const std::optional<ReportManifest>&)> done) const
+{
+    const auto key = reportKey(task);
+    SupervisorClient& client = m_model.client();
+    client.perform(
+        context,
+        [&client, key]() -> std::optional<ReportManifest> {
+            if (!key)
+                return std::nullopt;
+            return readTaskManifest(client.paths().stateDir, *key);
+        },
+        std::move(done));
+}
+
+QString TaskReports::plainPage(const ReportManifest& manifest, const QString& fallbackTitle)
+{
+    const QString title = manifest.title.value_or(fallbackTitle).toHtmlEscaped();
+    QString page = QStringLiteral("<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>%1</title></head><body>\n<h1>%1</h1>\n")
+                       .arg(title);
+    auto paragraph = [&page](const std::optional<QString>& text) {
+        if (text && !text->trimmed().isEmpty())
+            page += QStringLiteral("<p style=\"white-space: pre-wrap\">%1</p>\n").arg(text->toHtmlEscaped());
+    };
+    paragraph(manifest.summary);
+    paragraph(manifest.body);
+    for (const auto& section : manifest.sections.value_or(std::vector<ReportManifest::Section>{})) {
+        if (section.title)
+            page += QStringLiteral("<h2>%1</h2>\n").arg(section.title->toHtmlEscaped());
+        paragraph(section.body);
+    }
+    page += QStringLiteral("</body></html>\n");
+    return page;
+}
+
+} // namespace orvane

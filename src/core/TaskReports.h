@@ -1,0 +1,52 @@
+#pragma once
+
+#include "model/work/BacklogTask.h"
+#include "model/work/ReportManifest.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QObject;
+
+namespace orvane {
+
+class AppModel;
+
+// A backlog task's report: opened in the in-app viewer (its page prepared when needed) or a
+// notice that there is none; and the manifest the worker wrote. Main thread only; the files
+// are read on the engine client's executor.
+class TaskReports final {
+public:
+    // Renders a manifest as a page; the reports screens set their own builder.
+    using PageBuilder = std::function<QString(const ReportManifest&, const QString& fallbackTitle)>;
+
+    explicit TaskReports(AppModel& model);
+
+    void setPageBuilder(PageBuilder builder) { m_pageBuilder = std::move(builder); }
+
+    // The task's bound report key, else the first 8 characters of its id, lowercased. None
+    // when the bound key is not one plain folder name ([A-Za-z0-9._-], not "." or ".."): it
+    // comes from the engine's files and names a folder to read.
+    [[nodiscard]] static std::optional<QString> reportKey(const BacklogTask& task);
+
+    // Opens the report in the viewer, or posts "No report for this task yet". A second request
+    // while one is being prepared does nothing.
+    void prepareTaskReport(const BacklogTask& task);
+    void markPreparingReport(const QUuid& taskID);
+    void clearPreparingReport(const QUuid& taskID);
+
+    // The manifest with content, or none.
+    void loadTaskReportManifest(const BacklogTask& task, QObject* context,
+                                std::function<void(const std::optional<ReportManifest>&)> done) const;
+
+    // A plain page of the manifest's texts, every text escaped.
+    [[nodiscard]] static QString plainPage(const ReportManifest& manifest, const QString& fallbackTitle);
+
+private:
+    AppModel& m_model;
+    PageBuilder m_pageBuilder;
+};
+
+} // namespace orvane
