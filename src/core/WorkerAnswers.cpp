@@ -61,6 +61,11 @@ QString WorkerAnswers::questionLabel(const SupervisorInstance& instance)
     return QStringLiteral("«") + UserCharacters::head(*taken, kLabelLimit) + QStringLiteral("»");
 }
 
+void WorkerAnswers::setChatSender(std::function<void(const QString&, const Chat&)> send)
+{
+    m_hooks.sendToChat = std::move(send);
+}
+
 void WorkerAnswers::notice(NoticeKind kind, const QString& text) const
 {
     if (m_hooks.postNotice)
@@ -189,7 +194,9 @@ void WorkerAnswers::answerAskUserWay(const SupervisorInstance& instance, const Q
 
 void WorkerAnswers::relayLateAnswer(const SupervisorInstance& instance, const QString& text)
 {
-    const std::optional<Chat> chat = m_hooks.chatOfInstance ? m_hooks.chatOfInstance(instance) : std::nullopt;
+    // Without a way into chats there is no chat to take the answer.
+    const std::optional<Chat> chat =
+        m_hooks.chatOfInstance && m_hooks.sendToChat ? m_hooks.chatOfInstance(instance) : std::nullopt;
     if (!chat) {
         notice(NoticeKind::Error, uiText("That question had already expired, and its run has no chat to take the answer."));
         return;
@@ -197,8 +204,7 @@ void WorkerAnswers::relayLateAnswer(const SupervisorInstance& instance, const QS
     const QString message =
         uiText("A late answer to your question %@ (you had already gone on without it):", {questionLabel(instance)})
         + QStringLiteral("\n\n") + text;
-    if (m_hooks.sendToChat)
-        m_hooks.sendToChat(message, *chat);
+    m_hooks.sendToChat(message, *chat);
     appendAnswerEvent(instance,
                       QStringLiteral("Відповідь прийшла після дедлайну — надіслано в чат «") + answerFolderName(instance)
                           + QStringLiteral("»."),

@@ -55,6 +55,8 @@ public:
     // Trims the text; a blank one is dropped without a word.
     void answerWorkerQuestion(const SupervisorInstance& instance, const QString& text);
     void relayLateAnswer(const SupervisorInstance& instance, const QString& text);
+    // Chat sending hands in its way into a chat; until then a late answer has no chat to go to.
+    void setChatSender(std::function<void(const QString& text, const Chat& chat)> send);
 
     // The choice word of the Codex decision the text picks (exact option text of the first
     // item, no case folding), or none: then the answer takes the ordinary way.
