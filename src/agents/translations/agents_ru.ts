@@ -123,5 +123,45 @@
         <source>working</source>
         <translation>работает</translation>
     </message>
+    <message>
+        <source>Codex could not be started.</source>
+        <translation>Не удалось запустить Codex.</translation>
+    </message>
+    <message>
+        <source>Stopped. The thread is intact — carry on when you want.</source>
+        <translation>Остановлено. Разговор цел — продолжайте, когда захотите.</translation>
+    </message>
+    <message>
+        <source>Codex ran past half an hour on one message and was stopped. The thread is intact — ask again.</source>
+        <translation>Codex работал над одним сообщением больше получаса, и его остановили. Разговор цел — спросите ещё раз.</translation>
+    </message>
+    <message>
+        <source>Codex stopped without answering (exit %lld).</source>
+        <translation>Codex завершился без ответа (код выхода %lld).</translation>
+    </message>
+    <message>
+        <source>Codex refused the turn — it has no quota left.</source>
+        <translation>Codex отказался отвечать — его лимит исчерпан.</translation>
+    </message>
+    <message>
+        <source>Codex has used %@%% of its week.</source>
+        <translation>Codex использовал %@%% своего недельного лимита.</translation>
+    </message>
+    <message>
+        <source>Codex has used %@%% of its week and comes back %@.</source>
+        <translation>Codex использовал %@%% своего недельного лимита и вернётся %@.</translation>
+    </message>
+    <message>
+        <source>Codex refused the turn — out of quota. Claude answered this one.</source>
+        <translation>Codex отказался отвечать — лимит исчерпан. На это сообщение ответил Claude.</translation>
+    </message>
+    <message>
+        <source>Codex has used %@%% of its week — Claude answered this one.</source>
+        <translation>Codex использовал %@%% своего недельного лимита — на это сообщение ответил Claude.</translation>
+    </message>
+    <message>
+        <source>Codex has used %@%% of its week and resets %@ — Claude answered this one.</source>
+        <translation>Codex использовал %@%% своего недельного лимита, лимит обновится %@ — на это сообщение ответил Claude.</translation>
+    </message>
 </context>
 </TS>

@@ -123,5 +123,45 @@
         <source>working</source>
         <translation>працює</translation>
     </message>
+    <message>
+        <source>Codex could not be started.</source>
+        <translation>Не вдалося запустити Codex.</translation>
+    </message>
+    <message>
+        <source>Stopped. The thread is intact — carry on when you want.</source>
+        <translation>Зупинено. Розмова ціла — продовжуйте, коли захочете.</translation>
+    </message>
+    <message>
+        <source>Codex ran past half an hour on one message and was stopped. The thread is intact — ask again.</source>
+        <translation>Codex працював над одним повідомленням понад пів години, і його зупинено. Розмова ціла — запитайте ще раз.</translation>
+    </message>
+    <message>
+        <source>Codex stopped without answering (exit %lld).</source>
+        <translation>Codex завершився без відповіді (код виходу %lld).</translation>
+    </message>
+    <message>
+        <source>Codex refused the turn — it has no quota left.</source>
+        <translation>Codex відмовився відповідати — його ліміт вичерпано.</translation>
+    </message>
+    <message>
+        <source>Codex has used %@%% of its week.</source>
+        <translation>Codex використав %@%% свого тижневого ліміту.</translation>
+    </message>
+    <message>
+        <source>Codex has used %@%% of its week and comes back %@.</source>
+        <translation>Codex використав %@%% свого тижневого ліміту й повернеться %@.</translation>
+    </message>
+    <message>
+        <source>Codex refused the turn — out of quota. Claude answered this one.</source>
+        <translation>Codex відмовився відповідати — ліміт вичерпано. На це повідомлення відповів Claude.</translation>
+    </message>
+    <message>
+        <source>Codex has used %@%% of its week — Claude answered this one.</source>
+        <translation>Codex використав %@%% свого тижневого ліміту — на це повідомлення відповів Claude.</translation>
+    </message>
+    <message>
+        <source>Codex has used %@%% of its week and resets %@ — Claude answered this one.</source>
+        <translation>Codex використав %@%% свого тижневого ліміту, ліміт оновиться %@ — на це повідомлення відповів Claude.</translation>
+    </message>
 </context>
 </TS>

@@ -1,6 +1,8 @@
 #include "engine/process/ProcessRunner.h"
 
 #include "engine/process/ChildProcess.h"
+#include "engine/process/ProcessTable.h"
+#include "engine/process/ProcessTreeStop.h"
 #include "engine/process/ShellEnvironment.h"
 #include "model/common/Log.h"
 
@@ -26,6 +28,7 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace orvane {
@@ -33,7 +36,7 @@ namespace orvane {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using ChunkSink = std::function<void(const QString&)>;
+using ChunkSink = std::function<void(const QByteArray&)>;
 
 // procps kill reads "-5" as a signal, not as group 5: "--" keeps a small group id (as in a
 // container's own process-id space) from turning the cleanup into a silent no-op.
@@ -80,6 +83,10 @@ public:
     void requestStop()
     {
         m_stop = true;
+        wake();
+    }
+    void wake()
+    {
         if (m_wakeFd >= 0) {
             const uint64_t one = 1;
             [[maybe_unused]] const auto n = ::write(m_wakeFd, &one, sizeof one);
@@ -201,7 +208,7 @@ bool readSome(int fd, QByteArray& into, const ChunkSink* sink, bool& gotBytes)
             into.append(buffer, n);
             gotBytes = true;
             if (sink && *sink)
-                (*sink)(QString::fromUtf8(buffer, n));
+                (*sink)(QByteArray(buffer, n));
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -216,7 +223,10 @@ bool readSome(int fd, QByteArray& into, const ChunkSink* sink, bool& gotBytes)
 // The command line of a run: the script under zsh, or under the isolating wrapper.
 ChildProcess::Options childOptions(const RunRequest& request)
 {
-    const QString loginPath = ShellEnvironment::shared().loginPath();
+    // A run that brings its own PATH needs no login PATH (the codex pin asks versions this way
+    // while the login PATH is still being worked out).
+    const QString loginPath = request.extraEnv.contains(QStringLiteral("PATH")) ? QString()
+                                                                                : ShellEnvironment::shared().loginPath();
     const bool isolated = request.processTree == ProcessTree::Isolated;
 
     ChildProcess::Options options;
@@ -232,7 +242,8 @@ ChildProcess::Options childOptions(const RunRequest& request)
         options.workingFolder = request.cwd->toUtf8();
     options.input = request.stdinBytes ? ChildProcess::Input::Pipe : ChildProcess::Input::Inherit;
     // The wrapper leads a group of its own so TERM and KILL reach it and nothing of the caller's.
-    options.processGroup = isolated ? ChildProcess::ProcessGroup::OwnGroup : ChildProcess::ProcessGroup::Inherit;
+    options.processGroup = isolated || request.processTree == ProcessTree::OwnGroup ? ChildProcess::ProcessGroup::OwnGroup
+                                                                                    : ChildProcess::ProcessGroup::Inherit;
     return options;
 }
 
@@ -254,7 +265,21 @@ public:
         m_hardDeadline = begin + durationOf(request.timeout);
         if (request.idle)
             m_idleDeadline = begin + durationOf(*request.idle);
+        if (m_request.treeStop)
+            m_request.treeStop->attach([&control] { control.wake(); });
     }
+
+    ~Execution()
+    {
+        if (m_request.treeStop)
+            m_request.treeStop->detach();
+        for (const Straggler& s : m_stragglers) {
+            if (s.pidFd >= 0)
+                ::close(s.pidFd);
+        }
+    }
+    Execution(const Execution&) = delete;
+    Execution& operator=(const Execution&) = delete;
 
     [[nodiscard]] CommandResult run()
     {
@@ -268,10 +293,89 @@ public:
         }
         if (m_child.outputFd() >= 0 || m_child.errorFd() >= 0)
             qCInfo(lcEngine) << "output of" << m_child.pid() << "still held open after the shell ended; delivering without it";
+        finishTreeStop();
         return result();
     }
 
 private:
+    // A descendant signalled by a tree stop, held by its process descriptor where the kernel
+    // offers one.
+    struct Straggler {
+        pid_t pid = -1;
+        int pidFd = -1;
+    };
+
+    static void signalStraggler(const Straggler& s, int signalNumber)
+    {
+        if (s.pidFd >= 0)
+            ::syscall(SYS_pidfd_send_signal, s.pidFd, signalNumber, nullptr, 0);
+        else
+            ::kill(s.pid, signalNumber);
+    }
+
+    // TERM to every descendant, deepest first, then to the child; KILL follows at m_killAt.
+    void startTreeStop(Clock::time_point now)
+    {
+        m_treeStopHandled = true;
+        if (m_exitCode)
+            return;
+        for (const qint32 pid : ProcessTable::descendants(m_child.pid())) {
+            Straggler s{pid, static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))};
+            signalStraggler(s, SIGTERM);
+            m_stragglers.push_back(s);
+        }
+        m_stragglersKillAt = now + ProcessRunner::kKillGrace;
+        terminate(now);
+    }
+
+    void killStragglers()
+    {
+        // What the child forked while the descendants were being listed is missed by the list
+        // but still in its group. The group id stays taken while any member lives.
+        if (m_request.processTree == ProcessTree::OwnGroup && m_child.pid() > 0)
+            ::kill(-m_child.pid(), SIGKILL);
+        for (Straggler& s : m_stragglers) {
+            signalStraggler(s, SIGKILL);
+            if (s.pidFd >= 0)
+                ::close(s.pidFd);
+            s.pidFd = -1;
+        }
+        m_stragglers.clear();
+        m_stragglersKillAt.reset();
+    }
+
+    // Descendants that outlive the child still get their KILL on time; the result waits for
+    // it, so nothing a stopped run started outlives the run.
+    void finishTreeStop()
+    {
+        if (!m_stragglersKillAt)
+            return;
+        for (;;) {
+            std::vector<pollfd> fds;
+            bool unknown = false;
+            for (const Straggler& s : m_stragglers) {
+                if (s.pidFd >= 0)
+                    fds.push_back(pollfd{s.pidFd, POLLIN, 0});
+                else
+                    unknown = unknown || ::kill(s.pid, 0) == 0;
+            }
+            // A process descriptor turns readable once its process has ended.
+            const bool allGone = !unknown && std::all_of(fds.begin(), fds.end(), [](const pollfd& p) {
+                pollfd probe = p;
+                return ::poll(&probe, 1, 0) > 0;
+            });
+            const auto now = Clock::now();
+            if (allGone || now >= *m_stragglersKillAt)
+                break;
+            const int waitMs = std::min(runnerMillisecondsUntil(*m_stragglersKillAt, now), unknown || fds.empty() ? 20 : 200);
+            if (!fds.empty() && !unknown)
+                ::poll(fds.data(), static_cast<nfds_t>(1), waitMs);
+            else
+                ::usleep(static_cast<useconds_t>(waitMs) * 1000);
+        }
+        killStragglers();
+    }
+
     void terminate(Clock::time_point now)
     {
         m_child.signal(SIGTERM);
@@ -296,6 +400,10 @@ private:
             m_stopHandled = true;
             terminate(now);
         }
+        if (!m_treeStopHandled && m_request.treeStop && m_request.treeStop->requested())
+            startTreeStop(now);
+        if (m_stragglersKillAt && now >= *m_stragglersKillAt)
+            killStragglers();
         if (m_killAt && now >= *m_killAt) {
             m_killAt.reset();
             qCWarning(lcEngine) << "command ignored TERM; sending KILL to" << m_child.pid();
@@ -325,6 +433,8 @@ private:
                 next = std::min(next, *m_idleDeadline);
             if (m_killAt)
                 next = std::min(next, *m_killAt);
+            if (m_stragglersKillAt)
+                next = std::min(next, *m_stragglersKillAt);
         } else {
             next = *m_drainUntil;
         }
@@ -433,6 +543,9 @@ private:
     std::optional<Clock::time_point> m_killAt;
     std::optional<Clock::time_point> m_drainUntil;
     bool m_stopHandled = false;
+    bool m_treeStopHandled = false;
+    std::vector<Straggler> m_stragglers;
+    std::optional<Clock::time_point> m_stragglersKillAt;
     CommandEnd m_endedBy = CommandEnd::exited();
     std::optional<int> m_exitCode;
     QByteArray m_out;
@@ -531,11 +644,15 @@ void ProcessRunner::run(RunRequest request, QObject* context, Completion complet
 
     auto job = std::make_unique<Job>();
     job->control = std::make_unique<RunControl>();
-    if (request.onChunk) {
-        job->chunkSink = [mailbox, onChunk = request.onChunk](const QString& text) {
-            mailbox->post([onChunk, text] { onChunk(text); });
+    if (request.onChunk || request.onBytes) {
+        job->chunkSink = [mailbox, onChunk = request.onChunk, onBytes = request.onBytes](const QByteArray& bytes) {
+            if (onChunk)
+                mailbox->post([onChunk, text = QString::fromUtf8(bytes)] { onChunk(text); });
+            if (onBytes)
+                mailbox->post([onBytes, bytes] { onBytes(bytes); });
         };
         request.onChunk = nullptr;
+        request.onBytes = nullptr;
     }
     job->request = std::move(request);
     job->deliver = [mailbox, relay, completion = std::move(completion)](CommandResult result) {
@@ -563,7 +680,15 @@ CommandResult ProcessRunner::runAndWait(RunRequest request)
     if (onMainThread())
         qCWarning(lcEngine) << "process runner: runAndWait on the main thread blocks the interface";
     RunControl control;
-    const ChunkSink sink = std::move(request.onChunk);
+    ChunkSink sink;
+    if (request.onChunk || request.onBytes) {
+        sink = [onChunk = std::move(request.onChunk), onBytes = std::move(request.onBytes)](const QByteArray& bytes) {
+            if (onChunk)
+                onChunk(QString::fromUtf8(bytes));
+            if (onBytes)
+                onBytes(bytes);
+        };
+    }
     CommandResult result = execute(request, sink, control);
     removeRunFiles(request);
     return result;

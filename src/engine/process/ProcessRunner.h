@@ -9,13 +9,19 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 class QObject;
 
 namespace orvane {
 
-enum class ProcessTree { Shared, Isolated };
+class ProcessTreeStop;
+
+// Shared: the child stays in the application's process group. Isolated: the script runs in a
+// session of its own under a wrapper that ends the session with it. OwnGroup: the child itself
+// leads a process group, and every signal the runner sends goes to the whole group.
+enum class ProcessTree { Shared, Isolated, OwnGroup };
 
 // One command line: `/bin/zsh -c SCRIPT qv ARGS...`. Every value from a caller goes in `args`
 // ($1, $2, ...), never into the script text. Fill it with designated initialisers:
@@ -25,7 +31,8 @@ struct RunRequest {
     QStringList args = {};
     // Working folder; none inherits the application's.
     std::optional<QString> cwd = {};
-    // Set over the inherited environment (PATH included, which then replaces the login PATH).
+    // Set over the inherited environment (PATH included, which then replaces the login PATH,
+    // and the login PATH is not worked out for the run).
     std::map<QString, QString> extraEnv = {};
     // Hard time-out in seconds, always armed.
     double timeout = 0;
@@ -38,6 +45,11 @@ struct RunRequest {
     // Each non-empty standard-output chunk as it arrives, decoded on its own (a character split
     // between chunks arrives as U+FFFD here; the result's stdout is decoded whole).
     std::function<void(const QString&)> onChunk = {};
+    // The same chunks as raw bytes, for readers that frame the stream themselves (a
+    // character split between chunks stays whole once the chunks are joined).
+    std::function<void(const QByteArray&)> onBytes = {};
+    // Ends the child and every process under it on request (see ProcessTreeStop).
+    std::shared_ptr<ProcessTreeStop> treeStop = {};
     // Private files that belong to this run (a message or run-spec file handed to the
     // child): removed once the child has ended or failed to start, before the result goes
     // out, whether or not anyone is left to take it.

@@ -5,11 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <functional>
 
 #include <unistd.h>
 
@@ -150,6 +153,47 @@ std::optional<QString> ProcessTable::scriptPath(const QStringList& argv)
     if (i >= argv.size())
         return std::nullopt;
     return scriptPath(argv.mid(i));
+}
+
+std::optional<qint32> ProcessTable::parentInStat(const QByteArray& stat)
+{
+    // "PID (COMM) STATE PPID ...": the name may hold blanks and parentheses, so read after the last ")".
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = stat.mid(close + 1).simplified().split(' ');
+    if (fields.size() < 2)
+        return std::nullopt;
+    bool numeric = false;
+    const qint32 parent = fields.at(1).toInt(&numeric);
+    if (!numeric)
+        return std::nullopt;
+    return parent;
+}
+
+QList<qint32> ProcessTable::descendants(qint32 pid)
+{
+    QHash<qint32, QList<qint32>> children;
+    for (const qint32 candidate : allPIDs()) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(candidate));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        if (const auto parent = parentInStat(stat.read(4096)))
+            children[*parent].append(candidate);
+    }
+    QList<qint32> ordered;
+    QSet<qint32> seen{pid};
+    const std::function<void(qint32)> visit = [&](qint32 parent) {
+        for (const qint32 child : children.value(parent)) {
+            if (seen.contains(child))
+                continue;
+            seen.insert(child);
+            visit(child);
+            ordered.append(child);
+        }
+    };
+    visit(pid);
+    return ordered;
 }
 
 QList<qint32> ProcessTable::rsyncProcesses(const QString& folder, const QList<Entry>& entries)

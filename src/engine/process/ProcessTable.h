@@ -51,6 +51,13 @@ public:
     // argument after the options; none for inline code ("-c") or options only.
     [[nodiscard]] static std::optional<QString> scriptPath(const QStringList& argv);
 
+    // Every descendant of `pid`, each one's own descendants before it, so the list runs
+    // deepest first; a child's descendants come before its next sibling. Parents are read from
+    // /proc/PID/stat; processes that end meanwhile drop out.
+    [[nodiscard]] static QList<qint32> descendants(qint32 pid);
+    // The parent named by the text of /proc/PID/stat; none when it cannot be read.
+    [[nodiscard]] static std::optional<qint32> parentInStat(const QByteArray& stat);
+
     // rsync processes with an absolute argument that is `folder` or lies inside it.
     [[nodiscard]] static QList<qint32> rsyncProcesses(const QString& folder, const QList<Entry>& entries);
 };

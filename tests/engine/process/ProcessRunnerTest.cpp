@@ -1,4 +1,5 @@
 #include "engine/process/ProcessRunner.h"
+#include "engine/process/ProcessTreeStop.h"
 #include "engine/process/ShellEnvironment.h"
 #include "support/TestSupport.h"
 #include "EngineTestSupport.h"
@@ -576,3 +577,59 @@ TEST(ProcessRunner, WrapperTextIsTheFixedScript)
 }
 
 } // namespace
+
+namespace orvane {
+namespace processrunnertree {
+
+using test::u;
+
+// A stop asked for once the tree is up: every process in it ends, also those that ignore
+// TERM (KILL follows) and one forked after the descendants were listed (it is in the group).
+TEST(ProcessRunnerTreeStop, EndsTheWholeTree)
+{
+    const QString late = test::makeTempDir(u("tree")) + u("/late");
+    auto stop = std::make_shared<ProcessTreeStop>();
+    QByteArray seen;
+    const CommandResult r = test::runOffMain({
+        .script = u("trap '' TERM; (trap '' TERM; exec sleep 60) & print -r -- $!; "
+                    "(trap '' TERM; sleep 0.3; (trap '' TERM; exec sleep 60) & print -r -- $! > \"$1\"; wait) & "
+                    "printf '\\xff'; wait"),
+        .args = {late},
+        .timeout = 120,
+        .processTree = ProcessTree::OwnGroup,
+        .onBytes = [&](const QByteArray& bytes) {
+            seen += bytes;
+            if (seen.endsWith('\xff'))
+                stop->request();
+        },
+        .treeStop = stop,
+    });
+    EXPECT_EQ(r.endedBy, CommandEnd::exited());
+    // The shell ignored TERM: KILL ended it.
+    EXPECT_EQ(r.exitCode, SIGKILL);
+    // The bytes come raw: the stray byte is no replacement character here.
+    EXPECT_TRUE(seen.endsWith('\xff'));
+    const int listed = QString::fromUtf8(seen.chopped(1)).trimmed().toInt();
+    ASSERT_GT(listed, 0);
+    EXPECT_TRUE(test::goneSoon(listed));
+    // Forked after the listing, ignoring TERM: still ended with the group.
+    ASSERT_TRUE(test::waitFor("the late child", [&] { return !test::readFile(late).isEmpty(); }));
+    EXPECT_TRUE(test::goneSoon(QString::fromUtf8(test::readFile(late)).trimmed().toInt()));
+}
+
+TEST(ProcessRunnerTreeStop, StopBeforeTheStartAndAfterTheEnd)
+{
+    auto early = std::make_shared<ProcessTreeStop>();
+    early->request();
+    const CommandResult stopped = test::runOffMain({.script = u("sleep 60"), .timeout = 120, .treeStop = early});
+    EXPECT_EQ(stopped.exitCode, SIGTERM);
+
+    auto late = std::make_shared<ProcessTreeStop>();
+    const CommandResult done = test::runOffMain({.script = u("print ok"), .timeout = 20, .treeStop = late});
+    late->request();
+    EXPECT_EQ(done.stdout, u("ok"));
+    EXPECT_EQ(done.exitCode, 0);
+}
+
+} // namespace processrunnertree
+} // namespace orvane

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <unistd.h>
 
 namespace orvane {
@@ -126,4 +128,55 @@ TEST(ProcessTableRsync, DestinationOrFolderItself)
 }
 
 } // namespace
+} // namespace orvane
+
+namespace orvane {
+namespace processtabletree {
+
+TEST(ProcessTableTree, ParentFromStat)
+{
+    EXPECT_EQ(ProcessTable::parentInStat("42 (sleep) S 7 42 42 0"), 7);
+    // A name with blanks and parentheses.
+    EXPECT_EQ(ProcessTable::parentInStat("42 (a) b (c)) R 9 1 1"), 9);
+    EXPECT_EQ(ProcessTable::parentInStat("42 (x"), std::nullopt);
+    EXPECT_EQ(ProcessTable::parentInStat("42 (x) S"), std::nullopt);
+}
+
+// The tree under a shell: each child's own children come before it.
+TEST(ProcessTableTree, DescendantsDeepestFirst)
+{
+    const QString folder = test::makeTempDir(QStringLiteral("tree"));
+    QProcess shell;
+    shell.setProgram(QStringLiteral("/bin/bash"));
+    shell.setArguments({QStringLiteral("-c"),
+                        QStringLiteral("cd \"$1\"; (sleep 60 & echo $! > grandchild; wait) & echo $! > child; sleep 60 & echo $! > other; wait"),
+                        QStringLiteral("tree"), folder});
+    shell.start();
+    ASSERT_TRUE(shell.waitForStarted());
+    ASSERT_TRUE(test::waitFor("the tree", [&] {
+        for (const char* name : {"/child", "/grandchild", "/other"}) {
+            if (!test::readFile(folder + QLatin1String(name)).endsWith('\n'))
+                return false;
+        }
+        return true;
+    }));
+    auto pidIn = [&](const char* name) { return QString::fromUtf8(test::readFile(folder + QLatin1Char('/') + QLatin1String(name))).trimmed().toInt(); };
+    const qint32 child = pidIn("child");
+    const qint32 grandchild = pidIn("grandchild");
+    const qint32 other = pidIn("other");
+    const QList<qint32> tree = ProcessTable::descendants(static_cast<qint32>(shell.processId()));
+    QStringList listed;
+    for (const qint32 pid : tree)
+        listed.append(QString::number(pid));
+    EXPECT_EQ(tree.size(), 3) << listed.join(u' ').toStdString() << " child " << child << " grandchild " << grandchild << " other " << other;
+    EXPECT_LT(tree.indexOf(grandchild), tree.indexOf(child));
+    EXPECT_GE(tree.indexOf(grandchild), 0);
+    EXPECT_GE(tree.indexOf(other), 0);
+    for (const qint32 pid : tree)
+        ::kill(pid, SIGKILL);
+    shell.kill();
+    shell.waitForFinished();
+}
+
+} // namespace processtabletree
 } // namespace orvane

@@ -1,0 +1,3 @@
+#include "agents/codex/CodexLog.h"
+
+Q_LOGGING_CATEGORY(lcCodex, "app.orvane.codex")

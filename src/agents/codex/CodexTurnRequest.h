@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/chat/ConversationBlock.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace orvane {
+
+class CodexChatRunner;
+
+// One Codex chat turn as chat sending builds it.
+struct CodexTurnRequest {
+    // The whole message for the turn; it reaches Codex on standard input, never as an argument.
+    QString prompt;
+    // The thread to continue; none or empty starts a new one.
+    std::optional<QString> threadID;
+    // The folder Codex works in.
+    QString cwd;
+    // Reasoning effort word; empty means "medium", a word Codex does not know reads as "medium".
+    QString effort;
+    // Model name; empty (or not a clean model name) leaves Codex's default.
+    QString model;
+    // The PATH the Codex process gets.
+    QString path;
+    // Variables for Codex and the commands it runs, handed over in its environment only.
+    // Names must read [A-Z_][A-Z0-9_]*; others are left out.
+    std::map<QString, QString> environment;
+    // Folders outside `cwd` the sandbox may write.
+    QStringList writableRoots;
+    // Told the runner before the turn starts, so the caller can keep it and stop the turn.
+    std::function<void(const std::shared_ptr<CodexChatRunner>&)> registerRunner;
+    // The turn's blocks while it runs (at most every 0.12 s) and once at the end; called on
+    // the thread that started the turn.
+    std::function<void(const std::vector<ConversationBlock>&)> onProgress;
+};
+
+} // namespace orvane
