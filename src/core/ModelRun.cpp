@@ -8,6 +8,7 @@
 #include "core/PollLoop.h"
 #include "core/QueueControl.h"
 #include "core/Refresher.h"
+#include "core/ReplaceableRunners.h"
 #include "core/RunChoiceSettings.h"
 #include "core/WorkerActivityLines.h"
 #include "core/WorkerAnswers.h"
@@ -78,6 +79,7 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     , m_model(model)
     , m_underTests(options.underTests.value_or(RunContext::underTests()))
     , m_busy(std::make_unique<BusyCount>())
+    , m_runners(std::make_unique<ReplaceableRunners>())
 {
     connect(m_busy.get(), &BusyCount::busyChanged, this, [this](bool busy) { m_model.setBusy(busy); });
     const Clock clock = [this] { return m_model.now(); };

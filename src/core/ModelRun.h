@@ -18,6 +18,7 @@ class AppModel;
 class BusyCount;
 class PollLoop;
 class QueueControl;
+class ReplaceableRunners;
 class Refresher;
 class WorkerActivityLines;
 class WorkerAnswers;
@@ -57,6 +58,7 @@ public:
     [[nodiscard]] Refresher& refresher() const { return *m_refresher; }
     [[nodiscard]] PollLoop& loop() const { return *m_loop; }
     [[nodiscard]] WorkerActivityLines& activity() const { return *m_activity; }
+    [[nodiscard]] ReplaceableRunners& runners() const { return *m_runners; }
 
     // The first step of a task's launch, against the model's backlog and work copies.
     void decideLaunchCopy(const BacklogTask& task, const QString& projectFolder, TaskCopyAtLaunch::Isolated isolated,
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<WorkerActivityLines> m_activity;
     std::unique_ptr<Refresher> m_refresher;
     std::unique_ptr<PollLoop> m_loop;
+    std::unique_ptr<ReplaceableRunners> m_runners;
 };
 
 } // namespace orvane
