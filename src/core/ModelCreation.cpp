@@ -1,6 +1,7 @@
 #include "core/ModelCreation.h"
 
 #include "core/AppModel.h"
+#include "core/LaunchRepairs.h"
 #include "core/services/AccountBrowser.h"
 #include "core/services/AutomationDoor.h"
 #include "core/services/DecisionCenter.h"
@@ -80,20 +81,22 @@ AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSett
     parts.browser = std::make_unique<AccountBrowser>(at("browser"));
     parts.weekCollector = std::make_unique<WeekCollector>(weekSources(stateFolder, engineStateDir));
     parts.products = std::make_unique<ProductsStore>(at("products.json"), at("products-adopted.json"),
-                                                     at("products-summaries-cleaned.json"));
+                                                     at("products-summaries-cleaned.json"), QString(),
+                                                     ProductsStore::Options{nullptr, clock});
     parts.conversations = std::make_unique<ConversationStore>(at("conversations.json"), at("chats.json"),
                                                               CoalescedWrites::shared(), clock);
     parts.explanations = std::make_unique<ExplanationStore>(at("explanations.json"));
     parts.icons = std::make_unique<ProductIcons>();
-    parts.workItems = std::make_unique<WorkItemStore>(at("work-items.json"));
+    parts.workItems = std::make_unique<WorkItemStore>(at("work-items.json"), WorkItemStore::Options{nullptr, clock});
     parts.projects = std::make_unique<ProjectsStore>(at("projects.json"), &InstanceNames::instanceName);
     parts.capture = std::make_unique<CaptureStore>(at("capture.json"));
-    parts.backlog = std::make_unique<BacklogStore>(at("backlog.json"), at("adopted.json"));
+    parts.backlog = std::make_unique<BacklogStore>(at("backlog.json"), at("adopted.json"),
+                                                   BacklogStore::Options{nullptr, clock, {}, nullptr});
     parts.events = std::make_unique<EventLog>(at("events.json"));
     parts.mobileLink = std::make_unique<MobileLink>(at("mobile-link"));
     parts.power = std::make_unique<PowerKeeper>();
     parts.foremanSessions = std::make_unique<ForemanSessions>(at("foreman-sessions.json"));
-    parts.automations = std::make_unique<AutomationStore>(stateFolder);
+    parts.automations = std::make_unique<AutomationStore>(stateFolder, AutomationStore::Options{nullptr, clock});
     parts.readiness = std::make_unique<PreflightRunner>(PreflightRunner::loadMemory());
     parts.settingsStore = std::make_unique<AppSettingsStore>(installedEngineRoot);
     parts.client = std::make_unique<SupervisorClient>(SupervisorPaths{engineStateDir});
@@ -110,6 +113,9 @@ std::unique_ptr<AppModel> ModelCreation::create(const Clock& clock)
     AppModelParts parts = openParts(stateFolder, settings, clock);
     Trace::setDirectory(settings.stateDirURL().toLocalFile());
     auto model = std::make_unique<AppModel>(std::move(parts), std::move(settings), clock);
+    LaunchRepairs repairs(*model, stateFolder);
+    repairs.run();
+    repairs.openFirstScreen();
     return model;
 }
 

@@ -1,5 +1,11 @@
 #include "CoreTestSupport.h"
 
+#include "core/Navigation.h"
+#include "core/services/UIControlService.h"
+#include "persistence/AppSettingsStore.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -25,6 +31,267 @@ TEST(AppModelState, FreshModelStartsOnProductsWithEmptyHistoryAndSnapshot)
     EXPECT_NE(model.findOpenRequest(), model.findNextRequest());
     EXPECT_EQ(model.screenshots(), nullptr);
     EXPECT_EQ(model.uiControl(), nullptr);
+}
+
+TEST(AppModelState, EqualValuesNotifyNobodyAndOtherValuesDo)
+{
+    ModelFixture fixture(QStringLiteral("change-rule"));
+    AppModel& model = fixture.open();
+    const QUuid task = QUuid::createUuid();
+
+    QSignalSpy intent(&model, &AppModel::composerIntentChanged);
+    model.setComposerIntent(ComposerIntent::newTask());
+    EXPECT_EQ(intent.count(), 0);
+    model.setComposerIntent(ComposerIntent::forTask(ComposerIntent::Kind::Answer, task));
+    EXPECT_EQ(intent.count(), 1);
+    model.setComposerIntent(ComposerIntent::forTask(ComposerIntent::Kind::Answer, task));
+    EXPECT_EQ(intent.count(), 1);
+    model.setComposerIntent(ComposerIntent::forTask(ComposerIntent::Kind::Answer, QUuid::createUuid()));
+    EXPECT_EQ(intent.count(), 2);
+
+    // A task property compares by identity.
+    QSignalSpy week(&model, &AppModel::weekTaskChanged);
+    model.setWeekTask(nullptr);
+    EXPECT_EQ(week.count(), 0);
+    const TaskHandle running = makeTaskHandle();
+    model.setWeekTask(running);
+    model.setWeekTask(running);
+    EXPECT_EQ(week.count(), 1);
+    model.setWeekTask(makeTaskHandle());
+    EXPECT_EQ(week.count(), 2);
+
+    // A service object is never equal, not even to itself.
+    QSignalSpy control(&model, &AppModel::uiControlChanged);
+    model.setUiControl(std::make_unique<UIControlService>());
+    model.setUiControl(std::make_unique<UIControlService>());
+    EXPECT_EQ(control.count(), 2);
+
+    // In place: always, even when nothing changes.
+    QSignalSpy preparing(&model, &AppModel::preparingReportChanged);
+    model.editPreparingReport([&](QSet<QUuid>& set) { set.insert(task); });
+    model.editPreparingReport([&](QSet<QUuid>& set) { set.insert(task); });
+    EXPECT_EQ(preparing.count(), 2);
+
+    // The snapshot has no equality: every refresh tells its readers.
+    QSignalSpy snapshot(&model, &AppModel::snapshotChanged);
+    model.setSnapshot(model.snapshot());
+    EXPECT_EQ(snapshot.count(), 1);
+}
+
+TEST(AppModelState, EqualSettingsStillSaveAndRunTheReaction)
+{
+    ModelFixture fixture(QStringLiteral("settings-equal"));
+    AppModel& model = fixture.open();
+    QSignalSpy changed(&model, &AppModel::settingsChanged);
+    QFile::remove(fixture.engineState + QStringLiteral("/ask-user-wait"));
+    model.setSettings(model.settings());
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(waitFor("ask-user-wait rewritten", [&] { return QFile::exists(fixture.engineState + QStringLiteral("/ask-user-wait")); }));
+    EXPECT_EQ(model.settingsStore().load().pollSeconds, model.settings().pollSeconds);
+}
+
+// ---- navigation ----------------------------------------------------------------------
+
+namespace {
+
+Route automationRoute(int n)
+{
+    return Route::automation(QUuid(static_cast<uint>(n + 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+}
+
+} // namespace
+
+TEST(AppModelNavigation, HistoryKeepsTheTwentyMostRecentRoutes)
+{
+    ModelFixture fixture(QStringLiteral("nav-limit"));
+    AppModel& model = fixture.open();
+    Navigation& nav = model.navigation();
+    for (int i = 0; i < 21; ++i)
+        nav.navigate(automationRoute(i));
+    ASSERT_EQ(model.backStack().size(), 20);
+    EXPECT_EQ(model.backStack().first(), automationRoute(0)); // "products" fell off
+    EXPECT_EQ(model.backStack().last(), automationRoute(19));
+    EXPECT_EQ(model.route(), automationRoute(20));
+
+    QSignalSpy back(&model, &AppModel::backStackChanged);
+    nav.navigate(automationRoute(20));
+    EXPECT_EQ(back.count(), 0);
+    EXPECT_EQ(model.backStack().size(), 20);
+}
+
+TEST(AppModelNavigation, BackForwardAndANewRouteEmptyingForward)
+{
+    ModelFixture fixture(QStringLiteral("nav-back"));
+    AppModel& model = fixture.open();
+    Navigation& nav = model.navigation();
+    nav.goBack();
+    nav.goForward();
+    EXPECT_EQ(model.route(), Route::of(Route::Kind::Products));
+
+    nav.navigate(Route::of(Route::Kind::Skills));
+    nav.navigate(Route::of(Route::Kind::Browser));
+    const auto backBefore = model.backStack();
+    nav.goBack();
+    EXPECT_EQ(model.route(), Route::of(Route::Kind::Skills));
+    EXPECT_EQ(model.forwardStack(), QList<Route>{Route::of(Route::Kind::Browser)});
+    nav.goForward();
+    EXPECT_EQ(model.route(), Route::of(Route::Kind::Browser));
+    EXPECT_EQ(model.backStack(), backBefore);
+    EXPECT_TRUE(model.forwardStack().isEmpty());
+
+    nav.goBack();
+    nav.navigate(Route::of(Route::Kind::Preflight));
+    EXPECT_TRUE(model.forwardStack().isEmpty());
+}
+
+TEST(AppModelNavigation, RouteChangeMarksTheProductOpenedAndResetsTheComposer)
+{
+    ModelFixture fixture(QStringLiteral("nav-route"));
+    AppModel& model = fixture.open();
+    const Product product = model.products().createProduct(QStringLiteral("Shop"), {}, {});
+    model.setComposerIntent(ComposerIntent::forTask(ComposerIntent::Kind::Changes, QUuid::createUuid()));
+    model.navigation().navigate(Route::product(product.id));
+    EXPECT_EQ(model.products().product(product.id)->lastOpenedAt, kNow);
+    EXPECT_EQ(model.composerIntent(), ComposerIntent::newTask());
+
+    // Assigning the same route again leaves the composer alone.
+    model.setComposerIntent(ComposerIntent::forTask(ComposerIntent::Kind::Changes, QUuid::createUuid()));
+    model.setRoute(Route::product(product.id));
+    EXPECT_NE(model.composerIntent(), ComposerIntent::newTask());
+    model.setRoute(Route::of(Route::Kind::Skills));
+    EXPECT_EQ(model.composerIntent(), ComposerIntent::newTask());
+}
+
+TEST(AppModelNavigation, NothingPresentedOnlyOverAnExistingProductsConversation)
+{
+    ModelFixture fixture(QStringLiteral("nav-presented"));
+    AppModel& model = fixture.open();
+    Navigation& nav = model.navigation();
+    EXPECT_FALSE(nav.nothingPresented()); // products grid
+    const Product product = model.products().createProduct(QStringLiteral("Shop"), {}, {});
+    model.setRoute(Route::product(QUuid::createUuid()));
+    EXPECT_FALSE(nav.nothingPresented()); // a removed product
+    model.setRoute(Route::product(product.id));
+    EXPECT_TRUE(nav.nothingPresented());
+
+    const std::vector<std::pair<const char*, std::function<void(bool)>>> overlays{
+        {"search", [&](bool on) { model.setSearchPresented(on); }},
+        {"sheet", [&](bool on) { model.setProductSheet(on ? std::optional(ProductSheetMode::newProduct()) : std::nullopt); }},
+        {"task detail", [&](bool on) { model.setTaskDetailID(on ? std::optional(QUuid::createUuid()) : std::nullopt); }},
+        {"rename product", [&](bool on) { model.setRenamingProductID(on ? std::optional(product.id) : std::nullopt); }},
+        {"rename chat", [&](bool on) { model.setRenamingChatID(on ? std::optional(QUuid::createUuid()) : std::nullopt); }},
+        {"web preview", [&](bool on) { model.setWebPreview(on ? std::optional(QUrl(QStringLiteral("https://example.org"))) : std::nullopt); }},
+        {"gallery", [&](bool on) { model.setVariantGalleryItemID(on ? std::optional(QUuid::createUuid()) : std::nullopt); }},
+        {"viewer", [&](bool on) { model.setReportViewer(on ? std::optional(ReportViewer{}) : std::nullopt); }},
+    };
+    for (const auto& [name, set] : overlays) {
+        set(true);
+        EXPECT_FALSE(nav.nothingPresented()) << name;
+        set(false);
+        EXPECT_TRUE(nav.nothingPresented()) << name;
+    }
+    model.setVariantGalleryItemID(QUuid::createUuid());
+    EXPECT_TRUE(nav.viewerOrGalleryPresented());
+}
+
+TEST(AppModelNavigation, TaskDetailNamesOnlyATaskOfTheBacklog)
+{
+    ModelFixture fixture(QStringLiteral("nav-detail"));
+    AppModel& model = fixture.open();
+    EXPECT_EQ(model.navigation().taskDetailTask(), std::nullopt);
+    model.setTaskDetailID(QUuid::createUuid());
+    EXPECT_EQ(model.navigation().taskDetailTask(), std::nullopt);
+}
+
+TEST(AppModelNavigation, StandardCurvePassesThroughItsEnds)
+{
+    const QEasingCurve curve = Navigation::standardCurve();
+    EXPECT_NEAR(curve.valueForProgress(0.0), 0.0, 1e-6);
+    EXPECT_NEAR(curve.valueForProgress(1.0), 1.0, 1e-6);
+    EXPECT_GT(curve.valueForProgress(0.5), 0.5); // eases out
+}
+
+// ---- small operations ----------------------------------------------------------------
+
+TEST(AppModelBookkeeping, LaunchFailureCountsAsRecentForTenMinutes)
+{
+    ModelFixture fixture(QStringLiteral("launch-failed"));
+    AppModel& model = fixture.open();
+    const QUuid task = QUuid::createUuid();
+    EXPECT_FALSE(model.launchFailedRecently(task));
+    model.editLaunchFailures([&](QHash<QUuid, QDateTime>& failures) { failures.insert(task, kNow); });
+    const std::vector<std::pair<int, bool>> cases{{-5, true}, {0, true}, {599, true}, {600, false}, {3600, false}};
+    for (const auto& [after, recent] : cases) {
+        fixture.clockNow = kNow.addSecs(after);
+        EXPECT_EQ(model.launchFailedRecently(task), recent) << after;
+    }
+}
+
+TEST(AppModelBookkeeping, RoundsAndExplanationMarks)
+{
+    ModelFixture fixture(QStringLiteral("rounds"));
+    AppModel& model = fixture.open();
+    const QUuid id = QUuid::createUuid();
+    EXPECT_EQ(model.bumpForemanRounds(id), 1);
+    EXPECT_EQ(model.bumpForemanRounds(id), 2);
+
+    model.editExplainErrors([](QHash<QString, QString>& errors) { errors.insert(QStringLiteral("k"), QStringLiteral("failed")); });
+    model.beginExplain(QStringLiteral("k"));
+    EXPECT_TRUE(model.explainInFlight().contains(QStringLiteral("k")));
+    EXPECT_FALSE(model.explainErrors().contains(QStringLiteral("k")));
+    model.endExplain(QStringLiteral("k"));
+    QSignalSpy inFlight(&model, &AppModel::explainInFlightChanged);
+    model.endExplain(QStringLiteral("k"));
+    EXPECT_EQ(inFlight.count(), 1);
+}
+
+TEST(AppModelBookkeeping, ProductOwningFolderIsTheFirstInStoreOrder)
+{
+    ModelFixture fixture(QStringLiteral("owning"));
+    AppModel& model = fixture.open();
+    const QString folder = makeTempDir(QStringLiteral("owning-project"));
+    const Project project = model.projects().addProject(folder);
+    ProductResource resource;
+    resource.id = QUuid::createUuid();
+    resource.name = QStringLiteral("app");
+    resource.projectID = project.id;
+    const Product first = model.products().createProduct(QStringLiteral("First"), {resource}, {});
+    resource.id = QUuid::createUuid();
+    model.products().createProduct(QStringLiteral("Second"), {resource}, {});
+
+    const auto owner = AppModel::productOwningFolder(folder + QStringLiteral("/"), model.projects(), model.products());
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->first, first.id);
+    EXPECT_EQ(owner->second, project.name);
+    EXPECT_EQ(AppModel::productOwningFolder(makeTempDir(QStringLiteral("owning-other")), model.projects(), model.products()),
+              std::nullopt);
+}
+
+TEST(AppModelBookkeeping, ToastsMergeByKeyOrByKindTitleAndText)
+{
+    ModelFixture fixture(QStringLiteral("toasts"));
+    AppModel& model = fixture.open();
+    ToastMessage a;
+    a.text = QStringLiteral("Saved");
+    model.postToast(a);
+    ToastMessage again;
+    again.text = QStringLiteral("Saved");
+    model.postToast(again);
+    ASSERT_EQ(model.toasts().size(), 1);
+    EXPECT_EQ(model.toasts().first().count, 2);
+    EXPECT_EQ(model.toasts().first().id, again.id);
+
+    ToastMessage keyed;
+    keyed.key = QStringLiteral("queue");
+    keyed.text = QStringLiteral("Started");
+    model.postToast(keyed);
+    ToastMessage keyedLater;
+    keyedLater.key = QStringLiteral("queue");
+    keyedLater.text = QStringLiteral("Stopped");
+    model.postToast(keyedLater);
+    ASSERT_EQ(model.toasts().size(), 2);
+    EXPECT_EQ(model.toasts().last().text, QStringLiteral("Stopped"));
+    EXPECT_EQ(model.toasts().last().count, 2);
 }
 
 } // namespace orvane::test

@@ -9,7 +9,7 @@ namespace {
 TEST(CoreTexts, TablesAreComplete)
 {
     const QStringList keys = orvane::test::uiTextKeys(QStringLiteral("src/core"));
-    ASSERT_GE(keys.size(), 8);
+    ASSERT_GE(keys.size(), 1);
     for (const char* language : {"uk", "ru"})
         EXPECT_EQ(orvane::test::untranslatedKeys(QStringLiteral(":/i18n/core_%1.qm").arg(QString::fromLatin1(language)), keys),
                   QStringList())

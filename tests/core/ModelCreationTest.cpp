@@ -1,0 +1,99 @@
+#include "CoreTestSupport.h"
+
+#include "core/services/DecisionCenter.h"
+#include "core/services/WeekCollector.h"
+#include "engine/client/SupervisorClient.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+
+namespace {
+
+// Restores the variables the development channel writes.
+struct SavedEnvironment {
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved;
+    SavedEnvironment()
+    {
+        for (const char* name : {"SUPERVISOR_STATE_DIR", "TMUX_TMPDIR", "ORVANE_CHANNEL"})
+            saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    }
+    ~SavedEnvironment()
+    {
+        for (const auto& [name, value] : saved) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+};
+
+} // namespace
+
+TEST(ModelCreation, DevelopmentChannelPreparesItsOwnEngineFolders)
+{
+    SavedEnvironment restore;
+    const QString given = makeTempDir(QStringLiteral("dev-given"));
+    const QString home = QDir::homePath();
+    struct Case {
+        const char* name;
+        bool dev;
+        QString engine;
+        QString tmux;
+        QString expectedEngine;
+        QString expectedTmux;
+    };
+    const std::vector<Case> cases{
+        {"ordinary channel", false, {}, {}, {}, {}},
+        {"engine folder given", true, given, {}, given, given + QStringLiteral("/tmux")},
+        {"engine folder empty", true, QStringLiteral(""), {}, home + QStringLiteral("/.claude/supervisor-dev"),
+         home + QStringLiteral("/.claude/supervisor-dev/tmux")},
+        {"tmux folder given", true, given, QStringLiteral("/tmp/t"), given, QStringLiteral("/tmp/t")},
+    };
+    for (const Case& c : cases) {
+        qunsetenv("SUPERVISOR_STATE_DIR");
+        qunsetenv("TMUX_TMPDIR");
+        qunsetenv("ORVANE_CHANNEL");
+        QProcessEnvironment environment;
+        if (!c.engine.isNull())
+            environment.insert(QStringLiteral("SUPERVISOR_STATE_DIR"), c.engine);
+        if (!c.tmux.isNull())
+            environment.insert(QStringLiteral("TMUX_TMPDIR"), c.tmux);
+        if (!c.engine.isNull())
+            qputenv("SUPERVISOR_STATE_DIR", c.engine.toUtf8());
+        if (!c.tmux.isNull())
+            qputenv("TMUX_TMPDIR", c.tmux.toUtf8());
+        ModelCreation::prepareDevChannel(c.dev, environment);
+        EXPECT_EQ(qEnvironmentVariable("SUPERVISOR_STATE_DIR"), c.dev ? c.expectedEngine : c.engine) << c.name;
+        EXPECT_EQ(qEnvironmentVariable("TMUX_TMPDIR"), c.dev ? c.expectedTmux : c.tmux) << c.name;
+        EXPECT_EQ(qEnvironmentVariable("ORVANE_CHANNEL"), c.dev ? QStringLiteral("dev") : QString()) << c.name;
+        if (c.dev && c.tmux.isNull())
+            EXPECT_TRUE(QFileInfo(c.expectedTmux).isDir()) << c.name;
+    }
+}
+
+TEST(ModelCreation, WeekCollectorReadsThisInstancesOwnFiles)
+{
+    const auto sources = ModelCreation::weekSources(QStringLiteral("/data/Corvathane-Dev"), QStringLiteral("/engine/dev"));
+    EXPECT_EQ(sources.decisions, QStringLiteral("/engine/dev/decisions.jsonl"));
+    EXPECT_EQ(sources.conversations, QStringLiteral("/data/Corvathane-Dev/conversations.json"));
+    EXPECT_EQ(sources.claudeProjects, QDir::homePath() + QStringLiteral("/.claude/projects"));
+    EXPECT_TRUE(sources.readGit);
+}
+
+TEST(ModelCreation, CreatesTheModelOnTheStateFoldersAndOpensOnProducts)
+{
+    ModelFixture fixture(QStringLiteral("create"));
+    qputenv("ORVANE_STATE_DIR", fixture.stateFolder.toUtf8());
+    const auto model = ModelCreation::create();
+    EXPECT_EQ(model->client().paths().stateDir, fixture.engineState);
+    EXPECT_EQ(model->weekCollector().sources().conversations, fixture.statePath("conversations.json"));
+    EXPECT_EQ(model->route(), Route::of(Route::Kind::Products));
+    EXPECT_FALSE(model->started());
+    EXPECT_FALSE(model->decisions().running()); // built idle
+}
+
+} // namespace orvane::test

@@ -1,0 +1,150 @@
+#include "CoreTestSupport.h"
+
+#include "core/SettingsChange.h"
+#include "core/services/AccountBrowser.h"
+#include "core/services/AutomationDoor.h"
+#include "core/services/DecisionCenter.h"
+#include "core/services/ShareCenter.h"
+#include "core/services/UIControlService.h"
+#include "core/services/WeekCollector.h"
+#include "engine/client/SupervisorClient.h"
+#include "persistence/AppSettingsStore.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+
+namespace {
+
+QByteArray engineFileText(const QString& path)
+{
+    return QFile::exists(path) ? readFile(path) : QByteArray("<missing>");
+}
+
+// Waits until every write queued on the engine client's executor so far has run.
+void drainClient(AppModel& model)
+{
+    bool done = false;
+    model.client().perform(&model, [] {}, [&done] { done = true; });
+    waitFor("the engine client's queue", [&done] { return done; });
+}
+
+} // namespace
+
+TEST(SettingsChange, AskUserFilesFollowEveryAssignmentInOrder)
+{
+    ModelFixture fixture(QStringLiteral("ask-user"));
+    AppModel& model = fixture.open();
+    struct Case {
+        bool enabled;
+        int minutes;
+        QByteArray enabledFile;
+        QByteArray waitFile;
+    };
+    const std::vector<Case> cases{{true, 5, "1\n", "300\n"}, {false, -3, "0\n", "0\n"}, {true, 60, "1\n", "3600\n"}};
+    for (const Case& c : cases) {
+        AppSettings settings = model.settings();
+        settings.askUserEnabled = c.enabled;
+        settings.askUserWaitMinutes = c.minutes;
+        model.setSettings(settings);
+        drainClient(model);
+        EXPECT_EQ(engineFileText(fixture.engineState + QStringLiteral("/ask-user-enabled")), c.enabledFile) << c.minutes;
+        EXPECT_EQ(engineFileText(fixture.engineState + QStringLiteral("/ask-user-wait")), c.waitFile) << c.minutes;
+    }
+
+    // Two quick assignments: the files end with the second.
+    AppSettings first = model.settings();
+    first.askUserWaitMinutes = 7;
+    AppSettings second = first;
+    second.askUserWaitMinutes = 9;
+    model.setSettings(first);
+    model.setSettings(second);
+    drainClient(model);
+    EXPECT_EQ(engineFileText(fixture.engineState + QStringLiteral("/ask-user-wait")), QByteArray("540\n"));
+    EXPECT_EQ(model.settingsStore().load().askUserWaitMinutes, 9);
+}
+
+TEST(SettingsChange, EachSwitchReachesItsServiceOnlyWhenItChanged)
+{
+    ModelFixture fixture(QStringLiteral("switches"));
+    AppModel& model = fixture.open();
+    std::vector<AppAppearance> appearances;
+    std::vector<AppLanguage> languages;
+    model.settingsChange().setAppearanceHook([&](AppAppearance a) { appearances.push_back(a); });
+    model.settingsChange().setLanguageHook([&](AppLanguage l) { languages.push_back(l); });
+
+    // Before start there is no interface control service: only saved.
+    AppSettings settings = model.settings();
+    settings.workersMayDriveApps = !settings.workersMayDriveApps;
+    model.setSettings(settings);
+    EXPECT_EQ(model.settingsStore().load().workersMayDriveApps, settings.workersMayDriveApps);
+
+    model.setUiControl(std::make_unique<UIControlService>());
+    model.uiControl()->setEnabled(settings.workersMayDriveApps);
+    settings.workersMayDriveApps = !settings.workersMayDriveApps;
+    model.shares().setEnabled(settings.shareLinksEnabled);
+    model.browser().applyEnabled(settings.accountBrowserEnabled);
+    settings.shareLinksEnabled = !settings.shareLinksEnabled;
+    settings.accountBrowserEnabled = !settings.accountBrowserEnabled;
+    settings.appearance = AppAppearance::Dark;
+    model.setSettings(settings);
+    EXPECT_EQ(model.uiControl()->enabled(), settings.workersMayDriveApps);
+    EXPECT_EQ(model.shares().enabled(), settings.shareLinksEnabled);
+    EXPECT_EQ(model.browser().enabled(), settings.accountBrowserEnabled);
+
+    // Switched back by hand: assigning the same settings again does not switch them anew.
+    model.shares().setEnabled(!settings.shareLinksEnabled);
+    model.setSettings(settings);
+    EXPECT_EQ(model.shares().enabled(), !settings.shareLinksEnabled);
+
+    settings.appearance = AppAppearance::System;
+    settings.interfaceLanguage = AppLanguage::Uk;
+    model.setSettings(settings);
+    EXPECT_EQ(appearances, (std::vector<AppAppearance>{AppAppearance::Dark, AppAppearance::System}));
+    EXPECT_EQ(languages, std::vector<AppLanguage>{AppLanguage::Uk});
+}
+
+TEST(SettingsChange, MovingTheEngineStateFolderMovesEverythingThatLivesThere)
+{
+    ModelFixture fixture(QStringLiteral("move-state"));
+    qunsetenv("SUPERVISOR_STATE_DIR");
+    AppModel& model = fixture.open();
+    model.decisions().start(fixture.engineState);
+    model.automationDoor().start(fixture.engineState);
+    model.shares().start(fixture.engineState);
+    model.setUiControl(std::make_unique<UIControlService>());
+    model.uiControl()->start(fixture.engineState);
+
+    const QString moved = makeTempDir(QStringLiteral("move-state-new")) + QStringLiteral("/engine");
+    AppSettings settings = model.settings();
+    settings.stateDirPath = moved;
+    model.setSettings(settings);
+    drainClient(model);
+
+    EXPECT_EQ(model.client().paths().stateDir, moved);
+    EXPECT_EQ(model.decisions().requestFolder(), moved + QStringLiteral("/decision-requests"));
+    EXPECT_EQ(model.automationDoor().requestFolder(), moved + QStringLiteral("/automation-requests"));
+    EXPECT_EQ(model.shares().requestFolder(), moved + QStringLiteral("/share-requests"));
+    EXPECT_EQ(model.uiControl()->requestFolder(), moved + QStringLiteral("/ui-requests"));
+    EXPECT_FALSE(model.browser().running()); // never started: stays idle
+    EXPECT_EQ(QFileInfo(moved + QStringLiteral("/decision-requests")).permissions() & 0x0077, 0);
+    EXPECT_EQ(model.weekCollector().sources().decisions, moved + QStringLiteral("/decisions.jsonl"));
+    EXPECT_EQ(engineFileText(moved + QStringLiteral("/ask-user-enabled")), QByteArray("1\n"));
+    EXPECT_TRUE(QFile::exists(moved + QStringLiteral("/decision-key.pem")));
+}
+
+TEST(SettingsChange, TheEnvironmentOverrideKeepsTheEngineStateFolder)
+{
+    ModelFixture fixture(QStringLiteral("override"));
+    AppModel& model = fixture.open();
+    AppSettings settings = model.settings();
+    settings.stateDirPath = makeTempDir(QStringLiteral("override-ignored"));
+    model.setSettings(settings);
+    drainClient(model);
+    EXPECT_EQ(model.client().paths().stateDir, fixture.engineState);
+    EXPECT_FALSE(QFile::exists(settings.stateDirPath + QStringLiteral("/ask-user-wait")));
+}
+
+} // namespace orvane::test
