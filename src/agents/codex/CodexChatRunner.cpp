@@ -27,7 +27,7 @@ const QStringList& codexEffortWords()
     return words;
 }
 
-std::optional<QString> lastStandardErrorLine(const QString& text)
+std::optional<QString> codexLastErrorLine(const QString& text)
 {
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
@@ -38,7 +38,7 @@ std::optional<QString> lastStandardErrorLine(const QString& text)
     return std::nullopt;
 }
 
-std::optional<QString> nonEmptyThread(const std::optional<QString>& thread)
+std::optional<QString> codexThreadOrNone(const std::optional<QString>& thread)
 {
     if (thread && !thread->isEmpty())
         return thread;
@@ -134,7 +134,7 @@ QStringList CodexChatRunner::arguments(const CodexTurnRequest& request)
          << QStringLiteral("model_reasoning_effort=") + tomlBasicString(checkedEffort(request.effort));
     if (const auto model = checkedModelName(request.model))
         args << QStringLiteral("-m") << *model;
-    const auto thread = nonEmptyThread(request.threadID);
+    const auto thread = codexThreadOrNone(request.threadID);
     if (thread)
         args << QStringLiteral("resume");
     args << QStringLiteral("--json") << QStringLiteral("--");
@@ -241,7 +241,7 @@ void CodexChatRunner::finish(const CommandResult& result)
     Outcome outcome;
     if (!result.launched) {
         qCWarning(lcCodex) << "codex could not be started:" << result.stderr;
-        outcome.threadID = nonEmptyThread(m_request.threadID);
+        outcome.threadID = codexThreadOrNone(m_request.threadID);
         outcome.failure = uiText("Codex could not be started.");
         outcome.exitCode = -1;
     } else {
@@ -258,7 +258,7 @@ void CodexChatRunner::finish(const CommandResult& result)
                 text = uiText("Stopped. The thread is intact — carry on when you want.");
             else if (m_ceilingHit)
                 text = uiText("Codex ran past half an hour on one message and was stopped. The thread is intact — ask again.");
-            else if (const auto line = lastStandardErrorLine(result.stderr))
+            else if (const auto line = codexLastErrorLine(result.stderr))
                 text = *line;
             else
                 text = uiText("Codex stopped without answering (exit %lld).", {QString::number(result.exitCode)});
@@ -268,7 +268,7 @@ void CodexChatRunner::finish(const CommandResult& result)
         }
         outcome.usage = m_reducer.usage();
         outcome.exitCode = result.exitCode;
-        outcome.threadID = m_reducer.threadID() ? m_reducer.threadID() : nonEmptyThread(m_request.threadID);
+        outcome.threadID = m_reducer.threadID() ? m_reducer.threadID() : codexThreadOrNone(m_request.threadID);
         if (m_request.onProgress)
             m_request.onProgress(outcome.blocks);
     }

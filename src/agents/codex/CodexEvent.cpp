@@ -28,7 +28,7 @@ std::optional<qint64> codexInteger(const QJsonValue& v)
     return static_cast<qint64>(d);
 }
 
-QString failureMessage(const QJsonObject& object, const QString& trimmedLine)
+QString codexFailureMessage(const QJsonObject& object, const QString& trimmedLine)
 {
     if (const auto message = codexText(object, "message"))
         return *message;
@@ -100,7 +100,7 @@ QList<CodexEvent> CodexEvent::parse(const QString& line)
                                                     count("output_tokens"), count("reasoning_output_tokens")}}}};
     }
     if (type == QLatin1String("turn.failed") || type == QLatin1String("error"))
-        return {CodexEvent{Failed{failureMessage(object, trimmed)}}};
+        return {CodexEvent{Failed{codexFailureMessage(object, trimmed)}}};
     return {CodexEvent{}};
 }
 

@@ -18,7 +18,7 @@ namespace orvane {
 namespace {
 
 // Far more than any model list; a larger cache file is not Codex's.
-constexpr qint64 kLargestCacheFile = 8 * 1024 * 1024;
+constexpr qint64 kLargestModelsCache = 8 * 1024 * 1024;
 
 // The trimmed slug when it is a clean model name (the check every model name passes).
 std::optional<QString> catalogueSlug(const QJsonValue& value)
@@ -120,7 +120,7 @@ CodexModelCatalog CodexModelCatalog::fromCommandOrCache(const CommandResult& res
         if (fromCommand.loaded && !fromCommand.models.empty())
             return fromCommand;
     }
-    const auto bytes = BoundedFile::read(cacheFile, kLargestCacheFile);
+    const auto bytes = BoundedFile::read(cacheFile, kLargestModelsCache);
     if (!bytes)
         return empty();
     return parse(*bytes);

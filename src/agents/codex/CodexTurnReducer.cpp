@@ -12,7 +12,7 @@ namespace {
 constexpr QChar kEllipsis(0x2026);
 
 // The first non-empty line of the command, cut to 120 characters (119 and an ellipsis).
-std::optional<QString> commandObject(const std::optional<QString>& command)
+std::optional<QString> codexCommandObject(const std::optional<QString>& command)
 {
     if (!command)
         return std::nullopt;
@@ -28,7 +28,7 @@ std::optional<QString> commandObject(const std::optional<QString>& command)
 }
 
 // The last line of a failed command's output with anything on it, cut to 200 characters.
-std::optional<QString> failureDetail(const std::optional<QString>& output)
+std::optional<QString> codexFailureDetail(const std::optional<QString>& output)
 {
     if (!output)
         return std::nullopt;
@@ -70,12 +70,12 @@ std::optional<ConversationBlock> CodexTurnReducer::block(const CodexItem& item)
         BlockActivity activity;
         activity.toolCallID = item.id;
         activity.verbKey = QStringLiteral("runs %@");
-        activity.object = commandObject(item.command);
+        activity.object = codexCommandObject(item.command);
         activity.status = !item.finished ? BlockActivity::Status::Running
             : failed                     ? BlockActivity::Status::Failed
                                          : BlockActivity::Status::Done;
         if (failed)
-            activity.detail = failureDetail(item.output);
+            activity.detail = codexFailureDetail(item.output);
         return makeBlock(item.id, ConversationBlock::Kind::Activity, QString(), activity);
     }
     return makeBlock(item.id, ConversationBlock::Kind::Unknown, item.raw);

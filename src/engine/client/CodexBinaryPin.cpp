@@ -27,13 +27,13 @@ bool sameFolder(const QString& a, const QString& b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-bool isExecutableFile(const QString& path)
+bool isExecutableCodexCandidate(const QString& path)
 {
     const QFileInfo info(path);
     return info.isFile() && ::access(QFile::encodeName(path).constData(), X_OK) == 0;
 }
 
-qint64 leadingNumber(QStringView part)
+qint64 versionPartNumber(QStringView part)
 {
     qint64 value = 0;
     for (const QChar c : part) {
@@ -53,8 +53,8 @@ int CodexBinaryPin::compareVersions(const QString& a, const QString& b)
     const QStringList pa = a.split(QLatin1Char('.'));
     const QStringList pb = b.split(QLatin1Char('.'));
     for (qsizetype i = 0; i < std::max(pa.size(), pb.size()); ++i) {
-        const qint64 x = i < pa.size() ? leadingNumber(pa.at(i)) : 0;
-        const qint64 y = i < pb.size() ? leadingNumber(pb.at(i)) : 0;
+        const qint64 x = i < pa.size() ? versionPartNumber(pa.at(i)) : 0;
+        const qint64 y = i < pb.size() ? versionPartNumber(pb.at(i)) : 0;
         if (x != y)
             return x < y ? -1 : 1;
     }
@@ -126,7 +126,7 @@ QString CodexBinaryPin::pinCodexBinary(const QString& path, const QString& codex
         if (sameFolder(folder, codexBinFolder))
             continue;
         const QString candidate = QDir(folder).absoluteFilePath(QStringLiteral("codex"));
-        if (isExecutableFile(candidate))
+        if (isExecutableCodexCandidate(candidate))
             candidates.append(candidate);
     }
     if (candidates.size() < 2 || !isCodexBinary(candidates.first()))
