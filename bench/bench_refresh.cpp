@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 using namespace orvane;
@@ -32,6 +33,8 @@ struct RefreshBench {
     {
         const QString state = root.path() + QStringLiteral("/state");
         const QString engine = root.path() + QStringLiteral("/engine");
+        QDir().mkpath(state);
+        QDir().mkpath(engine);
         qputenv("HOME", (root.path() + QStringLiteral("/home")).toUtf8());
         qputenv("SUPERVISOR_STATE_DIR", engine.toUtf8());
         const AppSettings settings = AppSettings::defaults(engine, std::nullopt);
@@ -55,7 +58,6 @@ struct RefreshBench {
                 i.pendingQuestion = PendingUserQuestion{};
             }
             snapshot.instances.push_back(i);
-            model->workerActivity(); // nothing held yet
         }
         model->answeredDecisions().markAnswered(QStringLiteral("req-7"));
 
