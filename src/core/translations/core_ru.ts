@@ -7,5 +7,41 @@
         <source>No report for this task yet</source>
         <translation>Отчёта для этой задачи ещё нет</translation>
     </message>
+    <message>
+        <source>The separate copy this task was working in is gone, so it cannot be continued there. Start the task again — it starts from what the folder holds now.</source>
+        <translation>Отдельной копии, в которой работала эта задача, больше нет, поэтому продолжить в ней не получится. Запустите задачу снова — она начнётся с того, что сейчас есть в папке.</translation>
+    </message>
+    <message>
+        <source>The separate copy this task was working in could not be checked just now, so the task was not started. Its copy is kept — try again in a moment.</source>
+        <translation>Отдельную копию, в которой работала эта задача, сейчас не удалось проверить, поэтому задача не запущена. Копия сохранена — попробуйте ещё раз через минуту.</translation>
+    </message>
+    <message>
+        <source>Could not sign that decision — unlock the keyring and try again.</source>
+        <translation>Не удалось подписать это решение — разблокируйте хранилище ключей и попробуйте ещё раз.</translation>
+    </message>
+    <message>
+        <source>Answer sent — %@ carries on</source>
+        <translation>Ответ отправлен — %@ продолжает</translation>
+    </message>
+    <message>
+        <source>Could not answer Claude.</source>
+        <translation>Не удалось ответить Claude.</translation>
+    </message>
+    <message>
+        <source>Could not hand the answer to the worker — it could not be written. Try again.</source>
+        <translation>Не удалось передать ответ воркеру — его не удалось записать. Попробуйте ещё раз.</translation>
+    </message>
+    <message>
+        <source>That question had already expired, and its run has no chat to take the answer.</source>
+        <translation>Этот вопрос уже истёк, а у его запуска нет чата, куда можно передать ответ.</translation>
+    </message>
+    <message>
+        <source>A late answer to your question %@ (you had already gone on without it):</source>
+        <translation>Запоздалый ответ на ваш вопрос %@ (вы уже продолжили без него):</translation>
+    </message>
+    <message>
+        <source>The question had expired. The answer went to its chat.</source>
+        <translation>Вопрос уже истёк. Ответ отправлен в его чат.</translation>
+    </message>
 </context>
 </TS>

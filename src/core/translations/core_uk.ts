@@ -7,5 +7,41 @@
         <source>No report for this task yet</source>
         <translation>Звіту для цього завдання ще немає</translation>
     </message>
+    <message>
+        <source>The separate copy this task was working in is gone, so it cannot be continued there. Start the task again — it starts from what the folder holds now.</source>
+        <translation>Окремої копії, у якій працювало це завдання, більше немає, тож продовжити в ній не вийде. Запустіть завдання знову — воно почнеться з того, що зараз є в теці.</translation>
+    </message>
+    <message>
+        <source>The separate copy this task was working in could not be checked just now, so the task was not started. Its copy is kept — try again in a moment.</source>
+        <translation>Окрему копію, у якій працювало це завдання, зараз не вдалося перевірити, тож завдання не запущено. Копію збережено — спробуйте ще раз за хвилину.</translation>
+    </message>
+    <message>
+        <source>Could not sign that decision — unlock the keyring and try again.</source>
+        <translation>Не вдалося підписати це рішення — розблокуйте сховище ключів і спробуйте ще раз.</translation>
+    </message>
+    <message>
+        <source>Answer sent — %@ carries on</source>
+        <translation>Відповідь надіслано — %@ продовжує</translation>
+    </message>
+    <message>
+        <source>Could not answer Claude.</source>
+        <translation>Не вдалося відповісти Claude.</translation>
+    </message>
+    <message>
+        <source>Could not hand the answer to the worker — it could not be written. Try again.</source>
+        <translation>Не вдалося передати відповідь воркеру — її не вдалося записати. Спробуйте ще раз.</translation>
+    </message>
+    <message>
+        <source>That question had already expired, and its run has no chat to take the answer.</source>
+        <translation>Це питання вже втратило чинність, а його запуск не має чату, куди можна передати відповідь.</translation>
+    </message>
+    <message>
+        <source>A late answer to your question %@ (you had already gone on without it):</source>
+        <translation>Запізніла відповідь на ваше питання %@ (ви вже продовжили без неї):</translation>
+    </message>
+    <message>
+        <source>The question had expired. The answer went to its chat.</source>
+        <translation>Питання вже втратило чинність. Відповідь надіслано в його чат.</translation>
+    </message>
 </context>
 </TS>

@@ -70,7 +70,7 @@ AnswerPickup AnswerHandshake::offer(const QString& instanceFolder, const QString
     const QString id = json::uuidText(QUuid::createUuid());
     const QByteArray bytes = answerBytes(answer, id, QDateTime::currentMSecsSinceEpoch() / 1000.0);
     if (bytes.isEmpty() || !writeAtomically(answerFile, bytes))
-        return AnswerPickup::NotTaken;
+        return AnswerPickup::NotWritten;
 
     const ContinuousClock::Duration deadline = clock.now() + pickup;
     while (true) {

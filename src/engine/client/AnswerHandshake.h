@@ -10,8 +10,9 @@
 namespace orvane {
 
 // Whether the engine took an answer. Callers treat `NotTaken` as an expired question and
-// deliver the answer by other means.
-enum class AnswerPickup { Taken, NotTaken };
+// deliver the answer by other means; `NotWritten` is a failure of ours (the answer could not
+// be offered at all), never an expired question.
+enum class AnswerPickup { Taken, NotTaken, NotWritten };
 
 // The file handshake that hands a user's answer to a worker waiting on "ask-user.json" in its
 // instance folder: the answer is offered as "answer.json", the engine confirms it with

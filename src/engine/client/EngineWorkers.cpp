@@ -207,7 +207,14 @@ void EngineWorkers::instanceForProject(const QString& projectPath, std::chrono::
 // ---- answering a worker's question ---------------------------------------------------------
 
 void EngineWorkers::answerQuestion(const QString& slug, const QString& answer, QObject* context,
-                                      std::function<void(bool)> done) const
+                                   std::function<void(bool)> done) const
+{
+    offerAnswer(slug, answer, context,
+                [done = std::move(done)](AnswerPickup pickup) { done(pickup != AnswerPickup::Taken); });
+}
+
+void EngineWorkers::offerAnswer(const QString& slug, const QString& answer, QObject* context,
+                                std::function<void(AnswerPickup)> done) const
 {
     // The slug names a folder the engine made: used only as one plain name inside "instances".
     const std::optional<QString> folder = m_client.paths().inside(QStringLiteral("instances/") + slug);
@@ -216,12 +223,12 @@ void EngineWorkers::answerQuestion(const QString& slug, const QString& answer, Q
     auto* watcher = new QFutureWatcher<AnswerPickup>(context);
     QObject::connect(watcher, &QFutureWatcher<AnswerPickup>::finished, watcher, [watcher, done = std::move(done)] {
         watcher->deleteLater();
-        done(watcher->result() == AnswerPickup::NotTaken);
+        done(watcher->result());
     });
     // Polling for seconds must not hold up the executor's readings: a thread of the shared pool.
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [folder, answer] {
         if (!folder)
-            return AnswerPickup::NotTaken;
+            return AnswerPickup::NotWritten;
         return AnswerHandshake::offer(*folder, answer, ContinuousClock::system(), kAnswerPickup);
     }));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/client/AnswerHandshake.h"
 #include "engine/process/CommandResult.h"
 #include "engine/process/ProcessRunner.h"
 
@@ -67,6 +68,10 @@ public:
     // taken back; the caller then delivers the answer by other means. The wait (up to
     // kAnswerPickup and a second more) runs on a thread of its own, never on the executor.
     void answerQuestion(const QString& slug, const QString& answer, QObject* context, std::function<void(bool)> done) const;
+    // The same with the three outcomes kept apart: taken, not taken in time (or no question
+    // waited), and not written at all (an unusable instance name or a failed write).
+    void offerAnswer(const QString& slug, const QString& answer, QObject* context,
+                     std::function<void(AnswerPickup)> done) const;
     // Whether workers may ask the user, and how long a worker waits (never below 0).
     // Synchronous; failures are ignored.
     void askUserSetting(AskUser asking, std::chrono::seconds wait) const;

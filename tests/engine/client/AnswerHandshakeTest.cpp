@@ -72,6 +72,15 @@ protected:
     ContinuousClock::Duration start{};
 };
 
+// An answer that cannot be written is a failure of ours, never an expired question (which
+// the caller would relay into a chat as a late answer).
+TEST_F(AnswerHandshakeTest, AnAnswerThatCannotBeWrittenIsNotWritten)
+{
+    ASSERT_TRUE(QDir().mkpath(answer())); // a folder in the way: the write fails even as root
+    EXPECT_EQ(offer(), AnswerPickup::NotWritten);
+    EXPECT_EQ(clock.sleeps, 0);
+}
+
 TEST_F(AnswerHandshakeTest, WithoutAWaitingQuestionNothingIsWritten)
 {
     QFile::remove(ask());

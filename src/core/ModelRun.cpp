@@ -1,0 +1,355 @@
+#include "core/ModelRun.h"
+
+#include "core/AnsweredDecisions.h"
+#include "core/AppModel.h"
+#include "core/BusyCount.h"
+#include "core/CardCopyCheck.h"
+#include "core/EngineInstanceViews.h"
+#include "core/PollLoop.h"
+#include "core/QueueControl.h"
+#include "core/Refresher.h"
+#include "core/ReplaceableRunners.h"
+#include "core/RunChoiceSettings.h"
+#include "core/WorkerActivityLines.h"
+#include "core/WorkerAnswers.h"
+#include "core/services/AccountBrowser.h"
+#include "core/services/AutomationDoor.h"
+#include "core/services/CaptureService.h"
+#include "core/services/DecisionCenter.h"
+#include "core/services/ForemanSessions.h"
+#include "core/services/PowerKeeper.h"
+#include "core/services/ShareCenter.h"
+#include "core/services/UIControlService.h"
+#include "engine/client/EngineCommands.h"
+#include "engine/client/EngineWorkers.h"
+#include "engine/client/OneShotAgents.h"
+#include "engine/client/ScreenAnswers.h"
+#include "engine/client/SnapshotReader.h"
+#include "engine/client/SupervisorClient.h"
+#include "engine/client/WorkerEnvironmentProbe.h"
+#include "engine/client/WorkerSessions.h"
+#include "engine/files/DecisionKey.h"
+#include "engine/files/InstanceQuestions.h"
+#include "engine/process/ProcessRunner.h"
+#include "model/chat/Chat.h"
+#include "model/common/Log.h"
+#include "model/common/RunContext.h"
+#include "model/product/AppEvent.h"
+#include "model/run/RunStrategy.h"
+#include "model/snapshot/WorkerEnvironment.h"
+#include "persistence/AppSettingsStore.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/CanonicalPaths.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/EventLog.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+
+#include <QPointer>
+
+namespace orvane {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The chat bound to the instance: the first chat, in stored order, whose session binding
+// names the instance's folder and its run or Claude session.
+std::optional<Chat> modelRunChatOf(const AppModel& model, const SupervisorInstance& instance)
+{
+    const QString folder = CanonicalPaths::canonicalPath(instance.projectPath);
+    for (const Chat& chat : model.conversations().chats()) {
+        if (!chat.session || CanonicalPaths::canonicalPath(chat.session->projectPath) != folder)
+            continue;
+        const ChatSessionBinding& binding = *chat.session;
+        const bool sameRun = binding.activeRunID && instance.runID && *binding.activeRunID == *instance.runID;
+        const bool sameSession =
+            binding.claudeSessionID && instance.sessionID && *binding.claudeSessionID == *instance.sessionID;
+        if (sameRun || sameSession)
+            return chat;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_underTests(options.underTests.value_or(RunContext::underTests()))
+    , m_busy(std::make_unique<BusyCount>())
+    , m_runners(std::make_unique<ReplaceableRunners>())
+{
+    connect(m_busy.get(), &BusyCount::busyChanged, this, [this](bool busy) { m_model.setBusy(busy); });
+    const Clock clock = [this] { return m_model.now(); };
+    const PostNotice notice = [this](NoticeKind kind, const QString& text) { postNotice(kind, text); };
+    auto refreshOrdinary = [this](std::function<void()> done) { refresh(false, std::move(done)); };
+
+    QueueControl::Hooks queueHooks;
+    queueHooks.appendEvent = [this](const AppEvent& event) { m_model.events().append(event); };
+    queueHooks.postNotice = notice;
+    queueHooks.refresh = refreshOrdinary;
+    queueHooks.queueStrategy = [this] {
+        return RunStrategy{}.make(m_model.settings(), m_model.claudeModels(), QString());
+    };
+    queueHooks.startQueueRunner = [this](const RunStrategy& strategy, QObject* context, QueueControl::Done done) {
+        m_model.client().commands().startQueueRunner(strategy, context, std::move(done));
+    };
+    queueHooks.stopAll = [this](QObject* context, QueueControl::Done done) {
+        m_model.client().commands().stopAll(context, std::move(done));
+    };
+    queueHooks.now = clock;
+    m_queue = std::make_unique<QueueControl>(*m_busy, std::move(queueHooks));
+
+    WorkerAnswers::Hooks answerHooks;
+    answerHooks.answerCodexDecision = [this](const QString& slug, const QString& id, const QString& choice,
+                                             QObject* context, std::function<void(bool)> done) {
+        // Signing may wait on the keyring: off the main thread, on the client's executor.
+        const QString stateDir = m_model.client().paths().stateDir;
+        const QDateTime now = m_model.now();
+        m_model.client().perform(
+            context,
+            [stateDir, slug, id, choice, now] {
+                return InstanceQuestions(stateDir, DecisionKey::shared()).answerCodexDecision(slug, id, choice, now);
+            },
+            std::move(done));
+    };
+    answerHooks.answerQuestion = [this](const QString& slug, const QString& text, QObject* context,
+                                        std::function<void(AnswerPickup)> done) {
+        m_model.client().workers().offerAnswer(slug, text, context, std::move(done));
+    };
+    answerHooks.answerTerminal = [this](const SupervisorInstance& instance, const QString& text, QObject* context,
+                                        std::function<void(const CommandResult&)> done) {
+        m_model.client().screenAnswers().answerShownQuestion(instance.session, instance.pendingQuestion.value_or(PendingUserQuestion{}),
+                                                            text, instance.slug, context, std::move(done));
+    };
+    answerHooks.instanceTask = [this](const SupervisorInstance& instance) -> std::optional<BacklogTask> {
+        const EngineInstanceViews views(m_model.snapshot(), m_model.backlog().tasks());
+        if (const BacklogTask* task = views.instanceTask(instance))
+            return *task;
+        return std::nullopt;
+    };
+    answerHooks.markWorkedOn = [this](const QUuid& product) { m_model.products().markWorkedOn(product); };
+    answerHooks.markAnswered = [this](const QString& id) { m_model.answeredDecisions().markAnswered(id); };
+    answerHooks.unmarkAnswered = [this](const QString& id) { m_model.answeredDecisions().unmark(id); };
+    answerHooks.chatOfInstance = [this](const SupervisorInstance& instance) { return modelRunChatOf(m_model, instance); };
+    answerHooks.appendEvent = [this](const AppEvent& event) { m_model.events().append(event); };
+    answerHooks.postNotice = notice;
+    answerHooks.refresh = refreshOrdinary;
+    answerHooks.now = clock;
+    m_answers = std::make_unique<WorkerAnswers>(std::move(answerHooks));
+
+    WorkerActivityLines::Hooks activityHooks;
+    activityHooks.snapshot = [this]() -> const SupervisorSnapshot& { return m_model.snapshot(); };
+    activityHooks.activity = [this] { return m_model.workerActivity(); };
+    activityHooks.setActivity = [this](QHash<QString, WorkerActivityLine> lines) { m_model.setWorkerActivity(std::move(lines)); };
+    activityHooks.projects = [this] { return m_model.projects().projects(); };
+    activityHooks.branches = [this] { return m_model.currentBranches(); };
+    activityHooks.setBranches = [this](QHash<QUuid, QString> branches) { m_model.setCurrentBranches(std::move(branches)); };
+    activityHooks.readActivity = std::move(options.readActivity);
+    activityHooks.now = [] { return QDateTime::currentDateTimeUtc(); };
+    m_activity = std::make_unique<WorkerActivityLines>(std::move(activityHooks));
+
+    Refresher::Reactions r;
+    r.codexUsage = [this](std::function<void()> done) {
+        m_model.client().runEngineScript(QStringLiteral("codex-usage.sh"), 20s, this,
+                                         [done = std::move(done)](const CommandResult&) { done(); });
+    };
+    r.claudeUsage = [this](std::function<void()> done) {
+        m_model.client().runEngineScript(QStringLiteral("claude-usage.sh"), 25s, this,
+                                         [done = std::move(done)](const CommandResult&) { done(); });
+    };
+    r.probeEnvironment = [this](std::function<void()> done) {
+        m_model.client().environmentProbe().probe(m_model.now(), this,
+                                                  [done = std::move(done)](const std::optional<WorkerEnvironment>&) { done(); });
+    };
+    r.readSnapshot = [this](QObject* context, std::function<void(const SupervisorSnapshot&)> done) {
+        m_model.client().snapshot().take(context, std::move(done));
+    };
+    r.hideAnswered = [this](const SupervisorSnapshot& read) { return m_model.answeredDecisions().hideAnswered(read); };
+    r.storeSnapshot = [this](const SupervisorSnapshot& shown) { m_model.setSnapshot(shown); };
+    // Revivals, keeping awake, chat feeds and the automation tick belong to their own areas;
+    // they take their places here when those land. The decision key is published at start
+    // and when the engine state folder moves, not on every refresh.
+    r.refreshLiveStatus = [this](const SupervisorSnapshot& read) { m_model.projects().refreshLiveStatus(read); };
+    r.workerActivity = [this](std::function<void()> done) { m_activity->refreshWorkerActivity(std::move(done)); };
+    r.branches = [this](std::function<void()> done) { m_activity->refreshBranches(std::move(done)); };
+    r.clearReadinessStamp = [this] { m_model.setReadinessCheckedAt(std::nullopt); };
+    r.readiness = [this](std::function<void()> done) {
+        // The readiness probes are not built yet: as under the test harness, only stamped.
+        m_model.setReadinessCheckedAt(m_model.now());
+        done();
+    };
+    m_refresher = std::make_unique<Refresher>(std::move(r), [this] { return m_model.tick(); });
+
+    PollLoop::Hooks loopHooks;
+    loopHooks.pollSeconds = [this] { return m_model.settings().pollSeconds; };
+    loopHooks.refresh = [this](bool full, std::function<void()> done) { refresh(full, std::move(done)); };
+    loopHooks.reloadModelCatalogues = [this](std::function<void()> done) {
+        m_model.setModelCataloguesReadAt(m_model.now());
+        refreshClaudeModels();
+        done();
+    };
+    loopHooks.now = clock;
+    m_loop = std::make_unique<PollLoop>(std::move(loopHooks), m_model.modelCataloguesReadAt(), std::move(options.timer));
+    connect(m_loop.get(), &PollLoop::tickChanged, this, [this](int tick) { m_model.setTick(tick); });
+}
+
+ModelRun::~ModelRun()
+{
+    m_loop->stop();
+}
+
+QString ModelRun::engineStateDir() const
+{
+    return m_model.settings().stateDirURL().toLocalFile();
+}
+
+void ModelRun::postNotice(NoticeKind kind, const QString& text)
+{
+    ToastMessage toast;
+    toast.text = text;
+    toast.kind = kind == NoticeKind::Success ? ToastMessage::Kind::Success
+                 : kind == NoticeKind::Error ? ToastMessage::Kind::Error
+                                             : ToastMessage::Kind::Info;
+    toast.postedAt = m_model.now();
+    m_model.postToast(std::move(toast));
+}
+
+void ModelRun::refresh(bool full, std::function<void()> done)
+{
+    m_refresher->refresh(full ? Refresher::Full::Yes : Refresher::Full::No, std::move(done));
+}
+
+void ModelRun::decideLaunchCopy(const BacklogTask& task, const QString& projectFolder,
+                                TaskCopyAtLaunch::Isolated isolated, TaskCopyAtLaunch::Continuing continuing,
+                                std::function<void(TaskCopyAtLaunch::Decision)> done)
+{
+    const std::vector<WorkCopy> copies = m_model.automations().copies();
+    TaskCopyAtLaunch::decide(
+        task, projectFolder, isolated, continuing, m_model.backlog(),
+        [copies](const QString& recorded, const QString& folder, const BacklogTask& captured, QObject* context,
+                 std::function<void(CopyCheck)> answer) {
+            CardCopyCheck::checkInBackground(recorded, folder, captured, copies, context, std::move(answer));
+        },
+        this, std::move(done));
+}
+
+void ModelRun::startServices()
+{
+    const QString stateDir = engineStateDir();
+    auto capture = std::make_unique<CaptureService>();
+    capture->start(stateDir);
+    m_model.setScreenshots(std::move(capture));
+    auto control = std::make_unique<UIControlService>();
+    control->setEnabled(m_model.settings().workersMayDriveApps);
+    control->start(stateDir);
+    m_model.setUiControl(std::move(control));
+
+    if (!m_underTests) {
+        m_model.shares().setEnabled(m_model.settings().shareLinksEnabled);
+        m_model.shares().start(stateDir);
+        m_model.decisions().start(stateDir);
+        m_model.automationDoor().start(stateDir);
+        m_model.browser().applyEnabled(m_model.settings().accountBrowserEnabled);
+        m_model.browser().start(stateDir);
+    }
+}
+
+void ModelRun::start()
+{
+    if (m_model.started())
+        return;
+    m_model.setStarted(true);
+
+    // A first launch stores the default settings; a record whose empty path was filled in is
+    // stored again with it.
+    if (AppSettingsStore::storedStateDirPath() != m_model.settings().stateDirPath)
+        m_model.settingsStore().save(m_model.settings());
+
+    startServices();
+    // Published once here; a move of the engine state folder publishes again.
+    m_model.answeredDecisions().publishKey(engineStateDir());
+    startBackgroundTasks();
+}
+
+void ModelRun::startBackgroundTasks()
+{
+    const AppSettings settings = m_model.settings();
+    SupervisorClient& client = m_model.client();
+    client.perform(
+        this,
+        [&client, settings] {
+            client.workers().askUserSetting(settings.askUserEnabled ? EngineWorkers::AskUser::Allowed
+                                                                    : EngineWorkers::AskUser::NotAllowed,
+                                            std::chrono::seconds(qint64(settings.askUserWaitMinutes) * 60));
+        },
+        [] {});
+    WorkerSessions::sweepOrphanSessions(this, [](int) {});
+
+    ProcessRunner::run({.script = QStringLiteral("command -v claude >/dev/null 2>&1"), .timeout = 10}, this,
+                       [this](const CommandResult& result) {
+                           m_model.setClaudeAvailable(result.launched && result.exitCode == 0);
+                           refreshClaudeModels();
+                       });
+
+    refresh(true, [this] {
+        m_model.setLoadedOnce(true);
+        fetchDefaultBranches();
+    });
+
+    m_loop->start();
+    m_model.setLoop(makeTaskHandle());
+}
+
+void ModelRun::refreshClaudeModels()
+{
+    QPointer<ModelRun> self(this);
+    m_model.runChoices().probeClaudeVersion(this, [self](const QString& version) {
+        if (!self)
+            return;
+        self->m_model.setClaudeCLIVersion(version);
+        self->m_model.runChoices().loadClaudeCatalogue(version, self, [self](const ClaudeModelCatalog& catalogue) {
+            if (!self || !catalogue.loaded || catalogue == self->m_model.claudeModels())
+                return;
+            AppModel& model = self->m_model;
+            model.setClaudeModels(catalogue);
+            const std::vector<ClaudeEffortChoice> levels = catalogue.effortLevels(model.settings().claudeModel.rawValue);
+            if (std::find(levels.begin(), levels.end(), model.settings().claudeEffort) == levels.end()) {
+                AppSettings changed = model.settings();
+                changed.claudeEffort = ClaudeEffortChoice::Auto;
+                model.setSettings(std::move(changed));
+            }
+        });
+    });
+}
+
+void ModelRun::fetchDefaultBranches()
+{
+    for (const Project& project : m_model.projects().projectsWithoutDefaultBranch()) {
+        const QUuid id = project.id;
+        m_model.client().oneShot().gitOrigin(project.path, this, [this, id](const OneShotAgents::GitOrigin& origin) {
+            m_model.projects().setGitFacts(id, origin.origin, origin.defaultBranch);
+        });
+    }
+}
+
+void ModelRun::stop()
+{
+    m_loop->stop();
+    m_model.setLoop({});
+    if (const TaskHandle& week = m_model.weekTask())
+        week->cancel();
+    m_model.setWeekTask({});
+    m_model.foremanSessions().stopAll();
+    if (UIControlService* control = m_model.uiControl())
+        control->stop();
+    m_model.shares().stop();
+    m_model.decisions().stop();
+    m_model.automationDoor().stop();
+    m_model.browser().stop();
+    m_model.power().hold(false);
+}
+
+} // namespace orvane

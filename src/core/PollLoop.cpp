@@ -1,0 +1,80 @@
+#include "core/PollLoop.h"
+
+#include <QPointer>
+
+#include <cmath>
+
+namespace orvane {
+
+PollLoop::PollLoop(Hooks hooks, QDateTime createdAt, std::unique_ptr<PollTimer> timer, QObject* parent)
+    : QObject(parent)
+    , m_hooks(std::move(hooks))
+    , m_timer(timer ? std::move(timer) : PollTimer::system())
+    , m_cataloguesReadAt(std::move(createdAt))
+{
+}
+
+void PollLoop::start()
+{
+    if (m_running || m_stopped)
+        return;
+    m_running = true;
+    sleep();
+}
+
+void PollLoop::stop()
+{
+    m_stopped = true;
+    m_running = false;
+    m_timer->cancel();
+}
+
+void PollLoop::sleep()
+{
+    if (m_stopped)
+        return;
+    double seconds = m_hooks.pollSeconds ? m_hooks.pollSeconds() : kDefaultPollSeconds;
+    if (!std::isfinite(seconds) || seconds <= 0)
+        seconds = kDefaultPollSeconds;
+    QPointer<PollLoop> self(this);
+    m_timer->arm(seconds, [self] {
+        if (self)
+            self->pass();
+    });
+}
+
+void PollLoop::pass()
+{
+    if (m_stopped)
+        return;
+    ++m_tick;
+    emit tickChanged(m_tick);
+    QPointer<PollLoop> self(this);
+    auto afterRefresh = [self] {
+        if (!self || self->m_stopped)
+            return;
+        if (self->m_hooks.tickWeek)
+            self->m_hooks.tickWeek(timeNow(self->m_hooks.now));
+        self->reloadCataloguesIfOld([self] {
+            if (self)
+                self->sleep();
+        });
+    };
+    if (m_hooks.refresh)
+        m_hooks.refresh(m_tick % kFullEvery == 0, std::move(afterRefresh));
+    else
+        afterRefresh();
+}
+
+void PollLoop::reloadCataloguesIfOld(std::function<void()> done)
+{
+    const QDateTime now = timeNow(m_hooks.now);
+    if (!m_hooks.reloadModelCatalogues || m_cataloguesReadAt.secsTo(now) < kCatalogueAgeSeconds) {
+        done();
+        return;
+    }
+    m_cataloguesReadAt = now;
+    m_hooks.reloadModelCatalogues(std::move(done));
+}
+
+} // namespace orvane

@@ -1,0 +1,145 @@
+#include "core/Refresher.h"
+
+#include "model/snapshot/SupervisorSnapshot.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace orvane {
+
+Refresher::Refresher(Reactions reactions, std::function<int()> tick, QObject* parent)
+    : QObject(parent)
+    , m_reactions(std::move(reactions))
+    , m_tick(std::move(tick))
+{
+}
+
+void Refresher::refresh(Full full, std::function<void()> done)
+{
+    if (m_running) {
+        m_pending = true;
+        m_pendingFull = m_pendingFull || full == Full::Yes;
+        if (done)
+            m_pendingWaiters.push_back(std::move(done));
+        return;
+    }
+    std::vector<std::function<void()>> waiters;
+    if (done)
+        waiters.push_back(std::move(done));
+    begin(full == Full::Yes, std::move(waiters));
+}
+
+void Refresher::runSteps(std::vector<Step> steps, std::function<void()> done)
+{
+    // One step after another; an empty step is passed over. The chain is held only by the
+    // step that is running, so a step that never answers leaves nothing behind but itself.
+    auto queue = std::make_shared<std::vector<Step>>(std::move(steps));
+    auto index = std::make_shared<std::size_t>(0);
+    auto next = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> weakNext = next;
+    QPointer<Refresher> self(this);
+    *next = [self, queue, index, weakNext, done = std::move(done)]() {
+        if (!self)
+            return;
+        while (*index < queue->size() && !(*queue)[*index])
+            ++*index;
+        if (*index >= queue->size()) {
+            done();
+            return;
+        }
+        const Step& step = (*queue)[(*index)++];
+        auto strong = weakNext.lock();
+        step([strong] { (*strong)(); });
+    };
+    (*next)();
+}
+
+void Refresher::begin(bool full, std::vector<std::function<void()>> waiters)
+{
+    m_running = true;
+    m_current = std::move(waiters);
+
+    std::vector<Step> before;
+    if (full) {
+        before.push_back(m_reactions.codexUsage);
+        before.push_back(m_reactions.claudeUsage);
+        before.push_back(m_reactions.probeEnvironment);
+    }
+    QPointer<Refresher> self(this);
+    runSteps(std::move(before), [self] {
+        if (!self)
+            return;
+        if (!self->m_reactions.readSnapshot) {
+            self->finish();
+            return;
+        }
+        self->m_reactions.readSnapshot(self, [self](const SupervisorSnapshot& read) {
+            if (self)
+                self->applySnapshot(read, [self] {
+                    if (self)
+                        self->finish();
+                });
+        });
+    });
+}
+
+void Refresher::applySnapshot(const SupervisorSnapshot& read, std::function<void()> done)
+{
+    const Reactions& r = m_reactions;
+    {
+        const SupervisorSnapshot shown = r.hideAnswered ? r.hideAnswered(read) : read;
+        if (r.storeSnapshot)
+            r.storeSnapshot(shown);
+    }
+    if (r.reviveStalled)
+        r.reviveStalled();
+    if (r.keepAwake)
+        r.keepAwake();
+    if (r.publishDecisionKey)
+        r.publishDecisionKey();
+    if (r.refreshLiveStatus)
+        r.refreshLiveStatus(read);
+    if (r.syncChatFeeds)
+        r.syncChatFeeds();
+
+    std::vector<Step> after{r.tickRunCopies, r.workerActivity};
+    // The tick is read when its step comes, not when the refresh began.
+    after.push_back([this](std::function<void()> stepDone) {
+        if (m_reactions.branches && m_tick && m_tick() % kBranchesEvery == 0)
+            m_reactions.branches(std::move(stepDone));
+        else
+            stepDone();
+    });
+    after.push_back([this](std::function<void()> stepDone) {
+        if (m_reactions.readiness && m_tick && m_tick() % kReadinessEvery == 0) {
+            if (m_reactions.clearReadinessStamp)
+                m_reactions.clearReadinessStamp();
+            m_reactions.readiness(std::move(stepDone));
+        } else {
+            stepDone();
+        }
+    });
+    runSteps(std::move(after), std::move(done));
+}
+
+void Refresher::finish()
+{
+    std::vector<std::function<void()>> waiters = std::move(m_current);
+    m_current.clear();
+    m_running = false;
+    ++m_completed;
+    emit refreshed();
+    for (const auto& waiter : waiters)
+        waiter();
+    if (m_pending && !m_running) {
+        const bool full = m_pendingFull;
+        std::vector<std::function<void()>> next = std::move(m_pendingWaiters);
+        m_pendingWaiters.clear();
+        m_pending = false;
+        m_pendingFull = false;
+        begin(full, std::move(next));
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,37 @@
+#include "core/ReplaceableRunners.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace orvane {
+
+ReplaceableRunners::ReplaceableRunners()
+    : m_runCodexTurn(defaultCodexTurn())
+    , m_automationCommand(defaultAutomationCommand())
+{
+}
+
+ReplaceableRunners::RunCodexTurn ReplaceableRunners::defaultCodexTurn()
+{
+    return [](CodexTurnRequest request, QObject* context, CodexChatRunner::Done done) {
+        CodexChatRunner::runTurn(std::move(request), context, std::move(done));
+    };
+}
+
+std::optional<QString> ReplaceableRunners::automationScript(const std::optional<QString>& engineRoot)
+{
+    if (!engineRoot)
+        return std::nullopt;
+    const QString path = QDir(*engineRoot).filePath(QStringLiteral("bin/worker-automation.sh"));
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isExecutable())
+        return std::nullopt;
+    return path;
+}
+
+ReplaceableRunners::AutomationCommand ReplaceableRunners::defaultAutomationCommand()
+{
+    return [] { return automationScript(SupervisorPaths::engineRoot()); };
+}
+
+} // namespace orvane

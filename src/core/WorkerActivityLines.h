@@ -1,0 +1,68 @@
+#pragma once
+
+#include "model/product/Project.h"
+#include "model/snapshot/WorkerActivityLine.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace orvane {
+
+struct SupervisorSnapshot;
+
+// Facts screens show beside the engine snapshot: what each working instance is doing (one
+// line per project folder, from its newest transcript) and which branch each project has
+// checked out. Each is written only when it changed. Main thread.
+class WorkerActivityLines final : public QObject {
+    Q_OBJECT
+
+public:
+    // The newest activity line of a folder's transcripts, or none. Reads files only; runs on
+    // a worker thread.
+    using ActivityReader = std::function<std::optional<WorkerActivityLine>(const QString& folder, const QDateTime& now)>;
+
+    struct Hooks {
+        std::function<const SupervisorSnapshot&()> snapshot;
+        std::function<QHash<QString, WorkerActivityLine>()> activity;
+        std::function<void(QHash<QString, WorkerActivityLine>)> setActivity;
+        std::function<std::vector<Project>()> projects;
+        std::function<QHash<QUuid, QString>()> branches;
+        std::function<void(QHash<QUuid, QString>)> setBranches;
+        ActivityReader readActivity; // no fresh lines when empty
+        std::function<QDateTime()> now;
+    };
+
+    static constexpr double kBranchTimeout = 6;
+
+    explicit WorkerActivityLines(Hooks hooks, QObject* parent = nullptr);
+
+    // The folders of instances alive or busy, in snapshot order (a shared folder twice).
+    [[nodiscard]] static std::vector<QString> workingFolders(const SupervisorSnapshot& snapshot);
+    // Fresh lines, with the held line carried over for a working folder that got none.
+    [[nodiscard]] static QHash<QString, WorkerActivityLine> merged(const std::vector<QString>& folders,
+                                                                   const QHash<QString, WorkerActivityLine>& fresh,
+                                                                   const QHash<QString, WorkerActivityLine>& held);
+
+    void refreshWorkerActivity(std::function<void()> done);
+    // One project after another, each at most 6 s; projects without ".git" get no entry.
+    void refreshBranches(std::function<void()> done);
+
+    // The app's own probe of a folder's branch: core.fsmonitor off, so a cloned repository's
+    // hook never runs; the branch name, or the short commit on a detached head.
+    [[nodiscard]] static QString branchScript();
+
+private:
+    void nextBranch(std::shared_ptr<std::vector<Project>> projects, std::size_t index,
+                    std::shared_ptr<QHash<QUuid, QString>> found, std::function<void()> done);
+
+    Hooks m_hooks;
+};
+
+} // namespace orvane

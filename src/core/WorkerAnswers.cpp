@@ -1,0 +1,215 @@
+#include "core/WorkerAnswers.h"
+
+#include "base/UserCharacters.h"
+#include "model/chat/Chat.h"
+#include "model/common/UiText.h"
+#include "model/product/AppEvent.h"
+#include "model/snapshot/EngineInstance.h"
+#include "model/work/BacklogTask.h"
+
+#include <QFileInfo>
+
+namespace orvane {
+
+namespace {
+
+QString answerFolderName(const SupervisorInstance& instance)
+{
+    QString path = instance.projectPath;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+WorkerAnswers::WorkerAnswers(Hooks hooks, QObject* parent)
+    : QObject(parent)
+    , m_hooks(std::move(hooks))
+{
+}
+
+std::optional<QString> WorkerAnswers::codexChoice(const SupervisorInstance& instance, const QString& text)
+{
+    if (!instance.codexDecision || !instance.pendingQuestion
+        || instance.pendingQuestion->reasonCode != QStringLiteral("codex_unavailable")
+        || instance.pendingQuestion->questions.empty())
+        return std::nullopt;
+    const std::vector<QString>& options = instance.pendingQuestion->questions.front().options;
+    const auto match = std::find(options.begin(), options.end(), text);
+    if (match == options.end())
+        return std::nullopt;
+    const auto index = static_cast<std::size_t>(match - options.begin());
+    const std::vector<QString>& choices = instance.codexDecision->choices;
+    if (index >= choices.size())
+        return std::nullopt;
+    return choices[index];
+}
+
+QString WorkerAnswers::questionLabel(const SupervisorInstance& instance)
+{
+    if (!instance.pendingQuestion)
+        return {};
+    const PendingUserQuestion& question = *instance.pendingQuestion;
+    std::optional<QString> taken;
+    if (question.summary)
+        taken = question.summary;
+    else if (!question.questions.empty())
+        taken = question.questions.front().question;
+    if (!taken)
+        return {};
+    return QStringLiteral("«") + UserCharacters::head(*taken, kLabelLimit) + QStringLiteral("»");
+}
+
+void WorkerAnswers::setChatSender(std::function<void(const QString&, const Chat&)> send)
+{
+    m_hooks.sendToChat = std::move(send);
+}
+
+void WorkerAnswers::notice(NoticeKind kind, const QString& text) const
+{
+    if (m_hooks.postNotice)
+        m_hooks.postNotice(kind, text);
+}
+
+void WorkerAnswers::refreshAfter()
+{
+    if (m_hooks.refresh)
+        m_hooks.refresh([] {});
+}
+
+void WorkerAnswers::answerWorkerQuestion(const SupervisorInstance& instance, const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    if (m_hooks.instanceTask && m_hooks.markWorkedOn)
+        if (const std::optional<BacklogTask> task = m_hooks.instanceTask(instance); task && task->productID)
+            m_hooks.markWorkedOn(*task->productID);
+
+    if (const std::optional<QString> choice = codexChoice(instance, trimmed)) {
+        // Marked before the answer is written, so a refresh meanwhile already hides it.
+        const QString decisionID = instance.codexDecision->id;
+        if (m_hooks.markAnswered)
+            m_hooks.markAnswered(decisionID);
+        answerCodexWay(instance, decisionID, *choice, trimmed);
+        return;
+    }
+    if (instance.pendingQuestion && instance.pendingQuestion->source == PendingUserQuestion::Source::Terminal)
+        answerTerminalWay(instance, trimmed);
+    else
+        answerAskUserWay(instance, trimmed);
+}
+
+void WorkerAnswers::appendAnswerEvent(const SupervisorInstance& instance, const QString& title, const QString& text)
+{
+    if (!m_hooks.appendEvent)
+        return;
+    AppEvent event;
+    event.id = QUuid::createUuid();
+    event.at = timeNow(m_hooks.now);
+    event.kind = AppEvent::Kind::AnswerSent;
+    event.origin = AppEvent::Origin::Director;
+    event.severity = AppEvent::Severity::Info;
+    event.title = title;
+    event.detail = text;
+    event.projectName = answerFolderName(instance);
+    if (m_hooks.instanceTask)
+        if (const std::optional<BacklogTask> task = m_hooks.instanceTask(instance))
+            event.taskID = task->id;
+    m_hooks.appendEvent(event);
+}
+
+void WorkerAnswers::answerCodexWay(const SupervisorInstance& instance, const QString& decisionID,
+                                   const QString& choice, const QString& text)
+{
+    if (!m_hooks.answerCodexDecision)
+        return;
+    m_hooks.answerCodexDecision(
+        instance.slug, decisionID, choice, this, [this, instance, decisionID, choice, text](bool written) {
+            const QString folder = answerFolderName(instance);
+            if (written) {
+                const QString title = choice == QStringLiteral("claude")
+                                          ? QStringLiteral("«") + folder + QStringLiteral("» продовжує з Claude замість Codex.")
+                                          : QStringLiteral("«") + folder + QStringLiteral("» чекає на Codex.");
+                appendAnswerEvent(instance, title, text);
+                notice(NoticeKind::Success, text);
+            } else {
+                // Answerable again with the next snapshot.
+                if (m_hooks.unmarkAnswered)
+                    m_hooks.unmarkAnswered(decisionID);
+                notice(NoticeKind::Error, uiText("Could not sign that decision — unlock the keyring and try again."));
+            }
+            refreshAfter();
+        });
+}
+
+void WorkerAnswers::announceDelivered(const SupervisorInstance& instance, const QString& text)
+{
+    const QString folder = answerFolderName(instance);
+    appendAnswerEvent(instance, QStringLiteral("Відповідь надіслано — «") + folder + QStringLiteral("» продовжує."), text);
+    notice(NoticeKind::Success, uiText("Answer sent — %@ carries on", {folder}));
+}
+
+void WorkerAnswers::answerTerminalWay(const SupervisorInstance& instance, const QString& text)
+{
+    if (m_hooks.recordScreenAnswer)
+        m_hooks.recordScreenAnswer(instance, timeNow(m_hooks.now));
+    if (!m_hooks.answerTerminal)
+        return;
+    m_hooks.answerTerminal(instance, text, this, [this, instance, text](const CommandResult& result) {
+        if (result.launched && result.exitCode == 0) {
+            announceDelivered(instance, text);
+        } else {
+            QString message = !result.stderr.isEmpty() ? result.stderr
+                              : !result.stdout.isEmpty() ? result.stdout
+                                                         : uiText("Could not answer Claude.");
+            notice(NoticeKind::Error, message);
+        }
+        refreshAfter();
+    });
+}
+
+void WorkerAnswers::answerAskUserWay(const SupervisorInstance& instance, const QString& text)
+{
+    if (!m_hooks.answerQuestion)
+        return;
+    m_hooks.answerQuestion(instance.slug, text, this, [this, instance, text](AnswerPickup pickup) {
+        switch (pickup) {
+        case AnswerPickup::Taken:
+            announceDelivered(instance, text);
+            break;
+        case AnswerPickup::NotTaken:
+            relayLateAnswer(instance, text);
+            break;
+        case AnswerPickup::NotWritten:
+            // Not an expired question: nothing was offered, so nothing is relayed either.
+            notice(NoticeKind::Error, uiText("Could not hand the answer to the worker — it could not be written. "
+                                             "Try again."));
+            break;
+        }
+        refreshAfter();
+    });
+}
+
+void WorkerAnswers::relayLateAnswer(const SupervisorInstance& instance, const QString& text)
+{
+    // Without a way into chats there is no chat to take the answer.
+    const std::optional<Chat> chat =
+        m_hooks.chatOfInstance && m_hooks.sendToChat ? m_hooks.chatOfInstance(instance) : std::nullopt;
+    if (!chat) {
+        notice(NoticeKind::Error, uiText("That question had already expired, and its run has no chat to take the answer."));
+        return;
+    }
+    const QString message =
+        uiText("A late answer to your question %@ (you had already gone on without it):", {questionLabel(instance)})
+        + QStringLiteral("\n\n") + text;
+    m_hooks.sendToChat(message, *chat);
+    appendAnswerEvent(instance,
+                      QStringLiteral("Відповідь прийшла після дедлайну — надіслано в чат «") + answerFolderName(instance)
+                          + QStringLiteral("»."),
+                      text);
+    notice(NoticeKind::Success, uiText("The question had expired. The answer went to its chat."));
+}
+
+} // namespace orvane

@@ -1,0 +1,60 @@
+#include "core/services/RequestFiles.h"
+
+#include "model/common/Log.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvane {
+
+namespace {
+
+bool requestFolderIsOurs(const QString& folder)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    if (st.st_uid != ::geteuid() || (st.st_mode & 0077) != 0) {
+        qCWarning(lcState) << "request folder not private to this user, nothing taken:" << folder;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool RequestFiles::acceptable(const QString& path)
+{
+    struct stat st {};
+    // lstat: a link is refused as such, never followed to a file elsewhere.
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        qCWarning(lcState) << "request refused: not a regular file of this user:" << path;
+        return false;
+    }
+    return true;
+}
+
+QStringList RequestFiles::pending(const QString& folder)
+{
+    if (!requestFolderIsOurs(folder))
+        return {};
+    const QDir dir(folder);
+    QStringList found;
+    for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name)) {
+        if (name == QLatin1String("service.json"))
+            continue;
+        const QString path = dir.filePath(name);
+        if (QFile::exists(path.chopped(5) + QStringLiteral(".done")))
+            continue;
+        if (acceptable(path))
+            found << path;
+    }
+    return found;
+}
+
+} // namespace orvane
