@@ -567,12 +567,32 @@ print -r -- "$descendant $state"
     EXPECT_TRUE(fields[1] == u("gone") || fields[1] == u("Z")) << r.stdout.toStdString();
 }
 
-TEST(ProcessRunner, WrapperTextIsTheFixedScript)
+// The wrapper run on its own: the command leads a session of its own, gets its arguments
+// unchanged, hands back its exit status, and whatever it left running in its group ends with it.
+TEST(ProcessRunner, WrapperRunsTheCommandInItsOwnGroupAndEndsWhatItLeft)
 {
-    const QString wrapper = ProcessRunner::processGroupWrapper();
-    EXPECT_TRUE(wrapper.startsWith(u("leader=\"\"\ncleanup_group() {\n")));
-    EXPECT_TRUE(wrapper.contains(u("/usr/bin/perl -MPOSIX -e 'POSIX::setsid(); exec @ARGV' /bin/zsh -c \"$1\" qv \"${@:2}\" &\n")));
-    EXPECT_TRUE(wrapper.endsWith(u("exit \"$exit_code\"")));
+    const QString folder = test::makeTempDir(QStringLiteral("wrapper"));
+    const QString left = folder + u("/left");
+    const CommandResult r = runOffMain({
+        .script = u("/bin/zsh -c \"$1\" qv \"$2\" \"$3\" \"$4\"; print -r -- \"status $?\""),
+        .args = {ProcessRunner::processGroupWrapper(),
+                 u("sleep 600 >/dev/null 2>&1 & print -r -- $! > \"$1.new\"; mv \"$1.new\" \"$1\"; "
+                   "print -r -- \"$(ps -o sid= -p $$) $(ps -o pgid= -p $$) $$ $2\"; exit 6"),
+                 left, u("a b $HOME")},
+        .timeout = 120,
+    });
+    ASSERT_EQ(r.exitCode, 0) << r.combinedOutput().toStdString();
+    const QStringList lines = r.stdout.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << r.stdout.toStdString();
+    const QStringList ids = lines[0].simplified().split(QLatin1Char(' '));
+    ASSERT_GE(ids.size(), 4) << lines[0].toStdString();
+    EXPECT_EQ(ids[0], ids[2]) << "the command leads its own session";
+    EXPECT_EQ(ids[1], ids[2]) << "and its own group";
+    EXPECT_EQ(ids.mid(3).join(QLatin1Char(' ')), u("a b $HOME"));
+    EXPECT_EQ(lines[1], u("status 6"));
+    const pid_t sleeper = test::readFile(left).trimmed().toInt();
+    ASSERT_GT(sleeper, 0);
+    EXPECT_TRUE(test::goneSoon(sleeper)) << "the group's leftover ends with the wrapper";
 }
 
 } // namespace
