@@ -231,8 +231,11 @@ TEST(SupervisorClientExecutor, PerformDeliversOnTheContextThread)
     // A context that is gone by the time the work ends gets nothing.
     bool delivered = false;
     auto* shortLived = new QObject;
-    client.perform(shortLived, [] { QThread::msleep(50); return 1; }, [&](int) { delivered = true; });
+    // The work finishes only after its context is gone.
+    std::promise<void> contextGone;
+    client.perform(shortLived, [gone = contextGone.get_future().share()] { gone.wait(); return 1; }, [&](int) { delivered = true; });
     delete shortLived;
+    contextGone.set_value();
     client.perform(&context, [] { return 0; }, [&](int) { got = -1; });
     ASSERT_TRUE(test::waitFor([&] { return got == -1; }));
     EXPECT_FALSE(delivered);

@@ -363,24 +363,31 @@ TEST(ProcessRunner, ABrokenInputPipeNeverEndsTheApplication)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// The command prints its second line only once the caller got the first: "$1" appears when
+// the first chunk arrived.
+constexpr auto kTwoChunksScript = "print one; SECONDS=0; while [[ ! -e $1 ]] && (( SECONDS < 60 )); do sleep 0.01; done; print two";
+
 TEST(ProcessRunner, ChunksArriveOnTheCallingThreadOfTheBlockingRun)
 {
-    QString seen;
+    const QString gotFirst = test::makeTempDir(QStringLiteral("chunks")) + u("/got-first");
+    QStringList seen;
     std::thread::id chunkThread;
     std::thread::id runThread;
     const CommandResult r = std::async(std::launch::async, [&] {
                                 runThread = std::this_thread::get_id();
                                 return ProcessRunner::runAndWait({
-                                    .script = u("print one; sleep 0.1; print two"),
-                                    .timeout = 20,
+                                    .script = u(kTwoChunksScript),
+                                    .args = {gotFirst},
+                                    .timeout = 120,
                                     .onChunk = [&](const QString& text) {
                                         seen += text;
                                         chunkThread = std::this_thread::get_id();
+                                        test::writeFile(gotFirst, "");
                                     },
                                 });
                             }).get();
     EXPECT_EQ(r.stdout, u("one\ntwo"));
-    EXPECT_EQ(seen, u("one\ntwo\n"));
+    EXPECT_EQ(seen, (QStringList{u("one\n"), u("two\n")}));
     EXPECT_EQ(chunkThread, runThread);
 }
 
@@ -389,6 +396,7 @@ TEST(ProcessRunner, ChunksArriveOnTheCallingThreadOfTheBlockingRun)
 TEST(ProcessRunner, AsyncRunDeliversOnceOnTheContextThread)
 {
     QObject context;
+    const QString gotFirst = test::makeTempDir(QStringLiteral("chunks")) + u("/got-first");
     QString chunks;
     QString chunksAtCompletion;
     int completions = 0;
@@ -397,11 +405,13 @@ TEST(ProcessRunner, AsyncRunDeliversOnceOnTheContextThread)
     CommandResult result;
     ProcessRunner::run(
         {
-            .script = u("print one; sleep 0.1; print two; print warn >&2"),
-            .timeout = 20,
+            .script = u(kTwoChunksScript) + u("; print warn >&2"),
+            .args = {gotFirst},
+            .timeout = 120,
             .onChunk = [&](const QString& text) {
                 chunks += text;
                 chunksOnMain = chunksOnMain && QThread::currentThread() == qApp->thread();
+                test::writeFile(gotFirst, "");
             },
         },
         &context, [&](const CommandResult& r) {
@@ -410,8 +420,10 @@ TEST(ProcessRunner, AsyncRunDeliversOnceOnTheContextThread)
             chunksAtCompletion = chunks;
             completionOnMain = QThread::currentThread() == qApp->thread();
         });
-    ASSERT_TRUE(test::waitFor([&] { return completions > 0; }));
-    test::waitFor([] { return false; }, std::chrono::milliseconds(200));
+    ASSERT_TRUE(test::waitFor([&] { return completions > 0; }, std::chrono::seconds(120)));
+    // Every run has handed over its result and nothing is left that could deliver again.
+    ProcessRunner::stopAll();
+    test::waitUntilSettled(context);
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(completionOnMain);
     EXPECT_TRUE(chunksOnMain);
@@ -432,8 +444,9 @@ TEST(ProcessRunner, AsyncLaunchFailureDeliversOnce)
                            result = r;
                        });
     ASSERT_TRUE(test::waitFor([&] { return completions > 0; }));
-    // Past the time-out: no timer of a run that never started may fire.
-    test::waitFor([] { return false; }, std::chrono::milliseconds(400));
+    // The run is over and nothing of it is left that could deliver again, a time-out included.
+    ProcessRunner::stopAll();
+    test::waitUntilSettled(context);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(result.endedBy, CommandEnd::neverStarted());
     EXPECT_FALSE(result.launched);
@@ -441,13 +454,21 @@ TEST(ProcessRunner, AsyncLaunchFailureDeliversOnce)
 
 TEST(ProcessRunner, ResultForAGoneContextIsDropped)
 {
+    const QString gone = test::makeTempDir(QStringLiteral("gone")) + u("/context-gone");
     auto context = std::make_unique<QObject>();
     bool called = false;
-    ProcessRunner::run({.script = u("sleep 0.2; print done"), .timeout = 20}, context.get(),
-                       [&](const CommandResult&) { called = true; });
+    // The command ends only after its caller is gone.
+    ProcessRunner::run({.script = u("SECONDS=0; while [[ ! -e $1 ]] && (( SECONDS < 60 )); do sleep 0.01; done; print done"),
+                        .args = {gone},
+                        .timeout = 120},
+                       context.get(), [&](const CommandResult&) { called = true; });
     context.reset();
-    ASSERT_TRUE(test::waitFor([] { return test::liveChildren().isEmpty(); }));
-    test::waitFor([] { return false; }, std::chrono::milliseconds(300));
+    test::writeFile(gone, "");
+    ASSERT_TRUE(test::waitFor("the command to end", [] { return test::liveChildren().isEmpty(); }, std::chrono::seconds(120)));
+    // Once every run has handed over its result, whatever it posted is run.
+    ProcessRunner::stopAll();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(called);
 }
 
@@ -476,9 +497,14 @@ TEST(ProcessRunner, RunFilesAreRemovedWhenTheRunEnds)
     const QString kept = file("not-listed.json");
     auto context = std::make_unique<QObject>();
     bool called = false;
-    ProcessRunner::run({.script = u("sleep 0.2"), .timeout = 30, .removeWhenDone = {orphaned}}, context.get(),
-                       [&](const CommandResult&) { called = true; });
+    const QString gone = folder + u("/context-gone");
+    ProcessRunner::run({.script = u("SECONDS=0; while [[ ! -e $1 ]] && (( SECONDS < 60 )); do sleep 0.01; done"),
+                        .args = {gone},
+                        .timeout = 120,
+                        .removeWhenDone = {orphaned}},
+                       context.get(), [&](const CommandResult&) { called = true; });
     context.reset();
+    test::writeFile(gone, "");
     EXPECT_TRUE(test::waitFor([&] { return !QFileInfo::exists(orphaned); }, std::chrono::seconds(60)));
     EXPECT_TRUE(QFileInfo::exists(kept));
     EXPECT_FALSE(called);
@@ -501,7 +527,8 @@ TEST(ProcessRunner, ManyRunsAtOnceEachGetTheirOwnResult)
     }
     ASSERT_TRUE(test::waitFor([&] { return std::ranges::all_of(completions, [](int c) { return c > 0; }); },
                               std::chrono::seconds(60)));
-    test::waitFor([] { return false; }, std::chrono::milliseconds(100));
+    ProcessRunner::stopAll();
+    test::waitUntilSettled(context);
     for (int i = 0; i < kRuns; ++i) {
         EXPECT_EQ(completions[i], 1) << i;
         EXPECT_EQ(outputs[i], QString::number(i)) << i;
