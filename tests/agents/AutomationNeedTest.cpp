@@ -1,8 +1,10 @@
 #include "agents/AutomationNeed.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QSet>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -70,7 +72,10 @@ TEST(AutomationNeed, FolderProbe)
     auto context = std::make_unique<QObject>();
     AutomationNeed::canListFolder(empty, context.get(), [&](bool) { called = true; });
     context.reset();
-    test::waitFor([] { return false; }, std::chrono::milliseconds(100));
+    // The listing is done and whatever it handed over has run.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(called);
 }
 

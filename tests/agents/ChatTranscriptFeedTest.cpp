@@ -5,9 +5,10 @@
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ManualScheduler.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
-#include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -364,7 +365,13 @@ TEST_F(ChatTranscriptFeedTest, ThePumpFollowsTheFileUntilStopped)
     EXPECT_FALSE(feed->isPumping());
     ASSERT_TRUE(waitFor([&] { return !feed->isFolding(); }));
     append({say(QStringLiteral("m1"), QStringLiteral("third"), QStringLiteral("2025-06-01T10:00:03Z"))});
-    QTest::qWait(1300);
+    // The pump is not rearmed, and a step that still comes (a timer already due) reads nothing.
+    EXPECT_FALSE(feed->isPumping());
+    feed->tick();
+    EXPECT_FALSE(feed->isFolding());
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(entryOf(QStringLiteral("p1"))->text, QStringLiteral("first\n\nsecond"));
 }
 

@@ -15,13 +15,29 @@ QString engineFolder()
 
 // Logs into ../log/<name>.*, answers from ../control/<name>.*. Each log file is written aside
 // and renamed into place, so a test that sees one never reads it half written; the arguments
-// come after the environment, and the run count last, so either tells the whole run is logged.
+// come after the environment and the files handed over, and the run count last, so either
+// tells the whole run is logged.
 const char* kBashProgram = R"bash(#!/bin/bash
 here="$(cd "$(dirname "$0")/.." && pwd)"
 name="$(basename "$0")"
 log="$here/log/$name"
 mkdir -p "$here/log"
 { env | grep -E '^(PYTHON|SUPERVISOR_)' | sort || true; } > "$log.env.$$" && mv -f "$log.env.$$" "$log.env"
+given=""
+prev=""
+for a in "$@"; do
+  case "$prev" in --in|--runspec) given="$a" ;; esac
+  prev="$a"
+done
+if [ -n "$given" ] && [ -f "$given" ]; then
+  cat "$given" > "$log.input.$$" && mv -f "$log.input.$$" "$log.input"
+  printf '0o%s' "$(stat -c %a "$given")" > "$log.mode.$$" && mv -f "$log.mode.$$" "$log.mode"
+  printf '%s' "$given" > "$log.inpath.$$" && mv -f "$log.inpath.$$" "$log.inpath"
+fi
+if [ -n "${SUPERVISOR_MISSION_FILE:-}" ] && [ -f "$SUPERVISOR_MISSION_FILE" ]; then
+  cat "$SUPERVISOR_MISSION_FILE" > "$log.mission.$$" && mv -f "$log.mission.$$" "$log.mission"
+  printf '0o%s' "$(stat -c %a "$SUPERVISOR_MISSION_FILE")" > "$log.missionmode.$$" && mv -f "$log.missionmode.$$" "$log.missionmode"
+fi
 printf '%s\0' "$@" > "$log.args.$$" && mv -f "$log.args.$$" "$log.args"
 echo x >> "$log.runs"
 [ -f "$here/control/$name.out" ] && cat "$here/control/$name.out"
@@ -133,6 +149,27 @@ QString ScriptedEngine::lastInputPath(const QString& program) const
 QString ScriptedEngine::lastEnvironment(const QString& program) const
 {
     return QString::fromUtf8(readFile(m_root + QStringLiteral("/log/") + program + QStringLiteral(".env")));
+}
+
+QMap<QString, QString> ScriptedEngine::lastVariables(const QString& program) const
+{
+    QMap<QString, QString> vars;
+    for (const QString& line : lastEnvironment(program).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            vars.insert(line.left(eq), line.mid(eq + 1));
+    }
+    return vars;
+}
+
+QByteArray ScriptedEngine::lastMission(const QString& program) const
+{
+    return readFile(m_root + QStringLiteral("/log/") + program + QStringLiteral(".mission"));
+}
+
+QString ScriptedEngine::lastMissionMode(const QString& program) const
+{
+    return QString::fromUtf8(readFile(m_root + QStringLiteral("/log/") + program + QStringLiteral(".missionmode")));
 }
 
 int ScriptedEngine::runs(const QString& program) const

@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -32,14 +33,21 @@ public:
 
     // The arguments of the program's last run (after its own path); none when it never ran.
     [[nodiscard]] std::optional<QStringList> lastArguments(const QString& program) const;
-    // The content and octal mode of the file that followed "--in" (or a path argument ending
-    // in ".json") in the last run, as the program saw it.
+    // The content and octal mode ("0o600") of the file that followed "--in" or "--runspec" (for
+    // Python programs: "--in" or a last argument ending in ".json") in the last run, as the
+    // program saw it.
     [[nodiscard]] QByteArray lastInput(const QString& program) const;
     [[nodiscard]] QString lastInputMode(const QString& program) const;
     [[nodiscard]] QString lastInputPath(const QString& program) const;
     // "NAME=value" lines of the environment variables the program saw that begin with one of
     // the logged prefixes (PYTHON, SUPERVISOR_).
     [[nodiscard]] QString lastEnvironment(const QString& program) const;
+    // The same, by name.
+    [[nodiscard]] QMap<QString, QString> lastVariables(const QString& program) const;
+    // The content and octal mode of the file SUPERVISOR_MISSION_FILE named in the last run of a
+    // shell program, as it found it.
+    [[nodiscard]] QByteArray lastMission(const QString& program) const;
+    [[nodiscard]] QString lastMissionMode(const QString& program) const;
     [[nodiscard]] int runs(const QString& program) const;
 
     // Removes the whole engine (no engine installed).

@@ -21,6 +21,17 @@ check() { # check DESCRIPTION COMMAND...
         failures=$((failures + 1))
     fi
 }
+# Waits (up to a minute) until the kernel's lock table shows a request blocked on the file.
+wait_for_lock_waiter() {
+    local inode
+    inode="$(stat -c %i "$1")" || return 1
+    for _ in $(seq 600); do
+        grep -q -- "-> .*:$inode " /proc/locks && return 0
+        sleep 0.1
+    done
+    echo "  nobody waited for the lock on $1"
+    return 1
+}
 equals() { [ "$1" = "$2" ] || { printf '  expected: %q\n  actual:   %q\n' "$2" "$1"; return 1; }; }
 finish() {
     if [ "$failures" -ne 0 ]; then

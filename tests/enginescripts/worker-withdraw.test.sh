@@ -31,7 +31,7 @@ exec 8>>"$first.lock"
 flock 8
 bash "$ENGINE_DIR/bin/worker-withdraw.sh" "$project" "$M" >"$WORLD/out" &
 waiter=$!
-sleep 0.3
+check "queued behind the lock" wait_for_lock_waiter "$first.lock"
 check "waits for the lock" equals "$(cat "$first")" "$(printf '{"id":"%s"}\n{"id":"C"}' "$M")"
 printf '{"id":"D"}\n' >>"$first"   # an append made under the lock survives the withdrawal
 flock -u 8

@@ -367,8 +367,13 @@ TEST(CoalescedWritesQueue, FlushAllWaitsForAWriteUnderWayThenWritesWhatIsPending
         },
         3600.0);
 
-    std::thread quitting([&] { writer.flushAll(); });
-    QThread::msleep(100); // give flushAll the chance to overtake, which it must not take
+    std::atomic<int> quittingThread{0};
+    std::thread quitting([&] {
+        quittingThread = test::currentThreadID();
+        writer.flushAll();
+    });
+    // flushAll is blocked before the older write is let go: it had every chance to overtake.
+    EXPECT_TRUE(test::waitFor("the flush to block", [&] { return quittingThread != 0 && test::threadAsleep(quittingThread); }));
     {
         std::lock_guard lock(mutex);
         release = true;

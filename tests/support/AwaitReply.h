@@ -25,8 +25,9 @@ T awaitReply(const std::function<void(QObject*, std::function<void(const T&)>)>&
         got = value;
     });
     waitFor("the operation's result", [&] { return got.has_value(); }, timeout);
-    // One result, never two.
-    waitFor([] { return false; }, std::chrono::milliseconds(30));
+    // One result, never two: once every run that could deliver is done, count.
+    if (got)
+        waitUntilSettled(context, timeout);
     EXPECT_EQ(calls, 1);
     // A missing result fails the test through the exception.
     return got.value();

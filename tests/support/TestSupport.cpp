@@ -126,6 +126,32 @@ bool waitFor(const char* what, const std::function<bool()>& condition, std::chro
     return false;
 }
 
+bool waitUntilSettled(QObject& context, std::chrono::milliseconds timeout)
+{
+    return waitFor("every run's delivery to its context to be done", [&] {
+        // Ordinary queued calls before deferred deletions, so none is dropped unseen.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return context.children().isEmpty();
+    }, timeout);
+}
+
+int currentThreadID()
+{
+    return static_cast<int>(::gettid());
+}
+
+bool threadAsleep(int threadID)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(threadID));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // The state follows the parenthesised name, which may itself hold spaces or brackets.
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && line.mid(close + 2, 1) == "S";
+}
+
 QList<int> liveChildren()
 {
     QList<int> out;

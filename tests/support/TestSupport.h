@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimeZone>
@@ -48,6 +49,16 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 // The same, and a time-out fails the test naming what it waited for.
 bool waitFor(const char* what, const std::function<bool()>& condition,
              std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+// Waits until nothing more can be handed to `context`: the relays and watchers through which
+// runs deliver to it are its children and go once they delivered, so with none left any
+// further delivery is impossible, not just late. Calls already queued run first.
+bool waitUntilSettled(QObject& context, std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+// The calling thread's kernel id, and whether such a thread of this process is asleep (blocked
+// on a lock, a condition or a pipe) rather than running.
+[[nodiscard]] int currentThreadID();
+[[nodiscard]] bool threadAsleep(int threadID);
 
 // Process ids of live (not zombie) children of this process.
 [[nodiscard]] QList<int> liveChildren();

@@ -230,7 +230,7 @@ TEST(AnswerHandshakeLive, AnEngineThatPicksTheAnswerUpGetsItOnce)
             std::this_thread::sleep_for(10ms);
         }
     });
-    const AnswerPickup pickup = AnswerHandshake::offer(folder, u("yes"), ContinuousClock::system(), 6s);
+    const AnswerPickup pickup = AnswerHandshake::offer(folder, u("yes"), ContinuousClock::system(), 60s);
     stop = true;
     engine.join();
     EXPECT_EQ(pickup, AnswerPickup::Taken);

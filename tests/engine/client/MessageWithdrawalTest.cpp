@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 
 #include <fcntl.h>
@@ -139,14 +140,35 @@ TEST_F(MessageWithdrawalTest, TheStandInScriptWithdraws)
     EXPECT_EQ(readFile(m_second), "{\"id\":\"X\"}\n");
 }
 
+// How many descriptors of this process are open on the file.
+int openedHere(const QString& path)
+{
+    int n = 0;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (fd.symLinkTarget() == canonical)
+            ++n;
+    }
+    return n;
+}
+
 TEST_F(MessageWithdrawalTest, TheEditWaitsForTheEnginesLock)
 {
     writeFile(m_first, QStringLiteral("{\"id\":\"%1\"}\n{\"id\":\"A\"}\n").arg(lower()).toUtf8());
     const int fd = ::open(QFile::encodeName(m_first + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    auto pending = std::async(std::launch::async, [&] { return MessageWithdrawal::withdrawNow(kMessage, m_project, m_paths, std::nullopt); });
-    EXPECT_EQ(pending.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    std::atomic<int> editor{0};
+    auto pending = std::async(std::launch::async, [&] {
+        editor = test::currentThreadID();
+        return MessageWithdrawal::withdrawNow(kMessage, m_project, m_paths, std::nullopt);
+    });
+    // The edit opened the lock file and sleeps between tries: it is queued behind the engine's
+    // lock, not merely late.
+    const QString lock = m_first + QStringLiteral(".lock");
+    EXPECT_TRUE(test::waitFor("the edit to wait for the lock",
+                              [&] { return openedHere(lock) >= 2 && editor != 0 && test::threadAsleep(editor); }));
+    EXPECT_EQ(pending.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
     // The engine appends while it holds the lock; the line survives the edit.
     QFile file(m_first);
     ASSERT_TRUE(file.open(QIODevice::Append));

@@ -222,28 +222,59 @@ TEST(PipelineCalls, SkillUsageAndCommands)
     EXPECT_EQ(engine.lastArguments("skill-resolver.sh"), (QStringList{"update", "/a", "deploy", "project"}));
 }
 
+// Each long call run as built: what reaches the program, what becomes of its standard error,
+// and the limits it runs under.
 TEST(PipelineCalls, LongCallsRunIsolatedWithTheirLimits)
 {
+    const QString folder = makeTempDir(QStringLiteral("long calls"));
+    const QString shell = folder + QStringLiteral("/tool.sh");
+    writeFile(shell, "printf '[%s]' \"$@\"\necho warn >&2\n");
+    const QString python = folder + QStringLiteral("/tool.py");
+    writeFile(python, "import sys\nprint(''.join('[%s]' % a for a in sys.argv[1:]), end='')\nprint('warn', file=sys.stderr)\n");
+    enum class Errors { Dropped, Separate, Merged };
     const struct {
+        const char* name;
         RunRequest request;
-        const char* script;
+        const char* arguments;
+        Errors errors;
         double timeout;
-        bool isolated;
     } cases[] = {
-        {ToolServers::mcpListRequest("/e/bin/mcp.sh", ToolServers::Listing::Full), "bash \"$1\" list --json --timeout=45 2>/dev/null", 240, true},
-        {ToolServers::mcpListRequest("/e/bin/mcp.sh", ToolServers::Listing::Fast), "bash \"$1\" list --json --fast --timeout=45 2>/dev/null", 90, true},
-        {EnginePipelines::pipelineShareRequest({"/s", "fetch", "o/r"}, EnginePipelines::kFetchLimit), "bash \"$1\" \"$2\" \"$3\"", 420, true},
-        {EnginePipelines::pipelineToolRequest({"/t", "list"}, std::chrono::seconds(30)), "/usr/bin/python3 \"$1\" \"$2\"", 30, true},
-        {EngineSkills::skillUsageRequest("/r", {}, EngineSkills::Scan::Fast), "bash \"$1\" usage --json --fast 2>/dev/null", 30, true},
-        {EngineSkills::skillUsageRequest("/r", {"/a", "/b"}, EngineSkills::Scan::Full), "bash \"$1\" usage \"$2\" \"$3\" --json 2>/dev/null", 180, true},
-        {EngineSkills::skillResolverRequest("/r", {"update", "/a", "n", "project"}, EngineSkills::kUpdateLimit),
-         "bash \"$1\" \"$2\" \"$3\" \"$4\" \"$5\" 2>&1", 420, true},
+        {"full tool-server list", ToolServers::mcpListRequest(shell, ToolServers::Listing::Full), "[list][--json][--timeout=45]",
+         Errors::Dropped, 240},
+        {"fast tool-server list", ToolServers::mcpListRequest(shell, ToolServers::Listing::Fast),
+         "[list][--json][--fast][--timeout=45]", Errors::Dropped, 90},
+        {"pipeline sharing", EnginePipelines::pipelineShareRequest({shell, "fetch", "o/r"}, EnginePipelines::kFetchLimit),
+         "[fetch][o/r]", Errors::Separate, 420},
+        {"pipeline tool", EnginePipelines::pipelineToolRequest({python, "list"}, std::chrono::seconds(30)), "[list]",
+         Errors::Separate, 30},
+        {"fast skill usage", EngineSkills::skillUsageRequest(shell, {}, EngineSkills::Scan::Fast), "[usage][--json][--fast]",
+         Errors::Dropped, 30},
+        {"full skill usage", EngineSkills::skillUsageRequest(shell, {"/a", "/b c"}, EngineSkills::Scan::Full),
+         "[usage][/a][/b c][--json]", Errors::Dropped, 180},
+        {"skill update", EngineSkills::skillResolverRequest(shell, {"update", "/a", "n", "project"}, EngineSkills::kUpdateLimit),
+         "[update][/a][n][project]", Errors::Merged, 420},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.request.script, QString::fromUtf8(c.script));
-        EXPECT_EQ(c.request.timeout, c.timeout) << c.script;
-        EXPECT_EQ(c.request.processTree == ProcessTree::Isolated, c.isolated) << c.script;
-        EXPECT_FALSE(c.request.stdinBytes) << c.script;
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.request.timeout, c.timeout);
+        EXPECT_EQ(c.request.processTree, ProcessTree::Isolated);
+        EXPECT_FALSE(c.request.stdinBytes);
+        const CommandResult r = test::runOffMain(c.request);
+        ASSERT_EQ(r.exitCode, 0) << r.combinedOutput().toStdString();
+        switch (c.errors) {
+        case Errors::Dropped:
+            EXPECT_EQ(r.stdout, QString::fromUtf8(c.arguments));
+            EXPECT_EQ(r.stderr, QString());
+            break;
+        case Errors::Separate:
+            EXPECT_EQ(r.stdout, QString::fromUtf8(c.arguments));
+            EXPECT_EQ(r.stderr, QStringLiteral("warn"));
+            break;
+        case Errors::Merged:
+            EXPECT_EQ(r.stdout, QString::fromUtf8(c.arguments) + QStringLiteral("warn"));
+            EXPECT_EQ(r.stderr, QString());
+            break;
+        }
     }
 }
 

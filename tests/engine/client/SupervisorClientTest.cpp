@@ -4,13 +4,17 @@
 #include "engine/files/InstanceNames.h"
 #include "engine/files/EngineFiles.h"
 #include "support/TestSupport.h"
+#include "EngineTestSupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -159,14 +163,21 @@ TEST(SupervisorClientCommands, EnginePathTravelsAsAnArgument)
 {
     const QString root = makeTempDir(QStringLiteral("engine \"$(touch pwned)\" `x`"));
     writeFile(root + QStringLiteral("/bin/verify.sh"), "");
-    writeFile(root + QStringLiteral("/bin/corvathane.sh"), "");
+    // Not executable: the engine's scripts run through bash.
+    writeFile(root + QStringLiteral("/bin/corvathane.sh"), "printf '%s|' \"$0\" \"$@\"\n");
+    QFile::setPermissions(root + QStringLiteral("/bin/corvathane.sh"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     SupervisorClient client(SupervisorPaths{makeTempDir(QStringLiteral("state"))}, root);
-    EXPECT_EQ(client.corvathaneCmd().prefix, QStringLiteral("bash \"$1\""));
+    const QString work = makeTempDir(QStringLiteral("work"));
+    RunRequest stop = client.corvathaneCmd().request(QStringLiteral("stop \"$2\""), {QStringLiteral("run-1")}, std::chrono::seconds(60));
+    stop.cwd = work;
+    const CommandResult stopped = test::runOffMain(stop);
+    EXPECT_EQ(stopped.exitCode, 0) << stopped.combinedOutput().toStdString();
+    EXPECT_EQ(stopped.stdout, root + QStringLiteral("/bin/corvathane.sh|stop|run-1|"));
+    EXPECT_TRUE(QDir(work).isEmpty()) << "nothing of the folder's name ran";
     EXPECT_EQ(client.corvathaneCmd().program, root + QStringLiteral("/bin/corvathane.sh"));
     EXPECT_EQ(client.pelquistCmd().program, root + QStringLiteral("/bin/queue.sh"));
     EXPECT_EQ(client.dispatchCmd(), std::nullopt) << "no dispatch.sh in this engine";
     EXPECT_EQ(client.engineBin(), root + QStringLiteral("/bin"));
-    EXPECT_FALSE(client.corvathaneCmd().script(QStringLiteral("stop \"$2\"")).contains(root));
     EXPECT_EQ(client.corvathaneCmd().arguments({QStringLiteral("run-1")}), (QStringList{root + QStringLiteral("/bin/corvathane.sh"), QStringLiteral("run-1")}));
 
     writeFile(root + QStringLiteral("/bin/dispatch.sh"), "");
@@ -179,10 +190,25 @@ TEST(SupervisorClientCommands, BareCommandsWithoutAnEngine)
 {
     const QString root = makeTempDir(QStringLiteral("engine-without-main"));
     writeFile(root + QStringLiteral("/bin/verify.sh"), "");
+    // Commands of those names on the PATH, which a bare command runs.
+    const QString tools = makeTempDir(QStringLiteral("tools"));
+    for (const char* name : {"corvathane", "pelquist"}) {
+        const QString path = tools + QLatin1Char('/') + QString::fromLatin1(name);
+        writeFile(path, "#!/bin/bash\nprintf '%s|' \"${0##*/}\" \"$@\"\n");
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     for (const std::optional<QString>& engine : {std::optional<QString>(), std::optional<QString>(root)}) {
         SupervisorClient client(SupervisorPaths{}, engine);
-        EXPECT_EQ(client.corvathaneCmd(), (EngineCommand{QStringLiteral("\"$1\""), QStringLiteral("corvathane")}));
-        EXPECT_EQ(client.pelquistCmd(), (EngineCommand{QStringLiteral("\"$1\""), QStringLiteral("pelquist")}));
+        for (const auto& [command, name] : {std::pair{client.corvathaneCmd(), QStringLiteral("corvathane")},
+                                            std::pair{client.pelquistCmd(), QStringLiteral("pelquist")}}) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(command.program, name);
+            RunRequest request = command.request(QStringLiteral("status \"$2\""), {QStringLiteral("a b")}, std::chrono::seconds(60));
+            request.extraEnv[QStringLiteral("PATH")] = tools + QStringLiteral(":/usr/bin:/bin");
+            const CommandResult r = test::runOffMain(request);
+            EXPECT_EQ(r.exitCode, 0) << r.combinedOutput().toStdString();
+            EXPECT_EQ(r.stdout, name + QStringLiteral("|status|a b|"));
+        }
         EXPECT_EQ(client.dispatchCmd(), std::nullopt);
         EXPECT_EQ(client.engineBin(), std::nullopt);
     }
@@ -205,8 +231,11 @@ TEST(SupervisorClientExecutor, PerformDeliversOnTheContextThread)
     // A context that is gone by the time the work ends gets nothing.
     bool delivered = false;
     auto* shortLived = new QObject;
-    client.perform(shortLived, [] { QThread::msleep(50); return 1; }, [&](int) { delivered = true; });
+    // The work finishes only after its context is gone.
+    std::promise<void> contextGone;
+    client.perform(shortLived, [gone = contextGone.get_future().share()] { gone.wait(); return 1; }, [&](int) { delivered = true; });
     delete shortLived;
+    contextGone.set_value();
     client.perform(&context, [] { return 0; }, [&](int) { got = -1; });
     ASSERT_TRUE(test::waitFor([&] { return got == -1; }));
     EXPECT_FALSE(delivered);
@@ -227,12 +256,19 @@ TEST(SupervisorClientScripts, RunsTheEngineScriptOrTheBareName)
     SupervisorClient client(SupervisorPaths{test::makeTempDir(QStringLiteral("state"))}, root);
 
     const RunRequest present = client.engineScriptRequest(QStringLiteral("codex-usage.sh"), std::chrono::seconds(20));
-    EXPECT_EQ(present.script, QStringLiteral("bash \"$1\" 2>&1"));
     EXPECT_EQ(present.args, QStringList{root + QStringLiteral("/bin/codex-usage.sh")});
     EXPECT_EQ(present.timeout, 20);
-    const RunRequest missing = client.engineScriptRequest(QStringLiteral("claude-usage.sh"), std::chrono::seconds(25));
-    EXPECT_EQ(missing.script, QStringLiteral("\"$1\" 2>&1"));
+    RunRequest missing = client.engineScriptRequest(QStringLiteral("claude-usage.sh"), std::chrono::seconds(25));
     EXPECT_EQ(missing.args, QStringList{QStringLiteral("claude-usage.sh")});
+    // A script the engine lacks is the command of that name on the PATH, errors merged in.
+    const QString tools = test::makeTempDir(QStringLiteral("tools"));
+    test::writeFile(tools + QStringLiteral("/claude-usage.sh"), "#!/bin/bash\necho \"usage from the PATH\"; echo oops >&2; exit 4\n");
+    QFile::setPermissions(tools + QStringLiteral("/claude-usage.sh"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    missing.extraEnv[QStringLiteral("PATH")] = tools + QStringLiteral(":/usr/bin:/bin");
+    const CommandResult onPath = test::runOffMain(missing);
+    EXPECT_EQ(onPath.exitCode, 4);
+    EXPECT_EQ(onPath.stdout, QStringLiteral("usage from the PATH\noops"));
+    EXPECT_EQ(onPath.stderr, QString());
 
     std::optional<CommandResult> result;
     QObject context;

@@ -162,14 +162,16 @@ protected:
 
 TEST_F(EngineBusyLive, LeftoversEndByTermOrKill)
 {
-    const qint32 polite = start(QStringLiteral("watchdog.sh"), "while :; do sleep 0.05; done\n");
-    const qint32 stubborn = start(QStringLiteral("pipeline.sh"), "trap '' TERM\nwhile :; do sleep 0.05; done\n");
+    // Both wait in the shell itself (a read from the input the test never closes): a loop of
+    // sleeps would fork copies that, until they exec, look like the script too.
+    const qint32 polite = start(QStringLiteral("watchdog.sh"), "read -r _\n");
+    const qint32 stubborn = start(QStringLiteral("pipeline.sh"), "trap '' TERM\nread -r _\n");
     const auto found = EngineBusy::leftoverProcesses(m_engine, ProcessTable::entries(), &ProcessTable::currentDirectory);
     ASSERT_EQ(found, (QList<EngineBusy::Leftover>{{std::min(polite, stubborn), polite < stubborn ? QStringLiteral("watchdog.sh") : QStringLiteral("pipeline.sh")},
                                                    {std::max(polite, stubborn), polite < stubborn ? QStringLiteral("pipeline.sh") : QStringLiteral("watchdog.sh")}}));
     EXPECT_EQ(endLeftovers(found, 0.4), QList<EngineBusy::Leftover>{});
-    ASSERT_TRUE(m_processes.at(0)->waitForFinished(2000));
-    ASSERT_TRUE(m_processes.at(1)->waitForFinished(2000));
+    ASSERT_TRUE(m_processes.at(0)->waitForFinished(60000));
+    ASSERT_TRUE(m_processes.at(1)->waitForFinished(60000));
     EXPECT_EQ(m_processes.at(0)->exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(m_processes.at(1)->exitStatus(), QProcess::CrashExit);
 }

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace orvane {
 namespace {
 
@@ -42,8 +44,16 @@ QString scriptsFolder()
     return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Orvane/engine");
 }
 
-// The stand-in installed where the application looks for it.
-void installStandIn()
+// Removes the installed stand-in when it goes, so no later test finds an engine it did not ask for.
+struct InstalledStandIn {
+    InstalledStandIn() = default;
+    InstalledStandIn(const InstalledStandIn&) = delete;
+    InstalledStandIn& operator=(const InstalledStandIn&) = delete;
+    ~InstalledStandIn() { test::ScriptedEngine::uninstall(); }
+};
+
+// The stand-in installed where the application looks for it, for as long as the value lives.
+[[nodiscard]] std::unique_ptr<InstalledStandIn> installStandIn()
 {
     test::ScriptedEngine::uninstall();
     const QString from = sourceEngine();
@@ -59,6 +69,7 @@ void installStandIn()
     if (!QFileInfo::exists(scriptsFolder() + QStringLiteral("/bin/verify.sh")))
         writeFile(scriptsFolder() + QStringLiteral("/bin/verify.sh"), "exit 0\n");
     QDir(qEnvironmentVariable("SUPERVISOR_STATE_DIR") + QStringLiteral("/pipelines")).removeRecursively();
+    return std::make_unique<InstalledStandIn>();
 }
 
 SupervisorClient makeScriptsClient()
@@ -92,7 +103,7 @@ std::optional<std::vector<PipelineSummary>> library(const SupervisorClient& clie
 
 TEST(PipelineEngineScripts, TheLibraryHoldsTheBuiltInsAndTheRegistryReads)
 {
-    installStandIn();
+    const auto standIn = installStandIn();
     const SupervisorClient client = makeScriptsClient();
     const auto rows = library(client);
     ASSERT_TRUE(rows);
@@ -118,7 +129,7 @@ TEST(PipelineEngineScripts, TheLibraryHoldsTheBuiltInsAndTheRegistryReads)
 
 TEST(PipelineEngineScripts, DuplicateSaveStaleAndDelete)
 {
-    installStandIn();
+    const auto standIn = installStandIn();
     const SupervisorClient client = makeScriptsClient();
     const QString name = QStringLiteral("-n \"Моя\" $HOME `x`");
     const auto copy = awaitReply<std::expected<QString, PipelineToolError>>(
@@ -153,7 +164,7 @@ TEST(PipelineEngineScripts, DuplicateSaveStaleAndDelete)
 
 TEST(PipelineEngineScripts, AnUnreadableStoredPipelineIsAListedBrokenRow)
 {
-    installStandIn();
+    const auto standIn = installStandIn();
     writeFile(qEnvironmentVariable("SUPERVISOR_STATE_DIR") + QStringLiteral("/pipelines/torn.json"), "{\"id\":");
     const auto rows = library(makeScriptsClient());
     ASSERT_TRUE(rows);
@@ -164,7 +175,7 @@ TEST(PipelineEngineScripts, AnUnreadableStoredPipelineIsAListedBrokenRow)
 
 TEST(PipelineEngineScripts, ValidationAndPatchPreview)
 {
-    installStandIn();
+    const auto standIn = installStandIn();
     const SupervisorClient client = makeScriptsClient();
     auto empty = *PipelineDocument::fromJson(QJsonObject{{"id", "draft"}});
     const auto asDraft = awaitReply<std::optional<PipelineValidation>>([&](QObject* c, auto done) { client.pipelines().validatePipeline(empty, EnginePipelines::Validation::Draft, c, done); });
@@ -193,7 +204,7 @@ TEST(PipelineEngineScripts, ValidationAndPatchPreview)
 
 TEST(PipelineEngineScripts, ExportRefusesAccessKeys)
 {
-    installStandIn();
+    const auto standIn = installStandIn();
     const SupervisorClient client = makeScriptsClient();
     const QString out = makeTempDir(QStringLiteral("export"));
     const auto written = awaitReply<std::expected<QString, PipelineToolError>>(
@@ -284,7 +295,7 @@ QByteArray pipelineJson(const char* id, const char* prompt = "Do the task.")
 
 TEST(PipelineEngineScripts, FetchAuditsIntoAQuarantineAndInstallsOnlyWhatPassed)
 {
-    installStandIn();
+    const auto standIn = installStandIn();
     Repositories repos;
     repos.make("one", {{"pipelines/research/pipeline.json", pipelineJson("research")}, {"pipelines/research/README.md", "Read me."}});
     repos.make("two", {{"a/pipeline.json", pipelineJson("a")}, {"b/pipeline.json", pipelineJson("b")}});
@@ -343,7 +354,7 @@ QByteArray skillFile(const char* name, const char* description)
 
 TEST(PipelineEngineScripts, SkillsAreListedCountedAndRemovedInsideTheirFolderOnly)
 {
-    installStandIn();
+    const auto standIn = installStandIn();
     const QString home = QDir::homePath();
     const QString project = makeTempDir(QStringLiteral("proj"));
     writeFile(home + "/.claude/skills/lint/SKILL.md", skillFile("lint", "Lints code"));
@@ -386,7 +397,7 @@ TEST(PipelineEngineScripts, SkillsAreListedCountedAndRemovedInsideTheirFolderOnl
 
 TEST(PipelineEngineScripts, AnUpdateReplacesTheSkillOnlyWithAVersionThatPassesTheAudit)
 {
-    installStandIn();
+    const auto standIn = installStandIn();
     Repositories repos;
     const QString project = makeTempDir(QStringLiteral("proj"));
     const QString skill = project + "/.claude/skills/deploy/SKILL.md";
@@ -414,7 +425,7 @@ TEST(PipelineEngineScripts, AnUpdateReplacesTheSkillOnlyWithAVersionThatPassesTh
 
 TEST(PipelineEngineScripts, ToolServersFromClaudeCodesSettings)
 {
-    installStandIn();
+    const auto standIn = installStandIn();
     const QString project = makeTempDir(QStringLiteral("mcpproj"));
     writeFile(QDir::homePath() + "/.claude.json", QStringLiteral(R"({"mcpServers":{"github":{"command":"npx","args":["gh-mcp"]}},
         "projects":{"%1":{"mcpServers":{"db":{"type":"http","url":"http://localhost:9000/mcp"}}}}})").arg(project).toUtf8());

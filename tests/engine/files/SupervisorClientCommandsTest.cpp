@@ -10,7 +10,7 @@
 #include "model/run/RunStrategy.h"
 #include "support/AwaitReply.h"
 #include "support/TestSupport.h"
-#include "FakeEngine.h"
+#include "ScriptedEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +38,29 @@ protected:
     {
     }
 
+    // What every program prints from now on, and its exit status.
+    void answer(const QByteArray& out, int status, const QByteArray& err = {})
+    {
+        for (const QString& program : kPrograms)
+            engine.answer(program, out, err, status);
+    }
+
+    // The program's name, then the arguments of its last run.
+    QStringList lastCall(const QString& program) const
+    {
+        return QStringList{program} + engine.lastArguments(program).value_or(QStringList{u("<never ran>")});
+    }
+
+    int allRuns() const
+    {
+        int n = 0;
+        for (const QString& program : kPrograms)
+            n += engine.runs(program);
+        return n;
+    }
+
+    inline static const QStringList kPrograms{u("corvathane.sh"), u("queue.sh"), u("dispatch.sh")};
+
     // A folder whose name no shell may read as code.
     QString awkwardFolder() const
     {
@@ -45,7 +68,7 @@ protected:
         return folder;
     }
 
-    test::FakeEngine engine;
+    test::ScriptedEngine engine{kPrograms};
     QString state;
     SupervisorClient client;
 };
@@ -81,12 +104,13 @@ TEST_F(ClientCommands, EveryValueReachesTheEngineAsOneUnchangedArgument)
          {u("queue.sh"), u("add"), folder, u("Fix \"$(rm -rf ~)\"\nand `this`")}},
         {"run", [&](QObject* c, auto d) { client.commands().startQueueRunner(RunStrategy{}, c, d); }, {u("queue.sh"), u("run")}},
     };
-    engine.answer("done\n", 0, "note on stderr\n");
-    int call = 0;
+    answer("done\n", 0, "note on stderr\n");
+    int calls = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const CommandResult result = awaitReply<CommandResult>(c.call);
-        EXPECT_EQ(engine.args(call++), c.args);
+        EXPECT_EQ(allRuns(), ++calls) << "one run per command";
+        EXPECT_EQ(lastCall(c.args.first()), c.args);
         // Acting commands hand back everything the engine said, errors included, in stdout.
         EXPECT_TRUE(result.launched);
         EXPECT_EQ(result.exitCode, 0);
@@ -101,9 +125,10 @@ TEST_F(ClientCommands, OnlyTheQueueRunnerCarriesTheRunSettings)
     strategy.reportLanguage = u("Ukrainian");
     strategy.workBranch = u("");
     awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().startQueueRunner(strategy, c, d); });
+    const auto runner = engine.lastVariables(u("queue.sh"));
     awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().enqueueTask(u("/tmp"), u("mission"), c, d); });
+    ASSERT_EQ(engine.lastArguments(u("queue.sh")).value_or(QStringList{}).value(0), u("add"));
 
-    const auto runner = engine.env(0);
     EXPECT_EQ(runner.value(u("SUPERVISOR_APP_ANSWERS")), u("dirty mcp git heavy"));
     EXPECT_EQ(runner.value(u("SUPERVISOR_CLAUDE_MODEL")), u("opus"));
     EXPECT_EQ(runner.value(u("SUPERVISOR_CLAUDE_EFFORT")), u("high"));
@@ -111,7 +136,7 @@ TEST_F(ClientCommands, OnlyTheQueueRunnerCarriesTheRunSettings)
     EXPECT_EQ(runner.value(u("SUPERVISOR_REPORT_WRITER")), u("codex"));
     EXPECT_FALSE(runner.contains(u("SUPERVISOR_WORK_BRANCH")));
     EXPECT_FALSE(runner.contains(u("SUPERVISOR_CODEX_MODEL")));
-    EXPECT_FALSE(engine.env(1).contains(u("SUPERVISOR_APP_ANSWERS")));
+    EXPECT_FALSE(engine.lastVariables(u("queue.sh")).contains(u("SUPERVISOR_APP_ANSWERS")));
 }
 
 TEST_F(ClientCommands, RecordReadsDecodeOnlyAfterACleanExit)
@@ -123,31 +148,31 @@ TEST_F(ClientCommands, RecordReadsDecodeOnlyAfterACleanExit)
     const QByteArray preview = R"({"digest":"d1","scan":"ok","files":1,"truncated":false,"secrets":[],)"
                                R"("recent":["Add a"],"diff":" M a\n"})";
 
-    engine.answer("checking...\n" + dirty + "\n", 0);
+    answer("checking...\n" + dirty + "\n", 0);
     const auto tree = awaitReply<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.commands().dirtyState(u("/p"), c, d); });
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->digest, u("d1"));
-    EXPECT_EQ(engine.args(0), (QStringList{u("corvathane.sh"), u("dirty-state"), u("/p")}));
+    EXPECT_EQ(lastCall(u("corvathane.sh")), (QStringList{u("corvathane.sh"), u("dirty-state"), u("/p")}));
 
-    engine.answer(heavy, 0);
+    answer(heavy, 0);
     const auto files = awaitReply<std::optional<HeavyFiles>>([&](QObject* c, auto d) { client.commands().heavyState(u("/p"), c, d); });
     ASSERT_TRUE(files);
     EXPECT_EQ(files->files.size(), 1u);
 
-    engine.answer(preview, 0);
+    answer(preview, 0);
     const auto shown = awaitReply<std::optional<CommitPreview>>([&](QObject* c, auto d) { client.commands().commitPreview(u("/p"), c, d); });
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->recent, std::vector<QString>{u("Add a")});
 
     // The same answers with a failing exit code decode to nothing.
-    engine.answer(dirty, 1);
+    answer(dirty, 1);
     EXPECT_FALSE(awaitReply<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.commands().dirtyState(u("/p"), c, d); }));
-    engine.answer(heavy, 1);
+    answer(heavy, 1);
     EXPECT_FALSE(awaitReply<std::optional<HeavyFiles>>([&](QObject* c, auto d) { client.commands().heavyState(u("/p"), c, d); }));
-    engine.answer(preview, 2);
+    answer(preview, 2);
     EXPECT_FALSE(awaitReply<std::optional<CommitPreview>>([&](QObject* c, auto d) { client.commands().commitPreview(u("/p"), c, d); }));
     // Reading commands drop the engine's standard error: it cannot spoil the record.
-    engine.answer(dirty, 0, "warning\n");
+    answer(dirty, 0, "warning\n");
     EXPECT_TRUE(awaitReply<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.commands().dirtyState(u("/p"), c, d); }));
 }
 
@@ -171,7 +196,7 @@ TEST_F(ClientCommands, PendingToolServersComeFromTheLastLine)
         {"progress\v{\"pending\": [\"x\"]}", 0, QStringList{u("x")}},
     };
     for (const auto& c : cases) {
-        engine.answer(c.out, c.code);
+        answer(c.out, c.code);
         const auto pending = awaitReply<std::optional<QStringList>>([&](QObject* ctx, auto d) { client.commands().mcpState(u("/p"), ctx, d); });
         EXPECT_EQ(pending, c.pending) << c.out;
     }
@@ -192,12 +217,12 @@ TEST_F(ClientCommands, ChecksElsewhereAlwaysPassThreeArgumentsAndMarkersWin)
         {"/no/such/evidence.json", 0, ElsewhereEvidence::NoResult{}},
     };
     for (const auto& c : cases) {
-        engine.answer(c.out, c.code);
+        answer(c.out, c.code);
         const auto answer = awaitReply<ElsewhereEvidence>(
             [&](QObject* ctx, auto d) { client.commands().verifyElsewhere(u("/p"), u("/q"), std::nullopt, ctx, d); });
         EXPECT_EQ(answer.value.index(), c.expected.index() + 1) << c.out;
     }
-    EXPECT_EQ(engine.args(0), (QStringList{u("corvathane.sh"), u("verify-elsewhere"), u("/p"), u("/q"), u("")}));
+    EXPECT_EQ(lastCall(u("corvathane.sh")), (QStringList{u("corvathane.sh"), u("verify-elsewhere"), u("/p"), u("/q"), u("")}));
 }
 
 TEST_F(ClientCommands, EvidenceIsReadOnlyFromARegularFileInsideTheStateFolder)
@@ -212,13 +237,13 @@ TEST_F(ClientCommands, EvidenceIsReadOnlyFromARegularFileInsideTheStateFolder)
     QDir().mkpath(state + u("/runs/r1/folder.json"));
 
     auto ask = [&](const QString& lastLine) {
-        engine.answer(("checked /q\n" + lastLine + "\n").toUtf8(), 0);
+        answer(("checked /q\n" + lastLine + "\n").toUtf8(), 0);
         return awaitReply<ElsewhereEvidence>([&](QObject* ctx, auto d) { client.commands().verifyElsewhere(u("/p"), u("/q"), u("r1"), ctx, d); });
     };
     const ElsewhereEvidence found = ask(inside);
     ASSERT_TRUE(std::holds_alternative<ElsewhereEvidence::Found>(found.value));
     EXPECT_EQ(std::get<ElsewhereEvidence::Found>(found.value).evidence.projectDir, u("/q"));
-    EXPECT_EQ(engine.args().last(), u("r1"));
+    EXPECT_EQ(lastCall(u("corvathane.sh")).last(), u("r1"));
 
     for (const QString& path : {outside, sneaky, state + u("/runs/r1/folder.json"), state + u("/../") +
                                     QFileInfo(outside).dir().dirName() + u("/evidence.json")})
@@ -276,11 +301,12 @@ TEST_F(ClientDispatch, OptionsThenTheRunSpecFileThenFolderAndMission)
         {"id alone", true, std::nullopt, u("D-1"),
          {u("--dispatch-id"), u("D-1"), u("--runspec"), u("<spec>"), u("/work/folder one"), u("mission \"text\"")}},
     };
-    int call = 0;
+    int calls = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dispatch(c.withSpec ? std::optional<RunSpec>(sampleRunSpec()) : std::nullopt, c.reportKey, c.dispatchID);
-        QStringList args = engine.args(call);
+        ASSERT_EQ(engine.runs(u("dispatch.sh")), ++calls);
+        QStringList args = lastCall(u("dispatch.sh"));
         ASSERT_FALSE(args.isEmpty());
         EXPECT_EQ(args.takeFirst(), u("dispatch.sh"));
         const qsizetype at = args.indexOf(u("--runspec"));
@@ -289,13 +315,13 @@ TEST_F(ClientDispatch, OptionsThenTheRunSpecFileThenFolderAndMission)
             // The file the engine was handed: private, named "runspec-" + 8 upper-case hex digits.
             EXPECT_TRUE(QFileInfo(path).fileName().contains(QRegularExpression(u("^runspec-[0-9A-F]{8}\\.json$"))));
             EXPECT_EQ(QFileInfo(path).path(), *PrivateTempFolder::path());
-            EXPECT_EQ(engine.runSpecMode(call), QByteArray("600"));
-            EXPECT_EQ(RunSpec::fromJson(QJsonDocument::fromJson(engine.runSpec(call)).object()), sampleRunSpec());
-            EXPECT_TRUE(engine.runSpec(call).contains("work / again"));
+            EXPECT_EQ(engine.lastInputPath(u("dispatch.sh")), path);
+            EXPECT_EQ(engine.lastInputMode(u("dispatch.sh")), u("0o600"));
+            EXPECT_EQ(RunSpec::fromJson(QJsonDocument::fromJson(engine.lastInput(u("dispatch.sh"))).object()), sampleRunSpec());
+            EXPECT_TRUE(engine.lastInput(u("dispatch.sh")).contains("work / again"));
             args[at + 1] = u("<spec>");
         }
         EXPECT_EQ(args, c.args);
-        ++call;
     }
     // Every run-spec file is gone once its dispatch returned.
     EXPECT_TRUE(runSpecFiles().isEmpty());
@@ -328,9 +354,10 @@ TEST_F(ClientDispatch, AMissionTooLongForOneArgumentTravelsInAPrivateFile)
         {"dispatched at the limit", false, atLimit, false},
         {"dispatched long", false, longMission, true},
     };
-    int call = 0;
+    int calls = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const QString program = c.queue ? u("queue.sh") : u("dispatch.sh");
         const CommandResult r = awaitReply<CommandResult>([&](QObject* ctx, auto d) {
             if (c.queue)
                 client.commands().enqueueTask(u("/work/folder one"), c.mission, ctx, d);
@@ -340,14 +367,14 @@ TEST_F(ClientDispatch, AMissionTooLongForOneArgumentTravelsInAPrivateFile)
         });
         EXPECT_TRUE(r.launched);
         EXPECT_EQ(r.exitCode, 0);
-        const QStringList args = engine.args(call);
-        ASSERT_FALSE(args.isEmpty());
-        const QString file = engine.env(call).value(u("SUPERVISOR_MISSION_FILE"), u("<unset>"));
+        ASSERT_EQ(allRuns(), ++calls);
+        const QStringList args = lastCall(program);
+        const QString file = engine.lastVariables(program).value(u("SUPERVISOR_MISSION_FILE"), u("<unset>"));
         if (c.inFile) {
             EXPECT_EQ(args.last(), QString());
             EXPECT_EQ(QFileInfo(file).path(), *PrivateTempFolder::path());
-            EXPECT_EQ(engine.mission(call), c.mission.toUtf8());
-            EXPECT_EQ(engine.missionMode(call), QByteArray("600"));
+            EXPECT_EQ(engine.lastMission(program), c.mission.toUtf8());
+            EXPECT_EQ(engine.lastMissionMode(program), u("0o600"));
             // The run removed it.
             EXPECT_FALSE(QFile::exists(file));
         } else {
@@ -355,7 +382,6 @@ TEST_F(ClientDispatch, AMissionTooLongForOneArgumentTravelsInAPrivateFile)
             // Set empty, so a variable inherited from elsewhere never stands in for the mission.
             EXPECT_EQ(file, QString());
         }
-        ++call;
     }
 }
 
@@ -364,7 +390,7 @@ TEST_F(ClientDispatch, TheUncommittedChangesAnswerOverridesTheRunSettings)
     strategy.workBranch = u("feature/x");
     DirtyTreeChoice choice{DirtyTreeChoice::Commit{u("Save work"), u("digest-1")}};
     dispatch(std::nullopt, u("k1"), std::nullopt, choice);
-    const auto env = engine.env();
+    const auto env = engine.lastVariables(u("dispatch.sh"));
     EXPECT_EQ(env.value(u("SUPERVISOR_DIRTY")), u("commit"));
     EXPECT_EQ(env.value(u("SUPERVISOR_DIRTY_DIGEST")), u("digest-1"));
     EXPECT_EQ(env.value(u("SUPERVISOR_COMMIT_MESSAGE")), u("Save work"));
@@ -381,12 +407,12 @@ TEST_F(ClientDispatch, ARunSpecFileThatCannotBeWrittenIsLeftOut)
     qputenv("XDG_RUNTIME_DIR", blocked.toUtf8());
     dispatch(sampleRunSpec(), u("k"), std::nullopt);
     qputenv("XDG_RUNTIME_DIR", runtime);
-    EXPECT_EQ(engine.args(), (QStringList{u("dispatch.sh"), u("--report-key"), u("k"), u("/work/folder one"), u("mission \"text\"")}));
+    EXPECT_EQ(lastCall(u("dispatch.sh")), (QStringList{u("dispatch.sh"), u("--report-key"), u("k"), u("/work/folder one"), u("mission \"text\"")}));
 }
 
 TEST(ClientDispatchless, WithoutADispatchScriptNothingRunsAndNothingIsWritten)
 {
-    test::FakeEngine engine(false);
+    const test::ScriptedEngine engine({u("corvathane.sh"), u("queue.sh")});
     SupervisorClient client(SupervisorPaths{test::makeTempDir(u("state"))}, engine.root());
     ASSERT_FALSE(client.dispatchCmd());
     const auto before = QDir(*PrivateTempFolder::path()).entryList(QDir::Files);
@@ -399,7 +425,8 @@ TEST(ClientDispatchless, WithoutADispatchScriptNothingRunsAndNothingIsWritten)
     EXPECT_EQ(result.stderr, u("concurrent dispatch unavailable"));
     EXPECT_EQ(result.stdout, QString());
     EXPECT_TRUE(result.endedBy.isExited());
-    EXPECT_EQ(engine.calls(), 0);
+    EXPECT_EQ(engine.runs(u("corvathane.sh")) + engine.runs(u("queue.sh")), 0);
+    EXPECT_FALSE(QFileInfo::exists(engine.root() + u("/log")));
     EXPECT_EQ(QDir(*PrivateTempFolder::path()).entryList(QDir::Files), before);
 }
 

@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 #include "ScriptedEngine.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -135,7 +136,7 @@ TEST_F(WorkerOperationsTest, InterruptAndRevive)
 TEST_F(WorkerOperationsTest, InstanceForProjectMatchesCanonicalPaths)
 {
     const QString project = test::makeTempDir(u("project"));
-    const QString link = test::tempRoot() + u("/project-link");
+    const QString link = test::makeTempDir(u("link")) + u("/project-link");
     QFile::link(project, link);
     QDir().mkpath(state + u("/instances/app-1"));
     test::writeFile(state + u("/instances/app-1/project"), (link + u("/")).toUtf8());
@@ -155,11 +156,17 @@ TEST_F(WorkerOperationsTest, InstanceAppearingWhileWaitedForIsFound)
     const QString project = test::makeTempDir(u("late project"));
     QObject ctx;
     std::optional<std::optional<SupervisorInstance>> got;
-    client.workers().instanceForProject(project, std::chrono::seconds(20), &ctx, [&](const std::optional<SupervisorInstance>& i) { got = i; });
-    test::waitFor([] { return false; }, std::chrono::milliseconds(400));
+    client.workers().instanceForProject(project, std::chrono::seconds(120), &ctx, [&](const std::optional<SupervisorInstance>& i) { got = i; });
+    // Each look is a reading under the context; once the first is gone it found nothing.
+    ASSERT_FALSE(ctx.children().isEmpty());
+    ASSERT_TRUE(test::waitFor("the first look to end", [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return ctx.children().isEmpty();
+    }));
+    ASSERT_FALSE(got.has_value());
     QDir().mkpath(state + u("/instances/late"));
     test::writeFile(state + u("/instances/late/project"), project.toUtf8());
-    ASSERT_TRUE(test::waitFor([&] { return got.has_value(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(test::waitFor([&] { return got.has_value(); }, std::chrono::seconds(120)));
     ASSERT_TRUE(got->has_value());
     EXPECT_EQ((*got)->slug, u("late"));
 }

@@ -364,24 +364,31 @@ TEST(ProcessRunner, ABrokenInputPipeNeverEndsTheApplication)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// The command prints its second line only once the caller got the first: "$1" appears when
+// the first chunk arrived.
+constexpr auto kTwoChunksScript = "print one; SECONDS=0; while [[ ! -e $1 ]] && (( SECONDS < 60 )); do sleep 0.01; done; print two";
+
 TEST(ProcessRunner, ChunksArriveOnTheCallingThreadOfTheBlockingRun)
 {
-    QString seen;
+    const QString gotFirst = test::makeTempDir(QStringLiteral("chunks")) + u("/got-first");
+    QStringList seen;
     std::thread::id chunkThread;
     std::thread::id runThread;
     const CommandResult r = std::async(std::launch::async, [&] {
                                 runThread = std::this_thread::get_id();
                                 return ProcessRunner::runAndWait({
-                                    .script = u("print one; sleep 0.1; print two"),
-                                    .timeout = 20,
+                                    .script = u(kTwoChunksScript),
+                                    .args = {gotFirst},
+                                    .timeout = 120,
                                     .onChunk = [&](const QString& text) {
                                         seen += text;
                                         chunkThread = std::this_thread::get_id();
+                                        test::writeFile(gotFirst, "");
                                     },
                                 });
                             }).get();
     EXPECT_EQ(r.stdout, u("one\ntwo"));
-    EXPECT_EQ(seen, u("one\ntwo\n"));
+    EXPECT_EQ(seen, (QStringList{u("one\n"), u("two\n")}));
     EXPECT_EQ(chunkThread, runThread);
 }
 
@@ -390,6 +397,7 @@ TEST(ProcessRunner, ChunksArriveOnTheCallingThreadOfTheBlockingRun)
 TEST(ProcessRunner, AsyncRunDeliversOnceOnTheContextThread)
 {
     QObject context;
+    const QString gotFirst = test::makeTempDir(QStringLiteral("chunks")) + u("/got-first");
     QString chunks;
     QString chunksAtCompletion;
     int completions = 0;
@@ -398,11 +406,13 @@ TEST(ProcessRunner, AsyncRunDeliversOnceOnTheContextThread)
     CommandResult result;
     ProcessRunner::run(
         {
-            .script = u("print one; sleep 0.1; print two; print warn >&2"),
-            .timeout = 20,
+            .script = u(kTwoChunksScript) + u("; print warn >&2"),
+            .args = {gotFirst},
+            .timeout = 120,
             .onChunk = [&](const QString& text) {
                 chunks += text;
                 chunksOnMain = chunksOnMain && QThread::currentThread() == qApp->thread();
+                test::writeFile(gotFirst, "");
             },
         },
         &context, [&](const CommandResult& r) {
@@ -411,8 +421,10 @@ TEST(ProcessRunner, AsyncRunDeliversOnceOnTheContextThread)
             chunksAtCompletion = chunks;
             completionOnMain = QThread::currentThread() == qApp->thread();
         });
-    ASSERT_TRUE(test::waitFor([&] { return completions > 0; }));
-    test::waitFor([] { return false; }, std::chrono::milliseconds(200));
+    ASSERT_TRUE(test::waitFor([&] { return completions > 0; }, std::chrono::seconds(120)));
+    // Every run has handed over its result and nothing is left that could deliver again.
+    ProcessRunner::stopAll();
+    test::waitUntilSettled(context);
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(completionOnMain);
     EXPECT_TRUE(chunksOnMain);
@@ -433,8 +445,9 @@ TEST(ProcessRunner, AsyncLaunchFailureDeliversOnce)
                            result = r;
                        });
     ASSERT_TRUE(test::waitFor([&] { return completions > 0; }));
-    // Past the time-out: no timer of a run that never started may fire.
-    test::waitFor([] { return false; }, std::chrono::milliseconds(400));
+    // The run is over and nothing of it is left that could deliver again, a time-out included.
+    ProcessRunner::stopAll();
+    test::waitUntilSettled(context);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(result.endedBy, CommandEnd::neverStarted());
     EXPECT_FALSE(result.launched);
@@ -442,13 +455,21 @@ TEST(ProcessRunner, AsyncLaunchFailureDeliversOnce)
 
 TEST(ProcessRunner, ResultForAGoneContextIsDropped)
 {
+    const QString gone = test::makeTempDir(QStringLiteral("gone")) + u("/context-gone");
     auto context = std::make_unique<QObject>();
     bool called = false;
-    ProcessRunner::run({.script = u("sleep 0.2; print done"), .timeout = 20}, context.get(),
-                       [&](const CommandResult&) { called = true; });
+    // The command ends only after its caller is gone.
+    ProcessRunner::run({.script = u("SECONDS=0; while [[ ! -e $1 ]] && (( SECONDS < 60 )); do sleep 0.01; done; print done"),
+                        .args = {gone},
+                        .timeout = 120},
+                       context.get(), [&](const CommandResult&) { called = true; });
     context.reset();
-    ASSERT_TRUE(test::waitFor([] { return test::liveChildren().isEmpty(); }));
-    test::waitFor([] { return false; }, std::chrono::milliseconds(300));
+    test::writeFile(gone, "");
+    ASSERT_TRUE(test::waitFor("the command to end", [] { return test::liveChildren().isEmpty(); }, std::chrono::seconds(120)));
+    // Once every run has handed over its result, whatever it posted is run.
+    ProcessRunner::stopAll();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(called);
 }
 
@@ -477,9 +498,14 @@ TEST(ProcessRunner, RunFilesAreRemovedWhenTheRunEnds)
     const QString kept = file("not-listed.json");
     auto context = std::make_unique<QObject>();
     bool called = false;
-    ProcessRunner::run({.script = u("sleep 0.2"), .timeout = 30, .removeWhenDone = {orphaned}}, context.get(),
-                       [&](const CommandResult&) { called = true; });
+    const QString gone = folder + u("/context-gone");
+    ProcessRunner::run({.script = u("SECONDS=0; while [[ ! -e $1 ]] && (( SECONDS < 60 )); do sleep 0.01; done"),
+                        .args = {gone},
+                        .timeout = 120,
+                        .removeWhenDone = {orphaned}},
+                       context.get(), [&](const CommandResult&) { called = true; });
     context.reset();
+    test::writeFile(gone, "");
     EXPECT_TRUE(test::waitFor([&] { return !QFileInfo::exists(orphaned); }, std::chrono::seconds(60)));
     EXPECT_TRUE(QFileInfo::exists(kept));
     EXPECT_FALSE(called);
@@ -502,7 +528,8 @@ TEST(ProcessRunner, ManyRunsAtOnceEachGetTheirOwnResult)
     }
     ASSERT_TRUE(test::waitFor([&] { return std::ranges::all_of(completions, [](int c) { return c > 0; }); },
                               std::chrono::seconds(60)));
-    test::waitFor([] { return false; }, std::chrono::milliseconds(100));
+    ProcessRunner::stopAll();
+    test::waitUntilSettled(context);
     for (int i = 0; i < kRuns; ++i) {
         EXPECT_EQ(completions[i], 1) << i;
         EXPECT_EQ(outputs[i], QString::number(i)) << i;
@@ -568,12 +595,32 @@ print -r -- "$descendant $state"
     EXPECT_TRUE(fields[1] == u("gone") || fields[1] == u("Z")) << r.stdout.toStdString();
 }
 
-TEST(ProcessRunner, WrapperTextIsTheFixedScript)
+// The wrapper run on its own: the command leads a session of its own, gets its arguments
+// unchanged, hands back its exit status, and whatever it left running in its group ends with it.
+TEST(ProcessRunner, WrapperRunsTheCommandInItsOwnGroupAndEndsWhatItLeft)
 {
-    const QString wrapper = ProcessRunner::processGroupWrapper();
-    EXPECT_TRUE(wrapper.startsWith(u("leader=\"\"\ncleanup_group() {\n")));
-    EXPECT_TRUE(wrapper.contains(u("/usr/bin/perl -MPOSIX -e 'POSIX::setsid(); exec @ARGV' /bin/zsh -c \"$1\" qv \"${@:2}\" &\n")));
-    EXPECT_TRUE(wrapper.endsWith(u("exit \"$exit_code\"")));
+    const QString folder = test::makeTempDir(QStringLiteral("wrapper"));
+    const QString left = folder + u("/left");
+    const CommandResult r = runOffMain({
+        .script = u("/bin/zsh -c \"$1\" qv \"$2\" \"$3\" \"$4\"; print -r -- \"status $?\""),
+        .args = {ProcessRunner::processGroupWrapper(),
+                 u("sleep 600 >/dev/null 2>&1 & print -r -- $! > \"$1.new\"; mv \"$1.new\" \"$1\"; "
+                   "print -r -- \"$(ps -o sid= -p $$) $(ps -o pgid= -p $$) $$ $2\"; exit 6"),
+                 left, u("a b $HOME")},
+        .timeout = 120,
+    });
+    ASSERT_EQ(r.exitCode, 0) << r.combinedOutput().toStdString();
+    const QStringList lines = r.stdout.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << r.stdout.toStdString();
+    const QStringList ids = lines[0].simplified().split(QLatin1Char(' '));
+    ASSERT_GE(ids.size(), 4) << lines[0].toStdString();
+    EXPECT_EQ(ids[0], ids[2]) << "the command leads its own session";
+    EXPECT_EQ(ids[1], ids[2]) << "and its own group";
+    EXPECT_EQ(ids.mid(3).join(QLatin1Char(' ')), u("a b $HOME"));
+    EXPECT_EQ(lines[1], u("status 6"));
+    const pid_t sleeper = test::readFile(left).trimmed().toInt();
+    ASSERT_GT(sleeper, 0);
+    EXPECT_TRUE(test::goneSoon(sleeper)) << "the group's leftover ends with the wrapper";
 }
 
 } // namespace

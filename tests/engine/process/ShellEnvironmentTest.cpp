@@ -2,12 +2,15 @@
 #include "support/TestSupport.h"
 #include "EngineTestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -164,15 +167,26 @@ TEST(ShellEnvironment, RealLoginShellAnswers)
 TEST(ShellEnvironment, ConcurrentFirstCallersShareOneComputation)
 {
     std::atomic<int> computations{0};
+    std::vector<QString> answers(8);
+    std::vector<std::atomic<int>> callerThreads(answers.size());
+    // The computation ends only once every other caller waits for it.
     ShellEnvironment environment([&] {
         ++computations;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const int self = test::currentThreadID();
+        QDeadlineTimer deadline(std::chrono::seconds(60));
+        auto othersWait = [&] {
+            return std::ranges::all_of(callerThreads, [&](const std::atomic<int>& t) { return t == self || (t != 0 && test::threadAsleep(t)); });
+        };
+        while (!othersWait() && !deadline.hasExpired())
+            QThread::msleep(2);
         return u("/probed:/usr/bin");
     });
-    std::vector<QString> answers(8);
     std::vector<std::thread> callers;
     for (std::size_t i = 0; i < answers.size(); ++i)
-        callers.emplace_back([&, i] { answers[i] = environment.loginPath(); });
+        callers.emplace_back([&, i] {
+            callerThreads[i] = test::currentThreadID();
+            answers[i] = environment.loginPath();
+        });
     for (auto& t : callers)
         t.join();
     EXPECT_EQ(computations.load(), 1);
