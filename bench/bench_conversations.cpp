@@ -1,6 +1,7 @@
 // The conversation store on a file of 20,000 entries across 200 chats: opening it, writing
-// the entries file, and 1,000 appended entries with their coalesced saves (each append
-// also rewrites chats.json at once, as the store does).
+// the entries file, 1,000 appended entries with their coalesced saves (each append also
+// rewrites chats.json at once, as the store does), and batches of 100 entries into one chat
+// (a feed's flush, an import).
 #include "model/common/Json.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ConversationStore.h"
@@ -22,6 +23,7 @@ constexpr int kChats = 200;
 constexpr int kEntriesPerChat = 100;
 constexpr int kProducts = 10;
 constexpr int kAppends = 1000;
+constexpr int kBatch = 100;
 // Time between two appends: about five windows of the entries file over the run.
 constexpr double kAppendGapSeconds = 0.01;
 
@@ -185,5 +187,35 @@ void BM_AppendWithCoalescedSaves(benchmark::State& state)
     state.counters["appends"] = kAppends;
 }
 BENCHMARK(BM_AppendWithCoalescedSaves)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One batch of entries into one chat on the main thread: the entries, the chats written at
+// once and the entries file scheduled (written afterwards, off the clock, as the writer's
+// queue would).
+void BM_AppendBatch(benchmark::State& state)
+{
+    Files& f = files();
+    f.restore();
+    Writer writer;
+    ConversationStore store(f.entriesPath, f.chatsPath, *writer.writes);
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(1741000000, Qt::UTC);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<ConversationEntry> batch;
+        batch.reserve(kBatch);
+        for (int n = 0; n < kBatch; ++n)
+            batch.push_back(sampleEntry(round % kChats, n, start.addSecs(round * kBatch + n)));
+        ++round;
+        state.ResumeTiming();
+
+        store.appendAll(std::move(batch));
+
+        state.PauseTiming();
+        writer.writes->flushAll();
+        state.ResumeTiming();
+    }
+    state.counters["entries"] = kBatch;
+}
+BENCHMARK(BM_AppendBatch)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

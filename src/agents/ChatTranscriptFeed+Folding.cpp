@@ -24,6 +24,9 @@ void ChatTranscriptFeed::flush(ConversationStore::Persist persist)
         return;
     ConversationStore& store = *m_store;
     QSet<QUuid> existing = entryIDs(store);
+    // Turns new to the chat go in as one batch: one chats write and one entries save for
+    // the first fold of a long history, not one each.
+    std::vector<ConversationEntry> added;
 
     for (std::size_t i = 0; i < m_reading.turnCount(); ++i) {
         const Turn& turn = m_reading.turn(i);
@@ -36,6 +39,8 @@ void ChatTranscriptFeed::flush(ConversationStore::Persist persist)
         const std::vector<ConversationBlock> blocks = ConversationBlock::dropEmpty(turn.reducer.blocks());
         if (blocks.empty())
             continue;
+        const bool finished = turn.reducer.isFinished();
+        const QString text = TurnReducer::displayBlocks(turn.reducer);
         if (!existing.contains(id)) {
             ConversationEntry entry;
             entry.id = id;
@@ -44,14 +49,19 @@ void ChatTranscriptFeed::flush(ConversationStore::Persist persist)
             entry.kind = ConversationEntry::Kind::Foreman;
             entry.at = turn.at.addMSecs(1);
             entry.tone = ConversationEntry::Tone::Neutral;
-            store.append(std::move(entry));
+            entry.blocks = blocks;
+            entry.text = text;
+            entry.turnFinished = finished;
+            entry.turnEndedAt = finished ? turn.finishedAt : std::nullopt;
+            added.push_back(std::move(entry));
             existing.insert(id);
+        } else {
+            store.updateEntryContent(id, blocks, text, persist);
+            store.setTurnFinished(id, finished, finished ? turn.finishedAt : std::nullopt);
         }
-        store.updateEntryContent(id, blocks, TurnReducer::displayBlocks(turn.reducer), persist);
-        const bool finished = turn.reducer.isFinished();
-        store.setTurnFinished(id, finished, finished ? turn.finishedAt : std::nullopt);
         m_written.insert(id, turn.revision);
     }
+    store.appendAll(std::move(added));
 
     dropStaleSegments(existing);
     adoptLegacyReport();

@@ -1,6 +1,7 @@
 #include "persistence/AppSettingsStore.h"
 
 #include "model/common/Log.h"
+#include "persistence/JSONFile.h"
 #include "persistence/Persistence.h"
 
 #include <QDateTime>
@@ -40,6 +41,8 @@ void makePrivate(const QSettings& settings)
 // Keeps a blob that cannot be read under a key of its own (once per distinct blob).
 void keepUnreadable(QSettings& settings, const QByteArray& bytes, const QString& reason)
 {
+    if (settings.status() == QSettings::FormatError)
+        return;
     for (const QString& key : settings.childKeys()) {
         if (key.startsWith(kUnreadablePrefix) && settings.value(key).toByteArray() == bytes)
             return;
@@ -62,16 +65,36 @@ AppSettingsStore::AppSettingsStore(EngineRootLookup engineRoot)
 {
 }
 
-std::unique_ptr<QSettings> AppSettingsStore::userDefaults()
+namespace {
+
+std::unique_ptr<QSettings> openDomain()
 {
     const QByteArray overridePath = qgetenv("ORVANE_STATE_DIR");
     if (!overridePath.isEmpty()) {
         auto suite = std::make_unique<QSettings>(QSettings::defaultFormat(), QSettings::UserScope,
                                                  AppSettings::fixtureSuiteName(overridePath));
-        if (suite->status() == QSettings::NoError)
+        if (suite->status() != QSettings::AccessError)
             return suite;
     }
     return std::make_unique<QSettings>();
+}
+
+} // namespace
+
+std::unique_ptr<QSettings> AppSettingsStore::userDefaults()
+{
+    std::unique_ptr<QSettings> settings = openDomain();
+    // The file's sections are parsed when first read; only then does a format error show.
+    static_cast<void>(settings->allKeys());
+    if (settings->status() != QSettings::FormatError)
+        return settings;
+    // A file that is not in the settings format would be written over by the next save:
+    // it goes aside first, as an unreadable store file does. One that cannot be set aside
+    // keeps its error, and nothing writes it.
+    const QString file = settings->fileName();
+    settings.reset();
+    static_cast<void>(storefile::moveAside(file, QStringLiteral("not in the settings format")));
+    return openDomain();
 }
 
 AppSettings AppSettingsStore::defaults() const
@@ -99,6 +122,10 @@ bool AppSettingsStore::save(const AppSettings& record) const
     if (!bytes)
         return false;
     const std::unique_ptr<QSettings> settings = userDefaults();
+    if (settings->status() == QSettings::FormatError) {
+        qCCritical(lcState, "not saving the settings: their file is not in the settings format and could not be set aside");
+        return false;
+    }
     settings->setValue(kKey, *bytes);
     settings->sync();
     makePrivate(*settings);

@@ -27,6 +27,9 @@ public:
 
     // The settings domain, resolved anew on every call: the fixture suite named after the
     // SHA-256 of ORVANE_STATE_DIR when that is set and not empty, else the standard domain.
+    // A settings file that is not in the settings format is first set aside as
+    // "NAME.corrupt-<UTC stamp>"; when that fails the domain keeps its FormatError status
+    // and save() writes nothing.
     [[nodiscard]] static std::unique_ptr<QSettings> userDefaults();
 
     // The table's defaults with the default engine state folder and the engine folder.
@@ -38,8 +41,10 @@ public:
     // does not destroy the user's settings for good.
     [[nodiscard]] AppSettings load() const;
 
-    // Replaces the stored blob. False, with nothing stored, when the record cannot be
-    // encoded (a poll period that is not a finite number) or the domain cannot be written.
+    // Replaces the stored blob. Values the stored blob held that could not be read go back
+    // as they were, unless the record's field was changed since. False, with nothing
+    // stored, when the record cannot be encoded (a poll period that is not a finite
+    // number) or the domain cannot be written.
     bool save(const AppSettings& settings) const;
 
     // The stored "stateDirPath" text, looked at alone and unrepaired.

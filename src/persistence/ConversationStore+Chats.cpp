@@ -255,7 +255,7 @@ void ConversationStore::purgeProduct(const QUuid& productID)
 
     // The product's chats are left out wherever they are, in memory or only in the file,
     // so that none comes back from disk; a chat in memory counts with its own product.
-    ChatsReading disk = readChatsFile();
+    ChatsReading disk = chatsOnDisk();
     if (disk.status == LoadStatus::Loaded)
         m_unreadableChats = std::move(disk.unreadable);
     QSet<QUuid> purged;

@@ -84,22 +84,49 @@ std::optional<QString> ConversationStore::latestForemanText(const QUuid& taskID)
 
 void ConversationStore::append(ConversationEntry entry)
 {
-    if (!entry.chatID)
-        entry.chatID = currentChat(entry.productID).id;
-    const QUuid chatID = *entry.chatID;
-    const bool fromUser = entry.kind == ConversationEntry::Kind::User;
-    const QString text = entry.text;
-    appendEntry(std::move(entry));
+    std::vector<ConversationEntry> one;
+    one.push_back(std::move(entry));
+    appendAll(std::move(one));
+}
 
-    if (fromUser) {
+void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
+{
+    if (entries.empty())
+        return;
+    std::vector<QUuid> touched;
+    std::vector<std::pair<QUuid, QString>> userMessages;
+    m_entries.reserve(m_entries.size() + entries.size());
+    for (ConversationEntry& entry : entries) {
+        if (!entry.chatID)
+            entry.chatID = currentChat(entry.productID).id;
+        const QUuid chatID = *entry.chatID;
+        if (std::find(touched.begin(), touched.end(), chatID) == touched.end())
+            touched.push_back(chatID);
+        if (entry.kind == ConversationEntry::Kind::User && !entry.text.trimmed().isEmpty())
+            userMessages.emplace_back(chatID, entry.text);
+        m_entries.push_back(std::make_shared<const ConversationEntry>(std::move(entry)));
+    }
+    m_entriesView.reset();
+    for (const QUuid& chatID : touched)
+        dropCachedChat(chatID);
+    emit entriesChanged();
+
+    // The first user message of a chat names it.
+    for (const auto& [chatID, text] : userMessages) {
         const auto found = chat(chatID);
-        if (found && found->firstMessage.isEmpty() && !text.trimmed().isEmpty()) {
-            editChat(chatID, [&](Chat& c) { c.firstMessage = text; });
-            editChat(chatID, [&](Chat& c) { c.title = Chat::suggestedTitle(text); });
+        if (found && found->firstMessage.isEmpty()) {
+            editChat(chatID, [&](Chat& c) {
+                c.firstMessage = text;
+                c.title = Chat::suggestedTitle(text);
+            });
         }
     }
+
     const QDateTime at = stampNow();
-    if (editChat(chatID, [&](Chat& c) { stamp(c, at); }))
+    bool stamped = false;
+    for (const QUuid& chatID : touched)
+        stamped = editChat(chatID, [&](Chat& c) { stamp(c, at); }) || stamped;
+    if (stamped)
         saveChats();
     saveEntries();
 }

@@ -5,9 +5,12 @@
 #include "model/common/UiText.h"
 #include "persistence/StoreList.h"
 
+#include <QFile>
 #include <QJsonArray>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace orvane {
 
@@ -82,6 +85,8 @@ ConversationStore::ChatsReading ConversationStore::readChatsFile()
 void ConversationStore::loadChats()
 {
     ChatsReading reading = readChatsFile();
+    if (reading.status == LoadStatus::Loaded)
+        rememberChatsOnDisk(reading.chats);
     m_chatsLoad = reading.status;
     m_chatsWhole = reading.whole;
     m_unreadableChats = std::move(reading.unreadable);
@@ -284,9 +289,42 @@ void ConversationStore::saveChats()
     mergeAndWriteChats(m_chats, {});
 }
 
+std::optional<ConversationStore::FileStamp> ConversationStore::fileStamp(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileStamp{static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino),
+                     static_cast<qint64>(info.st_size),
+                     static_cast<qint64>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+void ConversationStore::rememberChatsOnDisk(const Chats& chats)
+{
+    m_chatsStamp = fileStamp(m_chatsPath);
+    m_chatsOnDisk = chats;
+}
+
+ConversationStore::ChatsReading ConversationStore::chatsOnDisk()
+{
+    if (m_chatsStamp && fileStamp(m_chatsPath) == m_chatsStamp) {
+        ChatsReading same;
+        same.status = LoadStatus::Loaded;
+        same.chats = m_chatsOnDisk;
+        same.unreadable = m_unreadableChats;
+        return same;
+    }
+    ChatsReading reading = readChatsFile();
+    if (reading.status == LoadStatus::Loaded)
+        rememberChatsOnDisk(reading.chats);
+    else
+        m_chatsStamp.reset();
+    return reading;
+}
+
 void ConversationStore::mergeAndWriteChats(const Chats& memory, const QSet<QUuid>& excluded)
 {
-    ChatsReading disk = readChatsFile();
+    ChatsReading disk = chatsOnDisk();
     // The file is the record of the chats that could not be read; a file that is missing
     // now or was set aside leaves the ones read earlier to be written back.
     if (disk.status == LoadStatus::Loaded)
@@ -297,11 +335,18 @@ void ConversationStore::mergeAndWriteChats(const Chats& memory, const QSet<QUuid
 
 void ConversationStore::writeChatsNow()
 {
-    m_writer->writeNow(m_chatsPath, [snapshot = m_chats, unreadable = m_unreadableChats]() -> std::optional<QByteArray> {
-        const QJsonArray array
-            = storeListJson(snapshot, unreadable, [](const Chat& chat) { return QJsonValue(chat.toJson()); });
-        return storefile::encode(array, json::Layout::Indented);
-    });
+    const bool written = m_writer->writeNow(
+        m_chatsPath, [snapshot = m_chats, unreadable = m_unreadableChats]() -> std::optional<QByteArray> {
+            const QJsonArray array
+                = storeListJson(snapshot, unreadable, [](const Chat& chat) { return QJsonValue(chat.toJson()); });
+            return storefile::encode(array, json::Layout::Indented);
+        });
+    // A write that did not land leaves the file as it was, or waits for a retry: the next
+    // merge reads it.
+    if (written)
+        rememberChatsOnDisk(m_chats);
+    else
+        m_chatsStamp.reset();
 }
 
 ConversationStore::Chats ConversationStore::mergeChats(const Chats& memory, const Chats& disk,

@@ -115,6 +115,9 @@ public:
     // Places the entry in its chat (the product's current chat when it names none),
     // appends it, records a first user message, touches the chat and saves both files.
     void append(ConversationEntry entry);
+    // The same for many entries at once (a feed's flush, an import): one change, one write
+    // of chats.json and one save of the entries, whatever their number.
+    void appendAll(std::vector<ConversationEntry> entries);
     void postEventToChat(const QString& text, const QUuid& productID, const QUuid& chatID, ConversationEntry::Tone tone);
     void postEvent(const QString& text, const QUuid& productID, ConversationEntry::Tone tone,
                    const std::optional<QUuid>& taskID = std::nullopt);
@@ -236,6 +239,10 @@ private:
     // Writes `chats` after merging them with the file and leaving out `excluded`.
     void mergeAndWriteChats(const Chats& memory, const QSet<QUuid>& excluded);
     void writeChatsNow();
+    // chats.json as this store last read or wrote it, while the file is still that one;
+    // else the file read anew.
+    [[nodiscard]] ChatsReading chatsOnDisk();
+    void rememberChatsOnDisk(const Chats& chats);
 
     // The observed lists. Every change of the entries goes through these, which notify
     // only on a real change and drop the cached lists of the chats the change touched.
@@ -281,6 +288,18 @@ private:
 
     Chats m_chats;
     Unreadable m_unreadableChats;
+    // What chats.json held when this store last read or wrote it, and the file's identity,
+    // size and modification time then: a merge reads the file again only when one changed.
+    struct FileStamp {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    [[nodiscard]] static std::optional<FileStamp> fileStamp(const QString& path);
+    std::optional<FileStamp> m_chatsStamp;
+    Chats m_chatsOnDisk;
     QHash<QUuid, QUuid> m_openChatID;
     QHash<QUuid, QUuid> m_viewingArchivedID;
 };

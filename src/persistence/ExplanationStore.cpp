@@ -11,16 +11,16 @@
 
 namespace orvane {
 
-ExplanationStore::ExplanationStore(const QString& path, CoalescedWrites& writer, Clock now, QObject* parent)
+ExplanationStore::ExplanationStore(const QString& path, CoalescedWrites& writer, QObject* parent)
     : QObject(parent)
     , m_file(path, writer)
     , m_writer(&writer)
 {
-    load(now);
+    load();
 }
 
 ExplanationStore::ExplanationStore(const QString& path, QObject* parent)
-    : ExplanationStore(path, CoalescedWrites::shared(), {}, parent)
+    : ExplanationStore(path, CoalescedWrites::shared(), parent)
 {
 }
 
@@ -68,7 +68,7 @@ ExplanationStore::Entries ExplanationStore::prune(const Entries& entries, int li
     return kept;
 }
 
-void ExplanationStore::load(const Clock& now)
+void ExplanationStore::load()
 {
     const QByteArray name = QFileInfo(m_file.path()).fileName().toUtf8();
     const storefile::Reading reading = storefile::read(*m_writer, m_file.path(), [](const QJsonValue& json) {
@@ -77,11 +77,10 @@ void ExplanationStore::load(const Clock& now)
     m_loadStatus = reading.status;
     if (reading.status != LoadStatus::Loaded)
         return;
-    const QDateTime stamp = timeNow(now);
     const QJsonObject object = reading.json.toObject();
     Entries entries;
     for (auto it = object.begin(); it != object.end(); ++it) {
-        auto explanation = Explanation::fromJson(it.value(), stamp);
+        auto explanation = Explanation::fromJson(it.value());
         if (explanation) {
             entries.emplace(it.key(), std::move(*explanation));
             continue;

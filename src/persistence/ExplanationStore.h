@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/Clock.h"
 #include "model/product/ExplainProfile.h"
 #include "model/product/Explanation.h"
 #include "persistence/JSONFile.h"
@@ -21,8 +20,8 @@ class CoalescedWrites;
 // The explanations of answers and task results, one per anchor and depth, kept across
 // restarts in "explanations.json": at most the newest 300. Main thread only.
 //
-// Nothing read is lost: an entry whose value cannot be read is logged and written back
-// as it was (it does not count towards the limit); a file that cannot be read at all is
+// Nothing read is lost: an entry that is not an explanation (no readable text or moment)
+// is logged and written back as it was (it does not count towards the limit); a file that cannot be read at all is
 // set aside before anything may be written over it.
 class ExplanationStore final : public QObject {
     Q_OBJECT
@@ -32,8 +31,7 @@ public:
 
     static constexpr int kLimit = 300;
 
-    // `now` dates an entry whose moment cannot be read (the system clock when empty).
-    ExplanationStore(const QString& path, CoalescedWrites& writer, Clock now = {}, QObject* parent = nullptr);
+    ExplanationStore(const QString& path, CoalescedWrites& writer, QObject* parent = nullptr);
     explicit ExplanationStore(const QString& path, QObject* parent = nullptr);
 
     [[nodiscard]] const Entries& byKey() const { return m_byKey; }
@@ -57,7 +55,7 @@ signals:
     void explanationsChanged();
 
 private:
-    void load(const Clock& now);
+    void load();
     void setByKey(Entries entries);
     void save() const;
 

@@ -43,35 +43,16 @@ void noteSetAside(const QString& path, const QString& aside)
                qUtf8Printable(marker.errorString()));
 }
 
-// Moves the unreadable file to a name of its own that says what it is; copies it when it
-// cannot be moved. When neither works the writer is told to leave the file alone.
+// Moves aside and notes it in the marker; when the file cannot be set aside, the writer is
+// told to leave it alone.
 QString setAside(CoalescedWrites& writer, const QString& path, const QString& reason)
 {
-    const QByteArray name = QFileInfo(path).fileName().toUtf8();
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    const QString base = path + QStringLiteral(".corrupt-") + stamp;
-    for (int n = 1; n <= 100; ++n) {
-        const QString candidate = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
-        if (present(candidate))
-            continue;
-        const QByteArray asideName = QFileInfo(candidate).fileName().toUtf8();
-        if (QDir().rename(path, candidate)) {
-            qCCritical(lcLifecycle, "moved unreadable %s aside as %s: %s", name.constData(), asideName.constData(),
-                       qUtf8Printable(reason));
-            noteSetAside(path, candidate);
-            return candidate;
-        }
-        if (QFile::copy(path, candidate)) {
-            qCCritical(lcLifecycle, "copied unreadable %s aside as %s: %s", name.constData(), asideName.constData(),
-                       qUtf8Printable(reason));
-            noteSetAside(path, candidate);
-            return candidate;
-        }
-        break;
+    const QString aside = moveAside(path, reason);
+    if (!aside.isEmpty()) {
+        noteSetAside(path, aside);
+        return aside;
     }
     writer.holdBack(path);
-    qCCritical(lcLifecycle, "could not set unreadable %s aside; it will not be written over: %s", name.constData(),
-               qUtf8Printable(reason));
     return {};
 }
 
@@ -103,6 +84,33 @@ void removeStaleTemporaries(const QString& path)
 }
 
 } // namespace
+
+QString moveAside(const QString& path, const QString& reason)
+{
+    const QByteArray name = QFileInfo(path).fileName().toUtf8();
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString base = path + QStringLiteral(".corrupt-") + stamp;
+    for (int n = 1; n <= 100; ++n) {
+        const QString candidate = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
+        if (present(candidate))
+            continue;
+        const QByteArray asideName = QFileInfo(candidate).fileName().toUtf8();
+        if (QDir().rename(path, candidate)) {
+            qCCritical(lcLifecycle, "moved unreadable %s aside as %s: %s", name.constData(), asideName.constData(),
+                       qUtf8Printable(reason));
+            return candidate;
+        }
+        if (QFile::copy(path, candidate)) {
+            qCCritical(lcLifecycle, "copied unreadable %s aside as %s: %s", name.constData(), asideName.constData(),
+                       qUtf8Printable(reason));
+            return candidate;
+        }
+        break;
+    }
+    qCCritical(lcLifecycle, "could not set unreadable %s aside; it will not be written over: %s", name.constData(),
+               qUtf8Printable(reason));
+    return {};
+}
 
 std::expected<QByteArray, ReadRefusal> readRegularFile(const QString& path, qint64 maxBytes)
 {

@@ -64,6 +64,11 @@ struct ReadRefusal {
 [[nodiscard]] std::expected<QByteArray, ReadRefusal> readRegularFile(const QString& path,
                                                                      qint64 maxBytes = kMaxStoreFileBytes);
 
+// Moves an unreadable file (or a link) to "NAME.corrupt-<UTC stamp>", or copies it there
+// when it cannot be moved, and logs it; the name it went to, or empty (logged) when neither
+// worked and the file must not be written over.
+[[nodiscard]] QString moveAside(const QString& path, const QString& reason);
+
 // Flushes the file's pending write, then reads and parses it under its lock. A file that
 // cannot be read, parsed or accepted is set aside as "NAME.corrupt-<UTC stamp>" and
 // logged before the lock is released, so no write can land on it first, and a marker

@@ -139,6 +139,67 @@ TEST_F(AppSettingsStoreTest, AnUnreadableBlobIsKeptBeforeTheDefaultsCanReplaceIt
     EXPECT_EQ(AppSettingsStore::unreadableCopies().size(), 2);
 }
 
+TEST_F(AppSettingsStoreTest, UnreadableValuesAreSavedBackUnlessTheirFieldWasChanged)
+{
+    const QJsonObject stored = json::parse(R"({"stateDirPath":5,"pollSeconds":"fast","askUserWaitMinutes":"long",
+        "shareUsage":"yes","shareErrorReports":1,"usageSince":"last week","codexModel":7,"appearance":"neon",
+        "learningProfile":["a"],"interfaceLanguage":"de","foremanLive":false})").value().toObject();
+    storeRaw(*json::write(stored));
+    AppSettings loaded = store.load();
+    EXPECT_EQ(loaded.pollSeconds, 4.0);
+    EXPECT_EQ(loaded.askUserWaitMinutes, 60);
+    EXPECT_FALSE(loaded.shareUsage);
+    EXPECT_EQ(loaded.stateDirPath, QDir::homePath() + QStringLiteral("/.claude/supervisor"));
+
+    // The user changes two of the unreadable fields and one readable one.
+    loaded.pollSeconds = 10.0;
+    loaded.interfaceLanguage = AppLanguage::Uk;
+    loaded.foremanLive = true;
+    ASSERT_TRUE(store.save(loaded));
+    const QJsonObject saved = json::parse(storedRaw()).value().toObject();
+    for (const char* key : {"stateDirPath", "askUserWaitMinutes", "shareUsage", "shareErrorReports", "usageSince",
+                            "codexModel", "appearance", "learningProfile"})
+        EXPECT_EQ(saved.value(QLatin1String(key)), stored.value(QLatin1String(key))) << key << " is kept as stored";
+    EXPECT_EQ(saved.value("pollSeconds"), QJsonValue(10.0));
+    EXPECT_EQ(saved.value("interfaceLanguage"), QJsonValue(QStringLiteral("uk")));
+    EXPECT_EQ(saved.value("foremanLive"), QJsonValue(true));
+    const AppSettings again = store.load();
+    EXPECT_EQ(again.pollSeconds, 10.0);
+    EXPECT_EQ(again.interfaceLanguage, AppLanguage::Uk);
+    EXPECT_EQ(again.stateDirPath, loaded.stateDirPath);
+}
+
+TEST_F(AppSettingsStoreTest, AFileNotInTheSettingsFormatIsSetAsideBeforeItIsWrittenOver)
+{
+    const QString file = AppSettingsStore::userDefaults()->fileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    const QByteArray text = "These are my notes, not settings.\nDo not lose them.\n";
+    const QString target = test::makeTempDir(QStringLiteral("notes")) + QStringLiteral("/notes.txt");
+    for (const bool throughLink : {false, true}) {
+        SCOPED_TRACE(throughLink ? "a link to a text file" : "a text file");
+        for (const QString& name : QDir(folder).entryList({QFileInfo(file).fileName() + QStringLiteral("*")}, QDir::AllEntries | QDir::System))
+            QFile::remove(QDir(folder).filePath(name));
+        if (throughLink) {
+            test::writeFile(target, text);
+            ASSERT_TRUE(QFile::link(target, file));
+        } else {
+            test::writeFile(file, text);
+        }
+        EXPECT_EQ(store.load(), store.defaults());
+        AppSettings record = store.defaults();
+        record.learningProfile = QStringLiteral("new");
+        ASSERT_TRUE(store.save(record));
+        EXPECT_EQ(store.load().learningProfile, QStringLiteral("new"));
+
+        const QStringList aside
+            = QDir(folder).entryList({QFileInfo(file).fileName() + QStringLiteral(".corrupt-*")}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(test::readFile(QDir(folder).filePath(aside.first())), text);
+        if (throughLink)
+            EXPECT_EQ(test::readFile(target), text) << "the link's target is not written over";
+    }
+}
+
 TEST_F(AppSettingsStoreTest, ARecordThatCannotBeEncodedLeavesTheStoredOneAlone)
 {
     AppSettings record = store.defaults();

@@ -2,6 +2,9 @@
 
 #include "model/common/UiText.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace orvane::test {
 namespace {
 
@@ -307,6 +310,111 @@ TEST_F(ConversationStoreFilesTest, SavingChatsMergesWithTheDiskCopyByUpdateTime)
     // Saving again changes nothing in memory and tells nobody.
     store->saveChats();
     EXPECT_EQ(changed.count(), 1);
+}
+
+// Opens of one file of a folder and renames onto it (each a write by QSaveFile), as
+// inotify reports them.
+class FolderFileEvents final {
+public:
+    FolderFileEvents(const QString& folder, QString name)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+        , m_name(std::move(name))
+    {
+        if (m_fd >= 0)
+            ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_MOVED_TO);
+    }
+    ~FolderFileEvents()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderFileEvents(const FolderFileEvents&) = delete;
+    FolderFileEvents& operator=(const FolderFileEvents&) = delete;
+
+    [[nodiscard]] bool watching() const { return m_fd >= 0; }
+
+    struct Counts {
+        int opens = 0;
+        int writes = 0;
+    };
+    // The events since the last call.
+    Counts take()
+    {
+        Counts counts;
+        alignas(struct inotify_event) char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return counts;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
+                if (event->len > 0 && QFile::decodeName(event->name) == m_name) {
+                    if (event->mask & IN_OPEN)
+                        ++counts.opens;
+                    if (event->mask & IN_MOVED_TO)
+                        ++counts.writes;
+                }
+                at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_fd;
+    QString m_name;
+};
+
+TEST_F(ConversationStoreFilesTest, ChatsFileIsReadAgainOnlyWhenItChangedAndABatchWritesItOnce)
+{
+    const QUuid chatID = uuid(1);
+    writeChats({chatJson(chatID, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z", QStringLiteral("Chat"),
+                         {{QStringLiteral("wantsCopy"), true}})});
+    auto store = open();
+    FolderFileEvents events(dir, QStringLiteral("chats.json"));
+    ASSERT_TRUE(events.watching());
+    int made = 0;
+    const auto message = [&] {
+        ConversationEntry entry;
+        entry.id = QUuid::createUuid();
+        entry.productID = productA;
+        entry.chatID = chatID;
+        entry.kind = ConversationEntry::Kind::Foreman;
+        entry.at = clock;
+        entry.text = QStringLiteral("answer %1").arg(++made);
+        return entry;
+    };
+
+    for (int n = 0; n < 5; ++n) {
+        clock = clock.addSecs(1);
+        store->append(message());
+    }
+    FolderFileEvents::Counts counts = events.take();
+    EXPECT_EQ(counts.opens, 0) << "the file is still the one this store wrote";
+    EXPECT_EQ(counts.writes, 5) << "a single append writes the chats at once";
+
+    // Another writer changed the file: the next append reads it and keeps its later copy.
+    writeChats({chatJson(chatID, productA, "2025-03-01T09:00:00Z", "2025-03-01T13:00:00Z", QStringLiteral("renamed elsewhere"),
+                         {{QStringLiteral("wantsCopy"), true}})});
+    static_cast<void>(events.take());
+    store->append(message());
+    counts = events.take();
+    EXPECT_EQ(counts.opens, 1);
+    EXPECT_EQ(chatIn(*store, chatID)->title, QStringLiteral("renamed elsewhere"));
+
+    // A batch: one change, one write of the chats, no read.
+    std::vector<ConversationEntry> batch;
+    for (int n = 0; n < 50; ++n)
+        batch.push_back(message());
+    QSignalSpy entriesChanged(store.get(), &ConversationStore::entriesChanged);
+    store->appendAll(std::move(batch));
+    counts = events.take();
+    EXPECT_EQ(counts.opens, 0);
+    EXPECT_EQ(counts.writes, 1);
+    EXPECT_EQ(entriesChanged.count(), 1);
+    EXPECT_EQ(store->entriesInChat(chatID).size(), 56);
+    settle();
+    EXPECT_EQ(entriesOnDisk().size(), 56);
+    EXPECT_EQ(objectWithID(chatsOnDisk(), chatID).value(QStringLiteral("title")).toString(), QStringLiteral("renamed elsewhere"));
 }
 
 Chat chatOf(const QUuid& id, const char* updatedAt, const QString& title)

@@ -115,38 +115,62 @@ TEST_F(EventLogTest, AnOversizedFileIsTrimmedAndWrittenAtOnceAFullOneIsLeftAlone
     EXPECT_EQ(test::readFile(path), exact);
 }
 
-TEST_F(EventLogTest, DamagedEventsReadWithDefaultsAndAreSavedInTheirSoundForm)
+TEST_F(EventLogTest, DamagedValuesReadAsDefaultsAndAreWrittenBackAsTheyWere)
 {
-    test::writeFile(path, R"([
+    const QByteArray original = R"([
         {"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","at":"2025-01-01T00:00:00Z","kind":"workerDreamed",
-         "origin":"director","severity":"good","title":"a"},
-        {"title":"b","severity":"urgent","link":{}},
-        {"title":"c","kind":"merged","link":{"review":{}}}
-    ])");
-    const QDateTime before = json::wholeSeconds(QDateTime::currentDateTimeUtc());
+         "origin":"director","severity":"urgent","title":"a","link":{}},
+        {"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","at":"2025-01-01T00:01:00Z","title":"c","kind":"merged",
+         "link":{"review":{}}}
+    ])";
+    test::writeFile(path, original);
     auto log = open();
-    const QDateTime after = QDateTime::currentDateTimeUtc();
-    ASSERT_EQ(log->events().size(), 3u);
+    ASSERT_EQ(log->events().size(), 2u);
     const AppEvent& a = log->events()[0];
-    const AppEvent& b = log->events()[1];
-    const AppEvent& c = log->events()[2];
+    const AppEvent& c = log->events()[1];
     EXPECT_EQ(a.kind, AppEvent::Kind::Unknown);
     EXPECT_EQ(a.origin, AppEvent::Origin::Director);
-    EXPECT_EQ(b.origin, AppEvent::Origin::Corvathane);
-    EXPECT_EQ(b.severity, AppEvent::Severity::Info);
-    EXPECT_FALSE(b.link);
-    EXPECT_TRUE(b.at >= before && b.at <= after);
+    EXPECT_EQ(a.severity, AppEvent::Severity::Info);
+    EXPECT_FALSE(a.link);
+    EXPECT_EQ(c.kind, AppEvent::Kind::Merged);
     EXPECT_EQ(c.link, (AppLink{AppLink::Review{std::nullopt}}));
-
-    // Without a stored id an event gets a new one at every start.
-    EXPECT_NE(open()->events()[1].id, b.id);
+    EXPECT_EQ(open()->events(), log->events()) << "a stored event reads the same at every start";
 
     log->append(event(QStringLiteral("d")));
     const QJsonArray file = stored();
-    ASSERT_EQ(file.size(), 4);
-    EXPECT_EQ(file.at(0).toObject().value("kind").toString(), QStringLiteral("unknown"));
-    EXPECT_FALSE(file.at(1).toObject().contains("link"));
-    EXPECT_EQ(file.at(2).toObject().value("link").toObject(), json::parse(R"({"review":{}})")->toObject());
+    ASSERT_EQ(file.size(), 3);
+    const QJsonArray before = json::parse(original).value().toArray();
+    EXPECT_EQ(file.at(0), before.at(0)) << "the values this version could not read go back unchanged";
+    const QJsonObject written = file.at(1).toObject();
+    for (const QString& key : before.at(1).toObject().keys())
+        EXPECT_EQ(written.value(key), before.at(1).toObject().value(key)) << key.toStdString();
+}
+
+TEST_F(EventLogTest, ElementsWithoutIdOrMomentAreKeptAndLoggedNotReplaced)
+{
+    const QByteArray original = R"([
+        {"id":"not-a-uuid","productID":17},
+        {"title":"b","severity":"urgent","link":{}},
+        {"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","at":"2025-01-01T00:00:00Z","title":"sound"},
+        {"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","at":"yesterday","title":"no moment"}
+    ])";
+    test::writeFile(path, original);
+    test::LogCapture state("app.orvane.state");
+    auto log = open();
+    ASSERT_EQ(log->events().size(), 1u);
+    EXPECT_EQ(log->events()[0].title, QStringLiteral("sound"));
+    EXPECT_EQ(state.count(), 3) << state.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(test::readFile(path), original) << "reading writes nothing";
+
+    log->append(event(QStringLiteral("new")));
+    const QJsonArray file = stored();
+    const QJsonArray before = json::parse(original).value().toArray();
+    ASSERT_EQ(file.size(), 5);
+    for (const qsizetype i : {0, 1, 3})
+        EXPECT_EQ(file.at(i), before.at(i)) << "element " << i << " stays as it was, in its place";
+    EXPECT_EQ(file.at(2).toObject().value("title").toString(), QStringLiteral("sound"));
+    EXPECT_EQ(file.at(4).toObject().value("title").toString(), QStringLiteral("new"));
+    EXPECT_EQ(open()->events(), log->events());
 }
 
 TEST_F(EventLogTest, AFileThatIsNotAListIsSetAsideNotOverwritten)

@@ -45,7 +45,7 @@ protected:
 
     [[nodiscard]] std::unique_ptr<ExplanationStore> open() const
     {
-        return std::make_unique<ExplanationStore>(path, *writer, [] { return kNow; });
+        return std::make_unique<ExplanationStore>(path, *writer);
     }
 
     [[nodiscard]] QJsonObject stored() const
@@ -161,29 +161,41 @@ TEST_F(ExplanationStoreTest, UnreadableEntriesAreKeptAsTheyWere)
 {
     const QUuid id = QUuid::createUuid();
     const QString damagedKey = ExplanationStore::key(ExplainAnchor::turn(id), ExplainProfile::Brief);
-    test::writeFile(path, QStringLiteral(R"({
+    const QString undatedKey = QStringLiteral("task:00000000-0000-4000-8000-000000000002#brief");
+    const QString textlessKey = QStringLiteral("task:00000000-0000-4000-8000-000000000003#brief");
+    const QString okKey = QStringLiteral("task:00000000-0000-4000-8000-000000000001#brief");
+    const QByteArray original = QStringLiteral(R"({
         "%1": ["written", "by", "something", "else"],
-        "task:00000000-0000-4000-8000-000000000001#brief": {"text": "ok", "languageName": 7, "at": "soon"}
-    })").arg(damagedKey).toUtf8());
+        "%2": {"text": "when?", "at": "soon"},
+        "%3": {"fingerprint": "ab", "at": "2025-03-01T10:00:00Z"},
+        "%4": {"text": "ok", "languageName": 7, "at": "2025-03-01T10:00:00Z"}
+    })").arg(damagedKey, undatedKey, textlessKey, okKey).toUtf8();
+    test::writeFile(path, original);
+    const QJsonObject before = json::parse(original).value().toObject();
+    lifecycle.clear();
     auto store = open();
-    EXPECT_EQ(store->unreadableCount(), 1);
+    EXPECT_EQ(store->unreadableCount(), 3);
+    EXPECT_EQ(lifecycle.startingWith(QStringLiteral("explanations.json: the entry")).size(), 3)
+        << lifecycle.lines().join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(store->byKey().size(), 1u);
-    // A damaged field takes its default; the rest of the entry stays.
+    // A damaged field of a sound entry takes its default; the rest of the entry stays.
     const Explanation ok = store->byKey().begin()->second;
     EXPECT_EQ(ok.text, QStringLiteral("ok"));
     EXPECT_EQ(ok.languageName, QStringLiteral("English"));
-    EXPECT_EQ(ok.at, kNow);
+    EXPECT_EQ(ok.at, kExplanationBase);
 
     store->store(madeExplanation("other", kNow), ExplainAnchor::task(QUuid::createUuid()), ExplainProfile::StepByStep);
     QJsonObject file = stored();
-    EXPECT_EQ(file.size(), 3);
-    EXPECT_EQ(file.value(damagedKey), json::parse(R"(["written","by","something","else"])").value());
+    EXPECT_EQ(file.size(), 5);
+    for (const QString& key : {damagedKey, undatedKey, textlessKey})
+        EXPECT_EQ(file.value(key), before.value(key)) << key.toStdString() << " is written back as it was";
+    EXPECT_EQ(file.value(okKey).toObject().value("languageName"), QJsonValue(7)) << "an unreadable value goes back too";
 
     // A new explanation under the damaged key replaces it for good.
     store->store(madeExplanation("fresh", kNow), ExplainAnchor::turn(id), ExplainProfile::Brief);
     file = stored();
     EXPECT_EQ(file.value(damagedKey).toObject().value("text").toString(), QStringLiteral("fresh"));
-    EXPECT_EQ(open()->unreadableCount(), 0);
+    EXPECT_EQ(open()->unreadableCount(), 2);
 }
 
 TEST_F(ExplanationStoreTest, AnUnreadableFileIsSetAsideBeforeItIsWrittenOver)

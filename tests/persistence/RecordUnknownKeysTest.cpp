@@ -111,7 +111,7 @@ std::vector<Case> cases()
              e.title = QStringLiteral("Task created");
              return e.toJson();
          },
-         through<AppEvent>(kNow)},
+         through<AppEvent>()},
         {"WorkItem",
          [] {
              WorkItem w;
@@ -145,7 +145,7 @@ std::vector<Case> cases()
              e.at = kNow;
              return e.toJson();
          },
-         through<Explanation>(kNow)},
+         through<Explanation>()},
         {"AppSettings", [] { return AppSettings().toJson(); }, through<AppSettings>()},
     };
 }

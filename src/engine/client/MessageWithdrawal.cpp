@@ -1,5 +1,6 @@
 #include "engine/client/MessageWithdrawal.h"
 
+#include "base/BoundedFile.h"
 #include "engine/process/Background.h"
 #include "engine/process/ProcessRunner.h"
 #include "engine/client/SupervisorClient.h"
@@ -67,6 +68,9 @@ private:
     QString m_error;
 };
 
+// A queue far past any real one is not read whole.
+constexpr qint64 kMaxQueueBytes = qint64(64) * 1024 * 1024;
+
 bool blank(const QString& line)
 {
     for (const QChar c : line) {
@@ -93,17 +97,22 @@ MessageWithdrawal::Outcome editFiles(const QUuid& messageID, const QString& name
         FileLock lock(path);
         if (!lock.locked())
             return MessageWithdrawal::Failed{lock.error()};
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return MessageWithdrawal::Failed{file.errorString()};
-        const QByteArray text = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return MessageWithdrawal::Failed{file.errorString()};
-        const auto remaining = MessageWithdrawal::removeUndeliveredLine(messageID, QString::fromUtf8(text));
-        file.close();
+        // Opened without blocking and checked on the open descriptor: the check above was
+        // made before the wait for the lock, and a pipe put in the file's place meanwhile
+        // would hold this thread for good.
+        const std::optional<QByteArray> text = BoundedFile::read(path, kMaxQueueBytes);
+        if (!text) {
+            const QFileInfo now(path);
+            // Delivered and removed by the engine while this waited for the lock.
+            if (!now.exists() && !now.isSymLink())
+                continue;
+            return MessageWithdrawal::Failed{uiText("The message queue cannot be read.")};
+        }
+        const auto remaining = MessageWithdrawal::removeUndeliveredLine(messageID, QString::fromUtf8(*text));
         if (!remaining)
             continue;
         if (remaining->isEmpty()) {
+            QFile file(path);
             if (!file.remove())
                 return MessageWithdrawal::Failed{file.errorString()};
             return MessageWithdrawal::Withdrawn{};

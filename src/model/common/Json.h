@@ -383,6 +383,13 @@ public:
         return items;
     }
 
+    // For a field read from raw() with rules of its own: the stored value could not be read
+    // and the field took `fallback` (undefined: left absent). Kept for writing back.
+    void keepUnreadable(const QString& key, const QJsonValue& fallback) const
+    {
+        keepUnreadable(key, raw(key), fallback);
+    }
+
     // What was read but not held: the keys never asked for, the unreadable values and list
     // elements.
     [[nodiscard]] Unread unread() const

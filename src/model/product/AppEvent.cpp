@@ -6,20 +6,16 @@ namespace {
 using json::key;
 } // namespace
 
-std::expected<AppEvent, json::DecodeError> AppEvent::fromJson(const QJsonValue& value, const QDateTime& now)
+std::expected<AppEvent, json::DecodeError> AppEvent::fromJson(const QJsonValue& value)
 {
-    const json::ObjectReader r(value);
+    json::ObjectReader r(value);
+    AppEvent e;
+    // Without its own id and moment an element is no event of ours: made up, they would
+    // replace what was stored with a new event of today.
+    e.id = r.required<QUuid>(key("id"));
+    e.at = r.required<QDateTime>(key("at"));
     if (!r.ok())
         return std::unexpected(r.error());
-    AppEvent e;
-    if (auto id = r.lenientOptional<QUuid>(key("id")))
-        e.id = *id;
-    else
-        e.id = QUuid::createUuid();
-    if (auto at = r.lenientOptional<QDateTime>(key("at")))
-        e.at = *at;
-    else
-        e.at = json::wholeSeconds(now.isValid() ? now : QDateTime::currentDateTimeUtc());
     e.kind = r.lenient<Kind>(key("kind"), Kind::Unknown);
     e.origin = r.lenient<Origin>(key("origin"), Origin::Corvathane);
     e.severity = r.lenient<Severity>(key("severity"), Severity::Info);
@@ -28,8 +24,7 @@ std::expected<AppEvent, json::DecodeError> AppEvent::fromJson(const QJsonValue& 
     e.projectName = r.lenientOptional<QString>(key("projectName"));
     e.taskID = r.lenientOptional<QUuid>(key("taskID"));
     e.link = r.lenientOptional<AppLink>(key("link"));
-    // Damaged values are saved in their sound form; only keys of a newer version go back.
-    e.unread.unknown = r.unread().unknown;
+    e.unread = r.unread();
     return e;
 }
 

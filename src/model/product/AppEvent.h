@@ -16,8 +16,9 @@
 
 namespace orvane {
 
-// One line of the application's own record of what happened. Every key is read on its
-// own; only a value that is not an object fails.
+// One line of the application's own record of what happened. An element without a readable
+// "id" and "at" is not an event; every other key is read on its own, and a value that
+// cannot be read takes the field's default and is written back as it was.
 struct AppEvent {
     enum class Kind {
         TaskCreated,
@@ -66,9 +67,7 @@ struct AppEvent {
     // Absent also when the stored link cannot be read.
     std::optional<AppLink> link;
 
-    // `now` is the moment of reading (the default of `at`); invalid means the clock.
-    [[nodiscard]] static std::expected<AppEvent, json::DecodeError> fromJson(const QJsonValue& value,
-                                                                             const QDateTime& now = {});
+    [[nodiscard]] static std::expected<AppEvent, json::DecodeError> fromJson(const QJsonValue& value);
     // Always id, at, kind, origin, severity and title; the rest only when present.
     [[nodiscard]] QJsonObject toJson() const;
     // Keys this version does not know and values it could not read, written back unchanged.

@@ -100,17 +100,27 @@ std::expected<AppSettings, json::DecodeError> AppSettings::fromJson(const QJsonV
     s.stateDirPath = r.lenient<QString>(key("stateDirPath"));
     s.orchestratorHomePath = r.lenientOptional<QString>(key("orchestratorHomePath"));
     s.pollSeconds = pollSecondsFrom(r.raw(key("pollSeconds")), s.pollSeconds);
+    if (!json::decode<double>(r.raw(key("pollSeconds"))))
+        r.keepUnreadable(key("pollSeconds"), s.pollSeconds);
     s.appearance = r.lenient<AppAppearance>(key("appearance"), s.appearance);
     s.interfaceLanguage = r.lenient<AppLanguage>(key("interfaceLanguage"), s.interfaceLanguage);
     s.reportLanguage = r.lenient<AppLanguage>(key("reportLanguage"), s.reportLanguage);
     s.reportWriter = r.lenient<ReportWriter>(key("reportWriter"), s.reportWriter);
     s.askUserEnabled = r.lenient<bool>(key("askUserEnabled"), s.askUserEnabled);
-    s.askUserWaitMinutes = waitMinutesFrom(r.raw(key("askUserWaitMinutes")), s.askUserWaitMinutes);
+    s.askUserWaitMinutes = waitMinutesFrom(r.raw(key("askUserWaitMinutes")), -1);
+    if (s.askUserWaitMinutes < 0) {
+        s.askUserWaitMinutes = AppSettings().askUserWaitMinutes;
+        r.keepUnreadable(key("askUserWaitMinutes"), s.askUserWaitMinutes);
+    }
     s.foremanLive = r.lenient<bool>(key("foremanLive"), s.foremanLive);
     s.limitsCollapsed = r.lenient<bool>(key("limitsCollapsed"), s.limitsCollapsed);
     s.weeklyStats = r.lenient<bool>(key("weeklyStats"), s.weeklyStats);
     s.shareUsage = consent(r.raw(key("shareUsage")), s.shareUsage);
+    if (!r.raw(key("shareUsage")).isBool())
+        r.keepUnreadable(key("shareUsage"), s.shareUsage);
     s.usageSince = referenceDate(r.raw(key("usageSince")));
+    if (!s.usageSince)
+        r.keepUnreadable(key("usageSince"), QJsonValue(QJsonValue::Undefined));
     if (!s.usageSince)
         s.usageSince = referenceDate(r.raw(key(kLegacyUsageKey)));
     s.usageReportedWeek = r.lenientOptional<QString>(key("usageReportedWeek"));
@@ -118,7 +128,10 @@ std::expected<AppSettings, json::DecodeError> AppSettings::fromJson(const QJsonV
     s.claudeModel = r.lenient<ClaudeModelChoice>(key("claudeModel"), s.claudeModel);
     s.claudeEffort = r.lenient<ClaudeEffortChoice>(key("claudeEffort"), s.claudeEffort);
     s.codexEffort = r.lenient<CodexEffortChoice>(key("codexEffort"), s.codexEffort);
-    s.codexModel = codexModelFrom(r.raw(key("codexModel")));
+    const QJsonValue storedCodexModel = r.raw(key("codexModel"));
+    s.codexModel = codexModelFrom(storedCodexModel);
+    if (s.codexModel.isEmpty() && !(storedCodexModel.isString() && storedCodexModel.toString().trimmed().isEmpty()))
+        r.keepUnreadable(key("codexModel"), s.codexModel);
     s.defaultPipelineID = r.lenientOptional<QString>(key("defaultPipelineID"));
     s.workersMayDriveApps = r.lenient<bool>(key("workersMayDriveApps"), s.workersMayDriveApps);
     s.keepAwakeWhileWorking = r.lenient<bool>(key("keepAwakeWhileWorking"), s.keepAwakeWhileWorking);
@@ -126,6 +139,8 @@ std::expected<AppSettings, json::DecodeError> AppSettings::fromJson(const QJsonV
     s.accountBrowserEnabled = r.lenient<bool>(key("accountBrowserEnabled"), s.accountBrowserEnabled);
     s.autoRepair = r.lenient<bool>(key("autoRepair"), s.autoRepair);
     s.shareErrorReports = consent(r.raw(key("shareErrorReports")), s.shareErrorReports);
+    if (!r.raw(key("shareErrorReports")).isBool())
+        r.keepUnreadable(key("shareErrorReports"), s.shareErrorReports);
     // A record stored before the marker existed loads with the stand-in switched off once.
     const bool migrated = r.lenient<bool>(key("standInMigrated"), false);
     s.claudeStandsInForCodex = migrated && r.lenient<bool>(key("claudeStandsInForCodex"), false);
@@ -198,8 +213,12 @@ AppSettings AppSettings::repairedStateDir(const QString& defaultPath) const
 {
     AppSettings s = *this;
     s.stateDirPath = stateDirPath.trimmed();
-    if (s.stateDirPath.isEmpty())
+    if (s.stateDirPath.isEmpty()) {
         s.stateDirPath = defaultPath;
+        // A stored path that could not be read stays stored until the user picks a folder.
+        if (const auto kept = s.unread.values.find(key("stateDirPath")); kept != s.unread.values.end())
+            kept->second.fallback = defaultPath;
+    }
     return s;
 }
 

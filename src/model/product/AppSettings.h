@@ -18,7 +18,8 @@ namespace orvane {
 
 // The user's settings: one value, stored as one compact JSON object under the user-defaults
 // key kStorageKey. Reading is field by field: a missing or unreadable field takes its
-// default and never costs the other fields. Where the blob lives is the settings store's
+// default and never costs the other fields; an unreadable value is written back as it was
+// while its field still holds that default. Where the blob lives is the settings store's
 // business; this record only knows its JSON form and its rules.
 struct AppSettings {
     static constexpr const char* kStorageKey = "com.corvathane.settings.v1";

@@ -6,17 +6,20 @@ namespace {
 using json::key;
 } // namespace
 
-std::expected<Explanation, json::DecodeError> Explanation::fromJson(const QJsonValue& value, const QDateTime& now)
+std::expected<Explanation, json::DecodeError> Explanation::fromJson(const QJsonValue& value)
 {
-    const json::ObjectReader r(value);
+    json::ObjectReader r(value);
+    Explanation e;
+    // The text is what was explained and `at` decides which explanations the store keeps:
+    // an element without them is not an explanation, and a made-up moment would make it
+    // the newest.
+    e.text = r.required<QString>(key("text"));
+    e.at = r.required<QDateTime>(key("at"));
     if (!r.ok())
         return std::unexpected(r.error());
-    Explanation e;
-    e.text = r.lenient<QString>(key("text"));
     e.profile = r.lenient<QString>(key("profile"));
     e.languageName = r.lenient<QString>(key("languageName"), QStringLiteral("English"));
     e.fingerprint = r.lenient<QString>(key("fingerprint"));
-    e.at = r.lenient<QDateTime>(key("at"), now.isValid() ? now : QDateTime::currentDateTimeUtc());
     e.unread = r.unread();
     return e;
 }

@@ -28,10 +28,10 @@ struct Explanation {
     QString fingerprint;
     QDateTime at;
 
-    // Fails only when the value is not an object; every key falls back to its default on
-    // its own. `now` is the moment of decoding (the default of `at`); invalid means the clock.
-    [[nodiscard]] static std::expected<Explanation, json::DecodeError> fromJson(const QJsonValue& value,
-                                                                                const QDateTime& now = {});
+    // Fails when the value is not an object or lacks a readable "text" (may be empty) or
+    // "at". The other keys are read on their own: a value that cannot be read takes the
+    // field's default and is written back as it was.
+    [[nodiscard]] static std::expected<Explanation, json::DecodeError> fromJson(const QJsonValue& value);
     // All five keys, always.
     [[nodiscard]] QJsonObject toJson() const;
     // Keys this version does not know and values it could not read, written back unchanged.

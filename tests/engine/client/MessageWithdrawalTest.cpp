@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvane {
@@ -177,6 +178,44 @@ TEST_F(MessageWithdrawalTest, TheEditWaitsForTheEnginesLock)
     ::close(fd);
     EXPECT_EQ(pending.get(), MessageWithdrawal::Outcome(MessageWithdrawal::Withdrawn{}));
     EXPECT_EQ(readFile(m_first), "{\"id\":\"A\"}\n{\"id\":\"B\"}\n");
+}
+
+// Descriptors of this process open on `path`.
+int openDescriptorsOn(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!target.isEmpty() && QFile::symLinkTarget(fds.filePath(fd)) == target)
+            ++count;
+    }
+    return count;
+}
+
+TEST_F(MessageWithdrawalTest, APipePutInTheFilesPlaceDuringTheLockWaitFailsWithoutBlocking)
+{
+    writeFile(m_first, QStringLiteral("{\"id\":\"%1\"}\n").arg(lower()).toUtf8());
+    const QString lockPath = m_first + QStringLiteral(".lock");
+    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    auto pending = std::async(std::launch::async, [&] { return MessageWithdrawal::withdrawNow(kMessage, m_project, m_paths, std::nullopt); });
+    // The edit opens the lock file only after it has looked at the queue file.
+    ASSERT_TRUE(test::waitFor("the edit to wait for the lock", [&] { return openDescriptorsOn(lockPath) >= 2; }));
+    ASSERT_TRUE(QFile::remove(m_first));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_first).constData(), 0600), 0);
+    ::close(fd);
+
+    const bool ended = test::waitFor("the edit to end", [&] { return pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    if (!ended) {
+        // A writer lets the blocked open go, so the test can end.
+        ::close(::open(QFile::encodeName(m_first).constData(), O_WRONLY | O_NONBLOCK));
+    }
+    const MessageWithdrawal::Outcome outcome = pending.get();
+    EXPECT_TRUE(ended) << "the open of the pipe blocked";
+    EXPECT_TRUE(std::holds_alternative<MessageWithdrawal::Failed>(outcome));
+    EXPECT_TRUE(QFileInfo(m_first).exists() && !QFileInfo(m_first).isFile()) << "the pipe is left where it is";
 }
 
 TEST_F(MessageWithdrawalTest, ALockThatCannotBeTakenFails)

@@ -67,14 +67,15 @@ TEST(AppLink, Encoding)
     }
 }
 
-TEST(AppEvent, EveryKeyIsReadOnItsOwn)
+TEST(AppEvent, EveryKeyIsReadOnItsOwnAndWrittenBackAsItWas)
 {
-    const auto e = AppEvent::fromJson(parsed(R"({"kind":"workerDreamed","origin":"engine","severity":"loud",
+    const QJsonObject stored = parsed(R"({"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","at":"2025-03-01T10:00:00Z",
+        "kind":"workerDreamed","origin":"engine","severity":"loud",
         "title":"Started","detail":4,"projectName":"app","taskID":"x",
-        "link":{"task":{"_0":"0F8FAD5B-D9CB-469F-A165-70867728950E"},"report":{}}})"),
-                                      kNow);
+        "link":{"task":{"_0":"0F8FAD5B-D9CB-469F-A165-70867728950E"},"report":{}}})").toObject();
+    const auto e = AppEvent::fromJson(stored);
     ASSERT_TRUE(e);
-    EXPECT_FALSE(e->id.isNull());
+    EXPECT_EQ(e->id, kId);
     EXPECT_EQ(e->at, kNow);
     EXPECT_EQ(e->kind, AppEvent::Kind::Unknown);
     EXPECT_EQ(e->origin, AppEvent::Origin::Corvathane);
@@ -82,8 +83,27 @@ TEST(AppEvent, EveryKeyIsReadOnItsOwn)
     EXPECT_EQ(e->title, QStringLiteral("Started"));
     EXPECT_FALSE(e->detail || e->taskID || e->link);
     EXPECT_EQ(e->projectName, QStringLiteral("app"));
-    EXPECT_EQ(e->toJson().value("kind").toString(), QStringLiteral("unknown"));
-    EXPECT_FALSE(AppEvent::fromJson(parsed("[]"), kNow));
+    // What could not be read goes back as it was stored, not as the defaults it read as.
+    EXPECT_EQ(e->toJson(), stored);
+    EXPECT_FALSE(AppEvent::fromJson(parsed("[]")));
+}
+
+TEST(AppEvent, AnElementWithoutItsIdAndMomentIsNoEvent)
+{
+    const char* const cases[] = {
+        R"({"id":"not-a-uuid","productID":17})",
+        R"({"at":"2025-03-01T10:00:00Z","title":"no id"})",
+        R"({"id":null,"at":"2025-03-01T10:00:00Z"})",
+        R"({"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","title":"no moment"})",
+        R"({"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","at":"Tuesday"})",
+        R"({"id":"0F8FAD5B-D9CB-469F-A165-70867728950E","at":1740823200})",
+        R"({})",
+    };
+    for (const char* json : cases) {
+        const auto e = AppEvent::fromJson(parsed(json));
+        ASSERT_FALSE(e) << json;
+        EXPECT_FALSE(e.error().text().isEmpty()) << json;
+    }
 }
 
 TEST(AppEvent, WritesTheSixKeysAndOptionalsOnlyWhenPresent)
@@ -103,5 +123,5 @@ TEST(AppEvent, WritesTheSixKeysAndOptionalsOnlyWhenPresent)
     e.link = AppLink{AppLink::Review{std::nullopt}};
     e.severity = AppEvent::Severity::Problem;
     EXPECT_EQ(e.toJson().size(), 10);
-    EXPECT_EQ(AppEvent::fromJson(e.toJson(), kNow.addDays(1)), e);
+    EXPECT_EQ(AppEvent::fromJson(e.toJson()), e);
 }

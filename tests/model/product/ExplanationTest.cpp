@@ -15,27 +15,43 @@ using test::kNow;
 
 } // namespace
 
-TEST(Explanation, EmptyObjectTakesEveryDefault)
+TEST(Explanation, OnlyTextAndMomentAreNeeded)
 {
-    const auto e = Explanation::fromJson(parsed("{}"), kNow);
+    const auto e = Explanation::fromJson(parsed(R"({"text":"","at":"2025-03-01T10:00:00Z"})"));
     ASSERT_TRUE(e);
     EXPECT_EQ(*e, (Explanation{QString(), QString(), QStringLiteral("English"), QString(), kNow}));
 }
 
-TEST(Explanation, EachKeyIsReadOnItsOwn)
+TEST(Explanation, WithoutTextOrMomentItIsNoExplanation)
 {
-    const auto e = Explanation::fromJson(
-        parsed(R"({"text":"It works.","profile":"new to git","languageName":5,"fingerprint":"ab12","at":"Tuesday","x":1})"),
-        kNow);
+    const char* const cases[] = {
+        "{}",
+        R"({"at":"2025-03-01T10:00:00Z","fingerprint":"ab12"})",
+        R"({"text":null,"at":"2025-03-01T10:00:00Z"})",
+        R"({"text":7,"at":"2025-03-01T10:00:00Z"})",
+        R"({"text":"It works."})",
+        R"({"text":"It works.","at":"Tuesday"})",
+        "[]",
+        R"("text")",
+        "3",
+    };
+    for (const char* json : cases)
+        EXPECT_FALSE(Explanation::fromJson(parsed(json))) << json;
+}
+
+TEST(Explanation, EachOtherKeyIsReadOnItsOwnAndWrittenBackAsItWas)
+{
+    const QJsonObject stored = parsed(
+        R"({"text":"It works.","profile":"new to git","languageName":5,"fingerprint":"ab12","at":"2025-03-01T10:00:00Z","x":1})")
+                                   .toObject();
+    const auto e = Explanation::fromJson(stored);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->text, QStringLiteral("It works."));
     EXPECT_EQ(e->profile, QStringLiteral("new to git"));
     EXPECT_EQ(e->languageName, QStringLiteral("English"));
     EXPECT_EQ(e->fingerprint, QStringLiteral("ab12"));
     EXPECT_EQ(e->at, kNow);
-
-    for (const char* text : {"[]", R"("text")", "3"})
-        EXPECT_FALSE(Explanation::fromJson(parsed(text), kNow)) << text;
+    EXPECT_EQ(e->toJson(), stored);
 }
 
 TEST(Explanation, WritesAllFiveKeysAndRoundTrips)
@@ -48,7 +64,7 @@ TEST(Explanation, WritesAllFiveKeysAndRoundTrips)
 
     const Explanation full{QStringLiteral("Пояснення"), QStringLiteral("p"), QStringLiteral("Ukrainian"),
                            QStringLiteral("f"), kNow.addSecs(-60)};
-    EXPECT_EQ(Explanation::fromJson(full.toJson(), kNow), full);
+    EXPECT_EQ(Explanation::fromJson(full.toJson()), full);
 
     Explanation later = full;
     later.at = full.at.addMSecs(1);
