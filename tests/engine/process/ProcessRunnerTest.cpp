@@ -634,34 +634,44 @@ using test::u;
 // TERM (KILL follows) and one forked after the descendants were listed (it is in the group).
 TEST(ProcessRunnerTreeStop, EndsTheWholeTree)
 {
-    const QString late = test::makeTempDir(u("tree")) + u("/late");
-    auto stop = std::make_shared<ProcessTreeStop>();
-    QByteArray seen;
-    const CommandResult r = test::runOffMain({
-        .script = u("trap '' TERM; (trap '' TERM; exec sleep 60) & print -r -- $!; "
-                    "(trap '' TERM; sleep 0.3; (trap '' TERM; exec sleep 60) & print -r -- $! > \"$1\"; wait) & "
-                    "printf '\\xff'; wait"),
-        .args = {late},
-        .timeout = 120,
-        .processTree = ProcessTree::OwnGroup,
-        .onBytes = [&](const QByteArray& bytes) {
-            seen += bytes;
-            if (seen.endsWith('\xff'))
-                stop->request();
-        },
-        .treeStop = stop,
-    });
-    EXPECT_EQ(r.endedBy, CommandEnd::exited());
-    // The shell ignored TERM: KILL ended it.
-    EXPECT_EQ(r.exitCode, SIGKILL);
-    // The bytes come raw: the stray byte is no replacement character here.
-    EXPECT_TRUE(seen.endsWith('\xff'));
-    const int listed = QString::fromUtf8(seen.chopped(1)).trimmed().toInt();
-    ASSERT_GT(listed, 0);
-    EXPECT_TRUE(test::goneSoon(listed));
-    // Forked after the listing, ignoring TERM: still ended with the group.
-    ASSERT_TRUE(test::waitFor("the late child", [&] { return !test::readFile(late).isEmpty(); }));
-    EXPECT_TRUE(test::goneSoon(QString::fromUtf8(test::readFile(late)).trimmed().toInt()));
+    // The second child forks a grandchild only when TERM reaches it, so that grandchild was
+    // never in the listing the stop made. On a machine so loaded that KILL comes before the
+    // handler ran, there is no such grandchild and the run proves nothing: it is tried again.
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        const QString late = test::makeTempDir(u("tree")) + u("/late");
+        auto stop = std::make_shared<ProcessTreeStop>();
+        QByteArray seen;
+        const CommandResult r = test::runOffMain({
+            .script = u("trap '' TERM; (trap '' TERM; exec sleep 60) & print -r -- $!; "
+                        "(trap '(trap \"\" TERM; exec sleep 60) & print -r -- $! > \"$1\"' TERM; "
+                        "while :; do sleep 0.05; done) & "
+                        "printf '\\xff'; wait"),
+            .args = {late},
+            .timeout = 120,
+            .processTree = ProcessTree::OwnGroup,
+            .onBytes = [&](const QByteArray& bytes) {
+                seen += bytes;
+                if (seen.endsWith('\xff'))
+                    stop->request();
+            },
+            .treeStop = stop,
+        });
+        EXPECT_EQ(r.endedBy, CommandEnd::exited());
+        // The shell ignored TERM: KILL ended it.
+        EXPECT_EQ(r.exitCode, SIGKILL);
+        // The bytes come raw: the stray byte is no replacement character here.
+        EXPECT_TRUE(seen.endsWith('\xff'));
+        const int listed = QString::fromUtf8(seen.chopped(1)).trimmed().toInt();
+        ASSERT_GT(listed, 0);
+        EXPECT_TRUE(test::goneSoon(listed));
+        const int forkedLate = QString::fromUtf8(test::readFile(late)).trimmed().toInt();
+        if (forkedLate <= 0)
+            continue;
+        // Forked after the listing, ignoring TERM: still ended with the group.
+        EXPECT_TRUE(test::goneSoon(forkedLate));
+        return;
+    }
+    FAIL() << "KILL came before TERM's handler could fork, five times over";
 }
 
 TEST(ProcessRunnerTreeStop, StopBeforeTheStartAndAfterTheEnd)
