@@ -38,17 +38,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using ChunkSink = std::function<void(const QByteArray&)>;
 
-// procps kill reads "-5" as a signal, not as group 5: "--" keeps a small group id (as in a
-// container's own process-id space) from turning the cleanup into a silent no-op.
-constexpr auto kWrapper = R"zsh(leader=""
+// "-5" can read as a signal, not as group 5: "--" keeps a small group id (as in a container's
+// own process-id space) from turning the cleanup into a silent no-op. The cleanup uses zsh's
+// own kill and a builtin pause: a process started for each step made it take seconds on a
+// loaded machine, past the grace after which the runner kills the wrapper itself.
+constexpr auto kWrapper = R"zsh(zmodload zsh/zselect
+leader=""
 cleanup_group() {
   [ -n "$leader" ] || return 0
-  /bin/kill -TERM -- -"$leader" 2>/dev/null || true
+  kill -TERM -- -"$leader" 2>/dev/null || true
   for _ in 1 2 3 4 5 6 7 8 9 10; do
-    /bin/kill -0 -- -"$leader" 2>/dev/null || return 0
-    /bin/sleep 0.02
+    kill -0 -- -"$leader" 2>/dev/null || return 0
+    zselect -t 2 || true
   done
-  /bin/kill -KILL -- -"$leader" 2>/dev/null || true
+  kill -KILL -- -"$leader" 2>/dev/null || true
 }
 trap 'cleanup_group; exit 143' TERM INT HUP
 trap cleanup_group EXIT

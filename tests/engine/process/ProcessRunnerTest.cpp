@@ -188,6 +188,19 @@ TEST(ProcessRunner, CommandsThatNeverStart)
 
 // ---- limits ---------------------------------------------------------------------------------
 
+// Runs `script`, whose first act is to print "started" or a pid, under a time limit that starts
+// at `timeout` and doubles while the script did not get that far: on a loaded machine the shell
+// can take longer to start than the limit, and such a run proves nothing about the ending.
+static std::pair<CommandResult, double> runUntilItStarted(const QString& script, double timeout, ProcessTree tree)
+{
+    for (;;) {
+        CommandResult r = runOffMain({.script = script, .timeout = timeout, .processTree = tree});
+        if (!r.stdout.isEmpty() || timeout > 60)
+            return {r, timeout};
+        timeout *= 2;
+    }
+}
+
 TEST(ProcessRunner, HardTimeOutEndsTheChild)
 {
     const struct {
@@ -195,30 +208,27 @@ TEST(ProcessRunner, HardTimeOutEndsTheChild)
         const char* script;
         ProcessTree tree;
         int exitCode;
-        const char* stdout;
     } cases[] = {
-        {"plain shell ended by TERM", "sleep 300", ProcessTree::Shared, 15, ""},
-        {"wrapper ends its group", "print started; sleep 300", ProcessTree::Isolated, 143, "started"},
+        {"plain shell ended by TERM", "print started; sleep 300", ProcessTree::Shared, 15},
+        {"wrapper ends its group", "print started; sleep 300", ProcessTree::Isolated, 143},
         // A child that ignores TERM is killed: the run still ends, with SIGKILL's number.
-        {"plain child ignoring TERM", "trap '' TERM; print started; repeat 3000 sleep 0.1", ProcessTree::Shared, 9, "started"},
+        {"plain child ignoring TERM", "trap '' TERM; print started; repeat 3000 sleep 0.1", ProcessTree::Shared, 9},
         // The wrapper kills what ignores TERM inside its group itself.
-        {"isolated child ignoring TERM", "trap '' TERM; repeat 3000 sleep 0.1", ProcessTree::Isolated, 143, ""},
+        {"isolated child ignoring TERM", "trap '' TERM; print started; repeat 3000 sleep 0.1", ProcessTree::Isolated, 143},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // A case that must print first gets time to start even on a loaded machine.
-        const double timeout = std::string_view(c.stdout).empty() ? 0.3 : 5.0;
         const auto begin = std::chrono::steady_clock::now();
-        const CommandResult r = runOffMain({.script = u(c.script), .timeout = timeout, .processTree = c.tree});
+        const auto [r, timeout] = runUntilItStarted(u(c.script), 0.3, c.tree);
         const auto took = std::chrono::steady_clock::now() - begin;
         EXPECT_TRUE(r.launched);
         EXPECT_EQ(r.endedBy, CommandEnd::hitCeiling(timeout));
         EXPECT_EQ(r.exitCode, c.exitCode);
-        EXPECT_EQ(r.stdout, u(c.stdout));
-        // TERM, KILL after the grace, then a short drain: generous for a loaded machine, far
-        // below the 300 seconds every script would run without them.
-        const auto bound = std::chrono::duration<double>(timeout) + ProcessRunner::kIsolatedKillGrace
-            + ProcessRunner::kDrainAfterExit + std::chrono::seconds(60);
+        EXPECT_EQ(r.stdout, u("started"));
+        // TERM, KILL after the grace, then a short drain, for every limit tried: generous for a
+        // loaded machine, far below the 300 seconds every script would run without them.
+        const auto bound = std::chrono::duration<double>(2 * timeout) + 10 * ProcessRunner::kIsolatedKillGrace
+            + 10 * ProcessRunner::kDrainAfterExit + std::chrono::seconds(60);
         EXPECT_LT(took, bound);
     }
 }
@@ -273,14 +283,14 @@ TEST(ProcessRunner, DescendantHoldingTheOutputOpen)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto begin = std::chrono::steady_clock::now();
-        const CommandResult r = runOffMain({.script = u(c.script), .timeout = c.timeout, .processTree = c.tree});
+        const auto [r, timeout] = runUntilItStarted(u(c.script), c.timeout, c.tree);
         const auto took = std::chrono::steady_clock::now() - begin;
         // Generous for a loaded machine, far below the 300 seconds of the descendant.
-        EXPECT_LT(took, std::chrono::duration<double>(c.timeout) + ProcessRunner::kIsolatedKillGrace
-                            + ProcessRunner::kDrainAfterExit + std::chrono::seconds(60));
+        EXPECT_LT(took, std::chrono::duration<double>(2 * timeout) + 10 * ProcessRunner::kIsolatedKillGrace
+                            + 10 * ProcessRunner::kDrainAfterExit + std::chrono::seconds(60));
         const pid_t descendant = r.stdout.toInt();
         ASSERT_GT(descendant, 0) << r.stdout.toStdString();
-        EXPECT_EQ(r.endedBy, c.end);
+        EXPECT_EQ(r.endedBy, c.end.isHitCeiling() ? CommandEnd::hitCeiling(timeout) : c.end);
         EXPECT_EQ(r.exitCode, c.exitCode);
         if (c.descendantSurvives) {
             EXPECT_TRUE(processAlive(descendant));
