@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # corvathane.sh: the engine's main script and its sub-commands.
 #
+#   start FOLDER [--no-attach]            start Claude Code for FOLDER in the tmux session corvathane-<name>
 #   allow-git FOLDER                      record that git may be created in FOLDER when work starts
 #   verify-elsewhere PROJECT OTHER RUNID  check another folder a run changed; RUNID may be empty
 #   dirty-state FOLDER                    the uncommitted changes of FOLDER, as one JSON line
@@ -16,8 +17,8 @@
 # a folder that is not there (or not a git work tree where one is needed) exits 1, a bad
 # call exits 2. Every value arrives as one argument and is never evaluated.
 #
-# This form of the engine starts no workers: what a sub-command decides is recorded in the
-# state folder (consent/) for the start of work to honour, and "stop" ends worker sessions.
+# "start" runs Claude Code in a tmux session per project folder, watched by watchdog.sh; what
+# the other sub-commands decide is recorded in the state folder (consent/) for a start to honour.
 set -u -o pipefail
 
 ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
@@ -346,6 +347,175 @@ cmd_verify_elsewhere() {
     echo "$folder/evidence.json"
 }
 
+# ---- starting a chat's worker -----------------------------------------------------------
+
+# The screens Claude Code may stop on before it takes a prompt, by what they say.
+start_screen() { # PANE_TEXT
+    case "$1" in
+        *"Do you trust the files in this folder"*|*"project you created or one you trust"*) echo trust ;;
+        *"Select login method"*|*"Please run /login"*|*"Invalid API key"*) echo login ;;
+        *"Choose the text style"*) echo onboarding ;;
+        *"? for shortcuts"*|*"Welcome to Claude Code"*) echo ready ;;
+    esac
+}
+
+# Refusals the application answers itself, by exit status: no git 76, uncommitted changes 77,
+# undecided tool servers 78.
+start_gates() { # FOLDER NAME
+    local folder="$1" name="$2"
+    if ! engine_is_git_work_tree "$folder"; then
+        if [[ "${SUPERVISOR_PLAIN_FOLDER:-}" == 1 ]]; then
+            :
+        elif [[ -f "$STATE_DIR/consent/git/$name" ]]; then
+            git -C "$folder" init -q || { echo "could not create a git repository in $folder"; exit 1; }
+        else
+            echo "$folder is not a git repository; starting needs your consent to create one."
+            exit 76
+        fi
+    fi
+    if engine_is_git_work_tree "$folder" && [[ -n "$(engine_status_z "$folder" | head -c1)" ]]; then
+        case "${SUPERVISOR_DIRTY:-}" in
+            keep) ;;
+            commit)
+                git -C "$folder" add -A && git -C "$folder" commit -q -m "${SUPERVISOR_COMMIT_MESSAGE:-Work in progress}" ||
+                    { echo "could not commit the uncommitted changes of $folder"; exit 1; } ;;
+            *) echo "$folder has uncommitted changes."; exit 77 ;;
+        esac
+    fi
+    if [[ "$(mcp_pending_json "$folder" | jq -r '.pending | length')" != 0 ]]; then
+        echo "The project's tool servers need a decision first."
+        echo "handshake-blocked=mcp"
+        exit 78
+    fi
+}
+
+# The command line of Claude Code in the worker's pane, one argument a line of the array.
+claude_command() { # SESSION_ID RESUME(0|1)
+    local claude
+    claude="$(command -v claude)" || return 1
+    CLAUDE_ARGS=("$claude")
+    if [[ "$2" == 1 ]]; then
+        CLAUDE_ARGS+=(--resume "$1")
+    else
+        CLAUDE_ARGS+=(--session-id "$1")
+    fi
+    [[ -n "${SUPERVISOR_CLAUDE_MODEL:-}" ]] && CLAUDE_ARGS+=(--model "$SUPERVISOR_CLAUDE_MODEL")
+    case "${SUPERVISOR_CLAUDE_EFFORT:-}" in
+        ""|none) ;;
+        *) CLAUDE_ARGS+=(--effort "$SUPERVISOR_CLAUDE_EFFORT") ;;
+    esac
+    if [[ -n "${SUPERVISOR_CHAT_CONTEXT_FILE:-}" && -r "$SUPERVISOR_CHAT_CONTEXT_FILE" ]]; then
+        CLAUDE_ARGS+=(--append-system-prompt "$(cat -- "$SUPERVISOR_CHAT_CONTEXT_FILE")")
+    fi
+    if [[ -n "${SUPERVISOR_EXTRA_DIRS_FILE:-}" && -r "$SUPERVISOR_EXTRA_DIRS_FILE" ]]; then
+        local dir
+        while IFS= read -r dir || [[ -n "$dir" ]]; do
+            [[ -n "$dir" ]] && CLAUDE_ARGS+=("--add-dir=$dir")
+        done <"$SUPERVISOR_EXTRA_DIRS_FILE"
+    fi
+    [[ "${SUPERVISOR_UNATTENDED:-}" == 1 ]] && CLAUDE_ARGS+=(--permission-mode acceptEdits)
+    return 0
+}
+
+# Opens the worker's tmux session with Claude Code in the folder and waits, for at most
+# SUPERVISOR_HANDSHAKE_WAIT seconds, for it to take prompts; prints the marker of a screen
+# it stopped on and exits non-zero then. The tmux server, once started, holds no caller pipe.
+open_worker_session() { # NAME FOLDER SESSION_ID RESUME
+    local name="$1" folder="$2" sid="$3" session instance wait deadline screen="" text
+    instance="$STATE_DIR/instances/$name"
+    session="corvathane-$name"
+    if ! claude_command "$sid" "$4"; then
+        echo "Claude Code (claude) is not installed or not on PATH."
+        echo "start-refused=tool:claude"
+        exit 1
+    fi
+    local env_args=(-e "IDIR=$ENGINE_DIR/idir" -e "SUPERVISOR_STATE_DIR=$STATE_DIR" -e "HOME=$HOME")
+    [[ -n "${CLAUDE_CONFIG_DIR:-}" ]] && env_args+=(-e "CLAUDE_CONFIG_DIR=$CLAUDE_CONFIG_DIR")
+    # The command line goes through a file: tmux's own messages are too small for a long context.
+    printf '%s\0' "${CLAUDE_ARGS[@]}" | engine_write_atomically "$instance/worker-command" || exit 1
+    if ! setsid tmux new-session -d -s "$session" -x 200 -y 50 -c "$folder" "${env_args[@]}" -- \
+            bash "$ENGINE_DIR/bin/worker-launch.sh" "$instance/worker-command" \
+            </dev/null >>"$instance/engine.log" 2>&1; then
+        echo "could not open the tmux session $session"
+        exit 1
+    fi
+    wait="${SUPERVISOR_HANDSHAKE_WAIT:-12}"
+    [[ "$wait" =~ ^[0-9]+$ ]] || wait=12
+    deadline=$((SECONDS + wait))
+    while ((SECONDS < deadline)); do
+        if ! engine_session_alive "$session"; then
+            echo "Claude Code ended as soon as it started."
+            exit 1
+        fi
+        text="$(tmux capture-pane -p -t "=$session:" 2>/dev/null)" || text=""
+        screen="$(start_screen "$text")"
+        [[ -n "$screen" ]] && break
+        sleep 0.2
+    done
+    case "$screen" in
+        trust) tmux kill-session -t "=$session" 2>/dev/null
+               echo "Claude Code asks whether to trust $folder."; exit 1 ;;
+        login|onboarding) tmux kill-session -t "=$session" 2>/dev/null
+               echo "Claude Code needs its setup finished first."; echo "handshake-blocked=$screen"; exit 1 ;;
+    esac
+    return 0
+}
+
+start_watchdog() { # NAME
+    local instance="$STATE_DIR/instances/$1"
+    setsid bash "$ENGINE_DIR/bin/watchdog.sh" "$1" </dev/null >>"$instance/watchdog.log" 2>&1 &
+    printf '%s\n' "$!" | engine_write_atomically "$instance/watchdog.pid"
+}
+
+watchdog_alive() { # NAME
+    local pid
+    pid="$(tr -d '[:space:]' 2>/dev/null <"$STATE_DIR/instances/$1/watchdog.pid")" || return 1
+    [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null &&
+        ps -ww -p "$pid" -o command= 2>/dev/null | grep -qF -- "watchdog.sh $1"
+}
+
+cmd_start() {
+    local folder="" attach=1
+    while [[ $# -gt 0 ]]; do
+        case "$1" in
+            --no-attach) attach=0; shift ;;
+            --) shift; [[ $# -eq 1 ]] || usage; folder="$1"; shift ;;
+            *) [[ -z "$folder" ]] || usage; folder="$1"; shift ;;
+        esac
+    done
+    [[ -n "$folder" ]] || usage
+    if [[ ! -d "$folder" ]]; then
+        echo "The folder $folder does not exist."
+        echo "start-refused=folder"
+        exit 1
+    fi
+    local canonical name instance session sid
+    canonical="$(engine_canonical_path "$folder")"
+    name="$(engine_instance_name "$folder")" || exit 1
+    instance="$STATE_DIR/instances/$name"
+    session="corvathane-$name"
+    if [[ -f "$instance/project" ]] && engine_session_alive "$session"; then
+        watchdog_alive "$name" || start_watchdog "$name"
+        echo "Corvathane is already running in $canonical."
+        return 0
+    fi
+    start_gates "$canonical" "$name"
+    mkdir -p "$instance" || exit 1
+    rm -f -- "$instance"/{done,outcome.json,ask-user.json,answer.json,answer-taken.json,screen-wait.json,permission-wait.json,screen-answer.json,stalled.json,hung-recovery.json,director-stopped}
+    sid="$(engine_new_uuid)"
+    printf '%s\n' "$canonical" | engine_write_atomically "$instance/project" || exit 1
+    printf '%s\n' "$session" | engine_write_atomically "$instance/session"
+    printf '%s\n' "run-$(date -u +%Y%m%d-%H%M%S)-${sid:0:8}" | engine_write_atomically "$instance/run-id"
+    printf '%s\n' "$sid" | engine_write_atomically "$instance/claude-session-id"
+    touch -- "$instance/started-at" "$instance/last-activity"
+    open_worker_session "$name" "$canonical" "$sid" 0
+    start_watchdog "$name"
+    echo "Corvathane started in $canonical ($session)."
+    if [[ "$attach" == 1 && -t 1 ]]; then
+        exec tmux attach-session -t "=$session"
+    fi
+}
+
 # ---- stopping runs ---------------------------------------------------------------------
 
 # Worker sessions are named "corvathane-" plus the instance name; tmux targets are exact ("=").
@@ -364,6 +534,10 @@ cmd_stop() {
         if [[ -d "$STATE_DIR/queue" ]]; then
             : >"$STATE_DIR/queue/stop"
         fi
+        local folder
+        for folder in "$STATE_DIR"/instances/*/; do
+            [[ -d "$folder" ]] && retire_instance "$(basename "$folder")"
+        done
         echo "stopped $count worker session(s)"
         return 0
     fi
@@ -376,12 +550,31 @@ cmd_stop() {
     else
         echo "no running session $session"
     fi
+    retire_instance "$name"
+}
+
+# Ends the instance's watchdog and takes the instance out of instances/: its folder goes to
+# runs/<run-id>/instances/ (kept for the run's readers), or away when it names no run.
+retire_instance() { # NAME
+    local instance="$STATE_DIR/instances/$1" pid run target
+    [[ -d "$instance" ]] || return 0
+    if watchdog_alive "$1"; then
+        pid="$(tr -d '[:space:]' <"$instance/watchdog.pid")"
+        kill "$pid" 2>/dev/null
+    fi
+    run="$(tr -d '[:space:]' 2>/dev/null <"$instance/run-id")" || run=""
+    if [[ -n "$run" ]] && engine_plain_component "$run"; then
+        target="$STATE_DIR/runs/$run/instances"
+        mkdir -p -- "$target" && mv -- "$instance" "$target/$1-$(date -u +%Y%m%dT%H%M%SZ)" && return 0
+    fi
+    rm -rf -- "$instance"
 }
 
 [[ $# -ge 1 ]] || usage
 sub="$1"
 shift
 case "$sub" in
+    start) cmd_start "$@" ;;
     allow-git) cmd_allow_git "$@" ;;
     verify-elsewhere) cmd_verify_elsewhere "$@" ;;
     dirty-state) cmd_dirty_state "$@" ;;

@@ -1,0 +1,79 @@
+#!/bin/bash
+# A chat's main road: start opens Claude Code (the fake) in tmux with its state files, a
+# message is typed into the idle session and confirmed, a message while busy is queued and
+# handed over by the watchdog's pump, stop takes the instance away.
+. "${TEST_LIB:?}"
+
+ln -s "$FIXTURE_BIN/claude" "$FAKE_BIN/claude"
+project="$WORLD/chat -1"
+git init -q "$project"
+engine() { bash "$ENGINE_DIR/bin/corvathane.sh" "$@"; }
+send() { bash "$ENGINE_DIR/bin/worker-send.sh" --mode conversation --message-id "$1" --pipeline plain "$project" - - - "$2"; }
+name="$(engine_instance_name "$project")"
+instance="$SUPERVISOR_STATE_DIR/instances/$name"
+session="corvathane-$name"
+
+# Output through a pipe that must close when the start returns: a detached leftover holding
+# it would keep the read below open.
+out="$(engine start "$project" --no-attach 2>&1)"; code=$?
+check "start exits 0" equals "$code" "0"
+check "the tmux session is open under its exact name" tmux has-session -t "=$session"
+check "project is the canonical folder" equals "$(cat "$instance/project")" "$(realpath "$project")"
+check "session file" equals "$(cat "$instance/session")" "$session"
+sid="$(cat "$instance/claude-session-id")"
+check "a session id is recorded" test -n "$sid"
+check "a run id is recorded" test -s "$instance/run-id"
+check "started-at and last-activity exist" test -f "$instance/started-at" -a -f "$instance/last-activity"
+check "Claude Code got the session id" grep -qx -- "$sid" <(tr '\0' '\n' <"$instance/worker-command")
+wd="$(cat "$instance/watchdog.pid")"
+check "the watchdog runs under its name with the instance" grep -qF "watchdog.sh $name" <(ps -ww -p "$wd" -o command=)
+status_file() { grep -l "\"tmux\":\"$session:" "$HOME"/.claude/sessions/*.json 2>/dev/null | head -n1; }
+has_status() { local f; f="$(status_file)"; [ -n "$f" ] && [ "$(jq -r .status "$f")" = "$1" ]; }
+wait_for "the session status file says idle" has_status idle
+check "the status file's pid is the pane's claude" grep -q claude <(ps -ww -p "$(jq -r .pid "$(status_file)")" -o command=)
+
+transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$sid.jsonl"
+id1="6F1D2C3B-0A49-4E8F-9D7C-1B2A3C4D5E6F"
+out="$(send "$id1" "-n first \$(rm -rf x) 'q'")"; code=$?
+check "idle: delivered live and confirmed" equals "$code:$(head -n1 <<<"$out")" "0:TIER=live"
+check "the user sees a sentence after the marker" equals "$(tail -n1 <<<"$out")" "Delivered to the live session."
+check "the message reached the transcript as typed" equals \
+    "$(jq -r 'select(.type == "user") | .message.content' "$transcript" | head -n1)" "-n first \$(rm -rf x) 'q'"
+wait_for "the answer is folded in the transcript" grep -q '"type":"assistant"' "$transcript"
+
+engine stop "$project" >/dev/null
+gone() { ! tmux has-session -t "=$session" 2>/dev/null && [ ! -d "$instance" ]; }
+wait_for "stop ends the session and takes the instance away" gone
+watchdog_gone() { ! kill -0 "$wd" 2>/dev/null; }
+wait_for "the watchdog ends with it" watchdog_gone
+check "the stopped instance is kept under its run" test -n "$(ls "$SUPERVISOR_STATE_DIR"/runs/*/instances/ 2>/dev/null)"
+
+# Busy: the fake holds its answer while the hold file exists.
+: >"$WORLD/hold"
+export FAKE_CLAUDE_HOLD="$WORLD/hold"
+out="$(engine start "$project" --no-attach 2>&1)"; code=$?
+check "a second start exits 0" equals "$code" "0"
+sid="$(cat "$instance/claude-session-id")"
+transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$sid.jsonl"
+send - "keep busy" >/dev/null
+wait_for "the held prompt makes the worker busy" has_status busy
+long="$(printf 'line one\n%.0s' {1..300})"
+id2="0E1D2C3B-0A49-4E8F-9D7C-1B2A3C4D5E70"
+printf '%s' "--$long" >"$WORLD/long"
+out="$(SUPERVISOR_MESSAGE_FILE="$WORLD/long" send "$id2" "")"; code=$?
+check "busy: queued with exit 2" equals "$code:$(head -n1 <<<"$out")" "2:TIER=queued"
+check "the queued file names the message" equals "$(jq -r .message_id "$instance"/pending/*.json)" "$id2"
+rm -f "$WORLD/hold"
+pumped() { [ -z "$(ls "$instance/pending" 2>/dev/null)" ] && [ "$(engine_prompt_count "$transcript" "$WORLD/long")" = 1 ]; }
+wait_for "the pump hands the queued message over once idle, whole" pumped
+check "nothing is stuck" test ! -e "$SUPERVISOR_STATE_DIR/undelivered/$name/undelivered-stuck.jsonl"
+
+out="$(bash "$ENGINE_DIR/bin/worker-send.sh" --mode conversation --message-id - --pipeline plain "$project" - - other-run "x")"; code=$?
+check "another run: conflict" equals "$code:$(head -n1 <<<"$out")" "4:TIER=conflict"
+
+engine stop --all >/dev/null
+wait_for "stop --all ends every session" gone
+out="$(send - "after stop")"; code=$?
+check "no session: none with exit 3" equals "$code:$(head -n1 <<<"$out")" "3:TIER=none"
+
+finish
