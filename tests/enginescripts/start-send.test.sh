@@ -15,8 +15,13 @@ session="corvathane-$name"
 
 # Output through a pipe that must close when the start returns: a detached leftover holding
 # it would keep the read below open.
-out="$(engine start "$project" --no-attach 2>&1)"; code=$?
+printf -- '-be brief\n' >"$WORLD/context.md"
+printf '/x y\n/z\n' >"$WORLD/dirs.txt"
+out="$(SUPERVISOR_CHAT_CONTEXT_FILE="$WORLD/context.md" SUPERVISOR_EXTRA_DIRS_FILE="$WORLD/dirs.txt" \
+    SUPERVISOR_CLAUDE_MODEL=opus SUPERVISOR_CLAUDE_EFFORT=none engine start "$project" --no-attach 2>&1)"; code=$?
 check "start exits 0" equals "$code" "0"
+check "Claude Code's command line" equals "$(tr '\0' '\n' <"$instance/worker-command" | tail -n +2)" \
+    "$(printf '%s\n' --session-id "$(cat "$instance/claude-session-id")" --model opus --append-system-prompt -be\ brief '--add-dir=/x y' --add-dir=/z)"
 check "the tmux session is open under its exact name" tmux has-session -t "=$session"
 check "project is the canonical folder" equals "$(cat "$instance/project")" "$(realpath "$project")"
 check "session file" equals "$(cat "$instance/session")" "$session"

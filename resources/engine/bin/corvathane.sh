@@ -427,6 +427,7 @@ open_worker_session() { # NAME FOLDER SESSION_ID RESUME
     if ! claude_command "$sid" "$4"; then
         echo "Claude Code (claude) is not installed or not on PATH."
         echo "start-refused=tool:claude"
+        rm -f -- "$instance/project"
         exit 1
     fi
     local env_args=(-e "IDIR=$ENGINE_DIR/idir" -e "SUPERVISOR_STATE_DIR=$STATE_DIR" -e "HOME=$HOME")
@@ -436,6 +437,7 @@ open_worker_session() { # NAME FOLDER SESSION_ID RESUME
     if ! setsid tmux new-session -d -s "$session" -x 200 -y 50 -c "$folder" "${env_args[@]}" -- \
             bash "$ENGINE_DIR/bin/worker-launch.sh" "$instance/worker-command" \
             </dev/null >>"$instance/engine.log" 2>&1; then
+        rm -f -- "$instance/project"
         echo "could not open the tmux session $session"
         exit 1
     fi
@@ -444,6 +446,7 @@ open_worker_session() { # NAME FOLDER SESSION_ID RESUME
     deadline=$((SECONDS + wait))
     while ((SECONDS < deadline)); do
         if ! engine_session_alive "$session"; then
+            rm -f -- "$instance/project"
             echo "Claude Code ended as soon as it started."
             exit 1
         fi
@@ -452,6 +455,8 @@ open_worker_session() { # NAME FOLDER SESSION_ID RESUME
         [[ -n "$screen" ]] && break
         sleep 0.2
     done
+    # A start that fails leaves no instance behind ("project" is what makes one).
+    case "$screen" in trust|login|onboarding) rm -f -- "$instance/project" ;; esac
     case "$screen" in
         trust) tmux kill-session -t "=$session" 2>/dev/null
                echo "Claude Code asks whether to trust $folder."; exit 1 ;;
