@@ -76,8 +76,18 @@ check "nothing is stuck" test ! -e "$SUPERVISOR_STATE_DIR/undelivered/$name/unde
 out="$(bash "$ENGINE_DIR/bin/worker-send.sh" --mode conversation --message-id - --pipeline plain "$project" - - other-run "x")"; code=$?
 check "another run: conflict" equals "$code:$(head -n1 <<<"$out")" "4:TIER=conflict"
 
+# Messages still queued when the session ends are recorded as stuck, their text kept.
+: >"$WORLD/hold"
+send - "busy again" >/dev/null
+wait_for "the worker is busy again" has_status busy
+id3="1E1D2C3B-0A49-4E8F-9D7C-1B2A3C4D5E71"
+out="$(send "$id3" "third")"; code=$?
+check "queued behind the busy worker" equals "$code" "2"
 engine stop --all >/dev/null
 wait_for "stop --all ends every session" gone
+stuck="$SUPERVISOR_STATE_DIR/undelivered/$name/undelivered-stuck.jsonl"
+check "the queued message is in the stuck file" equals "$(jq -r .id "$stuck" 2>/dev/null)" "$id3"
+check "its text is kept beside it" equals "$(jq -r .text "$SUPERVISOR_STATE_DIR/undelivered/$name"/held/*.json)" "third"
 out="$(send - "after stop")"; code=$?
 check "no session: none with exit 3" equals "$code:$(head -n1 <<<"$out")" "3:TIER=none"
 

@@ -567,6 +567,7 @@ retire_instance() { # NAME
         pid="$(tr -d '[:space:]' <"$instance/watchdog.pid")"
         kill "$pid" 2>/dev/null
     fi
+    engine_hold_pending "$1"
     run="$(tr -d '[:space:]' 2>/dev/null <"$instance/run-id")" || run=""
     if [[ -n "$run" ]] && engine_plain_component "$run"; then
         target="$STATE_DIR/runs/$run/instances"

@@ -6,7 +6,8 @@
 # Once a second it keeps Claude Code's session status file (<config>/sessions/<pid>.json,
 # {"pid","tmux","status","sessionId"}) busy or idle as the transcript says, touches
 # "last-activity" when the transcript grows, and hands queued messages (pending/*.json) to
-# the worker when it is idle. It ends, removing the status file, when the session is gone.
+# the worker when it is idle. It ends, removing the status file, when the session is gone;
+# messages still queued then are recorded as stuck (see engine_hold_pending).
 # Started detached by the start; the application recognises it by "watchdog.sh" and the
 # instance name on its command line.
 set -u -o pipefail
@@ -58,4 +59,8 @@ while engine_session_alive "$session"; do
     fi
     sleep 1
 done
+(
+    flock -w 30 9 || exit 0
+    engine_hold_pending "$name"
+) 9>>"$instance/delivery.lock"
 echo "$(date -u +%FT%TZ) $session ended"

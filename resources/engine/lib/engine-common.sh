@@ -301,3 +301,20 @@ engine_record_stuck() { # NAME ID REASON
     undelivered_append "$(engine_state_dir)/undelivered/$1/undelivered-stuck.jsonl" \
         "$(jq -cn --arg id "$2" --arg reason "$3" '{id: $id, at: now | floor, reason: $reason}')"
 }
+
+# Messages still queued for a worker that is gone: each one's id goes to the state-level
+# stuck file (the application shows it failed and offers to send it again) and its file to
+# undelivered/<name>/held/, which outlives the instance; none is dropped.
+engine_hold_pending() { # NAME
+    local name="$1" instance held f id
+    instance="$(engine_state_dir)/instances/$name"
+    held="$(engine_state_dir)/undelivered/$name/held"
+    for f in "$instance"/pending/*.json; do
+        [[ -f "$f" ]] || continue
+        mkdir -p -- "$held" || return 1
+        id="$(jq -r '.message_id // "-"' -- "$f" 2>/dev/null)" || id="-"
+        mv -- "$f" "$held/" || continue
+        engine_record_stuck "$name" "$id" "the session ended before it was handed over"
+    done
+    return 0
+}
