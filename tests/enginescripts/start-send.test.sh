@@ -91,4 +91,17 @@ check "its text is kept beside it" equals "$(jq -r .text "$SUPERVISOR_STATE_DIR/
 out="$(send - "after stop")"; code=$?
 check "no session: none with exit 3" equals "$code:$(head -n1 <<<"$out")" "3:TIER=none"
 
+rm -f "$WORLD/hold"
+resume() { SUPERVISOR_ENABLE_RESUME=1 bash "$ENGINE_DIR/bin/worker-send.sh" --mode conversation --message-id - --pipeline plain "$project" "$1" - - "$2"; }
+out="$(resume "$sid" "-after a pause")"; code=$?
+check "a given conversation is resumed and takes the message" equals "$code:$(head -n1 <<<"$out")" "0:TIER=resumed"
+check "in the same transcript" equals "$(jq -r 'select(.type == "user") | .message.content' "$transcript" | tail -n1)" "-after a pause"
+check "the resumed instance is registered with that conversation" equals "$(cat "$instance/claude-session-id")" "$sid"
+check "with Claude Code resuming it" grep -qx -- "--resume" <(tr '\0' '\n' <"$instance/worker-command")
+engine stop "$project" >/dev/null
+wait_for "the resumed session stops" gone
+out="$(resume "99999999-2222-4333-8444-555555555555" "x")"; code=$?
+check "a conversation whose transcript is gone: refused, none" equals \
+    "$code:$(grep -cx 'resume-refused=transcript' <<<"$out"):$(grep -cx 'TIER=none' <<<"$out")" "3:1:1"
+
 finish

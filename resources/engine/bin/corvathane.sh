@@ -24,6 +24,8 @@ set -u -o pipefail
 ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
 # shellcheck source=../lib/engine-common.sh
 source "$ENGINE_DIR/lib/engine-common.sh"
+# shellcheck source=../lib/worker-session.sh
+source "$ENGINE_DIR/lib/worker-session.sh"
 
 STATE_DIR="$(engine_state_dir)"
 
@@ -349,16 +351,6 @@ cmd_verify_elsewhere() {
 
 # ---- starting a chat's worker -----------------------------------------------------------
 
-# The screens Claude Code may stop on before it takes a prompt, by what they say.
-start_screen() { # PANE_TEXT
-    case "$1" in
-        *"Do you trust the files in this folder"*|*"project you created or one you trust"*) echo trust ;;
-        *"Select login method"*|*"Please run /login"*|*"Invalid API key"*) echo login ;;
-        *"Choose the text style"*) echo onboarding ;;
-        *"? for shortcuts"*|*"Welcome to Claude Code"*) echo ready ;;
-    esac
-}
-
 # Refusals the application answers itself, by exit status: no git 76, uncommitted changes 77,
 # undecided tool servers 78.
 start_gates() { # FOLDER NAME
@@ -387,96 +379,6 @@ start_gates() { # FOLDER NAME
         echo "handshake-blocked=mcp"
         exit 78
     fi
-}
-
-# The command line of Claude Code in the worker's pane, one argument a line of the array.
-claude_command() { # SESSION_ID RESUME(0|1)
-    local claude
-    claude="$(command -v claude)" || return 1
-    CLAUDE_ARGS=("$claude")
-    if [[ "$2" == 1 ]]; then
-        CLAUDE_ARGS+=(--resume "$1")
-    else
-        CLAUDE_ARGS+=(--session-id "$1")
-    fi
-    [[ -n "${SUPERVISOR_CLAUDE_MODEL:-}" ]] && CLAUDE_ARGS+=(--model "$SUPERVISOR_CLAUDE_MODEL")
-    case "${SUPERVISOR_CLAUDE_EFFORT:-}" in
-        ""|none) ;;
-        *) CLAUDE_ARGS+=(--effort "$SUPERVISOR_CLAUDE_EFFORT") ;;
-    esac
-    if [[ -n "${SUPERVISOR_CHAT_CONTEXT_FILE:-}" && -r "$SUPERVISOR_CHAT_CONTEXT_FILE" ]]; then
-        CLAUDE_ARGS+=(--append-system-prompt "$(cat -- "$SUPERVISOR_CHAT_CONTEXT_FILE")")
-    fi
-    if [[ -n "${SUPERVISOR_EXTRA_DIRS_FILE:-}" && -r "$SUPERVISOR_EXTRA_DIRS_FILE" ]]; then
-        local dir
-        while IFS= read -r dir || [[ -n "$dir" ]]; do
-            [[ -n "$dir" ]] && CLAUDE_ARGS+=("--add-dir=$dir")
-        done <"$SUPERVISOR_EXTRA_DIRS_FILE"
-    fi
-    [[ "${SUPERVISOR_UNATTENDED:-}" == 1 ]] && CLAUDE_ARGS+=(--permission-mode acceptEdits)
-    return 0
-}
-
-# Opens the worker's tmux session with Claude Code in the folder and waits, for at most
-# SUPERVISOR_HANDSHAKE_WAIT seconds, for it to take prompts; prints the marker of a screen
-# it stopped on and exits non-zero then. The tmux server, once started, holds no caller pipe.
-open_worker_session() { # NAME FOLDER SESSION_ID RESUME
-    local name="$1" folder="$2" sid="$3" session instance wait deadline screen="" text
-    instance="$STATE_DIR/instances/$name"
-    session="corvathane-$name"
-    if ! claude_command "$sid" "$4"; then
-        echo "Claude Code (claude) is not installed or not on PATH."
-        echo "start-refused=tool:claude"
-        rm -f -- "$instance/project"
-        exit 1
-    fi
-    local env_args=(-e "IDIR=$ENGINE_DIR/idir" -e "SUPERVISOR_STATE_DIR=$STATE_DIR" -e "HOME=$HOME")
-    [[ -n "${CLAUDE_CONFIG_DIR:-}" ]] && env_args+=(-e "CLAUDE_CONFIG_DIR=$CLAUDE_CONFIG_DIR")
-    # The command line goes through a file: tmux's own messages are too small for a long context.
-    printf '%s\0' "${CLAUDE_ARGS[@]}" | engine_write_atomically "$instance/worker-command" || exit 1
-    if ! setsid tmux new-session -d -s "$session" -x 200 -y 50 -c "$folder" "${env_args[@]}" -- \
-            bash "$ENGINE_DIR/bin/worker-launch.sh" "$instance/worker-command" \
-            </dev/null >>"$instance/engine.log" 2>&1; then
-        rm -f -- "$instance/project"
-        echo "could not open the tmux session $session"
-        exit 1
-    fi
-    wait="${SUPERVISOR_HANDSHAKE_WAIT:-12}"
-    [[ "$wait" =~ ^[0-9]+$ ]] || wait=12
-    deadline=$((SECONDS + wait))
-    while ((SECONDS < deadline)); do
-        if ! engine_session_alive "$session"; then
-            rm -f -- "$instance/project"
-            echo "Claude Code ended as soon as it started."
-            exit 1
-        fi
-        text="$(tmux capture-pane -p -t "=$session:" 2>/dev/null)" || text=""
-        screen="$(start_screen "$text")"
-        [[ -n "$screen" ]] && break
-        sleep 0.2
-    done
-    # A start that fails leaves no instance behind ("project" is what makes one).
-    case "$screen" in trust|login|onboarding) rm -f -- "$instance/project" ;; esac
-    case "$screen" in
-        trust) tmux kill-session -t "=$session" 2>/dev/null
-               echo "Claude Code asks whether to trust $folder."; exit 1 ;;
-        login|onboarding) tmux kill-session -t "=$session" 2>/dev/null
-               echo "Claude Code needs its setup finished first."; echo "handshake-blocked=$screen"; exit 1 ;;
-    esac
-    return 0
-}
-
-start_watchdog() { # NAME
-    local instance="$STATE_DIR/instances/$1"
-    setsid bash "$ENGINE_DIR/bin/watchdog.sh" "$1" </dev/null >>"$instance/watchdog.log" 2>&1 &
-    printf '%s\n' "$!" | engine_write_atomically "$instance/watchdog.pid"
-}
-
-watchdog_alive() { # NAME
-    local pid
-    pid="$(tr -d '[:space:]' 2>/dev/null <"$STATE_DIR/instances/$1/watchdog.pid")" || return 1
-    [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null &&
-        ps -ww -p "$pid" -o command= 2>/dev/null | grep -qF -- "watchdog.sh $1"
 }
 
 cmd_start() {
@@ -513,7 +415,7 @@ cmd_start() {
     printf '%s\n' "run-$(date -u +%Y%m%d-%H%M%S)-${sid:0:8}" | engine_write_atomically "$instance/run-id"
     printf '%s\n' "$sid" | engine_write_atomically "$instance/claude-session-id"
     touch -- "$instance/started-at" "$instance/last-activity"
-    open_worker_session "$name" "$canonical" "$sid" 0
+    open_worker_session "$name" "$canonical" "$sid" 0 || exit 1
     start_watchdog "$name"
     echo "Corvathane started in $canonical ($session)."
     if [[ "$attach" == 1 && -t 1 ]]; then

@@ -27,7 +27,7 @@ while :; do
     engine_session_alive "$session" || exit 0
     sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
     transcript="$(engine_transcript_file "$(cat "$instance/project")" "$sid")"
-    [[ "$(engine_transcript_status "$transcript")" == idle ]] || exit 0
+    [[ "$(engine_instance_status "$name")" == idle ]] || exit 0
     next=""
     for f in "$instance"/pending/*.json; do
         [[ -f "$f" ]] && { next="$f"; break; }

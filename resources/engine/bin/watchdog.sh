@@ -41,7 +41,7 @@ while engine_session_alive "$session"; do
         [[ "$last_size" != -1 ]] && touch -- "$instance/last-activity"
         last_size="$size"
     fi
-    status="$(engine_transcript_status "$transcript")"
+    status="$(engine_instance_status "$name")"
     pid="$(tmux display-message -p -t "=$session:" '#{pane_pid}' 2>/dev/null)" || pid=""
     pane="$(tmux display-message -p -t "=$session:" '#{session_name}:#{window_index}.#{pane_index}' 2>/dev/null)" || pane=""
     if [[ "$pid" =~ ^[0-9]+$ && -n "$pane" ]]; then

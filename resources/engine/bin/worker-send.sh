@@ -13,6 +13,9 @@
 #   live 0    typed into the idle worker and seen in its transcript (2: typed, not seen yet)
 #   queued 2  the worker is busy: kept in pending/ for the watchdog's message pump
 #   conflict 4  another run holds the session
+#   resumed 0 no live session, SESSION_ID given and SUPERVISOR_ENABLE_RESUME=1: Claude Code
+#             resumed that conversation in a new session and took it (2: not seen yet);
+#             "resume-refused=transcript" with none 3 when its transcript is gone
 #   none 3    no live session for the project
 # A message that cannot be typed into a live session is recorded in the stuck file and the
 # answer is a line beginning with "❌", exit 1. Exit status 2 with a usage line for bad
@@ -22,6 +25,8 @@ set -u -o pipefail
 ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
 # shellcheck source=../lib/engine-common.sh
 source "$ENGINE_DIR/lib/engine-common.sh"
+# shellcheck source=../lib/worker-session.sh
+source "$ENGINE_DIR/lib/worker-session.sh"
 
 usage() {
     echo "usage: worker-send.sh --mode MODE --message-id ID --pipeline PIPELINE PROJECT SESSION BRANCH RUN MESSAGE" >&2
@@ -60,15 +65,51 @@ if [ ! -s "$message_file" ]; then
     exit 1
 fi
 
-state="$(engine_state_dir)"
+STATE_DIR="$(engine_state_dir)"
 name="$(engine_instance_name "$project")" || exit 1
-instance="$state/instances/$name"
+instance="$STATE_DIR/instances/$name"
 session="$(engine_session_name "$name")"
+sid_given="$2"
 
+# Claude Code resumed in a new session for the conversation SESSION_ID names, registered as a
+# start registers it; the message is then typed as into a live one.
+resume_worker() {
+    local canonical sid="$sid_given" own_run
+    canonical="$(engine_canonical_path "$project")"
+    if [ ! -f "$(engine_transcript_file "$canonical" "$sid")" ]; then
+        echo "resume-refused=transcript"
+        echo "TIER=none"
+        echo "The conversation to continue is gone: the message was not handed over."
+        exit 3
+    fi
+    own_run="$(tr -d '[:space:]' 2>/dev/null <"$instance/run-id")" || own_run=""
+    [ "$run" != "-" ] && engine_plain_component "$run" && own_run="$run"
+    [ -n "$own_run" ] || own_run="run-$(date -u +%Y%m%d-%H%M%S)-${sid:0:8}"
+    mkdir -p -- "$instance" || exit 1
+    rm -f -- "$instance"/{done,outcome.json,screen-wait.json,permission-wait.json,stalled.json}
+    printf '%s\n' "$canonical" | engine_write_atomically "$instance/project" || exit 1
+    printf '%s\n' "corvathane-$name" | engine_write_atomically "$instance/session"
+    printf '%s\n' "$own_run" | engine_write_atomically "$instance/run-id"
+    printf '%s\n' "$sid" | engine_write_atomically "$instance/claude-session-id"
+    touch -- "$instance/started-at" "$instance/last-activity"
+    session="corvathane-$name"
+    if ! open_worker_session "$name" "$canonical" "$sid" 1; then
+        echo "❌ Claude Code could not be resumed for this conversation"
+        exit 1
+    fi
+    start_watchdog "$name"
+}
+
+tier=live
 if [ ! -f "$instance/project" ] || ! engine_session_alive "$session"; then
-    echo "TIER=none"
-    echo "No live Corvathane session for this project: the message was not handed over."
-    exit 3
+    if [ "${SUPERVISOR_ENABLE_RESUME:-}" = 1 ] && [[ "$sid_given" =~ ^[0-9A-Fa-f-]{36}$ ]]; then
+        resume_worker
+        tier=resumed
+    else
+        echo "TIER=none"
+        echo "No live Corvathane session for this project: the message was not handed over."
+        exit 3
+    fi
 fi
 own_run="$(tr -d '[:space:]' 2>/dev/null <"$instance/run-id")" || own_run=""
 if [ "$run" != "-" ] && [ -n "$own_run" ] && [ "$run" != "$own_run" ]; then
@@ -84,7 +125,7 @@ transcript="$(engine_transcript_file "$(cat "$instance/project")" "$sid")"
 exec 9>>"$instance/delivery.lock"
 flock -w 30 9 || { echo "TIER=none"; echo "The session is held by another delivery; try again."; exit 3; }
 
-if [ "$(engine_transcript_status "$transcript")" != idle ] || compgen -G "$instance/pending/*.json" >/dev/null; then
+if [ "$(engine_instance_status "$name")" != idle ] || compgen -G "$instance/pending/*.json" >/dev/null; then
     mkdir -p -- "$instance/pending" || exit 1
     jq -n --rawfile text "$message_file" --arg id "$id" \
         '{text: $text, queued_at: (now | floor)} + (if $id == "-" then {} else {message_id: $id} end)' |
@@ -99,9 +140,9 @@ rm -f -- "$instance/outcome.json"
 engine_type_message "$session" "$transcript" "$message_file"
 case $? in
     0) touch -- "$instance/last-activity"
-       echo "TIER=live"; echo "Delivered to the live session."; exit 0 ;;
+       echo "TIER=$tier"; echo "Delivered to the $tier session."; exit 0 ;;
     2) touch -- "$instance/last-activity"
-       echo "TIER=live"; echo "Typed into the live session; not confirmed yet."; exit 2 ;;
+       echo "TIER=$tier"; echo "Typed into the $tier session; not confirmed yet."; exit 2 ;;
     *) engine_record_stuck "$name" "$id" "could not be typed into $session"
        echo "❌ the message could not be typed into the session"; exit 1 ;;
 esac

@@ -234,9 +234,13 @@ engine_session_alive() { tmux has-session -t "=$1" 2>/dev/null; }
 # busy, idle or waiting, read from the transcript's last line that says: a prompt or a tool at
 # work is busy; the end of a turn (the Stop hooks' summary, a turn's duration, end_turn) or no
 # transcript yet is idle.
-engine_transcript_status() { # TRANSCRIPT
-    [[ -s "$1" ]] || { printf idle; return 0; }
-    tail -n 50 -- "$1" | jq -rs '
+# Only what was written after byte OFFSET counts: a resumed conversation may end on a prompt
+# that was never answered.
+engine_transcript_status() { # TRANSCRIPT [OFFSET]
+    local offset="${2:-0}"
+    [[ "$offset" =~ ^[0-9]+$ ]] || offset=0
+    [[ -s "$1" && "$(stat -c %s -- "$1")" -gt "$offset" ]] || { printf idle; return 0; }
+    tail -c +"$((offset + 1))" -- "$1" | tail -n 50 | jq -rs '
         [ .[] | select(type == "object")
           | if .type == "user" and (.isMeta | not) then "busy"
             elif .type == "assistant" then
@@ -317,4 +321,15 @@ engine_hold_pending() { # NAME
         engine_record_stuck "$name" "$id" "the session ended before it was handed over"
     done
     return 0
+}
+
+# The status of an instance's worker, from the part of its transcript this session wrote.
+engine_instance_status() { # NAME
+    local instance sid project offset
+    instance="$(engine_state_dir)/instances/$1"
+    sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
+    project="$(cat -- "$instance/project" 2>/dev/null)" || project=""
+    [[ -n "$sid" && -n "$project" ]] || { printf idle; return 0; }
+    offset="$(tr -d '[:space:]' 2>/dev/null <"$instance/transcript-start")" || offset=0
+    engine_transcript_status "$(engine_transcript_file "$project" "$sid")" "$offset"
 }
