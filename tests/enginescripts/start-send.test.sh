@@ -98,8 +98,23 @@ check "a given conversation is resumed and takes the message" equals "$code:$(he
 check "in the same transcript" equals "$(jq -r 'select(.type == "user") | .message.content' "$transcript" | tail -n1)" "-after a pause"
 check "the resumed instance is registered with that conversation" equals "$(cat "$instance/claude-session-id")" "$sid"
 check "with Claude Code resuming it" grep -qx -- "--resume" <(tr '\0' '\n' <"$instance/worker-command")
+
+# Interrupting: Escape ends the answer, the session stays.
+interrupt() { bash "$ENGINE_DIR/bin/worker-interrupt.sh" "$project" "$1"; }
+: >"$WORLD/hold"
+send - "a long task" >/dev/null
+wait_for "busy with a long task" has_status busy
+interrupt other-run >/dev/null; code=$?
+check "another run's interrupt is refused" equals "$code" "4"
+interrupt - >/dev/null; code=$?
+check "interrupt exits 0" equals "$code" "0"
+wait_for "the worker is idle after the interruption" has_status idle
+check "the session stays" tmux has-session -t "=$session"
+rm -f "$WORLD/hold"
 engine stop "$project" >/dev/null
 wait_for "the resumed session stops" gone
+interrupt - >/dev/null; code=$?
+check "no session: nothing to interrupt, 2" equals "$code" "2"
 out="$(resume "99999999-2222-4333-8444-555555555555" "x")"; code=$?
 check "a conversation whose transcript is gone: refused, none" equals \
     "$code:$(grep -cx 'resume-refused=transcript' <<<"$out"):$(grep -cx 'TIER=none' <<<"$out")" "3:1:1"

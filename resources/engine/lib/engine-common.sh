@@ -232,8 +232,8 @@ engine_session_name() { # INSTANCE_NAME
 engine_session_alive() { tmux has-session -t "=$1" 2>/dev/null; }
 
 # busy, idle or waiting, read from the transcript's last line that says: a prompt or a tool at
-# work is busy; the end of a turn (the Stop hooks' summary, a turn's duration, end_turn) or no
-# transcript yet is idle.
+# work is busy; the end of a turn (the Stop hooks' summary, a turn's duration, end_turn), an
+# interruption or no transcript yet is idle.
 # Only what was written after byte OFFSET counts: a resumed conversation may end on a prompt
 # that was never answered.
 engine_transcript_status() { # TRANSCRIPT [OFFSET]
@@ -242,7 +242,10 @@ engine_transcript_status() { # TRANSCRIPT [OFFSET]
     [[ -s "$1" && "$(stat -c %s -- "$1")" -gt "$offset" ]] || { printf idle; return 0; }
     tail -c +"$((offset + 1))" -- "$1" | tail -n 50 | jq -rs '
         [ .[] | select(type == "object")
-          | if .type == "user" and (.isMeta | not) then "busy"
+          | if .type == "user" and (.isMeta | not) then
+              (if ([.message.content | arrays | .[] | select(.type == "text") | .text
+                    | select(startswith("[Request interrupted by user"))] | length) > 0
+               then "idle" else "busy" end)
             elif .type == "assistant" then
               (if .message.stop_reason == "end_turn" then "idle"
                elif ([.message.content[]? | select(.type == "tool_use")] | length) > 0 then "busy"
