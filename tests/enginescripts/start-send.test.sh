@@ -45,6 +45,9 @@ check "the user sees a sentence after the marker" equals "$(tail -n1 <<<"$out")"
 check "the message reached the transcript as typed" equals \
     "$(jq -r 'select(.type == "user") | .message.content' "$transcript" | head -n1)" "-n first \$(rm -rf x) 'q'"
 wait_for "the answer is folded in the transcript" grep -q '"type":"assistant"' "$transcript"
+wait_for "the end of the turn leaves an outcome" test -f "$instance/outcome.json"
+check "the outcome names the answer" equals "$(jq -r '[.result, .summary] | join("|")' "$instance/outcome.json")" \
+    "succeeded_no_change|fake claude answer to: -n first \$(rm -rf x) 'q'"
 
 engine stop "$project" >/dev/null
 gone() { ! tmux has-session -t "=$session" 2>/dev/null && [ ! -d "$instance" ]; }
