@@ -30,6 +30,21 @@ check "a trust screen at start fails the start" test "$code" -ne 0
 check "and closes its session" equals "$(sessions)" "0"
 check "and leaves no instance" test ! -e "$SUPERVISOR_STATE_DIR/instances/$(engine_instance_name "$trust")/project"
 
+out="$(SUPERVISOR_PLAIN_FOLDER=1 engine start "$plain" --no-attach 2>&1)"; code=$?
+check "a plain folder starts without git when the caller allows it" equals "$code:$(sessions)" "0:1"
+check "and stays without git" test ! -e "$plain/.git"
+engine stop "$plain" >/dev/null
+
+# The transcript folder's name: one "-" per UTF-16 unit that is no ASCII letter or digit.
+while IFS='|' read -r path slug; do
+    check "transcript slug of $path" equals "$(engine_transcript_slug "$path")" "$slug"
+done <<'CASES'
+/home/u/my proj|-home-u-my-proj
+/srv/a.b_c|-srv-a-b-c
+/x/ü|-x--
+/x/😀1|-x---1
+CASES
+
 rm "$FAKE_BIN/claude"
 out="$(PATH="$FAKE_BIN:/usr/bin:/bin" engine start "$trust" --no-attach 2>&1)"; code=$?
 check "no claude: refused with the tool marker" equals "$code:$(grep -x 'start-refused=tool:claude' <<<"$out")" "1:start-refused=tool:claude"

@@ -276,14 +276,15 @@ engine_prompt_count() { # TRANSCRIPT MESSAGE_FILE
 }
 
 # Types the message in FILE into the worker's pane and presses Enter: a short one-line
-# message as literal keys, anything else as a bracketed paste from a tmux buffer. Then waits
+# message without control characters as literal keys, anything else as a bracketed paste from a tmux buffer. Then waits
 # up to SUPERVISOR_DELIVERY_WAIT seconds (20) for the prompt to show in the transcript.
 # 0 = seen there, 2 = typed but not seen yet, 1 = could not be typed.
 engine_type_message() { # SESSION TRANSCRIPT MESSAGE_FILE
     local session="$1" transcript="$2" file="$3" before buffer wait deadline size
     before="$(engine_prompt_count "$transcript" "$file")"
     size="$(stat -c %s -- "$file")" || return 1
-    if [[ "$size" -le 2000 && "$(wc -l <"$file")" -eq 0 ]] && ! grep -q $'\r' -- "$file"; then
+    # Control characters (an Escape would stop the answer) travel only inside a paste.
+    if [[ "$size" -le 2000 ]] && ! LC_ALL=C grep -q '[[:cntrl:]]' -- "$file" && [[ "$(wc -l <"$file")" -eq 0 ]]; then
         tmux send-keys -t "=$session:" -l -- "$(cat -- "$file")" || return 1
     else
         buffer="orvane-$(engine_new_uuid)"
