@@ -41,4 +41,12 @@ stuck="$SUPERVISOR_STATE_DIR/undelivered/$name/undelivered-stuck.jsonl"
 check "the unreadable message is in the stuck file" equals "$(jq -r .id "$stuck" 2>/dev/null)" "$id"
 check "and out of the queue" test ! -e "$instance/pending/1-$id.json"
 
+# While another delivery holds the session, a message is queued, not refused.
+exec 8>>"$instance/delivery.lock"
+flock 8
+out="$(SUPERVISOR_DELIVERY_LOCK_WAIT=1 send --mode conversation --message-id "$id" --pipeline plain "$project" - - - "later")"; code=$?
+exec 8>&-
+check "a held session queues the message" equals "$code:$(head -n1 <<<"$out")" "2:TIER=queued"
+check "with its text" equals "$(jq -r .text "$instance"/pending/*.json)" "later"
+
 finish

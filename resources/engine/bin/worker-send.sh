@@ -122,10 +122,14 @@ sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
 transcript="$(engine_transcript_file "$(cat "$instance/project")" "$sid")"
 
 # Typing and the pump take turns; a message queued before this one goes first.
+# A delivery that holds the session longer than SUPERVISOR_DELIVERY_LOCK_WAIT (30 s) leaves this message queued for the pump.
 exec 9>>"$instance/delivery.lock"
-flock -w 30 9 || { echo "TIER=none"; echo "The session is held by another delivery; try again."; exit 3; }
+lock_wait="${SUPERVISOR_DELIVERY_LOCK_WAIT:-30}"
+[[ "$lock_wait" =~ ^[0-9]+$ ]] || lock_wait=30
+locked=1
+flock -w "$lock_wait" 9 || locked=0
 
-if [ "$(engine_instance_status "$name")" != idle ] || compgen -G "$instance/pending/*.json" >/dev/null; then
+if [ "$locked" = 0 ] || [ "$(engine_instance_status "$name")" != idle ] || compgen -G "$instance/pending/*.json" >/dev/null; then
     mkdir -p -- "$instance/pending" || exit 1
     jq -n --rawfile text "$message_file" --arg id "$id" \
         '{text: $text, queued_at: (now | floor)} + (if $id == "-" then {} else {message_id: $id} end)' |
