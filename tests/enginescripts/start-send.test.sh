@@ -114,6 +114,24 @@ check "interrupt exits 0" equals "$code" "0"
 wait_for "the worker is idle after the interruption" has_status idle
 check "the session stays" tmux has-session -t "=$session"
 rm -f "$WORLD/hold"
+
+# Revival: a watchdog that died (an engine update ends them) comes back; so does Claude Code.
+kill "$(cat "$instance/watchdog.pid")"
+wd_dead() { ! kill -0 "$(cat "$instance/watchdog.pid")" 2>/dev/null; }
+wait_for "the watchdog is gone" wd_dead
+engine revive "$project" >/dev/null; code=$?
+check "revive exits 0" equals "$code" "0"
+check "the watchdog runs again" grep -qF "watchdog.sh $name" <(ps -ww -p "$(cat "$instance/watchdog.pid")" -o command=)
+kill "$(cat "$instance/watchdog.pid")"
+wait_for "the watchdog is gone again" wd_dead
+tmux kill-session -t "=$session"
+engine revive "$project" >/dev/null; code=$?
+check "revive with the session gone resumes Claude Code" equals "$code:$(tmux has-session -t "=$session" && echo open)" "0:open"
+: >"$instance/done"
+engine revive "$project" >/dev/null; code=$?
+check "a finished instance is not revived: 4" equals "$code" "4"
+rm -f "$instance/done"
+
 engine stop "$project" >/dev/null
 wait_for "the resumed session stops" gone
 interrupt - >/dev/null; code=$?

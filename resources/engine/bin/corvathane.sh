@@ -2,6 +2,7 @@
 # corvathane.sh: the engine's main script and its sub-commands.
 #
 #   start FOLDER [--no-attach]            start Claude Code for FOLDER in the tmux session corvathane-<name>
+#   revive FOLDER                         bring back the watchdog (and Claude Code) of a live instance
 #   allow-git FOLDER                      record that git may be created in FOLDER when work starts
 #   verify-elsewhere PROJECT OTHER RUNID  check another folder a run changed; RUNID may be empty
 #   dirty-state FOLDER                    the uncommitted changes of FOLDER, as one JSON line
@@ -423,6 +424,37 @@ cmd_start() {
     fi
 }
 
+# Brings back the watchdog, and Claude Code when its session is gone, of an instance that
+# still owes work. 0 = revived; 4 = nothing to revive here (no retry).
+cmd_revive() {
+    [[ $# -eq 1 ]] || usage
+    local folder="$1" name instance session sid canonical
+    name="$(engine_instance_name "$folder")" || exit 1
+    instance="$STATE_DIR/instances/$name"
+    session="corvathane-$name"
+    if [[ ! -f "$instance/project" ]]; then
+        echo "No Corvathane instance for $folder."
+        exit 4
+    fi
+    if [[ -e "$instance/done" || -e "$instance/director-stopped" ]]; then
+        echo "The run in $folder is finished or was stopped; nothing to revive."
+        exit 4
+    fi
+    if ! engine_session_alive "$session"; then
+        sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
+        canonical="$(cat "$instance/project")"
+        if [[ -z "$sid" || ! -f "$(engine_transcript_file "$canonical" "$sid")" ]]; then
+            echo "The conversation of $folder is gone; it cannot be continued."
+            echo "resume-refused=transcript"
+            exit 4
+        fi
+        touch -- "$instance/started-at" "$instance/last-activity"
+        open_worker_session "$name" "$canonical" "$sid" 1 || exit 1
+    fi
+    watchdog_alive "$name" || start_watchdog "$name"
+    echo "Corvathane revived in $(cat "$instance/project") ($session)."
+}
+
 # ---- stopping runs ---------------------------------------------------------------------
 
 # Worker sessions are named "corvathane-" plus the instance name; tmux targets are exact ("=").
@@ -483,6 +515,7 @@ sub="$1"
 shift
 case "$sub" in
     start) cmd_start "$@" ;;
+    revive) cmd_revive "$@" ;;
     allow-git) cmd_allow_git "$@" ;;
     verify-elsewhere) cmd_verify_elsewhere "$@" ;;
     dirty-state) cmd_dirty_state "$@" ;;
