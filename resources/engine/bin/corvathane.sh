@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # corvathane.sh: the engine's main script and its sub-commands.
 #
+#   start FOLDER [--no-attach]            start Claude Code for FOLDER in the tmux session corvathane-<name>
+#   revive FOLDER                         bring back the watchdog (and Claude Code) of a live instance
 #   allow-git FOLDER                      record that git may be created in FOLDER when work starts
 #   verify-elsewhere PROJECT OTHER RUNID  check another folder a run changed; RUNID may be empty
 #   dirty-state FOLDER                    the uncommitted changes of FOLDER, as one JSON line
@@ -16,13 +18,15 @@
 # a folder that is not there (or not a git work tree where one is needed) exits 1, a bad
 # call exits 2. Every value arrives as one argument and is never evaluated.
 #
-# This form of the engine starts no workers: what a sub-command decides is recorded in the
-# state folder (consent/) for the start of work to honour, and "stop" ends worker sessions.
+# "start" runs Claude Code in a tmux session per project folder, watched by watchdog.sh; what
+# the other sub-commands decide is recorded in the state folder (consent/) for a start to honour.
 set -u -o pipefail
 
 ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
 # shellcheck source=../lib/engine-common.sh
 source "$ENGINE_DIR/lib/engine-common.sh"
+# shellcheck source=../lib/worker-session.sh
+source "$ENGINE_DIR/lib/worker-session.sh"
 
 STATE_DIR="$(engine_state_dir)"
 
@@ -346,6 +350,111 @@ cmd_verify_elsewhere() {
     echo "$folder/evidence.json"
 }
 
+# ---- starting a chat's worker -----------------------------------------------------------
+
+# Refusals the application answers itself, by exit status: no git 76, uncommitted changes 77,
+# undecided tool servers 78.
+start_gates() { # FOLDER NAME
+    local folder="$1" name="$2"
+    if ! engine_is_git_work_tree "$folder"; then
+        if [[ "${SUPERVISOR_PLAIN_FOLDER:-}" == 1 ]]; then
+            :
+        elif [[ -f "$STATE_DIR/consent/git/$name" ]]; then
+            git -C "$folder" init -q || { echo "could not create a git repository in $folder"; exit 1; }
+        else
+            echo "$folder is not a git repository; starting needs your consent to create one."
+            exit 76
+        fi
+    fi
+    if engine_is_git_work_tree "$folder" && [[ -n "$(engine_status_z "$folder" | head -c1)" ]]; then
+        case "${SUPERVISOR_DIRTY:-}" in
+            keep) ;;
+            commit)
+                git -C "$folder" add -A && git -C "$folder" commit -q -m "${SUPERVISOR_COMMIT_MESSAGE:-Work in progress}" ||
+                    { echo "could not commit the uncommitted changes of $folder"; exit 1; } ;;
+            *) echo "$folder has uncommitted changes."; exit 77 ;;
+        esac
+    fi
+    if [[ "$(mcp_pending_json "$folder" | jq -r '.pending | length')" != 0 ]]; then
+        echo "The project's tool servers need a decision first."
+        echo "handshake-blocked=mcp"
+        exit 78
+    fi
+}
+
+cmd_start() {
+    local folder="" attach=1
+    while [[ $# -gt 0 ]]; do
+        case "$1" in
+            --no-attach) attach=0; shift ;;
+            --) shift; [[ $# -eq 1 ]] || usage; folder="$1"; shift ;;
+            *) [[ -z "$folder" ]] || usage; folder="$1"; shift ;;
+        esac
+    done
+    [[ -n "$folder" ]] || usage
+    if [[ ! -d "$folder" ]]; then
+        echo "The folder $folder does not exist."
+        echo "start-refused=folder"
+        exit 1
+    fi
+    local canonical name instance session sid
+    canonical="$(engine_canonical_path "$folder")"
+    name="$(engine_instance_name "$folder")" || exit 1
+    instance="$STATE_DIR/instances/$name"
+    session="corvathane-$name"
+    if [[ -f "$instance/project" ]] && engine_session_alive "$session"; then
+        watchdog_alive "$name" || start_watchdog "$name"
+        echo "Corvathane is already running in $canonical."
+        return 0
+    fi
+    start_gates "$canonical" "$name"
+    mkdir -p "$instance" || exit 1
+    rm -f -- "$instance"/{done,outcome.json,ask-user.json,answer.json,answer-taken.json,screen-wait.json,permission-wait.json,screen-answer.json,stalled.json,hung-recovery.json,director-stopped}
+    sid="$(engine_new_uuid)"
+    printf '%s\n' "$canonical" | engine_write_atomically "$instance/project" || exit 1
+    printf '%s\n' "$session" | engine_write_atomically "$instance/session"
+    printf '%s\n' "run-$(date -u +%Y%m%d-%H%M%S)-${sid:0:8}" | engine_write_atomically "$instance/run-id"
+    printf '%s\n' "$sid" | engine_write_atomically "$instance/claude-session-id"
+    touch -- "$instance/started-at" "$instance/last-activity"
+    open_worker_session "$name" "$canonical" "$sid" 0 || exit 1
+    start_watchdog "$name"
+    echo "Corvathane started in $canonical ($session)."
+    if [[ "$attach" == 1 && -t 1 ]]; then
+        exec tmux attach-session -t "=$session"
+    fi
+}
+
+# Brings back the watchdog, and Claude Code when its session is gone, of an instance that
+# still owes work. 0 = revived; 4 = nothing to revive here (no retry).
+cmd_revive() {
+    [[ $# -eq 1 ]] || usage
+    local folder="$1" name instance session sid canonical
+    name="$(engine_instance_name "$folder")" || exit 1
+    instance="$STATE_DIR/instances/$name"
+    session="corvathane-$name"
+    if [[ ! -f "$instance/project" ]]; then
+        echo "No Corvathane instance for $folder."
+        exit 4
+    fi
+    if [[ -e "$instance/done" || -e "$instance/director-stopped" ]]; then
+        echo "The run in $folder is finished or was stopped; nothing to revive."
+        exit 4
+    fi
+    if ! engine_session_alive "$session"; then
+        sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
+        canonical="$(cat "$instance/project")"
+        if [[ -z "$sid" || ! -f "$(engine_transcript_file "$canonical" "$sid")" ]]; then
+            echo "The conversation of $folder is gone; it cannot be continued."
+            echo "resume-refused=transcript"
+            exit 4
+        fi
+        touch -- "$instance/started-at" "$instance/last-activity"
+        open_worker_session "$name" "$canonical" "$sid" 1 || exit 1
+    fi
+    watchdog_alive "$name" || start_watchdog "$name"
+    echo "Corvathane revived in $(cat "$instance/project") ($session)."
+}
+
 # ---- stopping runs ---------------------------------------------------------------------
 
 # Worker sessions are named "corvathane-" plus the instance name; tmux targets are exact ("=").
@@ -364,6 +473,10 @@ cmd_stop() {
         if [[ -d "$STATE_DIR/queue" ]]; then
             : >"$STATE_DIR/queue/stop"
         fi
+        local folder
+        for folder in "$STATE_DIR"/instances/*/; do
+            [[ -d "$folder" ]] && retire_instance "$(basename "$folder")"
+        done
         echo "stopped $count worker session(s)"
         return 0
     fi
@@ -376,12 +489,33 @@ cmd_stop() {
     else
         echo "no running session $session"
     fi
+    retire_instance "$name"
+}
+
+# Ends the instance's watchdog and takes the instance out of instances/: its folder goes to
+# runs/<run-id>/instances/ (kept for the run's readers), or away when it names no run.
+retire_instance() { # NAME
+    local instance="$STATE_DIR/instances/$1" pid run target
+    [[ -d "$instance" ]] || return 0
+    if watchdog_alive "$1"; then
+        pid="$(tr -d '[:space:]' <"$instance/watchdog.pid")"
+        kill "$pid" 2>/dev/null
+    fi
+    engine_hold_pending "$1"
+    run="$(tr -d '[:space:]' 2>/dev/null <"$instance/run-id")" || run=""
+    if [[ -n "$run" ]] && engine_plain_component "$run"; then
+        target="$STATE_DIR/runs/$run/instances"
+        mkdir -p -- "$target" && mv -- "$instance" "$target/$1-$(date -u +%Y%m%dT%H%M%SZ)" && return 0
+    fi
+    rm -rf -- "$instance"
 }
 
 [[ $# -ge 1 ]] || usage
 sub="$1"
 shift
 case "$sub" in
+    start) cmd_start "$@" ;;
+    revive) cmd_revive "$@" ;;
     allow-git) cmd_allow_git "$@" ;;
     verify-elsewhere) cmd_verify_elsewhere "$@" ;;
     dirty-state) cmd_dirty_state "$@" ;;

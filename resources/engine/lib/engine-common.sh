@@ -195,3 +195,145 @@ engine_dirty_digest() {
 engine_status_z() {
     git -C "$1" status --porcelain=v1 -z --untracked-files=all 2>/dev/null
 }
+
+# ---- live workers --------------------------------------------------------------------------
+
+engine_claude_config_dir() {
+    if [[ -n "${CLAUDE_CONFIG_DIR:-}" ]]; then
+        printf '%s' "$CLAUDE_CONFIG_DIR"
+    else
+        printf '%s' "$HOME/.claude"
+    fi
+}
+
+# The transcript folder's name Claude Code gives a working folder: one "-" for every UTF-16
+# unit that is not an ASCII letter or digit (no collapsing).
+engine_transcript_slug() {
+    "$ENGINE_PYTHON" -c '
+import sys
+data = sys.argv[1].encode("utf-16-le", "surrogatepass")
+units = [data[i] | (data[i + 1] << 8) for i in range(0, len(data), 2)]
+print("".join(chr(u) if u < 128 and chr(u).isalnum() else "-" for u in units), end="")' "$1"
+}
+
+engine_transcript_file() { # PROJECT SESSION_ID
+    printf '%s/projects/%s/%s.jsonl' "$(engine_claude_config_dir)" "$(engine_transcript_slug "$1")" "$2"
+}
+
+# The tmux session of an instance: the "session" file's name when it is a worker session's,
+# else "corvathane-<name>".
+engine_session_name() { # INSTANCE_NAME
+    local session=""
+    session="$(tr -d '[:space:]' 2>/dev/null <"$(engine_state_dir)/instances/$1/session")" || session=""
+    [[ "$session" == corvathane-* ]] && engine_plain_component "$session" || session="corvathane-$1"
+    printf '%s' "$session"
+}
+
+engine_session_alive() { tmux has-session -t "=$1" 2>/dev/null; }
+
+# busy, idle or waiting, read from the transcript's last line that says: a prompt or a tool at
+# work is busy; the end of a turn (the Stop hooks' summary, a turn's duration, end_turn), an
+# interruption or no transcript yet is idle.
+# Only what was written after byte OFFSET counts: a resumed conversation may end on a prompt
+# that was never answered.
+engine_transcript_status() { # TRANSCRIPT [OFFSET]
+    local offset="${2:-0}"
+    [[ "$offset" =~ ^[0-9]+$ ]] || offset=0
+    [[ -s "$1" && "$(stat -c %s -- "$1")" -gt "$offset" ]] || { printf idle; return 0; }
+    tail -c +"$((offset + 1))" -- "$1" | tail -n 50 | jq -rs '
+        [ .[] | select(type == "object")
+          | if .type == "user" and (.isMeta | not) then
+              (if ([.message.content | arrays | .[] | select(.type == "text") | .text
+                    | select(startswith("[Request interrupted by user"))] | length) > 0
+               then "idle" else "busy" end)
+            elif .type == "assistant" then
+              (if .message.stop_reason == "end_turn" then "idle"
+               elif ([.message.content[]? | select(.type == "tool_use")] | length) > 0 then "busy"
+               else "answering" end)
+            elif .type == "system" and (.subtype == "stop_hook_summary" or .subtype == "turn_duration") then "idle"
+            else empty end ] | last // "idle"' 2>/dev/null | sed 's/^answering$/busy/' || printf idle
+}
+
+# The human prompts of a transcript, one JSON string a line, in order.
+engine_transcript_prompts() { # TRANSCRIPT
+    [[ -f "$1" ]] || return 0
+    jq -c 'select(type == "object" and .type == "user" and (.isMeta | not) and (.isSidechain | not))
+           | .message.content | select(type == "string")' -- "$1" 2>/dev/null
+}
+
+engine_new_uuid() { cat /proc/sys/kernel/random/uuid; }
+
+# How many human prompts of the transcript equal the message in FILE (trailing blanks aside).
+engine_prompt_count() { # TRANSCRIPT MESSAGE_FILE
+    [[ -f "$1" ]] || { echo 0; return 0; }
+    jq -n --rawfile m "$2" '
+        def norm: gsub("\r\n"; "\n") | sub("\\s+$"; "");
+        ($m | norm) as $want
+        | [ inputs | select(type == "object" and .type == "user" and (.isMeta | not) and (.isSidechain | not))
+            | .message.content
+            | if type == "array" then [.[] | select(.type == "text") | .text] | join("\n") else . end
+            | select(type == "string" and norm == $want) ] | length' -- "$1" 2>/dev/null || echo 0
+}
+
+# Types the message in FILE into the worker's pane and presses Enter: a short one-line
+# message without control characters as literal keys, anything else as a bracketed paste from a tmux buffer. Then waits
+# up to SUPERVISOR_DELIVERY_WAIT seconds (20) for the prompt to show in the transcript.
+# 0 = seen there, 2 = typed but not seen yet, 1 = could not be typed.
+engine_type_message() { # SESSION TRANSCRIPT MESSAGE_FILE
+    local session="$1" transcript="$2" file="$3" before buffer wait deadline size
+    before="$(engine_prompt_count "$transcript" "$file")"
+    size="$(stat -c %s -- "$file")" || return 1
+    # Control characters (an Escape would stop the answer) travel only inside a paste.
+    if [[ "$size" -le 2000 ]] && ! LC_ALL=C grep -q '[[:cntrl:]]' -- "$file" && [[ "$(wc -l <"$file")" -eq 0 ]]; then
+        tmux send-keys -t "=$session:" -l -- "$(cat -- "$file")" || return 1
+    else
+        buffer="orvane-$(engine_new_uuid)"
+        tmux load-buffer -b "$buffer" -- "$file" || return 1
+        tmux paste-buffer -p -d -b "$buffer" -t "=$session:" || { tmux delete-buffer -b "$buffer" 2>/dev/null; return 1; }
+    fi
+    tmux send-keys -t "=$session:" Enter || return 1
+    wait="${SUPERVISOR_DELIVERY_WAIT:-20}"
+    [[ "$wait" =~ ^[0-9]+$ ]] || wait=20
+    deadline=$((SECONDS + wait))
+    while :; do
+        [[ "$(engine_prompt_count "$transcript" "$file")" -gt "$before" ]] && return 0
+        ((SECONDS < deadline)) || return 2
+        sleep 0.2
+    done
+}
+
+# Records a message that cannot be delivered in the state-level stuck file, which outlives
+# the instance; the application shows it as failed.
+engine_record_stuck() { # NAME ID REASON
+    [[ "$2" == "-" || -z "$2" ]] && return 0
+    undelivered_append "$(engine_state_dir)/undelivered/$1/undelivered-stuck.jsonl" \
+        "$(jq -cn --arg id "$2" --arg reason "$3" '{id: $id, at: now | floor, reason: $reason}')"
+}
+
+# Messages still queued for a worker that is gone: each one's id goes to the state-level
+# stuck file (the application shows it failed and offers to send it again) and its file to
+# undelivered/<name>/held/, which outlives the instance; none is dropped.
+engine_hold_pending() { # NAME
+    local name="$1" instance held f id
+    instance="$(engine_state_dir)/instances/$name"
+    held="$(engine_state_dir)/undelivered/$name/held"
+    for f in "$instance"/pending/*.json; do
+        [[ -f "$f" ]] || continue
+        mkdir -p -- "$held" || return 1
+        id="$(jq -r '.message_id // "-"' -- "$f" 2>/dev/null)" || id="-"
+        mv -- "$f" "$held/" || continue
+        engine_record_stuck "$name" "$id" "the session ended before it was handed over"
+    done
+    return 0
+}
+
+# The status of an instance's worker, from the part of its transcript this session wrote.
+engine_instance_status() { # NAME
+    local instance sid project offset
+    instance="$(engine_state_dir)/instances/$1"
+    sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
+    project="$(cat -- "$instance/project" 2>/dev/null)" || project=""
+    [[ -n "$sid" && -n "$project" ]] || { printf idle; return 0; }
+    offset="$(tr -d '[:space:]' 2>/dev/null <"$instance/transcript-start")" || offset=0
+    engine_transcript_status "$(engine_transcript_file "$project" "$sid")" "$offset"
+}

@@ -1,0 +1,54 @@
+#!/bin/bash
+# Hands an instance's queued messages (pending/*.json, oldest first) to its worker while it is
+# idle, one at a time:
+#
+#   message-pump.sh INSTANCE_NAME
+#
+# A message that was typed is removed from pending/ (seen in the transcript or not: typing it
+# again could give it twice); one that cannot be typed goes to the stuck file, never lost.
+# Run by the watchdog.
+set -u -o pipefail
+
+ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
+# shellcheck source=../lib/engine-common.sh
+source "$ENGINE_DIR/lib/engine-common.sh"
+
+name="${1:-}"
+engine_plain_component "$name" || { echo "usage: message-pump.sh INSTANCE_NAME" >&2; exit 2; }
+instance="$(engine_state_dir)/instances/$name"
+[[ -f "$instance/project" ]] || exit 0
+session="$(engine_session_name "$name")"
+exec 9>>"$instance/delivery.lock"
+flock -n 9 || exit 0
+work="$(mktemp -d)" || exit 1
+trap 'rm -rf -- "$work"' EXIT
+
+while :; do
+    engine_session_alive "$session" || exit 0
+    sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
+    transcript="$(engine_transcript_file "$(cat "$instance/project")" "$sid")"
+    [[ "$(engine_instance_status "$name")" == idle ]] || exit 0
+    next=""
+    for f in "$instance"/pending/*.json; do
+        [[ -f "$f" ]] && { next="$f"; break; }
+    done
+    [[ -n "$next" ]] || exit 0
+    id="$(jq -r '.message_id // "-"' -- "$next" 2>/dev/null)" || id="-"
+    if ! jq -j '.text | strings' -- "$next" >"$work/message" 2>/dev/null || [[ ! -s "$work/message" ]]; then
+        engine_record_stuck "$name" "$id" "unreadable queued message"
+        echo "$(date -u +%FT%TZ) unreadable queued message $(basename "$next"): recorded as stuck"
+        rm -f -- "$next"
+        continue
+    fi
+    rm -f -- "$instance/outcome.json"
+    engine_type_message "$session" "$transcript" "$work/message"
+    status=$?
+    if [[ $status -eq 1 ]]; then
+        engine_record_stuck "$name" "$id" "could not be typed into $session"
+        echo "$(date -u +%FT%TZ) message $id could not be typed: recorded as stuck"
+    else
+        touch -- "$instance/last-activity"
+        echo "$(date -u +%FT%TZ) message $id delivered (confirmed: $([[ $status -eq 0 ]] && echo yes || echo no))"
+    fi
+    rm -f -- "$next"
+done

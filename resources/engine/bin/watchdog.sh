@@ -1,0 +1,88 @@
+#!/bin/bash
+# Watches one instance's live worker while its tmux session lives:
+#
+#   watchdog.sh INSTANCE_NAME
+#
+# Once a second it keeps Claude Code's session status file (<config>/sessions/<pid>.json,
+# {"pid","tmux","status","sessionId"}) busy or idle as the transcript says, touches
+# "last-activity" when the transcript grows, and hands queued messages (pending/*.json) to
+# the worker when it is idle, and writes outcome.json when a turn ends. It ends, removing the
+# status file, when the session is gone; messages still queued then are recorded as stuck
+# (see engine_hold_pending).
+# Started detached by the start; the application recognises it by "watchdog.sh" and the
+# instance name on its command line.
+set -u -o pipefail
+
+ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
+# shellcheck source=../lib/engine-common.sh
+source "$ENGINE_DIR/lib/engine-common.sh"
+
+name="${1:-}"
+engine_plain_component "$name" || { echo "usage: watchdog.sh INSTANCE_NAME" >&2; exit 2; }
+instance="$(engine_state_dir)/instances/$name"
+[[ -f "$instance/project" ]] || { echo "no instance $name" >&2; exit 1; }
+project="$(cat "$instance/project")"
+session="$(engine_session_name "$name")"
+sessions_dir="$(engine_claude_config_dir)/sessions"
+status_file=""
+last_size=-1
+last_status=""
+
+# The end of a turn: outcome.json says the chat answered (and whether the folder now holds
+# changes), so an idle live chat does not look at work; the next delivery removes it.
+write_turn_outcome() { # TRANSCRIPT
+    local result=succeeded_no_change summary
+    if engine_is_git_work_tree "$project" && [[ -n "$(engine_status_z "$project" | head -c1)" ]]; then
+        result=succeeded_changes
+    fi
+    summary="$(tail -n 200 -- "$1" 2>/dev/null | jq -rs '
+        [ .[] | select(type == "object" and .type == "assistant") | .message.content[]?
+          | select(.type == "text") | .text ] | last // "" | .[0:2000]' 2>/dev/null)" || summary=""
+    jq -cn --arg result "$result" --arg summary "$summary" '{result: $result, summary: $summary, at: (now | floor)}' |
+        engine_write_atomically "$instance/outcome.json"
+}
+
+cleanup() { [[ -n "$status_file" ]] && rm -f -- "$status_file"; }
+trap cleanup EXIT
+trap 'exit 0' TERM INT
+
+echo "$(date -u +%FT%TZ) watching $session"
+while engine_session_alive "$session"; do
+    sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
+    transcript=""
+    [[ -n "$sid" ]] && transcript="$(engine_transcript_file "$project" "$sid")"
+    size="$(stat -c %s -- "$transcript" 2>/dev/null)" || size=0
+    grown=0
+    if [[ "$size" != "$last_size" ]]; then
+        [[ "$last_size" != -1 ]] && touch -- "$instance/last-activity"
+        last_size="$size"
+        grown=1
+    fi
+    status="$(engine_instance_status "$name")"
+    # A turn ended: the transcript grew past what the conversation held before this session,
+    # and the worker is idle (the answer may have come within one look).
+    if [[ "$grown" == 1 && "$status" == idle && "$size" -gt "$(cat "$instance/transcript-start" 2>/dev/null || echo 0)" ]]; then
+        write_turn_outcome "$transcript"
+    fi
+    pid="$(tmux display-message -p -t "=$session:" '#{pane_pid}' 2>/dev/null)" || pid=""
+    pane="$(tmux display-message -p -t "=$session:" '#{session_name}:#{window_index}.#{pane_index}' 2>/dev/null)" || pane=""
+    if [[ "$pid" =~ ^[0-9]+$ && -n "$pane" ]]; then
+        new_file="$sessions_dir/$pid.json"
+        if [[ "$new_file" != "$status_file" || "$status" != "$last_status" ]]; then
+            mkdir -p -- "$sessions_dir"
+            [[ -n "$status_file" && "$status_file" != "$new_file" ]] && rm -f -- "$status_file"
+            jq -cn --argjson pid "$pid" --arg tmux "$pane" --arg status "$status" --arg sid "$sid" \
+                '{pid: $pid, tmux: $tmux, status: $status, sessionId: $sid}' |
+                engine_write_atomically "$new_file" && { status_file="$new_file"; last_status="$status"; }
+        fi
+    fi
+    if [[ "$status" == idle ]] && compgen -G "$instance/pending/*.json" >/dev/null; then
+        bash "$ENGINE_DIR/bin/message-pump.sh" "$name" || true
+    fi
+    sleep 1
+done
+(
+    flock -w 30 9 || exit 0
+    engine_hold_pending "$name"
+) 9>>"$instance/delivery.lock"
+echo "$(date -u +%FT%TZ) $session ended"

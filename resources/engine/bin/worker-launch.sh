@@ -1,0 +1,9 @@
+#!/bin/bash
+# Runs in a worker's tmux pane: replaces itself with the command line the start wrote
+# (NUL-separated arguments), so the pane's process is Claude Code itself.
+#
+#   worker-launch.sh COMMAND_FILE
+set -u
+mapfile -d '' args <"${1:?usage: worker-launch.sh COMMAND_FILE}" || exit 1
+[ "${#args[@]}" -gt 0 ] || { echo "empty worker command" >&2; exit 1; }
+exec "${args[@]}"

@@ -1,0 +1,106 @@
+# Opening a worker's tmux session with Claude Code in it; sourced by the scripts that start or
+# resume workers, after engine-common.sh, with ENGINE_DIR and STATE_DIR set.
+
+# The screens Claude Code may stop on before it takes a prompt, by what they say.
+start_screen() { # PANE_TEXT
+    case "$1" in
+        *"Do you trust the files in this folder"*|*"project you created or one you trust"*) echo trust ;;
+        *"Select login method"*|*"Please run /login"*|*"Invalid API key"*) echo login ;;
+        *"Choose the text style"*) echo onboarding ;;
+        *"? for shortcuts"*|*"Welcome to Claude Code"*) echo ready ;;
+    esac
+}
+
+# The command line of Claude Code in the worker's pane, one argument a line of the array.
+claude_command() { # SESSION_ID RESUME(0|1)
+    local claude
+    claude="$(command -v claude)" || return 1
+    CLAUDE_ARGS=("$claude")
+    if [[ "$2" == 1 ]]; then
+        CLAUDE_ARGS+=(--resume "$1")
+    else
+        CLAUDE_ARGS+=(--session-id "$1")
+    fi
+    [[ -n "${SUPERVISOR_CLAUDE_MODEL:-}" ]] && CLAUDE_ARGS+=(--model "$SUPERVISOR_CLAUDE_MODEL")
+    case "${SUPERVISOR_CLAUDE_EFFORT:-}" in
+        ""|none) ;;
+        *) CLAUDE_ARGS+=(--effort "$SUPERVISOR_CLAUDE_EFFORT") ;;
+    esac
+    if [[ -n "${SUPERVISOR_CHAT_CONTEXT_FILE:-}" && -r "$SUPERVISOR_CHAT_CONTEXT_FILE" ]]; then
+        CLAUDE_ARGS+=(--append-system-prompt "$(cat -- "$SUPERVISOR_CHAT_CONTEXT_FILE")")
+    fi
+    if [[ -n "${SUPERVISOR_EXTRA_DIRS_FILE:-}" && -r "$SUPERVISOR_EXTRA_DIRS_FILE" ]]; then
+        local dir
+        while IFS= read -r dir || [[ -n "$dir" ]]; do
+            [[ -n "$dir" ]] && CLAUDE_ARGS+=("--add-dir=$dir")
+        done <"$SUPERVISOR_EXTRA_DIRS_FILE"
+    fi
+    [[ "${SUPERVISOR_UNATTENDED:-}" == 1 ]] && CLAUDE_ARGS+=(--permission-mode acceptEdits)
+    return 0
+}
+
+# Opens the worker's tmux session with Claude Code in the folder and waits, for at most
+# SUPERVISOR_HANDSHAKE_WAIT seconds, for it to take prompts; prints the marker of a screen
+# it stopped on and returns non-zero then (a failed open leaves no "project" file). The tmux server, once started, holds no caller pipe.
+open_worker_session() { # NAME FOLDER SESSION_ID RESUME
+    local name="$1" folder="$2" sid="$3" session instance wait deadline screen="" text
+    instance="$STATE_DIR/instances/$name"
+    session="corvathane-$name"
+    if ! claude_command "$sid" "$4"; then
+        echo "Claude Code (claude) is not installed or not on PATH."
+        echo "start-refused=tool:claude"
+        rm -f -- "$instance/project"
+        return 1
+    fi
+    local env_args=(-e "IDIR=$ENGINE_DIR/idir" -e "SUPERVISOR_STATE_DIR=$STATE_DIR" -e "HOME=$HOME")
+    [[ -n "${CLAUDE_CONFIG_DIR:-}" ]] && env_args+=(-e "CLAUDE_CONFIG_DIR=$CLAUDE_CONFIG_DIR")
+    # What the conversation held before this session does not say whether it is busy.
+    stat -c %s -- "$(engine_transcript_file "$folder" "$sid")" 2>/dev/null | engine_write_atomically "$instance/transcript-start" ||
+        echo 0 | engine_write_atomically "$instance/transcript-start"
+    # The command line goes through a file: tmux's own messages are too small for a long context.
+    printf '%s\0' "${CLAUDE_ARGS[@]}" | engine_write_atomically "$instance/worker-command" || return 1
+    if ! setsid tmux new-session -d -s "$session" -x 200 -y 50 -c "$folder" "${env_args[@]}" -- \
+            bash "$ENGINE_DIR/bin/worker-launch.sh" "$instance/worker-command" \
+            </dev/null >>"$instance/engine.log" 2>&1; then
+        rm -f -- "$instance/project"
+        echo "could not open the tmux session $session"
+        return 1
+    fi
+    wait="${SUPERVISOR_HANDSHAKE_WAIT:-12}"
+    [[ "$wait" =~ ^[0-9]+$ ]] || wait=12
+    deadline=$((SECONDS + wait))
+    while ((SECONDS < deadline)); do
+        if ! engine_session_alive "$session"; then
+            rm -f -- "$instance/project"
+            echo "Claude Code ended as soon as it started."
+            return 1
+        fi
+        text="$(tmux capture-pane -p -t "=$session:" 2>/dev/null)" || text=""
+        screen="$(start_screen "$text")"
+        [[ -n "$screen" ]] && break
+        sleep 0.2
+    done
+    # A start that fails leaves no instance behind ("project" is what makes one).
+    case "$screen" in trust|login|onboarding) rm -f -- "$instance/project" ;; esac
+    case "$screen" in
+        trust) tmux kill-session -t "=$session" 2>/dev/null
+               echo "Claude Code asks whether to trust $folder."; return 1 ;;
+        login|onboarding) tmux kill-session -t "=$session" 2>/dev/null
+               echo "Claude Code needs its setup finished first."; echo "handshake-blocked=$screen"; return 1 ;;
+    esac
+    return 0
+}
+
+start_watchdog() { # NAME
+    local instance="$STATE_DIR/instances/$1"
+    setsid bash "$ENGINE_DIR/bin/watchdog.sh" "$1" </dev/null >>"$instance/watchdog.log" 2>&1 &
+    printf '%s\n' "$!" | engine_write_atomically "$instance/watchdog.pid"
+}
+
+watchdog_alive() { # NAME
+    local pid
+    pid="$(tr -d '[:space:]' 2>/dev/null <"$STATE_DIR/instances/$1/watchdog.pid")" || return 1
+    [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null &&
+        ps -ww -p "$pid" -o command= 2>/dev/null | grep -qF -- "watchdog.sh $1"
+}
+
