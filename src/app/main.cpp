@@ -2,6 +2,8 @@
 #include "app/MainWindow.h"
 #include "platform/AppIcon.h"
 #include "engine/process/ProcessRunner.h"
+#include "kit/Motion.h"
+#include "kit/Theme.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/Trace.h"
 #include "platform/MenuBarExtra.h"
@@ -25,6 +27,10 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QApplication::setWindowIcon(orvane::platform::appIcon());
+    // Light or dark as the desktop prefers until the settings say otherwise; motion as the
+    // desktop allows.
+    orvane::kit::Theme::shared().applyTo(app);
+    orvane::kit::Motion::shared().resolveFrom(std::make_unique<orvane::kit::PortalMotionSource>());
     QApplication::setQuitOnLastWindowClosed(false);
 
     orvane::app::MainWindow window;

@@ -92,16 +92,21 @@ void AppModel::settingsAssigned(const AppSettings& previous)
 
 void AppModel::postToast(ToastMessage toast)
 {
-    editToasts([&toast](QList<ToastMessage>& toasts) {
-        for (qsizetype i = 0; i < toasts.size(); ++i) {
-            if (toasts.at(i).mergesWith(toast)) {
-                toast.count = toasts.at(i).count + 1;
-                toasts.removeAt(i);
-                break;
-            }
-        }
-        toasts.append(std::move(toast));
-    });
+    setToasts(ToastMessage::merged(m_toasts, std::move(toast)));
+}
+
+void AppModel::dismissToasts(const QString& key)
+{
+    QList<ToastMessage> kept = m_toasts;
+    kept.removeIf([&key](const ToastMessage& t) { return t.key == key; });
+    setToasts(std::move(kept));
+}
+
+void AppModel::dismissToast(const QUuid& id)
+{
+    QList<ToastMessage> kept = m_toasts;
+    kept.removeIf([&id](const ToastMessage& t) { return t.id == id; });
+    setToasts(std::move(kept));
 }
 
 } // namespace orvane

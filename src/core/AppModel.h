@@ -220,8 +220,12 @@ public:
     [[nodiscard]] RunChoiceSettings& runChoices() const { return *m_runChoices; }
     [[nodiscard]] AnsweredDecisions& answeredDecisions() const { return *m_answeredDecisions; }
 
-    // Adds a notice; an earlier one it merges with is replaced and its count carried up.
+    // Posts a notice through ToastMessage::merged (one observed change).
     void postToast(ToastMessage toast);
+    // Withdraws every notice carrying exactly this key; notices without a key stay.
+    void dismissToasts(const QString& key);
+    // Removes the notice with this id (its card's close button, action or timer).
+    void dismissToast(const QUuid& id);
 
     // Small bookkeeping (AppModel+Bookkeeping.cpp).
     void beginExplain(const QString& key);

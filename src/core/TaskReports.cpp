@@ -84,7 +84,6 @@ void TaskReports::prepareTaskReport(const BacklogTask& task)
                 ToastMessage toast;
                 toast.text = uiText("No report for this task yet");
                 toast.kind = ToastMessage::Kind::Info;
-                toast.postedAt = m_model.now();
                 m_model.postToast(std::move(toast));
                 return;
             }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -10,16 +9,18 @@
 
 namespace orvane {
 
-// A button on an in-window notice. Actions compare by their label only: what they run is
-// not a value.
+// A button on an in-window notice. Its text is already in the user's language.
 struct ToastAction {
-    QString label;
-    std::function<void()> run;
-
-    bool operator==(const ToastAction& other) const { return label == other.label; }
+    QUuid id = QUuid::createUuid();
+    QString title;
+    bool primary = false;
+    // False: the card goes once the action ran.
+    bool keepsCard = false;
+    // Runs on the main thread when the button is pressed.
+    std::function<void()> perform;
 };
 
-// One in-window notice.
+// One in-window notice. Texts arrive already in the user's language.
 struct ToastMessage {
     enum class Kind { Success, Error, Info };
 
@@ -27,22 +28,27 @@ struct ToastMessage {
     std::optional<QString> title;
     QString text;
     Kind kind = Kind::Info;
-    std::optional<QString> key; // merge key: a later notice with the same key replaces this one
+    // Merge and withdrawal key; most notices have none.
+    std::optional<QString> key;
     std::optional<QString> detail;
     QList<ToastAction> actions;
     bool inProgress = false;
     int count = 1;
-    QDateTime postedAt = QDateTime::currentDateTimeUtc();
 
-    // Same merge key, or without keys the same kind, title and text.
-    [[nodiscard]] bool mergesWith(const ToastMessage& other) const
-    {
-        if (key || other.key)
-            return key == other.key;
-        return kind == other.kind && title == other.title && text == other.text;
-    }
+    // The given key, else "kind|title|text".
+    [[nodiscard]] QString mergeKey() const;
 
-    bool operator==(const ToastMessage&) const = default;
+    // The list after posting: a notice with the same merge key is replaced in place of
+    // identity (its id lives on) and moves to the newest place; repeats of the same words
+    // count up; at most four stay, errors outliving the rest.
+    [[nodiscard]] static QList<ToastMessage> merged(QList<ToastMessage> list, ToastMessage toast);
+
+    static constexpr qsizetype kLimit = 4;
+
+    // Whether the list changed: the key, and what an action does, are not compared.
+    bool operator==(const ToastMessage& other) const;
 };
+
+[[nodiscard]] QString kindName(ToastMessage::Kind kind);
 
 } // namespace orvane

@@ -279,7 +279,7 @@ TEST(AppModelBookkeeping, ToastsMergeByKeyOrByKindTitleAndText)
     model.postToast(again);
     ASSERT_EQ(model.toasts().size(), 1);
     EXPECT_EQ(model.toasts().first().count, 2);
-    EXPECT_EQ(model.toasts().first().id, again.id);
+    EXPECT_EQ(model.toasts().first().id, a.id);
 
     ToastMessage keyed;
     keyed.key = QStringLiteral("queue");
@@ -291,7 +291,8 @@ TEST(AppModelBookkeeping, ToastsMergeByKeyOrByKindTitleAndText)
     model.postToast(keyedLater);
     ASSERT_EQ(model.toasts().size(), 2);
     EXPECT_EQ(model.toasts().last().text, QStringLiteral("Stopped"));
-    EXPECT_EQ(model.toasts().last().count, 2);
+    EXPECT_EQ(model.toasts().last().count, 1);
+    EXPECT_EQ(model.toasts().last().id, keyed.id);
 }
 
 } // namespace orvane::test

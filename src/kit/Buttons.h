@@ -1,0 +1,134 @@
+#pragma once
+
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
+
+#include <QAbstractButton>
+
+#include <optional>
+
+class QVariantAnimation;
+
+namespace orvane::kit {
+
+// Hover and press as fractions that cross-fade over the quick animation, so fills and
+// colours ease whatever the motion preference says.
+class ButtonFeedback final : public QObject {
+    Q_OBJECT
+public:
+    explicit ButtonFeedback(QAbstractButton* button);
+
+    [[nodiscard]] bool hovering() const { return m_hovering; }
+    [[nodiscard]] qreal hover() const { return m_hover; }
+    [[nodiscard]] qreal press() const { return m_press; }
+    // The extra flag a row keeps (its selection) eases the same way.
+    void setSelected(bool selected);
+    [[nodiscard]] qreal selection() const { return m_selection; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void toward(QVariantAnimation* animation, qreal& value, qreal target);
+
+    QAbstractButton* m_button;
+    bool m_hovering = false;
+    qreal m_hover = 0;
+    qreal m_press = 0;
+    qreal m_selection = 0;
+    QVariantAnimation* m_hoverAnimation;
+    QVariantAnimation* m_pressAnimation;
+    QVariantAnimation* m_selectionAnimation;
+};
+
+enum class ButtonRole { Primary, Secondary, Quiet, Danger };
+
+// The text button, 29 px high, in one of four roles; disabled it keeps its colours at 40 %.
+class OrvaneButton final : public QAbstractButton {
+    Q_OBJECT
+public:
+    OrvaneButton(const QString& text, ButtonRole role, QWidget* parent = nullptr);
+
+    [[nodiscard]] ButtonRole role() const { return m_role; }
+    void setRole(ButtonRole role);
+    // A symbol drawn before the text.
+    void setSymbol(std::optional<Symbol> symbol);
+    [[nodiscard]] const ButtonFeedback& feedback() const { return *m_feedback; }
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // What the button looks like now, for its paint and for tests.
+    struct Look {
+        QColor foreground;
+        QColor fill;
+        QColor border;
+        qreal opacity = 1;
+        qreal scale = 1;
+    };
+    [[nodiscard]] Look look() const;
+
+    static constexpr int kHeight = 29;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ButtonRole m_role;
+    std::optional<Symbol> m_symbol;
+    ButtonFeedback* m_feedback;
+};
+
+// A square glyph-only button; the whole square takes clicks.
+class IconButton final : public QAbstractButton {
+    Q_OBJECT
+public:
+    IconButton(Symbol glyph, int size, int glyphSize, ThemeColor tint, QWidget* parent = nullptr);
+
+    [[nodiscard]] QSize sizeHint() const override { return {m_size, m_size}; }
+    [[nodiscard]] const ButtonFeedback& feedback() const { return *m_feedback; }
+    [[nodiscard]] QColor foreground() const;
+    [[nodiscard]] QColor fill() const;
+    [[nodiscard]] qreal scale() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+private:
+    Symbol m_glyph;
+    int m_size;
+    int m_glyphSize;
+    ThemeColor m_tint;
+    ButtonFeedback* m_feedback;
+};
+
+// A whole list row acting as a button; the caller lays the row's content into it. No press
+// feedback of its own; selection wins over hover.
+class RowButton final : public QAbstractButton {
+    Q_OBJECT
+public:
+    RowButton(bool selected, qreal radius, QWidget* parent = nullptr);
+
+    void setSelected(bool selected);
+    [[nodiscard]] bool isSelected() const { return m_selected; }
+    [[nodiscard]] const ButtonFeedback& feedback() const { return *m_feedback; }
+    [[nodiscard]] QColor fill() const;
+    [[nodiscard]] QColor border() const;
+
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+private:
+    bool m_selected;
+    qreal m_radius;
+    ButtonFeedback* m_feedback;
+};
+
+// A rounded rectangle stroked inside its edge with a line of `width`.
+void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color, qreal width = 1);
+
+} // namespace orvane::kit

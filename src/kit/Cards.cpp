@@ -1,0 +1,231 @@
+#include "kit/Cards.h"
+
+#include "kit/Buttons.h"
+#include "kit/SoftShadow.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace orvane::kit {
+
+namespace {
+constexpr qreal kCardShadowBlur = 10;
+constexpr QPointF kCardShadowOffset{0, 4};
+
+QRegion roundedRegion(const QRect& rect, qreal radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect), radius, radius);
+    return QRegion(path.toFillPolygon().toPolygon());
+}
+} // namespace
+
+// Holds the content, filled and cut to the rounded shape.
+class Card::Surface final : public QWidget {
+public:
+    Surface(Card* card)
+        : QWidget(card)
+        , m_card(card)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_card->m_fill.now());
+        painter.drawRoundedRect(QRectF(rect()), m_card->m_radius, m_card->m_radius);
+    }
+    void resizeEvent(QResizeEvent*) override { setMask(roundedRegion(rect(), m_card->m_radius)); }
+
+private:
+    Card* m_card;
+};
+
+// The border, over the content so the cut corners read smooth.
+class Card::Border final : public QWidget {
+public:
+    Border(Card* card)
+        : QWidget(card)
+        , m_card(card)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        strokeInside(painter, rect(), m_card->m_radius, m_card->m_border.now());
+    }
+
+private:
+    Card* m_card;
+};
+
+Card::Card(qreal radius, ThemeColor fill, ThemeColor border, Shadow shadow, QWidget* parent)
+    : QWidget(parent)
+    , m_radius(radius)
+    , m_fill(std::move(fill))
+    , m_border(std::move(border))
+    , m_shadow(shadow)
+    , m_surface(new Surface(this))
+    , m_borderLayer(new Border(this))
+{
+    auto* outer = new QVBoxLayout(this);
+    if (shadow == Shadow::Yes)
+        outer->setContentsMargins(shadowReach(kCardShadowBlur, kCardShadowOffset).toMargins());
+    else
+        outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_surface);
+    connect(&Theme::shared(), &Theme::schemeChanged, this, [this] {
+        update();
+        m_surface->update();
+        m_borderLayer->update();
+    });
+}
+
+QWidget* Card::surface() const
+{
+    return m_surface;
+}
+
+void Card::setContent(QWidget* content)
+{
+    delete m_surface->layout();
+    auto* layout = new QVBoxLayout(m_surface);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+}
+
+void Card::paintEvent(QPaintEvent*)
+{
+    if (m_shadow == Shadow::No)
+        return;
+    QPainter painter(this);
+    paintSoftShadow(painter, m_surface->geometry(), m_radius, ThemeColor::shadowTint(0.07).now(), kCardShadowBlur,
+                    kCardShadowOffset);
+}
+
+void Card::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (layout())
+        layout()->activate();
+    m_borderLayer->setGeometry(m_surface->geometry());
+    m_borderLayer->raise();
+}
+
+PanelCard::PanelCard(QWidget* parent)
+    : Card(10, colors::floatingPanel(), colors::line(), Shadow::No, parent)
+{
+}
+
+PanelTitle::PanelTitle(const QString& text, QWidget* trailing, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 0, 6, 0);
+    row->setSpacing(6);
+    row->addWidget(new Eyebrow(text, colors::textFaint(), this), 0, Qt::AlignVCenter);
+    row->addSpacing(4);
+    row->addStretch(1);
+    if (trailing) {
+        trailing->setParent(this);
+        row->addWidget(trailing, 0, Qt::AlignVCenter);
+    }
+    setMinimumHeight(20);
+}
+
+namespace {
+
+// The 52 px tile with the icon tinted in the strong accent.
+class InviteTile final : public QWidget {
+public:
+    InviteTile(QIcon icon, QWidget* parent)
+        : QWidget(parent)
+        , m_icon(std::move(icon))
+    {
+        setFixedSize(52, 52);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colors::accentWash().now());
+        painter.drawRoundedRect(QRectF(rect()), 15, 15);
+        const qreal dpr = devicePixelRatioF();
+        QPixmap glyph = m_icon.pixmap(QSize(22, 22), dpr);
+        if (glyph.isNull())
+            return;
+        QPainter tint(&glyph);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(glyph.rect(), colors::accentStrong().now());
+        tint.end();
+        painter.drawPixmap(QRectF(15, 15, 22, 22), glyph, QRectF(glyph.rect()));
+    }
+
+private:
+    QIcon m_icon;
+};
+
+} // namespace
+
+InviteState::InviteState(const QIcon& icon, const QString& title, const QString& message, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new InviteTile(icon, this), 0, Qt::AlignHCenter);
+    column->addSpacing(17);
+    m_title = new QLabel(title, this);
+    m_title->setTextFormat(Qt::PlainText);
+    QFont titleFont = fonts::displayTitle();
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.55);
+    m_title->setFont(titleFont);
+    m_title->setAlignment(Qt::AlignHCenter);
+    column->addWidget(m_title, 0, Qt::AlignHCenter);
+    column->addSpacing(8);
+    m_message = new QLabel(message, this);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setFont(fonts::bodyText());
+    m_message->setWordWrap(true);
+    m_message->setAlignment(Qt::AlignHCenter);
+    column->addWidget(m_message);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    restyle();
+    connect(&Theme::shared(), &Theme::schemeChanged, this, &InviteState::restyle);
+}
+
+void InviteState::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // At most 420 wide and centred; margins rather than a maximum width keep the wrapped
+    // height right in the layout.
+    const int side = std::max(0, (width() - kMessageWidth) / 2);
+    m_message->setContentsMargins(side, 0, side, 0);
+}
+
+void InviteState::restyle()
+{
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::WindowText, colors::textPrimary().now());
+    m_title->setPalette(titlePalette);
+    QPalette messagePalette = m_message->palette();
+    messagePalette.setColor(QPalette::WindowText, colors::textTertiary().now());
+    m_message->setPalette(messagePalette);
+    update();
+}
+
+} // namespace orvane::kit

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+
+class QPainter;
+
+namespace orvane::kit {
+
+// The few symbols the kit draws itself, painted as vector shapes in any colour.
+enum class Symbol { CheckmarkCircleFill, ExclamationTriangleFill, InfoCircleFill, XMark, DocOnDoc, Checkmark };
+
+// Draws the symbol filling `box` (kept square and centred).
+void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QColor& color);
+
+// The colour a fraction of the way from one colour to another, alpha included.
+[[nodiscard]] QColor blendColors(const QColor& from, const QColor& to, qreal fraction);
+
+} // namespace orvane::kit
