@@ -213,7 +213,6 @@ void ModelRun::postNotice(NoticeKind kind, const QString& text)
     toast.kind = kind == NoticeKind::Success ? ToastMessage::Kind::Success
                  : kind == NoticeKind::Error ? ToastMessage::Kind::Error
                                              : ToastMessage::Kind::Info;
-    toast.postedAt = m_model.now();
     m_model.postToast(std::move(toast));
 }
 
