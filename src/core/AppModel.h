@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "agents/codex/CodexModelCatalog.h"
 #include "core/AppModelParts.h"
 #include "core/AppModelRecords.h"
 #include "core/ComposerIntent.h"
@@ -165,6 +166,7 @@ class AppModel final : public QObject {
     Q_PROPERTY(QHash<QString, QDateTime> repairAttempts READ repairAttempts WRITE setRepairAttempts NOTIFY repairAttemptsChanged)
     Q_PROPERTY(std::optional<QDateTime> readinessCheckedAt READ readinessCheckedAt WRITE setReadinessCheckedAt NOTIFY readinessCheckedAtChanged)
     Q_PROPERTY(bool readinessChecking READ readinessChecking WRITE setReadinessChecking NOTIFY readinessCheckingChanged)
+    Q_PROPERTY(CodexModelCatalog codexModels READ codexModels WRITE setCodexModels NOTIFY codexModelsChanged)
     Q_PROPERTY(ClaudeModelCatalog claudeModels READ claudeModels WRITE setClaudeModels NOTIFY claudeModelsChanged)
     Q_PROPERTY(QDateTime modelCataloguesReadAt READ modelCataloguesReadAt WRITE setModelCataloguesReadAt NOTIFY modelCataloguesReadAtChanged)
     Q_PROPERTY(QString claudeCLIVersion READ claudeCLIVersion WRITE setClaudeCLIVersion NOTIFY claudeCLIVersionChanged)
@@ -515,6 +517,16 @@ public:
     void setReadinessCheckedAt(std::optional<QDateTime> value) { assign(m_readinessCheckedAt, std::move(value), &AppModel::readinessCheckedAtChanged); }
     [[nodiscard]] const bool& readinessChecking() const { return m_readinessChecking; }
     void setReadinessChecking(bool value) { assign(m_readinessChecking, std::move(value), &AppModel::readinessCheckingChanged); }
+    [[nodiscard]] const CodexModelCatalog& codexModels() const { return m_codexModels; }
+    void setCodexModels(CodexModelCatalog value) { assign(m_codexModels, std::move(value), &AppModel::codexModelsChanged); }
+    // A list that was read replaces the held one when its models differ or none was held yet;
+    // an unread list changes nothing, so a failed load keeps the last good one.
+    void offerCodexModels(const CodexModelCatalog& read)
+    {
+        if (!read.loaded || (m_codexModels.loaded && read.models == m_codexModels.models))
+            return;
+        setCodexModels(CodexModelCatalog{read.models, true});
+    }
     [[nodiscard]] const ClaudeModelCatalog& claudeModels() const { return m_claudeModels; }
     void setClaudeModels(ClaudeModelCatalog value) { assign(m_claudeModels, std::move(value), &AppModel::claudeModelsChanged); }
     [[nodiscard]] const QDateTime& modelCataloguesReadAt() const { return m_modelCataloguesReadAt; }
@@ -633,6 +645,7 @@ signals:
     void repairAttemptsChanged();
     void readinessCheckedAtChanged();
     void readinessCheckingChanged();
+    void codexModelsChanged();
     void claudeModelsChanged();
     void modelCataloguesReadAtChanged();
     void claudeCLIVersionChanged();
@@ -800,6 +813,7 @@ private:
     // Readiness and agent catalogues
     std::optional<QDateTime> m_readinessCheckedAt;
     bool m_readinessChecking = false;
+    CodexModelCatalog m_codexModels;
     ClaudeModelCatalog m_claudeModels;
     QDateTime m_modelCataloguesReadAt = QDateTime::currentDateTimeUtc();
     QString m_claudeCLIVersion;
