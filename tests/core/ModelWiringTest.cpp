@@ -298,3 +298,134 @@ TEST_F(WiringFixture, ActivityLinesComeFromTheFoldersTranscriptWithoutInjection)
 
 } // namespace wiring
 } // namespace orvane::test
+
+namespace orvane::test {
+namespace wiring {
+
+Chat feedChat(const QString& folder, std::optional<QString> run, std::optional<QString> session)
+{
+    Chat chat;
+    chat.id = QUuid::createUuid();
+    chat.productID = QUuid::createUuid();
+    chat.createdAt = kNow;
+    chat.updatedAt = kNow;
+    ChatSessionBinding binding;
+    binding.projectPath = folder;
+    binding.activeRunID = std::move(run);
+    binding.claudeSessionID = std::move(session);
+    binding.startedAt = kNow;
+    chat.session = binding;
+    return chat;
+}
+
+SupervisorInstance feedInstance(const QString& folder, std::optional<QString> run, std::optional<QString> session,
+                                bool live = true)
+{
+    SupervisorInstance instance = coreInstance(u("feed"), folder);
+    instance.runID = std::move(run);
+    instance.sessionID = std::move(session);
+    instance.watchdogAlive = live;
+    return instance;
+}
+
+TEST(ChatFeedsWanted, OnlyChatsBoundToALiveInstanceWithAPlainSessionID)
+{
+    const QString folder = makeTempDir(u("feed-folder"));
+    const QString other = makeTempDir(u("feed-other"));
+    const QString transcript = QDir(WorkerActivity::transcriptFolder(folder)).filePath(u("s-1.jsonl"));
+    struct Case {
+        const char* name;
+        Chat chat;
+        SupervisorInstance instance;
+        std::optional<QString> wantedTranscript;
+    };
+    const std::vector<Case> cases{
+        {"same run", feedChat(folder, u("r1"), u("s-1")), feedInstance(folder, u("r1"), std::nullopt), transcript},
+        {"same Claude session", feedChat(folder, std::nullopt, u("s-1")), feedInstance(folder, u("r9"), u("s-1")),
+         transcript},
+        {"session id only from the instance", feedChat(folder, u("r1"), std::nullopt),
+         feedInstance(folder, u("r1"), u("s-1")), transcript},
+        {"instance no longer live", feedChat(folder, u("r1"), u("s-1")), feedInstance(folder, u("r1"), u("s-1"), false),
+         std::nullopt},
+        {"another folder", feedChat(folder, u("r1"), u("s-1")), feedInstance(other, u("r1"), u("s-1")), std::nullopt},
+        {"neither run nor session matches", feedChat(folder, u("r1"), u("s-1")), feedInstance(folder, u("r2"), u("s-2")),
+         std::nullopt},
+        {"session id leaving the folder", feedChat(folder, u("r1"), u("../../secret")),
+         feedInstance(folder, u("r1"), std::nullopt), std::nullopt},
+        {"no session id at all", feedChat(folder, u("r1"), std::nullopt), feedInstance(folder, u("r1"), std::nullopt),
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SupervisorSnapshot snapshot = SupervisorSnapshot::empty(kNow);
+        snapshot.instances.push_back(c.instance);
+        const std::vector<ChatFeeds::Wanted> wanted = ChatFeeds::wanted({c.chat}, snapshot);
+        if (!c.wantedTranscript) {
+            EXPECT_TRUE(wanted.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(wanted.size(), 1u) << c.name;
+        EXPECT_EQ(wanted[0].chatID, c.chat.id) << c.name;
+        EXPECT_EQ(wanted[0].productID, c.chat.productID) << c.name;
+        EXPECT_EQ(wanted[0].transcript, *c.wantedTranscript) << c.name;
+    }
+}
+
+TEST(ChatFeedsSync, OneFollowerPerWantedChatKeptAcrossRefreshesAndStoppedWhenGone)
+{
+    ModelFixture fixture(u("chat-feeds"));
+    AppModel& model = fixture.open();
+    const QUuid chatA = QUuid::createUuid();
+    const QUuid chatB = QUuid::createUuid();
+    const QUuid product = QUuid::createUuid();
+    const ChatFeeds::Wanted a{chatA, product, u("s-a"), makeTempDir(u("feed-a")) + u("/s-a.jsonl")};
+    const ChatFeeds::Wanted b{chatB, product, u("s-b"), makeTempDir(u("feed-b")) + u("/s-b.jsonl")};
+    const Clock clock = [] { return kNow; };
+
+    ChatFeeds::Feeds feeds;
+    EXPECT_TRUE(ChatFeeds::sync(feeds, {a, b, a}, model.conversations(), clock));
+    ASSERT_EQ(feeds.size(), 2);
+    const std::shared_ptr<ChatTranscriptFeed> followerA = feeds.value(chatA);
+    const std::shared_ptr<ChatTranscriptFeed> followerB = feeds.value(chatB);
+    EXPECT_EQ(followerA->transcript(), a.transcript);
+    EXPECT_TRUE(followerA->isPumping());
+
+    EXPECT_FALSE(ChatFeeds::sync(feeds, {a, b}, model.conversations(), clock)) << "the same chats keep their followers";
+    EXPECT_EQ(feeds.value(chatA), followerA);
+
+    ChatFeeds::Wanted moved = a;
+    moved.sessionID = u("s-a2");
+    moved.transcript = makeTempDir(u("feed-a2")) + u("/s-a2.jsonl");
+    EXPECT_TRUE(ChatFeeds::sync(feeds, {moved}, model.conversations(), clock));
+    EXPECT_TRUE(followerA->isStopped()) << "a new session gets a new follower";
+    EXPECT_TRUE(followerB->isStopped()) << "a chat whose session ended loses its follower";
+    ASSERT_EQ(feeds.size(), 1);
+    EXPECT_EQ(feeds.value(chatA)->transcript(), moved.transcript);
+
+    const std::shared_ptr<ChatTranscriptFeed> last = feeds.value(chatA);
+    ChatFeeds::stopAll(feeds);
+    EXPECT_TRUE(feeds.isEmpty());
+    EXPECT_TRUE(last->isStopped());
+}
+
+} // namespace wiring
+} // namespace orvane::test
+
+namespace orvane::test {
+namespace wiring {
+
+TEST_F(WiringFixture, StopStopsEveryChatFollower)
+{
+    open(options());
+    ChatFeeds::Feeds feeds;
+    const QUuid chat = QUuid::createUuid();
+    ChatFeeds::sync(feeds, {{chat, QUuid::createUuid(), u("s"), makeTempDir(u("feed-stop")) + u("/s.jsonl")}},
+                    model().conversations(), [] { return kNow; });
+    const std::shared_ptr<ChatTranscriptFeed> follower = feeds.value(chat);
+    model().setChatFeeds(feeds);
+    run->stop();
+    EXPECT_TRUE(model().chatFeeds().isEmpty());
+    EXPECT_TRUE(follower->isStopped());
+}
+
+} // namespace wiring
+} // namespace orvane::test
