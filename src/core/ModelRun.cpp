@@ -11,7 +11,6 @@
 #include "core/PollLoop.h"
 #include "core/QueueControl.h"
 #include "core/Refresher.h"
-#include "core/ReplaceableRunners.h"
 #include "core/RunChoiceSettings.h"
 #include "core/WorkerActivityLines.h"
 #include "core/WorkerAnswers.h"
@@ -82,7 +81,6 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     , m_model(model)
     , m_underTests(options.underTests.value_or(RunContext::underTests()))
     , m_busy(std::make_unique<BusyCount>())
-    , m_runners(std::make_unique<ReplaceableRunners>())
     , m_loadCodexModels(options.loadCodexModels ? std::move(options.loadCodexModels) : &CodexModelCatalog::load)
     , m_engineState(options.engineState ? std::move(options.engineState) : [] { return EngineInstaller::state(); })
     , m_installEngine(options.installEngine ? std::move(options.installEngine) : &EngineInstaller::install)

@@ -20,7 +20,6 @@ class AppModel;
 class BusyCount;
 class PollLoop;
 class QueueControl;
-class ReplaceableRunners;
 class Refresher;
 class WorkerActivityLines;
 class WorkerAnswers;
@@ -78,7 +77,6 @@ public:
     [[nodiscard]] Refresher& refresher() const { return *m_refresher; }
     [[nodiscard]] PollLoop& loop() const { return *m_loop; }
     [[nodiscard]] WorkerActivityLines& activity() const { return *m_activity; }
-    [[nodiscard]] ReplaceableRunners& runners() const { return *m_runners; }
 
     // The first step of a task's launch, against the model's backlog and work copies.
     void decideLaunchCopy(const BacklogTask& task, const QString& projectFolder, TaskCopyAtLaunch::Isolated isolated,
@@ -104,7 +102,6 @@ private:
     std::unique_ptr<WorkerActivityLines> m_activity;
     std::unique_ptr<Refresher> m_refresher;
     std::unique_ptr<PollLoop> m_loop;
-    std::unique_ptr<ReplaceableRunners> m_runners;
     std::function<void(QObject*, std::function<void(const CodexModelCatalog&)>)> m_loadCodexModels;
     std::function<EngineInstaller::State()> m_engineState;
     std::function<void(QObject*, std::function<void(const EngineInstaller::Outcome&)>)> m_installEngine;

@@ -429,3 +429,43 @@ TEST_F(WiringFixture, StopStopsEveryChatFollower)
 
 } // namespace wiring
 } // namespace orvane::test
+
+namespace orvane::test {
+namespace wiring {
+
+TEST(ModelRunners, TheModelHoldsReplaceableCodexTurnAndAutomationLookup)
+{
+    ModelFixture fixture(u("model-runners"));
+    AppModel& model = fixture.open();
+    int told = 0;
+    QObject::connect(&model, &AppModel::runCodexTurnChanged, [&] { ++told; });
+    QObject::connect(&model, &AppModel::automationCommandChanged, [&] { ++told; });
+
+    // A new model runs real turns: the runner is handed over before it runs.
+    QObject context;
+    CodexTurnRequest request;
+    request.cwd = tempRoot() + u("/no-such-model-chat");
+    std::shared_ptr<CodexChatRunner> registered;
+    request.registerRunner = [&](const std::shared_ptr<CodexChatRunner>& runner) { registered = runner; };
+    std::optional<CodexChatRunner::Outcome> outcome;
+    model.runCodexTurn()(request, &context, [&](const CodexChatRunner::Outcome& o) { outcome = o; });
+    EXPECT_TRUE(registered);
+    ASSERT_TRUE(waitFor("the turn's outcome", [&] { return outcome.has_value(); }));
+
+    int replaced = 0;
+    model.setRunCodexTurn([&](CodexTurnRequest, QObject*, CodexChatRunner::Done done) {
+        ++replaced;
+        done({});
+    });
+    model.setAutomationCommand([] { return std::optional<QString>(u("/x/automation")); });
+    EXPECT_EQ(told, 2);
+    model.runCodexTurn()(request, &context, [](const CodexChatRunner::Outcome&) {});
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(model.automationCommand()(), u("/x/automation"));
+
+    model.setAutomationCommand({});
+    EXPECT_TRUE(bool(model.automationCommand())) << "clearing puts the lookup back";
+}
+
+} // namespace wiring
+} // namespace orvane::test
