@@ -1,10 +1,12 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "agents/codex/CodexModelCatalog.h"
 #include "core/AppModelParts.h"
 #include "core/AppModelRecords.h"
 #include "core/ComposerIntent.h"
 #include "core/Observation.h"
+#include "core/ReplaceableRunners.h"
 #include "core/Route.h"
 #include "core/TaskHandle.h"
 #include "core/ToastMessage.h"
@@ -140,6 +142,8 @@ class AppModel final : public QObject {
     Q_PROPERTY(QSet<QUuid> movingChatFolders READ movingChatFolders WRITE setMovingChatFolders NOTIFY movingChatFoldersChanged)
     Q_PROPERTY(QHash<QUuid, QSet<QString>> checkingElsewhere READ checkingElsewhere WRITE setCheckingElsewhere NOTIFY checkingElsewhereChanged)
     Q_PROPERTY(int elsewhereRevision READ elsewhereRevision WRITE setElsewhereRevision NOTIFY elsewhereRevisionChanged)
+    Q_PROPERTY(ReplaceableRunners::RunCodexTurn runCodexTurn READ runCodexTurn WRITE setRunCodexTurn NOTIFY runCodexTurnChanged)
+    Q_PROPERTY(ReplaceableRunners::AutomationCommand automationCommand READ automationCommand WRITE setAutomationCommand NOTIFY automationCommandChanged)
     Q_PROPERTY(DeliveryStartedHook claudeDeliveryStarted READ claudeDeliveryStarted WRITE setClaudeDeliveryStarted NOTIFY claudeDeliveryStartedChanged)
     Q_PROPERTY(QSet<QUuid> generatingChatReportIDs READ generatingChatReportIDs WRITE setGeneratingChatReportIDs NOTIFY generatingChatReportIDsChanged)
     Q_PROPERTY(QHash<QUuid, QString> chatErrors READ chatErrors WRITE setChatErrors NOTIFY chatErrorsChanged)
@@ -165,6 +169,7 @@ class AppModel final : public QObject {
     Q_PROPERTY(QHash<QString, QDateTime> repairAttempts READ repairAttempts WRITE setRepairAttempts NOTIFY repairAttemptsChanged)
     Q_PROPERTY(std::optional<QDateTime> readinessCheckedAt READ readinessCheckedAt WRITE setReadinessCheckedAt NOTIFY readinessCheckedAtChanged)
     Q_PROPERTY(bool readinessChecking READ readinessChecking WRITE setReadinessChecking NOTIFY readinessCheckingChanged)
+    Q_PROPERTY(CodexModelCatalog codexModels READ codexModels WRITE setCodexModels NOTIFY codexModelsChanged)
     Q_PROPERTY(ClaudeModelCatalog claudeModels READ claudeModels WRITE setClaudeModels NOTIFY claudeModelsChanged)
     Q_PROPERTY(QDateTime modelCataloguesReadAt READ modelCataloguesReadAt WRITE setModelCataloguesReadAt NOTIFY modelCataloguesReadAtChanged)
     Q_PROPERTY(QString claudeCLIVersion READ claudeCLIVersion WRITE setClaudeCLIVersion NOTIFY claudeCLIVersionChanged)
@@ -445,6 +450,20 @@ public:
     template <class F> void editCheckingElsewhere(F&& change) { edit(m_checkingElsewhere, std::forward<F>(change), &AppModel::checkingElsewhereChanged); }
     [[nodiscard]] const int& elsewhereRevision() const { return m_elsewhereRevision; }
     void setElsewhereRevision(int value) { assign(m_elsewhereRevision, std::move(value), &AppModel::elsewhereRevisionChanged); }
+    // Chat sending runs Codex turns and finds the automation script through these; an empty
+    // callable puts the default back.
+    [[nodiscard]] const ReplaceableRunners::RunCodexTurn& runCodexTurn() const { return m_runners.runCodexTurn(); }
+    void setRunCodexTurn(ReplaceableRunners::RunCodexTurn value)
+    {
+        m_runners.setRunCodexTurn(std::move(value));
+        emit runCodexTurnChanged();
+    }
+    [[nodiscard]] const ReplaceableRunners::AutomationCommand& automationCommand() const { return m_runners.automationCommand(); }
+    void setAutomationCommand(ReplaceableRunners::AutomationCommand value)
+    {
+        m_runners.setAutomationCommand(std::move(value));
+        emit automationCommandChanged();
+    }
     [[nodiscard]] const DeliveryStartedHook& claudeDeliveryStarted() const { return m_claudeDeliveryStarted; }
     void setClaudeDeliveryStarted(DeliveryStartedHook value) { assignNotifying(m_claudeDeliveryStarted, std::move(value), &AppModel::claudeDeliveryStartedChanged); }
     [[nodiscard]] const QSet<QUuid>& generatingChatReportIDs() const { return m_generatingChatReportIDs; }
@@ -519,6 +538,16 @@ public:
     void setReadinessCheckedAt(std::optional<QDateTime> value) { assign(m_readinessCheckedAt, std::move(value), &AppModel::readinessCheckedAtChanged); }
     [[nodiscard]] const bool& readinessChecking() const { return m_readinessChecking; }
     void setReadinessChecking(bool value) { assign(m_readinessChecking, std::move(value), &AppModel::readinessCheckingChanged); }
+    [[nodiscard]] const CodexModelCatalog& codexModels() const { return m_codexModels; }
+    void setCodexModels(CodexModelCatalog value) { assign(m_codexModels, std::move(value), &AppModel::codexModelsChanged); }
+    // A list that was read replaces the held one when its models differ or none was held yet;
+    // an unread list changes nothing, so a failed load keeps the last good one.
+    void offerCodexModels(const CodexModelCatalog& read)
+    {
+        if (!read.loaded || (m_codexModels.loaded && read.models == m_codexModels.models))
+            return;
+        setCodexModels(CodexModelCatalog{read.models, true});
+    }
     [[nodiscard]] const ClaudeModelCatalog& claudeModels() const { return m_claudeModels; }
     void setClaudeModels(ClaudeModelCatalog value) { assign(m_claudeModels, std::move(value), &AppModel::claudeModelsChanged); }
     [[nodiscard]] const QDateTime& modelCataloguesReadAt() const { return m_modelCataloguesReadAt; }
@@ -612,6 +641,8 @@ signals:
     void movingChatFoldersChanged();
     void checkingElsewhereChanged();
     void elsewhereRevisionChanged();
+    void runCodexTurnChanged();
+    void automationCommandChanged();
     void claudeDeliveryStartedChanged();
     void generatingChatReportIDsChanged();
     void chatErrorsChanged();
@@ -637,6 +668,7 @@ signals:
     void repairAttemptsChanged();
     void readinessCheckedAtChanged();
     void readinessCheckingChanged();
+    void codexModelsChanged();
     void claudeModelsChanged();
     void modelCataloguesReadAtChanged();
     void claudeCLIVersionChanged();
@@ -773,6 +805,7 @@ private:
     QSet<QUuid> m_movingChatFolders;
     QHash<QUuid, QSet<QString>> m_checkingElsewhere;
     int m_elsewhereRevision = 0;
+    ReplaceableRunners m_runners;
     DeliveryStartedHook m_claudeDeliveryStarted;
     QSet<QUuid> m_generatingChatReportIDs;
     QHash<QUuid, QString> m_chatErrors;
@@ -804,6 +837,7 @@ private:
     // Readiness and agent catalogues
     std::optional<QDateTime> m_readinessCheckedAt;
     bool m_readinessChecking = false;
+    CodexModelCatalog m_codexModels;
     ClaudeModelCatalog m_claudeModels;
     QDateTime m_modelCataloguesReadAt = QDateTime::currentDateTimeUtc();
     QString m_claudeCLIVersion;

@@ -3,12 +3,14 @@
 #include "core/AnsweredDecisions.h"
 #include "core/AppModel.h"
 #include "core/BusyCount.h"
+#include "core/ChatFeeds.h"
+#include "core/Navigation.h"
+#include "agents/codex/CodexModelCatalog.h"
 #include "core/CardCopyCheck.h"
 #include "core/EngineInstanceViews.h"
 #include "core/PollLoop.h"
 #include "core/QueueControl.h"
 #include "core/Refresher.h"
-#include "core/ReplaceableRunners.h"
 #include "core/RunChoiceSettings.h"
 #include "core/WorkerActivityLines.h"
 #include "core/WorkerAnswers.h"
@@ -79,7 +81,12 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     , m_model(model)
     , m_underTests(options.underTests.value_or(RunContext::underTests()))
     , m_busy(std::make_unique<BusyCount>())
-    , m_runners(std::make_unique<ReplaceableRunners>())
+    , m_loadCodexModels(options.loadCodexModels ? std::move(options.loadCodexModels) : &CodexModelCatalog::load)
+    , m_engineState(options.engineState ? std::move(options.engineState) : [] { return EngineInstaller::state(); })
+    , m_installEngine(options.installEngine ? std::move(options.installEngine) : &EngineInstaller::install)
+    , m_installWorkerSettings(options.installWorkerSettings ? std::move(options.installWorkerSettings)
+                                                            : &EngineInstaller::installWorkerSettings)
+    , m_neighbours(options.neighbours ? std::move(options.neighbours) : std::make_unique<RefreshNeighbours>())
 {
     connect(m_busy.get(), &BusyCount::busyChanged, this, [this](bool busy) { m_model.setBusy(busy); });
     const Clock clock = [this] { return m_model.now(); };
@@ -147,7 +154,8 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     activityHooks.projects = [this] { return m_model.projects().projects(); };
     activityHooks.branches = [this] { return m_model.currentBranches(); };
     activityHooks.setBranches = [this](QHash<QUuid, QString> branches) { m_model.setCurrentBranches(std::move(branches)); };
-    activityHooks.readActivity = std::move(options.readActivity);
+    activityHooks.readActivity =
+        options.readActivity ? std::move(options.readActivity) : &WorkerActivityLines::transcriptActivity;
     activityHooks.now = [] { return QDateTime::currentDateTimeUtc(); };
     m_activity = std::make_unique<WorkerActivityLines>(std::move(activityHooks));
 
@@ -169,18 +177,17 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     };
     r.hideAnswered = [this](const SupervisorSnapshot& read) { return m_model.answeredDecisions().hideAnswered(read); };
     r.storeSnapshot = [this](const SupervisorSnapshot& shown) { m_model.setSnapshot(shown); };
-    // Revivals, keeping awake, chat feeds and the automation tick belong to their own areas;
-    // they take their places here when those land. The decision key is published at start
-    // and when the engine state folder moves, not on every refresh.
+    r.reviveStalled = [this] { m_neighbours->reviveStalledInstances(m_model.snapshot(), m_model.now()); };
+    r.keepAwake = [this] { keepAwake(); };
+    // The decision key is published at start and when the engine state folder moves, not on
+    // every refresh.
     r.refreshLiveStatus = [this](const SupervisorSnapshot& read) { m_model.projects().refreshLiveStatus(read); };
+    r.syncChatFeeds = [this] { syncChatFeeds(); };
+    r.tickRunCopies = [this](std::function<void()> done) { m_neighbours->tickRunCopies(m_model.now(), std::move(done)); };
     r.workerActivity = [this](std::function<void()> done) { m_activity->refreshWorkerActivity(std::move(done)); };
     r.branches = [this](std::function<void()> done) { m_activity->refreshBranches(std::move(done)); };
     r.clearReadinessStamp = [this] { m_model.setReadinessCheckedAt(std::nullopt); };
-    r.readiness = [this](std::function<void()> done) {
-        // The readiness probes are not built yet: as under the test harness, only stamped.
-        m_model.setReadinessCheckedAt(m_model.now());
-        done();
-    };
+    r.readiness = [this](std::function<void()> done) { refreshReadiness(std::move(done)); };
     m_refresher = std::make_unique<Refresher>(std::move(r), [this] { return m_model.tick(); });
 
     PollLoop::Hooks loopHooks;
@@ -188,8 +195,10 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     loopHooks.refresh = [this](bool full, std::function<void()> done) { refresh(full, std::move(done)); };
     loopHooks.reloadModelCatalogues = [this](std::function<void()> done) {
         m_model.setModelCataloguesReadAt(m_model.now());
-        refreshClaudeModels();
-        done();
+        loadCodexModels([this, done = std::move(done)] {
+            refreshClaudeModels();
+            done();
+        });
     };
     loopHooks.now = clock;
     m_loop = std::make_unique<PollLoop>(std::move(loopHooks), m_model.modelCataloguesReadAt(), std::move(options.timer));
@@ -219,6 +228,80 @@ void ModelRun::postNotice(NoticeKind kind, const QString& text)
 void ModelRun::refresh(bool full, std::function<void()> done)
 {
     m_refresher->refresh(full ? Refresher::Full::Yes : Refresher::Full::No, std::move(done));
+}
+
+void ModelRun::refreshReadiness(std::function<void()> done)
+{
+    const std::optional<QDateTime>& checked = m_model.readinessCheckedAt();
+    if (!checked || checked->secsTo(m_model.now()) >= kReadinessAgeSeconds) {
+        // The readiness probes are not built yet: as under the test harness, only stamped.
+        m_model.setReadinessCheckedAt(m_model.now());
+    }
+    if (done)
+        done();
+}
+
+void ModelRun::loadCodexModels(std::function<void()> done)
+{
+    QPointer<ModelRun> self(this);
+    m_loadCodexModels(this, [self, done = std::move(done)](const CodexModelCatalog& read) {
+        if (!self)
+            return;
+        self->m_model.offerCodexModels(read);
+        if (done)
+            done();
+    });
+}
+
+bool ModelRun::keepsAwake(const SupervisorSnapshot& snapshot, const AppSettings& settings)
+{
+    return settings.keepAwakeWhileWorking && !WorkerActivityLines::workingFolders(snapshot).empty();
+}
+
+void ModelRun::keepAwake()
+{
+    m_model.power().hold(keepsAwake(m_model.snapshot(), m_model.settings()));
+}
+
+void ModelRun::syncChatFeeds()
+{
+    ChatFeeds::Feeds feeds = m_model.chatFeeds();
+    const std::vector<ChatFeeds::Wanted> wanted = ChatFeeds::wanted(m_model.conversations().chats(), m_model.snapshot());
+    const Clock clock = [this] { return m_model.now(); };
+    if (ChatFeeds::sync(feeds, wanted, m_model.conversations(), clock))
+        m_model.setChatFeeds(std::move(feeds));
+    m_neighbours->checkFollowedChats(m_model.snapshot());
+}
+
+void ModelRun::settleEngine()
+{
+    const EngineInstaller::State state = m_engineState();
+    if (const auto* development = std::get_if<EngineInstaller::Development>(&state)) {
+        m_installWorkerSettings(development->folder, this, [](bool) {});
+        return;
+    }
+    if (std::holds_alternative<EngineInstaller::Ready>(state))
+        return;
+    if (std::holds_alternative<EngineInstaller::Unavailable>(state)) {
+        m_model.navigation().navigate(Route::of(Route::Kind::Preflight));
+        return;
+    }
+    // Stale or not installed: install quietly, then look again.
+    m_model.setInstallingEngine(true);
+    QPointer<ModelRun> self(this);
+    m_installEngine(this, [self](const EngineInstaller::Outcome&) {
+        if (!self)
+            return;
+        self->m_model.setInstallingEngine(false);
+        self->refreshReadiness([self] {
+            if (!self)
+                return;
+            const EngineInstaller::State after = self->m_engineState();
+            if (!std::holds_alternative<EngineInstaller::Ready>(after)
+                && !std::holds_alternative<EngineInstaller::Development>(after))
+                self->m_model.navigation().navigate(Route::of(Route::Kind::Preflight));
+        });
+    });
 }
 
 void ModelRun::decideLaunchCopy(const BacklogTask& task, const QString& projectFolder,
@@ -270,6 +353,7 @@ void ModelRun::start()
     startServices();
     // Published once here; a move of the engine state folder publishes again.
     m_model.answeredDecisions().publishKey(engineStateDir());
+    settleEngine();
     startBackgroundTasks();
 }
 
@@ -286,6 +370,8 @@ void ModelRun::startBackgroundTasks()
         },
         [] {});
     WorkerSessions::sweepOrphanSessions(this, [](int) {});
+    refreshReadiness();
+    loadCodexModels({});
 
     ProcessRunner::run({.script = QStringLiteral("command -v claude >/dev/null 2>&1"), .timeout = 10}, this,
                        [this](const CommandResult& result) {
@@ -349,6 +435,11 @@ void ModelRun::stop()
     m_model.automationDoor().stop();
     m_model.browser().stop();
     m_model.power().hold(false);
+    ChatFeeds::Feeds feeds = m_model.chatFeeds();
+    if (!feeds.isEmpty()) {
+        ChatFeeds::stopAll(feeds);
+        m_model.setChatFeeds({});
+    }
 }
 
 } // namespace orvane

@@ -3,6 +3,8 @@
 #include "core/ModelNotice.h"
 #include "core/PollTimer.h"
 #include "core/TaskCopyAtLaunch.h"
+#include "core/services/RefreshNeighbours.h"
+#include "engine/client/EngineInstaller.h"
 #include "model/snapshot/WorkerActivityLine.h"
 
 #include <QObject>
@@ -18,10 +20,12 @@ class AppModel;
 class BusyCount;
 class PollLoop;
 class QueueControl;
-class ReplaceableRunners;
 class Refresher;
 class WorkerActivityLines;
 class WorkerAnswers;
+struct AppSettings;
+struct CodexModelCatalog;
+struct SupervisorSnapshot;
 struct BacklogTask;
 struct SupervisorInstance;
 
@@ -36,8 +40,18 @@ public:
     struct Options {
         // The poll loop's sleep; the system timer when null.
         std::unique_ptr<PollTimer> timer;
-        // The newest activity line of a folder's transcripts; no lines when empty.
+        // The newest activity line of a folder's transcripts; the folder's Claude Code
+        // transcripts when empty.
         std::function<std::optional<WorkerActivityLine>(const QString&, const QDateTime&)> readActivity;
+        // Codex's model list; CodexModelCatalog::load when empty.
+        std::function<void(QObject* context, std::function<void(const CodexModelCatalog&)>)> loadCodexModels;
+        // Where the engine installation stands, and its installation; EngineInstaller's own
+        // when empty.
+        std::function<EngineInstaller::State()> engineState;
+        std::function<void(QObject* context, std::function<void(const EngineInstaller::Outcome&)>)> installEngine;
+        std::function<void(const QString& folder, QObject* context, std::function<void(bool)>)> installWorkerSettings;
+        // The refresh's reactions owned by other areas; none of them act when null.
+        std::unique_ptr<RefreshNeighbours> neighbours;
         // Services that need a desktop session start only outside tests; tests may force it.
         std::optional<bool> underTests;
     };
@@ -51,6 +65,11 @@ public:
     void stop();
 
     void refresh(bool full, std::function<void()> done = {});
+    // The readiness re-check: skipped while the last one is less than 1200 s old.
+    void refreshReadiness(std::function<void()> done = {});
+    static constexpr qint64 kReadinessAgeSeconds = 1200;
+    // The machine is kept awake while the setting allows it and an instance is alive or busy.
+    [[nodiscard]] static bool keepsAwake(const SupervisorSnapshot& snapshot, const AppSettings& settings);
 
     [[nodiscard]] BusyCount& busy() const { return *m_busy; }
     [[nodiscard]] QueueControl& queue() const { return *m_queue; }
@@ -58,7 +77,6 @@ public:
     [[nodiscard]] Refresher& refresher() const { return *m_refresher; }
     [[nodiscard]] PollLoop& loop() const { return *m_loop; }
     [[nodiscard]] WorkerActivityLines& activity() const { return *m_activity; }
-    [[nodiscard]] ReplaceableRunners& runners() const { return *m_runners; }
 
     // The first step of a task's launch, against the model's backlog and work copies.
     void decideLaunchCopy(const BacklogTask& task, const QString& projectFolder, TaskCopyAtLaunch::Isolated isolated,
@@ -67,6 +85,10 @@ public:
 private:
     void postNotice(NoticeKind kind, const QString& text);
     void refreshClaudeModels();
+    void loadCodexModels(std::function<void()> done);
+    void settleEngine();
+    void keepAwake();
+    void syncChatFeeds();
     void fetchDefaultBranches();
     [[nodiscard]] QString engineStateDir() const;
     void startServices();
@@ -80,7 +102,11 @@ private:
     std::unique_ptr<WorkerActivityLines> m_activity;
     std::unique_ptr<Refresher> m_refresher;
     std::unique_ptr<PollLoop> m_loop;
-    std::unique_ptr<ReplaceableRunners> m_runners;
+    std::function<void(QObject*, std::function<void(const CodexModelCatalog&)>)> m_loadCodexModels;
+    std::function<EngineInstaller::State()> m_engineState;
+    std::function<void(QObject*, std::function<void(const EngineInstaller::Outcome&)>)> m_installEngine;
+    std::function<void(const QString&, QObject*, std::function<void(bool)>)> m_installWorkerSettings;
+    std::unique_ptr<RefreshNeighbours> m_neighbours;
 };
 
 } // namespace orvane

@@ -15,8 +15,8 @@ namespace orvane {
 
 // Two operations chat sending performs through the model, held as replaceable callables so
 // another implementation can stand in without touching chat sending: one Codex turn, and the
-// lookup of the engine's automation script. (The third, the Claude delivery hook, is the
-// model's own observed property.) Main thread.
+// lookup of the engine's automation script. The model holds one and shows both as observed
+// properties beside the third, the Claude delivery hook. Main thread.
 class ReplaceableRunners final {
 public:
     // One Codex turn; `done` gets its outcome on `context`'s thread.

@@ -1,5 +1,6 @@
 #include "core/WorkerActivityLines.h"
 
+#include "agents/WorkerActivity.h"
 #include "core/EngineInstanceViews.h"
 #include "engine/process/Background.h"
 #include "engine/process/ProcessRunner.h"
@@ -16,6 +17,17 @@ WorkerActivityLines::WorkerActivityLines(Hooks hooks, QObject* parent)
     : QObject(parent)
     , m_hooks(std::move(hooks))
 {
+}
+
+std::optional<WorkerActivityLine> WorkerActivityLines::transcriptActivity(const QString& folder, const QDateTime& now)
+{
+    const std::optional<WorkerActivity::Transcript> transcript = WorkerActivity::latestTranscript(folder, now);
+    if (!transcript)
+        return std::nullopt;
+    const std::optional<QString> tail = WorkerActivity::readTail(transcript->path, WorkerActivity::kTailBytes);
+    if (!tail)
+        return std::nullopt;
+    return WorkerActivity::latestToolLine(*tail, transcript->modified);
 }
 
 std::vector<QString> WorkerActivityLines::workingFolders(const SupervisorSnapshot& snapshot)

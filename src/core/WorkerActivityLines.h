@@ -43,6 +43,10 @@ public:
 
     explicit WorkerActivityLines(Hooks hooks, QObject* parent = nullptr);
 
+    // The reader of the running application: the newest tool call in the tail of the folder's
+    // newest recent transcript, stamped with the transcript's modification time.
+    [[nodiscard]] static std::optional<WorkerActivityLine> transcriptActivity(const QString& folder, const QDateTime& now);
+
     // The folders of instances alive or busy, in snapshot order (a shared folder twice).
     [[nodiscard]] static std::vector<QString> workingFolders(const SupervisorSnapshot& snapshot);
     // Fresh lines, with the held line carried over for a working folder that got none.

@@ -43,6 +43,8 @@ struct ModelRunFixture : ::testing::Test {
         fixture.open();
         ModelRun::Options options;
         options.timer = std::make_unique<StepTimer>(armed);
+        // The engine counts as installed: start must not install one from the source tree.
+        options.engineState = [] { return EngineInstaller::State{EngineInstaller::Ready{u("/engine")}}; };
         run = std::make_unique<ModelRun>(model(), std::move(options));
     }
     void TearDown() override
