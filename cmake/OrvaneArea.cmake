@@ -85,3 +85,21 @@ function(orvane_test_area name)
   # The test main sets up each process's environment (temporary home, fake tools first on PATH).
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
+
+# An area's Ukrainian and Russian tables: every translations/*.ts beside its CMakeLists, keyed
+# by the English text and built into the library as ":/i18n/<table>_<language>.qm". Concerns
+# of one area may keep tables of their own.
+function(orvane_translations name)
+  file(GLOB ts_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/translations/*.ts)
+  if(NOT ts_files)
+    return()
+  endif()
+  get_target_property(type orvane_${name} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  find_package(Qt6 REQUIRED COMPONENTS LinguistTools)
+  qt_add_lrelease(orvane_${name} TS_FILES ${ts_files} QM_FILES_OUTPUT_VARIABLE qm_files)
+  qt_add_resources(orvane_${name} "${name}_translations" PREFIX "/i18n" BASE ${CMAKE_CURRENT_BINARY_DIR}
+                   FILES ${qm_files})
+endfunction()
