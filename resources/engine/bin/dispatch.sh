@@ -68,7 +68,8 @@ if [[ -z "$folder" || ! -d "$folder" ]]; then
     echo "no such folder: $folder" >&2
     exit 1
 fi
-if [[ -z "${mission//[[:space:]]/}" ]]; then
+# A regular-expression search: removing every blank by substitution takes seconds on a long text.
+if [[ ! "$mission" =~ [^[:space:]] ]]; then
     echo "empty mission" >&2
     exit 2
 fi
