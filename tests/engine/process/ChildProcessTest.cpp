@@ -54,10 +54,12 @@ TEST(ChildProcess, FindsTheSessionItsChildLeads)
     ASSERT_TRUE(test::waitFor([&] { return !child->groupsLedByChildren().isEmpty(); }));
     EXPECT_EQ(child->groupsLedByChildren(), QList<pid_t>{leader});
 
-    for (const pid_t group : child->groupsLedByChildren())
-        ::kill(-group, SIGKILL);
+    // The shell first: once its session is gone, its wait returns and it may end on its own.
+    const QList<pid_t> groups = child->groupsLedByChildren();
     child->signal(SIGKILL);
     EXPECT_EQ(child->reap(), SIGKILL);
+    for (const pid_t group : groups)
+        ::kill(-group, SIGKILL);
     EXPECT_TRUE(test::goneSoon(leader));
     EXPECT_TRUE(child->groupsLedByChildren().isEmpty());
 }
