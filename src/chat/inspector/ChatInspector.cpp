@@ -14,6 +14,7 @@
 
 #include <QCollator>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPointer>
 
 #include <algorithm>
@@ -81,7 +82,10 @@ ChatInspector::ChatInspector(AppModel& model)
 
 void ChatInspector::sortForDisplay(std::vector<ChatInspectorProject>& folders)
 {
-    QCollator collator; // the user's locale, like the file browser
+    // The user's locale, like the file browser; the C locale has no collation rules (and so
+    // no numeric order), English stands in for it.
+    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale();
+    QCollator collator(locale);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(folders.begin(), folders.end(), [&collator](const ChatInspectorProject& a, const ChatInspectorProject& b) {
