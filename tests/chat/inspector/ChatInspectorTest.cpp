@@ -1,6 +1,7 @@
 #include "chat/inspector/ChatInspector.h"
 #include "core/CoreTestSupport.h"
 #include "engine/GitRepo.h"
+#include "engine/client/SupervisorClient.h"
 #include "model/product/Product.h"
 #include "model/product/Project.h"
 #include "persistence/ConversationStore.h"
@@ -9,6 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +167,34 @@ TEST_F(ChatInspectorTest, InspectsEachFolderInOrderWithItsGitState)
     // No primary project in the binding: the product's own main project stays primary too.
     EXPECT_TRUE(withChat.projects[1].project.isPrimary);
     EXPECT_EQ(withChat.evidence, std::nullopt);
+}
+
+TEST_F(ChatInspectorTest, TheEvidenceIsTheRunsUnderTheSessionsKey)
+{
+    const QString folder = QDir(makeTempDir(u("inspector-evidence"))).canonicalPath();
+    const Product product = m_model.products().createProduct(
+        u("Shop"), {resource(u("app"), ResourceKind::Folder, ResourceAccess::Workspace, folder)}, {});
+    const QString runs = m_model.client().paths().stateDir + u("/runs/run-1/evidence/");
+    for (const char* key : {"session-1", "session-2"})
+        writeFile(runs + QString::fromLatin1(key) + u("/evidence.json"),
+                  QJsonDocument(QJsonObject{{u("project_dir"), folder}, {u("session_id"), QString::fromLatin1(key)}, {u("criteria"), QJsonArray()}})
+                      .toJson(QJsonDocument::Compact));
+    // The other session's evidence is the run's newest: only the key picks the right one.
+    QFile newest(runs + u("session-2/evidence.json"));
+    ASSERT_TRUE(newest.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(newest.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600), QFileDevice::FileModificationTime));
+    newest.close();
+
+    const Chat chat = m_model.conversations().createChat(product.id);
+    ChatSessionBinding binding;
+    binding.projectPath = folder;
+    binding.activeRunID = u("run-1");
+    binding.claudeSessionID = u("session-1");
+    m_model.conversations().setSession(binding, chat.id);
+    const ChatInspectorSnapshot snapshot = inspect(product.id, chat.id);
+    ASSERT_EQ(snapshot.projects.size(), 1U);
+    ASSERT_TRUE(snapshot.evidence.has_value());
+    EXPECT_EQ(snapshot.evidence->sessionID, u("session-1"));
 }
 
 } // namespace
