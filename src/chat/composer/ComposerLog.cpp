@@ -1,0 +1,3 @@
+#include "chat/composer/ComposerLog.h"
+
+Q_LOGGING_CATEGORY(lcComposer, "app.orvane.composer")
