@@ -3,7 +3,6 @@
 #include "core/AppModel.h"
 
 #include <QMetaObject>
-#include <QPointer>
 #include <QThread>
 
 namespace orvane {
@@ -12,6 +11,13 @@ ChatTurnQueue::ChatTurnQueue(AppModel& model, QObject* parent)
     : QObject(parent)
     , m_model(model)
 {
+    m_mailbox->queue = this;
+}
+
+ChatTurnQueue::~ChatTurnQueue()
+{
+    const std::lock_guard guard(m_mailbox->lock);
+    m_mailbox->queue = nullptr;
 }
 
 void ChatTurnQueue::enqueue(const QUuid& chatID, const QUuid& entryID, Start start, Place place)
@@ -82,19 +88,12 @@ void ChatTurnQueue::pump(const QUuid& chatID)
     lane->running = turn.serial;
     lane->runningEntry = turn.entryID;
     // The end may come from another thread or after this queue is gone: it hops back here
-    // and only ever ends the turn it was given.
-    QPointer<ChatTurnQueue> self(this);
+    // and only ever ends the turn it was given. A posted call dies with its receiver.
     const quint64 serial = turn.serial;
-    ChatTurnDone done([self, chatID, serial] {
-        if (!self)
-            return;
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, chatID, serial] {
-                if (self)
-                    self->finish(chatID, serial);
-            },
-            Qt::QueuedConnection);
+    ChatTurnDone done([mailbox = m_mailbox, chatID, serial] {
+        const std::lock_guard guard(mailbox->lock);
+        if (ChatTurnQueue* queue = mailbox->queue)
+            QMetaObject::invokeMethod(queue, [queue, chatID, serial] { queue->finish(chatID, serial); }, Qt::QueuedConnection);
     });
     turn.start(std::move(done));
 }

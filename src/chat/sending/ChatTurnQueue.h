@@ -8,6 +8,8 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace orvane {
@@ -29,6 +31,7 @@ public:
     enum class Place { Back, Front };
 
     ChatTurnQueue(AppModel& model, QObject* parent = nullptr);
+    ~ChatTurnQueue() override;
 
     // Marks the chat as sending at once; `start` runs later from the event loop, when every
     // earlier turn of the chat has ended.
@@ -58,7 +61,15 @@ private:
     void finish(const QUuid& chatID, quint64 serial);
     void dropLaneWhenIdle(const QUuid& chatID);
 
+    // Where the end of a turn is posted from any thread; emptied when the queue goes, under
+    // its lock, so no end is ever posted to a queue being destroyed.
+    struct Mailbox {
+        std::mutex lock;
+        ChatTurnQueue* queue = nullptr;
+    };
+
     AppModel& m_model;
+    std::shared_ptr<Mailbox> m_mailbox = std::make_shared<Mailbox>();
     QHash<QUuid, Lane> m_lanes;
     quint64 m_nextSerial = 1;
 };

@@ -19,7 +19,7 @@ struct PhaseCase {
     bool revivalGivenUp = false;
 };
 
-SupervisorInstance liveInstance()
+SupervisorInstance phaseLiveInstance()
 {
     SupervisorInstance instance;
     instance.slug = QStringLiteral("shop-abc");
@@ -29,14 +29,14 @@ SupervisorInstance liveInstance()
     return instance;
 }
 
-PendingUserQuestion question()
+PendingUserQuestion phaseQuestion()
 {
     PendingUserQuestion q;
     q.summary = QStringLiteral("Which?");
     return q;
 }
 
-void deadOwingWork(SupervisorInstance& i)
+void phaseDeadOwingWork(SupervisorInstance& i)
 {
     i.watchdogAlive = false;
     i.owesWork = true;
@@ -49,42 +49,42 @@ TEST(DirectChatPhase, FromInstancePrecedence)
     const PhaseCase cases[] = {
         {"question beats everything",
          [](SupervisorInstance& i) {
-             i.pendingQuestion = question();
+             i.pendingQuestion = phaseQuestion();
              i.frozenRecovery = FrozenRecovery::GaveUp;
              i.reviewActive = true;
              i.workerStatus = QStringLiteral("busy");
-             deadOwingWork(i);
+             phaseDeadOwingWork(i);
          },
          DirectChatPhase::of(K::NeedsAttention)},
-        {"dead, owing work, old", deadOwingWork, DirectChatPhase::of(K::Reviving)},
-        {"dead, revival given up", deadOwingWork, DirectChatPhase::of(K::RevivalFailed), false, true},
+        {"dead, owing work, old", phaseDeadOwingWork, DirectChatPhase::of(K::Reviving)},
+        {"dead, revival given up", phaseDeadOwingWork, DirectChatPhase::of(K::RevivalFailed), false, true},
         {"dead without start time counts as old",
          [](SupervisorInstance& i) {
-             deadOwingWork(i);
+             phaseDeadOwingWork(i);
              i.startedAt.reset();
          },
          DirectChatPhase::of(K::Reviving)},
         {"dead at exactly 60 s",
          [](SupervisorInstance& i) {
-             deadOwingWork(i);
+             phaseDeadOwingWork(i);
              i.startedAt = kNow.addSecs(-60);
          },
          DirectChatPhase::of(K::Reviving)},
         {"dead but started 59 s ago is judged by later rules",
          [](SupervisorInstance& i) {
-             deadOwingWork(i);
+             phaseDeadOwingWork(i);
              i.startedAt = kNow.addSecs(-59);
          },
          DirectChatPhase::of(K::Resumable)},
         {"director stopped is never dead",
          [](SupervisorInstance& i) {
-             deadOwingWork(i);
+             phaseDeadOwingWork(i);
              i.directorStopped = true;
          },
          DirectChatPhase::of(K::Stopped)},
         {"done result is not dead",
          [](SupervisorInstance& i) {
-             deadOwingWork(i);
+             phaseDeadOwingWork(i);
              i.doneResult = QStringLiteral("ok");
          },
          DirectChatPhase::of(K::Ready)},
@@ -194,7 +194,7 @@ TEST(DirectChatPhase, FromInstancePrecedence)
         {"nothing at all", [](SupervisorInstance& i) { i.watchdogAlive = false; }, DirectChatPhase::of(K::Resumable)},
     };
     for (const PhaseCase& c : cases) {
-        SupervisorInstance instance = liveInstance();
+        SupervisorInstance instance = phaseLiveInstance();
         c.setUp(instance);
         EXPECT_EQ(DirectChatPhase::fromInstance(instance, c.outcome, c.revivalGivenUp, kNow), c.expected) << c.name;
     }

@@ -13,7 +13,7 @@ namespace {
 
 using Delivery = ConversationEntry::Delivery;
 
-QUuid failedMessage(SendingFixture& f, const QUuid& chatID, const QString& text)
+QUuid noticeFailedMessage(SendingFixture& f, const QUuid& chatID, const QString& text)
 {
     const QUuid id = QUuid::createUuid();
     f.send(text, chatID, id);
@@ -52,7 +52,7 @@ TEST(ChatNotices, FixItOfferedByModeSettingAndTheNamedMessage)
         SendingFixture f(QStringLiteral("notice-fix"));
         f.setSettings([&](AppSettings& s) { s.autoRepair = c.autoRepair; });
         const Chat chat = f.model->conversations().createChat(f.product.id);
-        const QUuid failed = failedMessage(f, chat.id, QStringLiteral("lost"));
+        const QUuid failed = noticeFailedMessage(f, chat.id, QStringLiteral("lost"));
         f.sending->notices().postChatNotice(chat.id, QStringLiteral("It failed."), QStringLiteral("chat.delivery_failed"),
                                             c.mode, c.named ? std::optional<QUuid>(failed) : std::nullopt);
         ASSERT_EQ(f.model->toasts().size(), 1);
@@ -69,8 +69,8 @@ TEST(ChatNotices, RepairActsOnTheNamedMessageOnly)
     SendingFixture f(QStringLiteral("notice-named"));
     f.setSettings([](AppSettings& s) { s.autoRepair = false; });
     const Chat chat = f.model->conversations().createChat(f.product.id);
-    const QUuid older = failedMessage(f, chat.id, QStringLiteral("the one that failed"));
-    const QUuid newer = failedMessage(f, chat.id, QStringLiteral("left unsent on purpose"));
+    const QUuid older = noticeFailedMessage(f, chat.id, QStringLiteral("the one that failed"));
+    const QUuid newer = noticeFailedMessage(f, chat.id, QStringLiteral("left unsent on purpose"));
     (void)newer;
     f.sending->notices().postChatNotice(chat.id, QStringLiteral("Delivery failed."), QStringLiteral("chat.delivery_failed"),
                                         0, older);

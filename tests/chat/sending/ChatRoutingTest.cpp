@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace orvane::test {
@@ -12,7 +14,7 @@ namespace {
 
 using Delivery = ConversationEntry::Delivery;
 
-UsageSnapshot codexWeek(double percent, std::optional<QDateTime> resets = std::nullopt)
+UsageSnapshot routingCodexWeek(double percent, std::optional<QDateTime> resets = std::nullopt)
 {
     UsageSnapshot usage;
     usage.present = true;
@@ -20,7 +22,7 @@ UsageSnapshot codexWeek(double percent, std::optional<QDateTime> resets = std::n
     return usage;
 }
 
-void setCodexUsage(AppModel& model, const UsageSnapshot& usage)
+void routingSetCodexUsage(AppModel& model, const UsageSnapshot& usage)
 {
     SupervisorSnapshot snapshot = model.snapshot();
     snapshot.capacity.codex = usage;
@@ -51,7 +53,7 @@ TEST(ChatRouting, RouteByModeAndCodexWeek)
         AppSettings settings = AppSettings::defaults(QString(), std::nullopt);
         settings.chatMode = c.mode;
         settings.claudeStandsInForCodex = c.standIn;
-        const UsageSnapshot usage = c.week ? codexWeek(*c.week) : UsageSnapshot::absent();
+        const UsageSnapshot usage = c.week ? routingCodexWeek(*c.week) : UsageSnapshot::absent();
         const ChatRoute route = ChatRouting::chooseRoute(Chat{}, settings, usage);
         EXPECT_EQ(route.isCodex(), c.codex) << c.week.value_or(-1);
         if (!route.isCodex()) {
@@ -74,7 +76,7 @@ TEST(ChatRouting, CopyAndAutomationChatsAlwaysGoToClaude)
     Chat automation;
     automation.automationRunID = QUuid::createUuid();
     for (const Chat& chat : {withCopy, copied, automation})
-        EXPECT_FALSE(ChatRouting::chooseRoute(chat, settings, codexWeek(10)).isCodex());
+        EXPECT_FALSE(ChatRouting::chooseRoute(chat, settings, routingCodexWeek(10)).isCodex());
 }
 
 TEST(ChatRouting, StandInNoteOncePerChatToastEveryTime)
@@ -84,7 +86,7 @@ TEST(ChatRouting, StandInNoteOncePerChatToastEveryTime)
         s.chatMode = ChatEngineMode::Codex;
         s.claudeStandsInForCodex = true;
     });
-    setCodexUsage(*f.model, codexWeek(100));
+    routingSetCodexUsage(*f.model, routingCodexWeek(100));
     const Chat chat = f.model->conversations().createChat(f.product.id);
     f.send(QStringLiteral("one"), chat.id);
     f.model->setToasts({});
@@ -252,6 +254,26 @@ TEST(ChatTurnQueue, WithdrawnWaitingTurnNeverStarts)
     f.record->turns[0].done();
     ASSERT_TRUE(waitFor("chat's mark gone", [&] { return !f.model->sendingChatIDs().contains(chat.id); }));
     EXPECT_EQ(f.record->turns.size(), 1);
+}
+
+TEST(ChatTurnQueue, EndFromAnotherThreadAndAfterTheModelIsGone)
+{
+    std::shared_ptr<RecordedTurns> kept;
+    {
+        SendingFixture f(QStringLiteral("queue-thread"));
+        kept = f.record;
+        const Chat chat = f.model->conversations().createChat(f.product.id);
+        f.send(QStringLiteral("A"), chat.id);
+        ASSERT_TRUE(waitFor("A", [&] { return f.record->turns.size() == 1; }));
+        std::thread([done = f.record->turns[0].done] { done(); }).join();
+        ASSERT_TRUE(waitFor("chat's mark gone", [&] { return f.model->sendingChatIDs().isEmpty(); }));
+        f.send(QStringLiteral("B"), chat.id);
+        ASSERT_TRUE(waitFor("B", [&] { return f.record->turns.size() == 2; }));
+    }
+    // The model and its queue are gone; ending B's turn must do nothing.
+    kept->turns[1].done();
+    QCoreApplication::processEvents();
+    kept->turns.clear();
 }
 
 } // namespace

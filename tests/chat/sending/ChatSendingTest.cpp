@@ -12,7 +12,7 @@ namespace {
 
 using Delivery = ConversationEntry::Delivery;
 
-Attachment attachment(const QString& name, const std::optional<QString>& stored,
+Attachment sendingAttachment(const QString& name, const std::optional<QString>& stored,
                       const std::optional<QString>& url = std::nullopt)
 {
     Attachment a;
@@ -55,8 +55,8 @@ TEST(ChatSending, TextIsTrimmedAndAttachmentOnlyMessageCarriesOnlyTheBlock)
     f.send(QStringLiteral("\n  first\n\nsecond  \n"), chat.id, id);
     EXPECT_EQ(f.entry(id).text, QStringLiteral("first\n\nsecond"));
 
-    const Attachment shot = attachment(QStringLiteral("shot.png"), QStringLiteral("A.png"));
-    const Attachment bare = attachment(QStringLiteral("bare.txt"), std::nullopt);
+    const Attachment shot = sendingAttachment(QStringLiteral("shot.png"), QStringLiteral("A.png"));
+    const Attachment bare = sendingAttachment(QStringLiteral("bare.txt"), std::nullopt);
     const QUuid second = QUuid::createUuid();
     EXPECT_EQ(f.send(QStringLiteral("   "), chat.id, second, {shot, bare}), AddressedSend::sent(second));
     EXPECT_EQ(f.entry(second).text, QString());
