@@ -3,6 +3,7 @@
 #include "chat/sending/ChatNotices.h"
 #include "chat/sending/ChatRouting.h"
 #include "chat/sending/ChatTurnQueue.h"
+#include "model/snapshot/EngineInstance.h"
 #include "persistence/Persistence.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,31 @@ TEST(ChatSending, ComposerSendsOnlyWhileAProductIsShown)
     f.sending->sendComposerMessage(QStringLiteral("kept"), {});
     const Chat current = f.model->conversations().currentChat(f.product.id);
     ASSERT_EQ(f.model->conversations().entriesInChat(current.id).size(), 1);
+}
+
+TEST(ChatSending, BusyChatStoresTheMessageQueuedAndStillRoutesIt)
+{
+    SendingFixture f(QStringLiteral("send-busy"));
+    const Chat chat = f.model->conversations().createChat(f.product.id);
+    const QString folder = makeTempDir(QStringLiteral("send-busy-folder"));
+    ChatSessionBinding binding;
+    binding.projectPath = folder;
+    binding.claudeSessionID = QStringLiteral("s1");
+    binding.startedAt = kNow;
+    f.model->conversations().setSession(binding, chat.id);
+    SupervisorInstance instance;
+    instance.slug = QStringLiteral("busy");
+    instance.projectPath = folder;
+    instance.sessionID = QStringLiteral("s1");
+    instance.workerStatus = QStringLiteral("busy");
+    SupervisorSnapshot snapshot;
+    snapshot.instances = {instance};
+    f.model->setSnapshot(snapshot);
+
+    const QUuid id = QUuid::createUuid();
+    EXPECT_EQ(f.send(QStringLiteral("while busy"), chat.id, id), AddressedSend::sent(id));
+    EXPECT_EQ(f.entry(id).delivery, Delivery::Queued);
+    ASSERT_TRUE(waitFor("the routed turn", [&] { return f.record->turns.size() == 1; }));
 }
 
 TEST(ChatSending, AgentTextLongerThanOneArgumentReachesTheRouteWhole)
