@@ -533,6 +533,28 @@ public:
     void setRepairAttempts(QHash<QString, QDateTime> value) { assign(m_repairAttempts, std::move(value), &AppModel::repairAttemptsChanged); }
     template <class F> void editRepairAttempts(F&& change) { edit(m_repairAttempts, std::forward<F>(change), &AppModel::repairAttemptsChanged); }
 
+    // Running Codex turns and engine revivals, read by the chat phase: the Codex turn keeps
+    // its runner here while it runs, run care its attempts per instance slug.
+    struct RevivalAttempt {
+        int tries = 0;
+        std::optional<QDateTime> last;
+        bool inFlight = false;
+        bool refused = false;
+        bool operator==(const RevivalAttempt&) const = default;
+    };
+    [[nodiscard]] const QHash<QUuid, std::shared_ptr<CodexChatRunner>>& codexTurns() const { return m_codexTurns; }
+    template <class F> void editCodexTurns(F&& change) { edit(m_codexTurns, std::forward<F>(change), &AppModel::codexTurnsChanged); }
+    [[nodiscard]] const QHash<QString, RevivalAttempt>& revivals() const { return m_revivals; }
+    void setRevivals(QHash<QString, RevivalAttempt> value) { assign(m_revivals, std::move(value), &AppModel::revivalsChanged); }
+    Q_SIGNAL void codexTurnsChanged();
+    Q_SIGNAL void revivalsChanged();
+
+private:
+    QHash<QUuid, std::shared_ptr<CodexChatRunner>> m_codexTurns;
+    QHash<QString, RevivalAttempt> m_revivals;
+
+public:
+
     // Readiness and agent catalogues
     [[nodiscard]] const std::optional<QDateTime>& readinessCheckedAt() const { return m_readinessCheckedAt; }
     void setReadinessCheckedAt(std::optional<QDateTime> value) { assign(m_readinessCheckedAt, std::move(value), &AppModel::readinessCheckedAtChanged); }

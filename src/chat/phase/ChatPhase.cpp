@@ -1,0 +1,128 @@
+#include "chat/phase/ChatPhase.h"
+
+#include "core/AppModel.h"
+#include "model/chat/ChatSessionBinding.h"
+#include "model/snapshot/EngineInstance.h"
+#include "persistence/CanonicalPaths.h"
+#include "persistence/ConversationStore.h"
+
+#include <QThread>
+
+namespace orvane {
+
+namespace {
+
+bool phaseSameText(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    return a && b && *a == *b;
+}
+
+} // namespace
+
+ChatPhase::ChatPhase(AppModel& model)
+    : m_model(model)
+{
+}
+
+DirectChatPhase ChatPhase::directChatPhase(const std::optional<QUuid>& chatID) const
+{
+    using K = DirectChatPhase::Kind;
+    if (!chatID)
+        return DirectChatPhase::of(K::New);
+    if (const auto error = m_model.chatErrors().constFind(*chatID); error != m_model.chatErrors().constEnd())
+        return DirectChatPhase::failed(*error);
+    if (m_model.sendingChatIDs().contains(*chatID))
+        return DirectChatPhase::of(K::Starting);
+    const auto chat = m_model.conversations().chat(*chatID);
+    if (!chat || !chat->session)
+        return DirectChatPhase::of(K::New);
+    const ChatSessionBinding& binding = *chat->session;
+    const auto instance = engineInstance(binding);
+    if (!instance) {
+        if (binding.outcomeAt)
+            return DirectChatPhase::of(K::Ready);
+        return DirectChatPhase::of(binding.claudeSessionID ? K::Resumable : K::New);
+    }
+    return DirectChatPhase::fromInstance(*instance, binding.outcomeAt.has_value(), revivalGivenUp(instance->slug),
+                                         m_model.now());
+}
+
+bool ChatPhase::isChatBusy(const std::optional<QUuid>& chatID) const
+{
+    if (!chatID)
+        return false;
+    if (m_model.codexTurns().contains(*chatID))
+        return true;
+    const auto chat = m_model.conversations().chat(*chatID);
+    if (!chat || !chat->session)
+        return false;
+    const auto instance = engineInstance(*chat->session);
+    return instance && instance->isBusy();
+}
+
+std::optional<SupervisorInstance> ChatPhase::engineInstance(const ChatSessionBinding& binding) const
+{
+    Q_ASSERT(QThread::currentThread() == m_model.thread());
+    const QString folder = CanonicalPaths::canonicalPath(binding.projectPath);
+    for (const SupervisorInstance& instance : m_model.snapshot().instances) {
+        if (CanonicalPaths::canonicalPath(instance.projectPath) != folder)
+            continue;
+        if (phaseSameText(binding.activeRunID, instance.runID) || phaseSameText(binding.claudeSessionID, instance.sessionID))
+            return instance;
+    }
+    return std::nullopt;
+}
+
+std::optional<SupervisorInstance> ChatPhase::startingChatInstance(const std::optional<QUuid>& chatID) const
+{
+    if (!chatID)
+        return std::nullopt;
+    const auto folder = m_model.startingChats().constFind(*chatID);
+    if (folder == m_model.startingChats().constEnd())
+        return std::nullopt;
+    const QString canonical = CanonicalPaths::canonicalPath(*folder);
+    for (const SupervisorInstance& instance : m_model.snapshot().instances) {
+        if (instance.screenWaitSince && instance.pendingQuestion
+            && CanonicalPaths::canonicalPath(instance.projectPath) == canonical)
+            return instance;
+    }
+    return std::nullopt;
+}
+
+int ChatPhase::chatEngineInstance(const std::optional<QUuid>& chatID) const
+{
+    if (!chatID)
+        return 0;
+    const auto chat = m_model.conversations().chat(*chatID);
+    if (!chat || !chat->session)
+        return 0;
+    const auto instance = engineInstance(*chat->session);
+    return instance ? instance->queuedMessageCount : 0;
+}
+
+void ChatPhase::syncSessionBinding(const SupervisorInstance& instance, const QDateTime& answeredAt)
+{
+    for (const Chat& chat : m_model.conversations().chats()) {
+        if (!chat.session)
+            continue;
+        const auto bound = engineInstance(*chat.session);
+        if (!bound || bound->slug != instance.slug)
+            continue;
+        m_model.conversations().updateSession(chat.id, [&answeredAt](ChatSessionBinding& binding) {
+            binding.screenAnswers.push_back(answeredAt);
+            const auto excess = static_cast<qsizetype>(binding.screenAnswers.size()) - kMaxScreenAnswers;
+            if (excess > 0)
+                binding.screenAnswers.erase(binding.screenAnswers.begin(), binding.screenAnswers.begin() + excess);
+        });
+    }
+}
+
+bool ChatPhase::revivalGivenUp(const QString& slug) const
+{
+    const auto attempt = m_model.revivals().constFind(slug);
+    if (attempt == m_model.revivals().constEnd() || attempt->inFlight)
+        return false;
+    return attempt->refused || attempt->tries >= kMaxRevivalTries;
+}
+
+} // namespace orvane

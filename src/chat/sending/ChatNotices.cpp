@@ -1,0 +1,64 @@
+#include "chat/sending/ChatNotices.h"
+
+#include "chat/sending/ChatSendingNeighbours.h"
+#include "core/AppModel.h"
+#include "model/common/Json.h"
+#include "model/common/UiText.h"
+#include "persistence/ConversationStore.h"
+
+#include <QPointer>
+
+namespace orvane {
+
+ChatNotices::ChatNotices(AppModel& model, ChatSendingNeighbours& neighbours)
+    : m_model(model)
+    , m_neighbours(neighbours)
+{
+}
+
+QString ChatNotices::toastKey(const QUuid& chatID)
+{
+    return QStringLiteral("repair.") + json::uuidText(chatID).toUpper();
+}
+
+bool ChatNotices::failedMessage(const QUuid& chatID, const std::optional<QUuid>& entryID) const
+{
+    if (!entryID)
+        return false;
+    const auto entry = m_model.conversations().entry(*entryID);
+    return entry && entry->chatID == chatID && entry->kind == ConversationEntry::Kind::User
+        && entry->delivery == ConversationEntry::Delivery::Failed;
+}
+
+void ChatNotices::postChatNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& errorKey,
+                                 int mode, const std::optional<QUuid>& entryID)
+{
+    const QString trimmed = text.trimmed();
+    m_model.editChatErrors([&](QHash<QUuid, QString>& errors) { errors.insert(chatID, trimmed); });
+
+    const bool offer = mode == kRepairByHand || (mode == kRepairResend && !m_model.settings().autoRepair);
+    ToastMessage toast;
+    toast.text = trimmed;
+    toast.kind = ToastMessage::Kind::Error;
+    toast.key = toastKey(chatID);
+    // The action repairs the message this notice is about, never whichever failed last.
+    if (offer && failedMessage(chatID, entryID)) {
+        ToastAction fix;
+        fix.title = uiText("Fix it");
+        fix.primary = true;
+        fix.keepsCard = false;
+        QPointer<AppModel> model(&m_model);
+        ChatSendingNeighbours* neighbours = &m_neighbours;
+        fix.perform = [model, neighbours, chatID, entry = *entryID] {
+            if (model)
+                neighbours->fixChatDelivery(chatID, entry);
+        };
+        toast.actions.append(std::move(fix));
+    }
+    m_model.postToast(std::move(toast));
+
+    if (mode != kNoRepair)
+        m_neighbours.repairDelivery(ChatRepairRequest{chatID, trimmed, errorKey, mode, entryID});
+}
+
+} // namespace orvane

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace orvane {
+
+class AppModel;
+class ChatSendingNeighbours;
+
+// The one way a chat reports a refusal or a failure: the chat's current error, an error
+// toast that replaces the chat's earlier one, a "Fix it" action where a failed message can
+// be repaired by hand, and the hand-over to the repair of undelivered messages.
+// Main thread only.
+class ChatNotices final {
+public:
+    // Repair modes: 0 the message counts as never received, so a repair may send it again;
+    // 1 it may have reached the agent, so it is repaired only by hand; 2 no repair at all.
+    static constexpr int kRepairResend = 0;
+    static constexpr int kRepairByHand = 1;
+    static constexpr int kNoRepair = 2;
+
+    ChatNotices(AppModel& model, ChatSendingNeighbours& neighbours);
+
+    // `entryID` names the user message the failure is about; none for failures that are not
+    // about a message (a stop, a report), which offer no "Fix it" and start no resend.
+    void postChatNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& errorKey, int mode,
+                        const std::optional<QUuid>& entryID);
+
+    // The toast key of a chat's notices: "repair." and the chat id in upper case.
+    [[nodiscard]] static QString toastKey(const QUuid& chatID);
+
+private:
+    // The named entry when it is a user message of the chat marked failed.
+    [[nodiscard]] bool failedMessage(const QUuid& chatID, const std::optional<QUuid>& entryID) const;
+
+    AppModel& m_model;
+    ChatSendingNeighbours& m_neighbours;
+};
+
+} // namespace orvane

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "chat/sending/ChatTurnQueue.h"
+#include "chat/sending/EngineStopOutcome.h"
+#include "model/product/SettingsChoices.h"
+#include "model/run/RunChoices.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace orvane {
+
+class AppModel;
+class ChatNotices;
+class ChatPhase;
+class ChatSendingNeighbours;
+class ChatTurnRoutes;
+struct AppSettings;
+struct Chat;
+struct ConversationEntry;
+struct Product;
+struct UsageSnapshot;
+
+// Decides whether a stored user message may go now and which agent answers it, then queues
+// the turn for the Claude delivery or the Codex turn. Refusals show on the entry (failed)
+// and as a chat notice. Main thread only; returns at once.
+class ChatRouting final {
+public:
+    ChatRouting(AppModel& model, ChatTurnQueue& queue, ChatTurnRoutes& routes, ChatNotices& notices,
+                ChatSendingNeighbours& neighbours);
+
+    void routeChatTurn(const QString& agentText, const ConversationEntry& entry, const Chat& chat,
+                       const Product& product);
+
+    // Queues a Claude delivery; the given run choices win over the chat's. `place` Front is
+    // for Claude taking over the Codex turn in flight: it answers before later turns.
+    void startClaudeDelivery(const QString& agentText, const QUuid& entryID, const Chat& chat, const Product& product,
+                             const std::optional<RunChoices>& choices,
+                             ChatTurnQueue::Place place = ChatTurnQueue::Place::Back);
+    void startCodexTurn(const QString& agentText, const ConversationEntry& entry, const Chat& chat,
+                        const Product& product);
+
+    // Tells the chat that Claude answered in Codex's place: the note once per chat, the
+    // toast every time.
+    void announceStandIn(const CodexStandInReason& reason, const Chat& chat, const Product& product);
+
+    // The chat has a turn in flight or waiting, or its agent is busy: a new message waits.
+    [[nodiscard]] bool chatIsBusy(const QUuid& chatID) const;
+
+    // Codex's spent week, when Claude is to stand in for it: used share at least 100.
+    [[nodiscard]] static std::optional<CodexStandInReason> takeoverReason(const AppSettings& settings,
+                                                                          const UsageSnapshot& codexUsage);
+    // The agent of a chat's turn: always Claude for automation chats and chats with a copy.
+    [[nodiscard]] static ChatRoute chooseRoute(const Chat& chat, const AppSettings& settings,
+                                               const UsageSnapshot& codexUsage);
+
+    // The chat's pipeline, else the settings' default, else the one the chat mode implies.
+    [[nodiscard]] static QString pipelineIDForChat(const std::optional<QString>& chatPipeline,
+                                                   const AppSettings& settings);
+    // Stores on a chat without a pipeline the one it runs now.
+    void fixChatPipeline(const QUuid& chatID);
+
+    [[nodiscard]] static QString otherChatStillOpenMessage(const EngineStopOutcome& outcome);
+
+private:
+    void refuse(const ConversationEntry& entry, const QUuid& chatID, const QString& text);
+
+    AppModel& m_model;
+    ChatTurnQueue& m_queue;
+    ChatTurnRoutes& m_routes;
+    ChatNotices& m_notices;
+    ChatSendingNeighbours& m_neighbours;
+};
+
+} // namespace orvane

@@ -1,0 +1,183 @@
+#include "sending/SendingTestSupport.h"
+
+#include "chat/sending/ChatNotices.h"
+#include "chat/sending/ChatRouting.h"
+#include "chat/sending/ChatTurnQueue.h"
+#include "model/snapshot/EngineInstance.h"
+#include "persistence/Persistence.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+using Delivery = ConversationEntry::Delivery;
+
+Attachment sendingAttachment(const QString& name, const std::optional<QString>& stored,
+                      const std::optional<QString>& url = std::nullopt)
+{
+    Attachment a;
+    a.id = QUuid::createUuid();
+    a.kind = AttachmentKind::File;
+    a.filename = name;
+    a.relativePath = stored;
+    a.urlString = url;
+    return a;
+}
+
+TEST(ChatSending, SameMessageIdIsStoredAndRoutedOnce)
+{
+    SendingFixture f(QStringLiteral("send-once"));
+    const Chat chat = f.model->conversations().createChat(f.product.id);
+    const QUuid id = QUuid::createUuid();
+    EXPECT_EQ(f.send(QStringLiteral("hello"), chat.id, id), AddressedSend::sent(id));
+    EXPECT_EQ(f.send(QStringLiteral("hello again"), chat.id, id), AddressedSend::alreadySent(id));
+    EXPECT_EQ(f.model->conversations().entriesInChat(chat.id).size(), 1);
+    ASSERT_TRUE(waitFor("the routed turn", [&] { return f.record->turns.size() == 1; }));
+    EXPECT_EQ(f.entry(id).text, QStringLiteral("hello"));
+}
+
+TEST(ChatSending, RefusalsByResultLeaveNoTrace)
+{
+    SendingFixture f(QStringLiteral("send-refused"));
+    const Chat chat = f.model->conversations().createChat(f.product.id);
+    EXPECT_EQ(f.sending->sendToChat(QStringLiteral("x"), {}, QUuid::createUuid(), chat.id, QUuid::createUuid(), true),
+              AddressedSend::noSuchProduct());
+    EXPECT_EQ(f.send(QStringLiteral("  \n\t "), chat.id), AddressedSend::empty());
+    EXPECT_TRUE(f.model->conversations().entriesInChat(chat.id).isEmpty());
+    EXPECT_TRUE(f.model->sendingChatIDs().isEmpty());
+}
+
+TEST(ChatSending, TextIsTrimmedAndAttachmentOnlyMessageCarriesOnlyTheBlock)
+{
+    SendingFixture f(QStringLiteral("send-trim"));
+    const Chat chat = f.model->conversations().createChat(f.product.id);
+    const QUuid id = QUuid::createUuid();
+    f.send(QStringLiteral("\n  first\n\nsecond  \n"), chat.id, id);
+    EXPECT_EQ(f.entry(id).text, QStringLiteral("first\n\nsecond"));
+
+    const Attachment shot = sendingAttachment(QStringLiteral("shot.png"), QStringLiteral("A.png"));
+    const Attachment bare = sendingAttachment(QStringLiteral("bare.txt"), std::nullopt);
+    const QUuid second = QUuid::createUuid();
+    EXPECT_EQ(f.send(QStringLiteral("   "), chat.id, second, {shot, bare}), AddressedSend::sent(second));
+    EXPECT_EQ(f.entry(second).text, QString());
+    EXPECT_EQ(f.entry(second).attachments.size(), 2u);
+    ASSERT_TRUE(waitFor("the first turn", [&] { return f.record->turns.size() == 1; }));
+    // The first turn holds the chat; end it so the second starts.
+    f.record->turns[0].done();
+    ASSERT_TRUE(waitFor("the second turn", [&] { return f.record->turns.size() == 2; }));
+    EXPECT_EQ(f.record->turns[0].agentText, QStringLiteral("first\n\nsecond"));
+    const QString folder = Persistence::attachmentsFolder();
+    EXPECT_EQ(f.record->turns[1].agentText,
+              QStringLiteral("Attached files are available at these paths:\n- shot.png: ") + folder + QStringLiteral("/A.png"));
+}
+
+TEST(ChatSending, ReplacementPrefaceComesOnceAfterTakeBack)
+{
+    SendingFixture f(QStringLiteral("send-preface"));
+    const Chat chat = f.model->conversations().createChat(f.product.id);
+    f.model->editSupersededChatIDs([&](QSet<QUuid>& ids) { ids.insert(chat.id); });
+    f.calls->handoff = QStringLiteral("We moved.");
+    f.send(QStringLiteral("new text"), chat.id);
+    EXPECT_FALSE(f.model->supersededChatIDs().contains(chat.id));
+    f.calls->handoff.reset();
+    f.send(QStringLiteral("after"), chat.id);
+    ASSERT_TRUE(waitFor("the first turn", [&] { return f.record->turns.size() == 1; }));
+    f.record->turns[0].done();
+    ASSERT_TRUE(waitFor("the second turn", [&] { return f.record->turns.size() == 2; }));
+    EXPECT_EQ(f.record->turns[0].agentText,
+              QStringLiteral("We moved.\n\nIgnore my previous message — I sent it before I had finished. This replaces it:"
+                             "\n\nnew text"));
+    EXPECT_EQ(f.record->turns[1].agentText, QStringLiteral("after"));
+}
+
+TEST(ChatSending, SupersededMarkIsConsumedEvenWhenRoutingRefuses)
+{
+    SendingFixture f(QStringLiteral("send-preface-refused"));
+    const Chat chat = f.model->conversations().createChat(f.product.id);
+    f.model->editSupersededChatIDs([&](QSet<QUuid>& ids) { ids.insert(chat.id); });
+    f.model->editMovingChatFolders([&](QSet<QUuid>& ids) { ids.insert(chat.id); });
+    const QUuid id = QUuid::createUuid();
+    f.send(QStringLiteral("text"), chat.id, id);
+    EXPECT_FALSE(f.model->supersededChatIDs().contains(chat.id));
+    EXPECT_EQ(f.entry(id).delivery, Delivery::Failed);
+}
+
+TEST(ChatSending, UnknownOrForeignChatIdGoesToTheProductsOpenChat)
+{
+    SendingFixture f(QStringLiteral("send-foreign"));
+    const Product other = f.model->products().createProduct(QStringLiteral("Other"), {}, {});
+    const Chat foreign = f.model->conversations().createChat(other.id);
+    const QUuid viaForeign = QUuid::createUuid();
+    f.send(QStringLiteral("mine"), foreign.id, viaForeign);
+    const auto stored = f.entry(viaForeign);
+    ASSERT_TRUE(stored.chatID);
+    EXPECT_NE(*stored.chatID, foreign.id);
+    EXPECT_EQ(f.model->conversations().chat(*stored.chatID)->productID, f.product.id);
+    EXPECT_TRUE(f.model->conversations().entriesInChat(foreign.id).isEmpty());
+
+    const QUuid viaUnknown = QUuid::createUuid();
+    f.send(QStringLiteral("again"), QUuid::createUuid(), viaUnknown);
+    EXPECT_EQ(f.entry(viaUnknown).chatID, stored.chatID);
+}
+
+TEST(ChatSending, SendClearsChatErrorWithdrawsProposalsAndMarksWorkedOn)
+{
+    SendingFixture f(QStringLiteral("send-side"));
+    const Chat chat = f.model->conversations().createChat(f.product.id);
+    f.model->editChatErrors([&](QHash<QUuid, QString>& errors) { errors.insert(chat.id, QStringLiteral("old")); });
+    f.send(QStringLiteral("hi"), chat.id);
+    EXPECT_FALSE(f.model->chatErrors().contains(chat.id));
+    EXPECT_EQ(f.calls->withdrawnChats, QList<QUuid>{chat.id});
+    EXPECT_TRUE(f.model->products().product(f.product.id)->lastWorkedAt.has_value());
+}
+
+TEST(ChatSending, ComposerSendsOnlyWhileAProductIsShown)
+{
+    SendingFixture f(QStringLiteral("send-composer"));
+    f.model->setRoute(Route::of(Route::Kind::Products));
+    f.sending->sendComposerMessage(QStringLiteral("lost"), {});
+    EXPECT_EQ(f.model->conversations().entryCount(), 0);
+    f.model->setRoute(Route::product(f.product.id));
+    f.sending->sendComposerMessage(QStringLiteral("kept"), {});
+    const Chat current = f.model->conversations().currentChat(f.product.id);
+    ASSERT_EQ(f.model->conversations().entriesInChat(current.id).size(), 1);
+}
+
+TEST(ChatSending, BusyChatStoresTheMessageQueuedAndStillRoutesIt)
+{
+    SendingFixture f(QStringLiteral("send-busy"));
+    const Chat chat = f.model->conversations().createChat(f.product.id);
+    const QString folder = makeTempDir(QStringLiteral("send-busy-folder"));
+    ChatSessionBinding binding;
+    binding.projectPath = folder;
+    binding.claudeSessionID = QStringLiteral("s1");
+    binding.startedAt = kNow;
+    f.model->conversations().setSession(binding, chat.id);
+    SupervisorInstance instance;
+    instance.slug = QStringLiteral("busy");
+    instance.projectPath = folder;
+    instance.sessionID = QStringLiteral("s1");
+    instance.workerStatus = QStringLiteral("busy");
+    SupervisorSnapshot snapshot;
+    snapshot.instances = {instance};
+    f.model->setSnapshot(snapshot);
+
+    const QUuid id = QUuid::createUuid();
+    EXPECT_EQ(f.send(QStringLiteral("while busy"), chat.id, id), AddressedSend::sent(id));
+    EXPECT_EQ(f.entry(id).delivery, Delivery::Queued);
+    ASSERT_TRUE(waitFor("the routed turn", [&] { return f.record->turns.size() == 1; }));
+}
+
+TEST(ChatSending, AgentTextLongerThanOneArgumentReachesTheRouteWhole)
+{
+    SendingFixture f(QStringLiteral("send-long"));
+    const Chat chat = f.model->conversations().createChat(f.product.id);
+    const QString pasted = QString(200 * 1024, QLatin1Char('x'));
+    f.send(pasted, chat.id);
+    ASSERT_TRUE(waitFor("the routed turn", [&] { return f.record->turns.size() == 1; }));
+    EXPECT_EQ(f.record->turns[0].agentText, pasted);
+}
+
+} // namespace
+} // namespace orvane::test
