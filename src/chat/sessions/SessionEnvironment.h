@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agents/codex/CodexModelCatalog.h"
+#include "model/chat/Chat.h"
 #include "model/product/AppSettings.h"
 #include "model/product/ClaudeModelCatalog.h"
 #include "model/run/RunChoices.h"
@@ -29,6 +30,13 @@ public:
         // The two-letter code of the interface language made active at launch ("en" until one is).
         QString activeLanguageCode = QStringLiteral("en");
     };
+
+    // Unattended for the chat of an automation run; not for any other chat, nor for one
+    // that is no longer stored.
+    [[nodiscard]] static Unattended unattendedFor(const std::optional<Chat>& chat)
+    {
+        return chat && chat->isAutomationChat() ? Unattended::Yes : Unattended::No;
+    }
 
     [[nodiscard]] static Variables build(const RunChoices& choices, Unattended unattended, const Inputs& inputs);
 
