@@ -7,7 +7,11 @@
 #include "engine/EngineTestSupport.h"
 #include "engine/TmuxServer.h"
 #include "engine/client/SupervisorClient.h"
+#include "engine/files/InstanceNames.h"
 #include "persistence/ConversationStore.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +47,78 @@ TEST(ChatAnswerStopOnTmux, OnlyTheExactSessionEnds)
     // Stopped again once it is gone: the neighbour stays.
     EXPECT_EQ(stopOnce(QStringLiteral("corvathane-app")), (EngineStopOutcome{EngineStopOutcome::Kind::Stopped, {}}));
     EXPECT_EQ(tmux.sessions(), QStringList{QStringLiteral("corvathane-app-old")});
+}
+
+// The stand-in engine installed where the application looks for it, for one test.
+class StopInstalledEngine final {
+public:
+    StopInstalledEngine()
+        : m_link(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Orvane/engine"))
+    {
+        QDir().mkpath(QFileInfo(m_link).path());
+        QFile::remove(m_link);
+        EXPECT_TRUE(QFile::link(stopEngineFolder(), m_link));
+    }
+    ~StopInstalledEngine() { QFile::remove(m_link); }
+
+private:
+    QString m_link;
+};
+
+// The interrupt through the engine's own script: a live worker gets Escape (exit 0); a
+// folder without a live session exits 2, which is no failure; without an engine the reason
+// becomes the chat's notice.
+TEST(ChatAnswerStopOnTmux, InterruptThroughTheEnginesScript)
+{
+    TmuxServer tmux;
+    SessionsFixture f(QStringLiteral("stop-interrupt"));
+    int refreshes = 0;
+    ChatAnswerStop::Operations ops = ChatAnswerStop::Operations::of(f.model.client());
+    ops.refresh = [&](std::function<void()> done) {
+        ++refreshes;
+        done();
+    };
+    ChatAnswerStop stop(f.model, f.poster(), ops);
+
+    const QString folder = makeTempDir(QStringLiteral("stop-interrupt-folder"));
+    const QString name = InstanceNames::instanceName(folder);
+    const QString instanceFolder = f.fixture.engineState + QStringLiteral("/instances/") + name;
+    QDir().mkpath(instanceFolder);
+    writeFile(instanceFolder + QStringLiteral("/project"), folder.toUtf8());
+
+    Chat chat = f.model.conversations().createChat(QUuid::createUuid());
+    ChatSessionBinding binding;
+    binding.projectPath = folder;
+    binding.activeRunID = QStringLiteral("run-1");
+    f.model.conversations().setSession(binding, chat.id);
+    SupervisorSnapshot snapshot;
+    SupervisorInstance instance;
+    instance.slug = name;
+    instance.projectPath = folder;
+    instance.runID = QStringLiteral("run-1");
+    snapshot.instances = {instance};
+    f.model.setSnapshot(snapshot);
+
+    const auto stopAndWait = [&] {
+        stop.stopChatAnswer(chat.id);
+        EXPECT_TRUE(f.model.stoppingChatIDs().contains(chat.id));
+        EXPECT_TRUE(waitFor("the chat leaving the stopping set", [&] { return !f.model.stoppingChatIDs().contains(chat.id); }));
+    };
+
+    stopAndWait();
+    ASSERT_EQ(f.notices.size(), 1u);
+    EXPECT_EQ(f.notices.back().text, QStringLiteral("engine not found"));
+    EXPECT_EQ(f.notices.back().key, QStringLiteral("chat.stop_failed"));
+
+    StopInstalledEngine engine;
+    stopAndWait(); // no live session: exit 2
+    EXPECT_EQ(f.notices.size(), 1u);
+
+    tmux.start(QStringLiteral("corvathane-") + name, QStringLiteral("exec cat"));
+    stopAndWait(); // Escape pressed: exit 0
+    EXPECT_TRUE(tmux.waitForText(QStringLiteral("corvathane-") + name, QStringLiteral("^[")));
+    EXPECT_EQ(f.notices.size(), 1u);
+    EXPECT_EQ(refreshes, 3);
 }
 
 TEST(ChatAnswerStopOnCodex, CodexAndItsChildrenEndEvenWhenTheyIgnoreTerm)
