@@ -16,6 +16,7 @@ ChatSessions::ChatSessions(AppModel& model, Hooks hooks)
     operations.refresh = m_hooks.refresh;
     operations.withdrawProposals = m_hooks.withdrawProposals;
     operations.codexTurn = m_hooks.codexTurn;
+    operations.engineInstance = m_hooks.engineInstance;
     m_stops = std::make_unique<ChatAnswerStop>(model, m_hooks.postNotice, std::move(operations));
 }
 

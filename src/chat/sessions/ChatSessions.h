@@ -36,6 +36,9 @@ public:
         std::function<void(std::function<void()> done)> refresh;
         std::function<void(const QUuid& chatID, const QUuid& productID)> withdrawProposals;
         std::function<std::shared_ptr<CodexChatRunner>(const QUuid& chatID)> codexTurn;
+        // The snapshot instance bound to a binding, as the chat phase finds it; by claim in
+        // the model's snapshot when empty.
+        std::function<std::optional<SupervisorInstance>(const ChatSessionBinding&)> engineInstance;
     };
 
     ChatSessions(AppModel& model, Hooks hooks);
