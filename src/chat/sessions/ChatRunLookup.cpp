@@ -69,6 +69,22 @@ QStringList ChatRunLookup::runFolderPolicy(const Automation& automation) const
     return folders;
 }
 
+std::map<QString, QString> ChatRunLookup::runEnvironment(const Chat& chat) const
+{
+    const auto owned = automationRunOfChat(chat);
+    if (!owned)
+        return {};
+    std::map<QString, QString> variables{{QStringLiteral("SUPERVISOR_PLAIN_FOLDER"), QStringLiteral("1")}};
+    QStringList tools;
+    for (const QJsonValue& tool : owned->automation.other.value(QStringLiteral("allowedTools")).toArray()) {
+        if (!tool.toString().trimmed().isEmpty())
+            tools.append(tool.toString().trimmed());
+    }
+    if (!tools.isEmpty())
+        variables[QStringLiteral("SUPERVISOR_ALLOW_TOOLS")] = tools.join(QLatin1Char(','));
+    return variables;
+}
+
 QString ChatRunLookup::runBriefContext(const Chat& chat, const std::optional<WorkCopy>& copy) const
 {
     return m_runBrief ? m_runBrief(chat, copy) : QString();

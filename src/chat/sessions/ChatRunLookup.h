@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace orvane {
@@ -42,6 +43,9 @@ public:
     // The folders of the projects of the automation's product, in resource order, then its
     // own non-empty read folders; a folder whose canonical form was listed already is left out.
     [[nodiscard]] QStringList runFolderPolicy(const Automation& automation) const;
+    // The engine variables of the run behind the chat: none for an ordinary chat; for a run's
+    // chat a plain folder, and the tool servers the automation allows (names joined by ",").
+    [[nodiscard]] std::map<QString, QString> runEnvironment(const Chat& chat) const;
     [[nodiscard]] QString runBriefContext(const Chat& chat, const std::optional<WorkCopy>& copy) const;
 
 private:

@@ -1,5 +1,6 @@
+#include "SessionsTestSupport.h"
+
 #include "chat/sessions/SessionEnvironment.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,32 @@ TEST(SessionEnvironment, StartVariablesLaterEntriesWin)
     EXPECT_EQ(environmentValue(plain, "SUPERVISOR_HANDSHAKE_WAIT"), QStringLiteral("12"));
     EXPECT_EQ(environmentValue(plain, "SUPERVISOR_DIRTY"), QStringLiteral("keep"));
     EXPECT_FALSE(environmentValue(plain, "SUPERVISOR_UNATTENDED"));
+}
+
+} // namespace
+} // namespace orvane::test
+
+namespace orvane::test {
+namespace {
+
+TEST(SessionEnvironment, AnAutomationRunsVariablesReachTheRelay)
+{
+    SessionsFixture f(QStringLiteral("env-run"));
+    const Project app = f.project(QStringLiteral("env-app"));
+    const Product product = f.model.products().createProduct(
+        QStringLiteral("P"), {SessionsFixture::resource(QStringLiteral("App"), app.id)}, QString());
+    const Chat runChat = f.automationChat(product, app.id, {}, {QStringLiteral("github"), QStringLiteral(" linear ")});
+    const Vars run = f.runs->runEnvironment(runChat);
+    EXPECT_EQ(run, (Vars{{QStringLiteral("SUPERVISOR_ALLOW_TOOLS"), QStringLiteral("github,linear")},
+                         {QStringLiteral("SUPERVISOR_PLAIN_FOLDER"), QStringLiteral("1")}}));
+    EXPECT_EQ(f.runs->runEnvironment(f.automationChat(product, app.id, {})),
+              (Vars{{QStringLiteral("SUPERVISOR_PLAIN_FOLDER"), QStringLiteral("1")}}));
+    EXPECT_TRUE(f.runs->runEnvironment(SessionsFixture::chat(product.id)).empty());
+
+    const Vars relay = SessionEnvironment::forRelay(RunChoices{}, SessionEnvironment::unattendedFor(runChat),
+                                                    environmentInputs(), run);
+    EXPECT_EQ(environmentValue(relay, "SUPERVISOR_UNATTENDED"), QStringLiteral("1"));
+    EXPECT_EQ(environmentValue(relay, "SUPERVISOR_ALLOW_TOOLS"), QStringLiteral("github,linear"));
 }
 
 } // namespace

@@ -63,7 +63,8 @@ struct SessionsFixture {
     }
 
     // An automation of the product with read folders, one run of it, and the run's chat.
-    Chat automationChat(const Product& product, const QUuid& projectID, const QStringList& readFolders)
+    Chat automationChat(const Product& product, const QUuid& projectID, const QStringList& readFolders,
+                        const QStringList& allowedTools = {})
     {
         QJsonArray folders;
         for (const QString& folder : readFolders)
@@ -74,6 +75,7 @@ struct SessionsFixture {
             {QStringLiteral("productID"), product.id.toString(QUuid::WithoutBraces)},
             {QStringLiteral("projectID"), projectID.toString(QUuid::WithoutBraces)},
             {QStringLiteral("readFolders"), folders},
+            {QStringLiteral("allowedTools"), QJsonArray::fromStringList(allowedTools)},
         });
         model.automations().add(*automation);
         const QUuid runID = QUuid::createUuid();
