@@ -21,7 +21,7 @@ TEST(StartMarkers, EachMarkerGivesItsNoticeAndGate)
     const Case cases[] = {
         {QStringLiteral("handshake-blocked=login\nstart-refused=folder\n"), true,
          "Claude Code is not signed in on this Mac, so this was not sent. Sign in and send it again.", MarkerGate::SignIn},
-        // Part of a longer line is not the marker.
+        // Inside a longer line it is not the marker.
         {QStringLiteral("handshake-blocked=login now\n"), false, nullptr, MarkerGate::None},
         {QStringLiteral("x handshake-blocked=login\n"), false, nullptr, MarkerGate::None},
         {QStringLiteral("starting\nhandshake-blocked=declined\n"), true,
