@@ -1,0 +1,204 @@
+#include "chat/sessions/ChatAnswerStop.h"
+
+#include "agents/codex/CodexChatRunner.h"
+#include "chat/sessions/SessionBindings.h"
+#include "core/AppModel.h"
+#include "engine/client/EngineCommands.h"
+#include "engine/client/EngineWorkers.h"
+#include "engine/client/SupervisorClient.h"
+#include "engine/client/WorkerSessions.h"
+#include "model/common/UiText.h"
+#include "persistence/CanonicalPaths.h"
+#include "persistence/ConversationStore.h"
+
+#include <QFileInfo>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace orvane {
+
+struct ChatAnswerStop::Poll {
+    QString folder;
+    QString session;
+    std::function<void(EngineStopOutcome)> done;
+    int polls = 0;
+};
+
+ChatAnswerStop::Operations ChatAnswerStop::Operations::of(SupervisorClient& client)
+{
+    Operations ops;
+    ops.interrupt = [&client](const QString& folder, const std::optional<QString>& runID, QObject* context, Done done) {
+        client.workers().interruptWorker(folder, runID, context, std::move(done));
+    };
+    ops.stopRun = [&client](const QString& folder, QObject* context, Done done) {
+        client.commands().stopRun(folder, context, std::move(done));
+    };
+    ops.killSession = [](const QString& session, QObject* context, Done done) {
+        WorkerSessions::killSession(session, context, std::move(done));
+    };
+    ops.hasSession = [](const QString& session, QObject* context, std::function<void(bool)> done) {
+        WorkerSessions::hasSession(session, context, std::move(done));
+    };
+    ops.instances = [&client](QObject* context, std::function<void(std::vector<SupervisorInstance>)> done) {
+        client.perform(context, [&client] { return client.instances(); }, std::move(done));
+    };
+    ops.sleep = [](std::chrono::milliseconds wait, QObject* context, std::function<void()> done) {
+        QTimer::singleShot(wait, context, std::move(done));
+    };
+    return ops;
+}
+
+ChatAnswerStop::ChatAnswerStop(AppModel& model, PostSessionNotice post, Operations operations, QObject* parent)
+    : QObject(parent)
+    , m_model(&model)
+    , m_post(std::move(post))
+    , m_ops(std::move(operations))
+{
+}
+
+ChatAnswerStop::~ChatAnswerStop() = default;
+
+bool ChatAnswerStop::plainSessionName(const QString& session)
+{
+    static const QString forbidden = QStringLiteral(":.*?[");
+    return !session.isEmpty()
+        && std::none_of(session.begin(), session.end(), [](QChar c) { return forbidden.contains(c); });
+}
+
+std::optional<SupervisorInstance> ChatAnswerStop::instanceOf(const ChatSessionBinding& binding) const
+{
+    if (m_ops.engineInstance)
+        return m_ops.engineInstance(binding);
+    return SessionBindings::engineInstance(binding, m_model->snapshot().instances);
+}
+
+void ChatAnswerStop::refreshThen(std::function<void()> next)
+{
+    if (m_ops.refresh)
+        m_ops.refresh(std::move(next));
+    else
+        next();
+}
+
+void ChatAnswerStop::stopChatAnswer(const std::optional<QUuid>& chatID)
+{
+    if (!chatID || !m_model || m_model->stoppingChatIDs().contains(*chatID))
+        return;
+    const QUuid id = *chatID;
+
+    if (m_ops.codexTurn) {
+        // Codex and everything it started get TERM now and KILL two seconds later; the
+        // runner stays registered until its turn has ended.
+        if (const std::shared_ptr<CodexChatRunner> runner = m_ops.codexTurn(id))
+            runner->cancel();
+    }
+
+    const std::optional<Chat> chat = m_model->conversations().chat(id);
+    if (chat && m_ops.withdrawProposals)
+        m_ops.withdrawProposals(id, chat->productID);
+    if (!chat || !chat->session || !instanceOf(*chat->session) || !m_ops.interrupt)
+        return;
+
+    m_model->editStoppingChatIDs([&](QSet<QUuid>& stopping) { stopping.insert(id); });
+    const ChatSessionBinding binding = *chat->session;
+    const std::optional<QString> runID =
+        binding.activeRunID && !binding.activeRunID->isEmpty() ? binding.activeRunID : std::nullopt;
+    m_ops.interrupt(binding.projectPath, runID, this, [this, id](const CommandResult& result) {
+        // Exit 2 is the script's "nothing was answering": the chat is stopped all the same.
+        const bool stopped = (result.launched && result.exitCode == 0) || result.exitCode == 2;
+        if (!stopped && m_post) {
+            const QString text = !result.stderr.isEmpty() ? result.stderr
+                : !result.stdout.isEmpty()                ? result.stdout
+                                                          : uiText("Could not stop the current answer.");
+            m_post(SessionNotice{id, text, QStringLiteral("chat.stop_failed"), SessionNotice::Repair::Resend});
+        }
+        refreshThen([this, id] {
+            if (m_model && m_model->stoppingChatIDs().contains(id))
+                m_model->editStoppingChatIDs([&](QSet<QUuid>& stopping) { stopping.remove(id); });
+        });
+    });
+}
+
+void ChatAnswerStop::stopEngineRun(const QString& folder, const QString& session,
+                                   std::function<void(EngineStopOutcome)> done)
+{
+    auto poll = std::make_shared<Poll>(Poll{folder, session, std::move(done)});
+    m_ops.stopRun(folder, this, [this, poll](const CommandResult& result) {
+        const QString message = (!result.stderr.isEmpty() ? result.stderr : result.stdout).trimmed();
+        // A stop command that never ran, or ran out of time, has not stopped anything either.
+        if (!result.launched || result.exitCode != 0 || !result.endedBy.isExited()) {
+            finish(poll, EngineStopOutcome{EngineStopOutcome::Kind::Failed, message});
+            return;
+        }
+        // Only an exact, plain name reaches tmux: a prefix or pattern could end another session.
+        if (plainSessionName(poll->session))
+            m_ops.killSession(poll->session, this, [](const CommandResult&) {});
+        pollOnce(poll);
+    });
+}
+
+void ChatAnswerStop::pollOnce(std::shared_ptr<Poll> poll)
+{
+    m_ops.instances(this, [this, poll](const std::vector<SupervisorInstance>& instances) {
+        const QString folder = CanonicalPaths::canonicalPath(poll->folder);
+        const bool registered = std::any_of(instances.begin(), instances.end(), [&](const SupervisorInstance& instance) {
+            return SessionBindings::inFolder(instance, folder);
+        });
+
+        if (poll->polls >= kPolls) {
+            finish(poll, EngineStopOutcome{registered ? EngineStopOutcome::Kind::StillRegistered
+                                                      : EngineStopOutcome::Kind::SessionStillOpen,
+                                           {}});
+            return;
+        }
+
+        const auto waitOrFinish = [this, poll, registered](bool sessionAlive) {
+            if (!registered && !sessionAlive) {
+                finish(poll, EngineStopOutcome{EngineStopOutcome::Kind::Stopped, {}});
+                return;
+            }
+            ++poll->polls;
+            m_ops.sleep(kPollWait, this, [this, poll] { pollOnce(poll); });
+        };
+
+        if (poll->session.isEmpty()) {
+            waitOrFinish(false);
+        } else if (!plainSessionName(poll->session)) {
+            // A name tmux would not read exactly is never asked about; whether it still runs
+            // is unknown, so the run is not reported as stopped.
+            if (!registered)
+                finish(poll, EngineStopOutcome{EngineStopOutcome::Kind::SessionStillOpen, {}});
+            else
+                waitOrFinish(true);
+        } else {
+            m_ops.hasSession(poll->session, this, waitOrFinish);
+        }
+    });
+}
+
+void ChatAnswerStop::finish(std::shared_ptr<Poll> poll, EngineStopOutcome outcome)
+{
+    refreshThen([poll, outcome = std::move(outcome)] {
+        if (poll->done)
+            poll->done(outcome);
+    });
+}
+
+void ChatAnswerStop::openReport(const QString& path, const QString& title)
+{
+    if (!m_model)
+        return;
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (QFileInfo::exists(url.toLocalFile())) {
+        m_model->setReportViewer(ReportViewer{std::nullopt, std::nullopt, title, url, false});
+        return;
+    }
+    ToastMessage toast;
+    toast.text = uiText("The report file is missing.");
+    toast.kind = ToastMessage::Kind::Error;
+    m_model->postToast(std::move(toast));
+}
+
+} // namespace orvane
