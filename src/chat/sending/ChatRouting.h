@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chat/sending/ChatTurnQueue.h"
-#include "chat/sending/EngineStopOutcome.h"
+#include "chat/sessions/EngineStopOutcome.h"
 #include "model/product/SettingsChoices.h"
 #include "model/run/RunChoices.h"
 

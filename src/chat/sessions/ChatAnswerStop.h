@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/sessions/EngineStopOutcome.h"
 #include "chat/sessions/SessionNotice.h"
 #include "engine/process/CommandResult.h"
 #include "model/chat/ChatSessionBinding.h"
@@ -21,19 +22,6 @@ namespace orvane {
 class AppModel;
 class CodexChatRunner;
 class SupervisorClient;
-
-// How stopping an engine run and waiting for it ended.
-struct EngineStopOutcome {
-    enum class Kind {
-        Stopped,          // no instance of the folder left, and the session (when named) gone
-        StillRegistered,  // an instance of the folder is still listed after the wait
-        SessionStillOpen, // no instance listed, but the session may still run
-        Failed,           // the engine's stop command failed; `message` says how
-    };
-    Kind kind = Kind::Stopped;
-    QString message;
-    bool operator==(const EngineStopOutcome&) const = default;
-};
 
 // Stopping what a chat is doing: the chat's Codex turn is cancelled and the engine worker
 // answering in its session interrupted, the session itself kept; and stopping a folder's

@@ -72,7 +72,10 @@ if [ "$cur" = "$tgt" ]; then
 fi
 if [ -n "$holder" ]; then echo "FAIL:$tgt is open in $holder, so it was not moved under it"; exit 0; fi
 old="$(git rev-parse "refs/heads/$tgt")"
-scratch="$(mktemp -d "${TMPDIR:-/tmp}/orvane-merge.XXXXXX")" || { scratch=""; echo "FAIL:no room to prepare the merge"; exit 0; }
+# The name is known to the trap before the folder exists: with mktemp, a stop between its
+# creating the folder and the assignment left the folder behind.
+scratch="${TMPDIR:-/tmp}/orvane-merge.$(od -An -N6 -tx1 /dev/urandom | tr -d ' \n')"
+mkdir -m 700 -- "$scratch" 2>/dev/null || { scratch=""; echo "FAIL:no room to prepare the merge"; exit 0; }
 printf '%s\n' "$$" > "$scratch/owner"
 wt="$scratch/checkout"
 if ! git worktree add --quiet --detach "$wt" "$old" >/dev/null 2>&1; then
