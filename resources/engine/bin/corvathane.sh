@@ -304,10 +304,11 @@ cmd_mcp_carry() {
 
 # ---- checks of another folder ----------------------------------------------------------
 
-# Answers with a JSON status for a run that is missing, over, or does not name the folder;
-# otherwise records what it found of the other folder as evidence and prints the evidence
-# file's path as its last line. This form runs no checks of its own, so the evidence says
-# "inconclusive".
+# Answers with a JSON status for a run that is missing, over, or does not name the folder
+# (runs/<run>/elsewhere-folders lists the other folders a run changed, one a line); otherwise
+# runs the checks in the other folder and records them as evidence for the project under
+# runs/<run>/elsewhere/<entry>/evidence/check/, the checks' output beside the record, and
+# prints the record's path as its last line.
 cmd_verify_elsewhere() {
     [[ $# -eq 3 ]] || usage
     local project="$1" other="$2" run="$3" instance run_dir canonical listed found=false
@@ -325,29 +326,31 @@ cmd_verify_elsewhere() {
         return 0
     fi
     canonical="$(engine_canonical_path "$other")"
-    if [[ -f "$run_dir/elsewhere" ]]; then
+    if [[ -f "$run_dir/elsewhere-folders" ]]; then
         while IFS= read -r listed; do
             [[ -n "$listed" && "$(engine_canonical_path "$listed")" == "$canonical" ]] && found=true
-        done <"$run_dir/elsewhere"
+        done <"$run_dir/elsewhere-folders"
     fi
     if [[ "$found" != true ]]; then
         echo '{"status":"not-in-run"}'
         return 0
     fi
     need_folder "$other"
-    local head="" digest="" folder stamp
+    # shellcheck source=../lib/verify-checks.sh
+    source "$ENGINE_DIR/lib/verify-checks.sh"
+    local head="" digest="" entry check
     if engine_is_git_work_tree "$other"; then
         head="$(git -C "$other" rev-parse -q --verify HEAD 2>/dev/null)" || head=""
         digest="$(engine_dirty_digest "$other")"
     fi
-    stamp="$(date -u +%Y%m%dT%H%M%SZ)"
-    folder="$run_dir/elsewhere-evidence/$stamp-$(printf '%s' "$canonical" | sha1sum | cut -c1-8)"
-    mkdir -p "$folder" || exit 1
-    jq -cn --arg dir "$canonical" --arg head "$head" --arg digest "$digest" \
-        '{project_dir: $dir, head_sha: $head, work_tree_digest: $digest, criteria: [],
-          overall_status: "inconclusive"}' | engine_write_atomically "$folder/evidence.json" || exit 1
-    echo "checked $canonical"
-    echo "$folder/evidence.json"
+    entry="$(date -u +%Y%m%dT%H%M%SZ)-$(printf '%s' "$canonical" | sha1sum | cut -c1-8)-$$"
+    check="$run_dir/elsewhere/$entry/evidence/check"
+    mkdir -p "$check" || exit 1
+    VERIFY_BUDGET=7000 verify_run_checks "$other" "$check" >/dev/null 2>&1
+    verify_record "$(engine_canonical_path "$project")" "$run" "" "$head" "$digest" true '[]' '{}' |
+        engine_write_atomically "$check/evidence.json" || exit 1
+    echo "checked $canonical: $VERIFY_OVERALL"
+    echo "$check/evidence.json"
 }
 
 # ---- starting a chat's worker -----------------------------------------------------------

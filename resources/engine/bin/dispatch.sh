@@ -15,14 +15,20 @@
 # for other changes), 78 the project's tool servers wait for a decision (mcp-decide).
 # 2 is a bad call (unknown option, unreadable runspec or mission file, unsafe id), 1 a missing folder.
 #
-# This form of the engine starts no workers: after its checks it reports that nothing was
-# started and exits 3, and it acts on nothing (no commit is made for SUPERVISOR_DIRTY=commit,
-# since that commit belongs to the start of a worker).
+# 0: the task's worker was started (see lib/task-run.sh: its instance and branch, Claude Code
+# in the tmux session, the watchdog that types the mission and finishes the task) and the
+# script returns while it works. 3: Claude Code is not installed ("start-refused=tool:claude"),
+# nothing done. Uncommitted changes answered with "commit" are committed only when a worker
+# is about to start.
 set -u -o pipefail
 
 ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
 # shellcheck source=../lib/engine-common.sh
 source "$ENGINE_DIR/lib/engine-common.sh"
+# shellcheck source=../lib/worker-session.sh
+source "$ENGINE_DIR/lib/worker-session.sh"
+# shellcheck source=../lib/task-run.sh
+source "$ENGINE_DIR/lib/task-run.sh"
 
 STATE_DIR="$(engine_state_dir)"
 
@@ -75,41 +81,10 @@ if [[ ! "$mission" =~ [^[:space:]] ]]; then
 fi
 
 name="$(engine_instance_name "$folder")" || exit 1
+task_gates "$folder" "$name" || exit $?
 
-if ! engine_is_git_work_tree "$folder"; then
-    if [[ ! -f "$STATE_DIR/consent/git/$name" ]]; then
-        echo "git is not set up in $folder, and creating it was not allowed"
-        exit 76
-    fi
-else
-    dirty="$(bash "$ENGINE_DIR/bin/corvathane.sh" dirty-state "$folder" 2>/dev/null | tail -1)"
-    if [[ "$(jq -r '.dirty' <<<"$dirty" 2>/dev/null)" == "true" ]]; then
-        case "${SUPERVISOR_DIRTY:-}" in
-            commit)
-                if [[ "${SUPERVISOR_DIRTY_DIGEST:-}" != "$(jq -r '.digest' <<<"$dirty")" ]]; then
-                    echo "the uncommitted changes in $folder differ from those answered"
-                    exit 77
-                fi
-                ;;
-            keep)
-                if [[ "$(jq -r '.keep_possible' <<<"$dirty")" != "true" ]]; then
-                    echo "the uncommitted changes in $folder cannot be kept: the repository has no commit"
-                    exit 77
-                fi
-                ;;
-            *)
-                echo "uncommitted changes in $folder"
-                exit 77
-                ;;
-        esac
-    fi
-fi
-
-pending="$(bash "$ENGINE_DIR/bin/corvathane.sh" mcp-state "$folder" 2>/dev/null | tail -1)"
-if [[ "$(jq -r '.pending | length' <<<"$pending" 2>/dev/null)" != "0" && -n "$pending" ]]; then
-    echo "tool servers wait for a decision: $(jq -r '.pending | join(", ")' <<<"$pending")"
-    exit 78
-fi
-
-echo "this form of the engine starts no workers yet: nothing was started for $folder"
-exit 3
+# The mission and runspec are the caller's files; the launch keeps copies.
+mission_file="$(mktemp)" || exit 1
+trap 'rm -f -- "$mission_file"' EXIT
+printf '%s' "$mission" >"$mission_file" || exit 1
+task_launch "$folder" "$mission_file" "$report_key" "$dispatch_id" "$runspec"

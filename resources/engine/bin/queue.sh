@@ -10,9 +10,16 @@
 # entries, "done/" and "needs-user/" for finished ones (plus "result" and "outcome"),
 # "runner.pid", "current" and the "stop" marker.
 #
-# This form of the engine starts no workers: the runner takes the entries in order and ends
-# each at once with the result "startfail" and a "reason" file, so nothing waits forever on
-# a worker that never comes.
+# The runner takes the entries in number order, one at a time: each is started as dispatch.sh
+# starts a task (in its folder, on the branch corvathane/q<number>-<8 hex>) and waited for
+# until its instance is "done"; the entry then moves to done/ with "result" (the instance's
+# word) and "outcome" (the worker's own outcome). A start the user must answer first (git,
+# uncommitted changes, tool servers: dispatch.sh's 76, 77, 78) moves it to needs-user/ with
+# the result "needs-user"; another failed start to done/ as "startfail", with "reason". A
+# worker that ends without finishing is "vanished" ("interrupted" after a stop of the queue),
+# one still at work after SUPERVISOR_QUEUE_TASK_LIMIT seconds (14400) "timeout". Without
+# Claude Code on PATH every entry is a failed start at once. The "stop" marker ends the
+# runner between entries.
 set -u -o pipefail
 
 SCRIPT="$(readlink -f "${BASH_SOURCE[0]}")"
@@ -95,6 +102,56 @@ next_entry() {
     done | sort -n -k1,1 | head -1 | cut -f2
 }
 
+# Ends the entry NAME: RESULT and OUTCOME (and REASON when given) written into it, then moved
+# to done/ or, for "needs-user", to needs-user/.
+finish_entry() { # NAME RESULT OUTCOME REASON
+    local entry="$QUEUE/pending/$1" target=done
+    [[ "$2" == needs-user ]] && target=needs-user
+    printf '%s\n' "$2" >"$entry/result"
+    [[ -n "$3" ]] && printf '%s\n' "$3" >"$entry/outcome"
+    [[ -n "$4" ]] && printf '%s\n' "$4" >"$entry/reason"
+    mv -- "$entry" "$QUEUE/$target/$1"
+}
+
+# Starts one entry and waits for its task to end.
+run_entry() { # NAME
+    local name="$1" entry project out status instance key limit deadline result outcome
+    entry="$QUEUE/pending/$name"
+    project="$(head -n 1 -- "$entry/project" 2>/dev/null)" || project=""
+    if ! command -v claude >/dev/null 2>&1; then
+        finish_entry "$name" startfail "" "Claude Code (claude) is not installed or not on PATH."
+        return
+    fi
+    key="q$(entry_number "$name")-$(engine_new_uuid | cut -c1-8)"
+    out="$(SUPERVISOR_MISSION_FILE="$entry/task" bash "$ENGINE_DIR/bin/dispatch.sh" --report-key "$key" -- "$project" "" 2>&1)"
+    status=$?
+    echo "$(date -u +%FT%TZ) $name: dispatch answered $status: $out"
+    case "$status" in
+        0) ;;
+        76|77|78) finish_entry "$name" needs-user "" "$out"; return ;;
+        *) finish_entry "$name" startfail "" "${out:-the task did not start (exit $status)}"; return ;;
+    esac
+    instance="$(engine_state_dir)/instances/$(engine_instance_name "$project")"
+    limit="${SUPERVISOR_QUEUE_TASK_LIMIT:-14400}"
+    [[ "$limit" =~ ^[0-9]+$ ]] || limit=14400
+    deadline=$((SECONDS + limit))
+    result=""
+    while [[ -z "$result" ]]; do
+        if [[ -s "$instance/done" ]]; then
+            result="$(tr -d '[:space:]' <"$instance/done")"
+        elif [[ ! -f "$instance/project" ]]; then
+            result=vanished
+            [[ -e "$QUEUE/stop" ]] && result=interrupted
+        elif ((SECONDS >= deadline)); then
+            result=timeout
+        else
+            sleep 1
+        fi
+    done
+    outcome="$(jq -r '.result // empty' -- "$instance/outcome.json" 2>/dev/null)" || outcome=""
+    finish_entry "$name" "$result" "$outcome" ""
+}
+
 cmd_runner() {
     exec 8>>"$QUEUE/runner.lock"
     flock -n 8 || exit 0
@@ -104,9 +161,7 @@ cmd_runner() {
         name="$(next_entry)"
         [[ -n "$name" ]] || break
         printf '%s\n' "$name" | engine_write_atomically "$QUEUE/current"
-        echo "this form of the engine starts no workers yet: nothing was started" >"$QUEUE/pending/$name/reason"
-        echo "startfail" >"$QUEUE/pending/$name/result"
-        mv "$QUEUE/pending/$name" "$QUEUE/done/$name" || break
+        run_entry "$name"
         rm -f "$QUEUE/current"
     done
     rm -f "$QUEUE/current" "$QUEUE/runner.pid"

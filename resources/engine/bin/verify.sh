@@ -1,54 +1,112 @@
 #!/bin/bash
-# Records verification evidence for a project folder.
+# Checks a project's work and records the evidence.
 #
 #   verify.sh PROJECT_FOLDER SESSION_LABEL
 #
-# Writes an evidence record ("evidence.json") into a new folder below "evidence" of the
-# run's folder (runs/SESSION_LABEL in the state folder, when it exists) or else of the
-# project's instance folder, and prints the record's path as the last line of its output.
-# SUPERVISOR_VERIFY_STEP_TIMEOUT and SUPERVISOR_VERIFY_TOTAL_TIMEOUT bound the checks.
+# SESSION_LABEL is the session id a task was bound to (or any plain name, such as
+# "app-verify-1A2B3C4D"). When an instance of the engine, live or finished, recorded that
+# session id, its work branch is what is checked: in the project folder when it has that
+# branch checked out, else in a scratch checkout of the branch, so the user's checkout is
+# never moved. Otherwise the project folder is checked as it stands.
 #
-# This first form of the engine runs no checks yet: the record carries the folder's git
-# state (head, base, a digest of the work tree) and no criteria, so its overall status is
-# "inconclusive", never "pass".
-set -u
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-. "$here/../lib/engine-common.sh"
+# The record goes to "evidence/<label>/evidence.json" of the run's folder (runs/<run-id>) when
+# that exists, else of the instance folder, the checks' output beside it; the record's path is
+# the last line of standard output. The checks are those of lib/verify-checks.sh.
+# Exit status 0 once a record is written (whatever it says), 1 when none could be, 2 for a bad call.
+set -u -o pipefail
+
+ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
+# shellcheck source=../lib/engine-common.sh
+source "$ENGINE_DIR/lib/engine-common.sh"
+# shellcheck source=../lib/verify-checks.sh
+source "$ENGINE_DIR/lib/verify-checks.sh"
 
 if [ $# -ne 2 ] || [ -z "$1" ]; then
     echo "usage: verify.sh PROJECT_FOLDER SESSION_LABEL" >&2
     exit 2
 fi
-project="$(canonical_path "$1")"
 label="$2"
-if [ ! -d "$project" ]; then
-    echo "verify.sh: $project is not a folder" >&2
+if [ ! -d "$1" ]; then
+    echo "verify.sh: $1 is not a folder" >&2
     exit 1
 fi
+project="$(engine_canonical_path "$1")"
 state="$(engine_state_dir)"
-name="$(instance_name "$project")" || exit 1
+name="$(engine_instance_name "$project")" || exit 1
+plain_label=0
+engine_plain_component "$label" && plain_label=1
 
-# A label is used as a folder name only when it is a plain name.
-owner="$state/instances/$name"
-if [[ "$label" =~ ^[A-Za-z0-9._-]+$ ]] && [ "$label" != "." ] && [ "$label" != ".." ] && [ -d "$state/runs/$label" ]; then
+# The instance that recorded the label as its session: live ones first, then finished runs'.
+owner_instance=""
+if [ "$plain_label" = 1 ]; then
+    for f in "$state"/instances/*/claude-session-id "$state"/runs/*/instances/*/claude-session-id; do
+        [ -f "$f" ] || continue
+        if [ "$(tr -d '[:space:]' <"$f")" = "$label" ]; then
+            owner_instance="$(dirname -- "$f")"
+            break
+        fi
+    done
+fi
+[ -n "$owner_instance" ] || owner_instance="$state/instances/$name"
+
+read_plain() { tr -d '[:space:]' 2>/dev/null <"$1"; }
+run="$(read_plain "$owner_instance/run-id")" || run=""
+owner="$owner_instance"
+if [ "$plain_label" = 1 ] && [ -d "$state/runs/$label" ]; then
     owner="$state/runs/$label"
+elif [ -n "$run" ] && engine_plain_component "$run" && [ -d "$state/runs/$run" ]; then
+    owner="$state/runs/$run"
+fi
+base_sha="$(read_plain "$owner_instance/base-sha")" || base_sha=""
+branch="$(cat -- "$owner_instance/branch" 2>/dev/null | head -n 1)" || branch=""
+
+# Where the checks run.
+check_dir="$project"
+scratch=""
+cleanup() {
+    if [ -n "$scratch" ]; then
+        git -C "$project" worktree remove --force -- "$scratch" >/dev/null 2>&1 || rm -rf -- "$scratch"
+        git -C "$project" worktree prune >/dev/null 2>&1
+    fi
+}
+trap cleanup EXIT
+if engine_is_git_work_tree "$project" && [ -n "$branch" ] &&
+    git -C "$project" rev-parse -q --verify "refs/heads/$branch" >/dev/null 2>&1 &&
+    [ "$(git -C "$project" symbolic-ref --short -q HEAD 2>/dev/null)" != "$branch" ]; then
+    scratch="$(mktemp -d "${TMPDIR:-/tmp}/verify-checkout.XXXXXX")" && rmdir -- "$scratch"
+    if git -C "$project" worktree add -q --detach -- "$scratch" "refs/heads/$branch" >/dev/null 2>&1; then
+        check_dir="$scratch"
+    else
+        scratch=""
+        echo "could not check out $branch apart; checking the folder as it stands" >&2
+    fi
 fi
 
-head_sha="$(git -C "$project" rev-parse HEAD 2>/dev/null || true)"
-base_sha="$(cat "$state/instances/$name/base-sha" 2>/dev/null | tr -d '[:space:]' || true)"
+head_sha="$(git -C "$check_dir" rev-parse -q --verify HEAD 2>/dev/null)" || head_sha=""
 tree_digest=""
-if [ -n "$head_sha" ]; then
-    tree_digest="$({ printf '%s\n' "$head_sha"; git -C "$project" status --porcelain=v1 -z 2>/dev/null; git -C "$project" diff HEAD 2>/dev/null; } | sha256sum | cut -c1-64)"
+engine_is_git_work_tree "$check_dir" && tree_digest="$(engine_dirty_digest "$check_dir")"
+primary_untouched=true
+if engine_is_git_work_tree "$project" && [ -n "$(engine_status_z "$project" | head -c1)" ]; then
+    primary_untouched=false
 fi
 
-folder="$owner/evidence/$(date -u +%Y%m%dT%H%M%SZ)-$$"
-mkdir -p "$folder" || exit 1
-{
-    printf '{"project_dir":%s,' "$(json_string "$project")"
-    printf '"session_id":%s,' "$(json_string "$label")"
-    printf '"base_sha":%s,"head_sha":%s,"work_tree_digest":%s,' "$(json_string "$base_sha")" "$(json_string "$head_sha")" "$(json_string "$tree_digest")"
-    printf '"stacks":[],"criteria":[],"overall_status":"inconclusive","primary_untouched":true,'
-    printf '"unverified_elsewhere":[],"unverified_elsewhere_digests":{}}\n'
-} | write_atomically "$folder/evidence.json" || exit 1
-echo "no checks configured: evidence records the work tree only"
+if [ "$plain_label" = 1 ]; then
+    folder="$owner/evidence/$label"
+else
+    folder="$owner/evidence/verify-$(date -u +%Y%m%dT%H%M%SZ)-$$"
+fi
+mkdir -p -- "$folder" || exit 1
+artifacts="$(mktemp -d "$folder/.checks.XXXXXX")" || exit 1
+verify_run_checks "$check_dir" "$artifacts"
+# The artifacts are named by their final place, so the record stays right once moved.
+rm -rf -- "$folder/checks"
+mv -- "$artifacts" "$folder/checks" || exit 1
+VERIFY_CRITERIA="$(printf '%s' "$VERIFY_CRITERIA" | jq -c --arg from "$artifacts" --arg to "$folder/checks" \
+    'if (.artifact | startswith($from + "/")) then .artifact = $to + .artifact[($from | length):] else . end')"$'\n'
+
+# A linked work tree stands for the project it belongs to.
+project_dir="$(verify_primary_folder "$project")"
+verify_record "$project_dir" "$label" "$base_sha" "$head_sha" "$tree_digest" "$primary_untouched" '[]' '{}' |
+    engine_write_atomically "$folder/evidence.json" || exit 1
+echo "checked $project${scratch:+ (branch $branch)}: $VERIFY_OVERALL"
 echo "$folder/evidence.json"

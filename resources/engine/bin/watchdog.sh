@@ -9,6 +9,11 @@
 # the worker when it is idle, and writes outcome.json when a turn ends. It ends, removing the
 # status file, when the session is gone; messages still queued then are recorded as stuck
 # (see engine_hold_pending).
+# A task's instance (mission.md, from dispatch.sh) is also led through its task: once Claude
+# Code is idle the mission is typed ("mission-sent"; "mission-start" holds the transcript's
+# size before it), and when the turn it started ends the task is finished (task_finish in
+# lib/task-run.sh) and the watchdog ends, leaving the session for the review. A mission that
+# cannot be typed ends the task "injectfail"; a session that ends first ends it "vanished".
 # Started detached by the start; the application recognises it by "watchdog.sh" and the
 # instance name on its command line.
 set -u -o pipefail
@@ -16,6 +21,11 @@ set -u -o pipefail
 ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
 # shellcheck source=../lib/engine-common.sh
 source "$ENGINE_DIR/lib/engine-common.sh"
+STATE_DIR="$(engine_state_dir)"
+# shellcheck source=../lib/worker-session.sh
+source "$ENGINE_DIR/lib/worker-session.sh"
+# shellcheck source=../lib/task-run.sh
+source "$ENGINE_DIR/lib/task-run.sh"
 
 name="${1:-}"
 engine_plain_component "$name" || { echo "usage: watchdog.sh INSTANCE_NAME" >&2; exit 2; }
@@ -27,6 +37,9 @@ sessions_dir="$(engine_claude_config_dir)/sessions"
 status_file=""
 last_size=-1
 last_status=""
+is_task=0
+[[ -f "$instance/mission.md" && -f "$instance/dispatch.json" ]] && is_task=1
+finished=0
 
 # The end of a turn: outcome.json says the chat answered (and whether the folder now holds
 # changes), so an idle live chat does not look at work; the next delivery removes it.
@@ -35,11 +48,31 @@ write_turn_outcome() { # TRANSCRIPT
     if engine_is_git_work_tree "$project" && [[ -n "$(engine_status_z "$project" | head -c1)" ]]; then
         result=succeeded_changes
     fi
-    summary="$(tail -n 200 -- "$1" 2>/dev/null | jq -rs '
-        [ .[] | select(type == "object" and .type == "assistant") | .message.content[]?
-          | select(.type == "text") | .text ] | last // "" | .[0:2000]' 2>/dev/null)" || summary=""
+    summary="$(task_last_answer "$1")" || summary=""
     jq -cn --arg result "$result" --arg summary "$summary" '{result: $result, summary: $summary, at: (now | floor)}' |
         engine_write_atomically "$instance/outcome.json"
+}
+
+# Types a task's mission into the idle worker. Non-zero when it could not be typed (the task
+# is then finished as "injectfail").
+deliver_mission() { # TRANSCRIPT SIZE
+    local status
+    (
+        flock -w 30 9 || exit 3
+        printf '%s\n' "$2" | engine_write_atomically "$instance/mission-start"
+        engine_type_message "$session" "$1" "$instance/mission.md"
+    ) 9>>"$instance/delivery.lock"
+    status=$?
+    case "$status" in
+        0|2) touch -- "$instance/mission-sent" "$instance/last-activity"
+             echo "$(date -u +%FT%TZ) mission typed (seen: $([[ $status -eq 0 ]] && echo yes || echo no))"
+             return 0 ;;
+        3) return 0 ;;
+    esac
+    echo "$(date -u +%FT%TZ) the mission could not be typed into $session"
+    task_finish "$name" injectfail
+    finished=1
+    return 1
 }
 
 cleanup() { [[ -n "$status_file" ]] && rm -f -- "$status_file"; }
@@ -59,9 +92,23 @@ while engine_session_alive "$session"; do
         grown=1
     fi
     status="$(engine_instance_status "$name")"
+    if [[ "$is_task" == 1 && ! -e "$instance/mission-sent" ]]; then
+        if [[ "$status" == idle ]]; then
+            deliver_mission "$transcript" "$size" || break
+        fi
+        sleep 1
+        continue
+    fi
     # A turn ended: the transcript grew past what the conversation held before this session,
     # and the worker is idle (the answer may have come within one look).
-    if [[ "$grown" == 1 && "$status" == idle && "$size" -gt "$(cat "$instance/transcript-start" 2>/dev/null || echo 0)" ]]; then
+    if [[ "$is_task" == 1 ]]; then
+        if [[ "$grown" == 1 && "$status" == idle && "$size" -gt "$(cat "$instance/mission-start" 2>/dev/null || echo 0)" ]] &&
+            [[ ! -e "$instance/done" ]]; then
+            task_finish "$name"
+            finished=1
+            break
+        fi
+    elif [[ "$grown" == 1 && "$status" == idle && "$size" -gt "$(cat "$instance/transcript-start" 2>/dev/null || echo 0)" ]]; then
         write_turn_outcome "$transcript"
     fi
     pid="$(tmux display-message -p -t "=$session:" '#{pane_pid}' 2>/dev/null)" || pid=""
@@ -81,6 +128,13 @@ while engine_session_alive "$session"; do
     fi
     sleep 1
 done
+if [[ "$finished" == 1 ]]; then
+    echo "$(date -u +%FT%TZ) task of $session finished; the session stays for the review"
+    exit 0
+fi
+if [[ "$is_task" == 1 && -f "$instance/project" && ! -e "$instance/done" ]]; then
+    task_finish "$name" vanished
+fi
 (
     flock -w 30 9 || exit 0
     engine_hold_pending "$name"

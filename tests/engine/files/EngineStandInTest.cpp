@@ -289,8 +289,9 @@ TEST_F(EngineStandIn, DispatchAsksForEveryAnswerItNeedsThenStartsNoWorker)
     spec.objective = u("o");
     const CommandResult refused = dispatch(folder, std::nullopt, spec);
     EXPECT_TRUE(refused.launched);
+    // No Claude Code on this PATH: the checks pass, then nothing can start.
     EXPECT_EQ(refused.exitCode, 3);
-    EXPECT_TRUE(refused.stdout.contains(u("starts no workers")));
+    EXPECT_TRUE(refused.stdout.contains(u("start-refused=tool:claude")));
 
     const QString repo = repository("dirty dispatch");
     test::writeFile(repo + u("/a.txt"), "changed\n");
@@ -341,11 +342,12 @@ TEST_F(EngineStandIn, ChecksElsewhereAnswerForTheRunTheyName)
     QDir().mkpath(state + u("/runs/r1"));
     EXPECT_TRUE(std::holds_alternative<ElsewhereEvidence::NotInRun>(check(u("r1")).value));
 
-    test::writeFile(state + u("/runs/r1/elsewhere"), (other + u("/\n")).toUtf8());
+    test::writeFile(state + u("/runs/r1/elsewhere-folders"), (other + u("/\n")).toUtf8());
     const ElsewhereEvidence found = check(u("r1"));
     ASSERT_TRUE(std::holds_alternative<ElsewhereEvidence::Found>(found.value));
     const Evidence& evidence = std::get<ElsewhereEvidence::Found>(found.value).evidence;
-    EXPECT_EQ(evidence.projectDir, QFileInfo(other).canonicalFilePath());
+    // Recorded for the project, from a check run in the other folder.
+    EXPECT_EQ(evidence.projectDir, QFileInfo(project).canonicalFilePath());
     EXPECT_EQ(evidence.headSHA, git(other, {u("rev-parse"), u("HEAD")}).stdout);
     EXPECT_EQ(evidence.overallStatus, CriterionStatus::Inconclusive);
 
@@ -413,7 +415,7 @@ TEST_F(EngineStandIn, MissionsTooLongForOneArgumentAreQueuedAndDispatched)
     const CommandResult dispatched = dispatchMission(mission);
     EXPECT_TRUE(dispatched.launched);
     EXPECT_EQ(dispatched.exitCode, 3) << dispatched.stdout.toStdString();
-    EXPECT_TRUE(dispatched.stdout.contains(u("starts no workers")));
+    EXPECT_TRUE(dispatched.stdout.contains(u("start-refused=tool:claude")));
     // The script judges the file's text, not the empty argument.
     const CommandResult blank = dispatchMission(QString(100 * 1024, u' '));
     EXPECT_EQ(blank.exitCode, 2);

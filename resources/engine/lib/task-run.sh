@@ -1,0 +1,252 @@
+# Starting and finishing a task's worker (dispatch.sh, the queue runner and the watchdog);
+# sourced after engine-common.sh and worker-session.sh, with ENGINE_DIR and STATE_DIR set.
+#
+# A task runs in its folder on the branch "corvathane/<report key>", made from where the
+# folder stood (or taken up again when it exists). The instance holds, besides a chat's
+# files: branch, base-branch, base-sha, report-key, dispatch.json (and dispatches/<id>.json),
+# mission.md (the mission as given) and runspec.json (the caller's run specification, when
+# one came). The watchdog types the mission once Claude Code takes prompts ("mission-sent"),
+# and when that turn ends it finishes the task (task_finish).
+
+# git with an author for the engine's own commits when the repository names none.
+task_git() { # FOLDER ARGS...
+    local folder="$1" id=()
+    shift
+    git -C "$folder" config user.name >/dev/null 2>&1 || id+=(-c user.name=Corvathane)
+    git -C "$folder" config user.email >/dev/null 2>&1 || id+=(-c user.email=corvathane@localhost)
+    git -C "$folder" "${id[@]}" "$@"
+}
+
+# Answers the application acts on itself, by exit status: 76 no git (without allow-git's
+# consent), 77 uncommitted changes not answered (or answered for other changes), 78 tool
+# servers undecided. Returns that status, 0 when the task may start.
+task_gates() { # FOLDER NAME
+    local folder="$1" name="$2" dirty pending
+    if ! engine_is_git_work_tree "$folder"; then
+        if [[ ! -f "$STATE_DIR/consent/git/$name" ]]; then
+            echo "git is not set up in $folder, and creating it was not allowed"
+            return 76
+        fi
+    else
+        dirty="$(bash "$ENGINE_DIR/bin/corvathane.sh" dirty-state "$folder" 2>/dev/null | tail -1)"
+        if [[ "$(jq -r '.dirty' <<<"$dirty" 2>/dev/null)" == "true" ]]; then
+            case "${SUPERVISOR_DIRTY:-}" in
+                commit)
+                    if [[ "${SUPERVISOR_DIRTY_DIGEST:-}" != "$(jq -r '.digest' <<<"$dirty")" ]]; then
+                        echo "the uncommitted changes in $folder differ from those answered"
+                        return 77
+                    fi
+                    ;;
+                keep)
+                    if [[ "$(jq -r '.keep_possible' <<<"$dirty")" != "true" ]]; then
+                        echo "the uncommitted changes in $folder cannot be kept: the repository has no commit"
+                        return 77
+                    fi
+                    ;;
+                *)
+                    echo "uncommitted changes in $folder"
+                    return 77
+                    ;;
+            esac
+        fi
+    fi
+    pending="$(bash "$ENGINE_DIR/bin/corvathane.sh" mcp-state "$folder" 2>/dev/null | tail -1)"
+    if [[ -n "$pending" && "$(jq -r '.pending | length' <<<"$pending" 2>/dev/null)" != "0" ]]; then
+        echo "tool servers wait for a decision: $(jq -r '.pending | join(", ")' <<<"$pending")"
+        echo "handshake-blocked=mcp"
+        return 78
+    fi
+    return 0
+}
+
+# The default branch of a repository: the first of main, master and develop it has.
+task_default_branch() { # FOLDER
+    local b
+    for b in main master develop; do
+        git -C "$1" show-ref --verify --quiet "refs/heads/$b" && { printf '%s' "$b"; return 0; }
+    done
+    return 1
+}
+
+# Puts FOLDER on the task's branch; sets TASK_BASE_BRANCH and TASK_BASE_SHA.
+task_branch() { # FOLDER BRANCH
+    local folder="$1" branch="$2" current
+    if ! engine_is_git_work_tree "$folder"; then
+        git -C "$folder" init -q || { echo "could not create a git repository in $folder"; return 1; }
+    fi
+    if ! git -C "$folder" rev-parse -q --verify HEAD >/dev/null 2>&1; then
+        # A branch needs a commit to start from; a new repository gets an empty one.
+        task_git "$folder" commit -q --allow-empty -m "Start" || { echo "could not make the first commit in $folder"; return 1; }
+    fi
+    if [[ "${SUPERVISOR_DIRTY:-}" == commit && -n "$(engine_status_z "$folder" | head -c1)" ]]; then
+        { task_git "$folder" add -A && task_git "$folder" commit -q -m "${SUPERVISOR_COMMIT_MESSAGE:-Work in progress}"; } >/dev/null ||
+            { echo "could not commit the uncommitted changes of $folder"; return 1; }
+    fi
+    current="$(git -C "$folder" symbolic-ref --short -q HEAD 2>/dev/null)" || current=""
+    if [[ "$current" == "$branch" ]] || git -C "$folder" show-ref --verify --quiet "refs/heads/$branch"; then
+        # Earlier work of the task: its base is where it left the default branch.
+        TASK_BASE_BRANCH="$(task_default_branch "$folder")" || TASK_BASE_BRANCH=""
+        [[ "$TASK_BASE_BRANCH" == "$branch" ]] && TASK_BASE_BRANCH=""
+        if [[ "$current" != "$branch" ]]; then
+            git -C "$folder" switch -q "$branch" -- 2>&1 || { echo "could not switch $folder to $branch"; return 1; }
+        fi
+        TASK_BASE_SHA=""
+        [[ -n "$TASK_BASE_BRANCH" ]] && TASK_BASE_SHA="$(git -C "$folder" merge-base "$TASK_BASE_BRANCH" "$branch" 2>/dev/null)"
+        [[ -n "$TASK_BASE_SHA" ]] || TASK_BASE_SHA="$(git -C "$folder" rev-parse HEAD)"
+    else
+        TASK_BASE_BRANCH="$current"
+        TASK_BASE_SHA="$(git -C "$folder" rev-parse HEAD)"
+        git -C "$folder" switch -q -c "$branch" 2>&1 || { echo "could not make the branch $branch in $folder"; return 1; }
+    fi
+}
+
+# Registers the task's instance of FOLDER, puts the folder on the task's branch, opens
+# Claude Code there and starts the watchdog, which types the mission. Returns at once after
+# Claude Code's start screens. 0 started; 3 Claude Code is not installed; 1 otherwise.
+task_launch() { # FOLDER MISSION_FILE REPORT_KEY DISPATCH_ID RUNSPEC_FILE
+    local folder="$1" mission="$2" key="$3" did="$4" runspec="$5"
+    local canonical name instance session sid run branch
+    canonical="$(engine_canonical_path "$folder")"
+    name="$(engine_instance_name "$folder")" || return 1
+    instance="$STATE_DIR/instances/$name"
+    session="corvathane-$name"
+    if engine_session_alive "$session"; then
+        echo "A worker is already running in $canonical ($session); stop it before starting another task there."
+        return 1
+    fi
+    if ! command -v claude >/dev/null 2>&1; then
+        echo "Claude Code (claude) is not installed or not on PATH."
+        echo "start-refused=tool:claude"
+        return 3
+    fi
+    [[ -n "$did" ]] || did="$(engine_new_uuid | tr 'a-f' 'A-F')"
+    [[ -n "$key" ]] || key="$(engine_new_uuid | cut -c1-8)"
+    branch="corvathane/$key"
+    if ! git check-ref-format --branch "$branch" >/dev/null 2>&1; then
+        echo "the report key cannot name a branch: $key"
+        return 1
+    fi
+    task_branch "$canonical" "$branch" || return 1
+
+    mkdir -p -- "$instance/dispatches" || return 1
+    # What an earlier run of this instance left that would speak for this one.
+    rm -f -- "$instance"/{done,outcome.json,ask-user.json,answer.json,answer-taken.json,screen-wait.json,permission-wait.json,screen-answer.json,stalled.json,hung-recovery.json,director-stopped,codex-decision.json,codex-decision-answer.json,dispatch.json,mission-sent,mission-start,review-stage,runspec.json,transcript-start}
+    sid="$(engine_new_uuid)"
+    run="run-$(date -u +%Y%m%d-%H%M%S)-${sid:0:8}"
+    mkdir -p -- "$STATE_DIR/runs/$run" || return 1
+    engine_write_atomically "$instance/mission.md" <"$mission" || return 1
+    if [[ -n "$runspec" ]]; then
+        engine_write_atomically "$instance/runspec.json" <"$runspec" || return 1
+    fi
+    printf '%s\n' "$canonical" | engine_write_atomically "$instance/project" || return 1
+    printf '%s\n' "$session" | engine_write_atomically "$instance/session"
+    printf '%s\n' "$run" | engine_write_atomically "$instance/run-id"
+    printf '%s\n' "$sid" | engine_write_atomically "$instance/claude-session-id"
+    printf '%s\n' "$branch" | engine_write_atomically "$instance/branch"
+    printf '%s\n' "$TASK_BASE_BRANCH" | engine_write_atomically "$instance/base-branch"
+    printf '%s\n' "$TASK_BASE_SHA" | engine_write_atomically "$instance/base-sha"
+    printf '%s\n' "$key" | engine_write_atomically "$instance/report-key"
+    jq -cn --arg id "$did" --rawfile task "$mission" --arg at "$(date -u +%Y-%m-%dT%H:%M:%SZ)" --arg key "$key" \
+        '{id: $id, task: ($task | sub("\\s+$"; "") | .[0:2000]), at: $at, report_key: $key, chat: false}' >"$instance/.dispatch.new" &&
+        cp -- "$instance/.dispatch.new" "$instance/dispatches/$did.json" &&
+        mv -f -- "$instance/.dispatch.new" "$instance/dispatch.json" || return 1
+    touch -- "$instance/started-at" "$instance/last-activity"
+    # A task's worker runs unattended and with no chat's context or folders.
+    SUPERVISOR_UNATTENDED=1 SUPERVISOR_CHAT_CONTEXT_FILE="" SUPERVISOR_EXTRA_DIRS_FILE="" \
+        open_worker_session "$name" "$canonical" "$sid" 0 || return 1
+    start_watchdog "$name"
+    echo "Dispatched $did to $canonical on $branch ($session)."
+    return 0
+}
+
+# The text of the last answer of a transcript, at most 2000 characters.
+task_last_answer() { # TRANSCRIPT
+    tail -n 200 -- "$1" 2>/dev/null | jq -rs '
+        [ .[] | select(type == "object" and .type == "assistant") | .message.content[]?
+          | select(.type == "text") | .text ] | last // "" | .[0:2000]' 2>/dev/null
+}
+
+# Ends a task whose turn is over: its changes committed on the branch, the checks run
+# (evidence/<session>/evidence.json of the run folder), then outcome.json, the report manifest
+# (runs/<run>/report/report.json: the agent's own from reports/<key>/, else one made from the
+# answer), dispatches/<id>.done and, last, "done" with the queue word: "passed", "debt" when a
+# check failed, or WORD when given (an end without a finished turn).
+task_finish() { # NAME [WORD]
+    local name="$1" word="${2:-}" instance project sid run did key branch base transcript summary result
+    local evidence="" overall="" run_dir message
+    instance="$STATE_DIR/instances/$name"
+    [[ -f "$instance/project" ]] || return 1
+    project="$(cat -- "$instance/project")"
+    sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
+    run="$(tr -d '[:space:]' 2>/dev/null <"$instance/run-id")" || run=""
+    did="$(jq -r '.id // empty' -- "$instance/dispatch.json" 2>/dev/null)" || did=""
+    key="$(tr -d '[:space:]' 2>/dev/null <"$instance/report-key")" || key=""
+    branch="$(head -n 1 -- "$instance/branch" 2>/dev/null)" || branch=""
+    base="$(tr -d '[:space:]' 2>/dev/null <"$instance/base-sha")" || base=""
+    transcript="$(engine_transcript_file "$project" "$sid")"
+    summary="$(task_last_answer "$transcript")" || summary=""
+    run_dir="$STATE_DIR/runs/$run"
+    engine_plain_component "$run" && mkdir -p -- "$run_dir" || run_dir="$instance"
+
+    if [[ -z "$word" ]]; then
+        printf 'verifying\n' | engine_write_atomically "$instance/review-stage"
+        if engine_is_git_work_tree "$project" && [[ -n "$(engine_status_z "$project" | head -c1)" ]] &&
+            [[ "$(git -C "$project" symbolic-ref --short -q HEAD 2>/dev/null)" == "$branch" ]]; then
+            message="$(printf '%s\n' "$summary" | sed -n '/[^[:space:]]/{p;q}' | cut -c1-72)"
+            { task_git "$project" add -A && task_git "$project" commit -q -m "${message:-Work of task $key}"; } >/dev/null 2>&1 ||
+                echo "$(date -u +%FT%TZ) could not commit the work in $project"
+        fi
+        result=succeeded_no_change
+        if [[ -n "$base" ]] && [[ "$(git -C "$project" rev-list --count "$base..HEAD" 2>/dev/null || echo 0)" -gt 0 ]]; then
+            result=succeeded_changes
+        fi
+        if [[ -n "$sid" ]]; then
+            evidence="$(bash "$ENGINE_DIR/bin/verify.sh" "$project" "$sid" 2>/dev/null | tail -n 1)"
+            overall="$(jq -r '.overall_status // empty' -- "$evidence" 2>/dev/null)" || overall=""
+        fi
+        word=passed
+        [[ "$overall" == fail ]] && word=debt
+    else
+        result=failed
+        [[ -n "$summary" ]] || summary="The worker ended before it finished the task ($word)."
+    fi
+
+    jq -cn --arg result "$result" --arg summary "$summary" '{result: $result, summary: $summary, at: (now | floor)}' |
+        engine_write_atomically "$instance/outcome.json"
+    [[ "$run_dir" != "$instance" ]] && cp -- "$instance/outcome.json" "$run_dir/outcome.json" 2>/dev/null
+    task_report "$instance" "$run_dir" "$key" "$summary"
+    if [[ -n "$did" ]] && engine_plain_component "$did"; then
+        mkdir -p -- "$instance/dispatches"
+        printf '%s\n' "$word" | engine_write_atomically "$instance/dispatches/$did.done"
+    fi
+    task_week_line "$did" "$word"
+    rm -f -- "$instance/review-stage"
+    printf '%s\n' "$word" | engine_write_atomically "$instance/done"
+    echo "$(date -u +%FT%TZ) task finished: $word ($result${overall:+, checks $overall})"
+}
+
+# The report of a finished task for the review: the agent's manifest when it wrote one in
+# reports/<key>/, else a notes report made from the last answer.
+task_report() { # INSTANCE RUN_DIR KEY SUMMARY
+    local instance="$1" run_dir="$2" key="$3" summary="$4" own="" title
+    [[ -n "$key" ]] && engine_plain_component "$key" && own="$STATE_DIR/reports/$key/report.json"
+    mkdir -p -- "$run_dir/report" || return 1
+    if [[ -n "$own" ]] && jq -e 'type == "object"' -- "$own" >/dev/null 2>&1; then
+        engine_write_atomically "$run_dir/report/report.json" <"$own"
+        return
+    fi
+    title="$(jq -r '.task | split("\n") | map(select(test("\\S"))) | first // ""' -- "$instance/dispatch.json" 2>/dev/null | cut -c1-120)"
+    jq -n --arg title "$title" --arg summary "$summary" --arg lang "${SUPERVISOR_REPORT_LANGUAGE:-English}" \
+        '{format: "notes", language: $lang, title: $title, summary: ($summary | .[0:600]), body: $summary, items: []}' |
+        engine_write_atomically "$run_dir/report/report.json"
+}
+
+# One line of the week's statistics (their reader looks only under ~/.claude/supervisor).
+task_week_line() { # DISPATCH_ID WORD
+    local file="$HOME/.claude/supervisor/decisions.jsonl"
+    mkdir -p -- "$(dirname -- "$file")" 2>/dev/null || return 0
+    jq -cn --arg d "$1" --arg w "$2" --arg e "$(engine_new_uuid)" --arg ts "$(date -u +%Y-%m-%dT%H:%M:%SZ)" \
+        '{ts: $ts, kind: "terminal", dispatch_id: $d, event_id: $e,
+          disposition: (if $w == "passed" or $w == "debt" or $w == "needs-user" then $w else "needs-user" end)}' \
+        >>"$file" 2>/dev/null || true
+}

@@ -1,0 +1,173 @@
+# The project checks behind an evidence record; sourced after engine-common.sh.
+#
+# The stacks are found from the files a folder holds; each gives its build and test commands:
+#   cmake   CMakeLists.txt: configure and build in a scratch folder, then ctest
+#   cargo   Cargo.toml: cargo build, cargo test
+#   go      go.mod: go build ./..., go test ./...
+#   node    package.json: npm run build and npm test, each when the script is there
+#   python  pyproject.toml, setup.py, pytest.ini or tox.ini: python3 -m pytest
+#   make    a Makefile with a "check" or "test" target, when no stack above was found
+# Every command runs in the folder with no shell between (its arguments are an array), its
+# output kept as the criterion's artifact. A step is bounded by SUPERVISOR_VERIFY_STEP_TIMEOUT
+# (900 s) and all steps by SUPERVISOR_VERIFY_TOTAL_TIMEOUT (1500 s), but never past
+# VERIFY_BUDGET seconds in all (900): the caller stops waiting at 1000 s, and evidence written
+# after that is never read. A step that runs out of time is "inconclusive"; a tool that is not
+# installed makes its step "skipped" (exit code 127).
+
+VERIFY_STACKS=()
+VERIFY_CRITERIA=""   # JSON lines, one criterion each
+VERIFY_SCRATCH=""
+
+verify_number() { # VALUE DEFAULT
+    [[ "$1" =~ ^[0-9]+$ ]] && printf '%s' "$1" || printf '%s' "$2"
+}
+
+verify_criterion() { # CRITERION COMMAND EXIT ARTIFACT STATUS NOTE
+    VERIFY_CRITERIA+="$(jq -cn --arg c "$1" --arg cmd "$2" --argjson e "$3" --arg a "$4" --arg s "$5" --arg n "$6" \
+        '{criterion: $c, command: $cmd, exit_code: $e, artifact: $a, status: $s, note: $n}')"$'\n'
+}
+
+# Runs one step: verify_step CRITERION -- COMMAND ARGS...
+verify_step() {
+    local criterion="$1" shown log status left step
+    shift 2
+    VERIFY_LAST=skipped
+    shown="$(printf '%q ' "$@")"
+    shown="${shown% }"
+    VERIFY_STEP_COUNT=$((VERIFY_STEP_COUNT + 1))
+    log="$VERIFY_ARTIFACTS/check-$VERIFY_STEP_COUNT.log"
+    if ! command -v "$1" >/dev/null 2>&1; then
+        verify_criterion "$criterion" "$shown" 127 "" skipped "$1 is not installed"
+        return 0
+    fi
+    left=$((VERIFY_DEADLINE - SECONDS))
+    if ((left <= 0)); then
+        verify_criterion "$criterion" "$shown" -1 "" skipped "no time was left within the verifier's limit"
+        return 0
+    fi
+    step="$VERIFY_STEP_LIMIT"
+    ((step > left)) && step=$left
+    (cd -- "$VERIFY_DIR" && exec timeout --kill-after=10 "$step" "$@") </dev/null >"$log" 2>&1
+    status=$?
+    if [[ $status -eq 124 || $status -eq 137 ]]; then
+        verify_criterion "$criterion" "$shown" "$status" "$log" inconclusive "stopped after $step s"
+        VERIFY_LAST=inconclusive
+    elif [[ $status -eq 0 ]]; then
+        verify_criterion "$criterion" "$shown" 0 "$log" pass ""
+        VERIFY_LAST=pass
+    else
+        verify_criterion "$criterion" "$shown" "$status" "$log" fail "$(tail -n 3 -- "$log" | cut -c1-300 | tr '\n' ' ')"
+        VERIFY_LAST=fail
+    fi
+}
+
+# A step that cannot run because the one before it did not succeed.
+verify_not_reached() { # CRITERION COMMAND_TEXT
+    verify_criterion "$1" "$2" -1 "" skipped "not run: the step before it did not succeed"
+}
+
+make_has_target() { # TARGET
+    make -C "$VERIFY_DIR" -n "$1" >/dev/null 2>&1 &&
+        grep -qE "^$1[[:space:]]*:" -- "$VERIFY_DIR"/[Mm]akefile "$VERIFY_DIR"/GNUmakefile 2>/dev/null
+}
+
+# Runs every check of FOLDER; artifacts go to ARTIFACTS. Fills VERIFY_STACKS and
+# VERIFY_CRITERIA and sets VERIFY_OVERALL.
+verify_run_checks() { # FOLDER ARTIFACTS
+    VERIFY_DIR="$1"
+    VERIFY_ARTIFACTS="$2"
+    VERIFY_STACKS=()
+    VERIFY_CRITERIA=""
+    VERIFY_STEP_COUNT=0
+    local total budget
+    VERIFY_STEP_LIMIT="$(verify_number "${SUPERVISOR_VERIFY_STEP_TIMEOUT:-}" 900)"
+    total="$(verify_number "${SUPERVISOR_VERIFY_TOTAL_TIMEOUT:-}" 1500)"
+    budget="$(verify_number "${VERIFY_BUDGET:-}" 900)"
+    ((total > budget)) && total=$budget
+    VERIFY_DEADLINE=$((SECONDS + total))
+    mkdir -p -- "$VERIFY_ARTIFACTS" || return 1
+
+    if [[ -f "$VERIFY_DIR/CMakeLists.txt" ]]; then
+        VERIFY_STACKS+=(cmake)
+        VERIFY_SCRATCH="$(mktemp -d "${TMPDIR:-/tmp}/verify-build.XXXXXX")"
+        verify_step "the project configures" -- cmake -S . -B "$VERIFY_SCRATCH"
+        if [[ "$VERIFY_LAST" == pass ]]; then
+            verify_step "the project builds" -- cmake --build "$VERIFY_SCRATCH"
+        else
+            verify_not_reached "the project builds" "cmake --build $VERIFY_SCRATCH"
+            VERIFY_LAST=skipped
+        fi
+        if [[ "$VERIFY_LAST" == pass ]]; then
+            verify_step "the tests pass" -- ctest --test-dir "$VERIFY_SCRATCH" --output-on-failure
+        else
+            verify_not_reached "the tests pass" "ctest --test-dir $VERIFY_SCRATCH --output-on-failure"
+        fi
+        rm -rf -- "$VERIFY_SCRATCH"
+    fi
+    if [[ -f "$VERIFY_DIR/Cargo.toml" ]]; then
+        VERIFY_STACKS+=(cargo)
+        verify_step "the project builds" -- cargo build --quiet
+        verify_step "the tests pass" -- cargo test --quiet
+    fi
+    if [[ -f "$VERIFY_DIR/go.mod" ]]; then
+        VERIFY_STACKS+=(go)
+        verify_step "the project builds" -- go build ./...
+        verify_step "the tests pass" -- go test ./...
+    fi
+    if [[ -f "$VERIFY_DIR/package.json" ]]; then
+        VERIFY_STACKS+=(node)
+        jq -e '.scripts.build | strings' "$VERIFY_DIR/package.json" >/dev/null 2>&1 &&
+            verify_step "the project builds" -- npm run --silent build
+        jq -e '.scripts.test | strings' "$VERIFY_DIR/package.json" >/dev/null 2>&1 &&
+            verify_step "the tests pass" -- npm test --silent
+    fi
+    if [[ -f "$VERIFY_DIR/pyproject.toml" || -f "$VERIFY_DIR/setup.py" || -f "$VERIFY_DIR/pytest.ini" || -f "$VERIFY_DIR/tox.ini" ]]; then
+        VERIFY_STACKS+=(python)
+        if "$ENGINE_PYTHON" -c 'import pytest' >/dev/null 2>&1; then
+            verify_step "the tests pass" -- "$ENGINE_PYTHON" -m pytest -q
+        else
+            verify_criterion "the tests pass" "python3 -m pytest -q" 127 "" skipped "pytest is not installed"
+        fi
+    fi
+    if [[ ${#VERIFY_STACKS[@]} -eq 0 ]] && command -v make >/dev/null 2>&1; then
+        local target
+        for target in check test; do
+            if make_has_target "$target"; then
+                VERIFY_STACKS+=(make)
+                verify_step "the tests pass" -- make --no-print-directory "$target"
+                break
+            fi
+        done
+    fi
+
+    # fail wins; pass needs at least one passed step and nothing left open.
+    VERIFY_OVERALL="$(printf '%s' "$VERIFY_CRITERIA" | jq -rs '
+        map(.status) as $s
+        | if ($s | index("fail")) then "fail"
+          elif ($s | index("pass")) and ($s | index("inconclusive") | not) then "pass"
+          else "inconclusive" end')"
+}
+
+# The evidence record of the last checks as one JSON object.
+verify_record() { # PROJECT_DIR SESSION BASE HEAD DIGEST PRIMARY_UNTOUCHED(true|false) ELSEWHERE_JSON DIGESTS_JSON
+    local stacks
+    stacks="$(printf '%s\n' "${VERIFY_STACKS[@]}" | jq -cRs 'split("\n") | map(select(length > 0))')"
+    printf '%s' "$VERIFY_CRITERIA" | jq -s --arg dir "$1" --arg sid "$2" --arg base "$3" --arg head "$4" \
+        --arg digest "$5" --argjson untouched "$6" --argjson elsewhere "$7" --argjson digests "$8" \
+        --argjson stacks "$stacks" --arg overall "$VERIFY_OVERALL" '
+        {project_dir: $dir, session_id: $sid, base_sha: $base, head_sha: $head, work_tree_digest: $digest,
+         stacks: $stacks, criteria: ., overall_status: $overall, primary_untouched: $untouched,
+         unverified_elsewhere: $elsewhere, unverified_elsewhere_digests: $digests}'
+}
+
+# The primary folder of a work tree: for a linked work tree (git worktree), the folder of the
+# repository it belongs to; else the folder itself.
+verify_primary_folder() { # FOLDER
+    local common
+    common="$(git -C "$1" rev-parse --path-format=absolute --git-common-dir 2>/dev/null)" || { engine_canonical_path "$1"; return; }
+    if [[ "$(basename -- "$common")" == .git && "$(engine_canonical_path "$(dirname -- "$common")")" != "$(engine_canonical_path "$1")" ]]; then
+        engine_canonical_path "$(dirname -- "$common")"
+    else
+        engine_canonical_path "$1"
+    fi
+}
