@@ -21,7 +21,11 @@ out="$(SUPERVISOR_CHAT_CONTEXT_FILE="$WORLD/context.md" SUPERVISOR_EXTRA_DIRS_FI
     SUPERVISOR_CLAUDE_MODEL=opus SUPERVISOR_CLAUDE_EFFORT=none engine start "$project" --no-attach 2>&1)"; code=$?
 check "start exits 0" equals "$code" "0"
 check "Claude Code's command line" equals "$(tr '\0' '\n' <"$instance/worker-command" | tail -n +2)" \
-    "$(printf '%s\n' --session-id "$(cat "$instance/claude-session-id")" --model opus --append-system-prompt -be\ brief '--add-dir=/x y' --add-dir=/z)"
+    "$(printf '%s\n' --session-id "$(cat "$instance/claude-session-id")" --model opus --append-system-prompt -be\ brief '--add-dir=/x y' --add-dir=/z "--settings=$instance/claude-settings.json")"
+check "the worker's settings send its questions to the application" equals \
+    "$(jq -r '.hooks.PreToolUse[0] | [.matcher, .hooks[0].command] | join("|")' "$instance/claude-settings.json")" \
+    'AskUserQuestion|bash "$CORVATHANE_ENGINE_DIR/bin/ask-user-hook.sh"'
+
 check "the tmux session is open under its exact name" tmux has-session -t "=$session"
 check "project is the canonical folder" equals "$(cat "$instance/project")" "$(realpath "$project")"
 check "session file" equals "$(cat "$instance/session")" "$session"

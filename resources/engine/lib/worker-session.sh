@@ -36,7 +36,22 @@ claude_command() { # SESSION_ID RESUME(0|1)
         done <"$SUPERVISOR_EXTRA_DIRS_FILE"
     fi
     [[ "${SUPERVISOR_UNATTENDED:-}" == 1 ]] && CLAUDE_ARGS+=(--permission-mode acceptEdits)
+    [[ -n "${CLAUDE_SETTINGS_FILE:-}" ]] && CLAUDE_ARGS+=("--settings=$CLAUDE_SETTINGS_FILE")
     return 0
+}
+
+# The worker's own settings: the hook that takes Claude Code's questions to the application
+# (bin/ask-user-hook.sh). Its command is fixed text; the engine folder and the instance reach
+# it through the worker's environment. Claude Code waits for a hook only for its timeout, so
+# that is the longest answer wait plus a minute.
+write_worker_settings() { # FILE
+    local wait
+    wait="$(tr -d '[:space:]' 2>/dev/null <"$STATE_DIR/ask-user-wait")" || wait=600
+    [[ "$wait" =~ ^[0-9]+$ ]] || wait=600
+    ((wait < 600)) && wait=600
+    jq -n --argjson timeout "$((wait + 60))" '{hooks: {PreToolUse: [{matcher: "AskUserQuestion",
+        hooks: [{type: "command", command: "bash \"$CORVATHANE_ENGINE_DIR/bin/ask-user-hook.sh\"", timeout: $timeout}]}]}}' |
+        engine_write_atomically "$1"
 }
 
 # Opens the worker's tmux session with Claude Code in the folder and waits, for at most
@@ -46,13 +61,15 @@ open_worker_session() { # NAME FOLDER SESSION_ID RESUME
     local name="$1" folder="$2" sid="$3" session instance wait deadline screen="" text
     instance="$STATE_DIR/instances/$name"
     session="corvathane-$name"
-    if ! claude_command "$sid" "$4"; then
+    write_worker_settings "$instance/claude-settings.json"
+    if ! CLAUDE_SETTINGS_FILE="$instance/claude-settings.json" claude_command "$sid" "$4"; then
         echo "Claude Code (claude) is not installed or not on PATH."
         echo "start-refused=tool:claude"
         rm -f -- "$instance/project"
         return 1
     fi
-    local env_args=(-e "IDIR=$ENGINE_DIR/idir" -e "SUPERVISOR_STATE_DIR=$STATE_DIR" -e "HOME=$HOME")
+    local env_args=(-e "IDIR=$ENGINE_DIR/idir" -e "SUPERVISOR_STATE_DIR=$STATE_DIR" -e "HOME=$HOME"
+        -e "CORVATHANE_ENGINE_DIR=$ENGINE_DIR" -e "CORVATHANE_INSTANCE=$name")
     [[ -n "${CLAUDE_CONFIG_DIR:-}" ]] && env_args+=(-e "CLAUDE_CONFIG_DIR=$CLAUDE_CONFIG_DIR")
     # What the conversation held before this session does not say whether it is busy.
     stat -c %s -- "$(engine_transcript_file "$folder" "$sid")" 2>/dev/null | engine_write_atomically "$instance/transcript-start" ||
