@@ -20,6 +20,16 @@ worker_settings() {
         | write_atomically "$state/worker-settings.json"
 }
 
+# The application's public key, as the state folder holds it now, becomes the one the engine
+# trusts (lib/signed.sh): kept read-only in the engine folder, out of the agents' state folder.
+pin_decision_key() {
+    local key="$state/decision-key.pem" tmp
+    [ -f "$key" ] || { echo "note: no decision key in $state yet; signed answers are refused until the next install"; return 0; }
+    openssl pkey -pubin -in "$key" -noout >/dev/null 2>&1 || { echo "note: $key is not a public key; no key pinned"; return 0; }
+    tmp="$(mktemp "$engine/.decision-key.XXXXXX")" || return 1
+    cat -- "$key" >"$tmp" && chmod 0444 "$tmp" && mv -f -- "$tmp" "$engine/decision-key.pem" || { rm -f -- "$tmp"; return 1; }
+}
+
 case "${1:-}" in
 --worker-settings-only)
     worker_settings || { echo "install.sh: cannot write the workers' settings in $state" >&2; exit 1; }
@@ -48,4 +58,5 @@ done
 chmod +x "$engine"/bin/*.sh || exit 1
 mkdir -p "$engine/supervisor/memory" "$engine/supervisor/lessons" "$state" || exit 1
 worker_settings || { echo "install.sh: cannot write the workers' settings in $state" >&2; exit 1; }
+pin_decision_key || exit 1
 echo "Corvathane engine ${version:-unknown} installed in $engine"

@@ -1,0 +1,95 @@
+#!/bin/bash
+# Asking the application which way a run goes on when Codex, which it needs, is not there.
+#
+#   codex-decision.sh ask NAME STATE REASON [RESETS_AT] [STAGE]
+#       writes codex-decision.json in the instance folder: {"id","choices":["wait","claude"],
+#       "resets_at","stage" (review),"state","reason","asked_at"}; prints the id
+#   codex-decision.sh await NAME [SECONDS]
+#       waits (3600 s unless given) for codex-decision-answer.json, looking every second (the
+#       application offers the question again when an answer is not taken within 180 s);
+#       prints the choice and removes both files, exit 0; 3 when the wait ends unanswered
+#
+# An answer counts only when it is signed by the application (lib/signed.sh) over
+# "request_id|choice|<run-id>|<dispatch.json id>", names the question's id and one of its
+# choices, and is not older than the question; any other is logged, removed and waited past.
+# STATE is exhausted, signed_out, timeout, silent, tampered or failed. 2 is a bad call.
+set -u -o pipefail
+
+ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
+# shellcheck source=../lib/engine-common.sh
+source "$ENGINE_DIR/lib/engine-common.sh"
+STATE_DIR="$(engine_state_dir)"
+# shellcheck source=../lib/signed.sh
+source "$ENGINE_DIR/lib/signed.sh"
+
+usage() {
+    echo "usage: codex-decision.sh ask NAME STATE REASON [RESETS_AT] [STAGE] | await NAME [SECONDS]" >&2
+    exit 2
+}
+
+cmd_ask() {
+    [[ $# -ge 3 && $# -le 5 ]] || usage
+    local state="$1" reason="$2" resets="${3:-0}" stage="${4:-review}" id
+    case "$state" in exhausted|signed_out|timeout|silent|tampered|failed) ;; *) usage ;; esac
+    [[ "$resets" =~ ^[0-9]+$ ]] || usage
+    id="$(engine_new_uuid)"
+    jq -cn --arg id "$id" --argjson resets "$resets" --arg stage "$stage" --arg state "$state" --arg reason "$reason" \
+        '{id: $id, choices: ["wait", "claude"], resets_at: $resets, stage: $stage, state: $state, reason: $reason,
+          asked_at: (now | floor)}' | engine_write_atomically "$instance/codex-decision.json" || exit 1
+    echo "$id"
+}
+
+# Checks the taken answer in FILE against the question; prints the choice when it counts.
+answer_counts() { # FILE
+    local file="$1" request choice at sig asked id run did
+    id="$(jq -r '.id // empty' "$instance/codex-decision.json" 2>/dev/null)" || id=""
+    asked="$(jq -r '.asked_at | numbers | floor' "$instance/codex-decision.json" 2>/dev/null)" || asked=""
+    request="$(jq -r '.request_id | strings' "$file" 2>/dev/null)" || request=""
+    choice="$(jq -r '.choice | strings' "$file" 2>/dev/null)" || choice=""
+    at="$(jq -r '.answered_at | numbers | floor' "$file" 2>/dev/null)" || at=""
+    sig="$(jq -r '.signature | strings' "$file" 2>/dev/null)" || sig=""
+    [[ -n "$id" && "$request" == "$id" ]] || { engine_signature_refused "a Codex decision answer for another question"; return 1; }
+    jq -e --arg c "$choice" '.choices | index([$c])' "$instance/codex-decision.json" >/dev/null 2>&1 ||
+        { engine_signature_refused "a Codex decision answer with a choice not offered: $choice"; return 1; }
+    [[ -n "$at" && -n "$asked" && "$at" -ge "$((asked - 1))" ]] ||
+        { engine_signature_refused "a Codex decision answer older than its question"; return 1; }
+    run="$(tr -d '[:space:]' 2>/dev/null <"$instance/run-id")" || run=""
+    did="$(jq -r '.id | strings' "$instance/dispatch.json" 2>/dev/null)" || did=""
+    engine_signed_ok "$request|$choice|$run|$did" "$sig" || return 1
+    printf '%s\n' "$choice"
+}
+
+cmd_await() {
+    [[ $# -le 1 ]] || usage
+    local wait="${1:-3600}" deadline taking choice
+    [[ "$wait" =~ ^[0-9]+$ ]] || usage
+    deadline=$((SECONDS + wait))
+    taking="$instance/codex-decision-answer.taking-$$.json"
+    while ((SECONDS < deadline)); do
+        if [[ -f "$instance/codex-decision-answer.json" ]] &&
+            mv -T -- "$instance/codex-decision-answer.json" "$taking" 2>/dev/null; then
+            if choice="$(answer_counts "$taking")"; then
+                rm -f -- "$taking" "$instance/codex-decision.json"
+                echo "$choice"
+                return 0
+            fi
+            rm -f -- "$taking"
+        fi
+        sleep 1
+    done
+    echo "no answer within $wait s" >&2
+    exit 3
+}
+
+[[ $# -ge 2 ]] || usage
+sub="$1"
+name="$2"
+shift 2
+engine_plain_component "$name" || usage
+instance="$STATE_DIR/instances/$name"
+[[ -d "$instance" ]] || { echo "no instance $name" >&2; exit 1; }
+case "$sub" in
+    ask) cmd_ask "$@" ;;
+    await) cmd_await "$@" ;;
+    *) usage ;;
+esac
