@@ -75,6 +75,39 @@ deliver_mission() { # TRANSCRIPT SIZE
     return 1
 }
 
+# Claude Code's own screens that wait for a key: its permission prompt and its question form.
+question_screen() {
+    local text
+    text="$(tmux capture-pane -p -t "=$session:" 2>/dev/null)" || return 0
+    case "$text" in
+        *"Do you want to proceed?"*|*"Do you want to make this edit"*|*"Do you want to create "*) echo permission ;;
+        *"Enter to select"*) echo question ;;
+    esac
+}
+
+# While a screen waits, its file ({"at"}) tells the application to read the pane and answer
+# it; the engine waits SUPERVISOR_SCREEN_ANSWER_WAIT seconds (420), then presses Escape (a
+# permission declined, a question dismissed) so the worker goes on.
+screen_since=0
+watch_screen() { # permission|question
+    local file="$instance/screen-wait.json" other="$instance/permission-wait.json" limit
+    [[ "$1" == permission ]] && { file="$instance/permission-wait.json"; other="$instance/screen-wait.json"; }
+    rm -f -- "$other"
+    if [[ ! -f "$file" ]]; then
+        jq -cn '{at: (now | floor)}' | engine_write_atomically "$file"
+        screen_since=$SECONDS
+        echo "$(date -u +%FT%TZ) a $1 screen waits for an answer"
+    fi
+    limit="${SUPERVISOR_SCREEN_ANSWER_WAIT:-420}"
+    [[ "$limit" =~ ^[0-9]+$ ]] || limit=420
+    if ((SECONDS - screen_since >= limit)); then
+        tmux send-keys -t "=$session:" Escape 2>/dev/null
+        echo "$(date -u +%FT%TZ) the $1 screen was not answered within $limit s: Escape pressed"
+        rm -f -- "$file"
+        screen_since=$SECONDS
+    fi
+}
+
 cleanup() { [[ -n "$status_file" ]] && rm -f -- "$status_file"; }
 trap cleanup EXIT
 trap 'exit 0' TERM INT
@@ -92,6 +125,13 @@ while engine_session_alive "$session"; do
         grown=1
     fi
     status="$(engine_instance_status "$name")"
+    screen="$(question_screen)"
+    if [[ -n "$screen" ]]; then
+        status=waiting
+        watch_screen "$screen"
+    else
+        rm -f -- "$instance/screen-wait.json" "$instance/permission-wait.json"
+    fi
     if [[ "$is_task" == 1 && ! -e "$instance/mission-sent" ]]; then
         if [[ "$status" == idle ]]; then
             deliver_mission "$transcript" "$size" || break
