@@ -105,6 +105,19 @@ check "the changes were committed on the base branch first" equals "$(git -C "$d
 WAIT_LIMIT=120 wait_for "that task finishes too" test -s "$SUPERVISOR_STATE_DIR/instances/$(engine_instance_name "$dirty")/done"
 engine stop "$dirty" >/dev/null
 
+# Claude Code stops on its trust screen: nothing is left started, the folder is as it was.
+trusting="$WORLD/trusting"
+make_project "$trusting"
+# A claude of its own: a running tmux server gives new sessions the server's environment.
+mkdir -p "$WORLD/trusting-bin"
+printf '#!/bin/bash\nFAKE_CLAUDE_SCREEN=trust exec %q "$@"\n' "$FIXTURE_BIN/claude" >"$WORLD/trusting-bin/claude"
+chmod +x "$WORLD/trusting-bin/claude"
+PATH="$WORLD/trusting-bin:$PATH" bash "$ENGINE_DIR/bin/dispatch.sh" --report-key t1 "$trusting" "m" >/dev/null 2>&1; code=$?
+check "a start that stops on the trust screen fails" test "$code" -ne 0
+check "and leaves no instance" test ! -e "$SUPERVISOR_STATE_DIR/instances/$(engine_instance_name "$trusting")/project"
+check "the folder is back on its branch, the task's branch gone" equals \
+    "$(git -C "$trusting" symbolic-ref --short HEAD):$(git -C "$trusting" branch --list 'corvathane/*')" "main:"
+
 # The queue: an entry runs as a dispatched task; one that needs the user's answer waits there.
 queued="$WORLD/queued"
 make_project "$queued"

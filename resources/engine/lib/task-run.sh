@@ -71,6 +71,7 @@ task_default_branch() { # FOLDER
 # Puts FOLDER on the task's branch; sets TASK_BASE_BRANCH and TASK_BASE_SHA.
 task_branch() { # FOLDER BRANCH
     local folder="$1" branch="$2" current
+    TASK_NEW_BRANCH=0
     if ! engine_is_git_work_tree "$folder"; then
         git -C "$folder" init -q || { echo "could not create a git repository in $folder"; return 1; }
     fi
@@ -96,6 +97,7 @@ task_branch() { # FOLDER BRANCH
     else
         TASK_BASE_BRANCH="$current"
         TASK_BASE_SHA="$(git -C "$folder" rev-parse HEAD)"
+        TASK_NEW_BRANCH=1
         git -C "$folder" switch -q -c "$branch" 2>&1 || { echo "could not make the branch $branch in $folder"; return 1; }
     fi
 }
@@ -152,8 +154,16 @@ task_launch() { # FOLDER MISSION_FILE REPORT_KEY DISPATCH_ID RUNSPEC_FILE
         mv -f -- "$instance/.dispatch.new" "$instance/dispatch.json" || return 1
     touch -- "$instance/started-at" "$instance/last-activity"
     # A task's worker runs unattended and with no chat's context or folders.
-    SUPERVISOR_UNATTENDED=1 SUPERVISOR_CHAT_CONTEXT_FILE="" SUPERVISOR_EXTRA_DIRS_FILE="" \
-        open_worker_session "$name" "$canonical" "$sid" 0 || return 1
+    if ! SUPERVISOR_UNATTENDED=1 SUPERVISOR_CHAT_CONTEXT_FILE="" SUPERVISOR_EXTRA_DIRS_FILE="" \
+        open_worker_session "$name" "$canonical" "$sid" 0; then
+        # Nothing ran: the folder goes back to where it stood.
+        if [[ -n "$TASK_BASE_BRANCH" && "$TASK_BASE_BRANCH" != "$branch" ]]; then
+            git -C "$canonical" switch -q "$TASK_BASE_BRANCH" 2>/dev/null &&
+                [[ "$TASK_NEW_BRANCH" == 1 ]] && git -C "$canonical" branch -q -d "$branch" 2>/dev/null
+        fi
+        rm -f -- "$instance/dispatch.json"
+        return 1
+    fi
     start_watchdog "$name"
     echo "Dispatched $did to $canonical on $branch ($session)."
     return 0
@@ -206,6 +216,8 @@ task_finish() { # NAME [WORD]
         fi
         word=passed
         [[ "$overall" == fail ]] && word=debt
+        # Stopped meanwhile: the instance has been taken away; nothing is written back.
+        [[ -f "$instance/project" ]] || return 1
     else
         result=failed
         [[ -n "$summary" ]] || summary="The worker ended before it finished the task ($word)."
