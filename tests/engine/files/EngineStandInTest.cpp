@@ -273,8 +273,10 @@ TEST_F(EngineStandIn, ToolServerDecisionsAreRecordedPerFolderAndCarriedToCopies)
     EXPECT_EQ(pending(test::tempRoot() + u("/no such folder")), std::nullopt);
 }
 
-TEST_F(EngineStandIn, DispatchAsksForEveryAnswerItNeedsThenStartsNoWorker)
+TEST_F(EngineStandIn, DispatchAsksForEveryAnswerItNeedsThenStartsTheWorker)
 {
+    // The fake Claude Code of the fixtures is on PATH: workers start, in a private tmux server.
+    test::TmuxServer tmux;
     const QString folder = test::makeTempDir(u("dispatch target"));
     EXPECT_EQ(dispatch(folder).exitCode, 76);
     EXPECT_EQ(awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().allowGit(folder, c, d); }).exitCode, 0);
@@ -289,9 +291,8 @@ TEST_F(EngineStandIn, DispatchAsksForEveryAnswerItNeedsThenStartsNoWorker)
     spec.objective = u("o");
     const CommandResult refused = dispatch(folder, std::nullopt, spec);
     EXPECT_TRUE(refused.launched);
-    // No Claude Code on this PATH: the checks pass, then nothing can start.
-    EXPECT_EQ(refused.exitCode, 3);
-    EXPECT_TRUE(refused.stdout.contains(u("start-refused=tool:claude")));
+    EXPECT_EQ(refused.exitCode, 0) << refused.stdout.toStdString();
+    EXPECT_TRUE(refused.stdout.contains(u("Dispatched D-1")));
 
     const QString repo = repository("dirty dispatch");
     test::writeFile(repo + u("/a.txt"), "changed\n");
@@ -299,14 +300,15 @@ TEST_F(EngineStandIn, DispatchAsksForEveryAnswerItNeedsThenStartsNoWorker)
     EXPECT_EQ(dispatch(repo, DirtyTreeChoice{DirtyTreeChoice::Commit{u("m"), u("stale digest")}}).exitCode, 77);
     const auto tree = awaitReply<std::optional<DirtyTree>>([&](QObject* c, auto d) { client.commands().dirtyState(repo, c, d); });
     ASSERT_TRUE(tree);
-    EXPECT_EQ(dispatch(repo, DirtyTreeChoice{DirtyTreeChoice::Commit{u("m"), tree->digest}}).exitCode, 3);
-    EXPECT_EQ(dispatch(repo, DirtyTreeChoice{DirtyTreeChoice::Keep{}}).exitCode, 3);
-    // Nothing was committed by a start that did not happen.
-    EXPECT_EQ(git(repo, {u("status"), u("--porcelain")}).stdout, u(" M a.txt"));
+    EXPECT_EQ(dispatch(repo, DirtyTreeChoice{DirtyTreeChoice::Commit{u("m"), tree->digest}}).exitCode, 0);
+    // The answered changes were committed on the branch the task started from.
+    EXPECT_EQ(git(repo, {u("log"), u("-1"), u("--format=%s"), u("main")}).stdout, u("m"));
+    EXPECT_EQ(git(repo, {u("symbolic-ref"), u("--short"), u("HEAD")}).stdout, u("corvathane/ab12cd34"));
 }
 
 TEST_F(EngineStandIn, DispatchRefusesUnsafeIdsAndUnreadableRunSpecFiles)
 {
+    test::TmuxServer tmux;
     const QString folder = repository("dispatch args");
     const QString script = engineRoot() + u("/bin/dispatch.sh");
     const QString badSpec = test::makeTempDir(u("spec")) + u("/spec.json");
@@ -321,7 +323,7 @@ TEST_F(EngineStandIn, DispatchRefusesUnsafeIdsAndUnreadableRunSpecFiles)
         {{u("--unknown"), folder, u("m")}, 2},
         {{folder}, 2},
         {{u("/no/such/folder"), u("m")}, 1},
-        {{u("--report-key"), u(""), folder, u("m")}, 3},
+        {{u("--report-key"), u(""), folder, u("m")}, 0},
     };
     for (const auto& c : cases) {
         const CommandResult r = test::runOffMain({.script = u("bash \"$@\" 2>&1"), .args = QStringList{script} + c.args, .timeout = 60});
@@ -360,8 +362,9 @@ TEST_F(EngineStandIn, ChecksElsewhereAnswerForTheRunTheyName)
     EXPECT_TRUE(std::holds_alternative<ElsewhereEvidence::NoRun>(check(u("r1")).value));
 }
 
-TEST_F(EngineStandIn, TheQueueTakesTasksInOrderAndEndsEachAsAFailedStart)
+TEST_F(EngineStandIn, TheQueueTakesTasksInOrderAndHoldsThoseThatNeedAnAnswer)
 {
+    test::TmuxServer tmux;
     const QString project = test::makeTempDir(u("queued project"));
     for (const char* task : {"first task", "second \"task\""}) {
         const CommandResult r = awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().enqueueTask(project, u(task), c, d); });
@@ -379,10 +382,11 @@ TEST_F(EngineStandIn, TheQueueTakesTasksInOrderAndEndsEachAsAFailedStart)
     const CommandResult started = awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().startQueueRunner(RunStrategy{}, c, d); });
     EXPECT_EQ(started.exitCode, 0);
     ASSERT_TRUE(test::waitFor([&] {
-        return QDir(queue + u("/done")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() == 2 && !QFile::exists(queue + u("/runner.pid"));
+        return QDir(queue + u("/needs-user")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() == 2 && !QFile::exists(queue + u("/runner.pid"));
     }));
+    // The folder has no git: each waits for the user's consent.
     for (const QString& entry : pending)
-        EXPECT_EQ(test::readFile(queue + u("/done/") + entry + u("/result")), QByteArray("startfail\n"));
+        EXPECT_EQ(test::readFile(queue + u("/needs-user/") + entry + u("/result")), QByteArray("needs-user\n"));
     EXPECT_FALSE(QFile::exists(queue + u("/current")));
 
     // A later task gets the next number, after the finished ones.
@@ -396,6 +400,7 @@ TEST_F(EngineStandIn, TheQueueTakesTasksInOrderAndEndsEachAsAFailedStart)
 
 TEST_F(EngineStandIn, MissionsTooLongForOneArgumentAreQueuedAndDispatched)
 {
+    test::TmuxServer tmux;
     // Well over the 128 KiB one argument may hold.
     const QString mission = u("Build it\n") + QString(150 * 1024, u'ж') + u("\nend");
     const QString project = test::makeTempDir(u("long mission"));
@@ -414,8 +419,9 @@ TEST_F(EngineStandIn, MissionsTooLongForOneArgumentAreQueuedAndDispatched)
     };
     const CommandResult dispatched = dispatchMission(mission);
     EXPECT_TRUE(dispatched.launched);
-    EXPECT_EQ(dispatched.exitCode, 3) << dispatched.stdout.toStdString();
-    EXPECT_TRUE(dispatched.stdout.contains(u("start-refused=tool:claude")));
+    EXPECT_EQ(dispatched.exitCode, 0) << dispatched.stdout.toStdString();
+    const QString instance = state + u("/instances/") + InstanceNames::instanceName(repo);
+    EXPECT_EQ(test::readFile(instance + u("/mission.md")), mission.toUtf8());
     // The script judges the file's text, not the empty argument.
     const CommandResult blank = dispatchMission(QString(100 * 1024, u' '));
     EXPECT_EQ(blank.exitCode, 2);
