@@ -1,6 +1,7 @@
 #include "GitFixture.h"
 
 #include "support/TestSupport.h"
+#include "persistence/WorkCopies.h"
 #include "workcopies/WorkCopyGit.h"
 
 #include <QDir>
@@ -133,6 +134,25 @@ void sparseFile(const QString& path, int mebibytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_TRUE(file.resize(qint64(mebibytes) * 1024 * 1024));
+}
+
+WorkCopy makeCopy(const QString& repository, const QString& folder, const QString& branch, const QString& base)
+{
+    run(repository, {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("--quiet"), QStringLiteral("-b"), branch,
+                     folder, base});
+    WorkCopy copy;
+    copy.id = QUuid::createUuid();
+    copy.checkoutRoot = folder;
+    copy.path = folder;
+    copy.sourceRoot = repository;
+    copy.sourcePath = repository;
+    copy.branch = branch;
+    copy.baseRef = base;
+    copy.baseSHA = rev(repository, base);
+    copy.state = WorkCopy::State::Active;
+    const QString gitFolder = run(folder, {QStringLiteral("rev-parse"), QStringLiteral("--absolute-git-dir")});
+    test::writeFile(gitFolder + QStringLiteral("/orvane-copy"), WorkCopies::liveMark(copy.id).toUtf8() + "\n");
+    return copy;
 }
 
 Rules::Rules()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/work/WorkCopy.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +32,11 @@ QString commitFile(const QString& folder, const QString& relative, const QByteAr
 void sparseFile(const QString& path, int mebibytes);
 // The full id of a revision.
 QString rev(const QString& folder, const QString& revision);
+
+// A live copy made by hand: a worktree of `repository` at `folder` on a new `branch` from
+// `base`, marked with a fresh id.
+WorkCopy makeCopy(const QString& repository, const QString& folder, const QString& branch,
+                  const QString& base = QStringLiteral("main"));
 
 // Scripts the wrapper: calls whose argument list matches `pattern` (a shell pattern) do
 // `action` ("hang", "exit", "missing", "before") with `payload`. Cleared by Rules' end.
