@@ -9,6 +9,7 @@
 #include "persistence/PathPresence.h"
 #include "persistence/Persistence.h"
 #include "persistence/StoreList.h"
+#include "persistence/WorkCopies.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +65,7 @@ BacklogStore::BacklogStore(const QString& backlogPath, const QString& adoptedPat
 
 QString BacklogStore::defaultCopiesFolder()
 {
-    return Persistence::copiesRoot() + QStringLiteral("/copies");
+    return WorkCopies::copiesFolder();
 }
 
 QDateTime BacklogStore::now() const

@@ -4,7 +4,7 @@
 #include "base/BoundedFile.h"
 #include "base/FilePaths.h"
 #include "engine/files/ClaudeConfigFolder.h"
-#include "engine/files/WorkCopies.h"
+#include "persistence/WorkCopies.h"
 #include "persistence/CanonicalPaths.h"
 #include "persistence/Persistence.h"
 

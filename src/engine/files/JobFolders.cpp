@@ -1,7 +1,7 @@
 #include "engine/files/JobFolders.h"
 
 #include "base/BoundedFile.h"
-#include "engine/files/WorkCopies.h"
+#include "persistence/WorkCopies.h"
 #include "model/common/Json.h"
 #include "persistence/Persistence.h"
 

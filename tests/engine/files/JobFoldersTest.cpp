@@ -1,5 +1,5 @@
 #include "engine/files/JobFolders.h"
-#include "engine/files/WorkCopies.h"
+#include "persistence/WorkCopies.h"
 #include "model/common/Json.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/Persistence.h"

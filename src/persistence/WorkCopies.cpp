@@ -1,4 +1,4 @@
-#include "engine/files/WorkCopies.h"
+#include "persistence/WorkCopies.h"
 
 #include "persistence/Persistence.h"
 
@@ -15,7 +15,7 @@ namespace orvane {
 
 namespace {
 
-QStringList clusters(const QString& text)
+QStringList slugClusters(const QString& text)
 {
     QStringList out;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -30,7 +30,7 @@ QStringList clusters(const QString& text)
     return out;
 }
 
-bool isAsciiLetterOrDigit(const QString& cluster)
+bool isSlugLetter(const QString& cluster)
 {
     if (cluster.size() != 1)
         return false;
@@ -40,7 +40,7 @@ bool isAsciiLetterOrDigit(const QString& cluster)
 
 // Diacritics and case folded first (so "й" reads as "и"), then Latin letters, then their
 // diacritics stripped.
-std::optional<QString> foldedLatin(const QString& text)
+std::optional<QString> foldedLatinText(const QString& text)
 {
     static std::mutex lock;
     static std::unique_ptr<icu::Transliterator> transliterator;
@@ -69,11 +69,67 @@ QString WorkCopies::root()
     return Persistence::copiesRoot();
 }
 
+QString WorkCopies::copiesFolder()
+{
+    return root() + QStringLiteral("/copies");
+}
+
+QString WorkCopies::buildCacheFolder(const QString& copyFolderName)
+{
+    return root() + QStringLiteral("/build-cache/") + copyFolderName;
+}
+
+QString WorkCopies::copyFolder(const QString& repositoryFolder, const QString& separator, const QUuid& id)
+{
+    const QString name = QDir::cleanPath(repositoryFolder).section(QLatin1Char('/'), -1);
+    return copiesFolder() + QLatin1Char('/') + slug(name) + separator + id.toString(QUuid::WithoutBraces).left(8).toLower();
+}
+
+QString WorkCopies::chatCopyFolder(const QString& repositoryFolder, const QUuid& id)
+{
+    return copyFolder(repositoryFolder, QString::fromLatin1(kChatSeparator), id);
+}
+
+QString WorkCopies::automationCopyFolder(const QString& repositoryFolder, const QUuid& automationID)
+{
+    return copyFolder(repositoryFolder, QString::fromLatin1(kAutomationSeparator), automationID);
+}
+
+QString WorkCopies::keptArtifactsFolder(const QUuid& copyID)
+{
+    return Persistence::stateFolder() + QStringLiteral("/copies-kept/") + idText(copyID) + QStringLiteral("/artifacts");
+}
+
+QString WorkCopies::idText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString WorkCopies::liveMark(const QUuid& copyID)
+{
+    return idText(copyID);
+}
+
+QString WorkCopies::parkedMark(const QUuid& ownerID)
+{
+    return QString::fromLatin1(kParkedPrefix) + idText(ownerID);
+}
+
+QString WorkCopies::lockReason(const QUuid& copyID)
+{
+    return QStringLiteral("Orvane ") + idText(copyID);
+}
+
+QString WorkCopies::parkedLockReason(const QUuid& ownerID)
+{
+    return QStringLiteral("Orvane ") + parkedMark(ownerID);
+}
+
 QString WorkCopies::slug(const QString& name)
 {
     QString out;
-    for (const QString& cluster : clusters(name)) {
-        const bool kept = isAsciiLetterOrDigit(cluster) || cluster == QLatin1String("_") || cluster == QLatin1String(".");
+    for (const QString& cluster : slugClusters(name)) {
+        const bool kept = isSlugLetter(cluster) || cluster == QLatin1String("_") || cluster == QLatin1String(".");
         if (kept)
             out.append(cluster);
         else if (!out.endsWith(QLatin1Char('-')))
@@ -92,10 +148,10 @@ QString WorkCopies::slug(const QString& name)
 QString WorkCopies::branchSlug(const QString& name)
 {
     const QString lowered = name.toLower();
-    const QString folded = foldedLatin(name).value_or(lowered);
+    const QString folded = foldedLatinText(name).value_or(lowered);
     QString out;
-    for (const QString& cluster : clusters(folded)) {
-        if (isAsciiLetterOrDigit(cluster))
+    for (const QString& cluster : slugClusters(folded)) {
+        if (isSlugLetter(cluster))
             out.append(cluster.toLower());
         else if (!out.isEmpty() && !out.endsWith(QLatin1Char('-')))
             out.append(QLatin1Char('-'));

@@ -1,0 +1,225 @@
+#include "workcopies/CopyClosing.h"
+
+#include "model/common/UiText.h"
+#include "model/work/WorkCopy.h"
+#include "persistence/CanonicalPaths.h"
+#include "persistence/WorkCopies.h"
+#include "workcopies/CopyState.h"
+#include "workcopies/WorkCopyGit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace orvane {
+
+namespace {
+
+using WorkCopies::GitTime;
+
+enum class EntryKind { Missing, Link, Folder, Other };
+
+EntryKind entryKindAt(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return EntryKind::Missing;
+    if (S_ISLNK(info.st_mode))
+        return EntryKind::Link;
+    return S_ISDIR(info.st_mode) ? EntryKind::Folder : EntryKind::Other;
+}
+
+void prune(const QString& repository)
+{
+    (void)WorkCopies::git({QStringLiteral("worktree"), QStringLiteral("prune")}, repository, GitTime::Query);
+}
+
+void dropBuildCache(const QString& checkoutRoot)
+{
+    const QString name = QDir::cleanPath(checkoutRoot).section(QLatin1Char('/'), -1);
+    if (!name.isEmpty())
+        QDir(WorkCopies::buildCacheFolder(name)).removeRecursively();
+}
+
+} // namespace
+
+bool WorkCopies::copyTreeWithoutLinks(const QString& source, const QString& target)
+{
+    if (!QDir().mkpath(target))
+        return false;
+    const QFileInfoList entries = QDir(source).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    bool whole = true;
+    for (const QFileInfo& entry : entries) {
+        const QString from = entry.absoluteFilePath();
+        const QString to = target + QLatin1Char('/') + entry.fileName();
+        struct stat info {};
+        if (::lstat(QFile::encodeName(from).constData(), &info) != 0) {
+            whole = false;
+            continue;
+        }
+        if (S_ISLNK(info.st_mode))
+            continue;
+        if (S_ISDIR(info.st_mode))
+            whole = copyTreeWithoutLinks(from, to) && whole;
+        else if (S_ISREG(info.st_mode))
+            whole = QFile::copy(from, to) && whole;
+    }
+    return whole;
+}
+
+bool WorkCopies::keepReports(const WorkCopy& copy)
+{
+    QStringList sources{copy.path + QStringLiteral("/artifacts")};
+    if (CanonicalPaths::canonicalPath(copy.path) != CanonicalPaths::canonicalPath(copy.checkoutRoot))
+        sources.append(copy.checkoutRoot + QStringLiteral("/artifacts"));
+    const QString base = keptArtifactsFolder(copy.id);
+    const QString parent = QFileInfo(base).absolutePath();
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        const QString& source = sources.at(i);
+        // A link is not the copy's own reports: following it could keep anything on the disk.
+        if (entryKindAt(source) != EntryKind::Folder)
+            continue;
+        QDir folder(source);
+        if (!folder.isReadable())
+            return false;
+        if (folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty())
+            continue;
+        QString target = i == 0 ? base : parent + QStringLiteral("/artifacts-root");
+        for (int n = 2; somethingAt(target); ++n)
+            target = parent + QStringLiteral("/artifacts-") + QString::number(n);
+        if (!QDir().mkpath(parent))
+            return false;
+        if (QFile::rename(source, target))
+            continue;
+        if (!copyTreeWithoutLinks(source, target))
+            return false;
+    }
+    return true;
+}
+
+bool WorkCopies::isParkedCopy(const QString& folder, const QUuid& owner, const QString& repository)
+{
+    if (!somethingAt(folder) || readCopyMark(folder) != owner)
+        return false;
+    const std::optional<QString> top = topLevel(folder);
+    if (!top || *top != CanonicalPaths::canonicalPath(folder))
+        return false;
+    return sameRepository(folder, repository);
+}
+
+WorkCopies::Outcome<WorkCopies::Done> WorkCopies::closeCopy(const WorkCopy& copy, const QUuid& owner, Leftovers leftovers,
+                                                            BranchRule rule)
+{
+    const bool discard = leftovers == Leftovers::Discard;
+    if (!somethingAt(copy.checkoutRoot)) {
+        prune(copy.sourceRoot);
+        dropCopyBranch(copy.branch, copy, rule);
+        return Done{};
+    }
+    if (!isParkedCopy(copy.checkoutRoot, owner, copy.sourceRoot)) {
+        if (!copyExistsOnBranch(copy))
+            return std::unexpected(Failure::notOurs());
+        if (!keepReports(copy))
+            return std::unexpected(Failure::gitFailed(uiText("Could not keep the run's reports, so its copy was left in place.")));
+        const WorkCopyStatus state = copyState(copy);
+        if (!state.inspected)
+            return std::unexpected(Failure::gitFailed(uiText("git did not say what is in the copy, so nothing was changed in it.")));
+        if (discard) {
+            const CommandResult reset = git({QStringLiteral("reset"), QStringLiteral("--hard"), QStringLiteral("--quiet")},
+                                            copy.checkoutRoot, GitTime::Long);
+            const CommandResult clean = git({QStringLiteral("clean"), QStringLiteral("-fd"), QStringLiteral("--quiet")},
+                                            copy.checkoutRoot, GitTime::Long);
+            if (!succeeded(reset))
+                return std::unexpected(Failure::gitFailed(gitText(reset)));
+            if (!succeeded(clean))
+                return std::unexpected(Failure::gitFailed(gitText(clean)));
+        } else if (!state.uncommitted.empty()) {
+            return std::unexpected(
+                Failure::gitFailed(uiText("The copy has changes nobody has decided about, so it was left as it is.")));
+        }
+        markCopy(parkedMark(owner), copy.checkoutRoot);
+        if (readCopyMark(copy.checkoutRoot) != owner)
+            return std::unexpected(Failure::gitFailed(uiText("Could not mark the automation's folder as free.")));
+    }
+    if (currentBranch(copy.checkoutRoot)) {
+        QStringList args{QStringLiteral("switch"), QStringLiteral("--quiet"), QStringLiteral("--detach")};
+        if (discard && !copy.baseSHA.isEmpty())
+            args << QStringLiteral("--discard-changes") << copy.baseSHA;
+        const CommandResult detach = git(args, copy.checkoutRoot, GitTime::Long);
+        if (!succeeded(detach))
+            return std::unexpected(Failure::gitFailed(gitText(detach)));
+    }
+    prune(copy.sourceRoot);
+    dropCopyBranch(copy.branch, copy, rule);
+    return Done{};
+}
+
+WorkCopies::Outcome<WorkCopies::Done> WorkCopies::removeCopy(const WorkCopy& copy, Removal removal, BranchRule rule)
+{
+    if (somethingAt(copy.checkoutRoot)) {
+        if (!copyExistsOnBranch(copy))
+            return std::unexpected(Failure::notOurs());
+        if (!keepReports(copy))
+            return std::unexpected(Failure::gitFailed(uiText("Could not keep the run's reports, so its copy was left in place.")));
+        (void)git({QStringLiteral("worktree"), QStringLiteral("unlock"), copy.checkoutRoot}, copy.sourceRoot, GitTime::Query);
+        QStringList args{QStringLiteral("worktree"), QStringLiteral("remove")};
+        if (removal == Removal::Force)
+            args << QStringLiteral("--force") << QStringLiteral("--force");
+        args << copy.checkoutRoot;
+        const CommandResult removed = git(args, copy.sourceRoot, GitTime::Long);
+        if (!succeeded(removed)) {
+            (void)git({QStringLiteral("worktree"), QStringLiteral("lock"), QStringLiteral("--reason"), lockReason(copy.id),
+                       copy.checkoutRoot},
+                      copy.sourceRoot, GitTime::Query);
+            return std::unexpected(Failure::gitFailed(gitText(removed)));
+        }
+    }
+    prune(copy.sourceRoot);
+    dropCopyBranch(copy.branch, copy, rule);
+    dropBuildCache(copy.checkoutRoot);
+    return Done{};
+}
+
+bool WorkCopies::retireCopy(const QString& folder, const QUuid& owner, const QString& repository)
+{
+    if (!isParkedCopy(folder, owner, repository))
+        return false;
+    (void)git({QStringLiteral("worktree"), QStringLiteral("unlock"), folder}, repository, GitTime::Query);
+    const CommandResult removal = git({QStringLiteral("worktree"), QStringLiteral("remove"), QStringLiteral("--force"),
+                                       QStringLiteral("--force"), folder},
+                                      repository, GitTime::Long);
+    if (!succeeded(removal)) {
+        (void)git({QStringLiteral("worktree"), QStringLiteral("lock"), QStringLiteral("--reason"), parkedLockReason(owner), folder},
+                  repository, GitTime::Query);
+        return false;
+    }
+    prune(repository);
+    dropBuildCache(folder);
+    return true;
+}
+
+bool WorkCopies::clearStaleCopy(const WorkCopy& copy)
+{
+    if (!somethingAt(copy.checkoutRoot)) {
+        prune(copy.sourceRoot);
+        return true;
+    }
+    if (copyMarkText(copy.checkoutRoot) != liveMark(copy.id))
+        return false;
+    WorkCopy stale = copy;
+    stale.branch = currentBranch(copy.checkoutRoot).value_or(QString());
+    stale.baseRef = stale.branch;
+    stale.baseSHA = trimmedOutput(git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, copy.checkoutRoot, GitTime::Query));
+    if (stale.branch.isEmpty())
+        return false;
+    // An agent may have checked out another branch (the user's own) in the copy: only the
+    // branch this copy was made on may go.
+    const BranchRule rule = !copy.branch.isEmpty() && stale.branch == copy.branch ? BranchRule::Delete : BranchRule::Keep;
+    if (!removeCopy(stale, Removal::Force, rule))
+        return false;
+    return !somethingAt(copy.checkoutRoot);
+}
+
+} // namespace orvane

@@ -1,0 +1,243 @@
+#include "workcopies/CopyState.h"
+
+#include "engine/process/ProcessRunner.h"
+#include "model/common/UiText.h"
+#include "model/work/WorkCopy.h"
+#include "persistence/CanonicalPaths.h"
+#include "workcopies/CarriedFiles.h"
+#include "workcopies/WorkCopyGit.h"
+
+#include <QRegularExpression>
+
+namespace orvane {
+
+namespace {
+
+using WorkCopies::GitTime;
+using WorkCopies::headsRef;
+
+std::optional<qint64> decimal(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!pattern.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+QStringList copiedFilesOf(const WorkCopy& copy)
+{
+    return QStringList(copy.copiedFiles.begin(), copy.copiedFiles.end());
+}
+
+} // namespace
+
+WorkCopyStatus WorkCopies::copyState(const WorkCopy& copy)
+{
+    if (!copyExistsOnBranch(copy))
+        return WorkCopyStatus::missing();
+    const CommandResult count =
+        git({QStringLiteral("rev-list"), QStringLiteral("--count"), copy.baseSHA + QStringLiteral("..HEAD")}, copy.checkoutRoot,
+            GitTime::Query);
+    const CommandResult status = git({QStringLiteral("status"), QStringLiteral("--porcelain=v1"),
+                                      QStringLiteral("--untracked-files=all"), QStringLiteral("-z")},
+                                     copy.checkoutRoot, GitTime::Query);
+    const CommandResult ignored =
+        git({QStringLiteral("ls-files"), QStringLiteral("--others"), QStringLiteral("--ignored"),
+             QStringLiteral("--exclude-standard"), QStringLiteral("--directory"), QStringLiteral("-z")},
+            copy.checkoutRoot, GitTime::Query);
+    WorkCopyStatus answer;
+    answer.exists = true;
+    const std::optional<qint64> ahead = decimal(trimmedOutput(count));
+    if (!succeeded(count) || !succeeded(status) || !succeeded(ignored) || !ahead)
+        return answer;
+    answer.inspected = true;
+    answer.commitsAhead = static_cast<int>(*ahead);
+    for (const QString& path : porcelainPaths(status.stdout))
+        answer.uncommitted.push_back(path);
+    const QStringList carried = copiedFilesOf(copy);
+    for (const QString& entry : splitOnNul(ignored.stdout)) {
+        if (!skipsCarriedPath(entry, carried))
+            answer.keepsakes.push_back(entry);
+    }
+    return answer;
+}
+
+QStringList WorkCopies::porcelainPaths(const QString& output)
+{
+    QStringList paths;
+    bool sourceNext = false;
+    for (const QString& entry : splitOnNul(output)) {
+        if (sourceNext) {
+            sourceNext = false;
+            continue;
+        }
+        if (entry.size() <= 3)
+            continue;
+        const QString code = entry.left(2);
+        paths.append(entry.mid(3));
+        sourceNext = code.contains(QLatin1Char('R')) || code.contains(QLatin1Char('C'));
+    }
+    return paths;
+}
+
+WorkCopies::Outcome<WorkCopies::Done> WorkCopies::commitCopyChanges(const WorkCopy& copy, const QString& message)
+{
+    if (!copyExistsOnBranch(copy))
+        return std::unexpected(Failure::notOurs());
+    const WorkCopyStatus state = copyState(copy);
+    if (!state.inspected)
+        return std::unexpected(Failure::gitFailed(uiText("git did not say what is in the copy, so nothing was changed in it.")));
+    if (state.uncommitted.empty())
+        return Done{};
+    (void)git({QStringLiteral("add"), QStringLiteral("--all")}, copy.checkoutRoot, GitTime::Query);
+    const CommandResult commit =
+        git({QStringLiteral("commit"), QStringLiteral("--quiet"), QStringLiteral("-m"), message}, copy.checkoutRoot, GitTime::Commit);
+    if (!succeeded(commit))
+        return std::unexpected(Failure::gitFailed(gitText(commit)));
+    return Done{};
+}
+
+WorkCopies::Outcome<QString> WorkCopies::merge(const WorkCopy& copy, const QString& message)
+{
+    if (!copyExistsOnBranch(copy))
+        return std::unexpected(Failure::notOurs());
+    if (const Outcome<Done> committed = commitCopyChanges(copy, message); !committed)
+        return std::unexpected(committed.error());
+
+    const CommandResult count =
+        git({QStringLiteral("rev-list"), QStringLiteral("--count"), copy.baseSHA + QStringLiteral("..HEAD")}, copy.checkoutRoot,
+            GitTime::Query);
+    const std::optional<qint64> ahead = decimal(trimmedOutput(count));
+    if (!succeeded(count) || !ahead)
+        return std::unexpected(Failure::gitFailed(gitText(count)));
+    if (*ahead < 1)
+        return std::unexpected(Failure::nothingToMerge());
+
+    const QString target = headsRef(copy.baseRef);
+    QString targetCommit;
+    if (branchExists(target, copy.sourceRoot))
+        targetCommit = trimmedOutput(git({QStringLiteral("rev-parse"), target}, copy.sourceRoot, GitTime::Query));
+
+    if (!targetCommit.isEmpty()
+        && !succeeded(git({QStringLiteral("merge-base"), QStringLiteral("--is-ancestor"), targetCommit, QStringLiteral("HEAD")},
+                          copy.checkoutRoot, GitTime::Query))) {
+        const CommandResult rebase =
+            git({QStringLiteral("rebase"), QStringLiteral("--quiet"), targetCommit}, copy.checkoutRoot, GitTime::Long);
+        if (!succeeded(rebase)) {
+            const QStringList conflicts =
+                trimmedOutput(git({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U")},
+                                  copy.checkoutRoot, GitTime::Query))
+                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            (void)git({QStringLiteral("rebase"), QStringLiteral("--abort")}, copy.checkoutRoot, GitTime::Query);
+            if (!conflicts.isEmpty())
+                return std::unexpected(Failure::conflict(conflicts));
+            // A rebase that never started, ran out of time or failed without stopping at a
+            // conflict is git trouble the user must read about, not a conflict to resolve.
+            const QString said = gitText(rebase);
+            return std::unexpected(
+                Failure::gitFailed(said.isEmpty() ? uiText("git did not finish rebasing the copy, so nothing was merged.") : said));
+        }
+    }
+
+    const QString newHead = trimmedOutput(git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, copy.checkoutRoot,
+                                              GitTime::Query));
+    if (newHead.isEmpty())
+        return std::unexpected(Failure::gitFailed(QStringLiteral("no HEAD in the copy")));
+
+    if (const std::optional<QString> holder = worktreeHolding(copy.baseRef, copy.sourceRoot)) {
+        if (CanonicalPaths::canonicalPath(*holder) != CanonicalPaths::canonicalPath(copy.sourceRoot))
+            return std::unexpected(Failure::targetElsewhere(*holder));
+        const QString dirty = trimmedOutput(git({QStringLiteral("status"), QStringLiteral("--porcelain"),
+                                                 QStringLiteral("--untracked-files=no")},
+                                                copy.sourceRoot, GitTime::Query));
+        if (!dirty.isEmpty())
+            return std::unexpected(Failure::targetDirty(copy.baseRef));
+        if (currentBranch(copy.sourceRoot) != copy.baseRef)
+            return std::unexpected(Failure::targetMoved());
+        const CommandResult fastForward =
+            git({QStringLiteral("merge"), QStringLiteral("--ff-only"), QStringLiteral("--quiet"), newHead}, copy.sourceRoot,
+                GitTime::Long);
+        if (!succeeded(fastForward))
+            return std::unexpected(Failure::gitFailed(gitText(fastForward)));
+    } else {
+        const QString expected = targetCommit.isEmpty() ? QString(40, QLatin1Char('0')) : targetCommit;
+        const CommandResult update = git({QStringLiteral("update-ref"), QStringLiteral("-m"),
+                                          QStringLiteral("Orvane: ") + message, target, newHead, expected},
+                                         copy.sourceRoot, GitTime::Query);
+        if (!succeeded(update))
+            return std::unexpected(Failure::targetMoved());
+    }
+
+    const QString after = trimmedOutput(git({QStringLiteral("rev-parse"), target}, copy.sourceRoot, GitTime::Query));
+    if (after != newHead)
+        return std::unexpected(Failure::targetMoved());
+    return newHead;
+}
+
+std::optional<QString> WorkCopies::worktreeHolding(const QString& branch, const QString& folder)
+{
+    const CommandResult listing =
+        git({QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain")}, folder, GitTime::Query);
+    const QString wanted = QStringLiteral("branch ") + headsRef(branch);
+    std::optional<QString> current;
+    for (const QString& line : listing.stdout.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("worktree ")))
+            current = line.mid(9);
+        else if (line == wanted)
+            return current;
+    }
+    return std::nullopt;
+}
+
+bool WorkCopies::isMerged(const WorkCopy& copy)
+{
+    if (!copyExistsOnBranch(copy))
+        return false;
+    return succeeded(git({QStringLiteral("merge-base"), QStringLiteral("--is-ancestor"), QStringLiteral("HEAD"),
+                          headsRef(copy.baseRef)},
+                         copy.checkoutRoot, GitTime::Query));
+}
+
+std::optional<QString> WorkCopies::headCommit(const WorkCopy& copy)
+{
+    const CommandResult head = git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, copy.checkoutRoot, GitTime::Query);
+    const QString out = trimmedOutput(head);
+    if (!succeeded(head) || out.isEmpty())
+        return std::nullopt;
+    return out;
+}
+
+WorkCopies::CopyDiff WorkCopies::diff(const WorkCopy& copy, qint64 limitBytes)
+{
+    if (!copyExistsOnBranch(copy))
+        return {};
+    (void)git({QStringLiteral("add"), QStringLiteral("--intent-to-add"), QStringLiteral("--all")}, copy.checkoutRoot,
+              GitTime::Query);
+    // A diff can be hundreds of megabytes: read one byte past the limit and no more.
+    QByteArray bytes;
+    (void)ProcessRunner::runAndWait(RunRequest{
+        .script = QStringLiteral("limit=$1; shift; git \"$@\" | head -c \"$limit\""),
+        .args = {QString::number(limitBytes + 1), QStringLiteral("diff"), QStringLiteral("--no-color"), QStringLiteral("--stat"),
+                 QStringLiteral("--patch"), copy.baseSHA},
+        .cwd = copy.checkoutRoot,
+        .extraEnv = {{QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0")},
+                     {QStringLiteral("LC_ALL"), QStringLiteral("C")},
+                     {QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0")}},
+        .timeout = timeoutSeconds(GitTime::Commit),
+        .onBytes = [&bytes](const QByteArray& chunk) { bytes.append(chunk); },
+    });
+    CopyDiff answer;
+    if (bytes.size() > limitBytes) {
+        bytes.truncate(limitBytes);
+        // End on a whole line, so no character is cut in half.
+        const qsizetype end = bytes.lastIndexOf('\n');
+        bytes.truncate(end < 0 ? 0 : end + 1);
+        answer.cut = true;
+    }
+    answer.text = QString::fromUtf8(bytes);
+    return answer;
+}
+
+} // namespace orvane

@@ -1,0 +1,79 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>Could not tell which branch to start from.</source>
+        <translation>Не удалось определить, от какой ветки начать.</translation>
+    </message>
+    <message>
+        <source>There is no branch “%@” to start from.</source>
+        <translation>Нет ветки «%@», от которой можно начать.</translation>
+    </message>
+    <message>
+        <source>Only %lld GB left on the disk — not enough for a separate copy and a build.</source>
+        <translation>На диске осталось всего %lld ГБ — мало для отдельной копии и сборки.</translation>
+    </message>
+    <message>
+        <source>git could not make the copy: %@</source>
+        <translation>git не смог создать копию: %@</translation>
+    </message>
+    <message>
+        <source>The changes conflict with the branch. They are still in the copy — open it to resolve them.</source>
+        <translation>Изменения конфликтуют с веткой. Они остаются в копии — откройте её, чтобы разрешить конфликт.</translation>
+    </message>
+    <message>
+        <source>The changes conflict with the branch in %@. They are still in the copy — open it to resolve them.</source>
+        <translation>Изменения конфликтуют с веткой в %@. Они остаются в копии — откройте её, чтобы разрешить конфликт.</translation>
+    </message>
+    <message>
+        <source>Your folder has uncommitted changes on %@. Commit or put them aside, then merge again.</source>
+        <translation>В вашей папке есть незафиксированные изменения на %@. Зафиксируйте их или отложите, затем слейте снова.</translation>
+    </message>
+    <message>
+        <source>The branch is open in another checkout (%@), so it was not moved under it.</source>
+        <translation>Ветка открыта в другой рабочей копии (%@), поэтому её не сдвинули из-под неё.</translation>
+    </message>
+    <message>
+        <source>The folder is not a git repository, so there is nothing to make a separate copy of.</source>
+        <translation>Эта папка не репозиторий git, поэтому отдельную копию делать не из чего.</translation>
+    </message>
+    <message>
+        <source>The copy's folder is not the one Orvane made, so it was left alone.</source>
+        <translation>Папка копии — не та, которую создал Orvane, поэтому её не трогали.</translation>
+    </message>
+    <message>
+        <source>The branch moved while merging. Nothing was changed — merge again.</source>
+        <translation>Ветка сдвинулась во время слияния. Ничего не изменено — слейте снова.</translation>
+    </message>
+    <message>
+        <source>There is nothing in the copy to merge.</source>
+        <translation>В копии нечего сливать.</translation>
+    </message>
+    <message>
+        <source>Could not keep the run's reports, so its copy was left in place.</source>
+        <translation>Не удалось сохранить отчёты запуска, поэтому его копия оставлена на месте.</translation>
+    </message>
+    <message>
+        <source>git did not say what is in the copy, so nothing was changed in it.</source>
+        <translation>git не сообщил, что есть в копии, поэтому в ней ничего не изменено.</translation>
+    </message>
+    <message>
+        <source>The copy has changes nobody has decided about, so it was left as it is.</source>
+        <translation>В копии есть изменения, по которым никто не принял решения, поэтому она оставлена как есть.</translation>
+    </message>
+    <message>
+        <source>Could not mark the automation's folder as free.</source>
+        <translation>Не удалось пометить папку автоматизации как свободную.</translation>
+    </message>
+    <message>
+        <source>git did not finish rebasing the copy, so nothing was merged.</source>
+        <translation>git не завершил перебазирование копии, поэтому ничего не слито.</translation>
+    </message>
+    <message>
+        <source>git could not tell whether the branch “%@” is free.</source>
+        <translation>git не смог сказать, свободна ли ветка «%@».</translation>
+    </message>
+</context>
+</TS>

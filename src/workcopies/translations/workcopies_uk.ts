@@ -1,0 +1,79 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="uk_UA">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>Could not tell which branch to start from.</source>
+        <translation>Не вдалося визначити, від якої гілки почати.</translation>
+    </message>
+    <message>
+        <source>There is no branch “%@” to start from.</source>
+        <translation>Немає гілки «%@», від якої можна почати.</translation>
+    </message>
+    <message>
+        <source>Only %lld GB left on the disk — not enough for a separate copy and a build.</source>
+        <translation>На диску лишилося лише %lld ГБ — замало для окремої копії та збирання.</translation>
+    </message>
+    <message>
+        <source>git could not make the copy: %@</source>
+        <translation>git не зміг створити копію: %@</translation>
+    </message>
+    <message>
+        <source>The changes conflict with the branch. They are still in the copy — open it to resolve them.</source>
+        <translation>Зміни конфліктують із гілкою. Вони лишаються в копії — відкрийте її, щоб розв’язати конфлікт.</translation>
+    </message>
+    <message>
+        <source>The changes conflict with the branch in %@. They are still in the copy — open it to resolve them.</source>
+        <translation>Зміни конфліктують із гілкою в %@. Вони лишаються в копії — відкрийте її, щоб розв’язати конфлікт.</translation>
+    </message>
+    <message>
+        <source>Your folder has uncommitted changes on %@. Commit or put them aside, then merge again.</source>
+        <translation>У вашій теці є незафіксовані зміни на %@. Зафіксуйте їх або відкладіть, а потім злийте знову.</translation>
+    </message>
+    <message>
+        <source>The branch is open in another checkout (%@), so it was not moved under it.</source>
+        <translation>Гілка відкрита в іншій робочій копії (%@), тож її не зрушено з-під неї.</translation>
+    </message>
+    <message>
+        <source>The folder is not a git repository, so there is nothing to make a separate copy of.</source>
+        <translation>Ця тека не є репозиторієм git, тож окрему копію зробити не з чого.</translation>
+    </message>
+    <message>
+        <source>The copy's folder is not the one Orvane made, so it was left alone.</source>
+        <translation>Тека копії — не та, яку створив Orvane, тож її не чіпали.</translation>
+    </message>
+    <message>
+        <source>The branch moved while merging. Nothing was changed — merge again.</source>
+        <translation>Гілка зрушила під час злиття. Нічого не змінено — злийте знову.</translation>
+    </message>
+    <message>
+        <source>There is nothing in the copy to merge.</source>
+        <translation>У копії немає нічого для злиття.</translation>
+    </message>
+    <message>
+        <source>Could not keep the run's reports, so its copy was left in place.</source>
+        <translation>Не вдалося зберегти звіти запуску, тож його копію залишено на місці.</translation>
+    </message>
+    <message>
+        <source>git did not say what is in the copy, so nothing was changed in it.</source>
+        <translation>git не повідомив, що є в копії, тож у ній нічого не змінено.</translation>
+    </message>
+    <message>
+        <source>The copy has changes nobody has decided about, so it was left as it is.</source>
+        <translation>У копії є зміни, щодо яких ніхто не ухвалив рішення, тож її залишено як є.</translation>
+    </message>
+    <message>
+        <source>Could not mark the automation's folder as free.</source>
+        <translation>Не вдалося позначити теку автоматизації як вільну.</translation>
+    </message>
+    <message>
+        <source>git did not finish rebasing the copy, so nothing was merged.</source>
+        <translation>git не завершив перебазування копії, тож нічого не злито.</translation>
+    </message>
+    <message>
+        <source>git could not tell whether the branch “%@” is free.</source>
+        <translation>git не зміг сказати, чи вільна гілка «%@».</translation>
+    </message>
+</context>
+</TS>

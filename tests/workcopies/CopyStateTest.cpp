@@ -1,0 +1,197 @@
+#include "GitFixture.h"
+
+#include "support/TestSupport.h"
+#include "workcopies/CopyState.h"
+#include "workcopies/WorkCopyGit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+using namespace orvane::WorkCopies;
+
+TEST(PorcelainPaths, RenameSourcesAndShortEntriesLeftOut)
+{
+    const QString output = QString::fromUtf8(QByteArray("R  new.txt\0old.txt\0 M a.txt\0?? b c.txt\0abc\0C  d\0e\0A  f\0", 55));
+    EXPECT_EQ(porcelainPaths(output), (QStringList{u("new.txt"), u("a.txt"), u("b c.txt"), u("d"), u("f")}));
+    EXPECT_EQ(porcelainPaths({}), QStringList());
+}
+
+class CopyStateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        repo = git::makeRepository(u("state"));
+        copy = git::makeCopy(repo, QFileInfo(repo).absolutePath() + u("/copy"), u("orvane/chat-1"));
+    }
+    QString repo;
+    WorkCopy copy;
+    git::Rules rules;
+};
+
+TEST_F(CopyStateTest, StateShapes)
+{
+    git::commitFile(copy.checkoutRoot, u("work.txt"), "work\n", u("work"));
+    writeFile(copy.checkoutRoot + u("/app/main.txt"), "changed\n");
+    writeFile(copy.checkoutRoot + u("/new.txt"), "new\n");
+    writeFile(copy.checkoutRoot + u("/.env"), "A=1\n");
+    writeFile(copy.checkoutRoot + u("/node_modules/x/index.js"), "x");
+    WorkCopyStatus state = offMain([&] { return copyState(copy); });
+    EXPECT_TRUE(state.exists && state.inspected);
+    EXPECT_EQ(state.commitsAhead, 1);
+    EXPECT_EQ(state.uncommitted, (std::vector<QString>{u("app/main.txt"), u("new.txt")}));
+    EXPECT_EQ(state.keepsakes, std::vector<QString>{u(".env")});
+
+    copy.copiedFiles = {u(".env")};
+    EXPECT_TRUE(offMain([&] { return copyState(copy); }).keepsakes.empty()) << "carried files are not keepsakes";
+
+    rules.add(u("ls-files *"), u("exit"), u("128"));
+    state = offMain([&] { return copyState(copy); });
+    EXPECT_TRUE(state.exists);
+    EXPECT_FALSE(state.inspected);
+    EXPECT_EQ(state.commitsAhead, 0);
+    EXPECT_TRUE(state.uncommitted.empty());
+
+    git::run(copy.checkoutRoot, {u("checkout"), u("--quiet"), u("--detach")});
+    EXPECT_EQ(offMain([&] { return copyState(copy); }), WorkCopyStatus::missing()) << "HEAD left its branch";
+    EXPECT_EQ(offMain([&] { return commitCopyChanges(copy, u("m")); }), std::unexpected(Failure::notOurs()));
+    EXPECT_EQ(offMain([&] { return merge(copy, u("m")); }), std::unexpected(Failure::notOurs()));
+    EXPECT_EQ(offMain([&] { return diff(copy); }), CopyDiff{});
+    EXPECT_FALSE(offMain([&] { return isMerged(copy); }));
+}
+
+TEST_F(CopyStateTest, NothingToMerge)
+{
+    const QString before = git::rev(repo, u("main"));
+    EXPECT_EQ(offMain([&] { return merge(copy, u("m")); }), std::unexpected(Failure::nothingToMerge()));
+    EXPECT_EQ(git::rev(repo, u("main")), before);
+}
+
+TEST_F(CopyStateTest, UncommittedWorkIsCommittedAndFastForwardedInTheUsersFolder)
+{
+    writeFile(copy.checkoutRoot + u("/added.txt"), "added\n");
+    writeFile(repo + u("/untracked-in-user-folder.txt"), "does not block\n");
+    const auto merged = offMain([&] { return merge(copy, u("Nightly fix")); });
+    ASSERT_TRUE(merged.has_value()) << copyErrorText(merged.error()).toStdString();
+    EXPECT_EQ(*merged, git::rev(repo, u("main")));
+    EXPECT_EQ(readFile(repo + u("/added.txt")), QByteArray("added\n")) << "the user's folder moved with its branch";
+    EXPECT_EQ(git::run(repo, {u("log"), u("-1"), u("--format=%s"), u("main")}), u("Nightly fix"));
+    EXPECT_TRUE(offMain([&] { return isMerged(copy); }));
+    EXPECT_EQ(offMain([&] { return headCommit(copy); }), *merged);
+}
+
+TEST_F(CopyStateTest, TargetDirtyTargetElsewhereAndANewTarget)
+{
+    git::commitFile(copy.checkoutRoot, u("work.txt"), "work\n", u("work"));
+    writeFile(repo + u("/app/main.txt"), "dirty\n");
+    EXPECT_EQ(offMain([&] { return merge(copy, u("m")); }), std::unexpected(Failure::targetDirty(u("main"))));
+    git::run(repo, {u("checkout"), u("--"), u("app/main.txt")});
+
+    const QString third = QFileInfo(repo).absolutePath() + u("/third");
+    git::run(repo, {u("worktree"), u("add"), u("--quiet"), third, u("develop")});
+    WorkCopy toDevelop = copy;
+    toDevelop.baseRef = u("develop");
+    EXPECT_EQ(offMain([&] { return merge(toDevelop, u("m")); }), std::unexpected(Failure::targetElsewhere(third)));
+
+    WorkCopy toNew = copy;
+    toNew.baseRef = u("fresh");
+    const auto merged = offMain([&] { return merge(toNew, u("m")); });
+    ASSERT_TRUE(merged.has_value());
+    EXPECT_EQ(git::rev(repo, u("refs/heads/fresh")), *merged) << "made at the copy's head";
+}
+
+TEST_F(CopyStateTest, SymlinkedUserFolderCountsAsTheUsersFolder)
+{
+    const QString link = QFileInfo(repo).absolutePath() + u("/link");
+    ASSERT_TRUE(QFile::link(repo, link));
+    copy.sourceRoot = link;
+    git::commitFile(copy.checkoutRoot, u("work.txt"), "work\n", u("work"));
+    EXPECT_TRUE(offMain([&] { return merge(copy, u("m")); }).has_value());
+}
+
+TEST_F(CopyStateTest, TargetMovedWhileMerging)
+{
+    copy.baseRef = u("develop");
+    git::commitFile(copy.checkoutRoot, u("work.txt"), "work\n", u("work"));
+    const QString elsewhere = git::rev(repo, u("main~1"));
+    rules.add(u("update-ref *"), u("before"),
+              u("\"$ORVANE_REAL_GIT\" update-ref refs/heads/develop ") + elsewhere);
+    EXPECT_EQ(offMain([&] { return merge(copy, u("m")); }), std::unexpected(Failure::targetMoved()));
+    EXPECT_EQ(git::rev(repo, u("develop")), elsewhere) << "the guarded update refused";
+}
+
+TEST_F(CopyStateTest, ConflictIsAbortedAndToolTroubleIsNotAConflict)
+{
+    git::commitFile(copy.checkoutRoot, u("app/main.txt"), "copy\n", u("copy side"));
+    git::commitFile(repo, u("app/main.txt"), "user\n", u("user side"));
+    const QString copyHead = git::rev(copy.checkoutRoot, u("HEAD"));
+    EXPECT_EQ(offMain([&] { return merge(copy, u("m")); }), std::unexpected(Failure::conflict({u("app/main.txt")})));
+    EXPECT_EQ(git::rev(copy.checkoutRoot, u("HEAD")), copyHead) << "the rebase was aborted";
+    EXPECT_EQ(git::run(copy.checkoutRoot, {u("symbolic-ref"), u("--short"), u("HEAD")}), u("orvane/chat-1"));
+
+    rules.add(u("rebase --quiet *"), u("missing"));
+    const auto missing = offMain([&] { return merge(copy, u("m")); });
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error().kind, Failure::Kind::GitFailed) << "git that never ran is no conflict";
+    EXPECT_EQ(missing.error().text, u("zsh: command not found: git"));
+}
+
+TEST_F(CopyStateTest, RebaseThatRunsOutOfTimeIsGitTrouble)
+{
+    git::commitFile(copy.checkoutRoot, u("work.txt"), "work\n", u("work"));
+    git::commitFile(repo, u("other.txt"), "other\n", u("user side"));
+    rules.add(u("rebase --quiet *"), u("hang"));
+    rules.shortenTimeouts(2);
+    const auto hung = offMain([&] { return merge(copy, u("m")); });
+    ASSERT_FALSE(hung.has_value());
+    EXPECT_EQ(hung.error(), Failure::gitFailed(u("git did not finish rebasing the copy, so nothing was merged.")));
+}
+
+TEST_F(CopyStateTest, RebasesOntoAMovedTarget)
+{
+    git::commitFile(copy.checkoutRoot, u("work.txt"), "work\n", u("work"));
+    git::commitFile(repo, u("other.txt"), "other\n", u("user side"));
+    const auto merged = offMain([&] { return merge(copy, u("m")); });
+    ASSERT_TRUE(merged.has_value());
+    EXPECT_EQ(git::run(repo, {u("rev-list"), u("--count"), u("main")}), u("4"));
+    EXPECT_TRUE(QFileInfo::exists(repo + u("/work.txt")));
+}
+
+TEST_F(CopyStateTest, WorktreeHoldingMatchesWholeNames)
+{
+    const QString parent = QFileInfo(repo).absolutePath();
+    git::run(repo, {u("worktree"), u("add"), u("--quiet"), u("--detach"), parent + u("/detached")});
+    git::run(repo, {u("worktree"), u("add"), u("--quiet"), u("-b"), u("feature-long"), parent + u("/long")});
+    offMain([&] {
+        EXPECT_EQ(worktreeHolding(u("orvane/chat-1"), repo), copy.checkoutRoot);
+        EXPECT_EQ(worktreeHolding(u("feature"), repo), std::nullopt);
+        EXPECT_EQ(worktreeHolding(u("feature-long"), repo), parent + u("/long"));
+        EXPECT_EQ(worktreeHolding(u("develop"), repo), std::nullopt);
+    });
+}
+
+TEST_F(CopyStateTest, DiffShowsNewFilesAndIsReadBounded)
+{
+    writeFile(copy.checkoutRoot + u("/brand-new.txt"), "hello\n");
+    const CopyDiff whole = offMain([&] { return diff(copy); });
+    EXPECT_FALSE(whole.cut);
+    EXPECT_TRUE(whole.text.contains(u("brand-new.txt | 1 +")));
+    EXPECT_TRUE(whole.text.contains(u("+hello")));
+
+    QByteArray big;
+    for (int i = 0; i < 20000; ++i)
+        big += "line " + QByteArray::number(i) + "\n";
+    writeFile(copy.checkoutRoot + u("/big.txt"), big);
+    const CopyDiff cut = offMain([&] { return diff(copy, 4096); });
+    EXPECT_TRUE(cut.cut);
+    EXPECT_LE(cut.text.toUtf8().size(), 4096);
+    EXPECT_TRUE(cut.text.endsWith(QLatin1Char('\n')));
+}
+
+} // namespace
+} // namespace orvane::test
