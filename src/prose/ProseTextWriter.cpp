@@ -58,7 +58,14 @@ ProseTextWriter::ProseTextWriter(QTextDocument& document, const QStringList& roo
 std::optional<ProseRender> ProseTextWriter::render(const QString& markdown, const QStringList& roots,
                                                    ProseAppearance appearance)
 {
-    const CmarkTree tree(markdown.toUtf8());
+    // Characters QTextDocument keeps for its own structure never come from the text.
+    QString text = markdown;
+    for (QChar& c : text) {
+        if (c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1 || c == QChar::ParagraphSeparator
+            || c == QChar::ObjectReplacementCharacter)
+            c = QChar::ReplacementCharacter;
+    }
+    const CmarkTree tree(text.toUtf8());
     if (!tree.document())
         return std::nullopt;
     ProseRender result;

@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextTable>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -223,6 +224,92 @@ TEST(ProseDocument, BuildsOnManyThreadsAtOnce)
     });
     for (int i = 0; i < 24; ++i)
         EXPECT_EQ(shown.at(i), "Title\na\nb\ncode\na\tb\nc\td\n" + QString::number(i) + "1");
+}
+
+} // namespace
+} // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(ProseDocument, TheDocumentsOwnCharactersNeverComeFromTheText)
+{
+    const QString text = QString("a") + QChar(0xFDD0) + "b" + QChar(0xFDD1) + QChar(QChar::ParagraphSeparator) + "c"
+        + QChar(QChar::ObjectReplacementCharacter);
+    const auto doc = ProseDocument::build(text, {}, ProseAppearance::Light);
+    const ProseTextSegment& s = *doc->parts().first().segment;
+    EXPECT_EQ(s.searchable(), QString("a\uFFFDb\uFFFD\uFFFDc\uFFFD"));
+    EXPECT_TRUE(s.markers().isEmpty());
+}
+
+TEST(ProseDocument, TablesCollapseAtTopLevelAndDropInnerEdgesWhenNested)
+{
+    auto cellBorders = [](const QString& markdown) {
+        const auto doc = ProseDocument::build(markdown, {}, ProseAppearance::Light);
+        auto clone = doc->parts().first().segment->cloneDocument();
+        QList<QTextTable*> tables;
+        std::function<void(QTextFrame*)> walk = [&](QTextFrame* f) {
+            for (QTextFrame* child : f->childFrames()) {
+                if (auto* t = qobject_cast<QTextTable*>(child))
+                    tables.append(t);
+                walk(child);
+            }
+        };
+        walk(clone->rootFrame());
+        QStringList out;
+        for (QTextTable* t : tables) {
+            EXPECT_TRUE(t->format().borderCollapse());
+            for (int r = 0; r < t->rows(); ++r)
+                for (int c = 0; c < t->columns(); ++c) {
+                    const QTextTableCellFormat f = t->cellAt(r, c).format().toTableCellFormat();
+                    out.append(QString("%1%2").arg(f.leftBorder()).arg(f.topBorder()));
+                    EXPECT_EQ(f.leftPadding(), 9);
+                    EXPECT_EQ(f.topPadding(), 5);
+                }
+        }
+        return out.join(' ');
+    };
+    const QString table = "| a | b |\n|---|---|\n| c | d |";
+    EXPECT_EQ(cellBorders(table), QString("11 11 11 11"));
+    EXPECT_EQ(cellBorders("> " + QString(table).replace("\n", "\n> ")), QString("11 01 10 00"));
+}
+
+TEST(ProseDocument, MarkerColumnsAndTabStops)
+{
+    const auto ordered = ProseDocument::build("98. a\n99. b\n100. c", {}, ProseAppearance::Light);
+    auto clone = ordered->parts().first().segment->cloneDocument();
+    const qreal column = std::max(std::ceil(3 * ProseInk::digitWidth() + ProseInk::periodWidth()), 20.25);
+    const QList<QTextOption::Tab> tabs = clone->firstBlock().blockFormat().tabPositions();
+    ASSERT_EQ(tabs.size(), 2);
+    EXPECT_EQ(tabs[0].type, QTextOption::RightTab);
+    EXPECT_DOUBLE_EQ(tabs[0].position, column);
+    EXPECT_EQ(tabs[1].type, QTextOption::LeftTab);
+    EXPECT_DOUBLE_EQ(tabs[1].position, column + 9);
+    EXPECT_DOUBLE_EQ(clone->firstBlock().blockFormat().leftMargin(), column + 9);
+    EXPECT_DOUBLE_EQ(clone->firstBlock().blockFormat().textIndent(), -(column + 9));
+
+    const auto nested = ProseDocument::build("- a\n  - b", {}, ProseAppearance::Light);
+    auto n = nested->parts().first().segment->cloneDocument();
+    const QTextBlockFormat inner = n->firstBlock().next().blockFormat();
+    EXPECT_DOUBLE_EQ(inner.leftMargin(), 2 * (20.25 + 9));
+    EXPECT_DOUBLE_EQ(inner.textIndent(), -(20.25 + 9));
+}
+
+TEST(ProseDocument, InlineStyles)
+{
+    const auto doc = ProseDocument::build("**bold `code`** *it* [](https://x.y)", {}, ProseAppearance::Dark);
+    const ProseTextSegment& s = *doc->parts().first().segment;
+    EXPECT_EQ(s.text(), QString("bold code it "));
+    auto clone = s.cloneDocument();
+    QTextCursor c(clone.get());
+    c.setPosition(6); // inside "code"
+    const QTextCharFormat code = c.charFormat();
+    EXPECT_EQ(code.font().pixelSize(), 12);
+    EXPECT_EQ(code.font().weight(), QFont::DemiBold);
+    EXPECT_EQ(code.foreground().color(), ProseInk::heading(ProseAppearance::Dark));
+    EXPECT_EQ(code.background().color(), ProseInk::codeFill(ProseAppearance::Dark));
+    c.setPosition(11); // inside "it"
+    EXPECT_TRUE(c.charFormat().font().italic());
 }
 
 } // namespace

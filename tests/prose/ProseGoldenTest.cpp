@@ -47,6 +47,12 @@ const Golden kGoldens[] = {
     { "unmatched backtick", "a ` b", "a ` b", "a ` b" },
     { "link", "[site](https://example.com) and `code`", "site and code", "site and code" },
     { "strike", "~~gone~~ kept", "gone kept", "gone kept" },
+    { "nested quote", "> a\n>\n> > b\n\nc", "⟦⟧a\nb⟦⟧\nc", "a\nb\nc" },
+    { "quote holding a list and code", "> - x\n>\n>   ```\n>   y\n>   ```", "⟦⟧⟦• ⟧x\ny⟦⟧", "x\ny" },
+    { "table in a list item", "- | a | b |\n  |---|---|\n  | c | d |", "⟦• ⟧\na⇥b\nc⇥d⟦⟧", "\na\tb\nc\td" },
+    { "two codes in a row", "```\na\n```\n```\nb\n```", "⟦⟧a\n⟦⟧b⟦⟧", "a\nb" },
+    { "empty heading between", "a\n\n#\n\nb", "a\n\nb", "a\n\nb" },
+    { "rule then code", "***\n```\nx\n```", "⟦⟧⟦⟧\n⟦⟧x⟦⟧", "\nx" },
 };
 
 class ProseGolden : public ::testing::TestWithParam<Golden> {};
