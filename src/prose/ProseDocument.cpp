@@ -1,0 +1,216 @@
+#include "prose/ProseDocument.h"
+
+#include "prose/ProseTextWriter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace orvane {
+
+namespace {
+
+QString memoKey(const QString& key, ProseAppearance appearance)
+{
+    return (appearance == ProseAppearance::Dark ? QStringLiteral("D") : QStringLiteral("L")) + key;
+}
+
+bool isFrameCharacter(QChar c)
+{
+    return c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1;
+}
+
+// QTextDocument::clone drops the block format of a document's first block (and of the empty
+// block Qt keeps before a leading frame); every block format is carried over again.
+QTextDocument* faithfulClone(const QTextDocument& source)
+{
+    QTextDocument* copy = source.clone();
+    QTextBlock from = source.begin();
+    QTextBlock to = copy->begin();
+    for (; from.isValid() && to.isValid(); from = from.next(), to = to.next()) {
+        if (from.position() != to.position())
+            break;
+        if (from.blockFormat() != to.blockFormat())
+            QTextCursor(to).setBlockFormat(from.blockFormat());
+    }
+    return copy;
+}
+
+} // namespace
+
+ProseTextSegment::ProseTextSegment(ProseRender&& render)
+    : m_document(std::move(render.document))
+    , m_out(std::move(render.out))
+    , m_markers(std::move(render.markers))
+    , m_cellBreaks(std::move(render.cellBreaks))
+{
+    QString plain = m_out;
+    for (const qsizetype at : std::as_const(m_cellBreaks)) {
+        if (at >= 0 && at < plain.size())
+            plain[at] = u'\t';
+    }
+    m_searchable.reserve(plain.size());
+    qsizetype position = 0;
+    for (const ProseMarker& marker : std::as_const(m_markers)) {
+        if (position < marker.start)
+            m_searchable += QStringView(plain).mid(position, marker.start - position);
+        position = std::max(position, marker.end());
+    }
+    if (position < plain.size())
+        m_searchable += QStringView(plain).mid(position);
+}
+
+ProseTextSegment::~ProseTextSegment() = default;
+
+qsizetype ProseTextSegment::attributedIndex(qsizetype i) const
+{
+    qsizetype sum = 0;
+    for (const ProseMarker& marker : m_markers) {
+        if (i + sum < marker.start)
+            return i + sum;
+        sum += marker.length;
+    }
+    return i + sum;
+}
+
+QString ProseTextSegment::copyText(qsizetype from, qsizetype to) const
+{
+    from = std::clamp<qsizetype>(from, 0, m_out.size());
+    to = std::clamp<qsizetype>(to, from, m_out.size());
+    QString out;
+    qsizetype position = from;
+    auto plainPart = [&](qsizetype a, qsizetype b) {
+        for (qsizetype i = a; i < b; ++i)
+            out += std::binary_search(m_cellBreaks.begin(), m_cellBreaks.end(), i) ? QChar(u'\t') : m_out.at(i);
+    };
+    for (const ProseMarker& marker : m_markers) {
+        if (marker.end() <= from)
+            continue;
+        if (marker.start >= to)
+            break;
+        plainPart(position, std::max(position, marker.start));
+        // A marker run counts whole once any of it is selected.
+        out += marker.copy;
+        position = std::max(position, marker.end());
+    }
+    if (position < to)
+        plainPart(position, to);
+    Q_ASSERT(std::none_of(out.begin(), out.end(), isFrameCharacter));
+    return out;
+}
+
+std::unique_ptr<QTextDocument> ProseTextSegment::cloneDocument() const
+{
+    std::scoped_lock guard(m_measuring);
+    return std::unique_ptr<QTextDocument>(faithfulClone(*m_document));
+}
+
+qreal ProseTextSegment::height(qreal width) const
+{
+    std::scoped_lock guard(m_measuring);
+    if (const auto it = m_heights.constFind(width); it != m_heights.constEnd())
+        return it.value();
+    if (!m_measurer)
+        m_measurer.reset(faithfulClone(*m_document));
+    m_measurer->setTextWidth(width);
+    const qreal h = std::ceil(m_measurer->documentLayout()->documentSize().height());
+    ++m_layouts;
+    m_heights.insert(width, h);
+    return h;
+}
+
+int ProseTextSegment::measuredLayouts() const
+{
+    std::scoped_lock guard(m_measuring);
+    return m_layouts;
+}
+
+ProseDocument::ProseDocument(QList<Part> parts)
+    : m_parts(std::move(parts))
+{
+    QStringList texts;
+    for (const Part& part : std::as_const(m_parts))
+        texts.append(part.displayed);
+    m_displayed = texts.join(u'\n');
+}
+
+QString ProseDocument::cacheKey(const QString& text, const QStringList& roots)
+{
+    if (roots.isEmpty())
+        return text;
+    return roots.join(u'\n') + QChar(u'\0') + text;
+}
+
+std::shared_ptr<const ProseDocument> ProseDocument::build(const QString& text, const QStringList& roots,
+                                                          ProseAppearance appearance)
+{
+    std::optional<ProseRender> render = ProseTextWriter::render(text, roots, appearance);
+    if (!render || render->out.isEmpty())
+        return std::make_shared<const ProseDocument>(QList<Part> {});
+    auto segment = std::make_shared<const ProseTextSegment>(std::move(*render));
+    Part part { segment, segment->searchable(), 0 };
+    return std::make_shared<const ProseDocument>(QList<Part> { part });
+}
+
+std::shared_ptr<const ProseDocument> ProseDocument::cached(const QString& text, const QStringList& roots,
+                                                           ProseAppearance appearance)
+{
+    const QString key = cacheKey(text, roots);
+    ProseDocumentCache& cache = ProseDocumentCache::shared();
+    if (auto hit = cache.lookup(key, appearance))
+        return hit;
+    auto built = build(text, roots, appearance);
+    cache.store(built, key, appearance);
+    return built;
+}
+
+QString ProseDocument::displayedText(const QString& markdown)
+{
+    return cached(markdown)->displayed();
+}
+
+ProseDocumentCache& ProseDocumentCache::shared()
+{
+    static ProseDocumentCache* cache = new ProseDocumentCache;
+    return *cache;
+}
+
+std::shared_ptr<const ProseDocument> ProseDocumentCache::lookup(const QString& key, ProseAppearance appearance) const
+{
+    const QString k = memoKey(key, appearance);
+    std::scoped_lock guard(m_lock);
+    return m_memo.value(k);
+}
+
+void ProseDocumentCache::store(std::shared_ptr<const ProseDocument> document, const QString& key,
+                               ProseAppearance appearance)
+{
+    const QString k = memoKey(key, appearance);
+    std::shared_ptr<const ProseDocument> dropped; // released outside the lock
+    QList<std::shared_ptr<const ProseDocument>> evicted;
+    std::scoped_lock guard(m_lock);
+    const bool present = m_memo.contains(k);
+    if (present)
+        dropped = m_memo.value(k);
+    m_memo.insert(k, std::move(document));
+    if (present)
+        return;
+    const bool full = m_order.size() >= kLimit;
+    m_order.append(k);
+    if (full) {
+        for (qsizetype i = 0; i < kEvicted; ++i)
+            evicted.append(m_memo.take(m_order.at(i)));
+        m_order.remove(0, kEvicted);
+    }
+}
+
+qsizetype ProseDocumentCache::size() const
+{
+    std::scoped_lock guard(m_lock);
+    return m_memo.size();
+}
+
+} // namespace orvane

@@ -1,0 +1,316 @@
+#include "ProseTestSupport.h"
+
+#include "prose/FilePathLinks.h"
+#include "prose/ProseDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QTextTable>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+namespace orvane {
+namespace {
+
+TEST(ProseDocumentCache, KeyJoinsRootsThenNulThenText)
+{
+    EXPECT_EQ(ProseDocument::cacheKey("t", {}), QString("t"));
+    EXPECT_EQ(ProseDocument::cacheKey("t", { "/a", "/b" }), QString("/a\n/b") + QChar(u'\0') + "t");
+}
+
+TEST(ProseDocumentCache, SixHundredThenTheFirstThreeHundredGo)
+{
+    ProseDocumentCache cache;
+    auto doc = ProseDocument::build("x", {}, ProseAppearance::Light);
+    for (int i = 0; i < 600; ++i)
+        cache.store(doc, QString::number(i), ProseAppearance::Light);
+    EXPECT_EQ(cache.size(), 600);
+    // A key stored again keeps its place and changes nothing in the count.
+    cache.store(doc, "0", ProseAppearance::Light);
+    EXPECT_EQ(cache.size(), 600);
+    EXPECT_TRUE(cache.lookup("0", ProseAppearance::Light));
+    cache.store(doc, "600", ProseAppearance::Light);
+    EXPECT_EQ(cache.size(), 301);
+    EXPECT_FALSE(cache.lookup("0", ProseAppearance::Light));
+    EXPECT_FALSE(cache.lookup("299", ProseAppearance::Light));
+    EXPECT_TRUE(cache.lookup("300", ProseAppearance::Light));
+    EXPECT_TRUE(cache.lookup("600", ProseAppearance::Light));
+    // Appearances are apart: documents hold fixed colours.
+    EXPECT_FALSE(cache.lookup("600", ProseAppearance::Dark));
+}
+
+TEST(ProseDocumentCache, CachedReturnsTheSameDocumentPerKeyAndAppearance)
+{
+    const QString text = "cache me " + QUuid::createUuid().toString();
+    const auto a = ProseDocument::cached(text);
+    EXPECT_EQ(ProseDocument::cached(text), a);
+    EXPECT_NE(ProseDocument::cached(text, { "/tmp" }), a);
+    EXPECT_NE(ProseDocument::cached(text, {}, ProseAppearance::Dark), a);
+    EXPECT_EQ(ProseDocument::displayedText(text), text);
+    EXPECT_EQ(ProseDocument::displayedText("- **bold** item\n\n| a | b |\n|---|---|\n| c | d |"),
+              QString("bold item\na\tb\nc\td"));
+}
+
+TEST(ProseDocument, EmptyTextHasNoParts)
+{
+    for (const QStringList& roots : { QStringList {}, QStringList { "/tmp" } }) {
+        const auto doc = ProseDocument::cached("", roots);
+        EXPECT_TRUE(doc->parts().isEmpty());
+        EXPECT_EQ(doc->displayed(), QString());
+    }
+}
+
+TEST(ProseDocument, AttributedIndexMovesPastAMarker)
+{
+    const auto doc = ProseDocument::build("- word", {}, ProseAppearance::Light);
+    const ProseTextSegment& s = *doc->parts().first().segment;
+    EXPECT_EQ(s.text(), QString("\t●\tword"));
+    EXPECT_EQ(s.searchable(), QString("word"));
+    EXPECT_EQ(s.attributedIndex(0), 3);
+    EXPECT_EQ(s.attributedIndex(4), 7);
+}
+
+TEST(ProseDocument, CopyGivesMarkerTextsTabsAndLines)
+{
+    const auto doc = ProseDocument::build("1. one\n2. two\n   - sub\n\n| a | b |\n|---|---|\n| c | d |\n\n***\n\n```\nx\n```",
+                                          {}, ProseAppearance::Light);
+    const ProseTextSegment& s = *doc->parts().first().segment;
+    EXPECT_EQ(s.copyText(0, s.text().size()), QString("1. one\n2. two\n    ◦ sub\na\tb\nc\td\n\nx"));
+}
+
+TEST(ProseDocument, HeightsPerWidthAreMeasuredOnceOnAPrivateCopy)
+{
+    QString text;
+    for (int i = 0; i < 30; ++i)
+        text += "A sentence long enough to wrap at narrow widths, again and again. ";
+    const auto doc = ProseDocument::build(text, {}, ProseAppearance::Light);
+    const ProseTextSegment& s = *doc->parts().first().segment;
+    const qreal narrow = s.height(200);
+    const qreal wide = s.height(680);
+    EXPECT_GT(narrow, wide);
+    EXPECT_EQ(s.height(200), narrow);
+    EXPECT_EQ(s.measuredLayouts(), 2);
+    EXPECT_EQ(narrow, std::ceil(narrow));
+}
+
+TEST(ProseDocument, HeadingsAndParagraphSpacing)
+{
+    const auto doc = ProseDocument::build("one\n\ntwo\n\n# Head\n\nthree", {}, ProseAppearance::Light);
+    auto clone = doc->parts().first().segment->cloneDocument();
+    QTextBlock b = clone->firstBlock();
+    EXPECT_EQ(b.blockFormat().topMargin(), 0);
+    EXPECT_EQ(b.blockFormat().lineHeightType(), int(QTextBlockFormat::LineDistanceHeight));
+    EXPECT_DOUBLE_EQ(b.blockFormat().lineHeight(), 2.97);
+    b = b.next();
+    EXPECT_NEAR(b.blockFormat().topMargin(), 10 - 2.97, 1e-9);
+    b = b.next();
+    EXPECT_NEAR(b.blockFormat().topMargin(), 16 - 2.97, 1e-9);
+    EXPECT_EQ(b.blockFormat().lineHeightType(), int(QTextBlockFormat::MinimumHeight));
+    EXPECT_EQ(b.blockFormat().lineHeight(), ProseInk::headingLineHeight(1));
+    b = b.next();
+    EXPECT_NEAR(b.blockFormat().topMargin(), 6, 1e-9);
+}
+
+TEST(ProseDocument, ClonesKeepEveryBlockFormat)
+{
+    const auto doc = ProseDocument::build("- first\n- second", {}, ProseAppearance::Light);
+    auto clone = doc->parts().first().segment->cloneDocument();
+    const QTextBlockFormat first = clone->firstBlock().blockFormat();
+    EXPECT_EQ(first.tabPositions().size(), 2);
+    EXPECT_DOUBLE_EQ(first.lineHeight(), 2.97);
+    EXPECT_GT(first.leftMargin(), 20);
+}
+
+TEST(ProseDocument, ListGapsTightAndLoose)
+{
+    for (const auto& [text, gap] : { std::pair { "- a\n- b", 3.0 }, std::pair { "- a\n\n- b", 10.0 } }) {
+        const auto doc = ProseDocument::build(text, {}, ProseAppearance::Light);
+        auto clone = doc->parts().first().segment->cloneDocument();
+        EXPECT_NEAR(clone->firstBlock().next().blockFormat().topMargin(), std::max(gap - 2.97, 0.0), 1e-9) << text;
+    }
+}
+
+TEST(ProseDocument, LinksKeepTheirTargetAndHtmlIsNeverInterpreted)
+{
+    const auto doc = ProseDocument::build("[a](https://example.com/x) <img src=\"/etc/x.png\"> <script>x</script>", {},
+                                          ProseAppearance::Light);
+    auto clone = doc->parts().first().segment->cloneDocument();
+    QTextCursor c(clone.get());
+    c.setPosition(1);
+    EXPECT_EQ(c.charFormat().anchorHref(), QString("https://example.com/x"));
+    EXPECT_TRUE(doc->displayed().contains("<img src=\"/etc/x.png\">"));
+    EXPECT_TRUE(doc->displayed().contains("&lt;script>") || doc->displayed().contains("<script>"));
+    for (QTextBlock b = clone->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            EXPECT_FALSE(it.fragment().charFormat().isImageFormat());
+}
+
+class ProseImages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_root = QDir(m_dir.path()).canonicalPath() + "/root";
+        QDir().mkpath(m_root);
+        QImage(2000, 1000, QImage::Format_RGB32).save(m_root + "/wide.png");
+        QImage(100, 100, QImage::Format_RGB32).save(m_root + "/small.png");
+        QFile corrupt(m_root + "/corrupt.png");
+        ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+        corrupt.write("\x89PNG\r\n\x1a\n garbage");
+        corrupt.close();
+        // A PNG header claiming 30000 x 30000 pixels and nothing behind it.
+        QByteArray huge = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
+        for (const quint32 v : { 30000u, 30000u }) {
+            huge.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+        }
+        huge.append(QByteArray::fromHex("0806000000"));
+        huge.append(QByteArray(4, '\0'));
+        QFile h(m_root + "/huge.png");
+        ASSERT_TRUE(h.open(QIODevice::WriteOnly));
+        h.write(huge);
+    }
+
+    QSize shownSize(const QString& name)
+    {
+        const QString link = *FilePathLinks::linkURL(m_root + "/" + name);
+        const auto doc = ProseDocument::build("![](" + link + ")", { m_root }, ProseAppearance::Light);
+        auto clone = doc->parts().first().segment->cloneDocument();
+        for (QTextBlock b = clone->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat()) {
+                    const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
+                    const QImage img = clone->resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+                    EXPECT_EQ(img.size(), QSize(int(f.width()), int(f.height())));
+                    return img.size();
+                }
+        return {};
+    }
+
+    QTemporaryDir m_dir;
+    QString m_root;
+};
+
+TEST_F(ProseImages, ScaledDownInsideTheRootsOnly)
+{
+    EXPECT_EQ(shownSize("wide.png"), QSize(680, 340));
+    EXPECT_EQ(shownSize("small.png"), QSize(100, 100));
+    EXPECT_EQ(shownSize("corrupt.png"), QSize());
+    EXPECT_EQ(shownSize("huge.png"), QSize());
+    // A plain path is not a file link: alt text only.
+    const auto plain = ProseDocument::build("![pic](" + m_root + "/small.png)", { m_root }, ProseAppearance::Light);
+    EXPECT_EQ(test::markedText(*plain->parts().first().segment), QString("⟦pic⟧"));
+    // Outside the roots the link does not decode.
+    const QString link = *FilePathLinks::linkURL(m_root + "/small.png");
+    const auto outside = ProseDocument::build("![](" + link + ")", { "/" }, ProseAppearance::Light);
+    EXPECT_EQ(outside->parts().first().segment->text(), link.mid(link.lastIndexOf('/') + 1));
+}
+
+TEST(ProseDocument, BuildsOnManyThreadsAtOnce)
+{
+    QString text = "# Title\n\n- a\n- b\n\n```\ncode\n```\n\n| a | b |\n|---|---|\n| c | d |\n";
+    QList<QString> texts;
+    for (int i = 0; i < 24; ++i)
+        texts.append(text + "\n" + QString::number(i));
+    const QList<QString> shown = QtConcurrent::blockingMapped(texts, [](const QString& t) {
+        const auto doc = ProseDocument::cached(t);
+        return doc->displayed() + QString::number(doc->parts().first().segment->height(300) > 0);
+    });
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(shown.at(i), "Title\na\nb\ncode\na\tb\nc\td\n" + QString::number(i) + "1");
+}
+
+} // namespace
+} // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(ProseDocument, TheDocumentsOwnCharactersNeverComeFromTheText)
+{
+    const QString text = QString("a") + QChar(0xFDD0) + "b" + QChar(0xFDD1) + QChar(QChar::ParagraphSeparator) + "c"
+        + QChar(QChar::ObjectReplacementCharacter);
+    const auto doc = ProseDocument::build(text, {}, ProseAppearance::Light);
+    const ProseTextSegment& s = *doc->parts().first().segment;
+    EXPECT_EQ(s.searchable(), QString("a\uFFFDb\uFFFD\uFFFDc\uFFFD"));
+    EXPECT_TRUE(s.markers().isEmpty());
+}
+
+TEST(ProseDocument, TablesCollapseAtTopLevelAndDropInnerEdgesWhenNested)
+{
+    auto cellBorders = [](const QString& markdown) {
+        const auto doc = ProseDocument::build(markdown, {}, ProseAppearance::Light);
+        auto clone = doc->parts().first().segment->cloneDocument();
+        QList<QTextTable*> tables;
+        std::function<void(QTextFrame*)> walk = [&](QTextFrame* f) {
+            for (QTextFrame* child : f->childFrames()) {
+                if (auto* t = qobject_cast<QTextTable*>(child))
+                    tables.append(t);
+                walk(child);
+            }
+        };
+        walk(clone->rootFrame());
+        QStringList out;
+        for (QTextTable* t : tables) {
+            EXPECT_TRUE(t->format().borderCollapse());
+            for (int r = 0; r < t->rows(); ++r)
+                for (int c = 0; c < t->columns(); ++c) {
+                    const QTextTableCellFormat f = t->cellAt(r, c).format().toTableCellFormat();
+                    out.append(QString("%1%2").arg(f.leftBorder()).arg(f.topBorder()));
+                    EXPECT_EQ(f.leftPadding(), 9);
+                    EXPECT_EQ(f.topPadding(), 5);
+                }
+        }
+        return out.join(' ');
+    };
+    const QString table = "| a | b |\n|---|---|\n| c | d |";
+    EXPECT_EQ(cellBorders(table), QString("11 11 11 11"));
+    EXPECT_EQ(cellBorders("> " + QString(table).replace("\n", "\n> ")), QString("11 01 10 00"));
+}
+
+TEST(ProseDocument, MarkerColumnsAndTabStops)
+{
+    const auto ordered = ProseDocument::build("98. a\n99. b\n100. c", {}, ProseAppearance::Light);
+    auto clone = ordered->parts().first().segment->cloneDocument();
+    const qreal column = std::max(std::ceil(3 * ProseInk::digitWidth() + ProseInk::periodWidth()), 20.25);
+    const QList<QTextOption::Tab> tabs = clone->firstBlock().blockFormat().tabPositions();
+    ASSERT_EQ(tabs.size(), 2);
+    EXPECT_EQ(tabs[0].type, QTextOption::RightTab);
+    EXPECT_DOUBLE_EQ(tabs[0].position, column);
+    EXPECT_EQ(tabs[1].type, QTextOption::LeftTab);
+    EXPECT_DOUBLE_EQ(tabs[1].position, column + 9);
+    EXPECT_DOUBLE_EQ(clone->firstBlock().blockFormat().leftMargin(), column + 9);
+    EXPECT_DOUBLE_EQ(clone->firstBlock().blockFormat().textIndent(), -(column + 9));
+
+    const auto nested = ProseDocument::build("- a\n  - b", {}, ProseAppearance::Light);
+    auto n = nested->parts().first().segment->cloneDocument();
+    const QTextBlockFormat inner = n->firstBlock().next().blockFormat();
+    EXPECT_DOUBLE_EQ(inner.leftMargin(), 2 * (20.25 + 9));
+    EXPECT_DOUBLE_EQ(inner.textIndent(), -(20.25 + 9));
+}
+
+TEST(ProseDocument, InlineStyles)
+{
+    const auto doc = ProseDocument::build("**bold `code`** *it* [](https://x.y)", {}, ProseAppearance::Dark);
+    const ProseTextSegment& s = *doc->parts().first().segment;
+    EXPECT_EQ(s.text(), QString("bold code it "));
+    auto clone = s.cloneDocument();
+    QTextCursor c(clone.get());
+    c.setPosition(6); // inside "code"
+    const QTextCharFormat code = c.charFormat();
+    EXPECT_EQ(code.font().pixelSize(), 12);
+    EXPECT_EQ(code.font().weight(), QFont::DemiBold);
+    EXPECT_EQ(code.foreground().color(), ProseInk::heading(ProseAppearance::Dark));
+    EXPECT_EQ(code.background().color(), ProseInk::codeFill(ProseAppearance::Dark));
+    c.setPosition(11); // inside "it"
+    EXPECT_TRUE(c.charFormat().font().italic());
+}
+
+} // namespace
+} // namespace orvane
