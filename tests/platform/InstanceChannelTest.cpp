@@ -20,7 +20,8 @@ TEST(InstanceChannel, NameFollowsTheResolvedFolder)
 {
     const QString folder = test::makeTempDir(QStringLiteral("named"));
     const QString link = test::tempRoot() + QStringLiteral("/named-link");
-    QFile::link(folder, link);
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(folder, link));
     EXPECT_EQ(InstanceChannel::serverName(folder), InstanceChannel::serverName(folder + QStringLiteral("/")));
     EXPECT_EQ(InstanceChannel::serverName(folder), InstanceChannel::serverName(link));
     EXPECT_NE(InstanceChannel::serverName(folder), InstanceChannel::serverName(test::makeTempDir(QStringLiteral("named-other"))));
