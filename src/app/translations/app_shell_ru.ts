@@ -99,5 +99,21 @@
         <source>Help</source>
         <translation>Справка</translation>
     </message>
+    <message>
+        <source>Archived</source>
+        <translation>В архиве</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Отчёт</translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld resources</source>
+        <translation>
+            <numerusform>%lld ресурс</numerusform>
+            <numerusform>%lld ресурса</numerusform>
+            <numerusform>%lld ресурсов</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -99,5 +99,21 @@
         <source>Help</source>
         <translation>Довідка</translation>
     </message>
+    <message>
+        <source>Archived</source>
+        <translation>В архіві</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Звіт</translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld resources</source>
+        <translation>
+            <numerusform>%lld ресурс</numerusform>
+            <numerusform>%lld ресурси</numerusform>
+            <numerusform>%lld ресурсів</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>
