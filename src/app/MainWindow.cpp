@@ -11,6 +11,7 @@ MainWindow::MainWindow(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Orvane"));
     setWindowIcon(platform::appIcon());
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(kDefaultWidth, kDefaultHeight);
     auto* placeholder = new QLabel(tr("No product yet."), this);
     placeholder->setAlignment(Qt::AlignCenter);

@@ -10,6 +10,8 @@ class MainWindow final : public QMainWindow {
 public:
     static constexpr int kDefaultWidth = 1380;
     static constexpr int kDefaultHeight = 900;
+    static constexpr int kMinimumWidth = 1020;
+    static constexpr int kMinimumHeight = 560;
 
     explicit MainWindow(QWidget* parent = nullptr);
 };

@@ -1,12 +1,8 @@
+#include "app/AppEntry.h"
 #include "app/DisplayCheck.h"
-#include "app/MainWindow.h"
-#include "platform/AppIcon.h"
-#include "engine/process/ProcessRunner.h"
 #include "kit/Motion.h"
 #include "kit/Theme.h"
-#include "persistence/CoalescedWrites.h"
-#include "persistence/Trace.h"
-#include "platform/MenuBarExtra.h"
+#include "platform/AppIcon.h"
 
 #include <QApplication>
 
@@ -27,28 +23,20 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Orvane"));
     QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QApplication::setWindowIcon(orvane::platform::appIcon());
+
+    orvane::app::AppEntry entry(app);
+    // Before any widget: the launch line, frames, one copy per state folder, the language.
+    if (const auto status = entry.launch(QApplication::arguments()))
+        return *status;
+
     // Light or dark as the desktop prefers until the settings say otherwise; motion as the
     // desktop allows.
     orvane::kit::Theme::shared().applyTo(app);
     orvane::kit::Motion::shared().resolveFrom(std::make_unique<orvane::kit::PortalMotionSource>());
-    QApplication::setQuitOnLastWindowClosed(false);
 
-    orvane::app::MainWindow window;
-    orvane::platform::MenuBarExtra extra;
-    QObject::connect(&extra, &orvane::platform::MenuBarExtra::openRequested, &window, [&window] {
-        window.show();
-        window.raise();
-        window.activateWindow();
-    });
-    QObject::connect(&extra, &orvane::platform::MenuBarExtra::quitRequested, &app, &QApplication::quit);
-    if (!extra.isShown())
-        QApplication::setQuitOnLastWindowClosed(true);
-    window.show();
+    entry.build();
+    entry.bringForward();
     const int status = app.exec();
-    // No child outlives the application.
-    orvane::ProcessRunner::stopAll();
-    // Last act: delayed store writes still waiting land before the process ends.
-    orvane::CoalescedWrites::shared().flushAll();
-    orvane::Trace::waitForLines();
+    entry.finish();
     return status;
 }

@@ -1,0 +1,216 @@
+#include "app/AppCommands.h"
+
+#include "app/UpdateController.h"
+#include "core/AppModel.h"
+#include "core/EngineInstanceViews.h"
+#include "core/Navigation.h"
+#include "model/common/UiText.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+
+namespace orvane::app {
+
+AppCommands::AppCommands(AppModel& model, UpdateController* updates, Hooks hooks, QObject* parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_updates(updates)
+    , m_hooks(std::move(hooks))
+{
+    const auto changed = [this] { emit enablingChanged(); };
+    for (auto signal : {&AppModel::routeChanged, &AppModel::backStackChanged, &AppModel::forwardStackChanged,
+                        &AppModel::searchPresentedChanged, &AppModel::productSheetChanged, &AppModel::taskDetailIDChanged,
+                        &AppModel::renamingProductIDChanged, &AppModel::renamingChatIDChanged, &AppModel::webPreviewChanged,
+                        &AppModel::reportViewerChanged, &AppModel::variantGalleryItemIDChanged, &AppModel::findBarOpenChanged})
+        connect(&m_model, signal, this, changed);
+    connect(&m_model.products(), &ProductsStore::productsChanged, this, changed);
+    if (m_updates)
+        connect(m_updates, &UpdateController::checkingChanged, this, changed);
+}
+
+QList<AppCommand> AppCommands::available() const
+{
+    QList<AppCommand> commands;
+    if (m_updates && m_updates->controller())
+        commands.append(AppCommand::CheckForUpdates);
+    for (AppCommand command :
+         {AppCommand::Settings, AppCommand::Quit, AppCommand::NewProduct, AppCommand::NewChat, AppCommand::Find,
+          AppCommand::FindNext, AppCommand::FindPrevious, AppCommand::GoTo, AppCommand::Refresh,
+          AppCommand::ProductDetails, AppCommand::SwitchAppearance, AppCommand::AllProducts, AppCommand::Skills,
+          AppCommand::Automations, AppCommand::Back, AppCommand::Forward, AppCommand::CheckReadiness})
+        commands.append(command);
+    return commands;
+}
+
+bool AppCommands::onExistingProduct() const
+{
+    const Route& route = m_model.route();
+    return route.kind == Route::Kind::Product && m_model.products().product(route.id).has_value();
+}
+
+bool AppCommands::enabled(AppCommand command) const
+{
+    switch (command) {
+    case AppCommand::CheckForUpdates:
+        return m_updates && m_updates->controller() && !m_updates->checking();
+    case AppCommand::NewChat:
+    case AppCommand::ProductDetails:
+        return onExistingProduct();
+    case AppCommand::Find:
+        return m_model.navigation().nothingPresented();
+    case AppCommand::FindNext:
+    case AppCommand::FindPrevious:
+        return m_model.navigation().nothingPresented() && m_model.findBarOpen();
+    case AppCommand::Back:
+        return !m_model.backStack().isEmpty();
+    case AppCommand::Forward:
+        return !m_model.forwardStack().isEmpty();
+    default:
+        return true;
+    }
+}
+
+QString AppCommands::title(AppCommand command) const
+{
+    switch (command) {
+    case AppCommand::CheckForUpdates:
+        return m_updates && m_updates->checking() ? uiText("Checking for updates…") : uiText("Check for Updates…");
+    case AppCommand::Settings:
+        return uiText("Settings…");
+    case AppCommand::Quit:
+        return uiText("Quit Orvane");
+    case AppCommand::NewProduct:
+        return uiText("New Product…");
+    case AppCommand::NewChat:
+        return uiText("New Chat");
+    case AppCommand::Find:
+        return uiText("Find…");
+    case AppCommand::FindNext:
+        return uiText("Find Next");
+    case AppCommand::FindPrevious:
+        return uiText("Find Previous");
+    case AppCommand::GoTo:
+        return uiText("Go to…");
+    case AppCommand::Refresh:
+        return uiText("Refresh");
+    case AppCommand::ProductDetails:
+        return uiText("Product Details");
+    case AppCommand::SwitchAppearance:
+        return uiText("Switch Appearance");
+    case AppCommand::AllProducts:
+        return uiText("All Products");
+    case AppCommand::Skills:
+        return uiText("Skills");
+    case AppCommand::Automations:
+        return uiText("Automations");
+    case AppCommand::Back:
+        return uiText("Back");
+    case AppCommand::Forward:
+        return uiText("Forward");
+    case AppCommand::CheckReadiness:
+        return uiText("Check Readiness…");
+    }
+    return {};
+}
+
+bool AppCommands::trigger(AppCommand command)
+{
+    if (!enabled(command))
+        return false;
+    Navigation& navigation = m_model.navigation();
+    const auto call = [](const std::function<void()>& hook) {
+        if (hook)
+            hook();
+    };
+    switch (command) {
+    case AppCommand::CheckForUpdates:
+        m_updates->checkForUpdates();
+        break;
+    case AppCommand::Settings:
+        call(m_hooks.openSettings);
+        break;
+    case AppCommand::Quit:
+        call(m_hooks.quit);
+        break;
+    case AppCommand::NewProduct:
+        m_model.setProductSheet(ProductSheetMode::newProduct());
+        break;
+    case AppCommand::NewChat: {
+        const QUuid productID = m_model.route().id;
+        const Chat chat = m_model.conversations().createChat(productID);
+        m_model.conversations().openChat(chat.id, productID);
+        navigation.navigate(Route::product(productID));
+        break;
+    }
+    case AppCommand::Find:
+        // A fresh value per press: two presses are two requests.
+        m_model.setFindOpenRequest(QUuid::createUuid());
+        break;
+    case AppCommand::FindNext:
+        m_model.setFindNextRequest(QUuid::createUuid());
+        break;
+    case AppCommand::FindPrevious:
+        m_model.setFindPreviousRequest(QUuid::createUuid());
+        break;
+    case AppCommand::GoTo:
+        m_model.setSearchPresented(true);
+        break;
+    case AppCommand::Refresh:
+        call(m_hooks.refresh);
+        break;
+    case AppCommand::ProductDetails:
+        if (m_hooks.toggleInspector)
+            m_hooks.toggleInspector();
+        else
+            m_model.setInspectorShown(!m_model.inspectorShown());
+        break;
+    case AppCommand::SwitchAppearance: {
+        AppSettings settings = m_model.settings();
+        settings.appearance = nextAppearance(settings.appearance);
+        m_model.setSettings(std::move(settings));
+        break;
+    }
+    case AppCommand::AllProducts:
+        navigation.navigate(Route::of(Route::Kind::Products));
+        break;
+    case AppCommand::Skills:
+        navigation.navigate(Route::of(Route::Kind::Skills));
+        break;
+    case AppCommand::Automations:
+        navigation.navigate(Route::of(Route::Kind::Automations));
+        break;
+    case AppCommand::Back:
+        navigation.goBack();
+        break;
+    case AppCommand::Forward:
+        navigation.goForward();
+        break;
+    case AppCommand::CheckReadiness:
+        navigation.navigate(Route::of(Route::Kind::Preflight));
+        break;
+    }
+    return true;
+}
+
+AppAppearance AppCommands::nextAppearance(AppAppearance appearance)
+{
+    switch (appearance) {
+    case AppAppearance::System:
+        return AppAppearance::Light;
+    case AppAppearance::Light:
+        return AppAppearance::Dark;
+    case AppAppearance::Dark:
+        return AppAppearance::System;
+    }
+    return AppAppearance::System;
+}
+
+bool AppCommands::workInFlight(const AppModel& model)
+{
+    const std::vector<BacklogTask>& backlog = model.backlog().tasks();
+    const SupervisorSnapshot snapshot = model.snapshot();
+    return !EngineInstanceViews(snapshot, backlog).workingInstances().empty() || !model.sendingChatIDs().isEmpty()
+           || !model.automationPreparing().isEmpty();
+}
+
+} // namespace orvane::app

@@ -1,0 +1,190 @@
+#include "app/AppEntry.h"
+
+#include "app/AppCommands.h"
+#include "app/InterfaceLanguage.h"
+#include "app/SingleInstance.h"
+#include "app/WindowFrames.h"
+#include "app/LaunchSteps.h"
+#include "app/MainWindow.h"
+#include "app/MenuCommands.h"
+#include "app/SettingsWindow.h"
+#include "app/UpdateController.h"
+#include "core/AppModel.h"
+#include "core/ModelCreation.h"
+#include "core/ModelRun.h"
+#include "core/SettingsChange.h"
+#include "engine/process/ProcessRunner.h"
+#include "kit/Theme.h"
+#include "model/common/AppChannel.h"
+#include "model/common/Log.h"
+#include "model/common/RunContext.h"
+#include "persistence/AppSettingsStore.h"
+#include "persistence/CoalescedWrites.h"
+#include "persistence/Persistence.h"
+#include "persistence/Trace.h"
+#include "platform/InstanceChannel.h"
+#include "platform/MenuBarExtra.h"
+#include "platform/QuitSignals.h"
+
+#include <QApplication>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QThreadPool>
+#include <QTimer>
+
+namespace orvane::app {
+
+AppEntry::AppEntry(QApplication& app, Options options)
+    : m_app(app)
+    , m_options(std::move(options))
+    , m_signals(std::make_unique<platform::QuitSignals>())
+{
+    // Quitting is the application's, not the window's: every way out passes here, also
+    // with the main window closed.
+    connect(&app, &QCoreApplication::aboutToQuit, this, &AppEntry::stopAndFlush);
+    connect(m_signals.get(), &platform::QuitSignals::received, this, &AppEntry::quit);
+}
+
+AppEntry::~AppEntry()
+{
+    // Windows before the model they read.
+    m_extra.reset();
+    m_window.reset();
+    m_commands.reset();
+    m_run.reset();
+    m_model.reset();
+    m_channel.reset();
+}
+
+std::optional<int> AppEntry::launch(const QStringList& arguments)
+{
+    qCInfo(lcLifecycle).noquote() << LaunchSteps::launchLine(QCoreApplication::applicationPid(), LaunchSteps::underDebugger());
+
+    // A copy started for a new interface language waits until the one that started it is gone.
+    if (const auto relaunch = InterfaceLanguage::relaunchIn(arguments)) {
+        if (!InterfaceLanguage::waitForPredecessor(relaunch->predecessor))
+            qCWarning(lcLifecycle) << "the copy that started this one is still running";
+    }
+
+    {
+        const auto defaults = AppSettingsStore::userDefaults();
+        if (WindowFrames::dropOversizedSplitLayout(*defaults, RunContext::underTests()))
+            qCInfo(lcLifecycle) << "discarded a split-view layout wider than its saved window";
+    }
+
+    // One copy per state folder, whatever its path or override.
+    const QString stamp = m_options.buildStamp.isEmpty() ? SingleInstance::buildStamp() : m_options.buildStamp;
+    m_channel = std::make_unique<platform::InstanceChannel>(Persistence::stateFolder(), stamp);
+    const bool week = LaunchSteps::weekURLIn(arguments).has_value();
+    if (SingleInstance::check(*m_channel, stamp, week) == SingleInstance::Outcome::OtherKept) {
+        m_channel.reset();
+        return 0;
+    }
+    connect(m_channel.get(), &platform::InstanceChannel::quitRequested, this, [this] {
+        qCInfo(lcLifecycle) << "a newer Orvane asked this one to quit";
+        if (m_options.onQuitRequest)
+            m_options.onQuitRequest();
+        else
+            quit();
+    });
+    connect(m_channel.get(), &platform::InstanceChannel::activateRequested, this, &AppEntry::bringForward);
+    connect(m_channel.get(), &platform::InstanceChannel::weekRequested, this, &AppEntry::bringForward);
+
+    // Last: the saved interface language, before any widget exists.
+    InterfaceLanguage::activate(AppSettingsStore().load().interfaceLanguage);
+    return std::nullopt;
+}
+
+void AppEntry::languageChanged(AppLanguage language)
+{
+    InterfaceLanguage::activate(language);
+    if (RunContext::underTests() || LaunchSteps::underDebugger()) {
+        qCInfo(lcLifecycle) << "interface language applied without relaunch while debugging";
+        return;
+    }
+    // Only once the successor runs does this copy go; it waits for this one to be gone.
+    if (InterfaceLanguage::startSuccessor(language))
+        quit();
+}
+
+void AppEntry::build()
+{
+    ModelCreation::prepareDevChannel(AppChannel::isDevChannel(), QProcessEnvironment::systemEnvironment());
+    m_model = ModelCreation::create();
+    m_run = std::make_unique<ModelRun>(*m_model, ModelRun::Options{});
+    m_model->settingsChange().setAppearanceHook([](AppAppearance appearance) { kit::Theme::shared().setAppearance(appearance); });
+    kit::Theme::shared().setAppearance(m_model->settings().appearance);
+    m_model->settingsChange().setLanguageHook([this](AppLanguage language) { languageChanged(language); });
+
+    m_updates = std::make_unique<UpdateController>();
+    AppModel* model = m_model.get();
+    m_updates->setWorkInFlight([model] { return AppCommands::workInFlight(*model); });
+    // No updater on Linux: the package manager updates the application.
+
+    AppCommands::Hooks hooks;
+    ModelRun* run = m_run.get();
+    hooks.refresh = [run] { run->refresh(false); };
+    hooks.openSettings = [] { SettingsWindow::openOrRaise(); };
+    hooks.quit = [this] { quit(); };
+    m_commands = std::make_unique<AppCommands>(*m_model, m_updates.get(), std::move(hooks));
+
+    m_window = std::make_unique<MainWindow>();
+    new MenuCommands(*m_commands, *m_window);
+    WindowFrames::restore(*AppSettingsStore::userDefaults(), *m_window, nullptr);
+
+    m_extra = std::make_unique<platform::MenuBarExtra>();
+    connect(m_extra.get(), &platform::MenuBarExtra::openRequested, this, &AppEntry::bringForward);
+    connect(m_extra.get(), &platform::MenuBarExtra::quitRequested, this, &AppEntry::quit);
+    // Without a tray there is no way back to a closed window: closing it quits.
+    QApplication::setQuitOnLastWindowClosed(!m_extra->isShown());
+
+    QTimer::singleShot(0, m_run.get(), [run] { run->start(); });
+}
+
+void AppEntry::bringForward()
+{
+    if (!m_window)
+        return;
+    if (m_window->isMinimized())
+        m_window->showNormal();
+    else
+        m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void AppEntry::quit()
+{
+    QCoreApplication::quit();
+}
+
+void AppEntry::stopAndFlush()
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    qCInfo(lcLifecycle) << "quitting: stopping the model and writing what is pending";
+    if (m_run)
+        m_run->stop();
+    if (m_window)
+        WindowFrames::save(*AppSettingsStore::userDefaults(), *m_window, nullptr);
+    CoalescedWrites::shared().flushAll();
+}
+
+void AppEntry::finish()
+{
+    stopAndFlush();
+    // No child outlives the application.
+    ProcessRunner::stopAll();
+    // Work still on the pool may post to the main thread; it ends while the application
+    // object exists.
+    QThreadPool::globalInstance()->waitForDone();
+    // Writes scheduled by the last replies land too.
+    CoalescedWrites::shared().flushAll();
+    Trace::waitForLines();
+    // The state folder is free for the next copy only now.
+    if (m_channel)
+        m_channel->release();
+}
+
+} // namespace orvane::app

@@ -1,0 +1,173 @@
+#include "app/PaletteSearch.h"
+
+#include "core/AppModel.h"
+#include "model/common/TextFormat.h"
+#include "model/common/UiText.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/TimeWords.h"
+
+#include <QCoreApplication>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <limits>
+
+namespace orvane::app {
+
+namespace {
+
+const QString kSeparator = QStringLiteral(" \u00B7 ");
+
+QString uuidText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString textOf(const QJsonObject& object, const char* key)
+{
+    return object.value(QLatin1StringView(key)).toString();
+}
+
+} // namespace
+
+PaletteSearch::PaletteSearch(const AppModel& model, TriggerText triggerText)
+    : m_model(model)
+    , m_triggerText(std::move(triggerText))
+{
+}
+
+qsizetype PaletteSearch::graphemeCount(const QString& text)
+{
+    qsizetype count = 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+QString PaletteSearch::resourcesText(qsizetype count)
+{
+    const int n = int(std::min<qsizetype>(count, std::numeric_limits<int>::max()));
+    return fillPlaceholders(QCoreApplication::translate("orvane", QT_TRANSLATE_NOOP("orvane", "%lld resources"), nullptr, n),
+                            {QString::number(count)});
+}
+
+SearchResult PaletteSearch::productResult(const Product& product)
+{
+    SearchResult result;
+    result.id = QStringLiteral("p-") + uuidText(product.id);
+    result.kind = SearchResult::Kind::Product;
+    result.title = product.name;
+    result.subtitle = product.summary.isEmpty() ? resourcesText(qsizetype(product.resources.size())) : product.summary;
+    result.productID = product.id;
+    result.initials = product.initials();
+    return result;
+}
+
+QList<SearchResult> PaletteSearch::results(const QString& query) const
+{
+    const QString q = query.trimmed().toLower();
+    QList<SearchResult> found;
+    if (q.isEmpty()) {
+        for (const Product& product : m_model.products().sortedProducts()) {
+            if (found.size() == kEmptyQueryLimit)
+                break;
+            found.append(productResult(product));
+        }
+        return found;
+    }
+
+    const ConversationStore& conversations = m_model.conversations();
+    const AutomationStore& automations = m_model.automations();
+    const ConversationStore::Chats chats = conversations.chats();
+    for (const Product& product : m_model.products().orderedProducts()) {
+        if (product.name.toLower().contains(q) || product.summary.toLower().contains(q) || product.brief.toLower().contains(q)) {
+            SearchResult result;
+            result.id = QStringLiteral("p-") + uuidText(product.id);
+            result.kind = SearchResult::Kind::Product;
+            result.title = product.name;
+            result.subtitle = product.summary;
+            result.productID = product.id;
+            result.initials = product.initials();
+            found.append(result);
+        }
+
+        for (const Automation& automation : automations.automationsOfProduct(product.id)) {
+            QStringList parts{textOf(automation.other, "name"), textOf(automation.other, "brief")};
+            for (const AutomationRun& run : automations.runs(automation.id)) {
+                const QString summary = textOf(run.other, "summary");
+                if (!summary.isEmpty())
+                    parts.append(summary);
+            }
+            if (!parts.join(QLatin1Char(' ')).toLower().contains(q))
+                continue;
+            SearchResult result;
+            result.id = QStringLiteral("a-") + uuidText(automation.id);
+            result.kind = SearchResult::Kind::Automation;
+            result.title = textOf(automation.other, "name");
+            result.subtitle = product.name;
+            if (m_triggerText)
+                result.subtitle += kSeparator + m_triggerText(automation);
+            result.productID = product.id;
+            result.automationID = automation.id;
+            found.append(result);
+        }
+
+        for (const Chat& chat : chats) {
+            if (chat.productID != product.id || chat.automationRunID)
+                continue;
+            QStringList parts{chat.title, chat.firstMessage};
+            for (const ConversationEntry& entry : conversations.entriesInChat(chat.id))
+                parts.append(entry.text);
+            const bool matched = parts.join(QLatin1Char(' ')).toLower().contains(q);
+            if (matched) {
+                SearchResult result;
+                result.id = QStringLiteral("c-") + uuidText(chat.id);
+                result.kind = SearchResult::Kind::Chat;
+                result.title = chat.title;
+                result.subtitle = product.name + kSeparator + TimeWords::shared().dayLabel(chat.updatedAt);
+                if (chat.archived)
+                    result.subtitle += kSeparator + uiText("Archived");
+                result.productID = product.id;
+                result.chatID = chat.id;
+                found.append(result);
+            }
+            if (!chat.session)
+                continue;
+            for (const QString& path : chat.session->reportPaths) {
+                if (!matched && !path.toLower().contains(q))
+                    continue;
+                SearchResult result;
+                result.id = QStringLiteral("r-") + uuidText(chat.id) + QLatin1Char('-') + path;
+                result.kind = SearchResult::Kind::Report;
+                result.title = chat.title;
+                result.subtitle = product.name + kSeparator + uiText("Report");
+                result.productID = product.id;
+                result.chatID = chat.id;
+                result.reportPath = path;
+                found.append(result);
+            }
+        }
+    }
+
+    // Title lengths counted once, not per comparison.
+    QList<std::pair<qsizetype, SearchResult>> keyed;
+    keyed.reserve(found.size());
+    for (SearchResult& result : found)
+        keyed.append({graphemeCount(result.title), std::move(result)});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        const bool aProduct = a.second.kind == SearchResult::Kind::Product;
+        const bool bProduct = b.second.kind == SearchResult::Kind::Product;
+        if (aProduct != bProduct)
+            return aProduct;
+        return a.first < b.first;
+    });
+    QList<SearchResult> ordered;
+    for (qsizetype i = 0; i < keyed.size() && i < kLimit; ++i)
+        ordered.append(std::move(keyed[i].second));
+    return ordered;
+}
+
+} // namespace orvane::app

@@ -1,0 +1,203 @@
+#include "AppTestSupport.h"
+
+#include "app/AppCommands.h"
+#include "app/UpdateController.h"
+#include "core/Navigation.h"
+#include "persistence/AppSettingsStore.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+using app::AppCommand;
+
+namespace {
+
+struct CountingUpdater final : app::Updater {
+    int checks = 0;
+    void checkForUpdates() override { ++checks; }
+};
+
+struct Commands {
+    test::AppModelFixture fixture{QStringLiteral("commands")};
+    AppModel& model = *fixture.model;
+    app::UpdateController updates;
+    int refreshes = 0;
+    int settingsOpened = 0;
+    int quits = 0;
+    app::AppCommands commands{model, &updates,
+                              app::AppCommands::Hooks{.refresh = [this] { ++refreshes; },
+                                                      .openSettings = [this] { ++settingsOpened; },
+                                                      .quit = [this] { ++quits; },
+                                                      .toggleInspector = {}}};
+
+    QUuid addProduct() { return model.products().createProduct(QStringLiteral("Lantern"), {}, {}).id; }
+};
+
+TEST(AppCommands, EnablingFollowsRouteHistoryAndExistingProduct)
+{
+    Commands c;
+    // Right after launch: all products, empty histories.
+    for (AppCommand command : {AppCommand::NewChat, AppCommand::ProductDetails, AppCommand::Back, AppCommand::Forward,
+                               AppCommand::Find, AppCommand::FindNext, AppCommand::FindPrevious})
+        EXPECT_FALSE(c.commands.enabled(command)) << int(command);
+    for (AppCommand command : {AppCommand::NewProduct, AppCommand::GoTo, AppCommand::Refresh, AppCommand::SwitchAppearance,
+                               AppCommand::AllProducts, AppCommand::Skills, AppCommand::Automations,
+                               AppCommand::CheckReadiness, AppCommand::Settings, AppCommand::Quit})
+        EXPECT_TRUE(c.commands.enabled(command)) << int(command);
+
+    const QUuid product = c.addProduct();
+    QSignalSpy changed(&c.commands, &app::AppCommands::enablingChanged);
+    c.model.navigation().navigate(Route::product(product));
+    EXPECT_GT(changed.count(), 0);
+    EXPECT_TRUE(c.commands.enabled(AppCommand::NewChat));
+    EXPECT_TRUE(c.commands.enabled(AppCommand::ProductDetails));
+    EXPECT_TRUE(c.commands.enabled(AppCommand::Find));
+    EXPECT_FALSE(c.commands.enabled(AppCommand::FindNext));
+    EXPECT_TRUE(c.commands.enabled(AppCommand::Back));
+    EXPECT_FALSE(c.commands.enabled(AppCommand::Forward));
+    c.model.setFindBarOpen(true);
+    EXPECT_TRUE(c.commands.enabled(AppCommand::FindNext));
+    EXPECT_TRUE(c.commands.enabled(AppCommand::FindPrevious));
+    // An overlay over the conversation: nothing to find in.
+    c.model.setSearchPresented(true);
+    EXPECT_FALSE(c.commands.enabled(AppCommand::Find));
+    EXPECT_FALSE(c.commands.enabled(AppCommand::FindNext));
+    c.model.setSearchPresented(false);
+
+    EXPECT_TRUE(c.commands.trigger(AppCommand::Back));
+    EXPECT_TRUE(c.commands.enabled(AppCommand::Forward));
+    EXPECT_TRUE(c.commands.trigger(AppCommand::Forward));
+    EXPECT_EQ(c.model.route(), Route::product(product));
+
+    // The product goes while its route stays (Back could reach it too): no chat can be
+    // made in it and its details cannot open.
+    c.model.products().removeProduct(product, test::kNow);
+    EXPECT_EQ(c.model.route(), Route::product(product));
+    EXPECT_FALSE(c.commands.enabled(AppCommand::NewChat));
+    EXPECT_FALSE(c.commands.enabled(AppCommand::ProductDetails));
+    const auto chatsBefore = c.model.conversations().chats().size();
+    EXPECT_FALSE(c.commands.trigger(AppCommand::NewChat));
+    EXPECT_EQ(c.model.conversations().chats().size(), chatsBefore);
+}
+
+TEST(AppCommands, NewChatMakesAndOpensAChatInTheRoutesProduct)
+{
+    Commands c;
+    const QUuid product = c.addProduct();
+    c.model.navigation().navigate(Route::product(product));
+    ASSERT_TRUE(c.commands.trigger(AppCommand::NewChat));
+    const auto chats = c.model.conversations().chatsOfProduct(product, ConversationStore::IncludeAutomation::No);
+    ASSERT_EQ(chats.size(), 1);
+    EXPECT_EQ(c.model.conversations().openChatIDOfProduct(product), chats.front().id);
+    EXPECT_EQ(c.model.route(), Route::product(product));
+}
+
+TEST(AppCommands, EachFindPressIsARequestOfItsOwn)
+{
+    Commands c;
+    c.model.navigation().navigate(Route::product(c.addProduct()));
+    c.model.setFindBarOpen(true);
+    AppModel& m = c.model;
+    const std::vector<std::pair<AppCommand, std::function<QUuid()>>> table{
+        {AppCommand::Find, [&m] { return m.findOpenRequest(); }},
+        {AppCommand::FindNext, [&m] { return m.findNextRequest(); }},
+        {AppCommand::FindPrevious, [&m] { return m.findPreviousRequest(); }},
+    };
+    for (const auto& [command, read] : table) {
+        const QUuid before = read();
+        ASSERT_TRUE(c.commands.trigger(command));
+        const QUuid first = read();
+        ASSERT_TRUE(c.commands.trigger(command));
+        const QUuid second = read();
+        EXPECT_NE(before, first);
+        EXPECT_NE(first, second);
+    }
+}
+
+TEST(AppCommands, ViewCommandsActOnTheModel)
+{
+    Commands c;
+    c.commands.trigger(AppCommand::GoTo);
+    EXPECT_TRUE(c.model.searchPresented());
+    c.commands.trigger(AppCommand::NewProduct);
+    EXPECT_EQ(c.model.productSheet(), ProductSheetMode::newProduct());
+    c.commands.trigger(AppCommand::Refresh);
+    c.commands.trigger(AppCommand::Settings);
+    c.commands.trigger(AppCommand::Quit);
+    EXPECT_EQ(c.refreshes, 1);
+    EXPECT_EQ(c.settingsOpened, 1);
+    EXPECT_EQ(c.quits, 1);
+
+    const std::vector<std::pair<AppCommand, Route>> routes{
+        {AppCommand::Skills, Route::of(Route::Kind::Skills)},
+        {AppCommand::Automations, Route::of(Route::Kind::Automations)},
+        {AppCommand::CheckReadiness, Route::of(Route::Kind::Preflight)},
+        {AppCommand::AllProducts, Route::of(Route::Kind::Products)},
+    };
+    for (const auto& [command, route] : routes) {
+        c.commands.trigger(command);
+        EXPECT_EQ(c.model.route(), route) << int(command);
+    }
+    EXPECT_EQ(c.model.backStack().size(), 4);
+
+    const QUuid product = c.addProduct();
+    c.model.navigation().navigate(Route::product(product));
+    EXPECT_FALSE(c.model.inspectorShown());
+    c.commands.trigger(AppCommand::ProductDetails);
+    EXPECT_TRUE(c.model.inspectorShown());
+}
+
+TEST(AppCommands, SwitchAppearanceCyclesAndSaves)
+{
+    Commands c;
+    const std::vector<std::pair<AppAppearance, AppAppearance>> cycle{
+        {AppAppearance::System, AppAppearance::Light},
+        {AppAppearance::Light, AppAppearance::Dark},
+        {AppAppearance::Dark, AppAppearance::System},
+    };
+    for (const auto& [from, to] : cycle)
+        EXPECT_EQ(app::AppCommands::nextAppearance(from), to);
+    const AppAppearance start = c.model.settings().appearance;
+    for (int i = 0; i < 3; ++i)
+        c.commands.trigger(AppCommand::SwitchAppearance);
+    EXPECT_EQ(c.model.settings().appearance, start);
+    c.commands.trigger(AppCommand::SwitchAppearance);
+    EXPECT_EQ(c.model.settingsStore().load().appearance, app::AppCommands::nextAppearance(start));
+}
+
+TEST(AppCommands, UpdateCheckOnlyWithAnUpdater)
+{
+    Commands c;
+    EXPECT_FALSE(c.commands.available().contains(AppCommand::CheckForUpdates));
+    EXPECT_FALSE(c.commands.trigger(AppCommand::CheckForUpdates));
+
+    auto updater = std::make_unique<CountingUpdater>();
+    CountingUpdater* fake = updater.get();
+    ASSERT_TRUE(c.updates.attach(std::move(updater)));
+    EXPECT_TRUE(c.commands.available().contains(AppCommand::CheckForUpdates));
+    EXPECT_EQ(c.commands.title(AppCommand::CheckForUpdates), QStringLiteral("Check for Updates…"));
+    ASSERT_TRUE(c.commands.trigger(AppCommand::CheckForUpdates));
+    EXPECT_EQ(fake->checks, 1);
+    EXPECT_EQ(c.commands.title(AppCommand::CheckForUpdates), QStringLiteral("Checking for updates…"));
+    EXPECT_FALSE(c.commands.enabled(AppCommand::CheckForUpdates));
+    c.updates.foundNoUpdate();
+    EXPECT_EQ(c.commands.title(AppCommand::CheckForUpdates), QStringLiteral("Check for Updates…"));
+    EXPECT_TRUE(c.commands.enabled(AppCommand::CheckForUpdates));
+}
+
+TEST(AppCommands, WorkInFlightCountsChatTurnsAndAutomations)
+{
+    Commands c;
+    EXPECT_FALSE(app::AppCommands::workInFlight(c.model));
+    c.model.setSendingChatIDs({QUuid::createUuid()});
+    EXPECT_TRUE(app::AppCommands::workInFlight(c.model));
+    c.model.setSendingChatIDs({});
+    c.model.setAutomationPreparing({QUuid::createUuid()});
+    EXPECT_TRUE(app::AppCommands::workInFlight(c.model));
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "AppTestSupport.h"
+
+#include "app/AppCommands.h"
+#include "app/MenuCommands.h"
+#include "app/SettingsWindow.h"
+#include "core/Navigation.h"
+#include "persistence/ProductsStore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+using app::AppCommand;
+
+namespace {
+
+TEST(MenuCommands, ActionsFollowTheRules)
+{
+    test::AppModelFixture fixture(QStringLiteral("menus"));
+    AppModel& model = *fixture.model;
+    app::AppCommands commands(model, nullptr, {});
+    QMainWindow window;
+    app::MenuCommands menus(commands, window);
+
+    EXPECT_EQ(menus.action(AppCommand::CheckForUpdates), nullptr);
+    ASSERT_NE(menus.action(AppCommand::NewChat), nullptr);
+    EXPECT_EQ(menus.action(AppCommand::NewChat)->text(), QStringLiteral("New Chat"));
+    EXPECT_FALSE(menus.action(AppCommand::NewChat)->isEnabled());
+    EXPECT_FALSE(menus.action(AppCommand::Back)->isEnabled());
+
+    const QUuid product = model.products().createProduct(QStringLiteral("A & B <b>x</b>"), {}, {}).id;
+    model.navigation().navigate(Route::product(product));
+    EXPECT_TRUE(menus.action(AppCommand::NewChat)->isEnabled());
+    EXPECT_TRUE(menus.action(AppCommand::Back)->isEnabled());
+    EXPECT_TRUE(menus.action(AppCommand::Find)->isEnabled());
+    model.setReportViewer(ReportViewer{});
+    EXPECT_FALSE(menus.action(AppCommand::Find)->isEnabled());
+    model.setReportViewer(std::nullopt);
+    model.products().removeProduct(product, test::kNow);
+    EXPECT_FALSE(menus.action(AppCommand::NewChat)->isEnabled());
+    EXPECT_FALSE(menus.action(AppCommand::ProductDetails)->isEnabled());
+}
+
+TEST(MenuCommands, ShortcutsAsOnLinux)
+{
+    const std::vector<std::pair<AppCommand, QList<QKeySequence>>> table{
+        {AppCommand::NewChat, {QKeySequence(QStringLiteral("Ctrl+N"))}},
+        {AppCommand::NewProduct, {QKeySequence(QStringLiteral("Ctrl+Shift+N"))}},
+        {AppCommand::GoTo, {QKeySequence(QStringLiteral("Ctrl+K"))}},
+        {AppCommand::FindNext, {QKeySequence(QStringLiteral("Ctrl+G")), QKeySequence(QStringLiteral("F3"))}},
+        {AppCommand::ProductDetails, {QKeySequence(QStringLiteral("Ctrl+Alt+I"))}},
+        {AppCommand::Back, {QKeySequence(QStringLiteral("Ctrl+[")), QKeySequence(QStringLiteral("Alt+Left"))}},
+        {AppCommand::Forward, {QKeySequence(QStringLiteral("Ctrl+]")), QKeySequence(QStringLiteral("Alt+Right"))}},
+        {AppCommand::Settings, {QKeySequence(QStringLiteral("Ctrl+,"))}},
+        {AppCommand::Quit, {QKeySequence(QStringLiteral("Ctrl+Q"))}},
+        {AppCommand::CheckReadiness, {}},
+    };
+    for (const auto& [command, keys] : table)
+        EXPECT_EQ(app::MenuCommands::shortcuts(command), keys) << int(command);
+}
+
+TEST(MenuCommands, CtrlKFromATextFieldOpensThePalette)
+{
+    test::AppModelFixture fixture(QStringLiteral("ctrlk"));
+    AppModel& model = *fixture.model;
+    app::AppCommands commands(model, nullptr, {});
+    QMainWindow window;
+    auto* field = new QLineEdit(&window);
+    window.setCentralWidget(field);
+    app::MenuCommands menus(commands, window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    field->setText(QStringLiteral("keep this"));
+    field->setCursorPosition(0);
+    QTest::keyClick(field, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(model.searchPresented());
+    EXPECT_EQ(field->text(), QStringLiteral("keep this"));
+
+    // Another shortcut through the real key path.
+    QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(model.route(), Route::of(Route::Kind::Skills));
+}
+
+TEST(MenuCommands, SettingsWindowIsOneAndFixed)
+{
+    app::SettingsWindow* first = app::SettingsWindow::openOrRaise();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->size(), QSize(660, 620));
+    EXPECT_EQ(app::SettingsWindow::openOrRaise(), first);
+    EXPECT_TRUE(first->testAttribute(Qt::WA_DeleteOnClose));
+    first->close();
+    EXPECT_TRUE(test::waitFor("the window to go", [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return app::SettingsWindow::current() == nullptr;
+    }));
+    app::SettingsWindow* second = app::SettingsWindow::openOrRaise();
+    EXPECT_NE(second, nullptr);
+    second->close();
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "platform/InstanceChannel.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace orvane;
+using platform::InstanceChannel;
+
+namespace {
+
+TEST(InstanceChannel, NameFollowsTheResolvedFolder)
+{
+    const QString folder = test::makeTempDir(QStringLiteral("named"));
+    const QString link = test::tempRoot() + QStringLiteral("/named-link");
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(folder, link));
+    EXPECT_EQ(InstanceChannel::serverName(folder), InstanceChannel::serverName(folder + QStringLiteral("/")));
+    EXPECT_EQ(InstanceChannel::serverName(folder), InstanceChannel::serverName(link));
+    EXPECT_NE(InstanceChannel::serverName(folder), InstanceChannel::serverName(test::makeTempDir(QStringLiteral("named-other"))));
+    EXPECT_LE(InstanceChannel::serverName(folder).toUtf8().size(), 100);
+}
+
+TEST(InstanceChannel, OneOwnerPerFolder)
+{
+    const QString folder = test::makeTempDir(QStringLiteral("owner"));
+    InstanceChannel first(folder, QStringLiteral("202501010000"));
+    ASSERT_TRUE(first.claim());
+    EXPECT_TRUE(first.owns());
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("instance.lock"))));
+    InstanceChannel second(folder, QStringLiteral("202501010000"));
+    EXPECT_FALSE(second.claim());
+    first.release();
+    EXPECT_FALSE(first.owns());
+    EXPECT_TRUE(second.claim());
+}
+
+TEST(InstanceChannel, PeerCredentialsOfThisUser)
+{
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    EXPECT_TRUE(platform::peerIsSameUser(pair[0]));
+    ::close(pair[0]);
+    ::close(pair[1]);
+    // Not a socket: no credentials, no trust.
+    EXPECT_FALSE(platform::peerIsSameUser(-1));
+}
+
+// The owner answers over a real socket; a raw client stands for another copy.
+QByteArray exchange(const QString& name, const QByteArray& request)
+{
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(30'000))
+        return "no connection";
+    socket.write(request);
+    socket.flush();
+    QByteArray answer;
+    test::waitFor([&] {
+        answer += socket.readAll();
+        return answer.endsWith('\n') || socket.state() == QLocalSocket::UnconnectedState;
+    }, std::chrono::seconds(10));
+    answer += socket.readAll();
+    return answer;
+}
+
+TEST(InstanceChannel, OwnerAnswersTheFixedWordsOnly)
+{
+    const QString folder = test::makeTempDir(QStringLiteral("words"));
+    InstanceChannel owner(folder, QStringLiteral("202501010000"));
+    ASSERT_TRUE(owner.claim());
+    QSignalSpy quit(&owner, &InstanceChannel::quitRequested);
+    QSignalSpy activate(&owner, &InstanceChannel::activateRequested);
+    QSignalSpy week(&owner, &InstanceChannel::weekRequested);
+    const QString name = InstanceChannel::serverName(folder);
+
+    EXPECT_EQ(exchange(name, "who\n"), QByteArray::number(QCoreApplication::applicationPid()) + " 202501010000\n");
+    EXPECT_EQ(exchange(name, "activate\n"), QByteArray("ok\n"));
+    EXPECT_EQ(exchange(name, "week\n"), QByteArray("ok\n"));
+    EXPECT_EQ(exchange(name, "quit\n"), QByteArray("ok\n"));
+    EXPECT_EQ(activate.count(), 1);
+    EXPECT_EQ(week.count(), 1);
+    EXPECT_EQ(quit.count(), 1);
+
+    for (const QByteArray& hostile : {QByteArray("open file:///etc/passwd\n"), QByteArray("QUIT\n"),
+                                      QByteArray(4096, 'a'), QByteArray("quit now\n")}) {
+        EXPECT_EQ(exchange(name, hostile), QByteArray()) << hostile.left(30).constData();
+    }
+    EXPECT_EQ(activate.count(), 1);
+    EXPECT_EQ(quit.count(), 1);
+}
+
+TEST(InstanceChannel, NobodyListeningIsNoOwner)
+{
+    const QString folder = test::makeTempDir(QStringLiteral("silent"));
+    InstanceChannel asking(folder, QStringLiteral("1"));
+    EXPECT_FALSE(asking.askOwner(200));
+    EXPECT_FALSE(asking.tell(InstanceChannel::Message::Activate, 200));
+}
+
+} // namespace
