@@ -55,5 +55,13 @@
         <source>Can edit — click to change</source>
         <translation>Можно редактировать — нажмите, чтобы изменить</translation>
     </message>
+    <message>
+        <source>Newest of each</source>
+        <translation>Новейшая из каждой</translation>
+    </message>
+    <message>
+        <source>A fixed version</source>
+        <translation>Определённая версия</translation>
+    </message>
 </context>
 </TS>

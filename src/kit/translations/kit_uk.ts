@@ -55,5 +55,13 @@
         <source>Can edit — click to change</source>
         <translation>Можна редагувати — натисніть, щоб змінити</translation>
     </message>
+    <message>
+        <source>Newest of each</source>
+        <translation>Найновіша з кожної</translation>
+    </message>
+    <message>
+        <source>A fixed version</source>
+        <translation>Певна версія</translation>
+    </message>
 </context>
 </TS>
