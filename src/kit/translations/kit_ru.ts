@@ -31,5 +31,37 @@
         <source>%lld times</source>
         <translation>Раз: %lld</translation>
     </message>
+    <message>
+        <source>any moment now</source>
+        <translation>вот-вот</translation>
+    </message>
+    <message>
+        <source>Access</source>
+        <translation>Доступ</translation>
+    </message>
+    <message>
+        <source>Can edit</source>
+        <translation>Можно редактировать</translation>
+    </message>
+    <message>
+        <source>Ask before editing</source>
+        <translation>Спрашивать перед редактированием</translation>
+    </message>
+    <message>
+        <source>Ask before editing — click to change</source>
+        <translation>Спрашивать перед редактированием — нажмите, чтобы изменить</translation>
+    </message>
+    <message>
+        <source>Can edit — click to change</source>
+        <translation>Можно редактировать — нажмите, чтобы изменить</translation>
+    </message>
+    <message>
+        <source>Newest of each</source>
+        <translation>Новейшая из каждой</translation>
+    </message>
+    <message>
+        <source>A fixed version</source>
+        <translation>Определённая версия</translation>
+    </message>
 </context>
 </TS>

@@ -31,5 +31,37 @@
         <source>%lld times</source>
         <translation>Разів: %lld</translation>
     </message>
+    <message>
+        <source>any moment now</source>
+        <translation>ось-ось</translation>
+    </message>
+    <message>
+        <source>Access</source>
+        <translation>Доступ</translation>
+    </message>
+    <message>
+        <source>Can edit</source>
+        <translation>Можна редагувати</translation>
+    </message>
+    <message>
+        <source>Ask before editing</source>
+        <translation>Питати перед редагуванням</translation>
+    </message>
+    <message>
+        <source>Ask before editing — click to change</source>
+        <translation>Питати перед редагуванням — натисніть, щоб змінити</translation>
+    </message>
+    <message>
+        <source>Can edit — click to change</source>
+        <translation>Можна редагувати — натисніть, щоб змінити</translation>
+    </message>
+    <message>
+        <source>Newest of each</source>
+        <translation>Найновіша з кожної</translation>
+    </message>
+    <message>
+        <source>A fixed version</source>
+        <translation>Певна версія</translation>
+    </message>
 </context>
 </TS>

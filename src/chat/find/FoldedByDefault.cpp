@@ -1,0 +1,19 @@
+#include "chat/find/FoldedByDefault.h"
+
+namespace orvane {
+
+void FoldedByDefault::toggle(bool holdsActivePlace)
+{
+    if (expanded) {
+        expanded = false;
+        overruledFind = holdsActivePlace;
+    } else if (holdsActivePlace) {
+        expanded = overruledFind;
+        overruledFind = !overruledFind;
+    } else {
+        expanded = true;
+        overruledFind = false;
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,69 @@
+#include "chat/find/SessionStatus.h"
+
+#include "chat/phase/PhaseTexts.h"
+#include "model/common/UiText.h"
+#include "model/run/RunNoteWording.h"
+
+namespace orvane {
+
+using Kind = DirectChatPhase::Kind;
+
+bool SessionStatus::isBusy(const DirectChatPhase& phase)
+{
+    switch (phase.kind) {
+    case Kind::Preparing:
+    case Kind::WaitingForLimit:
+    case Kind::WaitingForCodex:
+    case Kind::Starting:
+    case Kind::Queued:
+    case Kind::RestartingFrozen:
+    case Kind::Working:
+    case Kind::Verifying:
+    case Kind::Reviewing:
+    case Kind::Auditing:
+    case Kind::Reviving:
+        return true;
+    case Kind::Failed:
+    case Kind::New:
+    case Kind::EngineMismatch:
+    case Kind::Frozen:
+    case Kind::NeedsAttention:
+    case Kind::NeedsReview:
+    case Kind::Ready:
+    case Kind::Stopped:
+    case Kind::Resumable:
+    case Kind::RevivalFailed:
+        return false;
+    }
+    return false;
+}
+
+QString SessionStatus::title(const PhaseTexts& texts) const
+{
+    if (phase.kind == Kind::NeedsReview && run) {
+        if (const auto* waiting = run->graph.overall.as<RunOverall::WaitingForYou>()) {
+            // A note of only white space says nothing: the plain title, not "Work stopped:   ".
+            if (waiting->note && !waiting->note->trimmed().isEmpty())
+                return uiText("Work stopped: %@", {RunNoteWording::display(*waiting->note)});
+        }
+    }
+    return texts.phaseTitle(phase);
+}
+
+bool SessionStatus::showsRunStrip() const
+{
+    if (!run || !run->document)
+        return false;
+    const RunOverall& overall = run->graph.overall;
+    return isBusy(phase) || overall.is<RunOverall::WaitingForYou>() || overall.is<RunOverall::WaitingForCodex>()
+        || overall.is<RunOverall::WaitingForLimit>();
+}
+
+SessionStatus::TitleTone SessionStatus::titleTone() const
+{
+    if (phase.kind == Kind::Failed)
+        return TitleTone::Problem;
+    return phase.wantsAttention() ? TitleTone::Attention : TitleTone::Secondary;
+}
+
+} // namespace orvane
