@@ -91,5 +91,21 @@
         <source>Claude answered this one — you asked it to, because Codex had no window left.</source>
         <translation>На это ответил Claude — вы попросили, потому что у Codex не осталось окна.</translation>
     </message>
+    <message>
+        <source>Pausing after the current step</source>
+        <translation>Ставлю на паузу после текущего шага</translation>
+    </message>
+    <message>
+        <source>The task is paused — it stops after the current step.</source>
+        <translation>Задача поставлена на паузу — она остановится после текущего шага.</translation>
+    </message>
+    <message>
+        <source>That worker is no longer waiting for an answer — the question is gone.</source>
+        <translation>Этот исполнитель больше не ждёт ответа — вопрос исчез.</translation>
+    </message>
+    <message>
+        <source>Could not answer Claude.</source>
+        <translation>Не удалось ответить Claude.</translation>
+    </message>
 </context>
 </TS>

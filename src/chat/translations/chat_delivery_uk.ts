@@ -91,5 +91,21 @@
         <source>Claude answered this one — you asked it to, because Codex had no window left.</source>
         <translation>На це відповів Claude — ви попросили, бо в Codex не лишилося вікна.</translation>
     </message>
+    <message>
+        <source>Pausing after the current step</source>
+        <translation>Ставлю на паузу після поточного кроку</translation>
+    </message>
+    <message>
+        <source>The task is paused — it stops after the current step.</source>
+        <translation>Задачу поставлено на паузу — вона зупиниться після поточного кроку.</translation>
+    </message>
+    <message>
+        <source>That worker is no longer waiting for an answer — the question is gone.</source>
+        <translation>Цей виконавець уже не чекає на відповідь — питання зникло.</translation>
+    </message>
+    <message>
+        <source>Could not answer Claude.</source>
+        <translation>Не вдалося відповісти Claude.</translation>
+    </message>
 </context>
 </TS>

@@ -11,7 +11,8 @@ TEST(ChatDeliveryTexts, TablesAreComplete)
 {
     QStringList keys = uiTextKeys(QStringLiteral("src/chat/delivery"));
     keys += uiTextKeys(QStringLiteral("src/chat/resend"));
-    ASSERT_GE(keys.size(), 20);
+    keys += uiTextKeys(QStringLiteral("src/chat/questions"));
+    ASSERT_GE(keys.size(), 26);
     for (const char* language : {"uk", "ru"})
         EXPECT_EQ(untranslatedKeys(QStringLiteral(":/i18n/chat_delivery_%1.qm").arg(QString::fromLatin1(language)), keys),
                   QStringList())
