@@ -1,0 +1,81 @@
+#include "chat/delivery/DeliveryNeighbours.h"
+
+#include "core/AppModel.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProjectsStore.h"
+
+#include <algorithm>
+
+namespace orvane {
+
+std::optional<Project> ClaudeDeliveryNeighbours::resolveChatFolder(const Product& product, const QUuid& chatID)
+{
+    const auto chat = m_model.conversations().chat(chatID);
+    const auto ids = product.projectIDs();
+    if (chat && chat->session && chat->session->primaryProjectID
+        && std::find(ids.cbegin(), ids.cend(), *chat->session->primaryProjectID) != ids.cend()) {
+        if (auto project = m_model.projects().project(*chat->session->primaryProjectID))
+            return project;
+    }
+    const auto mainID = product.primaryProjectID();
+    if (!mainID)
+        return std::nullopt;
+    auto project = m_model.projects().project(*mainID);
+    if (!project)
+        return std::nullopt;
+    if (chat && chat->session && chat->session->primaryProjectID != project->id) {
+        ChatSessionBinding fresh;
+        fresh.primaryProjectID = project->id;
+        fresh.projectPath = project->path;
+        fresh.startedAt = m_model.now();
+        m_model.conversations().setSession(fresh, chatID);
+    }
+    return project;
+}
+
+void ClaudeDeliveryNeighbours::runCopyForContinuation(const Project& project, const Chat& chat, QObject* context,
+                                                      std::function<void(std::expected<Project, ChatCopyRefusal>)> done)
+{
+    (void)chat;
+    (void)context;
+    done(project);
+}
+
+std::optional<ChatSessionBinding> ClaudeDeliveryNeighbours::sessionForChatCopy(const std::optional<ChatSessionBinding>& binding,
+                                                                              const WorkCopy& copy)
+{
+    (void)binding;
+    (void)copy;
+    return std::nullopt;
+}
+
+void ClaudeDeliveryNeighbours::settleSessionBinding(const QUuid& chatID, const QUuid& entryID)
+{
+    const auto chat = m_model.conversations().chat(chatID);
+    if (chat && chat->session && chat->session->movedFrom && chat->session->handoffEntryID == entryID)
+        m_model.conversations().settleFolderMove(chatID);
+}
+
+void ClaudeDeliveryNeighbours::runStartRefusal(const Chat& chat, int exitStatus, const QString& output)
+{
+    (void)chat;
+    (void)exitStatus;
+    (void)output;
+}
+
+void ClaudeDeliveryNeighbours::postDirtyTreeBlock(const QUuid& chatID, const QUuid& entryID, const QString& folder,
+                                                  const std::optional<DirtyTree>& tree,
+                                                  const std::optional<QString>& problem)
+{
+    m_model.editDirtyTreeBlocked([&](QHash<QUuid, DirtyTreeBlock>& blocks) {
+        DirtyTreeBlock block;
+        block.entryID = entryID;
+        block.folder = folder;
+        block.tree = tree.value_or(DirtyTree{});
+        block.problem = problem;
+        blocks.insert(chatID, block);
+    });
+    m_model.editChatErrors([&](QHash<QUuid, QString>& errors) { errors.remove(chatID); });
+}
+
+} // namespace orvane

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "chat/sessions/ChatCopyRefusal.h"
+#include "model/chat/Chat.h"
+#include "model/chat/ChatSessionBinding.h"
+#include "model/product/Product.h"
+#include "model/product/Project.h"
+#include "model/work/DirtyTree.h"
+#include "model/work/WorkCopy.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <expected>
+#include <functional>
+#include <optional>
+
+class QObject;
+
+namespace orvane {
+
+class AppModel;
+
+// The services of other areas that delivering a Claude turn uses: the chat's folder, its
+// automation run's copy, folder moves, the uncommitted-changes gate and the refresh. Their
+// areas fill them in; until then each does the least that keeps a message safe. Main thread.
+class ClaudeDeliveryNeighbours {
+public:
+    explicit ClaudeDeliveryNeighbours(AppModel& model)
+        : m_model(model)
+    {
+    }
+    virtual ~ClaudeDeliveryNeighbours() = default;
+
+    // The chat's folder: the one its binding names when the product still has it, else the
+    // product's main folder (a binding of another folder is then replaced by a fresh one).
+    virtual std::optional<Project> resolveChatFolder(const Product& product, const QUuid& chatID);
+    // The folder this turn works in: the chat's work copy, or a refusal. Without a copy the
+    // folder itself.
+    virtual void runCopyForContinuation(const Project& project, const Chat& chat, QObject* context,
+                                        std::function<void(std::expected<Project, ChatCopyRefusal>)> done);
+    // The binding moved into the chat's work copy; none when its run cannot move.
+    virtual std::optional<ChatSessionBinding> sessionForChatCopy(const std::optional<ChatSessionBinding>& binding,
+                                                                 const WorkCopy& copy);
+    // The entry reached the agent: a folder move's hand-over that it carried is settled.
+    virtual void settleSessionBinding(const QUuid& chatID, const QUuid& entryID);
+    // A start refused with 76-79 for an automation run's chat becomes the run's failure.
+    virtual void runStartRefusal(const Chat& chat, int exitStatus, const QString& output);
+    // Holds the message behind the folder's uncommitted changes. Without the gate's own
+    // area the block is recorded, so the message stays held and the chat shows why.
+    virtual void postDirtyTreeBlock(const QUuid& chatID, const QUuid& entryID, const QString& folder,
+                                    const std::optional<DirtyTree>& tree, const std::optional<QString>& problem);
+    // One refresh of the engine state (not full); `done` once applied.
+    virtual void refresh(std::function<void()> done) { done(); }
+
+protected:
+    AppModel& m_model;
+};
+
+} // namespace orvane

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "chat/delivery/DeliveryNotice.h"
+
+#include <chrono>
+
+namespace orvane {
+
+class AppModel;
+class ChatSessions;
+class ClaudeDeliveryNeighbours;
+class ToolServerBlocks;
+
+// What every Claude delivery works with: the model, the chat's session concerns, the
+// neighbouring areas, the tool-server blocks and the chat notices. Main thread.
+struct DeliveryServices {
+    // How long the engine is given; tests shorten the waits.
+    struct Timings {
+        std::chrono::seconds startTimeout{570};
+        std::chrono::milliseconds startInstanceWait{20'000};
+        std::chrono::milliseconds relayInstanceWait{8'000};
+    };
+
+    AppModel& model;
+    ChatSessions& sessions;
+    ClaudeDeliveryNeighbours& neighbours;
+    ToolServerBlocks& toolBlocks;
+    PostChatNotice post;
+    Timings timings = {};
+};
+
+} // namespace orvane

@@ -1,0 +1,209 @@
+#include "chat/questions/WorkerQuestions.h"
+
+#include "chat/phase/ChatPhase.h"
+#include "core/AppModel.h"
+#include "engine/client/EngineCommands.h"
+#include "engine/client/ScreenAnswers.h"
+#include "engine/client/SupervisorClient.h"
+#include "model/common/UiText.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/EventLog.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+
+#include <QFileInfo>
+
+namespace orvane {
+
+WorkerQuestions::WorkerQuestions(AppModel& model, Hooks hooks, QObject* parent)
+    : QObject(parent)
+    , m_model(&model)
+    , m_hooks(std::move(hooks))
+{
+    if (!m_hooks.runBusyEngineAction)
+        m_hooks.runBusyEngineAction = [this](const QString&, EngineAction action) { action(this, [](const CommandResult&) {}); };
+    if (!m_hooks.productForTask)
+        m_hooks.productForTask = [](const BacklogTask& task) { return task.productID; };
+    if (!m_hooks.answerTerminal) {
+        QPointer<AppModel> weak(&model);
+        m_hooks.answerTerminal = [weak](const SupervisorInstance& instance, const QString& text, QObject* context, Done done) {
+            if (!weak)
+                return;
+            weak->client().screenAnswers().answerShownQuestion(instance.session, *instance.pendingQuestion, text,
+                                                                instance.slug, context, std::move(done));
+        };
+    }
+}
+
+QString WorkerQuestions::typeable(const QString& reply)
+{
+    QString out;
+    out.reserve(reply.size());
+    for (const QChar c : reply) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\t')
+            out.append(QLatin1Char(' '));
+        else if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
+            continue;
+        else
+            out.append(c);
+    }
+    return out;
+}
+
+void WorkerQuestions::appendEntry(const ConversationEntry& question, ConversationEntry::Kind kind, const QString& text)
+{
+    ConversationEntry entry;
+    entry.id = QUuid::createUuid();
+    entry.productID = question.productID;
+    entry.chatID = question.chatID;
+    entry.kind = kind;
+    entry.at = m_model->now();
+    entry.text = text;
+    entry.tone = ConversationEntry::Tone::Neutral;
+    m_model->conversations().append(std::move(entry));
+}
+
+void WorkerQuestions::pauseTask(const BacklogTask& task)
+{
+    if (!m_model || !task.projectPath)
+        return;
+    const QString folder = *task.projectPath;
+    QPointer<WorkerQuestions> self(this);
+    // The pause is told only once the engine has taken the stop: a failed stop must not
+    // leave a "paused" note behind (its error toast says what happened).
+    m_hooks.runBusyEngineAction(uiText("Pausing after the current step"), [self, task, folder](QObject* context, Done done) {
+        if (!self || !self->m_model) {
+            done(CommandResult{});
+            return;
+        }
+        self->m_model->client().commands().stopRun(folder, context, [self, task, folder, done](const CommandResult& result) {
+            if (self && self->m_model && result.launched && result.exitCode == 0) {
+                AppModel& model = *self->m_model;
+                AppEvent event;
+                event.id = QUuid::createUuid();
+                event.at = model.now();
+                event.kind = AppEvent::Kind::WorkersStopped;
+                event.origin = AppEvent::Origin::Director;
+                event.severity = AppEvent::Severity::Info;
+                event.title = QStringLiteral("Ставлю на паузу «") + task.title + QStringLiteral("».");
+                event.projectName = QFileInfo(folder).fileName();
+                event.taskID = task.id;
+                model.events().append(std::move(event));
+                if (const auto productID = self->m_hooks.productForTask(task)) {
+                    ConversationEntry entry;
+                    entry.id = QUuid::createUuid();
+                    entry.productID = *productID;
+                    entry.kind = ConversationEntry::Kind::Event;
+                    entry.at = model.now();
+                    entry.text = uiText("The task is paused — it stops after the current step.");
+                    entry.tone = ConversationEntry::Tone::Neutral;
+                    entry.taskID = task.id;
+                    model.conversations().append(std::move(entry));
+                }
+            }
+            done(result);
+        });
+    });
+}
+
+std::optional<QString> WorkerQuestions::taskProjectByPath(const BacklogTask& task) const
+{
+    std::optional<Project> project;
+    if (task.projectID)
+        project = m_model->projects().project(*task.projectID);
+    if (!project && task.projectPath)
+        project = m_model->projects().projectAtPath(*task.projectPath);
+    return project ? project->gitRemote : std::nullopt;
+}
+
+std::optional<SupervisorInstance> WorkerQuestions::waitingInstance(const ConversationEntry& question) const
+{
+    if (!question.chatID)
+        return std::nullopt;
+    ChatPhase phase(*m_model);
+    const auto chat = m_model->conversations().chat(*question.chatID);
+    if (chat && chat->session) {
+        const auto instance = phase.engineInstance(*chat->session);
+        return instance && instance->pendingQuestion ? instance : std::nullopt;
+    }
+    return phase.startingChatInstance(question.chatID);
+}
+
+void WorkerQuestions::answerQuestionFromComposer(const ConversationEntry& question, const QString& reply)
+{
+    if (!m_model)
+        return;
+    appendEntry(question, ConversationEntry::Kind::User, reply);
+    const auto instance = waitingInstance(question);
+    if (!instance) {
+        appendEntry(question, ConversationEntry::Kind::Foreman,
+                    uiText("That worker is no longer waiting for an answer — the question is gone."));
+        m_model->conversations().removeEntry(question.id);
+        return;
+    }
+    if (m_hooks.answerWorkerQuestion)
+        m_hooks.answerWorkerQuestion(*instance, reply);
+}
+
+void WorkerQuestions::answerQuestionFromPhone(const ConversationEntry& question, const QString& reply,
+                                              std::function<void(std::optional<QString>)> done)
+{
+    if (!m_model)
+        return;
+    const QString trimmed = reply.trimmed();
+    const auto instance = waitingInstance(question);
+    if (!instance || !instance->pendingQuestion
+        || instance->pendingQuestion->source != PendingUserQuestion::Source::Terminal
+        || instance->pendingQuestion->reasonCode == QStringLiteral("codex_unavailable") || trimmed.isEmpty()) {
+        answerQuestionFromComposer(question, reply);
+        done(std::nullopt);
+        return;
+    }
+    if (question.chatID) {
+        const QDateTime now = m_model->now();
+        m_model->conversations().updateSession(*question.chatID, [&now](ChatSessionBinding& binding) {
+            binding.screenAnswers.push_back(now);
+            const auto excess = qsizetype(binding.screenAnswers.size()) - ChatPhase::kMaxScreenAnswers;
+            if (excess > 0)
+                binding.screenAnswers.erase(binding.screenAnswers.begin(), binding.screenAnswers.begin() + excess);
+        });
+    }
+    const QString typed = typeable(trimmed);
+    m_hooks.answerTerminal(*instance, typed, this,
+                           [self = QPointer(this), question, instance = *instance, typed, done](const CommandResult& result) {
+                               if (!self || !self->m_model)
+                                   return;
+                               if (!(result.launched && result.exitCode == 0)) {
+                                   QString text = (result.stderr.isEmpty() ? result.stdout : result.stderr).trimmed();
+                                   done(text.isEmpty() ? uiText("Could not answer Claude.") : text);
+                                   return;
+                               }
+                               AppModel& model = *self->m_model;
+                               self->appendEntry(question, ConversationEntry::Kind::User, typed);
+                               std::optional<BacklogTask> task;
+                               if (self->m_hooks.instanceTask)
+                                   task = self->m_hooks.instanceTask(instance);
+                               if (task && task->productID)
+                                   model.products().markWorkedOn(*task->productID);
+                               const QString folderName = QFileInfo(instance.projectPath).fileName();
+                               AppEvent event;
+                               event.id = QUuid::createUuid();
+                               event.at = model.now();
+                               event.kind = AppEvent::Kind::AnswerSent;
+                               event.origin = AppEvent::Origin::Director;
+                               event.severity = AppEvent::Severity::Info;
+                               event.title = QStringLiteral("Відповідь надіслано — «") + folderName
+                                             + QStringLiteral("» продовжує.");
+                               event.detail = typed;
+                               event.projectName = folderName;
+                               if (task)
+                                   event.taskID = task->id;
+                               model.events().append(std::move(event));
+                               if (self->m_hooks.refresh)
+                                   self->m_hooks.refresh();
+                               done(std::nullopt);
+                           });
+}
+
+} // namespace orvane

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "model/chat/ConversationEntry.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+
+#include <functional>
+
+namespace orvane {
+
+class AppModel;
+class ChatSending;
+class ChatSessions;
+
+// A stored user message handled again: taken back while it is the chat's newest (withdrawn
+// from the engine when the agent has not got it, else marked replaced), sent again after a
+// hold was answered, answered by Claude in place of a refused Codex turn, or released from
+// another chat's run that holds the folder.
+//
+// A message sent again while another turn of its chat is in flight is not dropped: it waits
+// in the chat's turn queue behind that turn. Main thread; answers of the engine arrive on
+// this object and are dropped once it is gone.
+class ChatResend final : public QObject {
+    Q_OBJECT
+
+public:
+    ChatResend(AppModel& model, ChatSending& sending, ChatSessions& sessions, QObject* parent = nullptr);
+
+    // The entry is a user message of a chat and that chat's newest one.
+    [[nodiscard]] bool canReplaceEntry(const QUuid& entryID) const;
+    // `completion` receives the entry as it was before.
+    void takeBackMessage(const QUuid& entryID, std::function<void(const ConversationEntry&)> completion);
+    // The taken-back text goes in front of the composer's draft, its attachments back in.
+    void restoreTakenBackMessage(const ConversationEntry& entry);
+    // Refusals are silent: the entry, its product or its chat is gone, or it is on its way.
+    void resendChatEntry(const QUuid& entryID);
+    void letClaudeAnswerInstead(const QUuid& entryID, const QUuid& chatID);
+    void answerHandoffFromPhone(const QUuid& entryID, const QUuid& chatID);
+
+private:
+    void clearHolds(const QUuid& chatID);
+    [[nodiscard]] QString agentText(const ConversationEntry& entry) const;
+
+    QPointer<AppModel> m_model;
+    ChatSending& m_sending;
+    ChatSessions& m_sessions;
+};
+
+} // namespace orvane

@@ -1,0 +1,317 @@
+// Claude turns delivered through a scripted engine: the relay into a live session, a fresh
+// start, and refusals and failures of either shown as failures on the message itself.
+#include "DeliveryTestSupport.h"
+
+#include "agents/ClaudeCodeConfig.h"
+#include "chat/delivery/SessionStart.h"
+
+#include "persistence/EventLog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace orvane::test {
+namespace {
+
+using Delivery = ConversationEntry::Delivery;
+
+TEST(ClaudeDelivery, RelaysIntoTheLiveSessionWithoutStarting)
+{
+    DeliveryFixture f(QStringLiteral("dl-live"));
+    f.bindLiveSession(QStringLiteral("sess-1"));
+    f.engine.answer(QStringLiteral("worker-send.sh"), "TIER=live\n", {}, 0);
+
+    const QUuid id = f.sendAndWait(QStringLiteral("-n looks like an option"));
+
+    EXPECT_EQ(f.mark(id), std::nullopt);
+    EXPECT_TRUE(f.model->confirmedDeliveries().contains(id));
+    EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")), 0);
+    const QStringList args = f.engine.lastArguments(QStringLiteral("worker-send.sh")).value_or(QStringList{});
+    ASSERT_GE(args.size(), 11);
+    EXPECT_EQ(args.mid(0, 6), (QStringList{QStringLiteral("--mode"), QStringLiteral("conversation"),
+                                           QStringLiteral("--message-id"), id.toString(QUuid::WithoutBraces).toUpper(),
+                                           QStringLiteral("--pipeline"), QStringLiteral("plain")}));
+    EXPECT_TRUE(args.contains(QStringLiteral("sess-1")));
+    EXPECT_EQ(args.last(), QStringLiteral("-n looks like an option"));
+    const auto env = f.engine.lastVariables(QStringLiteral("worker-send.sh"));
+    EXPECT_TRUE(QFileInfo::exists(env.value(QStringLiteral("SUPERVISOR_CHAT_CONTEXT_FILE"))));
+    EXPECT_TRUE(env.contains(QStringLiteral("SUPERVISOR_EXTRA_DIRS_FILE")));
+    EXPECT_EQ(env.value(QStringLiteral("SUPERVISOR_RUN_ENV_FROM_APP")), QStringLiteral("1"));
+    // A repository with a commit is no plain folder.
+    EXPECT_FALSE(env.contains(QStringLiteral("SUPERVISOR_PLAIN_FOLDER")));
+    EXPECT_EQ(f.calls->refreshes, 1);
+    EXPECT_TRUE(f.error().isEmpty());
+}
+
+// One argument holds at most 128 KiB on Linux: a longer text must still reach the engine.
+TEST(ClaudeDelivery, TextLongerThanOneArgumentStillGoes)
+{
+    DeliveryFixture f(QStringLiteral("dl-long"));
+    f.bindLiveSession(QStringLiteral("sess-long"));
+    f.engine.answer(QStringLiteral("worker-send.sh"), "TIER=live\n", {}, 0);
+    const QString text(200 * 1024, QLatin1Char('x'));
+
+    const QUuid id = f.sendAndWait(text);
+
+    EXPECT_EQ(f.mark(id), std::nullopt);
+    const QStringList args = f.engine.lastArguments(QStringLiteral("worker-send.sh")).value_or(QStringList{});
+    for (const QString& arg : args)
+        EXPECT_LT(arg.size(), 128 * 1024);
+    EXPECT_TRUE(f.engine.lastVariables(QStringLiteral("worker-send.sh")).contains(QStringLiteral("SUPERVISOR_MESSAGE_FILE")));
+}
+
+TEST(ClaudeDelivery, StartsASessionThenRelays)
+{
+    DeliveryFixture f(QStringLiteral("dl-start"), DeliveryFixture::shortWaits(), /*git=*/false);
+    f.engine.answer(QStringLiteral("corvathane.sh"), "started\n", {}, 0);
+    f.engine.answer(QStringLiteral("worker-send.sh"), "TIER=live\n", {}, 0);
+
+    const QUuid id = QUuid::createUuid();
+    f.sending->sendToChat(QStringLiteral("hello"), {}, f.product.id, f.chat.id, id, true);
+    ASSERT_TRUE(waitFor("the start command", [&] { return f.engine.runs(QStringLiteral("corvathane.sh")) == 1; }));
+    // The engine registers the session as the start ends.
+    f.writeInstance(QStringLiteral("fresh-session"));
+    ASSERT_TRUE(waitFor("the delivery's end", [&] { return !f.model->sendingChatIDs().contains(f.chat.id); }));
+
+    EXPECT_EQ(f.mark(id), std::nullopt);
+    EXPECT_TRUE(f.model->startingChats().isEmpty());
+    const auto bound = f.model->conversations().chat(f.chat.id)->session;
+    ASSERT_TRUE(bound.has_value());
+    EXPECT_EQ(bound->claudeSessionID, QStringLiteral("fresh-session"));
+
+    EXPECT_EQ(f.engine.lastArguments(QStringLiteral("corvathane.sh")),
+              (QStringList{QStringLiteral("start"), f.folder, QStringLiteral("--no-attach")}));
+    const auto startEnv = f.engine.lastVariables(QStringLiteral("corvathane.sh"));
+    EXPECT_EQ(startEnv.value(QStringLiteral("SUPERVISOR_HANDSHAKE_WAIT")), QStringLiteral("12"));
+    EXPECT_EQ(startEnv.value(QStringLiteral("SUPERVISOR_SCREEN_ANSWER_WAIT")), QStringLiteral("420"));
+    EXPECT_TRUE(QFileInfo::exists(startEnv.value(QStringLiteral("SUPERVISOR_CHAT_CONTEXT_FILE"))));
+    // A folder without git in an ordinary chat is a plain folder, signed before the relay.
+    EXPECT_EQ(startEnv.value(QStringLiteral("SUPERVISOR_PLAIN_FOLDER")), QStringLiteral("1"));
+    EXPECT_EQ(f.engine.lastVariables(QStringLiteral("worker-send.sh")).value(QStringLiteral("SUPERVISOR_PLAIN_FOLDER")),
+              QStringLiteral("1"));
+    EXPECT_FALSE(QDir(f.base.engineState + QStringLiteral("/plain-folders")).isEmpty());
+    // The message itself is never carried by the start.
+    EXPECT_FALSE(f.engine.lastArguments(QStringLiteral("corvathane.sh"))->contains(QStringLiteral("hello")));
+    EXPECT_TRUE(f.engine.lastArguments(QStringLiteral("worker-send.sh"))->contains(QStringLiteral("fresh-session")));
+}
+
+// An instance of the folder that no chat holds is adopted without any engine command.
+TEST(ClaudeDelivery, AdoptsAnUnclaimedInstance)
+{
+    DeliveryFixture f(QStringLiteral("dl-adopt"));
+    f.writeInstance(QStringLiteral("orphan"));
+    SupervisorSnapshot snapshot;
+    SupervisorInstance instance;
+    instance.slug = f.instanceName();
+    instance.projectPath = CanonicalPaths::resolve(f.folder);
+    instance.sessionID = QStringLiteral("orphan");
+    snapshot.instances = {instance};
+    f.model->setSnapshot(snapshot);
+    f.engine.answer(QStringLiteral("worker-send.sh"), "TIER=live\n", {}, 0);
+
+    const QUuid id = f.sendAndWait(QStringLiteral("hi"));
+
+    EXPECT_EQ(f.mark(id), std::nullopt);
+    EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")), 0);
+    EXPECT_EQ(f.model->conversations().chat(f.chat.id)->session->claudeSessionID, QStringLiteral("orphan"));
+}
+
+// Each refusal of the start holds or fails the message itself; the relay never runs and the
+// chat is neither starting nor sending afterwards.
+TEST(ClaudeDelivery, StartRefusalsAreFailuresOfTheMessage)
+{
+    struct Case {
+        const char* name;
+        QByteArray output;
+        int status;
+        std::function<void(DeliveryFixture&)> check;
+    };
+    const std::vector<Case> cases{
+        {"no git", "no git\n", 76,
+         [](DeliveryFixture& f) {
+             EXPECT_EQ(f.model->gitConsentBlocked().value(f.chat.id), f.folder);
+             EXPECT_TRUE(f.error().isEmpty());
+         }},
+        {"uncommitted changes", "dirty\n", 77,
+         [](DeliveryFixture& f) { EXPECT_TRUE(f.model->dirtyTreeBlocked().contains(f.chat.id)); }},
+        {"screen question", "waited\nhandshake-blocked=screen\n", 1,
+         [](DeliveryFixture& f) {
+             EXPECT_TRUE(f.error().startsWith(QStringLiteral("Claude Code asked something on its own screen")));
+             EXPECT_TRUE(f.sendingCalls->repairs.isEmpty());
+         }},
+        {"missing tool", "start-refused=tool:jq\n", 1,
+         [](DeliveryFixture& f) { EXPECT_EQ(f.model->toolBlocked().value(f.chat.id), QStringLiteral("jq")); }},
+        {"engine failure", "tmux: server exited unexpectedly\n", 1,
+         [](DeliveryFixture& f) {
+             EXPECT_EQ(f.error().trimmed(), QStringLiteral("tmux: server exited unexpectedly"));
+             ASSERT_EQ(f.sendingCalls->repairs.size(), 1);
+             EXPECT_EQ(f.sendingCalls->repairs[0].errorKey, QStringLiteral("chat.start_failed"));
+             EXPECT_EQ(f.sendingCalls->repairs[0].mode, 0);
+         }},
+        // Exit 0 but no instance appeared: still a failed start, never a delivered message.
+        {"no instance after success", "", 0,
+         [](DeliveryFixture& f) {
+             EXPECT_EQ(f.error(), QStringLiteral("Corvathane did not start."));
+             ASSERT_EQ(f.sendingCalls->repairs.size(), 1);
+             EXPECT_EQ(f.sendingCalls->repairs[0].errorKey, QStringLiteral("chat.start_failed"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeliveryFixture f(QStringLiteral("dl-refuse"));
+        f.engine.answer(QStringLiteral("corvathane.sh"), c.output, {}, c.status);
+        const QUuid id = f.sendAndWait(QStringLiteral("fix the login"));
+        EXPECT_EQ(f.mark(id), Delivery::Failed);
+        EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")), 1);
+        EXPECT_EQ(f.engine.runs(QStringLiteral("worker-send.sh")), 0);
+        EXPECT_TRUE(f.model->startingChats().isEmpty());
+        EXPECT_EQ(f.model->conversations().chat(f.chat.id)->session, std::nullopt);
+        for (const ChatRepairRequest& repair : f.sendingCalls->repairs)
+            EXPECT_EQ(repair.entryID, id); // the notice names the message that failed
+        c.check(f);
+    }
+}
+
+// What the relay answers decides the mark; failures are never shown as delivered.
+TEST(ClaudeDelivery, RelayAnswersSetTheMark)
+{
+    struct Case {
+        const char* name;
+        QByteArray output;
+        int status;
+        std::optional<Delivery> mark;
+        std::optional<QString> key;
+    };
+    const std::vector<Case> cases{
+        {"uncertain", "TIER=live\n", 2, Delivery::Queued, std::nullopt},
+        {"queued", "TIER=queued\n", 2, Delivery::Queued, std::nullopt},
+        {"conflict", "TIER=conflict\n", 4, Delivery::Failed, std::nullopt},
+        {"cannot resume", "TIER=none\n", 3, Delivery::Failed, QStringLiteral("chat.resume_failed")},
+        {"refused before handing over", "worker-send: cannot write\n", 1, Delivery::Failed,
+         QStringLiteral("chat.delivery_failed")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeliveryFixture f(QStringLiteral("dl-relay"));
+        f.bindLiveSession(QStringLiteral("sess-r"));
+        f.engine.answer(QStringLiteral("worker-send.sh"), c.output, {}, c.status);
+        const QUuid id = f.sendAndWait(QStringLiteral("again"));
+        EXPECT_EQ(f.mark(id), c.mark);
+        EXPECT_FALSE(f.model->confirmedDeliveries().contains(id));
+        if (c.key) {
+            ASSERT_EQ(f.sendingCalls->repairs.size(), 1);
+            EXPECT_EQ(f.sendingCalls->repairs[0].errorKey, c.key);
+            EXPECT_EQ(f.sendingCalls->repairs[0].entryID, id);
+        }
+        if (c.mark == Delivery::Failed)
+            EXPECT_FALSE(f.error().isEmpty());
+    }
+}
+
+TEST(ClaudeDelivery, NoFolderRefusesWithoutTheEngine)
+{
+    DeliveryFixture f(QStringLiteral("dl-nofolder"));
+    const Product bare = f.model->products().createProduct(QStringLiteral("Bare"), {}, QString());
+    const Chat chat = f.model->conversations().createChat(bare.id);
+    const QUuid id = QUuid::createUuid();
+    f.sending->sendToChat(QStringLiteral("hi"), {}, bare.id, chat.id, id, true);
+    ASSERT_TRUE(waitFor("the delivery's end", [&] { return !f.model->sendingChatIDs().contains(chat.id); }));
+    EXPECT_EQ(f.mark(id), Delivery::Failed);
+    EXPECT_EQ(f.model->chatErrors().value(chat.id), QStringLiteral("Choose a primary project folder before sending."));
+    EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")) + f.engine.runs(QStringLiteral("worker-send.sh")), 0);
+}
+
+// A folder Claude Code has not trusted stops before any command, holding the repository's
+// root (the folder Claude Code asks about), not the folder inside it.
+TEST(ClaudeDelivery, UntrustedFolderStopsBeforeTheStart)
+{
+    DeliveryFixture f(QStringLiteral("dl-trust"));
+    const QString inner = f.folder + QStringLiteral("/web");
+    QDir().mkpath(inner);
+    const Project innerProject = f.model->projects().addProject(inner);
+    ProductResource resource;
+    resource.id = QUuid::createUuid();
+    resource.name = QStringLiteral("Web");
+    resource.projectID = innerProject.id;
+    const Product product = f.model->products().createProduct(QStringLiteral("Web"), {resource}, QString());
+    const Chat chat = f.model->conversations().createChat(product.id);
+    const QString root = CanonicalPaths::resolve(f.folder);
+    const QString config = ClaudeCodeConfig::personalFile();
+    writeFile(config, QStringLiteral(R"({"hasCompletedOnboarding":true,"projects":{"%1":{"hasTrustDialogAccepted":false}}})")
+                          .arg(root)
+                          .toUtf8());
+
+    const QUuid id = QUuid::createUuid();
+    f.sending->sendToChat(QStringLiteral("hi"), {}, product.id, chat.id, id, true);
+    ASSERT_TRUE(waitFor("the delivery's end", [&] { return !f.model->sendingChatIDs().contains(chat.id); }));
+    QFile::remove(config);
+
+    EXPECT_EQ(f.mark(id), Delivery::Failed);
+    EXPECT_EQ(f.model->trustBlocked().value(chat.id), root);
+    EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")), 0);
+}
+
+// Another chat's run in the same folder: one still working holds the message (nothing is
+// stopped); a quiet one is stopped, logged, and the message goes to the chat's own session.
+TEST(ClaudeDelivery, AnotherChatsRunIsReleasedOnlyWhenQuiet)
+{
+    for (const bool busy : {true, false}) {
+        SCOPED_TRACE(busy ? "busy" : "quiet");
+        DeliveryFixture f(QStringLiteral("dl-other"));
+        Chat holder = f.model->conversations().createChat(f.product.id);
+        f.model->conversations().renameChat(holder.id, QStringLiteral("Holder"));
+        ChatSessionBinding holderBinding;
+        holderBinding.primaryProjectID = f.product.primaryProjectID();
+        holderBinding.projectPath = f.folder;
+        holderBinding.claudeSessionID = QStringLiteral("other-s");
+        f.model->conversations().setSession(holderBinding, holder.id);
+        ChatSessionBinding mine = holderBinding;
+        mine.claudeSessionID = QStringLiteral("mine");
+        f.model->conversations().setSession(mine, f.chat.id);
+        f.writeInstance(QStringLiteral("other-s"));
+        SupervisorSnapshot snapshot;
+        SupervisorInstance instance;
+        instance.slug = f.instanceName();
+        instance.projectPath = CanonicalPaths::resolve(f.folder);
+        instance.session = QStringLiteral("corvathane-") + f.instanceName();
+        instance.sessionID = QStringLiteral("other-s");
+        if (busy)
+            instance.workerStatus = QStringLiteral("busy");
+        snapshot.instances = {instance};
+        f.model->setSnapshot(snapshot);
+        f.engine.answer(QStringLiteral("corvathane.sh"), "stopped\n", {}, 0);
+        f.engine.answer(QStringLiteral("worker-send.sh"), "TIER=resumed\n", {}, 0);
+        const int eventsBefore = int(f.model->events().events().size());
+
+        const QUuid id = QUuid::createUuid();
+        f.sending->sendToChat(QStringLiteral("go"), {}, f.product.id, f.chat.id, id, true);
+        if (!busy) {
+            // The engine's stop takes the instance away.
+            ASSERT_TRUE(waitFor("the stop", [&] { return f.engine.runs(QStringLiteral("corvathane.sh")) == 1; }));
+            QDir(f.base.engineState + QStringLiteral("/instances/") + f.instanceName()).removeRecursively();
+        }
+        ASSERT_TRUE(waitFor("the delivery's end", [&] { return !f.model->sendingChatIDs().contains(f.chat.id); }));
+
+        if (busy) {
+            EXPECT_EQ(f.mark(id), Delivery::Failed);
+            EXPECT_EQ(f.model->handoffBlocked().value(f.chat.id).holderTitle, QStringLiteral("Holder"));
+            EXPECT_TRUE(f.model->handoffBlocked().value(f.chat.id).resumesOwnSession);
+            EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")), 0);
+            EXPECT_EQ(f.engine.runs(QStringLiteral("worker-send.sh")), 0);
+        } else {
+            EXPECT_EQ(f.mark(id), std::nullopt);
+            EXPECT_EQ(f.engine.lastArguments(QStringLiteral("corvathane.sh")).value_or(QStringList{}).value(0),
+                      QStringLiteral("stop"));
+            EXPECT_TRUE(f.engine.lastArguments(QStringLiteral("worker-send.sh"))->contains(QStringLiteral("mine")));
+            ASSERT_EQ(int(f.model->events().events().size()), eventsBefore + 1);
+            const auto& events = f.model->events().events();
+            EXPECT_TRUE(std::any_of(events.cbegin(), events.cend(), [](const AppEvent& e) {
+                return e.title == QStringLiteral("Прибрав зупинену роботу «Holder» — вона нічого не робила");
+            }));
+        }
+    }
+}
+
+} // namespace
+} // namespace orvane::test
