@@ -21,6 +21,8 @@ void DeliveryCheck::confirm(ConversationStore& store, const Chat& chat, const Su
     const QSet<QUuid> queued(instance.queuedMessageIDs.begin(), instance.queuedMessageIDs.end());
     const QSet<QUuid> failed(instance.failedMessageIDs.begin(), instance.failedMessageIDs.end());
     const ConversationStore::Entries entries = store.entriesInChat(chat.id);
+    // Notes posted in this pass: two messages of the same minute read the same.
+    QSet<QString> notes;
     for (const ConversationEntry& entry : entries) {
         if (entry.kind != ConversationEntry::Kind::User || !entry.delivery
             || (*entry.delivery != Delivery::Queued && *entry.delivery != Delivery::Failed))
@@ -35,10 +37,11 @@ void DeliveryCheck::confirm(ConversationStore& store, const Chat& chat, const Su
 
         if (*entry.delivery == Delivery::Queued && !mark && entry.at.msecsTo(now) >= kLateSeconds * 1000) {
             const QString note = lateNote(entry.at, now);
-            const bool posted = std::any_of(entries.begin(), entries.end(), [&](const ConversationEntry& e) {
+            const bool posted = notes.contains(note) || std::any_of(entries.begin(), entries.end(), [&](const ConversationEntry& e) {
                 return e.kind == ConversationEntry::Kind::Event && e.text == note;
             });
             if (!posted) {
+                notes.insert(note);
                 ConversationEntry event;
                 event.id = QUuid::createUuid();
                 event.productID = entry.productID;

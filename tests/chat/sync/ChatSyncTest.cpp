@@ -117,6 +117,8 @@ TEST_F(ChatSyncTest, OnlyALateDeliveryGetsItsNoteAndOnlyOnce)
     const Chat chat = f.boundChat(folder, u("run-1"), u("s"));
     const ConversationEntry quick = f.userMessage(chat, u("quick"), 119, Delivery::Queued);
     const ConversationEntry late = f.userMessage(chat, u("late"), 125, Delivery::Queued);
+    // Written in the same minute: its note reads the same and is not posted twice.
+    f.userMessage(chat, u("late too"), 126, Delivery::Queued);
     f.showSnapshot({SyncFixture::instanceIn(folder, u("run-1"), u("s"))});
     for (int i = 0; i < 3; ++i)
         f.sync->sync();
