@@ -22,30 +22,43 @@ bool chatFeedsPlainSessionID(const QString& id)
 
 } // namespace
 
-std::vector<ChatFeeds::Wanted> ChatFeeds::wanted(const QList<Chat>& chats, const SupervisorSnapshot& snapshot)
+std::vector<ChatFeeds::Wanted> ChatFeeds::wanted(const QList<Chat>& chats, const SupervisorSnapshot& snapshot,
+                                                 const std::optional<QUuid>& shownChat)
 {
     std::vector<Wanted> result;
     for (const Chat& chat : chats) {
         if (!chat.session)
             continue;
         const ChatSessionBinding& binding = *chat.session;
+        const bool shown = shownChat && *shownChat == chat.id;
         const QString folder = CanonicalPaths::canonicalPath(binding.projectPath);
+        const SupervisorInstance* bound = nullptr;
+        bool live = false;
         for (const SupervisorInstance& instance : snapshot.instances) {
-            if (!EngineInstanceViews::isLive(instance) || CanonicalPaths::canonicalPath(instance.projectPath) != folder)
+            if (CanonicalPaths::canonicalPath(instance.projectPath) != folder)
                 continue;
             const bool sameRun = binding.activeRunID && instance.runID && *binding.activeRunID == *instance.runID;
             const bool sameSession =
                 binding.claudeSessionID && instance.sessionID && *binding.claudeSessionID == *instance.sessionID;
             if (!sameRun && !sameSession)
                 continue;
-            const QString session = binding.claudeSessionID.value_or(instance.sessionID.value_or(QString()));
-            if (!chatFeedsPlainSessionID(session))
+            if (EngineInstanceViews::isLive(instance)) {
+                bound = &instance;
+                live = true;
                 break;
-            const QString transcript =
-                QDir(WorkerActivity::transcriptFolder(instance.projectPath)).filePath(session + QStringLiteral(".jsonl"));
-            result.push_back({chat.id, chat.productID, session, transcript});
-            break;
+            }
+            if (shown && !bound)
+                bound = &instance;
         }
+        if (!live && !shown)
+            continue;
+        const QString session = bound && bound->sessionID ? *bound->sessionID : binding.claudeSessionID.value_or(QString());
+        if (!chatFeedsPlainSessionID(session))
+            continue;
+        const QString projectPath = bound ? bound->projectPath : binding.projectPath;
+        const QString transcript =
+            QDir(WorkerActivity::transcriptFolder(projectPath)).filePath(session + QStringLiteral(".jsonl"));
+        result.push_back({chat.id, chat.productID, session, transcript});
     }
     return result;
 }

@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orvane {
@@ -33,8 +34,12 @@ public:
 
     // The chats bound to a live instance (same folder, and the same run or Claude session),
     // in stored order, each with the transcript of its session in the instance's folder. A
-    // session id that is not one plain file-name part is passed over.
-    [[nodiscard]] static std::vector<Wanted> wanted(const QList<Chat>& chats, const SupervisorSnapshot& snapshot);
+    // session id that is not one plain file-name part is passed over. The instance's session
+    // id wins over the binding's, so a session the engine resumed into is followed at once.
+    // The chat on screen is followed while it shows, live or not: by its bound instance's
+    // session, else its binding's.
+    [[nodiscard]] static std::vector<Wanted> wanted(const QList<Chat>& chats, const SupervisorSnapshot& snapshot,
+                                                    const std::optional<QUuid>& shownChat = std::nullopt);
 
     // The followers after one refresh: a wanted chat keeps its follower when it follows the
     // same transcript, else gets a new one, started; every other follower is stopped (which

@@ -266,7 +266,12 @@ void ModelRun::keepAwake()
 void ModelRun::syncChatFeeds()
 {
     ChatFeeds::Feeds feeds = m_model.chatFeeds();
-    const std::vector<ChatFeeds::Wanted> wanted = ChatFeeds::wanted(m_model.conversations().chats(), m_model.snapshot());
+    // The chat on screen is followed too, so its answers show while the user reads it.
+    std::optional<QUuid> shown;
+    if (m_model.route().kind == Route::Kind::Product)
+        shown = m_model.conversations().shownChatID(m_model.route().id);
+    const std::vector<ChatFeeds::Wanted> wanted =
+        ChatFeeds::wanted(m_model.conversations().chats(), m_model.snapshot(), shown);
     const Clock clock = [this] { return m_model.now(); };
     if (ChatFeeds::sync(feeds, wanted, m_model.conversations(), clock))
         m_model.setChatFeeds(std::move(feeds));

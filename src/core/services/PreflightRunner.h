@@ -18,6 +18,11 @@ public:
     // The remembered verdicts from the standard user defaults; empty when missing or unreadable.
     [[nodiscard]] static QJsonObject loadMemory();
 
+    // Claude Code's answer when its sign-in has run out ("… · Please run /login"): one short
+    // line holding "·" that ends, in any letter case, in "please run /login" with or without
+    // a full stop.
+    [[nodiscard]] static bool isLoginPrompt(const QString& text);
+
     [[nodiscard]] const QJsonObject& memory() const { return m_memory; }
     [[nodiscard]] bool running() const { return false; }
 

@@ -1,0 +1,176 @@
+#include "chat/reports/ChatReportRequests.h"
+
+#include "chat/phase/ChatPhase.h"
+#include "core/AppModel.h"
+#include "engine/client/ChatReports.h"
+#include "engine/client/SupervisorClient.h"
+#include "engine/files/SupervisorPaths.h"
+#include "model/common/UiText.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/ConversationStore.h"
+
+#include <QPointer>
+
+namespace orvane {
+
+namespace {
+
+bool chatReportsStillRunning(DirectChatPhase::Kind kind)
+{
+    using K = DirectChatPhase::Kind;
+    switch (kind) {
+    case K::Preparing:
+    case K::WaitingForLimit:
+    case K::WaitingForCodex:
+    case K::Starting:
+    case K::Queued:
+    case K::RestartingFrozen:
+    case K::Working:
+    case K::Verifying:
+    case K::Reviewing:
+    case K::Auditing:
+    case K::Reviving:
+        return true;
+    case K::Failed:
+    case K::New:
+    case K::EngineMismatch:
+    case K::Frozen:
+    case K::NeedsAttention:
+    case K::NeedsReview:
+    case K::Ready:
+    case K::Stopped:
+    case K::Resumable:
+    case K::RevivalFailed:
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+ChatReportRequests::ChatReportRequests(AppModel& model, Hooks hooks, QObject* parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_hooks(std::move(hooks))
+{
+    if (!m_hooks.engineRoot)
+        m_hooks.engineRoot = [] { return SupervisorPaths::engineRoot(); };
+    if (!m_hooks.requestTurn) {
+        SupervisorClient* client = &model.client();
+        m_hooks.requestTurn = [client](ChatReportTurn::Arguments arguments, QObject* context,
+                                       std::function<void(const ChatReportTurn::Result&)> done) {
+            client->reports().requestReportTurn(std::move(arguments), context, std::move(done));
+        };
+    }
+}
+
+void ChatReportRequests::requestChatReport(const QUuid& chatID, bool explain)
+{
+    const std::optional<Chat> chat = m_model.conversations().chat(chatID);
+    const std::optional<QString> engine =
+        chat && chat->session && chat->session->claudeSessionID ? m_hooks.engineRoot() : std::nullopt;
+    if (m_model.generatingChatReportIDs().contains(chatID) || !engine) {
+        if (explain && m_hooks.postNotice)
+            m_hooks.postNotice(chatID, uiText("This chat does not have a resumable Corvathane session yet."),
+                               std::nullopt, 2, std::nullopt);
+        return;
+    }
+    m_model.editGeneratingChatReportIDs([&](QSet<QUuid>& ids) { ids.insert(chatID); });
+
+    const ChatSessionBinding& binding = *chat->session;
+    const QString active = m_hooks.activeLanguage ? m_hooks.activeLanguage() : QString();
+    ChatReportTurn::Arguments arguments;
+    arguments.projectPath = binding.projectPath;
+    arguments.engineFolder = *engine;
+    arguments.claudeSessionID = *binding.claudeSessionID;
+    arguments.branch = binding.branch;
+    arguments.runID = binding.activeRunID;
+    arguments.language = m_model.settings().reportLanguageName(active.isEmpty() ? QStringLiteral("en") : active);
+    arguments.chatTitle = chat->title;
+    arguments.firstMessage = chat->firstMessage;
+    arguments.deliveredLimit = kReportWaitSeconds;
+    QPointer<ChatReportRequests> self(this);
+    m_hooks.requestTurn(std::move(arguments), this, [self, chatID, copy = *chat, explain](const ChatReportTurn::Result& result) {
+        if (self)
+            self->finished(chatID, copy, explain, result);
+    });
+}
+
+void ChatReportRequests::finished(const QUuid& chatID, const Chat& chat, bool explain, const ChatReportTurn::Result& result)
+{
+    if (!result) {
+        // Not about a message: the notice offers no resend of any of the chat's messages.
+        if (m_hooks.postNotice)
+            m_hooks.postNotice(chatID, uiText("Could not generate the report."),
+                               ChatReportRequest::failureCode(result.error()), 0, std::nullopt);
+    } else {
+        m_model.conversations().noteReportPosted(chatID, *result);
+        if (explain && m_hooks.openReport)
+            m_hooks.openReport(*result, chat.title);
+    }
+    m_model.editGeneratingChatReportIDs([&](QSet<QUuid>& ids) { ids.remove(chatID); });
+
+    if (!m_hooks.automationRunOfChat || !m_hooks.stopRunAnswering)
+        return;
+    if (const std::optional<AutomationRun> run = m_hooks.automationRunOfChat(chat))
+        m_hooks.stopRunAnswering(*run, [] {});
+}
+
+bool ChatReportRequests::chatReportIsStale(const std::optional<QUuid>& chatID) const
+{
+    if (!chatID)
+        return false;
+    const std::optional<Chat> chat = m_model.conversations().chat(*chatID);
+    if (!chat || !chat->session)
+        return false;
+    const ChatSessionBinding& binding = *chat->session;
+    return binding.outcomeAt && binding.lastCompletedTurnKey
+        && (!binding.lastReportedTurnKey || *binding.lastReportedTurnKey != *binding.lastCompletedTurnKey);
+}
+
+QList<OutcomeAction> ChatReportRequests::chatReportAvailability(const std::optional<QUuid>& chatID) const
+{
+    using K = OutcomeAction::Kind;
+    if (!chatID)
+        return {};
+    const std::optional<Chat> chat = m_model.conversations().chat(*chatID);
+    if (!chat || chat->archived)
+        return {};
+    const DirectChatPhase phase = m_hooks.phase ? m_hooks.phase(*chatID) : ChatPhase(m_model).directChatPhase(chatID);
+    if (chatReportsStillRunning(phase.kind))
+        return {};
+
+    QList<OutcomeAction> actions;
+    const AutomationStore& automations = m_model.automations();
+    const std::optional<AutomationRun> run =
+        chat->automationRunID ? automations.run(*chat->automationRunID) : std::nullopt;
+    if (run) {
+        if (run->result == AutomationRun::Result::Unverified && !run->seen)
+            actions.append(OutcomeAction::of(K::MarkReviewed));
+        const bool answering = m_hooks.stillWorkingRefusal && m_hooks.stillWorkingRefusal(*run).has_value();
+        if (run->result == AutomationRun::Result::Changes && run->handoff == AutomationRun::Handoff::Waiting
+            && !answering) {
+            const QUuid copyID(run->other.value(QStringLiteral("workspaceID")).toString());
+            const std::optional<WorkCopy> copy = copyID.isNull() ? std::nullopt : automations.workCopy(copyID);
+            actions.append(copy && copy->isLive() ? OutcomeAction::merge(copy->baseRef) : OutcomeAction::of(K::MarkDone));
+            actions.append(OutcomeAction::of(K::Discard));
+        }
+    } else if (chat->workCopyID) {
+        const std::optional<WorkCopy> copy = automations.workCopy(*chat->workCopyID);
+        const bool busy = m_hooks.isChatBusy ? m_hooks.isChatBusy(*chatID) : ChatPhase(m_model).isChatBusy(chatID);
+        if (copy && copy->isLive() && !busy) {
+            actions.append(OutcomeAction::merge(copy->baseRef));
+            actions.append(OutcomeAction::of(K::Discard));
+        }
+    }
+
+    if (m_model.generatingChatReportIDs().contains(*chatID))
+        actions.append(OutcomeAction::of(K::WritingReport));
+    else if (chatReportIsStale(chatID))
+        actions.append(OutcomeAction::of(K::CreateReport));
+    if (chat->session && !chat->session->reportPaths.empty())
+        actions.append(OutcomeAction::openReport(chat->session->reportPaths.back()));
+    return actions;
+}
+
+} // namespace orvane

@@ -1,0 +1,142 @@
+#include "chat/sync/ChatSync.h"
+
+#include "chat/phase/ChatPhase.h"
+#include "chat/sync/DeliveryCheck.h"
+#include "chat/sync/EngineEntries.h"
+#include "core/AppModel.h"
+#include "engine/client/ChatReports.h"
+#include "engine/client/SupervisorClient.h"
+#include "persistence/ConversationStore.h"
+
+#include <QFileInfo>
+
+namespace orvane {
+
+namespace {
+
+DispatchReports::LookUp chatSyncClientLookUp(AppModel& model)
+{
+    SupervisorClient* client = &model.client();
+    return [client](const QString& key, const QString& projectPath, QObject* context,
+                    std::function<void(std::optional<QString>)> done) {
+        const std::optional<QString> project = projectPath.isEmpty() ? std::nullopt : std::optional<QString>(projectPath);
+        client->perform(
+            context, [client, key, project] { return client->reports().reportArtifactPath(key, project); },
+            std::move(done));
+    };
+}
+
+} // namespace
+
+ChatSync::ChatSync(AppModel& model, Hooks hooks, QObject* parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_hooks(std::move(hooks))
+    , m_signIn(model, m_hooks.postNotice)
+{
+    if (!m_hooks.reportArtifactPath)
+        m_hooks.reportArtifactPath = chatSyncClientLookUp(model);
+    m_dispatches = std::make_unique<DispatchReports>(model.conversations(), m_hooks.reportArtifactPath, this);
+}
+
+ChatSync::~ChatSync() = default;
+
+std::optional<SupervisorInstance> ChatSync::engineInstance(const ChatSessionBinding& binding) const
+{
+    if (m_hooks.engineInstance)
+        return m_hooks.engineInstance(binding);
+    return ChatPhase(m_model).engineInstance(binding);
+}
+
+ChatSessionBinding ChatSync::refreshedBinding(const ChatSessionBinding& binding, const SupervisorInstance& instance,
+                                              const QDateTime& now)
+{
+    ChatSessionBinding next = binding;
+    next.activeRunID = instance.runID;
+    next.branch = instance.branch;
+    if (instance.sessionID)
+        next.claudeSessionID = instance.sessionID;
+    if ((instance.outcome || instance.doneResult) && !next.outcomeAt)
+        next.outcomeAt = instance.finishedAt ? *instance.finishedAt : now;
+    return next;
+}
+
+void ChatSync::sync()
+{
+    const QDateTime now = m_model.now();
+    const ConversationStore::Chats chats = m_model.conversations().chats();
+    for (const Chat& chat : chats) {
+        if (chat.session)
+            syncChat(chat, now);
+    }
+    syncStartingChats();
+}
+
+void ChatSync::syncChat(const Chat& chat, const QDateTime& now)
+{
+    ConversationStore& store = m_model.conversations();
+    healReports(chat, now);
+    const std::optional<SupervisorInstance> instance = engineInstance(*chat.session);
+    if (!instance) {
+        settleSendingChat(chat);
+    } else {
+        const ChatSessionBinding refreshed = refreshedBinding(*chat.session, *instance, now);
+        if (refreshed != *chat.session)
+            store.setSession(refreshed, chat.id);
+        // A delivery in flight gives its own marks when its relay answers; until then the
+        // engine's lists say nothing about its message.
+        if (!m_model.sendingChatIDs().contains(chat.id))
+            DeliveryCheck::confirm(store, chat, *instance, m_model.confirmedDeliveries(), now);
+        EngineEntries::postCodexReviews(store, chat, *instance);
+        EngineEntries::syncPendingQuestion(store, chat, *instance);
+        m_dispatches->sync(chat, *instance, now);
+    }
+    m_signIn.check(chat.id);
+}
+
+void ChatSync::healReports(const Chat& chat, const QDateTime& now)
+{
+    if (!m_hooks.healChatReport)
+        return;
+    for (const QString& path : chat.session->reportPaths) {
+        if (QFileInfo::exists(path))
+            continue;
+        const auto last = m_healedAt.constFind(chat.id);
+        if (last != m_healedAt.constEnd() && last->secsTo(now) < kHealSeconds)
+            return;
+        m_healedAt.insert(chat.id, now);
+        m_hooks.healChatReport(chat.id);
+        return;
+    }
+}
+
+void ChatSync::settleSendingChat(const Chat& chat)
+{
+    if (m_model.sendingChatIDs().contains(chat.id) || !chat.session || !m_hooks.checkLostMessages)
+        return;
+    const ConversationStore::Entries entries = m_model.conversations().entriesInChat(chat.id);
+    const bool queued = std::any_of(entries.begin(), entries.end(), [](const ConversationEntry& e) {
+        return e.kind == ConversationEntry::Kind::User && e.delivery == ConversationEntry::Delivery::Queued;
+    });
+    if (queued)
+        m_hooks.checkLostMessages(chat);
+}
+
+void ChatSync::syncStartingChats()
+{
+    ConversationStore& store = m_model.conversations();
+    const QList<QUuid> starting = m_model.startingChats().keys();
+    for (const QUuid& chatID : starting) {
+        const std::optional<Chat> chat = store.chat(chatID);
+        if (!chat)
+            continue;
+        const std::optional<SupervisorInstance> instance =
+            m_hooks.startingChatInstance ? m_hooks.startingChatInstance(chatID) : ChatPhase(m_model).startingChatInstance(chatID);
+        if (!instance)
+            store.setOpenQuestion(std::nullopt, chatID);
+        else
+            EngineEntries::syncPendingQuestion(store, *chat, *instance);
+    }
+}
+
+} // namespace orvane

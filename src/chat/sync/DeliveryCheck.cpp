@@ -1,0 +1,63 @@
+#include "chat/sync/DeliveryCheck.h"
+
+#include "model/chat/Chat.h"
+#include "model/common/UiText.h"
+#include "model/snapshot/EngineInstance.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/TimeWords.h"
+
+namespace orvane {
+
+QString DeliveryCheck::lateNote(const QDateTime& at, const QDateTime& now)
+{
+    const TimeWords& words = TimeWords::shared();
+    return uiText("Your message from %@ reached the agent at %@.", {words.time(at), words.time(now)});
+}
+
+void DeliveryCheck::confirm(ConversationStore& store, const Chat& chat, const SupervisorInstance& instance,
+                            const QSet<QUuid>& confirmed, const QDateTime& now)
+{
+    using Delivery = ConversationEntry::Delivery;
+    const QSet<QUuid> queued(instance.queuedMessageIDs.begin(), instance.queuedMessageIDs.end());
+    const QSet<QUuid> failed(instance.failedMessageIDs.begin(), instance.failedMessageIDs.end());
+    const ConversationStore::Entries entries = store.entriesInChat(chat.id);
+    // Notes posted in this pass: two messages of the same minute read the same.
+    QSet<QString> notes;
+    for (const ConversationEntry& entry : entries) {
+        if (entry.kind != ConversationEntry::Kind::User || !entry.delivery
+            || (*entry.delivery != Delivery::Queued && *entry.delivery != Delivery::Failed))
+            continue;
+        std::optional<Delivery> mark;
+        if (failed.contains(entry.id))
+            mark = Delivery::Failed;
+        else if (queued.contains(entry.id))
+            mark = Delivery::Queued;
+        else if (*entry.delivery == Delivery::Failed && !confirmed.contains(entry.id))
+            mark = Delivery::Failed;
+
+        if (*entry.delivery == Delivery::Queued && !mark && entry.at.msecsTo(now) >= kLateSeconds * 1000) {
+            const QString note = lateNote(entry.at, now);
+            const bool posted = notes.contains(note) || std::any_of(entries.begin(), entries.end(), [&](const ConversationEntry& e) {
+                return e.kind == ConversationEntry::Kind::Event && e.text == note;
+            });
+            if (!posted) {
+                notes.insert(note);
+                ConversationEntry event;
+                event.id = QUuid::createUuid();
+                event.productID = entry.productID;
+                event.chatID = chat.id;
+                event.kind = ConversationEntry::Kind::Event;
+                event.at = now;
+                event.text = note;
+                event.tone = ConversationEntry::Tone::Good;
+                event.shown = true;
+                store.append(std::move(event));
+            }
+        }
+        if (mark != entry.delivery)
+            store.setDelivery(entry.id, mark);
+    }
+    store.clearUndeliveredNotices(chat.id);
+}
+
+} // namespace orvane

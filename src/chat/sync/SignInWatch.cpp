@@ -1,0 +1,77 @@
+#include "chat/sync/SignInWatch.h"
+
+#include "core/AppModel.h"
+#include "core/services/PreflightRunner.h"
+#include "model/common/UiText.h"
+#include "persistence/ConversationStore.h"
+
+namespace orvane {
+
+namespace {
+
+// What the answer says: its text, else the reason of its failure. Claude Code writes the
+// login prompt as its own message in the answer's place (an API error line), which the
+// transcript reading turns into the answer's error block and leaves the text empty.
+QString signInAnswerWords(const ConversationEntry& entry)
+{
+    if (!entry.text.isEmpty())
+        return entry.text;
+    for (auto block = entry.blocks.rbegin(); block != entry.blocks.rend(); ++block) {
+        if (block->kind == ConversationBlock::Kind::Error && !block->text.trimmed().isEmpty())
+            return block->text;
+    }
+    return {};
+}
+
+} // namespace
+
+SignInWatch::SignInWatch(AppModel& model, PostChatSyncNotice post)
+    : m_model(model)
+    , m_post(std::move(post))
+{
+}
+
+void SignInWatch::check(const QUuid& chatID)
+{
+    ConversationStore& store = m_model.conversations();
+    const ConversationStore::Entries entries = store.entriesInChat(chatID);
+    qsizetype answer = -1;
+    for (qsizetype i = entries.size() - 1; i >= 0; --i) {
+        const ConversationEntry& entry = entries[i];
+        if (entry.kind == ConversationEntry::Kind::Foreman && !signInAnswerWords(entry).isEmpty()) {
+            answer = i;
+            break;
+        }
+    }
+
+    if (answer >= 0 && PreflightRunner::isLoginPrompt(signInAnswerWords(entries[answer]))) {
+        const ConversationEntry& prompt = entries[answer];
+        if (prompt.hiddenNotice == true)
+            return;
+        store.hideEntry(prompt.id);
+        std::optional<QUuid> asked;
+        for (qsizetype i = answer - 1; i >= 0; --i) {
+            if (entries[i].kind == ConversationEntry::Kind::User) {
+                asked = entries[i].id;
+                break;
+            }
+        }
+        m_model.editSignInBlocked([&](QHash<QUuid, SignInBlock>& blocks) { blocks.insert(chatID, SignInBlock{prompt.id, asked}); });
+        if (asked)
+            store.setDelivery(*asked, ConversationEntry::Delivery::Failed);
+        if (m_post)
+            m_post(chatID,
+                   uiText("Claude's login has run out, so this was never answered. Sign in and send it again."),
+                   std::nullopt, 2, asked);
+        return;
+    }
+
+    const auto block = m_model.signInBlocked().constFind(chatID);
+    if (block == m_model.signInBlocked().constEnd() || !block->noticeEntryID)
+        return;
+    m_model.editSignInBlocked([&](QHash<QUuid, SignInBlock>& blocks) { blocks.remove(chatID); });
+    if (m_model.chatErrors().contains(chatID))
+        m_model.editChatErrors([&](QHash<QUuid, QString>& errors) { errors.remove(chatID); });
+}
+
+} // namespace orvane

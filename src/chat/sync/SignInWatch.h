@@ -1,0 +1,26 @@
+#pragma once
+
+#include "chat/sync/ChatSyncNotice.h"
+
+#include <QUuid>
+
+namespace orvane {
+
+class AppModel;
+
+// Claude's sign-in that ran out while a chat's session worked: its answer is the login
+// prompt instead of an answer. The prompt is hidden, the message it answered is held as
+// failed with the chat's sign-in block, and a later real answer lifts the block.
+// Main thread.
+class SignInWatch final {
+public:
+    SignInWatch(AppModel& model, PostChatSyncNotice post);
+
+    void check(const QUuid& chatID);
+
+private:
+    AppModel& m_model;
+    PostChatSyncNotice m_post;
+};
+
+} // namespace orvane

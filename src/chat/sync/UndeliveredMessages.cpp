@@ -1,0 +1,97 @@
+#include "chat/sync/UndeliveredMessages.h"
+
+#include "core/AppModel.h"
+#include "engine/client/SupervisorClient.h"
+#include "engine/files/EngineFiles.h"
+#include "engine/files/InstanceNames.h"
+#include "model/chat/Chat.h"
+#include "persistence/ConversationStore.h"
+
+#include <QPointer>
+
+namespace orvane {
+
+UndeliveredMessages::UndeliveredMessages(AppModel& model, ReadIDs read, QObject* parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_read(std::move(read))
+{
+    if (!m_read) {
+        SupervisorClient* client = &model.client();
+        m_read = [client](const QString& projectPath, QObject* context, std::function<void(QSet<QUuid>)> done) {
+            client->perform(
+                context, [client, projectPath] { return readIDs(client->paths().stateDir, projectPath); },
+                std::move(done));
+        };
+    }
+}
+
+QString UndeliveredMessages::undeliveredFile(const QString& stateDir, const QString& projectPath)
+{
+    return stateDir + QStringLiteral("/undelivered/") + InstanceNames::instanceName(projectPath)
+        + QStringLiteral("/undelivered.jsonl");
+}
+
+QSet<QUuid> UndeliveredMessages::readIDs(const QString& stateDir, const QString& projectPath)
+{
+    const enginefiles::MessageLines lines = enginefiles::readMessageLines(undeliveredFile(stateDir, projectPath));
+    return QSet<QUuid>(lines.ids.begin(), lines.ids.end());
+}
+
+void UndeliveredMessages::check(const Chat& chat)
+{
+    if (!chat.session || m_checking.contains(chat.id))
+        return;
+    m_checking.insert(chat.id);
+    QPointer<UndeliveredMessages> self(this);
+    const QUuid chatID = chat.id;
+    const QUuid productID = chat.productID;
+    m_read(chat.session->projectPath, this, [self, chatID, productID](QSet<QUuid> held) {
+        if (!self)
+            return;
+        self->m_checking.remove(chatID);
+        ConversationStore& store = self->m_model.conversations();
+        const ConversationStore::Entries lost =
+            store.failStaleQueued(chatID, held, self->m_model.now(), kMinimumAgeSeconds);
+        for (const ConversationEntry& entry : lost)
+            store.postEventToChat(ConversationStore::undeliveredNotice(entry.text), productID, chatID,
+                                  ConversationEntry::Tone::Problem);
+    });
+}
+
+QList<ConversationEntry> UndeliveredMessages::visibleEntries(const ConversationStore& store, const QUuid& chatID)
+{
+    using Kind = ConversationEntry::Kind;
+    QList<ConversationEntry> visible;
+    for (const ConversationEntry& entry : store.entriesInChat(chatID)) {
+        if (entry.hiddenNotice == true)
+            continue;
+        switch (entry.kind) {
+        case Kind::User:
+        case Kind::Foreman:
+        case Kind::Codex:
+        case Kind::Question:
+            visible.append(entry);
+            break;
+        case Kind::Event:
+            if (entry.shown == true)
+                visible.append(entry);
+            break;
+        case Kind::Task:
+        case Kind::Report:
+        case Kind::Decision:
+            break;
+        }
+    }
+    return visible;
+}
+
+std::optional<QUuid> UndeliveredMessages::signInBlock(const QUuid& chatID) const
+{
+    const auto block = m_model.signInBlocked().constFind(chatID);
+    if (block == m_model.signInBlocked().constEnd())
+        return std::nullopt;
+    return block->askedEntryID;
+}
+
+} // namespace orvane

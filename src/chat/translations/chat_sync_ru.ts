@@ -1,0 +1,23 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>Your message from %@ reached the agent at %@.</source>
+        <translation>Ваше сообщение от %@ дошло до агента в %@.</translation>
+    </message>
+    <message>
+        <source>Claude's login has run out, so this was never answered. Sign in and send it again.</source>
+        <translation>Вход в Claude истёк, поэтому на это так и не ответили. Войдите и отправьте снова.</translation>
+    </message>
+    <message>
+        <source>This chat does not have a resumable Corvathane session yet.</source>
+        <translation>У этого чата ещё нет сеанса Corvathane, который можно продолжить.</translation>
+    </message>
+    <message>
+        <source>Could not generate the report.</source>
+        <translation>Не удалось создать отчёт.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,23 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="uk_UA">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>Your message from %@ reached the agent at %@.</source>
+        <translation>Ваше повідомлення від %@ дійшло до агента о %@.</translation>
+    </message>
+    <message>
+        <source>Claude's login has run out, so this was never answered. Sign in and send it again.</source>
+        <translation>Вхід у Claude закінчився, тож на це так і не відповіли. Увійдіть і надішліть знову.</translation>
+    </message>
+    <message>
+        <source>This chat does not have a resumable Corvathane session yet.</source>
+        <translation>У цього чату ще немає сеансу Corvathane, який можна продовжити.</translation>
+    </message>
+    <message>
+        <source>Could not generate the report.</source>
+        <translation>Не вдалося створити звіт.</translation>
+    </message>
+</context>
+</TS>

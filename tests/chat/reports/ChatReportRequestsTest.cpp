@@ -1,0 +1,280 @@
+#include "chat/phase/DirectChatPhase.h"
+#include "chat/reports/ChatReportRequests.h"
+#include "core/CoreTestSupport.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/ConversationStore.h"
+
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+using Action = OutcomeAction::Kind;
+
+struct PostedReportNotice {
+    QUuid chatID;
+    QString text;
+    std::optional<QString> key;
+    int mode = 2;
+    std::optional<QUuid> entryID;
+};
+
+class ChatReportRequestsTest : public ::testing::Test {
+protected:
+    ModelFixture fixture{QStringLiteral("chat-reports")};
+    AppModel& model = fixture.open();
+    std::vector<PostedReportNotice> notices;
+    std::vector<ChatReportTurn::Arguments> asked;
+    std::vector<std::function<void(const ChatReportTurn::Result&)>> pending;
+    std::vector<std::pair<QString, QString>> opened;
+    std::vector<QUuid> stoppedRuns;
+    std::optional<QString> engineRoot = QStringLiteral("/opt/engine");
+    DirectChatPhase::Kind phase = DirectChatPhase::Kind::Ready;
+    bool busy = false;
+    std::optional<QString> stillWorking;
+    std::unique_ptr<ChatReportRequests> reports;
+
+    void SetUp() override
+    {
+        ChatReportRequests::Hooks hooks;
+        hooks.postNotice = [this](const QUuid& chat, const QString& text, const std::optional<QString>& key, int mode,
+                                  const std::optional<QUuid>& entry) { notices.push_back({chat, text, key, mode, entry}); };
+        hooks.openReport = [this](const QString& path, const QString& title) { opened.emplace_back(path, title); };
+        hooks.activeLanguage = [] { return QStringLiteral("uk_UA"); };
+        hooks.engineRoot = [this] { return engineRoot; };
+        hooks.requestTurn = [this](ChatReportTurn::Arguments arguments, QObject*,
+                                   std::function<void(const ChatReportTurn::Result&)> done) {
+            asked.push_back(std::move(arguments));
+            pending.push_back(std::move(done));
+        };
+        hooks.automationRunOfChat = [this](const Chat& chat) -> std::optional<AutomationRun> {
+            return chat.automationRunID ? model.automations().run(*chat.automationRunID) : std::nullopt;
+        };
+        hooks.stopRunAnswering = [this](const AutomationRun& run, std::function<void()> done) {
+            stoppedRuns.push_back(run.id);
+            done();
+        };
+        hooks.stillWorkingRefusal = [this](const AutomationRun&) { return stillWorking; };
+        hooks.phase = [this](const QUuid&) { return DirectChatPhase::of(phase); };
+        hooks.isChatBusy = [this](const QUuid&) { return busy; };
+        reports = std::make_unique<ChatReportRequests>(model, std::move(hooks));
+    }
+
+    Chat chatWith(std::function<void(ChatSessionBinding&)> change)
+    {
+        const Chat chat = model.conversations().createChat(QUuid::createUuid());
+        model.conversations().renameChat(chat.id, QStringLiteral("Fix the login page"));
+        ChatSessionBinding binding;
+        binding.projectPath = makeTempDir(QStringLiteral("chat-reports-folder"));
+        binding.claudeSessionID = QStringLiteral("session-1");
+        binding.branch = QStringLiteral("work/login");
+        binding.activeRunID = QStringLiteral("run-1");
+        binding.startedAt = kNow;
+        if (change)
+            change(binding);
+        model.conversations().setSession(binding, chat.id);
+        return *model.conversations().chat(chat.id);
+    }
+
+    AutomationRun addRun(const QJsonObject& extra)
+    {
+        QJsonObject json{{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                         {QStringLiteral("automationID"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                         {QStringLiteral("state"), QStringLiteral("finished")}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            json.insert(it.key(), it.value());
+        const AutomationRun run = *AutomationRun::fromJson(json, kNow);
+        model.automations().addRunOnce(run);
+        return run;
+    }
+
+    WorkCopy addCopy(QString baseRef)
+    {
+        WorkCopy copy;
+        copy.id = QUuid::createUuid();
+        copy.path = makeTempDir(QStringLiteral("chat-reports-copy"));
+        copy.sourcePath = copy.path;
+        copy.state = WorkCopy::State::Active;
+        copy.baseRef = std::move(baseRef);
+        copy.createdAt = kNow;
+        model.automations().saveWorkCopy(copy);
+        return copy;
+    }
+
+    void attachRun(const Chat& chat, const AutomationRun& run)
+    {
+        model.conversations().attachWorkCopy(chat.id, run.id, QUuid::createUuid(), chat.session);
+        model.conversations().setWorkCopy(std::nullopt, chat.id);
+    }
+};
+
+TEST_F(ChatReportRequestsTest, RefusedRequestsExplainOnlyWhenAsked)
+{
+    const Chat noSession = chatWith([](ChatSessionBinding& b) { b.claudeSessionID.reset(); });
+    const Chat unbound = model.conversations().createChat(QUuid::createUuid());
+    const Chat good = chatWith({});
+    for (bool explain : {false, true}) {
+        notices.clear();
+        reports->requestChatReport(QUuid::createUuid(), explain);
+        reports->requestChatReport(unbound.id, explain);
+        reports->requestChatReport(noSession.id, explain);
+        engineRoot.reset();
+        reports->requestChatReport(good.id, explain);
+        engineRoot = QStringLiteral("/opt/engine");
+        EXPECT_TRUE(asked.empty());
+        EXPECT_EQ(notices.size(), explain ? 4u : 0u);
+        for (const PostedReportNotice& n : notices) {
+            EXPECT_EQ(n.text, QStringLiteral("This chat does not have a resumable Corvathane session yet."));
+            EXPECT_EQ(n.mode, 2);
+            EXPECT_FALSE(n.key.has_value());
+        }
+    }
+    EXPECT_TRUE(model.generatingChatReportIDs().isEmpty());
+}
+
+TEST_F(ChatReportRequestsTest, AReportIsAskedOnceRecordedAndOpened)
+{
+    const Chat chat = chatWith([](ChatSessionBinding& b) {
+        b.outcomeAt = kNow;
+        b.lastCompletedTurnKey = QStringLiteral("turn#2");
+    });
+    reports->requestChatReport(chat.id, true);
+    ASSERT_EQ(asked.size(), 1u);
+    const ChatReportTurn::Arguments& a = asked[0];
+    EXPECT_EQ(a.projectPath, chat.session->projectPath);
+    EXPECT_EQ(a.engineFolder, QStringLiteral("/opt/engine"));
+    EXPECT_EQ(a.claudeSessionID, QStringLiteral("session-1"));
+    EXPECT_EQ(a.branch, QStringLiteral("work/login"));
+    EXPECT_EQ(a.runID, QStringLiteral("run-1"));
+    EXPECT_EQ(a.language, QStringLiteral("Ukrainian")) << "both settings \"system\": the active language";
+    EXPECT_EQ(a.chatTitle, QStringLiteral("Fix the login page"));
+    EXPECT_EQ(a.deliveredLimit, 1200);
+    EXPECT_TRUE(model.generatingChatReportIDs().contains(chat.id));
+    EXPECT_EQ(reports->chatReportAvailability(chat.id).back(), OutcomeAction::of(Action::WritingReport));
+
+    reports->requestChatReport(chat.id, true);
+    EXPECT_EQ(asked.size(), 1u) << "a second request while one is written is refused";
+    ASSERT_EQ(notices.size(), 1u);
+
+    pending[0](QStringLiteral("/tmp/report/index.html"));
+    const ChatSessionBinding binding = *model.conversations().chat(chat.id)->session;
+    EXPECT_EQ(binding.reportPaths, std::vector<QString>{QStringLiteral("/tmp/report/index.html")});
+    EXPECT_EQ(binding.lastReportedTurnKey, QStringLiteral("turn#2"));
+    EXPECT_FALSE(binding.outcomeAt.has_value());
+    EXPECT_FALSE(reports->chatReportIsStale(chat.id));
+    EXPECT_EQ(opened, (std::vector<std::pair<QString, QString>>{{QStringLiteral("/tmp/report/index.html"),
+                                                                  QStringLiteral("Fix the login page")}}));
+    EXPECT_FALSE(model.generatingChatReportIDs().contains(chat.id));
+    EXPECT_TRUE(stoppedRuns.empty()) << "an ordinary chat has no run to stop";
+}
+
+TEST_F(ChatReportRequestsTest, AFailedReportIsNoticedWithItsKeyAndNeverResendsAMessage)
+{
+    const Chat chat = chatWith({});
+    const AutomationRun run = addRun({});
+    attachRun(chat, run);
+    reports->requestChatReport(chat.id, false);
+    ASSERT_EQ(pending.size(), 1u);
+    pending[0](std::unexpected(ChatReportFailure{ChatReportFailure::TimedOut{}}));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].text, QStringLiteral("Could not generate the report."));
+    EXPECT_EQ(notices[0].key, QStringLiteral("chat.report_failed.timed_out"));
+    EXPECT_EQ(notices[0].mode, 0);
+    EXPECT_FALSE(notices[0].entryID.has_value());
+    EXPECT_FALSE(model.generatingChatReportIDs().contains(chat.id));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(stoppedRuns, std::vector<QUuid>{run.id}) << "a run's chat stops answering after its report";
+}
+
+TEST_F(ChatReportRequestsTest, Staleness)
+{
+    struct Case {
+        const char* name;
+        std::optional<QDateTime> outcomeAt;
+        std::optional<QString> completed;
+        std::optional<QString> reported;
+        bool stale;
+    };
+    const std::vector<Case> cases{
+        {"never reported", kNow, QStringLiteral("t#1"), std::nullopt, true},
+        {"reported an older turn", kNow, QStringLiteral("t#2"), QStringLiteral("t#1"), true},
+        {"reported this turn", kNow, QStringLiteral("t#2"), QStringLiteral("t#2"), false},
+        {"a completed turn but no outcome", std::nullopt, QStringLiteral("t#1"), std::nullopt, false},
+        {"an outcome but no completed turn", kNow, std::nullopt, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        const Chat chat = chatWith([&](ChatSessionBinding& b) {
+            b.outcomeAt = c.outcomeAt;
+            b.lastCompletedTurnKey = c.completed;
+            b.lastReportedTurnKey = c.reported;
+        });
+        EXPECT_EQ(reports->chatReportIsStale(chat.id), c.stale) << c.name;
+    }
+    EXPECT_FALSE(reports->chatReportIsStale(std::nullopt));
+}
+
+TEST_F(ChatReportRequestsTest, AvailabilityOfAnOrdinaryChat)
+{
+    const WorkCopy copy = addCopy(QStringLiteral("main"));
+    const Chat chat = chatWith([](ChatSessionBinding& b) {
+        b.outcomeAt = kNow;
+        b.lastCompletedTurnKey = QStringLiteral("t#1");
+        b.reportPaths = {QStringLiteral("/r/one.html"), QStringLiteral("/r/two.html")};
+    });
+    model.conversations().setWorkCopy(copy.id, chat.id);
+    EXPECT_EQ(reports->chatReportAvailability(chat.id),
+              (QList<OutcomeAction>{OutcomeAction::merge(QStringLiteral("main")), OutcomeAction::of(Action::Discard),
+                                    OutcomeAction::of(Action::CreateReport),
+                                    OutcomeAction::openReport(QStringLiteral("/r/two.html"))}));
+    busy = true;
+    EXPECT_EQ(reports->chatReportAvailability(chat.id).first(), OutcomeAction::of(Action::CreateReport));
+    busy = false;
+    phase = DirectChatPhase::Kind::Working;
+    EXPECT_TRUE(reports->chatReportAvailability(chat.id).isEmpty()) << "not even the report";
+    phase = DirectChatPhase::Kind::Ready;
+    model.conversations().setArchived(chat.id, true);
+    EXPECT_TRUE(reports->chatReportAvailability(chat.id).isEmpty());
+    EXPECT_TRUE(reports->chatReportAvailability(std::nullopt).isEmpty());
+}
+
+TEST_F(ChatReportRequestsTest, AvailabilityOfAnAutomationRunsChat)
+{
+    const WorkCopy live = addCopy(QStringLiteral("develop"));
+    struct Case {
+        const char* name;
+        QJsonObject run;
+        std::optional<QString> stillWorking;
+        QList<OutcomeAction> actions;
+    };
+    const QString liveID = live.id.toString(QUuid::WithoutBraces);
+    const std::vector<Case> cases{
+        {"changes waiting in a live copy",
+         {{"result", "changes"}, {"handoff", "waiting"}, {"workspaceID", liveID}},
+         std::nullopt,
+         {OutcomeAction::merge(QStringLiteral("develop")), OutcomeAction::of(Action::Discard)}},
+        {"changes waiting, copy removed",
+         {{"result", "changes"}, {"handoff", "waiting"}, {"workspaceID", QUuid::createUuid().toString(QUuid::WithoutBraces)}},
+         std::nullopt,
+         {OutcomeAction::of(Action::MarkDone), OutcomeAction::of(Action::Discard)}},
+        {"changes waiting, chat still answering",
+         {{"result", "changes"}, {"handoff", "waiting"}, {"workspaceID", liveID}},
+         QStringLiteral("still working"),
+         {}},
+        {"changes merged", {{"result", "changes"}, {"handoff", "merged"}}, std::nullopt, {}},
+        {"unverified, not seen", {{"result", "unverified"}}, std::nullopt, {OutcomeAction::of(Action::MarkReviewed)}},
+        {"unverified, seen", {{"result", "unverified"}, {"seen", true}}, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        stillWorking = c.stillWorking;
+        const Chat chat = chatWith({});
+        attachRun(chat, addRun(c.run));
+        // The run decides alone: the chat's own live copy is not looked at.
+        model.conversations().setWorkCopy(live.id, chat.id);
+        EXPECT_EQ(reports->chatReportAvailability(chat.id), c.actions) << c.name;
+    }
+}
+
+} // namespace
+} // namespace orvane::test

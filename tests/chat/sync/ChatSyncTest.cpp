@@ -1,0 +1,472 @@
+#include "SyncTestSupport.h"
+
+#include "agents/ChatTranscriptFeed.h"
+#include "agents/WorkerActivity.h"
+#include "chat/sync/ChatSyncNeighbours.h"
+#include "chat/sync/DeliveryCheck.h"
+#include "chat/sync/EngineEntries.h"
+#include "core/ChatFeeds.h"
+#include "core/services/PreflightRunner.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+using Delivery = ConversationEntry::Delivery;
+
+class ChatSyncTest : public ::testing::Test {
+protected:
+    SyncFixture f{QStringLiteral("chat-sync")};
+    QString folder = makeTempDir(QStringLiteral("chat-sync-folder"));
+};
+
+TEST_F(ChatSyncTest, BindingFollowsItsInstance)
+{
+    const Chat chat = f.boundChat(folder, u("run-1"), u("session-1"));
+    SupervisorInstance instance = SyncFixture::instanceIn(folder, u("run-1"), std::nullopt);
+    instance.branch = u("work/one");
+    instance.doneResult = u("done");
+    instance.finishedAt = kNow.addSecs(-30);
+    f.showSnapshot({instance});
+    f.sync->sync();
+    ChatSessionBinding binding = *f.store().chat(chat.id)->session;
+    EXPECT_EQ(binding.branch, u("work/one"));
+    EXPECT_EQ(binding.claudeSessionID, u("session-1")) << "an instance without a session keeps the binding's";
+    EXPECT_EQ(binding.outcomeAt, kNow.addSecs(-30));
+
+    // The engine resumed into a new Claude session; the outcome time stays the first one.
+    instance.sessionID = u("session-2");
+    instance.finishedAt = kNow.addSecs(-5);
+    f.showSnapshot({instance});
+    f.sync->sync();
+    binding = *f.store().chat(chat.id)->session;
+    EXPECT_EQ(binding.claudeSessionID, u("session-2"));
+    EXPECT_EQ(binding.outcomeAt, kNow.addSecs(-30));
+
+    // Without a finish time the outcome is dated now.
+    const Chat other = f.boundChat(makeTempDir(u("chat-sync-other")), u("run-7"), std::nullopt);
+    SupervisorInstance done = SyncFixture::instanceIn(other.session->projectPath, u("run-7"), std::nullopt);
+    done.outcome = WorkerOutcome::SucceededChanges;
+    f.showSnapshot({done});
+    f.sync->sync();
+    EXPECT_EQ(f.store().chat(other.id)->session->outcomeAt, kNow);
+}
+
+TEST_F(ChatSyncTest, DeliveryMarksFollowTheEnginesLists)
+{
+    const Chat chat = f.boundChat(folder, u("run-1"), u("s"));
+    struct Case {
+        const char* name;
+        Delivery before;
+        bool queued;
+        bool failed;
+        bool confirmed;
+        std::optional<Delivery> after;
+    };
+    const std::vector<Case> cases{
+        {"queued and listed as queued", Delivery::Queued, true, false, false, Delivery::Queued},
+        {"queued and listed as failed", Delivery::Queued, false, true, false, Delivery::Failed},
+        {"listed both ways counts as failed", Delivery::Queued, true, true, false, Delivery::Failed},
+        {"queued and no longer listed arrived", Delivery::Queued, false, false, false, std::nullopt},
+        {"failed and listed as queued again", Delivery::Failed, true, false, false, Delivery::Queued},
+        // Held by a gate or failed before the engine had it: the engine never lists it.
+        {"failed and not listed stays failed", Delivery::Failed, false, false, false, Delivery::Failed},
+        {"failed, not listed, confirmed by its relay", Delivery::Failed, false, false, true, std::nullopt},
+    };
+    SupervisorInstance instance = SyncFixture::instanceIn(folder, u("run-1"), u("s"));
+    std::vector<QUuid> ids;
+    QSet<QUuid> confirmed;
+    for (const Case& c : cases) {
+        const ConversationEntry entry = f.userMessage(chat, QString::fromUtf8(c.name), 10, c.before);
+        ids.push_back(entry.id);
+        if (c.queued)
+            instance.queuedMessageIDs.push_back(entry.id);
+        if (c.failed)
+            instance.failedMessageIDs.push_back(entry.id);
+        if (c.confirmed)
+            confirmed.insert(entry.id);
+    }
+    f.model.setConfirmedDeliveries(confirmed);
+    f.showSnapshot({instance});
+    f.sync->sync();
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(f.mark(ids[i]), cases[i].after) << cases[i].name;
+}
+
+TEST_F(ChatSyncTest, AChatStillSendingKeepsItsMarks)
+{
+    const Chat chat = f.boundChat(folder, u("run-1"), u("s"));
+    // worker-send still runs: the engine does not list the message yet.
+    const ConversationEntry entry = f.userMessage(chat, u("still on its way"), 300, Delivery::Queued);
+    f.model.setSendingChatIDs({chat.id});
+    f.showSnapshot({SyncFixture::instanceIn(folder, u("run-1"), u("s"))});
+    f.sync->sync();
+    EXPECT_EQ(f.mark(entry.id), Delivery::Queued);
+    EXPECT_EQ(f.eventsContaining(chat.id, u("reached the agent")), 0);
+
+    f.model.setSendingChatIDs({});
+    f.sync->sync();
+    EXPECT_EQ(f.mark(entry.id), std::nullopt);
+}
+
+TEST_F(ChatSyncTest, OnlyALateDeliveryGetsItsNoteAndOnlyOnce)
+{
+    const Chat chat = f.boundChat(folder, u("run-1"), u("s"));
+    const ConversationEntry quick = f.userMessage(chat, u("quick"), 119, Delivery::Queued);
+    const ConversationEntry late = f.userMessage(chat, u("late"), 125, Delivery::Queued);
+    // Written in the same minute: its note reads the same and is not posted twice.
+    f.userMessage(chat, u("late too"), 126, Delivery::Queued);
+    f.showSnapshot({SyncFixture::instanceIn(folder, u("run-1"), u("s"))});
+    for (int i = 0; i < 3; ++i)
+        f.sync->sync();
+    EXPECT_EQ(f.mark(quick.id), std::nullopt);
+    EXPECT_EQ(f.mark(late.id), std::nullopt);
+    const QString note = DeliveryCheck::lateNote(late.at, kNow);
+    EXPECT_EQ(f.eventsContaining(chat.id, u("reached the agent")), 1);
+    EXPECT_EQ(f.eventsContaining(chat.id, note), 1);
+    for (const ConversationEntry& e : f.store().entriesInChat(chat.id)) {
+        if (e.kind == ConversationEntry::Kind::Event) {
+            EXPECT_EQ(e.shown, true);
+            EXPECT_EQ(e.tone, ConversationEntry::Tone::Good);
+        }
+    }
+}
+
+TEST_F(ChatSyncTest, ANoticeOfALostMessageGoesWhenItArrivesAndOnlyThatOne)
+{
+    const Chat chat = f.boundChat(folder, u("run-1"), u("s"));
+    const ConversationEntry lost = f.userMessage(chat, u("please rebuild the index"), 300, Delivery::Failed);
+    const ConversationEntry still = f.userMessage(chat, u("and the cache"), 300, Delivery::Failed);
+    // A short message delivered long ago, which the notice's own wording contains.
+    f.userMessage(chat, u("it"), 400, std::nullopt);
+    f.store().postEventToChat(ConversationStore::undeliveredNotice(lost.text), chat.productID, chat.id,
+                              ConversationEntry::Tone::Problem);
+    f.store().postEventToChat(ConversationStore::undeliveredNotice(still.text), chat.productID, chat.id,
+                              ConversationEntry::Tone::Problem);
+    f.model.setConfirmedDeliveries({lost.id});
+    f.showSnapshot({SyncFixture::instanceIn(folder, u("run-1"), u("s"))});
+    f.sync->sync();
+    EXPECT_EQ(f.mark(lost.id), std::nullopt);
+    EXPECT_EQ(f.mark(still.id), Delivery::Failed);
+    EXPECT_EQ(f.eventsContaining(chat.id, u("rebuild the index")), 0);
+    EXPECT_EQ(f.eventsContaining(chat.id, u("and the cache")), 1);
+}
+
+TEST_F(ChatSyncTest, CodexReviewsAppearOnce)
+{
+    const Chat chat = f.boundChat(folder, u("run-1"), u("s"));
+    SupervisorInstance instance = SyncFixture::instanceIn(folder, u("run-1"), u("s"));
+    instance.codexArtifacts = {
+        {u("review:round-1"), CodexReviewArtifact::Kind::Review, kNow.addSecs(-60), u("Findings.\nVERDICT: FAIL")},
+        {u("audit:final"), CodexReviewArtifact::Kind::Audit, kNow.addSecs(-10), u("VERDICT: PASS")},
+    };
+    f.showSnapshot({instance});
+    f.sync->sync();
+    f.sync->sync();
+    std::vector<ConversationEntry> codex;
+    for (const ConversationEntry& e : f.store().entriesInChat(chat.id)) {
+        if (e.kind == ConversationEntry::Kind::Codex)
+            codex.push_back(e);
+    }
+    ASSERT_EQ(codex.size(), 2u);
+    EXPECT_EQ(codex[0].tone, ConversationEntry::Tone::Problem);
+    EXPECT_EQ(codex[0].at, kNow.addSecs(-60).addMSecs(2));
+    EXPECT_EQ(codex[0].id, ChatTranscriptFeed::entryID(chat.id, u("codex-review"), u("review:round-1")));
+    EXPECT_EQ(codex[1].tone, ConversationEntry::Tone::Neutral);
+    EXPECT_FALSE(codex[1].shown.has_value());
+}
+
+TEST_F(ChatSyncTest, PendingQuestionIsOneEntryThatFollowsTheInstance)
+{
+    const Chat chat = f.boundChat(folder, u("run-1"), u("s"));
+    SupervisorInstance instance = SyncFixture::instanceIn(folder, u("run-1"), u("s"));
+    PendingUserQuestion question = SyncFixture::question(u("Which database?"));
+    instance.pendingQuestion = question;
+    EXPECT_EQ(EngineEntries::questionKey(instance), u("run-1:0:") + question.headline())
+        << "no tool use, no asked time, no activity, no start: 0 seconds";
+
+    f.showSnapshot({instance});
+    f.sync->sync();
+    f.sync->sync();
+    auto questions = [&] {
+        std::vector<ConversationEntry> list;
+        for (const ConversationEntry& e : f.store().entriesInChat(chat.id))
+            if (e.kind == ConversationEntry::Kind::Question)
+                list.push_back(e);
+        return list;
+    };
+    ASSERT_EQ(questions().size(), 1u);
+    EXPECT_EQ(questions()[0].tone, ConversationEntry::Tone::Attention);
+    EXPECT_TRUE(questions()[0].decision.has_value());
+
+    question = SyncFixture::question(u("Which port?"));
+    question.toolUseID = u("toolu_2");
+    instance.pendingQuestion = question;
+    f.showSnapshot({instance});
+    f.sync->sync();
+    ASSERT_EQ(questions().size(), 1u) << "a new question replaces the old one";
+    EXPECT_EQ(questions()[0].id, ChatTranscriptFeed::entryID(chat.id, u("question"), u("toolu_2")));
+
+    instance.pendingQuestion.reset();
+    f.showSnapshot({instance});
+    f.sync->sync();
+    EXPECT_TRUE(questions().empty());
+}
+
+TEST_F(ChatSyncTest, StartingChatShowsItsInstancesScreenQuestion)
+{
+    const Chat chat = f.store().createChat(QUuid::createUuid());
+    f.model.setStartingChats({{chat.id, folder}});
+    SupervisorInstance instance = SyncFixture::instanceIn(folder, std::nullopt, std::nullopt);
+    PendingUserQuestion question = SyncFixture::question(u("Trust this folder?"));
+    instance.pendingQuestion = question;
+    instance.screenWaitSince = kNow;
+    f.showSnapshot({instance});
+    f.sync->sync();
+    auto count = [&] {
+        int n = 0;
+        for (const ConversationEntry& e : f.store().entriesInChat(chat.id))
+            n += e.kind == ConversationEntry::Kind::Question ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(count(), 1);
+    instance.screenWaitSince.reset();
+    f.showSnapshot({instance});
+    f.sync->sync();
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(ChatSyncTest, DispatchReportsAreRecordedOnceAndAskedForSparingly)
+{
+    const Chat chat = f.boundChat(folder, u("run-1"), u("s"));
+    SupervisorInstance instance = SyncFixture::instanceIn(folder, u("run-1"), u("s"));
+    DispatchRecord found;
+    found.id = u("d1");
+    found.task = u("t");
+    found.reportKey = u("key-found");
+    DispatchRecord later = found;
+    later.id = u("d2");
+    later.reportKey = u("key-later");
+    instance.finishedDispatches = {found, later};
+    f.reportPages.insert(u("key-found"), folder + u("/artifacts/page/index.html"));
+    f.showSnapshot({instance});
+    for (int i = 0; i < 3; ++i)
+        f.sync->sync();
+    EXPECT_EQ(f.store().chat(chat.id)->session->reportPaths,
+              std::vector<QString>{folder + u("/artifacts/page/index.html")});
+    EXPECT_EQ(f.lookedUp, (std::vector<QString>{u("key-found"), u("key-later")}));
+
+    f.fixture.clockNow = kNow.addSecs(DispatchReports::kRetrySeconds);
+    f.sync->sync();
+    EXPECT_EQ(f.lookedUp.back(), u("key-later")) << "a key without a page is asked again after a while";
+    EXPECT_EQ(f.lookedUp.size(), 3u) << "a found page is not asked for again";
+}
+
+TEST_F(ChatSyncTest, AGoneReportIsHandedToRunCareSparingly)
+{
+    const Chat chat = f.boundChat(folder, u("run-1"), u("s"));
+    f.store().noteReportPosted(chat.id, folder + u("/gone.html"));
+    f.sync->sync();
+    f.sync->sync();
+    EXPECT_EQ(f.healed, std::vector<QUuid>{chat.id});
+    f.fixture.clockNow = kNow.addSecs(ChatSync::kHealSeconds);
+    f.sync->sync();
+    EXPECT_EQ(f.healed.size(), 2u);
+}
+
+TEST_F(ChatSyncTest, AGoneInstanceChecksQueuedMessagesUnlessADeliveryIsInFlight)
+{
+    const Chat chat = f.boundChat(folder, u("run-1"), u("s"));
+    const Chat quiet = f.boundChat(makeTempDir(u("chat-sync-quiet")), u("run-2"), u("s2"));
+    f.userMessage(chat, u("waiting"), 200, Delivery::Queued);
+    f.userMessage(quiet, u("arrived"), 200, std::nullopt);
+    f.showSnapshot({});
+    f.model.setSendingChatIDs({chat.id});
+    f.sync->sync();
+    EXPECT_TRUE(f.lostChecks.empty());
+    f.model.setSendingChatIDs({});
+    f.sync->sync();
+    EXPECT_EQ(f.lostChecks, std::vector<QUuid>{chat.id}) << "a chat without a queued message is not checked";
+}
+
+TEST_F(ChatSyncTest, NeighboursRunTheirInnerReactionsThenTheSync)
+{
+    struct Inner : RefreshNeighbours {
+        std::vector<QString>* calls;
+        explicit Inner(std::vector<QString>* c) : calls(c) {}
+        void reviveStalledInstances(const SupervisorSnapshot&, const QDateTime&) override { calls->push_back(u("revive")); }
+        void tickRunCopies(const QDateTime&, std::function<void()> done) override
+        {
+            calls->push_back(u("tick"));
+            done();
+        }
+        void checkFollowedChats(const SupervisorSnapshot&) override { calls->push_back(u("check")); }
+    };
+    std::vector<QString> calls;
+    const Chat chat = f.boundChat(folder, u("run-1"), u("s"));
+    const ConversationEntry entry = f.userMessage(chat, u("hi"), 10, Delivery::Queued);
+    f.showSnapshot({SyncFixture::instanceIn(folder, u("run-1"), u("s"))});
+    ChatSyncNeighbours neighbours(*f.sync, std::make_unique<Inner>(&calls));
+    bool ticked = false;
+    neighbours.reviveStalledInstances(f.model.snapshot(), kNow);
+    neighbours.tickRunCopies(kNow, [&] { ticked = true; });
+    neighbours.checkFollowedChats(f.model.snapshot());
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(calls, (std::vector<QString>{u("revive"), u("tick"), u("check")}));
+    EXPECT_EQ(f.mark(entry.id), std::nullopt);
+}
+
+TEST(ChatSyncLoginPrompt, ClaudeCodesWordingOnly)
+{
+    struct Case {
+        const char* text;
+        bool login;
+    };
+    const std::vector<Case> cases{
+        {"Invalid API key · Please run /login", true},
+        {"  OAuth token has expired · Please run /login.\n", true},
+        {"API Error · PLEASE RUN /LOGIN", true},
+        {"Invalid API key - Please run /login", false},
+        {"Invalid API key · Please run /login now", false},
+        {"First line ·\nPlease run /login", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PreflightRunner::isLoginPrompt(QString::fromUtf8(c.text)), c.login) << c.text;
+    EXPECT_FALSE(PreflightRunner::isLoginPrompt(QString(121, QLatin1Char('x')) + QString::fromUtf8(" · please run /login")));
+}
+
+// The followers and the pass as the refresh runs them, over a real Claude Code transcript.
+class ChatSyncTranscriptTest : public ChatSyncTest {
+protected:
+    const QString session = u("55604662-cf2a-4331-851a-ec234028f8ca");
+    ChatFeeds::Feeds feeds;
+
+    ~ChatSyncTranscriptTest() override { ChatFeeds::stopAll(feeds); }
+
+    // Recorded real output, copied beside the tests.
+    static QString fixture(const QString& name)
+    {
+        return qEnvironmentVariable("ORVANE_SOURCE_DIR") + u("/tests/chat/sync/fixtures/") + name;
+    }
+
+    QString transcriptPath() const
+    {
+        const QString dir = WorkerActivity::transcriptFolder(folder);
+        QDir().mkpath(dir);
+        return QDir(dir).filePath(session + u(".jsonl"));
+    }
+
+    void refresh(const std::optional<QUuid>& shown = std::nullopt)
+    {
+        const Clock clock = [this] { return f.fixture.clockNow; };
+        ChatFeeds::sync(feeds, ChatFeeds::wanted(f.store().chats(), f.model.snapshot(), shown), f.store(), clock);
+        f.sync->sync();
+    }
+
+    void appendLines(const QList<QByteArray>& lines) const
+    {
+        QFile file(transcriptPath());
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        for (const QByteArray& line : lines)
+            file.write(line + '\n');
+    }
+
+    QByteArray promptLine(const char* uuid, const char* time, const char* text) const
+    {
+        return QStringLiteral(R"({"parentUuid":null,"isSidechain":false,"userType":"external","cwd":"%1","sessionId":"%2","version":"2.1.38","type":"user","message":{"role":"user","content":"%3"},"uuid":"%4","timestamp":"%5"})")
+            .arg(folder, session, QString::fromUtf8(text), QString::fromUtf8(uuid), QString::fromUtf8(time))
+            .toUtf8();
+    }
+
+    // Claude Code's own answer when the request fails: a synthetic assistant message.
+    QByteArray answerLine(const char* uuid, const char* time, const char* text, bool apiError) const
+    {
+        return QStringLiteral(R"({"parentUuid":null,"isSidechain":false,"userType":"external","cwd":"%1","sessionId":"%2","version":"2.1.38","type":"assistant","message":{"id":"msg_%4","model":"%6","type":"message","role":"assistant","content":[{"type":"text","text":"%3"}],"stop_reason":%7,"stop_sequence":null,"usage":{"input_tokens":0,"output_tokens":0}},%8"uuid":"%4","timestamp":"%5"})")
+            .arg(folder, session, QString::fromUtf8(text), QString::fromUtf8(uuid), QString::fromUtf8(time),
+                 apiError ? u("<synthetic>") : u("claude-opus-4-6"), apiError ? u("\"stop_sequence\"") : u("null"),
+                 apiError ? u("\"isApiErrorMessage\":true,") : QString())
+            .toUtf8();
+    }
+
+    [[nodiscard]] std::vector<ConversationEntry> answers(const QUuid& chatID) const
+    {
+        std::vector<ConversationEntry> list;
+        for (const ConversationEntry& e : f.store().entriesInChat(chatID))
+            if (e.kind == ConversationEntry::Kind::Foreman)
+                list.push_back(e);
+        return list;
+    }
+};
+
+TEST_F(ChatSyncTranscriptTest, ALiveChatFollowsItsTranscriptAndALoginPromptHoldsTheMessage)
+{
+    ASSERT_TRUE(QFile::copy(fixture(u("short.jsonl")), transcriptPath()));
+    const Chat chat = f.boundChat(folder, u("run-1"), session);
+    const ConversationEntry first = f.userMessage(chat, u("mix phx.server doesnt seem to start"), 200, Delivery::Queued);
+    f.showSnapshot({SyncFixture::instanceIn(folder, u("run-1"), session)});
+    refresh();
+    ASSERT_EQ(feeds.size(), 1);
+    EXPECT_EQ(f.mark(first.id), std::nullopt);
+    EXPECT_EQ(f.eventsContaining(chat.id, u("reached the agent")), 1);
+    ASSERT_TRUE(waitFor("the recorded answer", [&] { return !answers(chat.id).empty(); }));
+    EXPECT_TRUE(answers(chat.id).front().text.contains(u("Let me check the project structure")));
+
+    const std::shared_ptr<ChatTranscriptFeed> follower = feeds.value(chat.id);
+    refresh();
+    EXPECT_EQ(feeds.value(chat.id), follower) << "the same transcript keeps its follower";
+
+    // The sign-in ran out: Claude Code answers the next message with its login prompt, as a
+    // message of its own in the answer's place, which the reading keeps as the answer's
+    // failure, not its text.
+    const ConversationEntry asked = f.userMessage(chat, u("try again"), 100, std::nullopt);
+    appendLines({promptLine("a0000000-0000-4000-8000-000000000001", "2026-02-10T21:20:00.000Z", "try again"),
+                 answerLine("a0000000-0000-4000-8000-000000000002", "2026-02-10T21:20:01.000Z",
+                            "Invalid API key · Please run /login", true)});
+    ASSERT_TRUE(waitFor("the login prompt", [&] { return answers(chat.id).size() == 2; }));
+    refresh();
+    refresh();
+    const ConversationEntry prompt = answers(chat.id).back();
+    EXPECT_EQ(prompt.hiddenNotice, true);
+    EXPECT_EQ(f.mark(asked.id), Delivery::Failed);
+    ASSERT_EQ(f.posted.size(), 1u) << "the prompt is handled once";
+    EXPECT_EQ(f.posted[0].mode, 2);
+    EXPECT_EQ(f.posted[0].entryID, asked.id);
+    EXPECT_EQ(f.model.signInBlocked().value(chat.id), (SignInBlock{prompt.id, asked.id}));
+    EXPECT_TRUE(f.model.chatErrors().contains(chat.id));
+
+    appendLines({promptLine("a0000000-0000-4000-8000-000000000003", "2026-02-10T21:30:00.000Z", "signed in, go on"),
+                 answerLine("a0000000-0000-4000-8000-000000000004", "2026-02-10T21:30:02.000Z", "Starting the server now.",
+                            false)});
+    ASSERT_TRUE(waitFor("the real answer", [&] { return answers(chat.id).size() == 3; }));
+    refresh();
+    EXPECT_FALSE(f.model.signInBlocked().contains(chat.id));
+    EXPECT_FALSE(f.model.chatErrors().contains(chat.id));
+}
+
+TEST_F(ChatSyncTranscriptTest, TheChatOnScreenIsFollowedWhileItShows)
+{
+    ASSERT_TRUE(QFile::copy(fixture(u("short.jsonl")), transcriptPath()));
+    const Chat chat = f.boundChat(folder, u("run-1"), session);
+    f.showSnapshot({SyncFixture::instanceIn(folder, u("run-1"), session, false)});
+    refresh();
+    EXPECT_TRUE(feeds.isEmpty()) << "not live and not on screen";
+    refresh(chat.id);
+    ASSERT_TRUE(feeds.contains(chat.id));
+    ASSERT_TRUE(waitFor("the recorded answer", [&] { return !answers(chat.id).empty(); }));
+    refresh();
+    EXPECT_TRUE(feeds.isEmpty()) << "the user moved to another chat";
+
+    // The engine resumed into another session: the follower moves to its transcript.
+    SupervisorInstance resumed = SyncFixture::instanceIn(folder, u("run-1"), u("resumed-session"));
+    f.showSnapshot({resumed});
+    refresh();
+    ASSERT_TRUE(feeds.contains(chat.id));
+    EXPECT_EQ(feeds.value(chat.id)->sessionID(), u("resumed-session"));
+}
+
+} // namespace
+} // namespace orvane::test

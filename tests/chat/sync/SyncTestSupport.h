@@ -1,0 +1,136 @@
+#pragma once
+
+#include "chat/sending/ChatNotices.h"
+#include "chat/sending/ChatSendingNeighbours.h"
+#include "chat/sync/ChatSync.h"
+#include "core/CoreTestSupport.h"
+#include "model/snapshot/SupervisorSnapshot.h"
+#include "persistence/ConversationStore.h"
+
+#include <QDir>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace orvane::test {
+
+// One notice as the sync posted it.
+struct SyncNotice {
+    QUuid chatID;
+    QString text;
+    std::optional<QString> key;
+    int mode = 2;
+    std::optional<QUuid> entryID;
+};
+
+// A model over its own state folders, the chat notices of chat sending, and the chat sync
+// wired to them with a recording of every notice and every report look-up.
+struct SyncFixture {
+    ModelFixture fixture;
+    AppModel& model;
+    ChatSendingNeighbours neighbours;
+    ChatNotices notices;
+    std::vector<SyncNotice> posted;
+    std::vector<QString> lookedUp;
+    // What the report look-up answers per key.
+    QHash<QString, QString> reportPages;
+    std::vector<QUuid> lostChecks;
+    std::vector<QUuid> healed;
+    std::unique_ptr<ChatSync> sync;
+
+    explicit SyncFixture(const QString& name)
+        : fixture(name)
+        , model(fixture.open())
+        , notices(model, neighbours)
+    {
+        ChatSync::Hooks hooks;
+        hooks.postNotice = [this](const QUuid& chat, const QString& text, const std::optional<QString>& key, int mode,
+                                  const std::optional<QUuid>& entry) {
+            posted.push_back({chat, text, key, mode, entry});
+            notices.postChatNotice(chat, text, key, mode, entry);
+        };
+        hooks.reportArtifactPath = [this](const QString& key, const QString&, QObject*,
+                                          std::function<void(std::optional<QString>)> done) {
+            lookedUp.push_back(key);
+            const auto page = reportPages.constFind(key);
+            done(page == reportPages.constEnd() ? std::nullopt : std::optional<QString>(*page));
+        };
+        hooks.checkLostMessages = [this](const Chat& chat) { lostChecks.push_back(chat.id); };
+        hooks.healChatReport = [this](const QUuid& chat) { healed.push_back(chat); };
+        sync = std::make_unique<ChatSync>(model, std::move(hooks));
+    }
+
+    ConversationStore& store() const { return model.conversations(); }
+
+    // A chat of a fresh product bound to a session in `folder`.
+    Chat boundChat(const QString& folder, std::optional<QString> runID, std::optional<QString> sessionID)
+    {
+        Chat chat = store().createChat(QUuid::createUuid());
+        ChatSessionBinding binding;
+        binding.projectPath = folder;
+        binding.activeRunID = std::move(runID);
+        binding.claudeSessionID = std::move(sessionID);
+        binding.startedAt = kNow.addSecs(-3600);
+        store().setSession(binding, chat.id);
+        return *store().chat(chat.id);
+    }
+
+    ConversationEntry userMessage(const Chat& chat, const QString& text, double ageSeconds,
+                                  std::optional<ConversationEntry::Delivery> delivery)
+    {
+        ConversationEntry entry;
+        entry.id = QUuid::createUuid();
+        entry.productID = chat.productID;
+        entry.chatID = chat.id;
+        entry.kind = ConversationEntry::Kind::User;
+        entry.at = fixture.clockNow.addMSecs(static_cast<qint64>(-ageSeconds * 1000));
+        entry.text = text;
+        entry.delivery = delivery;
+        store().append(entry);
+        return entry;
+    }
+
+    static PendingUserQuestion question(const QString& text)
+    {
+        PendingUserQuestion::Item item;
+        item.question = text;
+        PendingUserQuestion q;
+        q.questions = {item};
+        return q;
+    }
+
+    static SupervisorInstance instanceIn(const QString& folder, std::optional<QString> runID,
+                                         std::optional<QString> sessionID, bool live = true)
+    {
+        SupervisorInstance i;
+        i.slug = QStringLiteral("inst-") + QDir(folder).dirName();
+        i.projectPath = folder;
+        i.runID = std::move(runID);
+        i.sessionID = std::move(sessionID);
+        i.watchdogAlive = live;
+        return i;
+    }
+
+    void showSnapshot(std::vector<SupervisorInstance> instances)
+    {
+        SupervisorSnapshot snapshot = SupervisorSnapshot::empty(fixture.clockNow);
+        snapshot.instances = std::move(instances);
+        model.setSnapshot(snapshot);
+    }
+
+    [[nodiscard]] std::optional<ConversationEntry::Delivery> mark(const QUuid& entryID) const
+    {
+        return model.conversations().entry(entryID)->delivery;
+    }
+
+    [[nodiscard]] int eventsContaining(const QUuid& chatID, const QString& part) const
+    {
+        int count = 0;
+        for (const ConversationEntry& e : model.conversations().entriesInChat(chatID))
+            count += e.kind == ConversationEntry::Kind::Event && e.text.contains(part) ? 1 : 0;
+        return count;
+    }
+};
+
+} // namespace orvane::test
