@@ -1,0 +1,130 @@
+#pragma once
+
+#include "chat/codex/ChatTurnRouter.h"
+#include "chat/codex/CodexChatTurns.h"
+#include "chat/folders/ChatFolders.h"
+#include "chat/sending/ChatSending.h"
+#include "chat/sending/ChatSendingNeighbours.h"
+#include "core/CoreTestSupport.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+#include "support/TestSupport.h"
+
+#include <QList>
+
+#include <memory>
+#include <optional>
+
+namespace orvane::test {
+
+// Sending's neighbours as the application joins them: the folder-move handoff comes from
+// the chat folders.
+class FolderNeighbours final : public ChatSendingNeighbours {
+public:
+    explicit FolderNeighbours(QPointer<ChatFolders> folders)
+        : m_folders(std::move(folders))
+    {
+    }
+    std::optional<QString> folderMoveHandoff(const QUuid& chatID, const QUuid& messageID) override
+    {
+        return m_folders ? m_folders->folderMoveHandoff(messageID, chatID) : std::nullopt;
+    }
+    void repairDelivery(const ChatRepairRequest& request) override { repairs.append(request); }
+    QList<ChatRepairRequest> repairs;
+
+private:
+    QPointer<ChatFolders> m_folders;
+};
+
+// A model in Codex chat mode with one product over two folders, the chat folders, the Codex
+// chat turns and chat sending routed through them. Claude deliveries are recorded and ended
+// by the test.
+struct CodexFixture {
+    struct ClaudeCall {
+        ClaudeTurn turn;
+        ChatTurnDone done;
+    };
+
+    ModelFixture base;
+    AppModel* model = nullptr;
+    Project main;
+    Project other;
+    Product product;
+    std::unique_ptr<ChatFolders> folders;
+    std::unique_ptr<CodexChatTurns> codex;
+    ChatSending* sending = nullptr;
+    FolderNeighbours* neighbours = nullptr;
+    QList<ClaudeCall> claude;
+
+    explicit CodexFixture(const QString& name)
+        : base(name)
+    {
+        model = &base.open();
+        main = model->projects().addProject(makeTempDir(name + QStringLiteral("-main")));
+        other = model->projects().addProject(makeTempDir(name + QStringLiteral("-other")));
+        product = model->products().createProduct(
+            QStringLiteral("Shop"), {resource(QStringLiteral("Site"), main.id), resource(QStringLiteral("Docs"), other.id)},
+            QStringLiteral("A shop"));
+        folders = std::make_unique<ChatFolders>(*model, ChatFolders::Hooks{});
+        codex = std::make_unique<CodexChatTurns>(*model, folders.get());
+        auto router = std::make_unique<ChatTurnRouter>(codex.get(), [this](ClaudeTurn turn, ChatTurnDone done) {
+            claude.append({std::move(turn), std::move(done)});
+        });
+        auto joined = std::make_unique<FolderNeighbours>(folders.get());
+        neighbours = joined.get();
+        sending = &ChatSending::attach(*model, std::move(router), std::move(joined));
+        model->setAutomationCommand([] { return std::optional<QString>(); });
+        setSettings([](AppSettings& s) { s.chatMode = ChatEngineMode::Codex; });
+    }
+
+    ~CodexFixture()
+    {
+        // The turns and folders go before the model, as in the application.
+        codex.reset();
+        folders.reset();
+    }
+
+    static ProductResource resource(const QString& name, std::optional<QUuid> projectID)
+    {
+        ProductResource r;
+        r.id = QUuid::createUuid();
+        r.name = name;
+        r.projectID = projectID;
+        return r;
+    }
+
+    void setSettings(const std::function<void(AppSettings&)>& change)
+    {
+        AppSettings settings = model->settings();
+        change(settings);
+        model->setSettings(settings);
+    }
+
+    [[nodiscard]] ConversationStore& store() const { return model->conversations(); }
+    [[nodiscard]] Chat chat() const { return *store().chat(store().currentChat(product.id).id); }
+    [[nodiscard]] ConversationEntry entry(const QUuid& id) const { return *store().entry(id); }
+
+    QUuid send(const QString& text)
+    {
+        const QUuid id = QUuid::createUuid();
+        sending->sendToChat(text, {}, product.id, chat().id, id, true);
+        base.clockNow = base.clockNow.addSecs(1);
+        return id;
+    }
+
+    // The chat's Codex answers, oldest first.
+    [[nodiscard]] QList<ConversationEntry> answers() const
+    {
+        QList<ConversationEntry> found;
+        for (const ConversationEntry& e : store().entriesInChat(chat().id)) {
+            if (e.kind == ConversationEntry::Kind::Codex)
+                found.append(e);
+        }
+        return found;
+    }
+
+    [[nodiscard]] bool idle() const { return !model->sendingChatIDs().contains(chat().id); }
+};
+
+} // namespace orvane::test
