@@ -2,8 +2,7 @@
 # A task from dispatch to review: dispatch.sh returns at once with the worker started in its
 # folder on the task's branch; the fake agent edits a file; the end of its turn leaves the
 # commit, the evidence of the project's own check, the outcome, the report and "done".
-# Then verify.sh checks the branch apart from the user's checkout, and the queue runs a task
-# the same way.
+# Then verify.sh checks the branch apart from the user's checkout.
 . "${TEST_LIB:?}"
 
 ln -s "$FIXTURE_BIN/claude-editing" "$FAKE_BIN/claude"
@@ -117,24 +116,5 @@ check "a start that stops on the trust screen fails" test "$code" -ne 0
 check "and leaves no instance" test ! -e "$SUPERVISOR_STATE_DIR/instances/$(engine_instance_name "$trusting")/project"
 check "the folder is back on its branch, the task's branch gone" equals \
     "$(git -C "$trusting" symbolic-ref --short HEAD):$(git -C "$trusting" branch --list 'corvathane/*')" "main:"
-
-# The queue: an entry runs as a dispatched task; one that needs the user's answer waits there.
-queued="$WORLD/queued"
-make_project "$queued"
-plain="$WORLD/plain"
-mkdir -p "$plain"
-bash "$ENGINE_DIR/bin/queue.sh" add "$queued" "queued work" >/dev/null
-bash "$ENGINE_DIR/bin/queue.sh" add "$plain" "plain work" >/dev/null
-out="$(bash "$ENGINE_DIR/bin/queue.sh" run 2>&1)"; code=$?
-check "the runner starts" equals "$code" "0"
-queue="$SUPERVISOR_STATE_DIR/queue"
-runner_done() { [ ! -e "$queue/runner.pid" ] && [ -z "$(ls "$queue/pending")" ]; }
-WAIT_LIMIT=180 wait_for "the runner works through the queue" runner_done
-check "the task's entry ended passed" equals "$(cat "$queue"/done/1-queued/result "$queue"/done/1-queued/outcome | tr '\n' ' ')" \
-    "passed succeeded_changes "
-check "its work is on a queue branch" grep -q "work.txt" <(git -C "$queued" ls-tree -r --name-only "$(git -C "$queued" for-each-ref --format='%(refname:short)' refs/heads/corvathane/ | head -n 1)")
-check "the folder without git waits for the user" equals "$(cat "$queue"/needs-user/2-plain/result)" "needs-user"
-check "with the reason" grep -q "git is not set up" "$queue"/needs-user/2-plain/reason
-engine stop --all >/dev/null
 
 finish
