@@ -65,8 +65,9 @@ function(orvane_area name)
 endfunction()
 
 # One GoogleTest executable per test folder; every test runs in its own temporary home.
+# PREFIX names the area in front of each discovered test ("workcopies."), so ctest -R can pick it.
 function(orvane_test_area name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "PREFIX" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "/fixtures/")
   if(NOT sources)
@@ -83,7 +84,11 @@ function(orvane_test_area name)
   endforeach()
   target_precompile_headers(test_${name} PRIVATE ${ORVANE_PCH_HEADER} <gtest/gtest.h>)
   # The test main sets up each process's environment (temporary home, fake tools first on PATH).
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  set(prefix "")
+  if(A_PREFIX)
+    set(prefix TEST_PREFIX ${A_PREFIX})
+  endif()
+  gtest_discover_tests(test_${name} ${prefix} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
 # An area's Ukrainian and Russian tables: every translations/*.ts beside its CMakeLists, keyed

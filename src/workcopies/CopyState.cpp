@@ -226,6 +226,7 @@ WorkCopies::CopyDiff WorkCopies::diff(const WorkCopy& copy, qint64 limitBytes)
                      {QStringLiteral("LC_ALL"), QStringLiteral("C")},
                      {QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0")}},
         .timeout = timeoutSeconds(GitTime::Commit),
+        .stdinBytes = QByteArray(),
         .onBytes = [&bytes](const QByteArray& chunk) { bytes.append(chunk); },
     });
     CopyDiff answer;

@@ -66,7 +66,8 @@ CommandResult WorkCopies::git(const QStringList& args, const QString& folder, Gi
                      {QStringLiteral("LC_ALL"), QStringLiteral("C")},
                      {QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0")}},
         .timeout = timeoutSeconds(time),
-        .stdinBytes = input,
+        // Without input git gets an empty, closed standard input, never the application's.
+        .stdinBytes = input.value_or(QByteArray()),
     });
 }
 

@@ -33,7 +33,7 @@ void shortenTimeouts(std::optional<double> seconds);
 
 // `git ARGS...` in `folder`: each argument one word, never re-read by a shell, with
 // LC_ALL=C, GIT_TERMINAL_PROMPT=0 and GIT_OPTIONAL_LOCKS=0 over the login PATH. `input`
-// goes to standard input (none: standard input is not given).
+// goes to standard input (none: an empty one).
 [[nodiscard]] CommandResult git(const QStringList& args, const QString& folder, GitTime time,
                                 const std::optional<QByteArray>& input = std::nullopt);
 
