@@ -16,7 +16,7 @@ namespace {
 using namespace FilePathLinks;
 
 // Two roots sharing "shared/same.txt", hidden parts, a site folder and a link leading out.
-class FileLinks : public ::testing::Test {
+class proseFileLinks : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -50,7 +50,7 @@ protected:
     QStringList m_roots, m_paths;
 };
 
-TEST(FilePathLinksPure, LooksLikePath)
+TEST(proseFilePathLinks, LooksLikePath)
 {
     const std::pair<const char*, bool> cases[] = {
         { "/a", true }, { "~/x", true }, { "./x", true }, { "a/b", true }, { "ab", false }, { "/", false },
@@ -62,7 +62,7 @@ TEST(FilePathLinksPure, LooksLikePath)
     EXPECT_FALSE(looksLikePath(QString(4096, u'a').replace(0, 1, u'/')));
 }
 
-TEST(FilePathLinksPure, SpansTable)
+TEST(proseFilePathLinks, SpansTable)
 {
     struct Case {
         const char* text;
@@ -95,7 +95,7 @@ TEST(FilePathLinksPure, SpansTable)
     }
 }
 
-TEST(FilePathLinksPure, SpanRangesIncludeBackticks)
+TEST(proseFilePathLinks, SpanRangesIncludeBackticks)
 {
     const QString text = "x `a/b` y";
     const QList<Span> found = spans(text);
@@ -103,7 +103,7 @@ TEST(FilePathLinksPure, SpanRangesIncludeBackticks)
     EXPECT_EQ(text.mid(found[0].range.start, found[0].range.end - found[0].range.start), QString("`a/b`"));
 }
 
-TEST(FilePathLinksPure, NodesTable)
+TEST(proseFilePathLinks, NodesTable)
 {
     const QString text = R"(a [x](/p "t") \[no](/q) ![img](i.png) [nested [b]](/n) `[code](/c)`)";
     const QList<Node> found = nodes(text);
@@ -116,7 +116,7 @@ TEST(FilePathLinksPure, NodesTable)
     EXPECT_EQ(part(found[2].target), QString("/n"));
 }
 
-TEST(FilePathLinksPure, Base64UrlWithoutPadding)
+TEST(proseFilePathLinks, Base64UrlWithoutPadding)
 {
     const QString path = "/tmp/ä?>~/x";
     const QString url = *linkURL(path);
@@ -130,7 +130,7 @@ TEST(FilePathLinksPure, Base64UrlWithoutPadding)
     EXPECT_FALSE(isPrivateLink(QUrl("https://example.com/x")));
 }
 
-TEST_F(FileLinks, RoundTripWhileTheFileExistsInsideTheRoots)
+TEST_F(proseFileLinks, RoundTripWhileTheFileExistsInsideTheRoots)
 {
     const QString file = m_rootA + "/src/main.cpp";
     const QUrl url(link(file));
@@ -142,7 +142,7 @@ TEST_F(FileLinks, RoundTripWhileTheFileExistsInsideTheRoots)
     EXPECT_EQ(fileURL(url, m_roots), std::nullopt);
 }
 
-TEST_F(FileLinks, UndecodableLinksAreNotFileLinks)
+TEST_F(proseFileLinks, UndecodableLinksAreNotFileLinks)
 {
     for (const char* bad : { "https://files.orvane.invalid/", "https://files.orvane.invalid/!!!",
                              "https://files.orvane.invalid/_w", "https://files.orvane.invalid/cmVsYXRpdmU" })
@@ -153,7 +153,7 @@ TEST_F(FileLinks, UndecodableLinksAreNotFileLinks)
     EXPECT_EQ(fileURL(QUrl("https://files.orvane.invalid/" + encoded), m_roots), std::nullopt);
 }
 
-TEST_F(FileLinks, ResolveAndConfine)
+TEST_F(proseFileLinks, ResolveAndConfine)
 {
     EXPECT_EQ(resolve("src/main.cpp", m_paths), m_rootA + "/src/main.cpp");
     EXPECT_EQ(resolve("shared/same.txt", m_paths), std::nullopt) << "present under two roots";
@@ -166,7 +166,7 @@ TEST_F(FileLinks, ResolveAndConfine)
     EXPECT_EQ(rootPaths({ "/", "", "relative" }), QStringList());
 }
 
-TEST_F(FileLinks, LinkedTextRewritesMentionsOutsideCode)
+TEST_F(proseFileLinks, LinkedTextRewritesMentionsOutsideCode)
 {
     const QString main = m_rootA + "/src/main.cpp";
     const QString text = "See `src/main.cpp`, " + main + ". And [x](src/main.cpp \"t\") and src/main.cpp";
@@ -178,7 +178,7 @@ TEST_F(FileLinks, LinkedTextRewritesMentionsOutsideCode)
     EXPECT_EQ(linkedText("![p](src/main.cpp)", m_roots), "![p](" + link(main) + ")");
 }
 
-TEST_F(FileLinks, CodeBlocksSpansAndHtmlStayAsWritten)
+TEST_F(proseFileLinks, CodeBlocksSpansAndHtmlStayAsWritten)
 {
     const QString main = m_rootA + "/src/main.cpp";
     const QStringList untouched {
@@ -200,7 +200,7 @@ TEST_F(FileLinks, CodeBlocksSpansAndHtmlStayAsWritten)
     EXPECT_EQ(linkedText(mixed, m_roots), "```\n" + main + "\n```\n\n[" + main + "](" + link(main) + ")");
 }
 
-TEST_F(FileLinks, UnmatchedBacktickStopsBarePathsButNotLinkTargets)
+TEST_F(proseFileLinks, UnmatchedBacktickStopsBarePathsButNotLinkTargets)
 {
     const QString main = m_rootA + "/src/main.cpp";
     const QString text = "[a](src/main.cpp) ` " + main + " [b](src/main.cpp)";
@@ -208,7 +208,7 @@ TEST_F(FileLinks, UnmatchedBacktickStopsBarePathsButNotLinkTargets)
               "[a](" + link(main) + ") ` " + main + " [b](" + link(main) + ")");
 }
 
-TEST_F(FileLinks, RootsOfOnlySlashChangeNothing)
+TEST_F(proseFileLinks, RootsOfOnlySlashChangeNothing)
 {
     const QString text = "see /etc/passwd and `etc/hosts`";
     EXPECT_EQ(linkedText(text, { "/" }), text);
@@ -216,7 +216,7 @@ TEST_F(FileLinks, RootsOfOnlySlashChangeNothing)
     EXPECT_TRUE(existingFiles(text, { "/" }, 8).isEmpty());
 }
 
-TEST_F(FileLinks, ExistingFiles)
+TEST_F(proseFileLinks, ExistingFiles)
 {
     const QString text = "`./src/main.cpp` `src/main.cpp` [s](site) [p](plain) [e](with%20space.txt) `.env` `.git/config` "
                          "[g](gone.txt) [w](https://x.y/z) `shared/same.txt` `leak.txt` [l](<src/main.cpp>)";
@@ -225,7 +225,7 @@ TEST_F(FileLinks, ExistingFiles)
     EXPECT_EQ(existingFiles(text, m_roots, 1), QStringList { m_rootA + "/site" });
 }
 
-TEST_F(FileLinks, ExistingFilesLimitEight)
+TEST_F(proseFileLinks, ExistingFilesLimitEight)
 {
     QString text;
     for (int i = 0; i < 12; ++i) {

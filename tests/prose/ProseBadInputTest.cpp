@@ -8,7 +8,7 @@
 namespace orvane {
 namespace {
 
-TEST(ProseBadInput, NothingCrashes)
+TEST(proseBadInput, NothingCrashes)
 {
     QString megabytes;
     for (int i = 0; i < 12000; ++i)

@@ -19,13 +19,13 @@
 namespace orvane {
 namespace {
 
-TEST(ProseDocumentCache, KeyJoinsRootsThenNulThenText)
+TEST(proseDocumentCache, KeyJoinsRootsThenNulThenText)
 {
     EXPECT_EQ(ProseDocument::cacheKey("t", {}), QString("t"));
     EXPECT_EQ(ProseDocument::cacheKey("t", { "/a", "/b" }), QString("/a\n/b") + QChar(u'\0') + "t");
 }
 
-TEST(ProseDocumentCache, SixHundredThenTheFirstThreeHundredGo)
+TEST(proseDocumentCache, SixHundredThenTheFirstThreeHundredGo)
 {
     ProseDocumentCache cache;
     auto doc = ProseDocument::build("x", {}, ProseAppearance::Light);
@@ -46,7 +46,7 @@ TEST(ProseDocumentCache, SixHundredThenTheFirstThreeHundredGo)
     EXPECT_FALSE(cache.lookup("600", ProseAppearance::Dark));
 }
 
-TEST(ProseDocumentCache, CachedReturnsTheSameDocumentPerKeyAndAppearance)
+TEST(proseDocumentCache, CachedReturnsTheSameDocumentPerKeyAndAppearance)
 {
     const QString text = "cache me " + QUuid::createUuid().toString();
     const auto a = ProseDocument::cached(text);
@@ -58,7 +58,7 @@ TEST(ProseDocumentCache, CachedReturnsTheSameDocumentPerKeyAndAppearance)
               QString("bold item\na\tb\nc\td"));
 }
 
-TEST(ProseDocument, EmptyTextHasNoParts)
+TEST(proseDocument, EmptyTextHasNoParts)
 {
     for (const QStringList& roots : { QStringList {}, QStringList { "/tmp" } }) {
         const auto doc = ProseDocument::cached("", roots);
@@ -67,7 +67,7 @@ TEST(ProseDocument, EmptyTextHasNoParts)
     }
 }
 
-TEST(ProseDocument, AttributedIndexMovesPastAMarker)
+TEST(proseDocument, AttributedIndexMovesPastAMarker)
 {
     const auto doc = ProseDocument::build("- word", {}, ProseAppearance::Light);
     const ProseTextSegment& s = *doc->parts().first().segment;
@@ -77,7 +77,7 @@ TEST(ProseDocument, AttributedIndexMovesPastAMarker)
     EXPECT_EQ(s.attributedIndex(4), 7);
 }
 
-TEST(ProseDocument, CopyGivesMarkerTextsTabsAndLines)
+TEST(proseDocument, CopyGivesMarkerTextsTabsAndLines)
 {
     const auto doc = ProseDocument::build("1. one\n2. two\n   - sub\n\n| a | b |\n|---|---|\n| c | d |\n\n***\n\n```\nx\n```",
                                           {}, ProseAppearance::Light);
@@ -85,7 +85,7 @@ TEST(ProseDocument, CopyGivesMarkerTextsTabsAndLines)
     EXPECT_EQ(s.copyText(0, s.text().size()), QString("1. one\n2. two\n    ◦ sub\na\tb\nc\td\n\nx"));
 }
 
-TEST(ProseDocument, HeightsPerWidthAreMeasuredOnceOnAPrivateCopy)
+TEST(proseDocument, HeightsPerWidthAreMeasuredOnceOnAPrivateCopy)
 {
     QString text;
     for (int i = 0; i < 30; ++i)
@@ -100,7 +100,7 @@ TEST(ProseDocument, HeightsPerWidthAreMeasuredOnceOnAPrivateCopy)
     EXPECT_EQ(narrow, std::ceil(narrow));
 }
 
-TEST(ProseDocument, HeadingsAndParagraphSpacing)
+TEST(proseDocument, HeadingsAndParagraphSpacing)
 {
     const auto doc = ProseDocument::build("one\n\ntwo\n\n# Head\n\nthree", {}, ProseAppearance::Light);
     auto clone = doc->parts().first().segment->cloneDocument();
@@ -118,7 +118,7 @@ TEST(ProseDocument, HeadingsAndParagraphSpacing)
     EXPECT_NEAR(b.blockFormat().topMargin(), 6, 1e-9);
 }
 
-TEST(ProseDocument, ClonesKeepEveryBlockFormat)
+TEST(proseDocument, ClonesKeepEveryBlockFormat)
 {
     const auto doc = ProseDocument::build("- first\n- second", {}, ProseAppearance::Light);
     auto clone = doc->parts().first().segment->cloneDocument();
@@ -128,7 +128,7 @@ TEST(ProseDocument, ClonesKeepEveryBlockFormat)
     EXPECT_GT(first.leftMargin(), 20);
 }
 
-TEST(ProseDocument, ListGapsTightAndLoose)
+TEST(proseDocument, ListGapsTightAndLoose)
 {
     for (const auto& [text, gap] : { std::pair { "- a\n- b", 3.0 }, std::pair { "- a\n\n- b", 10.0 } }) {
         const auto doc = ProseDocument::build(text, {}, ProseAppearance::Light);
@@ -137,7 +137,7 @@ TEST(ProseDocument, ListGapsTightAndLoose)
     }
 }
 
-TEST(ProseDocument, LinksKeepTheirTargetAndHtmlIsNeverInterpreted)
+TEST(proseDocument, LinksKeepTheirTargetAndHtmlIsNeverInterpreted)
 {
     const auto doc = ProseDocument::build("[a](https://example.com/x) <img src=\"/etc/x.png\"> <script>x</script>", {},
                                           ProseAppearance::Light);
@@ -152,7 +152,7 @@ TEST(ProseDocument, LinksKeepTheirTargetAndHtmlIsNeverInterpreted)
             EXPECT_FALSE(it.fragment().charFormat().isImageFormat());
 }
 
-class ProseImages : public ::testing::Test {
+class proseImages : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -197,7 +197,7 @@ protected:
     QString m_root;
 };
 
-TEST_F(ProseImages, ScaledDownInsideTheRootsOnly)
+TEST_F(proseImages, ScaledDownInsideTheRootsOnly)
 {
     EXPECT_EQ(shownSize("wide.png"), QSize(680, 340));
     EXPECT_EQ(shownSize("small.png"), QSize(100, 100));
@@ -212,7 +212,7 @@ TEST_F(ProseImages, ScaledDownInsideTheRootsOnly)
     EXPECT_EQ(outside->parts().first().segment->text(), link.mid(link.lastIndexOf('/') + 1));
 }
 
-TEST(ProseDocument, BuildsOnManyThreadsAtOnce)
+TEST(proseDocument, BuildsOnManyThreadsAtOnce)
 {
     QString text = "# Title\n\n- a\n- b\n\n```\ncode\n```\n\n| a | b |\n|---|---|\n| c | d |\n";
     QList<QString> texts;
@@ -232,7 +232,7 @@ TEST(ProseDocument, BuildsOnManyThreadsAtOnce)
 namespace orvane {
 namespace {
 
-TEST(ProseDocument, TheDocumentsOwnCharactersNeverComeFromTheText)
+TEST(proseDocument, TheDocumentsOwnCharactersNeverComeFromTheText)
 {
     const QString text = QString("a") + QChar(0xFDD0) + "b" + QChar(0xFDD1) + QChar(QChar::ParagraphSeparator) + "c"
         + QChar(QChar::ObjectReplacementCharacter);
@@ -242,7 +242,7 @@ TEST(ProseDocument, TheDocumentsOwnCharactersNeverComeFromTheText)
     EXPECT_TRUE(s.markers().isEmpty());
 }
 
-TEST(ProseDocument, TablesCollapseAtTopLevelAndDropInnerEdgesWhenNested)
+TEST(proseDocument, TablesCollapseAtTopLevelAndDropInnerEdgesWhenNested)
 {
     auto cellBorders = [](const QString& markdown) {
         const auto doc = ProseDocument::build(markdown, {}, ProseAppearance::Light);
@@ -274,7 +274,7 @@ TEST(ProseDocument, TablesCollapseAtTopLevelAndDropInnerEdgesWhenNested)
     EXPECT_EQ(cellBorders("> " + QString(table).replace("\n", "\n> ")), QString("11 01 10 00"));
 }
 
-TEST(ProseDocument, MarkerColumnsAndTabStops)
+TEST(proseDocument, MarkerColumnsAndTabStops)
 {
     const auto ordered = ProseDocument::build("98. a\n99. b\n100. c", {}, ProseAppearance::Light);
     auto clone = ordered->parts().first().segment->cloneDocument();
@@ -295,7 +295,7 @@ TEST(ProseDocument, MarkerColumnsAndTabStops)
     EXPECT_DOUBLE_EQ(inner.textIndent(), -(20.25 + 9));
 }
 
-TEST(ProseDocument, InlineStyles)
+TEST(proseDocument, InlineStyles)
 {
     const auto doc = ProseDocument::build("**bold `code`** *it* [](https://x.y)", {}, ProseAppearance::Dark);
     const ProseTextSegment& s = *doc->parts().first().segment;

@@ -55,9 +55,9 @@ const Golden kGoldens[] = {
     { "rule then code", "***\n```\nx\n```", "⟦⟧⟦⟧\n⟦⟧x⟦⟧", "\nx" },
 };
 
-class ProseGolden : public ::testing::TestWithParam<Golden> {};
+class proseGolden : public ::testing::TestWithParam<Golden> {};
 
-TEST_P(ProseGolden, MatchesTheWrittenDocument)
+TEST_P(proseGolden, MatchesTheWrittenDocument)
 {
     const Golden& g = GetParam();
     const auto document = ProseDocument::build(QString::fromUtf8(g.markdown), {}, ProseAppearance::Light);
@@ -87,7 +87,7 @@ TEST_P(ProseGolden, MatchesTheWrittenDocument)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProseGolden, ::testing::ValuesIn(kGoldens),
+INSTANTIATE_TEST_SUITE_P(Cases, proseGolden, ::testing::ValuesIn(kGoldens),
                          [](const auto& info) {
                              std::string n;
                              for (const char c : std::string(info.param.name))

@@ -15,7 +15,7 @@ namespace {
 
 using namespace ProseInk;
 
-TEST(ProseInk, FontsComeFromOneCacheAtPixelSizesRoundedHalfAway)
+TEST(proseInk, FontsComeFromOneCacheAtPixelSizesRoundedHalfAway)
 {
     const qsizetype before = fontCacheSize();
     const QFont a = font({ 13.5, QFont::Normal, false, false });
@@ -35,7 +35,7 @@ TEST(ProseInk, FontsComeFromOneCacheAtPixelSizesRoundedHalfAway)
     EXPECT_EQ(QFontInfo(font({ 12, QFont::Normal, false, true })).fixedPitch(), QFontInfo(numberFont()).fixedPitch());
 }
 
-TEST(ProseInk, MeasurementsAreSane)
+TEST(proseInk, MeasurementsAreSane)
 {
     for (int level = 1; level <= 3; ++level)
         EXPECT_GT(headingLineHeight(level), 10) << level;
@@ -47,7 +47,7 @@ TEST(ProseInk, MeasurementsAreSane)
     EXPECT_EQ(bulletBaselineOffset(7), bulletBaselineOffset(3));
 }
 
-TEST(ProseInk, ColoursPerAppearance)
+TEST(proseInk, ColoursPerAppearance)
 {
     EXPECT_EQ(body(ProseAppearance::Light), QColor(0x62, 0x62, 0x68));
     EXPECT_EQ(body(ProseAppearance::Dark), QColor(0xB5, 0xB5, 0xBB));
@@ -58,7 +58,7 @@ TEST(ProseInk, ColoursPerAppearance)
     EXPECT_NEAR(matchFill(ProseAppearance::Dark).alphaF(), 0.13, 0.005);
 }
 
-TEST(ProseInk, BackgroundRectNeverNegative)
+TEST(proseInk, BackgroundRectNeverNegative)
 {
     EXPECT_EQ(backgroundRect({ 0, 0, 100, 50 }, 10, 5), QRectF(10, 5, 90, 45));
     EXPECT_EQ(backgroundRect({ 0, 0, 5, 3 }, 10, 5), QRectF(10, 5, 0, 0));
@@ -84,7 +84,7 @@ std::vector<DecorationShape> shapesOf(const QString& markdown, qreal width)
     return out;
 }
 
-TEST(ProseInk, CodeQuoteAndRuleShapes)
+TEST(proseInk, CodeQuoteAndRuleShapes)
 {
     const auto shapes = shapesOf("para\n\n```\ncode\n```\n\n> quoted\n\n***", 400);
     ASSERT_EQ(shapes.size(), 3u);
@@ -99,7 +99,7 @@ TEST(ProseInk, CodeQuoteAndRuleShapes)
     EXPECT_EQ(shapes[2].fill.height(), 1);
 }
 
-TEST(ProseInk, QuoteBarStopsAboveTheLastLinesSpacingUnlessANestedQuoteEndsIt)
+TEST(proseInk, QuoteBarStopsAboveTheLastLinesSpacingUnlessANestedQuoteEndsIt)
 {
     const auto plain = shapesOf("> one\n\n> two", 300);
     const auto nested = shapesOf("> one\n>\n> > two", 300);
@@ -109,7 +109,7 @@ TEST(ProseInk, QuoteBarStopsAboveTheLastLinesSpacingUnlessANestedQuoteEndsIt)
     EXPECT_GE(nested[0].fill.bottom(), nested[1].fill.bottom());
 }
 
-TEST(ProseInk, PaintingDrawsBelowTheTextWithoutTouchingTheDocument)
+TEST(proseInk, PaintingDrawsBelowTheTextWithoutTouchingTheDocument)
 {
     const auto document = ProseDocument::build("```\ncode\n```", {}, ProseAppearance::Light);
     auto clone = document->parts().first().segment->cloneDocument();
