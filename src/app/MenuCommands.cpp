@@ -130,6 +130,9 @@ void MenuCommands::update()
 
 bool MenuCommands::eventFilter(QObject* watched, QEvent* event)
 {
+    // New translation tables: the titles are read again.
+    if (event->type() == QEvent::LanguageChange && watched == qApp)
+        update();
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_K)) {

@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "app/AppCommands.h"
+#include "app/InterfaceLanguage.h"
 #include "app/MenuCommands.h"
 #include "app/SettingsWindow.h"
 #include "core/Navigation.h"
@@ -44,6 +45,18 @@ TEST(MenuCommands, ActionsFollowTheRules)
     model.products().removeProduct(product, test::kNow);
     EXPECT_FALSE(menus.action(AppCommand::NewChat)->isEnabled());
     EXPECT_FALSE(menus.action(AppCommand::ProductDetails)->isEnabled());
+}
+
+TEST(MenuCommands, TitlesFollowTheInterfaceLanguage)
+{
+    test::AppModelFixture fixture(QStringLiteral("menus-language"));
+    app::AppCommands commands(*fixture.model, nullptr, {});
+    QMainWindow window;
+    app::MenuCommands menus(commands, window);
+    app::InterfaceLanguage::activate(AppLanguage::Uk);
+    EXPECT_TRUE(test::waitFor("the titles in Ukrainian", [&] { return menus.action(AppCommand::NewChat)->text() == QStringLiteral("Новий чат"); }));
+    app::InterfaceLanguage::activate(AppLanguage::En);
+    EXPECT_TRUE(test::waitFor("the titles in English", [&] { return menus.action(AppCommand::NewChat)->text() == QStringLiteral("New Chat"); }));
 }
 
 TEST(MenuCommands, ShortcutsAsOnLinux)
