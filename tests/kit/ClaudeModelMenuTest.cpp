@@ -5,6 +5,7 @@
 #include "core/RunChoiceSettings.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
+#include "support/TestSupport.h"
 
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -69,6 +70,17 @@ TEST(ClaudeModelMenuItems, WithACatalogueAndPinnedVersions)
     EXPECT_EQ(pinned.back(), (Item{K::Choice, QStringLiteral("claude-3-old"), QStringLiteral("claude-3-old")}));
     for (const char* value : {"auto", "haiku", "fable"})
         EXPECT_EQ(kit::ClaudeModelMenu::items(QString::fromUtf8(value), c).size(), listed.size()) << value;
+}
+
+// The item titles are looked up by their English words, so each has its wording.
+TEST(ClaudeModelMenuItems, TitlesAreTranslated)
+{
+    const QStringList keys{QStringLiteral("Automatic"), QStringLiteral("Fable"), QStringLiteral("Opus"),
+                           QStringLiteral("Sonnet"), QStringLiteral("Haiku")};
+    for (const char* language : {"uk", "ru"})
+        EXPECT_EQ(untranslatedKeys(QStringLiteral(":/i18n/kit_%1.qm").arg(QString::fromLatin1(language)), keys),
+                  QStringList())
+            << language;
 }
 
 class ClaudeModelMenuTest : public ::testing::Test {
