@@ -1,5 +1,7 @@
 #include "chat/find/DisplayedTextMemo.h"
 
+#include "prose/ProseDocument.h"
+
 #include <QMutexLocker>
 #include <QStringList>
 
@@ -9,7 +11,8 @@ DisplayedTextMemo::DisplayedTextMemo(Renderer renderer) : m_renderer(std::move(r
 
 DisplayedTextMemo& DisplayedTextMemo::shared()
 {
-    static DisplayedTextMemo memo;
+    // Find counts in what the prose view shows, so both read markdown through one renderer.
+    static DisplayedTextMemo memo([](const QString& markdown) { return ProseDocument::displayedText(markdown); });
     return memo;
 }
 

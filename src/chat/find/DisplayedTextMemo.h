@@ -10,8 +10,8 @@
 namespace orvane {
 
 // Markdown as the reader sees it (no markup), which is where find counts occurrences. The
-// rendering comes from the prose area through `setRenderer`; until one is given the source
-// text is taken as it stands. One rendering per distinct markdown text is kept for the
+// shared memo renders through the prose document; a memo made without a renderer takes the
+// source text as it stands. One rendering per distinct markdown text is kept for the
 // process, emptied as a whole when it reaches the limit. Safe from any thread: lookups and
 // stores take the lock, rendering happens outside it.
 class DisplayedTextMemo final {

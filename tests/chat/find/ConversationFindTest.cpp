@@ -2,6 +2,8 @@
 #include "chat/find/DisplayedTextMemo.h"
 #include "chat/find/EntryPlacesMemo.h"
 
+#include "prose/ProseDocument.h"
+
 #include "FindTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -99,6 +101,17 @@ TEST_F(ConversationFindTest, WithoutARendererMarkdownIsSearchedAsWritten)
     DisplayedTextMemo plain;
     EXPECT_EQ(plain.displayed(u("**ready**")), u("**ready**"));
     EXPECT_EQ(ConversationFind::entryPlaces(entry(Kind::Foreman, u("**ready**")), u("ready"), std::nullopt, plain).size(), 1u);
+}
+
+// Find must count in the text the prose view shows, or its numbering disagrees with the marks.
+TEST_F(ConversationFindTest, TheSharedMemoSearchesWhatTheProseDocumentShows)
+{
+    const QString markdown = u("# Plan\n\n- **ready** to `ship`\n- [x] tested\n\n| a | b |\n|---|---|\n| 1 | 2 |\n");
+    const QString shown = DisplayedTextMemo::shared().displayed(markdown);
+    EXPECT_EQ(shown, ProseDocument::displayedText(markdown));
+    EXPECT_FALSE(shown.contains(u("**")));
+    EXPECT_FALSE(shown.contains(u("|---")));
+    EXPECT_TRUE(shown.contains(u("ready to ship")));
 }
 
 TEST_F(ConversationFindTest, QuestionWithDecisionSearchesItsRecordNotItsText)
