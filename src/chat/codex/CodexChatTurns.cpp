@@ -44,12 +44,6 @@ struct CodexChatTurns::Turn {
 
 namespace {
 
-bool codexTurnListsProject(const Product& product, const QUuid& projectID)
-{
-    const std::vector<QUuid> ids = product.projectIDs();
-    return std::find(ids.cbegin(), ids.cend(), projectID) != ids.cend();
-}
-
 ChatSessionBinding codexFreshBinding(const Project& folder, const QDateTime& now)
 {
     ChatSessionBinding binding;
@@ -96,22 +90,7 @@ void CodexChatTurns::postNotice(const QUuid& chatID, const QString& text, const 
 
 std::optional<Project> CodexChatTurns::resolveChatFolder(const Product& product, const QUuid& chatID)
 {
-    ConversationStore& store = m_model.conversations();
-    const auto chat = store.chat(chatID);
-    if (chat && chat->session && chat->session->primaryProjectID
-        && codexTurnListsProject(product, *chat->session->primaryProjectID)) {
-        if (auto folder = m_model.projects().project(*chat->session->primaryProjectID))
-            return folder;
-    }
-    const auto primary = product.primaryProjectID();
-    if (!primary)
-        return std::nullopt;
-    const auto folder = m_model.projects().project(*primary);
-    if (!folder)
-        return std::nullopt;
-    if (chat && chat->session && chat->session->primaryProjectID != folder->id)
-        store.setSession(codexFreshBinding(*folder, m_model.now()), chatID);
-    return folder;
+    return ChatFolders::resolveChatFolder(m_model, product, chatID);
 }
 
 QString CodexChatTurns::codexChatContext(const Product& product, const Project& folder, const Chat& chat,

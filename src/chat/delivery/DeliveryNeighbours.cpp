@@ -1,5 +1,6 @@
 #include "chat/delivery/DeliveryNeighbours.h"
 
+#include "chat/folders/ChatFolders.h"
 #include "core/AppModel.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProjectsStore.h"
@@ -10,27 +11,7 @@ namespace orvane {
 
 std::optional<Project> ClaudeDeliveryNeighbours::resolveChatFolder(const Product& product, const QUuid& chatID)
 {
-    const auto chat = m_model.conversations().chat(chatID);
-    const auto ids = product.projectIDs();
-    if (chat && chat->session && chat->session->primaryProjectID
-        && std::find(ids.cbegin(), ids.cend(), *chat->session->primaryProjectID) != ids.cend()) {
-        if (auto project = m_model.projects().project(*chat->session->primaryProjectID))
-            return project;
-    }
-    const auto mainID = product.primaryProjectID();
-    if (!mainID)
-        return std::nullopt;
-    auto project = m_model.projects().project(*mainID);
-    if (!project)
-        return std::nullopt;
-    if (chat && chat->session && chat->session->primaryProjectID != project->id) {
-        ChatSessionBinding fresh;
-        fresh.primaryProjectID = project->id;
-        fresh.projectPath = project->path;
-        fresh.startedAt = m_model.now();
-        m_model.conversations().setSession(fresh, chatID);
-    }
-    return project;
+    return ChatFolders::resolveChatFolder(m_model, product, chatID);
 }
 
 void ClaudeDeliveryNeighbours::runCopyForContinuation(const Project& project, const Chat& chat, QObject* context,

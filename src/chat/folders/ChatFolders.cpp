@@ -69,6 +69,32 @@ std::optional<SupervisorInstance> ChatFolders::instanceOf(const ChatSessionBindi
     return ChatPhase(m_model).engineInstance(binding);
 }
 
+std::optional<Project> ChatFolders::resolveChatFolder(AppModel& model, const Product& product, const QUuid& chatID)
+{
+    ConversationStore& store = model.conversations();
+    const auto chat = store.chat(chatID);
+    const std::vector<QUuid> ids = product.projectIDs();
+    if (chat && chat->session && chat->session->primaryProjectID
+        && std::find(ids.cbegin(), ids.cend(), *chat->session->primaryProjectID) != ids.cend()) {
+        if (auto folder = model.projects().project(*chat->session->primaryProjectID))
+            return folder;
+    }
+    const auto primary = product.primaryProjectID();
+    if (!primary)
+        return std::nullopt;
+    auto folder = model.projects().project(*primary);
+    if (!folder)
+        return std::nullopt;
+    if (chat && chat->session && chat->session->primaryProjectID != folder->id) {
+        ChatSessionBinding fresh;
+        fresh.primaryProjectID = folder->id;
+        fresh.projectPath = folder->path;
+        fresh.startedAt = model.now();
+        store.setSession(fresh, chatID);
+    }
+    return folder;
+}
+
 std::optional<Project> ChatFolders::currentChatFolder(const QUuid& productID, const std::optional<QUuid>& chatID) const
 {
     const auto product = m_model.products().product(productID);

@@ -53,6 +53,10 @@ public:
     ChatFolders(AppModel& model, Hooks hooks, QObject* parent = nullptr);
     ~ChatFolders() override;
 
+    // The folder a chat's next turn works in: its session's folder while the product still
+    // lists it, else the product's main folder, to which a stale binding is then moved.
+    [[nodiscard]] static std::optional<Project> resolveChatFolder(AppModel& model, const Product& product,
+                                                                  const QUuid& chatID);
     [[nodiscard]] std::optional<Project> currentChatFolder(const QUuid& productID,
                                                            const std::optional<QUuid>& chatID) const;
     // In the product's resource order, one per project.
