@@ -4,6 +4,7 @@
 #include "chat/folders/ChatFolderMove.h"
 #include "chat/sessions/EngineStopOutcome.h"
 #include "model/chat/ChatSessionBinding.h"
+#include "model/product/Product.h"
 #include "model/product/Project.h"
 #include "model/snapshot/EngineInstance.h"
 
