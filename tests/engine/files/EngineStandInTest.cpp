@@ -97,9 +97,13 @@ protected:
     CommandResult dispatch(const QString& folder, const std::optional<DirtyTreeChoice>& choice = {},
                            const std::optional<RunSpec>& runSpec = {})
     {
-        return awaitReply<CommandResult>([&](QObject* c, auto d) {
-            client.commands().dispatchConcurrent(folder, u("Make it work"), runSpec, RunStrategy{}, u("ab12cd34"), u("D-1"), choice, c, d);
-        });
+        // A dispatch that starts a worker may take the client's whole limit of two minutes on
+        // a loaded machine; wait past it so its own answer, not the test's patience, decides.
+        return awaitReply<CommandResult>(
+            [&](QObject* c, auto d) {
+                client.commands().dispatchConcurrent(folder, u("Make it work"), runSpec, RunStrategy{}, u("ab12cd34"), u("D-1"), choice, c, d);
+            },
+            std::chrono::minutes(3));
     }
 
     QString state;
