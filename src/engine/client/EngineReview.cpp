@@ -23,7 +23,7 @@ namespace orvane {
 namespace {
 
 // Stale scratch checkouts of earlier merges are removed first: one whose merge still runs
-// is recognised by the live process id in its "owner" file and left alone.
+// is recognised by the live process id in its "owner" file, or in its name, and left alone.
 constexpr auto kPruneScratch = R"zsh(prune_scratch() {
   git worktree list --porcelain 2>/dev/null | while IFS= read -r line; do
     case "$line" in "worktree "*)
@@ -36,6 +36,14 @@ constexpr auto kPruneScratch = R"zsh(prune_scratch() {
         fi ;;
       esac ;;
     esac
+  done
+  git worktree prune >/dev/null 2>&1
+  # A merge killed in its own clean-up can leave its folder with no worktree registered, so
+  # the list above never names it: the shell's process id in the folder's name tells.
+  for s in "${TMPDIR:-/tmp}"/orvane-merge.<->.*(N/U); do
+    p="${${s:t}#orvane-merge.}"; p="${p%%.*}"
+    kill -0 "$p" 2>/dev/null && continue
+    git worktree remove --force --force "$s/checkout" >/dev/null 2>&1; rm -rf -- "$s"
   done
   git worktree prune >/dev/null 2>&1
 })zsh";
@@ -74,7 +82,7 @@ if [ -n "$holder" ]; then echo "FAIL:$tgt is open in $holder, so it was not move
 old="$(git rev-parse "refs/heads/$tgt")"
 # The name is known to the trap before the folder exists: with mktemp, a stop between its
 # creating the folder and the assignment left the folder behind.
-scratch="${TMPDIR:-/tmp}/orvane-merge.$(od -An -N6 -tx1 /dev/urandom | tr -d ' \n')"
+scratch="${TMPDIR:-/tmp}/orvane-merge.$$.$(od -An -N6 -tx1 /dev/urandom | tr -d ' \n')"
 mkdir -m 700 -- "$scratch" 2>/dev/null || { scratch=""; echo "FAIL:no room to prepare the merge"; exit 0; }
 printf '%s\n' "$$" > "$scratch/owner"
 wt="$scratch/checkout"

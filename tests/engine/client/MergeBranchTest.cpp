@@ -289,6 +289,25 @@ TEST_F(MergeBranchTest, StaleScratchCheckoutsOfEndedMergesAreRemovedFirst)
     QDir(live).removeRecursively();
 }
 
+// A merge killed during its own clean-up may already have unregistered its checkout, or not
+// yet written its owner: the process id in the folder's name still tells whether it runs.
+TEST_F(MergeBranchTest, UnregisteredScratchFoldersOfEndedMergesAreRemovedToo)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-unregistered"));
+    const QString dead = m_tmp + QStringLiteral("/orvane-merge.2147483646.0a1b2c");
+    const QString live = m_tmp + QStringLiteral("/orvane-merge.%1.0a1b2c").arg(::getpid());
+    const QString other = m_tmp + QStringLiteral("/orvane-merge-notes");
+    for (const QString& folder : {dead, live, other})
+        QDir().mkpath(folder + QStringLiteral("/checkout"));
+
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")), MergeOutcome{MergeOutcome::Merged{}});
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_TRUE(QFileInfo::exists(live)) << "a merge still running keeps its folder";
+    EXPECT_TRUE(QFileInfo::exists(other)) << "only scratch folders are touched";
+    QDir(live).removeRecursively();
+    QDir(other).removeRecursively();
+}
+
 TEST(MergeOutcomeTest, ReadsTheAnswerByItsPrefixInOrder)
 {
     const struct {
