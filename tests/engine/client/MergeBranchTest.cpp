@@ -193,7 +193,10 @@ TEST_F(MergeBranchTest, AMergeStoppedAtItsLimitLeavesTheCheckoutAsItWas)
     const QString before = repo.head();
     repo.hook(QStringLiteral("prepare-commit-msg"), "sleep 60\n");
 
-    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main"), std::chrono::seconds(2)), failed(QStringLiteral("merge failed")));
+    // The stop must come while git waits in the hook, after it recorded the merge: a limit
+    // of two seconds could end git on a loaded machine while it was still writing files,
+    // before there was a merge to abort.
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main"), std::chrono::seconds(10)), failed(QStringLiteral("merge failed")));
     EXPECT_EQ(repo.head(), before);
     EXPECT_EQ(repo.git({"status", "--porcelain"}), QString());
     expectNothingLeft(repo);
