@@ -1,5 +1,7 @@
 #include "app/WindowFrames.h"
 
+#include "base/Blanks.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSettings>
@@ -28,18 +30,6 @@ std::optional<double> number(const QString& field)
     return value;
 }
 
-QString trimmedOfBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
 } // namespace
 
 bool WindowFrames::splitLayoutIsOversized(const QStringList& subviews, const QString& frame)
@@ -58,7 +48,7 @@ bool WindowFrames::splitLayoutIsOversized(const QStringList& subviews, const QSt
         const QStringList fields = subview.split(QLatin1Char(','), Qt::KeepEmptyParts);
         if (fields.size() < 3)
             return false;
-        const auto width = number(trimmedOfBlanks(fields.at(2)));
+        const auto width = number(Blanks::trimmed(fields.at(2)));
         if (!width)
             return false;
         sum += *width;
@@ -123,7 +113,7 @@ void WindowFrames::restore(const QSettings& store, QWidget& window, QSplitter* s
     for (const QString& column : columns) {
         const QStringList fields = column.split(QLatin1Char(','));
         bool ok = false;
-        const int width = fields.size() >= 3 ? trimmedOfBlanks(fields.at(2)).toInt(&ok) : 0;
+        const int width = fields.size() >= 3 ? Blanks::trimmed(fields.at(2)).toInt(&ok) : 0;
         if (!ok || width < 0)
             return;
         sizes.append(width);

@@ -1,5 +1,6 @@
 #include "chat/composer/AttachmentNames.h"
 
+#include "base/Blanks.h"
 #include "model/chat/Attachment.h"
 #include "model/common/Json.h"
 #include "model/common/UiText.h"
@@ -9,22 +10,6 @@
 
 namespace orvane {
 
-namespace {
-
-QString attachmentNamesTrimmedOfSpaces(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
-
 QString AttachmentNames::pasteStamp(const QDateTime& now)
 {
     return QLocale::c().toString(now.toLocalTime(), QStringLiteral("yyyy-MM-dd 'at' HH.mm.ss"));
@@ -33,7 +18,7 @@ QString AttachmentNames::pasteStamp(const QDateTime& now)
 QString AttachmentNames::imageAttachmentName(const std::optional<QString>& suggestedName, ImageType type,
                                              const QDateTime& now)
 {
-    QString base = suggestedName ? attachmentNamesTrimmedOfSpaces(withoutControlCharacters(*suggestedName)) : QString();
+    QString base = suggestedName ? Blanks::trimmed(withoutControlCharacters(*suggestedName)) : QString();
     if (base.isEmpty())
         base = uiText("Pasted image") + QLatin1Char(' ') + pasteStamp(now);
     if (!AttachmentFiles::pathExtension(base).isEmpty() && AttachmentFiles::kindForFile(base) == AttachmentKind::Image)

@@ -28,6 +28,7 @@ TEST(AttachmentNames, ImageNameFromSuggestionOrStamp)
     const Case cases[] = {
         {std::nullopt, ImageType::Png, u("Pasted image 2026-03-05 at 14.07.09.png")},
         {u("  shot.png\t"), ImageType::Png, u("shot.png")},
+        {u("\u00A0shot\u2009.png\u202F"), ImageType::Png, u("shot\u2009.png")},
         {u(" \t "), ImageType::Png, u("Pasted image 2026-03-05 at 14.07.09.png")},
         {u("notes.txt"), ImageType::Png, u("notes.txt.png")},
         {u("photo.JPG"), ImageType::Png, u("photo.JPG")},
