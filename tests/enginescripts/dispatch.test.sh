@@ -21,10 +21,10 @@ base="$(git -C "$project" rev-parse HEAD)"
 name="$(engine_instance_name "$project")"
 instance="$SUPERVISOR_STATE_DIR/instances/$name"
 session="corvathane-$name"
-printf '{"schema":"runspec/1","objective":"o"}' >"$WORLD/spec.json"
+printf '{"schema":"runspec/1","objective":"o"}' >"$WORLD/run.json"
 
 # Through a pipe that closes only when nothing left running holds it.
-out="$(bash "$ENGINE_DIR/bin/dispatch.sh" --report-key k1 --dispatch-id D-1 --runspec "$WORLD/spec.json" \
+out="$(bash "$ENGINE_DIR/bin/dispatch.sh" --report-key k1 --dispatch-id D-1 --runspec "$WORLD/run.json" \
     "$project" "-add the work \$(touch x)" 2>&1)"; code=$?
 check "dispatch exits 0" equals "$code" "0"
 check "it says what it started" grep -q "Dispatched D-1" <<<"$out"
@@ -35,7 +35,7 @@ check "dispatch.json" equals "$(jq -c '[.id, .task, .report_key, .chat]' "$insta
 check "dispatch.json's time is ISO without fractions" grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z$' \
     <(jq -r .at "$instance/dispatch.json")
 check "the dispatch is listed" cmp -s "$instance/dispatch.json" "$instance/dispatches/D-1.json"
-check "the run specification is kept" equals "$(jq -r .objective "$instance/runspec.json")" "o"
+check "the run settings are kept" equals "$(jq -r .objective "$instance/runspec.json")" "o"
 check "branch, base branch and base commit" equals \
     "$(cat "$instance/branch" "$instance/base-branch" "$instance/base-sha" | tr '\n' ' ')" "corvathane/k1 main $base "
 check "the folder is on the task's branch" equals "$(git -C "$project" symbolic-ref --short HEAD)" "corvathane/k1"

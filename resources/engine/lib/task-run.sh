@@ -4,9 +4,9 @@
 # A task runs in its folder on the branch "corvathane/<report key>", made from where the
 # folder stood (or taken up again when it exists). The instance holds, besides a chat's
 # files: branch, base-branch, base-sha, report-key, dispatch.json (and dispatches/<id>.json),
-# mission.md (the mission as given) and runspec.json (the caller's run specification, when
-# one came). The watchdog types the mission once Claude Code takes prompts ("mission-sent"),
-# and when that turn ends it finishes the task (task_finish).
+# mission.md (the mission as given) and runspec.json (the run settings the caller handed
+# over, when it gave any). The watchdog types the mission once Claude Code takes prompts
+# ("mission-sent"), and when that turn ends it finishes the task (task_finish).
 
 # git with an author for the engine's own commits when the repository names none.
 task_git() { # FOLDER ARGS...
