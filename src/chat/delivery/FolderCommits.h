@@ -15,9 +15,6 @@ namespace orvane {
 class FolderCommits final {
 public:
     static void hasCommits(const QString& folder, QObject* context, std::function<void(bool)> done);
-
-    // The script's answer ("no" or anything else) as the verdict.
-    [[nodiscard]] static bool verdict(const QString& output, bool launched);
 };
 
 } // namespace orvane

@@ -93,7 +93,6 @@ TEST(FolderCommits, PlainOnlyWithoutRepositoryOrCommit)
     EXPECT_FALSE(ask(plain));
     EXPECT_FALSE(ask(unborn));
     EXPECT_TRUE(ask(committed));
-    EXPECT_TRUE(FolderCommits::verdict(QStringLiteral("no\n"), false)); // never launched: not plain
 }
 
 } // namespace
