@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "model/common/UiText.h"
 #include "platform/AppIcon.h"
 
 #include <QLabel>
@@ -13,7 +14,7 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowIcon(platform::appIcon());
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     resize(kDefaultWidth, kDefaultHeight);
-    auto* placeholder = new QLabel(tr("No product yet."), this);
+    auto* placeholder = new QLabel(uiText("No product yet."), this);
     placeholder->setAlignment(Qt::AlignCenter);
     setCentralWidget(placeholder);
 }

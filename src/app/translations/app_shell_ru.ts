@@ -12,6 +12,10 @@
         <translation>Проверить обновления…</translation>
     </message>
     <message>
+        <source>No product yet.</source>
+        <translation>Продукта пока нет.</translation>
+    </message>
+    <message>
         <source>Settings…</source>
         <translation>Настройки…</translation>
     </message>

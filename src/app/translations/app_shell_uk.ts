@@ -12,6 +12,10 @@
         <translation>Перевірити оновлення…</translation>
     </message>
     <message>
+        <source>No product yet.</source>
+        <translation>Ще немає продукту.</translation>
+    </message>
+    <message>
         <source>Settings…</source>
         <translation>Налаштування…</translation>
     </message>
