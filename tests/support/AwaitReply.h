@@ -13,9 +13,11 @@
 namespace orvane::test {
 
 // Runs one asynchronous operation and waits (running the event loop) for its one result.
+// The wait outlasts the longest limit an engine operation has of its own (120 s), so on a loaded
+// machine the test sees the operation's own answer, never a shorter deadline of the test's.
 template <class T>
 T awaitReply(const std::function<void(QObject*, std::function<void(const T&)>)>& start,
-             std::chrono::milliseconds timeout = std::chrono::seconds(60))
+             std::chrono::milliseconds timeout = std::chrono::seconds(180))
 {
     QObject context;
     std::optional<T> got;
