@@ -357,12 +357,15 @@ cmd_verify_elsewhere() {
 
 # ---- starting a chat's worker -----------------------------------------------------------
 
-# Refusals the application answers itself, by exit status: no git 76, uncommitted changes 77,
-# undecided tool servers 78.
+# Refusals the application answers itself, by exit status: no git 76 (unless the caller says
+# the folder is plain, the application's signed plain-folders mark does, or git was allowed),
+# uncommitted changes 77, undecided tool servers 78.
 start_gates() { # FOLDER NAME
     local folder="$1" name="$2"
     if ! engine_is_git_work_tree "$folder"; then
         if [[ "${SUPERVISOR_PLAIN_FOLDER:-}" == 1 ]]; then
+            :
+        elif source "$ENGINE_DIR/lib/signed.sh" && engine_plain_folder_marked "$folder"; then
             :
         elif [[ -f "$STATE_DIR/consent/git/$name" ]]; then
             git -C "$folder" init -q || { echo "could not create a git repository in $folder"; exit 1; }
