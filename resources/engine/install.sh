@@ -30,6 +30,21 @@ pin_decision_key() {
     cat -- "$key" >"$tmp" && chmod 0444 "$tmp" && mv -f -- "$tmp" "$engine/decision-key.pem" || { rm -f -- "$tmp"; return 1; }
 }
 
+# "corvathane" and "pelquist" on the user's PATH (~/.local/bin) lead to this folder; a file of
+# the user's own under those names is left alone.
+link_commands() {
+    local bin="$HOME/.local/bin" pair name target
+    mkdir -p "$bin" || return 1
+    for pair in corvathane:bin/corvathane.sh pelquist:bin/queue.sh; do
+        name="${pair%%:*}"; target="$engine/${pair#*:}"
+        if [ -e "$bin/$name" ] && [ ! -L "$bin/$name" ]; then
+            echo "note: $bin/$name is not a link; left as it is"
+            continue
+        fi
+        ln -sfn -- "$target" "$bin/$name" || return 1
+    done
+}
+
 case "${1:-}" in
 --worker-settings-only)
     worker_settings || { echo "install.sh: cannot write the workers' settings in $state" >&2; exit 1; }
@@ -59,4 +74,5 @@ chmod +x "$engine"/bin/*.sh || exit 1
 mkdir -p "$engine/supervisor/memory" "$engine/supervisor/lessons" "$state" || exit 1
 worker_settings || { echo "install.sh: cannot write the workers' settings in $state" >&2; exit 1; }
 pin_decision_key || exit 1
+link_commands || { echo "install.sh: cannot link the commands into $HOME/.local/bin" >&2; exit 1; }
 echo "Corvathane engine ${version:-unknown} installed in $engine"

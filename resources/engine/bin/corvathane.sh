@@ -13,6 +13,8 @@
 #   mcp-decide FOLDER enable|skip         decide every undecided tool server of FOLDER
 #   mcp-carry SOURCE COPY                 give a work copy the tool-server decisions of its source
 #   stop FOLDER | stop --all              end the run of one project folder, or every run
+#   status                                what the engine is and runs, as text for a person
+#   scan-folder FOLDER                    what a folder is: a repository, a folder of them, ... (lib/scan_folder.py)
 #
 # Reading sub-commands print their answer as the last line of standard output and exit 0;
 # a folder that is not there (or not a git work tree where one is needed) exits 1, a bad
@@ -31,7 +33,7 @@ source "$ENGINE_DIR/lib/worker-session.sh"
 STATE_DIR="$(engine_state_dir)"
 
 usage() {
-    echo "usage: corvathane.sh allow-git|verify-elsewhere|dirty-state|commit-preview|heavy-state|heavy-exclude|mcp-state|mcp-decide|mcp-carry|stop ..." >&2
+    echo "usage: corvathane.sh start|revive|stop|status|scan-folder|allow-git|verify-elsewhere|dirty-state|commit-preview|heavy-state|heavy-exclude|mcp-state|mcp-decide|mcp-carry ..." >&2
     exit 2
 }
 
@@ -355,12 +357,15 @@ cmd_verify_elsewhere() {
 
 # ---- starting a chat's worker -----------------------------------------------------------
 
-# Refusals the application answers itself, by exit status: no git 76, uncommitted changes 77,
-# undecided tool servers 78.
+# Refusals the application answers itself, by exit status: no git 76 (unless the caller says
+# the folder is plain, the application's signed plain-folders mark does, or git was allowed),
+# uncommitted changes 77, undecided tool servers 78.
 start_gates() { # FOLDER NAME
     local folder="$1" name="$2"
     if ! engine_is_git_work_tree "$folder"; then
         if [[ "${SUPERVISOR_PLAIN_FOLDER:-}" == 1 ]]; then
+            :
+        elif source "$ENGINE_DIR/lib/signed.sh" && engine_plain_folder_marked "$folder"; then
             :
         elif [[ -f "$STATE_DIR/consent/git/$name" ]]; then
             git -C "$folder" init -q || { echo "could not create a git repository in $folder"; exit 1; }
@@ -529,5 +534,7 @@ case "$sub" in
     mcp-decide) cmd_mcp_decide "$@" ;;
     mcp-carry) cmd_mcp_carry "$@" ;;
     stop) cmd_stop "$@" ;;
+    status) source "$ENGINE_DIR/lib/engine-status.sh" && cmd_status "$@" ;;
+    scan-folder) [[ $# -eq 1 ]] || usage; "$ENGINE_PYTHON" "$ENGINE_DIR/lib/scan_folder.py" "$1" ;;
     *) usage ;;
 esac

@@ -14,6 +14,7 @@
 # size before it), and when the turn it started ends the task is finished (task_finish in
 # lib/task-run.sh) and the watchdog ends, leaving the session for the review. A mission that
 # cannot be typed ends the task "injectfail"; a session that ends first ends it "vanished".
+# Hung workers and usage-limit pauses are cared for by lib/worker-care.sh.
 # Started detached by the start; the application recognises it by "watchdog.sh" and the
 # instance name on its command line.
 set -u -o pipefail
@@ -26,6 +27,8 @@ STATE_DIR="$(engine_state_dir)"
 source "$ENGINE_DIR/lib/worker-session.sh"
 # shellcheck source=../lib/task-run.sh
 source "$ENGINE_DIR/lib/task-run.sh"
+# shellcheck source=../lib/worker-care.sh
+source "$ENGINE_DIR/lib/worker-care.sh"
 
 name="${1:-}"
 engine_plain_component "$name" || { echo "usage: watchdog.sh INSTANCE_NAME" >&2; exit 2; }
@@ -113,6 +116,7 @@ trap cleanup EXIT
 trap 'exit 0' TERM INT
 
 echo "$(date -u +%FT%TZ) watching $session"
+care_begin
 while engine_session_alive "$session"; do
     sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
     transcript=""
@@ -132,7 +136,10 @@ while engine_session_alive "$session"; do
     else
         rm -f -- "$instance/screen-wait.json" "$instance/permission-wait.json"
     fi
-    if [[ "$is_task" == 1 && ! -e "$instance/mission-sent" ]]; then
+    # A hung worker or a usage-limit pause holds the round (lib/worker-care.sh).
+    care_held=0
+    care_tick "$status" "$grown" "$screen" "$transcript" "$size" || care_held=1
+    if [[ "$is_task" == 1 && ! -e "$instance/mission-sent" && "$care_held" == 0 ]]; then
         if [[ "$status" == idle ]]; then
             deliver_mission "$transcript" "$size" || break
         fi
@@ -141,7 +148,9 @@ while engine_session_alive "$session"; do
     fi
     # A turn ended: the transcript grew past what the conversation held before this session,
     # and the worker is idle (the answer may have come within one look).
-    if [[ "$is_task" == 1 ]]; then
+    if [[ "$care_held" == 1 ]]; then
+        :
+    elif [[ "$is_task" == 1 ]]; then
         if [[ "$grown" == 1 && "$status" == idle && "$size" -gt "$(cat "$instance/mission-start" 2>/dev/null || echo 0)" ]] &&
             [[ ! -e "$instance/done" ]]; then
             task_finish "$name"
@@ -163,7 +172,7 @@ while engine_session_alive "$session"; do
                 engine_write_atomically "$new_file" && { status_file="$new_file"; last_status="$status"; }
         fi
     fi
-    if [[ "$status" == idle ]] && compgen -G "$instance/pending/*.json" >/dev/null; then
+    if [[ "$status" == idle && "$care_held" == 0 ]] && compgen -G "$instance/pending/*.json" >/dev/null; then
         bash "$ENGINE_DIR/bin/message-pump.sh" "$name" || true
     fi
     sleep 1

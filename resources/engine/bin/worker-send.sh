@@ -129,14 +129,21 @@ lock_wait="${SUPERVISOR_DELIVERY_LOCK_WAIT:-30}"
 locked=1
 flock -w "$lock_wait" 9 || locked=0
 
-if [ "$locked" = 0 ] || [ "$(engine_instance_status "$name")" != idle ] || compgen -G "$instance/pending/*.json" >/dev/null; then
+# While the worker is paused on its usage limit, messages wait for the watchdog's resumption.
+paused=0
+[ -f "$instance/paused-for-limit.json" ] && paused=1
+if [ "$locked" = 0 ] || [ "$paused" = 1 ] || [ "$(engine_instance_status "$name")" != idle ] || compgen -G "$instance/pending/*.json" >/dev/null; then
     mkdir -p -- "$instance/pending" || exit 1
     jq -n --rawfile text "$message_file" --arg id "$id" \
         '{text: $text, queued_at: (now | floor)} + (if $id == "-" then {} else {message_id: $id} end)' |
         engine_write_atomically "$instance/pending/$(date +%s%N)-${id}.json" ||
         { engine_record_stuck "$name" "$id" "could not be queued"; echo "❌ the message could not be queued"; exit 1; }
     echo "TIER=queued"
-    echo "Corvathane is busy; the message is queued and goes in when it is free."
+    if [ "$paused" = 1 ]; then
+        echo "Claude Code is paused on its usage limit; the message is queued and goes in when it resumes."
+    else
+        echo "Corvathane is busy; the message is queued and goes in when it is free."
+    fi
     exit 2
 fi
 

@@ -233,7 +233,8 @@ engine_session_alive() { tmux has-session -t "=$1" 2>/dev/null; }
 
 # busy, idle or waiting, read from the transcript's last line that says: a prompt or a tool at
 # work is busy; the end of a turn (the Stop hooks' summary, a turn's duration, end_turn), an
-# interruption or no transcript yet is idle.
+# interruption, Claude Code's own error line (a usage limit: no Stop hook follows it) or no
+# transcript yet is idle.
 # Only what was written after byte OFFSET counts: a resumed conversation may end on a prompt
 # that was never answered.
 engine_transcript_status() { # TRANSCRIPT [OFFSET]
@@ -247,7 +248,7 @@ engine_transcript_status() { # TRANSCRIPT [OFFSET]
                     | select(startswith("[Request interrupted by user"))] | length) > 0
                then "idle" else "busy" end)
             elif .type == "assistant" then
-              (if .message.stop_reason == "end_turn" then "idle"
+              (if .message.stop_reason == "end_turn" or .isApiErrorMessage == true then "idle"
                elif ([.message.content[]? | select(.type == "tool_use")] | length) > 0 then "busy"
                else "answering" end)
             elif .type == "system" and (.subtype == "stop_hook_summary" or .subtype == "turn_duration") then "idle"

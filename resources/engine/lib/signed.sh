@@ -32,3 +32,37 @@ engine_signed_ok() { # TEXT SIGNATURE
     [[ $status -eq 0 ]] || { engine_signature_refused "a signature that does not check: refused \"$1\""; return 1; }
     return 0
 }
+
+# A signed mark file of the application: a JSON object {"signature","at"} whose signature is
+# over TEXT. "at" must be a number, but it is not part of the signed text, so it proves
+# nothing about when the mark was made.
+engine_signed_mark_ok() { # FILE TEXT
+    local file="$1" signature
+    [[ -f "$file" ]] || return 1
+    signature="$(jq -er 'if type == "object" and (.at | type) == "number" then .signature | strings else empty end' -- "$file" 2>/dev/null)" ||
+        { engine_signature_refused "an unreadable mark $file: refused \"$2\""; return 1; }
+    engine_signed_ok "$2" "$signature"
+}
+
+# The folder key of an existing folder: its instance name (the application's folderKey).
+engine_folder_key() { # FOLDER
+    [[ -d "$1" ]] || return 1
+    engine_instance_name "$1"
+}
+
+# 0 when the application marked FOLDER to run without git (plain-folders/<folder key>.json,
+# signed over "plain-folder|<folder key>").
+engine_plain_folder_marked() { # FOLDER
+    local key
+    key="$(engine_folder_key "$1")" || return 1
+    [[ -f "$STATE_DIR/plain-folders/$key.json" ]] || return 1
+    engine_signed_mark_ok "$STATE_DIR/plain-folders/$key.json" "plain-folder|$key"
+}
+
+# 0 when the application turned the review off for the instance NAME (instances/NAME/review-off,
+# signed over "review-off|NAME"): no Codex review for its work.
+engine_review_off() { # NAME
+    engine_plain_component "$1" || return 1
+    [[ -f "$STATE_DIR/instances/$1/review-off" ]] || return 1
+    engine_signed_mark_ok "$STATE_DIR/instances/$1/review-off" "review-off|$1"
+}

@@ -238,7 +238,7 @@ task_finish() { # NAME [WORD]
 }
 
 # The report of a finished task for the review: the agent's manifest when it wrote one in
-# reports/<key>/, else a notes report made from the last answer.
+# reports/<key>/, else a notes report made from the last answer (written there as well).
 task_report() { # INSTANCE RUN_DIR KEY SUMMARY
     local instance="$1" run_dir="$2" key="$3" summary="$4" own="" title
     [[ -n "$key" ]] && engine_plain_component "$key" && own="$STATE_DIR/reports/$key/report.json"
@@ -250,7 +250,11 @@ task_report() { # INSTANCE RUN_DIR KEY SUMMARY
     title="$(jq -r '.task | split("\n") | map(select(test("\\S"))) | first // ""' -- "$instance/dispatch.json" 2>/dev/null | cut -c1-120)"
     jq -n --arg title "$title" --arg summary "$summary" --arg lang "${SUPERVISOR_REPORT_LANGUAGE:-English}" \
         '{format: "notes", language: $lang, title: $title, summary: ($summary | .[0:600]), body: $summary, items: []}' |
-        engine_write_atomically "$run_dir/report/report.json"
+        engine_write_atomically "$run_dir/report/report.json" || return 1
+    # The application looks for a task's report under reports/<key>/: the notes go there too.
+    if [[ -n "$own" ]] && mkdir -p -- "$(dirname -- "$own")"; then
+        engine_write_atomically "$own" <"$run_dir/report/report.json"
+    fi
 }
 
 # One line of the week's statistics (their reader looks only under ~/.claude/supervisor).

@@ -1,0 +1,54 @@
+# The agent tools' side of the application's request folders (bin/../idir/*): one request
+# file <id>.json, written aside and renamed in, answered by <id>.done beside it. Sourced after
+# engine-common.sh.
+#
+# agent_request FOLDER SERVICE_FILE JSON: 0 and the reply when its "ok" is true, 1 and the
+# reply's "error" when not, 3 when the application's service is not running (no heartbeat
+# younger than SUPERVISOR_SERVICE_STALE, 30 s, or, for a heartbeat without "since", none
+# whose "pid" lives: nothing is written) or did not answer within
+# SUPERVISOR_REQUEST_WAIT seconds (120: the request is taken back), 2 a bad call.
+
+agent_request() { # FOLDER SERVICE_FILE JSON
+    local dir="$1" service="$2" json="$3" id since stale wait deadline reply
+    stale="${SUPERVISOR_SERVICE_STALE:-30}"; [[ "$stale" =~ ^[0-9]+$ ]] || stale=30
+    wait="${SUPERVISOR_REQUEST_WAIT:-120}"; [[ "$wait" =~ ^[0-9]+$ ]] || wait=120
+    local alive=0 pid
+    since="$(jq -r '.since | numbers | floor' -- "$service" 2>/dev/null)" || since=""
+    pid="$(jq -r '.pid | numbers | floor' -- "$service" 2>/dev/null)" || pid=""
+    if [[ "$since" =~ ^[0-9]+$ ]]; then
+        (($(date +%s) - since <= stale)) && alive=1
+    elif [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null; then
+        # A heartbeat without a time (the browser's) counts while its process lives.
+        alive=1
+    fi
+    if [[ "$alive" == 0 ]]; then
+        echo "Orvane is not running this service now (no fresh $(basename "$service") in $(dirname "$service")); nothing was asked." >&2
+        return 3
+    fi
+    mkdir -p -- "$dir" || return 1
+    id="$(engine_new_uuid)"
+    jq -c . <<<"$json" >"$dir/.$id.tmp" && mv -f -- "$dir/.$id.tmp" "$dir/$id.json" ||
+        { rm -f -- "$dir/.$id.tmp"; echo "could not write the request into $dir" >&2; return 1; }
+    deadline=$((SECONDS + wait))
+    until [[ -s "$dir/$id.done" ]]; do
+        if ((SECONDS >= deadline)); then
+            rm -f -- "$dir/$id.json"
+            echo "Orvane did not answer within $wait s; the request was taken back." >&2
+            return 3
+        fi
+        sleep 0.2
+    done
+    reply="$(cat -- "$dir/$id.done")"
+    if [[ "$(jq -r '.ok' <<<"$reply" 2>/dev/null)" == true ]]; then
+        printf '%s\n' "$reply"
+        return 0
+    fi
+    printf '%s\n' "$(jq -r '.error // "the request was refused"' <<<"$reply" 2>/dev/null || echo "an unreadable answer")" >&2
+    return 1
+}
+
+# The folder an agent works in, made absolute, for the requests that name their project.
+agent_project() { pwd -P; }
+
+# An absolute path from one relative to the working folder.
+agent_absolute() { [[ "$1" == /* ]] && printf '%s' "$1" || printf '%s/%s' "$(pwd -P)" "$1"; }

@@ -1,0 +1,300 @@
+# The watchdog's care of a worker that stops making progress or runs into Claude Code's usage
+# limit; sourced by watchdog.sh (after engine-common.sh, worker-session.sh and task-run.sh),
+# which sets name, instance, project and session and calls care_tick once a second.
+#
+# Usage limit. When the turn ends on Claude Code's own usage-limit message (an assistant line
+# it writes itself, "isApiErrorMessage", model "<synthetic>": "You've hit your limit · resets
+# 3pm (Europe/Kyiv)", "5-hour limit reached ∙ resets 11:30am", or the older "Claude AI usage
+# limit reached|<epoch>"), paused-for-limit.json {"resume_after","provider":"claude","since",
+# "reason"} is written. resume_after is the reset time the message names (its time zone, else
+# the local one), else now + SUPERVISOR_LIMIT_RETRY (900 s). Nothing is typed while it stands
+# (worker-send queues instead); SUPERVISOR_LIMIT_MARGIN (60) seconds after resume_after the
+# file goes and the worker is told to go on (CARE_RESUME_TEXT), the queued messages after it.
+#
+# Hung worker. A worker that is busy while its transcript has not grown for
+# SUPERVISOR_HUNG_AFTER seconds (600), with no question screen and no shell command of Claude
+# Code's Bash tool running under its pane, is stalled: stalled.json {"since","recovery":
+# "restarting"} and hung-recovery.json {"attempt","step","at"}. The first step presses Escape;
+# a worker still busy SUPERVISOR_HUNG_GRACE seconds (60) later is restarted: Claude Code is
+# opened again in the same pane on the same conversation (--resume). Either way, once the
+# worker is idle it is told to go on (CARE_NUDGE_TEXT). A worker that finishes a turn is
+# well again (both files go). After SUPERVISOR_HUNG_TRIES steps (3) without a finished turn
+# the engine gives up: stalled.json {"recovery":"hung"}, hung-recovery.json
+# {"exhausted":true}, a task ends "stalled", and the session is closed, so the next message
+# opens the conversation afresh (worker-send resumes it).
+
+CARE_NUDGE_TEXT="You stopped making progress and were interrupted by Corvathane. Continue the work where you left off."
+CARE_RESUME_TEXT="Your usage limit has reset. Continue the work where you left off."
+
+care_number() { # VARIABLE_VALUE DEFAULT
+    [[ "$1" =~ ^[0-9]+$ ]] && printf '%s' "$1" || printf '%s' "$2"
+}
+care_hung_after="$(care_number "${SUPERVISOR_HUNG_AFTER:-}" 600)"
+care_grace="$(care_number "${SUPERVISOR_HUNG_GRACE:-}" 60)"
+care_tries="$(care_number "${SUPERVISOR_HUNG_TRIES:-}" 3)"
+care_margin="$(care_number "${SUPERVISOR_LIMIT_MARGIN:-}" 60)"
+care_retry="$(care_number "${SUPERVISOR_LIMIT_RETRY:-}" 900)"
+care_ready_wait="$(care_number "${SUPERVISOR_HUNG_READY_WAIT:-}" 60)"
+
+care_progress_at=$SECONDS
+care_step_at=0
+care_attempts=0
+care_nudge_due=0
+care_gave_up=0
+
+care_log() { echo "$(date -u +%FT%TZ) $*"; }
+
+# The usage-limit message that ended the part of the transcript after OFFSET, as
+# "<resume_after>\t<text>", or nothing.
+care_limit_reached() { # TRANSCRIPT OFFSET
+    [[ -s "$1" ]] || return 0
+    tail -c +"$(($2 + 1))" -- "$1" 2>/dev/null | tail -n 20 | "$ENGINE_PYTHON" -c '
+import datetime, json, re, sys, time
+try:
+    from zoneinfo import ZoneInfo
+except ImportError:
+    ZoneInfo = None
+last = None
+for raw in sys.stdin:
+    try:
+        line = json.loads(raw)
+    except ValueError:
+        continue
+    if not isinstance(line, dict):
+        continue
+    if line.get("type") == "assistant" or (line.get("type") == "user" and not line.get("isMeta")):
+        last = line
+if not last or last.get("type") != "assistant":
+    sys.exit(0)
+message = last.get("message") or {}
+texts = [c.get("text", "") for c in message.get("content") or [] if isinstance(c, dict) and c.get("type") == "text"]
+text = " ".join(t for t in texts if isinstance(t, str)).strip()
+synthetic = last.get("isApiErrorMessage") is True or message.get("model") == "<synthetic>"
+lower = text.lower()
+limited = last.get("error") == "rate_limit" or any(p in lower for p in (
+    "usage limit", "limit reached", "hit your limit", "rate limit"))
+if not (synthetic and limited):
+    sys.exit(0)
+now = time.time()
+retry = int(sys.argv[1])
+when = None
+m = re.search(r"\|(\d{9,11})\b", text)
+if m:
+    when = int(m.group(1))
+else:
+    m = re.search(r"resets\s+(?:(?:at|on)\s+)?(?:([A-Z][a-z]{2,8})\s+(\d{1,2}),?\s+)?(\d{1,2})(?::(\d{2}))?\s*(am|pm)(?:\s*\(([^)]+)\))?", text, re.I)
+    if m:
+        month, day, hour, minute, half, zone = m.groups()
+        tz = None
+        if zone and ZoneInfo is not None:
+            try:
+                tz = ZoneInfo(zone.strip())
+            except Exception:
+                tz = None
+        local_now = datetime.datetime.now(tz) if tz else datetime.datetime.now().astimezone()
+        hour = int(hour) % 12 + (12 if half.lower() == "pm" else 0)
+        candidate = local_now.replace(hour=hour, minute=int(minute or 0), second=0, microsecond=0)
+        if month and day:
+            for fmt in ("%b", "%B"):
+                try:
+                    mon = datetime.datetime.strptime(month, fmt).month
+                    break
+                except ValueError:
+                    mon = None
+            if mon:
+                candidate = candidate.replace(month=mon, day=int(day))
+                if candidate < local_now - datetime.timedelta(days=1):
+                    candidate = candidate.replace(year=candidate.year + 1)
+        elif candidate <= local_now:
+            candidate += datetime.timedelta(days=1)
+        when = int(candidate.timestamp())
+if when is None or when <= now - 60:
+    when = int(now) + retry
+print("%d\t%s" % (when, " ".join(text.split())[:500]))
+' "$care_retry" 2>/dev/null
+}
+
+# Types TEXT into the idle worker under the delivery lock; 0 when it was typed.
+care_type() { # TEXT TRANSCRIPT
+    local file status
+    file="$(mktemp)" || return 1
+    printf '%s' "$1" >"$file"
+    (
+        flock -w 30 9 || exit 3
+        rm -f -- "$instance/outcome.json"
+        engine_type_message "$session" "$2" "$file"
+    ) 9>>"$instance/delivery.lock"
+    status=$?
+    rm -f -- "$file"
+    [[ $status -eq 0 || $status -eq 2 ]]
+}
+
+# Whether a shell command of Claude Code's Bash tool runs under the worker's pane: a long
+# build is work, not a hang (the tool bounds it itself).
+care_command_running() {
+    local pane
+    pane="$(tmux display-message -p -t "=$session:" '#{pane_pid}' 2>/dev/null)" || return 1
+    [[ "$pane" =~ ^[0-9]+$ ]] || return 1
+    ps -e -o pid=,ppid=,args= 2>/dev/null | awk -v root="$pane" '
+        { parent[$1] = $2; line[$1] = $0 }
+        END {
+            for (p in parent) {
+                if (line[p] !~ /\/shell-snapshots\/snapshot-/) continue
+                q = p
+                for (i = 0; i < 64 && q != "" && q != 0; i++) { if (q == root) exit 0; q = parent[q] }
+            }
+            exit 1
+        }'
+}
+
+care_reopened=0
+care_interrupted_or_reopened() { # TRANSCRIPT
+    [[ "$care_reopened" == 1 ]] && { care_reopened=0; return 0; }
+    tail -n 3 -- "$1" 2>/dev/null | grep -qF '[Request interrupted by user'
+}
+
+care_write() { # FILE JQ_EXPRESSION [ARGS...]
+    local file="$1" expr="$2"
+    shift 2
+    jq -cn "$@" "$expr" | engine_write_atomically "$instance/$file"
+}
+
+care_well_again() {
+    if [[ -f "$instance/stalled.json" || -f "$instance/hung-recovery.json" ]]; then
+        rm -f -- "$instance/stalled.json" "$instance/hung-recovery.json"
+        care_log "the worker finished a turn again; recovery over"
+    fi
+    care_attempts=0
+    care_nudge_due=0
+}
+
+# Opens Claude Code again in the worker's pane on the same conversation.
+care_restart() {
+    local args=() i
+    mapfile -d '' args <"$instance/worker-command" || return 1
+    for i in "${!args[@]}"; do
+        [[ "${args[$i]}" == --session-id ]] && args[$i]=--resume
+    done
+    printf '%s\0' "${args[@]}" | engine_write_atomically "$instance/worker-command" || return 1
+    stat -c %s -- "$1" 2>/dev/null | engine_write_atomically "$instance/transcript-start"
+    tmux respawn-pane -k -t "=$session:" -c "$project" -- \
+        bash "$ENGINE_DIR/bin/worker-launch.sh" "$instance/worker-command" </dev/null >/dev/null 2>&1
+}
+
+care_give_up() {
+    care_gave_up=1
+    care_write stalled.json '{since: (now | floor), recovery: "hung"}'
+    care_write hung-recovery.json '{exhausted: true, attempt: $n, at: (now | floor)}' --argjson n "$care_attempts"
+    care_log "the worker stayed frozen after $care_attempts recovery steps: gave up"
+    if [[ -f "$instance/mission.md" && -f "$instance/dispatch.json" && ! -e "$instance/done" ]]; then
+        task_finish "$name" stalled
+    fi
+    tmux kill-session -t "=$session" 2>/dev/null
+}
+
+# One look; non-zero while the care holds the worker (the watchdog then skips the rest of its
+# round: no task end, no outcome, no pump).
+care_tick() { # STATUS GROWN SCREEN TRANSCRIPT SIZE
+    local status="$1" grown="$2" screen="$3" transcript="$4" size="$5" offset limit when text
+    care_transcript="$transcript"
+    [[ "$care_gave_up" == 1 ]] && return 1
+
+    # A usage-limit pause stands until its time has come.
+    if [[ -f "$instance/paused-for-limit.json" ]]; then
+        when="$(jq -r '.resume_after | numbers | floor' -- "$instance/paused-for-limit.json" 2>/dev/null)" || when=""
+        [[ "$when" =~ ^[0-9]+$ ]] || when=0
+        (($(date +%s) < when + care_margin)) && return 1
+        [[ "$status" == idle ]] || return 1
+        rm -f -- "$instance/paused-for-limit.json"
+        care_log "the usage limit has reset: the worker goes on"
+        care_type "$CARE_RESUME_TEXT" "$transcript" || care_log "could not type the resumption into $session"
+        care_progress_at=$SECONDS
+        return 1
+    fi
+    if [[ "$grown" == 1 && "$status" == idle ]]; then
+        offset="$(tr -d '[:space:]' 2>/dev/null <"$instance/transcript-start")" || offset=0
+        [[ "$offset" =~ ^[0-9]+$ ]] || offset=0
+        limit="$(care_limit_reached "$transcript" "$offset")"
+        if [[ -n "$limit" ]]; then
+            when="${limit%%$'\t'*}"
+            text="${limit#*$'\t'}"
+            care_write paused-for-limit.json '{resume_after: $when, provider: "claude", since: (now | floor), reason: $reason}' \
+                --argjson when "$when" --arg reason "$text"
+            # What the transcript holds now is the pause, not a turn to read again.
+            printf '%s\n' "$size" | engine_write_atomically "$instance/transcript-start"
+            care_log "Claude Code reached its usage limit; paused until $(date -u -d "@$when" +%FT%TZ)"
+            return 1
+        fi
+    fi
+
+    if [[ "$grown" == 1 || -n "$screen" || "$status" != busy ]]; then
+        care_progress_at=$SECONDS
+    fi
+    if [[ "$status" == idle && "$care_reopened" == 1 ]] &&
+        [[ "$(start_screen "$(tmux capture-pane -p -t "=$session:" 2>/dev/null)")" != ready ]]; then
+        # Claude Code opened again is not taking prompts yet; past SUPERVISOR_HUNG_READY_WAIT
+        # (60 s) it counts as frozen.
+        ((SECONDS - care_step_at < care_ready_wait)) && return 1
+        care_next_step
+        return 1
+    fi
+    if [[ "$status" == idle ]]; then
+        # An Escape that stopped the answer, or Claude Code opened again, leaves the work
+        # unfinished: tell it to go on. A turn that ended by itself needs nothing.
+        if [[ "$care_nudge_due" == 1 ]] && ! care_interrupted_or_reopened "$transcript"; then
+            care_nudge_due=0
+        fi
+        if [[ "$care_nudge_due" == 1 ]]; then
+            care_nudge_due=0
+            care_log "the worker is idle after recovery step $care_attempts: told to go on"
+            care_type "$CARE_NUDGE_TEXT" "$transcript" || care_log "could not type into $session"
+            care_progress_at=$SECONDS
+            return 1
+        fi
+        if [[ "$care_attempts" -gt 0 ]]; then
+            # Idle with nothing left to tell: the turn ended (seen as it ended, or a grace later).
+            [[ "$grown" == 1 ]] || ((SECONDS - care_step_at >= 2 * care_grace)) || return 1
+            care_well_again
+        fi
+        return 0
+    fi
+    [[ "$status" == busy && -z "$screen" ]] || return 0
+    if [[ "$care_attempts" -gt 0 ]]; then
+        # A step was taken: give it its grace before the next one.
+        ((SECONDS - care_step_at < care_grace)) && return 1
+        ((SECONDS - care_progress_at < care_grace)) && return 1
+    else
+        ((SECONDS - care_progress_at < care_hung_after)) && return 0
+    fi
+    care_command_running && { care_progress_at=$SECONDS; return 0; }
+    care_next_step
+    return 1
+}
+
+# The next step of the recovery: Escape first, then Claude Code opened again, then giving up.
+care_next_step() {
+    if ((care_attempts >= care_tries)); then
+        care_give_up
+        return 0
+    fi
+    care_attempts=$((care_attempts + 1))
+    care_step_at=$SECONDS
+    care_progress_at=$SECONDS
+    care_nudge_due=1
+    care_write stalled.json '{since: (now | floor), recovery: "restarting"}'
+    if [[ "$care_attempts" -eq 1 ]]; then
+        care_write hung-recovery.json '{attempt: 1, step: "interrupt", at: (now | floor)}'
+        care_log "no progress for $care_hung_after s: Escape pressed"
+        tmux send-keys -t "=$session:" Escape 2>/dev/null
+    else
+        care_write hung-recovery.json '{attempt: $n, step: "restart", at: (now | floor)}' --argjson n "$care_attempts"
+        care_log "still frozen: Claude Code opened again on the conversation (step $care_attempts)"
+        care_reopened=1
+        care_restart "$care_transcript" || care_log "could not open Claude Code again in $session"
+    fi
+}
+
+# A new watchdog is a new start: what an earlier one left of its care no longer stands.
+care_begin() {
+    rm -f -- "$instance/stalled.json" "$instance/hung-recovery.json"
+}

@@ -1,0 +1,112 @@
+#!/bin/bash
+# The agent tools under $IDIR: each writes the request its application service reads and
+# gives back the reply; no service, no request; an unanswered request is taken back; the
+# report's finishing command builds the page and names it for the application.
+. "${TEST_LIB:?}"
+
+IDIR="$ENGINE_DIR/idir"
+project="$WORLD/tool project"
+mkdir -p "$project"
+cd "$project" || exit 1
+
+# A stand-in for one of the application's services: answers each request with REPLY (jq over
+# the request) and keeps the requests it saw.
+serve() { # FOLDER REPLY_JQ
+    local dir="$1" reply="$2" f id
+    mkdir -p "$dir" "$WORLD/seen"
+    while :; do
+        for f in "$dir"/*.json; do
+            [ -f "$f" ] || continue
+            id="$(basename "$f" .json)"
+            [ "$id" = service ] && continue
+            [ -e "$dir/$id.done" ] && continue
+            cp "$f" "$WORLD/seen/$(basename "$dir").json"
+            jq -c "$reply" "$f" >"$dir/.$id" && mv "$dir/.$id" "$dir/$id.done"
+        done
+        sleep 0.1
+    done
+}
+heartbeat() { mkdir -p "$(dirname "$1")"; jq -cn --argjson pid "$$" "{pid: \$pid, since: (now | floor)} + ${2:-{\}}" >"$1"; }
+seen() { local f="$1"; shift; jq -c "$@" "$WORLD/seen/$f.json"; }
+
+S="$SUPERVISOR_STATE_DIR"
+heartbeat "$S/decision-requests/service.json"
+serve "$S/decision-requests" '{ok: true, chat: "Chat", report: .path}' &
+out="$("$IDIR/decide" "report.md")"; code=$?
+check "decide: the reply of the service" equals "$code:$(jq -r .chat <<<"$out")" "0:Chat"
+check "decide: the request names the report and the project, absolute" equals "$(seen decision-requests '[.path, .project]')" \
+    "$(jq -cn --arg p "$(pwd -P)" '[$p + "/report.md", $p]')"
+kill %1
+
+heartbeat "$S/share-requests/service.json" '{enabled: true}'
+serve "$S/share-requests" 'if .title == "Site" then {ok: true, token: "t", scope: "site", urls: ["http://x/"]} else {ok: false, error: "no title"} end' &
+out="$("$IDIR/phone-link" /srv/site --title Site)"; code=$?
+check "phone-link: shared" equals "$code:$(jq -r .scope <<<"$out")" "0:site"
+check "phone-link: the request" equals "$(seen share-requests '[.path, .title]')" '["/srv/site","Site"]'
+out="$("$IDIR/phone-link" -- "-odd name" 2>&1)"; code=$?
+check "phone-link: a refusal is exit 1 with the service's words" equals "$code:$out" "1:no title"
+check "phone-link: a name beginning with - is a path" equals "$(seen share-requests '.path')" "\"$(pwd -P)/-odd name\""
+kill %1
+
+heartbeat "$S/capture-requests/service.json"
+serve "$S/capture-requests" '{ok: true, path: .out}' &
+out="$("$IDIR/capture" --out shot.png --region 0,0,100,50)"; code=$?
+check "capture: prints the picture's path" equals "$code:$out" "0:$(pwd -P)/shot.png"
+check "capture: the region is passed" equals "$(seen capture-requests '.region')" '"0,0,100,50"'
+"$IDIR/capture" --window-pid 12 >/dev/null
+check "capture: a window by its process" equals "$(seen capture-requests '[.window_pid, has("region")]')" '[12,false]'
+"$IDIR/capture" --region 'x;rm' >/dev/null 2>&1
+check "capture: a region that is no rectangle is a bad call" equals "$?" "2"
+kill %1
+
+heartbeat "$S/ui-requests/service.json" '{trusted: true, enabled: true}'
+serve "$S/ui-requests" '{ok: true, echo: .}' &
+"$IDIR/ui" type --pid 42 --ref w0.c3 --text '$(date) "x"' >/dev/null
+check "ui: the action and its keys, text as it is" equals "$(seen ui-requests -S .)" \
+    '{"action":"type","pid":42,"ref":"w0.c3","text":"$(date) \"x\""}'
+"$IDIR/ui" explode >/dev/null 2>&1
+check "ui: an unknown action is a bad call" equals "$?" "2"
+kill %1
+
+# The browser's heartbeat has no time: its living process counts; the run's token is its own.
+name="$(engine_instance_name "$project")"
+mkdir -p "$S/instances/$name"
+echo '{"token":"0123456789abcdef0123456789abcdef","unattended":false}' >"$S/instances/$name/browser.json"
+mkdir -p "$S/browser"
+jq -cn --argjson pid "$$" '{blocked: [], enabled: true, pid: $pid, port: 9, sites: []}' >"$S/browser/service.json"
+serve "$S/browser-requests" '{ok: true, state: "free", enabled: true, sites: [], others: [], tabs: 0}' &
+out="$("$IDIR/browser" status)"; code=$?
+check "browser: status" equals "$code:$(jq -r .state <<<"$out")" "0:free"
+check "browser: with the run's token" equals "$(seen browser-requests -c .)" '{"op":"status","token":"0123456789abcdef0123456789abcdef"}'
+"$IDIR/browser" sign-in "https://example.org/login" >/dev/null
+check "browser: sign-in" equals "$(seen browser-requests -c '[.op, .url]')" '["signIn","https://example.org/login"]'
+"$IDIR/browser" sign-in "file:///etc/passwd" >/dev/null 2>&1
+check "browser: only web addresses" equals "$?" "2"
+kill %1
+
+# No service: nothing is written. A service that does not answer: the request is taken back.
+rm -rf "$S/decision-requests"
+mkdir -p "$S/decision-requests"
+jq -cn --argjson pid "$$" '{pid: $pid, since: 1000}' >"$S/decision-requests/service.json"
+out="$("$IDIR/decide" r.md 2>&1)"; code=$?
+check "no fresh heartbeat: 3, nothing asked" equals "$code:$(ls "$S/decision-requests" | grep -vc 'service.json\|\.done$')" "3:0"
+heartbeat "$S/decision-requests/service.json"
+SUPERVISOR_REQUEST_WAIT=1 "$IDIR/decide" r.md >/dev/null 2>&1
+check "unanswered: 3 and the request is taken back" equals "$?:$(ls "$S/decision-requests" | grep -vc 'service.json')" "3:0"
+
+# The report's finishing command.
+dir="$project/artifacts/.requests/abc"
+mkdir -p "$dir"
+"$IDIR/artifact" "$dir" "$project" >/dev/null 2>&1
+check "artifact without report.json fails" equals "$?" "1"
+jq -cn '{title: "T <b>", summary: "S", items: [{caption: "c", before: "a.png", after: "../../../../etc/x.png"}], sections: [{title: "H", body: "B"}]}' >"$dir/report.json"
+out="$("$IDIR/artifact" "$dir" "$project")"; code=$?
+check "artifact prints the page" equals "$code:$out" "0:$(realpath "$dir")/index.html"
+check "and names it in artifact-path" equals "$(cat "$dir/artifact-path")" "$(realpath "$dir")/index.html"
+check "the page escapes the texts" grep -qF "<h1>T &lt;b&gt;</h1>" "$dir/index.html"
+check "the page shows only pictures beside it" equals "$(grep -o '<img[^>]*>' "$dir/index.html")" '<img src="a.png" alt="">'
+mkdir -p "$WORLD/elsewhere"
+cp "$dir/report.json" "$WORLD/elsewhere/"
+"$IDIR/artifact" "$WORLD/elsewhere" "$project" >/dev/null 2>&1
+check "a folder outside the artifacts is refused" equals "$?:$(test -e "$WORLD/elsewhere/artifact-path" && echo written)" "1:"
+finish
