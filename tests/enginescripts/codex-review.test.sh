@@ -126,6 +126,31 @@ check "the run folder has it too" cmp -s "$audit" "$SUPERVISOR_STATE_DIR/runs/$r
 check "the audit state is no longer running" equals "$(cat "$audit_state")" "audit_done"
 check "the audit ran read-only" grep -qx "read-only" "$FAKE_AGENT_LOG/codex.args.6-audit"
 
+# 7. The run is stopped (its instance taken away) while Codex reviews, then while the question
+# waits: the review ends at once, stops Codex and writes nothing back.
+printf '@wait-file %s/never\n' "$WORLD" >"$FAKE_CODEX_SEQUENCE/7-hang.jsonl"
+review review "$name" &
+job=$!
+wait_for "Codex reviews" test -e "$FAKE_CODEX_SEQUENCE/played/7-hang.jsonl"
+codex_running() { pgrep -f "$FAKE_BIN/codex exec --sandbox read-only" >/dev/null; }
+wait_for "Codex runs (its process is seen)" codex_running
+mv "$instance" "$WORLD/stopped"
+job_gone() { ! kill -0 "$job" 2>/dev/null; }
+wait_for "stopped while Codex works: the review ends" job_gone
+codex_gone() { ! pgrep -f "$FAKE_BIN/codex exec --sandbox read-only" >/dev/null; }
+wait_for "and Codex with it" codex_gone
+mv "$WORLD/stopped" "$instance"
+codex_limit_events >"$FAKE_CODEX_SEQUENCE/8-limit.jsonl"
+rm -f "$SUPERVISOR_STATE_DIR/runs/$run/reports/review.json"
+review review "$name" &
+job=$!
+wait_for "the decision is asked again" asked exhausted
+mv "$instance" "$WORLD/stopped"
+wait_for "stopped while the question waits: the review ends" job_gone
+check "nothing is written back for a stopped run" test ! -e "$SUPERVISOR_STATE_DIR/runs/$run/reports/review.json"
+mv "$WORLD/stopped" "$instance"
+rm -f "$instance/codex-decision.json"
+
 # 6. No Codex at all: no review, said once, the task is not held.
 rm -f "$FAKE_BIN/codex"
 review review "$name"; code=$?

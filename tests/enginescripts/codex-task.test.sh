@@ -125,7 +125,11 @@ printf '@wait-file %s/never\n' "$WORLD" >"$FAKE_CODEX_SEQUENCE/4-task.jsonl"
 git -C "$project" switch -q main
 SUPERVISOR_WORKER_AGENT=codex bash "$ENGINE_DIR/bin/dispatch.sh" --report-key c3 "$project" "again" >/dev/null 2>&1
 wait_for "Codex runs" test -e "$FAKE_CODEX_SEQUENCE/played/4-task.jsonl"
+codex_running() { pgrep -f "$FAKE_BIN/codex exec --sandbox workspace-write" >/dev/null; }
+wait_for "Codex's process is seen" codex_running
 tmux kill-session -t "=$session"
 WAIT_LIMIT=120 wait_for "the task ends" test -s "$instance/done"
 check "done says vanished" equals "$(cat "$instance/done")" "vanished"
+codex_gone() { ! codex_running; }
+wait_for "Codex ends with its session" codex_gone
 finish

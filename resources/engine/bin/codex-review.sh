@@ -58,6 +58,7 @@ work="$(codex_events_dir "$instance")"
 mkdir -p -- "$work" "$instance/reports" "$run_dir/reports" || exit 1
 stamp="$(date -u +%Y%m%dT%H%M%SZ)"
 log() { echo "$(date -u +%FT%TZ) $kind: $*" >&2; }
+trap 'codex_stop; exit 143' TERM INT HUP
 
 if ! command -v codex >/dev/null 2>&1; then
     printf 'Codex is not installed, so nobody reviewed this work.\n' | engine_write_atomically "$instance/peer-codex.unavailable"
@@ -93,7 +94,7 @@ run_codex() { # ATTEMPT
     before="$(engine_dirty_digest "$project" 2>/dev/null)"
     jq -cn --arg p "$events" '{started_at: (now | floor), partial: $p}' | engine_write_atomically "$instance/peer-codex.running"
     : >>"$events"
-    codex_run read-only "$project" "$prompt" "$events" "$last" "${SUPERVISOR_CODEX_REVIEW_LIMIT:-1800}"
+    codex_run read-only "$project" "$prompt" "$events" "$last" "${SUPERVISOR_CODEX_REVIEW_LIMIT:-1800}" "$instance/project"
     status=$?
     rm -f -- "$instance/peer-codex.running"
     { read -r PEER_WORD; read -r PEER_REASON; } < <(codex_result "$events" "$status" "$last")
@@ -162,6 +163,7 @@ get_answer() {
     [[ "$max" =~ ^[1-9][0-9]*$ ]] || max=3
     for ((attempt = 1; attempt <= max; attempt++)); do
         run_codex "$attempt"
+        [[ -f "$instance/project" ]] || { PEER_REASON="the run was stopped"; return 1; }
         if [[ "$PEER_WORD" == ok ]]; then
             PEER_BY=codex
             rm -f -- "$instance/peer-codex.unavailable"
@@ -169,7 +171,6 @@ get_answer() {
         fi
         log "Codex could not do it ($PEER_WORD): $PEER_REASON"
         printf '%s\n' "$PEER_REASON" | engine_write_atomically "$instance/peer-codex.unavailable"
-        [[ -f "$instance/project" ]] || return 1
         choice="$(ask_decision "$PEER_WORD" "$PEER_REASON")" || { PEER_REASON="no answer to the question: $PEER_REASON"; return 1; }
         log "the application chose: $choice"
         case "$choice" in
@@ -206,6 +207,8 @@ if [[ "$kind" == review ]]; then
         case "$verdict" in PASS) status=0 ;; FAIL) ;; *) verdict=INCONCLUSIVE ;; esac
         [[ "$by" == codex ]] && printf '%s\n' "$findings" | engine_write_atomically "$instance/peer-codex.latest.md"
     else
+        # Stopped meanwhile: the instance has been taken away; nothing is written back.
+        [[ -f "$instance/project" ]] || exit 1
         state=unavailable
         findings="No review could be had: $PEER_REASON"
     fi

@@ -25,6 +25,8 @@ project="$(cat -- "$instance/project")"
 events="$(codex_worker_events "$instance")" || exit 1
 mkdir -p -- "$(dirname -- "$events")" || exit 1
 rm -f -- "$instance/codex-exit"
+# A killed session (stop) ends Codex with the pane; "codex-exit" is then not written.
+trap 'codex_stop; exit 129' HUP TERM INT
 
 echo "Codex works on the task in $project."
 codex_run workspace-write "$project" "$instance/mission.md" "$events" "$instance/codex-last-message.md" \

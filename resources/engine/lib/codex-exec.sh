@@ -29,18 +29,42 @@ codex_command() { # SANDBOX LAST_MESSAGE_FILE
 }
 
 # Runs Codex in FOLDER on the prompt in PROMPT_FILE, its events appended to EVENTS, for at most
-# LIMIT seconds (then TERM to it and everything it started, KILL 10 s later). Returns Codex's
-# exit status: 124 when the limit ended it, 127 when it is not installed.
-codex_run() { # SANDBOX FOLDER PROMPT_FILE EVENTS LAST_MESSAGE_FILE LIMIT
-    local sandbox="$1" folder="$2" prompt="$3" events="$4" last="$5" limit="$6" status
+# LIMIT seconds (then TERM to it and everything it started, KILL 10 s later). With WHILE_FILE,
+# Codex is also stopped as soon as that file is gone (the instance was stopped). Returns
+# Codex's exit status: 124 when the limit ended it, 127 when it is not installed. CODEX_PID
+# names the run while it lasts (see codex_stop).
+CODEX_PID=""
+codex_run() { # SANDBOX FOLDER PROMPT_FILE EVENTS LAST_MESSAGE_FILE LIMIT [WHILE_FILE]
+    local sandbox="$1" folder="$2" prompt="$3" events="$4" last="$5" limit="$6" while_file="${7:-}" pid status
     command -v codex >/dev/null 2>&1 || return 127
     [[ "$limit" =~ ^[0-9]+$ && "$limit" -gt 0 ]] || limit=1800
     codex_command "$sandbox" "$last"
     rm -f -- "$last"
+    # timeout passes a TERM it gets on to Codex.
     (cd -- "$folder" && exec timeout --kill-after=10 "$limit" codex "${CODEX_ARGS[@]}") \
-        <"$prompt" >>"$events" 2>>"$events.stderr"
+        <"$prompt" >>"$events" 2>>"$events.stderr" &
+    pid=$!
+    CODEX_PID=$pid
+    if [[ -n "$while_file" ]]; then
+        while kill -0 "$pid" 2>/dev/null; do
+            if [[ ! -e "$while_file" ]]; then
+                kill -TERM "$pid" 2>/dev/null
+                break
+            fi
+            sleep 1
+        done
+    fi
+    wait "$pid"
     status=$?
+    CODEX_PID=""
     return "$status"
+}
+
+# Ends a running Codex and all it started: timeout, in a process group of its own, would not
+# get the hang-up of a killed tmux session or a signal to its caller.
+codex_stop() {
+    [[ -n "$CODEX_PID" ]] && kill -TERM "$CODEX_PID" 2>/dev/null
+    CODEX_PID=""
 }
 
 # The JSON objects of an events file; lines that are no JSON object are skipped.
