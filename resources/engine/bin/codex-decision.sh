@@ -8,6 +8,7 @@
 #       waits (3600 s unless given) for codex-decision-answer.json, looking every second (the
 #       application offers the question again when an answer is not taken within 180 s);
 #       prints the choice and removes both files, exit 0; 3 when the wait ends unanswered
+#       or the run is stopped (the instance's "project" is gone)
 #
 # An answer counts only when it is signed by the application (lib/signed.sh) over
 # "request_id|choice|<run-id>|<dispatch.json id>", names the question's id and one of its
@@ -66,6 +67,8 @@ cmd_await() {
     deadline=$((SECONDS + wait))
     taking="$instance/codex-decision-answer.taking-$$.json"
     while ((SECONDS < deadline)); do
+        # A stopped run has nobody left to go on.
+        [[ -f "$instance/project" ]] || { echo "the run was stopped" >&2; exit 3; }
         if [[ -f "$instance/codex-decision-answer.json" ]] &&
             mv -T -- "$instance/codex-decision-answer.json" "$taking" 2>/dev/null; then
             if choice="$(answer_counts "$taking")"; then

@@ -18,7 +18,8 @@
 # 0: the task's worker was started (see lib/task-run.sh: its instance and branch, Claude Code
 # in the tmux session, the watchdog that types the mission and finishes the task) and the
 # script returns while it works. 3: Claude Code is not installed ("start-refused=tool:claude"),
-# nothing done. Uncommitted changes answered with "commit" are committed only when a worker
+# nothing done. With SUPERVISOR_WORKER_AGENT=codex the worker is `codex exec` instead
+# (bin/codex-worker.sh; "start-refused=tool:codex" when it is not installed). Uncommitted changes answered with "commit" are committed only when a worker
 # is about to start.
 set -u -o pipefail
 

@@ -114,6 +114,12 @@ watch_screen() { # permission|question
 cleanup() { [[ -n "$status_file" ]] && rm -f -- "$status_file"; }
 trap cleanup EXIT
 trap 'exit 0' TERM INT
+# A Codex task's pane runs `codex exec`, not Claude Code: watched apart (lib/codex-exec.sh).
+if [[ "$is_task" == 1 && "$(instance_worker_agent "$instance")" == codex ]]; then
+    echo "$(date -u +%FT%TZ) watching Codex in $session"
+    watch_codex_task "$name"
+    exit 0
+fi
 
 echo "$(date -u +%FT%TZ) watching $session"
 care_begin

@@ -7,6 +7,12 @@
 # mission.md (the mission as given) and runspec.json (the run settings the caller handed
 # over, when it gave any). The watchdog types the mission once Claude Code takes prompts
 # ("mission-sent"), and when that turn ends it finishes the task (task_finish).
+# With SUPERVISOR_WORKER_AGENT=codex the worker is `codex exec` instead (bin/codex-worker.sh in
+# the same tmux session; "worker-agent" says so), and the task finishes when it ends. A
+# finished task's work is reviewed by Codex (bin/codex-review.sh) before "done" is written.
+
+# shellcheck source=codex-exec.sh
+source "$ENGINE_DIR/lib/codex-exec.sh"
 
 # git with an author for the engine's own commits when the repository names none.
 task_git() { # FOLDER ARGS...
@@ -107,7 +113,8 @@ task_branch() { # FOLDER BRANCH
 # Claude Code's start screens. 0 started; 3 Claude Code is not installed; 1 otherwise.
 task_launch() { # FOLDER MISSION_FILE REPORT_KEY DISPATCH_ID RUNSPEC_FILE
     local folder="$1" mission="$2" key="$3" did="$4" runspec="$5"
-    local canonical name instance session sid run branch
+    local canonical name instance session sid run branch agent
+    agent="$(task_worker_agent)"
     canonical="$(engine_canonical_path "$folder")"
     name="$(engine_instance_name "$folder")" || return 1
     instance="$STATE_DIR/instances/$name"
@@ -116,7 +123,13 @@ task_launch() { # FOLDER MISSION_FILE REPORT_KEY DISPATCH_ID RUNSPEC_FILE
         echo "A worker is already running in $canonical ($session); stop it before starting another task there."
         return 1
     fi
-    if ! command -v claude >/dev/null 2>&1; then
+    if [[ "$agent" == codex ]]; then
+        if ! command -v codex >/dev/null 2>&1; then
+            echo "Codex (codex) is not installed or not on PATH."
+            echo "start-refused=tool:codex"
+            return 3
+        fi
+    elif ! command -v claude >/dev/null 2>&1; then
         echo "Claude Code (claude) is not installed or not on PATH."
         echo "start-refused=tool:claude"
         return 3
@@ -133,6 +146,7 @@ task_launch() { # FOLDER MISSION_FILE REPORT_KEY DISPATCH_ID RUNSPEC_FILE
     mkdir -p -- "$instance/dispatches" || return 1
     # What an earlier run of this instance left that would speak for this one.
     rm -f -- "$instance"/{done,outcome.json,ask-user.json,answer.json,answer-taken.json,screen-wait.json,permission-wait.json,screen-answer.json,stalled.json,hung-recovery.json,director-stopped,codex-decision.json,codex-decision-answer.json,dispatch.json,mission-sent,mission-start,review-stage,runspec.json,transcript-start}
+    rm -f -- "$instance"/{worker-agent,codex-exit,codex-last-message.md,codex-thread-id,review-active,review-progress.json,awaiting-codex,peer-codex.running,peer-codex.unavailable,peer-codex.latest.md,reports/review.json}
     sid="$(engine_new_uuid)"
     run="run-$(date -u +%Y%m%d-%H%M%S)-${sid:0:8}"
     mkdir -p -- "$STATE_DIR/runs/$run" || return 1
@@ -153,9 +167,16 @@ task_launch() { # FOLDER MISSION_FILE REPORT_KEY DISPATCH_ID RUNSPEC_FILE
         cp -- "$instance/.dispatch.new" "$instance/dispatches/$did.json" &&
         mv -f -- "$instance/.dispatch.new" "$instance/dispatch.json" || return 1
     touch -- "$instance/started-at" "$instance/last-activity"
+    printf '%s\n' "$agent" | engine_write_atomically "$instance/worker-agent"
     # A task's worker runs unattended and with no chat's context or folders.
-    if ! SUPERVISOR_UNATTENDED=1 SUPERVISOR_CHAT_CONTEXT_FILE="" SUPERVISOR_EXTRA_DIRS_FILE="" \
-        open_worker_session "$name" "$canonical" "$sid" 0; then
+    if [[ "$agent" == codex ]]; then
+        open_codex_session "$name" "$canonical"
+    else
+        SUPERVISOR_UNATTENDED=1 SUPERVISOR_CHAT_CONTEXT_FILE="" SUPERVISOR_EXTRA_DIRS_FILE="" \
+        open_worker_session "$name" "$canonical" "$sid" 0
+    fi
+    # shellcheck disable=SC2181
+    if [[ $? -ne 0 ]]; then
         # Nothing ran: the folder goes back to where it stood.
         if [[ -n "$TASK_BASE_BRANCH" && "$TASK_BASE_BRANCH" != "$branch" ]]; then
             git -C "$canonical" switch -q "$TASK_BASE_BRANCH" 2>/dev/null &&
@@ -183,7 +204,7 @@ task_last_answer() { # TRANSCRIPT
 # check failed, or WORD when given (an end without a finished turn).
 task_finish() { # NAME [WORD]
     local name="$1" word="${2:-}" instance project sid run did key branch base transcript summary result
-    local evidence="" overall="" run_dir message
+    local evidence="" overall="" run_dir message agent events codex_word="" codex_reason=""
     instance="$STATE_DIR/instances/$name"
     [[ -f "$instance/project" ]] || return 1
     project="$(cat -- "$instance/project")"
@@ -193,8 +214,22 @@ task_finish() { # NAME [WORD]
     key="$(tr -d '[:space:]' 2>/dev/null <"$instance/report-key")" || key=""
     branch="$(head -n 1 -- "$instance/branch" 2>/dev/null)" || branch=""
     base="$(tr -d '[:space:]' 2>/dev/null <"$instance/base-sha")" || base=""
-    transcript="$(engine_transcript_file "$project" "$sid")"
-    summary="$(task_last_answer "$transcript")" || summary=""
+    agent="$(instance_worker_agent "$instance")"
+    if [[ "$agent" == codex ]]; then
+        events="$(codex_worker_events "$instance")"
+        summary="$(codex_last_answer "$events" "$instance/codex-last-message.md" | jq -Rrs '.[0:2000]')" || summary=""
+        if [[ -z "$word" ]]; then
+            { read -r codex_word; read -r codex_reason; } < <(codex_result "$events" \
+                "$(tr -d '[:space:]' 2>/dev/null <"$instance/codex-exit" || echo 1)" "$instance/codex-last-message.md")
+            if [[ "$codex_word" != ok ]]; then
+                word=failed
+                summary="Codex did not finish the task ($codex_word): $codex_reason"
+            fi
+        fi
+    else
+        transcript="$(engine_transcript_file "$project" "$sid")"
+        summary="$(task_last_answer "$transcript")" || summary=""
+    fi
     run_dir="$STATE_DIR/runs/$run"
     engine_plain_component "$run" && mkdir -p -- "$run_dir" || run_dir="$instance"
 
@@ -216,6 +251,15 @@ task_finish() { # NAME [WORD]
         fi
         word=passed
         [[ "$overall" == fail ]] && word=debt
+        # Codex reviews the work (and audits it when the run asks for that); findings, or a
+        # review that could not be had, leave debt. No Codex installed: no review.
+        if [[ -f "$instance/project" ]]; then
+            bash "$ENGINE_DIR/bin/codex-review.sh" review "$name"
+            [[ $? -eq 1 ]] && word=debt
+            if [[ -f "$instance/project" ]] && task_wants_audit "$instance"; then
+                bash "$ENGINE_DIR/bin/codex-review.sh" audit "$name"
+            fi
+        fi
         # Stopped meanwhile: the instance has been taken away; nothing is written back.
         [[ -f "$instance/project" ]] || return 1
     else

@@ -8,7 +8,35 @@ start_screen() { # PANE_TEXT
         *"Select login method"*|*"Please run /login"*|*"Invalid API key"*) echo login ;;
         *"Choose the text style"*) echo onboarding ;;
         *"? for shortcuts"*|*"Welcome to Claude Code"*) echo ready ;;
+        # A choice of its own before it takes prompts (a key found in the environment, tool
+        # servers, a permission mode to accept).
+        *"Enter to confirm"*|*"Enter to select"*) echo question ;;
     esac
+}
+
+# A question Claude Code asks on its own screen while starting: screen-wait.json {"at"} tells
+# the application to read the pane and answer it with its keys, for up to
+# SUPERVISOR_SCREEN_ANSWER_WAIT seconds (420). 0 once the screen is gone (answered, or Claude
+# Code closed); unanswered, the session is ended, "handshake-blocked=screen" printed, 1.
+start_question() { # INSTANCE SESSION
+    local instance="$1" session="$2" limit deadline text
+    limit="${SUPERVISOR_SCREEN_ANSWER_WAIT:-420}"
+    [[ "$limit" =~ ^[0-9]+$ ]] || limit=420
+    jq -cn '{at: (now | floor)}' | engine_write_atomically "$instance/screen-wait.json"
+    deadline=$((SECONDS + limit))
+    while ((SECONDS < deadline)); do
+        engine_session_alive "$session" || break
+        text="$(tmux capture-pane -p -t "=$session:" 2>/dev/null)" || text=""
+        [[ "$(start_screen "$text")" == question ]] || break
+        sleep 0.2
+    done
+    rm -f -- "$instance/screen-wait.json" "$instance/screen-answer.json"
+    ((SECONDS < deadline)) && return 0
+    tmux kill-session -t "=$session" 2>/dev/null
+    rm -f -- "$instance/project"
+    echo "Claude Code asked something on its own screen while starting, and it was not answered in time."
+    echo "handshake-blocked=screen"
+    return 1
 }
 
 # The command line of Claude Code in the worker's pane, one argument a line of the array.
@@ -58,7 +86,7 @@ write_worker_settings() { # FILE
 # SUPERVISOR_HANDSHAKE_WAIT seconds, for it to take prompts; prints the marker of a screen
 # it stopped on and returns non-zero then (a failed open leaves no "project" file). The tmux server, once started, holds no caller pipe.
 open_worker_session() { # NAME FOLDER SESSION_ID RESUME
-    local name="$1" folder="$2" sid="$3" session instance wait deadline screen="" text
+    local name="$1" folder="$2" sid="$3" session instance wait deadline screen="" text answered=0
     instance="$STATE_DIR/instances/$name"
     session="corvathane-$name"
     write_worker_settings "$instance/claude-settings.json"
@@ -89,11 +117,24 @@ open_worker_session() { # NAME FOLDER SESSION_ID RESUME
     while ((SECONDS < deadline)); do
         if ! engine_session_alive "$session"; then
             rm -f -- "$instance/project"
-            echo "Claude Code ended as soon as it started."
+            if [[ "$answered" == 1 ]]; then
+                echo "Claude Code closed after its question at start was answered."
+                echo "handshake-blocked=declined"
+            else
+                echo "Claude Code ended as soon as it started."
+            fi
             return 1
         fi
         text="$(tmux capture-pane -p -t "=$session:" 2>/dev/null)" || text=""
         screen="$(start_screen "$text")"
+        if [[ "$screen" == question ]]; then
+            start_question "$instance" "$session" || return 1
+            # Answered: the start goes on, with its whole wait for the next screen.
+            answered=1
+            screen=""
+            deadline=$((SECONDS + wait))
+            continue
+        fi
         [[ -n "$screen" ]] && break
         sleep 0.2
     done

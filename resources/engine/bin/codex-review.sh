@@ -1,0 +1,246 @@
+#!/bin/bash
+# Codex's review and audit of a finished task's work, run by the task's finish before "done".
+#
+#   codex-review.sh review INSTANCE_NAME
+#   codex-review.sh audit INSTANCE_NAME
+#
+# Codex reads the task's branch (base-sha..HEAD) in the work folder with a read-only sandbox
+# (lib/codex-exec.sh). While it works: "review-active", "review-stage" (reviewing / auditing),
+# "review-progress.json" and "peer-codex.running" {"started_at","partial"} (partial: its
+# events file, under runs/<run-id>/codex/); an audit sets "audit-state-<session>" in the state
+# folder to "audit_running" ("audit_done" after).
+#
+# A review leaves reports/review.json {"session_id","state","verdict","verify_status",
+# "findings","disposition","reviewer","at" (local "yyyy-MM-dd HH:mm:ss")} in the instance and
+# the run folder, "peer-codex.latest.md" (Codex's answer), and reports/review-debt.md when it
+# found faults or could not be had. An audit leaves reports/audit-<time>.md.
+#
+# When Codex cannot do it (its usage window is used up, it is signed out, it did not answer in
+# time or at all, it changed files, it failed), the engine asks the application which way to
+# go (bin/codex-decision.sh, state = that word): "wait" waits for Codex (awaiting-codex) and
+# tries again, "claude" has Claude Code (claude -p) do it instead. Files a reviewer changed
+# are put aside in a git stash, never dropped. At most SUPERVISOR_CODEX_ATTEMPTS (3) runs.
+#
+# Exit statuses: review 0 passed (VERDICT: PASS), 1 debt (faults found, no verdict, or no
+# review could be had), 3 no review (Codex is not installed: "peer-codex.unavailable");
+# audit 0 written, 1 none could be had, 3 Codex is not installed; 2 a bad call.
+set -u -o pipefail
+
+ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
+# shellcheck source=../lib/engine-common.sh
+source "$ENGINE_DIR/lib/engine-common.sh"
+STATE_DIR="$(engine_state_dir)"
+# shellcheck source=../lib/codex-exec.sh
+source "$ENGINE_DIR/lib/codex-exec.sh"
+
+usage() {
+    echo "usage: codex-review.sh review|audit INSTANCE_NAME" >&2
+    exit 2
+}
+[[ $# -eq 2 ]] || usage
+kind="$1"
+name="$2"
+case "$kind" in review|audit) ;; *) usage ;; esac
+engine_plain_component "$name" || usage
+instance="$STATE_DIR/instances/$name"
+[[ -f "$instance/project" ]] || { echo "no instance $name" >&2; exit 2; }
+
+project="$(cat -- "$instance/project")"
+sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
+run="$(tr -d '[:space:]' 2>/dev/null <"$instance/run-id")" || run=""
+did="$(jq -r '.id | strings' -- "$instance/dispatch.json" 2>/dev/null)" || did=""
+base="$(tr -d '[:space:]' 2>/dev/null <"$instance/base-sha")" || base=""
+branch="$(head -n 1 -- "$instance/branch" 2>/dev/null)" || branch=""
+head_sha="$(git -C "$project" rev-parse -q --verify HEAD 2>/dev/null)" || head_sha=""
+run_dir="$instance"
+engine_plain_component "$run" && run_dir="$STATE_DIR/runs/$run"
+work="$(codex_events_dir "$instance")"
+mkdir -p -- "$work" "$instance/reports" "$run_dir/reports" || exit 1
+stamp="$(date -u +%Y%m%dT%H%M%SZ)"
+log() { echo "$(date -u +%FT%TZ) $kind: $*" >&2; }
+trap 'codex_stop; exit 143' TERM INT HUP
+
+if ! command -v codex >/dev/null 2>&1; then
+    printf 'Codex is not installed, so nobody reviewed this work.\n' | engine_write_atomically "$instance/peer-codex.unavailable"
+    log "Codex is not installed"
+    exit 3
+fi
+
+overall=""
+[[ -n "$sid" ]] && overall="$(jq -r '.overall_status | strings' -- "$run_dir/evidence/$sid/evidence.json" 2>/dev/null)"
+
+prompt="$work/$kind-$stamp.prompt.md"
+{
+    if [[ "$kind" == review ]]; then
+        printf 'Review the work of a finished task in this repository. Read only: change no file.\n\n'
+    else
+        printf 'Audit the work of a finished task in this repository: its correctness, its tests, its handling of bad input and its safety. Read only: change no file.\n\n'
+    fi
+    printf '## The task\n\n'
+    cat -- "$instance/mission.md" 2>/dev/null
+    printf '\n\n## The work\n\nBranch %s, the commits %s..%s (git diff %s %s).\n' \
+        "${branch:-?}" "${base:-?}" "${head_sha:-?}" "${base:-?}" "${head_sha:-?}"
+    [[ -n "$overall" ]] && printf "The project's own checks came to: %s.\n" "$overall"
+    if [[ "$kind" == review ]]; then
+        printf '\n## Your answer\n\nBegin with the two lines\nSTATE: done\nVERDICT: PASS\n(or VERDICT: FAIL when the work has a fault the task must fix), then the findings, one a line beginning with "- ", each naming the file and what is wrong.\n'
+    else
+        printf '\n## Your answer\n\nA Markdown report: a heading, what you checked, and each finding with its file, what is wrong and how much it matters.\n'
+    fi
+} >"$prompt"
+
+# One run of Codex: PEER_WORD (ok or the decision's state word), PEER_REASON, PEER_ANSWER.
+run_codex() { # ATTEMPT
+    local events="$work/$kind-$stamp-$1.jsonl" last="$work/$kind-$stamp-$1.last.md" before after status
+    before="$(engine_dirty_digest "$project" 2>/dev/null)"
+    jq -cn --arg p "$events" '{started_at: (now | floor), partial: $p}' | engine_write_atomically "$instance/peer-codex.running"
+    : >>"$events"
+    codex_run read-only "$project" "$prompt" "$events" "$last" "${SUPERVISOR_CODEX_REVIEW_LIMIT:-1800}" "$instance/project"
+    status=$?
+    rm -f -- "$instance/peer-codex.running"
+    { read -r PEER_WORD; read -r PEER_REASON; } < <(codex_result "$events" "$status" "$last")
+    PEER_ANSWER="$(codex_last_answer "$events" "$last")"
+    after="$(engine_dirty_digest "$project" 2>/dev/null)"
+    if [[ "$before" != "$after" ]]; then
+        put_aside "Codex"
+        PEER_WORD=tampered
+        PEER_REASON="Codex changed files instead of reading them; its changes were put aside in a git stash."
+    fi
+}
+
+# What a reviewer changed goes into a stash, so the work stays as the worker left it.
+put_aside() { # WHO
+    git -C "$project" -c user.name=Corvathane -c user.email=corvathane@localhost \
+        stash push -q -u -m "changes made by $1 while reviewing $name" >/dev/null 2>&1 ||
+        log "could not put aside the changes $1 made"
+}
+
+# Claude Code stands in for Codex when the application chose so.
+run_claude() {
+    local before after
+    command -v claude >/dev/null 2>&1 || { PEER_REASON="Claude Code is not installed either."; return 1; }
+    before="$(engine_dirty_digest "$project" 2>/dev/null)"
+    PEER_ANSWER="$(cd -- "$project" && timeout --kill-after=10 "${SUPERVISOR_CODEX_REVIEW_LIMIT:-1800}" \
+        claude -p --output-format text --disallowedTools "Edit,Write,NotebookEdit" <"$prompt" 2>>"$work/$kind-$stamp.claude.stderr")" ||
+        { PEER_REASON="Claude Code could not do it either."; return 1; }
+    after="$(engine_dirty_digest "$project" 2>/dev/null)"
+    [[ "$before" == "$after" ]] || put_aside "Claude Code"
+    [[ "$PEER_ANSWER" =~ [^[:space:]] ]] || { PEER_REASON="Claude Code answered nothing."; return 1; }
+}
+
+# Asks the application; prints the choice, or nothing when it did not answer in time.
+ask_decision() { # STATE REASON
+    local id choice
+    id="$(bash "$ENGINE_DIR/bin/codex-decision.sh" ask "$name" "$1" "$2" 0 "$kind")" || return 1
+    codex_week_line codex-decision-asked "$did"
+    log "asked the application how to go on ($1, question $id)"
+    if choice="$(bash "$ENGINE_DIR/bin/codex-decision.sh" await "$name" "${SUPERVISOR_CODEX_DECISION_WAIT:-3600}")"; then
+        printf '%s' "$choice"
+        return 0
+    fi
+    rm -f -- "$instance/codex-decision.json"
+    return 1
+}
+
+# Waits for Codex, with "awaiting-codex" saying until when and why; stops when the instance goes.
+wait_for_codex() { # STATE
+    local until reason="waiting for Codex to answer again"
+    until=$(($(date +%s) + ${SUPERVISOR_CODEX_RETRY_WAIT:-900}))
+    [[ "$1" == exhausted ]] && reason="waiting for Codex's usage window to reset"
+    jq -cn --argjson u "$until" --arg r "$reason" '{await_until: $u, reason: $r}' | engine_write_atomically "$instance/awaiting-codex"
+    while (($(date +%s) < until)) && [[ -f "$instance/project" ]]; do
+        sleep 1
+    done
+    rm -f -- "$instance/awaiting-codex"
+    [[ -f "$instance/project" ]]
+}
+
+# Codex, and on failure the application's decision, until one answer is had: PEER_BY is
+# codex or claude then; non-zero with PEER_REASON when none is.
+PEER_BY=""
+get_answer() {
+    local attempt max choice
+    max="${SUPERVISOR_CODEX_ATTEMPTS:-3}"
+    [[ "$max" =~ ^[1-9][0-9]*$ ]] || max=3
+    for ((attempt = 1; attempt <= max; attempt++)); do
+        run_codex "$attempt"
+        [[ -f "$instance/project" ]] || { PEER_REASON="the run was stopped"; return 1; }
+        if [[ "$PEER_WORD" == ok ]]; then
+            PEER_BY=codex
+            rm -f -- "$instance/peer-codex.unavailable"
+            return 0
+        fi
+        log "Codex could not do it ($PEER_WORD): $PEER_REASON"
+        printf '%s\n' "$PEER_REASON" | engine_write_atomically "$instance/peer-codex.unavailable"
+        choice="$(ask_decision "$PEER_WORD" "$PEER_REASON")" || { PEER_REASON="no answer to the question: $PEER_REASON"; return 1; }
+        log "the application chose: $choice"
+        case "$choice" in
+            wait) wait_for_codex "$PEER_WORD" || return 1 ;;
+            claude)
+                run_claude || return 1
+                PEER_BY=claude
+                return 0
+                ;;
+            *) return 1 ;;
+        esac
+    done
+    PEER_REASON="Codex failed $max times: $PEER_REASON"
+    return 1
+}
+
+local_time() { date '+%Y-%m-%d %H:%M:%S'; }
+
+# Both copies of a report: the instance's (read by the conversation) and the run's (the review).
+publish() { # FILE_NAME
+    cp -- "$instance/reports/$1" "$run_dir/reports/$1" 2>/dev/null || true
+}
+
+if [[ "$kind" == review ]]; then
+    touch -- "$instance/review-active"
+    printf 'reviewing\n' | engine_write_atomically "$instance/review-stage"
+    jq -cn '{kind: "review", round: 1, max: 1}' | engine_write_atomically "$instance/review-progress.json"
+    codex_week_line peer-consultation "$did"
+    state=done verdict="" findings="" by="" status=1
+    if get_answer; then
+        by="$PEER_BY"
+        findings="$PEER_ANSWER"
+        verdict="$(printf '%s\n' "$findings" | sed -n 's/^[[:space:]]*[Vv][Ee][Rr][Dd][Ii][Cc][Tt]:[[:space:]]*\([A-Za-z]*\).*/\1/p' | head -n 1 | tr 'a-z' 'A-Z')"
+        case "$verdict" in PASS) status=0 ;; FAIL) ;; *) verdict=INCONCLUSIVE ;; esac
+        [[ "$by" == codex ]] && printf '%s\n' "$findings" | engine_write_atomically "$instance/peer-codex.latest.md"
+    else
+        # Stopped meanwhile: the instance has been taken away; nothing is written back.
+        [[ -f "$instance/project" ]] || exit 1
+        state=unavailable
+        findings="No review could be had: $PEER_REASON"
+    fi
+    disposition=debt
+    [[ $status -eq 0 ]] && disposition=passed
+    jq -n --arg sid "$sid" --arg state "$state" --arg verdict "$verdict" --arg verify "$overall" \
+        --arg findings "$findings" --arg disposition "$disposition" --arg by "$by" --arg at "$(local_time)" \
+        '{session_id: $sid, state: $state, verdict: $verdict, verify_status: $verify, findings: $findings,
+          disposition: $disposition, reviewer: $by, at: $at}' | engine_write_atomically "$instance/reports/review.json"
+    publish review.json
+    if [[ $status -ne 0 ]]; then
+        printf '# Review debt\n\n%s\n' "$findings" | engine_write_atomically "$instance/reports/review-debt.md"
+        publish review-debt.md
+    fi
+    rm -f -- "$instance/review-active" "$instance/review-progress.json"
+    log "$state, verdict ${verdict:-none} (${by:-nobody})"
+    exit "$status"
+fi
+
+# An audit.
+audit_state="$STATE_DIR/audit-state-$sid"
+engine_plain_component "$sid" || audit_state=""
+printf 'auditing\n' | engine_write_atomically "$instance/review-stage"
+[[ -n "$audit_state" ]] && printf 'audit_running\n' | engine_write_atomically "$audit_state"
+status=1
+if get_answer; then
+    printf '%s\n' "$PEER_ANSWER" | engine_write_atomically "$instance/reports/audit-$stamp.md"
+    publish "audit-$stamp.md"
+    status=0
+    log "written by $PEER_BY: reports/audit-$stamp.md"
+else
+    log "none: $PEER_REASON"
+fi
+[[ -n "$audit_state" ]] && printf 'audit_done\n' | engine_write_atomically "$audit_state"
+exit "$status"

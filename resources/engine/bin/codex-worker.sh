@@ -1,0 +1,38 @@
+#!/bin/bash
+# The program of a Codex task's tmux pane: runs `codex exec --json` once on the task's mission
+# in the work folder, with writes allowed there (lib/codex-exec.sh gives the command line).
+#
+#   codex-worker.sh INSTANCE_NAME
+#
+# Codex's events go to runs/<run-id>/codex/worker.jsonl (standard error beside it, .stderr),
+# its last message to codex-last-message.md in the instance folder, its thread id to
+# codex-thread-id; "codex-exit" holds its exit status once it has ended. The watchdog finishes
+# the task when the pane ends. SUPERVISOR_CODEX_TASK_LIMIT (14400 s) bounds the run.
+set -u -o pipefail
+
+ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
+# shellcheck source=../lib/engine-common.sh
+source "$ENGINE_DIR/lib/engine-common.sh"
+STATE_DIR="$(engine_state_dir)"
+# shellcheck source=../lib/codex-exec.sh
+source "$ENGINE_DIR/lib/codex-exec.sh"
+
+name="${1:-}"
+engine_plain_component "$name" || { echo "usage: codex-worker.sh INSTANCE_NAME" >&2; exit 2; }
+instance="$STATE_DIR/instances/$name"
+[[ -f "$instance/project" && -f "$instance/mission.md" ]] || { echo "no task in instance $name" >&2; exit 1; }
+project="$(cat -- "$instance/project")"
+events="$(codex_worker_events "$instance")" || exit 1
+mkdir -p -- "$(dirname -- "$events")" || exit 1
+rm -f -- "$instance/codex-exit"
+# A killed session (stop) ends Codex with the pane; "codex-exit" is then not written.
+trap 'codex_stop; exit 129' HUP TERM INT
+
+echo "Codex works on the task in $project."
+codex_run workspace-write "$project" "$instance/mission.md" "$events" "$instance/codex-last-message.md" \
+    "${SUPERVISOR_CODEX_TASK_LIMIT:-14400}"
+status=$?
+codex_thread_id "$events" | engine_write_atomically "$instance/codex-thread-id"
+printf '%s\n' "$status" | engine_write_atomically "$instance/codex-exit"
+echo "Codex ended (exit $status)."
+exit 0

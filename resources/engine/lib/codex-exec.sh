@@ -1,0 +1,234 @@
+# Running Codex non-interactively (`codex exec --json`) and reading what it printed; sourced
+# after engine-common.sh, with ENGINE_DIR and STATE_DIR set.
+#
+# The command line is the one the application uses for a Codex turn, plus the last-message
+# file and the prompt on standard input ("-"): a mission may be longer than one argument,
+# and a prompt beginning with "-" stays text.
+#   codex exec --sandbox <mode> --skip-git-repo-check -c approval_policy="never"
+#              -c model_reasoning_effort="<effort>" [-m <model>] --json -o <file> -
+# The effort is SUPERVISOR_CODEX_EFFORT ("medium" when empty, "auto" or not a plain word); the
+# model SUPERVISOR_CODEX_MODEL when it is a plain name. Codex's events (one JSON object a
+# line) go to a file; its standard error to that file plus ".stderr".
+
+codex_effort() {
+    local e="${SUPERVISOR_CODEX_EFFORT:-}"
+    [[ "$e" =~ ^[a-z]+$ && "$e" != auto && "$e" != none ]] || e=medium
+    printf '%s' "$e"
+}
+
+# Sets CODEX_ARGS to the command line (without the program's path).
+codex_command() { # SANDBOX LAST_MESSAGE_FILE
+    local model="${SUPERVISOR_CODEX_MODEL:-}"
+    CODEX_ARGS=(exec --sandbox "$1" --skip-git-repo-check -c 'approval_policy="never"'
+        -c "model_reasoning_effort=\"$(codex_effort)\"")
+    # Trimmed at both ends only: a name with a blank inside is no model name.
+    model="${model#"${model%%[![:space:]]*}"}"
+    model="${model%"${model##*[![:space:]]}"}"
+    [[ "$model" =~ ^[A-Za-z0-9][A-Za-z0-9._-]*$ ]] && CODEX_ARGS+=(-m "$model")
+    CODEX_ARGS+=(--json -o "$2" -)
+}
+
+# Runs Codex in FOLDER on the prompt in PROMPT_FILE, its events appended to EVENTS, for at most
+# LIMIT seconds (then TERM to it and everything it started, KILL 10 s later). With WHILE_FILE,
+# Codex is also stopped as soon as that file is gone (the instance was stopped). Returns
+# Codex's exit status: 124 when the limit ended it, 127 when it is not installed. CODEX_PID
+# names the run while it lasts (see codex_stop).
+CODEX_PID=""
+codex_run() { # SANDBOX FOLDER PROMPT_FILE EVENTS LAST_MESSAGE_FILE LIMIT [WHILE_FILE]
+    local sandbox="$1" folder="$2" prompt="$3" events="$4" last="$5" limit="$6" while_file="${7:-}" pid status
+    command -v codex >/dev/null 2>&1 || return 127
+    [[ "$limit" =~ ^[0-9]+$ && "$limit" -gt 0 ]] || limit=1800
+    codex_command "$sandbox" "$last"
+    rm -f -- "$last"
+    # timeout passes a TERM it gets on to Codex.
+    (cd -- "$folder" && exec timeout --kill-after=10 "$limit" codex "${CODEX_ARGS[@]}") \
+        <"$prompt" >>"$events" 2>>"$events.stderr" &
+    pid=$!
+    CODEX_PID=$pid
+    if [[ -n "$while_file" ]]; then
+        while kill -0 "$pid" 2>/dev/null; do
+            if [[ ! -e "$while_file" ]]; then
+                kill -TERM "$pid" 2>/dev/null
+                break
+            fi
+            sleep 1
+        done
+    fi
+    wait "$pid"
+    status=$?
+    CODEX_PID=""
+    return "$status"
+}
+
+# Ends a running Codex and all it started: timeout, in a process group of its own, would not
+# get the hang-up of a killed tmux session or a signal to its caller.
+codex_stop() {
+    [[ -n "$CODEX_PID" ]] && kill -TERM "$CODEX_PID" 2>/dev/null
+    CODEX_PID=""
+}
+
+# The JSON objects of an events file; lines that are no JSON object are skipped.
+codex_events() { # EVENTS
+    jq -cR 'fromjson? | objects' -- "$1" 2>/dev/null
+}
+
+codex_thread_id() { # EVENTS
+    codex_events "$1" | jq -rs 'map(select(.type == "thread.started") | .thread_id | strings) | last // ""'
+}
+
+# The last answer: the last-message file when Codex wrote one, else the text of the last
+# agent_message item of the events.
+codex_last_answer() { # EVENTS [LAST_MESSAGE_FILE]
+    if [[ -n "${2:-}" && -s "$2" ]] && grep -q '[^[:space:]]' -- "$2"; then
+        cat -- "$2"
+        return 0
+    fi
+    codex_events "$1" | jq -rs 'map(select(.type == "item.completed" and .item.type == "agent_message")
+        | .item.text | strings) | last // ""'
+}
+
+# What a finished run came to, as two lines: a word, then the reason (one line).
+#   ok                   the turn completed with an answer
+#   exhausted            the usage window is used up (a limit message)
+#   signed_out           Codex is not signed in
+#   timeout              the run was stopped at its limit
+#   silent               it ended without an answer
+#   failed               anything else that went wrong
+# A word other than ok is also the state of the Codex decision the engine asks.
+codex_result() { # EVENTS STATUS [LAST_MESSAGE_FILE]
+    local events="$1" status="$2" last="${3:-}" facts failure completed answer
+    if [[ "$status" == 124 || "$status" == 137 ]]; then
+        printf 'timeout\nCodex did not finish in time and was stopped.\n'
+        return 0
+    fi
+    if [[ "$status" == 127 ]]; then
+        printf 'failed\nCodex is not installed or not on PATH.\n'
+        return 0
+    fi
+    facts="$(codex_events "$events" | jq -cs '{
+        failure: (map(
+            if .type == "turn.failed" then (.error.message // "the turn failed")
+            elif .type == "error" then (.message // "an error")
+            elif .type == "item.completed" and .item.type == "error" then (.item.message // "an error")
+            else empty end | tostring) | last // ""),
+        completed: any(.[]; .type == "turn.completed")}')" || facts='{"failure":"","completed":false}'
+    failure="$(jq -r '.failure' <<<"$facts")"
+    completed="$(jq -r '.completed' <<<"$facts")"
+    if [[ -z "$failure" && "$status" != 0 ]]; then
+        failure="$(grep -v '^[[:space:]]*$' -- "$events.stderr" 2>/dev/null | tail -n 1)"
+        [[ -n "$failure" ]] || failure="Codex stopped without answering (exit $status)."
+    fi
+    if [[ -n "$failure" && ( "$completed" != true || "$status" != 0 ) ]]; then
+        failure="$(printf '%s' "$failure" | tr '\n\r' '  ' | cut -c1-500)"
+        shopt -s nocasematch
+        case "$failure" in
+            *"usage limit"*|*"rate limit"*|*quota*|*" 429"*|*"too many requests"*) printf 'exhausted\n%s\n' "$failure" ;;
+            *"401"*|*unauthorized*|*"not logged in"*|*"log in"*|*"login"*|*"sign in"*|*"signed out"*|*"authenticat"*)
+                printf 'signed_out\n%s\n' "$failure" ;;
+            *) printf 'failed\n%s\n' "$failure" ;;
+        esac
+        shopt -u nocasematch
+        return 0
+    fi
+    answer="$(codex_last_answer "$events" "$last")"
+    if [[ "$completed" != true || ! "$answer" =~ [^[:space:]] ]]; then
+        printf 'silent\nCodex ended without an answer.\n'
+        return 0
+    fi
+    printf 'ok\n\n'
+}
+
+# One line of the week's statistics (their reader looks only under ~/.claude/supervisor).
+codex_week_line() { # KIND DISPATCH_ID
+    local file="$HOME/.claude/supervisor/decisions.jsonl"
+    mkdir -p -- "$(dirname -- "$file")" 2>/dev/null || return 0
+    jq -cn --arg k "$1" --arg d "$2" --arg e "$(engine_new_uuid)" --arg ts "$(date -u +%Y-%m-%dT%H:%M:%SZ)" \
+        '{ts: $ts, kind: $k, dispatch_id: $d, event_id: $e}' >>"$file" 2>/dev/null || true
+}
+
+# Where a run keeps Codex's events: runs/<run-id>/codex/, else the instance's codex/ folder.
+codex_events_dir() { # INSTANCE
+    local run
+    run="$(tr -d '[:space:]' 2>/dev/null <"$1/run-id")" || run=""
+    if engine_plain_component "$run"; then
+        printf '%s' "$STATE_DIR/runs/$run/codex"
+    else
+        printf '%s' "$1/codex"
+    fi
+}
+
+codex_worker_events() { printf '%s/worker.jsonl' "$(codex_events_dir "$1")"; }
+
+# The worker a task runs with: "codex" when SUPERVISOR_WORKER_AGENT says so, else "claude".
+task_worker_agent() {
+    case "${SUPERVISOR_WORKER_AGENT:-}" in
+        codex|Codex|CODEX) printf codex ;;
+        *) printf claude ;;
+    esac
+}
+
+# The instance's worker as the launch recorded it.
+instance_worker_agent() { # INSTANCE
+    [[ "$(tr -d '[:space:]' 2>/dev/null <"$1/worker-agent")" == codex ]] && printf codex || printf claude
+}
+
+# Opens the tmux session of a Codex task: bin/codex-worker.sh in the work folder, detached.
+# The run's Codex settings and PATH go with it: a tmux server started earlier holds the
+# environment of its own start. Non-zero (and no "project" left) when tmux refused.
+open_codex_session() { # NAME FOLDER
+    local name="$1" folder="$2" instance="$STATE_DIR/instances/$1" v
+    local env_args=(-e "IDIR=$ENGINE_DIR/idir" -e "SUPERVISOR_STATE_DIR=$STATE_DIR" -e "HOME=$HOME" -e "PATH=$PATH"
+        -e "CORVATHANE_ENGINE_DIR=$ENGINE_DIR" -e "CORVATHANE_INSTANCE=$name")
+    for v in SUPERVISOR_CODEX_EFFORT SUPERVISOR_CODEX_MODEL SUPERVISOR_CODEX_TASK_LIMIT CODEX_HOME; do
+        [[ -n "${!v:-}" ]] && env_args+=(-e "$v=${!v}")
+    done
+    if ! setsid tmux new-session -d -s "corvathane-$name" -x 200 -y 50 -c "$folder" "${env_args[@]}" -- \
+            bash "$ENGINE_DIR/bin/codex-worker.sh" "$name" </dev/null >>"$instance/engine.log" 2>&1; then
+        rm -f -- "$instance/project"
+        echo "could not open the tmux session corvathane-$name"
+        return 1
+    fi
+}
+
+# The watchdog's work for a Codex task: the worker reads busy (<config>/sessions/<pid>.json of
+# the pane) while Codex runs, "last-activity" follows its events, and when the pane ends the
+# task is finished ("vanished" when Codex never recorded its end: the session was killed).
+# Uses the watchdog's status_file, so its exit trap removes the status file.
+watch_codex_task() { # NAME
+    local name="$1" instance="$STATE_DIR/instances/$1" session sessions_dir events size last=-1 pid pane sid
+    session="$(engine_session_name "$name")"
+    sessions_dir="$(engine_claude_config_dir)/sessions"
+    events="$(codex_worker_events "$instance")"
+    sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
+    while engine_session_alive "$session"; do
+        size="$(stat -c %s -- "$events" 2>/dev/null)" || size=0
+        if [[ "$size" != "$last" ]]; then
+            [[ "$last" != -1 ]] && touch -- "$instance/last-activity"
+            last="$size"
+        fi
+        pid="$(tmux display-message -p -t "=$session:" '#{pane_pid}' 2>/dev/null)" || pid=""
+        pane="$(tmux display-message -p -t "=$session:" '#{session_name}:#{window_index}.#{pane_index}' 2>/dev/null)" || pane=""
+        if [[ "$pid" =~ ^[0-9]+$ && -n "$pane" && "$sessions_dir/$pid.json" != "${status_file:-}" ]]; then
+            mkdir -p -- "$sessions_dir"
+            jq -cn --argjson pid "$pid" --arg tmux "$pane" --arg sid "$sid" \
+                '{pid: $pid, tmux: $tmux, status: "busy", sessionId: $sid}' |
+                engine_write_atomically "$sessions_dir/$pid.json" && status_file="$sessions_dir/$pid.json"
+        fi
+        sleep 1
+    done
+    [[ -n "${status_file:-}" ]] && rm -f -- "$status_file"
+    status_file=""
+    [[ -f "$instance/project" && ! -e "$instance/done" ]] || return 0
+    if [[ -f "$instance/codex-exit" ]]; then
+        task_finish "$name"
+    else
+        task_finish "$name" vanished
+    fi
+}
+
+# Whether a finished task is also audited: its run settings ask for an audit (mode "audit")
+# or for the full verification, or SUPERVISOR_CODEX_AUDIT=1.
+task_wants_audit() { # INSTANCE
+    [[ "${SUPERVISOR_CODEX_AUDIT:-}" == 1 ]] && return 0
+    jq -e '.mode == "audit" or .verification_profile == "full"' -- "$1/runspec.json" >/dev/null 2>&1
+}

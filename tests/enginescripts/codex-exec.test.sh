@@ -1,0 +1,82 @@
+#!/bin/bash
+# Reading what `codex exec --json` printed (real recorded output and its failure forms) and the
+# command line the engine gives Codex.
+. "${TEST_LIB:?}"
+STATE_DIR="$SUPERVISOR_STATE_DIR"
+. "$ENGINE_DIR/lib/codex-exec.sh"
+
+. "$(dirname "$TEST_LIB")/codex-support.sh"
+real="$REAL_CODEX"
+
+# result EVENTS_TEXT STATUS [STDERR] -> "word|reason"
+result() {
+    local f="$WORLD/ev.$RANDOM"
+    printf '%s' "$1" >"$f"
+    printf '%s' "${3:-}" >"$f.stderr"
+    codex_result "$f" "$2" | paste -sd'|'
+}
+word() { result "$@" | cut -d'|' -f1; }
+
+if [ -z "$real" ]; then
+    echo "skip: no recorded Codex output (ORVANE_REALDATA_DIR)"
+else
+for f in "$real"/stream-output-[0-9].jsonl; do
+    check "real output $(basename "$f"): a finished turn" equals "$(word "$(cat "$f")" 0)" "ok"
+done
+check "real output cut after turn.started: no answer" equals "$(word "$(cat "$real/stream-output-multi-1.jsonl")" 0)" "silent"
+check "the last answer of real output" equals "$(codex_last_answer "$real/stream-output-3.jsonl")" \
+    'Created `hello.txt` containing `Hello from Codex`.'
+check "the thread of real output" equals "$(codex_thread_id "$real/stream-output-2.jsonl")" "019a2d7a-6455-7170-a661-c6d8b94c630a"
+printf 'from the file\n' >"$WORLD/last.md"
+check "the last-message file wins over the events" equals "$(codex_last_answer "$real/stream-output-3.jsonl" "$WORLD/last.md")" "from the file"
+: >"$WORLD/empty.md"
+check "an empty last-message file does not" equals "$(codex_last_answer "$real/stream-output-1.jsonl" "$WORLD/empty.md")" "4"
+fi
+
+start='{"type":"thread.started","thread_id":"t-1"}
+{"type":"turn.started"}
+'
+limit="$start"'{"type":"error","message":"You'"'"'ve hit your usage limit. Try again in 2 hours."}
+{"type":"turn.failed","error":{"message":"You'"'"'ve hit your usage limit. Try again in 2 hours."}}
+'
+# A table: events, exit status, standard error -> the word.
+while IFS='|' read -r what events status stderr expected; do
+    events="${events//\\n/$'\n'}"
+    check "$what" equals "$(word "$events" "$status" "$stderr")" "$expected"
+done <<EOF
+usage limit (error and turn.failed)|${limit//$'\n'/\\n}|1||exhausted
+rate limited, only on standard error|${start//$'\n'/\\n}|1|stream error: 429 Too Many Requests|exhausted
+not signed in, no events at all||1|Error: 401 Unauthorized: please log in again|signed_out
+stopped at the limit|${start//$'\n'/\\n}|124||timeout
+killed after the limit|${start//$'\n'/\\n}|137||timeout
+not installed||127||failed
+a failed turn of another kind|${start//$'\n'/\\n}{"type":"turn.failed","error":{"message":"sandbox denied"}}\n|1||failed
+exit 1 with nothing said||1||failed
+a turn completed with an empty answer|${start//$'\n'/\\n}{"type":"item.completed","item":{"id":"i","type":"agent_message","text":"  "}}\n{"type":"turn.completed","usage":{}}\n|0||silent
+an error item but the turn completed|${start//$'\n'/\\n}{"type":"item.completed","item":{"id":"e","type":"error","message":"a tool failed"}}\n{"type":"item.completed","item":{"id":"i","type":"agent_message","text":"done"}}\n{"type":"turn.completed","usage":{}}\n|0||ok
+a line that is no JSON among the events|not json\n${start//$'\n'/\\n}[1,2]\n{"type":"item.completed","item":{"id":"i","type":"agent_message","text":"done"}}\n{"type":"turn.completed","usage":{}}\n|0||ok
+EOF
+check "the reason of a failure is Codex's message" equals "$(result "$limit" 1 | cut -d'|' -f2)" \
+    "You've hit your usage limit. Try again in 2 hours."
+check "the reason without a message: the last line of standard error" equals \
+    "$(result "" 2 $'first\nlast words\n\n' | cut -d'|' -f2)" "last words"
+
+# The command line.
+args() { codex_command "$1" /x/last.md; printf '%s\n' "${CODEX_ARGS[@]}" | paste -sd' '; }
+check "defaults: medium effort, no model, prompt from standard input" equals "$(unset SUPERVISOR_CODEX_EFFORT SUPERVISOR_CODEX_MODEL; args read-only)" \
+    'exec --sandbox read-only --skip-git-repo-check -c approval_policy="never" -c model_reasoning_effort="medium" --json -o /x/last.md -'
+check "the run's effort and model" equals "$(SUPERVISOR_CODEX_EFFORT=xhigh SUPERVISOR_CODEX_MODEL=' gpt-5.1-codex ' args workspace-write)" \
+    'exec --sandbox workspace-write --skip-git-repo-check -c approval_policy="never" -c model_reasoning_effort="xhigh" -m gpt-5.1-codex --json -o /x/last.md -'
+while IFS='|' read -r effort model expected; do
+    check "effort '$effort', model '$model'" equals "$(SUPERVISOR_CODEX_EFFORT="$effort" SUPERVISOR_CODEX_MODEL="$model" args read-only | grep -o 'effort="[^"]*".*')" "$expected"
+done <<'EOF'
+auto|my model|effort="medium" --json -o /x/last.md -
+high"; rm -rf /|--help|effort="medium" --json -o /x/last.md -
+none|a/b|effort="medium" --json -o /x/last.md -
+EOF
+
+# The worker a task runs with.
+check "no setting: Claude Code" equals "$(unset SUPERVISOR_WORKER_AGENT; task_worker_agent)" "claude"
+check "codex" equals "$(SUPERVISOR_WORKER_AGENT=codex task_worker_agent)" "codex"
+check "another word: Claude Code" equals "$(SUPERVISOR_WORKER_AGENT=gpt task_worker_agent)" "claude"
+finish
