@@ -329,8 +329,9 @@ TEST_F(EngineStandIn, DispatchRefusesUnsafeIdsAndUnreadableRunSpecFiles)
         {{u("/no/such/folder"), u("m")}, 1},
         {{u("--report-key"), u(""), folder, u("m")}, 0},
     };
+    // The last case starts a real worker: wait past the client's own 120 s dispatch limit.
     for (const auto& c : cases) {
-        const CommandResult r = test::runOffMain({.script = u("bash \"$@\" 2>&1"), .args = QStringList{script} + c.args, .timeout = 60});
+        const CommandResult r = test::runOffMain({.script = u("bash \"$@\" 2>&1"), .args = QStringList{script} + c.args, .timeout = 180});
         EXPECT_EQ(r.exitCode, c.code) << c.args.join(u(" ")).toStdString() << ": " << r.stdout.toStdString();
     }
 }
