@@ -54,7 +54,7 @@ field() { jq -r "$1" "$instance/reports/review.json"; }
 # 1. Codex's window is used up: the question, "wait", and the next run passes.
 codex_limit_events >"$FAKE_CODEX_SEQUENCE/1-limit.jsonl"
 codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/2-pass.jsonl"
-SUPERVISOR_CODEX_RETRY_WAIT=2 review review "$name" &
+SUPERVISOR_CODEX_RETRY_WAIT=5 review review "$name" &
 job=$!
 wait_for "the decision is asked: Codex's window is used up" asked exhausted
 check "the question names the review and the reason" equals "$(jq -r '[.stage, .reason, (.choices | join(","))] | join("|")' "$instance/codex-decision.json")" \
@@ -63,9 +63,11 @@ check "the reason is shown as why Codex is not there" grep -q "usage limit" "$in
 check "the review is active meanwhile" test -e "$instance/review-active"
 check "with its round" equals "$(jq -c '[.kind, .round, .max]' "$instance/review-progress.json")" '["review",1,1]'
 answer wait
-wait_for "waiting for Codex's window" test -e "$instance/awaiting-codex"
+# The wait is short: its file is taken while it is there.
+took_wait() { cp "$instance/awaiting-codex" "$WORLD/awaiting" 2>/dev/null; }
+wait_for "waiting for Codex's window" took_wait
 check "awaiting-codex says until when, and why (a window)" equals \
-    "$(jq -r '[(.await_until | type), (.reason | test("window"))] | join(" ")' "$instance/awaiting-codex")" "number true"
+    "$(jq -r '[(.await_until | type), (.reason | test("window"))] | join(" ")' "$WORLD/awaiting")" "number true"
 wait "$job"; code=$?
 check "then Codex reviews: passed" equals "$code" "0"
 check "review.json" equals "$(field '[.session_id, .state, .verdict, .verify_status, .disposition, .reviewer] | join(" ")')" \
