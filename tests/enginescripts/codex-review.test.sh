@@ -128,6 +128,13 @@ check "the run folder has it too" cmp -s "$audit" "$SUPERVISOR_STATE_DIR/runs/$r
 check "the audit state is no longer running" equals "$(cat "$audit_state")" "audit_done"
 check "the audit ran read-only" grep -qx "read-only" "$FAKE_AGENT_LOG/codex.args.6-audit"
 
+# 6b. A Codex that prints its answer as plain text (the fake's own default) and writes its
+# last message: that message is the review.
+FAKE_CODEX=answer FAKE_CODEX_OUTPUT=$'STATE: done\nVERDICT: PASS' review review "$name"; code=$?
+check "a plain answer in the last message: passed" equals "$code:$(field '[.verdict, .reviewer] | join(" ")')" "0:PASS codex"
+FAKE_CODEX=answer review review "$name"; code=$?
+check "a plain answer without a verdict: debt" equals "$code:$(field .verdict)" "1:INCONCLUSIVE"
+
 # 7. The run is stopped (its instance taken away) while Codex reviews, then while the question
 # waits: the review ends at once, stops Codex and writes nothing back.
 printf '@wait-file %s/never\n' "$WORLD" >"$FAKE_CODEX_SEQUENCE/7-hang.jsonl"
