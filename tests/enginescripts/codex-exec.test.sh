@@ -56,6 +56,11 @@ a turn completed with an empty answer|${start//$'\n'/\\n}{"type":"item.completed
 an error item but the turn completed|${start//$'\n'/\\n}{"type":"item.completed","item":{"id":"e","type":"error","message":"a tool failed"}}\n{"type":"item.completed","item":{"id":"i","type":"agent_message","text":"done"}}\n{"type":"turn.completed","usage":{}}\n|0||ok
 a line that is no JSON among the events|not json\n${start//$'\n'/\\n}[1,2]\n{"type":"item.completed","item":{"id":"i","type":"agent_message","text":"done"}}\n{"type":"turn.completed","usage":{}}\n|0||ok
 EOF
+printf 'the answer\n' >"$WORLD/plain.md"
+printf 'the answer\n' >"$WORLD/plain"
+check "no events, but exit 0 and a last message: answered" equals "$(codex_result "$WORLD/plain" 0 "$WORLD/plain.md" | head -n 1)" "ok"
+check "no events and no last message: silent" equals "$(codex_result "$WORLD/plain" 0 "$WORLD/none.md" | head -n 1)" "silent"
+check "no events, a last message, but exit 1: failed" equals "$(codex_result "$WORLD/plain" 1 "$WORLD/plain.md" | head -n 1)" "failed"
 check "the reason of a failure is Codex's message" equals "$(result "$limit" 1 | cut -d'|' -f2)" \
     "You've hit your usage limit. Try again in 2 hours."
 check "the reason without a message: the last line of standard error" equals \
@@ -73,6 +78,20 @@ done <<'EOF'
 auto|my model|effort="medium" --json -o /x/last.md -
 high"; rm -rf /|--help|effort="medium" --json -o /x/last.md -
 none|a/b|effort="medium" --json -o /x/last.md -
+EOF
+
+# A review answer's verdict.
+while IFS='|' read -r answer expected; do
+    check "verdict of '$answer'" equals "$(codex_verdict "${answer//\\n/$'\n'}")" "$expected"
+done <<'EOF'
+STATE: done\nVERDICT: PASS\n- fine|PASS
+verdict: fail|FAIL
+**VERDICT:** FAIL\n- work.txt is empty|FAIL
+- VERDICT: Pass|PASS
+Looks fine to me.|INCONCLUSIVE
+VERDICT: maybe|INCONCLUSIVE
+The tests pass.\nVERDICT: FAIL\nVERDICT: PASS|FAIL
+|INCONCLUSIVE
 EOF
 
 # The worker a task runs with.

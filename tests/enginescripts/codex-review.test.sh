@@ -54,7 +54,7 @@ field() { jq -r "$1" "$instance/reports/review.json"; }
 # 1. Codex's window is used up: the question, "wait", and the next run passes.
 codex_limit_events >"$FAKE_CODEX_SEQUENCE/1-limit.jsonl"
 codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/2-pass.jsonl"
-SUPERVISOR_CODEX_RETRY_WAIT=2 review review "$name" &
+SUPERVISOR_CODEX_RETRY_WAIT=5 review review "$name" &
 job=$!
 wait_for "the decision is asked: Codex's window is used up" asked exhausted
 check "the question names the review and the reason" equals "$(jq -r '[.stage, .reason, (.choices | join(","))] | join("|")' "$instance/codex-decision.json")" \
@@ -63,9 +63,11 @@ check "the reason is shown as why Codex is not there" grep -q "usage limit" "$in
 check "the review is active meanwhile" test -e "$instance/review-active"
 check "with its round" equals "$(jq -c '[.kind, .round, .max]' "$instance/review-progress.json")" '["review",1,1]'
 answer wait
-wait_for "waiting for Codex's window" test -e "$instance/awaiting-codex"
+# The wait is short: its file is taken while it is there.
+took_wait() { cp "$instance/awaiting-codex" "$WORLD/awaiting" 2>/dev/null; }
+wait_for "waiting for Codex's window" took_wait
 check "awaiting-codex says until when, and why (a window)" equals \
-    "$(jq -r '[(.await_until | type), (.reason | test("window"))] | join(" ")' "$instance/awaiting-codex")" "number true"
+    "$(jq -r '[(.await_until | type), (.reason | test("window"))] | join(" ")' "$WORLD/awaiting")" "number true"
 wait "$job"; code=$?
 check "then Codex reviews: passed" equals "$code" "0"
 check "review.json" equals "$(field '[.session_id, .state, .verdict, .verify_status, .disposition, .reviewer] | join(" ")')" \
@@ -125,6 +127,13 @@ check "one audit report, as Codex wrote it" equals "$(cat "$audit")" $'# Audit\n
 check "the run folder has it too" cmp -s "$audit" "$SUPERVISOR_STATE_DIR/runs/$run/reports/$(basename "$audit")"
 check "the audit state is no longer running" equals "$(cat "$audit_state")" "audit_done"
 check "the audit ran read-only" grep -qx "read-only" "$FAKE_AGENT_LOG/codex.args.6-audit"
+
+# 6b. A Codex that prints its answer as plain text (the fake's own default) and writes its
+# last message: that message is the review.
+FAKE_CODEX=answer FAKE_CODEX_OUTPUT=$'STATE: done\nVERDICT: PASS' review review "$name"; code=$?
+check "a plain answer in the last message: passed" equals "$code:$(field '[.verdict, .reviewer] | join(" ")')" "0:PASS codex"
+FAKE_CODEX=answer review review "$name"; code=$?
+check "a plain answer without a verdict: debt" equals "$code:$(field .verdict)" "1:INCONCLUSIVE"
 
 # 7. The run is stopped (its instance taken away) while Codex reviews, then while the question
 # waits: the review ends at once, stops Codex and writes nothing back.

@@ -30,7 +30,8 @@ ended() { [ -s "$WORLD/code" ]; }
 while IFS='|' read -r what keys want_code want_marker; do
     rm -f "$WORLD/out" "$WORLD/code"
     limit=420
-    [ -n "$keys" ] || limit=3
+    # Unanswered: long enough for the checks below to see the question first.
+    [ -n "$keys" ] || limit=20
     SUPERVISOR_SCREEN_ANSWER_WAIT=$limit start &
     wait_for "$what: the question is announced" test -f "$instance/screen-wait.json"
     check "$what: with its time" equals "$(jq -r '.at | type' "$instance/screen-wait.json")" "number"

@@ -203,8 +203,8 @@ if [[ "$kind" == review ]]; then
     if get_answer; then
         by="$PEER_BY"
         findings="$PEER_ANSWER"
-        verdict="$(printf '%s\n' "$findings" | sed -n 's/^[[:space:]]*[Vv][Ee][Rr][Dd][Ii][Cc][Tt]:[[:space:]]*\([A-Za-z]*\).*/\1/p' | head -n 1 | tr 'a-z' 'A-Z')"
-        case "$verdict" in PASS) status=0 ;; FAIL) ;; *) verdict=INCONCLUSIVE ;; esac
+        verdict="$(codex_verdict "$findings")"
+        [[ "$verdict" == PASS ]] && status=0
         [[ "$by" == codex ]] && printf '%s\n' "$findings" | engine_write_atomically "$instance/peer-codex.latest.md"
     else
         # Stopped meanwhile: the instance has been taken away; nothing is written back.

@@ -111,9 +111,15 @@ codex_result() { # EVENTS STATUS [LAST_MESSAGE_FILE]
             elif .type == "error" then (.message // "an error")
             elif .type == "item.completed" and .item.type == "error" then (.item.message // "an error")
             else empty end | tostring) | last // ""),
-        completed: any(.[]; .type == "turn.completed")}')" || facts='{"failure":"","completed":false}'
+        completed: any(.[]; .type == "turn.completed"), events: length}')" || facts='{"failure":"","completed":false,"events":0}'
     failure="$(jq -r '.failure' <<<"$facts")"
     completed="$(jq -r '.completed' <<<"$facts")"
+    # A Codex that printed no events at all but ended well and left its last message answered
+    # in that message (a command line that does not know --json).
+    if [[ "$status" == 0 && "$(jq -r '.events' <<<"$facts")" == 0 && -n "$last" && -s "$last" ]] &&
+        grep -q '[^[:space:]]' -- "$last"; then
+        completed=true
+    fi
     if [[ -z "$failure" && "$status" != 0 ]]; then
         failure="$(grep -v '^[[:space:]]*$' -- "$events.stderr" 2>/dev/null | tail -n 1)"
         [[ -n "$failure" ]] || failure="Codex stopped without answering (exit $status)."
@@ -136,6 +142,15 @@ codex_result() { # EVENTS STATUS [LAST_MESSAGE_FILE]
         return 0
     fi
     printf 'ok\n\n'
+}
+
+# The verdict of a review answer: PASS or FAIL from its first "VERDICT:" line (any case, Markdown
+# emphasis or a list mark around it), else INCONCLUSIVE.
+codex_verdict() { # ANSWER
+    local v
+    v="$(printf '%s\n' "$1" | tr -d '*_`' |
+        sed -n 's/^[[:space:]>#-]*[Vv][Ee][Rr][Dd][Ii][Cc][Tt][[:space:]]*:[[:space:]]*\([A-Za-z]*\).*/\1/p' | head -n 1 | tr 'a-z' 'A-Z')"
+    case "$v" in PASS|FAIL) printf '%s' "$v" ;; *) printf INCONCLUSIVE ;; esac
 }
 
 # One line of the week's statistics (their reader looks only under ~/.claude/supervisor).
