@@ -9,6 +9,7 @@
 #include "app/MenuCommands.h"
 #include "app/SettingsWindow.h"
 #include "app/UpdateController.h"
+#include "chat/ChatArea.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
 #include "core/ModelRun.h"
@@ -111,7 +112,7 @@ void AppEntry::build()
 {
     ModelCreation::prepareDevChannel(AppChannel::isDevChannel(), QProcessEnvironment::systemEnvironment());
     m_model = ModelCreation::create();
-    m_run = std::make_unique<ModelRun>(*m_model, ModelRun::Options{});
+    m_run = ChatArea::createRun(*m_model);
     m_model->settingsChange().setAppearanceHook([](AppAppearance appearance) { kit::Theme::shared().setAppearance(appearance); });
     kit::Theme::shared().setAppearance(m_model->settings().appearance);
     m_model->settingsChange().setLanguageHook([this](AppLanguage language) { languageChanged(language); });

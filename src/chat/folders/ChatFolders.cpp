@@ -340,7 +340,7 @@ void ChatFolders::leaveMoving(const QUuid& chatID)
         m_model.editMovingChatFolders([&chatID](QSet<QUuid>& ids) { ids.remove(chatID); });
 }
 
-std::optional<QString> ChatFolders::folderMoveHandoff(const QUuid& entryID, const QUuid& chatID)
+std::optional<QString> ChatFolders::folderMoveHandoff(const QUuid& chatID, const QUuid& entryID)
 {
     ConversationStore& store = m_model.conversations();
     const auto chat = store.chat(chatID);

@@ -73,7 +73,7 @@ public:
 
     // The handoff that must come first in this entry's text, claiming it for the entry when
     // the chat still owes one; none when the chat owes none or another live entry carries it.
-    [[nodiscard]] std::optional<QString> folderMoveHandoff(const QUuid& entryID, const QUuid& chatID);
+    [[nodiscard]] std::optional<QString> folderMoveHandoff(const QUuid& chatID, const QUuid& entryID);
     // The entry reached an agent: the handoff it carried is settled.
     void settleSessionBinding(const QUuid& chatID, const QUuid& entryID);
     // The entry's Codex turn failed: the handoff is owed again.

@@ -1,52 +1,8 @@
 #include "CodexTestSupport.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <gtest/gtest.h>
 
 namespace orvane::test::codexendtoend {
-
-// The recorded `codex exec --json` runs beside the sources; empty when absent.
-QString recordedCodexRun(const char* file)
-{
-    QString root = qEnvironmentVariable("ORVANE_REALDATA_DIR");
-    if (root.isEmpty()) {
-        QDir dir(qEnvironmentVariable("ORVANE_SOURCE_DIR"));
-        while (dir.cdUp()) {
-            if (QFileInfo(dir.filePath(u("shared/realdata"))).isDir()) {
-                root = dir.filePath(u("shared/realdata"));
-                break;
-            }
-        }
-    }
-    const QString path = root + u("/codex-exec/agentcmd/") + QString::fromLatin1(file);
-    return !root.isEmpty() && QFileInfo(path).isFile() ? path : QString();
-}
-
-// The fake `codex` on PATH plays a recorded run and logs its arguments, prompt and folder.
-struct PlayedCodex {
-    QString log = makeTempDir(u("codex-e2e-log"));
-    PlayedCodex()
-    {
-        qputenv("FAKE_CODEX", "events");
-        qputenv("FAKE_AGENT_LOG", log.toUtf8());
-    }
-    ~PlayedCodex()
-    {
-        qunsetenv("FAKE_CODEX");
-        qunsetenv("FAKE_AGENT_LOG");
-        qunsetenv("FAKE_CODEX_EVENTS_FILE");
-        qunsetenv("FAKE_CODEX_EVENTS");
-    }
-    static void play(const QString& file) { qputenv("FAKE_CODEX_EVENTS_FILE", file.toUtf8()); }
-    static void script(const QByteArray& text)
-    {
-        qunsetenv("FAKE_CODEX_EVENTS_FILE");
-        qputenv("FAKE_CODEX_EVENTS", text);
-    }
-    [[nodiscard]] QString read(const char* name) const { return QString::fromUtf8(readFile(QDir(log).filePath(u(name)))); }
-};
 
 TEST(CodexChatEndToEnd, RecordedCodexAnswersStreamIntoTheChatAndTheThreadIsResumed)
 {

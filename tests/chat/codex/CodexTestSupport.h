@@ -11,6 +11,8 @@
 #include "persistence/ProjectsStore.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QList>
 
 #include <memory>
@@ -28,7 +30,7 @@ public:
     }
     std::optional<QString> folderMoveHandoff(const QUuid& chatID, const QUuid& messageID) override
     {
-        return m_folders ? m_folders->folderMoveHandoff(messageID, chatID) : std::nullopt;
+        return m_folders ? m_folders->folderMoveHandoff(chatID, messageID) : std::nullopt;
     }
     void repairDelivery(const ChatRepairRequest& request) override { repairs.append(request); }
     QList<ChatRepairRequest> repairs;
@@ -125,6 +127,47 @@ struct CodexFixture {
     }
 
     [[nodiscard]] bool idle() const { return !model->sendingChatIDs().contains(chat().id); }
+};
+
+// The recorded `codex exec --json` runs beside the sources; empty when absent.
+inline QString recordedCodexRun(const char* file)
+{
+    QString root = qEnvironmentVariable("ORVANE_REALDATA_DIR");
+    if (root.isEmpty()) {
+        QDir dir(qEnvironmentVariable("ORVANE_SOURCE_DIR"));
+        while (dir.cdUp()) {
+            if (QFileInfo(dir.filePath(u("shared/realdata"))).isDir()) {
+                root = dir.filePath(u("shared/realdata"));
+                break;
+            }
+        }
+    }
+    const QString path = root + u("/codex-exec/agentcmd/") + QString::fromLatin1(file);
+    return !root.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+}
+
+// The fake `codex` on PATH plays a recorded run and logs its arguments, prompt and folder.
+struct PlayedCodex {
+    QString log = makeTempDir(u("codex-e2e-log"));
+    PlayedCodex()
+    {
+        qputenv("FAKE_CODEX", "events");
+        qputenv("FAKE_AGENT_LOG", log.toUtf8());
+    }
+    ~PlayedCodex()
+    {
+        qunsetenv("FAKE_CODEX");
+        qunsetenv("FAKE_AGENT_LOG");
+        qunsetenv("FAKE_CODEX_EVENTS_FILE");
+        qunsetenv("FAKE_CODEX_EVENTS");
+    }
+    static void play(const QString& file) { qputenv("FAKE_CODEX_EVENTS_FILE", file.toUtf8()); }
+    static void script(const QByteArray& text)
+    {
+        qunsetenv("FAKE_CODEX_EVENTS_FILE");
+        qputenv("FAKE_CODEX_EVENTS", text);
+    }
+    [[nodiscard]] QString read(const char* name) const { return QString::fromUtf8(readFile(QDir(log).filePath(u(name)))); }
 };
 
 } // namespace orvane::test

@@ -226,20 +226,20 @@ TEST(ChatFolders, TheHandoffIsClaimedCarriedAndSettled)
     ASSERT_EQ(f.moveNow(f.other, chat.id), std::nullopt);
 
     const ConversationEntry a = f.append(chat.id, Kind::User, QStringLiteral("Now the footer"));
-    const auto text = f.folders->folderMoveHandoff(a.id, chat.id);
+    const auto text = f.folders->folderMoveHandoff(chat.id, a.id);
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, u("This chat was moved from the folder `") + f.main.path + u("` to `") + f.other.path
                          + u("`, so you are starting a new session here.\n\nThe last messages of this chat, so you "
                              "know what we were working on:\n\n**Me:**\n> Fix the header\n\n**You:**\n> Done.\n\n"
                              "My new message:"));
     EXPECT_EQ(f.chat().session->handoffEntryID, a.id);
-    EXPECT_EQ(f.folders->folderMoveHandoff(a.id, chat.id), text) << "a resend of the carrier carries it again";
+    EXPECT_EQ(f.folders->folderMoveHandoff(chat.id, a.id), text) << "a resend of the carrier carries it again";
 
     const ConversationEntry b = f.append(chat.id, Kind::User, QStringLiteral("and the menu"));
-    EXPECT_EQ(f.folders->folderMoveHandoff(b.id, chat.id), std::nullopt) << "a live carrier keeps it";
+    EXPECT_EQ(f.folders->folderMoveHandoff(chat.id, b.id), std::nullopt) << "a live carrier keeps it";
 
     f.store().setDelivery(a.id, ConversationEntry::Delivery::Failed);
-    ASSERT_TRUE(f.folders->folderMoveHandoff(b.id, chat.id)) << "a failed carrier gives it up";
+    ASSERT_TRUE(f.folders->folderMoveHandoff(chat.id, b.id)) << "a failed carrier gives it up";
     EXPECT_EQ(f.chat().session->handoffEntryID, b.id);
 
     f.folders->settleSessionBinding(chat.id, a.id);
@@ -247,19 +247,19 @@ TEST(ChatFolders, TheHandoffIsClaimedCarriedAndSettled)
     f.folders->releaseFolderMoveHandoff(chat.id, b.id);
     EXPECT_TRUE(f.chat().session->movedFrom);
     EXPECT_FALSE(f.chat().session->handoffEntryID) << "released: owed again";
-    ASSERT_TRUE(f.folders->folderMoveHandoff(b.id, chat.id));
+    ASSERT_TRUE(f.folders->folderMoveHandoff(chat.id, b.id));
     f.folders->settleSessionBinding(chat.id, b.id);
     EXPECT_FALSE(f.chat().session->movedFrom);
     EXPECT_FALSE(f.chat().session->handoffEntryID);
-    EXPECT_EQ(f.folders->folderMoveHandoff(b.id, chat.id), std::nullopt);
+    EXPECT_EQ(f.folders->folderMoveHandoff(chat.id, b.id), std::nullopt);
 
     // The carrier removed: the next message claims the handoff.
     ASSERT_EQ(f.moveNow(f.main, chat.id), std::nullopt);
     const ConversationEntry c = f.append(chat.id, Kind::User, QStringLiteral("one"));
-    ASSERT_TRUE(f.folders->folderMoveHandoff(c.id, chat.id));
+    ASSERT_TRUE(f.folders->folderMoveHandoff(chat.id, c.id));
     f.store().removeEntry(c.id);
     const ConversationEntry d = f.append(chat.id, Kind::User, QStringLiteral("two"));
-    EXPECT_TRUE(f.folders->folderMoveHandoff(d.id, chat.id));
+    EXPECT_TRUE(f.folders->folderMoveHandoff(chat.id, d.id));
 }
 
 TEST(ChatFolders, TaskProjectByIdThenPath)

@@ -1,0 +1,345 @@
+// A message's whole road through one running model, as the application wires it: the chats
+// made with the model's run, the engine the application carries (its own scripts, Claude Code
+// played by the fake `claude` in a private tmux server), the run's poll loop following the
+// transcript and checking deliveries, and Codex played from recorded output.
+#include "codex/CodexTestSupport.h"
+#include "core/CoreTestSupport.h"
+
+#include "chat/ChatArea.h"
+#include "chat/folders/ChatFolders.h"
+#include "chat/sending/ChatSending.h"
+#include "core/AppModel.h"
+#include "core/ModelCreation.h"
+#include "core/ModelRun.h"
+#include "core/Refresher.h"
+#include "engine/EngineTestSupport.h"
+#include "engine/TmuxServer.h"
+#include "engine/files/InstanceNames.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace orvane::test::chatroad {
+
+using Kind = ConversationEntry::Kind;
+
+// The engine the application carries, in the source tree.
+QString engineResource()
+{
+    return qEnvironmentVariable("ORVANE_SOURCE_DIR") + u("/resources/engine");
+}
+
+// The engine the application carries, installed where the application looks for it.
+class CarriedEngine final {
+public:
+    CarriedEngine()
+        : m_link(qEnvironmentVariable("XDG_DATA_HOME") + u("/Orvane/engine"))
+    {
+        QDir().mkpath(QFileInfo(m_link).path());
+        QFile::remove(m_link);
+        EXPECT_TRUE(QFile::link(engineResource(), m_link));
+    }
+    ~CarriedEngine() { QFile::remove(m_link); }
+    CarriedEngine(const CarriedEngine&) = delete;
+    CarriedEngine& operator=(const CarriedEngine&) = delete;
+
+private:
+    QString m_link;
+};
+
+// A model over fresh state folders with its run and chats made as the application makes
+// them, started with its poll loop on the shortest period; one product over one git folder.
+struct ChatRoad {
+    TmuxServer tmux;
+    CarriedEngine engine;
+    QString engineState;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<ModelRun> run;
+    ChatArea* chats = nullptr;
+    QString folder;
+    QString other;
+    Product product;
+
+    ChatRoad(const QString& name, ChatEngineMode mode)
+        : engineState(makeTempDir(name + u("-engine")))
+    {
+        qputenv("SUPERVISOR_STATE_DIR", engineState.toUtf8());
+        AppSettings settings = AppSettings::defaults(engineState, std::nullopt);
+        settings.chatMode = mode;
+        settings.pollSeconds = AppSettings::kMinPollSeconds;
+        model = std::make_unique<AppModel>(ModelCreation::openParts(makeTempDir(name + u("-state")), settings),
+                                           settings);
+        ModelRun::Options options;
+        options.engineState = [] { return EngineInstaller::State{EngineInstaller::Ready{engineResource()}}; };
+        options.loadCodexModels = [](QObject*, std::function<void(const CodexModelCatalog&)> done) {
+            done(CodexModelCatalog{});
+        };
+        run = ChatArea::createRun(*model, std::move(options));
+        chats = ChatArea::of(*run);
+
+        folder = gitFolder(name + u("-folder"));
+        other = gitFolder(name + u("-other"));
+        product = model->products().createProduct(u("Shop"), {resource(u("App"), folder), resource(u("Docs"), other)},
+                                                  QString());
+        run->start();
+    }
+
+    ~ChatRoad()
+    {
+        run->stop();
+        waitFor("the last refresh to end", [&] { return !run->refresher().running(); });
+        // The engine's sessions and their watchdogs end with the test.
+        runOffMain({.script = u("bash \"$1/bin/corvathane.sh\" stop --all >/dev/null 2>&1; "
+                                "for f in \"$2\"/instances/*/watchdog.pid; do [ -f \"$f\" ] && kill \"$(cat \"$f\")\" 2>/dev/null; done; true"),
+                    .args = {engineResource(), engineState},
+                    .timeout = 60});
+        run.reset();
+        model.reset();
+    }
+
+    // A git repository with one commit.
+    static QString gitFolder(const QString& name)
+    {
+        const QString path = makeTempDir(name);
+        const CommandResult git = runOffMain(
+            {.script = u("git init -q \"$1\" && git -C \"$1\" -c user.email=t@example.org -c user.name=t commit -q "
+                         "--allow-empty -m init"),
+             .args = {path},
+             .timeout = 60});
+        EXPECT_EQ(git.exitCode, 0) << git.stderr.toStdString();
+        return path;
+    }
+    ProductResource resource(const QString& name, const QString& path) const
+    {
+        ProductResource r;
+        r.id = QUuid::createUuid();
+        r.name = name;
+        r.projectID = model->projects().addProject(path).id;
+        return r;
+    }
+
+    [[nodiscard]] ConversationStore& store() const { return model->conversations(); }
+    [[nodiscard]] Chat chat() const { return *store().chat(store().currentChat(product.id).id); }
+    [[nodiscard]] ConversationEntry entry(const QUuid& id) const { return *store().entry(id); }
+
+    QUuid send(const QString& text) const
+    {
+        const QUuid id = QUuid::createUuid();
+        chats->sending().sendToChat(text, {}, product.id, chat().id, id, true);
+        return id;
+    }
+
+    [[nodiscard]] bool idle() const { return !model->sendingChatIDs().contains(chat().id); }
+
+    // The chat's entries of one kind, oldest first.
+    [[nodiscard]] QStringList texts(Kind kind) const
+    {
+        QStringList found;
+        for (const ConversationEntry& e : store().entriesInChat(chat().id)) {
+            if (e.kind == kind)
+                found.append(e.text);
+        }
+        return found;
+    }
+    // The newest answer that quotes `part` of its prompt.
+    [[nodiscard]] std::optional<QString> answerWith(const QString& part) const
+    {
+        const QStringList answers = texts(Kind::Foreman);
+        for (auto it = answers.crbegin(); it != answers.crend(); ++it) {
+            if (it->contains(part))
+                return *it;
+        }
+        return std::nullopt;
+    }
+    [[nodiscard]] bool answered(const QString& prompt) const
+    {
+        return texts(Kind::Foreman).contains(u("fake claude answer to: ") + prompt);
+    }
+
+    // What Claude Code's own status file of the chat's session says ("idle", "busy").
+    [[nodiscard]] QString workerStatus() const
+    {
+        const QString session = u("corvathane-") + InstanceNames::instanceName(folder);
+        const QDir sessions(QDir::homePath() + u("/.claude/sessions"));
+        for (const QString& name : sessions.entryList({u("*.json")}, QDir::Files)) {
+            const QJsonObject status = QJsonDocument::fromJson(readFile(sessions.filePath(name))).object();
+            if (status.value(u("tmux")).toString().startsWith(session + u(":")))
+                return status.value(u("status")).toString();
+        }
+        return QString();
+    }
+};
+
+// Sets an environment variable (seen by the engine and the agents it starts) for one scope.
+class ScopedVariable final {
+public:
+    ScopedVariable(const char* name, const QString& value)
+        : m_name(name)
+    {
+        qputenv(name, value.toUtf8());
+    }
+    ~ScopedVariable() { qunsetenv(m_name); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* m_name;
+};
+
+// The refresh's other reactions, counted.
+struct CountedNeighbours final : RefreshNeighbours {
+    explicit CountedNeighbours(int& checks)
+        : checks(checks)
+    {
+    }
+    void checkFollowedChats(const SupervisorSnapshot&) override { ++checks; }
+    int& checks;
+};
+
+TEST(ChatAreaWiring, TheChatsComeWithTheRunKeepItsNeighboursAndGoBeforeTheModel)
+{
+    ModelFixture base(u("area-life"));
+    AppModel& model = base.open();
+    int checks = 0;
+    ModelRun::Options options;
+    options.neighbours = std::make_unique<CountedNeighbours>(checks);
+    auto run = ChatArea::createRun(model, std::move(options));
+    ChatArea* area = ChatArea::of(*run);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(ChatSending::of(model), &area->sending()) << "the model's one sending door is the area's";
+
+    bool refreshed = false;
+    run->refresh(false, [&] { refreshed = true; });
+    ASSERT_TRUE(waitFor("one refresh", [&] { return refreshed; }));
+    EXPECT_EQ(checks, 1) << "the run's own neighbours still act";
+
+    run.reset();
+    EXPECT_EQ(ChatSending::of(model), nullptr) << "the chats went with the run, the model is still here";
+}
+
+TEST(ChatRoad, AFirstMessageStartsASessionAndItsAnswerComesBackThroughTheTranscript)
+{
+    ChatRoad road(u("road-start"), ChatEngineMode::Claude);
+    ASSERT_TRUE(waitFor("the first refresh", [&] { return road.model->loadedOnce(); }));
+
+    const QUuid id = road.send(u("Hello there"));
+    EXPECT_FALSE(road.idle()) << "the chat is marked sending from the moment the message is stored";
+    ASSERT_TRUE(waitFor("the delivery's end", [&] { return road.idle(); }, std::chrono::minutes(3)));
+    EXPECT_EQ(road.model->chatErrors().value(road.chat().id), QString());
+    ASSERT_TRUE(road.chat().session) << "the chat is bound to the session it started";
+    const ChatSessionBinding binding = *road.chat().session;
+    EXPECT_TRUE(binding.claudeSessionID && !binding.claudeSessionID->isEmpty());
+    EXPECT_EQ(QFileInfo(binding.projectPath).canonicalFilePath(), QFileInfo(road.folder).canonicalFilePath());
+
+    ASSERT_TRUE(waitFor("the answer folded into the conversation", [&] { return road.answered(u("Hello there")); },
+                        std::chrono::minutes(2)));
+    EXPECT_TRUE(road.model->chatFeeds().contains(road.chat().id)) << "the run follows the live chat's transcript";
+    EXPECT_EQ(road.entry(id).delivery, std::nullopt) << "the message is marked delivered";
+    EXPECT_TRUE(road.model->confirmedDeliveries().contains(id));
+    // Later refreshes leave it so: the engine lists it neither queued nor failed.
+    const int tick = road.model->tick();
+    ASSERT_TRUE(waitFor("two more passes of the loop", [&] { return road.model->tick() >= tick + 2; }));
+    EXPECT_EQ(road.entry(id).delivery, std::nullopt);
+    EXPECT_EQ(road.texts(Kind::User), QStringList{u("Hello there")}) << "the transcript's prompt is not shown twice";
+}
+
+TEST(ChatRoad, MessagesToALiveSessionAreRelayedAndAQueuedOneIsConfirmedWhenTheWorkerTakesIt)
+{
+    const QString hold = makeTempDir(u("road-relay-hold")) + u("/hold");
+    ScopedVariable holding("FAKE_CLAUDE_HOLD", hold);
+    ChatRoad road(u("road-relay"), ChatEngineMode::Claude);
+
+    road.send(u("first"));
+    ASSERT_TRUE(waitFor("the session's first answer", [&] { return road.idle() && road.answered(u("first")); },
+                        std::chrono::minutes(3)));
+    const auto session = road.chat().session->claudeSessionID;
+
+    // Idle: the message goes straight into the live session, no second start.
+    const QUuid live = road.send(u("second"));
+    ASSERT_TRUE(waitFor("the live relay's answer", [&] { return road.idle() && road.answered(u("second")); },
+                        std::chrono::minutes(2)));
+    EXPECT_EQ(road.entry(live).delivery, std::nullopt);
+    EXPECT_EQ(road.chat().session->claudeSessionID, session) << "the same session answered";
+
+    // Busy: the worker holds its answer, so the next message waits in the engine's queue.
+    writeFile(hold, "");
+    road.send(u("busy work"));
+    ASSERT_TRUE(waitFor("the worker busy", [&] { return road.idle() && road.workerStatus() == u("busy"); },
+                        std::chrono::minutes(2)));
+    const QUuid queued = road.send(u("third"));
+    ASSERT_TRUE(waitFor("the queued relay's end", [&] { return road.idle(); }, std::chrono::minutes(2)));
+    EXPECT_EQ(road.entry(queued).delivery, ConversationEntry::Delivery::Queued);
+    EXPECT_EQ(road.model->chatErrors().value(road.chat().id), QString());
+
+    QFile::remove(hold);
+    ASSERT_TRUE(waitFor("the queued message answered", [&] { return road.answered(u("third")); }, std::chrono::minutes(2)));
+    EXPECT_TRUE(road.answered(u("busy work")));
+    ASSERT_TRUE(waitFor("the delivery check's confirmation",
+                        [&] { return road.entry(queued).delivery == std::nullopt; }, std::chrono::minutes(1)));
+    EXPECT_EQ(road.chat().session->claudeSessionID, session);
+}
+
+TEST(ChatRoad, AChatMovedToAnotherFolderCarriesItsHandoffIntoTheNewSession)
+{
+    ChatRoad road(u("road-move"), ChatEngineMode::Claude);
+    road.send(u("Fix the header"));
+    ASSERT_TRUE(waitFor("the first answer", [&] { return road.idle() && road.answered(u("Fix the header")); },
+                        std::chrono::minutes(3)));
+
+    const auto choices = road.chats->folders().chatFolderChoices(road.product.id);
+    const auto there = std::find_if(choices.cbegin(), choices.cend(), [&](const ChatFolderChoice& c) {
+        return c.project.path == road.other;
+    });
+    ASSERT_NE(there, choices.cend());
+    std::optional<std::optional<QString>> moved;
+    road.chats->folders().moveChatFolder(*there, road.product.id, road.chat().id,
+                                         [&](std::optional<QString> refusal) { moved = std::move(refusal); });
+    ASSERT_TRUE(waitFor("the move, once the old session stopped", [&] { return moved.has_value(); },
+                        std::chrono::minutes(2)));
+    ASSERT_EQ(*moved, std::nullopt);
+    ASSERT_TRUE(road.chat().session->movedFrom);
+
+    road.send(u("Now the footer"));
+    ASSERT_TRUE(waitFor("the answer in the new folder", [&] { return road.idle() && road.answerWith(u("Now the footer")); },
+                        std::chrono::minutes(3)));
+    const QString answer = road.answerWith(u("Now the footer")).value_or(QString());
+    EXPECT_TRUE(answer.startsWith(u("fake claude answer to: This chat was moved from the folder `"))) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(u("> Fix the header"))) << "the handoff quotes the conversation before the move";
+    const ChatSessionBinding binding = *road.chat().session;
+    EXPECT_EQ(QFileInfo(binding.projectPath).canonicalFilePath(), QFileInfo(road.other).canonicalFilePath());
+    EXPECT_FALSE(binding.movedFrom) << "settled once the message reached the agent";
+    EXPECT_FALSE(binding.handoffEntryID);
+}
+
+TEST(ChatRoad, ACodexTurnAnswersInTheChatFromRecordedOutput)
+{
+    const QString recorded = recordedCodexRun("stream-output-1.jsonl");
+    if (recorded.isEmpty())
+        GTEST_SKIP() << "no recorded Codex output beside the sources";
+    ChatRoad road(u("road-codex"), ChatEngineMode::Codex);
+    PlayedCodex codex;
+    codex.play(recorded);
+
+    const QUuid id = road.send(u("2+2?"));
+    ASSERT_TRUE(waitFor("the Codex turn", [&] { return road.idle() && !road.texts(Kind::Codex).isEmpty(); },
+                        std::chrono::minutes(2)));
+    EXPECT_EQ(road.texts(Kind::Codex), QStringList{u("4")});
+    EXPECT_EQ(road.entry(id).delivery, std::nullopt);
+    EXPECT_TRUE(road.model->confirmedDeliveries().contains(id));
+    EXPECT_EQ(codex.read("codex.cwd").trimmed(), QFileInfo(road.folder).canonicalFilePath());
+    EXPECT_TRUE(road.model->codexTurns().isEmpty());
+    ASSERT_TRUE(road.chat().session) << "the thread is kept for the next turn";
+    EXPECT_TRUE(road.chat().session->codexThreadID);
+    EXPECT_FALSE(road.chat().session->claudeSessionID) << "no engine session was started for a Codex chat";
+}
+
+} // namespace orvane::test::chatroad
