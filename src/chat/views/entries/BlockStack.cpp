@@ -1,0 +1,244 @@
+#include "chat/views/entries/BlockStack.h"
+
+#include "chat/find/FindPlace.h"
+#include "chat/views/entries/BlockViews.h"
+#include "kit/Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+// The trace's fold row: chevron, summary and failures, one button without chrome.
+class ActivityTrace::FoldRow final : public QAbstractButton {
+public:
+    explicit FoldRow(QWidget* parent)
+        : QAbstractButton(parent)
+        , m_summary(new QLabel(this))
+        , m_failed(new QLabel(this))
+    {
+        setCursor(Qt::PointingHandCursor);
+        for (QLabel* label : {m_summary, m_failed}) {
+            label->setTextFormat(Qt::PlainText);
+            label->setFont(kit::fonts::themeFont(10.5, QFont::Normal));
+        }
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(14, 0, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(m_summary);
+        row->addWidget(m_failed);
+        row->addStretch(1);
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, kit::colors::textFaint().now());
+        m_summary->setPalette(p);
+        p.setColor(QPalette::WindowText, kit::colors::problem().now());
+        m_failed->setPalette(p);
+    }
+    void present(const QString& summary, const QString& failed, bool expanded)
+    {
+        m_summary->setText(summary);
+        m_failed->setText(failed);
+        m_failed->setVisible(!failed.isEmpty());
+        m_expanded = expanded;
+        update();
+    }
+    [[nodiscard]] QString summary() const { return m_summary->text(); }
+    [[nodiscard]] QString failed() const { return m_failed->isVisibleTo(this) ? m_failed->text() : QString(); }
+    [[nodiscard]] QSize sizeHint() const override { return layout()->sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(4, height() / 2.0);
+        if (m_expanded)
+            p.rotate(90);
+        QPainterPath path;
+        path.moveTo(-1.5, -3.5);
+        path.lineTo(2, 0);
+        path.lineTo(-1.5, 3.5);
+        p.setPen(QPen(kit::colors::textFaint().now(), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(path);
+    }
+
+private:
+    QLabel* m_summary;
+    QLabel* m_failed;
+    bool m_expanded = false;
+};
+
+ActivityTrace::ActivityTrace(bool expanded, QWidget* parent)
+    : QWidget(parent)
+    , m_expanded(expanded)
+    , m_running(new ActivityBlock(BlockActivity{}, this))
+    , m_row(new FoldRow(this))
+    , m_list(new QWidget(this))
+    , m_listLayout(new QVBoxLayout(m_list))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(m_running);
+    layout->addWidget(m_row);
+    layout->addWidget(m_list);
+    m_listLayout->setContentsMargins(12, 0, 0, 0);
+    m_listLayout->setSpacing(4);
+    connect(m_row, &QAbstractButton::clicked, this, [this] { setExpanded(!m_expanded); });
+}
+
+void ActivityTrace::setSteps(const std::vector<BlockActivity>& steps)
+{
+    m_activities = steps;
+    refresh();
+}
+
+void ActivityTrace::setExpanded(bool expanded)
+{
+    m_expanded = expanded;
+    refresh();
+}
+
+QAbstractButton* ActivityTrace::foldRow() const
+{
+    return m_row;
+}
+
+QString ActivityTrace::summaryText() const
+{
+    return m_row->summary();
+}
+
+QString ActivityTrace::failedText() const
+{
+    return m_row->failed();
+}
+
+void ActivityTrace::refresh()
+{
+    const TraceSummary summary = TraceSummary::of(m_activities);
+    m_running->setVisible(summary.running.has_value());
+    if (summary.running)
+        m_running->setStep(*summary.running);
+    m_row->present(summary.summary, summary.failedText, m_expanded);
+    // Step views are made only while the list shows, and then kept in step with the run.
+    const qsizetype wanted = m_expanded ? qsizetype(m_activities.size()) : 0;
+    while (m_steps.size() > wanted)
+        delete m_steps.takeLast();
+    for (qsizetype i = 0; i < wanted; ++i) {
+        if (i < m_steps.size()) {
+            m_steps[i]->setStep(m_activities[size_t(i)]);
+        } else {
+            auto* view = new ActivityBlock(m_activities[size_t(i)], m_list);
+            m_listLayout->addWidget(view);
+            m_steps.append(view);
+        }
+    }
+    m_list->setVisible(m_expanded);
+}
+
+BlockStack::BlockStack(EntryEnvironment environment, QWidget* parent)
+    : QWidget(parent)
+    , m_environment(environment)
+    , m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(10);
+    setMaximumWidth(kMaxWidth);
+}
+
+QWidget* BlockStack::groupView(const QString& id) const
+{
+    const auto it = m_slots.constFind(id);
+    return it == m_slots.constEnd() ? nullptr : it->view;
+}
+
+QWidget* BlockStack::makeView(const BlockGroup& group, bool trail, QWidget* parent)
+{
+    if (group.kind == BlockGroup::Kind::Trace)
+        return new ActivityTrace(trail, parent);
+    switch (group.block.kind) {
+    case ConversationBlock::Kind::Markdown:
+        return new MarkdownBlock(m_environment, parent);
+    case ConversationBlock::Kind::Activity:
+        return new ActivityBlock(group.block.activity.value_or(BlockActivity{}), parent);
+    case ConversationBlock::Kind::Consult:
+        return new ConsultBlock(m_environment, parent);
+    default:
+        return new PlainBlock(parent);
+    }
+}
+
+void BlockStack::updateView(const Slot& slot, const BlockGroup& group, const Input& input)
+{
+    if (group.kind == BlockGroup::Kind::Trace) {
+        static_cast<ActivityTrace*>(slot.view)->setSteps(group.steps);
+        return;
+    }
+    const ConversationBlock& block = group.block;
+    switch (block.kind) {
+    case ConversationBlock::Kind::Markdown:
+        static_cast<MarkdownBlock*>(slot.view)->setBlock(block.text, input.entryID, block.id, input.productID,
+                                                         input.chatID);
+        return;
+    case ConversationBlock::Kind::Activity:
+        slot.view->setVisible(block.activity.has_value());
+        if (block.activity)
+            static_cast<ActivityBlock*>(slot.view)->setStep(*block.activity);
+        return;
+    case ConversationBlock::Kind::Consult:
+        slot.view->setVisible(block.activity.has_value());
+        if (block.activity)
+            static_cast<ConsultBlock*>(slot.view)->setInput(
+                {*block.activity, block.text, block.id, input.entryID, input.productID, input.chatID});
+        return;
+    default:
+        static_cast<PlainBlock*>(slot.view)->setBlock(block);
+        return;
+    }
+}
+
+void BlockStack::setInput(const Input& input)
+{
+    const std::vector<BlockGroup> groups = BlockGroups::groups(ConversationBlock::dropEmpty(input.blocks));
+    const bool trail = BlockGroups::isTrail(input.blocks);
+    QHash<QString, Slot> kept;
+    QStringList order;
+    for (const BlockGroup& group : groups) {
+        Slot slot = m_slots.take(group.id);
+        const bool sameKind = slot.frame && slot.kind == group.kind
+            && (group.kind == BlockGroup::Kind::Trace || slot.blockKind == group.block.kind);
+        if (!sameKind) {
+            delete slot.frame;
+            slot.frame = new QWidget(this);
+            auto* frameLayout = new QVBoxLayout(slot.frame);
+            frameLayout->setContentsMargins(0, 0, 0, 0);
+            slot.view = makeView(group, trail, slot.frame);
+            frameLayout->addWidget(slot.view);
+            slot.kind = group.kind;
+            slot.blockKind = group.block.kind;
+        }
+        // The scroll target of find; a trace is no find place of its own.
+        slot.frame->setObjectName(input.entryID && group.kind == BlockGroup::Kind::Single
+                                      ? FindPlace::blockAnchorID(*input.entryID, group.id)
+                                      : QString());
+        updateView(slot, group, input);
+        kept.insert(group.id, slot);
+        order.append(group.id);
+    }
+    for (const Slot& gone : std::as_const(m_slots))
+        delete gone.frame;
+    m_slots = std::move(kept);
+    m_order = order;
+    while (QLayoutItem* item = m_layout->takeAt(0))
+        delete item;
+    for (const QString& id : std::as_const(m_order)) {
+        m_layout->addWidget(m_slots.value(id).frame);
+        m_slots.value(id).frame->show();
+    }
+}
+
+} // namespace orvane

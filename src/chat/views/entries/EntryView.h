@@ -1,0 +1,54 @@
+#pragma once
+
+#include "chat/views/entries/EntryOperations.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace orvane {
+
+class ConversationContext;
+
+// The row widget of one conversation entry: it hands the entry to the view of its kind and
+// keeps that view while the kind stays the same, so its state (a typed answer, "Copied",
+// folds) survives refreshes; the find mark and read-only state of the conversation's context
+// redraw it. A task entry takes no room. Main thread only.
+class EntryView final : public QWidget {
+    Q_OBJECT
+public:
+    // `context` may be absent (outside a conversation); `operations` outlives the view.
+    EntryView(const ConversationEntry& entry, ConversationContext* context, EntryOperations& operations,
+              QWidget* parent = nullptr);
+
+    // The row factory the conversation view plugs in.
+    [[nodiscard]] static EntryView* make(const ConversationEntry& entry, ConversationContext* context,
+                                         EntryOperations& operations, QWidget* parent = nullptr);
+
+    void setEntry(const ConversationEntry& entry);
+    [[nodiscard]] const ConversationEntry& entry() const { return m_entry; }
+    // The view of the entry's kind; none for a task entry.
+    [[nodiscard]] QWidget* child() const { return m_child; }
+
+private:
+    void refresh();
+
+    ConversationEntry m_entry;
+    EntryEnvironment m_environment;
+    std::optional<ConversationEntry::Kind> m_kind;
+    QWidget* m_child = nullptr;
+};
+
+// Entries whose own views live elsewhere (Codex messages, questions, reports, decisions,
+// events) until those are plugged in: their text as plain text.
+class PlainEntry final : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlainEntry(QWidget* parent = nullptr);
+    void setEntry(const ConversationEntry& entry);
+
+private:
+    QLabel* m_text;
+};
+
+} // namespace orvane

@@ -1,0 +1,474 @@
+#include "chat/views/entries/MessageEntry.h"
+
+#include "chat/find/ConversationContext.h"
+#include "chat/views/conversation/FindHighlight.h"
+#include "chat/views/entries/BlockStack.h"
+#include "chat/views/entries/EntryFind.h"
+#include "kit/Buttons.h"
+#include "kit/StatusMarks.h"
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
+#include "model/common/UiText.h"
+#include "prose/views/MarkdownProse.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+namespace {
+
+constexpr int kBubbleIndent = 25;
+constexpr int kRowIndent = 37;
+constexpr int kMaxBubbleWidth = 680;
+const QString kForemanName = QStringLiteral("Corvathane");
+
+QLabel* smallLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(kit::fonts::themeFont(10.5, QFont::Normal));
+    return label;
+}
+
+void colorLabel(QLabel* label, const QColor& color)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+}
+
+} // namespace
+
+DeliveryActionButton::DeliveryActionButton(QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setFont(kit::fonts::themeFont(10.5, QFont::Normal));
+    setCursor(Qt::PointingHandCursor);
+}
+
+void DeliveryActionButton::setContent(const QString& title, std::optional<kit::Symbol> symbol, const QString& help)
+{
+    setText(title);
+    m_symbol = symbol;
+    setToolTip(help.toHtmlEscaped());
+    setAccessibleName(title);
+    updateGeometry();
+    update();
+}
+
+QSize DeliveryActionButton::sizeHint() const
+{
+    const int icon = m_symbol ? 10 + 4 : 0;
+    return {6 + icon + fontMetrics().horizontalAdvance(text()) + 6, fontMetrics().height() + 4};
+}
+
+void DeliveryActionButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (isDown())
+        p.setOpacity(0.7);
+    if (isEnabled() && (m_hovering || isDown())) {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 4, 4);
+        p.fillPath(shape, kit::colors::neutralWash().now());
+    }
+    QColor color = kit::colors::textSecondary().now();
+    if (!isEnabled())
+        color.setAlphaF(color.alphaF() * 0.45);
+    int x = 6;
+    if (m_symbol) {
+        kit::paintSymbol(p, *m_symbol, QRectF(x, (height() - 10) / 2.0, 10, 10), color);
+        x += 14;
+    }
+    p.setPen(color);
+    p.setFont(font());
+    p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+void DeliveryActionButton::enterEvent(QEnterEvent* event)
+{
+    m_hovering = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void DeliveryActionButton::leaveEvent(QEvent* event)
+{
+    m_hovering = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+BubbleText::BubbleText(QWidget* parent)
+    : QTextEdit(parent)
+{
+    setReadOnly(true);
+    setUndoRedoEnabled(false);
+    setAcceptRichText(false);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    setPalette(p);
+    document()->setDocumentMargin(0);
+    setFont(kit::fonts::themeFont(13.5, QFont::Normal));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void BubbleText::setMessage(const QString& text, bool replaced, const QList<QTextLayout::FormatRange>& marks)
+{
+    if (text != m_text || replaced != m_replaced || document()->isEmpty()) {
+        m_text = text;
+        m_replaced = replaced;
+        // Plain text: what the user typed is never read as markup.
+        setPlainText(text);
+        QTextCursor all(document());
+        all.select(QTextCursor::Document);
+        QTextBlockFormat block;
+        block.setLineHeight(5, QTextBlockFormat::LineDistanceHeight);
+        all.mergeBlockFormat(block);
+        QTextCharFormat chars;
+        const QColor color = replaced ? kit::colors::textFaint().now() : kit::colors::textPrimary().now();
+        chars.setForeground(color);
+        chars.setFontStrikeOut(replaced);
+        all.mergeCharFormat(chars);
+        updateGeometry();
+    }
+    QList<QTextEdit::ExtraSelection> selections;
+    for (const QTextLayout::FormatRange& mark : marks) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(document());
+        selection.cursor.setPosition(mark.start);
+        selection.cursor.setPosition(mark.start + mark.length, QTextCursor::KeepAnchor);
+        selection.format = mark.format;
+        selections.append(selection);
+    }
+    setExtraSelections(selections);
+}
+
+int BubbleText::heightForWidth(int width) const
+{
+    std::unique_ptr<QTextDocument> probe(document()->clone());
+    probe->setTextWidth(width);
+    return int(std::ceil(probe->documentLayout()->documentSize().height()));
+}
+
+QSize BubbleText::sizeHint() const
+{
+    std::unique_ptr<QTextDocument> probe(document()->clone());
+    probe->setTextWidth(kMaxBubbleWidth - 24);
+    const int w = std::min(kMaxBubbleWidth - 24, int(std::ceil(probe->idealWidth())) + 1);
+    return {w, heightForWidth(w)};
+}
+
+void BubbleText::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    if (height() != heightForWidth(width()))
+        updateGeometry();
+}
+
+// The bubble's card: 12 of padding, radius 12, the card colour edged by a hairline.
+class MessageEntry::BubbleCard final : public QWidget {
+public:
+    explicit BubbleCard(QWidget* parent)
+        : QWidget(parent)
+    {
+        setMaximumWidth(kMaxBubbleWidth);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 12, 12);
+        p.fillPath(shape, kit::colors::panel().now());
+        kit::strokeInside(p, QRectF(rect()), 12, kit::colors::line().now());
+    }
+};
+
+MessageEntry::MessageEntry(EntryEnvironment environment, QWidget* parent)
+    : QWidget(parent)
+    , m_environment(environment)
+    , m_layout(new QVBoxLayout(this))
+    , m_header(new QWidget(this))
+    , m_name(smallLabel(m_header))
+    , m_time(smallLabel(m_header))
+    , m_worked(smallLabel(m_header))
+    , m_attachments(smallLabel(this))
+    , m_delivery(new QWidget(this))
+    , m_deliverySymbol(smallLabel(m_delivery))
+    , m_deliveryLabel(smallLabel(m_delivery))
+    , m_deliveryDot(smallLabel(m_delivery))
+    , m_deliveryHint(smallLabel(m_delivery))
+    , m_resend(new DeliveryActionButton(m_delivery))
+    , m_copy(new DeliveryActionButton(m_delivery))
+    , m_copiedTimer(new QTimer(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(7);
+    auto* header = new QHBoxLayout(m_header);
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(7);
+    header->addWidget(m_name);
+    header->addWidget(m_time);
+    header->addWidget(m_worked);
+    header->addStretch(1);
+    for (QLabel* label : {m_name, m_time, m_worked})
+        colorLabel(label, kit::colors::textFaint().now());
+    m_layout->addWidget(m_header);
+
+    m_attachments->setWordWrap(true);
+    m_layout->addWidget(m_attachments);
+
+    auto* delivery = new QHBoxLayout(m_delivery);
+    delivery->setContentsMargins(kRowIndent, 0, 0, 0);
+    delivery->setSpacing(5);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_deliverySymbol, m_deliveryLabel, m_deliveryDot, m_deliveryHint,
+                                                      m_resend, m_copy})
+        delivery->addWidget(w);
+    delivery->addStretch(1);
+    m_deliveryDot->setText(QStringLiteral("·"));
+    m_layout->addWidget(m_delivery);
+
+    m_resend->setContent(uiText("Send again"), std::nullopt, uiText("Send again"));
+    connect(m_resend, &QAbstractButton::clicked, this, [this] {
+        if (!readOnly() && m_environment.operations)
+            m_environment.operations->resendChatEntry(m_entry.id);
+    });
+    connect(m_copy, &QAbstractButton::clicked, this, &MessageEntry::copyText);
+    m_copiedTimer->setSingleShot(true);
+    m_copiedTimer->setInterval(2000);
+    connect(m_copiedTimer, &QTimer::timeout, this, [this] {
+        m_copied = false;
+        refresh();
+    });
+}
+
+void MessageEntry::setCopiedDuration(int milliseconds)
+{
+    m_copiedTimer->setInterval(milliseconds);
+}
+
+bool MessageEntry::readOnly() const
+{
+    return m_environment.context && m_environment.context->chatReadOnly();
+}
+
+void MessageEntry::setEntry(const ConversationEntry& entry)
+{
+    m_entry = entry;
+    refresh();
+}
+
+QString MessageEntry::headerText() const
+{
+    QStringList parts{m_name->text(), m_time->text()};
+    if (m_worked->isVisibleTo(this))
+        parts << m_worked->text();
+    return parts.join(u' ');
+}
+
+QString MessageEntry::deliveryText() const
+{
+    if (!m_delivery->isVisibleTo(this))
+        return {};
+    QStringList parts{m_deliveryLabel->text()};
+    if (m_deliveryHint->isVisibleTo(this))
+        parts << m_deliveryDot->text() << m_deliveryHint->text();
+    for (DeliveryActionButton* b : {m_resend, m_copy})
+        if (b->isVisibleTo(this))
+            parts << b->text();
+    return parts.join(u' ');
+}
+
+void MessageEntry::refresh()
+{
+    EntryOperations* ops = m_environment.operations;
+    const bool user = isUser();
+    const FindMark mark = m_environment.context ? m_environment.context->findMark() : FindMark{};
+
+    // Header.
+    delete m_avatar;
+    m_avatar = new kit::SpeakerAvatar(user ? QStringLiteral("I") : kForemanName.left(1), !user, m_header);
+    static_cast<QHBoxLayout*>(m_header->layout())->insertWidget(0, m_avatar);
+    m_name->setText(user ? uiText("You") : kForemanName);
+    m_time->setText(ops ? ops->clockText(m_entry.at) : m_entry.at.toString(QStringLiteral("H:mm")));
+    const std::optional<qint64> worked = user ? std::nullopt : MessageLayout::workedSeconds(m_entry);
+    m_worked->setVisible(worked.has_value());
+    if (worked)
+        m_worked->setText(QStringLiteral("· ") + uiText("Worked for %@", {ops ? ops->durationText(*worked)
+                                                                               : QString::number(*worked)}));
+
+    // Content.
+    const MessageLayout::Content kind = MessageLayout::content(m_entry);
+    if (kind != m_contentKind || !m_content) {
+        delete m_content;
+        m_content = nullptr;
+        m_bubbleRow = nullptr;
+        m_bubbleCard = nullptr;
+        m_bubbleText = nullptr;
+        m_takeBack = nullptr;
+        m_prose = nullptr;
+        m_blocks = nullptr;
+        m_contentKind = kind;
+        switch (kind) {
+        case MessageLayout::Content::None:
+            break;
+        case MessageLayout::Content::Blocks:
+            m_blocks = new BlockStack(m_environment, this);
+            m_content = m_blocks;
+            break;
+        case MessageLayout::Content::Prose:
+            m_prose = new MarkdownProse(this);
+            m_content = m_prose;
+            break;
+        case MessageLayout::Content::Bubble: {
+            m_bubbleRow = new QWidget(this);
+            auto* row = new QHBoxLayout(m_bubbleRow);
+            row->setContentsMargins(kBubbleIndent, 0, 0, 0);
+            m_bubbleCard = new BubbleCard(m_bubbleRow);
+            auto* inside = new QVBoxLayout(m_bubbleCard);
+            inside->setContentsMargins(12, 12, 12, 12);
+            m_bubbleText = new BubbleText(m_bubbleCard);
+            inside->addWidget(m_bubbleText);
+            row->addWidget(m_bubbleCard, 1);
+            m_takeBack = new DeliveryActionButton(m_bubbleCard);
+            connect(m_takeBack, &QAbstractButton::clicked, this, [this] {
+                if (m_environment.operations && !readOnly() && m_environment.operations->canReplaceEntry(m_entry.id))
+                    m_environment.operations->takeBackMessage(m_entry);
+            });
+            m_bubbleRow->installEventFilter(this);
+            m_content = m_bubbleRow;
+            break;
+        }
+        }
+        if (m_content)
+            m_layout->insertWidget(1, m_content);
+    }
+    switch (kind) {
+    case MessageLayout::Content::Blocks:
+        m_blocks->setInput({m_entry.blocks, m_entry.id, m_entry.productID, m_entry.chatID});
+        break;
+    case MessageLayout::Content::Prose: {
+        const QStringList roots = ops ? ops->reportRoots(m_entry.productID, m_entry.chatID) : QStringList{};
+        m_prose->setContent(m_entry.text, roots,
+                            ops ? ProseLinkServices::OpenWeb([ops](const QUrl& url) { ops->openWebPreview(url); })
+                                : ProseLinkServices::OpenWeb{},
+                            proseFindRequest(mark, m_entry.text, m_entry.id, std::nullopt));
+        break;
+    }
+    case MessageLayout::Content::Bubble:
+        m_bubbleText->setMessage(m_entry.text, m_entry.delivery == ConversationEntry::Delivery::Replaced,
+                                 FindHighlight::formats(mark, m_entry.text, m_entry.id, std::nullopt));
+        break;
+    case MessageLayout::Content::None:
+        break;
+    }
+
+    // Attachments: their names as plain text, under the bubble's indent for the user.
+    QStringList names;
+    for (const Attachment& attachment : m_entry.attachments)
+        names << attachment.filename;
+    m_attachments->setText(names.join(QStringLiteral(", ")));
+    m_attachments->setContentsMargins(user ? kBubbleIndent : 0, 0, 0, 0);
+    colorLabel(m_attachments, kit::colors::textSecondary().now());
+
+    MessageLayout::Facts facts;
+    facts.isUser = user;
+    facts.hasContent = m_content != nullptr;
+    facts.hasAttachments = !m_entry.attachments.empty();
+    facts.delivery = m_entry.delivery;
+    facts.hasChat = m_entry.chatID.has_value();
+    m_items = MessageLayout::items(facts);
+    const auto shows = [&](MessageLayout::Item item) {
+        return std::find(m_items.begin(), m_items.end(), item) != m_items.end();
+    };
+    m_attachments->setVisible(shows(MessageLayout::Item::Attachments));
+
+    // Delivery row.
+    m_delivery->setVisible(shows(MessageLayout::Item::DeliveryRow));
+    if (m_entry.delivery && user) {
+        std::optional<QString> busyHint;
+        if (ops && ops->isChatBusy(m_entry.chatID))
+            busyHint = ops->composerHint(m_entry.chatID);
+        const MessageLayout::DeliveryRow row = MessageLayout::deliveryRow(*m_entry.delivery, busyHint);
+        static const QHash<QString, QString> glyphs{{QStringLiteral("clock.arrow.circlepath"), QStringLiteral("◷")},
+                                                    {QStringLiteral("exclamationmark.circle"), QStringLiteral("⚠")},
+                                                    {QStringLiteral("arrow.uturn.backward"), QStringLiteral("↩")}};
+        m_deliverySymbol->setText(glyphs.value(row.symbol));
+        m_deliveryLabel->setText(row.label);
+        m_deliveryDot->setVisible(row.hint.has_value());
+        m_deliveryHint->setVisible(row.hint.has_value());
+        m_deliveryHint->setText(row.hint.value_or(QString()));
+        const QColor color = row.danger ? kit::colors::problem().now() : kit::colors::textFaint().now();
+        for (QLabel* label : {m_deliverySymbol, m_deliveryLabel, m_deliveryDot, m_deliveryHint})
+            colorLabel(label, color);
+        m_resend->setVisible(row.offersResend);
+        m_copy->setVisible(row.offersResend);
+        m_resend->setEnabled(!readOnly());
+        m_copy->setContent(m_copied ? uiText("Copied") : uiText("Copy"),
+                           m_copied ? kit::Symbol::Checkmark : kit::Symbol::DocOnDoc, uiText("Copy the text"));
+    }
+    refreshTakeBack();
+}
+
+void MessageEntry::refreshTakeBack()
+{
+    if (!m_takeBack)
+        return;
+    EntryOperations* ops = m_environment.operations;
+    const bool show = MessageLayout::showsTakeBack(m_hovering, m_entry.delivery, readOnly(),
+                                                   ops && ops->canReplaceEntry(m_entry.id));
+    if (show) {
+        const bool busy = ops->isChatBusy(m_entry.chatID);
+        m_takeBack->setContent(busy ? uiText("Stop and edit") : uiText("Edit"), std::nullopt,
+                               busy ? uiText("Stop the answer and put this message back to edit")
+                                    : uiText("Put this message back to edit"));
+        m_takeBack->adjustSize();
+        m_takeBack->move(m_bubbleCard->width() - m_takeBack->width() - 4, 4);
+        m_takeBack->raise();
+    }
+    m_takeBack->setVisible(show);
+}
+
+void MessageEntry::copyText()
+{
+    QApplication::clipboard()->setText(m_entry.text);
+    m_copied = true;
+    m_copiedTimer->start();
+    refresh();
+}
+
+bool MessageEntry::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_bubbleRow) {
+        if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+            m_hovering = event->type() == QEvent::Enter;
+            refreshTakeBack();
+        } else if (event->type() == QEvent::Resize) {
+            refreshTakeBack();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace orvane

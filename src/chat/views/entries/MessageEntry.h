@@ -1,0 +1,130 @@
+#pragma once
+
+#include "chat/views/entries/EntryOperations.h"
+#include "chat/views/entries/MessageLayout.h"
+
+#include <QAbstractButton>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+class QVBoxLayout;
+
+namespace orvane {
+
+class BlockStack;
+class MarkdownProse;
+
+namespace kit {
+enum class Symbol;
+}
+
+// The small button of a message's delivery actions and of the take-back control: a symbol
+// and a title in the secondary text colour, a faint fill while hovered or pressed.
+class DeliveryActionButton final : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit DeliveryActionButton(QWidget* parent = nullptr);
+    void setContent(const QString& title, std::optional<kit::Symbol> symbol, const QString& help);
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    std::optional<kit::Symbol> m_symbol;
+    bool m_hovering = false;
+};
+
+// The user's text in its card: selectable plain text with find's marks as formats over it,
+// faint and struck through once the message was replaced.
+class BubbleText final : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit BubbleText(QWidget* parent = nullptr);
+    void setMessage(const QString& text, bool replaced, const QList<QTextLayout::FormatRange>& marks);
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString m_text;
+    bool m_replaced = false;
+};
+
+// One message of the user or the foreman: the header with speaker and time, the blocks, the
+// user's bubble or the foreman's prose, the attachments and, for the user's own messages, the
+// delivery row with "Send again" and "Copy" and the take-back control over the bubble.
+// Updated in place by `setEntry`; "Copied" and hovering live as long as the widget.
+class MessageEntry final : public QWidget {
+    Q_OBJECT
+public:
+    MessageEntry(EntryEnvironment environment, QWidget* parent = nullptr);
+    void setEntry(const ConversationEntry& entry);
+    [[nodiscard]] const ConversationEntry& entry() const { return m_entry; }
+
+    [[nodiscard]] bool isUser() const { return m_entry.kind == ConversationEntry::Kind::User; }
+    [[nodiscard]] std::vector<MessageLayout::Item> items() const { return m_items; }
+    [[nodiscard]] MessageLayout::Content contentKind() const { return m_contentKind; }
+    [[nodiscard]] QString headerText() const;
+    [[nodiscard]] QString deliveryText() const;
+    [[nodiscard]] BubbleText* bubble() const { return m_bubbleText; }
+    [[nodiscard]] MarkdownProse* prose() const { return m_prose; }
+    [[nodiscard]] BlockStack* blocks() const { return m_blocks; }
+    [[nodiscard]] DeliveryActionButton* resendButton() const { return m_resend; }
+    [[nodiscard]] DeliveryActionButton* copyButton() const { return m_copy; }
+    [[nodiscard]] DeliveryActionButton* takeBackButton() const { return m_takeBack; }
+    [[nodiscard]] QWidget* bubbleRow() const { return m_bubbleRow; }
+    [[nodiscard]] bool copied() const { return m_copied; }
+    // How long "Copied" shows (2 s).
+    void setCopiedDuration(int milliseconds);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class BubbleCard;
+    void refresh();
+    void refreshTakeBack();
+    void copyText();
+    [[nodiscard]] bool readOnly() const;
+
+    EntryEnvironment m_environment;
+    ConversationEntry m_entry;
+    std::vector<MessageLayout::Item> m_items;
+    MessageLayout::Content m_contentKind = MessageLayout::Content::None;
+    bool m_copied = false;
+    bool m_hovering = false;
+
+    QVBoxLayout* m_layout;
+    QWidget* m_header;
+    QWidget* m_avatar = nullptr;
+    QLabel* m_name;
+    QLabel* m_time;
+    QLabel* m_worked;
+    QWidget* m_content = nullptr;
+    QWidget* m_bubbleRow = nullptr;
+    BubbleCard* m_bubbleCard = nullptr;
+    BubbleText* m_bubbleText = nullptr;
+    DeliveryActionButton* m_takeBack = nullptr;
+    MarkdownProse* m_prose = nullptr;
+    BlockStack* m_blocks = nullptr;
+    QLabel* m_attachments;
+    QWidget* m_delivery;
+    QLabel* m_deliverySymbol;
+    QLabel* m_deliveryLabel;
+    QLabel* m_deliveryDot;
+    QLabel* m_deliveryHint;
+    DeliveryActionButton* m_resend;
+    DeliveryActionButton* m_copy;
+    QTimer* m_copiedTimer;
+};
+
+} // namespace orvane

@@ -1,0 +1,343 @@
+#include "EntriesTestSupport.h"
+
+#include "chat/find/ConversationContext.h"
+#include "chat/find/FindPlace.h"
+#include "chat/views/entries/BlockStack.h"
+#include "chat/views/entries/BlockViews.h"
+#include "chat/views/entries/EntryView.h"
+#include "chat/views/entries/MessageEntry.h"
+#include "kit/Theme.h"
+#include "prose/views/MarkdownProse.h"
+#include "prose/views/ProseTextView.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+using Kind = ConversationEntry::Kind;
+using Status = BlockActivity::Status;
+
+struct Harness {
+    test::RecordedEntryOperations ops;
+    ConversationContext context;
+    QWidget window;
+
+    Harness() { window.resize(720, 600); }
+
+    EntryView* show(const ConversationEntry& entry)
+    {
+        auto* view = EntryView::make(entry, &context, ops, &window);
+        view->resize(700, 500);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        view->show();
+        return view;
+    }
+};
+
+MessageEntry* messageOf(EntryView* view)
+{
+    return qobject_cast<MessageEntry*>(view->child());
+}
+
+TEST(EntryViews, EachKindGoesToItsViewAndKeepsItWhileTheKindStays)
+{
+    Harness h;
+    EntryView* task = h.show(test::message(Kind::Task, "task text"));
+    EXPECT_EQ(task->child(), nullptr);
+    EXPECT_EQ(task->maximumHeight(), 0);
+
+    ConversationEntry eventEntry = test::message(Kind::Event, "<b>event</b> & %1");
+    eventEntry.blocks = {test::markdownBlock("m", "ignored")};
+    EntryView* event = h.show(eventEntry);
+    ASSERT_NE(qobject_cast<PlainEntry*>(event->child()), nullptr);
+    EXPECT_EQ(event->child()->findChild<QLabel*>()->text(), QString("<b>event</b> & %1"));
+    EXPECT_EQ(event->child()->findChild<QLabel*>()->textFormat(), Qt::PlainText);
+
+    ConversationEntry failed = test::message(Kind::User, "please copy me");
+    failed.delivery = ConversationEntry::Delivery::Failed;
+    EntryView* user = h.show(failed);
+    MessageEntry* message = messageOf(user);
+    ASSERT_NE(message, nullptr);
+    message->copyButton()->click();
+    EXPECT_TRUE(message->copied());
+    // A refresh of the same entry keeps the view and its "Copied".
+    failed.text = "please copy me";
+    user->setEntry(failed);
+    EXPECT_EQ(messageOf(user), message);
+    EXPECT_TRUE(message->copied());
+    // The same view draws a foreman message, now as prose.
+    ConversationEntry foreman = failed;
+    foreman.kind = Kind::Foreman;
+    user->setEntry(foreman);
+    EXPECT_EQ(messageOf(user), message);
+    EXPECT_EQ(message->contentKind(), MessageLayout::Content::Prose);
+    EXPECT_TRUE(message->deliveryText().isEmpty()) << "a foreman message has no delivery row";
+}
+
+TEST(EntryViews, FailedMessageOffersSendAgainAndCopyAndCopiedGoesBack)
+{
+    Harness h;
+    ConversationEntry failed = test::message(Kind::User, "the <b>exact</b> text");
+    failed.delivery = ConversationEntry::Delivery::Failed;
+    MessageEntry* message = messageOf(h.show(failed));
+    EXPECT_EQ(message->deliveryText(), QString("Not delivered Send again Copy"));
+    EXPECT_EQ(message->headerText(), QString("You 14:05"));
+    message->resendButton()->click();
+    EXPECT_EQ(h.ops.calls, QStringList{"resend " + failed.id.toString(QUuid::WithoutBraces)});
+
+    message->setCopiedDuration(1);
+    message->copyButton()->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString("the <b>exact</b> text"));
+    EXPECT_EQ(message->copyButton()->text(), QString("Copied"));
+    ASSERT_TRUE(test::waitFor("Copy again", [&] { return message->copyButton()->text() == "Copy"; }));
+
+    // Read-only: "Send again" is disabled, copying still works.
+    h.context.setChatReadOnly(true);
+    EXPECT_FALSE(message->resendButton()->isEnabled());
+    EXPECT_TRUE(message->copyButton()->isEnabled());
+    message->resendButton()->click();
+    EXPECT_EQ(h.ops.calls.size(), 1);
+}
+
+TEST(EntryViews, QueuedHintFollowsTheChatsBusyState)
+{
+    Harness h;
+    ConversationEntry queued = test::message(Kind::User, "later");
+    queued.delivery = ConversationEntry::Delivery::Queued;
+    h.ops.busy = true;
+    MessageEntry* message = messageOf(h.show(queued));
+    EXPECT_EQ(message->deliveryText(), QString("Queued up · Working on your last message"));
+    h.ops.busy = false;
+    message->setEntry(queued);
+    EXPECT_EQ(message->deliveryText(), QString("Queued up · Not delivered to the worker yet"));
+}
+
+TEST(EntryViews, TakeBackShowsOnHoverOnlyForAReplaceableMessage)
+{
+    struct Case {
+        const char* name;
+        bool replaceable;
+        bool busy;
+        bool readOnly;
+        std::optional<ConversationEntry::Delivery> delivery;
+        QString shown; // empty: no control
+    };
+    const Case cases[] = {
+        {"newest", true, false, false, std::nullopt, "Edit"},
+        {"busy", true, true, false, ConversationEntry::Delivery::Queued, "Stop and edit"},
+        {"not newest", false, false, false, std::nullopt, ""},
+        {"replaced", true, false, false, ConversationEntry::Delivery::Replaced, ""},
+        {"read-only", true, false, true, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.ops.replaceable = c.replaceable;
+        h.ops.busy = c.busy;
+        h.context.setChatReadOnly(c.readOnly);
+        ConversationEntry entry = test::message(Kind::User, "edit me");
+        entry.delivery = c.delivery;
+        MessageEntry* message = messageOf(h.show(entry));
+        ASSERT_NE(message->takeBackButton(), nullptr) << c.name;
+        EXPECT_FALSE(message->takeBackButton()->isVisibleTo(message)) << c.name << ": not before hovering";
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(message->bubbleRow(), &enter);
+        EXPECT_EQ(message->takeBackButton()->isVisibleTo(message), !c.shown.isEmpty()) << c.name;
+        if (c.shown.isEmpty())
+            continue;
+        EXPECT_EQ(message->takeBackButton()->text(), c.shown) << c.name;
+        message->takeBackButton()->click();
+        EXPECT_EQ(h.ops.calls, QStringList{"takeBack " + entry.id.toString(QUuid::WithoutBraces)}) << c.name;
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(message->bubbleRow(), &leave);
+        EXPECT_FALSE(message->takeBackButton()->isVisibleTo(message)) << c.name;
+    }
+}
+
+TEST(EntryViews, ReplacedBubbleIsFaintStruckThroughAndPlain)
+{
+    Harness h;
+    ConversationEntry entry = test::message(Kind::User, "<img src=file:///etc/passwd> & %1");
+    entry.delivery = ConversationEntry::Delivery::Replaced;
+    MessageEntry* message = messageOf(h.show(entry));
+    ASSERT_NE(message->bubble(), nullptr);
+    EXPECT_EQ(message->bubble()->toPlainText(), entry.text);
+    QTextCursor cursor(message->bubble()->document());
+    cursor.setPosition(2);
+    EXPECT_TRUE(cursor.charFormat().fontStrikeOut());
+    EXPECT_EQ(cursor.charFormat().foreground().color(), kit::colors::textFaint().now());
+    EXPECT_EQ(message->deliveryText(), QString("Replaced — it had already been read"));
+}
+
+TEST(EntryViews, ForemanHeaderTellsHowLongTheTurnWorked)
+{
+    Harness h;
+    ConversationEntry entry = test::message(Kind::Foreman, "Done.");
+    entry.turnFinished = true;
+    entry.turnEndedAt = entry.at.addSecs(75);
+    MessageEntry* message = messageOf(h.show(entry));
+    EXPECT_EQ(message->headerText(), QString("Corvathane 14:05 · Worked for 75 s"));
+    entry.turnEndedAt = entry.at.addMSecs(4900);
+    message->setEntry(entry);
+    EXPECT_EQ(message->headerText(), QString("Corvathane 14:05"));
+}
+
+TEST(EntryViews, ForemanProseRoutesWebLinksAndMarksFind)
+{
+    Harness h;
+    ConversationEntry entry = test::message(Kind::Foreman, "See [the docs](https://example.org/d) and the docs.");
+    MessageEntry* message = messageOf(h.show(entry));
+    ASSERT_NE(message->prose(), nullptr);
+    ProseTextView* view = message->prose()->parts().first();
+    const int at = int(view->document()->toPlainText().indexOf("docs"));
+    QTextCursor cursor(view->document());
+    cursor.setPosition(at + 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cursorRect(cursor).center());
+    ASSERT_TRUE(test::waitFor("the link", [&] { return !h.ops.calls.isEmpty(); }));
+    EXPECT_EQ(h.ops.calls, QStringList{"web https://example.org/d"});
+
+    h.context.setFindMark(FindMark{"DOCS", entry.id, std::nullopt, 1});
+    ASSERT_EQ(view->marked().size(), 2);
+    EXPECT_TRUE(view->marked()[1].isActive);
+    ASSERT_TRUE(test::waitFor("the anchor", [&] {
+        return view->findChild<QWidget*>(FindPlace::proseAnchorID(FindPlace::entryAnchorID(entry.id), 1)) != nullptr;
+    }));
+    h.context.setFindMark(FindMark{});
+    EXPECT_TRUE(view->marked().isEmpty());
+}
+
+struct StackHarness {
+    test::RecordedEntryOperations ops;
+    ConversationContext context;
+    BlockStack stack{EntryEnvironment{&ops, &context}};
+    QUuid entry = QUuid::fromString(QStringLiteral("{0a0b0c0d-1111-4222-8333-444455556666}"));
+
+    StackHarness()
+    {
+        stack.resize(700, 400);
+        stack.show();
+    }
+    void set(std::vector<ConversationBlock> blocks, bool withEntry = true)
+    {
+        stack.setInput({std::move(blocks), withEntry ? std::optional<QUuid>(entry) : std::nullopt, QUuid(), QUuid()});
+    }
+    ActivityTrace* trace(const QString& id) const { return qobject_cast<ActivityTrace*>(stack.groupView(id)); }
+};
+
+TEST(EntryBlockStack, TracesFoldKeepTheirFoldAsTheRunGrowsAndTrailsStartOpen)
+{
+    StackHarness h;
+    h.set({test::activityBlock("A"), test::activityBlock("B")});
+    EXPECT_EQ(h.stack.groupIDs(), QStringList({"A", "B"}));
+    h.set({test::activityBlock("A"), test::activityBlock("B"), test::activityBlock("C", Status::Failed)});
+    ActivityTrace* trace = h.trace("trace-A");
+    ASSERT_NE(trace, nullptr);
+    EXPECT_FALSE(trace->expanded());
+    EXPECT_EQ(trace->failedText(), QString("· 1 failed"));
+    QTest::mouseClick(trace->foldRow(), Qt::LeftButton);
+    EXPECT_TRUE(trace->expanded());
+    EXPECT_EQ(trace->stepViews().size(), 3);
+    h.set({test::activityBlock("A"), test::activityBlock("B"), test::activityBlock("C"),
+           test::activityBlock("D", Status::Running)});
+    EXPECT_EQ(h.trace("trace-A"), trace) << "the same widget, updated in place";
+    EXPECT_TRUE(trace->expanded());
+    EXPECT_EQ(trace->stepViews().size(), 4);
+    EXPECT_TRUE(trace->runningView()->isVisibleTo(trace));
+    EXPECT_TRUE(trace->failedText().isEmpty());
+
+    StackHarness trail;
+    trail.set({test::markdownBlock("trail-head", "While you were away"), test::activityBlock("A"),
+               test::activityBlock("B"), test::activityBlock("C")});
+    ASSERT_NE(trail.trace("trace-A"), nullptr);
+    EXPECT_TRUE(trail.trace("trace-A")->expanded());
+}
+
+TEST(EntryBlockStack, BlocksCarryTheirFindAnchorsOnlyWithAnEntry)
+{
+    StackHarness h;
+    h.set({test::markdownBlock("b1", "Some **prose**."), test::activityBlock("s1")});
+    QWidget* markdown = h.stack.groupView("b1");
+    ASSERT_NE(markdown, nullptr);
+    EXPECT_EQ(markdown->objectName(), QString("block-b1"));
+    EXPECT_EQ(markdown->parentWidget()->objectName(), FindPlace::blockAnchorID(h.entry, "b1"));
+    EXPECT_TRUE(FindPlace::blockAnchorID(h.entry, "b1").startsWith("find.block."));
+    EXPECT_NE(h.stack.findChild<QWidget*>(FindPlace::blockAnchorID(h.entry, "s1")), nullptr);
+    h.set({test::markdownBlock("b1", "Some **prose**.")}, false);
+    EXPECT_EQ(h.stack.findChild<QWidget*>(FindPlace::blockAnchorID(h.entry, "b1")), nullptr);
+    EXPECT_LE(h.stack.width(), BlockStack::kMaxWidth);
+}
+
+TEST(EntryBlockStack, ConsultOpensOnlyWhenAnsweredAndFollowsFind)
+{
+    StackHarness h;
+    h.set({test::consultBlock("c1", Status::Running, "")});
+    auto* consult = qobject_cast<ConsultBlock*>(h.stack.groupView("c1"));
+    ASSERT_NE(consult, nullptr);
+    EXPECT_EQ(consult->objectName(), QString("consult-c1"));
+    EXPECT_EQ(consult->header()->toolTip(), QString("Waiting for the answer"));
+    consult->header()->click();
+    EXPECT_FALSE(consult->isOpen()) << "a running consult ignores clicks";
+
+    h.set({test::consultBlock("c1", Status::Done, "line one\n\nline two\n", QString("claude"))});
+    EXPECT_EQ(qobject_cast<ConsultBlock*>(h.stack.groupView("c1")), consult) << "kept by its id";
+    EXPECT_FALSE(consult->isOpen());
+    consult->header()->click();
+    EXPECT_TRUE(consult->isOpen());
+    EXPECT_TRUE(consult->answerView()->isVisibleTo(consult));
+    consult->header()->click();
+    EXPECT_FALSE(consult->isOpen());
+
+    // The active hit inside opens it; folding against it holds until the hit leaves and comes back.
+    const FindMark here{"line", h.entry, QString("c1"), 0};
+    h.context.setFindMark(here);
+    h.set({test::consultBlock("c1", Status::Done, "line one\n\nline two\n", QString("claude"))});
+    EXPECT_TRUE(consult->isOpen());
+    consult->header()->click();
+    EXPECT_FALSE(consult->isOpen());
+    h.set({test::consultBlock("c1", Status::Done, "line one\n\nline two\n", QString("claude"))});
+    EXPECT_FALSE(consult->isOpen());
+    h.context.setFindMark(FindMark{"line", h.entry, QString("elsewhere"), 0});
+    h.set({test::consultBlock("c1", Status::Done, "line one\n\nline two\n", QString("claude"))});
+    h.context.setFindMark(here);
+    h.set({test::consultBlock("c1", Status::Done, "line one\n\nline two\n", QString("claude"))});
+    EXPECT_TRUE(consult->isOpen());
+}
+
+// A look at the views as a user sees them, written where the test run keeps its files.
+TEST(EntryViews, PictureOfAConversation)
+{
+    kit::Theme::shared().setAppearance(AppAppearance::Light);
+    Harness h;
+    auto* column = new QVBoxLayout(&h.window);
+    ConversationEntry user = test::message(Kind::User, "Can you tidy the build script and tell me what changed?");
+    user.delivery = ConversationEntry::Delivery::Failed;
+    ConversationEntry foreman = test::message(Kind::Foreman, "");
+    foreman.turnFinished = true;
+    foreman.turnEndedAt = foreman.at.addSecs(95);
+    foreman.blocks = {test::markdownBlock("intro", "I looked at **build.sh**:\n\n1. removed `set -x`\n2. quoted paths\n\n- kept the rest"),
+                      test::activityBlock("A"), test::activityBlock("B"), test::activityBlock("C", Status::Failed),
+                      test::consultBlock("c", Status::Done, "Looks fine.\nShip it.", QString("codex"))};
+    column->addWidget(EntryView::make(user, &h.context, h.ops, &h.window));
+    column->addWidget(EntryView::make(foreman, &h.context, h.ops, &h.window));
+    column->addStretch(1);
+    h.window.resize(720, 620);
+    h.window.setAutoFillBackground(true);
+    h.window.setPalette(kit::Theme::palette(kit::ColorScheme::Light));
+    h.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&h.window));
+    const QString out = qEnvironmentVariable("ORVANE_PICTURES_DIR");
+    if (!out.isEmpty())
+        EXPECT_TRUE(h.window.grab().save(QDir(out).filePath("entries.png")));
+}
+
+} // namespace
+} // namespace orvane
