@@ -153,6 +153,11 @@ RootView::RootView(AppModel& model, UpdateController* updates, QMainWindow& wind
 
 RootView::~RootView() = default;
 
+bool RootView::productMenuShown() const
+{
+    return m_productMenuAction->isVisible();
+}
+
 QMessageBox* RootView::gitConsent() const
 {
     return m_gitConsent;

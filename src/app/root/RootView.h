@@ -50,6 +50,8 @@ public:
     [[nodiscard]] kit::IconButton* appearanceButton() const { return m_appearanceButton; }
     [[nodiscard]] kit::IconButton* inspectorButton() const { return m_inspectorButton; }
     [[nodiscard]] QWidget* productMenu() const { return m_productMenu; }
+    // The product menu's place is in the toolbar (product routes only).
+    [[nodiscard]] bool productMenuShown() const;
     [[nodiscard]] ShellLabel* titleLabel() const { return m_title; }
     [[nodiscard]] ShellLabel* subtitleLabel() const { return m_subtitle; }
     [[nodiscard]] OverlayLayer* overlay(SurfaceFactory::Overlay which) const { return m_overlays.value(which); }

@@ -103,12 +103,12 @@ TEST(RootView, ToolbarTitleAndButtonsFollowTheModel)
 
     w.model.navigation().navigate(Route::of(Route::Kind::Skills));
     EXPECT_FALSE(root->inspectorButton()->isEnabled());
-    EXPECT_FALSE(root->productMenu()->isVisibleTo(&w.window));
+    EXPECT_FALSE(root->productMenuShown());
     EXPECT_EQ(root->titleLabel()->text(), QStringLiteral("Skills"));
 
     w.model.navigation().navigate(Route::product(a));
     EXPECT_TRUE(root->inspectorButton()->isEnabled());
-    EXPECT_TRUE(root->productMenu()->isVisibleTo(&w.window));
+    EXPECT_TRUE(root->productMenuShown());
     EXPECT_EQ(root->titleLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(root->titleLabel()->text(), QStringLiteral("<b>Bold</b> & plain"));
 
@@ -288,7 +288,13 @@ TEST(RootView, WhatTheUserSees)
         return w.root->sidebar()->width() >= 184;
     }));
     const QStringList texts = visibleTexts(w.window);
-    EXPECT_EQ(texts.join(QStringLiteral(" | ")).toStdString(), std::string()) << "listing";
+    // Names as written; the open chat (the newest) takes the fifth place of the first product.
+    const QStringList expected{
+        "Garden <b>planner</b> & co", "New conversation", "orvane", ".app", "beta", "Find a product or chat", "Skills",
+        "Products", "Ledger", "Budget thread 1", "Budget thread 2", "Budget thread 3", "Budget thread 4", "Budget thread 6",
+        "Show more", "Garden <b>planner</b> & co", "Seed order", "Corvathane is idle", "Nothing in flight",
+    };
+    EXPECT_EQ(texts, expected);
 }
 
 } // namespace
