@@ -1,15 +1,21 @@
 #include "app/MainWindow.h"
 
+#include "app/WindowFrames.h"
+#include "app/root/RootView.h"
 #include "model/common/UiText.h"
+#include "persistence/AppSettingsStore.h"
 #include "platform/AppIcon.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QSettings>
 
 namespace orvane::app {
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
+    setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Orvane"));
     setWindowIcon(platform::appIcon());
     setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -17,6 +23,34 @@ MainWindow::MainWindow(QWidget* parent)
     auto* placeholder = new QLabel(uiText("No product yet."), this);
     placeholder->setAlignment(Qt::AlignCenter);
     setCentralWidget(placeholder);
+}
+
+RootView* MainWindow::showRoot(AppModel& model, UpdateController* updates)
+{
+    if (m_root)
+        return m_root;
+    m_root = new RootView(model, updates, *this);
+    setCentralWidget(m_root);
+    {
+        const auto defaults = AppSettingsStore::userDefaults();
+        WindowFrames::restore(*defaults, *this, m_root->splitter());
+    }
+    // Quitting is the application's: the split is saved on every way out, window open or not.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::saveSplit);
+    return m_root;
+}
+
+RootView* MainWindow::root() const
+{
+    return m_root;
+}
+
+void MainWindow::saveSplit() const
+{
+    if (!m_root)
+        return;
+    const auto defaults = AppSettingsStore::userDefaults();
+    WindowFrames::save(*defaults, *this, m_root->splitter());
 }
 
 } // namespace orvane::app

@@ -1,10 +1,19 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+
+namespace orvane {
+class AppModel;
+}
 
 namespace orvane::app {
 
-// The main window. Its content grows with the screens; its title and default size are fixed.
+class RootView;
+class UpdateController;
+
+// The main window: until its content is shown it holds a placeholder; then the root view
+// (sidebar, detail, toolbar and every surface of the window) fills it.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -14,6 +23,16 @@ public:
     static constexpr int kMinimumHeight = 560;
 
     explicit MainWindow(QWidget* parent = nullptr);
+
+    // Replaces the placeholder by the root view over the model, once; the saved split of
+    // the columns is applied and saved again when the application quits.
+    RootView* showRoot(AppModel& model, UpdateController* updates);
+    [[nodiscard]] RootView* root() const;
+
+private:
+    void saveSplit() const;
+
+    QPointer<RootView> m_root;
 };
 
 } // namespace orvane::app

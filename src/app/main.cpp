@@ -1,5 +1,6 @@
 #include "app/AppEntry.h"
 #include "app/DisplayCheck.h"
+#include "app/MainWindow.h"
 #include "kit/Motion.h"
 #include "kit/Theme.h"
 #include "platform/AppIcon.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     orvane::kit::Motion::shared().resolveFrom(std::make_unique<orvane::kit::PortalMotionSource>());
 
     entry.build();
+    entry.window()->showRoot(*entry.model(), entry.updates());
     entry.bringForward();
     const int status = app.exec();
     entry.finish();

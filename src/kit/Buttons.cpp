@@ -205,6 +205,14 @@ IconButton::IconButton(Symbol glyph, int size, int glyphSize, ThemeColor tint, Q
     setFixedSize(size, size);
 }
 
+void IconButton::setGlyph(Symbol glyph)
+{
+    if (glyph == m_glyph)
+        return;
+    m_glyph = glyph;
+    update();
+}
+
 QColor IconButton::foreground() const
 {
     return blendColors(m_tint.now(), colors::textPrimary().now(), m_feedback->hover());

@@ -87,6 +87,9 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override { return {m_size, m_size}; }
     [[nodiscard]] const ButtonFeedback& feedback() const { return *m_feedback; }
+    [[nodiscard]] Symbol glyph() const { return m_glyph; }
+    // A button whose glyph follows a value (the appearance button).
+    void setGlyph(Symbol glyph);
     [[nodiscard]] QColor foreground() const;
     [[nodiscard]] QColor fill() const;
     [[nodiscard]] qreal scale() const;

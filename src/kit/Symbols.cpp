@@ -2,6 +2,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
+
+#include <cmath>
 
 namespace orvane::kit {
 
@@ -87,6 +90,136 @@ void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QCol
         const qreal r = side * 0.1;
         painter.drawRoundedRect(QRectF(s.left() + side * 0.32, s.top() + side * 0.08, side * 0.54, side * 0.64), r, r);
         painter.drawRoundedRect(QRectF(s.left() + side * 0.14, s.top() + side * 0.28, side * 0.54, side * 0.64), r, r);
+        break;
+    }
+    case Symbol::MagnifyingGlass: {
+        painter.setPen(pen);
+        const QRectF lens(s.left() + side * 0.12, s.top() + side * 0.12, side * 0.56, side * 0.56);
+        painter.drawEllipse(lens);
+        painter.drawLine(QPointF(s.left() + side * 0.62, s.top() + side * 0.62), QPointF(s.right() - side * 0.12, s.bottom() - side * 0.12));
+        break;
+    }
+    case Symbol::SunMax: {
+        painter.setPen(pen);
+        painter.drawEllipse(s.center(), side * 0.18, side * 0.18);
+        for (int i = 0; i < 8; ++i) {
+            const qreal a = i * M_PI / 4;
+            const QPointF d(std::cos(a), std::sin(a));
+            painter.drawLine(s.center() + d * side * 0.32, s.center() + d * side * 0.44);
+        }
+        break;
+    }
+    case Symbol::MoonStars: {
+        QPainterPath moon;
+        moon.addEllipse(QRectF(s.left() + side * 0.08, s.top() + side * 0.2, side * 0.7, side * 0.7));
+        QPainterPath bite;
+        bite.addEllipse(QRectF(s.left() + side * 0.3, s.top() + side * 0.06, side * 0.62, side * 0.62));
+        painter.fillPath(moon.subtracted(bite), color);
+        painter.setPen(QPen(color, std::max(1.0, side * 0.07), Qt::SolidLine, Qt::RoundCap));
+        const QPointF star(s.left() + side * 0.78, s.top() + side * 0.2);
+        painter.drawLine(star - QPointF(side * 0.1, 0), star + QPointF(side * 0.1, 0));
+        painter.drawLine(star - QPointF(0, side * 0.1), star + QPointF(0, side * 0.1));
+        break;
+    }
+    case Symbol::CircleLeftHalfFilled: {
+        pen.setWidthF(std::max(1.0, side * 0.08));
+        painter.setPen(pen);
+        const QRectF disc = s.adjusted(side * 0.1, side * 0.1, -side * 0.1, -side * 0.1);
+        painter.drawEllipse(disc);
+        QPainterPath half;
+        half.moveTo(disc.center());
+        half.arcTo(disc, 90, 180);
+        half.closeSubpath();
+        painter.fillPath(half, color);
+        break;
+    }
+    case Symbol::SidebarTrailing: {
+        pen.setWidthF(std::max(1.0, side * 0.08));
+        painter.setPen(pen);
+        const QRectF frame(s.left() + side * 0.08, s.top() + side * 0.18, side * 0.84, side * 0.64);
+        painter.drawRoundedRect(frame, side * 0.12, side * 0.12);
+        painter.drawLine(QPointF(frame.right() - side * 0.28, frame.top()), QPointF(frame.right() - side * 0.28, frame.bottom()));
+        break;
+    }
+    case Symbol::Plus:
+        painter.setPen(pen);
+        painter.drawLine(QPointF(s.center().x(), s.top() + side * 0.18), QPointF(s.center().x(), s.bottom() - side * 0.18));
+        painter.drawLine(QPointF(s.left() + side * 0.18, s.center().y()), QPointF(s.right() - side * 0.18, s.center().y()));
+        break;
+    case Symbol::ChevronDown:
+    case Symbol::ChevronUp:
+    case Symbol::ChevronRight: {
+        painter.setPen(pen);
+        QPainterPath chevron;
+        chevron.moveTo(s.left() + side * 0.2, s.top() + side * 0.36);
+        chevron.lineTo(s.center().x(), s.top() + side * 0.64);
+        chevron.lineTo(s.right() - side * 0.2, s.top() + side * 0.36);
+        QTransform turn;
+        turn.translate(s.center().x(), s.center().y());
+        turn.rotate(symbol == Symbol::ChevronUp ? 180 : symbol == Symbol::ChevronRight ? -90 : 0);
+        turn.translate(-s.center().x(), -s.center().y());
+        painter.drawPath(turn.map(chevron));
+        break;
+    }
+    case Symbol::Sparkles: {
+        const auto sparkle = [&](QPointF c, qreal r) {
+            QPainterPath p;
+            p.moveTo(c.x(), c.y() - r);
+            p.quadTo(c, QPointF(c.x() + r, c.y()));
+            p.quadTo(c, QPointF(c.x(), c.y() + r));
+            p.quadTo(c, QPointF(c.x() - r, c.y()));
+            p.quadTo(c, QPointF(c.x(), c.y() - r));
+            painter.fillPath(p, color);
+        };
+        sparkle(QPointF(s.left() + side * 0.42, s.top() + side * 0.56), side * 0.36);
+        sparkle(QPointF(s.left() + side * 0.8, s.top() + side * 0.2), side * 0.16);
+        break;
+    }
+    case Symbol::Gearshape: {
+        QPainterPath gear;
+        const int teeth = 8;
+        for (int i = 0; i < teeth * 2; ++i) {
+            const qreal a = i * M_PI / teeth;
+            const qreal r = (i % 2 == 0 ? 0.46 : 0.36) * side;
+            const qreal a0 = a - M_PI / teeth / 2;
+            const qreal a1 = a + M_PI / teeth / 2;
+            const QPointF p0 = s.center() + QPointF(std::cos(a0), std::sin(a0)) * r;
+            const QPointF p1 = s.center() + QPointF(std::cos(a1), std::sin(a1)) * r;
+            if (i == 0)
+                gear.moveTo(p0);
+            else
+                gear.lineTo(p0);
+            gear.lineTo(p1);
+        }
+        gear.closeSubpath();
+        QPainterPath hole;
+        hole.addEllipse(s.center(), side * 0.14, side * 0.14);
+        painter.fillPath(gear.subtracted(hole), color);
+        break;
+    }
+    case Symbol::ArrowDownCircleFill: {
+        QPainterPath disc;
+        disc.addEllipse(s.adjusted(side * 0.04, side * 0.04, -side * 0.04, -side * 0.04));
+        QPainterPath arrow;
+        arrow.moveTo(s.center().x(), s.top() + side * 0.24);
+        arrow.lineTo(s.center().x(), s.bottom() - side * 0.26);
+        arrow.moveTo(s.left() + side * 0.3, s.top() + side * 0.5);
+        arrow.lineTo(s.center().x(), s.bottom() - side * 0.26);
+        arrow.lineTo(s.right() - side * 0.3, s.top() + side * 0.5);
+        QPainterPathStroker stroker;
+        stroker.setWidth(side * 0.11);
+        stroker.setCapStyle(Qt::RoundCap);
+        stroker.setJoinStyle(Qt::RoundJoin);
+        painter.fillPath(disc.subtracted(stroker.createStroke(arrow)), color);
+        break;
+    }
+    case Symbol::ArrowClockwise: {
+        painter.setPen(pen);
+        const QRectF ring = s.adjusted(side * 0.16, side * 0.16, -side * 0.16, -side * 0.16);
+        painter.drawArc(ring, 90 * 16, -300 * 16);
+        const QPointF tip(ring.center().x(), ring.top());
+        painter.drawLine(tip, tip + QPointF(-side * 0.16, -side * 0.1));
+        painter.drawLine(tip, tip + QPointF(-side * 0.14, side * 0.14));
         break;
     }
     }

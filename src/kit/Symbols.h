@@ -8,7 +8,28 @@ class QPainter;
 namespace orvane::kit {
 
 // The few symbols the kit draws itself, painted as vector shapes in any colour.
-enum class Symbol { CheckmarkCircleFill, ExclamationTriangleFill, InfoCircleFill, XMark, DocOnDoc, Checkmark };
+enum class Symbol {
+    CheckmarkCircleFill,
+    ExclamationTriangleFill,
+    InfoCircleFill,
+    XMark,
+    DocOnDoc,
+    Checkmark,
+    // The window frame's and sidebar's glyphs.
+    MagnifyingGlass,
+    SunMax,
+    MoonStars,
+    CircleLeftHalfFilled,
+    SidebarTrailing,
+    Plus,
+    ChevronDown,
+    ChevronUp,
+    ChevronRight,
+    Sparkles,
+    Gearshape,
+    ArrowDownCircleFill,
+    ArrowClockwise,
+};
 
 // Draws the symbol filling `box` (kept square and centred).
 void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QColor& color);

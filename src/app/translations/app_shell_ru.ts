@@ -119,5 +119,189 @@
             <numerusform>%lld ресурсов</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Orvane</source>
+        <translation>Orvane</translation>
+    </message>
+    <message>
+        <source>Products</source>
+        <translation>Продукты</translation>
+    </message>
+    <message>
+        <source>Pipelines</source>
+        <translation>Конвейеры</translation>
+    </message>
+    <message>
+        <source>Orvane's browser</source>
+        <translation>Браузер Orvane</translation>
+    </message>
+    <message>
+        <source>Ready to work</source>
+        <translation>Готовность к работе</translation>
+    </message>
+    <message>
+        <source>Go to a product, chat or report (⌘K)</source>
+        <translation>Перейти к продукту, чату или отчёту (⌘K)</translation>
+    </message>
+    <message>
+        <source>Switch appearance</source>
+        <translation>Сменить оформление</translation>
+    </message>
+    <message>
+        <source>Show or hide project context</source>
+        <translation>Показать или скрыть контекст проекта</translation>
+    </message>
+    <message>
+        <source>There is no git here, so a run would have no way back and nothing to show a review.</source>
+        <translation>Здесь нет git, поэтому у запуска не будет пути назад и нечего будет показать для проверки.</translation>
+    </message>
+    <message>
+        <source>Create git and start the task</source>
+        <translation>Создать git и начать задачу</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Не сейчас</translation>
+    </message>
+    <message>
+        <source>Orvane Dev · </source>
+        <translation>Orvane Dev · </translation>
+    </message>
+    <message>
+        <source>All products</source>
+        <translation>Все продукты</translation>
+    </message>
+    <message>
+        <source>Find a product or chat</source>
+        <translation>Найти продукт или чат</translation>
+    </message>
+    <message>
+        <source>Which skills this machine carries, and which ones each product uses (⇧⌘S)</source>
+        <translation>Какие навыки есть на этом компьютере и какие из них использует каждый продукт (⇧⌘S)</translation>
+    </message>
+    <message>
+        <source>Add a product (⇧⌘N)</source>
+        <translation>Добавить продукт (⇧⌘N)</translation>
+    </message>
+    <message>
+        <source>Orvane %@ is available</source>
+        <translation>Доступна версия Orvane %@</translation>
+    </message>
+    <message>
+        <source>Update and restart — a run in progress survives it</source>
+        <translation>Обновить и перезапустить — текущий запуск это переживёт</translation>
+    </message>
+    <message>
+        <source>Show the limits</source>
+        <translation>Показать лимиты</translation>
+    </message>
+    <message>
+        <source>Fold the limits</source>
+        <translation>Свернуть лимиты</translation>
+    </message>
+    <message>
+        <source>Limits</source>
+        <translation>Лимиты</translation>
+    </message>
+    <message>
+        <source>%lld%% used</source>
+        <translation>использовано %lld%%</translation>
+    </message>
+    <message>
+        <source>resets in %@</source>
+        <translation>сброс через %@</translation>
+    </message>
+    <message>
+        <source>The tick shows where an even pace would be: %lld%% of the window has passed.</source>
+        <translation>Отметка показывает равномерный темп: прошло %lld%% окна.</translation>
+    </message>
+    <message>
+        <source>Session</source>
+        <translation>Сессия</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>Неделя</translation>
+    </message>
+    <message>
+        <source>Not known yet — it fills in when something runs</source>
+        <translation>Пока неизвестно — появится, когда что-то запустится</translation>
+    </message>
+    <message>
+        <source>Settings (⌘,)</source>
+        <translation>Настройки (⌘,)</translation>
+    </message>
+    <message>
+        <source>Corvathane is working</source>
+        <translation>Corvathane работает</translation>
+    </message>
+    <message>
+        <source>Corvathane is idle</source>
+        <translation>Corvathane простаивает</translation>
+    </message>
+    <message>
+        <source>Nothing in flight</source>
+        <translation>Ничего не выполняется</translation>
+    </message>
+    <message>
+        <source>Show less</source>
+        <translation>Показать меньше</translation>
+    </message>
+    <message>
+        <source>Show more</source>
+        <translation>Показать больше</translation>
+    </message>
+    <message>
+        <source>Fold the older threads away</source>
+        <translation>Свернуть старые разговоры</translation>
+    </message>
+    <message>
+        <source>Hide this product's automation runs</source>
+        <translation>Скрыть запуски автоматизаций этого продукта</translation>
+    </message>
+    <message>
+        <source>Show this product's automation runs</source>
+        <translation>Показать запуски автоматизаций этого продукта</translation>
+    </message>
+    <message>
+        <source>Show fewer</source>
+        <translation>Показать меньше</translation>
+    </message>
+    <message>
+        <source>Archives</source>
+        <translation>Архив</translation>
+    </message>
+    <message>
+        <source>Hide this product's archived chats</source>
+        <translation>Скрыть архивные чаты этого продукта</translation>
+    </message>
+    <message>
+        <source>Show this product's archived chats</source>
+        <translation>Показать архивные чаты этого продукта</translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld running</source>
+        <translation>
+            <numerusform>%lld выполняется</numerusform>
+            <numerusform>%lld выполняются</numerusform>
+            <numerusform>%lld выполняются</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld more in this product</source>
+        <translation>
+            <numerusform>ещё %lld в этом продукте</numerusform>
+            <numerusform>ещё %lld в этом продукте</numerusform>
+            <numerusform>ещё %lld в этом продукте</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Show all %lld runs</source>
+        <translation>
+            <numerusform>Показать все %lld запуск</numerusform>
+            <numerusform>Показать все %lld запуска</numerusform>
+            <numerusform>Показать все %lld запусков</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -119,5 +119,189 @@
             <numerusform>%lld ресурсів</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Orvane</source>
+        <translation>Orvane</translation>
+    </message>
+    <message>
+        <source>Products</source>
+        <translation>Продукти</translation>
+    </message>
+    <message>
+        <source>Pipelines</source>
+        <translation>Конвеєри</translation>
+    </message>
+    <message>
+        <source>Orvane's browser</source>
+        <translation>Браузер Orvane</translation>
+    </message>
+    <message>
+        <source>Ready to work</source>
+        <translation>Готовність до роботи</translation>
+    </message>
+    <message>
+        <source>Go to a product, chat or report (⌘K)</source>
+        <translation>Перейти до продукту, чату чи звіту (⌘K)</translation>
+    </message>
+    <message>
+        <source>Switch appearance</source>
+        <translation>Змінити вигляд</translation>
+    </message>
+    <message>
+        <source>Show or hide project context</source>
+        <translation>Показати або сховати контекст проєкту</translation>
+    </message>
+    <message>
+        <source>There is no git here, so a run would have no way back and nothing to show a review.</source>
+        <translation>Тут немає git, тож запуск не матиме шляху назад і нічого не покаже для перегляду.</translation>
+    </message>
+    <message>
+        <source>Create git and start the task</source>
+        <translation>Створити git і почати завдання</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Не зараз</translation>
+    </message>
+    <message>
+        <source>Orvane Dev · </source>
+        <translation>Orvane Dev · </translation>
+    </message>
+    <message>
+        <source>All products</source>
+        <translation>Усі продукти</translation>
+    </message>
+    <message>
+        <source>Find a product or chat</source>
+        <translation>Знайти продукт або чат</translation>
+    </message>
+    <message>
+        <source>Which skills this machine carries, and which ones each product uses (⇧⌘S)</source>
+        <translation>Які навички є на цьому комп’ютері і які з них використовує кожен продукт (⇧⌘S)</translation>
+    </message>
+    <message>
+        <source>Add a product (⇧⌘N)</source>
+        <translation>Додати продукт (⇧⌘N)</translation>
+    </message>
+    <message>
+        <source>Orvane %@ is available</source>
+        <translation>Доступна версія Orvane %@</translation>
+    </message>
+    <message>
+        <source>Update and restart — a run in progress survives it</source>
+        <translation>Оновити й перезапустити — запуск, що триває, це переживе</translation>
+    </message>
+    <message>
+        <source>Show the limits</source>
+        <translation>Показати ліміти</translation>
+    </message>
+    <message>
+        <source>Fold the limits</source>
+        <translation>Згорнути ліміти</translation>
+    </message>
+    <message>
+        <source>Limits</source>
+        <translation>Ліміти</translation>
+    </message>
+    <message>
+        <source>%lld%% used</source>
+        <translation>використано %lld%%</translation>
+    </message>
+    <message>
+        <source>resets in %@</source>
+        <translation>скидання через %@</translation>
+    </message>
+    <message>
+        <source>The tick shows where an even pace would be: %lld%% of the window has passed.</source>
+        <translation>Позначка показує рівномірний темп: минуло %lld%% вікна.</translation>
+    </message>
+    <message>
+        <source>Session</source>
+        <translation>Сесія</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>Тиждень</translation>
+    </message>
+    <message>
+        <source>Not known yet — it fills in when something runs</source>
+        <translation>Поки невідомо — з’явиться, коли щось запуститься</translation>
+    </message>
+    <message>
+        <source>Settings (⌘,)</source>
+        <translation>Налаштування (⌘,)</translation>
+    </message>
+    <message>
+        <source>Corvathane is working</source>
+        <translation>Corvathane працює</translation>
+    </message>
+    <message>
+        <source>Corvathane is idle</source>
+        <translation>Corvathane простоює</translation>
+    </message>
+    <message>
+        <source>Nothing in flight</source>
+        <translation>Нічого не виконується</translation>
+    </message>
+    <message>
+        <source>Show less</source>
+        <translation>Показати менше</translation>
+    </message>
+    <message>
+        <source>Show more</source>
+        <translation>Показати більше</translation>
+    </message>
+    <message>
+        <source>Fold the older threads away</source>
+        <translation>Згорнути старіші розмови</translation>
+    </message>
+    <message>
+        <source>Hide this product's automation runs</source>
+        <translation>Сховати запуски автоматизацій цього продукту</translation>
+    </message>
+    <message>
+        <source>Show this product's automation runs</source>
+        <translation>Показати запуски автоматизацій цього продукту</translation>
+    </message>
+    <message>
+        <source>Show fewer</source>
+        <translation>Показати менше</translation>
+    </message>
+    <message>
+        <source>Archives</source>
+        <translation>Архів</translation>
+    </message>
+    <message>
+        <source>Hide this product's archived chats</source>
+        <translation>Сховати архівні чати цього продукту</translation>
+    </message>
+    <message>
+        <source>Show this product's archived chats</source>
+        <translation>Показати архівні чати цього продукту</translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld running</source>
+        <translation>
+            <numerusform>%lld виконується</numerusform>
+            <numerusform>%lld виконуються</numerusform>
+            <numerusform>%lld виконуються</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld more in this product</source>
+        <translation>
+            <numerusform>ще %lld у цьому продукті</numerusform>
+            <numerusform>ще %lld у цьому продукті</numerusform>
+            <numerusform>ще %lld у цьому продукті</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Show all %lld runs</source>
+        <translation>
+            <numerusform>Показати всі %lld запуск</numerusform>
+            <numerusform>Показати всі %lld запуски</numerusform>
+            <numerusform>Показати всі %lld запусків</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,97 @@
+#include "app/root/RootRules.h"
+
+#include "chat/phase/ChatPhase.h"
+#include "chat/phase/PhaseTexts.h"
+#include "core/AppModel.h"
+#include "model/common/UiText.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/WorkItemStore.h"
+
+#include <QJsonValue>
+
+namespace orvane::app {
+
+namespace {
+
+QString pipelineName(const AppModel& model, const QString& id)
+{
+    for (const PipelineSummary& summary : model.pipelineLibrary()) {
+        if (summary.id != id)
+            continue;
+        return summary.name && !summary.name->isEmpty() ? *summary.name : summary.id;
+    }
+    return id;
+}
+
+} // namespace
+
+QString RootRules::windowTitle(const AppModel& model)
+{
+    if (coveredByViewer(model))
+        return {};
+    const Route& route = model.route();
+    switch (route.kind) {
+    case Route::Kind::Product:
+        if (const auto product = model.products().product(route.id))
+            return product->name;
+        return uiText("Orvane");
+    case Route::Kind::Automation:
+        if (const auto automation = model.automations().automation(route.id))
+            return automation->other.value(QStringLiteral("name")).toString();
+        return uiText("Automations");
+    case Route::Kind::Pipeline:
+        return pipelineName(model, route.pipeline);
+    case Route::Kind::Products:
+        return uiText("Products");
+    case Route::Kind::Skills:
+        return uiText("Skills");
+    case Route::Kind::Automations:
+        return uiText("Automations");
+    case Route::Kind::Pipelines:
+        return uiText("Pipelines");
+    case Route::Kind::Browser:
+        return uiText("Orvane's browser");
+    case Route::Kind::Preflight:
+        return uiText("Ready to work");
+    }
+    return {};
+}
+
+QString RootRules::windowSubtitle(AppModel& model)
+{
+    if (coveredByViewer(model) || !onProductRoute(model))
+        return {};
+    const auto shown = model.conversations().shownChatID(model.route().id);
+    const DirectChatPhase phase = ChatPhase(model).directChatPhase(shown);
+    return PhaseTexts(model).phaseTitle(phase);
+}
+
+bool RootRules::galleryShown(const AppModel& model)
+{
+    const auto& id = model.variantGalleryItemID();
+    return id && model.workItems().item(*id).has_value();
+}
+
+bool RootRules::viewerShown(const AppModel& model)
+{
+    return model.reportViewer().has_value();
+}
+
+bool RootRules::coveredByViewer(const AppModel& model)
+{
+    return viewerShown(model) || galleryShown(model);
+}
+
+bool RootRules::onProductRoute(const AppModel& model)
+{
+    return model.route().kind == Route::Kind::Product;
+}
+
+bool RootRules::inspectorVisible(const AppModel& model)
+{
+    return model.inspectorShown() && onProductRoute(model);
+}
+
+} // namespace orvane::app

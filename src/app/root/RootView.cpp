@@ -1,0 +1,476 @@
+#include "app/root/RootView.h"
+
+#include "app/AppCommands.h"
+#include "app/root/DetailSurface.h"
+#include "app/root/KeyWords.h"
+#include "app/root/OverlayLayer.h"
+#include "app/root/RootRules.h"
+#include "app/root/SheetPresenter.h"
+#include "app/root/ShellLabel.h"
+#include "app/sidebar/SidebarView.h"
+#include "core/AppModel.h"
+#include "core/Navigation.h"
+#include "kit/Buttons.h"
+#include "kit/Motion.h"
+#include "kit/ToastStack.h"
+#include "model/common/UiText.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/WorkItemStore.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace orvane::app {
+
+namespace {
+
+constexpr int kToolbarButton = 30;
+constexpr int kToolbarGlyph = 15;
+
+kit::Symbol appearanceGlyph(AppAppearance appearance)
+{
+    switch (appearance) {
+    case AppAppearance::Light: return kit::Symbol::SunMax;
+    case AppAppearance::Dark: return kit::Symbol::MoonStars;
+    case AppAppearance::System: break;
+    }
+    return kit::Symbol::CircleLeftHalfFilled;
+}
+
+// The vertical rule between the detail and the inspector.
+class VerticalRule final : public QWidget {
+public:
+    explicit VerticalRule(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedWidth(1);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), kit::colors::line().now());
+    }
+};
+
+} // namespace
+
+RootView::RootView(AppModel& model, UpdateController* updates, QMainWindow& window)
+    : QWidget(&window)
+    , m_model(model)
+    , m_window(window)
+{
+    setObjectName(QStringLiteral("rootView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("rootSplit"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setHandleWidth(1);
+    layout->addWidget(m_splitter);
+
+    m_sidebar = new SidebarView(model, updates, m_splitter);
+    m_sidebar->setMinimumWidth(RootRules::kSidebarMinimum);
+    m_sidebar->setMaximumWidth(RootRules::kSidebarMaximum);
+    m_splitter->addWidget(m_sidebar);
+
+    auto* detailColumn = new QWidget(m_splitter);
+    detailColumn->setObjectName(QStringLiteral("detailColumn"));
+    detailColumn->setMinimumWidth(RootRules::kDetailMinimum);
+    auto* detailLayout = new QHBoxLayout(detailColumn);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    detailLayout->setSpacing(0);
+    m_detail = new DetailSurface(model, detailColumn);
+    detailLayout->addWidget(m_detail, 1);
+    m_rule = new VerticalRule(detailColumn);
+    detailLayout->addWidget(m_rule);
+    m_inspector = new QWidget(detailColumn);
+    m_inspector->setObjectName(QStringLiteral("inspectorColumn"));
+    auto* inspectorLayout = new QVBoxLayout(m_inspector);
+    inspectorLayout->setContentsMargins(0, 0, 0, 0);
+    QWidget* inspectorContent = SurfaceFactory::shared().piece(SurfaceFactory::Piece::Inspector, model, m_inspector);
+    inspectorContent->setFixedWidth(RootRules::kInspectorWidth);
+    inspectorLayout->addWidget(inspectorContent);
+    m_inspector->setMaximumWidth(0);
+    m_rule->hide();
+    m_inspector->hide();
+    detailLayout->addWidget(m_inspector);
+    m_inspectorSlide = new QPropertyAnimation(m_inspector, "maximumWidth", this);
+    connect(m_inspectorSlide, &QPropertyAnimation::finished, this, [this] {
+        if (!m_inspectorOpen) {
+            m_inspector->hide();
+            m_rule->hide();
+        }
+    });
+    m_splitter->addWidget(detailColumn);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({RootRules::kSidebarIdeal, RootRules::kDetailIdeal});
+
+    m_toasts = new kit::ToastStack(model, this);
+
+    buildToolbar(window);
+    buildSheets(window);
+
+    for (auto signal : {&AppModel::routeChanged, &AppModel::reportViewerChanged, &AppModel::variantGalleryItemIDChanged,
+                        &AppModel::inspectorShownChanged, &AppModel::settingsChanged, &AppModel::pipelineLibraryChanged,
+                        &AppModel::snapshotChanged, &AppModel::sendingChatIDsChanged, &AppModel::startingChatsChanged,
+                        &AppModel::chatErrorsChanged})
+        connect(&model, signal, this, &RootView::syncFrame);
+    connect(&model.products(), &ProductsStore::productsChanged, this, &RootView::syncFrame);
+    connect(&model.automations(), &AutomationStore::automationsChanged, this, &RootView::syncFrame);
+    connect(&model.conversations(), &ConversationStore::chatsChanged, this, &RootView::syncFrame);
+    connect(&model.conversations(), &ConversationStore::openChatIDChanged, this, &RootView::syncFrame);
+    connect(&model.workItems(), &WorkItemStore::itemsChanged, this, &RootView::syncFrame);
+
+    for (auto signal : {&AppModel::searchPresentedChanged, &AppModel::reportViewerChanged, &AppModel::variantGalleryItemIDChanged})
+        connect(&model, signal, this, &RootView::syncOverlays);
+    connect(&model.workItems(), &WorkItemStore::itemsChanged, this, &RootView::syncOverlays);
+    connect(&model, &AppModel::gitConsentAskChanged, this, &RootView::syncGitConsent);
+    connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, qOverload<>(&QWidget::update));
+
+    syncFrame();
+    syncOverlays();
+    syncGitConsent();
+}
+
+RootView::~RootView() = default;
+
+bool RootView::productMenuShown() const
+{
+    return m_productMenuAction->isVisible();
+}
+
+QMessageBox* RootView::gitConsent() const
+{
+    return m_gitConsent;
+}
+
+void RootView::buildToolbar(QMainWindow& window)
+{
+    m_toolbar = new QToolBar(&window);
+    m_toolbar->setObjectName(QStringLiteral("rootToolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->toggleViewAction()->setVisible(false);
+    window.addToolBar(Qt::TopToolBarArea, m_toolbar);
+
+    auto* titles = new QWidget(m_toolbar);
+    auto* titleLayout = new QVBoxLayout(titles);
+    titleLayout->setContentsMargins(8, 2, 8, 2);
+    titleLayout->setSpacing(0);
+    m_title = new ShellLabel(13, QFont::DemiBold, kit::colors::textPrimary(), titles);
+    m_title->setObjectName(QStringLiteral("windowTitle"));
+    m_subtitle = new ShellLabel(11, QFont::Normal, kit::colors::textSecondary(), titles);
+    m_subtitle->setObjectName(QStringLiteral("windowSubtitle"));
+    titleLayout->addWidget(m_title);
+    titleLayout->addWidget(m_subtitle);
+    m_toolbar->addWidget(titles);
+
+    auto* spacer = new QWidget(m_toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolbar->addWidget(spacer);
+
+    m_toolbar->addWidget(SurfaceFactory::shared().piece(SurfaceFactory::Piece::PhoneLink, m_model, m_toolbar));
+
+    const kit::ThemeColor tint = kit::colors::textSecondary();
+    m_paletteButton = new kit::IconButton(kit::Symbol::MagnifyingGlass, kToolbarButton, kToolbarGlyph, tint, m_toolbar);
+    m_paletteButton->setObjectName(QStringLiteral("paletteButton"));
+    connect(m_paletteButton, &QAbstractButton::clicked, this, [this] { m_model.setSearchPresented(true); });
+    m_toolbar->addWidget(m_paletteButton);
+
+    m_productMenu = SurfaceFactory::shared().piece(SurfaceFactory::Piece::ProductMenu, m_model, m_toolbar);
+    m_productMenuAction = m_toolbar->addWidget(m_productMenu);
+
+    m_appearanceButton = new kit::IconButton(appearanceGlyph(m_model.settings().appearance), kToolbarButton, kToolbarGlyph, tint, m_toolbar);
+    m_appearanceButton->setObjectName(QStringLiteral("appearanceButton"));
+    connect(m_appearanceButton, &QAbstractButton::clicked, this, [this] {
+        AppSettings settings = m_model.settings();
+        settings.appearance = AppCommands::nextAppearance(settings.appearance);
+        m_model.setSettings(settings);
+    });
+    m_toolbar->addWidget(m_appearanceButton);
+
+    m_inspectorButton = new kit::IconButton(kit::Symbol::SidebarTrailing, kToolbarButton, kToolbarGlyph, tint, m_toolbar);
+    m_inspectorButton->setObjectName(QStringLiteral("inspectorButton"));
+    connect(m_inspectorButton, &QAbstractButton::clicked, this, [this] { m_model.setInspectorShown(!m_model.inspectorShown()); });
+    m_toolbar->addWidget(m_inspectorButton);
+    syncTexts();
+}
+
+void RootView::buildSheets(QMainWindow& window)
+{
+    AppModel& model = m_model;
+    const auto add = [&](SurfaceFactory::Sheet which, const QString& name, std::function<std::optional<QString>()> key,
+                         std::function<void()> clear) {
+        SheetPresenter::Binding binding;
+        binding.key = std::move(key);
+        binding.content = [&model, which](const QString& value, QWidget* parent) {
+            return SurfaceFactory::shared().sheet(which, model, value, parent);
+        };
+        binding.clear = std::move(clear);
+        auto* presenter = new SheetPresenter(&window, name, std::move(binding), this);
+        m_sheets.insert(which, presenter);
+        return presenter;
+    };
+    const auto idText = [](const QUuid& id) { return id.toString(QUuid::WithoutBraces); };
+
+    auto* addProduct = add(
+        SurfaceFactory::Sheet::AddProduct, QStringLiteral("addProduct"),
+        [&model]() -> std::optional<QString> {
+            if (const auto& mode = model.productSheet())
+                return mode->id();
+            return std::nullopt;
+        },
+        [&model] { model.setProductSheet(std::nullopt); });
+    connect(&model, &AppModel::productSheetChanged, addProduct, &SheetPresenter::sync);
+
+    auto* diagnostics = add(
+        SurfaceFactory::Sheet::TaskDiagnostics, QStringLiteral("taskDiagnostics"),
+        [&model, idText]() -> std::optional<QString> {
+            if (const auto task = model.navigation().taskDetailTask())
+                return idText(task->id);
+            return std::nullopt;
+        },
+        [&model] { model.setTaskDetailID(std::nullopt); });
+    connect(&model, &AppModel::taskDetailIDChanged, diagnostics, &SheetPresenter::sync);
+    connect(&model.backlog(), &BacklogStore::tasksChanged, diagnostics, &SheetPresenter::sync);
+
+    auto* renameProduct = add(
+        SurfaceFactory::Sheet::RenameProduct, QStringLiteral("renameProduct"),
+        [&model, idText]() -> std::optional<QString> {
+            if (const auto product = model.products().product(model.renamingProductID()))
+                return idText(product->id);
+            return std::nullopt;
+        },
+        [&model] { model.setRenamingProductID(std::nullopt); });
+    connect(&model, &AppModel::renamingProductIDChanged, renameProduct, &SheetPresenter::sync);
+    connect(&model.products(), &ProductsStore::productsChanged, renameProduct, &SheetPresenter::sync);
+
+    auto* removeProduct = add(
+        SurfaceFactory::Sheet::RemoveProduct, QStringLiteral("removeProduct"),
+        [&model, idText]() -> std::optional<QString> {
+            if (const auto& id = model.removingProductID())
+                return idText(*id);
+            return std::nullopt;
+        },
+        [&model] { model.setRemovingProductID(std::nullopt); });
+    connect(&model, &AppModel::removingProductIDChanged, removeProduct, &SheetPresenter::sync);
+
+    auto* renameChat = add(
+        SurfaceFactory::Sheet::RenameChat, QStringLiteral("renameChat"),
+        [&model, idText]() -> std::optional<QString> {
+            const auto& id = model.renamingChatID();
+            if (id && model.conversations().chat(*id))
+                return idText(*id);
+            return std::nullopt;
+        },
+        [&model] { model.setRenamingChatID(std::nullopt); });
+    connect(&model, &AppModel::renamingChatIDChanged, renameChat, &SheetPresenter::sync);
+    connect(&model.conversations(), &ConversationStore::chatsChanged, renameChat, &SheetPresenter::sync);
+
+    auto* preview = add(
+        SurfaceFactory::Sheet::LinkPreview, QStringLiteral("linkPreview"),
+        [&model]() -> std::optional<QString> {
+            // A URL is the same item as another with the same address.
+            if (const auto& url = model.webPreview())
+                return url->toString(QUrl::FullyEncoded);
+            return std::nullopt;
+        },
+        [&model] { model.setWebPreview(std::nullopt); });
+    connect(&model, &AppModel::webPreviewChanged, preview, &SheetPresenter::sync);
+
+    for (SheetPresenter* presenter : std::as_const(m_sheets))
+        presenter->sync();
+}
+
+void RootView::syncFrame()
+{
+    syncTexts();
+    const bool covered = RootRules::coveredByViewer(m_model);
+    m_toolbar->setVisible(!covered);
+    m_productMenuAction->setVisible(RootRules::onProductRoute(m_model));
+    m_inspectorButton->setEnabled(RootRules::onProductRoute(m_model));
+    m_appearanceButton->setGlyph(appearanceGlyph(m_model.settings().appearance));
+    syncInspector();
+}
+
+void RootView::syncTexts()
+{
+    const QString title = RootRules::windowTitle(m_model);
+    m_title->setText(title);
+    const QString subtitle = RootRules::windowSubtitle(m_model);
+    m_subtitle->setText(subtitle);
+    m_subtitle->setVisible(!subtitle.isEmpty());
+    m_window.setWindowTitle(title);
+    m_paletteButton->setToolTip(withNativeKeys(uiText("Go to a product, chat or report (⌘K)")));
+    m_appearanceButton->setToolTip(uiText("Switch appearance"));
+    m_inspectorButton->setToolTip(uiText("Show or hide project context"));
+}
+
+void RootView::syncInspector()
+{
+    const bool open = RootRules::inspectorVisible(m_model);
+    if (open == m_inspectorOpen)
+        return;
+    m_inspectorOpen = open;
+    m_inspectorSlide->stop();
+    const int target = open ? RootRules::kInspectorWidth : 0;
+    if (open) {
+        m_rule->show();
+        m_inspector->show();
+    }
+    if (!kit::Motion::shared().enabled()) {
+        m_inspector->setMaximumWidth(target);
+        if (!open) {
+            m_inspector->hide();
+            m_rule->hide();
+        }
+        return;
+    }
+    const kit::Animation panel = kit::Animation::slow();
+    m_inspectorSlide->setDuration(panel.durationMs);
+    m_inspectorSlide->setEasingCurve(panel.curve);
+    m_inspectorSlide->setStartValue(m_inspector->maximumWidth());
+    m_inspectorSlide->setEndValue(target);
+    m_inspectorSlide->start();
+}
+
+void RootView::syncOverlays()
+{
+    syncOverlay(SurfaceFactory::Overlay::VariantGallery, RootRules::galleryShown(m_model));
+    syncOverlay(SurfaceFactory::Overlay::ReportViewer, RootRules::viewerShown(m_model));
+    syncOverlay(SurfaceFactory::Overlay::Palette, m_model.searchPresented());
+    stackLayers();
+}
+
+void RootView::syncOverlay(SurfaceFactory::Overlay which, bool shown)
+{
+    OverlayLayer* layer = m_overlays.value(which);
+    if (!shown) {
+        if (layer) {
+            m_overlays.remove(which);
+            layer->hide();
+            layer->deleteLater();
+        }
+        return;
+    }
+    if (layer)
+        return;
+    AppModel& model = m_model;
+    std::function<void()> dismiss;
+    OverlayLayer::Backdrop backdrop = OverlayLayer::Backdrop::None;
+    switch (which) {
+    case SurfaceFactory::Overlay::Palette:
+        dismiss = [&model] { model.setSearchPresented(false); };
+        backdrop = OverlayLayer::Backdrop::Dim;
+        break;
+    case SurfaceFactory::Overlay::VariantGallery:
+        dismiss = [&model] { model.setVariantGalleryItemID(std::nullopt); };
+        break;
+    case SurfaceFactory::Overlay::ReportViewer:
+        dismiss = [&model] { model.setReportViewer(std::nullopt); };
+        break;
+    }
+    layer = new OverlayLayer(this, backdrop, std::move(dismiss));
+    layer->setObjectName(QStringLiteral("overlay"));
+    layer->setContent(SurfaceFactory::shared().overlay(which, model, layer));
+    m_overlays.insert(which, layer);
+    layer->show();
+    layer->setFocus(Qt::OtherFocusReason);
+}
+
+void RootView::stackLayers()
+{
+    // Gallery, then the report viewer, then the palette (so Ctrl+K over a report is seen
+    // and takes the keys it shows), and the toasts above everything.
+    for (auto which : {SurfaceFactory::Overlay::VariantGallery, SurfaceFactory::Overlay::ReportViewer, SurfaceFactory::Overlay::Palette}) {
+        if (OverlayLayer* layer = m_overlays.value(which))
+            layer->raise();
+    }
+    m_toasts->raise();
+}
+
+void RootView::syncGitConsent()
+{
+    const auto& ask = m_model.gitConsentAsk();
+    if (!ask) {
+        if (m_gitConsent) {
+            QMessageBox* box = m_gitConsent;
+            m_gitConsent = nullptr;
+            box->close();
+            box->deleteLater();
+        }
+        return;
+    }
+    if (!m_gitConsent) {
+        auto* box = new QMessageBox(&m_window);
+        box->setObjectName(QStringLiteral("gitConsent"));
+        box->setWindowModality(Qt::WindowModal);
+        box->setIcon(QMessageBox::NoIcon);
+        box->setTextFormat(Qt::PlainText);
+        // The title bar is not reliable on every desktop: the question is the text.
+        box->setText(uiText("There is no git here, so a run would have no way back and nothing to show a review."));
+        QPushButton* create = box->addButton(uiText("Create git and start the task"), QMessageBox::AcceptRole);
+        create->setObjectName(QStringLiteral("createGit"));
+        QPushButton* notNow = box->addButton(uiText("Not now"), QMessageBox::RejectRole);
+        notNow->setObjectName(QStringLiteral("notNow"));
+        box->setDefaultButton(create);
+        box->setEscapeButton(notNow);
+        AppModel& model = m_model;
+        connect(box, &QMessageBox::finished, this, [this, box, create, &model] {
+            if (box != m_gitConsent)
+                return;
+            m_gitConsent = nullptr;
+            box->deleteLater();
+            const auto presented = box->property("ask").value<QUuid>();
+            const auto current = model.gitConsentAsk();
+            const bool answer = box->clickedButton() == create;
+            model.setGitConsentAsk(std::nullopt);
+            if (answer && current && current->id == presented) {
+                // The dialog is gone before the answer runs; that operation reports its own outcome.
+                const GitConsentAsk captured = *current;
+                QTimer::singleShot(0, &model, [&model, captured] { SurfaceFactory::shared().answerGitConsent(model, captured); });
+            }
+        });
+        m_gitConsent = box;
+    }
+    m_gitConsent->setInformativeText(ask->folder);
+    m_gitConsent->setProperty("ask", QVariant::fromValue(ask->id));
+    for (QLabel* label : m_gitConsent->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    if (!m_gitConsent->isVisible())
+        m_gitConsent->open();
+}
+
+void RootView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        syncTexts();
+    QWidget::changeEvent(event);
+}
+
+void RootView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), kit::colors::windowBase().now());
+}
+
+} // namespace orvane::app

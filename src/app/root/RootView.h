@@ -1,0 +1,104 @@
+#pragma once
+
+#include "app/root/SurfaceFactory.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+class QAction;
+class QMainWindow;
+class QMessageBox;
+class QSplitter;
+class QToolBar;
+class QPropertyAnimation;
+
+namespace orvane {
+class AppModel;
+}
+
+namespace orvane::kit {
+class IconButton;
+class ToastStack;
+}
+
+namespace orvane::app {
+
+class DetailSurface;
+class OverlayLayer;
+class SheetPresenter;
+class ShellLabel;
+class SidebarView;
+class UpdateController;
+
+// The whole content of the main window: the sidebar and detail columns in a splitter, the
+// product inspector beside the detail, the window's toolbar, title and subtitle, and every
+// sheet, dialog, overlay and toast of the window, each shown from one model value. It
+// keeps nothing of its own: what it shows follows the model. Main thread only.
+class RootView final : public QWidget {
+    Q_OBJECT
+public:
+    RootView(AppModel& model, UpdateController* updates, QMainWindow& window);
+    ~RootView() override;
+
+    [[nodiscard]] QSplitter* splitter() const { return m_splitter; }
+    [[nodiscard]] SidebarView* sidebar() const { return m_sidebar; }
+    [[nodiscard]] DetailSurface* detail() const { return m_detail; }
+    [[nodiscard]] QToolBar* toolbar() const { return m_toolbar; }
+    [[nodiscard]] QWidget* inspector() const { return m_inspector; }
+    [[nodiscard]] kit::IconButton* paletteButton() const { return m_paletteButton; }
+    [[nodiscard]] kit::IconButton* appearanceButton() const { return m_appearanceButton; }
+    [[nodiscard]] kit::IconButton* inspectorButton() const { return m_inspectorButton; }
+    [[nodiscard]] QWidget* productMenu() const { return m_productMenu; }
+    // The product menu's place is in the toolbar (product routes only).
+    [[nodiscard]] bool productMenuShown() const;
+    [[nodiscard]] ShellLabel* titleLabel() const { return m_title; }
+    [[nodiscard]] ShellLabel* subtitleLabel() const { return m_subtitle; }
+    [[nodiscard]] OverlayLayer* overlay(SurfaceFactory::Overlay which) const { return m_overlays.value(which); }
+    [[nodiscard]] SheetPresenter* sheet(SurfaceFactory::Sheet which) const { return m_sheets.value(which); }
+    [[nodiscard]] QMessageBox* gitConsent() const;
+    [[nodiscard]] kit::ToastStack* toasts() const { return m_toasts; }
+    // The inspector's column is open (or opening).
+    [[nodiscard]] bool inspectorOpen() const { return m_inspectorOpen; }
+
+    // Re-reads title, subtitle, toolbar and inspector.
+    void syncFrame();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildToolbar(QMainWindow& window);
+    void buildSheets(QMainWindow& window);
+    void syncTexts();
+    void syncInspector();
+    void syncOverlays();
+    void syncOverlay(SurfaceFactory::Overlay which, bool shown);
+    void syncGitConsent();
+    void stackLayers();
+
+    AppModel& m_model;
+    QMainWindow& m_window;
+    QSplitter* m_splitter = nullptr;
+    SidebarView* m_sidebar = nullptr;
+    DetailSurface* m_detail = nullptr;
+    QWidget* m_rule = nullptr;
+    QWidget* m_inspector = nullptr;
+    QPropertyAnimation* m_inspectorSlide = nullptr;
+    bool m_inspectorOpen = false;
+    QToolBar* m_toolbar = nullptr;
+    ShellLabel* m_title = nullptr;
+    ShellLabel* m_subtitle = nullptr;
+    kit::IconButton* m_paletteButton = nullptr;
+    kit::IconButton* m_appearanceButton = nullptr;
+    kit::IconButton* m_inspectorButton = nullptr;
+    QWidget* m_productMenu = nullptr;
+    QAction* m_productMenuAction = nullptr;
+    QHash<SurfaceFactory::Overlay, OverlayLayer*> m_overlays;
+    QHash<SurfaceFactory::Sheet, SheetPresenter*> m_sheets;
+    QPointer<QMessageBox> m_gitConsent;
+    kit::ToastStack* m_toasts = nullptr;
+};
+
+} // namespace orvane::app

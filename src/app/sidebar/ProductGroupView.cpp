@@ -1,0 +1,253 @@
+#include "app/sidebar/ProductGroupView.h"
+
+#include "app/root/ShellLabel.h"
+#include "app/sidebar/SidebarParts.h"
+#include "core/AppModel.h"
+#include "core/Navigation.h"
+#include "kit/Buttons.h"
+#include "kit/StatusMarks.h"
+#include "model/common/TextFormat.h"
+#include "model/common/UiText.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QSet>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace orvane::app {
+
+namespace {
+
+constexpr int kRowHeight = 26;
+
+QString countText(const char* key, qsizetype count)
+{
+    const int n = int(std::min<qsizetype>(count, std::numeric_limits<int>::max()));
+    return fillPlaceholders(QCoreApplication::translate("orvane", key, nullptr, n), {QString::number(count)});
+}
+
+ShellLabel* childLabel(QWidget* owner, const char* name)
+{
+    return owner->findChild<ShellLabel*>(QLatin1String(name));
+}
+
+} // namespace
+
+ProductGroupView::ProductGroupView(AppModel& model, const QUuid& productID, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_productID(productID)
+{
+    setObjectName(QStringLiteral("productGroup"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 8);
+    m_layout->setSpacing(1);
+
+    m_productRow = new kit::RowButton(false, 7, this);
+    m_productRow->setObjectName(QStringLiteral("productRow"));
+    auto* row = rowLayout(m_productRow, 9, 3, 9, 3, 8);
+    const auto product = model.products().product(productID);
+    row->addWidget(new kit::ProductMonogram(product ? product->initials() : QString(), false, 20, m_productRow));
+    m_productName = new ShellLabel(13, QFont::Medium, kit::colors::textPrimary(), m_productRow);
+    m_productName->setObjectName(QStringLiteral("name"));
+    // A long name is cut at the column's edge instead of widening the list.
+    m_productName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(m_productName, 1);
+    m_productRow->setMinimumHeight(30);
+    connect(m_productRow, &QAbstractButton::clicked, this, [this] { m_model.navigation().navigate(Route::product(m_productID)); });
+
+    m_more = sectionButton(QStringLiteral("more"), 36);
+    connect(m_more, &QAbstractButton::clicked, this, [this] { flip(&GroupSwitches::expanded); });
+    m_runsHeader = sectionButton(QStringLiteral("runs"), 36);
+    connect(m_runsHeader, &QAbstractButton::clicked, this, [this] { flip(&GroupSwitches::runsOpen); });
+    m_allRuns = sectionButton(QStringLiteral("allRuns"), 48);
+    connect(m_allRuns, &QAbstractButton::clicked, this, [this] { flip(&GroupSwitches::allRuns); });
+    m_archiveHeader = sectionButton(QStringLiteral("archives"), 36);
+    connect(m_archiveHeader, &QAbstractButton::clicked, this, [this] { flip(&GroupSwitches::archivesOpen); });
+
+    ConversationStore& conversations = model.conversations();
+    connect(&conversations, &ConversationStore::chatsChanged, this, &ProductGroupView::sync);
+    connect(&conversations, &ConversationStore::openChatIDChanged, this, &ProductGroupView::sync);
+    connect(&conversations, &ConversationStore::viewingArchivedIDChanged, this, &ProductGroupView::sync);
+    connect(&model.automations(), &AutomationStore::runsChanged, this, &ProductGroupView::sync);
+    connect(&model, &AppModel::routeChanged, this, &ProductGroupView::sync);
+    connect(&model, &AppModel::snapshotChanged, this, &ProductGroupView::sync);
+    sync();
+}
+
+kit::RowButton* ProductGroupView::sectionButton(const QString& name, int leading)
+{
+    auto* button = new kit::RowButton(false, 7, this);
+    button->setObjectName(name);
+    button->setMinimumHeight(kRowHeight);
+    auto* row = rowLayout(button, leading, 0, 9, 0, 6);
+    auto* text = new ShellLabel(13, QFont::Normal, kit::colors::textFaint(), button);
+    text->setObjectName(QStringLiteral("text"));
+    row->addWidget(text);
+    auto* count = new ShellLabel(13, QFont::Normal, kit::colors::textFaint(), button);
+    count->setObjectName(QStringLiteral("count"));
+    row->addWidget(count);
+    auto* dot = new kit::StatusDot(kit::colors::attention(), 6, button);
+    dot->setObjectName(QStringLiteral("waitingDot"));
+    row->addWidget(dot);
+    row->addStretch(1);
+    auto* chevron = new SymbolGlyph(kit::Symbol::ChevronRight, 9, kit::colors::textFaint(), button);
+    chevron->setObjectName(QStringLiteral("chevron"));
+    row->addWidget(chevron);
+    button->hide();
+    return button;
+}
+
+kit::RowButton* ProductGroupView::rowFor(const Chat& chat, int leading)
+{
+    kit::RowButton* row = m_rows.value(chat.id);
+    if (!row) {
+        row = new kit::RowButton(false, 7, this);
+        row->setObjectName(QStringLiteral("chatRow"));
+        row->setMinimumHeight(kRowHeight);
+        auto* layout = rowLayout(row, leading, 0, 9, 0, 6);
+        auto* title = new ShellLabel(13, QFont::Normal, kit::colors::textPrimary(), row);
+        title->setObjectName(QStringLiteral("title"));
+        title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        layout->addWidget(title, 1);
+        const QUuid chatID = chat.id;
+        connect(row, &QAbstractButton::clicked, this, [this, chatID] {
+            const auto found = m_model.conversations().chat(chatID);
+            if (!found)
+                return;
+            if (found->archived)
+                m_model.conversations().openChat(chatID, m_productID);
+            else
+                m_model.conversations().setOpenChat(chatID, m_productID);
+            m_model.navigation().navigate(Route::product(m_productID));
+        });
+        m_rows.insert(chat.id, row);
+    }
+    ShellLabel* title = childLabel(row, "title");
+    title->setText(chat.title);
+    // Tooltips guess rich text: the title is escaped so it shows as written.
+    row->setToolTip(chat.title.isEmpty() ? QString() : QStringLiteral("<qt>") + chat.title.toHtmlEscaped() + QStringLiteral("</qt>"));
+    return row;
+}
+
+void ProductGroupView::flip(bool GroupSwitches::*which)
+{
+    m_switches.*which = !(m_switches.*which);
+    sync();
+}
+
+void ProductGroupView::sync()
+{
+    const auto product = m_model.products().product(m_productID);
+    if (!product)
+        return;
+    m_content = ProductGroupContent::read(m_model, m_productID, m_switches);
+    const ProductGroupContent& c = m_content;
+    m_productName->setText(product->name);
+    m_productRow->setSelected(c.current);
+
+    // The order of this redraw; rows of chats no longer shown go.
+    QList<QWidget*> order{m_productRow};
+    QList<QUuid> ids;
+    QSet<QUuid> kept;
+    for (const Chat& chat : c.visibleChats) {
+        kit::RowButton* row = rowFor(chat, 36);
+        row->setSelected(c.chatSelected(chat.id));
+        order.append(row);
+        ids.append(chat.id);
+        kept.insert(chat.id);
+    }
+
+    m_more->setVisible(c.moreRow);
+    if (c.moreRow) {
+        childLabel(m_more, "text")->setText(m_switches.expanded ? uiText("Show less") : uiText("Show more"));
+        childLabel(m_more, "count")->hide();
+        m_more->findChild<QWidget*>(QStringLiteral("waitingDot"))->hide();
+        m_more->findChild<QWidget*>(QStringLiteral("chevron"))->hide();
+        m_more->setToolTip(m_switches.expanded ? uiText("Fold the older threads away")
+                                               : countText(QT_TRANSLATE_NOOP("orvane", "%lld more in this product"), c.foldedChats.size()));
+        order.append(m_more);
+    }
+
+    m_runsHeader->setVisible(!c.runEntries.isEmpty());
+    if (!c.runEntries.isEmpty()) {
+        childLabel(m_runsHeader, "text")->setText(uiText("Automations"));
+        childLabel(m_runsHeader, "count")->setText(QString::number(c.runEntries.size()));
+        m_runsHeader->findChild<QWidget*>(QStringLiteral("waitingDot"))->setVisible(c.runsWaiting && !c.runsOpen);
+        m_runsHeader->findChild<SymbolGlyph*>(QStringLiteral("chevron"))->setRotation(c.runsOpen ? 90 : 0);
+        m_runsHeader->setToolTip(c.runsOpen ? uiText("Hide this product's automation runs") : uiText("Show this product's automation runs"));
+        order.append(m_runsHeader);
+        if (c.runsOpen) {
+            for (const RunEntry& entry : c.shownRuns) {
+                kit::RowButton* row = rowFor(entry.chat, 48);
+                row->setSelected(c.chatSelected(entry.chat.id));
+                order.append(row);
+                ids.append(entry.chat.id);
+                kept.insert(entry.chat.id);
+            }
+        }
+    }
+    const bool allRunsShown = c.runsOpen && c.allRunsButton;
+    m_allRuns->setVisible(allRunsShown);
+    if (allRunsShown) {
+        childLabel(m_allRuns, "text")->setText(m_switches.allRuns ? uiText("Show fewer")
+                                                                  : countText(QT_TRANSLATE_NOOP("orvane", "Show all %lld runs"), c.runEntries.size()));
+        childLabel(m_allRuns, "count")->hide();
+        m_allRuns->findChild<QWidget*>(QStringLiteral("waitingDot"))->hide();
+        m_allRuns->findChild<QWidget*>(QStringLiteral("chevron"))->hide();
+        order.append(m_allRuns);
+    }
+
+    m_archiveHeader->setVisible(!c.archivedChats.isEmpty());
+    if (!c.archivedChats.isEmpty()) {
+        childLabel(m_archiveHeader, "text")->setText(uiText("Archives"));
+        childLabel(m_archiveHeader, "count")->setText(QString::number(c.archivedChats.size()));
+        m_archiveHeader->findChild<QWidget*>(QStringLiteral("waitingDot"))->hide();
+        m_archiveHeader->findChild<SymbolGlyph*>(QStringLiteral("chevron"))->setRotation(c.archiveOpen ? 90 : 0);
+        m_archiveHeader->setEnabled(c.archiveHeaderEnabled);
+        m_archiveHeader->setToolTip(c.archiveOpen ? uiText("Hide this product's archived chats") : uiText("Show this product's archived chats"));
+        order.append(m_archiveHeader);
+        if (c.archiveOpen) {
+            for (const Chat& chat : c.archivedChats) {
+                kit::RowButton* row = rowFor(chat, 36);
+                row->setSelected(c.archiveSelected(chat.id));
+                order.append(row);
+                ids.append(chat.id);
+                kept.insert(chat.id);
+            }
+        }
+    }
+
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (!kept.contains(it.key())) {
+            delete it.value();
+            it = m_rows.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Lay the kept widgets out in this order without recreating any.
+    for (int i = 0; i < order.size(); ++i) {
+        if (m_layout->indexOf(order[i]) != i) {
+            m_layout->removeWidget(order[i]);
+            m_layout->insertWidget(i, order[i]);
+        }
+        order[i]->show();
+    }
+    m_order = ids;
+}
+
+void ProductGroupView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        sync();
+    QWidget::changeEvent(event);
+}
+
+} // namespace orvane::app

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/sidebar/ProductGroupLists.h"
+
+#include <QHash>
+#include <QUuid>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace orvane {
+class AppModel;
+}
+
+namespace orvane::kit {
+class RowButton;
+}
+
+namespace orvane::app {
+
+class ShellLabel;
+class SymbolGlyph;
+
+// One product's block in the sidebar: its row, its ordinary chats (five until asked for
+// more), the automation-run chats and the archive, each section folding on its own. Rows
+// are kept by chat id across redraws, so hover and a row's own open state survive a
+// refresh. The switches live as long as the group. Main thread only.
+class ProductGroupView final : public QWidget {
+    Q_OBJECT
+public:
+    ProductGroupView(AppModel& model, const QUuid& productID, QWidget* parent = nullptr);
+
+    [[nodiscard]] const QUuid& productID() const { return m_productID; }
+    [[nodiscard]] const GroupSwitches& switches() const { return m_switches; }
+    [[nodiscard]] const ProductGroupContent& content() const { return m_content; }
+
+    // The rows as laid out now: the chat row of an id, and the section buttons.
+    [[nodiscard]] kit::RowButton* chatRow(const QUuid& chatID) const { return m_rows.value(chatID); }
+    [[nodiscard]] kit::RowButton* productRow() const { return m_productRow; }
+    [[nodiscard]] kit::RowButton* moreButton() const { return m_more; }
+    [[nodiscard]] kit::RowButton* runsHeader() const { return m_runsHeader; }
+    [[nodiscard]] kit::RowButton* allRunsButton() const { return m_allRuns; }
+    [[nodiscard]] kit::RowButton* archiveHeader() const { return m_archiveHeader; }
+    // The chat ids of the rows shown, top to bottom.
+    [[nodiscard]] QList<QUuid> shownChatIDs() const { return m_order; }
+
+    void sync();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    kit::RowButton* sectionButton(const QString& name, int leading);
+    kit::RowButton* rowFor(const Chat& chat, int leading);
+    void flip(bool GroupSwitches::*which);
+
+    AppModel& m_model;
+    QUuid m_productID;
+    GroupSwitches m_switches;
+    ProductGroupContent m_content;
+    QVBoxLayout* m_layout = nullptr;
+    kit::RowButton* m_productRow = nullptr;
+    ShellLabel* m_productName = nullptr;
+    kit::RowButton* m_more = nullptr;
+    kit::RowButton* m_runsHeader = nullptr;
+    kit::RowButton* m_allRuns = nullptr;
+    kit::RowButton* m_archiveHeader = nullptr;
+    QHash<QUuid, kit::RowButton*> m_rows;
+    QList<QUuid> m_order;
+};
+
+} // namespace orvane::app

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace orvane {
+class AppModel;
+struct UsageSnapshot;
+}
+
+namespace orvane::kit {
+class IconButton;
+}
+
+namespace orvane::app {
+
+class ShellLabel;
+class UpdateController;
+
+// A usage bar: the track, the fill in the level colour, and the pace tick when there is one.
+class LimitBar final : public QWidget {
+    Q_OBJECT
+public:
+    LimitBar(int percent, std::optional<int> paceElapsed, bool stale, QWidget* parent = nullptr);
+    [[nodiscard]] QSize sizeHint() const override { return {60, 9}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_percent;
+    std::optional<int> m_elapsed;
+    bool m_stale;
+};
+
+// The sidebar's foot: the update notice, the agents' usage limits (folded to one line or
+// open with a meter per window) and the engine's status line with the settings button.
+// Redrawn from the model and the update controller; main thread only.
+class SidebarFoot final : public QWidget {
+    Q_OBJECT
+public:
+    SidebarFoot(AppModel& model, UpdateController* updates, QWidget* parent = nullptr);
+
+    // Re-reads everything it shows.
+    void sync();
+
+    [[nodiscard]] QWidget* updateBadge() const { return m_badge; }
+    [[nodiscard]] QWidget* limits() const { return m_limits; }
+    [[nodiscard]] kit::IconButton* settingsButton() const { return m_settings; }
+    [[nodiscard]] ShellLabel* statusTitle() const { return m_statusTitle; }
+    [[nodiscard]] ShellLabel* statusDetail() const { return m_statusDetail; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void syncBadge();
+    void syncLimits();
+    void syncStatus();
+    QWidget* foldedLimits();
+    QWidget* openLimits();
+    QWidget* engineMeter(const QString& name, const UsageSnapshot& usage, QWidget* parent);
+    void setLimitsCollapsed(bool collapsed);
+
+    AppModel& m_model;
+    QPointer<UpdateController> m_updates;
+    QVBoxLayout* m_layout = nullptr;
+    QPointer<QWidget> m_badge;
+    QPointer<QWidget> m_limits;
+    QWidget* m_status = nullptr;
+    QWidget* m_dotHolder = nullptr;
+    QPointer<QWidget> m_dot;
+    bool m_dotPulsing = false;
+    ShellLabel* m_statusTitle = nullptr;
+    ShellLabel* m_statusDetail = nullptr;
+    kit::IconButton* m_settings = nullptr;
+};
+
+} // namespace orvane::app

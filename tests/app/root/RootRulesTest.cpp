@@ -1,0 +1,167 @@
+#include "AppTestSupport.h"
+
+#include "app/root/DetailChoice.h"
+#include "app/root/KeyWords.h"
+#include "app/root/RootRules.h"
+#include "model/run/Automation.h"
+#include "model/work/WorkItem.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/WorkItemStore.h"
+
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+using app::DetailChoice;
+using app::DetailScreen;
+using app::RootRules;
+
+namespace {
+
+struct Shell {
+    test::AppModelFixture fixture{QStringLiteral("root-rules")};
+    AppModel& model = *fixture.model;
+
+    QUuid automation(const QUuid& productID, const QString& name)
+    {
+        Automation a;
+        a.id = QUuid::createUuid();
+        a.productID = productID;
+        a.projectID = QUuid::createUuid();
+        a.createdAt = test::kNow;
+        a.updatedAt = test::kNow;
+        a.other.insert(QStringLiteral("name"), name);
+        model.automations().add(a);
+        return a.id;
+    }
+};
+
+TEST(RootRules, TitlePerRouteWithFallbacks)
+{
+    Shell shell;
+    AppModel& model = shell.model;
+    const QUuid product = model.products().createProduct(QStringLiteral("Ledger <b>& co</b>"), {}, {}).id;
+    const QUuid automation = shell.automation(product, QStringLiteral("Nightly tidy"));
+    PipelineSummary pipeline;
+    pipeline.id = QStringLiteral("review-loop");
+    pipeline.kind = QStringLiteral("own");
+    pipeline.name = QStringLiteral("Review loop");
+    model.setPipelineLibrary({pipeline});
+
+    const struct {
+        Route route;
+        QString title;
+    } cases[] = {
+        {Route::product(product), QStringLiteral("Ledger <b>& co</b>")},
+        {Route::product(QUuid::createUuid()), QStringLiteral("Orvane")},
+        {Route::automation(automation), QStringLiteral("Nightly tidy")},
+        {Route::automation(QUuid::createUuid()), QStringLiteral("Automations")},
+        {Route::pipelineRoute(QStringLiteral("review-loop")), QStringLiteral("Review loop")},
+        {Route::pipelineRoute(QStringLiteral("gone-one")), QStringLiteral("gone-one")},
+        {Route::of(Route::Kind::Products), QStringLiteral("Products")},
+        {Route::of(Route::Kind::Skills), QStringLiteral("Skills")},
+        {Route::of(Route::Kind::Automations), QStringLiteral("Automations")},
+        {Route::of(Route::Kind::Pipelines), QStringLiteral("Pipelines")},
+        {Route::of(Route::Kind::Browser), QStringLiteral("Orvane's browser")},
+        {Route::of(Route::Kind::Preflight), QStringLiteral("Ready to work")},
+    };
+    for (const auto& c : cases) {
+        model.setRoute(c.route);
+        EXPECT_EQ(RootRules::windowTitle(model), c.title) << c.title.toStdString();
+    }
+}
+
+TEST(RootRules, SubtitleOnlyOnProductRoutesEvenForARemovedProduct)
+{
+    Shell shell;
+    AppModel& model = shell.model;
+    const QUuid product = model.products().createProduct(QStringLiteral("P"), {}, {}).id;
+    model.setRoute(Route::product(product));
+    const QString subtitle = RootRules::windowSubtitle(model);
+    EXPECT_FALSE(subtitle.isEmpty());
+    model.products().removeProduct(product, test::kNow);
+    EXPECT_EQ(RootRules::windowTitle(model), QStringLiteral("Orvane"));
+    EXPECT_EQ(RootRules::windowSubtitle(model), subtitle);
+    EXPECT_TRUE(RootRules::onProductRoute(model));
+    model.setRoute(Route::of(Route::Kind::Skills));
+    EXPECT_EQ(RootRules::windowSubtitle(model), QString());
+}
+
+// A gallery id whose work item is gone covers nothing: the toolbar and the title stay.
+TEST(RootRules, GalleryCountsOnlyWhileItsItemExists)
+{
+    Shell shell;
+    AppModel& model = shell.model;
+    model.setRoute(Route::of(Route::Kind::Skills));
+    model.setVariantGalleryItemID(QUuid::createUuid());
+    EXPECT_FALSE(RootRules::galleryShown(model));
+    EXPECT_FALSE(RootRules::coveredByViewer(model));
+    EXPECT_EQ(RootRules::windowTitle(model), QStringLiteral("Skills"));
+
+    WorkItem item;
+    item.id = QUuid::createUuid();
+    item.productID = QUuid::createUuid();
+    item.kind = WorkItem::Kind::Variants;
+    item.createdAt = test::kNow;
+    const WorkItem added = model.workItems().add(item);
+    model.setVariantGalleryItemID(added.id);
+    EXPECT_TRUE(RootRules::galleryShown(model));
+    EXPECT_TRUE(RootRules::coveredByViewer(model));
+    EXPECT_EQ(RootRules::windowTitle(model), QString());
+
+    model.setVariantGalleryItemID(std::nullopt);
+    model.setReportViewer(ReportViewer{});
+    EXPECT_TRUE(RootRules::coveredByViewer(model));
+    EXPECT_EQ(RootRules::windowTitle(model), QString());
+}
+
+TEST(RootRules, InspectorOnlyOnProductRoutes)
+{
+    Shell shell;
+    AppModel& model = shell.model;
+    model.setInspectorShown(true);
+    model.setRoute(Route::of(Route::Kind::Products));
+    EXPECT_FALSE(RootRules::inspectorVisible(model));
+    model.setRoute(Route::product(QUuid::createUuid()));
+    EXPECT_TRUE(RootRules::inspectorVisible(model));
+    model.setInspectorShown(false);
+    EXPECT_FALSE(RootRules::inspectorVisible(model));
+}
+
+TEST(DetailChoice, EveryRouteAndItsFallback)
+{
+    const QUuid id = QUuid::createUuid();
+    const QString idText = id.toString(QUuid::WithoutBraces);
+    const struct {
+        Route route;
+        bool exists;
+        DetailChoice choice;
+    } cases[] = {
+        {Route::product(id), true, {DetailScreen::Conversation, idText}},
+        {Route::product(id), false, {DetailScreen::AllProducts, {}}},
+        {Route::automation(id), true, {DetailScreen::AutomationDetail, idText}},
+        {Route::automation(id), false, {DetailScreen::Automations, {}}},
+        {Route::pipelineRoute(QStringLiteral("x")), false, {DetailScreen::PipelineEditor, QStringLiteral("x")}},
+        {Route::of(Route::Kind::Products), true, {DetailScreen::AllProducts, {}}},
+        {Route::of(Route::Kind::Skills), true, {DetailScreen::Skills, {}}},
+        {Route::of(Route::Kind::Automations), true, {DetailScreen::Automations, {}}},
+        {Route::of(Route::Kind::Pipelines), true, {DetailScreen::PipelineLibrary, {}}},
+        {Route::of(Route::Kind::Browser), true, {DetailScreen::Browser, {}}},
+        {Route::of(Route::Kind::Preflight), true, {DetailScreen::Preflight, {}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DetailChoice::forRoute(c.route, c.exists), c.choice) << int(c.route.kind) << c.exists;
+}
+
+TEST(KeyWords, MacKeysReadAsThisDesktopWritesThem)
+{
+    EXPECT_EQ(app::withNativeKeys(QStringLiteral("Go to a product, chat or report (⌘K)")),
+              QStringLiteral("Go to a product, chat or report (Ctrl+K)"));
+    EXPECT_EQ(app::withNativeKeys(QStringLiteral("Add a product (⇧⌘N)")), QStringLiteral("Add a product (Ctrl+Shift+N)"));
+    EXPECT_EQ(app::withNativeKeys(QStringLiteral("Settings (⌘,)")), QStringLiteral("Settings (Ctrl+,)"));
+    EXPECT_EQ(app::withNativeKeys(QStringLiteral("No keys here")), QStringLiteral("No keys here"));
+}
+
+} // namespace

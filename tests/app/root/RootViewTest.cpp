@@ -1,0 +1,300 @@
+#include "AppTestSupport.h"
+
+#include "app/MainWindow.h"
+#include "app/root/DetailSurface.h"
+#include "app/root/OverlayLayer.h"
+#include "app/root/RootView.h"
+#include "app/root/SheetPresenter.h"
+#include "app/root/ShellLabel.h"
+#include "app/root/SurfaceFactory.h"
+#include "app/sidebar/SidebarView.h"
+#include "kit/ToastStack.h"
+#include "kit/Buttons.h"
+#include "core/Navigation.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+using app::SurfaceFactory;
+
+namespace {
+
+// A screen that says which choice built it, so a test can tell a fresh one from a kept one.
+struct CountingScreens {
+    int built = 0;
+    CountingScreens()
+    {
+        SurfaceFactory::shared().reset();
+        SurfaceFactory::shared().setScreen(app::DetailScreen::Conversation, [this](AppModel&, const app::DetailChoice& choice, QWidget* parent) {
+            ++built;
+            auto* label = new QLabel(choice.identity, parent);
+            label->setObjectName(QStringLiteral("conversation"));
+            return label;
+        });
+    }
+    ~CountingScreens() { SurfaceFactory::shared().reset(); }
+};
+
+struct Window {
+    test::AppModelFixture fixture;
+    AppModel& model = *fixture.model;
+    app::MainWindow window;
+    app::RootView* root;
+
+    explicit Window(const QString& name)
+        : fixture(name)
+        , root(window.showRoot(*fixture.model, nullptr))
+    {
+        window.show();
+    }
+    QUuid product(const QString& name) { return model.products().createProduct(name, {}, {}).id; }
+};
+
+TEST(RootView, DetailScreensAreFreshPerIdentityAndFallBackForARemovedProduct)
+{
+    CountingScreens screens;
+    Window w(QStringLiteral("root-detail"));
+    const QUuid a = w.product(QStringLiteral("A"));
+    const QUuid b = w.product(QStringLiteral("B"));
+    app::DetailSurface* detail = w.root->detail();
+
+    w.model.navigation().navigate(Route::product(a));
+    QPointer<QWidget> first = detail->screen();
+    EXPECT_EQ(first->objectName(), QStringLiteral("conversation"));
+    w.model.conversations().createChat(a); // a change that keeps the route keeps the screen
+    w.model.products().togglePinned(b);
+    EXPECT_EQ(detail->screen(), first.data());
+
+    w.model.navigation().navigate(Route::product(b));
+    EXPECT_TRUE(first.isNull());
+    w.model.navigation().navigate(Route::of(Route::Kind::Products));
+    EXPECT_EQ(detail->screen()->objectName(), QStringLiteral("emptyPlace:allProducts"));
+    const int before = screens.built;
+    w.model.navigation().navigate(Route::product(a));
+    EXPECT_EQ(screens.built, before + 1);
+
+    // Removed: the grid, with the route kept; restored: its screen again.
+    w.model.products().removeProduct(a, test::kNow);
+    EXPECT_EQ(detail->screen()->objectName(), QStringLiteral("emptyPlace:allProducts"));
+    EXPECT_EQ(w.model.route(), Route::product(a));
+    w.model.products().restoreProduct(a);
+    EXPECT_EQ(detail->screen()->objectName(), QStringLiteral("conversation"));
+
+    w.model.setRoute(Route::automation(QUuid::createUuid()));
+    EXPECT_EQ(detail->screen()->objectName(), QStringLiteral("emptyPlace:automations"));
+}
+
+TEST(RootView, ToolbarTitleAndButtonsFollowTheModel)
+{
+    Window w(QStringLiteral("root-toolbar"));
+    const QUuid a = w.product(QStringLiteral("<b>Bold</b> & plain"));
+    app::RootView* root = w.root;
+
+    w.model.navigation().navigate(Route::of(Route::Kind::Skills));
+    EXPECT_FALSE(root->inspectorButton()->isEnabled());
+    EXPECT_FALSE(root->productMenuShown());
+    EXPECT_EQ(root->titleLabel()->text(), QStringLiteral("Skills"));
+
+    w.model.navigation().navigate(Route::product(a));
+    EXPECT_TRUE(root->inspectorButton()->isEnabled());
+    EXPECT_TRUE(root->productMenuShown());
+    EXPECT_EQ(root->titleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(root->titleLabel()->text(), QStringLiteral("<b>Bold</b> & plain"));
+
+    QTest::mouseClick(root->inspectorButton(), Qt::LeftButton);
+    EXPECT_TRUE(w.model.inspectorShown());
+    EXPECT_TRUE(root->inspectorOpen());
+    w.model.navigation().navigate(Route::of(Route::Kind::Products));
+    EXPECT_FALSE(root->inspectorOpen());
+    EXPECT_TRUE(w.model.inspectorShown());
+
+    QTest::mouseClick(root->paletteButton(), Qt::LeftButton);
+    EXPECT_TRUE(w.model.searchPresented());
+
+    w.model.setReportViewer(ReportViewer{});
+    EXPECT_FALSE(root->toolbar()->isVisibleTo(&w.window));
+    EXPECT_EQ(root->titleLabel()->text(), QString());
+    w.model.setReportViewer(std::nullopt);
+    // A gallery id for a work item that is gone hides nothing.
+    w.model.setVariantGalleryItemID(QUuid::createUuid());
+    EXPECT_TRUE(root->toolbar()->isVisibleTo(&w.window));
+    EXPECT_EQ(root->overlay(SurfaceFactory::Overlay::VariantGallery), nullptr);
+}
+
+TEST(RootView, AppearanceButtonCyclesAndSaves)
+{
+    Window w(QStringLiteral("root-appearance"));
+    const AppAppearance expected[] = {AppAppearance::Light, AppAppearance::Dark, AppAppearance::System};
+    for (AppAppearance next : expected) {
+        QTest::mouseClick(w.root->appearanceButton(), Qt::LeftButton);
+        EXPECT_EQ(w.model.settings().appearance, next);
+    }
+    EXPECT_EQ(w.root->appearanceButton()->glyph(), kit::Symbol::CircleLeftHalfFilled);
+}
+
+TEST(RootView, PaletteLiesAboveTheViewerAndGalleryAndGoesOnEscape)
+{
+    Window w(QStringLiteral("root-layers"));
+    w.model.setReportViewer(ReportViewer{});
+    w.model.setSearchPresented(true);
+    app::OverlayLayer* palette = w.root->overlay(SurfaceFactory::Overlay::Palette);
+    app::OverlayLayer* viewer = w.root->overlay(SurfaceFactory::Overlay::ReportViewer);
+    ASSERT_NE(palette, nullptr);
+    ASSERT_NE(viewer, nullptr);
+    const QObjectList children = w.root->children();
+    EXPECT_GT(children.indexOf(static_cast<QObject*>(palette)), children.indexOf(static_cast<QObject*>(viewer)));
+    EXPECT_GT(children.indexOf(static_cast<QObject*>(w.root->toasts())), children.indexOf(palette));
+
+    QTest::keyClick(palette, Qt::Key_Escape);
+    EXPECT_FALSE(w.model.searchPresented());
+    EXPECT_EQ(w.root->overlay(SurfaceFactory::Overlay::Palette), nullptr);
+    // Shown again: a new one.
+    w.model.setSearchPresented(true);
+    EXPECT_NE(w.root->overlay(SurfaceFactory::Overlay::Palette), nullptr);
+}
+
+TEST(RootView, SheetsOpenOnAValueRebuildInPlaceAndClearOnEveryDismissal)
+{
+    Window w(QStringLiteral("root-sheets"));
+    const QUuid a = w.product(QStringLiteral("A"));
+    const QUuid b = w.product(QStringLiteral("B"));
+    app::SheetPresenter* rename = w.root->sheet(SurfaceFactory::Sheet::RenameProduct);
+    ASSERT_NE(rename, nullptr);
+
+    w.model.setRenamingProductID(a);
+    QPointer<QDialog> dialog = rename->dialog();
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(test::waitFor("the sheet shown", [&] { return dialog->isVisible(); }));
+    QPointer<QWidget> content = rename->content();
+
+    w.model.setRenamingProductID(b);
+    EXPECT_EQ(rename->dialog(), dialog.data());
+    EXPECT_TRUE(content.isNull());
+    EXPECT_EQ(rename->shownKey(), b.toString(QUuid::WithoutBraces));
+
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_EQ(w.model.renamingProductID(), std::nullopt);
+
+    // Cleared from elsewhere: closed, nothing written back.
+    w.model.setWebPreview(QUrl(QStringLiteral("https://example.org/a")));
+    app::SheetPresenter* preview = w.root->sheet(SurfaceFactory::Sheet::LinkPreview);
+    ASSERT_NE(preview->dialog(), nullptr);
+    w.model.setWebPreview(std::nullopt);
+    EXPECT_EQ(preview->dialog(), nullptr);
+
+    // A request for a product that is gone shows nothing and stays set.
+    w.model.products().removeProduct(a, test::kNow);
+    w.model.setRenamingProductID(a);
+    EXPECT_EQ(rename->dialog(), nullptr);
+    EXPECT_EQ(w.model.renamingProductID(), a);
+    w.model.products().restoreProduct(a);
+    EXPECT_NE(rename->dialog(), nullptr);
+}
+
+TEST(RootView, GitConsentClearsFirstThenAnswersTheAskItShowed)
+{
+    SurfaceFactory::shared().reset();
+    std::optional<QUuid> answered;
+    std::optional<GitConsentAsk> fieldWhenAnswered{GitConsentAsk{}};
+    Window w(QStringLiteral("root-git"));
+    SurfaceFactory::shared().setGitConsentAnswer([&](AppModel& model, const GitConsentAsk& ask) {
+        answered = ask.id;
+        fieldWhenAnswered = model.gitConsentAsk();
+    });
+
+    GitConsentAsk ask;
+    ask.id = QUuid::createUuid();
+    ask.folder = QStringLiteral("/tmp/<b>project</b> & co");
+    w.model.setGitConsentAsk(ask);
+    QMessageBox* box = w.root->gitConsent();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->informativeText() == ask.folder);
+    for (QLabel* label : box->findChildren<QLabel*>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+
+    box->findChild<QPushButton*>(QStringLiteral("createGit"))->click();
+    EXPECT_EQ(w.model.gitConsentAsk(), std::nullopt);
+    EXPECT_TRUE(test::waitFor("the answer", [&] { return answered.has_value(); }));
+    EXPECT_EQ(*answered, ask.id);
+    EXPECT_EQ(fieldWhenAnswered, std::nullopt);
+
+    answered.reset();
+    ask.id = QUuid::createUuid();
+    w.model.setGitConsentAsk(ask);
+    w.root->gitConsent()->findChild<QPushButton*>(QStringLiteral("notNow"))->click();
+    EXPECT_EQ(w.model.gitConsentAsk(), std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(answered.has_value());
+    SurfaceFactory::shared().reset();
+}
+
+} // namespace
+
+namespace {
+
+// The texts a user sees in the window, top to bottom, left to right.
+QStringList visibleTexts(QWidget& window)
+{
+    struct Item {
+        QPoint at;
+        QString text;
+    };
+    QList<Item> items;
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&window) || label->text().isEmpty() || label->window() != &window)
+            continue;
+        items.append({label->mapTo(&window, QPoint(0, label->height() / 2)), label->text()});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        // Rows within a few pixels read as one line.
+        if (std::abs(a.at.y() - b.at.y()) > 4)
+            return a.at.y() < b.at.y();
+        return a.at.x() < b.at.x();
+    });
+    QStringList texts;
+    for (const Item& item : items)
+        texts.append(item.text);
+    return texts;
+}
+
+TEST(RootView, WhatTheUserSees)
+{
+    SurfaceFactory::shared().reset();
+    Window w(QStringLiteral("root-listing"));
+    w.window.resize(1380, 900);
+    const QUuid ledger = w.product(QStringLiteral("Ledger"));
+    const QUuid garden = w.product(QStringLiteral("Garden <b>planner</b> & co"));
+    w.model.products().togglePinned(ledger);
+    for (int i = 0; i < 6; ++i) {
+        const QUuid chat = w.model.conversations().createChat(ledger).id;
+        w.model.conversations().renameChat(chat, QStringLiteral("Budget thread %1").arg(i + 1));
+    }
+    const QUuid seed = w.model.conversations().createChat(garden).id;
+    w.model.conversations().renameChat(seed, QStringLiteral("Seed order"));
+    w.model.navigation().navigate(Route::product(garden));
+    EXPECT_TRUE(test::waitFor("the window laid out", [&] {
+        QCoreApplication::processEvents();
+        return w.root->sidebar()->width() >= 184;
+    }));
+    const QStringList texts = visibleTexts(w.window);
+    // Names as written; the open chat (the newest) takes the fifth place of the first product.
+    const QStringList expected{
+        "Garden <b>planner</b> & co", "New conversation", "orvane", ".app", "beta", "Find a product or chat", "Skills",
+        "Products", "Ledger", "Budget thread 1", "Budget thread 2", "Budget thread 3", "Budget thread 4", "Budget thread 6",
+        "Show more", "Garden <b>planner</b> & co", "Seed order", "Corvathane is idle", "Nothing in flight",
+    };
+    EXPECT_EQ(texts, expected);
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+#include "AppTestSupport.h"
+
+#include "app/UpdateController.h"
+#include "app/root/ShellLabel.h"
+#include "app/sidebar/ProductGroupView.h"
+#include "app/sidebar/SidebarFoot.h"
+#include "app/sidebar/SidebarParts.h"
+#include "app/sidebar/SidebarView.h"
+#include "core/Navigation.h"
+#include "kit/Buttons.h"
+#include "persistence/AppSettingsStore.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+using app::SidebarView;
+
+namespace {
+
+struct Sidebar {
+    test::AppModelFixture fixture;
+    AppModel& model = *fixture.model;
+    app::UpdateController updates;
+    std::unique_ptr<SidebarView> view;
+
+    explicit Sidebar(const QString& name)
+        : fixture(name)
+    {
+        AppSettingsStore::userDefaults()->remove(SidebarView::kCollapsedKey);
+        view = std::make_unique<SidebarView>(model, &updates);
+        view->resize(260, 800);
+        view->show();
+    }
+    QUuid product(const QString& name) { return model.products().createProduct(name, {}, {}).id; }
+    QUuid chat(const QUuid& productID, const QString& title)
+    {
+        const QUuid id = model.conversations().createChat(productID).id;
+        model.conversations().renameChat(id, title);
+        return id;
+    }
+};
+
+QStringList groupNames(const SidebarView& view)
+{
+    QStringList names;
+    for (app::ProductGroupView* group : view.groups())
+        names.append(group->productRow()->findChild<app::ShellLabel*>(QStringLiteral("name"))->text());
+    return names;
+}
+
+TEST(SidebarView, HeaderSkillsAndSearchFollowTheRoute)
+{
+    Sidebar s(QStringLiteral("sidebar-header"));
+    SidebarView& view = *s.view;
+    EXPECT_TRUE(view.header()->isSelected());
+    EXPECT_FALSE(view.skillsRow()->isSelected());
+    QTest::mouseClick(view.skillsRow(), Qt::LeftButton);
+    EXPECT_EQ(s.model.route(), Route::of(Route::Kind::Skills));
+    EXPECT_FALSE(view.header()->isSelected());
+    EXPECT_TRUE(view.skillsRow()->isSelected());
+    s.model.navigation().navigate(Route::product(s.product(QStringLiteral("P"))));
+    EXPECT_FALSE(view.header()->isSelected());
+    EXPECT_FALSE(view.skillsRow()->isSelected());
+    QTest::mouseClick(view.header(), Qt::LeftButton);
+    EXPECT_EQ(s.model.route(), Route::of(Route::Kind::Products));
+
+    QTest::mouseClick(view.searchField(), Qt::LeftButton);
+    EXPECT_TRUE(s.model.searchPresented());
+    QTest::mouseClick(view.addButton(), Qt::LeftButton);
+    EXPECT_EQ(s.model.productSheet(), ProductSheetMode::newProduct());
+}
+
+TEST(SidebarView, ProductsInSidebarOrderKeptByIdAndFoldingPersists)
+{
+    Sidebar s(QStringLiteral("sidebar-order"));
+    const QUuid a = s.product(QStringLiteral("Alpha"));
+    const QUuid b = s.product(QStringLiteral("Beta <i>x</i>"));
+    s.product(QStringLiteral("Gamma"));
+    EXPECT_EQ(groupNames(*s.view), (QStringList{"Alpha", "Beta <i>x</i>", "Gamma"}));
+    QPointer<app::ProductGroupView> alpha = s.view->group(a);
+    s.model.products().togglePinned(b);
+    EXPECT_EQ(groupNames(*s.view), (QStringList{"Beta <i>x</i>", "Alpha", "Gamma"}));
+    EXPECT_EQ(s.view->group(a), alpha.data());
+
+    QTest::mouseClick(s.view->foldToggle(), Qt::LeftButton);
+    EXPECT_TRUE(s.view->groups().isEmpty());
+    // A new sidebar (a relaunch) starts folded.
+    SidebarView again(s.model, nullptr);
+    EXPECT_TRUE(again.productsCollapsed());
+    EXPECT_TRUE(again.groups().isEmpty());
+    QTest::mouseClick(s.view->foldToggle(), Qt::LeftButton);
+    EXPECT_EQ(s.view->groups().size(), 3);
+    EXPECT_FALSE(AppSettingsStore::userDefaults()->value(SidebarView::kCollapsedKey).toBool());
+}
+
+TEST(SidebarView, ChatRowsKeptAcrossARefreshAndTheMoreRow)
+{
+    Sidebar s(QStringLiteral("sidebar-rows"));
+    const QUuid p = s.product(QStringLiteral("P"));
+    QList<QUuid> ids;
+    for (int i = 0; i < 7; ++i)
+        ids.append(s.chat(p, QStringLiteral("Chat %1 <b>&</b>").arg(i + 1)));
+    app::ProductGroupView* group = s.view->group(p);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->shownChatIDs().size(), 5);
+    ASSERT_TRUE(group->moreButton()->isVisibleTo(group));
+    EXPECT_EQ(group->moreButton()->toolTip(), QStringLiteral("2 more in this product"));
+
+    const QUuid shown = group->shownChatIDs().first();
+    QPointer<kit::RowButton> row = group->chatRow(shown);
+    s.model.conversations().renameChat(shown, QStringLiteral("Renamed"));
+    s.model.setSnapshot(s.model.snapshot());
+    EXPECT_EQ(group->chatRow(shown), row.data());
+    EXPECT_EQ(row->findChild<app::ShellLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Renamed"));
+
+    QTest::mouseClick(group->moreButton(), Qt::LeftButton);
+    EXPECT_EQ(group->shownChatIDs().size(), 7);
+    EXPECT_EQ(group->moreButton()->toolTip(), QStringLiteral("Fold the older threads away"));
+    EXPECT_EQ(group->chatRow(shown), row.data());
+
+    // Opening a chat selects its row on the product's route only.
+    QTest::mouseClick(group->chatRow(ids[2]), Qt::LeftButton);
+    EXPECT_EQ(s.model.route(), Route::product(p));
+    EXPECT_TRUE(group->chatRow(ids[2])->isSelected());
+    s.model.navigation().navigate(Route::of(Route::Kind::Skills));
+    EXPECT_FALSE(group->chatRow(ids[2])->isSelected());
+}
+
+TEST(SidebarView, ArchiveHeldOpenWhileAnArchivedChatIsRead)
+{
+    Sidebar s(QStringLiteral("sidebar-archive"));
+    const QUuid p = s.product(QStringLiteral("P"));
+    s.chat(p, QStringLiteral("Live"));
+    const QUuid old = s.chat(p, QStringLiteral("Old"));
+    s.model.conversations().setArchived(old, true);
+    app::ProductGroupView* group = s.view->group(p);
+    ASSERT_TRUE(group->archiveHeader()->isVisibleTo(group));
+    EXPECT_EQ(group->chatRow(old), nullptr);
+
+    s.model.conversations().openChat(old, p);
+    s.model.navigation().navigate(Route::product(p));
+    ASSERT_NE(group->chatRow(old), nullptr);
+    EXPECT_TRUE(group->chatRow(old)->isSelected());
+    EXPECT_FALSE(group->archiveHeader()->isEnabled());
+    for (const QUuid& id : group->shownChatIDs()) {
+        if (id != old)
+            EXPECT_FALSE(group->chatRow(id)->isSelected());
+    }
+}
+
+TEST(SidebarFoot, StatusLimitsAndUpdateBadge)
+{
+    Sidebar s(QStringLiteral("sidebar-foot"));
+    app::SidebarFoot* foot = s.view->foot();
+    EXPECT_EQ(foot->statusTitle()->text(), QStringLiteral("Corvathane is idle"));
+    EXPECT_EQ(foot->statusDetail()->text(), QStringLiteral("Nothing in flight"));
+    EXPECT_EQ(foot->limits(), nullptr);
+    EXPECT_EQ(foot->updateBadge(), nullptr);
+
+    SupervisorSnapshot snapshot = s.model.snapshot();
+    snapshot.capacity.codex.present = true;
+    snapshot.capacity.codex.updatedAt = test::kNow;
+    snapshot.capacity.codex.fiveHour = UsageWindow{91, test::kNow.addSecs(3600)};
+    s.model.setSnapshot(snapshot);
+    ASSERT_NE(foot->limits(), nullptr);
+    EXPECT_EQ(foot->limits()->objectName(), QStringLiteral("limitsFolded"));
+    QStringList texts;
+    for (app::ShellLabel* label : foot->limits()->findChildren<app::ShellLabel*>())
+        texts.append(label->text());
+    EXPECT_EQ(texts, (QStringList{"Codex", "91%"}));
+
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(foot->limits()), Qt::LeftButton);
+    EXPECT_FALSE(s.model.settings().limitsCollapsed);
+    ASSERT_NE(foot->limits(), nullptr);
+    EXPECT_EQ(foot->limits()->objectName(), QStringLiteral("limitsOpen"));
+    EXPECT_NE(foot->limits()->findChild<QWidget*>(QStringLiteral("meter:Codex")), nullptr);
+    EXPECT_EQ(foot->limits()->findChild<QWidget*>(QStringLiteral("meter:Claude")), nullptr);
+
+    s.updates.foundUpdate(QStringLiteral("2.4"));
+    ASSERT_NE(foot->updateBadge(), nullptr);
+    s.updates.foundNoUpdate();
+    EXPECT_EQ(foot->updateBadge(), nullptr);
+}
+
+} // namespace
