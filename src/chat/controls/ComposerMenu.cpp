@@ -1,0 +1,88 @@
+#include "chat/controls/ComposerMenu.h"
+
+#include "model/common/UiText.h"
+
+#include <algorithm>
+
+namespace orvane {
+
+int ComposerMenu::height(qsizetype rows)
+{
+    const int n = int(std::min<qsizetype>(rows, kVisibleRows));
+    if (n <= 0)
+        return 0;
+    return kRowHeight * n + kRowSpacing * (n - 1) + 2 * kInnerMargin;
+}
+
+QString ComposerMenu::chosenDraft(const ClaudeSlashCommand& command)
+{
+    return QLatin1Char('/') + command.name + QLatin1Char(' ');
+}
+
+std::vector<ClaudeSlashCommand> ComposerMenu::matching(const std::vector<ClaudeSlashCommand>& commands,
+                                                       const QString& draft)
+{
+    const auto word = SlashCommandCatalog::commandWord(draft);
+    if (!word)
+        return {};
+    return SlashCommandCatalog::matching(commands, *word);
+}
+
+QString ComposerMenu::rootsKey(const SlashCommandCatalog::Roots& roots)
+{
+    QStringList parts{roots.primaryProject.value_or(QStringLiteral("-"))};
+    parts += roots.addedProjects;
+    return parts.join(QLatin1Char('\n'));
+}
+
+ComposerMenu::KeyUse ComposerMenu::handleKey(ComposerAutocompleteKey key, bool focused, qsizetype matchingCount)
+{
+    if (!shown(focused, matchingCount))
+        return {};
+    const int last = int(matchingCount) - 1;
+    switch (key) {
+    case ComposerAutocompleteKey::Previous:
+        m_selection = std::max(m_selection - 1, 0);
+        return {true, std::nullopt};
+    case ComposerAutocompleteKey::Next:
+        m_selection = std::min(m_selection + 1, last);
+        return {true, std::nullopt};
+    case ComposerAutocompleteKey::Complete:
+        return {true, m_selection};
+    case ComposerAutocompleteKey::Dismiss:
+        m_dismissed = true;
+        return {true, std::nullopt};
+    }
+    return {};
+}
+
+bool ComposerMenu::draftChanged(const QString& oldText, const QString& newText)
+{
+    m_selection = 0;
+    m_dismissed = false;
+    if (SlashCommandCatalog::commandWord(oldText))
+        return false;
+    return SlashCommandCatalog::commandWord(newText).has_value();
+}
+
+void ComposerMenu::clamp(qsizetype matchingCount)
+{
+    m_selection = std::min(m_selection, std::max(int(matchingCount) - 1, 0));
+}
+
+bool SendButtonFace::canSend(const QString& draft, qsizetype attachmentCount)
+{
+    return !draft.trimmed().isEmpty() || attachmentCount > 0;
+}
+
+SendButtonFace SendButtonFace::of(bool busy, bool canSend, bool stopping, bool sendBlocked)
+{
+    if (busy)
+        return {Kind::Stop, !stopping, uiText("Stop the answer")};
+    const QString help = uiText("Send (↵) · New line (⇧↵ or ⌥↵)");
+    if (canSend)
+        return {Kind::Send, !sendBlocked, help};
+    return {Kind::Nothing, false, help};
+}
+
+} // namespace orvane

@@ -1,0 +1,257 @@
+#include "chat/controls/ModelComposerServices.h"
+
+#include "chat/composer/ComposerAttachments.h"
+#include "chat/composer/ComposerDrafts.h"
+#include "chat/folders/ChatFolders.h"
+#include "chat/phase/ChatPhase.h"
+#include "chat/phase/PhaseTexts.h"
+#include "chat/sending/ChatSending.h"
+#include "core/AppModel.h"
+#include "core/ToastMessage.h"
+#include "persistence/CanonicalPaths.h"
+#include "persistence/ConversationStore.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace orvane {
+
+ModelComposerServices::ModelComposerServices(AppModel& model, Hooks hooks, QObject* parent)
+    : ComposerServices(parent)
+    , m_model(model)
+    , m_hooks(std::move(hooks))
+{
+    for (auto signal : {&AppModel::composerDraftsChanged, &AppModel::composerAttachmentsChanged,
+                        &AppModel::sendingChatIDsChanged, &AppModel::stoppingChatIDsChanged,
+                        &AppModel::movingChatFoldersChanged, &AppModel::snapshotChanged, &AppModel::settingsChanged,
+                        &AppModel::codexTurnsChanged, &AppModel::routeChanged})
+        connect(&model, signal, this, &ComposerServices::changed);
+    for (auto signal : {&ConversationStore::chatsChanged, &ConversationStore::entriesChanged,
+                        &ConversationStore::openChatIDChanged})
+        connect(&model.conversations(), signal, this, &ComposerServices::changed);
+    connect(&model, &AppModel::composerFocusRequestChanged, this, &ComposerServices::focusRequested);
+}
+
+std::optional<QUuid> ModelComposerServices::openChat(const QUuid& productID) const
+{
+    return m_model.conversations().openChatIDOfProduct(productID);
+}
+
+QUuid ModelComposerServices::chatKey(const QUuid& productID) const
+{
+    return ComposerDrafts::draftKey(m_model.conversations(), productID);
+}
+
+QString ModelComposerServices::draft(const QUuid& key) const
+{
+    return ComposerDrafts(m_model).composerDraft(key);
+}
+
+void ModelComposerServices::setDraft(const QString& text, const QUuid& key)
+{
+    ComposerDrafts(m_model).setComposerDraft(text, key);
+}
+
+QList<Attachment> ModelComposerServices::attachments(const QUuid& key) const
+{
+    return m_model.composerAttachments().value(key);
+}
+
+QList<Attachment> ModelComposerServices::takeAttachments(const QUuid& key)
+{
+    return ComposerAttachments(m_model).composerAttachmentsFor(key);
+}
+
+void ModelComposerServices::restoreAttachments(const QList<Attachment>& attachments, const QUuid& key)
+{
+    if (attachments.isEmpty())
+        return;
+    m_model.editComposerAttachments([&](QHash<QUuid, QList<Attachment>>& all) {
+        QList<Attachment>& list = all[key];
+        list = attachments + list;
+    });
+}
+
+void ModelComposerServices::removeAttachment(const QUuid& attachmentID, const QUuid& key)
+{
+    ComposerAttachments(m_model).removeComposerAttachment(attachmentID, key);
+}
+
+void ModelComposerServices::attachFile(const QUrl& url, const QUuid& productID)
+{
+    ComposerAttachments(m_model).attachFiles(url, productID);
+}
+
+bool ModelComposerServices::paste(const QMimeData& data, const QUuid& productID)
+{
+    return ComposerAttachments(m_model).pasteIntoComposer(data, productID);
+}
+
+bool ModelComposerServices::isBusy(const std::optional<QUuid>& chatID) const
+{
+    return chatID && ChatPhase(m_model).isChatBusy(chatID);
+}
+
+bool ModelComposerServices::isSendBlocked(const QUuid& chatID) const
+{
+    return m_model.sendingChatIDs().contains(chatID) || m_model.movingChatFolders().contains(chatID);
+}
+
+bool ModelComposerServices::isStopping(const QUuid& chatID) const
+{
+    return m_model.stoppingChatIDs().contains(chatID);
+}
+
+QString ModelComposerServices::hint(const std::optional<QUuid>& chatID) const
+{
+    return PhaseTexts(m_model).composerHint(chatID);
+}
+
+ChatEngineMode ModelComposerServices::chatMode() const
+{
+    return m_model.settings().chatMode;
+}
+
+bool ModelComposerServices::hasLiveClaudeSession(const std::optional<QUuid>& chatID) const
+{
+    if (chatMode() == ChatEngineMode::Codex || !chatID)
+        return false;
+    const auto chat = m_model.conversations().chat(*chatID);
+    return chat && chat->session && chat->session->claudeSessionID.has_value();
+}
+
+AddressedSend ModelComposerServices::send(const QString& text, const QList<Attachment>& attachments,
+                                          const QUuid& productID, const QUuid& key)
+{
+    ChatSending* sending = ChatSending::of(m_model);
+    if (!sending)
+        return AddressedSend::noSuchProduct();
+    // The key is the open chat's id, or the product's own when it has none yet.
+    QUuid chatID = key;
+    if (key == productID)
+        chatID = m_model.conversations().currentChat(productID).id;
+    return sending->sendToChat(text, {attachments.begin(), attachments.end()}, productID, chatID, QUuid::createUuid(),
+                               true);
+}
+
+void ModelComposerServices::stopAnswer(const QUuid& chatID)
+{
+    if (m_hooks.stopAnswer)
+        m_hooks.stopAnswer(chatID);
+}
+
+void ModelComposerServices::resetIntent()
+{
+    m_model.setComposerIntent(ComposerIntent::newTask());
+}
+
+SlashCommandCatalog::Roots ModelComposerServices::slashCommandRoots(const QUuid& productID,
+                                                                   const std::optional<QUuid>& chatID) const
+{
+    SlashCommandCatalog::Roots roots;
+    roots.homeDirectory = QDir::homePath();
+    if (!m_hooks.folders)
+        return roots;
+    if (const auto current = m_hooks.folders->currentChatFolder(productID, chatID))
+        roots.primaryProject = CanonicalPaths::canonicalPath(current->path);
+    for (const ChatFolderChoice& c : m_hooks.folders->chatFolderChoices(productID)) {
+        const QString path = CanonicalPaths::canonicalPath(c.project.path);
+        if (path != roots.primaryProject && !roots.addedProjects.contains(path))
+            roots.addedProjects << path;
+    }
+    return roots;
+}
+
+void ModelComposerServices::listSlashCommands(const SlashCommandCatalog::Roots& roots, QObject* context,
+                                              std::function<void(std::vector<ClaudeSlashCommand>)> done)
+{
+    QPointer<QObject> guard(context);
+    (void)QtConcurrent::run(QThreadPool::globalInstance(), [roots, guard, done = std::move(done)] {
+        std::vector<ClaudeSlashCommand> listed = SlashCommandCatalog::commands(roots);
+        QObject* target = guard.data();
+        if (!target)
+            return;
+        QMetaObject::invokeMethod(target, [done, listed = std::move(listed)]() mutable { done(std::move(listed)); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+std::optional<ChatClosure> ModelComposerServices::closure(const std::optional<QUuid>& chatID) const
+{
+    return m_hooks.closure ? m_hooks.closure(chatID) : std::nullopt;
+}
+
+void ModelComposerServices::runAutomationNow(const QUuid& automationID)
+{
+    if (m_hooks.runAutomationNow)
+        m_hooks.runAutomationNow(automationID);
+}
+
+WhereItWorksFacts ModelComposerServices::whereItWorks(const QUuid& productID, const std::optional<QUuid>& chatID) const
+{
+    WhereItWorksFacts f;
+    f.chatID = chatID;
+    if (chatID) {
+        if (const auto chat = m_model.conversations().chat(*chatID)) {
+            f.chatExists = true;
+            f.wantsCopy = chat->wantsCopy;
+            f.hasWorkCopy = chat->workCopyID.has_value();
+            f.automationChat = chat->isAutomationChat();
+        }
+        f.hasEntries = !m_model.conversations().entriesInChat(*chatID).isEmpty();
+        f.moving = m_model.movingChatFolders().contains(*chatID);
+    }
+    if (!m_hooks.folders)
+        return f;
+    ChatFolders& folders = *m_hooks.folders;
+    f.hasUserMessages = folders.chatHasUserMessages(chatID);
+    f.currentFolder = folders.currentChatFolder(productID, chatID);
+    f.choices = folders.chatFolderChoices(productID);
+    using L = WhereItWorksFacts::Lock;
+    if (const auto refusal = folders.canMoveChatFolder(chatID)) {
+        switch (*refusal) {
+        case ChatFolderMove::Refusal::AgentWorking:
+            f.lock = L::Busy;
+            break;
+        case ChatFolderMove::Refusal::SeparateCopy:
+            f.lock = L::InCopy;
+            break;
+        case ChatFolderMove::Refusal::AutomationRun:
+            f.lock = L::Automation;
+            break;
+        }
+    }
+    return f;
+}
+
+void ModelComposerServices::moveChatFolder(const ChatFolderChoice& choice, const QUuid& productID,
+                                           const std::optional<QUuid>& chatID, QObject* context,
+                                           std::function<void(std::optional<QString>)> done)
+{
+    if (!m_hooks.folders)
+        return;
+    QPointer<QObject> guard(context);
+    m_hooks.folders->moveChatFolder(choice, productID, chatID, [guard, done](std::optional<QString> refusal) {
+        if (guard)
+            done(std::move(refusal));
+    });
+}
+
+void ModelComposerServices::setWantsCopy(bool wantsCopy, const QUuid& productID)
+{
+    const Chat chat = m_model.conversations().currentChat(productID);
+    m_model.conversations().setWantsCopy(wantsCopy, chat.id);
+}
+
+void ModelComposerServices::postError(const QString& text)
+{
+    ToastMessage toast;
+    toast.text = text;
+    toast.kind = ToastMessage::Kind::Error;
+    m_model.postToast(std::move(toast));
+}
+
+} // namespace orvane

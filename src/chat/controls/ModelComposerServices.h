@@ -1,0 +1,65 @@
+#pragma once
+
+#include "chat/controls/ComposerServices.h"
+
+#include <QPointer>
+
+namespace orvane {
+
+class ChatFolders;
+
+// The composer's services over the application model and the chat concerns around it.
+// The neighbours that are not the model's own come in as hooks; an empty hook answers
+// "nothing" (no closure, no stop, no automation start). Main thread only.
+class ModelComposerServices : public ComposerServices {
+    Q_OBJECT
+public:
+    struct Hooks {
+        QPointer<ChatFolders> folders;
+        std::function<void(const QUuid& chatID)> stopAnswer;
+        std::function<std::optional<ChatClosure>(const std::optional<QUuid>& chatID)> closure;
+        std::function<void(const QUuid& automationID)> runAutomationNow;
+    };
+
+    ModelComposerServices(AppModel& model, Hooks hooks, QObject* parent = nullptr);
+
+    [[nodiscard]] AppModel& model() const override { return m_model; }
+    [[nodiscard]] std::optional<QUuid> openChat(const QUuid& productID) const override;
+    [[nodiscard]] QUuid chatKey(const QUuid& productID) const override;
+    [[nodiscard]] QString draft(const QUuid& key) const override;
+    void setDraft(const QString& text, const QUuid& key) override;
+    [[nodiscard]] QList<Attachment> attachments(const QUuid& key) const override;
+    [[nodiscard]] QList<Attachment> takeAttachments(const QUuid& key) override;
+    void restoreAttachments(const QList<Attachment>& attachments, const QUuid& key) override;
+    void removeAttachment(const QUuid& attachmentID, const QUuid& key) override;
+    void attachFile(const QUrl& url, const QUuid& productID) override;
+    [[nodiscard]] bool paste(const QMimeData& data, const QUuid& productID) override;
+    [[nodiscard]] bool isBusy(const std::optional<QUuid>& chatID) const override;
+    [[nodiscard]] bool isSendBlocked(const QUuid& chatID) const override;
+    [[nodiscard]] bool isStopping(const QUuid& chatID) const override;
+    [[nodiscard]] QString hint(const std::optional<QUuid>& chatID) const override;
+    [[nodiscard]] ChatEngineMode chatMode() const override;
+    [[nodiscard]] bool hasLiveClaudeSession(const std::optional<QUuid>& chatID) const override;
+    AddressedSend send(const QString& text, const QList<Attachment>& attachments, const QUuid& productID,
+                       const QUuid& key) override;
+    void stopAnswer(const QUuid& chatID) override;
+    void resetIntent() override;
+    [[nodiscard]] SlashCommandCatalog::Roots slashCommandRoots(const QUuid& productID,
+                                                               const std::optional<QUuid>& chatID) const override;
+    void listSlashCommands(const SlashCommandCatalog::Roots& roots, QObject* context,
+                           std::function<void(std::vector<ClaudeSlashCommand>)> done) override;
+    [[nodiscard]] std::optional<ChatClosure> closure(const std::optional<QUuid>& chatID) const override;
+    void runAutomationNow(const QUuid& automationID) override;
+    [[nodiscard]] WhereItWorksFacts whereItWorks(const QUuid& productID,
+                                                 const std::optional<QUuid>& chatID) const override;
+    void moveChatFolder(const ChatFolderChoice& choice, const QUuid& productID, const std::optional<QUuid>& chatID,
+                        QObject* context, std::function<void(std::optional<QString>)> done) override;
+    void setWantsCopy(bool wantsCopy, const QUuid& productID) override;
+    void postError(const QString& text) override;
+
+private:
+    AppModel& m_model;
+    Hooks m_hooks;
+};
+
+} // namespace orvane
