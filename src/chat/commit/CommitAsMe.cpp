@@ -22,7 +22,7 @@ void CommitAsMe::requestCommitAsMe(const QUuid& entryID, const QUuid& chatID)
         CommitAsMeRequest{QUuid::createUuid(), CommitAsMeRequest::ChatTarget{entryID, chatID}, it->folder, it->tree});
 }
 
-void CommitAsMe::requestCommitForTask(const DirtyTreeAsk& ask)
+void CommitAsMe::requestCommitForTask(DirtyTreeAsk ask)
 {
     if (!m_model)
         return;
@@ -36,7 +36,7 @@ void CommitAsMe::closeCommitSheet(const QUuid& requestID)
         m_model->setCommitAsMe(std::nullopt);
 }
 
-void CommitAsMe::answerDirtyTaskGate(const CommitAsMeRequest& request, const QString& message)
+void CommitAsMe::answerDirtyTaskGate(CommitAsMeRequest request, const QString& message)
 {
     if (!m_model)
         return;

@@ -23,11 +23,12 @@ public:
     // For the chat's block of this very message; nothing otherwise.
     void requestCommitAsMe(const QUuid& entryID, const QUuid& chatID);
     // The task question turns into a commit request.
-    void requestCommitForTask(const DirtyTreeAsk& ask);
+    void requestCommitForTask(DirtyTreeAsk ask);
     // The sheet closed without committing: only the request it showed goes.
     void closeCommitSheet(const QUuid& requestID);
     // The sheet's confirm. A chat request whose block was replaced or is gone records nothing.
-    void answerDirtyTaskGate(const CommitAsMeRequest& request, const QString& message);
+    // By value: the request shown is cleared first.
+    void answerDirtyTaskGate(CommitAsMeRequest request, const QString& message);
 
 private:
     QPointer<AppModel> m_model;

@@ -62,7 +62,7 @@ void ToolServerAnswers::answerMcpBlock(const QUuid& chatID, EngineCommands::Tool
         });
 }
 
-void ToolServerAnswers::answerMcpAsk(const McpAsk& ask, EngineCommands::ToolServerChoice choice)
+void ToolServerAnswers::answerMcpAsk(McpAsk ask, EngineCommands::ToolServerChoice choice)
 {
     if (!m_model || !m_model->mcpAsk() || m_model->mcpAsk()->id != ask.id)
         return;

@@ -28,8 +28,9 @@ public:
                       QObject* parent = nullptr);
 
     void answerMcpBlock(const QUuid& chatID, EngineCommands::ToolServerChoice choice);
-    // Answers the task's question when it is still the one asked (same id).
-    void answerMcpAsk(const McpAsk& ask, EngineCommands::ToolServerChoice choice);
+    // Answers the task's question when it is still the one asked (same id). By value: the
+    // model's question is cleared first.
+    void answerMcpAsk(McpAsk ask, EngineCommands::ToolServerChoice choice);
     // Ignored while an earlier choice is still being carried out.
     void answerHeavyFiles(const QUuid& chatID, EngineCommands::HeavyRuleFile target);
     // The card closed without acting: the message stays held.

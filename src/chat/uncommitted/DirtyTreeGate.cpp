@@ -216,7 +216,7 @@ void DirtyTreeGate::launchTask(const BacklogTask& task)
         m_neighbours.launch(current);
 }
 
-void DirtyTreeGate::answerDirtyTaskFromPhone(const DirtyTreeAsk& ask)
+void DirtyTreeGate::answerDirtyTaskFromPhone(DirtyTreeAsk ask)
 {
     if (!m_model)
         return;
@@ -227,7 +227,7 @@ void DirtyTreeGate::answerDirtyTaskFromPhone(const DirtyTreeAsk& ask)
     launchTask(ask.task);
 }
 
-void DirtyTreeGate::askDirtyTreeForTaskNow(const DirtyTreeAsk& ask)
+void DirtyTreeGate::askDirtyTreeForTaskNow(DirtyTreeAsk ask)
 {
     if (!m_model)
         return;

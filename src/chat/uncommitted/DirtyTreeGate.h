@@ -55,8 +55,10 @@ public:
     // False when the folder's state cannot be read. A folder found clean starts the task at
     // the watcher's first look.
     void askDirtyTreeForTask(const BacklogTask& task, const QString& folder, std::function<void(bool)> done);
-    void answerDirtyTaskFromPhone(const DirtyTreeAsk& ask);
-    void askDirtyTreeForTaskNow(const DirtyTreeAsk& ask);
+    void answerDirtyTaskFromPhone(DirtyTreeAsk ask);
+    void askDirtyTreeForTaskNow(DirtyTreeAsk ask);
+    // Questions and requests are taken by value: the model's own copy, which a caller may
+    // pass, is cleared first.
     // Every launch of the task ends its wait for a clean folder.
     void holdTaskForDirtyTree(const QUuid& taskID);
 
