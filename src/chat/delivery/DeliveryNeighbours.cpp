@@ -1,6 +1,7 @@
 #include "chat/delivery/DeliveryNeighbours.h"
 
 #include "chat/folders/ChatFolders.h"
+#include "chat/uncommitted/DirtyTreeGate.h"
 #include "core/AppModel.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProjectsStore.h"
@@ -48,6 +49,10 @@ void ClaudeDeliveryNeighbours::postDirtyTreeBlock(const QUuid& chatID, const QUu
                                                   const std::optional<DirtyTree>& tree,
                                                   const std::optional<QString>& problem)
 {
+    if (DirtyTreeGate* gate = DirtyTreeGate::of(m_model)) {
+        gate->postDirtyTreeBlock(chatID, entryID, folder, tree, problem);
+        return;
+    }
     m_model.editDirtyTreeBlocked([&](QHash<QUuid, DirtyTreeBlock>& blocks) {
         DirtyTreeBlock block;
         block.entryID = entryID;

@@ -46,8 +46,9 @@ public:
     virtual void settleSessionBinding(const QUuid& chatID, const QUuid& entryID);
     // A start refused with 76-79 for an automation run's chat becomes the run's failure.
     virtual void runStartRefusal(const Chat& chat, int exitStatus, const QString& output);
-    // Holds the message behind the folder's uncommitted changes. Without the gate's own
-    // area the block is recorded, so the message stays held and the chat shows why.
+    // Holds the message behind the folder's uncommitted changes: the model's gate when it
+    // has one; without it the block is only recorded, so the message stays held and the chat
+    // shows why.
     virtual void postDirtyTreeBlock(const QUuid& chatID, const QUuid& entryID, const QString& folder,
                                     const std::optional<DirtyTree>& tree, const std::optional<QString>& problem);
     // One refresh of the engine state (not full); `done` once applied.

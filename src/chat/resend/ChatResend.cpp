@@ -7,6 +7,7 @@
 #include "chat/sending/ChatSending.h"
 #include "chat/sending/ChatTurnQueue.h"
 #include "chat/sessions/ChatSessions.h"
+#include "chat/uncommitted/FolderWatchers.h"
 #include "core/AppModel.h"
 #include "engine/client/MessageWithdrawal.h"
 #include "model/common/UiText.h"
@@ -133,7 +134,7 @@ void ChatResend::clearHolds(const QUuid& chatID)
     model.editMcpBlocked(drop);
     model.editHandoffBlocked(drop);
     model.editSignInBlocked(drop);
-    const QString watcher = QStringLiteral("chat:") + chatID.toString(QUuid::WithoutBraces).toUpper();
+    const QString watcher = FolderWatchers::chatKey(chatID);
     if (const auto it = model.dirtyTreeWatchers().constFind(watcher); it != model.dirtyTreeWatchers().constEnd()) {
         if (*it)
             (*it)->cancel();
@@ -165,6 +166,7 @@ void ChatResend::resendChatEntry(const QUuid& entryID)
     model.conversations().setCodexWall(entryID, std::nullopt);
     // Another turn of the chat in flight: this one waits behind it in the queue.
     m_sending.routing().routeChatTurn(agentText(*entry), *entry, *chat, *product);
+    emit entryResent(chat->id, entryID);
 }
 
 void ChatResend::letClaudeAnswerInstead(const QUuid& entryID, const QUuid& chatID)

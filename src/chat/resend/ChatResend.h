@@ -39,6 +39,10 @@ public:
     void letClaudeAnswerInstead(const QUuid& entryID, const QUuid& chatID);
     void answerHandoffFromPhone(const QUuid& entryID, const QUuid& chatID);
 
+signals:
+    // A held or failed message was handed to routing again (on its way, maybe queued).
+    void entryResent(const QUuid& chatID, const QUuid& entryID);
+
 private:
     void clearHolds(const QUuid& chatID);
     [[nodiscard]] QString agentText(const ConversationEntry& entry) const;

@@ -107,5 +107,21 @@
         <source>Could not answer Claude.</source>
         <translation>Не удалось ответить Claude.</translation>
     </message>
+    <message>
+        <source>Could not record the answer.</source>
+        <translation>Не удалось записать ответ.</translation>
+    </message>
+    <message>
+        <source>Could not write the rule. Nothing was changed.</source>
+        <translation>Не удалось записать правило. Ничего не изменено.</translation>
+    </message>
+    <message>
+        <source>Added to .gitignore — sending your message.</source>
+        <translation>Добавлено в .gitignore — отправляю ваше сообщение.</translation>
+    </message>
+    <message>
+        <source>Left out of checkpoints — sending your message.</source>
+        <translation>Исключено из контрольных точек — отправляю ваше сообщение.</translation>
+    </message>
 </context>
 </TS>

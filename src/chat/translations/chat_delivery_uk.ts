@@ -107,5 +107,21 @@
         <source>Could not answer Claude.</source>
         <translation>Не вдалося відповісти Claude.</translation>
     </message>
+    <message>
+        <source>Could not record the answer.</source>
+        <translation>Не вдалося записати відповідь.</translation>
+    </message>
+    <message>
+        <source>Could not write the rule. Nothing was changed.</source>
+        <translation>Не вдалося записати правило. Нічого не змінено.</translation>
+    </message>
+    <message>
+        <source>Added to .gitignore — sending your message.</source>
+        <translation>Додано до .gitignore — надсилаю ваше повідомлення.</translation>
+    </message>
+    <message>
+        <source>Left out of checkpoints — sending your message.</source>
+        <translation>Виключено з контрольних точок — надсилаю ваше повідомлення.</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/AppModelRecords.h"
+#include "engine/client/EngineCommands.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+
+#include <functional>
+
+namespace orvane {
+
+class AppModel;
+class ChatResend;
+struct BacklogTask;
+
+// The user's answers to the tool-server and heavy-files holds: the decision goes to the
+// engine, and on success the held message is sent again or the task launched again; on
+// failure the hold comes back with the engine's first line. Main thread; answers of the
+// engine arrive on this object and are dropped once it is gone.
+class ToolServerAnswers final : public QObject {
+    Q_OBJECT
+
+public:
+    // `launch` starts a task again (clearing its recent failure); nothing when empty.
+    ToolServerAnswers(AppModel& model, ChatResend& resend, std::function<void(const BacklogTask&)> launch,
+                      QObject* parent = nullptr);
+
+    void answerMcpBlock(const QUuid& chatID, EngineCommands::ToolServerChoice choice);
+    // Answers the task's question when it is still the one asked (same id). By value: the
+    // model's question is cleared first.
+    void answerMcpAsk(McpAsk ask, EngineCommands::ToolServerChoice choice);
+    // Ignored while an earlier choice is still being carried out.
+    void answerHeavyFiles(const QUuid& chatID, EngineCommands::HeavyRuleFile target);
+    // The card closed without acting: the message stays held.
+    void dismissHeavyFiles(const QUuid& chatID);
+
+private:
+    void failedToast(const CommandResult& result);
+
+    QPointer<AppModel> m_model;
+    ChatResend& m_resend;
+    std::function<void(const BacklogTask&)> m_launch;
+};
+
+} // namespace orvane

@@ -1,0 +1,122 @@
+#include "chat/uncommitted/FolderWatchers.h"
+
+#include "core/AppModel.h"
+#include "engine/client/EngineCommands.h"
+#include "engine/client/SupervisorClient.h"
+
+#include <QTimer>
+
+namespace orvane {
+
+struct FolderWatchers::Watch {
+    QString key;
+    QString folder;
+    ChangeStep change;
+    CleanStep clean;
+    TaskHandle token;
+    std::chrono::steady_clock::time_point deadline;
+    std::optional<QString> digest;
+};
+
+FolderWatchers::Operations FolderWatchers::Operations::of(SupervisorClient& client)
+{
+    Operations ops;
+    ops.dirtyState = [&client](const QString& folder, QObject* context,
+                               std::function<void(const std::optional<DirtyTree>&)> done) {
+        client.commands().dirtyState(folder, context, std::move(done));
+    };
+    ops.sleep = [](std::chrono::milliseconds wait, QObject* context, std::function<void()> done) {
+        QTimer::singleShot(wait, Qt::CoarseTimer, context, std::move(done));
+    };
+    ops.monotonicNow = [] { return std::chrono::steady_clock::now(); };
+    return ops;
+}
+
+FolderWatchers::FolderWatchers(AppModel& model, Operations operations, QObject* parent)
+    : QObject(parent)
+    , m_model(&model)
+    , m_operations(std::move(operations))
+{
+}
+
+QString FolderWatchers::chatKey(const QUuid& chatID)
+{
+    return QStringLiteral("chat:") + chatID.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString FolderWatchers::taskKey(const QUuid& taskID)
+{
+    return QStringLiteral("task:") + taskID.toString(QUuid::WithoutBraces).toUpper();
+}
+
+void FolderWatchers::watchFolderUntilClean(const QString& key, const QString& folder, ChangeStep change,
+                                           CleanStep clean)
+{
+    if (!m_model)
+        return;
+    cancelDirtyTreeWatcher(key);
+    auto watch = std::make_shared<Watch>();
+    watch->key = key;
+    watch->folder = folder;
+    watch->change = std::move(change);
+    watch->clean = std::move(clean);
+    watch->token = makeTaskHandle();
+    watch->deadline = m_operations.monotonicNow() + kLifetime;
+    m_model->editDirtyTreeWatchers([&](QHash<QString, TaskHandle>& watchers) { watchers.insert(key, watch->token); });
+    look(watch);
+}
+
+void FolderWatchers::cancelDirtyTreeWatcher(const QString& key)
+{
+    if (!m_model)
+        return;
+    const auto it = m_model->dirtyTreeWatchers().constFind(key);
+    if (it == m_model->dirtyTreeWatchers().constEnd())
+        return;
+    if (*it)
+        (*it)->cancel();
+    m_model->editDirtyTreeWatchers([&](QHash<QString, TaskHandle>& watchers) { watchers.remove(key); });
+}
+
+void FolderWatchers::look(const std::shared_ptr<Watch>& watch)
+{
+    if (watch->token->cancelled() || m_operations.monotonicNow() >= watch->deadline) {
+        // Four hours without a clean folder: the hold stays as it is until the user acts.
+        if (m_model && m_model->dirtyTreeWatchers().value(watch->key) == watch->token)
+            m_model->editDirtyTreeWatchers([&](QHash<QString, TaskHandle>& watchers) { watchers.remove(watch->key); });
+        return;
+    }
+    m_operations.sleep(kLookInterval, this, [self = QPointer(this), watch] {
+        if (!self || watch->token->cancelled() || !self->m_model)
+            return;
+        self->read(watch);
+    });
+}
+
+void FolderWatchers::read(const std::shared_ptr<Watch>& watch)
+{
+    m_operations.dirtyState(watch->folder, this, [self = QPointer(this), watch](const std::optional<DirtyTree>& tree) {
+        if (!self || watch->token->cancelled() || !self->m_model)
+            return;
+        if (!tree) {
+            self->look(watch);
+            return;
+        }
+        if (tree->dirty || tree->unborn) {
+            if (!watch->digest || *watch->digest != tree->digest) {
+                watch->digest = tree->digest;
+                if (watch->change)
+                    watch->change(*tree);
+            }
+            self->look(watch);
+            return;
+        }
+        AppModel& model = *self->m_model;
+        if (model.dirtyTreeWatchers().value(watch->key) == watch->token)
+            model.editDirtyTreeWatchers([&](QHash<QString, TaskHandle>& watchers) { watchers.remove(watch->key); });
+        if (watch->clean)
+            watch->clean();
+    });
+}
+
+} // namespace orvane

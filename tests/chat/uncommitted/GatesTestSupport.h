@@ -1,0 +1,162 @@
+#pragma once
+
+#include "chat/commit/CommitAsMe.h"
+#include "chat/delivery/EngineTurnRoutes.h"
+#include "chat/delivery/ToolServerAnswers.h"
+#include "chat/gates/StartGates.h"
+#include "chat/resend/ChatResend.h"
+#include "chat/resend/HeldResend.h"
+#include "chat/sessions/ChatSessions.h"
+#include "chat/uncommitted/DirtyTreeGate.h"
+#include "chat/uncommitted/FolderWatchers.h"
+#include "engine/ScriptedEngine.h"
+#include "sending/SendingTestSupport.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+
+namespace orvane::test {
+
+// A folder's state as the engine reports it.
+inline DirtyTree treeOf(bool dirty, const QString& digest, bool keepPossible = true)
+{
+    DirtyTree tree;
+    tree.dirty = dirty;
+    tree.head = QStringLiteral("abc");
+    tree.branch = QStringLiteral("main");
+    tree.digest = digest;
+    tree.keepPossible = keepPossible;
+    if (dirty) {
+        tree.total = 1;
+        tree.files = {{QStringLiteral(" M"), QStringLiteral("a.txt")}};
+    }
+    return tree;
+}
+
+// The engine's dirty-state answer for `tree`.
+inline QByteArray dirtyStateLine(const DirtyTree& tree)
+{
+    return QStringLiteral(R"({"dirty":%1,"unborn":false,"head":"abc","branch":"main","digest":"%2","keep_possible":%3,"total":%4,"files":[%5]})")
+        .arg(tree.dirty ? QStringLiteral("true") : QStringLiteral("false"), tree.digest,
+             tree.keepPossible ? QStringLiteral("true") : QStringLiteral("false"), QString::number(tree.total),
+             tree.dirty ? QStringLiteral(R"({"xy":" M","path":"a.txt"})") : QString())
+        .toUtf8();
+}
+
+// The folder watchers' world, played by the test: the reports a folder gives look by look
+// (the last one repeats), waits that end at once, and a steady clock the waits move on.
+struct WatchWorld {
+    std::deque<std::optional<DirtyTree>> reports;
+    std::optional<DirtyTree> lastReport;
+    int looks = 0;
+    // Waits that have ended, whether or not their watcher still wanted them.
+    int wakes = 0;
+    int sleeps = 0;
+    std::chrono::steady_clock::time_point now{};
+    // A look may be held back until the test lets it go.
+    bool paused = false;
+
+    FolderWatchers::Operations operations()
+    {
+        FolderWatchers::Operations ops;
+        ops.dirtyState = [this](const QString&, QObject* context, std::function<void(const std::optional<DirtyTree>&)> done) {
+            ++looks;
+            if (!reports.empty()) {
+                lastReport = reports.front();
+                reports.pop_front();
+            }
+            QTimer::singleShot(0, context, [done, report = lastReport] { done(report); });
+        };
+        ops.sleep = [this](std::chrono::milliseconds wait, QObject* context, std::function<void()> done) {
+            now += wait;
+            ++sleeps;
+            QTimer::singleShot(paused ? 50 : 0, context, [this, done = std::move(done)] {
+                ++wakes;
+                done();
+            });
+        };
+        ops.monotonicNow = [this] { return now; };
+        return ops;
+    }
+};
+
+// A model with chat sending over recorded turns, the scripted engine for the gates' engine
+// commands, and every gate answer wired as the application wires it.
+struct GatesFixture {
+    ScriptedEngine engine{{QStringLiteral("corvathane.sh")}};
+    SendingFixture s;
+    AppModel* model = nullptr;
+    WatchWorld world;
+    QList<BacklogTask> launched;
+    std::unique_ptr<ChatSessions> sessions;
+    ChatResend* resend = nullptr;
+    HeldResend* held = nullptr;
+    FolderWatchers* watchers = nullptr;
+    DirtyTreeGate* gate = nullptr;
+    ToolServerAnswers* toolAnswers = nullptr;
+    std::unique_ptr<CommitAsMe> commit;
+    Chat chat;
+
+    explicit GatesFixture(const QString& name)
+        : s(name)
+        , model(s.model)
+    {
+        s.setSettings([](AppSettings& settings) { settings.chatMode = ChatEngineMode::Claude; });
+        sessions = std::make_unique<ChatSessions>(*model, ChatSessions::Hooks{});
+        // Children of the model, as in the application: the delivery finds the gate there.
+        resend = new ChatResend(*model, *s.sending, *sessions, model);
+        held = new HeldResend(*model, *resend, {}, model);
+        watchers = new FolderWatchers(*model, world.operations(), model);
+        DirtyTreeGate::Neighbours neighbours;
+        neighbours.launch = [this](const BacklogTask& task) { launched.append(task); };
+        gate = new DirtyTreeGate(*model, *held, *watchers, EngineTurnRoutes::chatNotices(*model), neighbours, model);
+        toolAnswers = new ToolServerAnswers(*model, *resend, [this](const BacklogTask& task) { gate->launchTask(task); }, model);
+        commit = std::make_unique<CommitAsMe>(*model, *gate);
+        chat = model->conversations().createChat(s.product.id);
+    }
+
+    // A user message of the chat, stored and marked failed as a held one is.
+    QUuid heldMessage(const QString& text)
+    {
+        const QUuid id = QUuid::createUuid();
+        s.send(text, chat.id, id);
+        EXPECT_TRUE(waitFor("the turn", [&] { return turnOf(id) >= 0; }));
+        model->conversations().setDelivery(id, ConversationEntry::Delivery::Failed);
+        endTurn(id);
+        EXPECT_TRUE(waitFor("the chat idle", [&] { return !model->sendingChatIDs().contains(chat.id); }));
+        return id;
+    }
+
+    [[nodiscard]] int turnOf(const QUuid& entryID) const
+    {
+        for (qsizetype i = s.record->turns.size() - 1; i >= 0; --i) {
+            if (s.record->turns[i].entryID == entryID)
+                return int(i);
+        }
+        return -1;
+    }
+    [[nodiscard]] QList<QUuid> turnEntries() const
+    {
+        QList<QUuid> ids;
+        for (const auto& turn : s.record->turns)
+            ids.append(turn.entryID);
+        return ids;
+    }
+    void endTurn(const QUuid& entryID)
+    {
+        const int i = turnOf(entryID);
+        ASSERT_GE(i, 0);
+        auto done = s.record->turns[i].done;
+        done();
+    }
+    [[nodiscard]] std::optional<ConversationEntry::Delivery> mark(const QUuid& id) const
+    {
+        return model->conversations().entry(id)->delivery;
+    }
+    [[nodiscard]] QString lastToast() const { return model->toasts().isEmpty() ? QString() : model->toasts().last().text; }
+};
+
+} // namespace orvane::test
