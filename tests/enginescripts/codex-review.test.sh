@@ -160,6 +160,18 @@ check "nothing is written back for a stopped run" test ! -e "$SUPERVISOR_STATE_D
 mv "$WORLD/stopped" "$instance"
 rm -f "$instance/codex-decision.json"
 
+# 8. The application turned the review off for this instance: no review and no report; a
+# review-off mark it did not sign over this instance changes nothing.
+rm -f "$instance/reports/review.json"
+jq -cn --arg s "$(sign "review-off|$name")" '{signature: $s, at: 1}' >"$instance/review-off"
+review review "$name"; code=$?
+check "review off: exit 3" equals "$code" "3"
+check "review off: no review report" test ! -e "$instance/reports/review.json"
+jq -cn --arg s "$(sign "review-off|another")" '{signature: $s, at: 1}' >"$instance/review-off"
+review review "$name"
+check "a mark signed for another instance: the review runs" test -e "$instance/reports/review.json"
+rm -f "$instance/review-off"
+
 # 6. No Codex at all: no review, said once, the task is not held.
 rm -f "$FAKE_BIN/codex"
 review review "$name"; code=$?

@@ -22,7 +22,8 @@
 # are put aside in a git stash, never dropped. At most SUPERVISOR_CODEX_ATTEMPTS (3) runs.
 #
 # Exit statuses: review 0 passed (VERDICT: PASS), 1 debt (faults found, no verdict, or no
-# review could be had), 3 no review (Codex is not installed: "peer-codex.unavailable");
+# review could be had), 3 no review (Codex is not installed: "peer-codex.unavailable"; or the
+# application turned the review off for this instance with its signed "review-off");
 # audit 0 written, 1 none could be had, 3 Codex is not installed; 2 a bad call.
 set -u -o pipefail
 
@@ -32,6 +33,8 @@ source "$ENGINE_DIR/lib/engine-common.sh"
 STATE_DIR="$(engine_state_dir)"
 # shellcheck source=../lib/codex-exec.sh
 source "$ENGINE_DIR/lib/codex-exec.sh"
+# shellcheck source=../lib/signed.sh
+source "$ENGINE_DIR/lib/signed.sh"
 
 usage() {
     echo "usage: codex-review.sh review|audit INSTANCE_NAME" >&2
@@ -59,6 +62,11 @@ mkdir -p -- "$work" "$instance/reports" "$run_dir/reports" || exit 1
 stamp="$(date -u +%Y%m%dT%H%M%SZ)"
 log() { echo "$(date -u +%FT%TZ) $kind: $*" >&2; }
 trap 'codex_stop; exit 143' TERM INT HUP
+
+if [[ "$kind" == review ]] && engine_review_off "$name"; then
+    log "the review is turned off for $name"
+    exit 3
+fi
 
 if ! command -v codex >/dev/null 2>&1; then
     printf 'Codex is not installed, so nobody reviewed this work.\n' | engine_write_atomically "$instance/peer-codex.unavailable"
