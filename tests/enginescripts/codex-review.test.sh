@@ -168,8 +168,8 @@ review review "$name"; code=$?
 check "review off: exit 3" equals "$code" "3"
 check "review off: no review report" test ! -e "$instance/reports/review.json"
 jq -cn --arg s "$(sign "review-off|another")" '{signature: $s, at: 1}' >"$instance/review-off"
-review review "$name"
-check "a mark signed for another instance: the review runs" test -e "$instance/reports/review.json"
+FAKE_CODEX=answer FAKE_CODEX_OUTPUT=$'STATE: done\nVERDICT: PASS' review review "$name"; code=$?
+check "a mark signed for another instance: the review runs" equals "$code:$(field .verdict)" "0:PASS"
 rm -f "$instance/review-off"
 
 # 6. No Codex at all: no review, said once, the task is not held.
