@@ -139,6 +139,8 @@ protected:
         // Set before the private tmux server starts: its sessions inherit them.
         , holdEnv("FAKE_CLAUDE_HOLD", holdFile)
         , editingEnv("FAKE_CLAUDE_EDITING_UNDER", taskRoot)
+        // The finished task's Codex review passes, so the task ends "passed", not in debt.
+        , reviewEnv("FAKE_CODEX_OUTPUT", u("STATE: done\nVERDICT: PASS"))
         , client(SupervisorPaths{state}, engine.folder)
     {
     }
@@ -169,6 +171,7 @@ protected:
     ScopedEnv stateEnv;
     ScopedEnv holdEnv;
     ScopedEnv editingEnv;
+    ScopedEnv reviewEnv;
     InstalledEngine engine;
     SupervisorClient client;
 };

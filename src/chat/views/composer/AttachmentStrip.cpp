@@ -18,4 +18,9 @@ AttachmentStrip::AttachmentStrip(const QList<Attachment>& attachments, QWidget* 
         hide();
 }
 
+void AttachmentStrip::setVisible(bool visible)
+{
+    QWidget::setVisible(visible && !m_attachments.isEmpty());
+}
+
 } // namespace orvane

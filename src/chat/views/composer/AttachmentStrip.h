@@ -17,6 +17,8 @@ public:
 
     explicit AttachmentStrip(const QList<Attachment>& attachments, QWidget* parent = nullptr);
     [[nodiscard]] const QList<Attachment>& attachments() const { return m_attachments; }
+    // A parent's show() would show an empty strip again: it stays hidden while it has nothing.
+    void setVisible(bool visible) override;
 
 private:
     QList<Attachment> m_attachments;
