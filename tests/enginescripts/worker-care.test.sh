@@ -77,7 +77,8 @@ unset SUPERVISOR_HUNG_AFTER
 engine start "$project" --no-attach >/dev/null 2>&1
 sid="$(cat "$instance/claude-session-id")"
 transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$sid.jsonl"
-reset="$(($(date +%s) + 4))"
+# Far off, so the pause stands however slow the machine; the test brings the reset closer.
+reset="$(($(date +%s) + 3600))"
 printf 'Claude AI usage limit reached|%s' "$reset" >"$WORLD/limit"
 send - "over the limit" >/dev/null
 wait_for "the usage-limit message pauses the worker" has paused-for-limit.json
@@ -88,6 +89,8 @@ out="$(send "6B1D2C3B-0A49-4E8F-9D7C-1B2A3C4D5E6F" "while paused")"; code=$?
 check "a message while paused is queued" equals "$code:$(head -n1 <<<"$out")" "2:TIER=queued"
 check "with the reason" grep -q "paused on its usage limit" <<<"$out"
 rm -f "$WORLD/limit"
+jq -c --argjson now "$(date +%s)" '.resume_after = $now' "$instance/paused-for-limit.json" >"$instance/.paused" &&
+    mv "$instance/.paused" "$instance/paused-for-limit.json"
 resumed() { lacks paused-for-limit.json && prompts | grep -q "usage limit has reset" && prompts | grep -qx "while paused"; }
 WAIT_LIMIT=180 wait_for "after the reset the worker goes on, then takes the queued message" resumed
 check "the resumption comes before the queued message" equals "$(prompts | tail -n 2 | head -n 1)" \
