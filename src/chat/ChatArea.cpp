@@ -1,10 +1,17 @@
 #include "chat/ChatArea.h"
 
 #include "chat/codex/CodexChatTurns.h"
+#include "chat/commit/CommitAsMe.h"
 #include "chat/delivery/DeliveryNeighbours.h"
 #include "chat/delivery/EngineTurnRoutes.h"
+#include "chat/delivery/ToolServerAnswers.h"
 #include "chat/folders/ChatFolders.h"
+#include "chat/gates/StartGates.h"
+#include "chat/notes/ForemanNotes.h"
+#include "chat/questions/WorkerQuestions.h"
+#include "chat/reports/ChatReportRequests.h"
 #include "chat/resend/ChatResend.h"
+#include "chat/resend/HeldResend.h"
 #include "chat/sending/ChatNotices.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/sending/ChatSendingNeighbours.h"
@@ -12,7 +19,11 @@
 #include "chat/sync/ChatSync.h"
 #include "chat/sync/ChatSyncNeighbours.h"
 #include "chat/sync/UndeliveredMessages.h"
+#include "chat/uncommitted/DirtyTreeGate.h"
+#include "chat/uncommitted/FolderWatchers.h"
 #include "core/AppModel.h"
+#include "core/QueueControl.h"
+#include "core/WorkerAnswers.h"
 
 #include <QLocale>
 
@@ -137,10 +148,51 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run)
             undelivered->check(chat);
     };
     m_sync = std::make_unique<ChatSync>(model, std::move(syncHooks));
+
+    // What holds a message and the user's answers to it. Launching a held task is the task
+    // side's, which is not made here: a task's answer then does nothing.
+    m_heldResend = std::make_unique<HeldResend>(model, *m_resend);
+    m_watchers = std::make_unique<FolderWatchers>(model, FolderWatchers::Operations::of(model.client()));
+    m_dirtyTree = new DirtyTreeGate(model, *m_heldResend, *m_watchers, EngineTurnRoutes::chatNotices(model),
+                                    DirtyTreeGate::Neighbours{}, &model);
+    m_commitAsMe = std::make_unique<CommitAsMe>(model, *m_dirtyTree);
+    m_startGates = std::make_unique<StartGates>(model, *m_resend);
+    m_toolServers = std::make_unique<ToolServerAnswers>(model, *m_resend, nullptr);
+
+    // The run's own answering and busy engine commands; the run is set once createRun made it.
+    WorkerQuestions::Hooks questionHooks;
+    questionHooks.answerWorkerQuestion = [self](const SupervisorInstance& instance, const QString& text) {
+        if (self && self->m_run)
+            self->m_run->answers().answerWorkerQuestion(instance, text);
+    };
+    questionHooks.runBusyEngineAction = [self](const QString& label, WorkerQuestions::EngineAction action) {
+        if (self && self->m_run)
+            self->m_run->queue().runBusyEngineAction(label, std::move(action));
+    };
+    questionHooks.refresh = [refresh] { refresh(nullptr); };
+    m_questions = std::make_unique<WorkerQuestions>(model, std::move(questionHooks));
+
+    ChatReportRequests::Hooks reportHooks;
+    reportHooks.postNotice = EngineTurnRoutes::chatNotices(model);
+    reportHooks.activeLanguage = [] { return QLocale().name(); };
+    m_reports = std::make_unique<ChatReportRequests>(model, std::move(reportHooks));
+    m_notes = std::make_unique<ForemanNotes>(model);
 }
 
 ChatArea::~ChatArea()
 {
+    // The answers first: the gate holds the resend and the watchers, and every watcher ends
+    // at its next look once its owner is gone.
+    m_notes.reset();
+    m_reports.reset();
+    m_questions.reset();
+    m_toolServers.reset();
+    m_startGates.reset();
+    m_commitAsMe.reset();
+    delete m_dirtyTree;
+    m_dirtyTree = nullptr;
+    m_watchers.reset();
+    m_heldResend.reset();
     // Resending holds the sending door; then sending itself, whose routes end the deliveries
     // in flight while the concerns they report to are still here.
     m_resend.reset();

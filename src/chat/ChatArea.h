@@ -11,19 +11,30 @@ namespace orvane {
 
 class AppModel;
 class ChatFolders;
+class ChatReportRequests;
 class ChatResend;
 class ChatSending;
 class ChatSessions;
 class ChatSync;
 class CodexChatTurns;
+class CommitAsMe;
+class DirtyTreeGate;
 class EngineTurnRoutes;
+class FolderWatchers;
+class ForemanNotes;
+class HeldResend;
+class StartGates;
+class ToolServerAnswers;
 class UndeliveredMessages;
+class WorkerQuestions;
 
 // The chats of a running model, made once and wired to each other: the engine-session
 // concerns, the folders, the Codex turns, the sending door with its routes (Claude through
 // the engine session, Codex directly), resending, the lost-message check and the per-refresh
-// sync, which rides on the run's refresh. A refresh that a delivery or a stop asks for is
-// the run's own.
+// sync, which rides on the run's refresh; and the answers the user gives to what holds a
+// message (start gates, uncommitted changes with their folder watchers, tool servers and heavy
+// files, commit as me), worker questions, chat reports and the foreman's notes. A refresh
+// that a delivery or a stop asks for is the run's own.
 //
 // It belongs to the model's run and goes with it, so every delivery still in flight ends its
 // turn while the model still exists. Main thread.
@@ -46,6 +57,15 @@ public:
     [[nodiscard]] EngineTurnRoutes& routes() const { return *m_routes; }
     [[nodiscard]] ChatResend& resend() const { return *m_resend; }
     [[nodiscard]] ChatSync& sync() const { return *m_sync; }
+    [[nodiscard]] HeldResend& heldResend() const { return *m_heldResend; }
+    [[nodiscard]] FolderWatchers& folderWatchers() const { return *m_watchers; }
+    [[nodiscard]] DirtyTreeGate& dirtyTree() const { return *m_dirtyTree; }
+    [[nodiscard]] CommitAsMe& commitAsMe() const { return *m_commitAsMe; }
+    [[nodiscard]] StartGates& startGates() const { return *m_startGates; }
+    [[nodiscard]] ToolServerAnswers& toolServers() const { return *m_toolServers; }
+    [[nodiscard]] WorkerQuestions& workerQuestions() const { return *m_questions; }
+    [[nodiscard]] ChatReportRequests& reports() const { return *m_reports; }
+    [[nodiscard]] ForemanNotes& foremanNotes() const { return *m_notes; }
 
 private:
     ChatArea(AppModel& model, ModelRun* run);
@@ -60,6 +80,17 @@ private:
     std::unique_ptr<ChatResend> m_resend;
     std::unique_ptr<UndeliveredMessages> m_undelivered;
     std::unique_ptr<ChatSync> m_sync;
+    std::unique_ptr<HeldResend> m_heldResend;
+    std::unique_ptr<FolderWatchers> m_watchers;
+    // A child of the model (the delivery finds it there), owned here: it holds the resend and
+    // the watchers above and goes before them.
+    DirtyTreeGate* m_dirtyTree = nullptr;
+    std::unique_ptr<CommitAsMe> m_commitAsMe;
+    std::unique_ptr<StartGates> m_startGates;
+    std::unique_ptr<ToolServerAnswers> m_toolServers;
+    std::unique_ptr<WorkerQuestions> m_questions;
+    std::unique_ptr<ChatReportRequests> m_reports;
+    std::unique_ptr<ForemanNotes> m_notes;
 };
 
 } // namespace orvane

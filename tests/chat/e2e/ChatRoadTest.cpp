@@ -8,6 +8,8 @@
 #include "chat/ChatArea.h"
 #include "chat/folders/ChatFolders.h"
 #include "chat/sending/ChatSending.h"
+#include "chat/uncommitted/DirtyTreeGate.h"
+#include "chat/uncommitted/FolderWatchers.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
 #include "core/ModelRun.h"
@@ -222,8 +224,41 @@ TEST(ChatAreaWiring, TheChatsComeWithTheRunKeepItsNeighboursAndGoBeforeTheModel)
     ASSERT_TRUE(waitFor("one refresh", [&] { return refreshed; }));
     EXPECT_EQ(checks, 1) << "the run's own neighbours still act";
 
+    EXPECT_EQ(DirtyTreeGate::of(model), &area->dirtyTree()) << "the delivery finds the area's gate on the model";
+
     run.reset();
     EXPECT_EQ(ChatSending::of(model), nullptr) << "the chats went with the run, the model is still here";
+    EXPECT_EQ(DirtyTreeGate::of(model), nullptr) << "the gate, which holds the area's resend, went with it";
+}
+
+TEST(ChatRoad, AMessageHeldByUncommittedChangesGoesOnceTheFolderIsClean)
+{
+    ChatRoad road(u("road-dirty"), ChatEngineMode::Claude);
+    ASSERT_TRUE(waitFor("the first refresh", [&] { return road.model->loadedOnce(); }));
+    writeFile(road.folder + u("/notes.txt"), "half done\n");
+
+    const QUuid id = road.send(u("Tidy up"));
+    const QUuid chatID = road.chat().id;
+    ASSERT_TRUE(waitFor("the uncommitted-changes block", [&] { return road.model->dirtyTreeBlocked().contains(chatID); },
+                        std::chrono::minutes(3)));
+    const DirtyTreeBlock block = road.model->dirtyTreeBlocked().value(chatID);
+    EXPECT_EQ(block.entryID, id);
+    EXPECT_TRUE(block.tree.dirty) << "the gate read the folder the engine refused";
+    ASSERT_EQ(block.tree.files.size(), 1u);
+    EXPECT_EQ(block.tree.files.front().path, u("notes.txt"));
+    EXPECT_TRUE(road.model->dirtyTreeWatchers().contains(FolderWatchers::chatKey(chatID)));
+    EXPECT_FALSE(road.answered(u("Tidy up")));
+
+    // The user commits by hand; the folder's watcher sees it clean and the message goes.
+    const CommandResult commit = runOffMain(
+        {.script = u("git -C \"$1\" add -A && git -C \"$1\" -c user.email=t@example.org -c user.name=t commit -q -m notes"),
+         .args = {road.folder},
+         .timeout = 60});
+    ASSERT_EQ(commit.exitCode, 0) << commit.stderr.toStdString();
+    ASSERT_TRUE(waitFor("the answer once the folder is clean", [&] { return road.answered(u("Tidy up")); },
+                        std::chrono::minutes(3)));
+    EXPECT_FALSE(road.model->dirtyTreeBlocked().contains(chatID));
+    EXPECT_EQ(road.entry(id).delivery, std::nullopt) << "the held message itself was sent, not a copy";
 }
 
 TEST(ChatRoad, AFirstMessageStartsASessionAndItsAnswerComesBackThroughTheTranscript)
