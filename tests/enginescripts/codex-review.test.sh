@@ -40,6 +40,10 @@ echo '{"id":"D-R1","task":"Write work.txt","at":"2026-03-01T09:30:00Z","report_k
 echo '{"overall_status":"pass"}' >"$SUPERVISOR_STATE_DIR/runs/$run/evidence/$sid/evidence.json"
 
 review() { bash "$copy/bin/codex-review.sh" "$@" 2>>"$WORLD/review.log"; }
+# Deadlines, not durations: a review and its question come when they come on a slow machine,
+# and a question the test failed to answer must not hold a review for the engine's hour.
+WAIT_LIMIT=300
+export SUPERVISOR_CODEX_DECISION_WAIT=300
 sign() { printf '%s' "$1" | openssl dgst -sha256 -sign "$WORLD/app.key" | base64 -w0; }
 answer() { # CHOICE: the application's signed answer to the question standing
     local id
@@ -64,10 +68,16 @@ case_decision() {
     check "the reason is shown as why Codex is not there" grep -q "usage limit" "$instance/peer-codex.unavailable"
     check "the review is active meanwhile" test -e "$instance/review-active"
     check "with its round" equals "$(jq -c '[.kind, .round, .max]' "$instance/review-progress.json")" '["review",1,1]'
+    # The wait is short: its file is taken while it is there, by a watcher started first.
+    (
+        until cp "$instance/awaiting-codex" "$WORLD/awaiting.tmp" 2>/dev/null; do sleep 0.05; done
+        mv "$WORLD/awaiting.tmp" "$WORLD/awaiting"
+    ) &
+    watcher=$!
     answer wait
-    # The wait is short: its file is taken while it is there.
-    took_wait() { cp "$instance/awaiting-codex" "$WORLD/awaiting" 2>/dev/null; }
+    took_wait() { test -f "$WORLD/awaiting"; }
     wait_for "waiting for Codex's window" took_wait
+    kill "$watcher" 2>/dev/null
     check "awaiting-codex says until when, and why (a window)" equals \
         "$(jq -r '[(.await_until | type), (.reason | test("window"))] | join(" ")' "$WORLD/awaiting")" "number true"
     wait "$job"; code=$?

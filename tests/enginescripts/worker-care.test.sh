@@ -48,6 +48,9 @@ case_frozen() {
 # kept as stuck, not dropped.
 case_deaf() {
     export FAKE_CLAUDE_DEAF=1
+    # The message below must find the worker busy, before the care opens it again (which
+    # starts its transcript afresh): give a slow machine room for it.
+    export SUPERVISOR_HUNG_AFTER=10
     engine start "$project" --no-attach >/dev/null 2>&1
     sid="$(cat "$instance/claude-session-id")"
     transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$sid.jsonl"
