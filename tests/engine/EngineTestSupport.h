@@ -3,8 +3,11 @@
 #include "engine/process/ProcessRunner.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <future>
@@ -44,6 +47,52 @@ inline void killLeftover(pid_t pid)
 inline bool goneSoon(pid_t pid)
 {
     return waitFor([pid] { return !processAlive(pid); }, std::chrono::seconds(30));
+}
+
+// Sets an environment variable of this process (and so of every child) for one scope.
+class ScopedEnv final {
+public:
+    ScopedEnv(const char* name, const QString& value)
+        : m_name(name)
+        , m_old(qgetenv(name))
+    {
+        qputenv(name, value.toUtf8());
+    }
+    ~ScopedEnv()
+    {
+        if (m_old.isNull())
+            qunsetenv(m_name);
+        else
+            qputenv(m_name, m_old);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    QByteArray m_old;
+};
+
+// The engine folder of the source tree: from ORVANE_SOURCE_DIR, else found above the test binary.
+inline QString engineRoot()
+{
+    const QString source = qEnvironmentVariable("ORVANE_SOURCE_DIR");
+    if (!source.isEmpty())
+        return source + QStringLiteral("/resources/engine");
+    QDir dir(QCoreApplication::applicationDirPath());
+    do {
+        if (QFile::exists(dir.filePath(QStringLiteral("resources/engine/bin/corvathane.sh"))))
+            return dir.filePath(QStringLiteral("resources/engine"));
+    } while (dir.cdUp());
+    return QString();
+}
+
+// Runs git with the arguments in `folder`, off the main thread.
+inline CommandResult git(const QString& folder, const QStringList& args)
+{
+    QStringList all{folder};
+    all += args;
+    return runOffMain({.script = QStringLiteral("d=$1; shift; git -C \"$d\" \"$@\""), .args = all, .timeout = 30});
 }
 
 } // namespace orvane::test

@@ -30,6 +30,9 @@ heartbeat() { mkdir -p "$(dirname "$1")"; jq -cn --argjson pid "$$" "{pid: \$pid
 seen() { local f="$1"; shift; jq -c "$@" "$WORLD/seen/$f.json"; }
 
 S="$SUPERVISOR_STATE_DIR"
+# A heartbeat stays fresh for an hour here, so a slow machine does not age it between two
+# calls; the stale one below is decades old.
+export SUPERVISOR_SERVICE_STALE=3600
 heartbeat "$S/decision-requests/service.json"
 serve "$S/decision-requests" '{ok: true, chat: "Chat", report: .path}' &
 out="$("$IDIR/decide" "report.md")"; code=$?

@@ -40,6 +40,10 @@ echo '{"id":"D-R1","task":"Write work.txt","at":"2026-03-01T09:30:00Z","report_k
 echo '{"overall_status":"pass"}' >"$SUPERVISOR_STATE_DIR/runs/$run/evidence/$sid/evidence.json"
 
 review() { bash "$copy/bin/codex-review.sh" "$@" 2>>"$WORLD/review.log"; }
+# Deadlines, not durations: a review and its question come when they come on a slow machine,
+# and a question the test failed to answer must not hold a review for the engine's hour.
+WAIT_LIMIT=300
+export SUPERVISOR_CODEX_DECISION_WAIT=300
 sign() { printf '%s' "$1" | openssl dgst -sha256 -sign "$WORLD/app.key" | base64 -w0; }
 answer() { # CHOICE: the application's signed answer to the question standing
     local id
@@ -51,134 +55,149 @@ answer() { # CHOICE: the application's signed answer to the question standing
 asked() { [ "$(jq -r .state "$instance/codex-decision.json" 2>/dev/null)" = "$1" ]; }
 field() { jq -r "$1" "$instance/reports/review.json"; }
 
-# 1. Codex's window is used up: the question, "wait", and the next run passes.
-codex_limit_events >"$FAKE_CODEX_SEQUENCE/1-limit.jsonl"
-codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/2-pass.jsonl"
-SUPERVISOR_CODEX_RETRY_WAIT=5 review review "$name" &
-job=$!
-wait_for "the decision is asked: Codex's window is used up" asked exhausted
-check "the question names the review and the reason" equals "$(jq -r '[.stage, .reason, (.choices | join(","))] | join("|")' "$instance/codex-decision.json")" \
-    "review|You've hit your usage limit. Try again in 5 hours.|wait,claude"
-check "the reason is shown as why Codex is not there" grep -q "usage limit" "$instance/peer-codex.unavailable"
-check "the review is active meanwhile" test -e "$instance/review-active"
-check "with its round" equals "$(jq -c '[.kind, .round, .max]' "$instance/review-progress.json")" '["review",1,1]'
-answer wait
-# The wait is short: its file is taken while it is there.
-took_wait() { cp "$instance/awaiting-codex" "$WORLD/awaiting" 2>/dev/null; }
-wait_for "waiting for Codex's window" took_wait
-check "awaiting-codex says until when, and why (a window)" equals \
-    "$(jq -r '[(.await_until | type), (.reason | test("window"))] | join(" ")' "$WORLD/awaiting")" "number true"
-wait "$job"; code=$?
-check "then Codex reviews: passed" equals "$code" "0"
-check "review.json" equals "$(field '[.session_id, .state, .verdict, .verify_status, .disposition, .reviewer] | join(" ")')" \
-    "$sid done PASS pass passed codex"
-check "the question and the wait are gone" test ! -e "$instance/codex-decision.json" -a ! -e "$instance/awaiting-codex"
-check "Codex is available again" test ! -e "$instance/peer-codex.unavailable"
-check "the asked question counts in the week's figures" grep -q '"kind":"codex-decision-asked","dispatch_id":"D-R1"' "$HOME/.claude/supervisor/decisions.jsonl"
+# The Codex decision: "wait" and "claude" answered.
+case_decision() {
+    # 1. Codex's window is used up: the question, "wait", and the next run passes.
+    codex_limit_events >"$FAKE_CODEX_SEQUENCE/1-limit.jsonl"
+    codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/2-pass.jsonl"
+    SUPERVISOR_CODEX_RETRY_WAIT=5 review review "$name" &
+    job=$!
+    wait_for "the decision is asked: Codex's window is used up" asked exhausted
+    check "the question names the review and the reason" equals "$(jq -r '[.stage, .reason, (.choices | join(","))] | join("|")' "$instance/codex-decision.json")" \
+        "review|You've hit your usage limit. Try again in 5 hours.|wait,claude"
+    check "the reason is shown as why Codex is not there" grep -q "usage limit" "$instance/peer-codex.unavailable"
+    check "the review is active meanwhile" test -e "$instance/review-active"
+    check "with its round" equals "$(jq -c '[.kind, .round, .max]' "$instance/review-progress.json")" '["review",1,1]'
+    # The wait is short: its file is taken while it is there, by a watcher started first.
+    (
+        until cp "$instance/awaiting-codex" "$WORLD/awaiting.tmp" 2>/dev/null; do sleep 0.05; done
+        mv "$WORLD/awaiting.tmp" "$WORLD/awaiting"
+    ) &
+    watcher=$!
+    answer wait
+    took_wait() { test -f "$WORLD/awaiting"; }
+    wait_for "waiting for Codex's window" took_wait
+    kill "$watcher" 2>/dev/null
+    check "awaiting-codex says until when, and why (a window)" equals \
+        "$(jq -r '[(.await_until | type), (.reason | test("window"))] | join(" ")' "$WORLD/awaiting")" "number true"
+    wait "$job"; code=$?
+    check "then Codex reviews: passed" equals "$code" "0"
+    check "review.json" equals "$(field '[.session_id, .state, .verdict, .verify_status, .disposition, .reviewer] | join(" ")')" \
+        "$sid done PASS pass passed codex"
+    check "the question and the wait are gone" test ! -e "$instance/codex-decision.json" -a ! -e "$instance/awaiting-codex"
+    check "Codex is available again" test ! -e "$instance/peer-codex.unavailable"
+    check "the asked question counts in the week's figures" grep -q '"kind":"codex-decision-asked","dispatch_id":"D-R1"' "$HOME/.claude/supervisor/decisions.jsonl"
 
-# 2. Codex is signed out and the application has Claude Code review instead; it finds a fault.
-rm -rf "$instance/reports"
-ln -sf "$FIXTURE_BIN/claude" "$FAKE_BIN/claude"
-printf '@stderr Error: 401 Unauthorized: please log in\n@exit 1\n' >"$FAKE_CODEX_SEQUENCE/3-signed-out.jsonl"
-FAKE_CLAUDE=text FAKE_CLAUDE_OUTPUT=$'STATE: done\nVERDICT: FAIL\n- work.txt: says nothing useful' review review "$name" &
-job=$!
-wait_for "the decision is asked: signed out" asked signed_out
-answer claude
-wait "$job"; code=$?
-check "Claude Code's review found a fault: debt" equals "$code" "1"
-check "review.json by Claude Code" equals "$(field '[.state, .verdict, .disposition, .reviewer] | join(" ")')" "done FAIL debt claude"
-check "the debt note holds the findings" grep -qF "work.txt: says nothing useful" "$instance/reports/review-debt.md"
-check "and so does the run's copy" cmp -s "$instance/reports/review-debt.md" "$SUPERVISOR_STATE_DIR/runs/$run/reports/review-debt.md"
-check "Claude Code was asked read-only" grep -qx "Edit,Write,NotebookEdit" "$FAKE_AGENT_LOG/claude.args"
+    # 2. Codex is signed out and the application has Claude Code review instead; it finds a fault.
+    rm -rf "$instance/reports"
+    ln -sf "$FIXTURE_BIN/claude" "$FAKE_BIN/claude"
+    printf '@stderr Error: 401 Unauthorized: please log in\n@exit 1\n' >"$FAKE_CODEX_SEQUENCE/3-signed-out.jsonl"
+    FAKE_CLAUDE=text FAKE_CLAUDE_OUTPUT=$'STATE: done\nVERDICT: FAIL\n- work.txt: says nothing useful' review review "$name" &
+    job=$!
+    wait_for "the decision is asked: signed out" asked signed_out
+    answer claude
+    wait "$job"; code=$?
+    check "Claude Code's review found a fault: debt" equals "$code" "1"
+    check "review.json by Claude Code" equals "$(field '[.state, .verdict, .disposition, .reviewer] | join(" ")')" "done FAIL debt claude"
+    check "the debt note holds the findings" grep -qF "work.txt: says nothing useful" "$instance/reports/review-debt.md"
+    check "and so does the run's copy" cmp -s "$instance/reports/review-debt.md" "$SUPERVISOR_STATE_DIR/runs/$run/reports/review-debt.md"
+    check "Claude Code was asked read-only" grep -qx "Edit,Write,NotebookEdit" "$FAKE_AGENT_LOG/claude.args"
+}
 
-# 3. Codex changes a file while reviewing: put aside, the question is "tampered"; no answer
-# within the wait leaves review debt and takes the question back.
-rm -rf "$instance/reports"
-{ echo "@write work.txt changed by the reviewer"; codex_answer_events $'VERDICT: PASS'; } >"$FAKE_CODEX_SEQUENCE/4-tamper.jsonl"
-SUPERVISOR_CODEX_DECISION_WAIT=3 review review "$name"; code=$?
-check "no review had: debt" equals "$code" "1"
-check "review.json says so" equals "$(field '[.state, .disposition] | join(" ")')" "unavailable debt"
-check "with the reason" grep -q "changed files" <(field .findings)
-check "the question was tampered" grep -q "Codex changed files" "$instance/peer-codex.unavailable"
-check "the question is taken back" test ! -e "$instance/codex-decision.json"
-check "the work is as the worker left it" equals "$(cat "$project/work.txt")" "work"
-check "the reviewer's change is kept in a stash" equals "$(git -C "$project" show 'stash@{0}:work.txt')" "changed by the reviewer"
+# What Codex answers: a change it made, no verdict, an audit, a plain answer.
+case_answers() {
+    # 3. Codex changes a file while reviewing: put aside, the question is "tampered"; no answer
+    # within the wait leaves review debt and takes the question back.
+    rm -rf "$instance/reports"
+    { echo "@write work.txt changed by the reviewer"; codex_answer_events $'VERDICT: PASS'; } >"$FAKE_CODEX_SEQUENCE/4-tamper.jsonl"
+    SUPERVISOR_CODEX_DECISION_WAIT=3 review review "$name"; code=$?
+    check "no review had: debt" equals "$code" "1"
+    check "review.json says so" equals "$(field '[.state, .disposition] | join(" ")')" "unavailable debt"
+    check "with the reason" grep -q "changed files" <(field .findings)
+    check "the question was tampered" grep -q "Codex changed files" "$instance/peer-codex.unavailable"
+    check "the question is taken back" test ! -e "$instance/codex-decision.json"
+    check "the work is as the worker left it" equals "$(cat "$project/work.txt")" "work"
+    check "the reviewer's change is kept in a stash" equals "$(git -C "$project" show 'stash@{0}:work.txt')" "changed by the reviewer"
 
-# 4. Codex answers without a verdict: no pass.
-codex_answer_events "Looks fine to me." >"$FAKE_CODEX_SEQUENCE/5-noverdict.jsonl"
-review review "$name"; code=$?
-check "no verdict: debt" equals "$code:$(field .verdict)" "1:INCONCLUSIVE"
+    # 4. Codex answers without a verdict: no pass.
+    codex_answer_events "Looks fine to me." >"$FAKE_CODEX_SEQUENCE/5-noverdict.jsonl"
+    review review "$name"; code=$?
+    check "no verdict: debt" equals "$code:$(field .verdict)" "1:INCONCLUSIVE"
 
-# 5. An audit: audit_running while it runs, then its report.
-{ echo "@wait-file $WORLD/audit-go"; codex_answer_events $'# Audit\n\n- work.txt has no test'; } >"$FAKE_CODEX_SEQUENCE/6-audit.jsonl"
-review audit "$name" &
-job=$!
-audit_state="$SUPERVISOR_STATE_DIR/audit-state-$sid"
-running() { [ "$(cat "$audit_state" 2>/dev/null)" = audit_running ]; }
-wait_for "the peer is at work" test -f "$instance/peer-codex.running"
-check "with its partial output" test -f "$(jq -r .partial "$instance/peer-codex.running")"
-check "audit_running while the audit runs" running
-check "the stage is auditing" equals "$(cat "$instance/review-stage")" "auditing"
-touch "$WORLD/audit-go"
-wait "$job"; code=$?
-check "the audit is written" equals "$code" "0"
-audit="$(ls "$instance/reports"/audit-*.md)"
-check "one audit report, as Codex wrote it" equals "$(cat "$audit")" $'# Audit\n\n- work.txt has no test'
-check "the run folder has it too" cmp -s "$audit" "$SUPERVISOR_STATE_DIR/runs/$run/reports/$(basename "$audit")"
-check "the audit state is no longer running" equals "$(cat "$audit_state")" "audit_done"
-check "the audit ran read-only" grep -qx "read-only" "$FAKE_AGENT_LOG/codex.args.6-audit"
+    # 5. An audit: audit_running while it runs, then its report.
+    { echo "@wait-file $WORLD/audit-go"; codex_answer_events $'# Audit\n\n- work.txt has no test'; } >"$FAKE_CODEX_SEQUENCE/6-audit.jsonl"
+    review audit "$name" &
+    job=$!
+    audit_state="$SUPERVISOR_STATE_DIR/audit-state-$sid"
+    running() { [ "$(cat "$audit_state" 2>/dev/null)" = audit_running ]; }
+    wait_for "the peer is at work" test -f "$instance/peer-codex.running"
+    check "with its partial output" test -f "$(jq -r .partial "$instance/peer-codex.running")"
+    check "audit_running while the audit runs" running
+    check "the stage is auditing" equals "$(cat "$instance/review-stage")" "auditing"
+    touch "$WORLD/audit-go"
+    wait "$job"; code=$?
+    check "the audit is written" equals "$code" "0"
+    audit="$(ls "$instance/reports"/audit-*.md)"
+    check "one audit report, as Codex wrote it" equals "$(cat "$audit")" $'# Audit\n\n- work.txt has no test'
+    check "the run folder has it too" cmp -s "$audit" "$SUPERVISOR_STATE_DIR/runs/$run/reports/$(basename "$audit")"
+    check "the audit state is no longer running" equals "$(cat "$audit_state")" "audit_done"
+    check "the audit ran read-only" grep -qx "read-only" "$FAKE_AGENT_LOG/codex.args.6-audit"
 
-# 6b. A Codex that prints its answer as plain text (the fake's own default) and writes its
-# last message: that message is the review.
-FAKE_CODEX=answer FAKE_CODEX_OUTPUT=$'STATE: done\nVERDICT: PASS' review review "$name"; code=$?
-check "a plain answer in the last message: passed" equals "$code:$(field '[.verdict, .reviewer] | join(" ")')" "0:PASS codex"
-FAKE_CODEX=answer review review "$name"; code=$?
-check "a plain answer without a verdict: debt" equals "$code:$(field .verdict)" "1:INCONCLUSIVE"
+    # 6b. A Codex that prints its answer as plain text (the fake's own default) and writes its
+    # last message: that message is the review.
+    FAKE_CODEX=answer FAKE_CODEX_OUTPUT=$'STATE: done\nVERDICT: PASS' review review "$name"; code=$?
+    check "a plain answer in the last message: passed" equals "$code:$(field '[.verdict, .reviewer] | join(" ")')" "0:PASS codex"
+    FAKE_CODEX=answer review review "$name"; code=$?
+    check "a plain answer without a verdict: debt" equals "$code:$(field .verdict)" "1:INCONCLUSIVE"
+}
 
-# 7. The run is stopped (its instance taken away) while Codex reviews, then while the question
-# waits: the review ends at once, stops Codex and writes nothing back.
-printf '@wait-file %s/never\n' "$WORLD" >"$FAKE_CODEX_SEQUENCE/7-hang.jsonl"
-review review "$name" &
-job=$!
-wait_for "Codex reviews" test -e "$FAKE_CODEX_SEQUENCE/played/7-hang.jsonl"
-codex_running() { pgrep -f "$FAKE_BIN/codex exec --sandbox read-only" >/dev/null; }
-wait_for "Codex runs (its process is seen)" codex_running
-mv "$instance" "$WORLD/stopped"
-job_gone() { ! kill -0 "$job" 2>/dev/null; }
-wait_for "stopped while Codex works: the review ends" job_gone
-codex_gone() { ! pgrep -f "$FAKE_BIN/codex exec --sandbox read-only" >/dev/null; }
-wait_for "and Codex with it" codex_gone
-mv "$WORLD/stopped" "$instance"
-codex_limit_events >"$FAKE_CODEX_SEQUENCE/8-limit.jsonl"
-rm -f "$SUPERVISOR_STATE_DIR/runs/$run/reports/review.json"
-review review "$name" &
-job=$!
-wait_for "the decision is asked again" asked exhausted
-mv "$instance" "$WORLD/stopped"
-wait_for "stopped while the question waits: the review ends" job_gone
-check "nothing is written back for a stopped run" test ! -e "$SUPERVISOR_STATE_DIR/runs/$run/reports/review.json"
-mv "$WORLD/stopped" "$instance"
-rm -f "$instance/codex-decision.json"
+# A stopped run, a review turned off, no Codex at all, bad calls.
+case_ends() {
+    # 7. The run is stopped (its instance taken away) while Codex reviews, then while the question
+    # waits: the review ends at once, stops Codex and writes nothing back.
+    printf '@wait-file %s/never\n' "$WORLD" >"$FAKE_CODEX_SEQUENCE/7-hang.jsonl"
+    review review "$name" &
+    job=$!
+    wait_for "Codex reviews" test -e "$FAKE_CODEX_SEQUENCE/played/7-hang.jsonl"
+    codex_running() { pgrep -f "$FAKE_BIN/codex exec --sandbox read-only" >/dev/null; }
+    wait_for "Codex runs (its process is seen)" codex_running
+    mv "$instance" "$WORLD/stopped"
+    job_gone() { ! kill -0 "$job" 2>/dev/null; }
+    wait_for "stopped while Codex works: the review ends" job_gone
+    codex_gone() { ! pgrep -f "$FAKE_BIN/codex exec --sandbox read-only" >/dev/null; }
+    wait_for "and Codex with it" codex_gone
+    mv "$WORLD/stopped" "$instance"
+    codex_limit_events >"$FAKE_CODEX_SEQUENCE/8-limit.jsonl"
+    rm -f "$SUPERVISOR_STATE_DIR/runs/$run/reports/review.json"
+    review review "$name" &
+    job=$!
+    wait_for "the decision is asked again" asked exhausted
+    mv "$instance" "$WORLD/stopped"
+    wait_for "stopped while the question waits: the review ends" job_gone
+    check "nothing is written back for a stopped run" test ! -e "$SUPERVISOR_STATE_DIR/runs/$run/reports/review.json"
+    mv "$WORLD/stopped" "$instance"
+    rm -f "$instance/codex-decision.json"
 
-# 8. The application turned the review off for this instance: no review and no report; a
-# review-off mark it did not sign over this instance changes nothing.
-rm -f "$instance/reports/review.json"
-jq -cn --arg s "$(sign "review-off|$name")" '{signature: $s, at: 1}' >"$instance/review-off"
-review review "$name"; code=$?
-check "review off: exit 3" equals "$code" "3"
-check "review off: no review report" test ! -e "$instance/reports/review.json"
-jq -cn --arg s "$(sign "review-off|another")" '{signature: $s, at: 1}' >"$instance/review-off"
-FAKE_CODEX=answer FAKE_CODEX_OUTPUT=$'STATE: done\nVERDICT: PASS' review review "$name"; code=$?
-check "a mark signed for another instance: the review runs" equals "$code:$(field .verdict)" "0:PASS"
-rm -f "$instance/review-off"
+    # 8. The application turned the review off for this instance: no review and no report; a
+    # review-off mark it did not sign over this instance changes nothing.
+    rm -f "$instance/reports/review.json"
+    jq -cn --arg s "$(sign "review-off|$name")" '{signature: $s, at: 1}' >"$instance/review-off"
+    review review "$name"; code=$?
+    check "review off: exit 3" equals "$code" "3"
+    check "review off: no review report" test ! -e "$instance/reports/review.json"
+    jq -cn --arg s "$(sign "review-off|another")" '{signature: $s, at: 1}' >"$instance/review-off"
+    FAKE_CODEX=answer FAKE_CODEX_OUTPUT=$'STATE: done\nVERDICT: PASS' review review "$name"; code=$?
+    check "a mark signed for another instance: the review runs" equals "$code:$(field .verdict)" "0:PASS"
+    rm -f "$instance/review-off"
 
-# 6. No Codex at all: no review, said once, the task is not held.
-rm -f "$FAKE_BIN/codex"
-review review "$name"; code=$?
-check "no codex: exit 3" equals "$code" "3"
-check "no codex: the reason" grep -q "not installed" "$instance/peer-codex.unavailable"
-review other "$name"; code=$?
-check "an unknown kind: usage" equals "$code" "2"
-review review "../x"; code=$?
-check "a name that is no name: usage" equals "$code" "2"
-finish
+    # 6. No Codex at all: no review, said once, the task is not held.
+    rm -f "$FAKE_BIN/codex"
+    review review "$name"; code=$?
+    check "no codex: exit 3" equals "$code" "3"
+    check "no codex: the reason" grep -q "not installed" "$instance/peer-codex.unavailable"
+    review other "$name"; code=$?
+    check "an unknown kind: usage" equals "$code" "2"
+    review review "../x"; code=$?
+    check "a name that is no name: usage" equals "$code" "2"
+}
+run_cases

@@ -27,109 +27,122 @@ instance="$SUPERVISOR_STATE_DIR/instances/$name"
 session="corvathane-$name"
 
 # No codex on PATH: refused with the tool marker, nothing changed.
-rm -f "$FAKE_BIN/codex"
-out="$(SUPERVISOR_WORKER_AGENT=codex bash "$ENGINE_DIR/bin/dispatch.sh" --report-key c0 "$project" "x" 2>&1)"; code=$?
-check "no codex: exit 3" equals "$code" "3"
-check "no codex: the tool marker" grep -qx "start-refused=tool:codex" <<<"$out"
-check "no codex: no instance" test ! -e "$instance/project"
-check "no codex: the folder keeps its branch" equals "$(git -C "$project" symbolic-ref --short HEAD)" "main"
-use_fake_codex
-
-# The worker's run: it waits for the test's go, writes the file and prints a recorded run.
-{
-    echo "@wait-file $WORLD/go"
-    echo "@write hello.txt Hello from Codex"
-    cat "$REAL_CODEX/stream-output-3.jsonl"
-} >"$FAKE_CODEX_SEQUENCE/1-task.jsonl"
-codex_answer_events $'STATE: done\nVERDICT: PASS\n- nothing to fix' >"$FAKE_CODEX_SEQUENCE/2-review.jsonl"
-
-out="$(SUPERVISOR_WORKER_AGENT=codex SUPERVISOR_CODEX_EFFORT=high SUPERVISOR_CODEX_MODEL=gpt-5.1-codex \
-    bash "$ENGINE_DIR/bin/dispatch.sh" --report-key c1 --dispatch-id D-C1 "$project" "-make hello.txt" 2>&1)"; code=$?
-check "dispatch exits 0" equals "$code" "0"
-check "it says what it started" grep -q "Dispatched D-C1" <<<"$out"
-check "the instance records its worker" equals "$(cat "$instance/worker-agent")" "codex"
-check "the folder is on the task's branch" equals "$(git -C "$project" symbolic-ref --short HEAD)" "corvathane/c1"
-check "dispatch.json" equals "$(jq -c '[.id, .task, .report_key, .chat]' "$instance/dispatch.json")" '["D-C1","-make hello.txt","c1",false]'
-check "the watchdog runs" grep -qF "watchdog.sh $name" <(ps -ww -p "$(cat "$instance/watchdog.pid")" -o command=)
+case_missing() {
+    rm -f "$FAKE_BIN/codex"
+    out="$(SUPERVISOR_WORKER_AGENT=codex bash "$ENGINE_DIR/bin/dispatch.sh" --report-key c0 "$project" "x" 2>&1)"; code=$?
+    check "no codex: exit 3" equals "$code" "3"
+    check "no codex: the tool marker" grep -qx "start-refused=tool:codex" <<<"$out"
+    check "no codex: no instance" test ! -e "$instance/project"
+    check "no codex: the folder keeps its branch" equals "$(git -C "$project" symbolic-ref --short HEAD)" "main"
+    use_fake_codex
+}
 
 status_file() { grep -l "\"tmux\":\"$session:" "$HOME"/.claude/sessions/*.json 2>/dev/null | head -n1; }
-busy() { local f; f="$(status_file)"; [ -n "$f" ] && [ "$(jq -r .status "$f")" = busy ] && kill -0 "$(jq -r .pid "$f")" 2>/dev/null; }
-wait_for "the worker reads busy while Codex runs" busy
-check "Codex runs in the task's tmux session" tmux has-session -t "=$session"
-wait_for "Codex got its command line" test -s "$FAKE_AGENT_LOG/codex.args.1-task"
-run="$(cat "$instance/run-id")"
-check "the exact command line" equals "$(paste -sd' ' "$FAKE_AGENT_LOG/codex.args.1-task")" \
-    "exec --sandbox workspace-write --skip-git-repo-check -c approval_policy=\"never\" -c model_reasoning_effort=\"high\" -m gpt-5.1-codex --json -o $instance/codex-last-message.md -"
-check "the mission on standard input, as it was given" equals "$(cat "$FAKE_AGENT_LOG/codex.prompt.1-task")" "-make hello.txt"
-check "in the work folder" equals "$(cat "$FAKE_AGENT_LOG/codex.cwd.1-task")" "$(realpath "$project")"
-check "no review before the work is done" test ! -e "$FAKE_AGENT_LOG/codex.args.2-review"
-touch "$WORLD/go"
 
-WAIT_LIMIT=120 wait_for "the task finishes" test -s "$instance/done"
-check "done says passed" equals "$(cat "$instance/done")" "passed"
-check "the dispatch's end" equals "$(cat "$instance/dispatches/D-C1.done")" "passed"
-check "Codex's events are kept in the run folder, as it printed them" cmp -s \
-    "$SUPERVISOR_STATE_DIR/runs/$run/codex/worker.jsonl" "$REAL_CODEX/stream-output-3.jsonl"
-check "its thread" equals "$(cat "$instance/codex-thread-id")" "019a2d7a-8e1c-7111-b1a6-8cec551a55a0"
-check "its exit" equals "$(cat "$instance/codex-exit")" "0"
-check "the outcome: changes, with Codex's answer" equals "$(jq -r '[.result, .summary] | join("|")' "$instance/outcome.json")" \
-    'succeeded_changes|Created `hello.txt` containing `Hello from Codex`.'
-check "the work is committed on the branch" equals "$(git -C "$project" show corvathane/c1:hello.txt)" "Hello from Codex"
-check "with the answer as its message" equals "$(git -C "$project" log -1 --format=%s corvathane/c1)" 'Created `hello.txt` containing `Hello from Codex`.'
-check "one commit over the base" equals "$(git -C "$project" rev-list --count "$base..corvathane/c1")" "1"
-sid="$(cat "$instance/claude-session-id")"
-check "the checks passed" equals "$(jq -r .overall_status "$SUPERVISOR_STATE_DIR/runs/$run/evidence/$sid/evidence.json")" "pass"
-check "the report made from the answer" equals "$(jq -r .summary "$SUPERVISOR_STATE_DIR/runs/$run/report/report.json")" \
-    'Created `hello.txt` containing `Hello from Codex`.'
+# A task through Codex's run, the checks and Codex's review.
+case_task() {
 
-# Codex's review of the work.
-check "the review ran read-only" grep -qx "read-only" "$FAKE_AGENT_LOG/codex.args.2-review"
-check "the review was asked about the branch" grep -qF "corvathane/c1" "$FAKE_AGENT_LOG/codex.prompt.2-review"
-check "and about the task" grep -qF -- "-make hello.txt" "$FAKE_AGENT_LOG/codex.prompt.2-review"
-review="$instance/reports/review.json"
-check "review.json of this session" equals "$(jq -r '[.session_id, .state, .verdict, .verify_status, .disposition, .reviewer] | join(" ")' "$review")" \
-    "$sid done PASS pass passed codex"
-check "its findings are Codex's answer" equals "$(jq -r .findings "$review")" $'STATE: done\nVERDICT: PASS\n- nothing to fix'
-check "its time is local yyyy-MM-dd HH:mm:ss" grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$' <(jq -r .at "$review")
-check "the run folder has the same review" cmp -s "$review" "$SUPERVISOR_STATE_DIR/runs/$run/reports/review.json"
-check "Codex's position is kept" equals "$(cat "$instance/peer-codex.latest.md")" $'STATE: done\nVERDICT: PASS\n- nothing to fix'
-check "no review left running" test ! -e "$instance/review-active" -a ! -e "$instance/peer-codex.running" -a ! -e "$instance/review-stage"
-check "no review debt" test ! -e "$instance/reports/review-debt.md"
-check "the week's figures count the consultation" grep -q '"kind":"peer-consultation","dispatch_id":"D-C1"' "$HOME/.claude/supervisor/decisions.jsonl"
+    # The worker's run: it waits for the test's go, writes the file and prints a recorded run.
+    {
+        echo "@wait-file $WORLD/go"
+        echo "@write hello.txt Hello from Codex"
+        cat "$REAL_CODEX/stream-output-3.jsonl"
+    } >"$FAKE_CODEX_SEQUENCE/1-task.jsonl"
+    codex_answer_events $'STATE: done\nVERDICT: PASS\n- nothing to fix' >"$FAKE_CODEX_SEQUENCE/2-review.jsonl"
 
-wd="$(cat "$instance/watchdog.pid")"
-wd_gone() { ! kill -0 "$wd" 2>/dev/null; }
-wait_for "the watchdog ends with the task" wd_gone
-no_status() { [ -z "$(status_file)" ]; }
-check "the worker's status file is gone" no_status
+    out="$(SUPERVISOR_WORKER_AGENT=codex SUPERVISOR_CODEX_EFFORT=high SUPERVISOR_CODEX_MODEL=gpt-5.1-codex \
+        bash "$ENGINE_DIR/bin/dispatch.sh" --report-key c1 --dispatch-id D-C1 "$project" "-make hello.txt" 2>&1)"; code=$?
+    check "dispatch exits 0" equals "$code" "0"
+    check "it says what it started" grep -q "Dispatched D-C1" <<<"$out"
+    check "the instance records its worker" equals "$(cat "$instance/worker-agent")" "codex"
+    check "the folder is on the task's branch" equals "$(git -C "$project" symbolic-ref --short HEAD)" "corvathane/c1"
+    check "dispatch.json" equals "$(jq -c '[.id, .task, .report_key, .chat]' "$instance/dispatch.json")" '["D-C1","-make hello.txt","c1",false]'
+    check "the watchdog runs" grep -qF "watchdog.sh $name" <(ps -ww -p "$(cat "$instance/watchdog.pid")" -o command=)
 
-engine stop "$project" >/dev/null
-gone() { [ ! -d "$instance" ]; }
-wait_for "stop takes the instance away" gone
+    busy() { local f; f="$(status_file)"; [ -n "$f" ] && [ "$(jq -r .status "$f")" = busy ] && kill -0 "$(jq -r .pid "$f")" 2>/dev/null; }
+    wait_for "the worker reads busy while Codex runs" busy
+    check "Codex runs in the task's tmux session" tmux has-session -t "=$session"
+    wait_for "Codex got its command line" test -s "$FAKE_AGENT_LOG/codex.args.1-task"
+    run="$(cat "$instance/run-id")"
+    check "the exact command line" equals "$(paste -sd' ' "$FAKE_AGENT_LOG/codex.args.1-task")" \
+        "exec --sandbox workspace-write --skip-git-repo-check -c approval_policy=\"never\" -c model_reasoning_effort=\"high\" -m gpt-5.1-codex --json -o $instance/codex-last-message.md -"
+    check "the mission on standard input, as it was given" equals "$(cat "$FAKE_AGENT_LOG/codex.prompt.1-task")" "-make hello.txt"
+    check "in the work folder" equals "$(cat "$FAKE_AGENT_LOG/codex.cwd.1-task")" "$(realpath "$project")"
+    check "no review before the work is done" test ! -e "$FAKE_AGENT_LOG/codex.args.2-review"
+    touch "$WORLD/go"
+
+    WAIT_LIMIT=120 wait_for "the task finishes" test -s "$instance/done"
+    check "done says passed" equals "$(cat "$instance/done")" "passed"
+    check "the dispatch's end" equals "$(cat "$instance/dispatches/D-C1.done")" "passed"
+    check "Codex's events are kept in the run folder, as it printed them" cmp -s \
+        "$SUPERVISOR_STATE_DIR/runs/$run/codex/worker.jsonl" "$REAL_CODEX/stream-output-3.jsonl"
+    check "its thread" equals "$(cat "$instance/codex-thread-id")" "019a2d7a-8e1c-7111-b1a6-8cec551a55a0"
+    check "its exit" equals "$(cat "$instance/codex-exit")" "0"
+    check "the outcome: changes, with Codex's answer" equals "$(jq -r '[.result, .summary] | join("|")' "$instance/outcome.json")" \
+        'succeeded_changes|Created `hello.txt` containing `Hello from Codex`.'
+    check "the work is committed on the branch" equals "$(git -C "$project" show corvathane/c1:hello.txt)" "Hello from Codex"
+    check "with the answer as its message" equals "$(git -C "$project" log -1 --format=%s corvathane/c1)" 'Created `hello.txt` containing `Hello from Codex`.'
+    check "one commit over the base" equals "$(git -C "$project" rev-list --count "$base..corvathane/c1")" "1"
+    sid="$(cat "$instance/claude-session-id")"
+    check "the checks passed" equals "$(jq -r .overall_status "$SUPERVISOR_STATE_DIR/runs/$run/evidence/$sid/evidence.json")" "pass"
+    check "the report made from the answer" equals "$(jq -r .summary "$SUPERVISOR_STATE_DIR/runs/$run/report/report.json")" \
+        'Created `hello.txt` containing `Hello from Codex`.'
+
+    # Codex's review of the work.
+    check "the review ran read-only" grep -qx "read-only" "$FAKE_AGENT_LOG/codex.args.2-review"
+    check "the review was asked about the branch" grep -qF "corvathane/c1" "$FAKE_AGENT_LOG/codex.prompt.2-review"
+    check "and about the task" grep -qF -- "-make hello.txt" "$FAKE_AGENT_LOG/codex.prompt.2-review"
+    review="$instance/reports/review.json"
+    check "review.json of this session" equals "$(jq -r '[.session_id, .state, .verdict, .verify_status, .disposition, .reviewer] | join(" ")' "$review")" \
+        "$sid done PASS pass passed codex"
+    check "its findings are Codex's answer" equals "$(jq -r .findings "$review")" $'STATE: done\nVERDICT: PASS\n- nothing to fix'
+    check "its time is local yyyy-MM-dd HH:mm:ss" grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$' <(jq -r .at "$review")
+    check "the run folder has the same review" cmp -s "$review" "$SUPERVISOR_STATE_DIR/runs/$run/reports/review.json"
+    check "Codex's position is kept" equals "$(cat "$instance/peer-codex.latest.md")" $'STATE: done\nVERDICT: PASS\n- nothing to fix'
+    check "no review left running" test ! -e "$instance/review-active" -a ! -e "$instance/peer-codex.running" -a ! -e "$instance/review-stage"
+    check "no review debt" test ! -e "$instance/reports/review-debt.md"
+    check "the week's figures count the consultation" grep -q '"kind":"peer-consultation","dispatch_id":"D-C1"' "$HOME/.claude/supervisor/decisions.jsonl"
+
+    wd="$(cat "$instance/watchdog.pid")"
+    wd_gone() { ! process_alive "$wd"; }
+    wait_for "the watchdog ends with the task" wd_gone
+    no_status() { [ -z "$(status_file)" ]; }
+    check "the worker's status file is gone" no_status
+
+    engine stop "$project" >/dev/null
+    gone() { [ ! -d "$instance" ]; }
+    wait_for "stop takes the instance away" gone
+}
 
 # A Codex run that fails ends the task "failed" with Codex's reason; nothing is reviewed.
-rm -rf "$FAKE_CODEX_SEQUENCE"/*.jsonl
-git -C "$project" switch -q main
-codex_limit_events >"$FAKE_CODEX_SEQUENCE/3-task.jsonl"
-SUPERVISOR_WORKER_AGENT=codex bash "$ENGINE_DIR/bin/dispatch.sh" --report-key c2 --dispatch-id D-C2 "$project" "again" >/dev/null 2>&1
-WAIT_LIMIT=120 wait_for "the failed task finishes" test -s "$instance/done"
-check "done says failed" equals "$(cat "$instance/done")" "failed"
-check "the outcome says why" equals "$(jq -r '[.result, .summary] | join("|")' "$instance/outcome.json")" \
-    "failed|Codex did not finish the task (exhausted): You've hit your usage limit. Try again in 5 hours."
-check "its exit is kept" equals "$(cat "$instance/codex-exit")" "1"
-check "nothing was reviewed" test ! -e "$instance/reports/review.json"
-engine stop "$project" >/dev/null
+case_failed() {
+    # Run after the task case, the folder is back on its branch and no play is left.
+    rm -rf "$FAKE_CODEX_SEQUENCE"/*.jsonl
+    git -C "$project" switch -q main
+    codex_limit_events >"$FAKE_CODEX_SEQUENCE/3-task.jsonl"
+    SUPERVISOR_WORKER_AGENT=codex bash "$ENGINE_DIR/bin/dispatch.sh" --report-key c2 --dispatch-id D-C2 "$project" "again" >/dev/null 2>&1
+    WAIT_LIMIT=120 wait_for "the failed task finishes" test -s "$instance/done"
+    check "done says failed" equals "$(cat "$instance/done")" "failed"
+    check "the outcome says why" equals "$(jq -r '[.result, .summary] | join("|")' "$instance/outcome.json")" \
+        "failed|Codex did not finish the task (exhausted): You've hit your usage limit. Try again in 5 hours."
+    check "its exit is kept" equals "$(cat "$instance/codex-exit")" "1"
+    check "nothing was reviewed" test ! -e "$instance/reports/review.json"
+    engine stop "$project" >/dev/null
+}
 
 # A session killed while Codex works: the task ends "vanished".
-printf '@wait-file %s/never\n' "$WORLD" >"$FAKE_CODEX_SEQUENCE/4-task.jsonl"
-git -C "$project" switch -q main
-SUPERVISOR_WORKER_AGENT=codex bash "$ENGINE_DIR/bin/dispatch.sh" --report-key c3 "$project" "again" >/dev/null 2>&1
-wait_for "Codex runs" test -e "$FAKE_CODEX_SEQUENCE/played/4-task.jsonl"
-codex_running() { pgrep -f "$FAKE_BIN/codex exec --sandbox workspace-write" >/dev/null; }
-wait_for "Codex's process is seen" codex_running
-tmux kill-session -t "=$session"
-WAIT_LIMIT=120 wait_for "the task ends" test -s "$instance/done"
-check "done says vanished" equals "$(cat "$instance/done")" "vanished"
-codex_gone() { ! codex_running; }
-wait_for "Codex ends with its session" codex_gone
-finish
+case_vanished() {
+    git -C "$project" switch -q main
+    printf '@wait-file %s/never\n' "$WORLD" >"$FAKE_CODEX_SEQUENCE/4-task.jsonl"
+    SUPERVISOR_WORKER_AGENT=codex bash "$ENGINE_DIR/bin/dispatch.sh" --report-key c3 "$project" "again" >/dev/null 2>&1
+    wait_for "Codex runs" test -e "$FAKE_CODEX_SEQUENCE/played/4-task.jsonl"
+    codex_running() { pgrep -f "$FAKE_BIN/codex exec --sandbox workspace-write" >/dev/null; }
+    wait_for "Codex's process is seen" codex_running
+    tmux kill-session -t "=$session"
+    WAIT_LIMIT=120 wait_for "the task ends" test -s "$instance/done"
+    check "done says vanished" equals "$(cat "$instance/done")" "vanished"
+    codex_gone() { ! codex_running; }
+    wait_for "Codex ends with its session" codex_gone
+}
+
+run_cases

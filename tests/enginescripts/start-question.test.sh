@@ -29,14 +29,18 @@ ended() { [ -s "$WORLD/code" ]; }
 # Each case: how the application answers (keys, or none), the exit wanted, the marker wanted.
 while IFS='|' read -r what keys want_code want_marker; do
     rm -f "$WORLD/out" "$WORLD/code"
+    # Unanswered, the start waits its whole limit: a short one, counted from the question on,
+    # so the outcome does not depend on how fast the machine is. The announcement itself is
+    # seen in the answered cases.
     limit=420
-    # Unanswered: long enough for the checks below to see the question first.
-    [ -n "$keys" ] || limit=20
+    [ -n "$keys" ] || limit=2
     SUPERVISOR_SCREEN_ANSWER_WAIT=$limit start &
-    wait_for "$what: the question is announced" test -f "$instance/screen-wait.json"
-    check "$what: with its time" equals "$(jq -r '.at | type' "$instance/screen-wait.json")" "number"
-    check "$what: the instance is there while it asks" test -f "$instance/project"
-    [ -n "$keys" ] && tmux send-keys -t "=$session:" "$keys"
+    if [ -n "$keys" ]; then
+        wait_for "$what: the question is announced" test -f "$instance/screen-wait.json"
+        check "$what: with its time" equals "$(jq -r '.at | type' "$instance/screen-wait.json")" "number"
+        check "$what: the instance is there while it asks" test -f "$instance/project"
+        tmux send-keys -t "=$session:" "$keys"
+    fi
     WAIT_LIMIT=120 wait_for "$what: the start ends" ended
     check "$what: exit" equals "$(cat "$WORLD/code")" "$want_code"
     if [ -n "$want_marker" ]; then

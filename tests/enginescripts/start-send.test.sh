@@ -12,136 +12,155 @@ send() { bash "$ENGINE_DIR/bin/worker-send.sh" --mode conversation --message-id 
 name="$(engine_instance_name "$project")"
 instance="$SUPERVISOR_STATE_DIR/instances/$name"
 session="corvathane-$name"
-
-# Output through a pipe that must close when the start returns: a detached leftover holding
-# it would keep the read below open.
-printf -- '-be brief\n' >"$WORLD/context.md"
-printf '/x y\n/z\n' >"$WORLD/dirs.txt"
-out="$(SUPERVISOR_CHAT_CONTEXT_FILE="$WORLD/context.md" SUPERVISOR_EXTRA_DIRS_FILE="$WORLD/dirs.txt" \
-    SUPERVISOR_CLAUDE_MODEL=opus SUPERVISOR_CLAUDE_EFFORT=none engine start "$project" --no-attach 2>&1)"; code=$?
-check "start exits 0" equals "$code" "0"
-check "Claude Code's command line" equals "$(tr '\0' '\n' <"$instance/worker-command" | tail -n +2)" \
-    "$(printf '%s\n' --session-id "$(cat "$instance/claude-session-id")" --model opus --append-system-prompt -be\ brief '--add-dir=/x y' --add-dir=/z "--settings=$instance/claude-settings.json")"
-check "the worker's settings send its questions to the application" equals \
-    "$(jq -r '.hooks.PreToolUse[0] | [.matcher, .hooks[0].command] | join("|")' "$instance/claude-settings.json")" \
-    'AskUserQuestion|bash "$CORVATHANE_ENGINE_DIR/bin/ask-user-hook.sh"'
-
-check "the tmux session is open under its exact name" tmux has-session -t "=$session"
-check "project is the canonical folder" equals "$(cat "$instance/project")" "$(realpath "$project")"
-check "session file" equals "$(cat "$instance/session")" "$session"
-sid="$(cat "$instance/claude-session-id")"
-check "a session id is recorded" test -n "$sid"
-check "a run id is recorded" test -s "$instance/run-id"
-check "started-at and last-activity exist" test -f "$instance/started-at" -a -f "$instance/last-activity"
-check "Claude Code got the session id" grep -qx -- "$sid" <(tr '\0' '\n' <"$instance/worker-command")
-wd="$(cat "$instance/watchdog.pid")"
-check "the watchdog runs under its name with the instance" grep -qF "watchdog.sh $name" <(ps -ww -p "$wd" -o command=)
 status_file() { grep -l "\"tmux\":\"$session:" "$HOME"/.claude/sessions/*.json 2>/dev/null | head -n1; }
 has_status() { local f; f="$(status_file)"; [ -n "$f" ] && [ "$(jq -r .status "$f")" = "$1" ]; }
-wait_for "the session status file says idle" has_status idle
-check "the status file's pid is the pane's claude" grep -q claude <(ps -ww -p "$(jq -r .pid "$(status_file)")" -o command=)
-
-transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$sid.jsonl"
-id1="6F1D2C3B-0A49-4E8F-9D7C-1B2A3C4D5E6F"
-out="$(send "$id1" "-n first \$(rm -rf x) 'q'")"; code=$?
-check "idle: delivered live and confirmed" equals "$code:$(head -n1 <<<"$out")" "0:TIER=live"
-check "the user sees a sentence after the marker" equals "$(tail -n1 <<<"$out")" "Delivered to the live session."
-check "the message reached the transcript as typed" equals \
-    "$(jq -r 'select(.type == "user") | .message.content' "$transcript" | head -n1)" "-n first \$(rm -rf x) 'q'"
-wait_for "the answer is folded in the transcript" grep -q '"type":"assistant"' "$transcript"
-wait_for "the end of the turn leaves an outcome" test -f "$instance/outcome.json"
-check "the outcome names the answer" equals "$(jq -r '[.result, .summary] | join("|")' "$instance/outcome.json")" \
-    "succeeded_no_change|fake claude answer to: -n first \$(rm -rf x) 'q'"
-
-engine stop "$project" >/dev/null
 gone() { ! tmux has-session -t "=$session" 2>/dev/null && [ ! -d "$instance" ]; }
-wait_for "stop ends the session and takes the instance away" gone
-watchdog_gone() { ! kill -0 "$wd" 2>/dev/null; }
-wait_for "the watchdog ends with it" watchdog_gone
-check "the stopped instance is kept under its run" test -n "$(ls "$SUPERVISOR_STATE_DIR"/runs/*/instances/ 2>/dev/null)"
 
-# Busy: the fake holds its answer while the hold file exists.
-: >"$WORLD/hold"
-export FAKE_CLAUDE_HOLD="$WORLD/hold"
-out="$(engine start "$project" --no-attach 2>&1)"; code=$?
-check "a second start exits 0" equals "$code" "0"
-sid="$(cat "$instance/claude-session-id")"
-transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$sid.jsonl"
-send - "keep busy" >/dev/null
-wait_for "the held prompt makes the worker busy" has_status busy
-long="$(printf 'line one\n%.0s' {1..300})"
-id2="0E1D2C3B-0A49-4E8F-9D7C-1B2A3C4D5E70"
-printf '%s' "--$long" >"$WORLD/long"
-out="$(SUPERVISOR_MESSAGE_FILE="$WORLD/long" send "$id2" "")"; code=$?
-check "busy: queued with exit 2" equals "$code:$(head -n1 <<<"$out")" "2:TIER=queued"
-check "the queued file names the message" equals "$(jq -r .message_id "$instance"/pending/*.json)" "$id2"
-rm -f "$WORLD/hold"
-pumped() { [ -z "$(ls "$instance/pending" 2>/dev/null)" ] && [ "$(engine_prompt_count "$transcript" "$WORLD/long")" = 1 ]; }
-wait_for "the pump hands the queued message over once idle, whole" pumped
-check "nothing is stuck" test ! -e "$SUPERVISOR_STATE_DIR/undelivered/$name/undelivered-stuck.jsonl"
+# A start, a message to the idle worker and the stop.
+case_live() {
+    # Output through a pipe that must close when the start returns: a detached leftover holding
+    # it would keep the read below open.
+    printf -- '-be brief\n' >"$WORLD/context.md"
+    printf '/x y\n/z\n' >"$WORLD/dirs.txt"
+    out="$(SUPERVISOR_CHAT_CONTEXT_FILE="$WORLD/context.md" SUPERVISOR_EXTRA_DIRS_FILE="$WORLD/dirs.txt" \
+        SUPERVISOR_CLAUDE_MODEL=opus SUPERVISOR_CLAUDE_EFFORT=none engine start "$project" --no-attach 2>&1)"; code=$?
+    check "start exits 0" equals "$code" "0"
+    check "Claude Code's command line" equals "$(tr '\0' '\n' <"$instance/worker-command" | tail -n +2)" \
+        "$(printf '%s\n' --session-id "$(cat "$instance/claude-session-id")" --model opus --append-system-prompt -be\ brief '--add-dir=/x y' --add-dir=/z "--settings=$instance/claude-settings.json")"
+    check "the worker's settings send its questions to the application" equals \
+        "$(jq -r '.hooks.PreToolUse[0] | [.matcher, .hooks[0].command] | join("|")' "$instance/claude-settings.json")" \
+        'AskUserQuestion|bash "$CORVATHANE_ENGINE_DIR/bin/ask-user-hook.sh"'
 
-out="$(bash "$ENGINE_DIR/bin/worker-send.sh" --mode conversation --message-id - --pipeline plain "$project" - - other-run "x")"; code=$?
-check "another run: conflict" equals "$code:$(head -n1 <<<"$out")" "4:TIER=conflict"
+    check "the tmux session is open under its exact name" tmux has-session -t "=$session"
+    check "project is the canonical folder" equals "$(cat "$instance/project")" "$(realpath "$project")"
+    check "session file" equals "$(cat "$instance/session")" "$session"
+    sid="$(cat "$instance/claude-session-id")"
+    check "a session id is recorded" test -n "$sid"
+    check "a run id is recorded" test -s "$instance/run-id"
+    check "started-at and last-activity exist" test -f "$instance/started-at" -a -f "$instance/last-activity"
+    check "Claude Code got the session id" grep -qx -- "$sid" <(tr '\0' '\n' <"$instance/worker-command")
+    wd="$(cat "$instance/watchdog.pid")"
+    check "the watchdog runs under its name with the instance" grep -qF "watchdog.sh $name" <(ps -ww -p "$wd" -o command=)
+    wait_for "the session status file says idle" has_status idle
+    check "the status file's pid is the pane's claude" grep -q claude <(ps -ww -p "$(jq -r .pid "$(status_file)")" -o command=)
 
-# Messages still queued when the session ends are recorded as stuck, their text kept.
-: >"$WORLD/hold"
-send - "busy again" >/dev/null
-wait_for "the worker is busy again" has_status busy
-id3="1E1D2C3B-0A49-4E8F-9D7C-1B2A3C4D5E71"
-out="$(send "$id3" "third")"; code=$?
-check "queued behind the busy worker" equals "$code" "2"
-engine stop --all >/dev/null
-wait_for "stop --all ends every session" gone
-stuck="$SUPERVISOR_STATE_DIR/undelivered/$name/undelivered-stuck.jsonl"
-check "the queued message is in the stuck file" equals "$(jq -r .id "$stuck" 2>/dev/null)" "$id3"
-check "its text is kept beside it" equals "$(jq -r .text "$SUPERVISOR_STATE_DIR/undelivered/$name"/held/*.json)" "third"
-out="$(send - "after stop")"; code=$?
-check "no session: none with exit 3" equals "$code:$(head -n1 <<<"$out")" "3:TIER=none"
+    transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$sid.jsonl"
+    id1="6F1D2C3B-0A49-4E8F-9D7C-1B2A3C4D5E6F"
+    out="$(send "$id1" "-n first \$(rm -rf x) 'q'")"; code=$?
+    check "idle: delivered live and confirmed" equals "$code:$(head -n1 <<<"$out")" "0:TIER=live"
+    check "the user sees a sentence after the marker" equals "$(tail -n1 <<<"$out")" "Delivered to the live session."
+    check "the message reached the transcript as typed" equals \
+        "$(jq -r 'select(.type == "user") | .message.content' "$transcript" | head -n1)" "-n first \$(rm -rf x) 'q'"
+    wait_for "the answer is folded in the transcript" grep -q '"type":"assistant"' "$transcript"
+    wait_for "the end of the turn leaves an outcome" test -f "$instance/outcome.json"
+    check "the outcome names the answer" equals "$(jq -r '[.result, .summary] | join("|")' "$instance/outcome.json")" \
+        "succeeded_no_change|fake claude answer to: -n first \$(rm -rf x) 'q'"
 
-rm -f "$WORLD/hold"
-resume() { SUPERVISOR_ENABLE_RESUME=1 bash "$ENGINE_DIR/bin/worker-send.sh" --mode conversation --message-id - --pipeline plain "$project" "$1" - - "$2"; }
-out="$(resume "$sid" "-after a pause")"; code=$?
-check "a given conversation is resumed and takes the message" equals "$code:$(head -n1 <<<"$out")" "0:TIER=resumed"
-check "in the same transcript" equals "$(jq -r 'select(.type == "user") | .message.content' "$transcript" | tail -n1)" "-after a pause"
-check "the resumed instance is registered with that conversation" equals "$(cat "$instance/claude-session-id")" "$sid"
-check "with Claude Code resuming it" grep -qx -- "--resume" <(tr '\0' '\n' <"$instance/worker-command")
+    engine stop "$project" >/dev/null
+    wait_for "stop ends the session and takes the instance away" gone
+    watchdog_gone() { ! process_alive "$wd"; }
+    wait_for "the watchdog ends with it" watchdog_gone
+    check "the stopped instance is kept under its run" test -n "$(ls "$SUPERVISOR_STATE_DIR"/runs/*/instances/ 2>/dev/null)"
+}
 
-# Interrupting: Escape ends the answer, the session stays.
-interrupt() { bash "$ENGINE_DIR/bin/worker-interrupt.sh" "$project" "$1"; }
-: >"$WORLD/hold"
-send - "a long task" >/dev/null
-wait_for "busy with a long task" has_status busy
-interrupt other-run >/dev/null; code=$?
-check "another run's interrupt is refused" equals "$code" "4"
-interrupt - >/dev/null; code=$?
-check "interrupt exits 0" equals "$code" "0"
-wait_for "the worker is idle after the interruption" has_status idle
-check "the session stays" tmux has-session -t "=$session"
-rm -f "$WORLD/hold"
+# Busy: the fake holds its answer while the hold file exists. A message to the busy worker is
+# queued and handed over by the pump; messages still queued when the session ends are stuck.
+case_busy() {
+    : >"$WORLD/hold"
+    export FAKE_CLAUDE_HOLD="$WORLD/hold"
+    out="$(engine start "$project" --no-attach 2>&1)"; code=$?
+    check "a start with the worker held exits 0" equals "$code" "0"
+    sid="$(cat "$instance/claude-session-id")"
+    transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$sid.jsonl"
+    send - "keep busy" >/dev/null
+    wait_for "the held prompt makes the worker busy" has_status busy
+    long="$(printf 'line one\n%.0s' {1..300})"
+    id2="0E1D2C3B-0A49-4E8F-9D7C-1B2A3C4D5E70"
+    printf '%s' "--$long" >"$WORLD/long"
+    out="$(SUPERVISOR_MESSAGE_FILE="$WORLD/long" send "$id2" "")"; code=$?
+    check "busy: queued with exit 2" equals "$code:$(head -n1 <<<"$out")" "2:TIER=queued"
+    check "the queued file names the message" equals "$(jq -r .message_id "$instance"/pending/*.json)" "$id2"
+    rm -f "$WORLD/hold"
+    pumped() { [ -z "$(ls "$instance/pending" 2>/dev/null)" ] && [ "$(engine_prompt_count "$transcript" "$WORLD/long")" = 1 ]; }
+    wait_for "the pump hands the queued message over once idle, whole" pumped
+    check "nothing is stuck" test ! -e "$SUPERVISOR_STATE_DIR/undelivered/$name/undelivered-stuck.jsonl"
 
-# Revival: a watchdog that died (an engine update ends them) comes back; so does Claude Code.
-kill "$(cat "$instance/watchdog.pid")"
-wd_dead() { ! kill -0 "$(cat "$instance/watchdog.pid")" 2>/dev/null; }
-wait_for "the watchdog is gone" wd_dead
-engine revive "$project" >/dev/null; code=$?
-check "revive exits 0" equals "$code" "0"
-check "the watchdog runs again" grep -qF "watchdog.sh $name" <(ps -ww -p "$(cat "$instance/watchdog.pid")" -o command=)
-kill "$(cat "$instance/watchdog.pid")"
-wait_for "the watchdog is gone again" wd_dead
-tmux kill-session -t "=$session"
-engine revive "$project" >/dev/null; code=$?
-check "revive with the session gone resumes Claude Code" equals "$code:$(tmux has-session -t "=$session" && echo open)" "0:open"
-: >"$instance/done"
-engine revive "$project" >/dev/null; code=$?
-check "a finished instance is not revived: 4" equals "$code" "4"
-rm -f "$instance/done"
+    out="$(bash "$ENGINE_DIR/bin/worker-send.sh" --mode conversation --message-id - --pipeline plain "$project" - - other-run "x")"; code=$?
+    check "another run: conflict" equals "$code:$(head -n1 <<<"$out")" "4:TIER=conflict"
 
-engine stop "$project" >/dev/null
-wait_for "the resumed session stops" gone
-interrupt - >/dev/null; code=$?
-check "no session: nothing to interrupt, 2" equals "$code" "2"
-out="$(resume "99999999-2222-4333-8444-555555555555" "x")"; code=$?
-check "a conversation whose transcript is gone: refused, none" equals \
-    "$code:$(grep -cx 'resume-refused=transcript' <<<"$out"):$(grep -cx 'TIER=none' <<<"$out")" "3:1:1"
+    # Messages still queued when the session ends are recorded as stuck, their text kept.
+    : >"$WORLD/hold"
+    send - "busy again" >/dev/null
+    wait_for "the worker is busy again" has_status busy
+    id3="1E1D2C3B-0A49-4E8F-9D7C-1B2A3C4D5E71"
+    out="$(send "$id3" "third")"; code=$?
+    check "queued behind the busy worker" equals "$code" "2"
+    engine stop --all >/dev/null
+    wait_for "stop --all ends every session" gone
+    stuck="$SUPERVISOR_STATE_DIR/undelivered/$name/undelivered-stuck.jsonl"
+    check "the queued message is in the stuck file" equals "$(jq -r .id "$stuck" 2>/dev/null)" "$id3"
+    check "its text is kept beside it" equals "$(jq -r .text "$SUPERVISOR_STATE_DIR/undelivered/$name"/held/*.json)" "third"
+    out="$(send - "after stop")"; code=$?
+    check "no session: none with exit 3" equals "$code:$(head -n1 <<<"$out")" "3:TIER=none"
+}
 
-finish
+# A conversation resumed after its session ended; interrupting it; reviving its watchdog.
+case_resume() {
+    : >"$WORLD/hold"
+    export FAKE_CLAUDE_HOLD="$WORLD/hold"
+    engine start "$project" --no-attach >/dev/null 2>&1
+    sid="$(cat "$instance/claude-session-id")"
+    transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$sid.jsonl"
+    # The conversation ends on a prompt that was never answered.
+    send - "before the pause" >/dev/null
+    wait_for "the first session is busy" has_status busy
+    engine stop "$project" >/dev/null
+    wait_for "the first session stops" gone
+    rm -f "$WORLD/hold"
+    resume() { SUPERVISOR_ENABLE_RESUME=1 bash "$ENGINE_DIR/bin/worker-send.sh" --mode conversation --message-id - --pipeline plain "$project" "$1" - - "$2"; }
+    out="$(resume "$sid" "-after a pause")"; code=$?
+    check "a given conversation is resumed and takes the message" equals "$code:$(head -n1 <<<"$out")" "0:TIER=resumed"
+    check "in the same transcript" equals "$(jq -r 'select(.type == "user") | .message.content' "$transcript" | tail -n1)" "-after a pause"
+    check "the resumed instance is registered with that conversation" equals "$(cat "$instance/claude-session-id")" "$sid"
+    check "with Claude Code resuming it" grep -qx -- "--resume" <(tr '\0' '\n' <"$instance/worker-command")
+
+    # Interrupting: Escape ends the answer, the session stays.
+    interrupt() { bash "$ENGINE_DIR/bin/worker-interrupt.sh" "$project" "$1"; }
+    : >"$WORLD/hold"
+    send - "a long task" >/dev/null
+    wait_for "busy with a long task" has_status busy
+    interrupt other-run >/dev/null; code=$?
+    check "another run's interrupt is refused" equals "$code" "4"
+    interrupt - >/dev/null; code=$?
+    check "interrupt exits 0" equals "$code" "0"
+    wait_for "the worker is idle after the interruption" has_status idle
+    check "the session stays" tmux has-session -t "=$session"
+    rm -f "$WORLD/hold"
+
+    # Revival: a watchdog that died (an engine update ends them) comes back; so does Claude Code.
+    kill "$(cat "$instance/watchdog.pid")"
+    wd_dead() { ! process_alive "$(cat "$instance/watchdog.pid")"; }
+    wait_for "the watchdog is gone" wd_dead
+    engine revive "$project" >/dev/null; code=$?
+    check "revive exits 0" equals "$code" "0"
+    check "the watchdog runs again" grep -qF "watchdog.sh $name" <(ps -ww -p "$(cat "$instance/watchdog.pid")" -o command=)
+    kill "$(cat "$instance/watchdog.pid")"
+    wait_for "the watchdog is gone again" wd_dead
+    tmux kill-session -t "=$session"
+    engine revive "$project" >/dev/null; code=$?
+    check "revive with the session gone resumes Claude Code" equals "$code:$(tmux has-session -t "=$session" && echo open)" "0:open"
+    : >"$instance/done"
+    engine revive "$project" >/dev/null; code=$?
+    check "a finished instance is not revived: 4" equals "$code" "4"
+    rm -f "$instance/done"
+
+    engine stop "$project" >/dev/null
+    wait_for "the resumed session stops" gone
+    interrupt - >/dev/null; code=$?
+    check "no session: nothing to interrupt, 2" equals "$code" "2"
+    out="$(resume "99999999-2222-4333-8444-555555555555" "x")"; code=$?
+    check "a conversation whose transcript is gone: refused, none" equals \
+        "$code:$(grep -cx 'resume-refused=transcript' <<<"$out"):$(grep -cx 'TIER=none' <<<"$out")" "3:1:1"
+}
+
+run_cases

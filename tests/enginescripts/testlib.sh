@@ -23,8 +23,13 @@ export FAKE_BIN="$WORLD/bin"
 mkdir -p "$HOME" "$SUPERVISOR_STATE_DIR" "$FAKE_BIN"
 export PATH="$FAKE_BIN:$PATH"
 unset XDG_DATA_HOME
+# How long a start waits for Claude Code's first screen is a deadline, not a duration (the fakes
+# show theirs at once): generous, so a slow machine does not let a start go on before it.
+export SUPERVISOR_HANDSHAKE_WAIT=180
 
 failures=0
+# The case a test of several cases runs alone (see run_cases).
+CASE_NAME="${1:-}"
 check() { # check DESCRIPTION COMMAND...
     local what="$1"
     shift
@@ -37,20 +42,38 @@ check() { # check DESCRIPTION COMMAND...
 }
 # Waits (up to a minute) until the kernel's lock table shows a request blocked on the file.
 wait_for_lock_waiter() {
-    local inode
+    local inode deadline=$((SECONDS + 60)) looks=0
     inode="$(stat -c %i "$1")" || return 1
-    for _ in $(seq 600); do
+    while [ "$SECONDS" -lt "$deadline" ]; do
         grep -q -- "-> .*:$inode " /proc/locks && return 0
-        sleep 0.1
+        poll_pause "$looks"
+        looks=$((looks + 1))
     done
     echo "  nobody waited for the lock on $1"
     return 1
 }
+# Whether a process lives: a zombie does not (a detached process is reaped by whoever adopted
+# it, which may be late).
+process_alive() {
+    local state
+    state="$(sed -n 's/^[0-9]* (.*) \([A-Za-z]\) .*/\1/p' "/proc/$1/stat" 2>/dev/null)" || return 1
+    [ -n "$state" ] && [ "$state" != Z ]
+}
 equals() { [ "$1" = "$2" ] || { printf '  expected: %q\n  actual:   %q\n' "$2" "$1"; return 1; }; }
+# The pause between two looks of a wait: short at first, so a condition that comes soon is
+# seen soon, then longer, so a long wait does not take the machine from what it waits for.
+# poll_pause N: sleeps before the (N+1)th look.
+poll_pause() {
+    case "$1" in
+        [0-4]) sleep 0.05 ;;
+        [5-9]|1[0-9]) sleep 0.1 ;;
+        *) sleep 0.3 ;;
+    esac
+}
 # wait_for DESCRIPTION COMMAND...: polls COMMAND until it succeeds, for up to WAIT_LIMIT
 # seconds (60 unless set); fails the check when it never does.
 wait_for() {
-    local what="$1" deadline=$((SECONDS + ${WAIT_LIMIT:-60}))
+    local what="$1" deadline=$((SECONDS + ${WAIT_LIMIT:-60})) looks=0
     shift
     until "$@"; do
         if [ "$SECONDS" -ge "$deadline" ]; then
@@ -58,11 +81,31 @@ wait_for() {
             failures=$((failures + 1))
             return 1
         fi
-        sleep 0.1
+        poll_pause "$looks"
+        looks=$((looks + 1))
     done
     echo "ok   $what"
 }
 pane_shows() { tmux capture-pane -p -t "=$1:" 2>/dev/null | grep -qF -- "$2"; }
+# A script test made of independent cases writes each as a function "case_<name>" and ends
+# with run_cases: run with no argument, it runs every case in the order written; with a case's
+# name, that case alone (each is an entry of its own for ctest, so they run side by side).
+# Its own names are odd on purpose: the cases see a function's locals (bash scopes them
+# dynamically), and must find their script's own globals ("name", ...) instead.
+run_cases() {
+    local run_cases_one run_cases_found=0
+    for run_cases_one in $(sed -n 's/^case_\([a-z0-9_]*\)() *{.*/\1/p' "$0"); do
+        [ -z "$CASE_NAME" ] || [ "$CASE_NAME" = "$run_cases_one" ] || continue
+        run_cases_found=1
+        echo "-- $run_cases_one"
+        "case_$run_cases_one"
+    done
+    if [ "$run_cases_found" = 0 ]; then
+        echo "FAIL no case named $CASE_NAME"
+        failures=$((failures + 1))
+    fi
+    finish
+}
 finish() {
     if [ "$failures" -ne 0 ]; then
         echo "$failures check(s) failed"

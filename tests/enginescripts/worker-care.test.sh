@@ -23,87 +23,100 @@ prompts() { jq -r 'select(.type == "user" and (.message.content | type) == "stri
 has() { test -f "$instance/$1"; }
 lacks() { test ! -e "$instance/$1"; }
 json_is() { [ "$(jq -c "$2" "$instance/$1" 2>/dev/null)" = "$3" ]; }
-
-# 1. Frozen but Escape works: interrupted, told to go on, well again once a turn ends.
-out="$(engine start "$project" --no-attach 2>&1)" || echo "$out"
-sid="$(cat "$instance/claude-session-id")"
-transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$sid.jsonl"
-: >"$WORLD/hold"
-send - "a slow question" >/dev/null
-wait_for "a worker without progress is interrupted first" json_is hung-recovery.json '[.attempt, .step]' '[1,"interrupt"]'
-check "and is marked stalled while it is cared for" json_is stalled.json '.recovery' '"restarting"'
-nudged() { prompts | grep -q "Continue the work where you left off"; }
-wait_for "once the Escape took, the worker is told to go on" nudged
-rm -f "$WORLD/hold"
 well() { lacks stalled.json && lacks hung-recovery.json; }
-wait_for "a turn that ends makes it well again" well
-check "the session stays" tmux has-session -t "=$session"
-check "no messages are lost on the way" test ! -e "$SUPERVISOR_STATE_DIR/undelivered/$name/undelivered-stuck.jsonl"
-engine stop "$project" >/dev/null
 
-# 2. Frozen for good (Escape ignored): opened again on the conversation, then given up; the
+# Frozen but Escape works: interrupted, told to go on, well again once a turn ends.
+case_frozen() {
+    out="$(engine start "$project" --no-attach 2>&1)" || echo "$out"
+    sid="$(cat "$instance/claude-session-id")"
+    transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$sid.jsonl"
+    : >"$WORLD/hold"
+    send - "a slow question" >/dev/null
+    wait_for "a worker without progress is interrupted first" json_is hung-recovery.json '[.attempt, .step]' '[1,"interrupt"]'
+    check "and is marked stalled while it is cared for" json_is stalled.json '.recovery' '"restarting"'
+    nudged() { prompts | grep -q "Continue the work where you left off"; }
+    wait_for "once the Escape took, the worker is told to go on" nudged
+    rm -f "$WORLD/hold"
+    wait_for "a turn that ends makes it well again" well
+    check "the session stays" tmux has-session -t "=$session"
+    check "no messages are lost on the way" test ! -e "$SUPERVISOR_STATE_DIR/undelivered/$name/undelivered-stuck.jsonl"
+    engine stop "$project" >/dev/null
+}
+
+# Frozen for good (Escape ignored): opened again on the conversation, then given up; the
 # session closes so the next message opens the conversation afresh, and queued messages are
 # kept as stuck, not dropped.
-export FAKE_CLAUDE_DEAF=1
-engine start "$project" --no-attach >/dev/null 2>&1
-sid="$(cat "$instance/claude-session-id")"
-transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$sid.jsonl"
-: >"$WORLD/hold"
-send - "freeze" >/dev/null
-id="5A1D2C3B-0A49-4E8F-9D7C-1B2A3C4D5E6F"
-out="$(send "$id" "queued while frozen")"; code=$?
-check "a message to the frozen worker is queued" equals "$code:$(head -n1 <<<"$out")" "2:TIER=queued"
-wait_for "a worker that ignores Escape is opened again" json_is hung-recovery.json '.step' '"restart"'
-resumes() { tr '\0' '\n' <"$instance/worker-command" | grep -qx -- "--resume"; }
-wait_for "on the same conversation" resumes
-gave_up() { json_is stalled.json '.recovery' '"hung"' && json_is hung-recovery.json '.exhausted' 'true'; }
-wait_for "the engine gives up after its tries" gave_up
-closed() { ! tmux has-session -t "=$session" 2>/dev/null; }
-wait_for "and closes the session" closed
-stuck() { [ "$(jq -r .id "$SUPERVISOR_STATE_DIR/undelivered/$name/undelivered-stuck.jsonl" 2>/dev/null)" = "$id" ]; }
-wait_for "the queued message is recorded as stuck" stuck
-check "the Escape and one opening were tried" equals "$(grep -c 'Escape pressed\|opened again on the conversation' "$instance/watchdog.log")" "2"
-check "the opened worker was told to go on" grep -q "idle after recovery step 2: told to go on" "$instance/watchdog.log"
-unset FAKE_CLAUDE_DEAF
-rm -f "$WORLD/hold"
-out="$(SUPERVISOR_ENABLE_RESUME=1 bash "$ENGINE_DIR/bin/worker-send.sh" --mode conversation --message-id - --pipeline plain "$project" "$sid" - - "try again")"; code=$?
-check "sending again resumes the conversation" equals "$code:$(head -n1 <<<"$out")" "0:TIER=resumed"
-wait_for "and the new watchdog clears what the last care left" well
-engine stop "$project" >/dev/null
+case_deaf() {
+    export FAKE_CLAUDE_DEAF=1
+    # The message below must find the worker busy, before the care opens it again (which
+    # starts its transcript afresh): give a slow machine room for it.
+    export SUPERVISOR_HUNG_AFTER=10
+    engine start "$project" --no-attach >/dev/null 2>&1
+    sid="$(cat "$instance/claude-session-id")"
+    transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$sid.jsonl"
+    : >"$WORLD/hold"
+    send - "freeze" >/dev/null
+    # Typed is not yet taken on a slow machine: the next message must find the worker busy.
+    frozen() { [ "$(engine_instance_status "$name")" = busy ]; }
+    wait_for "the frozen worker took its prompt" frozen
+    id="5A1D2C3B-0A49-4E8F-9D7C-1B2A3C4D5E6F"
+    out="$(send "$id" "queued while frozen")"; code=$?
+    check "a message to the frozen worker is queued" equals "$code:$(head -n1 <<<"$out")" "2:TIER=queued"
+    wait_for "a worker that ignores Escape is opened again" json_is hung-recovery.json '.step' '"restart"'
+    resumes() { tr '\0' '\n' <"$instance/worker-command" | grep -qx -- "--resume"; }
+    wait_for "on the same conversation" resumes
+    gave_up() { json_is stalled.json '.recovery' '"hung"' && json_is hung-recovery.json '.exhausted' 'true'; }
+    wait_for "the engine gives up after its tries" gave_up
+    closed() { ! tmux has-session -t "=$session" 2>/dev/null; }
+    wait_for "and closes the session" closed
+    stuck() { [ "$(jq -r .id "$SUPERVISOR_STATE_DIR/undelivered/$name/undelivered-stuck.jsonl" 2>/dev/null)" = "$id" ]; }
+    wait_for "the queued message is recorded as stuck" stuck
+    check "the Escape and one opening were tried" equals "$(grep -c 'Escape pressed\|opened again on the conversation' "$instance/watchdog.log")" "2"
+    check "the opened worker was told to go on" grep -q "idle after recovery step 2: told to go on" "$instance/watchdog.log"
+    unset FAKE_CLAUDE_DEAF
+    rm -f "$WORLD/hold"
+    out="$(SUPERVISOR_ENABLE_RESUME=1 bash "$ENGINE_DIR/bin/worker-send.sh" --mode conversation --message-id - --pipeline plain "$project" "$sid" - - "try again")"; code=$?
+    check "sending again resumes the conversation" equals "$code:$(head -n1 <<<"$out")" "0:TIER=resumed"
+    wait_for "and the new watchdog clears what the last care left" well
+    engine stop "$project" >/dev/null
+}
 
-# 3. Usage limit: the reset time in the message sets the pause; messages wait; the work goes
+# Usage limit: the reset time in the message sets the pause; messages wait; the work goes
 # on afterwards with the queued message after it.
-unset SUPERVISOR_HUNG_AFTER
-engine start "$project" --no-attach >/dev/null 2>&1
-sid="$(cat "$instance/claude-session-id")"
-transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$sid.jsonl"
-# Far off, so the pause stands however slow the machine; the test brings the reset closer.
-reset="$(($(date +%s) + 3600))"
-printf 'Claude AI usage limit reached|%s' "$reset" >"$WORLD/limit"
-send - "over the limit" >/dev/null
-wait_for "the usage-limit message pauses the worker" has paused-for-limit.json
-check "until the reset time it names, for Claude" json_is paused-for-limit.json '[.resume_after, .provider]' "[$reset,\"claude\"]"
-check "the reason is Claude Code's own text" json_is paused-for-limit.json '.reason' "\"Claude AI usage limit reached|$reset\""
-check "no turn outcome is written for the refusal" lacks outcome.json
-out="$(send "6B1D2C3B-0A49-4E8F-9D7C-1B2A3C4D5E6F" "while paused")"; code=$?
-check "a message while paused is queued" equals "$code:$(head -n1 <<<"$out")" "2:TIER=queued"
-check "with the reason" grep -q "paused on its usage limit" <<<"$out"
-rm -f "$WORLD/limit"
-jq -c --argjson now "$(date +%s)" '.resume_after = $now' "$instance/paused-for-limit.json" >"$instance/.paused" &&
-    mv "$instance/.paused" "$instance/paused-for-limit.json"
-resumed() { lacks paused-for-limit.json && prompts | grep -q "usage limit has reset" && prompts | grep -qx "while paused"; }
-WAIT_LIMIT=180 wait_for "after the reset the worker goes on, then takes the queued message" resumed
-check "the resumption comes before the queued message" equals "$(prompts | tail -n 2 | head -n 1)" \
-    "Your usage limit has reset. Continue the work where you left off."
-engine stop "$project" >/dev/null
+case_limit() {
+    unset SUPERVISOR_HUNG_AFTER
+    engine start "$project" --no-attach >/dev/null 2>&1
+    sid="$(cat "$instance/claude-session-id")"
+    transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$sid.jsonl"
+    # Far off, so the pause stands however slow the machine; the test brings the reset closer.
+    reset="$(($(date +%s) + 3600))"
+    printf 'Claude AI usage limit reached|%s' "$reset" >"$WORLD/limit"
+    send - "over the limit" >/dev/null
+    wait_for "the usage-limit message pauses the worker" has paused-for-limit.json
+    check "until the reset time it names, for Claude" json_is paused-for-limit.json '[.resume_after, .provider]' "[$reset,\"claude\"]"
+    check "the reason is Claude Code's own text" json_is paused-for-limit.json '.reason' "\"Claude AI usage limit reached|$reset\""
+    check "no turn outcome is written for the refusal" lacks outcome.json
+    out="$(send "6B1D2C3B-0A49-4E8F-9D7C-1B2A3C4D5E6F" "while paused")"; code=$?
+    check "a message while paused is queued" equals "$code:$(head -n1 <<<"$out")" "2:TIER=queued"
+    check "with the reason" grep -q "paused on its usage limit" <<<"$out"
+    rm -f "$WORLD/limit"
+    jq -c --argjson now "$(date +%s)" '.resume_after = $now' "$instance/paused-for-limit.json" >"$instance/.paused" &&
+        mv "$instance/.paused" "$instance/paused-for-limit.json"
+    resumed() { lacks paused-for-limit.json && prompts | grep -q "usage limit has reset" && prompts | grep -qx "while paused"; }
+    WAIT_LIMIT=180 wait_for "after the reset the worker goes on, then takes the queued message" resumed
+    check "the resumption comes before the queued message" equals "$(prompts | tail -n 2 | head -n 1)" \
+        "Your usage limit has reset. Continue the work where you left off."
+    engine stop "$project" >/dev/null
+}
 
 # The reset time as Claude Code 2.x words it, read in the zone it names; unreadable words
 # give the retry time.
-. "$ENGINE_DIR/lib/worker-care.sh" 2>/dev/null
-limit_line() { # TEXT
-    jq -cn --arg t "$1" '{type: "assistant", isApiErrorMessage: true, error: "rate_limit",
-        message: {model: "<synthetic>", role: "assistant", content: [{type: "text", text: $t}]}}' >"$WORLD/t.jsonl"
-    care_limit_reached "$WORLD/t.jsonl" 0 | cut -f1
+case_reset_words() {
+    . "$ENGINE_DIR/lib/worker-care.sh" 2>/dev/null
+    limit_line() { # TEXT
+        jq -cn --arg t "$1" '{type: "assistant", isApiErrorMessage: true, error: "rate_limit",
+            message: {model: "<synthetic>", role: "assistant", content: [{type: "text", text: $t}]}}' >"$WORLD/t.jsonl"
+        care_limit_reached "$WORLD/t.jsonl" 0 | cut -f1
 }
 next_at() { # ZONE HH:MM
     local t
@@ -118,4 +131,5 @@ retry="$(SUPERVISOR_LIMIT_RETRY=900 limit_line "API Error: Rate limit reached")"
 check "no reset time: the retry time" test "$retry" -ge "$((now + 900))" -a "$retry" -le "$((now + 960))"
 jq -cn '{type: "assistant", message: {model: "claude-opus-4-6", role: "assistant", content: [{type: "text", text: "I hit your limit of patience"}]}}' >"$WORLD/t.jsonl"
 check "a model's own words about limits are no pause" equals "$(care_limit_reached "$WORLD/t.jsonl" 0)" ""
-finish
+}
+run_cases

@@ -40,6 +40,8 @@ sessions_dir="$(engine_claude_config_dir)/sessions"
 status_file=""
 last_size=-1
 last_status=""
+status_seen=""
+status_seen_at=""
 is_task=0
 [[ -f "$instance/mission.md" && -f "$instance/dispatch.json" ]] && is_task=1
 finished=0
@@ -134,7 +136,14 @@ while engine_session_alive "$session"; do
         last_size="$size"
         grown=1
     fi
-    status="$(engine_instance_status "$name")"
+    # The status is read from the transcript only when it or its start offset changed: an idle
+    # round costs a few small processes, not a parse.
+    offset="$(tr -d '[:space:]' 2>/dev/null <"$instance/transcript-start")" || offset=0
+    if [[ "$transcript|$size|$offset" != "$status_seen_at" ]]; then
+        status_seen="$(engine_instance_status "$name")"
+        status_seen_at="$transcript|$size|$offset"
+    fi
+    status="$status_seen"
     screen="$(question_screen)"
     if [[ -n "$screen" ]]; then
         status=waiting
@@ -166,8 +175,9 @@ while engine_session_alive "$session"; do
     elif [[ "$grown" == 1 && "$status" == idle && "$size" -gt "$(cat "$instance/transcript-start" 2>/dev/null || echo 0)" ]]; then
         write_turn_outcome "$transcript"
     fi
-    pid="$(tmux display-message -p -t "=$session:" '#{pane_pid}' 2>/dev/null)" || pid=""
-    pane="$(tmux display-message -p -t "=$session:" '#{session_name}:#{window_index}.#{pane_index}' 2>/dev/null)" || pane=""
+    pane="$(tmux display-message -p -t "=$session:" '#{pane_pid} #{session_name}:#{window_index}.#{pane_index}' 2>/dev/null)" || pane=""
+    pid="${pane%% *}"
+    pane="${pane#* }"
     if [[ "$pid" =~ ^[0-9]+$ && -n "$pane" ]]; then
         new_file="$sessions_dir/$pid.json"
         if [[ "$new_file" != "$status_file" || "$status" != "$last_status" ]]; then

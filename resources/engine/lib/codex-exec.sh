@@ -221,8 +221,9 @@ watch_codex_task() { # NAME
             [[ "$last" != -1 ]] && touch -- "$instance/last-activity"
             last="$size"
         fi
-        pid="$(tmux display-message -p -t "=$session:" '#{pane_pid}' 2>/dev/null)" || pid=""
-        pane="$(tmux display-message -p -t "=$session:" '#{session_name}:#{window_index}.#{pane_index}' 2>/dev/null)" || pane=""
+        pane="$(tmux display-message -p -t "=$session:" '#{pane_pid} #{session_name}:#{window_index}.#{pane_index}' 2>/dev/null)" || pane=""
+        pid="${pane%% *}"
+        pane="${pane#* }"
         if [[ "$pid" =~ ^[0-9]+$ && -n "$pane" && "$sessions_dir/$pid.json" != "${status_file:-}" ]]; then
             mkdir -p -- "$sessions_dir"
             jq -cn --argjson pid "$pid" --arg tmux "$pane" --arg sid "$sid" \

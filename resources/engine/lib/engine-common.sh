@@ -209,6 +209,11 @@ engine_claude_config_dir() {
 # The transcript folder's name Claude Code gives a working folder: one "-" for every UTF-16
 # unit that is not an ASCII letter or digit (no collapsing).
 engine_transcript_slug() {
+    # A path of ASCII alone (the usual case) needs no Python: each byte is one UTF-16 unit.
+    if [[ "$1" != *[![:ascii:]]* ]]; then
+        printf '%s' "${1//[^[:alnum:]]/-}"
+        return 0
+    fi
     "$ENGINE_PYTHON" -c '
 import sys
 data = sys.argv[1].encode("utf-16-le", "surrogatepass")

@@ -39,50 +39,10 @@ using namespace std::chrono_literals;
 namespace mainroad {
 
 using test::awaitReply;
+using test::engineRoot;
+using test::git;
+using test::ScopedEnv;
 using test::u;
-
-class ScopedEnv final {
-public:
-    ScopedEnv(const char* name, const QString& value)
-        : m_name(name)
-        , m_old(qgetenv(name))
-    {
-        qputenv(name, value.toUtf8());
-    }
-    ~ScopedEnv()
-    {
-        if (m_old.isNull())
-            qunsetenv(m_name);
-        else
-            qputenv(m_name, m_old);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-};
-
-QString engineRoot()
-{
-    const QString source = qEnvironmentVariable("ORVANE_SOURCE_DIR");
-    if (!source.isEmpty())
-        return source + u("/resources/engine");
-    QDir dir(QCoreApplication::applicationDirPath());
-    do {
-        if (QFile::exists(dir.filePath(u("resources/engine/bin/corvathane.sh"))))
-            return dir.filePath(u("resources/engine"));
-    } while (dir.cdUp());
-    return QString();
-}
-
-CommandResult git(const QString& folder, const QStringList& args)
-{
-    QStringList all{folder};
-    all += args;
-    return test::runOffMain({.script = u("d=$1; shift; git -C \"$d\" \"$@\""), .args = all, .timeout = 30});
-}
 
 QString repository(const QString& folder)
 {

@@ -27,50 +27,10 @@ using namespace std::chrono_literals;
 namespace {
 
 using test::awaitReply;
+using test::engineRoot;
+using test::git;
+using test::ScopedEnv;
 using test::u;
-
-// Sets an environment variable of this process (and so of every child) for one scope.
-class ScopedEnv final {
-public:
-    ScopedEnv(const char* name, const QString& value)
-        : m_name(name)
-        , m_old(qgetenv(name))
-    {
-        qputenv(name, value.toUtf8());
-    }
-    ~ScopedEnv()
-    {
-        if (m_old.isNull())
-            qunsetenv(m_name);
-        else
-            qputenv(m_name, m_old);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-};
-
-// The engine folder of the source tree: from ORVANE_SOURCE_DIR, else found above the test binary.
-QString engineRoot()
-{
-    const QString source = qEnvironmentVariable("ORVANE_SOURCE_DIR");
-    if (!source.isEmpty())
-        return source + u("/resources/engine");
-    QDir dir(QCoreApplication::applicationDirPath());
-    do {
-        if (QFile::exists(dir.filePath(u("resources/engine/bin/corvathane.sh"))))
-            return dir.filePath(u("resources/engine"));
-    } while (dir.cdUp());
-    return QString();
-}
-
-CommandResult git(const QString& folder, const QStringList& args)
-{
-    QStringList all{folder};
-    all += args;
-    return test::runOffMain({.script = u("d=$1; shift; git -C \"$d\" \"$@\""), .args = all, .timeout = 30});
-}
 
 // A repository with one commit ("first") of "a.txt" and an author.
 QString repository(const char* name)
