@@ -1,9 +1,11 @@
 // The fixture step of the main road: a product over one git repository and one captured
 // note, written into the state folder with the application's own stores before it starts,
-// since the screens that add products are not part of the window yet.
+// since the screens that add products are not part of the window yet, and the user's choice
+// of Claude for the chat.
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
 #include "model/work/BacklogTask.h"
+#include "persistence/AppSettingsStore.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ProductsStore.h"
@@ -38,6 +40,15 @@ int main(int argc, char** argv)
     note.title = QStringLiteral("Read the README first");
     note.type = orvane::TaskType::Idea;
     model->backlog().add(note);
+
+    // The user's choices: Claude answers in the chat, and the engine is read every second.
+    orvane::AppSettings settings = model->settings();
+    settings.chatMode = orvane::ChatEngineMode::Claude;
+    settings.pollSeconds = orvane::AppSettings::kMinPollSeconds;
+    if (!model->settingsStore().save(settings)) {
+        std::fprintf(stderr, "the settings could not be stored\n");
+        return 1;
+    }
 
     orvane::CoalescedWrites::shared().flushAll();
     model.reset();

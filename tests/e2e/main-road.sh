@@ -30,7 +30,7 @@ cleanup() {
     wait "$app_pid" 2>/dev/null
   fi
   # The engine's sessions, their watchdogs and the private tmux server end with the run.
-  bash "$XDG_DATA_HOME/Orvane/engine/bin/corvathane.sh" stop --all >/dev/null 2>&1 || true
+  bash "$src/resources/engine/bin/corvathane.sh" stop --all >/dev/null 2>&1 || true
   for f in "$SUPERVISOR_STATE_DIR"/instances/*/watchdog.pid; do
     [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null
   done
@@ -149,8 +149,10 @@ ORVANE_TEST_INBOX="$inbox" xvfb-run -a -s "-screen 0 1600x1000x24" "$app" > "$tm
 app_pid=$!
 wait_reply 0 "test-drive armed on $inbox — skipping 0 line(s) already there" 90
 
-step "3. open the product and say a first message into a new chat"
+step "3. open the product, open a new chat with its menu command (Ctrl+N) and say a first message"
 at="$(replies)"; send '{"do":"open","product":"Shop"}'; wait_reply "$at" "opened Shop"
+at="$(replies)"; send '{"do":"probe","probe":"key","chars":"n","command":true}'
+wait_reply "$at" "key: n 1048576 menu=true" >/dev/null
 at="$(replies)"; send '{"do":"say","product":"Shop","text":"Hello from the test drive"}'
 wait_reply "$at" "said to Shop: Hello from the test drive"
 wait_dump "director: Hello from the test drive" 30
