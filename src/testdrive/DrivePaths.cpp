@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -23,6 +24,12 @@ std::expected<QString, QString> DrivePaths::inside(const QString& path, const QS
     const QString resolved = FilePaths::resolvedExisting(path);
     if (!FilePaths::isInside(resolved, folder, FilePaths::FolderItself::Outside))
         return std::unexpected(QStringLiteral("outside the test drive's folder"));
+    // The part that could not be resolved is not there yet; a link in it (one that points
+    // nowhere, or somewhere made later) would lead the write elsewhere.
+    for (QString part = resolved; part.size() > folder.size(); part = QFileInfo(part).path()) {
+        if (QFileInfo(part).isSymLink())
+            return std::unexpected(QStringLiteral("a link in the path"));
+    }
     return resolved;
 }
 
