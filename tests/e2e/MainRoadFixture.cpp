@@ -12,6 +12,7 @@
 #include "persistence/ProjectsStore.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QUuid>
 
 #include <cstdio>
@@ -39,6 +40,8 @@ int main(int argc, char** argv)
     note.productID = product.id;
     note.title = QStringLiteral("Read the README first");
     note.type = orvane::TaskType::Idea;
+    note.createdAt = QDateTime::currentDateTimeUtc();
+    note.updatedAt = note.createdAt;
     model->backlog().add(note);
 
     // The user's choices: Claude answers in the chat, and the engine is read every second.

@@ -26,6 +26,8 @@ tmp="$(mktemp -d "${TMPDIR:-/tmp}/orvane-e2e-XXXXXX")"
 app_pid=""
 cleanup() {
   if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+    # The application first (xvfb-run's child), then xvfb-run with its display.
+    for child in $(pgrep -P "$app_pid"); do kill -TERM "$child" 2>/dev/null; done
     kill -TERM "$app_pid" 2>/dev/null
     wait "$app_pid" 2>/dev/null
   fi
@@ -51,6 +53,10 @@ unset TMUX ORVANE_UNDER_TESTS QT_QPA_PLATFORM
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$ORVANE_STATE_DIR" \
   "$SUPERVISOR_STATE_DIR" "$ORVANE_COPIES_DIR" "$TMUX_TMPDIR"
 mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
+# The application runs agents with the login shell's PATH, which holds ~/.local/bin, where
+# Claude Code installs itself: the fakes stand there.
+mkdir -p "$HOME/.local/bin"
+for tool in claude codex gh; do ln -s "$src/tests/fixtures/bin/$tool" "$HOME/.local/bin/$tool"; done
 
 mkdir -p "$out"
 inbox="$out/inbox.jsonl"
