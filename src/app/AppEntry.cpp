@@ -26,6 +26,7 @@
 #include "platform/InstanceChannel.h"
 #include "platform/MenuBarExtra.h"
 #include "platform/QuitSignals.h"
+#include "testdrive/TestDrive.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -139,7 +140,12 @@ void AppEntry::build()
     // Without a tray there is no way back to a closed window: closing it quits.
     QApplication::setQuitOnLastWindowClosed(!m_extra->isShown());
 
-    QTimer::singleShot(0, m_run.get(), [run] { run->start(); });
+    // The test drive is armed with the model's start, in the same turn of the event loop, so
+    // its first reading comes after the services are up and before any background task ends.
+    QTimer::singleShot(0, m_run.get(), [run, model] {
+        run->start();
+        TestDrive::armFromEnvironment(*model);
+    });
 }
 
 void AppEntry::bringForward()

@@ -1,0 +1,192 @@
+#include "testdrive/DriveActions.h"
+
+#include "base/UserCharacters.h"
+#include "chat/sending/ChatSending.h"
+#include "core/AppModel.h"
+#include "core/Navigation.h"
+#include "model/common/RawEnum.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/CaptureStore.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/WorkItemStore.h"
+#include "testdrive/DriveFields.h"
+#include "testdrive/DrivePaths.h"
+#include "testdrive/DriveProbes.h"
+#include "testdrive/DriveShots.h"
+#include "testdrive/StateDump.h"
+#include "testdrive/TestDrive.h"
+
+#include <functional>
+
+namespace orvane {
+
+namespace {
+
+void openProduct(AppModel& model, const Product& product)
+{
+    model.conversations().leaveAutomationChat(product.id);
+    model.navigation().navigate(Route::product(product.id));
+}
+
+void say(TestDrive& drive, AppModel& model, const QJsonObject& action, const std::optional<QString>& productText)
+{
+    const std::optional<Product> product = drive.findProduct(productText);
+    if (!product)
+        return;
+    const std::optional<QString> text = drive::text(action, "text");
+    if (!text || text->isEmpty()) {
+        drive.reply(QStringLiteral("say: needs product + text"));
+        return;
+    }
+    const QStringList paths = drive::texts(action, "attach").value_or(QStringList());
+    std::vector<Attachment> attachments;
+    for (const QString& path : paths) {
+        // Only files beside the inbox: a line must not carry other files to an agent.
+        const auto inside = DrivePaths::inside(path, drive.folder());
+        if (!inside)
+            continue;
+        if (auto attachment = CaptureStore::importAttachment(*inside))
+            attachments.push_back(std::move(*attachment));
+    }
+    const qsizetype imported = static_cast<qsizetype>(attachments.size());
+    if (imported < paths.size())
+        drive.reply(QStringLiteral("say: ") + QString::number(paths.size() - imported)
+                    + QStringLiteral(" attachment(s) could not be imported"));
+    openProduct(model, *product);
+    // The product's own chat takes the message as its composer would, until a foreman
+    // stands between the director and the agents.
+    ChatSending* sending = ChatSending::of(model);
+    if (!sending) {
+        drive.reply(QStringLiteral("say: the chats are not running"));
+        return;
+    }
+    const Chat chat = model.conversations().currentChat(product->id);
+    (void)sending->sendToChat(*text, attachments, product->id, chat.id, QUuid::createUuid(), true);
+    QString answer = QStringLiteral("said to ") + product->name;
+    if (imported > 0)
+        answer += QStringLiteral(" (+") + QString::number(imported) + QStringLiteral(" вкладень)");
+    drive.reply(answer + QStringLiteral(": ") + UserCharacters::head(*text, 90));
+}
+
+void route(TestDrive& drive, AppModel& model, const QJsonObject& action)
+{
+    const QString to = drive::text(action, "to").value_or(QString());
+    const QString name = drive::text(action, "name").value_or(QString());
+    std::optional<QUuid> automationID;
+    for (const Automation& automation : model.automations().automations()) {
+        if (action.contains(QStringLiteral("name")) && automation.other.value(QStringLiteral("name")).toString() == name
+            && drive::text(action, "name")) {
+            automationID = automation.id;
+            break;
+        }
+    }
+    const QString done = QStringLiteral("route: ") + to + QStringLiteral(" ") + name;
+    if (to == QStringLiteral("automations")) {
+        model.navigation().navigate(Route::of(Route::Kind::Automations));
+    } else if (to == QStringLiteral("skills")) {
+        model.navigation().navigate(Route::of(Route::Kind::Skills));
+    } else if (to == QStringLiteral("pipelines")) {
+        model.navigation().navigate(Route::of(Route::Kind::Pipelines));
+    } else if (to == QStringLiteral("pipeline")) {
+        if (name.isEmpty()) {
+            drive.reply(QStringLiteral("route: pipeline needs a name (its id)"));
+            return;
+        }
+        const std::optional<QString> ask = drive::text(action, "ask");
+        if (ask && !ask->isEmpty())
+            model.editPendingPipelineRequests([&](QHash<QString, QString>& requests) { requests.insert(name, *ask); });
+        model.navigation().navigate(Route::pipelineRoute(name));
+    } else if (to == QStringLiteral("automation")) {
+        if (!automationID) {
+            drive.reply(QStringLiteral("route: no automation named ") + name);
+            return;
+        }
+        model.navigation().navigate(Route::automation(*automationID));
+    } else {
+        // "run", "run-now", "merge" and "editor" join once automation runs and their editor exist.
+        drive.reply(QStringLiteral("route: needs automations|automation|skills|pipelines|pipeline|run|editor"));
+        return;
+    }
+    drive.reply(done);
+}
+
+void changeSettings(AppModel& model, const std::function<void(AppSettings&)>& change)
+{
+    AppSettings changed = model.settings();
+    change(changed);
+    // Stored and applied as the settings screen does it.
+    model.setSettings(std::move(changed));
+}
+
+} // namespace
+
+void DriveActions::perform(TestDrive& drive, AppModel& model, const QJsonObject& action)
+{
+    const QString name = action.value(QStringLiteral("do")).toString();
+    const std::optional<QString> product = drive::text(action, "product");
+
+    if (name == QStringLiteral("open")) {
+        if (const auto found = drive.findProduct(product)) {
+            openProduct(model, *found);
+            drive.reply(QStringLiteral("opened ") + found->name);
+        }
+    } else if (name == QStringLiteral("say")) {
+        say(drive, model, action, product);
+    } else if (name == QStringLiteral("route")) {
+        route(drive, model, action);
+    } else if (name == QStringLiteral("inspector")) {
+        const auto found = drive.findProduct(product);
+        if (!found)
+            return;
+        openProduct(model, *found);
+        const bool shown = drive::text(action, "action").value_or(QStringLiteral("open")) != QStringLiteral("close");
+        model.setInspectorShown(shown);
+        drive.reply((shown ? QStringLiteral("inspector: shown for ") : QStringLiteral("inspector: hidden for "))
+                    + found->name);
+    } else if (name == QStringLiteral("theme")) {
+        const std::optional<QString> theme = drive::text(action, "theme");
+        if (!theme) {
+            drive.reply(QStringLiteral("theme: needs light|dark"));
+            return;
+        }
+        const AppAppearance appearance = *theme == QStringLiteral("dark") ? AppAppearance::Dark : AppAppearance::Light;
+        changeSettings(model, [&](AppSettings& s) { s.appearance = appearance; });
+        drive.reply(QStringLiteral("theme: ") + *theme);
+    } else if (name == QStringLiteral("language")) {
+        const std::optional<QString> text = drive::text(action, "language");
+        const std::optional<AppLanguage> language = text ? enumFromRaw<AppLanguage>(*text) : std::nullopt;
+        if (!language) {
+            drive.reply(QStringLiteral("language: needs system|en|uk|ru"));
+            return;
+        }
+        // The settings change makes it active, and relaunches outside tests and debuggers.
+        changeSettings(model, [&](AppSettings& s) { s.interfaceLanguage = *language; });
+        drive.reply(QStringLiteral("language: ") + *text);
+    } else if (name == QStringLiteral("snapshot")) {
+        drive.reply(StateDump::text(model.products(), model.workItems(), model.backlog(), model.conversations(),
+                                    model.now()));
+    } else if (name == QStringLiteral("shot")) {
+        const std::optional<QString> path = drive::text(action, "path");
+        if (!path || path->isEmpty()) {
+            drive.reply(QStringLiteral("shot: needs a path"));
+            return;
+        }
+        DriveShots::Request request;
+        request.path = *path;
+        request.what = drive::text(action, "what").value_or(QStringLiteral("feed"));
+        request.dark = drive::text(action, "theme") == QStringLiteral("dark");
+        request.report = drive::text(action, "report").value_or(QString());
+        request.task = drive::text(action, "task").value_or(QString());
+        DriveShots::shot(drive, model, request);
+    } else if (name == QStringLiteral("probe")) {
+        DriveProbes::probe(drive, model, action);
+    } else {
+        // Also "confirm", "decline", "tap", "chat-report", "settings", "browser-site",
+        // "browser-settings", "learning", "explain" and "readiness" until their parts exist.
+        drive.reply(QStringLiteral("unknown action: ") + name);
+    }
+}
+
+} // namespace orvane

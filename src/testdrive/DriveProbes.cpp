@@ -1,0 +1,393 @@
+#include "testdrive/DriveProbes.h"
+
+#include "core/AppModel.h"
+#include "core/Navigation.h"
+#include "model/chat/ConversationBlock.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+#include "testdrive/DriveFields.h"
+#include "testdrive/DriveWindows.h"
+#include "testdrive/Heartbeat.h"
+#include "testdrive/TestDrive.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace orvane {
+
+namespace {
+
+constexpr int kCommandFlag = 1 << 20;
+constexpr int kShiftFlag = 1 << 17;
+
+// Runs `step` after `ms` on the main thread while the drive exists.
+void later(TestDrive& drive, int ms, std::function<void(TestDrive&)> step)
+{
+    QPointer<TestDrive> weak(&drive);
+    QTimer::singleShot(ms, &drive, [weak, step = std::move(step)] {
+        if (weak)
+            step(*weak);
+    });
+}
+
+// A point as "(x, y)", each with a fraction.
+QString pointText(const QPointF& point)
+{
+    auto number = [](double v) {
+        QString text = QString::number(v, 'g', 17);
+        if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+            text += QStringLiteral(".0");
+        return text;
+    };
+    return QStringLiteral("(") + number(point.x()) + QStringLiteral(", ") + number(point.y()) + QStringLiteral(")");
+}
+
+QString composerSummary()
+{
+    QWidget* window = DriveWindows::mainWindow();
+    if (!window)
+        return QStringLiteral("no composer");
+    for (QAbstractScrollArea* field : window->findChildren<QAbstractScrollArea*>()) {
+        QString text;
+        if (auto* edit = qobject_cast<QTextEdit*>(field); edit && !edit->isReadOnly())
+            text = edit->toPlainText();
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(field); plain && !plain->isReadOnly())
+            text = plain->toPlainText();
+        else
+            continue;
+        return QStringLiteral("field %1 pt tall, width %2 pt, %3 line(s) of text, scrolls inside: %4")
+            .arg(field->height())
+            .arg(field->width())
+            .arg(text.count(QLatin1Char('\n')) + 1)
+            .arg(field->verticalScrollBar()->isVisible() ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    return QStringLiteral("no composer");
+}
+
+std::optional<Product> resolveProduct(TestDrive& drive, AppModel& model, const QJsonObject& action)
+{
+    if (const auto text = drive::text(action, "product")) {
+        for (const Product& product : model.products().products()) {
+            if (product.name.contains(*text, Qt::CaseInsensitive))
+                return product;
+        }
+    }
+    if (model.route().kind == Route::Kind::Product) {
+        if (auto product = model.products().product(model.route().id))
+            return product;
+    }
+    drive.reply(QStringLiteral("probe: no product"));
+    return std::nullopt;
+}
+
+void chatProbe(TestDrive& drive, AppModel& model, const QJsonObject& action)
+{
+    const std::optional<QString> title = drive::text(action, "title");
+    if (!title) {
+        drive.reply(QStringLiteral("chat: none titled like that"));
+        return;
+    }
+    for (const Chat& chat : model.conversations().chats()) {
+        if (!chat.title.contains(*title, Qt::CaseInsensitive))
+            continue;
+        model.conversations().leaveAutomationChat(chat.productID);
+        model.navigation().navigate(Route::product(chat.productID));
+        model.conversations().setOpenChat(chat.id, chat.productID);
+        qsizetype shown = 0;
+        for (const ConversationEntry& entry : model.conversations().entriesInChat(chat.id)) {
+            if (!entry.hiddenNotice.value_or(false) && entry.kind != ConversationEntry::Kind::Task)
+                ++shown;
+        }
+        drive.reply(QStringLiteral("chat: opened “") + chat.title + QStringLiteral("” — ") + QString::number(shown)
+                    + QStringLiteral(" messages"));
+        return;
+    }
+    drive.reply(QStringLiteral("chat: none titled like that"));
+}
+
+// The Qt key a typed character stands for.
+int keyOf(const QString& chars, int code)
+{
+    if (!chars.isEmpty()) {
+        const QChar c = chars.at(0).toUpper();
+        if (c.unicode() < 0x80)
+            return c.unicode();
+        return c.unicode();
+    }
+    return code;
+}
+
+void keyProbe(TestDrive& drive, const QJsonObject& action)
+{
+    QWidget* window = DriveWindows::mainWindow();
+    if (!window) {
+        drive.reply(QStringLiteral("key: no window"));
+        return;
+    }
+    const QString chars = drive::text(action, "chars").value_or(QString());
+    const double rawCode = drive::number(action, "code").value_or(0);
+    const int code = rawCode >= 0 && rawCode <= 65535 && rawCode == double(int(rawCode)) ? int(rawCode) : 0;
+    const bool command = drive::flag(action, "command").value_or(false);
+    const bool shift = drive::flag(action, "shift").value_or(false);
+    const int flags = (command ? kCommandFlag : 0) | (shift ? kShiftFlag : 0);
+    Qt::KeyboardModifiers modifiers;
+    if (command)
+        modifiers |= Qt::ControlModifier;
+    if (shift)
+        modifiers |= Qt::ShiftModifier;
+    const int key = keyOf(chars, code);
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    bool menuTook = false;
+    // Reply first: a menu command may end the application on its way out.
+    auto answer = [&] {
+        drive.reply(QStringLiteral("key: ") + chars + QStringLiteral(" ") + QString::number(flags)
+                    + QStringLiteral(" menu=") + (menuTook ? QStringLiteral("true") : QStringLiteral("false")));
+    };
+    if (command) {
+        const QKeySequence wanted(QKeyCombination(modifiers, Qt::Key(key)));
+        for (QAction* item : window->findChildren<QAction*>()) {
+            if (!item->isEnabled() || !item->shortcuts().contains(wanted))
+                continue;
+            menuTook = true;
+            QKeyEvent release(QEvent::KeyRelease, key, modifiers, chars);
+            QApplication::sendEvent(target, &release);
+            answer();
+            item->trigger();
+            return;
+        }
+    }
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, chars);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, chars);
+    QApplication::sendEvent(target, &release);
+    answer();
+}
+
+void sendMouse(QWidget* window, QEvent::Type type, const QPointF& local, Qt::MouseButtons buttons)
+{
+    QWidget* child = window->childAt(local.toPoint());
+    QWidget* target = child ? child : window;
+    const QPointF at = target->mapFrom(window, local);
+    QMouseEvent event(type, at, window->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+void pointerProbe(TestDrive& drive, const QJsonObject& action, bool drag)
+{
+    QWidget* window = DriveWindows::mainWindow();
+    if (!window) {
+        drive.reply(QStringLiteral("pointer: no window"));
+        return;
+    }
+    const QPointF from(drive::number(action, "x").value_or(0), drive::number(action, "y").value_or(0));
+    const QPointF to = drag ? QPointF(drive::number(action, "toX").value_or(0), drive::number(action, "toY").value_or(0)) : from;
+    const double height = window->height();
+    auto base = [height](const QPointF& p) { return QPointF(p.x(), height - p.y()); };
+    window->raise();
+    QPointer<QWidget> target(window);
+    later(drive, 400, [target, from, to, drag, base](TestDrive& d) {
+        if (!target)
+            return;
+        sendMouse(target, QEvent::MouseButtonPress, from, Qt::LeftButton);
+        if (drag) {
+            for (int i = 1; i <= 16; ++i)
+                sendMouse(target, QEvent::MouseMove, from + (to - from) * (i / 16.0), Qt::LeftButton);
+        }
+        sendMouse(target, QEvent::MouseButtonRelease, to, Qt::NoButton);
+        d.reply(drag ? QStringLiteral("drag: ") + pointText(base(from)) + QStringLiteral(" → ") + pointText(base(to))
+                     : QStringLiteral("click: ") + pointText(base(from)));
+        target->lower();
+    });
+}
+
+void widthProbe(TestDrive& drive, const QJsonObject& action)
+{
+    QWidget* window = DriveWindows::mainWindow();
+    const std::optional<double> width = drive::number(action, "width");
+    if (!window || !width || *width < 0 || *width > 1e6) {
+        drive.reply(QStringLiteral("width: needs a width"));
+        return;
+    }
+    auto heart = std::make_shared<Heartbeat>();
+    heart->start();
+    QElapsedTimer took;
+    took.start();
+    window->resize(int(*width), window->height());
+    QApplication::sendPostedEvents(window, QEvent::LayoutRequest);
+    window->repaint();
+    const qint64 resizeMs = took.elapsed();
+    const double asked = *width;
+    later(drive, 1500, [heart, resizeMs, asked](TestDrive& d) {
+        const double stall = heart->stop();
+        d.reply(QStringLiteral("width ") + drive::whole(asked) + QStringLiteral(": resize took ")
+                + QString::number(resizeMs) + QStringLiteral(" ms, longest main-thread stall ")
+                + drive::whole(stall * 1000) + QStringLiteral(" ms; ") + composerSummary() + QStringLiteral("; ")
+                + DriveWindows::threadSummary());
+    });
+}
+
+QString chunk(int n)
+{
+    if (n % 6 == 0)
+        return QStringLiteral("\n\n- пункт ") + QString::number(n) + QStringLiteral(": перевіряю, що тред встигає за відповіддю\n");
+    return QStringLiteral("Шматок ") + QString::number(n) + QStringLiteral(" відповіді, що надходить потоком. ");
+}
+
+// The streamed answer, one step per tenth of a second on the main thread.
+struct Stream {
+    QPointer<TestDrive> drive;
+    AppModel* model = nullptr;
+    QUuid entryID;
+    QUuid chatID;
+    std::shared_ptr<Heartbeat> heart;
+    QString before;
+    QElapsedTimer started;
+    qint64 durationMs = 0;
+    double seconds = 0;
+    int count = 0;
+    QString text;
+};
+
+void streamStep(std::shared_ptr<Stream> s)
+{
+    if (!s->drive) {
+        s->heart->stop();
+        return;
+    }
+    if (s->started.elapsed() < s->durationMs) {
+        ++s->count;
+        s->text += chunk(s->count);
+        ConversationBlock block;
+        block.id = QStringLiteral("m");
+        block.kind = ConversationBlock::Kind::Markdown;
+        block.text = s->text;
+        s->model->conversations().updateEntryContent(s->entryID, {block}, s->text, ConversationStore::Persist::Yes);
+        QTimer::singleShot(100, s->drive, [s] { streamStep(s); });
+        return;
+    }
+    s->model->conversations().setTurnFinished(s->entryID, true, std::nullopt);
+    QTimer::singleShot(600, s->drive, [s] {
+        const double stall = s->heart->stop();
+        if (!s->drive)
+            return;
+        qsizetype shown = 0;
+        for (const ConversationEntry& entry : s->model->conversations().entriesInChat(s->chatID)) {
+            if (!entry.hiddenNotice.value_or(false) && entry.kind != ConversationEntry::Kind::Task)
+                ++shown;
+        }
+        s->drive->reply(QStringLiteral("stream: ") + QString::number(s->count) + QStringLiteral(" chunks in ")
+                        + drive::whole(s->seconds) + QStringLiteral(" s into a thread of ") + QString::number(shown)
+                        + QStringLiteral(" messages; longest main-thread stall ") + drive::whole(stall * 1000)
+                        + QStringLiteral(" ms\n  before: ") + s->before + QStringLiteral("\n  after:  ")
+                        + DriveWindows::threadSummary());
+    });
+}
+
+void streamProbe(TestDrive& drive, AppModel& model, const QJsonObject& action)
+{
+    const std::optional<Product> product = resolveProduct(drive, model, action);
+    if (!product)
+        return;
+    const double seconds = std::clamp(drive::number(action, "seconds").value_or(8), 0.0, 3600.0);
+    const Chat chat = model.conversations().currentChat(product->id);
+    ConversationEntry entry;
+    entry.id = QUuid::createUuid();
+    entry.productID = product->id;
+    entry.chatID = chat.id;
+    entry.kind = ConversationEntry::Kind::Foreman;
+    entry.at = model.now();
+    entry.tone = ConversationEntry::Tone::Neutral;
+    model.conversations().append(entry);
+
+    auto s = std::make_shared<Stream>();
+    s->drive = &drive;
+    s->model = &model;
+    s->entryID = entry.id;
+    s->chatID = chat.id;
+    s->before = DriveWindows::threadSummary();
+    s->heart = std::make_shared<Heartbeat>();
+    s->heart->start();
+    s->seconds = seconds;
+    s->durationMs = qint64(seconds * 1000);
+    s->started.start();
+    QTimer::singleShot(0, &drive, [s] { streamStep(s); });
+}
+
+} // namespace
+
+void DriveProbes::probe(TestDrive& drive, AppModel& model, const QJsonObject& action)
+{
+    const QString name = drive::text(action, "probe").value_or(QString());
+    if (name == QStringLiteral("width")) {
+        widthProbe(drive, action);
+    } else if (name == QStringLiteral("stream")) {
+        streamProbe(drive, model, action);
+    } else if (name == QStringLiteral("scrolltop")) {
+        QScrollArea* area = DriveWindows::threadScrollArea();
+        if (!area || !area->widget()) {
+            drive.reply(QStringLiteral("scrolltop: no thread"));
+            return;
+        }
+        area->verticalScrollBar()->setValue(0);
+        drive.reply(QStringLiteral("scrolltop: ") + DriveWindows::threadSummary());
+    } else if (name == QStringLiteral("thread")) {
+        drive.reply(QStringLiteral("thread: ") + DriveWindows::threadSummary());
+    } else if (name == QStringLiteral("chat")) {
+        chatProbe(drive, model, action);
+    } else if (name == QStringLiteral("click") || name == QStringLiteral("drag")) {
+        pointerProbe(drive, action, name == QStringLiteral("drag"));
+    } else if (name == QStringLiteral("key")) {
+        keyProbe(drive, action);
+    } else if (name == QStringLiteral("blur")) {
+        if (QWidget* window = DriveWindows::mainWindow()) {
+            if (QWidget* focused = window->focusWidget())
+                focused->clearFocus();
+            window->setFocus();
+        }
+        drive.reply(QStringLiteral("blur: no field has the keyboard"));
+    } else if (name == QStringLiteral("order")) {
+        QWidget* window = DriveWindows::mainWindow();
+        if (!window) {
+            drive.reply(QStringLiteral("order: no window"));
+            return;
+        }
+        const QString to = drive::text(action, "to").value_or(QString());
+        if (to == QStringLiteral("front")) {
+            window->raise();
+            window->activateWindow();
+        } else if (to == QStringLiteral("back")) {
+            window->lower();
+        } else {
+            drive.reply(QStringLiteral("order: to front or back"));
+            return;
+        }
+        const bool occluded = !window->isVisible() || window->isMinimized();
+        drive.reply(QStringLiteral("order ") + to + QStringLiteral(": occluded=")
+                    + (occluded ? QStringLiteral("true") : QStringLiteral("false")));
+    } else if (name == QStringLiteral("onscreen")) {
+        const QString text = drive::text(action, "text").value_or(QString());
+        drive.reply(QStringLiteral("onscreen “") + text + QStringLiteral("”: ")
+                    + (DriveWindows::isOnScreen(text) ? QStringLiteral("true") : QStringLiteral("false"))
+                    + QStringLiteral("; ") + DriveWindows::threadSummary());
+    } else {
+        // Also "selectcopy", "draft", "find", "findnext", "transcribe", "press", "enter",
+        // "send", "undo", "run", "wheel" and "blankwatch" until their screens and services exist.
+        drive.reply(QStringLiteral("probe: unknown “") + name + QStringLiteral("”"));
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,243 @@
+#include "testdrive/DriveShots.h"
+
+#include "chat/views/entries/EntryOperations.h"
+#include "chat/views/entries/EntryView.h"
+#include "core/AppModel.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/TimeWords.h"
+#include "testdrive/DrivePaths.h"
+#include "testdrive/DriveWindows.h"
+#include "testdrive/TestDrive.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+
+#include <memory>
+#include <variant>
+
+namespace orvane {
+
+namespace {
+
+// The entry views of a picture only show: nothing they offer can be pressed.
+class ShotOperations final : public EntryOperations {
+public:
+    explicit ShotOperations(const AppModel& model)
+        : m_model(model)
+    {
+    }
+    QStringList reportRoots(const QUuid&, const std::optional<QUuid>&) const override { return {}; }
+    void openWebPreview(const QUrl&) override {}
+    void resendChatEntry(const QUuid&) override {}
+    void takeBackMessage(const ConversationEntry&) override {}
+    bool isChatBusy(const std::optional<QUuid>& chatID) const override
+    {
+        return chatID && m_model.sendingChatIDs().contains(*chatID);
+    }
+    bool canReplaceEntry(const QUuid&) const override { return false; }
+    QString composerHint(const std::optional<QUuid>&) const override { return {}; }
+    QString clockText(const QDateTime& moment) const override
+    {
+        return QLocale().toString(moment.toLocalTime().time(), QStringLiteral("H:mm"));
+    }
+    QString durationText(qint64 seconds) const override { return TimeWords::compactDuration(double(seconds)); }
+
+private:
+    const AppModel& m_model;
+};
+
+std::optional<QUuid> selectedProduct(const AppModel& model)
+{
+    if (model.route().kind != Route::Kind::Product)
+        return std::nullopt;
+    return model.route().id;
+}
+
+QString unknownSurface(const QString& what)
+{
+    return QStringLiteral("shot: unknown surface “") + what
+        + QStringLiteral("” (confirm | decision | work | spoken | delivery | card | window)");
+}
+
+// The entries a surface shows, or the text for none.
+std::variant<QList<ConversationEntry>, QString> surfaceEntries(const AppModel& model, const QUuid& product,
+                                                               const QString& what)
+{
+    const QList<ConversationEntry> entries = model.conversations().entriesOfProduct(product);
+    using Kind = ConversationEntry::Kind;
+    if (what == QStringLiteral("confirm") || what == QStringLiteral("decision")) {
+        for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+            const bool wanted = what == QStringLiteral("confirm")
+                ? it->kind == Kind::Foreman && it->proposalID.has_value()
+                : it->kind == Kind::Question || it->kind == Kind::Decision;
+            if (wanted)
+                return QList<ConversationEntry>{*it};
+        }
+        return what == QStringLiteral("confirm") ? QStringLiteral("shot: no pending confirmation in this product")
+                                                 : QStringLiteral("shot: no decision in this product");
+    }
+    if (entries.isEmpty())
+        return QStringLiteral("shot: nothing said in this product");
+    return entries.mid(std::max<qsizetype>(0, entries.size() - 4));
+}
+
+QString surfaceShot(const AppModel& model, const QUuid& product, const DriveShots::Request& request)
+{
+    // "work", "card" and "delivery" join once the task cards and report galleries exist.
+    if (request.what != QStringLiteral("confirm") && request.what != QStringLiteral("decision")
+        && request.what != QStringLiteral("spoken"))
+        return unknownSurface(request.what);
+    const auto picked = surfaceEntries(model, product, request.what);
+    if (const auto* refusal = std::get_if<QString>(&picked))
+        return *refusal;
+    const auto& entries = std::get<QList<ConversationEntry>>(picked);
+
+    ShotOperations operations(model);
+    const QColor background = request.dark ? QColor(0x19, 0x19, 0x1A) : QColor(0xF6, 0xF6, 0xF7);
+    auto canvas = std::make_unique<QWidget>();
+    canvas->setAttribute(Qt::WA_DontShowOnScreen);
+    canvas->setAutoFillBackground(true);
+    QPalette palette = canvas->palette();
+    palette.setColor(QPalette::Window, background);
+    canvas->setPalette(palette);
+    auto* layout = new QVBoxLayout(canvas.get());
+    layout->setContentsMargins(DriveShots::kCanvasPadding, DriveShots::kCanvasPadding, DriveShots::kCanvasPadding,
+                               DriveShots::kCanvasPadding);
+    layout->setSpacing(14);
+    for (const ConversationEntry& entry : entries) {
+        auto* view = EntryView::make(entry, nullptr, operations, canvas.get());
+        view->setFixedWidth(DriveShots::kCanvasWidth);
+        layout->addWidget(view, 0, Qt::AlignLeft);
+    }
+    canvas->setFixedWidth(DriveShots::kCanvasWidth + 2 * DriveShots::kCanvasPadding);
+    canvas->show();
+    canvas->adjustSize();
+    const QSize size = canvas->size();
+    QImage image(size * DriveShots::kScale, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return QStringLiteral("shot: could not render ") + request.what;
+    image.setDevicePixelRatio(DriveShots::kScale);
+    image.fill(background);
+    canvas->render(&image);
+    const QByteArray png = DriveWindows::png(image);
+    if (png.isEmpty())
+        return QStringLiteral("shot: could not render ") + request.what;
+    if (const auto written = DrivePaths::write(request.path, png); !written)
+        return QStringLiteral("shot: write failed — ") + written.error();
+    return QStringLiteral("shot: ") + request.what + (request.dark ? QStringLiteral(" (dark) ") : QStringLiteral(" (light) "))
+        + QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height()) + QStringLiteral(" → ")
+        + request.path;
+}
+
+QString captureWindow(TestDrive& drive, AppModel& model, const QString& path)
+{
+    QWidget* window = DriveWindows::shotWindow();
+    if (!window)
+        return QStringLiteral("shot: no visible window to capture");
+    if (!model.screenshots())
+        return QStringLiteral("shot: the capture service is not running");
+    window->raise();
+    window->activateWindow();
+    const QString size = QString::number(window->width()) + QLatin1Char('x') + QString::number(window->height());
+    QPointer<TestDrive> weak(&drive);
+    QPointer<QWidget> target(window);
+    QTimer::singleShot(0, &drive, [weak, target, path, size] {
+        if (!weak)
+            return;
+        QScreen* screen = target && target->windowHandle() ? target->windowHandle()->screen() : QGuiApplication::primaryScreen();
+        if (!target || !screen) {
+            weak->reply(QStringLiteral("shot: the window is gone"));
+            return;
+        }
+        const QPixmap picture = screen->grabWindow(target->winId());
+        const QByteArray png = DriveWindows::png(picture.toImage());
+        if (png.isEmpty()) {
+            weak->reply(QStringLiteral("shot: the screen gave no picture of the window"));
+            return;
+        }
+        if (const auto written = DrivePaths::write(path, png); !written) {
+            weak->reply(QStringLiteral("shot: ") + written.error());
+            return;
+        }
+        weak->reply(QStringLiteral("shot: window ") + size + QStringLiteral(" → ") + path);
+    });
+    return QStringLiteral("shot: window ") + size + QStringLiteral(" requested");
+}
+
+} // namespace
+
+QString DriveShots::drawWindow(const QString& path)
+{
+    QWidget* window = DriveWindows::shotWindow();
+    if (!window)
+        return QStringLiteral("shot: no visible window to draw");
+    window->ensurePolished();
+    // The frame is the window manager's here: the window's own widgets are drawn.
+    const QPixmap drawn = window->grab();
+    if (drawn.isNull())
+        return QStringLiteral("shot: could not draw the window");
+    const QByteArray png = DriveWindows::png(drawn.toImage());
+    if (png.isEmpty())
+        return QStringLiteral("shot: could not encode the window");
+    if (const auto written = DrivePaths::write(path, png); !written)
+        return QStringLiteral("shot: ") + written.error();
+    return QStringLiteral("shot: drawn ") + QString::number(window->width()) + QLatin1Char('x')
+        + QString::number(window->height()) + QStringLiteral(" → ") + path;
+}
+
+void DriveShots::shot(TestDrive& drive, AppModel& model, const Request& request)
+{
+    const auto inside = DrivePaths::inside(request.path, drive.folder());
+    if (!inside) {
+        drive.reply(QStringLiteral("shot: refused ") + request.path + QStringLiteral(" — ") + inside.error());
+        return;
+    }
+    Request checked = request;
+    checked.path = *inside;
+
+    if (request.what == QStringLiteral("drawn")) {
+        QWidget* window = DriveWindows::shotWindow();
+        if (!window) {
+            drive.reply(QStringLiteral("shot: no visible window to draw"));
+            return;
+        }
+        window->raise();
+        QPointer<TestDrive> weak(&drive);
+        QPointer<QWidget> shown(window);
+        const QString path = checked.path;
+        const QString named = request.path;
+        // The wait lets what the window was asked to show settle; the main thread runs on.
+        QTimer::singleShot(kDrawDelayMs, &drive, [weak, shown, path, named] {
+            if (!weak)
+                return;
+            QString text = drawWindow(path);
+            text.replace(QStringLiteral(" → ") + path, QStringLiteral(" → ") + named);
+            weak->reply(text);
+            if (shown)
+                shown->lower();
+        });
+        return;
+    }
+
+    const std::optional<QUuid> product = selectedProduct(model);
+    if (!product) {
+        drive.reply(QStringLiteral("shot: no product selected"));
+        return;
+    }
+    if (request.what == QStringLiteral("window")) {
+        drive.reply(captureWindow(drive, model, checked.path));
+        return;
+    }
+    QString text = surfaceShot(model, *product, checked);
+    text.replace(QStringLiteral(" → ") + checked.path, QStringLiteral(" → ") + request.path);
+    drive.reply(text);
+}
+
+} // namespace orvane

@@ -1,0 +1,149 @@
+#include "testdrive/TestDrive.h"
+
+#include "base/BoundedFile.h"
+#include "core/AppModel.h"
+#include "persistence/ProductsStore.h"
+#include "testdrive/DriveActions.h"
+#include "testdrive/InboxLines.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QStringDecoder>
+
+namespace orvane {
+
+namespace {
+
+const char* const kObjectName = "orvane.testDrive";
+
+// The inbox's text, or none when it cannot be read whole as UTF-8.
+std::optional<QByteArray> readInboxText(const QString& path)
+{
+    auto bytes = BoundedFile::read(path, TestDrive::kInboxLimit);
+    if (!bytes)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)QString(decoder(*bytes));
+    if (decoder.hasError())
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+std::optional<QString> TestDrive::inboxFromEnvironment()
+{
+    const QString value = QProcessEnvironment::systemEnvironment().value(QStringLiteral("ORVANE_TEST_INBOX"));
+    if (value.isEmpty())
+        return std::nullopt;
+    return value;
+}
+
+TestDrive* TestDrive::armFromEnvironment(AppModel& model)
+{
+    const std::optional<QString> inbox = inboxFromEnvironment();
+    if (!inbox)
+        return nullptr;
+    auto* drive = new TestDrive(*inbox, &model);
+    drive->arm(model);
+    return drive;
+}
+
+TestDrive* TestDrive::of(const AppModel& model)
+{
+    return model.findChild<TestDrive*>(QLatin1StringView(kObjectName), Qt::FindDirectChildrenOnly);
+}
+
+TestDrive::TestDrive(const QString& inboxPath, QObject* parent)
+    : QObject(parent)
+    , m_inbox(QFileInfo(inboxPath).absoluteFilePath())
+    , m_reply(m_inbox + QStringLiteral(".reply"))
+{
+    setObjectName(QLatin1StringView(kObjectName));
+    if (!QFileInfo::exists(m_inbox) && !QFileInfo(m_inbox).isSymLink()) {
+        QFile created(m_inbox);
+        (void)created.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    }
+    m_folder = QFileInfo(QFileInfo(m_inbox).absolutePath()).canonicalFilePath();
+    if (const auto text = readInboxText(m_inbox))
+        m_consumed = InboxLines::split(*text).size();
+
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(kPollMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        readInbox();
+        // The next pass is one period after this one ends, however long its actions took.
+        schedule();
+    });
+}
+
+void TestDrive::arm(AppModel& model)
+{
+    m_model = &model;
+    reply(QStringLiteral("test-drive armed on ") + m_inbox + QStringLiteral(" — skipping ") + QString::number(m_consumed)
+          + QStringLiteral(" line(s) already there"));
+    schedule();
+}
+
+void TestDrive::schedule()
+{
+    m_timer.start();
+}
+
+void TestDrive::readInbox()
+{
+    const std::optional<QByteArray> text = readInboxText(m_inbox);
+    if (!text)
+        return;
+    const QList<QByteArray> lines = InboxLines::split(*text);
+    if (lines.size() <= m_consumed)
+        return;
+    const qint64 from = m_consumed;
+    // Counted first, so an action that re-enters the event loop cannot perform a line twice.
+    m_consumed = lines.size();
+    for (qsizetype i = from; i < lines.size(); ++i)
+        perform(lines.at(i));
+}
+
+void TestDrive::perform(const QByteArray& line)
+{
+    const std::optional<QJsonObject> action = InboxLines::action(line);
+    if (!action) {
+        reply(InboxLines::ignored(line));
+        return;
+    }
+    if (!m_model)
+        return;
+    DriveActions::perform(*this, *m_model, *action);
+}
+
+void TestDrive::reply(const QString& text)
+{
+    const QByteArray bytes = InboxLines::replyLine(text, QDateTime::currentDateTimeUtc());
+    QFile file(m_reply);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        file.write(bytes);
+        file.close();
+    }
+}
+
+std::optional<Product> TestDrive::findProduct(const std::optional<QString>& text)
+{
+    if (!text || text->isEmpty()) {
+        reply(QStringLiteral("action needs a \"product\""));
+        return std::nullopt;
+    }
+    if (m_model) {
+        for (const Product& product : m_model->products().products()) {
+            if (product.name.contains(*text, Qt::CaseInsensitive))
+                return product;
+        }
+    }
+    reply(QStringLiteral("no product matching “") + *text + QStringLiteral("”"));
+    return std::nullopt;
+}
+
+} // namespace orvane

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <optional>
+
+class QWidget;
+
+namespace orvane {
+
+class AppModel;
+struct Product;
+
+// The test drive: when ORVANE_TEST_INBOX names a file, a script appends one JSON action a line
+// to it; every 0.7 s the harness performs the lines that are new, in order, on the main
+// thread against the live model, and appends a time-stamped line per result to the reply file
+// beside it (the inbox path with ".reply"). Lines are data only: nothing in them is ever run
+// as a command, and files they name are touched only inside the inbox's own folder.
+//
+// Attached to the model as its child, so it lives as long as the model and nothing stops it
+// (the model's stop leaves it alone). Main thread only.
+class TestDrive final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPollMs = 700;
+    // The inbox is read whole on every pass; past this size a pass does nothing.
+    static constexpr qint64 kInboxLimit = 8 * 1024 * 1024;
+
+    // The harness for the inbox the environment names, or none (nothing touched) when the
+    // variable is absent or empty.
+    [[nodiscard]] static std::optional<QString> inboxFromEnvironment();
+    // Made and armed for the model when the environment asks for it; otherwise nothing.
+    static TestDrive* armFromEnvironment(AppModel& model);
+    // The harness attached to the model, if any.
+    [[nodiscard]] static TestDrive* of(const AppModel& model);
+
+    // Creates the inbox when it is missing and skips the lines already in it.
+    explicit TestDrive(const QString& inboxPath, QObject* parent = nullptr);
+
+    // Writes the armed line and starts the poll; the first read is one period later.
+    void arm(AppModel& model);
+    // One pass: performs each line past those consumed.
+    void readInbox();
+    // The line gate, then the action.
+    void perform(const QByteArray& line);
+    // Appends one stamped line to the reply file (errors are dropped).
+    void reply(const QString& text);
+
+    [[nodiscard]] const QString& inboxPath() const { return m_inbox; }
+    [[nodiscard]] const QString& replyPath() const { return m_reply; }
+    // The canonical folder that holds the inbox: the only place files named in lines may be.
+    [[nodiscard]] const QString& folder() const { return m_folder; }
+    [[nodiscard]] qint64 consumed() const { return m_consumed; }
+    [[nodiscard]] AppModel* model() const { return m_model; }
+
+    // The product whose name contains the text (first in stored order), replying the failure.
+    std::optional<Product> findProduct(const std::optional<QString>& text);
+
+private:
+    void schedule();
+
+    QString m_inbox;
+    QString m_reply;
+    QString m_folder;
+    qint64 m_consumed = 0;
+    AppModel* m_model = nullptr;
+    QTimer m_timer;
+};
+
+} // namespace orvane

@@ -1,0 +1,284 @@
+// The harness as the application arms it: the environment switch, the poll over the inbox,
+// the line gate, the replies and the actions that reach the model.
+#include "CoreTestSupport.h"
+
+#include "core/Navigation.h"
+#include "model/work/BacklogTask.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+#include "testdrive/Heartbeat.h"
+#include "testdrive/TestDrive.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMainWindow>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+
+namespace {
+
+// An environment variable set (or unset) for one scope.
+class ScopedEnv final {
+public:
+    ScopedEnv(const char* name, const std::optional<QByteArray>& value)
+        : m_name(name)
+        , m_old(qgetenv(name))
+        , m_had(qEnvironmentVariableIsSet(name))
+    {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
+void append(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+    file.write(bytes);
+}
+
+// The reply lines without their stamps.
+QStringList replies(const QString& path)
+{
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(readFile(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1Char('[')) && line.indexOf(u("] ")) == 21)
+            lines.append(line.mid(23));
+        else if (!lines.isEmpty())
+            lines.last() += QLatin1Char('\n') + line;
+    }
+    return lines;
+}
+
+struct Drive {
+    ModelFixture base;
+    QString folder;
+    QString inbox;
+    AppModel* model = nullptr;
+    TestDrive* drive = nullptr;
+
+    explicit Drive(const QString& name, const QByteArray& before = {})
+        : base(name)
+        , folder(QFileInfo(makeTempDir(name + u("-drive"))).canonicalFilePath())
+        , inbox(folder + u("/inbox.jsonl"))
+    {
+        model = &base.open();
+        if (!before.isEmpty())
+            writeFile(inbox, before);
+        drive = new TestDrive(inbox, model);
+        drive->arm(*model);
+    }
+
+    // Appends the lines and waits until the reply file holds `count` more replies.
+    QStringList send(const QByteArray& lines, qsizetype count = 1)
+    {
+        const qsizetype had = replies(inbox + u(".reply")).size();
+        append(inbox, lines);
+        EXPECT_TRUE(waitFor("the replies", [&] { return replies(inbox + u(".reply")).size() >= had + count; }));
+        return replies(inbox + u(".reply")).mid(had);
+    }
+};
+
+} // namespace
+
+TEST(TestDriveArming, AnUnsetOrEmptyVariableArmsNothingAndTouchesNoFile)
+{
+    ModelFixture base(u("drive-off"));
+    AppModel& model = base.open();
+    const QString folder = makeTempDir(u("drive-off-cwd"));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder);
+    for (const std::optional<QByteArray>& value : {std::optional<QByteArray>(), std::optional<QByteArray>("")}) {
+        ScopedEnv env("ORVANE_TEST_INBOX", value);
+        EXPECT_EQ(TestDrive::inboxFromEnvironment(), std::nullopt);
+        EXPECT_EQ(TestDrive::armFromEnvironment(model), nullptr);
+        EXPECT_EQ(TestDrive::of(model), nullptr);
+    }
+    QDir::setCurrent(before);
+    EXPECT_TRUE(QDir(folder).isEmpty()) << "no inbox and no reply file";
+}
+
+TEST(TestDriveArming, ArmsOnTheNamedInboxAndSkipsTheLinesAlreadyThere)
+{
+    ModelFixture base(u("drive-on"));
+    AppModel& model = base.open();
+    const QString inbox = makeTempDir(u("drive-on-inbox")) + u("/in.jsonl");
+    writeFile(inbox, "{\"do\":\"theme\",\"theme\":\"dark\"}\n\n{\"do\":\"x\"}\n\nnot json\n");
+    ScopedEnv env("ORVANE_TEST_INBOX", inbox.toUtf8());
+    TestDrive* drive = TestDrive::armFromEnvironment(model);
+    ASSERT_NE(drive, nullptr);
+    EXPECT_EQ(TestDrive::of(model), drive);
+    EXPECT_EQ(drive->consumed(), 3);
+    EXPECT_EQ(replies(inbox + u(".reply")),
+              QStringList{u("test-drive armed on ") + inbox + u(" — skipping 3 line(s) already there")});
+
+    // One pass later nothing of the three was performed.
+    append(inbox, "{\"do\":\"nope\"}\n");
+    ASSERT_TRUE(waitFor("the new line", [&] { return replies(inbox + u(".reply")).size() == 2; }));
+    EXPECT_EQ(replies(inbox + u(".reply")).last(), u("unknown action: nope"));
+    EXPECT_EQ(model.settings().appearance, AppAppearance::System);
+}
+
+TEST(TestDriveArming, AMissingInboxIsCreatedEmpty)
+{
+    ModelFixture base(u("drive-new"));
+    AppModel& model = base.open();
+    const QString inbox = makeTempDir(u("drive-new-inbox")) + u("/in.jsonl");
+    ScopedEnv env("ORVANE_TEST_INBOX", inbox.toUtf8());
+    ASSERT_NE(TestDrive::armFromEnvironment(model), nullptr);
+    EXPECT_TRUE(QFileInfo(inbox).isFile());
+    EXPECT_EQ(QFileInfo(inbox).size(), 0);
+    EXPECT_TRUE(replies(inbox + u(".reply")).first().endsWith(u("skipping 0 line(s) already there")));
+}
+
+TEST(TestDrivePoll, LinesAreDataAndTheGateAnswersWhatIsNoAction)
+{
+    Drive d(u("drive-gate"));
+    const QString marker = d.folder + u("/ran");
+    const QStringList got = d.send("$(touch " + marker.toUtf8() + ")\n[]\n{}\n{\"do\":7}\n{\"do\":\"Open\"}\n", 5);
+    EXPECT_EQ(got, (QStringList{u("ignored (not a JSON action): $(touch ") + marker + u(")"),
+                                u("ignored (not a JSON action): []"), u("ignored (not a JSON action): {}"),
+                                u("ignored (not a JSON action): {\"do\":7}"), u("unknown action: Open")}));
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "nothing in a line is run";
+}
+
+TEST(TestDrivePoll, ACutLineIsAnsweredOnceAndTruncationPerformsNothingUntilTheCountIsPassed)
+{
+    Drive d(u("drive-cut"));
+    EXPECT_EQ(d.send("{\"do\":\"snap"), QStringList{u("ignored (not a JSON action): {\"do\":\"snap")});
+    // The rest of the cut line completes a line already consumed: not performed again.
+    EXPECT_EQ(d.send("shot\"}\n{\"do\":\"a\"}\n"), QStringList{u("unknown action: a")});
+    EXPECT_EQ(d.drive->consumed(), 2);
+
+    writeFile(d.inbox, "{\"do\":\"b\"}\n");
+    for (int pass = 0; pass < 3; ++pass)
+        d.drive->readInbox();
+    EXPECT_EQ(d.drive->consumed(), 2) << "never lowered";
+    EXPECT_EQ(d.send("{\"do\":\"c\"}\n{\"do\":\"d\"}\n"), QStringList{u("unknown action: d")});
+}
+
+TEST(TestDriveActions, OpenTakesTheFirstProductInStoredOrderAndSayNeedsText)
+{
+    Drive d(u("drive-open"));
+    d.model->products().createProduct(u("Shop front"), {}, QString());
+    d.model->products().createProduct(u("Shop"), {}, QString());
+    EXPECT_EQ(d.send("{\"do\":\"open\",\"product\":\"shop\"}\n"), QStringList{u("opened Shop front")});
+    EXPECT_EQ(d.model->route(), Route::product(d.model->products().products().front().id));
+    EXPECT_EQ(d.send("{\"do\":\"open\"}\n{\"do\":\"open\",\"product\":\"Cafe\"}\n", 2),
+              (QStringList{u("action needs a \"product\""), u("no product matching “Cafe”")}));
+    EXPECT_EQ(d.send("{\"do\":\"say\",\"product\":\"Shop\",\"text\":\"\"}\n"), QStringList{u("say: needs product + text")});
+    EXPECT_EQ(d.send("{\"do\":\"theme\",\"theme\":\"system\"}\n{\"do\":\"theme\"}\n", 2),
+              (QStringList{u("theme: system"), u("theme: needs light|dark")}));
+    EXPECT_EQ(d.model->settings().appearance, AppAppearance::Light);
+    EXPECT_EQ(d.send("{\"do\":\"language\",\"language\":\"de\"}\n"), QStringList{u("language: needs system|en|uk|ru")});
+    EXPECT_EQ(d.send("{\"do\":\"route\",\"to\":\"automations\"}\n{\"do\":\"route\",\"to\":\"editor\"}\n", 2),
+              (QStringList{u("route: automations "),
+                           u("route: needs automations|automation|skills|pipelines|pipeline|run|editor")}));
+}
+
+TEST(TestDriveActions, TheSnapshotShowsOpenTasksAndTheLastThreeThingsSaid)
+{
+    Drive d(u("drive-dump"));
+    EXPECT_EQ(d.send("{\"do\":\"snapshot\"}\n"), QStringList{u("(nothing anywhere)")});
+    const Product shop = d.model->products().createProduct(u("Shop"), {}, QString());
+    const Chat chat = d.model->conversations().currentChat(shop.id);
+    const QStringList said{u("one"), u("two\nlines"), u("three"), u("four")};
+    for (const QString& text : said) {
+        ConversationEntry entry;
+        entry.id = QUuid::createUuid();
+        entry.productID = shop.id;
+        entry.chatID = chat.id;
+        entry.kind = text == u("three") ? ConversationEntry::Kind::Foreman : ConversationEntry::Kind::User;
+        entry.at = d.model->now();
+        entry.text = text;
+        d.model->conversations().append(entry);
+    }
+    EXPECT_EQ(d.send("{\"do\":\"snapshot\"}\n"), QStringList{u("(nothing anywhere)")})
+        << "chats alone do not make a product worth a line";
+    BacklogTask note;
+    note.id = QUuid::createUuid();
+    note.productID = shop.id;
+    note.title = u("Look at the header");
+    note.type = TaskType::Idea;
+    d.model->backlog().add(note);
+    EXPECT_EQ(d.send("{\"do\":\"snapshot\"}\n"),
+              QStringList{u("PRODUCT Shop\n  TASK [Ready] NOTE Look at the header\n  … director: two lines\n"
+                            "  … foreman: three\n  … director: four")});
+}
+
+TEST(TestDriveShots, PathsOutsideTheInboxFolderAreRefusedAndTheWindowIsDrawn)
+{
+    Drive d(u("drive-shot"));
+    const QString outside = makeTempDir(u("drive-shot-out"));
+    const QStringList refused = d.send("{\"do\":\"shot\",\"what\":\"drawn\",\"path\":\"" + outside.toUtf8()
+                                       + "/a.png\"}\n{\"do\":\"shot\",\"what\":\"drawn\",\"path\":\"" + d.folder.toUtf8()
+                                       + "/../b.png\"}\n{\"do\":\"shot\",\"path\":\"\"}\n",
+                                       3);
+    EXPECT_TRUE(refused.at(0).startsWith(u("shot: refused ") + outside)) << refused.at(0).toStdString();
+    EXPECT_TRUE(refused.at(1).startsWith(u("shot: refused "))) << refused.at(1).toStdString();
+    EXPECT_EQ(refused.at(2), u("shot: needs a path"));
+    EXPECT_TRUE(QDir(outside).isEmpty());
+
+    EXPECT_EQ(d.send("{\"do\":\"shot\",\"what\":\"spoken\",\"path\":\"" + d.folder.toUtf8() + "/s.png\"}\n"),
+              QStringList{u("shot: no product selected")});
+
+    QMainWindow window;
+    window.setObjectName(u("main"));
+    window.resize(640, 480);
+    window.show();
+    const QString path = d.folder + u("/window.png");
+    EXPECT_EQ(d.send("{\"do\":\"shot\",\"what\":\"drawn\",\"path\":\"" + path.toUtf8() + "\"}\n"),
+              QStringList{u("shot: drawn 640x480 → ") + path});
+    QImageReader png(path);
+    EXPECT_EQ(png.format(), QByteArray("png"));
+    EXPECT_EQ(png.size().width(), 640 * int(window.devicePixelRatio()));
+}
+
+TEST(TestDriveProbes, UnknownProbesAndProbesWithoutTheirScreenSaySo)
+{
+    Drive d(u("drive-probe"));
+    EXPECT_EQ(d.send("{\"do\":\"probe\"}\n{\"do\":\"probe\",\"probe\":3}\n{\"do\":\"probe\",\"probe\":\"thread\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"order\",\"to\":\"up\"}\n{\"do\":\"probe\",\"probe\":\"chat\",\"title\":\"x\"}\n",
+                     5),
+              (QStringList{u("probe: unknown “”"), u("probe: unknown “”"), u("thread: no thread"),
+                           u("order: no window"), u("chat: none titled like that")}));
+}
+
+TEST(Heartbeat, ReadsZeroWithoutATickAndTheLongestStallWhenBlocked)
+{
+    Heartbeat idle;
+    idle.start();
+    EXPECT_EQ(idle.stop(), 0.0);
+
+    Heartbeat busy;
+    busy.start();
+    QThread::msleep(300);
+    ASSERT_TRUE(waitFor("a tick after the block", [&] { return busy.worst() > 0; }));
+    const double worst = busy.stop();
+    EXPECT_GE(worst, 0.3);
+    waitFor([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(busy.worst(), worst) << "nothing changes after the stop";
+}
+
+} // namespace orvane::test
