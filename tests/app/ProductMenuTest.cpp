@@ -10,6 +10,7 @@
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
