@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "app/MenuCommands.h"
 #include "app/SettingsWindow.h"
+#include "app/ShellServices.h"
 #include "app/UpdateController.h"
 #include "chat/ChatArea.h"
 #include "core/AppModel.h"
@@ -54,6 +55,8 @@ AppEntry::~AppEntry()
     m_window.reset();
     m_commands.reset();
     m_run.reset();
+    // Its panel and keep-awake rule read the model.
+    m_shell.reset();
     m_model.reset();
     m_channel.reset();
 }
@@ -130,6 +133,7 @@ void AppEntry::build()
     hooks.quit = [this] { quit(); };
     m_commands = std::make_unique<AppCommands>(*m_model, m_updates.get(), std::move(hooks));
 
+    ShellServices::registerPieces();
     m_window = std::make_unique<MainWindow>();
     new MenuCommands(*m_commands, *m_window);
     WindowFrames::restore(*AppSettingsStore::userDefaults(), *m_window, nullptr);
@@ -137,6 +141,8 @@ void AppEntry::build()
     m_extra = std::make_unique<platform::MenuBarExtra>();
     connect(m_extra.get(), &platform::MenuBarExtra::openRequested, this, &AppEntry::bringForward);
     connect(m_extra.get(), &platform::MenuBarExtra::quitRequested, this, &AppEntry::quit);
+    m_shell = std::make_unique<ShellServices>(*m_model, *m_window, m_extra.get(), [this] { quit(); },
+                                              ShellServices::defaultBuses());
     // Without a tray there is no way back to a closed window: closing it quits.
     QApplication::setQuitOnLastWindowClosed(!m_extra->isShown());
 

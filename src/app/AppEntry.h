@@ -27,6 +27,7 @@ namespace orvane::app {
 class AppCommands;
 class MainWindow;
 class MenuCommands;
+class ShellServices;
 class UpdateController;
 
 // The application from launch to exit, as `main` runs it: the launch steps before any
@@ -71,6 +72,7 @@ public:
     [[nodiscard]] AppCommands* commands() const { return m_commands.get(); }
     [[nodiscard]] UpdateController* updates() const { return m_updates.get(); }
     [[nodiscard]] platform::InstanceChannel* channel() const { return m_channel.get(); }
+    [[nodiscard]] ShellServices* shell() const { return m_shell.get(); }
 
 private:
     void stopAndFlush();
@@ -86,6 +88,7 @@ private:
     std::unique_ptr<AppCommands> m_commands;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<platform::MenuBarExtra> m_extra;
+    std::unique_ptr<ShellServices> m_shell;
     bool m_stopped = false;
 };
 

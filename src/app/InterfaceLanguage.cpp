@@ -65,8 +65,7 @@ std::optional<AppLanguage> InterfaceLanguage::fromCode(const QString& code)
 
 QStringList InterfaceLanguage::tables(const QString& code)
 {
-    if (code == QLatin1StringView("en"))
-        return {};
+    // English needs no translation, only the Linux wording of texts that name Mac places.
     const QString suffix = QLatin1Char('_') + code + QStringLiteral(".qm");
     QStringList found;
     const QDir folder(QStringLiteral(":/i18n"));

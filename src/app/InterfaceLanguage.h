@@ -20,7 +20,8 @@ public:
     // A choice named by its code ("system" included); none for anything else.
     [[nodiscard]] static std::optional<AppLanguage> fromCode(const QString& code);
 
-    // The application's tables of a language, every area's; none for English (the keys).
+    // The application's tables of a language, every area's; for English only the Linux wording
+    // of the texts that name Mac places (the keys are English).
     [[nodiscard]] static QStringList tables(const QString& code);
 
     // Replaces the installed tables with those of the choice and sets the default locale.

@@ -9,6 +9,7 @@
 
 class QAction;
 class QMainWindow;
+class QMenu;
 class QMenuBar;
 
 namespace orvane::app {
@@ -33,7 +34,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void add(class QMenu* menu, AppCommand command);
+    void add(QMenu* menu, AppCommand command);
 
     AppCommands& m_commands;
     QHash<AppCommand, QAction*> m_actions;

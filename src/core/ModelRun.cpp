@@ -260,6 +260,10 @@ bool ModelRun::keepsAwake(const SupervisorSnapshot& snapshot, const AppSettings&
 
 void ModelRun::keepAwake()
 {
+    if (const auto& rule = m_model.power().refreshRule()) {
+        rule();
+        return;
+    }
     m_model.power().hold(keepsAwake(m_model.snapshot(), m_model.settings()));
 }
 

@@ -1,15 +1,19 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QRect>
 
 #include <memory>
 
 class QSystemTrayIcon;
 class QMenu;
+class QWidget;
 
 namespace orvane::platform {
 
-// Stands in for the menu-bar extra: a tray icon with a small popup menu. Where the desktop
+// Stands in for the menu-bar extra: a tray icon whose click opens a panel, with a small
+// Open/Quit menu on its context click for trays that give no plain click. Where the desktop
 // has no tray, it logs that and stays hidden.
 class MenuBarExtra final : public QObject {
     Q_OBJECT
@@ -20,6 +24,16 @@ public:
     [[nodiscard]] bool isShown() const;
     [[nodiscard]] QMenu* menu() const;
 
+    // The panel a click opens, as a popup below the icon (at the pointer when the tray says
+    // nothing of where the icon is); without one a click asks for the main window.
+    void setPanel(QWidget* panel);
+    [[nodiscard]] QWidget* panel() const;
+    // Shows the panel by the given icon area on the screen that holds `near`.
+    void showPanel(const QRect& iconArea, const QPoint& near);
+    // Where a panel of `size` goes for an icon area (the pointer when empty) on a screen.
+    [[nodiscard]] static QPoint panelPosition(const QSize& size, const QRect& iconArea, const QPoint& pointer,
+                                              const QRect& screen);
+
 signals:
     // The user asked for the main window.
     void openRequested();
@@ -29,6 +43,7 @@ signals:
 private:
     std::unique_ptr<QMenu> m_menu;
     QSystemTrayIcon* m_icon = nullptr;
+    QPointer<QWidget> m_panel;
 };
 
 } // namespace orvane::platform

@@ -31,7 +31,10 @@ TEST(InterfaceLanguage, CodeOfAChoice)
 
 TEST(InterfaceLanguage, EveryAreasTablesAreLoaded)
 {
-    EXPECT_TRUE(InterfaceLanguage::tables(QStringLiteral("en")).isEmpty());
+    const QStringList en = InterfaceLanguage::tables(QStringLiteral("en"));
+    EXPECT_TRUE(en.contains(QStringLiteral(":/i18n/app_shell_en.qm"))) << "the Linux wording of Mac texts";
+    for (const QString& path : en)
+        EXPECT_TRUE(path.endsWith(QStringLiteral("_en.qm"))) << path.toStdString();
     const QStringList uk = InterfaceLanguage::tables(QStringLiteral("uk"));
     for (const char* table : {":/i18n/app_shell_uk.qm", ":/i18n/core_uk.qm", ":/i18n/kit_uk.qm"})
         EXPECT_TRUE(uk.contains(QString::fromLatin1(table))) << table;
@@ -51,7 +54,8 @@ TEST(InterfaceLanguage, EveryAreasTablesAreLoaded)
     EXPECT_EQ(uiText("New Chat"), QStringLiteral("Новый чат"));
     InterfaceLanguage::activate(AppLanguage::En);
     EXPECT_EQ(uiText("New Chat"), QStringLiteral("New Chat"));
-    EXPECT_EQ(InterfaceLanguage::installedTables(), 0);
+    EXPECT_EQ(uiText("Reveal in Finder"), QStringLiteral("Show in File Manager"));
+    EXPECT_EQ(InterfaceLanguage::installedTables(), int(en.size()));
 }
 
 TEST(InterfaceLanguage, RelaunchArgumentsAreChecked)

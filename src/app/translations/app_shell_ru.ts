@@ -4,6 +4,150 @@
 <context>
     <name>orvane</name>
     <message>
+        <source>Product actions</source>
+        <translation>Действия с продуктом</translation>
+    </message>
+    <message>
+        <source>Rename…</source>
+        <translation>Переименовать…</translation>
+    </message>
+    <message>
+        <source>Unpin</source>
+        <translation>Открепить</translation>
+    </message>
+    <message>
+        <source>Pin to top</source>
+        <translation>Закрепить вверху</translation>
+    </message>
+    <message>
+        <source>Add a resource…</source>
+        <translation>Добавить ресурс…</translation>
+    </message>
+    <message>
+        <source>Check readiness…</source>
+        <translation>Проверить готовность…</translation>
+    </message>
+    <message>
+        <source>Remove product…</source>
+        <translation>Удалить продукт…</translation>
+    </message>
+    <message>
+        <source>Reveal in Finder</source>
+        <translation>Показать в файловом менеджере</translation>
+    </message>
+    <message>
+        <source>Open in editor</source>
+        <translation>Открыть в редакторе</translation>
+    </message>
+    <message>
+        <source>Access</source>
+        <translation>Доступ</translation>
+    </message>
+    <message>
+        <source>Can edit</source>
+        <translation>Может редактировать</translation>
+    </message>
+    <message>
+        <source>Ask before editing</source>
+        <translation>Спрашивать перед редактированием</translation>
+    </message>
+    <message>
+        <source>Accepting work</source>
+        <translation>Приём работы</translation>
+    </message>
+    <message>
+        <source>Merges locally</source>
+        <translation>Сливает локально</translation>
+    </message>
+    <message>
+        <source>Opens a pull request</source>
+        <translation>Открывает pull request</translation>
+    </message>
+    <message>
+        <source>Prototype — merges locally</source>
+        <translation>Прототип — сливает локально</translation>
+    </message>
+    <message>
+        <source>Research — no merge</source>
+        <translation>Исследование — без слияния</translation>
+    </message>
+    <message>
+        <source>Orvane is working</source>
+        <translation>Orvane работает</translation>
+    </message>
+    <message>
+        <source>Orvane is idle</source>
+        <translation>Orvane без работы</translation>
+    </message>
+    <message>
+        <source>Needs your answer</source>
+        <translation>Ждёт вашего ответа</translation>
+    </message>
+    <message>
+        <source>Report ready</source>
+        <translation>Отчёт готов</translation>
+    </message>
+    <message>
+        <source>Partly done</source>
+        <translation>Выполнено частично</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Остановлено</translation>
+    </message>
+    <message>
+        <source>Needs you</source>
+        <translation>Нужны вы</translation>
+    </message>
+    <message>
+        <source>Working now</source>
+        <translation>Работают сейчас</translation>
+    </message>
+    <message>
+        <source>Nothing needs you right now.</source>
+        <translation>Сейчас ничто не требует вашего внимания.</translation>
+    </message>
+    <message>
+        <source>On battery. Plug the Mac in and keep the lid open, or the work stops when it sleeps.</source>
+        <translation>Работает от батареи. Подключите компьютер к сети и не закрывайте крышку, иначе работа остановится, когда он уснёт.</translation>
+    </message>
+    <message>
+        <source>The Mac stays awake while this runs. Closing the lid still puts it to sleep.</source>
+        <translation>Компьютер не засыпает, пока это выполняется. Закрытая крышка всё равно усыпляет его.</translation>
+    </message>
+    <message>
+        <source>Open Orvane</source>
+        <translation>Открыть Orvane</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Выйти</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Приостановлено</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>Выполняется</translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld waiting</source>
+        <translation>
+            <numerusform>%lld ждёт</numerusform>
+            <numerusform>%lld ждут</numerusform>
+            <numerusform>%lld ждут</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld ready to read</source>
+        <translation>
+            <numerusform>%lld готов к чтению</numerusform>
+            <numerusform>%lld готовы к чтению</numerusform>
+            <numerusform>%lld готовы к чтению</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>Checking for updates…</source>
         <translation>Проверка обновлений…</translation>
     </message>

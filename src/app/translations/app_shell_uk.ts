@@ -4,6 +4,150 @@
 <context>
     <name>orvane</name>
     <message>
+        <source>Product actions</source>
+        <translation>Дії з продуктом</translation>
+    </message>
+    <message>
+        <source>Rename…</source>
+        <translation>Перейменувати…</translation>
+    </message>
+    <message>
+        <source>Unpin</source>
+        <translation>Відкріпити</translation>
+    </message>
+    <message>
+        <source>Pin to top</source>
+        <translation>Закріпити вгорі</translation>
+    </message>
+    <message>
+        <source>Add a resource…</source>
+        <translation>Додати ресурс…</translation>
+    </message>
+    <message>
+        <source>Check readiness…</source>
+        <translation>Перевірити готовність…</translation>
+    </message>
+    <message>
+        <source>Remove product…</source>
+        <translation>Видалити продукт…</translation>
+    </message>
+    <message>
+        <source>Reveal in Finder</source>
+        <translation>Показати у файловому менеджері</translation>
+    </message>
+    <message>
+        <source>Open in editor</source>
+        <translation>Відкрити в редакторі</translation>
+    </message>
+    <message>
+        <source>Access</source>
+        <translation>Доступ</translation>
+    </message>
+    <message>
+        <source>Can edit</source>
+        <translation>Може редагувати</translation>
+    </message>
+    <message>
+        <source>Ask before editing</source>
+        <translation>Питати перед редагуванням</translation>
+    </message>
+    <message>
+        <source>Accepting work</source>
+        <translation>Прийняття роботи</translation>
+    </message>
+    <message>
+        <source>Merges locally</source>
+        <translation>Зливає локально</translation>
+    </message>
+    <message>
+        <source>Opens a pull request</source>
+        <translation>Відкриває pull request</translation>
+    </message>
+    <message>
+        <source>Prototype — merges locally</source>
+        <translation>Прототип — зливає локально</translation>
+    </message>
+    <message>
+        <source>Research — no merge</source>
+        <translation>Дослідження — без злиття</translation>
+    </message>
+    <message>
+        <source>Orvane is working</source>
+        <translation>Orvane працює</translation>
+    </message>
+    <message>
+        <source>Orvane is idle</source>
+        <translation>Orvane без роботи</translation>
+    </message>
+    <message>
+        <source>Needs your answer</source>
+        <translation>Чекає на вашу відповідь</translation>
+    </message>
+    <message>
+        <source>Report ready</source>
+        <translation>Звіт готовий</translation>
+    </message>
+    <message>
+        <source>Partly done</source>
+        <translation>Виконано частково</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Зупинено</translation>
+    </message>
+    <message>
+        <source>Needs you</source>
+        <translation>Потрібні ви</translation>
+    </message>
+    <message>
+        <source>Working now</source>
+        <translation>Працюють зараз</translation>
+    </message>
+    <message>
+        <source>Nothing needs you right now.</source>
+        <translation>Зараз ніщо не потребує вашої уваги.</translation>
+    </message>
+    <message>
+        <source>On battery. Plug the Mac in and keep the lid open, or the work stops when it sleeps.</source>
+        <translation>Працює від батареї. Під’єднайте комп’ютер до мережі й не закривайте кришку, інакше робота зупиниться, коли він засне.</translation>
+    </message>
+    <message>
+        <source>The Mac stays awake while this runs. Closing the lid still puts it to sleep.</source>
+        <translation>Комп’ютер не засинає, поки це виконується. Закрита кришка все одно присипляє його.</translation>
+    </message>
+    <message>
+        <source>Open Orvane</source>
+        <translation>Відкрити Orvane</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Вийти</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Призупинено</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>Виконується</translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld waiting</source>
+        <translation>
+            <numerusform>%lld чекає</numerusform>
+            <numerusform>%lld чекають</numerusform>
+            <numerusform>%lld чекають</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld ready to read</source>
+        <translation>
+            <numerusform>%lld готовий до читання</numerusform>
+            <numerusform>%lld готові до читання</numerusform>
+            <numerusform>%lld готових до читання</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>Checking for updates…</source>
         <translation>Перевірка оновлень…</translation>
     </message>

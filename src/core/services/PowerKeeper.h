@@ -1,10 +1,17 @@
 #pragma once
 
+#include "platform/SleepInhibitor.h"
+
 #include <QObject>
+#include <QPointer>
+
+#include <functional>
 
 namespace orvane {
 
-// Keeps the machine awake while work runs; built not holding.
+// Keeps the machine awake while work runs; built not holding. With a platform lock set,
+// `holding` is true only while the lock is really held: a refused lock leaves it false, and
+// the next refresh that still wants it asks again.
 class PowerKeeper final : public QObject {
     Q_OBJECT
 
@@ -14,17 +21,45 @@ public:
     [[nodiscard]] bool holding() const { return m_holding; }
     void hold(bool on)
     {
+        if (!m_lock) {
+            setHolding(on);
+            return;
+        }
+        if (on)
+            m_lock->acquire(m_reason);
+        else
+            m_lock->release();
+    }
+
+    // The platform's lock and the reason it names; the keeper only records its wish without one.
+    void setLock(platform::SleepInhibitor* lock, QString reason)
+    {
+        m_lock = lock;
+        m_reason = std::move(reason);
+        if (m_lock)
+            connect(m_lock, &platform::SleepInhibitor::heldChanged, this, &PowerKeeper::setHolding);
+    }
+
+    // What decides after each refresh; the refresh's own rule when none is set.
+    void setRefreshRule(std::function<void()> rule) { m_refreshRule = std::move(rule); }
+    [[nodiscard]] const std::function<void()>& refreshRule() const { return m_refreshRule; }
+
+signals:
+    void holdingChanged();
+
+private:
+    void setHolding(bool on)
+    {
         if (m_holding == on)
             return;
         m_holding = on;
         emit holdingChanged();
     }
 
-signals:
-    void holdingChanged();
-
-private:
     bool m_holding = false;
+    QPointer<platform::SleepInhibitor> m_lock;
+    QString m_reason;
+    std::function<void()> m_refreshRule;
 };
 
 } // namespace orvane

@@ -1,0 +1,104 @@
+#include "app/KeepAwake.h"
+
+#include "core/AppModel.h"
+#include "core/services/PowerKeeper.h"
+#include "model/run/AutomationRun.h"
+#include "model/snapshot/SupervisorSnapshot.h"
+#include "persistence/AutomationStore.h"
+#include "platform/PowerSource.h"
+
+namespace orvane::app {
+
+namespace {
+
+bool instanceKeepsAwake(const SupervisorInstance& instance, const QDateTime& now)
+{
+    if (!instance.watchdogAlive || instance.doneResult)
+        return false;
+    if (!instance.offline) {
+        if (instance.lastActivity && instance.lastActivity->secsTo(now) > KeepAwake::kQuietInstanceSeconds)
+            return false;
+        if (instance.stalled)
+            return false;
+    }
+    switch (instance.phase(now)) {
+    case WorkerPhase::Done:
+    case WorkerPhase::Blocked:
+    case WorkerPhase::Stalled:
+    case WorkerPhase::Idle:
+        return false;
+    case WorkerPhase::AwaitingDecision: {
+        // Only a wait for a usage window with a known end is work that resumes by itself.
+        if (!instance.awaitingUntil)
+            return false;
+        const QString reason = instance.awaitingReason.value_or(QString()).toLower();
+        return reason.contains(QLatin1String("window")) || reason.contains(QLatin1String("reset"));
+    }
+    case WorkerPhase::Starting:
+    case WorkerPhase::Working:
+    case WorkerPhase::PausedForLimit:
+    case WorkerPhase::Reviewing:
+    case WorkerPhase::Offline:
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool KeepAwake::hasWork(const Inputs& inputs)
+{
+    if (inputs.codexTurnRunning)
+        return true;
+    if (inputs.automationsKeepAwake && !inputs.onBattery)
+        return true;
+    if (!inputs.snapshot)
+        return false;
+    if (inputs.snapshot->queue.runnerAlive && !inputs.snapshot->queue.pending.empty())
+        return true;
+    for (const SupervisorInstance& instance : inputs.snapshot->instances)
+        if (instanceKeepsAwake(instance, inputs.now))
+            return true;
+    return false;
+}
+
+bool KeepAwake::automationsKeepAwake(const std::vector<AutomationRun>& runs, bool anyPreparing,
+                                     const std::optional<QDateTime>& nextScheduled, const QDateTime& now)
+{
+    if (anyPreparing)
+        return true;
+    for (const AutomationRun& run : runs) {
+        switch (run.state) {
+        case AutomationRun::State::AwaitingAway:
+        case AutomationRun::State::Preparing:
+        case AutomationRun::State::Running:
+            return true;
+        default:
+            break;
+        }
+    }
+    return nextScheduled && *nextScheduled > now && now.secsTo(*nextScheduled) <= kAutomationHorizonSeconds;
+}
+
+bool KeepAwake::hasWorkToKeepAwake(const AppModel& model, const platform::PowerSource& power)
+{
+    const QDateTime now = model.now();
+    Inputs inputs;
+    inputs.codexTurnRunning = !model.codexTurns().isEmpty();
+    // No schedule reader exists yet: only runs under way count until one does.
+    inputs.automationsKeepAwake =
+        automationsKeepAwake(model.automations().runs(), !model.automationPreparing().isEmpty(), std::nullopt, now);
+    inputs.onBattery = inputs.automationsKeepAwake && power.onBattery();
+    inputs.snapshot = &model.snapshot();
+    inputs.now = now;
+    return hasWork(inputs);
+}
+
+void KeepAwake::refreshPowerKeeping(AppModel& model, const platform::PowerSource& power)
+{
+    const bool want = model.settings().keepAwakeWhileWorking && hasWorkToKeepAwake(model, power);
+    model.power().hold(want);
+    model.setRunningOnBattery(power.onBattery());
+}
+
+} // namespace orvane::app

@@ -1,0 +1,81 @@
+#include "app/ShellServices.h"
+
+#include "app/KeepAwake.h"
+#include "app/ProductMenu.h"
+#include "app/TrayPanel.h"
+#include "app/root/SurfaceFactory.h"
+#include "core/AppModel.h"
+#include "core/services/PowerKeeper.h"
+#include "model/common/RunContext.h"
+#include "model/common/UiText.h"
+#include "platform/MenuBarExtra.h"
+#include "platform/PowerSource.h"
+#include "platform/SleepInhibitor.h"
+
+#include <QWidget>
+
+namespace orvane::app {
+
+namespace {
+
+std::vector<MainWindowHost::Window> windowsOf(QWidget& main)
+{
+    return {{main.objectName(), main.isVisible() && !main.isMinimized(), main.isMinimized()}};
+}
+
+void bringUp(QWidget& window, bool minimized)
+{
+    if (minimized)
+        window.showNormal();
+    else
+        window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
+
+ShellServices::Buses ShellServices::defaultBuses()
+{
+    if (RunContext::underTests())
+        return {QDBusConnection(QStringLiteral("orvane-no-bus")), QDBusConnection(QStringLiteral("orvane-no-bus"))};
+    return {QDBusConnection::systemBus(), QDBusConnection::sessionBus()};
+}
+
+void ShellServices::registerPieces()
+{
+    SurfaceFactory::shared().setPiece(SurfaceFactory::Piece::ProductMenu,
+                                      [](AppModel& model, QWidget* parent) { return new ProductMenu(model, parent); });
+}
+
+ShellServices::ShellServices(AppModel& model, QWidget& mainWindow, platform::MenuBarExtra* extra,
+                             std::function<void()> quit, Buses buses)
+    : m_model(model)
+    , m_inhibitor(std::make_unique<platform::LogindInhibitor>(buses.system))
+    , m_power(std::make_unique<platform::UPowerSource>(buses.system, QStringLiteral("/sys/class/power_supply")))
+    , m_host(MainWindowHost::Host{
+          .windows = [&mainWindow] { return windowsOf(mainWindow); },
+          .activate = {},
+          .bringForward = [&mainWindow](std::size_t, bool minimized) { bringUp(mainWindow, minimized); },
+          .openMain = [&mainWindow] { bringUp(mainWindow, false); },
+          .now = [&model] { return model.now(); },
+      })
+{
+    model.power().setLock(m_inhibitor.get(), uiText("Orvane is working"));
+    platform::PowerSource* power = m_power.get();
+    model.power().setRefreshRule([&model, power] { KeepAwake::refreshPowerKeeping(model, *power); });
+
+    m_panel = std::make_unique<TrayPanel>(model, TrayPanel::Hooks{.showMainWindow = [this] { m_host.showMainWindow(); },
+                                                                  .quit = std::move(quit)});
+    if (extra)
+        extra->setPanel(m_panel.get());
+}
+
+ShellServices::~ShellServices()
+{
+    m_model.power().setRefreshRule({});
+    m_model.power().hold(false);
+    m_model.power().setLock(nullptr, {});
+}
+
+} // namespace orvane::app

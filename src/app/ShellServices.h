@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/MainWindowHost.h"
+
+#include <QDBusConnection>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace orvane {
+class AppModel;
+}
+
+namespace orvane::platform {
+class MenuBarExtra;
+class PowerSource;
+class SleepInhibitor;
+}
+
+namespace orvane::app {
+
+class TrayPanel;
+
+// The shell's services around the main window: the keep-awake lock and the power source
+// behind the model's power keeper, the main-window host, the tray panel, and the toolbar's
+// product menu for the root view. Made after the model and the windows, destroyed before
+// the model. Main thread.
+class ShellServices final {
+public:
+    struct Buses {
+        QDBusConnection system;
+        QDBusConnection session;
+    };
+
+    // `mainWindow` is brought forward or shown again; `quit` ends the application.
+    ShellServices(AppModel& model, QWidget& mainWindow, platform::MenuBarExtra* extra, std::function<void()> quit,
+                  Buses buses);
+    ~ShellServices();
+
+    // The real buses, or none under tests (nothing of the user's session is touched).
+    [[nodiscard]] static Buses defaultBuses();
+    // Gives the root view its product menu.
+    static void registerPieces();
+
+    [[nodiscard]] MainWindowHost& host() { return m_host; }
+    [[nodiscard]] TrayPanel* panel() const { return m_panel.get(); }
+    [[nodiscard]] platform::SleepInhibitor& inhibitor() const { return *m_inhibitor; }
+    [[nodiscard]] platform::PowerSource& powerSource() const { return *m_power; }
+
+private:
+    AppModel& m_model;
+    std::unique_ptr<platform::SleepInhibitor> m_inhibitor;
+    std::unique_ptr<platform::PowerSource> m_power;
+    MainWindowHost m_host;
+    std::unique_ptr<TrayPanel> m_panel;
+};
+
+} // namespace orvane::app

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/TrayGlances.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace orvane {
+class AppModel;
+}
+
+namespace orvane::app {
+
+// The tray's panel: whether the engine works, the products that need the user and those
+// working now, the keep-awake notice, and the ways to the main window and out. Rebuilt from
+// the model whenever what it shows changes while it is open. Main thread.
+class TrayPanel final : public QWidget {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // Brings the main window forward, or opens it.
+        std::function<void()> showMainWindow;
+        std::function<void()> quit;
+    };
+
+    static constexpr int kWidth = 300;
+    static constexpr int kInset = 12;
+
+    TrayPanel(AppModel& model, Hooks hooks, QWidget* parent = nullptr);
+
+    // Reads the model afresh.
+    void rebuild();
+    // A row's click: the main window, then the product's place that needs the user.
+    void openGlance(const TrayGlances::Glance& glance);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuildIfShown();
+    void addSection(const char* eyebrow, const std::vector<TrayGlances::Glance>& glances, bool needs);
+    QWidget* row(const TrayGlances::Glance& glance, bool needs);
+
+    AppModel& m_model;
+    Hooks m_hooks;
+    QVBoxLayout* m_layout;
+};
+
+} // namespace orvane::app

@@ -1,0 +1,19 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>Reveal in Finder</source>
+        <translation>Show in File Manager</translation>
+    </message>
+    <message>
+        <source>On battery. Plug the Mac in and keep the lid open, or the work stops when it sleeps.</source>
+        <translation>On battery. Plug the computer in and keep the lid open, or the work stops when it sleeps.</translation>
+    </message>
+    <message>
+        <source>The Mac stays awake while this runs. Closing the lid still puts it to sleep.</source>
+        <translation>The computer stays awake while this runs. Closing the lid still puts it to sleep.</translation>
+    </message>
+</context>
+</TS>
