@@ -76,7 +76,7 @@ TEST(QuestionEntryView, LoneSingleChoiceSendsAtOnceWithoutACheck)
     entry.decision = record;
     QuestionEntry* q = questionOf(h.show(entry));
     ASSERT_NE(q, nullptr);
-    EXPECT_EQ(q->eyebrowText(), QString("Needs your answer").toUpper());
+    EXPECT_EQ(q->eyebrowText(), QString("Needs your answer"));
     EXPECT_TRUE(q->visibleTexts().contains("Which <b>one</b> & %1?"));
     EXPECT_EQ(q->visibleTexts().count("Which <b>one</b> & %1?"), 1) << "the lone question repeats the headline";
     ASSERT_EQ(q->optionRows().size(), 2);
@@ -142,7 +142,7 @@ TEST(QuestionEntryView, TaskInTheBacklogAnswersAsAMessageAndKeepsTextWhenRefused
     ConversationEntry entry = test::message(Kind::Question, "stale text");
     entry.taskID = task.id;
     QuestionEntry* q = questionOf(h.show(entry));
-    EXPECT_EQ(q->eyebrowText(), QString("This cannot be undone").toUpper());
+    EXPECT_EQ(q->eyebrowText(), QString("This cannot be undone"));
     EXPECT_TRUE(q->visibleTexts().contains("Live question"));
 
     h.ops.messageAccepted = false;

@@ -18,9 +18,9 @@
 namespace orvane {
 
 namespace {
-constexpr int kMaxWidth = 680;
+constexpr int kBlockMaxWidth = 680;
 
-void paintWash(QWidget* w, const kit::ThemeColor& color)
+void paintBlockWash(QWidget* w, const kit::ThemeColor& color)
 {
     QPainter p(w);
     p.setRenderHint(QPainter::Antialiasing);
@@ -83,7 +83,7 @@ int MarkedText::heightForWidth(int width) const
 
 QSize MarkedText::sizeHint() const
 {
-    const int w = kMaxWidth - 40;
+    const int w = kBlockMaxWidth - 40;
     return {w, heightForWidth(w)};
 }
 
@@ -99,7 +99,7 @@ ErrorBlock::ErrorBlock(EntryEnvironment environment, QWidget* parent)
     , m_environment(environment)
     , m_text(new MarkedText(11, false, this))
 {
-    setMaximumWidth(kMaxWidth);
+    setMaximumWidth(kBlockMaxWidth);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(11, 11, 11, 11);
@@ -123,7 +123,7 @@ void ErrorBlock::setBlock(const QString& text, const std::optional<QString>& blo
 
 void ErrorBlock::paintEvent(QPaintEvent*)
 {
-    paintWash(this, cards::tints::problemWash());
+    paintBlockWash(this, cards::tints::problemWash());
 }
 
 UnknownBlock::UnknownBlock(EntryEnvironment environment, QWidget* parent)
@@ -133,7 +133,7 @@ UnknownBlock::UnknownBlock(EntryEnvironment environment, QWidget* parent)
     , m_copy(new kit::OrvaneButton(uiText("Copy"), kit::ButtonRole::Quiet, this))
     , m_text(new MarkedText(11, true, this))
 {
-    setMaximumWidth(kMaxWidth);
+    setMaximumWidth(kBlockMaxWidth);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(11, 11, 11, 11);
@@ -209,7 +209,7 @@ void UnknownBlock::refresh()
 
 void UnknownBlock::paintEvent(QPaintEvent*)
 {
-    paintWash(this, cards::tints::controlFill());
+    paintBlockWash(this, cards::tints::controlFill());
 }
 
 } // namespace orvane

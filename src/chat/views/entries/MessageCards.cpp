@@ -51,8 +51,8 @@ QString cancelLine()
 } // namespace GateCards
 
 namespace {
-constexpr int kRowIndent = 37;
-constexpr int kMaxWidth = 680;
+constexpr int kCardRowIndent = 37;
+constexpr int kCardMaxWidth = 680;
 } // namespace
 
 GateCard::GateCard(const Content& content, QWidget* parent)
@@ -106,7 +106,7 @@ GateCard::GateCard(const Content& content, QWidget* parent)
     }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     if (content.frame == Frame::Wash)
-        setMaximumWidth(kMaxWidth);
+        setMaximumWidth(kCardMaxWidth);
 }
 
 QStringList GateCard::texts() const
@@ -261,7 +261,7 @@ QWidget* MessageCards::make(MessageLayout::Item item, const QString&)
     }
     auto* holder = new QWidget(this);
     auto* layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(kRowIndent, 4, 0, 0);
+    layout->setContentsMargins(kCardRowIndent, 4, 0, 0);
     auto* card = new GateCard(c, holder);
     card->setObjectName(QStringLiteral("gate.card"));
     layout->addWidget(card, 1);

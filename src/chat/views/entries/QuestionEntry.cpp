@@ -14,17 +14,17 @@ namespace orvane {
 
 namespace {
 
-constexpr int kIndent = 25;
-constexpr int kMaxWidth = 680;
+constexpr int kQuestionIndent = 25;
+constexpr int kQuestionMaxWidth = 680;
 
-QWidget* hairline(QWidget* parent)
+QWidget* questionHairline(QWidget* parent)
 {
     auto* line = new cards::RoundedFrame(0, cards::tints::hairline(), std::nullopt, parent);
     line->setFixedHeight(1);
     return line;
 }
 
-QLabel* wrapped(const QString& text, qreal size, const kit::ThemeColor& color, QWidget* parent)
+QLabel* questionWrapped(const QString& text, qreal size, const kit::ThemeColor& color, QWidget* parent)
 {
     QLabel* l = cards::label(text, size, color, parent);
     l->setWordWrap(true);
@@ -66,11 +66,11 @@ QuestionEntry::QuestionEntry(EntryEnvironment environment, QWidget* parent)
     , m_environment(environment)
 {
     auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(kIndent, 0, 0, 0);
+    outer->setContentsMargins(kQuestionIndent, 0, 0, 0);
     m_card = new cards::RoundedFrame(12, cards::tints::card(),
                                      kit::ThemeColor::adaptive(0x8A4E12, 0xE8A45D, 0.35), this);
     m_card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_card->setMaximumWidth(kMaxWidth);
+    m_card->setMaximumWidth(kQuestionMaxWidth);
     outer->addWidget(m_card, 1);
     outer->addStretch(0);
 
@@ -80,7 +80,7 @@ QuestionEntry::QuestionEntry(EntryEnvironment environment, QWidget* parent)
     m_content = new QVBoxLayout;
     m_content->setSpacing(0);
     column->addLayout(m_content);
-    column->addWidget(hairline(m_card));
+    column->addWidget(questionHairline(m_card));
     auto* answerRow = new QHBoxLayout;
     answerRow->setContentsMargins(15, 11, 15, 11);
     answerRow->setSpacing(8);
@@ -154,9 +154,9 @@ void QuestionEntry::rebuild()
     brow->setObjectName(QStringLiteral("question.eyebrow"));
     brow->setTextFormat(Qt::PlainText);
     texts->addWidget(brow);
-    texts->addWidget(wrapped(m_headline, 13.5, kit::colors::textPrimary(), m_dynamic));
+    texts->addWidget(questionWrapped(m_headline, 13.5, kit::colors::textPrimary(), m_dynamic));
     if (m_record && m_record->situation && !m_record->situation->isEmpty()) {
-        QLabel* situation = wrapped(*m_record->situation, 12, kit::colors::textSecondary(), m_dynamic);
+        QLabel* situation = questionWrapped(*m_record->situation, 12, kit::colors::textSecondary(), m_dynamic);
         cards::makeSelectable(situation);
         situation->setContentsMargins(0, 2, 0, 0);
         texts->addWidget(situation);
@@ -165,14 +165,14 @@ void QuestionEntry::rebuild()
     const int count = int(items.size());
     for (int i = 0; i < count; ++i) {
         if (const auto line = QuestionCard::questionLine(items[std::size_t(i)], i, count, m_headline))
-            texts->addWidget(wrapped(*line, 12, kit::colors::textSecondary(), m_dynamic));
+            texts->addWidget(questionWrapped(*line, 12, kit::colors::textSecondary(), m_dynamic));
     }
     header->addLayout(texts, 1);
     column->addLayout(header);
 
     // Advice: a value that is present shows its row, even when empty.
     if (m_record && (m_record->recommendation || m_record->defaultAction || m_record->unblockAction)) {
-        column->addWidget(hairline(m_dynamic));
+        column->addWidget(questionHairline(m_dynamic));
         auto* band = new cards::RoundedFrame(0, cards::tints::controlFill(), std::nullopt, m_dynamic);
         auto* rows = new QVBoxLayout(band);
         rows->setContentsMargins(15, 11, 15, 11);
@@ -185,7 +185,7 @@ void QuestionEntry::rebuild()
             QLabel* name = cards::label(QLocale().toUpper(uiText(key)), 9, color, band, QFont::DemiBold);
             name->setFixedWidth(118);
             row->addWidget(name, 0, Qt::AlignTop);
-            row->addWidget(wrapped(*value, 11, kit::colors::textSecondary(), band), 1);
+            row->addWidget(questionWrapped(*value, 11, kit::colors::textSecondary(), band), 1);
             rows->addLayout(row);
         };
         addRow(m_record->recommendation, "I would", kit::ThemeColor::adaptive(0x3C5F0D, 0xC7F183));
@@ -197,7 +197,7 @@ void QuestionEntry::rebuild()
     // Options.
     const bool anyOptions = std::any_of(items.begin(), items.end(), [](const auto& it) { return !it.options.empty(); });
     if (anyOptions) {
-        column->addWidget(hairline(m_dynamic));
+        column->addWidget(questionHairline(m_dynamic));
         for (int i = 0; i < count; ++i) {
             const DecisionRecord::Item& item = items[std::size_t(i)];
             if (item.options.empty())
@@ -227,13 +227,13 @@ void QuestionEntry::rebuild()
                 rowLayout->addWidget(mark, 0, Qt::AlignVCenter);
                 auto* words = new QVBoxLayout;
                 words->setSpacing(2);
-                QLabel* text = wrapped(option, 12, kit::colors::textSecondary(), row);
+                QLabel* text = questionWrapped(option, 12, kit::colors::textSecondary(), row);
                 cards::passClicks(text);
                 words->addWidget(text);
                 if (item.optionDescriptions) {
                     const auto d = item.optionDescriptions->find(option);
                     if (d != item.optionDescriptions->end() && !d->second.isEmpty()) {
-                        QLabel* description = wrapped(d->second, 11, kit::colors::textTertiary(), row);
+                        QLabel* description = questionWrapped(d->second, 11, kit::colors::textTertiary(), row);
                         cards::passClicks(description);
                         words->addWidget(description);
                     }

@@ -47,8 +47,8 @@ QString kindLine(const BacklogTask& task, const std::optional<ReportManifest>& m
 } // namespace ReportCardText
 
 namespace {
-constexpr int kIndent = 25;
-constexpr int kMaxWidth = 680;
+constexpr int kReportIndent = 25;
+constexpr int kReportMaxWidth = 680;
 } // namespace
 
 ReportCard::ReportCard(EntryEnvironment environment, QWidget* parent)
@@ -57,7 +57,7 @@ ReportCard::ReportCard(EntryEnvironment environment, QWidget* parent)
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setMaximumWidth(kMaxWidth);
+    setMaximumWidth(kReportMaxWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -253,7 +253,7 @@ ReportEntry::ReportEntry(EntryEnvironment environment, QWidget* parent)
     , m_card(new ReportCard(environment, this))
 {
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(kIndent, 0, 0, 0);
+    layout->setContentsMargins(kReportIndent, 0, 0, 0);
     layout->addWidget(m_card, 1);
     layout->addStretch(0);
 }

@@ -5,7 +5,7 @@
 namespace orvane::ThumbnailReader {
 
 namespace {
-std::optional<QSize> declared(QImageReader& reader)
+std::optional<QSize> declaredSize(QImageReader& reader)
 {
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > kMaxPixels)
@@ -18,7 +18,7 @@ QImage squeezed(const QString& path, const QSize& size)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    if (!declared(reader) || size.isEmpty())
+    if (!declaredSize(reader) || size.isEmpty())
         return {};
     reader.setScaledSize(size);
     QImage image = reader.read();
@@ -31,7 +31,7 @@ QImage fitted(const QString& path, const QSize& box)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    const std::optional<QSize> size = declared(reader);
+    const std::optional<QSize> size = declaredSize(reader);
     if (!size || box.isEmpty())
         return {};
     if (size->width() > box.width() || size->height() > box.height())
