@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 
 namespace orvane {
-namespace {
+namespace cardlogic {
 
 using Kind = ConversationEntry::Kind;
 using Item = MessageLayout::Item;
@@ -320,5 +320,5 @@ TEST(CardTexts, TablesAreComplete)
             << language;
 }
 
-} // namespace
+} // namespace cardlogic
 } // namespace orvane

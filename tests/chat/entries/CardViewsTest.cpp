@@ -25,7 +25,7 @@
 #include <QTest>
 
 namespace orvane {
-namespace {
+namespace cardviews {
 
 using Kind = ConversationEntry::Kind;
 
@@ -559,5 +559,5 @@ TEST_F(FileViews, PreviewWindowStepsThroughTheGalleryFromTheClickedFile)
     window->close();
 }
 
-} // namespace
+} // namespace cardviews
 } // namespace orvane
