@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <map>
+
 namespace orvane::test {
 
 // The model as the entry views see it: scripted answers, and every action recorded.
@@ -27,6 +29,87 @@ struct RecordedEntryOperations final : EntryOperations {
     QString composerHint(const std::optional<QUuid>&) const override { return hint; }
     QString clockText(const QDateTime& moment) const override { return moment.toString("H:mm"); }
     QString durationText(qint64 seconds) const override { return QString::number(seconds) + " s"; }
+
+    // Questions and reports.
+    std::map<QUuid, BacklogTask> tasks;
+    std::optional<PendingUserQuestion> live;
+    bool messageAccepted = true;
+    std::optional<ReportManifest> manifest;
+    std::vector<TaskActionItem> actions;
+    std::optional<BacklogTask> backlogTask(const QUuid& taskID) const override
+    {
+        const auto it = tasks.find(taskID);
+        return it == tasks.end() ? std::nullopt : std::optional<BacklogTask>(it->second);
+    }
+    std::optional<PendingUserQuestion> pendingQuestion(const BacklogTask&) const override { return live; }
+    bool sendQuestionAnswerAsMessage(const ConversationEntry& question, const QString& text) override
+    {
+        calls << "message " + question.id.toString(QUuid::WithoutBraces) + " " + text;
+        return messageAccepted;
+    }
+    void answerQuestionFromComposer(const ConversationEntry& question, const QString& text) override
+    {
+        calls << "answer " + question.id.toString(QUuid::WithoutBraces) + " " + text;
+    }
+    std::function<std::optional<ReportManifest>()> reportManifestReader(const BacklogTask&) const override
+    {
+        return [m = manifest] { return m; };
+    }
+    void prepareTaskReport(const BacklogTask& task) override { calls << "report " + task.title; }
+    std::vector<TaskActionItem> taskActions(const BacklogTask&) const override { return actions; }
+    void performTaskAction(const BacklogTask& task, const QString& actionID) override
+    {
+        calls << "action " + actionID + " " + task.title;
+    }
+
+    // Gates and proposals.
+    ChatGates gates;
+    std::optional<QUuid> proposal;
+    ChatGates chatGates(const QUuid&) const override { return gates; }
+    void answerTrust(const QString& folder, const QUuid& entryID, const QUuid& chatID) override
+    {
+        calls << "trust " + folder + " " + ids(entryID, chatID);
+    }
+    void answerSetupGate(const QUuid& entryID, const QUuid& chatID) override { calls << "setup " + ids(entryID, chatID); }
+    void answerGitConsent(const QString& folder, const QUuid& entryID, const QUuid& chatID) override
+    {
+        calls << "git " + folder + " " + ids(entryID, chatID);
+    }
+    void answerHandoff(const QUuid& entryID, const QUuid& chatID) override { calls << "handoff " + ids(entryID, chatID); }
+    void letClaudeAnswerInstead(const QUuid& entryID, const QUuid& chatID) override
+    {
+        calls << "claude " + ids(entryID, chatID);
+    }
+    void runInTerminal(const QStringList& argv) override { calls << "terminal " + argv.join('|'); }
+    void installPackages(const QStringList& packages) override { calls << "install " + packages.join('|'); }
+    std::optional<QUuid> waitingProposal(const ConversationEntry&) const override { return proposal; }
+    void removePendingProposal(const QUuid& productID) override
+    {
+        calls << "dropProposal " + productID.toString(QUuid::WithoutBraces);
+    }
+    void performForemanProposal(const QUuid& proposalID) override
+    {
+        calls << "perform " + proposalID.toString(QUuid::WithoutBraces);
+    }
+    void postForemanMessage(const QString& text, const QUuid& productID) override
+    {
+        calls << "foreman " + productID.toString(QUuid::WithoutBraces) + " " + text;
+    }
+
+    // Files.
+    QString base;
+    QString artifactBase() const override { return base; }
+    void previewFiles(const QStringList& paths, int index) override
+    {
+        calls << "preview " + QString::number(index) + " " + paths.join('|');
+    }
+    void showInFolder(const QString& path) override { calls << "show " + path; }
+    void openWithDefaultApp(const QString& path) override { calls << "open " + path; }
+
+    static QString ids(const QUuid& a, const QUuid& b)
+    {
+        return a.toString(QUuid::WithoutBraces) + " " + b.toString(QUuid::WithoutBraces);
+    }
 };
 
 inline BlockActivity step(const QString& id, BlockActivity::Status status = BlockActivity::Status::Done,

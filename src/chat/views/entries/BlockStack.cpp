@@ -2,6 +2,8 @@
 
 #include "chat/find/FindPlace.h"
 #include "chat/views/entries/BlockViews.h"
+#include "chat/views/entries/ErrorBlocks.h"
+#include "chat/views/entries/FileBlocks.h"
 #include "kit/Theme.h"
 
 #include <QHBoxLayout>
@@ -167,6 +169,14 @@ QWidget* BlockStack::makeView(const BlockGroup& group, bool trail, QWidget* pare
         return new ActivityBlock(group.block.activity.value_or(BlockActivity{}), parent);
     case ConversationBlock::Kind::Consult:
         return new ConsultBlock(m_environment, parent);
+    case ConversationBlock::Kind::File:
+        return new FileBlock(m_environment, parent);
+    case ConversationBlock::Kind::Gallery:
+        return new GalleryBlock(m_environment, parent);
+    case ConversationBlock::Kind::Error:
+        return new ErrorBlock(m_environment, parent);
+    case ConversationBlock::Kind::Unknown:
+        return new UnknownBlock(m_environment, parent);
     default:
         return new PlainBlock(parent);
     }
@@ -194,6 +204,21 @@ void BlockStack::updateView(const Slot& slot, const BlockGroup& group, const Inp
         if (block.activity)
             static_cast<ConsultBlock*>(slot.view)->setInput(
                 {*block.activity, block.text, block.id, input.entryID, input.productID, input.chatID});
+        return;
+    case ConversationBlock::Kind::File:
+        // Only the first file; a block without one draws nothing.
+        slot.view->setVisible(!block.artifacts.empty());
+        if (!block.artifacts.empty())
+            static_cast<FileBlock*>(slot.view)->setRef(block.artifacts.front());
+        return;
+    case ConversationBlock::Kind::Gallery:
+        static_cast<GalleryBlock*>(slot.view)->setBlock(block.artifacts, block.text);
+        return;
+    case ConversationBlock::Kind::Error:
+        static_cast<ErrorBlock*>(slot.view)->setBlock(block.text, block.id, input.entryID);
+        return;
+    case ConversationBlock::Kind::Unknown:
+        static_cast<UnknownBlock*>(slot.view)->setBlock(block, input.entryID);
         return;
     default:
         static_cast<PlainBlock*>(slot.view)->setBlock(block);

@@ -1,17 +1,42 @@
 #pragma once
 
+#include "core/AppModelRecords.h"
 #include "model/chat/ConversationEntry.h"
+#include "model/chat/PendingQuestion.h"
+#include "model/work/BacklogTask.h"
+#include "model/work/ReportManifest.h"
 
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace orvane {
 
 class ConversationContext;
+
+// The blocks a chat's start gates and setup help recorded, as the cards under its messages read them.
+struct ChatGates {
+    std::optional<QString> trustFolder;
+    bool setupBlocked = false;
+    std::optional<QString> missingTool;
+    std::optional<QString> gitFolder;
+    std::optional<PendingHandoff> handoff;
+    // The message the chat's sign-in block holds.
+    std::optional<QUuid> signInEntryID;
+};
+
+// One result action of a task as its card offers it.
+struct TaskActionItem {
+    enum class Emphasis { Primary, Secondary, Quiet, Danger };
+    QString id;
+    QString title;
+    Emphasis emphasis = Emphasis::Quiet;
+};
 
 // Everything the entry views ask of the application model and every action they take, in one
 // interface: the conversation hands in the model's, tests a recorder. Main thread only.
@@ -33,6 +58,43 @@ public:
     // "j:mm" in the user's 12- or 24-hour preference, and a duration in words.
     [[nodiscard]] virtual QString clockText(const QDateTime& moment) const = 0;
     [[nodiscard]] virtual QString durationText(qint64 seconds) const = 0;
+
+    // Questions and reports.
+    [[nodiscard]] virtual std::optional<BacklogTask> backlogTask(const QUuid& taskID) const = 0;
+    // The question the task's engine instance waits on.
+    [[nodiscard]] virtual std::optional<PendingUserQuestion> pendingQuestion(const BacklogTask& task) const = 0;
+    // The answer as the user's next message in the question's own product and chat; false
+    // when it could not be sent (the typed answer then stays).
+    [[nodiscard]] virtual bool sendQuestionAnswerAsMessage(const ConversationEntry& question, const QString& text) = 0;
+    virtual void answerQuestionFromComposer(const ConversationEntry& question, const QString& text) = 0;
+    // Reads the task's report manifest; the returned reader runs off the main thread.
+    [[nodiscard]] virtual std::function<std::optional<ReportManifest>()> reportManifestReader(const BacklogTask& task) const = 0;
+    virtual void prepareTaskReport(const BacklogTask& task) = 0;
+    [[nodiscard]] virtual std::vector<TaskActionItem> taskActions(const BacklogTask& task) const = 0;
+    virtual void performTaskAction(const BacklogTask& task, const QString& actionID) = 0;
+
+    // Start gates, setup help and proposals.
+    [[nodiscard]] virtual ChatGates chatGates(const QUuid& chatID) const = 0;
+    virtual void answerTrust(const QString& folder, const QUuid& entryID, const QUuid& chatID) = 0;
+    virtual void answerSetupGate(const QUuid& entryID, const QUuid& chatID) = 0;
+    virtual void answerGitConsent(const QString& folder, const QUuid& entryID, const QUuid& chatID) = 0;
+    virtual void answerHandoff(const QUuid& entryID, const QUuid& chatID) = 0;
+    virtual void letClaudeAnswerInstead(const QUuid& entryID, const QUuid& chatID) = 0;
+    // Runs a program with its arguments in a new terminal window; never through a shell.
+    virtual void runInTerminal(const QStringList& argv) = 0;
+    // Installs system packages in a terminal window.
+    virtual void installPackages(const QStringList& packages) = 0;
+    // The id of the foreman proposal that waits on this entry.
+    [[nodiscard]] virtual std::optional<QUuid> waitingProposal(const ConversationEntry& entry) const = 0;
+    virtual void removePendingProposal(const QUuid& productID) = 0;
+    virtual void performForemanProposal(const QUuid& proposalID) = 0;
+    virtual void postForemanMessage(const QString& text, const QUuid& productID) = 0;
+
+    // Files of a run: the folder artifact references resolve under, and the desktop.
+    [[nodiscard]] virtual QString artifactBase() const = 0;
+    virtual void previewFiles(const QStringList& paths, int index) = 0;
+    virtual void showInFolder(const QString& path) = 0;
+    virtual void openWithDefaultApp(const QString& path) = 0;
 };
 
 // What every entry and block view of one row reads: the operations and the conversation's

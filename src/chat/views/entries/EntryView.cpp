@@ -2,6 +2,8 @@
 
 #include "chat/find/ConversationContext.h"
 #include "chat/views/entries/MessageEntry.h"
+#include "chat/views/entries/QuestionEntry.h"
+#include "chat/views/entries/ReportEntry.h"
 #include "kit/Theme.h"
 
 #include <QLabel>
@@ -52,6 +54,10 @@ void EntryView::refresh()
             return 0;
         case Kind::Task:
             return 1;
+        case Kind::Question:
+            return 3;
+        case Kind::Report:
+            return 4;
         default:
             return 2;
         }
@@ -65,6 +71,12 @@ void EntryView::refresh()
             break;
         case 1:
             break;
+        case 3:
+            m_child = new QuestionEntry(m_environment, this);
+            break;
+        case 4:
+            m_child = new ReportEntry(m_environment, this);
+            break;
         default:
             m_child = new PlainEntry(this);
             break;
@@ -75,6 +87,10 @@ void EntryView::refresh()
     m_kind = kind;
     if (auto* message = qobject_cast<MessageEntry*>(m_child))
         message->setEntry(m_entry);
+    else if (auto* question = qobject_cast<QuestionEntry*>(m_child))
+        question->setEntry(m_entry);
+    else if (auto* report = qobject_cast<ReportEntry*>(m_child))
+        report->setEntry(m_entry);
     else if (auto* plain = qobject_cast<PlainEntry*>(m_child))
         plain->setEntry(m_entry);
     // A task entry takes no room; the conversation's own row spacing still applies.

@@ -4,6 +4,7 @@
 #include "chat/views/conversation/FindHighlight.h"
 #include "chat/views/entries/BlockStack.h"
 #include "chat/views/entries/EntryFind.h"
+#include "chat/views/entries/MessageCards.h"
 #include "kit/Buttons.h"
 #include "kit/StatusMarks.h"
 #include "kit/Symbols.h"
@@ -222,6 +223,7 @@ MessageEntry::MessageEntry(EntryEnvironment environment, QWidget* parent)
     , m_resend(new DeliveryActionButton(m_delivery))
     , m_copy(new DeliveryActionButton(m_delivery))
     , m_copiedTimer(new QTimer(this))
+    , m_cards(new MessageCards(environment, this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(7);
@@ -248,6 +250,7 @@ MessageEntry::MessageEntry(EntryEnvironment environment, QWidget* parent)
     delivery->addStretch(1);
     m_deliveryDot->setText(QStringLiteral("·"));
     m_layout->addWidget(m_delivery);
+    m_layout->addWidget(m_cards);
 
     m_resend->setContent(uiText("Send again"), std::nullopt, uiText("Send again"));
     connect(m_resend, &QAbstractButton::clicked, this, [this] {
@@ -398,7 +401,12 @@ void MessageEntry::refresh()
     facts.hasAttachments = !m_entry.attachments.empty();
     facts.delivery = m_entry.delivery;
     facts.hasChat = m_entry.chatID.has_value();
+    const ChatGates gates = ops && m_entry.chatID ? ops->chatGates(*m_entry.chatID) : ChatGates{};
+    GateCards::fill(facts, m_entry, gates);
+    const std::optional<QUuid> proposal = ops ? ops->waitingProposal(m_entry) : std::nullopt;
+    facts.proposalWaits = proposal.has_value();
     m_items = MessageLayout::items(facts);
+    m_cards->setEntry(m_entry, m_items, gates, proposal);
     const auto shows = [&](MessageLayout::Item item) {
         return std::find(m_items.begin(), m_items.end(), item) != m_items.end();
     };

@@ -15,6 +15,7 @@ class QVBoxLayout;
 namespace orvane {
 
 class BlockStack;
+class MessageCards;
 class MarkdownProse;
 
 namespace kit {
@@ -82,6 +83,7 @@ public:
     [[nodiscard]] DeliveryActionButton* copyButton() const { return m_copy; }
     [[nodiscard]] DeliveryActionButton* takeBackButton() const { return m_takeBack; }
     [[nodiscard]] QWidget* bubbleRow() const { return m_bubbleRow; }
+    [[nodiscard]] MessageCards* cards() const { return m_cards; }
     [[nodiscard]] bool copied() const { return m_copied; }
     // How long "Copied" shows (2 s).
     void setCopiedDuration(int milliseconds);
@@ -125,6 +127,7 @@ private:
     DeliveryActionButton* m_resend;
     DeliveryActionButton* m_copy;
     QTimer* m_copiedTimer;
+    MessageCards* m_cards;
 };
 
 } // namespace orvane

@@ -1,0 +1,215 @@
+#include "chat/views/entries/CardParts.h"
+
+#include "kit/Buttons.h"
+
+#include <QEnterEvent>
+#include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace orvane::cards {
+
+QLabel* label(const QString& text, qreal size, const kit::ThemeColor& color, QWidget* parent, QFont::Weight weight)
+{
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setFont(kit::fonts::themeFont(size, weight));
+    setColor(l, color);
+    return l;
+}
+
+void setColor(QWidget* widget, const kit::ThemeColor& color)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, color.now());
+    p.setColor(QPalette::Text, color.now());
+    widget->setPalette(p);
+}
+
+void makeSelectable(QLabel* label)
+{
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setCursor(Qt::IBeamCursor);
+}
+
+ElidedLabel::ElidedLabel(Qt::TextElideMode mode, QWidget* parent)
+    : QLabel(parent)
+    , m_mode(mode)
+{
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void ElidedLabel::setFullText(const QString& text)
+{
+    m_full = text;
+    setToolTip(text.toHtmlEscaped());
+    elide();
+    updateGeometry();
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3, fontMetrics().height()};
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(m_full) + 2, fontMetrics().height()};
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidedLabel::elide()
+{
+    const QString shown = fontMetrics().elidedText(m_full, m_mode, std::max(0, width()));
+    if (shown != text())
+        setText(shown);
+}
+
+RoundedFrame::RoundedFrame(qreal radius, kit::ThemeColor fill, std::optional<kit::ThemeColor> border, QWidget* parent)
+    : QFrame(parent)
+    , m_radius(radius)
+    , m_fill(fill)
+    , m_border(border)
+{
+}
+
+void RoundedFrame::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+    p.fillPath(shape, m_fill.now());
+    if (m_border)
+        kit::strokeInside(p, QRectF(rect()), m_radius, m_border->now());
+}
+
+ContentButton::ContentButton(QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QSize ContentButton::sizeHint() const
+{
+    return layout() ? layout()->sizeHint() : QSize(40, 20);
+}
+
+QSize ContentButton::minimumSizeHint() const
+{
+    return layout() ? layout()->minimumSize() : QSize(0, 0);
+}
+
+bool ContentButton::hasHeightForWidth() const
+{
+    return layout() && layout()->hasHeightForWidth();
+}
+
+int ContentButton::heightForWidth(int width) const
+{
+    return layout() ? layout()->totalHeightForWidth(width) : -1;
+}
+
+void ContentButton::paintEvent(QPaintEvent*)
+{
+    if (!m_hoverFill || !isEnabled() || !(m_hovering || isDown()))
+        return;
+    QPainter p(this);
+    p.fillRect(rect(), kit::colors::hoverFill().now());
+}
+
+void ContentButton::enterEvent(QEnterEvent* event)
+{
+    m_hovering = true;
+    update();
+    emit hoverChanged(true);
+    QAbstractButton::enterEvent(event);
+}
+
+void ContentButton::leaveEvent(QEvent* event)
+{
+    m_hovering = false;
+    update();
+    emit hoverChanged(false);
+    QAbstractButton::leaveEvent(event);
+}
+
+void passClicks(QWidget* child)
+{
+    child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+namespace tints {
+const kit::ThemeColor& caution()
+{
+    static const auto c = kit::ThemeColor::adaptive(0x8A4E12, 0xE8A45D);
+    return c;
+}
+const kit::ThemeColor& cautionWash()
+{
+    static const auto c = kit::ThemeColor::perAppearance(0x8A4E12, 0.09, 0xE8A45D, 0.13);
+    return c;
+}
+const kit::ThemeColor& cautionFrame()
+{
+    static const auto c = kit::ThemeColor::perAppearance(0x8A4E12, 0.10, 0xE8A45D, 0.10);
+    return c;
+}
+const kit::ThemeColor& card()
+{
+    static const auto c = kit::ThemeColor::adaptive(0xFFFFFF, 0x242426);
+    return c;
+}
+const kit::ThemeColor& hairline()
+{
+    static const auto c = kit::ThemeColor::perAppearance(0x000000, 0.075, 0xFFFFFF, 0.075);
+    return c;
+}
+const kit::ThemeColor& hairlineStrong()
+{
+    static const auto c = kit::ThemeColor::perAppearance(0x000000, 0.14, 0xFFFFFF, 0.13);
+    return c;
+}
+const kit::ThemeColor& controlFill()
+{
+    static const auto c = kit::ThemeColor::adaptive(0xEFEFF1, 0x2B2B2E);
+    return c;
+}
+const kit::ThemeColor& problem()
+{
+    static const auto c = kit::ThemeColor::adaptive(0xA83B36, 0xEF7770);
+    return c;
+}
+const kit::ThemeColor& problemWash()
+{
+    static const auto c = kit::ThemeColor::perAppearance(0xA83B36, 0.09, 0xEF7770, 0.12);
+    return c;
+}
+const kit::ThemeColor& positive()
+{
+    static const auto c = kit::ThemeColor::adaptive(0x1F6B41, 0x69C58C);
+    return c;
+}
+const kit::ThemeColor& positiveWash()
+{
+    static const auto c = kit::ThemeColor::perAppearance(0x1F6B41, 0.09, 0x69C58C, 0.12);
+    return c;
+}
+const kit::ThemeColor& code()
+{
+    static const auto c = kit::ThemeColor::adaptive(0x64646B, 0x92929A);
+    return c;
+}
+} // namespace tints
+
+} // namespace orvane::cards

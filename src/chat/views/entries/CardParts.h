@@ -1,0 +1,97 @@
+#pragma once
+
+#include "kit/Theme.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QLabel>
+
+namespace orvane::cards {
+
+// A label of outside or fixed text, always plain (nothing in it is read as markup).
+[[nodiscard]] QLabel* label(const QString& text, qreal size, const kit::ThemeColor& color, QWidget* parent,
+                            QFont::Weight weight = QFont::Normal);
+void setColor(QWidget* widget, const kit::ThemeColor& color);
+void makeSelectable(QLabel* label);
+
+// One line that gives up its head, its middle or its end when short of room; the whole text
+// stays in its tooltip (escaped) and in `fullText`.
+class ElidedLabel final : public QLabel {
+    Q_OBJECT
+public:
+    ElidedLabel(Qt::TextElideMode mode, QWidget* parent = nullptr);
+    void setFullText(const QString& text);
+    [[nodiscard]] const QString& fullText() const { return m_full; }
+    [[nodiscard]] QSize minimumSizeHint() const override;
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void elide();
+    Qt::TextElideMode m_mode;
+    QString m_full;
+};
+
+// A rounded surface painted in a fill with an optional border, around its own layout.
+class RoundedFrame : public QFrame {
+    Q_OBJECT
+public:
+    RoundedFrame(qreal radius, kit::ThemeColor fill, std::optional<kit::ThemeColor> border, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal m_radius;
+    kit::ThemeColor m_fill;
+    std::optional<kit::ThemeColor> m_border;
+};
+
+// A flat button whose look is its child widgets (wrapping labels): a faint fill while hovered.
+class ContentButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit ContentButton(QWidget* parent = nullptr);
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+    [[nodiscard]] bool hasHeightForWidth() const override;
+    [[nodiscard]] int heightForWidth(int width) const override;
+    [[nodiscard]] bool hovering() const { return m_hovering; }
+    void setHoverFill(bool fill) { m_hoverFill = fill; }
+
+signals:
+    void hoverChanged(bool hovering);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+private:
+    bool m_hovering = false;
+    bool m_hoverFill = true;
+};
+
+// Lets clicks on child labels reach the button underneath.
+void passClicks(QWidget* child);
+
+// Colours of the cards (light / dark).
+namespace tints {
+const kit::ThemeColor& caution();
+const kit::ThemeColor& cautionWash();
+const kit::ThemeColor& cautionFrame();
+const kit::ThemeColor& card();
+const kit::ThemeColor& hairline();
+const kit::ThemeColor& hairlineStrong();
+const kit::ThemeColor& controlFill();
+const kit::ThemeColor& problem();
+const kit::ThemeColor& problemWash();
+const kit::ThemeColor& positive();
+const kit::ThemeColor& positiveWash();
+const kit::ThemeColor& code();
+} // namespace tints
+
+} // namespace orvane::cards

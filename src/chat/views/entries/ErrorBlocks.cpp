@@ -1,0 +1,215 @@
+#include "chat/views/entries/ErrorBlocks.h"
+
+#include "chat/find/ConversationContext.h"
+#include "chat/views/conversation/FindHighlight.h"
+#include "chat/views/entries/CardParts.h"
+#include "kit/Buttons.h"
+#include "model/common/UiText.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+namespace {
+constexpr int kBlockMaxWidth = 680;
+
+void paintBlockWash(QWidget* w, const kit::ThemeColor& color)
+{
+    QPainter p(w);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(w->rect()), 10, 10);
+    p.fillPath(shape, color.now());
+}
+} // namespace
+
+MarkedText::MarkedText(qreal size, bool monospaced, QWidget* parent)
+    : QTextEdit(parent)
+{
+    setReadOnly(true);
+    setUndoRedoEnabled(false);
+    setAcceptRichText(false);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    setPalette(p);
+    document()->setDocumentMargin(0);
+    QFont font = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : kit::fonts::themeFont(size, QFont::Normal);
+    if (monospaced)
+        font.setPixelSize(int(size));
+    setFont(font);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void MarkedText::setMarkedText(const QString& text, const QList<QTextLayout::FormatRange>& marks)
+{
+    if (text != m_text || document()->isEmpty()) {
+        m_text = text;
+        // Plain text: whatever the agent wrote is never read as markup.
+        setPlainText(text);
+        updateGeometry();
+    }
+    QList<QTextEdit::ExtraSelection> selections;
+    for (const QTextLayout::FormatRange& mark : marks) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(document());
+        selection.cursor.setPosition(mark.start);
+        selection.cursor.setPosition(mark.start + mark.length, QTextCursor::KeepAnchor);
+        selection.format = mark.format;
+        selections.append(selection);
+    }
+    setExtraSelections(selections);
+}
+
+int MarkedText::heightForWidth(int width) const
+{
+    std::unique_ptr<QTextDocument> probe(document()->clone());
+    probe->setTextWidth(width);
+    return int(std::ceil(probe->documentLayout()->documentSize().height()));
+}
+
+QSize MarkedText::sizeHint() const
+{
+    const int w = kBlockMaxWidth - 40;
+    return {w, heightForWidth(w)};
+}
+
+void MarkedText::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    if (height() != heightForWidth(width()))
+        updateGeometry();
+}
+
+ErrorBlock::ErrorBlock(EntryEnvironment environment, QWidget* parent)
+    : QFrame(parent)
+    , m_environment(environment)
+    , m_text(new MarkedText(11, false, this))
+{
+    setMaximumWidth(kBlockMaxWidth);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(11, 11, 11, 11);
+    row->setSpacing(9);
+    QLabel* symbol = cards::label(QStringLiteral("⚠"), 11, cards::tints::problem(), this);
+    symbol->setContentsMargins(0, 2, 0, 0);
+    row->addWidget(symbol, 0, Qt::AlignTop);
+    cards::setColor(m_text, kit::colors::textSecondary());
+    row->addWidget(m_text, 1);
+}
+
+void ErrorBlock::setBlock(const QString& text, const std::optional<QString>& blockID,
+                          const std::optional<QUuid>& entryID)
+{
+    QList<QTextLayout::FormatRange> marks;
+    // Without both ids find has no place here.
+    if (blockID && entryID && m_environment.context)
+        marks = FindHighlight::formats(m_environment.context->findMark(), text, *entryID, *blockID);
+    m_text->setMarkedText(text, marks);
+}
+
+void ErrorBlock::paintEvent(QPaintEvent*)
+{
+    paintBlockWash(this, cards::tints::problemWash());
+}
+
+UnknownBlock::UnknownBlock(EntryEnvironment environment, QWidget* parent)
+    : QFrame(parent)
+    , m_environment(environment)
+    , m_toggle(new kit::OrvaneButton(uiText("Show"), kit::ButtonRole::Quiet, this))
+    , m_copy(new kit::OrvaneButton(uiText("Copy"), kit::ButtonRole::Quiet, this))
+    , m_text(new MarkedText(11, true, this))
+{
+    setMaximumWidth(kBlockMaxWidth);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(11, 11, 11, 11);
+    column->setSpacing(7);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(7);
+    header->addWidget(cards::label(QStringLiteral("⍰"), 11, kit::colors::textTertiary(), this));
+    header->addWidget(cards::label(uiText("Something this version cannot show yet"), 10.5, kit::colors::textTertiary(), this));
+    header->addStretch(1);
+    header->addSpacing(8);
+    header->addWidget(m_toggle);
+    header->addWidget(m_copy);
+    column->addLayout(header);
+    cards::setColor(m_text, cards::tints::code());
+    column->addWidget(m_text);
+    connect(m_toggle, &QAbstractButton::clicked, this, [this] {
+        m_fold.toggle(findHere());
+        refresh();
+    });
+    connect(m_copy, &QAbstractButton::clicked, this, [this] {
+        QApplication::clipboard()->setText(m_block.text);
+    });
+}
+
+QAbstractButton* UnknownBlock::toggleButton() const
+{
+    return m_toggle;
+}
+
+QAbstractButton* UnknownBlock::copyButton() const
+{
+    return m_copy;
+}
+
+bool UnknownBlock::findHere() const
+{
+    if (!m_entryID || !m_environment.context)
+        return false;
+    return m_environment.context->findMark().isActive(*m_entryID, m_block.id);
+}
+
+bool UnknownBlock::isOpen() const
+{
+    return m_fold.isOpen(findHere());
+}
+
+void UnknownBlock::setBlock(const ConversationBlock& block, const std::optional<QUuid>& entryID)
+{
+    m_block = block;
+    m_entryID = entryID;
+    const bool here = findHere();
+    // The hit coming back here opens the block again (not on first showing).
+    if (m_shown && here && !m_wasFindHere)
+        m_fold.becameActive();
+    m_wasFindHere = here;
+    m_shown = true;
+    refresh();
+}
+
+void UnknownBlock::refresh()
+{
+    const bool open = isOpen();
+    m_toggle->setText(open ? uiText("Hide") : uiText("Show"));
+    const bool showText = open && !m_block.text.isEmpty();
+    if (showText) {
+        QList<QTextLayout::FormatRange> marks;
+        if (m_entryID && m_environment.context)
+            marks = FindHighlight::formats(m_environment.context->findMark(), m_block.text, *m_entryID, m_block.id);
+        m_text->setMarkedText(m_block.text, marks);
+    }
+    m_text->setVisible(showText);
+}
+
+void UnknownBlock::paintEvent(QPaintEvent*)
+{
+    paintBlockWash(this, cards::tints::controlFill());
+}
+
+} // namespace orvane

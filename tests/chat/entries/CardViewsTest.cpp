@@ -1,0 +1,563 @@
+#include "EntriesTestSupport.h"
+
+#include "chat/find/ConversationContext.h"
+#include "chat/views/entries/BlockStack.h"
+#include "chat/views/entries/CardParts.h"
+#include "chat/views/entries/EntryView.h"
+#include "chat/views/entries/ErrorBlocks.h"
+#include "chat/views/entries/FileBlocks.h"
+#include "chat/views/entries/FilePreview.h"
+#include "chat/views/entries/MessageCards.h"
+#include "chat/views/entries/MessageEntry.h"
+#include "chat/views/entries/QuestionEntry.h"
+#include "chat/views/entries/ReportEntry.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace orvane {
+namespace cardviews {
+
+using Kind = ConversationEntry::Kind;
+
+struct Harness {
+    test::RecordedEntryOperations ops;
+    ConversationContext context;
+    QWidget window;
+
+    Harness() { window.resize(760, 700); }
+
+    EntryView* show(const ConversationEntry& entry)
+    {
+        auto* view = EntryView::make(entry, &context, ops, &window);
+        view->resize(740, 600);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        view->show();
+        return view;
+    }
+};
+
+QString id(const QUuid& u)
+{
+    return u.toString(QUuid::WithoutBraces);
+}
+
+DecisionRecord::Item item(const QString& question, std::vector<QString> options, bool multi = false)
+{
+    DecisionRecord::Item i;
+    i.question = question;
+    i.options = std::move(options);
+    i.multiSelect = multi;
+    return i;
+}
+
+QuestionEntry* questionOf(EntryView* view)
+{
+    return qobject_cast<QuestionEntry*>(view->child());
+}
+
+TEST(QuestionEntryView, LoneSingleChoiceSendsAtOnceWithoutACheck)
+{
+    Harness h;
+    ConversationEntry entry = test::message(Kind::Question, "Pick one");
+    DecisionRecord record;
+    record.headline = "Which <b>one</b> & %1?";
+    record.items = {item("Which <b>one</b> & %1?", {"yes", "no"})};
+    entry.decision = record;
+    QuestionEntry* q = questionOf(h.show(entry));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->eyebrowText(), QString("Needs your answer"));
+    EXPECT_TRUE(q->visibleTexts().contains("Which <b>one</b> & %1?"));
+    EXPECT_EQ(q->visibleTexts().count("Which <b>one</b> & %1?"), 1) << "the lone question repeats the headline";
+    ASSERT_EQ(q->optionRows().size(), 2);
+    QTest::mouseClick(q->optionRows()[1], Qt::LeftButton);
+    EXPECT_EQ(h.ops.calls, QStringList{"answer " + id(entry.id) + " no"});
+    EXPECT_FALSE(q->isChosen(q->optionRows()[1]));
+}
+
+TEST(QuestionEntryView, MultiSelectComposesKeysSendAndStateSurvivesRefresh)
+{
+    Harness h;
+    ConversationEntry entry = test::message(Kind::Question, "entry");
+    DecisionRecord record;
+    record.headline = "Two things";
+    record.items = {item("Branch?", {"main", "dev"}), item("Files?", {"x", "y"}, true)};
+    record.defaultAction = "";
+    entry.decision = record;
+    EntryView* view = h.show(entry);
+    QuestionEntry* q = questionOf(view);
+    ASSERT_EQ(q->optionRows().size(), 4);
+    EXPECT_TRUE(q->visibleTexts().contains("1. Branch?"));
+    EXPECT_TRUE(q->visibleTexts().contains(QString("If you never answer").toUpper()));
+    EXPECT_FALSE(q->visibleTexts().contains(QString("I would").toUpper()));
+    EXPECT_FALSE(q->sendButton()->isEnabled());
+
+    q->field()->setFocus();
+    QTest::keyClicks(q->field(), "typed");
+    QTest::mouseClick(q->optionRows()[0], Qt::LeftButton);
+    EXPECT_EQ(q->field()->toPlainText(), QString("1: main")) << "an option click overwrites typed text";
+    QTest::mouseClick(q->optionRows()[3], Qt::LeftButton);
+    QTest::mouseClick(q->optionRows()[2], Qt::LeftButton);
+    EXPECT_EQ(q->field()->toPlainText(), QString("1: main\n2: y, x"));
+
+    // The 4 s refresh hands in the same entry again: choices and field stay.
+    view->setEntry(entry);
+    h.context.setFindMark(FindMark{"main", entry.id, std::nullopt, 0});
+    q = questionOf(view);
+    EXPECT_EQ(q->field()->toPlainText(), QString("1: main\n2: y, x"));
+    EXPECT_TRUE(q->isChosen(q->optionRows()[0]));
+
+    // Shift+Return breaks the line; Return sends; the checks stay after sending.
+    q->field()->moveCursor(QTextCursor::End);
+    QTest::keyClick(q->field(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(h.ops.calls.isEmpty());
+    EXPECT_TRUE(q->field()->toPlainText().endsWith("\n"));
+    QTest::keyClick(q->field(), Qt::Key_Return);
+    EXPECT_EQ(h.ops.calls, QStringList{"answer " + id(entry.id) + " 1: main\n2: y, x"});
+    EXPECT_TRUE(q->field()->toPlainText().isEmpty());
+    EXPECT_TRUE(q->isChosen(q->optionRows()[0]));
+}
+
+TEST(QuestionEntryView, TaskInTheBacklogAnswersAsAMessageAndKeepsTextWhenRefused)
+{
+    Harness h;
+    BacklogTask task;
+    task.id = QUuid::createUuid();
+    task.title = "T";
+    h.ops.tasks[task.id] = task;
+    PendingUserQuestion live;
+    live.summary = "Live question";
+    live.reasonCode = "irreversible";
+    h.ops.live = live;
+    ConversationEntry entry = test::message(Kind::Question, "stale text");
+    entry.taskID = task.id;
+    QuestionEntry* q = questionOf(h.show(entry));
+    EXPECT_EQ(q->eyebrowText(), QString("This cannot be undone"));
+    EXPECT_TRUE(q->visibleTexts().contains("Live question"));
+
+    h.ops.messageAccepted = false;
+    QTest::keyClicks(q->field(), "  my answer ");
+    q->sendButton()->click();
+    EXPECT_EQ(h.ops.calls, QStringList{"message " + id(entry.id) + " my answer"});
+    EXPECT_EQ(q->field()->toPlainText(), QString("  my answer ")) << "a refused send keeps the answer";
+    h.ops.messageAccepted = true;
+    q->sendButton()->click();
+    EXPECT_TRUE(q->field()->toPlainText().isEmpty());
+}
+
+TEST(QuestionEntryView, ReadOnlyIgnoresClicksAndKeys)
+{
+    Harness h;
+    h.context.setChatReadOnly(true);
+    ConversationEntry entry = test::message(Kind::Question, "q");
+    DecisionRecord record;
+    record.headline = "h";
+    record.items = {item("q", {"a"})};
+    entry.decision = record;
+    QuestionEntry* q = questionOf(h.show(entry));
+    QTest::mouseClick(q->optionRows()[0], Qt::LeftButton);
+    QTest::keyClicks(q->field(), "x");
+    QTest::keyClick(q->field(), Qt::Key_Return);
+    EXPECT_TRUE(h.ops.calls.isEmpty());
+    EXPECT_FALSE(q->field()->isEnabled());
+}
+
+TEST(ReportEntryView, GoneTaskTakesNoRoomAndTheCardOpensTheReportEvenReadOnly)
+{
+    Harness h;
+    ConversationEntry gone = test::message(Kind::Report, "report");
+    gone.taskID = QUuid::createUuid();
+    EntryView* none = h.show(gone);
+    EXPECT_EQ(none->child()->maximumHeight(), 0);
+
+    BacklogTask task;
+    task.id = QUuid::createUuid();
+    task.title = "Make <b>it</b>";
+    h.ops.tasks[task.id] = task;
+    h.ops.actions = {{"merge", "Merge", TaskActionItem::Emphasis::Primary},
+                     {"drop", "Drop it", TaskActionItem::Emphasis::Danger}};
+    ReportManifest manifest;
+    manifest.format = ReportManifest::Format::Video;
+    manifest.title = "Walkthrough";
+    manifest.video = "v.mp4";
+    h.ops.manifest = manifest;
+    ConversationEntry entry = test::message(Kind::Report, "report");
+    entry.taskID = task.id;
+    auto* report = qobject_cast<ReportEntry*>(h.show(entry)->child());
+    ASSERT_NE(report, nullptr);
+    ReportCard* card = report->card();
+    EXPECT_EQ(card->titleText(), QString("Make <b>it</b>"));
+    EXPECT_EQ(card->kindText(), QString("Reviewed and ready for you"));
+    ASSERT_TRUE(test::waitFor([&] { return card->manifestLoaded(); }));
+    EXPECT_EQ(card->titleText(), QString("Walkthrough"));
+    EXPECT_EQ(card->kindText(), QString("Recorded walkthrough"));
+
+    ASSERT_EQ(card->actionButtons().size(), 2);
+    card->actionButtons()[0]->click();
+    EXPECT_EQ(h.ops.calls, QStringList{"action merge Make <b>it</b>"});
+    h.ops.calls.clear();
+
+    h.context.setChatReadOnly(true);
+    EXPECT_FALSE(card->actionButtons()[0]->isEnabled());
+    QTest::mouseClick(card->actionButtons()[0], Qt::LeftButton);
+    EXPECT_TRUE(h.ops.calls.isEmpty()) << "a click on a button is not a click on the card";
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, 20));
+    EXPECT_EQ(h.ops.calls, QStringList{"report Make <b>it</b>"});
+}
+
+TEST(ReportEntryView, BrokenOrEmptyManifestKeepsTheNoManifestLook)
+{
+    Harness h;
+    BacklogTask task;
+    task.id = QUuid::createUuid();
+    task.title = "T";
+    h.ops.tasks[task.id] = task;
+    h.ops.manifest = ReportManifest{}; // no content
+    ConversationEntry entry = test::message(Kind::Report, "r");
+    entry.taskID = task.id;
+    ReportCard* card = qobject_cast<ReportEntry*>(h.show(entry)->child())->card();
+    ASSERT_TRUE(test::waitFor([&] { return !card->loading(); }));
+    EXPECT_FALSE(card->manifestLoaded());
+    EXPECT_EQ(card->kindText(), QString("Reviewed and ready for you"));
+}
+
+struct GateHarness : Harness {
+    ConversationEntry failed = [] {
+        ConversationEntry e = test::message(Kind::User, "send me");
+        e.delivery = ConversationEntry::Delivery::Failed;
+        return e;
+    }();
+
+    MessageCards* cardsFor(const ConversationEntry& e)
+    {
+        return qobject_cast<MessageEntry*>(show(e)->child())->cards();
+    }
+};
+
+QAbstractButton* buttonOf(QWidget* holder)
+{
+    auto* card = holder ? holder->findChild<GateCard*>() : nullptr;
+    return card ? card->button() : nullptr;
+}
+
+TEST(GateCardViews, EachButtonCallsItsOperationWithTheEntrysOwnIds)
+{
+    GateHarness h;
+    h.ops.gates.trustFolder = "/work/<b>proj</b>";
+    h.ops.gates.setupBlocked = true;
+    h.ops.gates.missingTool = "jq";
+    h.ops.gates.gitFolder = "/work/p";
+    h.ops.gates.handoff = PendingHandoff{"Fix \"quotes\"", "/a/very/long/path/to/the/project", {}, false};
+    h.ops.gates.signInEntryID = h.failed.id;
+    h.failed.codexWall = "Codex is out of its window";
+    MessageCards* cards = h.cardsFor(h.failed);
+    using Item = MessageLayout::Item;
+    const QString ids = id(h.failed.id) + " " + id(*h.failed.chatID);
+    const std::pair<Item, QString> presses[] = {
+        {Item::FolderTrustCard, "trust /work/<b>proj</b> " + ids},
+        {Item::ColourThemeCard, "setup " + ids},
+        {Item::MissingToolCard, "install jq"},
+        {Item::NoGitCard, "git /work/p " + ids},
+        {Item::OneRunCard, "handoff " + ids},
+        {Item::CodexWallCard, "claude " + ids},
+        {Item::SignInCard, "terminal claude|auth|login"},
+    };
+    ASSERT_EQ(cards->views().size(), 7);
+    for (const auto& [item, call] : presses) {
+        h.ops.calls.clear();
+        QAbstractButton* button = buttonOf(cards->itemView(item));
+        ASSERT_NE(button, nullptr) << int(item);
+        button->click();
+        EXPECT_EQ(h.ops.calls, QStringList{call});
+    }
+    EXPECT_EQ(buttonOf(cards->itemView(Item::OneRunCard))->text(), QString("Stop “Fix \"quotes\"” and send"));
+    EXPECT_TRUE(cards->itemView(Item::FolderTrustCard)->findChild<GateCard*>()->texts().contains("/work/<b>proj</b>"));
+
+    // Read-only: only "Sign in…" still works.
+    h.context.setChatReadOnly(true);
+    for (const auto& [item, call] : presses) {
+        h.ops.calls.clear();
+        QAbstractButton* button = buttonOf(cards->itemView(item));
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(h.ops.calls.isEmpty(), item != Item::SignInCard) << int(item);
+    }
+}
+
+TEST(GateCardViews, AnUnknownToolGetsNoButtonAndAQueuedMessageNoCards)
+{
+    GateHarness h;
+    h.ops.gates.missingTool = "python3";
+    h.ops.gates.gitFolder = "/p";
+    MessageCards* cards = h.cardsFor(h.failed);
+    QWidget* tool = cards->itemView(MessageLayout::Item::MissingToolCard);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(buttonOf(tool), nullptr);
+    EXPECT_TRUE(tool->findChild<GateCard*>()->texts().contains("Install python3, then press Send again."));
+
+    ConversationEntry queued = h.failed;
+    queued.delivery = ConversationEntry::Delivery::Queued;
+    EXPECT_TRUE(h.cardsFor(queued)->views().isEmpty());
+}
+
+TEST(GateCardViews, ProposalButtonsCheckTheProposalAndAddressTheEntrysProduct)
+{
+    GateHarness h;
+    const QUuid proposal = QUuid::createUuid();
+    h.ops.proposal = proposal;
+    ConversationEntry foreman = test::message(Kind::Foreman, "Shall I?");
+    MessageCards* cards = h.cardsFor(foreman);
+    QWidget* row = cards->itemView(MessageLayout::Item::ProposalButtons);
+    ASSERT_NE(row, nullptr);
+    auto* yes = row->findChild<QAbstractButton*>("proposal.confirm");
+    auto* no = row->findChild<QAbstractButton*>("proposal.decline");
+    no->click();
+    EXPECT_EQ(h.ops.calls, (QStringList{"dropProposal " + id(foreman.productID),
+                                        "foreman " + id(foreman.productID) + " Гаразд, скасував — нічого не роблю."}));
+    // A proposal replaced since drawing is left alone.
+    h.ops.calls.clear();
+    h.ops.proposal = QUuid::createUuid();
+    yes->click();
+    EXPECT_TRUE(h.ops.calls.isEmpty());
+    h.ops.proposal = proposal;
+    yes->click();
+    EXPECT_EQ(h.ops.calls, (QStringList{"dropProposal " + id(foreman.productID), "perform " + id(proposal)}));
+}
+
+ConversationBlock block(const QString& blockID, ConversationBlock::Kind kind, const QString& text,
+                        std::vector<ArtifactRef> artifacts = {})
+{
+    ConversationBlock b;
+    b.id = blockID;
+    b.kind = kind;
+    b.text = text;
+    b.artifacts = std::move(artifacts);
+    return b;
+}
+
+struct StackHarness : Harness {
+    BlockStack* stack = nullptr;
+    ConversationEntry entry = test::message(Kind::Foreman, "");
+
+    void draw(std::vector<ConversationBlock> blocks)
+    {
+        entry.blocks = std::move(blocks);
+        if (!stack) {
+            stack = new BlockStack({&ops, &context}, &window);
+            stack->resize(700, 400);
+            window.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+            stack->show();
+        }
+        stack->setInput({entry.blocks, entry.id, entry.productID, entry.chatID});
+    }
+    template <class T>
+    T* view(const QString& blockID)
+    {
+        return qobject_cast<T*>(stack->groupView(blockID));
+    }
+};
+
+TEST(ErrorBlockViews, TextIsPlainAndFindMarksOnlyWithBothIds)
+{
+    StackHarness h;
+    h.draw({block("e1", ConversationBlock::Kind::Error, "<img src=file:/etc/passwd> & %1 failed")});
+    auto* error = h.view<ErrorBlock>("e1");
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->textView()->toPlainText(), QString("<img src=file:/etc/passwd> & %1 failed"));
+    h.context.setFindMark(FindMark{"failed", h.entry.id, QString("e1"), 0});
+    h.stack->setInput({h.entry.blocks, h.entry.id, h.entry.productID, h.entry.chatID});
+    EXPECT_FALSE(error->textView()->extraSelections().isEmpty());
+    h.stack->setInput({h.entry.blocks, std::nullopt, h.entry.productID, h.entry.chatID});
+    EXPECT_TRUE(error->textView()->extraSelections().isEmpty());
+}
+
+TEST(UnknownBlockViews, ShowHideCopyAndFind)
+{
+    StackHarness h;
+    h.draw({block("u1", ConversationBlock::Kind::Unknown, "raw <b>future</b> payload")});
+    auto* unknown = h.view<UnknownBlock>("u1");
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_FALSE(unknown->isOpen());
+    EXPECT_EQ(unknown->toggleButton()->text(), QString("Show"));
+    unknown->toggleButton()->click();
+    EXPECT_TRUE(unknown->isOpen());
+    EXPECT_TRUE(unknown->textView()->isVisibleTo(unknown));
+    EXPECT_EQ(unknown->textView()->toPlainText(), QString("raw <b>future</b> payload"));
+    unknown->copyButton()->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString("raw <b>future</b> payload"));
+    unknown->toggleButton()->click();
+    EXPECT_FALSE(unknown->isOpen());
+
+    // Find's hit opens it; "Hide" overrules; the hit leaving and coming back opens it again.
+    const FindMark here{"future", h.entry.id, QString("u1"), 0};
+    h.context.setFindMark(here);
+    h.draw(h.entry.blocks);
+    EXPECT_TRUE(unknown->isOpen());
+    unknown->toggleButton()->click();
+    EXPECT_FALSE(unknown->isOpen());
+    EXPECT_TRUE(unknown->fold().overruledFind);
+    h.context.setFindMark(FindMark{});
+    h.draw(h.entry.blocks);
+    h.context.setFindMark(here);
+    h.draw(h.entry.blocks);
+    EXPECT_TRUE(unknown->isOpen());
+
+    // Empty text toggles but never shows a text area; Copy leaves an empty string.
+    h.draw({block("u2", ConversationBlock::Kind::Unknown, "")});
+    auto* empty = h.view<UnknownBlock>("u2");
+    empty->toggleButton()->click();
+    EXPECT_EQ(empty->toggleButton()->text(), QString("Hide"));
+    EXPECT_FALSE(empty->textView()->isVisibleTo(empty));
+    empty->copyButton()->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString());
+}
+
+class FileViews : public ::testing::Test {
+protected:
+    QTemporaryDir root;
+    StackHarness h;
+    QString base;
+
+    void SetUp() override
+    {
+        base = root.filePath("reports");
+        QDir().mkpath(base + "/run");
+        h.ops.base = base;
+        for (const char* name : {"a.png", "b.png"}) {
+            QImage image(300, 50, QImage::Format_RGB32);
+            image.fill(Qt::blue);
+            ASSERT_TRUE(image.save(base + "/run/" + name));
+        }
+        QFile empty(base + "/run/empty.bin");
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    static ArtifactRef ref(const QString& run, const QString& path, std::optional<qint64> size = std::nullopt)
+    {
+        ArtifactRef r;
+        r.runID = run;
+        r.relativePath = path;
+        r.displayName = path;
+        r.byteSize = size;
+        r.kind = ArtifactRef::kindForPath(path);
+        return r;
+    }
+};
+
+TEST_F(FileViews, CardPreviewsShowsAndOpensSafelyAndForgetsAFileThatIsGone)
+{
+    h.draw({block("f1", ConversationBlock::Kind::File, "", {ref("run", "a.png", 0), ref("run", "b.png")})});
+    auto* file = h.view<FileBlock>("f1");
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(file->missing());
+    EXPECT_EQ(file->nameText(), QString("a.png"));
+    EXPECT_TRUE(file->subtitleText().startsWith("0"));
+    EXPECT_LE(file->width(), FileBlock::kMaxWidth);
+    EXPECT_EQ(file->menuTitles(), (QStringList{"Preview", "Show in Folder", "Open"}));
+    const QString path = QFileInfo(base + "/run/a.png").canonicalFilePath();
+    QTest::mouseClick(file, Qt::LeftButton, {}, QPoint(20, 20));
+    file->triggerMenu("Show in Folder");
+    file->triggerMenu("Open");
+    EXPECT_EQ(h.ops.calls, (QStringList{"preview 0 " + path, "show " + path, "preview 0 " + path}));
+
+    // Deleted after drawing: nothing is acted on; the next draw shows it missing.
+    h.ops.calls.clear();
+    QFile::remove(base + "/run/a.png");
+    file->preview();
+    file->triggerMenu("Open");
+    EXPECT_TRUE(h.ops.calls.isEmpty());
+    h.draw(h.entry.blocks);
+    EXPECT_TRUE(file->missing());
+    EXPECT_EQ(file->subtitleText(), QString("This file is no longer where it was made"));
+    EXPECT_EQ(file->trailingText(), QString("⚠"));
+    EXPECT_TRUE(file->menuTitles().isEmpty());
+    EXPECT_FALSE(file->isEnabled());
+
+    // Unsafe references are missing, and an executable kind is only shown in its folder.
+    h.draw({block("f2", ConversationBlock::Kind::File, "", {ref("run", "../../etc/passwd")}),
+            block("f3", ConversationBlock::Kind::File, "", {ref(".run", "b.png")}),
+            block("f4", ConversationBlock::Kind::File, "", {ref("run", "empty.bin")}),
+            block("f5", ConversationBlock::Kind::File, "", {})});
+    EXPECT_TRUE(h.view<FileBlock>("f2")->missing());
+    EXPECT_TRUE(h.view<FileBlock>("f3")->missing());
+    EXPECT_EQ(h.view<FileBlock>("f5"), nullptr) << "a file block without files is dropped";
+    h.ops.calls.clear();
+    h.view<FileBlock>("f4")->triggerMenu("Open");
+    EXPECT_EQ(h.ops.calls, QStringList{"show " + QFileInfo(base + "/run/empty.bin").canonicalFilePath()});
+}
+
+TEST_F(FileViews, GalleryShowsWhatResolvesCountsTheRestAndPresentsFromTheClickedOne)
+{
+    h.draw({block("g", ConversationBlock::Kind::Gallery, "  ",
+                  {ref("run", "a.png"), ref("run", "gone1.png"), ref("run", "b.png"), ref("run", "/abs.png"),
+                   ref("run", "../x.png")})});
+    auto* gallery = h.view<GalleryBlock>("g");
+    ASSERT_NE(gallery, nullptr);
+    EXPECT_EQ(gallery->captionText(), QString("  "));
+    ASSERT_EQ(gallery->thumbnails().size(), 2);
+    EXPECT_EQ(gallery->missingText(), QString("3 of these are no longer on disk"));
+    ASSERT_TRUE(test::waitFor([&] { return gallery->thumbnails()[0]->hasImage() && gallery->thumbnails()[1]->hasImage(); }));
+    QTest::mouseClick(gallery->thumbnails()[1], Qt::LeftButton);
+    const QString a = QFileInfo(base + "/run/a.png").canonicalFilePath();
+    const QString b = QFileInfo(base + "/run/b.png").canonicalFilePath();
+    EXPECT_EQ(h.ops.calls, QStringList{"preview 1 " + a + "|" + b});
+
+    h.draw({block("g", ConversationBlock::Kind::Gallery, "", {ref("run", "gone.png")})});
+    EXPECT_TRUE(gallery->thumbnails().isEmpty());
+    EXPECT_EQ(gallery->captionText(), QString());
+    EXPECT_EQ(gallery->missingText(), QString("1 of these are no longer on disk"));
+}
+
+TEST_F(FileViews, ThumbnailKeepsOnlyThePictureOfItsCurrentFile)
+{
+    Thumbnail thumbnail;
+    QFile corrupt(base + "/run/corrupt.png");
+    ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write("not a picture");
+    corrupt.close();
+    thumbnail.setPath(base + "/run/a.png");
+    thumbnail.setPath(base + "/run/corrupt.png");
+    ASSERT_TRUE(test::waitFor([&] { return !thumbnail.loading(); }));
+    // Let the first read finish too: its picture must not land.
+    QTest::qWait(0);
+    ASSERT_TRUE(test::waitFor([&] { return thumbnail.findChildren<QObject*>().isEmpty(); }));
+    EXPECT_FALSE(thumbnail.hasImage());
+}
+
+TEST_F(FileViews, PreviewWindowStepsThroughTheGalleryFromTheClickedFile)
+{
+    const QString a = base + "/run/a.png";
+    const QString b = base + "/run/b.png";
+    QFile text(base + "/run/notes.md");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("# <b>notes</b>");
+    text.close();
+    FilePreview::shared().present({a, b, text.fileName()}, 10);
+    FilePreviewWindow* window = FilePreview::shared().window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->index(), 2);
+    EXPECT_EQ(window->showing(), QString("text"));
+    EXPECT_EQ(window->title(), QString("notes.md"));
+    QTest::keyClick(window, Qt::Key_Left);
+    EXPECT_EQ(window->index(), 1);
+    ASSERT_TRUE(test::waitFor([&] { return window->showing() == "image"; }));
+    QTest::keyClick(window, Qt::Key_Left);
+    QTest::keyClick(window, Qt::Key_Left);
+    EXPECT_EQ(window->index(), 0);
+    FilePreview::shared().present({b}, -3);
+    EXPECT_EQ(window->index(), 0);
+    EXPECT_EQ(window->paths(), QStringList{b});
+    window->close();
+}
+
+} // namespace cardviews
+} // namespace orvane
