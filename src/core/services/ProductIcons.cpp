@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QPointer>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 namespace orvane {
@@ -124,10 +125,11 @@ void ProductIcons::waitForIdle()
         const auto pending = findChildren<QFutureWatcherBase*>(QString(), Qt::FindDirectChildrenOnly);
         if (pending.isEmpty())
             return;
-        for (QFutureWatcherBase* watcher : pending) {
-            watcher->waitForFinished();
+        // Waiting on the pool, not on each future: a future waited on may be run here, on
+        // the calling thread, which the reads must never use.
+        QThreadPool::globalInstance()->waitForDone(60000);
+        for (QFutureWatcherBase* watcher : pending)
             QCoreApplication::sendPostedEvents(watcher);
-        }
     }
 }
 
