@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/WindowFrames.h"
+#include "app/palette/CommandPalette.h"
 #include "app/root/RootView.h"
 #include "model/common/UiText.h"
 #include "persistence/AppSettingsStore.h"
@@ -29,6 +30,7 @@ RootView* MainWindow::showRoot(AppModel& model, UpdateController* updates)
 {
     if (m_root)
         return m_root;
+    CommandPalette::registerOverlay();
     m_root = new RootView(model, updates, *this);
     setCentralWidget(m_root);
     {

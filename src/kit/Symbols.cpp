@@ -222,6 +222,123 @@ void paintSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QCol
         painter.drawLine(tip, tip + QPointF(-side * 0.14, side * 0.14));
         break;
     }
+    case Symbol::Folder: {
+        painter.setPen(pen);
+        QPainterPath folder;
+        const qreal l = s.left() + side * 0.1, r = s.right() - side * 0.1;
+        const qreal t = s.top() + side * 0.2, b = s.bottom() - side * 0.18;
+        folder.moveTo(l, b);
+        folder.lineTo(l, t);
+        folder.lineTo(l + side * 0.3, t);
+        folder.lineTo(l + side * 0.38, t + side * 0.1);
+        folder.lineTo(r, t + side * 0.1);
+        folder.lineTo(r, b);
+        folder.closeSubpath();
+        painter.drawPath(folder);
+        painter.drawLine(QPointF(l, t + side * 0.24), QPointF(r, t + side * 0.24));
+        break;
+    }
+    case Symbol::Ellipsis:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        for (qreal x : {0.2, 0.5, 0.8})
+            painter.drawEllipse(QPointF(s.left() + side * x, s.center().y()), side * 0.09, side * 0.09);
+        break;
+    case Symbol::SquareAndPencil: {
+        painter.setPen(pen);
+        QPainterPath square;
+        square.moveTo(s.left() + side * 0.55, s.top() + side * 0.18);
+        square.lineTo(s.left() + side * 0.14, s.top() + side * 0.18);
+        square.lineTo(s.left() + side * 0.14, s.bottom() - side * 0.12);
+        square.lineTo(s.right() - side * 0.18, s.bottom() - side * 0.12);
+        square.lineTo(s.right() - side * 0.18, s.top() + side * 0.45);
+        painter.drawPath(square);
+        painter.drawLine(QPointF(s.left() + side * 0.42, s.bottom() - side * 0.42), QPointF(s.right() - side * 0.1, s.top() + side * 0.1));
+        break;
+    }
+    case Symbol::Pin:
+    case Symbol::PinFill: {
+        painter.setPen(pen);
+        QPainterPath head;
+        head.moveTo(s.left() + side * 0.32, s.top() + side * 0.1);
+        head.lineTo(s.right() - side * 0.32, s.top() + side * 0.1);
+        head.lineTo(s.right() - side * 0.36, s.top() + side * 0.32);
+        head.lineTo(s.right() - side * 0.24, s.top() + side * 0.56);
+        head.lineTo(s.left() + side * 0.24, s.top() + side * 0.56);
+        head.lineTo(s.left() + side * 0.36, s.top() + side * 0.32);
+        head.closeSubpath();
+        if (symbol == Symbol::PinFill)
+            painter.setBrush(color);
+        painter.drawPath(head);
+        painter.drawLine(QPointF(s.center().x(), s.top() + side * 0.56), QPointF(s.center().x(), s.bottom() - side * 0.06));
+        break;
+    }
+    case Symbol::ArchiveBox: {
+        painter.setPen(pen);
+        painter.drawRect(QRectF(s.left() + side * 0.1, s.top() + side * 0.16, side * 0.8, side * 0.2));
+        painter.drawRect(QRectF(s.left() + side * 0.16, s.top() + side * 0.36, side * 0.68, side * 0.48));
+        painter.drawLine(QPointF(s.left() + side * 0.4, s.top() + side * 0.52), QPointF(s.right() - side * 0.4, s.top() + side * 0.52));
+        break;
+    }
+    case Symbol::ClockArrows: {
+        painter.setPen(pen);
+        const QRectF ring = s.adjusted(side * 0.12, side * 0.12, -side * 0.12, -side * 0.12);
+        painter.drawArc(ring, 100 * 16, 160 * 16);
+        painter.drawArc(ring, 280 * 16, 160 * 16);
+        painter.drawLine(s.center(), QPointF(s.center().x(), s.top() + side * 0.3));
+        painter.drawLine(s.center(), QPointF(s.center().x() + side * 0.14, s.center().y() + side * 0.08));
+        break;
+    }
+    case Symbol::Globe: {
+        painter.setPen(pen);
+        const QRectF ring = s.adjusted(side * 0.1, side * 0.1, -side * 0.1, -side * 0.1);
+        painter.drawEllipse(ring);
+        painter.drawEllipse(ring.adjusted(side * 0.22, 0, -side * 0.22, 0));
+        painter.drawLine(QPointF(ring.left(), ring.center().y()), QPointF(ring.right(), ring.center().y()));
+        break;
+    }
+    case Symbol::ConnectedDots: {
+        painter.setPen(pen);
+        const QPointF a(s.left() + side * 0.22, s.bottom() - side * 0.22), b(s.center().x(), s.top() + side * 0.22),
+            c(s.right() - side * 0.22, s.bottom() - side * 0.22);
+        painter.drawLine(a, b);
+        painter.drawLine(b, c);
+        painter.setBrush(color);
+        for (const QPointF& p : {a, b, c})
+            painter.drawEllipse(p, side * 0.1, side * 0.1);
+        break;
+    }
+    case Symbol::Bubbles: {
+        painter.setPen(pen);
+        painter.drawRoundedRect(QRectF(s.left() + side * 0.08, s.top() + side * 0.14, side * 0.56, side * 0.42), side * 0.14, side * 0.14);
+        painter.drawRoundedRect(QRectF(s.left() + side * 0.36, s.top() + side * 0.44, side * 0.56, side * 0.42), side * 0.14, side * 0.14);
+        break;
+    }
+    case Symbol::CircleDotted: {
+        pen.setStyle(Qt::DotLine);
+        painter.setPen(pen);
+        painter.drawEllipse(s.adjusted(side * 0.12, side * 0.12, -side * 0.12, -side * 0.12));
+        break;
+    }
+    case Symbol::DocText: {
+        painter.setPen(pen);
+        painter.drawRoundedRect(QRectF(s.left() + side * 0.2, s.top() + side * 0.08, side * 0.6, side * 0.84), side * 0.08, side * 0.08);
+        for (qreal y : {0.34, 0.5, 0.66})
+            painter.drawLine(QPointF(s.left() + side * 0.34, s.top() + side * y), QPointF(s.right() - side * 0.34, s.top() + side * y));
+        break;
+    }
+    case Symbol::Flag: {
+        painter.setPen(pen);
+        painter.drawLine(QPointF(s.left() + side * 0.22, s.top() + side * 0.1), QPointF(s.left() + side * 0.22, s.bottom() - side * 0.06));
+        QPainterPath cloth;
+        cloth.moveTo(s.left() + side * 0.22, s.top() + side * 0.14);
+        cloth.lineTo(s.right() - side * 0.14, s.top() + side * 0.14);
+        cloth.lineTo(s.right() - side * 0.28, s.top() + side * 0.32);
+        cloth.lineTo(s.right() - side * 0.14, s.top() + side * 0.52);
+        cloth.lineTo(s.left() + side * 0.22, s.top() + side * 0.52);
+        painter.drawPath(cloth);
+        break;
+    }
     }
     painter.restore();
 }

@@ -29,6 +29,20 @@ enum class Symbol {
     Gearshape,
     ArrowDownCircleFill,
     ArrowClockwise,
+    // The sidebar rows' and the palette's glyphs.
+    Folder,
+    Ellipsis,
+    SquareAndPencil,
+    Pin,
+    PinFill,
+    ArchiveBox,
+    ClockArrows,
+    Globe,
+    ConnectedDots,
+    Bubbles,
+    CircleDotted,
+    DocText,
+    Flag,
 };
 
 // Draws the symbol filling `box` (kept square and centred).

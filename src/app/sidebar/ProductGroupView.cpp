@@ -1,7 +1,11 @@
 #include "app/sidebar/ProductGroupView.h"
 
 #include "app/root/ShellLabel.h"
+#include "app/sidebar/ChatRows.h"
+#include "app/sidebar/ProductRow.h"
 #include "app/sidebar/SidebarParts.h"
+#include "core/services/ProductIcons.h"
+#include "persistence/ProjectsStore.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "kit/Buttons.h"
@@ -32,7 +36,7 @@ QString countText(const char* key, qsizetype count)
     return fillPlaceholders(QCoreApplication::translate("orvane", key, nullptr, n), {QString::number(count)});
 }
 
-ShellLabel* childLabel(QWidget* owner, const char* name)
+ShellLabel* groupChildLabel(QWidget* owner, const char* name)
 {
     return owner->findChild<ShellLabel*>(QLatin1String(name));
 }
@@ -49,18 +53,8 @@ ProductGroupView::ProductGroupView(AppModel& model, const QUuid& productID, QWid
     m_layout->setContentsMargins(0, 0, 0, 8);
     m_layout->setSpacing(1);
 
-    m_productRow = new kit::RowButton(false, 7, this);
-    m_productRow->setObjectName(QStringLiteral("productRow"));
-    auto* row = rowLayout(m_productRow, 9, 3, 9, 3, 8);
-    const auto product = model.products().product(productID);
-    row->addWidget(new kit::ProductMonogram(product ? product->initials() : QString(), false, 20, m_productRow));
-    m_productName = new ShellLabel(13, QFont::Medium, kit::colors::textPrimary(), m_productRow);
-    m_productName->setObjectName(QStringLiteral("name"));
-    // A long name is cut at the column's edge instead of widening the list.
-    m_productName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(m_productName, 1);
-    m_productRow->setMinimumHeight(30);
-    connect(m_productRow, &QAbstractButton::clicked, this, [this] { m_model.navigation().navigate(Route::product(m_productID)); });
+    m_productRowState = new ProductRow(model, productID, this);
+    m_productRow = m_productRowState->button();
 
     m_more = sectionButton(QStringLiteral("more"), 36);
     connect(m_more, &QAbstractButton::clicked, this, [this] { flip(&GroupSwitches::expanded); });
@@ -104,36 +98,28 @@ kit::RowButton* ProductGroupView::sectionButton(const QString& name, int leading
     return button;
 }
 
-kit::RowButton* ProductGroupView::rowFor(const Chat& chat, int leading)
+ChatRowBase* ProductGroupView::rowFor(const Chat& chat, ChatRowBase::Kind kind)
 {
-    kit::RowButton* row = m_rows.value(chat.id);
-    if (!row) {
-        row = new kit::RowButton(false, 7, this);
-        row->setObjectName(QStringLiteral("chatRow"));
-        row->setMinimumHeight(kRowHeight);
-        auto* layout = rowLayout(row, leading, 0, 9, 0, 6);
-        auto* title = new ShellLabel(13, QFont::Normal, kit::colors::textPrimary(), row);
-        title->setObjectName(QStringLiteral("title"));
-        title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        layout->addWidget(title, 1);
-        const QUuid chatID = chat.id;
-        connect(row, &QAbstractButton::clicked, this, [this, chatID] {
-            const auto found = m_model.conversations().chat(chatID);
-            if (!found)
-                return;
-            if (found->archived)
-                m_model.conversations().openChat(chatID, m_productID);
-            else
-                m_model.conversations().setOpenChat(chatID, m_productID);
-            m_model.navigation().navigate(Route::product(m_productID));
-        });
-        m_rows.insert(chat.id, row);
+    ChatRowBase* row = ChatRowBase::of(m_rows.value(chat.id));
+    if (row && row->kind() != kind) {
+        // A chat archived or taken back changes its kind of row.
+        delete m_rows.take(chat.id);
+        row = nullptr;
     }
-    ShellLabel* title = childLabel(row, "title");
-    title->setText(chat.title);
-    // Tooltips guess rich text: the title is escaped so it shows as written.
-    row->setToolTip(chat.title.isEmpty() ? QString() : QStringLiteral("<qt>") + chat.title.toHtmlEscaped() + QStringLiteral("</qt>"));
+    if (!row) {
+        switch (kind) {
+        case ChatRowBase::Kind::Chat: row = new ChatRow(m_model, chat, this); break;
+        case ChatRowBase::Kind::Run: row = new AutomationChatRow(m_model, chat, this); break;
+        case ChatRowBase::Kind::Archived: row = new ArchivedChatRow(m_model, chat, this); break;
+        }
+        m_rows.insert(chat.id, row->button());
+    }
     return row;
+}
+
+ChatRowBase* ProductGroupView::chatRowState(const QUuid& chatID) const
+{
+    return ChatRowBase::of(m_rows.value(chatID));
 }
 
 void ProductGroupView::flip(bool GroupSwitches::*which)
@@ -149,25 +135,24 @@ void ProductGroupView::sync()
         return;
     m_content = ProductGroupContent::read(m_model, m_productID, m_switches);
     const ProductGroupContent& c = m_content;
-    m_productName->setText(product->name);
-    m_productRow->setSelected(c.current);
+    m_productRowState->sync(c.foldedChats);
 
     // The order of this redraw; rows of chats no longer shown go.
     QList<QWidget*> order{m_productRow};
     QList<QUuid> ids;
     QSet<QUuid> kept;
     for (const Chat& chat : c.visibleChats) {
-        kit::RowButton* row = rowFor(chat, 36);
-        row->setSelected(c.chatSelected(chat.id));
-        order.append(row);
+        auto* row = static_cast<ChatRow*>(rowFor(chat, ChatRowBase::Kind::Chat));
+        row->sync(chat, c.chatSelected(chat.id));
+        order.append(row->button());
         ids.append(chat.id);
         kept.insert(chat.id);
     }
 
     m_more->setVisible(c.moreRow);
     if (c.moreRow) {
-        childLabel(m_more, "text")->setText(m_switches.expanded ? uiText("Show less") : uiText("Show more"));
-        childLabel(m_more, "count")->hide();
+        groupChildLabel(m_more, "text")->setText(m_switches.expanded ? uiText("Show less") : uiText("Show more"));
+        groupChildLabel(m_more, "count")->hide();
         m_more->findChild<QWidget*>(QStringLiteral("waitingDot"))->hide();
         m_more->findChild<QWidget*>(QStringLiteral("chevron"))->hide();
         m_more->setToolTip(m_switches.expanded ? uiText("Fold the older threads away")
@@ -177,17 +162,17 @@ void ProductGroupView::sync()
 
     m_runsHeader->setVisible(!c.runEntries.isEmpty());
     if (!c.runEntries.isEmpty()) {
-        childLabel(m_runsHeader, "text")->setText(uiText("Automations"));
-        childLabel(m_runsHeader, "count")->setText(QString::number(c.runEntries.size()));
+        groupChildLabel(m_runsHeader, "text")->setText(uiText("Automations"));
+        groupChildLabel(m_runsHeader, "count")->setText(QString::number(c.runEntries.size()));
         m_runsHeader->findChild<QWidget*>(QStringLiteral("waitingDot"))->setVisible(c.runsWaiting && !c.runsOpen);
         m_runsHeader->findChild<SymbolGlyph*>(QStringLiteral("chevron"))->setRotation(c.runsOpen ? 90 : 0);
         m_runsHeader->setToolTip(c.runsOpen ? uiText("Hide this product's automation runs") : uiText("Show this product's automation runs"));
         order.append(m_runsHeader);
         if (c.runsOpen) {
             for (const RunEntry& entry : c.shownRuns) {
-                kit::RowButton* row = rowFor(entry.chat, 48);
-                row->setSelected(c.chatSelected(entry.chat.id));
-                order.append(row);
+                auto* row = static_cast<AutomationChatRow*>(rowFor(entry.chat, ChatRowBase::Kind::Run));
+                row->sync(entry.chat, entry.run, entry.waiting, c.chatSelected(entry.chat.id));
+                order.append(row->button());
                 ids.append(entry.chat.id);
                 kept.insert(entry.chat.id);
             }
@@ -196,9 +181,9 @@ void ProductGroupView::sync()
     const bool allRunsShown = c.runsOpen && c.allRunsButton;
     m_allRuns->setVisible(allRunsShown);
     if (allRunsShown) {
-        childLabel(m_allRuns, "text")->setText(m_switches.allRuns ? uiText("Show fewer")
+        groupChildLabel(m_allRuns, "text")->setText(m_switches.allRuns ? uiText("Show fewer")
                                                                   : countText(QT_TRANSLATE_NOOP("orvane", "Show all %lld runs"), c.runEntries.size()));
-        childLabel(m_allRuns, "count")->hide();
+        groupChildLabel(m_allRuns, "count")->hide();
         m_allRuns->findChild<QWidget*>(QStringLiteral("waitingDot"))->hide();
         m_allRuns->findChild<QWidget*>(QStringLiteral("chevron"))->hide();
         order.append(m_allRuns);
@@ -206,8 +191,8 @@ void ProductGroupView::sync()
 
     m_archiveHeader->setVisible(!c.archivedChats.isEmpty());
     if (!c.archivedChats.isEmpty()) {
-        childLabel(m_archiveHeader, "text")->setText(uiText("Archives"));
-        childLabel(m_archiveHeader, "count")->setText(QString::number(c.archivedChats.size()));
+        groupChildLabel(m_archiveHeader, "text")->setText(uiText("Archives"));
+        groupChildLabel(m_archiveHeader, "count")->setText(QString::number(c.archivedChats.size()));
         m_archiveHeader->findChild<QWidget*>(QStringLiteral("waitingDot"))->hide();
         m_archiveHeader->findChild<SymbolGlyph*>(QStringLiteral("chevron"))->setRotation(c.archiveOpen ? 90 : 0);
         m_archiveHeader->setEnabled(c.archiveHeaderEnabled);
@@ -215,9 +200,9 @@ void ProductGroupView::sync()
         order.append(m_archiveHeader);
         if (c.archiveOpen) {
             for (const Chat& chat : c.archivedChats) {
-                kit::RowButton* row = rowFor(chat, 36);
-                row->setSelected(c.archiveSelected(chat.id));
-                order.append(row);
+                auto* row = static_cast<ArchivedChatRow*>(rowFor(chat, ChatRowBase::Kind::Archived));
+                row->sync(chat, c.archiveSelected(chat.id));
+                order.append(row->button());
                 ids.append(chat.id);
                 kept.insert(chat.id);
             }
@@ -241,6 +226,13 @@ void ProductGroupView::sync()
         order[i]->show();
     }
     m_order = ids;
+}
+
+void ProductGroupView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The first showing gives a product its icon once; later ones find it scanned.
+    m_model.icons().autoPick(m_productID, m_model.products(), m_model.projects());
 }
 
 void ProductGroupView::changeEvent(QEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/sidebar/ChatRows.h"
 #include "app/sidebar/ProductGroupLists.h"
 
 #include <QHash>
@@ -18,6 +19,7 @@ class RowButton;
 
 namespace orvane::app {
 
+class ProductRow;
 class ShellLabel;
 class SymbolGlyph;
 
@@ -37,6 +39,9 @@ public:
     // The rows as laid out now: the chat row of an id, and the section buttons.
     [[nodiscard]] kit::RowButton* chatRow(const QUuid& chatID) const { return m_rows.value(chatID); }
     [[nodiscard]] kit::RowButton* productRow() const { return m_productRow; }
+    [[nodiscard]] ProductRow* productRowState() const { return m_productRowState; }
+    // The row of a chat with its own state (hover, the archive question).
+    [[nodiscard]] ChatRowBase* chatRowState(const QUuid& chatID) const;
     [[nodiscard]] kit::RowButton* moreButton() const { return m_more; }
     [[nodiscard]] kit::RowButton* runsHeader() const { return m_runsHeader; }
     [[nodiscard]] kit::RowButton* allRunsButton() const { return m_allRuns; }
@@ -48,10 +53,11 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     kit::RowButton* sectionButton(const QString& name, int leading);
-    kit::RowButton* rowFor(const Chat& chat, int leading);
+    ChatRowBase* rowFor(const Chat& chat, ChatRowBase::Kind kind);
     void flip(bool GroupSwitches::*which);
 
     AppModel& m_model;
@@ -60,7 +66,7 @@ private:
     ProductGroupContent m_content;
     QVBoxLayout* m_layout = nullptr;
     kit::RowButton* m_productRow = nullptr;
-    ShellLabel* m_productName = nullptr;
+    ProductRow* m_productRowState = nullptr;
     kit::RowButton* m_more = nullptr;
     kit::RowButton* m_runsHeader = nullptr;
     kit::RowButton* m_allRuns = nullptr;

@@ -3,7 +3,7 @@
 #include "app/SingleInstance.h"
 #include "app/root/KeyWords.h"
 #include "app/root/ShellLabel.h"
-#include "app/root/SurfaceFactory.h"
+#include "app/sidebar/Destinations.h"
 #include "app/sidebar/ProductGroupView.h"
 #include "app/sidebar/SidebarFoot.h"
 #include "app/sidebar/SidebarParts.h"
@@ -173,9 +173,8 @@ void SidebarView::buildDestinations(QVBoxLayout* layout)
     row->addStretch(1);
     connect(m_skills, &QAbstractButton::clicked, this, [this] { m_model.navigation().navigate(Route::of(Route::Kind::Skills)); });
     list->addWidget(m_skills);
-    for (auto piece : {SurfaceFactory::Piece::AutomationsDestination, SurfaceFactory::Piece::PipelinesDestination,
-                       SurfaceFactory::Piece::BrowserDestination})
-        list->addWidget(SurfaceFactory::shared().piece(piece, m_model, holder));
+    m_destinations = new SidebarDestinations(m_model, holder);
+    list->addWidget(m_destinations);
     layout->addWidget(holder);
 }
 

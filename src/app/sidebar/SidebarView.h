@@ -22,6 +22,7 @@ namespace orvane::app {
 class ProductGroupView;
 class SearchField;
 class ShellLabel;
+class SidebarDestinations;
 class SidebarFoot;
 class SymbolGlyph;
 class UpdateController;
@@ -45,6 +46,7 @@ public:
     [[nodiscard]] kit::RowButton* foldToggle() const { return m_fold; }
     [[nodiscard]] kit::IconButton* addButton() const { return m_add; }
     [[nodiscard]] SidebarFoot* foot() const { return m_foot; }
+    [[nodiscard]] SidebarDestinations* destinations() const { return m_destinations; }
     [[nodiscard]] bool productsCollapsed() const { return m_collapsed; }
     // The groups in display order.
     [[nodiscard]] QList<ProductGroupView*> groups() const;
@@ -81,6 +83,7 @@ private:
     QHash<QUuid, ProductGroupView*> m_groups;
     QList<QUuid> m_order;
     SidebarFoot* m_foot = nullptr;
+    SidebarDestinations* m_destinations = nullptr;
     bool m_collapsed = false;
 };
 

@@ -447,5 +447,145 @@
             <numerusform>Показать все %lld запусков</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Archive</source>
+        <translation>Архивировать</translation>
+    </message>
+    <message>
+        <source>Archive chat…</source>
+        <translation>Архивировать чат…</translation>
+    </message>
+    <message>
+        <source>Archive “%@”?</source>
+        <translation>Архивировать «%@»?</translation>
+    </message>
+    <message>
+        <source>Automation</source>
+        <translation>Автоматизация</translation>
+    </message>
+    <message>
+        <source>Browser</source>
+        <translation>Браузер</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Чат</translation>
+    </message>
+    <message>
+        <source>Choose an icon from this product's folders</source>
+        <translation>Выбрать значок из папок этого продукта</translation>
+    </message>
+    <message>
+        <source>Decision</source>
+        <translation>Решение</translation>
+    </message>
+    <message>
+        <source>Icons in this product</source>
+        <translation>Значки в этом продукте</translation>
+    </message>
+    <message>
+        <source>Jobs Orvane runs by itself — on a schedule, when something changes, or when something happens on this Mac (⇧⌘A)</source>
+        <translation>Задачи, которые Orvane выполняет сам — по расписанию, когда что-то меняется или когда что-то происходит на этом компьютере (⇧⌘A)</translation>
+    </message>
+    <message>
+        <source>Looking through its folders…</source>
+        <translation>Просматриваю его папки…</translation>
+    </message>
+    <message>
+        <source>New chat</source>
+        <translation>Новый чат</translation>
+    </message>
+    <message>
+        <source>New chat (⌘N)</source>
+        <translation>Новый чат (⌘N)</translation>
+    </message>
+    <message>
+        <source>No icon</source>
+        <translation>Без значка</translation>
+    </message>
+    <message>
+        <source>Nothing in this product's folders looks like an icon.</source>
+        <translation>В папках этого продукта нет ничего похожего на значок.</translation>
+    </message>
+    <message>
+        <source>Nothing matches</source>
+        <translation>Ничего не найдено</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Open conversation</source>
+        <translation>Открыть разговор</translation>
+    </message>
+    <message>
+        <source>Open the automation</source>
+        <translation>Открыть автоматизацию</translation>
+    </message>
+    <message>
+        <source>Orvane's own Chrome: the sites you signed in to, and which runs may use them while you are away</source>
+        <translation>Собственный Chrome Orvane: сайты, на которых вы вошли, и какие запуски могут ими пользоваться, пока вас нет</translation>
+    </message>
+    <message>
+        <source>Pin to top</source>
+        <translation>Закрепить наверху</translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation>Продукт</translation>
+    </message>
+    <message>
+        <source>Product actions</source>
+        <translation>Действия с продуктом</translation>
+    </message>
+    <message>
+        <source>Product, chat or report…</source>
+        <translation>Продукт, чат или отчёт…</translation>
+    </message>
+    <message>
+        <source>Read “%@” — it stays in Archives</source>
+        <translation>Читать «%@» — он остаётся в архиве</translation>
+    </message>
+    <message>
+        <source>Remove product…</source>
+        <translation>Удалить продукт…</translation>
+    </message>
+    <message>
+        <source>Rename…</source>
+        <translation>Переименовать…</translation>
+    </message>
+    <message>
+        <source>Task</source>
+        <translation>Задача</translation>
+    </message>
+    <message>
+        <source>The chat moves to Archives in this product. Nothing is deleted: you can read it there and unarchive it at any time.</source>
+        <translation>Чат переходит в архив этого продукта. Ничего не удаляется: его можно читать там и в любой момент вернуть из архива.</translation>
+    </message>
+    <message>
+        <source>The report file is missing.</source>
+        <translation>Файл отчёта отсутствует.</translation>
+    </message>
+    <message>
+        <source>The work in it keeps running.</source>
+        <translation>Работа в нём продолжается.</translation>
+    </message>
+    <message>
+        <source>Unarchive</source>
+        <translation>Вернуть из архива</translation>
+    </message>
+    <message>
+        <source>Unpin</source>
+        <translation>Открепить</translation>
+    </message>
+    <message>
+        <source>What a message goes through: who prepares it, who does the work, what checks it</source>
+        <translation>Через что проходит сообщение: кто его готовит, кто выполняет работу, кто проверяет</translation>
+    </message>
 </context>
 </TS>

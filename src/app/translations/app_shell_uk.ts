@@ -447,5 +447,145 @@
             <numerusform>Показати всі %lld запусків</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Archive</source>
+        <translation>Архівувати</translation>
+    </message>
+    <message>
+        <source>Archive chat…</source>
+        <translation>Архівувати чат…</translation>
+    </message>
+    <message>
+        <source>Archive “%@”?</source>
+        <translation>Архівувати «%@»?</translation>
+    </message>
+    <message>
+        <source>Automation</source>
+        <translation>Автоматизація</translation>
+    </message>
+    <message>
+        <source>Browser</source>
+        <translation>Браузер</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Скасувати</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>Чат</translation>
+    </message>
+    <message>
+        <source>Choose an icon from this product's folders</source>
+        <translation>Вибрати значок із тек цього продукту</translation>
+    </message>
+    <message>
+        <source>Decision</source>
+        <translation>Рішення</translation>
+    </message>
+    <message>
+        <source>Icons in this product</source>
+        <translation>Значки в цьому продукті</translation>
+    </message>
+    <message>
+        <source>Jobs Orvane runs by itself — on a schedule, when something changes, or when something happens on this Mac (⇧⌘A)</source>
+        <translation>Завдання, які Orvane виконує сам — за розкладом, коли щось змінюється або коли щось відбувається на цьому комп’ютері (⇧⌘A)</translation>
+    </message>
+    <message>
+        <source>Looking through its folders…</source>
+        <translation>Переглядаю його теки…</translation>
+    </message>
+    <message>
+        <source>New chat</source>
+        <translation>Новий чат</translation>
+    </message>
+    <message>
+        <source>New chat (⌘N)</source>
+        <translation>Новий чат (⌘N)</translation>
+    </message>
+    <message>
+        <source>No icon</source>
+        <translation>Без значка</translation>
+    </message>
+    <message>
+        <source>Nothing in this product's folders looks like an icon.</source>
+        <translation>У теках цього продукту немає нічого схожого на значок.</translation>
+    </message>
+    <message>
+        <source>Nothing matches</source>
+        <translation>Нічого не знайдено</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Відкрити</translation>
+    </message>
+    <message>
+        <source>Open conversation</source>
+        <translation>Відкрити розмову</translation>
+    </message>
+    <message>
+        <source>Open the automation</source>
+        <translation>Відкрити автоматизацію</translation>
+    </message>
+    <message>
+        <source>Orvane's own Chrome: the sites you signed in to, and which runs may use them while you are away</source>
+        <translation>Власний Chrome Orvane: сайти, на яких ви увійшли, і які запуски можуть ними користуватися, поки вас немає</translation>
+    </message>
+    <message>
+        <source>Pin to top</source>
+        <translation>Закріпити вгорі</translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation>Продукт</translation>
+    </message>
+    <message>
+        <source>Product actions</source>
+        <translation>Дії з продуктом</translation>
+    </message>
+    <message>
+        <source>Product, chat or report…</source>
+        <translation>Продукт, чат або звіт…</translation>
+    </message>
+    <message>
+        <source>Read “%@” — it stays in Archives</source>
+        <translation>Читати «%@» — він лишається в архіві</translation>
+    </message>
+    <message>
+        <source>Remove product…</source>
+        <translation>Видалити продукт…</translation>
+    </message>
+    <message>
+        <source>Rename…</source>
+        <translation>Перейменувати…</translation>
+    </message>
+    <message>
+        <source>Task</source>
+        <translation>Завдання</translation>
+    </message>
+    <message>
+        <source>The chat moves to Archives in this product. Nothing is deleted: you can read it there and unarchive it at any time.</source>
+        <translation>Чат переходить до архіву цього продукту. Нічого не видаляється: його можна читати там і будь-коли повернути з архіву.</translation>
+    </message>
+    <message>
+        <source>The report file is missing.</source>
+        <translation>Файл звіту відсутній.</translation>
+    </message>
+    <message>
+        <source>The work in it keeps running.</source>
+        <translation>Робота в ньому триває.</translation>
+    </message>
+    <message>
+        <source>Unarchive</source>
+        <translation>Повернути з архіву</translation>
+    </message>
+    <message>
+        <source>Unpin</source>
+        <translation>Відкріпити</translation>
+    </message>
+    <message>
+        <source>What a message goes through: who prepares it, who does the work, what checks it</source>
+        <translation>Через що проходить повідомлення: хто його готує, хто виконує роботу, хто перевіряє</translation>
+    </message>
 </context>
 </TS>

@@ -291,7 +291,7 @@ TEST(RootView, WhatTheUserSees)
     // Names as written; the open chat (the newest) takes the fifth place of the first product.
     const QStringList expected{
         "Garden <b>planner</b> & co", "New conversation", "orvane", ".app", "beta", "Find a product or chat", "Skills",
-        "Products", "Ledger", "Budget thread 1", "Budget thread 2", "Budget thread 3", "Budget thread 4", "Budget thread 6",
+        "Automations", "Pipelines", "Browser", "Products", "Ledger", "Budget thread 1", "Budget thread 2", "Budget thread 3", "Budget thread 4", "Budget thread 6",
         "Show more", "Garden <b>planner</b> & co", "Seed order", "Corvathane is idle", "Nothing in flight",
     };
     EXPECT_EQ(texts, expected);

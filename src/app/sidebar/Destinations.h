@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/Route.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace orvane {
+class AppModel;
+}
+
+namespace orvane::kit {
+class CounterBadge;
+class RowButton;
+}
+
+namespace orvane::app {
+
+class ShellLabel;
+class SymbolGlyph;
+
+// The fixed screens below the skills row: the automation list (with the number of runs
+// that need the user), the pipeline library and the controlled browser (pulsing while it
+// works for a run). Each row navigates; its screen's sub-routes keep it selected.
+class SidebarDestinations final : public QWidget {
+    Q_OBJECT
+public:
+    enum class Row { Automations, Pipelines, Browser };
+
+    SidebarDestinations(AppModel& model, QWidget* parent = nullptr);
+
+    [[nodiscard]] kit::RowButton* row(Row which) const;
+    [[nodiscard]] kit::CounterBadge* badge() const { return m_badge; }
+    [[nodiscard]] QWidget* pulse() const { return m_pulse; }
+
+    // Which row a route selects, if any. Pure.
+    [[nodiscard]] static std::optional<Row> selectedRow(const Route& route);
+    [[nodiscard]] static Route routeOf(Row which);
+    // The browser pulses only while it is switched on and working for a run. Pure.
+    [[nodiscard]] static bool browserPulses(bool enabled, bool working) { return enabled && working; }
+
+    void sync();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Parts {
+        kit::RowButton* button = nullptr;
+        SymbolGlyph* glyph = nullptr;
+        ShellLabel* name = nullptr;
+    };
+    Parts makeRow(Row which, QWidget* parent);
+    void syncTexts();
+
+    AppModel& m_model;
+    Parts m_rows[3];
+    kit::CounterBadge* m_badge = nullptr;
+    QWidget* m_pulse = nullptr;
+};
+
+} // namespace orvane::app

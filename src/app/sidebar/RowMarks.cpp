@@ -1,0 +1,216 @@
+#include "app/sidebar/RowMarks.h"
+
+#include "app/sidebar/ProductGroupLists.h"
+#include "chat/find/ArchivedChat.h"
+#include "chat/phase/ChatPhase.h"
+#include "core/AppModel.h"
+#include "core/Navigation.h"
+#include "model/common/UiText.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/ConversationStore.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace orvane::app {
+
+using Kind = DirectChatPhase::Kind;
+
+bool RowMarks::isActive(Kind kind)
+{
+    switch (kind) {
+    case Kind::Preparing:
+    case Kind::WaitingForLimit:
+    case Kind::WaitingForCodex:
+    case Kind::Starting:
+    case Kind::Queued:
+    case Kind::RestartingFrozen:
+    case Kind::Working:
+    case Kind::Verifying:
+    case Kind::Reviewing:
+    case Kind::Auditing:
+    case Kind::Reviving:
+        return true;
+    default:
+        return false;
+    }
+}
+
+RowMark RowMarks::chatMark(const DirectChatPhase& phase)
+{
+    if (phase.wantsAttention())
+        return phase.kind == Kind::Failed ? RowMark::Failure : RowMark::Attention;
+    return isActive(phase.kind) ? RowMark::Working : RowMark::None;
+}
+
+RowMark RowMarks::runMark(const DirectChatPhase& phase, const std::optional<AutomationRun>& run, bool waiting)
+{
+    if (isActive(phase.kind))
+        return RowMark::Working;
+    if (run && run->isFailure() && !run->seen)
+        return RowMark::Failure;
+    return waiting ? RowMark::Attention : RowMark::None;
+}
+
+RowMark RowMarks::productMark(const QList<DirectChatPhase>& foldedPhases, const std::optional<AutomationAttention>& automations,
+                              bool pinned)
+{
+    const bool wants = std::any_of(foldedPhases.begin(), foldedPhases.end(), [](const DirectChatPhase& p) { return p.wantsAttention(); });
+    if (wants || automations == AutomationAttention::NeedsAnswer || automations == AutomationAttention::ReportReady ||
+        automations == AutomationAttention::Failed) {
+        const bool failed = automations == AutomationAttention::Failed ||
+                            std::any_of(foldedPhases.begin(), foldedPhases.end(), [](const DirectChatPhase& p) { return p.kind == Kind::Failed; });
+        return failed ? RowMark::Failure : RowMark::Attention;
+    }
+    const bool working = std::any_of(foldedPhases.begin(), foldedPhases.end(), [](const DirectChatPhase& p) { return isActive(p.kind); });
+    if (working || automations == AutomationAttention::Running)
+        return RowMark::Working;
+    return pinned ? RowMark::Pinned : RowMark::None;
+}
+
+std::optional<AutomationAttention> RowMarks::runAttention(const AutomationRun& run, const std::optional<DirectChatPhase>& chatPhase)
+{
+    using State = AutomationRun::State;
+    using Result = AutomationRun::Result;
+    switch (run.state) {
+    case State::AwaitingApproval:
+        return AutomationAttention::NeedsAnswer;
+    case State::Running:
+        if (!chatPhase)
+            return std::nullopt;
+        return chatPhase->wantsAttention() ? AutomationAttention::NeedsAnswer : AutomationAttention::Running;
+    case State::Finished:
+        if (run.result == Result::NeedsYou)
+            return AutomationAttention::NeedsAnswer;
+        if (run.result == Result::Changes && run.handoff == AutomationRun::Handoff::Waiting)
+            return AutomationAttention::ReportReady;
+        if (run.result == Result::Failed && !run.seen)
+            return AutomationAttention::Failed;
+        return std::nullopt;
+    case State::Failed:
+        if (!run.stoppedByHand && !run.seen)
+            return AutomationAttention::Failed;
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<AutomationAttention> RowMarks::mostPressing(const QList<AutomationAttention>& states)
+{
+    for (AutomationAttention wanted : {AutomationAttention::NeedsAnswer, AutomationAttention::Failed, AutomationAttention::ReportReady,
+                                       AutomationAttention::Running}) {
+        if (states.contains(wanted))
+            return wanted;
+    }
+    return std::nullopt;
+}
+
+QString RowMarks::archiveMessage(bool active)
+{
+    QString message = uiText("The chat moves to Archives in this product. Nothing is deleted: you can read it there and unarchive it at any time.");
+    if (active)
+        message += QLatin1Char(' ') + uiText("The work in it keeps running.");
+    return message;
+}
+
+QString RowMarks::tildePath(const QString& path, const QString& home)
+{
+    if (home.isEmpty() || home == QLatin1String("/"))
+        return path;
+    if (path == home)
+        return QStringLiteral("~");
+    const QString prefix = home.endsWith(QLatin1Char('/')) ? home : home + QLatin1Char('/');
+    if (path.startsWith(prefix))
+        return QStringLiteral("~/") + path.mid(prefix.size());
+    return path;
+}
+
+namespace {
+
+// The chat that belongs to a run, when one does.
+std::optional<Chat> chatOfRun(const ConversationStore& conversations, const QUuid& runID)
+{
+    for (const Chat& chat : conversations.chats()) {
+        if (chat.automationRunID == runID)
+            return chat;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<AutomationAttention> RowMarks::automationAttentionState(AppModel& model, const QUuid& productID)
+{
+    ChatPhase phases(model);
+    QList<AutomationAttention> states;
+    for (const Automation& automation : model.automations().automationsOfProduct(productID)) {
+        for (const AutomationRun& run : model.automations().runs(automation.id)) {
+            std::optional<DirectChatPhase> phase;
+            if (const auto chat = chatOfRun(model.conversations(), run.id))
+                phase = phases.directChatPhase(chat->id);
+            if (const auto state = runAttention(run, phase))
+                states.append(*state);
+        }
+    }
+    return mostPressing(states);
+}
+
+QList<AutomationRun> RowMarks::runsNeedingAttention(AppModel& model)
+{
+    ChatPhase phases(model);
+    QList<AutomationRun> runs;
+    for (const AutomationRun& run : model.automations().runs()) {
+        bool wants = false;
+        if (const auto chat = chatOfRun(model.conversations(), run.id))
+            wants = phases.directChatPhase(chat->id).wantsAttention();
+        if (ProductGroupLists::runNeedsUser(run, wants))
+            runs.append(run);
+    }
+    return runs;
+}
+
+void RowMarks::archiveChat(AppModel& model, const QUuid& chatID)
+{
+    ConversationStore& conversations = model.conversations();
+    const auto chat = conversations.chat(chatID);
+    if (!chat || chat->archived)
+        return;
+    const bool wasOpen = conversations.openChatIDOfProduct(chat->productID) == chatID;
+    conversations.setArchived(chatID, true);
+    if (!wasOpen)
+        return;
+    const QList<Chat> left = conversations.chatsOfProduct(chat->productID, ConversationStore::IncludeAutomation::No);
+    const QUuid next = left.isEmpty() ? conversations.createChat(chat->productID).id : left.first().id;
+    conversations.setOpenChat(next, chat->productID);
+}
+
+void RowMarks::openChatByID(AppModel& model, const QUuid& chatID)
+{
+    const auto chat = model.conversations().chat(chatID);
+    if (!chat)
+        return;
+    if (chat->archived)
+        model.conversations().openChat(chatID, chat->productID);
+    const Route route = Route::product(chat->productID);
+    if (!(model.route() == route))
+        model.navigation().navigate(route);
+}
+
+void RowMarks::openRunChat(AppModel& model, const AutomationRun& run)
+{
+    const auto chat = chatOfRun(model.conversations(), run.id);
+    if (!chat)
+        return;
+    model.automations().markRunSeen(run.id);
+    if (chat->archived)
+        model.conversations().openChat(chat->id, chat->productID);
+    else
+        model.conversations().setOpenChat(chat->id, chat->productID);
+    const Route route = Route::product(chat->productID);
+    if (!(model.route() == route))
+        model.navigation().navigate(route);
+}
+
+} // namespace orvane::app

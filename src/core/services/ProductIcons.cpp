@@ -1,0 +1,136 @@
+#include "core/services/ProductIcons.h"
+
+#include "core/services/IconFiles.h"
+#include "model/product/Product.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+
+#include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+namespace orvane {
+
+namespace {
+
+// A watcher whose answer arrived leaves the list of reads in flight at once.
+void settleIconWatcher(QObject* watcher)
+{
+    watcher->setParent(nullptr);
+    watcher->deleteLater();
+}
+
+} // namespace
+
+ProductIcons::ProductIcons(QObject* parent)
+    : QObject(parent)
+    , m_maker(&IconFiles::iconThumbnail)
+    , m_finder(&IconFiles::iconCandidates)
+{
+}
+
+// A read still running finishes on its own thread; its answer goes nowhere.
+ProductIcons::~ProductIcons() = default;
+
+std::optional<QImage> ProductIcons::image(const std::optional<QString>& path) const
+{
+    if (!path)
+        return std::nullopt;
+    const auto found = m_thumbnails.constFind(*path);
+    if (found == m_thumbnails.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+std::optional<QStringList> ProductIcons::cachedCandidates(const QUuid& productID) const
+{
+    const auto found = m_candidates.constFind(productID);
+    if (found == m_candidates.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+void ProductIcons::loadThumbnail(const QString& path)
+{
+    if (path.isEmpty() || m_thumbnails.contains(path) || m_unreadable.contains(path) || m_loading.contains(path))
+        return;
+    m_loading.insert(path);
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, path] {
+        const QImage image = watcher->result();
+        settleIconWatcher(watcher);
+        m_loading.remove(path);
+        if (image.isNull())
+            m_unreadable.insert(path);
+        else
+            m_thumbnails.insert(path, image);
+        emit thumbnailReady(path);
+    });
+    watcher->setFuture(QtConcurrent::run(m_maker, path, kThumbnailPixels));
+}
+
+void ProductIcons::candidates(const QUuid& productID, const QStringList& folders, bool refresh, QObject* context,
+                              std::function<void(const QStringList&)> done)
+{
+    if (!refresh) {
+        if (const auto cached = cachedCandidates(productID)) {
+            if (done)
+                done(*cached);
+            return;
+        }
+    }
+    auto* watcher = new QFutureWatcher<QStringList>(this);
+    QPointer<QObject> guard(context);
+    const bool hasContext = context != nullptr;
+    connect(watcher, &QFutureWatcher<QStringList>::finished, this, [this, watcher, productID, guard, hasContext, done] {
+        const QStringList list = watcher->result();
+        settleIconWatcher(watcher);
+        m_candidates.insert(productID, list);
+        emit candidatesChanged(productID);
+        if (done && (!hasContext || guard))
+            done(list);
+    });
+    watcher->setFuture(QtConcurrent::run(m_finder, folders, kCandidateLimit));
+}
+
+QStringList ProductIcons::productFolders(const Product& product, const ProjectsStore& projects)
+{
+    QStringList folders;
+    for (const QUuid& id : product.projectIDs()) {
+        if (const auto project = projects.project(id))
+            folders.append(project->path);
+    }
+    return folders;
+}
+
+void ProductIcons::autoPick(const QUuid& productID, ProductsStore& products, const ProjectsStore& projects)
+{
+    const auto product = products.product(productID);
+    if (!product || product->iconScanned)
+        return;
+    QPointer<ProductsStore> store(&products);
+    candidates(productID, productFolders(*product, projects), false, &products, [store, productID](const QStringList& list) {
+        if (!store)
+            return;
+        store->recordIconScan(list.isEmpty() ? std::nullopt : std::optional<QString>(list.first()), productID);
+    });
+}
+
+void ProductIcons::waitForIdle()
+{
+    // An answer may start a further read (a scan's pick), so go on until none is left.
+    for (int round = 0; round < 16; ++round) {
+        const auto pending = findChildren<QFutureWatcherBase*>(QString(), Qt::FindDirectChildrenOnly);
+        if (pending.isEmpty())
+            return;
+        // Waiting on the pool, not on each future: a future waited on may be run here, on
+        // the calling thread, which the reads must never use.
+        QThreadPool::globalInstance()->waitForDone(60000);
+        for (QFutureWatcherBase* watcher : pending)
+            QCoreApplication::sendPostedEvents(watcher);
+    }
+}
+
+} // namespace orvane

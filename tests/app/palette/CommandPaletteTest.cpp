@@ -1,0 +1,179 @@
+#include "AppTestSupport.h"
+
+#include "app/palette/CommandPalette.h"
+#include "app/palette/PaletteMoves.h"
+#include "app/root/ShellLabel.h"
+#include "core/Navigation.h"
+#include "kit/Buttons.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+using app::PaletteMoves;
+
+namespace {
+
+TEST(PaletteMoves, ArrowsDoNotWrapAndNothingMatchesOnlyForTypedText)
+{
+    struct Move {
+        int selection;
+        qsizetype count;
+        int down;
+        int up;
+    };
+    const Move moves[] = {{0, 0, 0, 0}, {0, 3, 1, 0}, {2, 3, 2, 1}, {5, 3, 2, 4}, {1, 1, 0, 0}};
+    for (const Move& m : moves) {
+        EXPECT_EQ(PaletteMoves::down(m.selection, m.count), m.down) << m.selection << "/" << m.count;
+        EXPECT_EQ(PaletteMoves::up(m.selection), m.up) << m.selection;
+    }
+    EXPECT_EQ(PaletteMoves::below(2, QString()), PaletteMoves::Below::Results);
+    EXPECT_EQ(PaletteMoves::below(0, QStringLiteral("  ")), PaletteMoves::Below::NothingMatches);
+    EXPECT_EQ(PaletteMoves::below(0, QString()), PaletteMoves::Below::Nothing);
+}
+
+TEST(PaletteMoves, ReportsOpenOnlyAsFilesInsideTheirRoots)
+{
+    const QString root = test::makeTempDir(QStringLiteral("palette-reports"));
+    const QString outside = test::makeTempDir(QStringLiteral("palette-reports-outside"));
+    test::writeFile(root + "/report.html", "<p>ok</p>");
+    test::writeFile(outside + "/secret.html", "x");
+    QDir().mkpath(root + "/folder.html");
+    ASSERT_TRUE(QFile::link(outside + "/secret.html", root + "/link.html"));
+    EXPECT_TRUE(PaletteMoves::reportAllowed(root + "/report.html", {root}));
+    for (const QString& path : {outside + "/secret.html", root + "/link.html", root + "/folder.html", root + "/gone.html",
+                                root + "/../" + QFileInfo(outside).fileName() + "/secret.html", QStringLiteral("report.html")})
+        EXPECT_FALSE(PaletteMoves::reportAllowed(path, {root})) << qPrintable(path);
+    EXPECT_FALSE(PaletteMoves::reportAllowed(root + "/report.html", {}));
+}
+
+struct Palette {
+    test::AppModelFixture fixture;
+    AppModel& model = *fixture.model;
+    QWidget window;
+    app::CommandPalette* palette = nullptr;
+
+    explicit Palette(const QString& name)
+        : fixture(name)
+    {
+        window.resize(900, 700);
+    }
+    void open()
+    {
+        model.setSearchPresented(true);
+        palette = new app::CommandPalette(model, &window);
+        palette->resize(window.size());
+        window.show();
+        palette->show();
+    }
+    QUuid product(const QString& name) { return model.products().createProduct(name, {}, {}).id; }
+    void key(Qt::Key k) { QTest::keyClick(palette->field(), k); }
+};
+
+TEST(CommandPalette, KeysMoveTheHighlightTypingResetsItAndReturnOpens)
+{
+    Palette s(QStringLiteral("palette-keys"));
+    const QUuid a = s.product(QStringLiteral("Alpha"));
+    s.product(QStringLiteral("Beta"));
+    s.product(QStringLiteral("Gamma"));
+    s.open();
+    ASSERT_EQ(s.palette->rows().size(), 3);
+    EXPECT_TRUE(s.palette->rows()[0]->isSelected());
+    EXPECT_EQ(s.palette->panel()->width(), 560);
+    EXPECT_EQ(s.palette->panel()->y(), 120);
+    s.key(Qt::Key_Up);
+    EXPECT_EQ(s.palette->selection(), 0);
+    for (int i = 0; i < 5; ++i)
+        s.key(Qt::Key_Down);
+    EXPECT_EQ(s.palette->selection(), 2);
+    EXPECT_TRUE(s.palette->rows()[2]->isSelected());
+    QTest::keyClicks(s.palette->field(), QStringLiteral("a"));
+    EXPECT_EQ(s.palette->selection(), 0);
+    s.palette->field()->clear();
+    s.key(Qt::Key_Return);
+    EXPECT_FALSE(s.model.searchPresented());
+    EXPECT_TRUE(s.palette->field()->text().isEmpty());
+    EXPECT_EQ(s.model.route(), Route::product(s.palette->shown().isEmpty() ? a : s.palette->shown()[0].productID));
+}
+
+TEST(CommandPalette, SpacesWithNoProductsSayNothingMatchesAndEscapeCloses)
+{
+    Palette s(QStringLiteral("palette-empty"));
+    s.open();
+    EXPECT_TRUE(s.palette->rows().isEmpty());
+    EXPECT_FALSE(s.palette->nothingMatches()->isVisibleTo(s.palette));
+    QTest::keyClicks(s.palette->field(), QStringLiteral("  "));
+    EXPECT_TRUE(s.palette->nothingMatches()->isVisibleTo(s.palette));
+    EXPECT_EQ(s.palette->nothingMatches()->text(), QStringLiteral("Nothing matches"));
+    s.key(Qt::Key_Return);
+    EXPECT_TRUE(s.model.searchPresented());
+    s.key(Qt::Key_Escape);
+    EXPECT_FALSE(s.model.searchPresented());
+    EXPECT_TRUE(s.palette->field()->text().isEmpty());
+}
+
+TEST(CommandPalette, ResultsOpenTheirPlaceEvenWhenTheirChatIsGone)
+{
+    Palette s(QStringLiteral("palette-open"));
+    const QUuid p = s.product(QStringLiteral("Shop"));
+    const QUuid chat = s.model.conversations().createChat(p).id;
+    s.model.conversations().renameChat(chat, QStringLiteral("Checkout <b>&</b>"));
+    s.open();
+    QTest::keyClicks(s.palette->field(), QStringLiteral("checkout"));
+    ASSERT_EQ(s.palette->shown().size(), 1);
+    EXPECT_EQ(s.palette->rows()[0]->findChild<app::ShellLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Checkout <b>&</b>"));
+    EXPECT_EQ(s.palette->rows()[0]->findChild<app::ShellLabel*>(QStringLiteral("kind"))->text(), QStringLiteral("Chat"));
+    QTest::mouseClick(s.palette->rows()[0], Qt::LeftButton);
+    EXPECT_EQ(s.model.route(), Route::product(p));
+    EXPECT_EQ(s.model.conversations().openChatIDOfProduct(p), chat);
+    EXPECT_FALSE(s.model.searchPresented());
+
+    // A chat gone since it was listed opens its product.
+    s.model.navigation().navigate(Route::of(Route::Kind::Skills));
+    app::SearchResult stale;
+    stale.kind = app::SearchResult::Kind::Chat;
+    stale.productID = p;
+    stale.chatID = QUuid::createUuid();
+    PaletteMoves::open(s.model, stale);
+    EXPECT_EQ(s.model.route(), Route::product(p));
+
+    // A report outside the product's folders is not shown; the notice says it is missing.
+    app::SearchResult report;
+    report.kind = app::SearchResult::Kind::Report;
+    report.productID = p;
+    report.chatID = chat;
+    report.reportPath = QStringLiteral("/etc/passwd");
+    PaletteMoves::open(s.model, report);
+    EXPECT_EQ(s.model.reportViewer(), std::nullopt);
+
+    // An automation result goes to its screen.
+    app::SearchResult automation;
+    automation.kind = app::SearchResult::Kind::Automation;
+    automation.productID = p;
+    automation.automationID = QUuid::createUuid();
+    PaletteMoves::open(s.model, automation);
+    EXPECT_EQ(s.model.route(), Route::automation(*automation.automationID));
+}
+
+TEST(CommandPalette, AReportInsideTheProductOpensInTheViewer)
+{
+    Palette s(QStringLiteral("palette-report"));
+    const QString folder = test::makeTempDir(QStringLiteral("palette-report-project"));
+    test::writeFile(folder + "/report.html", "<p>done</p>");
+    ProductResource resource;
+    resource.id = QUuid::createUuid();
+    resource.projectID = s.model.projects().addProject(folder).id;
+    const QUuid p = s.model.products().createProduct(QStringLiteral("P"), {resource}, {}).id;
+    app::PaletteMoves::openReport(s.model, p, folder + "/report.html", QStringLiteral("Title"));
+    ASSERT_TRUE(s.model.reportViewer().has_value());
+    EXPECT_EQ(s.model.reportViewer()->title, QStringLiteral("Title"));
+}
+
+} // namespace
