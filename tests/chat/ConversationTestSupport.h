@@ -50,7 +50,7 @@ private:
         QPointer<QObject> context;
         std::function<void()> run;
     };
-    QDateTime m_now{QDate(2026, 3, 2), QTime(9, 0), QTimeZone::UTC};
+    QDateTime m_now{QDate(2026, 3, 2), QTime(9, 0), Qt::UTC};
     int m_sequence = 0;
     std::vector<Task> m_tasks;
 };
