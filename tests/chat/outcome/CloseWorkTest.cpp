@@ -13,7 +13,7 @@
 namespace orvane::test {
 namespace {
 
-QAbstractButton* buttonOf(QMessageBox* box, const QString& text)
+QAbstractButton* dialogButton(QMessageBox* box, const QString& text)
 {
     for (QAbstractButton* button : box->buttons()) {
         if (button->text() == text)
@@ -79,13 +79,13 @@ TEST(CloseWork, TheControlConfirmsAndIsOffWhileOnlyReading)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     EXPECT_EQ(box->text(), QStringLiteral("Close “<b>Fix</b> the cart & checkout”?"));
-    ASSERT_NE(buttonOf(box, QStringLiteral("Close it")), nullptr);
-    EXPECT_EQ(box->buttonRole(buttonOf(box, QStringLiteral("Close it"))), QMessageBox::DestructiveRole);
-    buttonOf(box, QStringLiteral("Cancel"))->click();
+    ASSERT_NE(dialogButton(box, QStringLiteral("Close it")), nullptr);
+    EXPECT_EQ(box->buttonRole(dialogButton(box, QStringLiteral("Close it"))), QMessageBox::DestructiveRole);
+    dialogButton(box, QStringLiteral("Cancel"))->click();
     EXPECT_TRUE(operations.calls.isEmpty());
 
     QTest::mouseClick(control->button(), Qt::LeftButton);
-    buttonOf(control->confirmation(), QStringLiteral("Close it"))->click();
+    dialogButton(control->confirmation(), QStringLiteral("Close it"))->click();
     EXPECT_EQ(operations.calls, QStringList{QStringLiteral("close task <b>Fix</b> the cart & checkout")});
 
     context->setChatReadOnly(true);
