@@ -91,8 +91,9 @@ TEST_F(FreedesktopNotificationsTest, PostsInOrderReplacesAndRoutesClicksFromTheS
     DesktopNotices notices(sink, hooks);
     notices.noteAttention({});
     std::vector<AttentionItem> items;
+    // The bell ends its own literal: "\x07bell" would be read as the one escape \x07be.
     for (int i = 0; i < 5; ++i)
-        items.push_back(item(QStringLiteral("i%1").arg(i), i, QStringLiteral("<b>x</b> & \x07bell")));
+        items.push_back(item(QStringLiteral("i%1").arg(i), i, QStringLiteral("<b>x</b> & \x07" "bell")));
     notices.noteAttention(items);
     ASSERT_TRUE(waitFor([&] { return m_server.calls.size() == 4; }));
     EXPECT_EQ(m_server.calls[0].summary, QStringLiteral("Title i4"));

@@ -228,7 +228,8 @@ void ChatOutcomeActions::confirmDiscard()
         if (clicked == discard)
             runCopyOperation(false);
     });
-    connect(m_confirmation, &QObject::destroyed, this, [this] { m_confirmation = nullptr; });
+    // Closed is gone for the row, though the box itself is deleted only later.
+    connect(m_confirmation, &QDialog::finished, this, [this] { m_confirmation = nullptr; });
     m_confirmation->open();
 }
 

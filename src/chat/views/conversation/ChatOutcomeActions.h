@@ -64,7 +64,7 @@ private:
     QWidget* m_group;
     QList<QPointer<QAbstractButton>> m_buttons;
     QLabel* m_problemLabel;
-    QMessageBox* m_confirmation = nullptr;
+    QPointer<QMessageBox> m_confirmation;
 };
 
 } // namespace orvane

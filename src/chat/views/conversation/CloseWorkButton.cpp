@@ -64,6 +64,8 @@ void CloseWorkButton::ask()
         else
             m_operations.closeWorkItem(std::get<WorkItem>(m_target));
     });
+    // Closed is gone for the control, though the box itself is deleted only later.
+    connect(m_confirmation, &QDialog::finished, this, [this] { m_confirmation = nullptr; });
     m_confirmation->open();
 }
 

@@ -246,6 +246,10 @@ void UncheckedFoldersRow::askMove(const UncheckedFolders::Folder& folder)
             move(folder);
     });
     m_confirmation = box;
+    connect(box, &QDialog::finished, this, [this, box] {
+        if (m_confirmation == box)
+            m_confirmation = nullptr;
+    });
     box->open();
 }
 
