@@ -83,8 +83,7 @@ ConversationView::ConversationView(AppModel& model, const QUuid& productID, Conv
     , m_scheduler(m_parts.scheduler ? *m_parts.scheduler : Scheduler::system())
     , m_phaseTexts(model)
     , m_context(new ConversationContext(this))
-    , m_findRow(new QWidget(this))
-    , m_findBar(new FindBar(m_findRow))
+    , m_findBar(new FindBar(this))
     , m_area(new QScrollArea(this))
     , m_rows(new LazyRows(m_parts.rows, EntryRowContext{&model, productID, m_context}))
     , m_status(new SessionStatusRow(m_phaseTexts))
@@ -107,12 +106,8 @@ ConversationView::ConversationView(AppModel& model, const QUuid& productID, Conv
         if (m_topBar)
             layout->addWidget(m_topBar);
     }
-    auto* findLayout = new QVBoxLayout(m_findRow);
-    findLayout->setContentsMargins(30, 12, 30, 10);
-    findLayout->addWidget(m_findBar);
-    m_findRow->setMaximumWidth(820);
-    m_findRow->hide();
-    layout->addWidget(m_findRow, 0, Qt::AlignHCenter);
+    // The find bar floats over the top of the column, so opening it moves no row.
+    m_findBar->hide();
     layout->addWidget(m_area, 1);
 
     m_area->setFrameShape(QFrame::NoFrame);
@@ -468,7 +463,18 @@ void ConversationView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_dropHint->setGeometry(rect());
+    placeFindBar();
     arrange();
+}
+
+void ConversationView::placeFindBar()
+{
+    // The card sits 30 from the right edge and 12 below the top; its shadow may reach past them.
+    const QSize size = m_findBar->sizeHint();
+    const QMargins room = FindBar::shadowMargins();
+    const QPoint card(m_area->geometry().right() + 1 - kFindInset - (size.width() - room.left() - room.right()),
+                      m_area->geometry().top() + kFindTop);
+    m_findBar->setGeometry(QRect(card - QPoint(room.left(), room.top()), size));
 }
 
 // Find
@@ -476,13 +482,17 @@ void ConversationView::resizeEvent(QResizeEvent* event)
 void ConversationView::showFind()
 {
     m_findBar->showSession(m_find);
+    if (m_findShown)
+        placeFindBar();
     m_context->setFindMark(FindMark::of(m_find, m_findShown));
 }
 
 void ConversationView::openFind()
 {
     m_findShown = true;
-    m_findRow->show();
+    placeFindBar();
+    m_findBar->show();
+    m_findBar->raise();
     m_model.setFindBarOpen(true);
     refreshFindPlaces();
     QTimer::singleShot(0, m_findBar->field(), [field = m_findBar->field()] { field->setFocus(Qt::ShortcutFocusReason); });
@@ -493,7 +503,7 @@ void ConversationView::closeFind(FocusComposer focus)
     if (!m_findShown && m_find.query.isEmpty())
         return;
     m_findShown = false;
-    m_findRow->hide();
+    m_findBar->hide();
     m_find = FindSession{};
     m_follow.pinned = false;
     m_model.setFindBarOpen(false);

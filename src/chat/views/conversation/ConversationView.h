@@ -7,6 +7,7 @@
 #include "chat/find/FindSession.h"
 #include "chat/find/TailFollow.h"
 #include "chat/phase/PhaseTexts.h"
+#include "chat/views/conversation/ArchivedChatBar.h"
 #include "chat/views/conversation/EntryRowFactory.h"
 
 #include <QPointer>
@@ -22,7 +23,6 @@ class QTimer;
 namespace orvane {
 
 class AppModel;
-class ArchivedChatBar;
 class ChatOutcomeActions;
 class ConversationContext;
 class ConversationOperations;
@@ -93,6 +93,9 @@ public:
     // How long a wheel, drag or scrolling key still counts as scrolling by hand.
     static constexpr int kByHandMs = 150;
     static constexpr std::chrono::milliseconds kSecondJump{350};
+    // Where the find bar's card floats: from the right edge and the top of the column.
+    static constexpr int kFindInset = 30;
+    static constexpr int kFindTop = 12;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -124,6 +127,7 @@ private:
     void markByHand();
     void queryEdited(const QString& query);
     void showFind();
+    void placeFindBar();
     void updateBottom(bool archived);
     void setDropTargeted(bool targeted);
     [[nodiscard]] bool acceptsDrag(const QMimeData* mime) const;
@@ -136,7 +140,6 @@ private:
     PhaseTexts m_phaseTexts;
     ConversationContext* m_context;
     QWidget* m_topBar = nullptr;
-    QWidget* m_findRow;
     FindBar* m_findBar;
     QScrollArea* m_area;
     LazyRows* m_rows;
