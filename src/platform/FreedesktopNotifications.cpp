@@ -72,6 +72,11 @@ void FreedesktopNotifications::post(const DesktopNotification& notification)
 
 void FreedesktopNotifications::send(const DesktopNotification& notification)
 {
+    if (m_inFlight.contains(notification.identifier)) {
+        m_behind.insert(notification.identifier, notification);
+        return;
+    }
+    m_inFlight.insert(notification.identifier);
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
                                                        kInterface, QStringLiteral("Notify"));
     QVariantMap hints;
@@ -86,13 +91,19 @@ void FreedesktopNotifications::send(const DesktopNotification& notification)
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, identifier](QDBusPendingCallWatcher* answer) {
         const QDBusPendingReply<uint> reply = *answer;
         answer->deleteLater();
-        if (reply.isError())
-            return;
-        const uint id = reply.value();
-        if (const auto old = m_serverIDs.constFind(identifier); old != m_serverIDs.cend() && *old != id)
-            m_identifiers.remove(*old);
-        m_serverIDs.insert(identifier, id);
-        m_identifiers.insert(id, identifier);
+        m_inFlight.remove(identifier);
+        if (!reply.isError()) {
+            const uint id = reply.value();
+            if (const auto old = m_serverIDs.constFind(identifier); old != m_serverIDs.cend() && *old != id)
+                m_identifiers.remove(*old);
+            m_serverIDs.insert(identifier, id);
+            m_identifiers.insert(id, identifier);
+        }
+        if (const auto next = m_behind.constFind(identifier); next != m_behind.cend()) {
+            const DesktopNotification waiting = *next;
+            m_behind.erase(next);
+            send(waiting);
+        }
     });
 }
 

@@ -5,11 +5,13 @@
 #include <QDBusConnection>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 
 namespace orvane {
 
 // Desktop notifications through the freedesktop service (org.freedesktop.Notifications) on
 // the session bus. Calls are asynchronous; each identifier replaces its own last notification;
+// a notice announced again before the server answered the earlier one waits for that answer;
 // text is stripped of control characters and escaped only when the server reads markup; a
 // click arrives only from the service and only for a notification we posted. Main thread only.
 class FreedesktopNotifications final : public QObject, public DesktopNotifications {
@@ -39,6 +41,10 @@ private:
     QList<DesktopNotification> m_waiting;
     QHash<QString, uint> m_serverIDs;
     QHash<uint, QString> m_identifiers;
+    // An identifier whose last notification awaits its id: a newer one waits behind it, so it
+    // replaces that notification instead of showing beside it (the newest waiting one wins).
+    QSet<QString> m_inFlight;
+    QHash<QString, DesktopNotification> m_behind;
 };
 
 } // namespace orvane
