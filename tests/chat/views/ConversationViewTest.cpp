@@ -314,7 +314,8 @@ QStringList screenTexts(QWidget& screen)
             continue;
         if (!window.intersects(at))
             continue;
-        shown.push_back({at.y(), at.x(), text});
+        // Widgets on one line sit centred on it: their middles order them, not their tops.
+        shown.push_back({at.center().y(), at.x(), text});
     }
     std::stable_sort(shown.begin(), shown.end(),
                      [](const Shown& a, const Shown& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
