@@ -10,6 +10,8 @@
 #include "app/SettingsWindow.h"
 #include "app/ShellServices.h"
 #include "app/UpdateController.h"
+#include "app/root/AreaScreens.h"
+#include "app/root/SurfaceFactory.h"
 #include "chat/ChatArea.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
@@ -134,6 +136,7 @@ void AppEntry::build()
     m_commands = std::make_unique<AppCommands>(*m_model, m_updates.get(), std::move(hooks));
 
     ShellServices::registerPieces();
+    registerAreaScreens(SurfaceFactory::shared(), ChatArea::of(*m_run));
     m_window = std::make_unique<MainWindow>();
     new MenuCommands(*m_commands, *m_window);
     WindowFrames::restore(*AppSettingsStore::userDefaults(), *m_window, nullptr);

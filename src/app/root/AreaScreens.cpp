@@ -1,0 +1,25 @@
+#include "app/root/AreaScreens.h"
+
+#include "app/root/SurfaceFactory.h"
+#include "chat/ChatArea.h"
+#include "chat/views/conversation/ConversationScreen.h"
+#include "chat/views/conversation/ConversationView.h"
+
+#include <QUuid>
+
+namespace orvane::app {
+
+void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats)
+{
+    factory.setScreen(DetailScreen::Conversation,
+                      [chats](AppModel& model, const DetailChoice& choice, QWidget* parent) -> QWidget* {
+                          const QUuid productID = QUuid::fromString(choice.identity);
+                          if (productID.isNull())
+                              return SurfaceFactory::emptyPlace(SurfaceFactory::screenName(choice.screen), parent);
+                          ConversationScreen::Services services;
+                          services.chats = chats;
+                          return ConversationScreen::make(model, productID, std::move(services), parent);
+                      });
+}
+
+} // namespace orvane::app

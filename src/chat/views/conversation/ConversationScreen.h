@@ -1,0 +1,38 @@
+#pragma once
+
+#include "chat/controls/ModelComposerServices.h"
+#include "chat/outcome/ConversationOperations.h"
+
+#include <QPointer>
+#include <QUuid>
+
+class QWidget;
+
+namespace orvane {
+
+class AppModel;
+class ChatArea;
+class ConversationView;
+class Scheduler;
+
+// The product chat screen as the application shows it: a conversation view over the real
+// model whose rows are the entry views and whose bottom is the composer, with the services
+// they all need made for this screen and going with it.
+class ConversationScreen final {
+public:
+    struct Services {
+        // The running chats (folders, resending, stopping, the per-refresh sync); without
+        // them the screen still shows and sends, and those actions do nothing.
+        QPointer<ChatArea> chats;
+        ConversationOperations::Hooks operations;
+        ModelComposerServices::Hooks composer;
+        // The event loop's when null (tests step their own).
+        Scheduler* scheduler = nullptr;
+    };
+
+    // Main thread only.
+    [[nodiscard]] static ConversationView* make(AppModel& model, const QUuid& productID, Services services,
+                                                QWidget* parent = nullptr);
+};
+
+} // namespace orvane

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/chat/ConversationEntry.h"
+
+#include <QUuid>
+
+#include <functional>
+
+class QWidget;
+
+namespace orvane {
+
+class AppModel;
+class ConversationContext;
+
+// What a conversation hands the view of each entry: its product, the model, and the
+// context that carries the find mark and the read-only flag (found again with
+// `ConversationContext::of` from any widget inside the row).
+struct EntryRowContext {
+    AppModel* model = nullptr;
+    QUuid productID;
+    ConversationContext* conversation = nullptr;
+};
+
+// Makes the body of an entry's row, and updates a made body in place when the entry changes
+// (so hover, a fold or an open confirmation survive). Without `update` a changed entry gets
+// a new body. Block views inside a body name themselves with their find anchor
+// (`FindPlace::blockAnchorID`) as object name, so find can scroll to them.
+struct EntryRowFactory {
+    std::function<QWidget*(const ConversationEntry& entry, const EntryRowContext& context, QWidget* parent)> make;
+    std::function<void(QWidget* body, const ConversationEntry& entry)> update;
+
+    // The least body: the entry's text as plain, selectable, wrapped text.
+    [[nodiscard]] static EntryRowFactory plainText();
+};
+
+} // namespace orvane

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "chat/views/conversation/EntryRowFactory.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+namespace orvane {
+
+// The column of a conversation: one row per entry, built only near the visible part and
+// kept by entry id (a changed entry is updated in place), then the rows that always exist
+// (status, checks, outcome, bottom anchor). Heights of rows not built are the last measured
+// ones, else an estimate. Main thread only.
+class LazyRows final : public QWidget {
+    Q_OBJECT
+public:
+    LazyRows(EntryRowFactory factory, EntryRowContext context, QWidget* parent = nullptr);
+
+    // Rows of entries that stay are kept; changed ones are updated.
+    void setEntries(std::vector<ConversationEntry> entries);
+    [[nodiscard]] const std::vector<ConversationEntry>& entries() const { return m_entries; }
+    // Shown above the rows while there are no entries.
+    void setInvitation(QWidget* invitation);
+    // Below the entry rows, in order; hidden ones take no room. `spacing` is the room above each.
+    void setTrailing(QList<QPair<QWidget*, int>> trailing);
+
+    // Places every row for the visible band [top, top + height) at `width`, builds the rows
+    // near it and drops the others. Answers how much the rows above `top` grew, so the
+    // caller can keep what is on screen in place.
+    int arrange(int top, int height, int width);
+    // Drops every built row (the stack is built afresh at the next arrange).
+    void dropAll();
+
+    [[nodiscard]] int contentHeight() const { return m_contentHeight; }
+    // Top of an entry's row in the column (estimated when not built); -1 for an unknown id.
+    [[nodiscard]] int rowTop(const QUuid& entryID) const;
+    [[nodiscard]] int rowHeight(const QUuid& entryID) const;
+    [[nodiscard]] QWidget* builtRow(const QUuid& entryID) const;
+    [[nodiscard]] QList<QUuid> builtIDs() const { return m_rows.keys(); }
+
+    static constexpr int kMaximumWidth = 760;
+    static constexpr int kSideInset = 30;
+    static constexpr int kTopInset = 26;
+    static constexpr int kBottomInset = 24;
+    static constexpr int kRowGap = 22;
+    static constexpr int kInvitationSpace = 60;
+    static constexpr int kEstimatedHeight = 90;
+
+signals:
+    // A row asked for another size: the column is to be arranged again.
+    void contentChanged();
+    void rowAppeared(const QUuid& entryID);
+    void rowDisappeared(const QUuid& entryID);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    QWidget* build(const ConversationEntry& entry);
+    void drop(const QUuid& id);
+    [[nodiscard]] static int measure(QWidget* widget, int width);
+
+    EntryRowFactory m_factory;
+    EntryRowContext m_context;
+    std::vector<ConversationEntry> m_entries;
+    QHash<QUuid, qsizetype> m_index;
+    QHash<QUuid, QWidget*> m_rows;
+    QHash<QUuid, QWidget*> m_bodies;
+    QHash<QUuid, int> m_heights;
+    std::vector<int> m_tops;
+    QPointer<QWidget> m_invitation;
+    QList<QPair<QPointer<QWidget>, int>> m_trailing;
+    int m_width = 0;
+    int m_contentHeight = 0;
+};
+
+} // namespace orvane

@@ -1,0 +1,346 @@
+#include "ConversationTestSupport.h"
+#include "chat/find/ConversationContext.h"
+#include "chat/views/conversation/ArchivedChatBar.h"
+#include "chat/views/conversation/ChatOutcomeActions.h"
+#include "chat/views/conversation/ConversationView.h"
+#include "chat/views/conversation/FindBar.h"
+#include "chat/views/conversation/LazyRows.h"
+#include "chat/views/conversation/SessionStatusRow.h"
+#include "core/CoreTestSupport.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ConversationViewTest : public ::testing::Test {
+protected:
+    ConversationViewTest()
+        : m_fixture(QStringLiteral("conversation-view"))
+        , m_model(m_fixture.open())
+        , m_product(m_model.products().createProduct(QStringLiteral("Shop"), {}, {}).id)
+    {
+        m_chat = m_model.conversations().createChat(m_product);
+        m_model.conversations().setOpenChat(m_chat.id, m_product);
+    }
+
+    ConversationEntry entry(ConversationEntry::Kind kind, const QString& text, const QUuid& chat)
+    {
+        ConversationEntry e;
+        e.id = QUuid::createUuid();
+        e.productID = m_product;
+        e.chatID = chat;
+        e.kind = kind;
+        e.at = m_fixture.clockNow;
+        e.text = text;
+        return e;
+    }
+
+    void fill(int count, const QUuid& chat)
+    {
+        std::vector<ConversationEntry> entries;
+        for (int i = 0; i < count; ++i)
+            entries.push_back(entry(i % 2 ? ConversationEntry::Kind::Foreman : ConversationEntry::Kind::User,
+                                    QStringLiteral("Message %1 about the shop's checkout page").arg(i), chat));
+        m_model.conversations().appendAll(std::move(entries));
+    }
+
+    std::unique_ptr<ConversationView> makeView()
+    {
+        ConversationParts parts;
+        parts.operations = &m_operations;
+        parts.scheduler = &m_clock;
+        parts.composer = [](const QUuid&, QWidget* parent) {
+            auto* composer = new QLineEdit(parent);
+            composer->setObjectName(QStringLiteral("composer"));
+            return composer;
+        };
+        auto view = std::make_unique<ConversationView>(m_model, m_product, parts);
+        view->resize(900, 700);
+        view->show();
+        return view;
+    }
+
+    static bool atBottom(const ConversationView& view)
+    {
+        const QScrollBar* bar = view.scrollArea()->verticalScrollBar();
+        return bar->value() == bar->maximum();
+    }
+
+    static void wheel(ConversationView& view, int dy)
+    {
+        QWidget* viewport = view.scrollArea()->viewport();
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    }
+
+    ModelFixture m_fixture;
+    AppModel& m_model;
+    QUuid m_product;
+    Chat m_chat;
+    ScriptedOperations m_operations;
+    ManualScheduler m_clock;
+};
+
+TEST_F(ConversationViewTest, ALongChatOpensAtItsEndWithAboutAScreenfulOfRows)
+{
+    fill(2000, m_chat.id);
+    auto view = makeView();
+    ASSERT_EQ(view->shownEntries().size(), 2000u);
+    EXPECT_TRUE(atBottom(*view));
+    const QList<QUuid> built = view->rows()->builtIDs();
+    EXPECT_GE(built.size(), 3);
+    EXPECT_LE(built.size(), 60);
+    EXPECT_TRUE(built.contains(view->shownEntries().back().id));
+    // The bookkeeping knows exactly the rows that exist.
+    EXPECT_EQ(QSet<QUuid>(built.begin(), built.end()),
+              QSet<QUuid>(view->builtRows().counts.keyBegin(), view->builtRows().counts.keyEnd()));
+    EXPECT_EQ(m_operations.calls.count(QStringLiteral("sync")), 1);
+    // The second jump lands at the end too.
+    m_clock.advance(350ms);
+    EXPECT_TRUE(atBottom(*view));
+}
+
+TEST_F(ConversationViewTest, RowsAreKeptByIdentityAndUpdatedInPlace)
+{
+    fill(3, m_chat.id);
+    auto view = makeView();
+    const ConversationEntry last = view->shownEntries().back();
+    QWidget* row = view->rows()->builtRow(last.id);
+    ASSERT_NE(row, nullptr);
+    m_model.conversations().updateEntryContent(last.id, {}, QStringLiteral("Rewritten <b>text</b> & more"),
+                                                 ConversationStore::Persist::No);
+    EXPECT_EQ(view->rows()->builtRow(last.id), row);
+    auto* label = row->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Rewritten <b>text</b> & more"));
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+TEST_F(ConversationViewTest, AnEmptyChatInvitesAndAQuestionHidesTheStatusRow)
+{
+    auto view = makeView();
+    EXPECT_TRUE(view->shownEntries().empty());
+    EXPECT_TRUE(view->statusRow()->isVisibleTo(view.get()));
+    bool invited = false;
+    for (QLabel* label : view->rows()->findChildren<QLabel*>())
+        invited |= label->isVisibleTo(view.get()) && label->text() == QStringLiteral("Start a Corvathane conversation");
+    EXPECT_TRUE(invited);
+
+    m_model.conversations().append(entry(ConversationEntry::Kind::Question, QStringLiteral("Which page?"), m_chat.id));
+    EXPECT_FALSE(view->statusRow()->isVisibleTo(view.get()));
+}
+
+TEST_F(ConversationViewTest, FollowsTheTailUntilTheUserScrollsAwayAndAgainAfterTheirMessage)
+{
+    fill(200, m_chat.id);
+    auto view = makeView();
+    ASSERT_TRUE(atBottom(*view));
+    for (int i = 0; i < 30 && view->followState().following; ++i)
+        wheel(*view, 240);
+    EXPECT_FALSE(view->followState().following);
+    const int held = view->scrollArea()->verticalScrollBar()->value();
+
+    m_model.conversations().append(entry(ConversationEntry::Kind::Foreman, QStringLiteral("An answer"), m_chat.id));
+    EXPECT_EQ(view->scrollArea()->verticalScrollBar()->value(), held);
+
+    m_model.conversations().append(entry(ConversationEntry::Kind::User, QStringLiteral("Thanks"), m_chat.id));
+    EXPECT_TRUE(view->followState().following);
+    EXPECT_TRUE(atBottom(*view));
+}
+
+TEST_F(ConversationViewTest, FindOpensStepsAndCloses)
+{
+    fill(400, m_chat.id);
+    m_model.conversations().append(entry(ConversationEntry::Kind::Foreman, QStringLiteral("The résumé page"), m_chat.id));
+    auto view = makeView();
+    const QUuid focusBefore = m_model.composerFocusRequest();
+
+    // Next while closed does nothing.
+    m_model.setFindNextRequest(QUuid::createUuid());
+    EXPECT_FALSE(view->isFindShown());
+
+    m_model.setFindOpenRequest(QUuid::createUuid());
+    ASSERT_TRUE(view->isFindShown());
+    EXPECT_TRUE(m_model.findBarOpen());
+    QTest::keyClicks(view->findBar()->field(), QStringLiteral("Message 1"));
+    // "Message 1", "Message 10".."19", "Message 100".."199": 111 places.
+    EXPECT_EQ(view->session().places.size(), 111u);
+    EXPECT_EQ(view->findBar()->positionText(), QStringLiteral("1/111"));
+    EXPECT_TRUE(view->followState().pinned);
+    EXPECT_FALSE(view->followState().following);
+    EXPECT_EQ(view->context()->findMark().query, QStringLiteral("Message 1"));
+
+    m_model.setFindPreviousRequest(QUuid::createUuid());
+    EXPECT_EQ(view->findBar()->positionText(), QStringLiteral("111/111"));
+    m_clock.advance(6s);
+    // The settled scroll shows the active entry's row.
+    const QUuid active = view->session().activePlace()->entryID;
+    EXPECT_NE(view->rows()->builtRow(active), nullptr);
+    EXPECT_TRUE(view->followState().pinned);
+
+    // The user's wheel ends the pin at once, whatever the platform's scroll phase.
+    wheel(*view, 120);
+    EXPECT_FALSE(view->followState().pinned);
+    EXPECT_TRUE(view->isScrollingByHand());
+
+    QTest::keyClick(view->findBar()->field(), Qt::Key_Escape);
+    EXPECT_FALSE(view->isFindShown());
+    EXPECT_FALSE(m_model.findBarOpen());
+    EXPECT_TRUE(view->session().query.isEmpty());
+    EXPECT_NE(m_model.composerFocusRequest(), focusBefore);
+
+    // Typed with the canonical decomposition, the query still finds the composed text.
+    m_model.setFindOpenRequest(QUuid::createUuid());
+    EXPECT_TRUE(view->session().query.isEmpty());
+    QTest::keyClicks(view->findBar()->field(), QStringLiteral("RE\u0301SUME\u0301"));
+    EXPECT_EQ(view->session().places.size(), 1u);
+}
+
+TEST_F(ConversationViewTest, SwitchingChatsClosesFindWithoutFocusingTheComposerAndEndsAtTheBottom)
+{
+    fill(50, m_chat.id);
+    const Chat other = m_model.conversations().createChat(m_product);
+    fill(300, other.id);
+    auto view = makeView();
+    m_model.setFindOpenRequest(QUuid::createUuid());
+    QTest::keyClicks(view->findBar()->field(), QStringLiteral("Message"));
+    const QUuid focus = m_model.composerFocusRequest();
+
+    m_model.conversations().setOpenChat(other.id, m_product);
+    EXPECT_EQ(view->chatID(), other.id);
+    EXPECT_FALSE(view->isFindShown());
+    EXPECT_EQ(m_model.composerFocusRequest(), focus);
+    EXPECT_TRUE(view->followState().following);
+    EXPECT_TRUE(atBottom(*view));
+    EXPECT_EQ(view->builtRows().lastSeen.isEmpty(), true);
+}
+
+TEST_F(ConversationViewTest, LeavingTheScreenClearsTheFindFlag)
+{
+    auto view = makeView();
+    m_model.setFindOpenRequest(QUuid::createUuid());
+    ASSERT_TRUE(m_model.findBarOpen());
+    view.reset();
+    EXPECT_FALSE(m_model.findBarOpen());
+}
+
+TEST_F(ConversationViewTest, DropsPassOnOnlyLocalFilesAndImagesAndNeverOnAnArchivedChat)
+{
+    auto view = makeView();
+    const auto drop = [&](QMimeData& mime) {
+        const QPointF at(100, 100);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &enter);
+        const bool targeted = view->isDropTargeted();
+        QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &dropped);
+        return std::pair{targeted, dropped.isAccepted()};
+    };
+
+    QMimeData mixed;
+    mixed.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/notes.txt")), QUrl(QStringLiteral("http://example.com/a.png"))});
+    EXPECT_EQ(drop(mixed), (std::pair{true, true}));
+    EXPECT_EQ(m_operations.droppedUrls, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/notes.txt"))});
+    EXPECT_FALSE(view->isDropTargeted());
+
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.com/page"))});
+    m_operations.calls.clear();
+    EXPECT_EQ(drop(web), (std::pair{false, false}));
+    EXPECT_FALSE(m_operations.calls.contains(QStringLiteral("attach")));
+
+    QMimeData image;
+    image.setImageData(QImage(4, 4, QImage::Format_RGB32));
+    EXPECT_EQ(drop(image), (std::pair{true, true}));
+    EXPECT_TRUE(m_operations.droppedImage);
+
+    const Chat archived = m_model.conversations().createChat(m_product);
+    m_model.conversations().setArchived(archived.id, true);
+    m_model.conversations().openChat(archived.id, m_product);
+    ASSERT_NE(view->archivedBar(), nullptr);
+    EXPECT_TRUE(view->context()->chatReadOnly());
+    m_operations.calls.clear();
+    EXPECT_EQ(drop(mixed), (std::pair{false, false}));
+    EXPECT_TRUE(m_operations.calls.isEmpty());
+}
+
+// What a user sees, top to bottom: the texts of the visible widgets of the screen.
+QStringList screenTexts(QWidget& screen)
+{
+    struct Shown {
+        int y;
+        int x;
+        QString text;
+    };
+    std::vector<Shown> shown;
+    const QRect window = screen.rect();
+    for (QWidget* widget : screen.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&screen))
+            continue;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            text = button->text();
+        else if (auto* field = qobject_cast<QLineEdit*>(widget))
+            text = field->text().isEmpty() ? field->placeholderText() : field->text();
+        if (text.isEmpty())
+            continue;
+        const QRect at(widget->mapTo(&screen, QPoint(0, 0)), widget->size());
+        // Rows scrolled out of the viewport are not seen.
+        QWidget* viewport = nullptr;
+        for (QWidget* p = widget->parentWidget(); p; p = p->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                viewport = area->viewport();
+                break;
+            }
+        }
+        if (viewport && !QRect(viewport->mapTo(&screen, QPoint(0, 0)), viewport->size()).intersects(at))
+            continue;
+        if (!window.intersects(at))
+            continue;
+        // Widgets on one line sit centred on it: their middles order them, not their tops.
+        shown.push_back({at.center().y(), at.x(), text});
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const Shown& a, const Shown& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    QStringList texts;
+    for (const Shown& s : shown)
+        texts << s.text;
+    return texts;
+}
+
+TEST_F(ConversationViewTest, WhatTheUserSeesTopToBottom)
+{
+    m_model.conversations().append(entry(ConversationEntry::Kind::User, QStringLiteral("Fix the <b>cart</b>"), m_chat.id));
+    m_model.conversations().append(
+        entry(ConversationEntry::Kind::Foreman, QStringLiteral("Done & dusted <img src=file:///etc/passwd>"), m_chat.id));
+    m_operations.actions = {OutcomeAction::merge(QStringLiteral("main")), OutcomeAction::of(OutcomeAction::Kind::Discard)};
+    auto view = makeView();
+    m_model.setFindOpenRequest(QUuid::createUuid());
+    QTest::keyClicks(view->findBar()->field(), QStringLiteral("cart"));
+    const QString status = view->statusRow()->findChild<QLabel*>()->text();
+    EXPECT_EQ(screenTexts(*view), (QStringList{QStringLiteral("cart"), QStringLiteral("1/1"),
+                                               QStringLiteral("Fix the <b>cart</b>"),
+                                               QStringLiteral("Done & dusted <img src=file:///etc/passwd>"), status,
+                                               QStringLiteral("Merge into main"), QStringLiteral("Discard changes")}))
+        << screenTexts(*view).join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace orvane::test
