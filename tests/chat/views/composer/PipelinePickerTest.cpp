@@ -29,7 +29,7 @@ TEST(PipelinePicker, ListsTheLibraryAndSetsTheChatsPipeline)
     AppModel& model = fixture.open();
     const QUuid product = model.products().createProduct(QStringLiteral("Shop"), {}, {}).id;
     model.setPipelineLibrary({librarySummary("fast", u("Fast <b>lane</b>")), librarySummary("gone", u("Gone"), true),
-                              pipeline("plain", std::nullopt)});
+                              librarySummary("plain", std::nullopt)});
     PipelinePicker picker(model);
     EXPECT_FALSE(picker.isEnabled());
 
