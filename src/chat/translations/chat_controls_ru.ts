@@ -147,5 +147,105 @@
         <source>Ultracode</source>
         <translation>Ultracode</translation>
     </message>
+    <message>
+        <source>A run of “%@”</source>
+        <translation>Запуск «%@»</translation>
+    </message>
+    <message>
+        <source>Its copy has been cleaned up. What it did is in the conversation below.</source>
+        <translation>Его копия уже удалена. Что он сделал — в разговоре ниже.</translation>
+    </message>
+    <message>
+        <source>Working in a separate copy on %@, from %@</source>
+        <translation>Работает в отдельной копии на %@, от %@</translation>
+    </message>
+    <message>
+        <source>nothing changed yet</source>
+        <translation>пока ничего не изменено</translation>
+    </message>
+    <message>
+        <source>Open the automation</source>
+        <translation>Открыть автоматизацию</translation>
+    </message>
+    <message>
+        <source>Changes</source>
+        <translation>Изменения</translation>
+    </message>
+    <message>
+        <source>Show the copy in the file manager</source>
+        <translation>Показать копию в файловом менеджере</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>The changes are too large to show in full; only their beginning is here.</source>
+        <translation>Изменения слишком велики, чтобы показать их полностью; здесь только их начало.</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Chat name</source>
+        <translation>Название чата</translation>
+    </message>
+    <message>
+        <source>What this conversation is about</source>
+        <translation>О чём этот разговор</translation>
+    </message>
+    <message>
+        <source>Use “%@”</source>
+        <translation>Использовать «%@»</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n changes</source>
+        <translation>
+            <numerusform>%n изменение</numerusform>
+            <numerusform>%n изменения</numerusform>
+            <numerusform>%n изменений</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The pipeline this chat's messages run through</source>
+        <translation>Конвейер, через который проходят сообщения этого чата</translation>
+    </message>
+    <message>
+        <source>Pipeline</source>
+        <translation>Конвейер</translation>
+    </message>
+    <message>
+        <source>Could not start recording: %@</source>
+        <translation>Не удалось начать запись: %@</translation>
+    </message>
+    <message>
+        <source>no recorder is available</source>
+        <translation>нет доступного средства записи</translation>
+    </message>
+    <message>
+        <source>Orvane needs microphone access to take dictation</source>
+        <translation>Orvane нужен доступ к микрофону, чтобы принимать диктовку</translation>
+    </message>
+    <message>
+        <source>Could not make out the dictation. The recording is kept in its folder.</source>
+        <translation>Не удалось разобрать диктовку. Запись сохранена в её папке.</translation>
+    </message>
+    <message>
+        <source>Kept the recording — could not transcribe it</source>
+        <translation>Запись сохранена — распознать её не удалось</translation>
+    </message>
+    <message>
+        <source>Say it instead</source>
+        <translation>Сказать голосом</translation>
+    </message>
+    <message>
+        <source>Stop recording</source>
+        <translation>Остановить запись</translation>
+    </message>
+    <message>
+        <source>Reading what you said…</source>
+        <translation>Читаю, что вы сказали…</translation>
+    </message>
 </context>
 </TS>

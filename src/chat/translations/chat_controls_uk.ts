@@ -147,5 +147,105 @@
         <source>Ultracode</source>
         <translation>Ultracode</translation>
     </message>
+    <message>
+        <source>A run of “%@”</source>
+        <translation>Запуск «%@»</translation>
+    </message>
+    <message>
+        <source>Its copy has been cleaned up. What it did is in the conversation below.</source>
+        <translation>Його копію вже прибрано. Що він зробив — у розмові нижче.</translation>
+    </message>
+    <message>
+        <source>Working in a separate copy on %@, from %@</source>
+        <translation>Працює в окремій копії на %@, від %@</translation>
+    </message>
+    <message>
+        <source>nothing changed yet</source>
+        <translation>ще нічого не змінено</translation>
+    </message>
+    <message>
+        <source>Open the automation</source>
+        <translation>Відкрити автоматизацію</translation>
+    </message>
+    <message>
+        <source>Changes</source>
+        <translation>Зміни</translation>
+    </message>
+    <message>
+        <source>Show the copy in the file manager</source>
+        <translation>Показати копію у файловому менеджері</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрити</translation>
+    </message>
+    <message>
+        <source>The changes are too large to show in full; only their beginning is here.</source>
+        <translation>Зміни надто великі, щоб показати їх повністю; тут лише їхній початок.</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Зберегти</translation>
+    </message>
+    <message>
+        <source>Chat name</source>
+        <translation>Назва чату</translation>
+    </message>
+    <message>
+        <source>What this conversation is about</source>
+        <translation>Про що ця розмова</translation>
+    </message>
+    <message>
+        <source>Use “%@”</source>
+        <translation>Використати «%@»</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n changes</source>
+        <translation>
+            <numerusform>%n зміна</numerusform>
+            <numerusform>%n зміни</numerusform>
+            <numerusform>%n змін</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The pipeline this chat's messages run through</source>
+        <translation>Конвеєр, через який проходять повідомлення цього чату</translation>
+    </message>
+    <message>
+        <source>Pipeline</source>
+        <translation>Конвеєр</translation>
+    </message>
+    <message>
+        <source>Could not start recording: %@</source>
+        <translation>Не вдалося почати запис: %@</translation>
+    </message>
+    <message>
+        <source>no recorder is available</source>
+        <translation>немає доступного засобу запису</translation>
+    </message>
+    <message>
+        <source>Orvane needs microphone access to take dictation</source>
+        <translation>Orvane потребує доступу до мікрофона, щоб приймати диктування</translation>
+    </message>
+    <message>
+        <source>Could not make out the dictation. The recording is kept in its folder.</source>
+        <translation>Не вдалося розібрати диктування. Запис збережено в його теці.</translation>
+    </message>
+    <message>
+        <source>Kept the recording — could not transcribe it</source>
+        <translation>Запис збережено — розпізнати його не вдалося</translation>
+    </message>
+    <message>
+        <source>Say it instead</source>
+        <translation>Сказати голосом</translation>
+    </message>
+    <message>
+        <source>Stop recording</source>
+        <translation>Зупинити запис</translation>
+    </message>
+    <message>
+        <source>Reading what you said…</source>
+        <translation>Читаю, що ви сказали…</translation>
+    </message>
 </context>
 </TS>

@@ -75,5 +75,69 @@
         <source>git could not tell whether the branch “%@” is free.</source>
         <translation>git не смог сказать, свободна ли ветка «%@».</translation>
     </message>
+    <message>
+        <source>What it did while you were away:</source>
+        <translation>Что он сделал, пока вас не было:</translation>
+    </message>
+    <message>
+        <source>%@ earlier steps are past the window</source>
+        <translation>Ещё %@ предыдущих шагов остались за пределами окна</translation>
+    </message>
+    <message>
+        <source>The last thing it said:</source>
+        <translation>Последнее, что он сказал:</translation>
+    </message>
+    <message>
+        <source>More than one session was running in this project at the time, and I cannot tell which one was this run — so I will not guess at its trail.</source>
+        <translation>В этом проекте тогда работало несколько сессий, и я не могу сказать, какая из них была этим запуском, — так что не буду угадывать его след.</translation>
+    </message>
+    <message>
+        <source>This run started at %@ and never wrote a single step — its task most likely never reached the worker. Running it again is the fix.</source>
+        <translation>Этот запуск начался в %@ и не записал ни одного шага — скорее всего, его задача так и не дошла до исполнителя. Запустите его снова.</translation>
+    </message>
+    <message>
+        <source>I cannot find the session log for this run — there is no trail to show.</source>
+        <translation>Не могу найти журнал сессии этого запуска — следа показать нечего.</translation>
+    </message>
+    <message>
+        <source>This work has no folder on disk, so there is no trail to read.</source>
+        <translation>У этой работы нет папки на диске, поэтому читать след неоткуда.</translation>
+    </message>
+    <message>
+        <source>Paused “%@” to let urgent work through. It goes back in the queue automatically.</source>
+        <translation>«%@» приостановлена, чтобы пропустить срочную работу. Она вернётся в очередь автоматически.</translation>
+    </message>
+    <message>
+        <source>Back to “%@” — the urgent work is done.</source>
+        <translation>Возвращаемся к «%@» — срочная работа выполнена.</translation>
+    </message>
+    <message>
+        <source>Checks in “%@” passed: %@.</source>
+        <translation>Проверки в «%@» пройдены: %@.</translation>
+    </message>
+    <message>
+        <source>Checks in “%@” failed: %@.</source>
+        <translation>Проверки в «%@» не пройдены: %@.</translation>
+    </message>
+    <message>
+        <source>Checks in “%@” did not finish: %@.</source>
+        <translation>Проверки в «%@» не завершились: %@.</translation>
+    </message>
+    <message>
+        <source>Nothing in “%@” could be checked automatically.</source>
+        <translation>В «%@» ничего не удалось проверить автоматически.</translation>
+    </message>
+    <message>
+        <source>this run no longer has a record of that folder</source>
+        <translation>у этого запуска больше нет записи об этой папке</translation>
+    </message>
+    <message>
+        <source>the check left no result</source>
+        <translation>проверка не оставила результата</translation>
+    </message>
+    <message>
+        <source>Could not check “%@”: %@.</source>
+        <translation>Не удалось проверить «%@»: %@.</translation>
+    </message>
 </context>
 </TS>

@@ -75,5 +75,69 @@
         <source>git could not tell whether the branch “%@” is free.</source>
         <translation>git не зміг сказати, чи вільна гілка «%@».</translation>
     </message>
+    <message>
+        <source>What it did while you were away:</source>
+        <translation>Що він зробив, поки вас не було:</translation>
+    </message>
+    <message>
+        <source>%@ earlier steps are past the window</source>
+        <translation>Ще %@ попередніх кроків лишилися за межами вікна</translation>
+    </message>
+    <message>
+        <source>The last thing it said:</source>
+        <translation>Останнє, що він сказав:</translation>
+    </message>
+    <message>
+        <source>More than one session was running in this project at the time, and I cannot tell which one was this run — so I will not guess at its trail.</source>
+        <translation>У цьому проєкті тоді працювало кілька сесій, і я не можу сказати, яка з них була цим запуском, — тож не вгадуватиму його слід.</translation>
+    </message>
+    <message>
+        <source>This run started at %@ and never wrote a single step — its task most likely never reached the worker. Running it again is the fix.</source>
+        <translation>Цей запуск почався о %@ і не записав жодного кроку — найімовірніше, його завдання так і не дійшло до виконавця. Запустіть його знову.</translation>
+    </message>
+    <message>
+        <source>I cannot find the session log for this run — there is no trail to show.</source>
+        <translation>Не можу знайти журнал сесії цього запуску — сліду показати нема.</translation>
+    </message>
+    <message>
+        <source>This work has no folder on disk, so there is no trail to read.</source>
+        <translation>Ця робота не має теки на диску, тож сліду для читання нема.</translation>
+    </message>
+    <message>
+        <source>Paused “%@” to let urgent work through. It goes back in the queue automatically.</source>
+        <translation>«%@» призупинено, щоб пропустити термінову роботу. Вона повернеться в чергу автоматично.</translation>
+    </message>
+    <message>
+        <source>Back to “%@” — the urgent work is done.</source>
+        <translation>Повертаємося до «%@» — термінову роботу виконано.</translation>
+    </message>
+    <message>
+        <source>Checks in “%@” passed: %@.</source>
+        <translation>Перевірки в «%@» пройдено: %@.</translation>
+    </message>
+    <message>
+        <source>Checks in “%@” failed: %@.</source>
+        <translation>Перевірки в «%@» не пройдено: %@.</translation>
+    </message>
+    <message>
+        <source>Checks in “%@” did not finish: %@.</source>
+        <translation>Перевірки в «%@» не завершилися: %@.</translation>
+    </message>
+    <message>
+        <source>Nothing in “%@” could be checked automatically.</source>
+        <translation>У «%@» нічого не вдалося перевірити автоматично.</translation>
+    </message>
+    <message>
+        <source>this run no longer has a record of that folder</source>
+        <translation>цей запуск більше не має запису про ту теку</translation>
+    </message>
+    <message>
+        <source>the check left no result</source>
+        <translation>перевірка не залишила результату</translation>
+    </message>
+    <message>
+        <source>Could not check “%@”: %@.</source>
+        <translation>Не вдалося перевірити «%@»: %@.</translation>
+    </message>
 </context>
 </TS>

@@ -4,6 +4,8 @@
 #include "chat/views/composer/AttachmentThumb.h"
 #include "chat/views/composer/ClosedComposer.h"
 #include "chat/views/composer/MessageEditor.h"
+#include "chat/views/composer/DictationControls.h"
+#include "chat/views/composer/PipelinePicker.h"
 #include "chat/views/composer/RunControl.h"
 #include "chat/views/composer/SlashCommandMenu.h"
 #include "chat/views/composer/WhereItWorksControl.h"
@@ -183,6 +185,7 @@ Composer::Composer(ComposerServices& services, QUuid productID, QWidget* parent)
     , m_editor(new MessageEditor)
     , m_placeholder(new QLabel(uiText("Message Corvathane…")))
     , m_runControl(new RunControl(services.model()))
+    , m_pipeline(new PipelinePicker(services.model()))
     , m_where(new WhereItWorksControl(services, productID))
     , m_dot(new QLabel(QStringLiteral("·")))
     , m_hint(new QLabel)
@@ -252,6 +255,8 @@ Composer::Composer(ComposerServices& services, QUuid productID, QWidget* parent)
     controls->addWidget(attach);
     m_runControl->setParent(m_card);
     controls->addWidget(m_runControl);
+    m_pipeline->setParent(m_card);
+    controls->addWidget(m_pipeline);
     auto* hintGroup = new QWidget(m_card);
     hintGroup->setObjectName(QStringLiteral("composer.hintGroup"));
     auto* hintRow = new QHBoxLayout(hintGroup);
@@ -274,6 +279,7 @@ Composer::Composer(ComposerServices& services, QUuid productID, QWidget* parent)
     hintGroup->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     controls->addWidget(hintGroup, 1);
     controls->addSpacing(8);
+    m_controls = controls;
     m_send->setParent(m_card);
     controls->addWidget(m_send);
     column->addLayout(controls);
@@ -359,6 +365,9 @@ void Composer::refresh()
 
     m_runControl->setChat(m_services.hasLiveClaudeSession(chat), chat);
     m_where->setChat(chat);
+    // Codex-only chats have no pipeline to choose.
+    m_pipeline->setVisible(m_services.chatMode() != ChatEngineMode::Codex);
+    m_pipeline->setChat(chat);
 
     const auto closure = m_services.closure(chat);
     if (closure)
@@ -560,6 +569,17 @@ void Composer::paintEvent(QPaintEvent*)
     const QRectF card(surface->geometry());
     kit::paintSoftShadow(p, card, kCardRadius, kit::ThemeColor::shadowTint(0.06).now(), 2, QPointF(0, 1));
     kit::paintSoftShadow(p, card, kCardRadius, kit::ThemeColor::shadowTint(0.17).now(), 26, QPointF(0, 12));
+}
+
+void Composer::setDictation(ComposerDictation* dictation)
+{
+    delete m_dictation;
+    m_dictation = nullptr;
+    if (!dictation)
+        return;
+    m_dictation = new DictationControls(*dictation, m_productID, m_card);
+    // After the flexible space, before the send button.
+    m_controls->insertWidget(m_controls->indexOf(m_send), m_dictation);
 }
 
 } // namespace orvane

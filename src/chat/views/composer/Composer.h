@@ -23,6 +23,9 @@ class ClosedComposer;
 class ComposerServices;
 class MessageEditor;
 class RunControl;
+class PipelinePicker;
+class ComposerDictation;
+class DictationControls;
 class WhereItWorksControl;
 
 // The round send button: an arrow while there is something to send, a stop square while the
@@ -61,6 +64,11 @@ public:
     [[nodiscard]] QWidget* card() const { return m_card; }
     [[nodiscard]] RunControl* runControl() const { return m_runControl; }
     [[nodiscard]] WhereItWorksControl* whereItWorks() const { return m_where; }
+    [[nodiscard]] PipelinePicker* pipelinePicker() const { return m_pipeline; }
+    // The microphone and its indicators, over the product's recorder in the model; none
+    // until the model's dictation is given.
+    void setDictation(ComposerDictation* dictation);
+    [[nodiscard]] DictationControls* dictationControls() const { return m_dictation; }
     [[nodiscard]] QLabel* placeholder() const { return m_placeholder; }
     [[nodiscard]] QWidget* attachmentRow() const { return m_attachmentRow; }
     [[nodiscard]] QLabel* hintLabel() const { return m_hint; }
@@ -102,10 +110,13 @@ private:
     MessageEditor* m_editor;
     QLabel* m_placeholder;
     RunControl* m_runControl;
+    PipelinePicker* m_pipeline;
     WhereItWorksControl* m_where;
     QLabel* m_dot;
     QLabel* m_hint;
     SendButton* m_send;
+    QHBoxLayout* m_controls = nullptr;
+    DictationControls* m_dictation = nullptr;
     QPointer<SlashCommandMenu> m_menu;
 
     bool m_focused = false;

@@ -1,0 +1,110 @@
+#include "chat/controls/ModelWorkCopyBarServices.h"
+
+#include "chat/phase/ChatPhase.h"
+#include "core/AppModel.h"
+#include "core/Navigation.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/ConversationStore.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace orvane {
+namespace {
+
+template <class T, class Work>
+void offThread(QObject* context, Work work, std::function<void(T)> done)
+{
+    QPointer<QObject> guard(context);
+    [[maybe_unused]] auto future = QtConcurrent::run([guard, work = std::move(work), done = std::move(done)] {
+        T value = work();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, done, value = std::move(value)] {
+                if (guard)
+                    done(value);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace
+
+ModelWorkCopyBarServices::ModelWorkCopyBarServices(AppModel& model, Reveal reveal, QObject* parent)
+    : WorkCopyBarServices(parent)
+    , m_model(&model)
+    , m_reveal(std::move(reveal))
+{
+    connect(&model.conversations(), &ConversationStore::chatsChanged, this, &WorkCopyBarServices::changed);
+    connect(&model.automations(), &AutomationStore::copiesChanged, this, &WorkCopyBarServices::changed);
+    connect(&model.automations(), &AutomationStore::runsChanged, this, &WorkCopyBarServices::changed);
+    connect(&model.automations(), &AutomationStore::automationsChanged, this, &WorkCopyBarServices::changed);
+    connect(&model, &AppModel::sendingChatIDsChanged, this, &WorkCopyBarServices::changed);
+    connect(&model, &AppModel::snapshotChanged, this, &WorkCopyBarServices::changed);
+}
+
+std::optional<Chat> ModelWorkCopyBarServices::chat(const QUuid& chatID) const
+{
+    return m_model ? m_model->conversations().chat(chatID) : std::nullopt;
+}
+
+std::optional<WorkCopy> ModelWorkCopyBarServices::workCopy(const QUuid& copyID) const
+{
+    return m_model ? m_model->automations().workCopy(copyID) : std::nullopt;
+}
+
+std::optional<std::pair<QUuid, QString>> ModelWorkCopyBarServices::runAutomation(const QUuid& runID) const
+{
+    if (!m_model)
+        return std::nullopt;
+    const auto run = m_model->automations().run(runID);
+    if (!run)
+        return std::nullopt;
+    const auto automation = m_model->automations().automation(run->automationID);
+    if (!automation)
+        return std::nullopt;
+    return std::pair{automation->id, automation->other.value(QStringLiteral("name")).toString()};
+}
+
+bool ModelWorkCopyBarServices::isChatBusy(const QUuid& chatID) const
+{
+    return m_model && ChatPhase(*m_model).isChatBusy(chatID);
+}
+
+void ModelWorkCopyBarServices::copyStatus(const WorkCopy& copy, QObject* context,
+                                          std::function<void(WorkCopyStatus)> done)
+{
+    // A copy the stores no longer list reads as empty and not inspected.
+    if (!m_model || !m_model->automations().workCopy(copy.id)) {
+        done(WorkCopyStatus{});
+        return;
+    }
+    offThread<WorkCopyStatus>(context, [copy] { return WorkCopies::copyState(copy); }, std::move(done));
+}
+
+void ModelWorkCopyBarServices::copyDiff(const WorkCopy& copy, QObject* context,
+                                        std::function<void(WorkCopies::CopyDiff)> done)
+{
+    offThread<WorkCopies::CopyDiff>(context, [copy] { return WorkCopies::diff(copy); }, std::move(done));
+}
+
+void ModelWorkCopyBarServices::revealCopy(const WorkCopy& copy)
+{
+    if (!QFileInfo(copy.path).isDir())
+        return;
+    if (m_reveal)
+        m_reveal(copy.path);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(copy.path));
+}
+
+void ModelWorkCopyBarServices::openAutomation(const QUuid& automationID)
+{
+    if (m_model)
+        m_model->navigation().navigate(Route::automation(automationID));
+}
+
+} // namespace orvane

@@ -1,0 +1,91 @@
+#include "chat/views/composer/PipelinePicker.h"
+
+#include "core/AppModel.h"
+#include "kit/Theme.h"
+#include "model/common/UiText.h"
+#include "persistence/ConversationStore.h"
+
+#include <QActionGroup>
+#include <QMenu>
+#include <QTimer>
+
+namespace orvane {
+namespace {
+
+QString titleOf(const PipelineSummary& pipeline)
+{
+    return pipeline.name && !pipeline.name->trimmed().isEmpty() ? *pipeline.name : pipeline.id;
+}
+
+} // namespace
+
+PipelinePicker::PipelinePicker(AppModel& model, QWidget* parent)
+    : QToolButton(parent)
+    , m_model(&model)
+    , m_menu(new QMenu(this))
+{
+    setObjectName(QStringLiteral("composer.pipeline"));
+    setAutoRaise(true);
+    setPopupMode(QToolButton::InstantPopup);
+    setMenu(m_menu);
+    setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    setFont(kit::fonts::themeFont(10.5, QFont::Normal));
+    setToolTip(uiText("The pipeline this chat's messages run through"));
+    connect(&model, &AppModel::pipelineLibraryChanged, this, &PipelinePicker::refresh);
+    connect(&model.conversations(), &ConversationStore::chatsChanged, this, &PipelinePicker::refresh);
+    refresh();
+}
+
+void PipelinePicker::setChat(std::optional<QUuid> chatID)
+{
+    if (m_chatID == chatID)
+        return;
+    m_chatID = chatID;
+    refresh();
+}
+
+void PipelinePicker::refresh()
+{
+    // The menu is not rebuilt under the action being triggered: that comes a turn later.
+    if (m_choosing) {
+        QTimer::singleShot(0, this, &PipelinePicker::refresh);
+        return;
+    }
+    m_menu->clear();
+    if (!m_model)
+        return;
+    const auto chat = m_chatID ? m_model->conversations().chat(*m_chatID) : std::nullopt;
+    const std::optional<QString> chosen = chat ? chat->pipelineID : std::nullopt;
+    auto* group = new QActionGroup(m_menu);
+    group->setExclusive(true);
+    QString label = uiText("Pipeline");
+    for (const PipelineSummary& pipeline : m_model->pipelineLibrary()) {
+        // A pipeline whose document cannot be read cannot take messages.
+        if (pipeline.broken)
+            continue;
+        // A name with "&" is not a shortcut.
+        QAction* action = m_menu->addAction(QString(titleOf(pipeline)).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        action->setCheckable(true);
+        action->setChecked(chosen == pipeline.id);
+        action->setActionGroup(group);
+        const QString id = pipeline.id;
+        connect(action, &QAction::triggered, this, [this, id] {
+            m_choosing = true;
+            choose(id);
+            m_choosing = false;
+        });
+        if (chosen == pipeline.id)
+            label = titleOf(pipeline);
+    }
+    setText(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    setEnabled(chat.has_value() && !m_menu->isEmpty());
+}
+
+void PipelinePicker::choose(const QString& pipelineID)
+{
+    if (!m_model || !m_chatID || !m_model->conversations().chat(*m_chatID))
+        return;
+    m_model->conversations().setPipelineID(pipelineID, *m_chatID);
+}
+
+} // namespace orvane

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QToolButton>
+#include <QUuid>
+
+#include <optional>
+
+class QMenu;
+
+namespace orvane {
+
+class AppModel;
+
+// The picker of the pipeline the chat's messages run through: the library's pipelines,
+// the chat's own checked. Without a chat there is nothing to choose for. Main thread only.
+class PipelinePicker final : public QToolButton {
+    Q_OBJECT
+public:
+    explicit PipelinePicker(AppModel& model, QWidget* parent = nullptr);
+
+    void setChat(std::optional<QUuid> chatID);
+    // Re-reads the library and the chat's choice.
+    void refresh();
+    void choose(const QString& pipelineID);
+
+private:
+    QPointer<AppModel> m_model;
+    std::optional<QUuid> m_chatID;
+    QMenu* m_menu;
+    bool m_choosing = false;
+};
+
+} // namespace orvane

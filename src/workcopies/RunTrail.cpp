@@ -1,0 +1,177 @@
+#include "workcopies/RunTrail.h"
+
+#include "base/UserCharacters.h"
+#include "core/AppModel.h"
+#include "model/common/UiText.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/TimeWords.h"
+
+#include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace orvane {
+
+RunTrail::RunTrail(AppModel& model, Hooks hooks, QObject* parent)
+    : QObject(parent)
+    , m_model(&model)
+    , m_hooks(std::move(hooks))
+{
+}
+
+std::optional<QUuid> RunTrail::productOf(const BacklogTask& task) const
+{
+    if (m_hooks.productForTask)
+        return m_hooks.productForTask(task);
+    return task.productID;
+}
+
+bool RunTrail::taskNeedsYou(const BacklogTask& task) const
+{
+    if (m_hooks.hasPendingQuestion && m_hooks.hasPendingQuestion(task))
+        return true;
+    if (m_model) {
+        if (const auto productID = productOf(task)) {
+            for (const ConversationEntry& entry : m_model->conversations().entriesOfProduct(*productID)) {
+                if (entry.kind == ConversationEntry::Kind::Question && entry.taskID == task.id)
+                    return true;
+            }
+        }
+    }
+    return task.externalBlocker && !task.externalBlocker->trimmed().isEmpty();
+}
+
+bool RunTrail::hasTrailEntry(const QUuid& taskID) const
+{
+    if (!m_model)
+        return false;
+    for (const ConversationEntry& entry : m_model->conversations().entries()) {
+        if (entry.taskID != taskID || entry.kind != ConversationEntry::Kind::Foreman)
+            continue;
+        for (const ConversationBlock& block : entry.blocks) {
+            if (block.kind == ConversationBlock::Kind::Activity)
+                return true;
+        }
+    }
+    return false;
+}
+
+QString RunTrail::heading(int omitted)
+{
+    QString text = uiText("What it did while you were away:");
+    if (omitted >= 1)
+        text += QLatin1Char(' ') + uiText("%@ earlier steps are past the window", {QString::number(omitted)});
+    return text;
+}
+
+ConversationEntry RunTrail::trailEntry(const BacklogTask& task, const QUuid& productID,
+                                       const std::optional<QUuid>& chatID, const WorkerTrail::Trail& trail,
+                                       const QDateTime& now)
+{
+    ConversationEntry entry;
+    entry.id = QUuid::createUuid();
+    entry.productID = productID;
+    entry.chatID = chatID;
+    entry.kind = ConversationEntry::Kind::Foreman;
+    entry.at = now;
+    entry.text = heading(trail.omitted);
+    entry.tone = ConversationEntry::Tone::Neutral;
+    entry.taskID = task.id;
+    ConversationBlock head;
+    head.id = QStringLiteral("trail-head");
+    head.kind = ConversationBlock::Kind::Markdown;
+    head.text = entry.text;
+    entry.blocks.push_back(head);
+    entry.blocks.insert(entry.blocks.end(), trail.blocks.begin(), trail.blocks.end());
+    if (trail.lastSaid && !trail.lastSaid->isEmpty()) {
+        ConversationBlock said;
+        said.id = QStringLiteral("trail-said");
+        said.kind = ConversationBlock::Kind::Markdown;
+        said.text = uiText("The last thing it said:") + QStringLiteral("\n\n")
+            + UserCharacters::head(*trail.lastSaid, kLastSaidCharacters);
+        entry.blocks.push_back(said);
+    }
+    return entry;
+}
+
+QString RunTrail::missText(const BacklogTask& task, const WorkerTrail::Trail& trail,
+                           const std::function<QString(const QDateTime&)>& clock)
+{
+    if (trail.miss == WorkerTrail::Miss::Ambiguous)
+        return uiText("More than one session was running in this project at the time, and I cannot tell which one "
+                      "was this run — so I will not guess at its trail.");
+    if (task.dispatchedAt) {
+        const QString at = clock ? clock(*task.dispatchedAt) : TimeWords::shared().time(*task.dispatchedAt);
+        return uiText("This run started at %@ and never wrote a single step — its task most likely never reached "
+                      "the worker. Running it again is the fix.",
+                      {at});
+    }
+    return uiText("I cannot find the session log for this run — there is no trail to show.");
+}
+
+void RunTrail::note(const QString& text, const QUuid& productID, const std::optional<QUuid>& taskID)
+{
+    if (m_hooks.postForemanMessage) {
+        m_hooks.postForemanMessage(text, productID, taskID);
+        return;
+    }
+    if (!m_model)
+        return;
+    ConversationEntry entry;
+    entry.id = QUuid::createUuid();
+    entry.productID = productID;
+    entry.chatID = m_model->conversations().openChatIDOfProduct(productID);
+    entry.kind = ConversationEntry::Kind::Foreman;
+    entry.at = m_model->now();
+    entry.text = text;
+    entry.taskID = taskID;
+    m_model->conversations().append(entry);
+}
+
+void RunTrail::readTrail(const BacklogTask& task)
+{
+    if (!m_model)
+        return;
+    const auto productID = productOf(task);
+    if (!productID)
+        return;
+    if (!task.projectPath && !task.worktree) {
+        note(uiText("This work has no folder on disk, so there is no trail to read."), *productID, std::nullopt);
+        return;
+    }
+    // The check for an earlier trail comes before the reading; the set keeps two quick calls
+    // from both posting.
+    if (hasTrailEntry(task.id) || m_reading.contains(task.id))
+        return;
+    m_reading.insert(task.id);
+    std::function<WorkerTrail::Trail(const BacklogTask&)> read = m_hooks.read;
+    if (!read)
+        read = [](const BacklogTask& t) { return WorkerTrail::trail(t); };
+    QPointer<RunTrail> self(this);
+    const QUuid product = *productID;
+    // The pool thread hands the answer back to this object's thread; a gone object drops it.
+    [[maybe_unused]] auto future = QtConcurrent::run([self, read, task, product] {
+        WorkerTrail::Trail trail = read(task);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, task, product, trail] {
+                if (self)
+                    self->finish(task, product, trail);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void RunTrail::finish(const BacklogTask& task, const QUuid& productID, const WorkerTrail::Trail& trail)
+{
+    m_reading.remove(task.id);
+    if (!m_model)
+        return;
+    if (!trail.blocks.empty()) {
+        m_model->conversations().append(
+            trailEntry(task, productID, m_model->conversations().openChatIDOfProduct(productID), trail, m_model->now()));
+        return;
+    }
+    note(missText(task, trail, m_hooks.clock), productID, task.id);
+}
+
+} // namespace orvane

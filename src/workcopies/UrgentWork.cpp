@@ -1,0 +1,345 @@
+#include "workcopies/UrgentWork.h"
+
+#include "core/AppModel.h"
+#include "core/EngineInstanceViews.h"
+#include "model/common/UiText.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/CanonicalPaths.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/WorkItemStore.h"
+
+#include <algorithm>
+
+namespace orvane {
+namespace {
+
+using S = TaskState;
+
+bool isFinished(TaskState s) { return s == S::Approved || s == S::Merged || s == S::Closed; }
+bool isSettledState(TaskState s) { return s == S::Review || s == S::Approved || s == S::Merged || s == S::Closed; }
+bool isEndedState(TaskState s) { return s == S::Review || s == S::Approved || s == S::Merged || s == S::Failed; }
+bool isDeliveredState(TaskState s) { return s == S::Review || s == S::Approved || s == S::Merged; }
+
+// A paused stream waits while something runs in its folder; a finished or idle instance
+// that only lingers there does not hold it.
+bool holdsFolder(WorkerPhase phase)
+{
+    switch (phase) {
+    case WorkerPhase::Starting:
+    case WorkerPhase::Working:
+    case WorkerPhase::AwaitingDecision:
+    case WorkerPhase::Reviewing:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+UrgentWork::UrgentWork(AppModel& model, Hooks hooks, QObject* parent)
+    : QObject(parent)
+    , m_model(&model)
+    , m_hooks(std::move(hooks))
+{
+    m_soon.setSingleShot(true);
+    m_soon.setInterval(0);
+    connect(&m_soon, &QTimer::timeout, this, &UrgentWork::runPasses);
+    if (!m_hooks.hasInstance) {
+        m_hooks.hasInstance = [this](const BacklogTask& t) {
+            if (!m_model)
+                return false;
+            const EngineInstanceViews views(m_model->snapshot(), m_model->backlog().tasks());
+            return views.taskInstance(t) != nullptr;
+        };
+    }
+    if (!m_hooks.folderBusy) {
+        m_hooks.folderBusy = [this](const QString& folder, const BacklogTask& t) {
+            if (!m_model)
+                return false;
+            const EngineInstanceViews views(m_model->snapshot(), m_model->backlog().tasks());
+            const SupervisorInstance* own = views.taskInstance(t);
+            const QDateTime now = m_model->now();
+            for (const SupervisorInstance& instance : m_model->snapshot().instances) {
+                if (&instance == own || canonical(instance.projectPath) != folder)
+                    continue;
+                if (EngineInstanceViews::isLive(instance) && holdsFolder(instance.phase(now)))
+                    return true;
+            }
+            return false;
+        };
+    }
+    if (!m_hooks.anyWorking) {
+        m_hooks.anyWorking = [this] {
+            if (!m_model)
+                return false;
+            const EngineInstanceViews views(m_model->snapshot(), m_model->backlog().tasks());
+            return !views.workingInstances().empty();
+        };
+    }
+}
+
+std::optional<BacklogTask> UrgentWork::task(const QUuid& id) const
+{
+    return m_model ? m_model->backlog().task(id) : std::nullopt;
+}
+
+QString UrgentWork::canonical(const QString& path) const
+{
+    return m_hooks.canonical ? m_hooks.canonical(path) : CanonicalPaths::canonicalPath(path);
+}
+
+std::optional<QUuid> UrgentWork::productOf(const BacklogTask& t) const
+{
+    return m_hooks.productForTask ? m_hooks.productForTask(t) : t.productID;
+}
+
+std::vector<BacklogTask> UrgentWork::tasks(const WorkItem& item) const
+{
+    std::vector<BacklogTask> out;
+    for (const WorkItem::Stream& stream : item.streams) {
+        if (auto t = task(stream.id))
+            out.push_back(std::move(*t));
+    }
+    return out;
+}
+
+int UrgentWork::reviewTaskCount(const WorkItem& item) const
+{
+    int count = 0;
+    for (const BacklogTask& t : tasks(item))
+        count += isDeliveredState(t.state) ? 1 : 0;
+    return count;
+}
+
+int UrgentWork::failedTaskCount(const WorkItem& item) const
+{
+    int count = 0;
+    for (const BacklogTask& t : tasks(item))
+        count += t.state == S::Failed ? 1 : 0;
+    return count;
+}
+
+bool UrgentWork::allStreamsEnded(const WorkItem& item) const
+{
+    if (item.streams.empty())
+        return false;
+    for (const WorkItem::Stream& stream : item.streams) {
+        if (!isStreamEnded(stream.id))
+            return false;
+    }
+    return true;
+}
+
+bool UrgentWork::isStreamSettled(const QUuid& streamID) const
+{
+    const auto t = task(streamID);
+    return !t || isSettledState(t->state);
+}
+
+bool UrgentWork::isStreamActive(const QUuid& streamID) const
+{
+    const auto t = task(streamID);
+    return t && t->dispatchedAt && !(isEndedState(t->state) || t->state == S::Closed);
+}
+
+bool UrgentWork::isStreamEnded(const QUuid& streamID) const
+{
+    const auto t = task(streamID);
+    return !t || isEndedState(t->state);
+}
+
+QSet<QUuid> UrgentWork::streamIDsWhere(const WorkItem& item, const std::function<bool(const QUuid&)>& test) const
+{
+    QSet<QUuid> out;
+    for (const WorkItem::Stream& stream : item.streams) {
+        if (test(stream.id))
+            out.insert(stream.id);
+    }
+    return out;
+}
+
+std::optional<WorkProgress::StreamOutcome> UrgentWork::streamLane(const QUuid& streamID, const WorkItem& item) const
+{
+    const auto t = task(streamID);
+    if (!t || !m_model)
+        return std::nullopt;
+    const EngineInstanceViews views(m_model->snapshot(), m_model->backlog().tasks());
+    WorkProgress::StreamOutcome lane;
+    lane.state = WorkProgress::taskState(*t, views.taskInstance(*t), true, m_model->now());
+    lane.settled = isEndedState(t->state);
+    lane.delivered = isDeliveredState(t->state);
+    lane.preempted = std::find(item.preemptedStreamIDs.begin(), item.preemptedStreamIDs.end(), streamID)
+        != item.preemptedStreamIDs.end();
+    return lane;
+}
+
+std::vector<WorkProgress::StreamOutcome> UrgentWork::streamLanes(const WorkItem& item) const
+{
+    std::vector<WorkProgress::StreamOutcome> out;
+    for (const WorkItem::Stream& stream : item.streams) {
+        if (auto lane = streamLane(stream.id, item))
+            out.push_back(*lane);
+    }
+    return out;
+}
+
+bool UrgentWork::isOpenUrgent(const WorkItem& item) const
+{
+    if (item.priority != WorkPriority::Urgent)
+        return false;
+    if (item.streams.empty())
+        return true;
+    for (const WorkItem::Stream& stream : item.streams) {
+        const auto t = task(stream.id);
+        if (t && !isFinished(t->state))
+            return true;
+    }
+    return false;
+}
+
+std::vector<WorkItem::Stream> UrgentWork::ready(const WorkItem& item) const
+{
+    const QSet<QUuid> settled = streamIDsWhere(item, [this](const QUuid& id) { return isStreamSettled(id); });
+    const QSet<QUuid> active = streamIDsWhere(item, [this](const QUuid& id) { return isStreamActive(id); });
+    return item.readyStreams(settled, active);
+}
+
+QSet<QString> UrgentWork::urgentFolders() const
+{
+    QSet<QString> folders;
+    for (const WorkItem& item : m_model->workItems().items()) {
+        if (!isOpenUrgent(item))
+            continue;
+        for (const WorkItem::Stream& stream : item.streams) {
+            const auto t = task(stream.id);
+            if (t && !isFinished(t->state) && t->projectPath)
+                folders.insert(canonical(*t->projectPath));
+        }
+    }
+    return folders;
+}
+
+void UrgentWork::pauseForUrgentWork()
+{
+    if (!m_model)
+        return;
+    QSet<QString> wanted;
+    for (const WorkItem& item : m_model->workItems().items()) {
+        if (!isOpenUrgent(item))
+            continue;
+        for (const WorkItem::Stream& stream : ready(item)) {
+            const auto t = task(stream.id);
+            if (t && t->projectPath)
+                wanted.insert(canonical(*t->projectPath));
+        }
+    }
+    if (wanted.isEmpty())
+        return;
+    // The items are copied: marking writes the store while this walks it.
+    const std::vector<WorkItem> items = m_model->workItems().items();
+    for (const WorkItem& item : items) {
+        if (item.priority == WorkPriority::Urgent)
+            continue;
+        for (const WorkItem::Stream& stream : item.streams) {
+            if (!isStreamActive(stream.id))
+                continue;
+            const auto t = task(stream.id);
+            if (!t || !t->projectPath || !wanted.contains(canonical(*t->projectPath)))
+                continue;
+            if (!m_hooks.hasInstance(*t))
+                continue;
+            if (std::find(item.preemptedStreamIDs.begin(), item.preemptedStreamIDs.end(), stream.id)
+                != item.preemptedStreamIDs.end())
+                continue;
+            m_model->workItems().markPreempted(stream.id, item.id);
+            if (m_hooks.pauseTask)
+                m_hooks.pauseTask(*t);
+            if (const auto product = productOf(*t)) {
+                m_model->conversations().postEvent(
+                    uiText("Paused “%@” to let urgent work through. It goes back in the queue automatically.", {t->title}),
+                    *product, ConversationEntry::Tone::Attention, t->id);
+            }
+        }
+    }
+}
+
+void UrgentWork::resumeAfterUrgentWork()
+{
+    if (!m_model)
+        return;
+    // Pausing is per folder, so resuming is too: only the folders open urgent work still
+    // holds keep their paused streams.
+    const QSet<QString> held = urgentFolders();
+    const std::vector<WorkItem> items = m_model->workItems().items();
+    for (const WorkItem& item : items) {
+        for (const QUuid& id : item.preemptedStreamIDs) {
+            const auto t = task(id);
+            if (!t) {
+                m_model->workItems().clearPreempted(id);
+                continue;
+            }
+            if (t->projectPath) {
+                const QString folder = canonical(*t->projectPath);
+                if (held.contains(folder) || m_hooks.folderBusy(folder, *t))
+                    continue;
+            }
+            m_model->workItems().clearPreempted(id);
+            if (const auto product = productOf(*t)) {
+                m_model->conversations().postEvent(uiText("Back to “%@” — the urgent work is done.", {t->title}), *product,
+                                                   ConversationEntry::Tone::Neutral, t->id);
+            }
+            if (m_hooks.launch)
+                m_hooks.launch(*t, true, true);
+        }
+    }
+}
+
+void UrgentWork::scheduleUrgentWork()
+{
+    if (!m_model)
+        return;
+    for (const WorkItem& item : m_model->workItems().inPriorityOrder()) {
+        for (const WorkItem::Stream& stream : ready(item)) {
+            const auto t = task(stream.id);
+            if (!t || t->dispatchedAt || !t->isDispatchable() || t->externalBlocker)
+                continue;
+            const bool dependencyOpen = std::any_of(t->dependsOn.begin(), t->dependsOn.end(), [this](const QUuid& d) {
+                return m_model->backlog().dependencyOpen(d);
+            });
+            if (dependencyOpen || m_model->launchFailedRecently(t->id))
+                continue;
+            if (std::find(item.preemptedStreamIDs.begin(), item.preemptedStreamIDs.end(), stream.id)
+                != item.preemptedStreamIDs.end())
+                continue;
+            if (item.priority == WorkPriority::WhenFree && m_hooks.anyWorking())
+                continue;
+            if (m_hooks.launch)
+                m_hooks.launch(*t, false, false);
+        }
+    }
+}
+
+void UrgentWork::runPasses()
+{
+    if (!m_model || m_model->workItems().items().empty())
+        return;
+    pauseForUrgentWork();
+    resumeAfterUrgentWork();
+    scheduleUrgentWork();
+}
+
+void UrgentWork::runPassesSoon()
+{
+    m_soon.start();
+}
+
+void UrgentWork::follow()
+{
+    if (!m_model)
+        return;
+    connect(m_model.data(), &AppModel::snapshotChanged, this, &UrgentWork::runPassesSoon);
+    connect(&m_model->backlog(), &BacklogStore::tasksChanged, this, &UrgentWork::runPassesSoon);
+}
+
+} // namespace orvane

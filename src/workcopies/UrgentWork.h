@@ -1,0 +1,85 @@
+#pragma once
+
+#include "model/work/BacklogTask.h"
+#include "model/work/WorkItem.h"
+#include "model/work/WorkProgress.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace orvane {
+
+class AppModel;
+
+// The run queue's scheduling: urgent work pauses running work that holds its folder, paused
+// work comes back once its folder is free of urgent work, and the ready streams of work items
+// start in priority order; with the per-item questions task cards and run care ask. Main
+// thread; the passes never wait, so each sees one state of the stores and the snapshot.
+class UrgentWork final : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // The engine pauses the task after its current step.
+        std::function<void(const BacklogTask&)> pauseTask;
+        // Starts the task; a continuation of its earlier run, telling the chat when it waits.
+        std::function<void(const BacklogTask&, bool continuation, bool announceWait)> launch;
+        // The task's product; the task's own product id when empty.
+        std::function<std::optional<QUuid>(const BacklogTask&)> productForTask;
+        // The task runs on an engine instance of the snapshot.
+        std::function<bool(const BacklogTask&)> hasInstance;
+        // An instance in the (canonical) folder is busy or working, the task's own left out.
+        std::function<bool(const QString& folder, const BacklogTask&)> folderBusy;
+        // Some engine instance is working anywhere.
+        std::function<bool()> anyWorking;
+        // CanonicalPaths::canonicalPath when empty.
+        std::function<QString(const QString&)> canonical;
+    };
+
+    UrgentWork(AppModel& model, Hooks hooks, QObject* parent = nullptr);
+
+    [[nodiscard]] std::vector<BacklogTask> tasks(const WorkItem& item) const;
+    [[nodiscard]] int reviewTaskCount(const WorkItem& item) const;
+    [[nodiscard]] int failedTaskCount(const WorkItem& item) const;
+    [[nodiscard]] bool allStreamsEnded(const WorkItem& item) const;
+    [[nodiscard]] std::optional<WorkProgress::StreamOutcome> streamLane(const QUuid& streamID, const WorkItem& item) const;
+    [[nodiscard]] std::vector<WorkProgress::StreamOutcome> streamLanes(const WorkItem& item) const;
+    [[nodiscard]] QSet<QUuid> streamIDsWhere(const WorkItem& item, const std::function<bool(const QUuid&)>& test) const;
+    [[nodiscard]] bool isStreamSettled(const QUuid& streamID) const;
+    [[nodiscard]] bool isStreamActive(const QUuid& streamID) const;
+    [[nodiscard]] bool isStreamEnded(const QUuid& streamID) const;
+
+    // The three passes, in the order they must run.
+    void pauseForUrgentWork();
+    void resumeAfterUrgentWork();
+    // Starts the ready streams of every work item, urgent first.
+    void scheduleUrgentWork();
+    void runPasses();
+    // Runs the passes once after the current burst of snapshot and task changes, so paused
+    // and newly unblocked work does not wait for the next request.
+    void runPassesSoon();
+    // Ties runPassesSoon to every applied snapshot and every change of the backlog.
+    void follow();
+
+private:
+    [[nodiscard]] std::optional<BacklogTask> task(const QUuid& id) const;
+    [[nodiscard]] QString canonical(const QString& path) const;
+    [[nodiscard]] bool isOpenUrgent(const WorkItem& item) const;
+    [[nodiscard]] std::vector<WorkItem::Stream> ready(const WorkItem& item) const;
+    // The folders open urgent work still holds: those of its unfinished streams.
+    [[nodiscard]] QSet<QString> urgentFolders() const;
+    [[nodiscard]] std::optional<QUuid> productOf(const BacklogTask& task) const;
+
+    QPointer<AppModel> m_model;
+    Hooks m_hooks;
+    QTimer m_soon;
+};
+
+} // namespace orvane

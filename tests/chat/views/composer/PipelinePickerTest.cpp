@@ -1,0 +1,71 @@
+#include "chat/views/composer/Composer.h"
+#include "chat/views/composer/PipelinePicker.h"
+#include "FakeComposerServices.h"
+#include "core/CoreTestSupport.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+PipelineSummary librarySummary(const char* id, std::optional<QString> name, bool broken = false)
+{
+    PipelineSummary p;
+    p.id = u(id);
+    p.kind = u("builtin");
+    p.name = std::move(name);
+    if (broken)
+        p.broken = u("unreadable");
+    return p;
+}
+
+TEST(PipelinePicker, ListsTheLibraryAndSetsTheChatsPipeline)
+{
+    ModelFixture fixture(QStringLiteral("pipeline-picker"));
+    AppModel& model = fixture.open();
+    const QUuid product = model.products().createProduct(QStringLiteral("Shop"), {}, {}).id;
+    model.setPipelineLibrary({librarySummary("fast", u("Fast <b>lane</b>")), librarySummary("gone", u("Gone"), true),
+                              librarySummary("plain", std::nullopt)});
+    PipelinePicker picker(model);
+    EXPECT_FALSE(picker.isEnabled());
+
+    const QUuid chat = model.conversations().createChat(product).id;
+    picker.setChat(chat);
+    ASSERT_TRUE(picker.isEnabled());
+    const QList<QAction*> actions = picker.menu()->actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions[0]->text(), u("Fast <b>lane</b>"));
+    EXPECT_EQ(actions[1]->text(), u("plain"));
+    EXPECT_EQ(picker.text(), u("Pipeline"));
+
+    picker.menu()->actions().at(1)->trigger();
+    EXPECT_EQ(model.conversations().chat(chat)->pipelineID, u("plain"));
+    ASSERT_TRUE(waitFor([&] { return picker.text() == u("plain"); }));
+    EXPECT_EQ(picker.text(), u("plain"));
+    EXPECT_TRUE(picker.menu()->actions().at(1)->isChecked());
+}
+
+TEST(PipelinePicker, TheComposerLeavesItOutForCodexOnlyChats)
+{
+    ModelFixture fixture(QStringLiteral("pipeline-composer"));
+    AppModel& model = fixture.open();
+    FakeComposerServices services(model);
+    const QUuid product = model.products().createProduct(QStringLiteral("Shop"), {}, {}).id;
+    AppSettings settings = model.settings();
+    settings.chatMode = ChatEngineMode::Codex;
+    model.setSettings(settings);
+    QWidget host;
+    Composer composer(services, product, &host);
+    EXPECT_TRUE(composer.pipelinePicker()->isHidden());
+    settings.chatMode = ChatEngineMode::Claude;
+    model.setSettings(settings);
+    emit services.changed();
+    EXPECT_FALSE(composer.pipelinePicker()->isHidden());
+}
+
+} // namespace
+} // namespace orvane::test
