@@ -48,6 +48,34 @@ public:
         return QLocale().toString(moment.toLocalTime().time(), QStringLiteral("H:mm"));
     }
     QString durationText(qint64 seconds) const override { return TimeWords::compactDuration(double(seconds)); }
+    // A shot draws entries as they stand and acts on nothing.
+    std::optional<BacklogTask> backlogTask(const QUuid&) const override { return std::nullopt; }
+    std::optional<PendingUserQuestion> pendingQuestion(const BacklogTask&) const override { return std::nullopt; }
+    bool sendQuestionAnswerAsMessage(const ConversationEntry&, const QString&) override { return false; }
+    void answerQuestionFromComposer(const ConversationEntry&, const QString&) override {}
+    std::function<std::optional<ReportManifest>()> reportManifestReader(const BacklogTask&) const override
+    {
+        return [] { return std::optional<ReportManifest>(); };
+    }
+    void prepareTaskReport(const BacklogTask&) override {}
+    std::vector<TaskActionItem> taskActions(const BacklogTask&) const override { return {}; }
+    void performTaskAction(const BacklogTask&, const QString&) override {}
+    ChatGates chatGates(const QUuid&) const override { return {}; }
+    void answerTrust(const QString&, const QUuid&, const QUuid&) override {}
+    void answerSetupGate(const QUuid&, const QUuid&) override {}
+    void answerGitConsent(const QString&, const QUuid&, const QUuid&) override {}
+    void answerHandoff(const QUuid&, const QUuid&) override {}
+    void letClaudeAnswerInstead(const QUuid&, const QUuid&) override {}
+    void runInTerminal(const QStringList&) override {}
+    void installPackages(const QStringList&) override {}
+    std::optional<QUuid> waitingProposal(const ConversationEntry&) const override { return std::nullopt; }
+    void removePendingProposal(const QUuid&) override {}
+    void performForemanProposal(const QUuid&) override {}
+    void postForemanMessage(const QString&, const QUuid&) override {}
+    QString artifactBase() const override { return {}; }
+    void previewFiles(const QStringList&, int) override {}
+    void showInFolder(const QString&) override {}
+    void openWithDefaultApp(const QString&) override {}
 
 private:
     const AppModel& m_model;

@@ -82,11 +82,29 @@ ElsewhereResult ElsewhereResult::fromEvidence(const Evidence& evidence)
     return result;
 }
 
+bool UncheckedFolders::needsAttention(const Folder& folder)
+{
+    return !folder.result || folder.result->verdict == Verdict::Failed || folder.result->verdict == Verdict::Unfinished;
+}
+
 bool UncheckedFolders::needsAttention() const
 {
-    return std::any_of(folders.begin(), folders.end(), [](const Folder& f) {
-        return !f.result || f.result->verdict == Verdict::Failed || f.result->verdict == Verdict::Unfinished;
-    });
+    return std::any_of(folders.begin(), folders.end(), [](const Folder& f) { return needsAttention(f); });
+}
+
+std::vector<UncheckedFolders::Folder> UncheckedFolders::unchecked() const
+{
+    std::vector<Folder> out;
+    std::copy_if(folders.begin(), folders.end(), std::back_inserter(out), [](const Folder& f) { return !f.result; });
+    return out;
+}
+
+std::vector<UncheckedFolders::Folder> UncheckedFolders::needingAttention() const
+{
+    std::vector<Folder> out;
+    std::copy_if(folders.begin(), folders.end(), std::back_inserter(out),
+                 [](const Folder& f) { return needsAttention(f); });
+    return out;
 }
 
 ElsewhereChecks::ElsewhereChecks(AppModel& model, Hooks hooks, QObject* parent)

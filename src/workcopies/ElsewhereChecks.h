@@ -61,8 +61,12 @@ struct UncheckedFolders {
     std::optional<QString> runID;
     bool canCheck = false;
 
-    // Some folder has no result, or one that failed or did not finish.
+    // No result, or one that failed or did not finish.
+    [[nodiscard]] static bool needsAttention(const Folder& folder);
+    // Some folder needs attention.
     [[nodiscard]] bool needsAttention() const;
+    [[nodiscard]] std::vector<Folder> unchecked() const;
+    [[nodiscard]] std::vector<Folder> needingAttention() const;
     bool operator==(const UncheckedFolders&) const = default;
 };
 

@@ -141,16 +141,23 @@ void ComposerDictation::transcribed(const QUuid&, const QUuid& key, const VoiceR
     // Nothing made out: what was said is kept as a recording.
     const auto imported = m_hooks.importAttachment ? m_hooks.importAttachment(recording.file)
                                                    : BacklogStore::importAttachment(recording.file);
-    if (!imported) {
+    const auto keep = [this, &recording] {
         if (m_hooks.reveal)
             m_hooks.reveal(recording.file);
         notice(uiText("Could not make out the dictation. The recording is kept in its folder."), true);
+    };
+    if (!imported) {
+        keep();
         return;
     }
     Attachment attachment = *imported;
     attachment.kind = AttachmentKind::Audio;
     attachment.durationSeconds = recording.seconds;
-    ComposerAttachments(*m_model).addComposerAttachments(attachment, key);
+    // A refused record attaches nothing: the recording stays where it is.
+    if (!ComposerAttachments(*m_model).addComposerAttachments(attachment, key)) {
+        keep();
+        return;
+    }
     notice(uiText("Kept the recording — could not transcribe it"), false);
     QFile::remove(recording.file);
 }

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include "persistence/Persistence.h"
+
 #include <gtest/gtest.h>
 
 namespace orvane::test {
@@ -66,6 +68,8 @@ struct DictationFixture {
     QList<ScriptedRecorder*> recorders;
     QStringList revealed;
     bool importFails = false;
+    // The stored name the import gives; a fresh one when empty.
+    QString importedName;
     QString recording;
     std::unique_ptr<ComposerDictation> dictation;
 
@@ -86,10 +90,14 @@ struct DictationFixture {
         hooks.importAttachment = [this](const QString& file) -> std::optional<Attachment> {
             if (importFails)
                 return std::nullopt;
+            // As the store imports: a copy under a name of its own in the attachments folder.
             Attachment a;
             a.id = QUuid::createUuid();
             a.filename = QFileInfo(file).fileName();
-            a.relativePath = a.filename;
+            a.relativePath = importedName.isEmpty() ? a.id.toString(QUuid::WithoutBraces) + u("-") + a.filename
+                                                    : importedName;
+            QDir().mkpath(Persistence::attachmentsFolder());
+            QFile::copy(file, QDir(Persistence::attachmentsFolder()).filePath(*a.relativePath));
             return a;
         };
         dictation = std::make_unique<ComposerDictation>(*model, hooks);
@@ -176,6 +184,21 @@ TEST(ComposerDictation, AFailedCopyShowsTheRecordingAndKeepsIt)
     f.recorders[0]->answer(std::nullopt);
     EXPECT_EQ(f.revealed, QStringList{f.recording});
     EXPECT_TRUE(QFile::exists(f.recording));
+    EXPECT_EQ(f.model->toasts().last().kind, ToastMessage::Kind::Error);
+}
+
+TEST(ComposerDictation, ARefusedRecordKeepsTheRecordingWhereItIs)
+{
+    DictationFixture f;
+    f.writeRecording();
+    f.importedName = u("../outside.m4a");
+    const QUuid chat = f.openChat(f.productID);
+    f.dictation->start(f.productID);
+    f.dictation->stop(f.productID);
+    f.recorders[0]->answer(QString());
+    EXPECT_TRUE(f.model->composerAttachments().value(chat).isEmpty());
+    EXPECT_EQ(f.revealed, QStringList{f.recording});
+    EXPECT_TRUE(QFile::exists(f.recording)) << "nothing attached it, so nothing may delete it";
     EXPECT_EQ(f.model->toasts().last().kind, ToastMessage::Kind::Error);
 }
 

@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -207,7 +208,11 @@ TEST_F(ConversationViewTest, FindOpensStepsAndCloses)
     // Typed with the canonical decomposition, the query still finds the composed text.
     m_model.setFindOpenRequest(QUuid::createUuid());
     EXPECT_TRUE(view->session().query.isEmpty());
-    QTest::keyClicks(view->findBar()->field(), QStringLiteral("RE\u0301SUME\u0301"));
+    // QTest types only ASCII: each character goes as a key event carrying its text.
+    for (const QChar c : QStringLiteral("RE\u0301SUME\u0301")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(view->findBar()->field(), &press);
+    }
     EXPECT_EQ(view->session().places.size(), 1u);
 }
 
@@ -216,7 +221,10 @@ TEST_F(ConversationViewTest, SwitchingChatsClosesFindWithoutFocusingTheComposerA
     fill(50, m_chat.id);
     const Chat other = m_model.conversations().createChat(m_product);
     fill(300, other.id);
+    // Making a chat opens it: the view starts on the first one.
+    m_model.conversations().setOpenChat(m_chat.id, m_product);
     auto view = makeView();
+    ASSERT_EQ(view->chatID(), m_chat.id);
     m_model.setFindOpenRequest(QUuid::createUuid());
     QTest::keyClicks(view->findBar()->field(), QStringLiteral("Message"));
     const QUuid focus = m_model.composerFocusRequest();
@@ -227,7 +235,13 @@ TEST_F(ConversationViewTest, SwitchingChatsClosesFindWithoutFocusingTheComposerA
     EXPECT_EQ(m_model.composerFocusRequest(), focus);
     EXPECT_TRUE(view->followState().following);
     EXPECT_TRUE(atBottom(*view));
-    EXPECT_EQ(view->builtRows().lastSeen.isEmpty(), true);
+    // What was last on screen is of the chat now shown, never of the one left.
+    QSet<QUuid> shown;
+    for (const ConversationEntry& e : view->shownEntries())
+        shown.insert(e.id);
+    EXPECT_FALSE(view->builtRows().lastSeen.isEmpty());
+    for (const QUuid& id : view->builtRows().lastSeen)
+        EXPECT_TRUE(shown.contains(id));
 }
 
 TEST_F(ConversationViewTest, LeavingTheScreenClearsTheFindFlag)

@@ -137,7 +137,13 @@ ConversationView::ConversationView(AppModel& model, const QUuid& productID, Conv
     connect(m_rows, &LazyRows::rowDisappeared, this, [this](const QUuid& id) { m_built.noteDisappeared(id); });
     QScrollBar* bar = m_area->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this] { arrange(); });
-    connect(bar, &QScrollBar::rangeChanged, this, [this] { geometryChanged(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar] {
+        geometryChanged();
+        // The scroll range can catch up with the column later than the column itself (a view
+        // laid out while hidden): a followed tail stays at the end.
+        if (m_follow.following && !m_follow.pinned && !m_arranging && bar->value() != bar->maximum())
+            scrollToBottom();
+    });
     connect(bar, &QScrollBar::sliderPressed, this, [this] {
         m_sliderDown = true;
         markByHand();

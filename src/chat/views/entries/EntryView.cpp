@@ -7,6 +7,7 @@
 #include "kit/Theme.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -22,10 +23,14 @@ EntryView::EntryView(const ConversationEntry& entry, ConversationContext* contex
         connect(context, &ConversationContext::findMarkChanged, this, &EntryView::refresh);
         connect(context, &ConversationContext::chatReadOnlyChanged, this, &EntryView::refresh);
         // A context that goes first leaves the rows with the defaults.
+        // The rows are made afresh on the next turn of the event loop: a context goes with the
+        // whole conversation, whose widgets must not gain new children while they are torn down.
         connect(context, &QObject::destroyed, this, [this] {
             m_environment.context = nullptr;
-            m_kind.reset();
-            refresh();
+            QTimer::singleShot(0, this, [this] {
+                m_kind.reset();
+                refresh();
+            });
         });
     }
     setEntry(entry);
