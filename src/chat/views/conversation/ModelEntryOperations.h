@@ -1,0 +1,160 @@
+#pragma once
+
+#include "chat/ChatArea.h"
+#include "chat/controls/ComposerServices.h"
+#include "chat/gates/StartGates.h"
+#include "chat/notes/ForemanNotes.h"
+#include "chat/questions/WorkerQuestions.h"
+#include "chat/resend/ChatResend.h"
+#include "chat/sending/ChatSending.h"
+#include "chat/views/entries/EntryOperations.h"
+#include "chat/views/entries/FilePreview.h"
+#include "core/AppModel.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+#include "persistence/TimeWords.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace orvane {
+
+// What the entry views ask of the running application.
+class ModelEntryOperations final : public EntryOperations {
+public:
+    ModelEntryOperations(AppModel& model, QPointer<ChatArea> chats, ComposerServices& composer)
+        : m_model(model)
+        , m_chats(std::move(chats))
+        , m_composer(composer)
+    {
+    }
+
+    QStringList reportRoots(const QUuid& productID, const std::optional<QUuid>&) const override
+    {
+        QStringList roots;
+        const auto product = m_model.products().product(productID);
+        if (!product)
+            return roots;
+        for (const QUuid& id : product->projectIDs()) {
+            if (const auto project = m_model.projects().project(id); project && !project->path.isEmpty())
+                roots << project->path;
+        }
+        return roots;
+    }
+    void openWebPreview(const QUrl& url) override { m_model.setWebPreview(url); }
+    void resendChatEntry(const QUuid& entryID) override
+    {
+        if (m_chats)
+            m_chats->resend().resendChatEntry(entryID);
+    }
+    void takeBackMessage(const ConversationEntry& entry) override
+    {
+        if (!m_chats)
+            return;
+        const QPointer<ChatArea> chats = m_chats;
+        m_chats->resend().takeBackMessage(entry.id, [chats](const ConversationEntry& before) {
+            if (chats)
+                chats->resend().restoreTakenBackMessage(before);
+        });
+    }
+    bool isChatBusy(const std::optional<QUuid>& chatID) const override { return m_composer.isBusy(chatID); }
+    bool canReplaceEntry(const QUuid& entryID) const override
+    {
+        return m_chats && m_chats->resend().canReplaceEntry(entryID);
+    }
+    QString composerHint(const std::optional<QUuid>& chatID) const override { return m_composer.hint(chatID); }
+    QString clockText(const QDateTime& moment) const override { return TimeWords::shared().time(moment); }
+    QString durationText(qint64 seconds) const override
+    {
+        return TimeWords::shared().duration(static_cast<double>(seconds));
+    }
+
+    // Questions and reports. The task side (reports, result actions, the instance's question)
+    // is not part of this application yet: those answer with nothing.
+    std::optional<BacklogTask> backlogTask(const QUuid& taskID) const override { return m_model.backlog().task(taskID); }
+    std::optional<PendingUserQuestion> pendingQuestion(const BacklogTask&) const override { return std::nullopt; }
+    bool sendQuestionAnswerAsMessage(const ConversationEntry& question, const QString& text) override
+    {
+        if (!m_chats || !question.chatID)
+            return false;
+        const AddressedSend sent = m_chats->sending().sendToChat(text, {}, question.productID, *question.chatID,
+                                                                 QUuid::createUuid(), true);
+        return sent.kind == AddressedSend::Kind::Sent;
+    }
+    void answerQuestionFromComposer(const ConversationEntry& question, const QString& text) override
+    {
+        if (m_chats)
+            m_chats->workerQuestions().answerQuestionFromComposer(question, text);
+    }
+    std::function<std::optional<ReportManifest>()> reportManifestReader(const BacklogTask&) const override
+    {
+        return [] { return std::optional<ReportManifest>(); };
+    }
+    void prepareTaskReport(const BacklogTask&) override {}
+    std::vector<TaskActionItem> taskActions(const BacklogTask&) const override { return {}; }
+    void performTaskAction(const BacklogTask&, const QString&) override {}
+
+    // Start gates and setup help, as the chat's gates recorded them.
+    ChatGates chatGates(const QUuid& chatID) const override
+    {
+        ChatGates gates;
+        if (const auto it = m_model.trustBlocked().constFind(chatID); it != m_model.trustBlocked().cend())
+            gates.trustFolder = *it;
+        gates.setupBlocked = m_model.setupBlocked().contains(chatID);
+        if (const auto it = m_model.toolBlocked().constFind(chatID); it != m_model.toolBlocked().cend())
+            gates.missingTool = *it;
+        if (const auto it = m_model.gitConsentBlocked().constFind(chatID); it != m_model.gitConsentBlocked().cend())
+            gates.gitFolder = *it;
+        if (const auto it = m_model.handoffBlocked().constFind(chatID); it != m_model.handoffBlocked().cend())
+            gates.handoff = *it;
+        if (const auto it = m_model.signInBlocked().constFind(chatID); it != m_model.signInBlocked().cend())
+            gates.signInEntryID = it->askedEntryID;
+        return gates;
+    }
+    // The gates act only on the folder they recorded themselves.
+    void answerTrust(const QString& folder, const QUuid& entryID, const QUuid& chatID) override
+    {
+        if (m_chats)
+            m_chats->startGates().answerTrustFromPhone(folder, entryID, chatID);
+    }
+    void answerSetupGate(const QUuid& entryID, const QUuid& chatID) override
+    {
+        if (m_chats)
+            m_chats->startGates().answerSetupGate(entryID, chatID);
+    }
+    void answerGitConsent(const QString& folder, const QUuid& entryID, const QUuid& chatID) override
+    {
+        if (m_chats)
+            m_chats->startGates().answerGitConsentFromPhone(folder, chatID, entryID);
+    }
+    void answerHandoff(const QUuid&, const QUuid&) override {}
+    void letClaudeAnswerInstead(const QUuid&, const QUuid&) override {}
+    void runInTerminal(const QStringList&) override {}
+    void installPackages(const QStringList&) override {}
+    std::optional<QUuid> waitingProposal(const ConversationEntry&) const override { return std::nullopt; }
+    void removePendingProposal(const QUuid&) override {}
+    void performForemanProposal(const QUuid&) override {}
+    void postForemanMessage(const QString& text, const QUuid& productID) override
+    {
+        if (m_chats)
+            m_chats->foremanNotes().postForemanMessage(text, productID);
+    }
+
+    // Files of a run.
+    QString artifactBase() const override { return QString(); }
+    void previewFiles(const QStringList& paths, int index) override { FilePreview::shared().present(paths, index); }
+    void showInFolder(const QString& path) override
+    {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    }
+    void openWithDefaultApp(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+private:
+    AppModel& m_model;
+    QPointer<ChatArea> m_chats;
+    ComposerServices& m_composer;
+};
+
+} // namespace orvane
