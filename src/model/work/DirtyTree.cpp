@@ -2,9 +2,14 @@
 
 #include "base/FilePaths.h"
 #include "model/common/Json.h"
+#include "model/common/TextFormat.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <algorithm>
+#include <limits>
 
 namespace orvane {
 
@@ -107,6 +112,20 @@ QString DirtyTree::defaultCommitMessage() const
     if (total > names.size())
         message += QStringLiteral(" +") + QString::number(qint64(total) - names.size());
     return message;
+}
+
+QString DirtyTree::fileLines(int limit) const
+{
+    QStringList lines;
+    const std::size_t shown = std::min(files.size(), std::size_t(std::max(limit, 0)));
+    for (std::size_t i = 0; i < shown; ++i)
+        lines << changeMark(changeKind(files[i].xy)) + QStringLiteral("  ") + files[i].path;
+    const qint64 rest = qint64(total) - qint64(shown);
+    if (rest > 0) {
+        const int n = int(std::min<qint64>(rest, std::numeric_limits<int>::max()));
+        lines << fillPlaceholders(QCoreApplication::translate("orvane", "and %lld more", nullptr, n), {QString::number(rest)});
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString changeMark(DirtyTree::ChangeKind kind)

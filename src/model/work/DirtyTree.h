@@ -38,6 +38,10 @@ struct DirtyTree {
     // Some changes are staged and others are not, so a commit would take more than the index.
     [[nodiscard]] bool partlyStaged() const;
     [[nodiscard]] QString defaultCommitMessage() const;
+    // The changed files as plain text, one "mark  path" line each for the first `limit`
+    // listed, then "and N more" for every change not shown, listed or not: `files` may hold
+    // fewer than `total`.
+    [[nodiscard]] QString fileLines(int limit) const;
 
     bool operator==(const DirtyTree&) const = default;
 };

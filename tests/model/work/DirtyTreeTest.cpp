@@ -119,6 +119,34 @@ TEST(DirtyTree, DefaultCommitMessage)
     EXPECT_EQ(tree({{"M ", "a"}}, 1000000).defaultCommitMessage(), QStringLiteral("WIP: a +999999"));
 }
 
+TEST(DirtyTree, FileLines)
+{
+    std::vector<std::pair<const char*, const char*>> ten;
+    static const char* names[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+    for (const char* name : names)
+        ten.emplace_back(" M", name);
+    const struct {
+        const char* name;
+        DirtyTree tree;
+        int limit;
+        QString expected;
+    } rows[] = {
+        {"nothing", tree({}, 0), 8, ""},
+        {"all three", tree({{"??", "new.txt"}, {"UU", "both.c"}, {"R ", "moved.c"}}, 3), 8,
+         "+  new.txt\n!  both.c\nR  moved.c"},
+        {"ten of ten", tree(ten, 10), 8, "M  a\nM  b\nM  c\nM  d\nM  e\nM  f\nM  g\nM  h\nand 2 more"},
+        // The engine listed only three: the seven unlisted are counted, not 10 - 8.
+        {"three of ten listed", tree({{"A ", "x"}, {" D", "y"}, {"AA", "z"}}, 10), 8, "A  x\nD  y\n!  z\nand 7 more"},
+        {"none listed", tree({}, 4), 8, "and 4 more"},
+        {"exactly the limit", tree({{" M", "p"}, {" M", "q"}}, 2), 2, "M  p\nM  q"},
+        {"limit zero", tree({{" M", "p"}}, 1), 0, "and 1 more"},
+        // A path is text: nothing in it is read.
+        {"hostile path", tree({{" M", "<b>%1 & %@</b>"}}, 1), 8, "M  <b>%1 & %@</b>"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.tree.fileLines(row.limit), row.expected) << row.name;
+}
+
 TEST(DirtyTreeChoice, Environment)
 {
     using Env = QMap<QString, QString>;
