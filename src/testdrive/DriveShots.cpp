@@ -72,6 +72,10 @@ public:
     void removePendingProposal(const QUuid&) override {}
     void performForemanProposal(const QUuid&) override {}
     void postForemanMessage(const QString&, const QUuid&) override {}
+    std::optional<DirtyTreeBlock> dirtyTreeBlock(const QUuid&) const override { return std::nullopt; }
+    void keepDirtyChanges(const QUuid&, const QUuid&) override {}
+    void requestCommitAsMe(const QUuid&, const QUuid&) override {}
+    void dismissDirtyTree(const QUuid&, const QUuid&) override {}
     QString artifactBase() const override { return {}; }
     void previewFiles(const QStringList&, int) override {}
     void showInFolder(const QString&) override {}

@@ -4,6 +4,7 @@
 #include "chat/ChatArea.h"
 #include "chat/views/conversation/ConversationScreen.h"
 #include "chat/views/conversation/ConversationView.h"
+#include "chat/views/prompts/TaskPrompts.h"
 
 #include <QUuid>
 
@@ -20,6 +21,9 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats)
                           services.chats = chats;
                           return ConversationScreen::make(model, productID, std::move(services), parent);
                       });
+    factory.setTaskPrompts([chats](AppModel& model, QWidget* window, QObject* parent) -> QObject* {
+        return new TaskPrompts(model, window, std::make_unique<ChatTaskPromptAnswers>(chats), parent);
+    });
 }
 
 } // namespace orvane::app

@@ -128,6 +128,8 @@ RootView::RootView(AppModel& model, UpdateController* updates, QMainWindow& wind
 
     buildToolbar(window);
     buildSheets(window);
+    // Once for the window: its dialogs follow the model over every screen.
+    m_taskPrompts = SurfaceFactory::shared().taskPrompts(model, &window, this);
 
     for (auto signal : {&AppModel::routeChanged, &AppModel::reportViewerChanged, &AppModel::variantGalleryItemIDChanged,
                         &AppModel::inspectorShownChanged, &AppModel::settingsChanged, &AppModel::pipelineLibraryChanged,

@@ -58,6 +58,8 @@ public:
     [[nodiscard]] SheetPresenter* sheet(SurfaceFactory::Sheet which) const { return m_sheets.value(which); }
     [[nodiscard]] QMessageBox* gitConsent() const;
     [[nodiscard]] kit::ToastStack* toasts() const { return m_toasts; }
+    // The task dialogs and the commit sheet; none while no area provides them.
+    [[nodiscard]] QObject* taskPrompts() const { return m_taskPrompts; }
     // The inspector's column is open (or opening).
     [[nodiscard]] bool inspectorOpen() const { return m_inspectorOpen; }
 
@@ -99,6 +101,7 @@ private:
     QHash<SurfaceFactory::Sheet, SheetPresenter*> m_sheets;
     QPointer<QMessageBox> m_gitConsent;
     kit::ToastStack* m_toasts = nullptr;
+    QPointer<QObject> m_taskPrompts;
 };
 
 } // namespace orvane::app

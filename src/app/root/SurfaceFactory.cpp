@@ -117,6 +117,12 @@ void SurfaceFactory::reset()
     m_overlays.clear();
     m_pieces.clear();
     m_gitConsentAnswer = {};
+    m_taskPrompts = {};
+}
+
+QObject* SurfaceFactory::taskPrompts(AppModel& model, QWidget* window, QObject* parent) const
+{
+    return m_taskPrompts ? m_taskPrompts(model, window, parent) : nullptr;
 }
 
 } // namespace orvane::app

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace orvane {
@@ -31,6 +32,8 @@ public:
     using SheetMaker = std::function<QWidget*(AppModel& model, const QString& key, QWidget* parent)>;
     using PieceMaker = std::function<QWidget*(AppModel& model, QWidget* parent)>;
     using GitConsentAnswer = std::function<void(AppModel& model, const GitConsentAsk& ask)>;
+    // The controller of the task dialogs and the commit sheet over the window.
+    using PromptsMaker = std::function<QObject*(AppModel& model, QWidget* window, QObject* parent)>;
 
     [[nodiscard]] static SurfaceFactory& shared();
 
@@ -39,6 +42,7 @@ public:
     void setOverlay(Overlay overlay, PieceMaker maker) { m_overlays.insert(overlay, std::move(maker)); }
     void setPiece(Piece piece, PieceMaker maker) { m_pieces.insert(piece, std::move(maker)); }
     void setGitConsentAnswer(GitConsentAnswer answer) { m_gitConsentAnswer = std::move(answer); }
+    void setTaskPrompts(PromptsMaker maker) { m_taskPrompts = std::move(maker); }
 
     [[nodiscard]] QWidget* screen(AppModel& model, const DetailChoice& choice, QWidget* parent) const;
     [[nodiscard]] QWidget* sheet(Sheet sheet, AppModel& model, const QString& key, QWidget* parent) const;
@@ -46,6 +50,8 @@ public:
     [[nodiscard]] QWidget* piece(Piece piece, AppModel& model, QWidget* parent) const;
     // True when an answer was registered and called.
     bool answerGitConsent(AppModel& model, const GitConsentAsk& ask) const;
+    // None while no area registered one.
+    [[nodiscard]] QObject* taskPrompts(AppModel& model, QWidget* window, QObject* parent) const;
 
     // Forgets every maker (tests).
     void reset();
@@ -62,6 +68,7 @@ private:
     QHash<Overlay, PieceMaker> m_overlays;
     QHash<Piece, PieceMaker> m_pieces;
     GitConsentAnswer m_gitConsentAnswer;
+    PromptsMaker m_taskPrompts;
 };
 
 } // namespace orvane::app

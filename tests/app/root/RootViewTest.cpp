@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "app/MainWindow.h"
+#include "app/root/AreaScreens.h"
 #include "app/root/DetailSurface.h"
 #include "app/root/OverlayLayer.h"
 #include "app/root/RootView.h"
@@ -8,6 +9,8 @@
 #include "app/root/ShellLabel.h"
 #include "app/root/SurfaceFactory.h"
 #include "app/sidebar/SidebarView.h"
+#include "chat/ChatArea.h"
+#include "chat/views/prompts/TaskPrompts.h"
 #include "kit/ToastStack.h"
 #include "kit/Buttons.h"
 #include "core/Navigation.h"
@@ -236,6 +239,27 @@ TEST(RootView, GitConsentClearsFirstThenAnswersTheAskItShowed)
     EXPECT_EQ(w.model.gitConsentAsk(), std::nullopt);
     QCoreApplication::processEvents();
     EXPECT_FALSE(answered.has_value());
+    SurfaceFactory::shared().reset();
+}
+
+TEST(RootView, OwnsTheTaskPromptsTheChatsRegister)
+{
+    SurfaceFactory::shared().reset();
+    {
+        Window w(QStringLiteral("root-prompts-none"));
+        EXPECT_EQ(w.root->taskPrompts(), nullptr);
+    }
+    app::registerAreaScreens(SurfaceFactory::shared(), nullptr);
+    Window w(QStringLiteral("root-prompts"));
+    auto* prompts = qobject_cast<TaskPrompts*>(w.root->taskPrompts());
+    ASSERT_NE(prompts, nullptr);
+    McpAsk ask;
+    ask.id = QUuid::createUuid();
+    w.model.setMcpAsk(ask);
+    ASSERT_NE(prompts->dialog(), nullptr);
+    EXPECT_EQ(prompts->dialog()->parentWidget(), &w.window);
+    QTest::keyClick(prompts->dialog(), Qt::Key_Escape);
+    EXPECT_EQ(w.model.mcpAsk(), std::nullopt);
     SurfaceFactory::shared().reset();
 }
 

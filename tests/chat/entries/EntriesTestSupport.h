@@ -96,6 +96,19 @@ struct RecordedEntryOperations final : EntryOperations {
         calls << "foreman " + productID.toString(QUuid::WithoutBraces) + " " + text;
     }
 
+    // Uncommitted changes.
+    std::optional<DirtyTreeBlock> dirtyBlock;
+    std::optional<DirtyTreeBlock> dirtyTreeBlock(const QUuid&) const override { return dirtyBlock; }
+    void keepDirtyChanges(const QUuid& entryID, const QUuid& chatID) override { calls << "keep " + ids(entryID, chatID); }
+    void requestCommitAsMe(const QUuid& entryID, const QUuid& chatID) override
+    {
+        calls << "commitAsMe " + ids(entryID, chatID);
+    }
+    void dismissDirtyTree(const QUuid& entryID, const QUuid& chatID) override
+    {
+        calls << "dirtyNotNow " + ids(entryID, chatID);
+    }
+
     // Files.
     QString base;
     QString artifactBase() const override { return base; }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "chat/ChatArea.h"
+#include "chat/commit/CommitAsMe.h"
 #include "chat/controls/ComposerServices.h"
 #include "chat/gates/StartGates.h"
 #include "chat/notes/ForemanNotes.h"
 #include "chat/questions/WorkerQuestions.h"
 #include "chat/resend/ChatResend.h"
 #include "chat/sending/ChatSending.h"
+#include "chat/uncommitted/DirtyTreeGate.h"
 #include "chat/views/entries/EntryOperations.h"
 #include "chat/views/entries/FilePreview.h"
 #include "core/AppModel.h"
@@ -140,6 +142,30 @@ public:
     {
         if (m_chats)
             m_chats->foremanNotes().postForemanMessage(text, productID);
+    }
+
+    // Uncommitted changes.
+    std::optional<DirtyTreeBlock> dirtyTreeBlock(const QUuid& chatID) const override
+    {
+        const auto it = m_model.dirtyTreeBlocked().constFind(chatID);
+        return it == m_model.dirtyTreeBlocked().cend() ? std::nullopt : std::optional<DirtyTreeBlock>(*it);
+    }
+    void keepDirtyChanges(const QUuid& entryID, const QUuid& chatID) override
+    {
+        if (m_chats)
+            m_chats->dirtyTree().answerDirtyTreeFromPhone(entryID, chatID);
+    }
+    void requestCommitAsMe(const QUuid& entryID, const QUuid& chatID) override
+    {
+        if (m_chats)
+            m_chats->commitAsMe().requestCommitAsMe(entryID, chatID);
+    }
+    void dismissDirtyTree(const QUuid& entryID, const QUuid& chatID) override
+    {
+        // A card left over from a replaced block does not drop the newer one.
+        const auto block = dirtyTreeBlock(chatID);
+        if (m_chats && block && block->entryID == entryID)
+            m_chats->dirtyTree().answerDirtyTreeGate(chatID);
     }
 
     // Files of a run.

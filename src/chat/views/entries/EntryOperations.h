@@ -90,6 +90,13 @@ public:
     virtual void performForemanProposal(const QUuid& proposalID) = 0;
     virtual void postForemanMessage(const QString& text, const QUuid& productID) = 0;
 
+    // Uncommitted changes: the chat's block, if any, and the card's three answers. Each
+    // acts only while the chat's block still holds this entry.
+    [[nodiscard]] virtual std::optional<DirtyTreeBlock> dirtyTreeBlock(const QUuid& chatID) const = 0;
+    virtual void keepDirtyChanges(const QUuid& entryID, const QUuid& chatID) = 0;
+    virtual void requestCommitAsMe(const QUuid& entryID, const QUuid& chatID) = 0;
+    virtual void dismissDirtyTree(const QUuid& entryID, const QUuid& chatID) = 0;
+
     // Files of a run: the folder artifact references resolve under, and the desktop.
     [[nodiscard]] virtual QString artifactBase() const = 0;
     virtual void previewFiles(const QStringList& paths, int index) = 0;

@@ -2,6 +2,7 @@
 
 #include "chat/find/ConversationContext.h"
 #include "chat/views/entries/CardParts.h"
+#include "chat/views/entries/DirtyTreeRow.h"
 #include "engine/files/EngineOutput.h"
 #include "kit/Buttons.h"
 #include "kit/Symbols.h"
@@ -256,6 +257,17 @@ QWidget* MessageCards::make(MessageLayout::Item item, const QString&)
         connect(no, &QAbstractButton::clicked, this, [this] { answerProposal(false); });
         return row;
     }
+    case Item::DirtyTreeRow: {
+        const auto block = ops ? ops->dirtyTreeBlock(chatID) : std::nullopt;
+        if (!block)
+            return nullptr;
+        auto* holder = new QWidget(this);
+        auto* layout = new QHBoxLayout(holder);
+        layout->setContentsMargins(kCardRowIndent, 4, 0, 0);
+        layout->addWidget(new DirtyTreeRow(m_environment, *block, entryID, chatID, holder), 1);
+        layout->addStretch(0);
+        return holder;
+    }
     default:
         return m_rowFactory ? m_rowFactory(item, m_entry, this) : nullptr;
     }
@@ -324,6 +336,11 @@ void MessageCards::setEntry(const ConversationEntry& entry, const std::vector<Me
     }
     qDeleteAll(m_views);
     m_views = kept;
+    // The uncommitted-changes card follows its block in place, keeping its fold.
+    if (QWidget* holder = m_views.value(int(Item::DirtyTreeRow)); holder && m_environment.operations && entry.chatID)
+        if (auto* row = holder->findChild<DirtyTreeRow*>())
+            if (const auto block = m_environment.operations->dirtyTreeBlock(*entry.chatID))
+                row->setBlock(*block);
     m_keys = keys;
     while (QLayoutItem* it = m_layout->takeAt(0))
         delete it;

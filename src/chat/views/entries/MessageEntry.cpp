@@ -403,6 +403,9 @@ void MessageEntry::refresh()
     facts.hasChat = m_entry.chatID.has_value();
     const ChatGates gates = ops && m_entry.chatID ? ops->chatGates(*m_entry.chatID) : ChatGates{};
     GateCards::fill(facts, m_entry, gates);
+    if (ops && m_entry.chatID)
+        if (const auto dirty = ops->dirtyTreeBlock(*m_entry.chatID))
+            facts.dirtyTreeBlockHere = dirty->entryID == m_entry.id;
     const std::optional<QUuid> proposal = ops ? ops->waitingProposal(m_entry) : std::nullopt;
     facts.proposalWaits = proposal.has_value();
     m_items = MessageLayout::items(facts);

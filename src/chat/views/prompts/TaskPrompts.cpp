@@ -1,0 +1,278 @@
+#include "chat/views/prompts/TaskPrompts.h"
+
+#include "chat/ChatArea.h"
+#include "chat/commit/CommitAsMe.h"
+#include "chat/delivery/ToolServerAnswers.h"
+#include "chat/uncommitted/DirtyTreeGate.h"
+#include "chat/views/entries/BlockGroups.h"
+#include "chat/views/entries/CardParts.h"
+#include "core/AppModel.h"
+#include "kit/Buttons.h"
+#include "model/common/UiText.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+ChatTaskPromptAnswers::ChatTaskPromptAnswers(QPointer<ChatArea> chats)
+    : m_chats(std::move(chats))
+{
+}
+
+void ChatTaskPromptAnswers::keepChangesAndStart(const DirtyTreeAsk& ask)
+{
+    if (m_chats)
+        m_chats->dirtyTree().answerDirtyTaskFromPhone(ask);
+}
+
+void ChatTaskPromptAnswers::commitForTask(const DirtyTreeAsk& ask)
+{
+    if (m_chats)
+        m_chats->commitAsMe().requestCommitForTask(ask);
+}
+
+void ChatTaskPromptAnswers::startWhenClean(const DirtyTreeAsk& ask)
+{
+    if (m_chats)
+        m_chats->dirtyTree().askDirtyTreeForTaskNow(ask);
+}
+
+void ChatTaskPromptAnswers::answerMcpAsk(const McpAsk& ask, bool enable)
+{
+    if (m_chats)
+        m_chats->toolServers().answerMcpAsk(ask, enable ? EngineCommands::ToolServerChoice::Enable
+                                                        : EngineCommands::ToolServerChoice::Skip);
+}
+
+QString serverNamesSummary(const QStringList& names, int limit)
+{
+    const qsizetype shown = std::min<qsizetype>(names.size(), std::max(limit, 0));
+    QString out = names.mid(0, shown).join(QStringLiteral(", "));
+    if (names.size() > shown)
+        out += u' ' + countedText(QT_TRANSLATE_NOOP("orvane", "and %lld more"), names.size() - shown);
+    return out;
+}
+
+TaskPromptDialog::TaskPromptDialog(const QString& title, const QString& message, const QStringList& actions,
+                                   QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("taskPrompt"));
+    setWindowModality(Qt::WindowModal);
+    setMinimumWidth(420);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 18, 20, 16);
+    column->setSpacing(10);
+    // The title bar is not shown on every desktop: the question is the first text.
+    m_title = cards::label(title, 13, kit::colors::textPrimary(), this, QFont::DemiBold);
+    m_title->setObjectName(QStringLiteral("taskPrompt.title"));
+    m_title->setWordWrap(true);
+    column->addWidget(m_title);
+    m_message = cards::label(message, 11, kit::colors::textSecondary(), this);
+    m_message->setObjectName(QStringLiteral("taskPrompt.message"));
+    m_message->setWordWrap(true);
+    cards::makeSelectable(m_message);
+    m_message->setVisible(!message.isEmpty());
+    column->addWidget(m_message);
+    column->addSpacing(4);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addStretch(1);
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        auto* button = new kit::OrvaneButton(actions[i], i == 0 ? kit::ButtonRole::Primary : kit::ButtonRole::Secondary, this);
+        connect(button, &QAbstractButton::clicked, this, [this, i] {
+            m_chosen = int(i);
+            accept();
+        });
+        m_buttons << button;
+        row->addWidget(button);
+    }
+    auto* notNow = new kit::OrvaneButton(uiText("Not now"), kit::ButtonRole::Quiet, this);
+    notNow->setObjectName(QStringLiteral("taskPrompt.notNow"));
+    connect(notNow, &QAbstractButton::clicked, this, &QDialog::reject);
+    m_buttons << notNow;
+    row->addWidget(notNow);
+    column->addLayout(row);
+    setWindowTitle(title);
+}
+
+void TaskPromptDialog::keyPressEvent(QKeyEvent* event)
+{
+    // "Not now" is the default: Return, with or without Ctrl, never starts anything.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+TaskPrompts::TaskPrompts(AppModel& model, QWidget* window, std::unique_ptr<TaskPromptAnswers> answers, QObject* parent)
+    : QObject(parent)
+    , m_model(&model)
+    , m_window(window)
+    , m_answers(std::move(answers))
+{
+    for (auto signal : {&AppModel::dirtyTreeAskChanged, &AppModel::mcpAskChanged, &AppModel::commitAsMeChanged})
+        connect(&model, signal, this, &TaskPrompts::sync);
+    sync();
+}
+
+TaskPrompts::~TaskPrompts()
+{
+    close();
+}
+
+void TaskPrompts::setCommitSheetFactory(CommitSheetFactory factory)
+{
+    m_sheetFactory = std::move(factory);
+    sync();
+}
+
+std::optional<QUuid> TaskPrompts::currentID(Shown kind) const
+{
+    if (!m_model)
+        return std::nullopt;
+    switch (kind) {
+    case Shown::DirtyTask:
+        return m_model->dirtyTreeAsk() ? std::optional<QUuid>(m_model->dirtyTreeAsk()->id) : std::nullopt;
+    case Shown::McpTask:
+        return m_model->mcpAsk() ? std::optional<QUuid>(m_model->mcpAsk()->id) : std::nullopt;
+    case Shown::CommitSheet:
+        if (!m_sheetFactory)
+            return std::nullopt;
+        return m_model->commitAsMe() ? std::optional<QUuid>(m_model->commitAsMe()->id) : std::nullopt;
+    case Shown::None: break;
+    }
+    return std::nullopt;
+}
+
+void TaskPrompts::sync()
+{
+    // An answer that changes the values settles first; then one look decides what shows.
+    if (m_answering || !m_model)
+        return;
+    if (m_shown != Shown::None && currentID(m_shown) != m_shownID)
+        close();
+    if (m_shown != Shown::None)
+        return;
+    // The sheet the user asked for comes before questions about other tasks.
+    for (Shown kind : {Shown::CommitSheet, Shown::DirtyTask, Shown::McpTask}) {
+        if (currentID(kind)) {
+            open(kind);
+            return;
+        }
+    }
+}
+
+void TaskPrompts::close()
+{
+    QPointer<QDialog> dialog = m_dialog;
+    m_shown = Shown::None;
+    m_shownID = QUuid();
+    m_dialog = nullptr;
+    if (dialog) {
+        // Closed for its value: its own dismissal has nothing left to clear.
+        dialog->disconnect(this);
+        dialog->close();
+        dialog->deleteLater();
+    }
+}
+
+void TaskPrompts::open(Shown kind)
+{
+    AppModel& model = *m_model;
+    QDialog* dialog = nullptr;
+    QUuid id;
+    switch (kind) {
+    case Shown::DirtyTask: {
+        const DirtyTreeAsk& ask = *model.dirtyTreeAsk();
+        id = ask.id;
+        QStringList actions;
+        if (ask.tree.keepPossible)
+            actions << uiText("Start, leave my changes");
+        actions << (ask.tree.unborn ? uiText("Make the first commit…") : uiText("Commit as me…"));
+        actions << uiText("I’ll sort it out — start when it’s clean");
+        dialog = new TaskPromptDialog(
+            uiText("“%@” did not start: the folder has uncommitted changes. Nothing was committed.", {ask.task.title}),
+            ask.tree.fileLines(8), actions, m_window);
+        dialog->setObjectName(QStringLiteral("dirtyTaskPrompt"));
+        break;
+    }
+    case Shown::McpTask: {
+        const McpAsk& ask = *model.mcpAsk();
+        id = ask.id;
+        dialog = new TaskPromptDialog(uiText("“%@” did not start: the project brings MCP servers Claude has to ask "
+                                             "about, and an MCP server can run code.",
+                                             {ask.task.title}),
+                                      serverNamesSummary(ask.servers, 8),
+                                      {uiText("Enable them and start"), uiText("Start without them")}, m_window);
+        dialog->setObjectName(QStringLiteral("mcpTaskPrompt"));
+        break;
+    }
+    case Shown::CommitSheet: {
+        id = model.commitAsMe()->id;
+        dialog = m_sheetFactory(*model.commitAsMe(), m_window);
+        if (!dialog)
+            return;
+        break;
+    }
+    case Shown::None: return;
+    }
+    m_shown = kind;
+    m_shownID = id;
+    m_dialog = dialog;
+    connect(dialog, &QDialog::finished, this, [this, kind, id, dialog] { finished(kind, id, dialog); });
+    dialog->open();
+}
+
+void TaskPrompts::finished(Shown kind, const QUuid& id, QDialog* dialog)
+{
+    if (dialog != m_dialog || !m_model)
+        return;
+    dialog->disconnect(this);
+    dialog->deleteLater();
+    m_dialog = nullptr;
+    m_shown = Shown::None;
+    m_shownID = QUuid();
+    AppModel& model = *m_model;
+    m_answering = true;
+    const int chosen = kind == Shown::CommitSheet ? -1 : static_cast<TaskPromptDialog*>(dialog)->chosen();
+    switch (kind) {
+    case Shown::DirtyTask: {
+        if (!model.dirtyTreeAsk() || model.dirtyTreeAsk()->id != id)
+            break;
+        const DirtyTreeAsk ask = *model.dirtyTreeAsk();
+        const int offset = ask.tree.keepPossible ? 0 : 1;
+        switch (chosen < 0 ? -1 : chosen + offset) {
+        case 0: m_answers->keepChangesAndStart(ask); break;
+        case 1: m_answers->commitForTask(ask); break;
+        case 2: m_answers->startWhenClean(ask); break;
+        default: model.setDirtyTreeAsk(std::nullopt); break;
+        }
+        break;
+    }
+    case Shown::McpTask: {
+        if (!model.mcpAsk() || model.mcpAsk()->id != id)
+            break;
+        const McpAsk ask = *model.mcpAsk();
+        if (chosen == 0 || chosen == 1)
+            m_answers->answerMcpAsk(ask, chosen == 0);
+        else
+            model.setMcpAsk(std::nullopt);
+        break;
+    }
+    case Shown::CommitSheet:
+        // Whatever the sheet did, only the request it showed goes.
+        if (model.commitAsMe() && model.commitAsMe()->id == id)
+            model.setCommitAsMe(std::nullopt);
+        break;
+    case Shown::None: break;
+    }
+    m_answering = false;
+    sync();
+}
+
+} // namespace orvane
