@@ -86,15 +86,15 @@ struct Fixture {
         return out;
     }
 
-    // Left to right on screen, as drawn.
+    // Top to bottom on screen, as drawn, none cut short.
     bool buttonsInOrder() const
     {
-        int x = -1;
+        int y = -1;
         for (kit::OrvaneButton* b : dialog()->buttons()) {
-            const int at = b->mapTo(dialog(), QPoint()).x();
-            if (at <= x)
+            const int at = b->mapTo(dialog(), QPoint()).y();
+            if (at <= y || b->width() < b->sizeHint().width())
                 return false;
-            x = at;
+            y = at;
         }
         return true;
     }

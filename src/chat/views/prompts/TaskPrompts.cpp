@@ -10,7 +10,6 @@
 #include "kit/Buttons.h"
 #include "model/common/UiText.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -78,24 +77,28 @@ TaskPromptDialog::TaskPromptDialog(const QString& title, const QString& message,
     m_message->setVisible(!message.isEmpty());
     column->addWidget(m_message);
     column->addSpacing(4);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
-    row->addStretch(1);
+    // One action a line, top to bottom: long answers keep their words in any language.
+    auto* actionsColumn = new QVBoxLayout;
+    actionsColumn->setSpacing(6);
     for (qsizetype i = 0; i < actions.size(); ++i) {
         auto* button = new kit::OrvaneButton(actions[i], i == 0 ? kit::ButtonRole::Primary : kit::ButtonRole::Secondary, this);
+        button->setMinimumWidth(button->sizeHint().width());
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(button, &QAbstractButton::clicked, this, [this, i] {
             m_chosen = int(i);
             accept();
         });
         m_buttons << button;
-        row->addWidget(button);
+        actionsColumn->addWidget(button);
     }
     auto* notNow = new kit::OrvaneButton(uiText("Not now"), kit::ButtonRole::Quiet, this);
     notNow->setObjectName(QStringLiteral("taskPrompt.notNow"));
+    notNow->setMinimumWidth(notNow->sizeHint().width());
+    notNow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(notNow, &QAbstractButton::clicked, this, &QDialog::reject);
     m_buttons << notNow;
-    row->addWidget(notNow);
-    column->addLayout(row);
+    actionsColumn->addWidget(notNow);
+    column->addLayout(actionsColumn);
     setWindowTitle(title);
 }
 

@@ -58,7 +58,7 @@ public:
     TaskPromptDialog(const QString& title, const QString& message, const QStringList& actions, QWidget* parent = nullptr);
 
     [[nodiscard]] int chosen() const { return m_chosen; }
-    // The actions, then "Not now", left to right.
+    // The actions, then "Not now", top to bottom.
     [[nodiscard]] const QList<kit::OrvaneButton*>& buttons() const { return m_buttons; }
     [[nodiscard]] QLabel* titleLabel() const { return m_title; }
     [[nodiscard]] QLabel* messageLabel() const { return m_message; }
