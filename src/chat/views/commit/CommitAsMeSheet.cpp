@@ -463,6 +463,8 @@ void CommitAsMeSheet::buildReviewBlock()
     }
     block->setObjectName(QStringLiteral("commit.review"));
     m_reviewLayout->addWidget(block);
+    // A layout shows a new child only later; the sheet's texts are whole at once.
+    block->show();
 }
 
 void CommitAsMeSheet::refreshButton()
