@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 
 namespace orvane::test {
@@ -327,6 +328,13 @@ TEST(CommitAsMeSheet, TheFileListCountsTheUnlistedRest)
     EXPECT_TRUE(s.has(QStringLiteral("and 100 more")));
     Sheet t(chatRequest(treeWith(3, 3)));
     EXPECT_FALSE(t.has(QStringLiteral("and 0 more")));
+    // A long list scrolls within its own height.
+    Sheet l(chatRequest(treeWith(150, 250)));
+    auto* list = l.sheet->findChild<QScrollArea*>(QStringLiteral("commit.files"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_LE(list->height(), 180);
+    EXPECT_GT(list->widget()->height(), 180);
+    EXPECT_TRUE(l.has(QStringLiteral("and 100 more")));
 }
 
 TEST(CommitAsMeSheet, ClosingClearsOnlyItsOwnRequestAndDropsLateAnswers)

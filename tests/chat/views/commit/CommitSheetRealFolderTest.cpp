@@ -203,6 +203,35 @@ TEST_F(CommitSheetRealFolder, WithoutAGitIdentityTheCommitStaysShut)
     EXPECT_FALSE(s->commitButton()->isEnabled());
 }
 
+// A merge that stopped on conflicts: both sides changed one file (UU) and both added another (AA).
+TEST_F(CommitSheetRealFolder, ConflictedFilesAreListedWithTheirMark)
+{
+    const ScopedEnv output("FAKE_CLAUDE_OUTPUT", QStringLiteral(R"({"structured_output":{"title":"Merge side","body":"","concerns":[]}})"));
+    const QString repo = repository();
+    git(repo, {"checkout", "-q", "-b", "side"});
+    writeFile(repo + "/a.txt", "side\n");
+    writeFile(repo + "/both.txt", "side\n");
+    git(repo, {"add", "-A"});
+    git(repo, {"-c", "user.name=T", "-c", "user.email=t@x", "commit", "-q", "-m", "side"});
+    git(repo, {"checkout", "-q", "main"});
+    writeFile(repo + "/a.txt", "main\n");
+    writeFile(repo + "/both.txt", "main\n");
+    git(repo, {"add", "-A"});
+    git(repo, {"-c", "user.name=T", "-c", "user.email=t@x", "commit", "-q", "-m", "main"});
+    git(repo, {"merge", "-q", "side"}); // stops on the conflicts
+    CommitAsMeSheet* s = open(repo);
+    std::vector<QString> kinds;
+    for (const DirtyTree::Entry& e : s->request().tree.files)
+        kinds.push_back(e.xy);
+    EXPECT_EQ(kinds, (std::vector<QString>{QStringLiteral("UU"), QStringLiteral("AA")}));
+    const QStringList texts = s->visibleTexts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("a.txt")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("both.txt")));
+    EXPECT_EQ(texts.count(QStringLiteral("!")), 2);
+    EXPECT_EQ(s->review().stage, Stage::Advised);
+    EXPECT_TRUE(s->commitButton()->isEnabled());
+}
+
 // A preview that cannot be made (not a git folder) shuts the commit and says so.
 TEST_F(CommitSheetRealFolder, AFolderThePreviewCannotReadIsUnchecked)
 {
