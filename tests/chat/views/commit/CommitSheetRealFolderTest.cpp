@@ -232,6 +232,26 @@ TEST_F(CommitSheetRealFolder, ConflictedFilesAreListedWithTheirMark)
     EXPECT_TRUE(s->commitButton()->isEnabled());
 }
 
+// Claude that never answers: the sheet stops waiting at its own limit and the commit stays open.
+TEST_F(CommitSheetRealFolder, AnAdviceThatOutlastsItsLimitLeavesOrvanesTitle)
+{
+    const ScopedEnv hang("FAKE_CLAUDE", QStringLiteral("hang"));
+    const QString repo = repository();
+    writeFile(repo + "/a.txt", "changed\n");
+    const CommitAsMeRequest request{QUuid::createUuid(), CommitAsMeRequest::TaskTarget{BacklogTask{}}, repo,
+                                    services->dirtyState(repo)};
+    sheet = new CommitAsMeSheet(request, services, nullptr, CommitSheetLimits{std::chrono::seconds(60), std::chrono::milliseconds(300)});
+    sheet->show();
+    ASSERT_TRUE(waitFor("no advice", [&] { return sheet->review().stage == Stage::Unavailable; }));
+    EXPECT_EQ(services->advised, 1);
+    EXPECT_EQ(sheet->messageField()->toPlainText(), QStringLiteral("WIP: a.txt"));
+    EXPECT_TRUE(sheet->commitButton()->isEnabled());
+    // The advisor's own limit ends the run it started.
+    ASSERT_TRUE(waitFor("the child", [&] { return QFileInfo::exists(log + "/claude.child"); }));
+    const pid_t child = pid_t(QString::fromUtf8(readFile(log + "/claude.child")).trimmed().toInt());
+    EXPECT_TRUE(goneSoon(child));
+}
+
 // A preview that cannot be made (not a git folder) shuts the commit and says so.
 TEST_F(CommitSheetRealFolder, AFolderThePreviewCannotReadIsUnchecked)
 {
