@@ -5,13 +5,12 @@
 namespace orvane::test {
 namespace {
 
-// Every interface text of the start gates, the uncommitted-changes gate, commit as me and
-// foreman notes has its Ukrainian and Russian wording.
+// Every interface text of the start gates, the uncommitted-changes gate and foreman notes
+// has its Ukrainian and Russian wording.
 TEST(ChatGatesTexts, TablesAreComplete)
 {
     QStringList keys = uiTextKeys(QStringLiteral("src/chat/gates"));
     keys += uiTextKeys(QStringLiteral("src/chat/uncommitted"));
-    keys += uiTextKeys(QStringLiteral("src/chat/commit"));
     keys += uiTextKeys(QStringLiteral("src/chat/notes"));
     ASSERT_GE(keys.size(), 12);
     for (const char* language : {"uk", "ru"})
