@@ -2,6 +2,7 @@
 
 #include "app/root/SurfaceFactory.h"
 #include "chat/ChatArea.h"
+#include "chat/views/commit/CommitAsMeSheet.h"
 #include "chat/views/conversation/ConversationScreen.h"
 #include "chat/views/conversation/ConversationView.h"
 #include "chat/views/prompts/TaskPrompts.h"
@@ -22,7 +23,9 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats)
                           return ConversationScreen::make(model, productID, std::move(services), parent);
                       });
     factory.setTaskPrompts([chats](AppModel& model, QWidget* window, QObject* parent) -> QObject* {
-        return new TaskPrompts(model, window, std::make_unique<ChatTaskPromptAnswers>(chats), parent);
+        auto* prompts = new TaskPrompts(model, window, std::make_unique<ChatTaskPromptAnswers>(chats), parent);
+        prompts->setCommitSheetFactory(CommitAsMeSheet::factory(model, chats));
+        return prompts;
     });
 }
 

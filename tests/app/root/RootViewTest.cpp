@@ -10,6 +10,7 @@
 #include "app/root/SurfaceFactory.h"
 #include "app/sidebar/SidebarView.h"
 #include "chat/ChatArea.h"
+#include "chat/views/commit/CommitAsMeSheet.h"
 #include "chat/views/prompts/TaskPrompts.h"
 #include "kit/ToastStack.h"
 #include "kit/Buttons.h"
@@ -260,6 +261,16 @@ TEST(RootView, OwnsTheTaskPromptsTheChatsRegister)
     EXPECT_EQ(prompts->dialog()->parentWidget(), &w.window);
     QTest::keyClick(prompts->dialog(), Qt::Key_Escape);
     EXPECT_EQ(w.model.mcpAsk(), std::nullopt);
+
+    // "Commit as me…" opens the application's commit sheet; closing it clears the request.
+    CommitAsMeRequest commit;
+    commit.id = QUuid::createUuid();
+    commit.target = CommitAsMeRequest::ChatTarget{QUuid::createUuid(), QUuid::createUuid()};
+    commit.folder = w.fixture.stateFolder;
+    w.model.setCommitAsMe(commit);
+    ASSERT_TRUE(test::waitFor([&] { return qobject_cast<CommitAsMeSheet*>(prompts->dialog()) != nullptr; }));
+    QTest::keyClick(prompts->dialog(), Qt::Key_Escape);
+    EXPECT_TRUE(test::waitFor([&] { return !w.model.commitAsMe().has_value(); }));
     SurfaceFactory::shared().reset();
 }
 
