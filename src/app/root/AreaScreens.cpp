@@ -1,10 +1,12 @@
 #include "app/root/AreaScreens.h"
 
+#include "app/ProductFolders.h"
 #include "app/root/SurfaceFactory.h"
 #include "chat/ChatArea.h"
 #include "chat/views/conversation/ConversationScreen.h"
 #include "chat/views/conversation/ConversationView.h"
 
+#include <QCoreApplication>
 #include <QUuid>
 
 namespace orvane::app {
@@ -18,6 +20,9 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats)
                               return SurfaceFactory::emptyPlace(SurfaceFactory::screenName(choice.screen), parent);
                           ConversationScreen::Services services;
                           services.chats = chats;
+                          services.reveal = [](const QString& folder) {
+                              ProductFolders::reveal(folder, qApp);
+                          };
                           return ConversationScreen::make(model, productID, std::move(services), parent);
                       });
 }
