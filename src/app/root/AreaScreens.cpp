@@ -1,5 +1,6 @@
 #include "app/root/AreaScreens.h"
 
+#include "app/ProductFolders.h"
 #include "app/root/SurfaceFactory.h"
 #include "chat/ChatArea.h"
 #include "chat/views/commit/CommitAsMeSheet.h"
@@ -7,6 +8,7 @@
 #include "chat/views/conversation/ConversationView.h"
 #include "chat/views/prompts/TaskPrompts.h"
 
+#include <QCoreApplication>
 #include <QUuid>
 
 namespace orvane::app {
@@ -20,6 +22,9 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats)
                               return SurfaceFactory::emptyPlace(SurfaceFactory::screenName(choice.screen), parent);
                           ConversationScreen::Services services;
                           services.chats = chats;
+                          services.reveal = [](const QString& folder) {
+                              ProductFolders::reveal(folder, qApp);
+                          };
                           return ConversationScreen::make(model, productID, std::move(services), parent);
                       });
     factory.setTaskPrompts([chats](AppModel& model, QWidget* window, QObject* parent) -> QObject* {

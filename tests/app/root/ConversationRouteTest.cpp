@@ -14,17 +14,20 @@
 #include "chat/sending/ChatTurnRoutes.h"
 #include "chat/views/composer/Composer.h"
 #include "chat/views/composer/MessageEditor.h"
+#include "chat/views/composer/WorkCopyBar.h"
 #include "chat/views/conversation/ConversationView.h"
 #include "chat/views/conversation/FindBar.h"
 #include "chat/views/conversation/LazyRows.h"
 #include "chat/views/entries/EntryView.h"
 #include "core/Navigation.h"
+#include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -199,3 +202,37 @@ TEST(DetailSurfaceConversation, AProductWithoutAChatInvitesAndEachProductGetsIts
 }
 
 } // namespace
+
+TEST(DetailSurfaceConversation, AChatInASeparateCopyShowsWhereItWorksAboveTheConversation)
+{
+    ProductChatWindow w(QStringLiteral("conversation-route-copy"));
+    WorkCopy copy;
+    copy.id = QUuid::createUuid();
+    copy.path = w.fixture.stateFolder + QStringLiteral("/copy");
+    copy.branch = QStringLiteral("orvane/fix-cart");
+    copy.baseRef = QStringLiteral("main");
+    copy.state = WorkCopy::State::Active;
+    copy.createdAt = test::kNow;
+    w.model.automations().saveWorkCopy(copy);
+    w.model.conversations().setWorkCopy(copy.id, w.chat.id);
+    const Chat own = w.model.conversations().createChat(w.product);
+
+    w.model.conversations().setOpenChat(w.chat.id, w.product);
+    w.model.navigation().navigate(Route::product(w.product));
+    ConversationView* view = w.conversation();
+    ASSERT_NE(view, nullptr);
+    auto* bar = view->findChild<WorkCopyBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return bar->isVisible(); }));
+    EXPECT_TRUE(bar->detailText().startsWith(QStringLiteral("Working in a separate copy on orvane/fix-cart, from main")))
+        << bar->detailText().toStdString();
+    // Above the conversation's rows.
+    EXPECT_LT(bar->mapTo(view, QPoint()).y(), view->scrollArea()->mapTo(view, QPoint()).y());
+
+    // A chat that works in the product's own folder shows no bar.
+    w.model.conversations().setOpenChat(own.id, w.product);
+    ASSERT_TRUE(test::waitFor([&] { return view->chatID() == own.id; }));
+    EXPECT_FALSE(bar->isVisible());
+    w.model.conversations().setOpenChat(w.chat.id, w.product);
+    EXPECT_TRUE(test::waitFor([&] { return bar->isVisible(); }));
+}

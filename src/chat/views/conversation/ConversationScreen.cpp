@@ -12,7 +12,9 @@
 #include "chat/resend/ChatResend.h"
 #include "chat/sessions/ChatSessions.h"
 #include "chat/sync/ChatSync.h"
+#include "chat/controls/ModelWorkCopyBarServices.h"
 #include "chat/views/composer/Composer.h"
+#include "chat/views/composer/WorkCopyBar.h"
 #include "chat/views/conversation/ConversationView.h"
 #include "chat/views/conversation/ModelEntryOperations.h"
 #include "chat/views/entries/EntryView.h"
@@ -34,12 +36,14 @@ public:
         : composer(new ModelComposerServices(model, composerHooks(services), this))
         , operations(ConversationOperations::ofModel(model, operationHooks(services)))
         , entries(model, services.chats, *composer)
+        , workCopies(new ModelWorkCopyBarServices(model, services.reveal, this))
     {
     }
 
     ModelComposerServices* composer;
     std::unique_ptr<ConversationOperations> operations;
     ModelEntryOperations entries;
+    ModelWorkCopyBarServices* workCopies;
 
 private:
     static ModelComposerServices::Hooks composerHooks(const ConversationScreen::Services& services)
@@ -91,6 +95,12 @@ ConversationView* ConversationScreen::make(AppModel& model, const QUuid& product
     ComposerServices* composer = owned->composer;
     parts.composer = [composer](const QUuid& product, QWidget* composerParent) -> QWidget* {
         return new Composer(*composer, product, composerParent);
+    };
+    WorkCopyBarServices* workCopies = owned->workCopies;
+    parts.workCopyBar = [workCopies](const std::optional<QUuid>& chatID, QWidget* barParent) -> QWidget* {
+        auto* bar = new WorkCopyBar(*workCopies, barParent);
+        bar->setChat(chatID);
+        return bar;
     };
     auto* view = new ConversationView(model, productID, std::move(parts), parent);
     // Made before the view, it must go after its rows and composer: the view's last child.

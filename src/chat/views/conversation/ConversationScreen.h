@@ -4,6 +4,9 @@
 #include "chat/outcome/ConversationOperations.h"
 
 #include <QPointer>
+#include <QString>
+
+#include <functional>
 #include <QUuid>
 
 class QWidget;
@@ -26,6 +29,8 @@ public:
         QPointer<ChatArea> chats;
         ConversationOperations::Hooks operations;
         ModelComposerServices::Hooks composer;
+        // Shows a folder in the file manager; QDesktopServices when empty.
+        std::function<void(const QString& folder)> reveal;
         // The event loop's when null (tests step their own).
         Scheduler* scheduler = nullptr;
     };

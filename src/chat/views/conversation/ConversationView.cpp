@@ -13,6 +13,7 @@
 #include "chat/sync/UndeliveredMessages.h"
 #include "chat/views/conversation/ArchivedChatBar.h"
 #include "chat/views/conversation/ChatOutcomeActions.h"
+#include "chat/views/composer/WorkCopyBar.h"
 #include "chat/views/conversation/FindBar.h"
 #include "chat/views/conversation/LazyRows.h"
 #include "chat/views/conversation/SessionStatusRow.h"
@@ -237,6 +238,8 @@ void ConversationView::refresh()
     m_rows->setEntries(std::move(entries));
     m_status->setStatus(status);
     m_status->setVisible(!question);
+    if (auto* bar = qobject_cast<WorkCopyBar*>(m_topBar))
+        bar->setChat(chat);
     m_unchecked->setChat(chat);
     m_outcome->setChat(chat);
     const bool archived = store.viewedArchivedChat(m_productID).has_value();
