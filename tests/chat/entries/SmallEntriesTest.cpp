@@ -19,12 +19,12 @@ namespace {
 using Kind = ConversationEntry::Kind;
 using Tone = ConversationEntry::Tone;
 
-struct Harness {
+struct SmallHarness {
     test::RecordedEntryOperations ops;
     ConversationContext context;
     QWidget window;
 
-    Harness() { window.resize(720, 600); }
+    SmallHarness() { window.resize(720, 600); }
 
     EntryView* show(const ConversationEntry& entry)
     {
@@ -38,18 +38,18 @@ struct Harness {
 };
 
 template <typename View>
-View* as(EntryView* view)
+View* entryAs(EntryView* view)
 {
     return qobject_cast<View*>(view->child());
 }
 
 TEST(CodexEntry, BlankBlocksFallBackToTheTextAndRealBlocksKeepTheBlankOnes)
 {
-    Harness h;
+    SmallHarness h;
     ConversationEntry entry = test::message(Kind::Codex, "The **answer** text");
     entry.blocks = {test::markdownBlock("blank", "   ")};
     EntryView* row = h.show(entry);
-    CodexMessageEntry* codex = as<CodexMessageEntry>(row);
+    CodexMessageEntry* codex = entryAs<CodexMessageEntry>(row);
     ASSERT_NE(codex, nullptr);
     EXPECT_EQ(codex->headerText(), QString("Codex 14:05"));
     EXPECT_EQ(codex->blocks(), nullptr);
@@ -60,7 +60,7 @@ TEST(CodexEntry, BlankBlocksFallBackToTheTextAndRealBlocksKeepTheBlankOnes)
     // One real block among blank ones: the stack gets them all and draws the real one.
     entry.blocks.push_back(test::activityBlock("step-1"));
     row->setEntry(entry);
-    EXPECT_EQ(as<CodexMessageEntry>(row), codex) << "the same entry view is updated in place";
+    EXPECT_EQ(entryAs<CodexMessageEntry>(row), codex) << "the same entry view is updated in place";
     ASSERT_NE(codex->blocks(), nullptr);
     EXPECT_EQ(codex->prose(), nullptr);
     EXPECT_EQ(codex->blocks()->groupIDs(), QStringList{"step-1"});
@@ -68,10 +68,10 @@ TEST(CodexEntry, BlankBlocksFallBackToTheTextAndRealBlocksKeepTheBlankOnes)
 
 TEST(CodexEntry, FindMarksTheDisplayedTextOnly)
 {
-    Harness h;
+    SmallHarness h;
     ConversationEntry entry = test::message(Kind::Codex, "See [the guide](https://example.org/hidden) now");
     EntryView* row = h.show(entry);
-    CodexMessageEntry* codex = as<CodexMessageEntry>(row);
+    CodexMessageEntry* codex = entryAs<CodexMessageEntry>(row);
     ASSERT_NE(codex, nullptr);
     EXPECT_FALSE(codex->find().has_value());
 
@@ -105,11 +105,11 @@ TEST(EventEntryView, ToneColoursTheDotAndTextStaysLiteral)
         {Tone::Problem, kit::colors::problem().now()},
         {Tone::Neutral, kit::colors::textFaint().now()},
     };
-    Harness h;
+    SmallHarness h;
     for (const Row& r : rows) {
         ConversationEntry entry = test::message(Kind::Event, "<b>reached</b> <img src=file:/etc/passwd> & %1");
         entry.tone = r.tone;
-        EventEntry* event = as<EventEntry>(h.show(entry));
+        EventEntry* event = entryAs<EventEntry>(h.show(entry));
         ASSERT_NE(event, nullptr);
         EXPECT_EQ(event->dotColor(), r.color) << int(r.tone);
         EXPECT_EQ(event->text()->text(), entry.text);
@@ -120,8 +120,8 @@ TEST(EventEntryView, ToneColoursTheDotAndTextStaysLiteral)
 
 TEST(EventEntryView, LongTextWrapsWhileTheTimeStaysAtTheTrailingEdge)
 {
-    Harness h;
-    EventEntry* event = as<EventEntry>(h.show(test::message(Kind::Event, QString("word ").repeated(80))));
+    SmallHarness h;
+    EventEntry* event = entryAs<EventEntry>(h.show(test::message(Kind::Event, QString("word ").repeated(80))));
     ASSERT_NE(event, nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(event->text()->height() > 2 * event->time()->height(), 5000);
     EXPECT_GE(event->time()->geometry().right(), event->width() - 2);
@@ -130,12 +130,12 @@ TEST(EventEntryView, LongTextWrapsWhileTheTimeStaysAtTheTrailingEdge)
 
 TEST(DecisionEntryView, ShowsTheTextUnderTheEyebrowNotTheRecord)
 {
-    Harness h;
+    SmallHarness h;
     ConversationEntry entry = test::message(Kind::Decision, "Use <b>SQLite</b> & keep %1");
     DecisionRecord record;
     record.headline = "record headline";
     entry.decision = record;
-    DecisionEntry* decision = as<DecisionEntry>(h.show(entry));
+    DecisionEntry* decision = entryAs<DecisionEntry>(h.show(entry));
     ASSERT_NE(decision, nullptr);
     EXPECT_EQ(decision->eyebrow()->text(), QString("Decision"));
     EXPECT_EQ(decision->text()->text(), entry.text);
@@ -146,7 +146,7 @@ TEST(DecisionEntryView, ShowsTheTextUnderTheEyebrowNotTheRecord)
 
 TEST(SmallEntryViews, AKindChangeSwapsTheViewAndTheSameKindKeepsIt)
 {
-    Harness h;
+    SmallHarness h;
     ConversationEntry entry = test::message(Kind::Event, "note");
     EntryView* row = h.show(entry);
     QWidget* first = row->child();

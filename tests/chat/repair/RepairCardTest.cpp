@@ -9,7 +9,7 @@ namespace {
 using Phase = ChatRepair::Phase;
 using namespace RepairCard;
 
-ChatRepair repairIn(Phase phase, bool resendable = true)
+ChatRepair repairInPhase(Phase phase, bool resendable = true)
 {
     ChatRepair r;
     r.chatID = QUuid::createUuid();
@@ -19,7 +19,7 @@ ChatRepair repairIn(Phase phase, bool resendable = true)
     return r;
 }
 
-QStringList titles(const Look& look)
+QStringList lookTitles(const Look& look)
 {
     QStringList out;
     for (const Button& b : look.buttons)
@@ -40,19 +40,19 @@ TEST(RepairCardPhases, EachPhaseHasItsWordsMarkColoursAndButtons)
         std::vector<Action> actions;
         QStringList titles;
     };
-    ChatRepair runningClaude = repairIn(Phase::running());
+    ChatRepair runningClaude = repairInPhase(Phase::running());
     runningClaude.agent = ChatRepair::Agent::Claude;
     runningClaude.startedAt = test::kNow;
-    ChatRepair runningCodex = repairIn(Phase::running());
+    ChatRepair runningCodex = repairInPhase(Phase::running());
     runningCodex.agent = ChatRepair::Agent::Codex;
     runningCodex.startedAt = test::kNow;
-    const ChatRepair runningUnknown = repairIn(Phase::running());
+    const ChatRepair runningUnknown = repairInPhase(Phase::running());
     const QString summary = "Renamed the <b>hook</b> & retried %1";
     const Row rows[] = {
-        {"offered, resendable", repairIn(Phase::offered(), true), true,
+        {"offered, resendable", repairInPhase(Phase::offered(), true), true,
          "Orvane can find what broke, fix it in this folder and send the message again.", SecondLine::None, Mark::Wrench,
          Tint::Accent, {Action::Start, Action::Dismiss}, {"Fix it", "Not now"}},
-        {"offered, not resendable", repairIn(Phase::offered(), false), true,
+        {"offered, not resendable", repairInPhase(Phase::offered(), false), true,
          "Orvane can find what broke and fix it in this folder. The message may already have reached the agent, so it "
          "will not be sent again by itself.",
          SecondLine::None, Mark::Wrench, Tint::Accent, {Action::Start, Action::Dismiss}, {"Fix it", "Not now"}},
@@ -62,24 +62,24 @@ TEST(RepairCardPhases, EachPhaseHasItsWordsMarkColoursAndButtons)
          Mark::Spinner, Tint::Accent, {Action::Stop}, {"Stop"}},
         {"running, no agent nor start", runningUnknown, true, "Codex is looking for the cause in this folder…",
          SecondLine::None, Mark::Spinner, Tint::Accent, {Action::Stop}, {"Stop"}},
-        {"verifying", repairIn(Phase::verifying(summary)), true, "Fixed something. Sending the message again…",
+        {"verifying", repairInPhase(Phase::verifying(summary)), true, "Fixed something. Sending the message again…",
          SecondLine::None, Mark::Spinner, Tint::Accent, {}, {}},
-        {"fixed", repairIn(Phase::fixed(summary)), true, summary, SecondLine::None, Mark::Checkmark, Tint::Positive, {},
+        {"fixed", repairInPhase(Phase::fixed(summary)), true, summary, SecondLine::None, Mark::Checkmark, Tint::Positive, {},
          {}},
-        {"unconfirmed, queued", repairIn(Phase::unconfirmed(summary, ChatRepair::Unconfirmed::Queued)), true, summary,
+        {"unconfirmed, queued", repairInPhase(Phase::unconfirmed(summary, ChatRepair::Unconfirmed::Queued)), true, summary,
          SecondLine::Note, Mark::Clock, Tint::Info, {Action::Dismiss}, {"Got it"}},
-        {"unconfirmed, still sending", repairIn(Phase::unconfirmed(summary, ChatRepair::Unconfirmed::StillSending)),
+        {"unconfirmed, still sending", repairInPhase(Phase::unconfirmed(summary, ChatRepair::Unconfirmed::StillSending)),
          true, summary, SecondLine::Note, Mark::Clock, Tint::Info, {Action::Dismiss}, {"Got it"}},
-        {"unconfirmed, not resent", repairIn(Phase::unconfirmed(summary, ChatRepair::Unconfirmed::NotResent)), true,
+        {"unconfirmed, not resent", repairInPhase(Phase::unconfirmed(summary, ChatRepair::Unconfirmed::NotResent)), true,
          summary, SecondLine::Note, Mark::Clock, Tint::Info, {Action::Resend, Action::Dismiss},
          {"Send again", "Got it"}},
-        {"not fixed, reports on", repairIn(Phase::notFixed(summary)), true, summary, SecondLine::Report, Mark::Warning,
+        {"not fixed, reports on", repairInPhase(Phase::notFixed(summary)), true, summary, SecondLine::Report, Mark::Warning,
          Tint::Danger, {Action::Start}, {"Try again"}},
-        {"not fixed, reports off", repairIn(Phase::notFixed(summary)), false, summary, SecondLine::None, Mark::Warning,
+        {"not fixed, reports off", repairInPhase(Phase::notFixed(summary)), false, summary, SecondLine::None, Mark::Warning,
          Tint::Danger, {Action::Start}, {"Try again"}},
-        {"needs you", repairIn(Phase::needsYou(summary)), true, summary, SecondLine::None, Mark::Hand, Tint::Caution,
+        {"needs you", repairInPhase(Phase::needsYou(summary)), true, summary, SecondLine::None, Mark::Hand, Tint::Caution,
          {Action::Dismiss}, {"Got it"}},
-        {"unavailable", repairIn(Phase::unavailable("No <i>codex</i> here")), true, "No <i>codex</i> here",
+        {"unavailable", repairInPhase(Phase::unavailable("No <i>codex</i> here")), true, "No <i>codex</i> here",
          SecondLine::None, Mark::Warning, Tint::Danger, {Action::CheckReadiness}, {"Check readiness"}},
     };
     for (const Row& r : rows) {
@@ -92,21 +92,21 @@ TEST(RepairCardPhases, EachPhaseHasItsWordsMarkColoursAndButtons)
         for (const Button& b : l.buttons)
             actions.push_back(b.action);
         EXPECT_EQ(actions, r.actions) << r.name;
-        EXPECT_EQ(titles(l), r.titles) << r.name;
+        EXPECT_EQ(lookTitles(l), r.titles) << r.name;
         EXPECT_EQ(l.secondText.isEmpty(), r.second == SecondLine::None || r.second == SecondLine::Elapsed) << r.name;
     }
 }
 
 TEST(RepairCardPhases, TheNotesSayWhyAndTheReportIsOnlyQueued)
 {
-    EXPECT_EQ(look(repairIn(Phase::unconfirmed("s", ChatRepair::Unconfirmed::Queued)), false).secondText,
+    EXPECT_EQ(look(repairInPhase(Phase::unconfirmed("s", ChatRepair::Unconfirmed::Queued)), false).secondText,
               QString("The message is in line and goes as soon as the session is free."));
-    EXPECT_EQ(look(repairIn(Phase::unconfirmed("s", ChatRepair::Unconfirmed::StillSending)), false).secondText,
+    EXPECT_EQ(look(repairInPhase(Phase::unconfirmed("s", ChatRepair::Unconfirmed::StillSending)), false).secondText,
               QString("The message is still on its way; its answer will appear in the chat."));
-    EXPECT_TRUE(look(repairIn(Phase::unconfirmed("s", ChatRepair::Unconfirmed::NotResent)), false)
+    EXPECT_TRUE(look(repairInPhase(Phase::unconfirmed("s", ChatRepair::Unconfirmed::NotResent)), false)
                     .secondText.startsWith("The message may already have reached the agent"));
     // The report waits in the outbox and may never leave: it is never said to have gone.
-    const QString report = look(repairIn(Phase::notFixed("s")), true).secondText;
+    const QString report = look(repairInPhase(Phase::notFixed("s")), true).secondText;
     EXPECT_TRUE(report.contains("queued")) << report.toStdString();
     EXPECT_FALSE(report.contains("went")) << report.toStdString();
 }
@@ -127,7 +127,7 @@ TEST(RepairCardDetail, ErrorThenProductFaultThenDetailABlankLineApart)
         {QString(), QString("more"), "E\n\nmore"},
     };
     for (const Row& r : rows) {
-        ChatRepair repair = repairIn(Phase::needsYou("Needs your key"));
+        ChatRepair repair = repairInPhase(Phase::needsYou("Needs your key"));
         repair.error = "E";
         if (r.productBug) {
             RepairFinding finding;

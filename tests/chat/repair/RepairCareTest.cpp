@@ -14,7 +14,7 @@ namespace {
 
 using Phase = ChatRepair::Phase;
 
-struct Fixture {
+struct RepairCareFixture {
     QString stateDir = test::makeTempDir("repair-state");
     QDateTime now = test::kNow;
     std::optional<RepairCare::Project> project = RepairCare::Project{"/work/app", "App"};
@@ -54,7 +54,7 @@ struct Fixture {
 
 TEST(RepairCare, StartRunsTheAgentOnceAndOnlyFromAPhaseThatAllowsIt)
 {
-    Fixture f;
+    RepairCareFixture f;
     const ChatRepair r = f.add(Phase::offered(), false);
     f.care.startRepair(r.chatID);
     const ChatRepair running = *f.care.repair(r.chatID);
@@ -82,7 +82,7 @@ TEST(RepairCare, StartRunsTheAgentOnceAndOnlyFromAPhaseThatAllowsIt)
 
 TEST(RepairCare, StartWithoutAFolderOrAnAgentChangesNothing)
 {
-    Fixture f;
+    RepairCareFixture f;
     const ChatRepair r = f.add(Phase::notFixed("no"));
     f.project.reset();
     f.care.startRepair(r.chatID);
@@ -98,7 +98,7 @@ TEST(RepairCare, StartWithoutAFolderOrAnAgentChangesNothing)
 
 TEST(RepairCare, StopEndsTheLiveChildThroughTheRunnerAndLeavesTheMarker)
 {
-    Fixture f;
+    RepairCareFixture f;
     QObject context;
     bool ended = false;
     f.agent = [&](const ChatRepair&, const QString&) {
@@ -117,7 +117,7 @@ TEST(RepairCare, StopEndsTheLiveChildThroughTheRunnerAndLeavesTheMarker)
 
 TEST(RepairCare, StopSignalsAPidFromTheFileOnlyWhileItNamesTheRecordedProcess)
 {
-    Fixture f;
+    RepairCareFixture f;
     QProcess child;
     child.start("sleep", {"60"});
     ASSERT_TRUE(child.waitForStarted());
@@ -164,7 +164,7 @@ TEST(RepairCare, StopSignalsAPidFromTheFileOnlyWhileItNamesTheRecordedProcess)
 
 TEST(RepairCare, DismissAndResendRemoveTheRepairAndItsNotices)
 {
-    Fixture f;
+    RepairCareFixture f;
     const ChatRepair a = f.add(Phase::needsYou("key"));
     const ChatRepair b = f.add(Phase::unconfirmed("s", ChatRepair::Unconfirmed::NotResent));
     f.care.dismissRepair(a.chatID);

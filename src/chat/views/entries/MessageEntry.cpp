@@ -403,6 +403,14 @@ void MessageEntry::refresh()
     facts.hasChat = m_entry.chatID.has_value();
     const ChatGates gates = ops && m_entry.chatID ? ops->chatGates(*m_entry.chatID) : ChatGates{};
     GateCards::fill(facts, m_entry, gates);
+    // The chat's repair shows only under the message it is about.
+    if (const std::optional<ChatRepair> repair = ops && m_entry.chatID ? ops->chatRepair(*m_entry.chatID) : std::nullopt;
+        repair && repair->entryID == m_entry.id) {
+        using PhaseKind = ChatRepair::Phase::Kind;
+        facts.repairHere = repair->phase.kind == PhaseKind::Verifying ? MessageLayout::RepairPhase::Verifying
+            : repair->phase.kind == PhaseKind::Running                ? MessageLayout::RepairPhase::Running
+                                                                      : MessageLayout::RepairPhase::Other;
+    }
     const std::optional<QUuid> proposal = ops ? ops->waitingProposal(m_entry) : std::nullopt;
     facts.proposalWaits = proposal.has_value();
     m_items = MessageLayout::items(facts);
