@@ -182,3 +182,26 @@ TEST(RepairCare, DismissAndResendRemoveTheRepairAndItsNotices)
 
 } // namespace
 } // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(RepairProcessFile, AnEndedProcessIsNeitherRecordedNorSignalled)
+{
+    const QString file = test::makeTempDir("repair-pids") + "/one.pid";
+    QProcess child;
+    child.start("sleep", {"60"});
+    ASSERT_TRUE(child.waitForStarted());
+    const qint64 pid = child.processId();
+    ASSERT_TRUE(RepairProcess::writePidFile(file, pid));
+    EXPECT_EQ(RepairProcess::verifiedPid(file), std::optional<qint64>(pid));
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_FALSE(RepairProcess::verifiedPid(file).has_value());
+    EXPECT_FALSE(RepairProcess::terminate(file));
+    EXPECT_FALSE(RepairProcess::writePidFile(file, pid));
+    EXPECT_FALSE(RepairProcess::writePidFile(file, 1));
+}
+
+} // namespace
+} // namespace orvane
