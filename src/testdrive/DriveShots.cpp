@@ -80,6 +80,14 @@ public:
     void previewFiles(const QStringList&, int) override {}
     void showInFolder(const QString&) override {}
     void openWithDefaultApp(const QString&) override {}
+    // Repairs
+    std::optional<ChatRepair> chatRepair(const QUuid&) const override { return std::nullopt; }
+    bool shareErrorReports() const override { return false; }
+    void startRepair(const QUuid&) override {}
+    void stopRepair(const QUuid&) override {}
+    void dismissRepair(const QUuid&) override {}
+    void resendAfterRepair(const QUuid&) override {}
+    void openReadiness() override {}
 
 private:
     const AppModel& m_model;

@@ -119,6 +119,26 @@ struct RecordedEntryOperations final : EntryOperations {
     void showInFolder(const QString& path) override { calls << "show " + path; }
     void openWithDefaultApp(const QString& path) override { calls << "open " + path; }
 
+    // Repairs
+    std::optional<ChatRepair> repair;
+    bool shareReports = true;
+    std::optional<ChatRepair> chatRepair(const QUuid& chatID) const override
+    {
+        return repair && repair->chatID == chatID ? repair : std::nullopt;
+    }
+    bool shareErrorReports() const override { return shareReports; }
+    void startRepair(const QUuid& chatID) override { calls << "startRepair " + chatID.toString(QUuid::WithoutBraces); }
+    void stopRepair(const QUuid& chatID) override { calls << "stopRepair " + chatID.toString(QUuid::WithoutBraces); }
+    void dismissRepair(const QUuid& chatID) override
+    {
+        calls << "dismissRepair " + chatID.toString(QUuid::WithoutBraces);
+    }
+    void resendAfterRepair(const QUuid& chatID) override
+    {
+        calls << "resendAfterRepair " + chatID.toString(QUuid::WithoutBraces);
+    }
+    void openReadiness() override { calls << "readiness"; }
+
     static QString ids(const QUuid& a, const QUuid& b)
     {
         return a.toString(QUuid::WithoutBraces) + " " + b.toString(QUuid::WithoutBraces);

@@ -6,6 +6,7 @@
 #include "chat/views/entries/BlockViews.h"
 #include "chat/views/entries/EntryView.h"
 #include "chat/views/entries/MessageEntry.h"
+#include "chat/views/entries/SmallEntries.h"
 #include "kit/Theme.h"
 #include "prose/views/MarkdownProse.h"
 #include "prose/views/ProseTextView.h"
@@ -59,9 +60,10 @@ TEST(EntryViews, EachKindGoesToItsViewAndKeepsItWhileTheKindStays)
     ConversationEntry eventEntry = test::message(Kind::Event, "<b>event</b> & %1");
     eventEntry.blocks = {test::markdownBlock("m", "ignored")};
     EntryView* event = h.show(eventEntry);
-    ASSERT_NE(qobject_cast<PlainEntry*>(event->child()), nullptr);
-    EXPECT_EQ(event->child()->findChild<QLabel*>()->text(), QString("<b>event</b> & %1"));
-    EXPECT_EQ(event->child()->findChild<QLabel*>()->textFormat(), Qt::PlainText);
+    auto* eventView = qobject_cast<EventEntry*>(event->child());
+    ASSERT_NE(eventView, nullptr);
+    EXPECT_EQ(eventView->text()->text(), QString("<b>event</b> & %1"));
+    EXPECT_EQ(eventView->text()->textFormat(), Qt::PlainText);
 
     ConversationEntry failed = test::message(Kind::User, "please copy me");
     failed.delivery = ConversationEntry::Delivery::Failed;

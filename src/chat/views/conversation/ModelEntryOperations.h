@@ -12,6 +12,7 @@
 #include "chat/views/entries/EntryOperations.h"
 #include "chat/views/entries/FilePreview.h"
 #include "core/AppModel.h"
+#include "core/Navigation.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
@@ -176,6 +177,15 @@ public:
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
     }
     void openWithDefaultApp(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+    // Repairs: the model keeps none yet (run care fills them in), so there is nothing to act on.
+    std::optional<ChatRepair> chatRepair(const QUuid&) const override { return std::nullopt; }
+    bool shareErrorReports() const override { return m_model.settings().shareErrorReports; }
+    void startRepair(const QUuid&) override {}
+    void stopRepair(const QUuid&) override {}
+    void dismissRepair(const QUuid&) override {}
+    void resendAfterRepair(const QUuid&) override {}
+    void openReadiness() override { m_model.navigation().navigate(Route::of(Route::Kind::Preflight)); }
 
 private:
     AppModel& m_model;

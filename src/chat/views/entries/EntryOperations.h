@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/repair/ChatRepair.h"
 #include "core/AppModelRecords.h"
 #include "model/chat/ConversationEntry.h"
 #include "model/chat/PendingQuestion.h"
@@ -102,6 +103,18 @@ public:
     virtual void previewFiles(const QStringList& paths, int index) = 0;
     virtual void showInFolder(const QString& path) = 0;
     virtual void openWithDefaultApp(const QString& path) = 0;
+
+    // Repairs
+    // The chat's repair of an undelivered message, if it keeps one.
+    [[nodiscard]] virtual std::optional<ChatRepair> chatRepair(const QUuid& chatID) const = 0;
+    // The user lets anonymous error reports go to the makers.
+    [[nodiscard]] virtual bool shareErrorReports() const = 0;
+    virtual void startRepair(const QUuid& chatID) = 0;
+    virtual void stopRepair(const QUuid& chatID) = 0;
+    virtual void dismissRepair(const QUuid& chatID) = 0;
+    virtual void resendAfterRepair(const QUuid& chatID) = 0;
+    // Shows the readiness screen.
+    virtual void openReadiness() = 0;
 };
 
 // What every entry and block view of one row reads: the operations and the conversation's

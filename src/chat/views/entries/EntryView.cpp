@@ -4,6 +4,7 @@
 #include "chat/views/entries/MessageEntry.h"
 #include "chat/views/entries/QuestionEntry.h"
 #include "chat/views/entries/ReportEntry.h"
+#include "chat/views/entries/SmallEntries.h"
 #include "kit/Theme.h"
 
 #include <QLabel>
@@ -63,9 +64,14 @@ void EntryView::refresh()
             return 3;
         case Kind::Report:
             return 4;
-        default:
-            return 2;
+        case Kind::Codex:
+            return 5;
+        case Kind::Event:
+            return 6;
+        case Kind::Decision:
+            return 7;
         }
+        return 1;
     };
     if (!m_kind || family(*m_kind) != family(kind)) {
         delete m_child;
@@ -82,8 +88,16 @@ void EntryView::refresh()
         case 4:
             m_child = new ReportEntry(m_environment, this);
             break;
+        case 5:
+            m_child = new CodexMessageEntry(m_environment, this);
+            break;
+        case 6:
+            m_child = new EventEntry(m_environment, this);
+            break;
+        case 7:
+            m_child = new DecisionEntry(this);
+            break;
         default:
-            m_child = new PlainEntry(this);
             break;
         }
         if (m_child)
@@ -96,8 +110,12 @@ void EntryView::refresh()
         question->setEntry(m_entry);
     else if (auto* report = qobject_cast<ReportEntry*>(m_child))
         report->setEntry(m_entry);
-    else if (auto* plain = qobject_cast<PlainEntry*>(m_child))
-        plain->setEntry(m_entry);
+    else if (auto* codex = qobject_cast<CodexMessageEntry*>(m_child))
+        codex->setEntry(m_entry);
+    else if (auto* event = qobject_cast<EventEntry*>(m_child))
+        event->setEntry(m_entry);
+    else if (auto* decision = qobject_cast<DecisionEntry*>(m_child))
+        decision->setEntry(m_entry);
     // A task entry takes no room; the conversation's own row spacing still applies.
     if (m_child) {
         setMinimumHeight(0);
@@ -105,24 +123,6 @@ void EntryView::refresh()
     } else {
         setFixedHeight(0);
     }
-}
-
-PlainEntry::PlainEntry(QWidget* parent)
-    : QWidget(parent)
-    , m_text(new QLabel(this))
-{
-    m_text->setTextFormat(Qt::PlainText);
-    m_text->setWordWrap(true);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_text->setFont(kit::fonts::themeFont(13, QFont::Normal));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_text);
-}
-
-void PlainEntry::setEntry(const ConversationEntry& entry)
-{
-    m_text->setText(entry.text);
 }
 
 } // namespace orvane

@@ -39,16 +39,4 @@ private:
     QWidget* m_child = nullptr;
 };
 
-// Entries whose own views live elsewhere (Codex messages, questions, reports, decisions,
-// events) until those are plugged in: their text as plain text.
-class PlainEntry final : public QWidget {
-    Q_OBJECT
-public:
-    explicit PlainEntry(QWidget* parent = nullptr);
-    void setEntry(const ConversationEntry& entry);
-
-private:
-    QLabel* m_text;
-};
-
 } // namespace orvane

@@ -3,6 +3,7 @@
 #include "chat/find/ConversationContext.h"
 #include "chat/views/entries/CardParts.h"
 #include "chat/views/entries/DirtyTreeRow.h"
+#include "chat/views/entries/RepairRow.h"
 #include "engine/files/EngineOutput.h"
 #include "kit/Buttons.h"
 #include "kit/Symbols.h"
@@ -173,6 +174,13 @@ QString MessageCards::keyFor(MessageLayout::Item item) const
         return m_entry.codexWall.value_or(QString());
     case Item::ProposalButtons:
         return m_proposalID ? m_proposalID->toString() : QString();
+    case Item::RepairRow: {
+        // The same incident keeps its row (open details, "Copied") through its phases.
+        const auto repair = m_environment.operations && m_entry.chatID
+            ? m_environment.operations->chatRepair(*m_entry.chatID)
+            : std::nullopt;
+        return repair ? repair->incidentID.toString() : QString();
+    }
     default:
         return {};
     }
@@ -268,6 +276,14 @@ QWidget* MessageCards::make(MessageLayout::Item item, const QString&)
         layout->addStretch(0);
         return holder;
     }
+    case Item::RepairRow: {
+        auto* holder = new QWidget(this);
+        auto* layout = new QHBoxLayout(holder);
+        layout->setContentsMargins(kCardRowIndent, 4, 0, 0);
+        layout->addWidget(new RepairRow(m_environment, holder), 1);
+        layout->addStretch(0);
+        return holder;
+    }
     default:
         return m_rowFactory ? m_rowFactory(item, m_entry, this) : nullptr;
     }
@@ -287,6 +303,16 @@ QWidget* MessageCards::make(MessageLayout::Item item, const QString&)
         });
     }
     return holder;
+}
+
+void MessageCards::refreshRepairRow(QWidget* view)
+{
+    auto* row = view->findChild<RepairRow*>();
+    const auto repair = m_environment.operations && m_entry.chatID
+        ? m_environment.operations->chatRepair(*m_entry.chatID)
+        : std::nullopt;
+    if (row && repair)
+        row->setRepair(*repair);
 }
 
 void MessageCards::answerProposal(bool confirm)
@@ -330,6 +356,8 @@ void MessageCards::setEntry(const ConversationEntry& entry, const std::vector<Me
             view = make(item, key);
         if (!view)
             continue;
+        if (item == Item::RepairRow)
+            refreshRepairRow(view);
         kept.insert(slot, view);
         keys.insert(slot, key);
         order << view;

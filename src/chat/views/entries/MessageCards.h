@@ -80,6 +80,8 @@ private:
     [[nodiscard]] QString keyFor(MessageLayout::Item item) const;
     [[nodiscard]] bool readOnly() const;
     void answerProposal(bool confirm);
+    // The repair row follows its repair in place.
+    void refreshRepairRow(QWidget* view);
 
     EntryEnvironment m_environment;
     RowFactory m_rowFactory;

@@ -406,6 +406,14 @@ void MessageEntry::refresh()
     if (ops && m_entry.chatID)
         if (const auto dirty = ops->dirtyTreeBlock(*m_entry.chatID))
             facts.dirtyTreeBlockHere = dirty->entryID == m_entry.id;
+    // The chat's repair shows only under the message it is about.
+    if (const std::optional<ChatRepair> repair = ops && m_entry.chatID ? ops->chatRepair(*m_entry.chatID) : std::nullopt;
+        repair && repair->entryID == m_entry.id) {
+        using PhaseKind = ChatRepair::Phase::Kind;
+        facts.repairHere = repair->phase.kind == PhaseKind::Verifying ? MessageLayout::RepairPhase::Verifying
+            : repair->phase.kind == PhaseKind::Running                ? MessageLayout::RepairPhase::Running
+                                                                      : MessageLayout::RepairPhase::Other;
+    }
     const std::optional<QUuid> proposal = ops ? ops->waitingProposal(m_entry) : std::nullopt;
     facts.proposalWaits = proposal.has_value();
     m_items = MessageLayout::items(facts);

@@ -4,6 +4,10 @@
 <context>
     <name>orvane</name>
     <message>
+        <source>Decision</source>
+        <translation>Решение</translation>
+    </message>
+    <message>
         <source>Queued up</source>
         <translation>В очереди</translation>
     </message>

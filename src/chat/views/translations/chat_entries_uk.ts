@@ -4,6 +4,10 @@
 <context>
     <name>orvane</name>
     <message>
+        <source>Decision</source>
+        <translation>Рішення</translation>
+    </message>
+    <message>
         <source>Queued up</source>
         <translation>У черзі</translation>
     </message>

@@ -1,0 +1,108 @@
+#include "chat/repair/RepairProcess.h"
+
+#include "model/common/Json.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace orvane::RepairProcess {
+
+namespace {
+
+constexpr qint64 kMaxFileBytes = 64 * 1024;
+
+std::optional<QByteArray> readSmall(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.read(kMaxFileBytes);
+}
+
+} // namespace
+
+std::optional<Identity> identity(qint64 pid)
+{
+    if (pid < 2)
+        return std::nullopt;
+    const QString dir = QStringLiteral("/proc/%1/").arg(pid);
+    const std::optional<QByteArray> stat = readSmall(dir + QStringLiteral("stat"));
+    const std::optional<QByteArray> cmdline = readSmall(dir + QStringLiteral("cmdline"));
+    if (!stat || !cmdline)
+        return std::nullopt;
+    // The command name in parentheses may hold spaces and parentheses: fields start after the last ')'.
+    const qsizetype close = stat->lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = stat->mid(close + 2).split(' ');
+    // Field 3 (state) is the first after the name; field 22 (starttime) is 19 further on.
+    if (fields.size() < 20)
+        return std::nullopt;
+    bool ok = false;
+    const quint64 start = fields.at(19).toULongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return Identity{pid, start, *cmdline};
+}
+
+QString pidFilePath(const QString& stateDir, const QUuid& incidentID)
+{
+    return QDir(stateDir).filePath(QStringLiteral("repairs/") + json::uuidText(incidentID).toUpper()
+                                   + QStringLiteral(".pid"));
+}
+
+QString cancelMarkerPath(const QString& pidFile)
+{
+    return pidFile + QStringLiteral(".cancelled");
+}
+
+bool writePidFile(const QString& path, qint64 pid)
+{
+    const std::optional<Identity> id = identity(pid);
+    if (!id)
+        return false;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QByteArray::number(pid) + '\n' + QByteArray::number(id->startTicks) + '\n'
+               + id->commandLine.toHex() + '\n');
+    return file.commit();
+}
+
+std::optional<qint64> verifiedPid(const QString& path)
+{
+    const std::optional<QByteArray> bytes = readSmall(path);
+    if (!bytes)
+        return std::nullopt;
+    const QList<QByteArray> tokens = bytes->simplified().split(' ');
+    bool ok = false;
+    const qint64 pid = tokens.value(0).toLongLong(&ok);
+    if (!ok || pid < 2 || tokens.size() < 3)
+        return std::nullopt;
+    bool startOk = false;
+    const quint64 start = tokens.at(1).toULongLong(&startOk);
+    const QByteArray commandLine = QByteArray::fromHex(tokens.at(2));
+    const std::optional<Identity> now = identity(pid);
+    if (!startOk || !now || now->startTicks != start || now->commandLine != commandLine)
+        return std::nullopt;
+    return pid;
+}
+
+bool terminate(const QString& path)
+{
+    const std::optional<qint64> pid = verifiedPid(path);
+    if (!pid)
+        return false;
+    const auto p = static_cast<pid_t>(*pid);
+    if (::getpgid(p) == p)
+        ::kill(-p, SIGTERM);
+    return ::kill(p, SIGTERM) == 0;
+}
+
+} // namespace orvane::RepairProcess

@@ -1,0 +1,323 @@
+#include "chat/views/entries/RepairRow.h"
+
+#include "chat/find/ConversationContext.h"
+#include "chat/views/entries/CardParts.h"
+#include "kit/Buttons.h"
+#include "kit/Spinner.h"
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+namespace {
+
+constexpr int kControlsInset = 24;
+
+const kit::ThemeColor& tintColor(RepairCard::Tint tint)
+{
+    switch (tint) {
+    case RepairCard::Tint::Positive:
+        return kit::colors::good();
+    case RepairCard::Tint::Info:
+        return kit::colors::info();
+    case RepairCard::Tint::Danger:
+        return kit::colors::problem();
+    case RepairCard::Tint::Caution:
+        return kit::colors::attention();
+    case RepairCard::Tint::Accent:
+        break;
+    }
+    return kit::colors::accentStrong();
+}
+
+const kit::ThemeColor& washColor(RepairCard::Tint tint)
+{
+    switch (tint) {
+    case RepairCard::Tint::Positive:
+        return kit::colors::goodWash();
+    case RepairCard::Tint::Info:
+        return kit::colors::infoWash();
+    case RepairCard::Tint::Danger:
+        return kit::colors::problemWash();
+    case RepairCard::Tint::Caution:
+        return kit::colors::attentionWash();
+    case RepairCard::Tint::Accent:
+        break;
+    }
+    return kit::colors::accentWash();
+}
+
+kit::ButtonRole buttonRole(RepairCard::Role role)
+{
+    switch (role) {
+    case RepairCard::Role::Primary:
+        return kit::ButtonRole::Primary;
+    case RepairCard::Role::Secondary:
+        return kit::ButtonRole::Secondary;
+    case RepairCard::Role::Quiet:
+        break;
+    }
+    return kit::ButtonRole::Quiet;
+}
+
+} // namespace
+
+// The phase's mark, 14 wide: a spinner while work runs, else a symbol in the phase's tint.
+class RepairRow::MarkView final : public QWidget {
+public:
+    explicit MarkView(QWidget* parent)
+        : QWidget(parent)
+        , m_spinner(new kit::Spinner(kit::Spinner::kMini, this))
+    {
+        setFixedSize(14, 15);
+        m_spinner->move(1, 2);
+    }
+    void set(RepairCard::Mark mark, RepairCard::Tint tint)
+    {
+        m_mark = mark;
+        m_tint = tint;
+        m_spinner->setVisible(mark == RepairCard::Mark::Spinner);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor color = tintColor(m_tint).now();
+        const QRectF box(1, 2, 12, 12);
+        switch (m_mark) {
+        case RepairCard::Mark::Spinner:
+            return;
+        case RepairCard::Mark::Checkmark:
+            kit::paintSymbol(p, kit::Symbol::CheckmarkCircleFill, box, color);
+            return;
+        case RepairCard::Mark::Clock:
+            kit::paintSymbol(p, kit::Symbol::ClockArrows, box, color);
+            return;
+        case RepairCard::Mark::Warning:
+            kit::paintSymbol(p, kit::Symbol::ExclamationTriangleFill, box, color);
+            return;
+        case RepairCard::Mark::Wrench:
+        case RepairCard::Mark::Hand: {
+            // The kit has no wrench or hand: a text glyph in the tint.
+            QFont font = kit::fonts::themeFont(11, QFont::Normal);
+            p.setFont(font);
+            p.setPen(color);
+            p.drawText(box, Qt::AlignCenter,
+                       m_mark == RepairCard::Mark::Wrench ? QStringLiteral("⚒") : QStringLiteral("✋"));
+            return;
+        }
+        }
+    }
+
+private:
+    kit::Spinner* m_spinner;
+    RepairCard::Mark m_mark = RepairCard::Mark::Wrench;
+    RepairCard::Tint m_tint = RepairCard::Tint::Accent;
+};
+
+RepairRow::RepairRow(EntryEnvironment environment, QWidget* parent)
+    : QWidget(parent)
+    , m_environment(environment)
+    , m_mark(new MarkView(this))
+    , m_headline(cards::label(QString(), 11, kit::colors::textPrimary(), this))
+    , m_second(cards::label(QString(), 10.5, kit::colors::textFaint(), this))
+    , m_detailBox(new QPlainTextEdit(this))
+    , m_controls(new QHBoxLayout)
+    , m_details(new kit::OrvaneButton(RepairCard::detailsTitle(false), kit::ButtonRole::Quiet, this))
+    , m_copy(new kit::OrvaneButton(RepairCard::copyTitle(false), kit::ButtonRole::Quiet, this))
+    , m_ticker(new QTimer(this))
+{
+    setMaximumWidth(kMaxWidth);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(11, 11, 11, 11);
+    column->setSpacing(9);
+
+    auto* first = new QHBoxLayout;
+    first->setSpacing(10);
+    first->addWidget(m_mark, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    m_headline->setWordWrap(true);
+    m_headline->setObjectName(QStringLiteral("repair.headline"));
+    cards::makeSelectable(m_headline);
+    m_second->setWordWrap(true);
+    m_second->setObjectName(QStringLiteral("repair.second"));
+    texts->addWidget(m_headline);
+    texts->addWidget(m_second);
+    first->addLayout(texts, 1);
+    column->addLayout(first);
+
+    // The error box: the repair's own words, never read as markup.
+    m_detailBox->setReadOnly(true);
+    m_detailBox->setFrameShape(QFrame::NoFrame);
+    m_detailBox->setMaximumHeight(160);
+    m_detailBox->document()->setDocumentMargin(8);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(10);
+    m_detailBox->setFont(mono);
+    QPalette box = m_detailBox->palette();
+    QColor fill = kit::colors::panel().now();
+    fill.setAlphaF(0.6);
+    box.setColor(QPalette::Base, fill);
+    box.setColor(QPalette::Text, kit::colors::textSecondary().now());
+    m_detailBox->setPalette(box);
+    m_detailBox->setVisible(false);
+    auto* boxRow = new QHBoxLayout;
+    boxRow->setContentsMargins(kControlsInset, 0, 0, 0);
+    boxRow->addWidget(m_detailBox);
+    column->addLayout(boxRow);
+
+    m_controls->setContentsMargins(kControlsInset, 0, 0, 0);
+    m_controls->setSpacing(8);
+    m_controls->addStretch(1);
+    m_controls->addSpacing(8);
+    m_controls->addWidget(m_details);
+    m_copy->setSymbol(kit::Symbol::DocOnDoc);
+    m_copy->setToolTip(RepairCard::copyHelp().toHtmlEscaped());
+    m_controls->addWidget(m_copy);
+    column->addLayout(m_controls);
+
+    connect(m_details, &QAbstractButton::clicked, this, [this] {
+        m_showsDetail = !m_showsDetail;
+        m_detailBox->setVisible(m_showsDetail);
+        m_details->setText(RepairCard::detailsTitle(m_showsDetail));
+    });
+    connect(m_copy, &QAbstractButton::clicked, this, &RepairRow::copy);
+    m_ticker->setInterval(1000);
+    connect(m_ticker, &QTimer::timeout, this, &RepairRow::tick);
+}
+
+void RepairRow::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+    tick();
+}
+
+bool RepairRow::readOnly() const
+{
+    return m_environment.context && m_environment.context->chatReadOnly();
+}
+
+void RepairRow::setRepair(const ChatRepair& repair)
+{
+    const bool sameButtons = m_repair.phase == repair.phase && m_repair.resendable == repair.resendable && !m_actions.isEmpty();
+    m_repair = repair;
+    const bool share = m_environment.operations && m_environment.operations->shareErrorReports();
+    m_look = RepairCard::look(repair, share);
+    m_mark->set(m_look.mark, m_look.tint);
+    m_headline->setText(m_look.headline);
+    const bool note = m_look.second == RepairCard::SecondLine::Note;
+    cards::setColor(m_second, note ? kit::colors::textSecondary() : kit::colors::textFaint());
+    m_second->setVisible(m_look.second != RepairCard::SecondLine::None);
+    if (m_look.second == RepairCard::SecondLine::Elapsed) {
+        tick();
+        m_ticker->start();
+    } else {
+        m_ticker->stop();
+        m_second->setText(m_look.secondText);
+    }
+    m_detailBox->setPlainText(RepairCard::detailText(repair));
+    if (!sameButtons)
+        rebuildButtons();
+    update();
+}
+
+void RepairRow::rebuildButtons()
+{
+    qDeleteAll(m_actions);
+    m_actions.clear();
+    int at = 0;
+    for (const RepairCard::Button& b : m_look.buttons) {
+        auto* button = new kit::OrvaneButton(b.title, buttonRole(b.role), this);
+        const RepairCard::Action action = b.action;
+        connect(button, &QAbstractButton::clicked, this, [this, action] { perform(action); });
+        m_controls->insertWidget(at++, button);
+        m_actions << button;
+    }
+}
+
+void RepairRow::perform(RepairCard::Action action)
+{
+    EntryOperations* ops = m_environment.operations;
+    if (!ops || readOnly())
+        return;
+    const QUuid chat = m_repair.chatID;
+    switch (action) {
+    case RepairCard::Action::Start:
+        ops->startRepair(chat);
+        break;
+    case RepairCard::Action::Stop:
+        ops->stopRepair(chat);
+        break;
+    case RepairCard::Action::Dismiss:
+        ops->dismissRepair(chat);
+        break;
+    case RepairCard::Action::Resend:
+        ops->resendAfterRepair(chat);
+        break;
+    case RepairCard::Action::CheckReadiness:
+        ops->openReadiness();
+        break;
+    }
+}
+
+void RepairRow::tick()
+{
+    if (m_look.second != RepairCard::SecondLine::Elapsed || !m_repair.startedAt)
+        return;
+    const qint64 seconds = std::max<qint64>(0, m_repair.startedAt->secsTo(timeNow(m_clock)));
+    m_second->setText(m_environment.operations ? m_environment.operations->durationText(seconds)
+                                               : QString::number(seconds));
+}
+
+void RepairRow::copy()
+{
+    QApplication::clipboard()->setText(RepairCard::copyText(m_repair));
+    m_copied = true;
+    m_copy->setText(RepairCard::copyTitle(true));
+    m_copy->setSymbol(kit::Symbol::Checkmark);
+    // Each copy runs its own timer: after two quick copies the label turns back after the first.
+    QTimer::singleShot(m_copiedMilliseconds, this, [this] {
+        m_copied = false;
+        m_copy->setText(RepairCard::copyTitle(false));
+        m_copy->setSymbol(kit::Symbol::DocOnDoc);
+    });
+}
+
+QStringList RepairRow::texts() const
+{
+    QStringList out{m_headline->text()};
+    if (m_second->isVisibleTo(this))
+        out << m_second->text();
+    if (m_detailBox->isVisibleTo(this))
+        out << m_detailBox->toPlainText();
+    for (kit::OrvaneButton* b : m_actions)
+        out << b->text();
+    out << m_details->text() << m_copy->text();
+    return out;
+}
+
+void RepairRow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 10, 10);
+    p.fillPath(shape, washColor(m_look.tint).now());
+}
+
+} // namespace orvane

@@ -1,0 +1,207 @@
+#include "chat/repair/RepairCare.h"
+#include "chat/repair/RepairProcess.h"
+#include "engine/process/ProcessRunner.h"
+#include "engine/process/ProcessTreeStop.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+
+namespace orvane {
+namespace {
+
+using Phase = ChatRepair::Phase;
+
+struct RepairCareFixture {
+    QString stateDir = test::makeTempDir("repair-state");
+    QDateTime now = test::kNow;
+    std::optional<RepairCare::Project> project = RepairCare::Project{"/work/app", "App"};
+    std::function<std::shared_ptr<ProcessTreeStop>(const ChatRepair&, const QString&)> agent =
+        [](const ChatRepair&, const QString&) { return std::make_shared<ProcessTreeStop>(); };
+    QStringList calls;
+    QList<ToastMessage> toasts;
+    RepairCare care{RepairCare::Services{
+        [this] { return stateDir; },
+        [this](const QUuid&) { return project; },
+        [this](const ChatRepair& r, const QString& folder) {
+            calls << "agent " + folder + " " + QString::number(int(r.phase.kind));
+            return agent(r, folder);
+        },
+        [this](const QUuid& entryID) { calls << "resend " + entryID.toString(QUuid::WithoutBraces); },
+        [this](ToastMessage toast) { toasts << toast; },
+        [this](const QString& key) { calls << "dismissToasts " + key; },
+        [this] { return now; },
+    }};
+
+    ChatRepair add(Phase phase, bool resendable = true)
+    {
+        ChatRepair r;
+        r.incidentID = QUuid::createUuid();
+        r.chatID = QUuid::createUuid();
+        r.entryID = QUuid::createUuid();
+        r.fingerprint = "fp";
+        r.error = "boom";
+        r.resendable = resendable;
+        r.phase = std::move(phase);
+        r.detail = "old detail";
+        care.setRepair(r);
+        return r;
+    }
+    QString pidFile(const ChatRepair& r) const { return RepairProcess::pidFilePath(stateDir, r.incidentID); }
+};
+
+TEST(RepairCare, StartRunsTheAgentOnceAndOnlyFromAPhaseThatAllowsIt)
+{
+    RepairCareFixture f;
+    const ChatRepair r = f.add(Phase::offered(), false);
+    f.care.startRepair(r.chatID);
+    const ChatRepair running = *f.care.repair(r.chatID);
+    EXPECT_EQ(running.phase, Phase::running());
+    EXPECT_EQ(running.startedAt, std::optional<QDateTime>(test::kNow));
+    EXPECT_FALSE(running.detail.has_value());
+    EXPECT_EQ(f.care.attempts().value(r.chatID.toString(QUuid::WithoutBraces).toUpper() + "|fp"), test::kNow);
+    ASSERT_EQ(f.toasts.size(), 1);
+    EXPECT_EQ(f.toasts[0].key, RepairCare::toastKey(r.chatID));
+    EXPECT_EQ(f.toasts[0].text, QString("Codex is looking for the cause in “App”. The message may already have arrived, "
+                                        "so it will not be sent again by itself."));
+    ASSERT_EQ(f.toasts[0].actions.size(), 1);
+    EXPECT_EQ(f.toasts[0].actions[0].title, QString("Stop"));
+
+    // Running, or verifying, is never started again.
+    f.care.startRepair(r.chatID);
+    f.care.setRepair([&] {
+        ChatRepair v = running;
+        v.phase = Phase::verifying("x");
+        return v;
+    }());
+    f.care.startRepair(r.chatID);
+    EXPECT_EQ(f.calls.filter("agent").size(), 1);
+}
+
+TEST(RepairCare, StartWithoutAFolderOrAnAgentChangesNothing)
+{
+    RepairCareFixture f;
+    const ChatRepair r = f.add(Phase::notFixed("no"));
+    f.project.reset();
+    f.care.startRepair(r.chatID);
+    EXPECT_EQ(f.care.repair(r.chatID)->phase, Phase::notFixed("no"));
+    f.project = RepairCare::Project{"/work/app", "App"};
+    f.agent = [](const ChatRepair&, const QString&) { return std::shared_ptr<ProcessTreeStop>(); };
+    f.care.startRepair(r.chatID);
+    EXPECT_EQ(f.care.repair(r.chatID)->phase, Phase::notFixed("no"));
+    EXPECT_TRUE(f.toasts.isEmpty());
+    f.care.startRepair(QUuid::createUuid());
+    EXPECT_EQ(f.calls.filter("agent").size(), 1);
+}
+
+TEST(RepairCare, StopEndsTheLiveChildThroughTheRunnerAndLeavesTheMarker)
+{
+    RepairCareFixture f;
+    QObject context;
+    bool ended = false;
+    f.agent = [&](const ChatRepair&, const QString&) {
+        auto stop = std::make_shared<ProcessTreeStop>();
+        ProcessRunner::run({.script = "sleep 60", .timeout = 120, .treeStop = stop}, &context,
+                           [&](const CommandResult&) { ended = true; });
+        return stop;
+    };
+    const ChatRepair r = f.add(Phase::offered());
+    f.care.startRepair(r.chatID);
+    ASSERT_EQ(f.care.repair(r.chatID)->phase, Phase::running());
+    f.care.stopRepair(r.chatID);
+    EXPECT_TRUE(test::waitFor("the agent to end", [&] { return ended; }));
+    EXPECT_TRUE(QFile::exists(RepairProcess::cancelMarkerPath(f.pidFile(r))));
+}
+
+TEST(RepairCare, StopSignalsAPidFromTheFileOnlyWhileItNamesTheRecordedProcess)
+{
+    RepairCareFixture f;
+    QProcess child;
+    child.start("sleep", {"60"});
+    ASSERT_TRUE(child.waitForStarted());
+    const qint64 pid = child.processId();
+    const ChatRepair r = f.add(Phase::running());
+    const QString file = f.pidFile(r);
+    ASSERT_TRUE(RepairProcess::writePidFile(file, pid));
+    const std::optional<RepairProcess::Identity> id = RepairProcess::identity(pid);
+    ASSERT_TRUE(id.has_value());
+
+    // A pid whose process was since replaced (another start time, another command) is left alone,
+    // as is a bare number nobody can check.
+    const QByteArray hex = id->commandLine.toHex();
+    const QByteArray bad[] = {
+        QByteArray::number(pid) + "\n" + QByteArray::number(id->startTicks + 1) + "\n" + hex,
+        QByteArray::number(pid) + "\n" + QByteArray::number(id->startTicks) + "\n" + QByteArray("other").toHex(),
+        "  " + QByteArray::number(pid) + "  \n",
+        "1\n" + QByteArray::number(id->startTicks) + "\n" + hex,
+        "not a number",
+    };
+    for (const QByteArray& text : bad) {
+        test::writeFile(file, text);
+        f.care.stopRepair(r.chatID);
+        EXPECT_FALSE(child.waitForFinished(200)) << text.toStdString();
+    }
+    QFile::remove(file);
+    f.care.stopRepair(r.chatID);
+    EXPECT_FALSE(child.waitForFinished(200));
+
+    // A repair that is not running is not stopped either.
+    ASSERT_TRUE(RepairProcess::writePidFile(file, pid));
+    ChatRepair offered = r;
+    offered.phase = Phase::offered();
+    f.care.setRepair(offered);
+    f.care.stopRepair(r.chatID);
+    EXPECT_FALSE(child.waitForFinished(200));
+
+    f.care.setRepair(r);
+    f.care.stopRepair(r.chatID);
+    EXPECT_TRUE(child.waitForFinished(30000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    EXPECT_TRUE(QFile::exists(RepairProcess::cancelMarkerPath(file)));
+}
+
+TEST(RepairCare, DismissAndResendRemoveTheRepairAndItsNotices)
+{
+    RepairCareFixture f;
+    const ChatRepair a = f.add(Phase::needsYou("key"));
+    const ChatRepair b = f.add(Phase::unconfirmed("s", ChatRepair::Unconfirmed::NotResent));
+    f.care.dismissRepair(a.chatID);
+    EXPECT_FALSE(f.care.repair(a.chatID).has_value());
+    f.care.resendAfterRepair(b.chatID);
+    EXPECT_FALSE(f.care.repair(b.chatID).has_value());
+    EXPECT_EQ(f.calls, QStringList({"dismissToasts " + RepairCare::toastKey(a.chatID),
+                                    "dismissToasts " + RepairCare::toastKey(b.chatID),
+                                    "resend " + b.entryID.toString(QUuid::WithoutBraces)}));
+    // Nothing left to act on.
+    f.care.resendAfterRepair(b.chatID);
+    f.care.dismissRepair(a.chatID);
+    EXPECT_EQ(f.calls.size(), 3);
+}
+
+} // namespace
+} // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(RepairProcessFile, AnEndedProcessIsNeitherRecordedNorSignalled)
+{
+    const QString file = test::makeTempDir("repair-pids") + "/one.pid";
+    QProcess child;
+    child.start("sleep", {"60"});
+    ASSERT_TRUE(child.waitForStarted());
+    const qint64 pid = child.processId();
+    ASSERT_TRUE(RepairProcess::writePidFile(file, pid));
+    EXPECT_EQ(RepairProcess::verifiedPid(file), std::optional<qint64>(pid));
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(30000));
+    EXPECT_FALSE(RepairProcess::verifiedPid(file).has_value());
+    EXPECT_FALSE(RepairProcess::terminate(file));
+    EXPECT_FALSE(RepairProcess::writePidFile(file, pid));
+    EXPECT_FALSE(RepairProcess::writePidFile(file, 1));
+}
+
+} // namespace
+} // namespace orvane
