@@ -58,12 +58,13 @@ mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
 mkdir -p "$HOME/.local/bin"
 for tool in claude codex gh; do ln -s "$src/tests/fixtures/bin/$tool" "$HOME/.local/bin/$tool"; done
 
-mkdir -p "$out"
-inbox="$out/inbox.jsonl"
+# The inbox and the pictures stay in the run's own folder, so runs side by side never read
+# each other's lines; the pictures are copied out at the end.
+mkdir -p "$out" "$tmp/drive"
+inbox="$tmp/drive/inbox.jsonl"
 reply="$inbox.reply"
-drawn="$out/window-drawn.png"
-surface="$out/surface-spoken.png"
-rm -f "$inbox" "$reply" "$drawn" "$surface"
+drawn="$tmp/drive/window-drawn.png"
+surface="$tmp/drive/surface-spoken.png"
 : > "$inbox"
 
 # Appends one action as one complete line in one write.
@@ -236,4 +237,7 @@ if left:
 print("state folder: %d chat(s), %d entries; %s" % (len(chats), len(entries), "; ".join(problems) or "all there"))
 sys.exit(1 if problems else 0)
 PY
+for picture in "$drawn" "$surface"; do
+  cp "$picture" "$out/.$(basename "$picture").$$" && mv -f "$out/.$(basename "$picture").$$" "$out/$(basename "$picture")"
+done
 step "done: pictures in $out"
