@@ -4,7 +4,10 @@
 #include "chat/resend/ChatResend.h"
 #include "core/AppModel.h"
 #include "engine/client/SupervisorClient.h"
+#include "model/common/TextFormat.h"
 #include "model/common/UiText.h"
+
+#include <QCoreApplication>
 
 namespace orvane {
 
@@ -132,6 +135,22 @@ void ToolServerAnswers::dismissHeavyFiles(const QUuid& chatID)
     if (!m_model)
         return;
     m_model->editHeavyFilesBlocked([&](QHash<QUuid, HeavyFilesBlock>& blocks) { blocks.remove(chatID); });
+}
+
+QString ToolServerAnswers::namesSummary(const QStringList& names, qsizetype limit)
+{
+    if (names.isEmpty())
+        return {};
+    const qsizetype shown = std::clamp<qsizetype>(limit, 0, names.size());
+    QString text = names.first(shown).join(QStringLiteral(", "));
+    const qsizetype rest = names.size() - shown;
+    if (rest > 0) {
+        const int n = int(std::min<qsizetype>(rest, std::numeric_limits<int>::max()));
+        const QString more = fillPlaceholders(QCoreApplication::translate("orvane", "and %lld more", nullptr, n),
+                                              {QString::number(rest)});
+        text = text.isEmpty() ? more : text + u' ' + more;
+    }
+    return text;
 }
 
 } // namespace orvane

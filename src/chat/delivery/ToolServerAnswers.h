@@ -36,6 +36,9 @@ public:
     // The card closed without acting: the message stays held.
     void dismissHeavyFiles(const QUuid& chatID);
 
+    // The first `limit` names joined with ", ", then "and N more" for the rest; empty for none.
+    [[nodiscard]] static QString namesSummary(const QStringList& names, qsizetype limit);
+
 private:
     void failedToast(const CommandResult& result);
 
