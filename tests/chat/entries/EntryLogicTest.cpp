@@ -231,8 +231,10 @@ TEST(EntryTexts, TablesAreComplete)
     keys << "%lld steps" << "· %lld failed" << "%lld lines";
     for (const char* language : {"uk", "ru"})
         // The cards under a message keep a table of their own.
-        EXPECT_EQ(test::untranslatedKeys(QString(":/i18n/chat_cards_%1.qm").arg(language),
-                                         test::untranslatedKeys(QString(":/i18n/chat_entries_%1.qm").arg(language), keys)),
+        EXPECT_EQ(test::untranslatedKeys(
+                      QString(":/i18n/chat_held_%1.qm").arg(language),
+                      test::untranslatedKeys(QString(":/i18n/chat_cards_%1.qm").arg(language),
+                                             test::untranslatedKeys(QString(":/i18n/chat_entries_%1.qm").arg(language), keys))),
                   QStringList())
             << language;
 }
