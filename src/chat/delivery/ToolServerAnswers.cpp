@@ -43,12 +43,13 @@ void ToolServerAnswers::failedToast(const CommandResult& result)
     toolAnswerToast(*m_model, line.isEmpty() ? uiText("Could not record the answer.") : line, ToastMessage::Kind::Error);
 }
 
-void ToolServerAnswers::answerMcpBlock(const QUuid& chatID, EngineCommands::ToolServerChoice choice)
+void ToolServerAnswers::answerMcpBlock(const QUuid& chatID, EngineCommands::ToolServerChoice choice,
+                                       const std::optional<QUuid>& entryID)
 {
     if (!m_model)
         return;
     const auto it = m_model->mcpBlocked().constFind(chatID);
-    if (it == m_model->mcpBlocked().constEnd())
+    if (it == m_model->mcpBlocked().constEnd() || (entryID && it->entryID != *entryID))
         return;
     const McpBlock block = *it;
     m_model->editMcpBlocked([&](QHash<QUuid, McpBlock>& blocks) { blocks.remove(chatID); });
@@ -83,12 +84,13 @@ void ToolServerAnswers::answerMcpAsk(McpAsk ask, EngineCommands::ToolServerChoic
     });
 }
 
-void ToolServerAnswers::answerHeavyFiles(const QUuid& chatID, EngineCommands::HeavyRuleFile target)
+void ToolServerAnswers::answerHeavyFiles(const QUuid& chatID, EngineCommands::HeavyRuleFile target,
+                                         const std::optional<QUuid>& forEntry)
 {
     if (!m_model)
         return;
     const auto it = m_model->heavyFilesBlocked().constFind(chatID);
-    if (it == m_model->heavyFilesBlocked().constEnd() || it->applying)
+    if (it == m_model->heavyFilesBlocked().constEnd() || it->applying || (forEntry && it->entryID != *forEntry))
         return;
     const QString folder = it->folder;
     const QUuid entryID = it->entryID;

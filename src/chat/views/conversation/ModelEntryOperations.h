@@ -155,7 +155,7 @@ public:
     }
     void openWithDefaultApp(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
-    // Heavy files, tool servers and explanations. The cards act only on the block of their
+    // Heavy files, tool servers and explanations. The cards answer only the block of their
     // own message: a block replaced meanwhile is another message's.
     std::optional<HeavyFilesBlock> heavyFilesBlock(const QUuid& chatID) const override
     {
@@ -169,11 +169,14 @@ public:
     }
     void answerHeavyFiles(const QUuid& entryID, const QUuid& chatID, bool gitignore) override
     {
+        // Only files a rule can leave out make an answer worth carrying out.
         const std::optional<HeavyFilesBlock> block = heavyFilesBlock(chatID);
-        if (!m_chats || !block || block->entryID != entryID || block->files.untrackedRuleFiles().empty())
+        if (!m_chats || !block || block->files.untrackedRuleFiles().empty())
             return;
-        m_chats->toolServers().answerHeavyFiles(chatID, gitignore ? EngineCommands::HeavyRuleFile::Gitignore
-                                                                  : EngineCommands::HeavyRuleFile::LocalExclude);
+        m_chats->toolServers().answerHeavyFiles(chatID,
+                                                gitignore ? EngineCommands::HeavyRuleFile::Gitignore
+                                                          : EngineCommands::HeavyRuleFile::LocalExclude,
+                                                entryID);
     }
     void dismissHeavyFilesBlock(const QUuid& chatID) override
     {
@@ -182,11 +185,9 @@ public:
     }
     void answerMcpServer(bool enable, const QUuid& entryID, const QUuid& chatID) override
     {
-        const std::optional<McpBlock> block = mcpBlock(chatID);
-        if (!m_chats || !block || block->entryID != entryID)
-            return;
-        m_chats->toolServers().answerMcpBlock(chatID, enable ? EngineCommands::ToolServerChoice::Enable
-                                                             : EngineCommands::ToolServerChoice::Skip);
+        if (m_chats)
+            m_chats->toolServers().answerMcpBlock(
+                chatID, enable ? EngineCommands::ToolServerChoice::Enable : EngineCommands::ToolServerChoice::Skip, entryID);
     }
     ExplainState explainState(const ExplainAnchor& anchor, bool finished, const ExplainContext& context) const override
     {
