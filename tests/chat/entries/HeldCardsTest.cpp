@@ -308,9 +308,14 @@ TEST(ExplainRowView, FindOpensAClosedCardUnlessClosedWhileTheHitStayed)
     ExplainRow* row = h.row();
     row->discloseButton()->click();
     ASSERT_FALSE(row->isOpen());
+    // A match elsewhere only rings the row; the active hit here opens it.
+    h.context.setFindMark(FindMark{"module", QUuid::createUuid(), std::nullopt, 0});
+    EXPECT_EQ(row->highlight(), FindHighlightState::Matched);
+    EXPECT_FALSE(row->isOpen());
     const FindMark here{"module", h.answer.id, QString("explain"), 0};
     h.context.setFindMark(here);
     EXPECT_TRUE(row->isOpen());
+    EXPECT_EQ(row->highlight(), FindHighlightState::Active);
     row->discloseButton()->click();
     EXPECT_FALSE(row->isOpen());
     h.context.setFindMark(FindMark{"module", h.answer.id, std::nullopt, 0});
@@ -333,6 +338,12 @@ TEST(ExplainRowView, AReportExplainsItsTaskAndTakesNoPartInFind)
     ExplainRow* row = entry->explainRow();
     ASSERT_TRUE(row->offerShown());
     EXPECT_TRUE(row->objectName().isEmpty());
+    h.ops.explain.brief = explanation("Shipped.");
+    h.context.setFindMark(FindMark{"Shipped", report.id, QString("explain"), 0});
+    h.ops.recordsChanged();
+    EXPECT_EQ(row->highlight(), FindHighlightState::None);
+    h.ops.explain.brief.reset();
+    h.ops.recordsChanged();
     QTest::mouseClick(row->startButton(), Qt::LeftButton);
     EXPECT_EQ(h.ops.calls, QStringList{"explain " + id(task.id)});
 }

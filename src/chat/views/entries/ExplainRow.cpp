@@ -1,7 +1,9 @@
 #include "chat/views/entries/ExplainRow.h"
 
 #include "chat/find/ConversationContext.h"
+#include "chat/find/DisplayedTextMemo.h"
 #include "chat/find/FindPlace.h"
+#include "chat/views/conversation/FindHighlight.h"
 #include "chat/views/entries/CardParts.h"
 #include "chat/views/entries/EntryFind.h"
 #include "kit/Buttons.h"
@@ -13,6 +15,7 @@
 #include "prose/views/MarkdownProse.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -261,6 +264,18 @@ void ExplainRow::refresh()
     if (active && !m_wasFindActive)
         m_fold.becameActive();
     m_wasFindActive = active;
+    FindHighlightState highlight = FindHighlightState::None;
+    if (const std::optional<QUuid> id = turnID(); id && m_environment.context && m_state.hasExplanation()) {
+        const auto text = [](const std::optional<Explanation>& e) {
+            return e ? std::optional<QString>(e->text) : std::nullopt;
+        };
+        const QString shown = DisplayedTextMemo::shared().displayedTexts(text(m_state.brief), text(m_state.stepByStep));
+        highlight = m_environment.context->findMark().highlight(shown, *id, kExplainBlockID);
+    }
+    if (highlight != m_highlight) {
+        m_highlight = highlight;
+        update();
+    }
     setVisible(ExplainRows::visible(m_state));
     if (!ExplainRows::visible(m_state))
         return;
@@ -366,6 +381,16 @@ QStringList ExplainRow::texts() const
         out << m_again->text();
     }
     return out;
+}
+
+void ExplainRow::paintEvent(QPaintEvent*)
+{
+    if (m_highlight == FindHighlightState::None)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Inside the row's own rectangle: nothing outside it is this row's to paint.
+    FindHighlight::paintOutline(p, QRectF(rect()).adjusted(1, 1, -1, -1), m_highlight);
 }
 
 } // namespace orvane

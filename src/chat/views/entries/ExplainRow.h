@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/find/FindMark.h"
 #include "chat/find/FoldedByDefault.h"
 #include "chat/views/entries/EntryOperations.h"
 
@@ -45,8 +46,13 @@ public:
     [[nodiscard]] QAbstractButton* deeperButton() const;
     [[nodiscard]] QAbstractButton* againButton() const;
     [[nodiscard]] QAbstractButton* discloseButton() const { return m_header; }
+    // Find's ring around the row: a match in its explanations, or the active hit.
+    [[nodiscard]] FindHighlightState highlight() const { return m_highlight; }
     // The visible texts, top to bottom (explanations as their markdown).
     [[nodiscard]] QStringList texts() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     [[nodiscard]] ExplainAnchor anchor() const;
@@ -62,6 +68,7 @@ private:
     ExplainState m_state;
     FoldedByDefault m_fold{true, false};
     bool m_wasFindActive = false;
+    FindHighlightState m_highlight = FindHighlightState::None;
 
     QWidget* m_divider;
     QWidget* m_content;
