@@ -150,6 +150,20 @@ TEST(HeavyFilesCard, EveryFileTrackedOffersOnlyNotNowWithTheInGitMark)
         "Leaving them out changes nothing in the project: git just stops offering them for commits here."));
 }
 
+TEST(HeavyFilesCard, PathsFromTheEngineShowAsWritten)
+{
+    Harness h;
+    h.ops.heavy = heavyBlock(h.failed.id, 0);
+    h.ops.heavy->files.files.push_back(HeavyFiles::File{"<b>dir</b>/a&b %1.bin", 5, false, QString("<b>dir</b>/")});
+    auto* row = h.message(h.failed)->cards()->itemView(Item::HeavyFilesRow)->findChild<HeavyFilesRow*>();
+    EXPECT_EQ(row->fileList()->rowTexts(), QStringList{"a&b %1.bin | <b>dir</b> | " + HeavyFiles::byteCount(5)});
+    QWidget* line = row->fileList()->findChild<QWidget*>("heavy.file");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->toolTip(), QString("&lt;b&gt;dir&lt;/b&gt;/a&amp;b %1.bin"));
+    for (QLabel* label : line->findChildren<QLabel*>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
 TEST(HeavyFilesCard, AnotherMessagesBlockShowsNoCardAndANewBlockArrivesLive)
 {
     Harness h;

@@ -184,28 +184,16 @@ std::optional<QUuid> ExplainRow::turnID() const
     return std::nullopt;
 }
 
-ExplainAnchor ExplainRow::anchor() const
+ExplainRow::Subject ExplainRow::subject() const
 {
     if (const auto* entry = std::get_if<ConversationEntry>(&*m_target))
-        return ExplainAnchor::turn(entry->id);
-    return ExplainAnchor::task(std::get<TaskTarget>(*m_target).task.id);
-}
-
-bool ExplainRow::finished() const
-{
-    if (const auto* entry = std::get_if<ConversationEntry>(&*m_target))
-        return ExplainRows::turnFinished(*entry);
+        return {ExplainAnchor::turn(entry->id), ExplainRows::turnFinished(*entry),
+                ExplainContext::fromEntry(*entry, ExplainRows::turnHeadline())};
     const TaskTarget& t = std::get<TaskTarget>(*m_target);
-    return m_environment.operations && m_environment.operations->taskExplanation(t.task, t.manifest).finished;
-}
-
-ExplainContext ExplainRow::context() const
-{
-    if (const auto* entry = std::get_if<ConversationEntry>(&*m_target))
-        return ExplainContext::fromEntry(*entry, ExplainRows::turnHeadline());
-    const TaskTarget& t = std::get<TaskTarget>(*m_target);
-    return m_environment.operations ? m_environment.operations->taskExplanation(t.task, t.manifest).context
-                                    : ExplainContext{};
+    const EntryOperations::TaskExplanation result = m_environment.operations
+                                                        ? m_environment.operations->taskExplanation(t.task, t.manifest)
+                                                        : EntryOperations::TaskExplanation{};
+    return {ExplainAnchor::task(t.task.id), result.finished, result.context};
 }
 
 bool ExplainRow::findActive() const
@@ -224,11 +212,12 @@ void ExplainRow::request(ExplainProfile depth)
     if (!m_target || !m_environment.operations)
         return;
     // Built afresh at the press, as the state was.
-    const ExplainState now = m_environment.operations->explainState(anchor(), finished(), context());
-    const bool running = depth == ExplainProfile::Brief ? now.briefRunning : now.stepByStepRunning;
-    if (!now.available || running)
+    const Subject now = subject();
+    const ExplainState state = m_environment.operations->explainState(now.anchor, now.finished, now.context);
+    const bool running = depth == ExplainProfile::Brief ? state.briefRunning : state.stepByStepRunning;
+    if (!state.available || running)
         return;
-    m_environment.operations->requestExplanation(anchor(), depth, context());
+    m_environment.operations->requestExplanation(now.anchor, depth, now.context);
 }
 
 void ExplainRow::showText(MarkdownProse* view, const Explanation& explanation)
@@ -258,7 +247,8 @@ void ExplainRow::refresh()
         setVisible(false);
         return;
     }
-    m_state = m_environment.operations->explainState(anchor(), finished(), context());
+    const Subject now = subject();
+    m_state = m_environment.operations->explainState(now.anchor, now.finished, now.context);
     const bool active = findActive();
     // The hit coming here again opens a card the user closed while it stayed.
     if (active && !m_wasFindActive)

@@ -55,9 +55,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    [[nodiscard]] ExplainAnchor anchor() const;
-    [[nodiscard]] bool finished() const;
-    [[nodiscard]] ExplainContext context() const;
+    // What is explained, whether it finished and what there is to read of it, built afresh.
+    struct Subject {
+        ExplainAnchor anchor;
+        bool finished = false;
+        ExplainContext context;
+    };
+    [[nodiscard]] Subject subject() const;
     [[nodiscard]] bool findActive() const;
     [[nodiscard]] std::optional<QUuid> turnID() const;
     void request(ExplainProfile depth);
