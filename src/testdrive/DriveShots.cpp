@@ -88,6 +88,25 @@ public:
     void dismissRepair(const QUuid&) override {}
     void resendAfterRepair(const QUuid&) override {}
     void openReadiness() override {}
+    // The held-message cards as the model stands; no explanation is asked for in a shot.
+    std::optional<HeavyFilesBlock> heavyFilesBlock(const QUuid& chatID) const override
+    {
+        const auto it = m_model.heavyFilesBlocked().constFind(chatID);
+        return it == m_model.heavyFilesBlocked().cend() ? std::nullopt : std::optional<HeavyFilesBlock>(*it);
+    }
+    std::optional<McpBlock> mcpBlock(const QUuid& chatID) const override
+    {
+        const auto it = m_model.mcpBlocked().constFind(chatID);
+        return it == m_model.mcpBlocked().cend() ? std::nullopt : std::optional<McpBlock>(*it);
+    }
+    void answerHeavyFiles(const QUuid&, const QUuid&, bool) override {}
+    void dismissHeavyFilesBlock(const QUuid&) override {}
+    void answerMcpServer(bool, const QUuid&, const QUuid&) override {}
+    ExplainState explainState(const ExplainAnchor&, bool, const ExplainContext&) const override { return {}; }
+    void requestExplanation(const ExplainAnchor&, ExplainProfile, const ExplainContext&) override {}
+    QString learningProfile() const override { return {}; }
+    TaskExplanation taskExplanation(const BacklogTask&, const std::optional<ReportManifest>&) const override { return {}; }
+    void watchToolCards(QObject*, std::function<void()>) override {}
 
 private:
     const AppModel& m_model;

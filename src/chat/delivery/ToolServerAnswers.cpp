@@ -4,7 +4,10 @@
 #include "chat/resend/ChatResend.h"
 #include "core/AppModel.h"
 #include "engine/client/SupervisorClient.h"
+#include "model/common/TextFormat.h"
 #include "model/common/UiText.h"
+
+#include <QCoreApplication>
 
 namespace orvane {
 
@@ -40,12 +43,13 @@ void ToolServerAnswers::failedToast(const CommandResult& result)
     toolAnswerToast(*m_model, line.isEmpty() ? uiText("Could not record the answer.") : line, ToastMessage::Kind::Error);
 }
 
-void ToolServerAnswers::answerMcpBlock(const QUuid& chatID, EngineCommands::ToolServerChoice choice)
+void ToolServerAnswers::answerMcpBlock(const QUuid& chatID, EngineCommands::ToolServerChoice choice,
+                                       const std::optional<QUuid>& entryID)
 {
     if (!m_model)
         return;
     const auto it = m_model->mcpBlocked().constFind(chatID);
-    if (it == m_model->mcpBlocked().constEnd())
+    if (it == m_model->mcpBlocked().constEnd() || (entryID && it->entryID != *entryID))
         return;
     const McpBlock block = *it;
     m_model->editMcpBlocked([&](QHash<QUuid, McpBlock>& blocks) { blocks.remove(chatID); });
@@ -80,12 +84,13 @@ void ToolServerAnswers::answerMcpAsk(McpAsk ask, EngineCommands::ToolServerChoic
     });
 }
 
-void ToolServerAnswers::answerHeavyFiles(const QUuid& chatID, EngineCommands::HeavyRuleFile target)
+void ToolServerAnswers::answerHeavyFiles(const QUuid& chatID, EngineCommands::HeavyRuleFile target,
+                                         const std::optional<QUuid>& forEntry)
 {
     if (!m_model)
         return;
     const auto it = m_model->heavyFilesBlocked().constFind(chatID);
-    if (it == m_model->heavyFilesBlocked().constEnd() || it->applying)
+    if (it == m_model->heavyFilesBlocked().constEnd() || it->applying || (forEntry && it->entryID != *forEntry))
         return;
     const QString folder = it->folder;
     const QUuid entryID = it->entryID;
@@ -132,6 +137,22 @@ void ToolServerAnswers::dismissHeavyFiles(const QUuid& chatID)
     if (!m_model)
         return;
     m_model->editHeavyFilesBlocked([&](QHash<QUuid, HeavyFilesBlock>& blocks) { blocks.remove(chatID); });
+}
+
+QString ToolServerAnswers::namesSummary(const QStringList& names, qsizetype limit)
+{
+    if (names.isEmpty())
+        return {};
+    const qsizetype shown = std::clamp<qsizetype>(limit, 0, names.size());
+    QString text = names.first(shown).join(QStringLiteral(", "));
+    const qsizetype rest = names.size() - shown;
+    if (rest > 0) {
+        const int n = int(std::min<qsizetype>(rest, std::numeric_limits<int>::max()));
+        const QString more = fillPlaceholders(QCoreApplication::translate("orvane", "and %lld more", nullptr, n),
+                                              {QString::number(rest)});
+        text = text.isEmpty() ? more : text + u' ' + more;
+    }
+    return text;
 }
 
 } // namespace orvane

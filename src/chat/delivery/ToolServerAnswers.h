@@ -27,14 +27,21 @@ public:
     ToolServerAnswers(AppModel& model, ChatResend& resend, std::function<void(const BacklogTask&)> launch,
                       QObject* parent = nullptr);
 
-    void answerMcpBlock(const QUuid& chatID, EngineCommands::ToolServerChoice choice);
+    // With `entryID`, only while the chat's block still holds that message (a card answers
+    // for its own message, never for one that replaced it).
+    void answerMcpBlock(const QUuid& chatID, EngineCommands::ToolServerChoice choice,
+                        const std::optional<QUuid>& entryID = std::nullopt);
     // Answers the task's question when it is still the one asked (same id). By value: the
     // model's question is cleared first.
     void answerMcpAsk(McpAsk ask, EngineCommands::ToolServerChoice choice);
     // Ignored while an earlier choice is still being carried out.
-    void answerHeavyFiles(const QUuid& chatID, EngineCommands::HeavyRuleFile target);
+    void answerHeavyFiles(const QUuid& chatID, EngineCommands::HeavyRuleFile target,
+                          const std::optional<QUuid>& forEntry = std::nullopt);
     // The card closed without acting: the message stays held.
     void dismissHeavyFiles(const QUuid& chatID);
+
+    // The first `limit` names joined with ", ", then "and N more" for the rest; empty for none.
+    [[nodiscard]] static QString namesSummary(const QStringList& names, qsizetype limit);
 
 private:
     void failedToast(const CommandResult& result);

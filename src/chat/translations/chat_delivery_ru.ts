@@ -123,5 +123,13 @@
         <source>Left out of checkpoints — sending your message.</source>
         <translation>Исключено из контрольных точек — отправляю ваше сообщение.</translation>
     </message>
+    <message numerus="yes">
+        <source>and %lld more</source>
+        <translation>
+            <numerusform>и ещё %lld</numerusform>
+            <numerusform>и ещё %lld</numerusform>
+            <numerusform>и ещё %lld</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

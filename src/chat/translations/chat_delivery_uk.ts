@@ -123,5 +123,13 @@
         <source>Left out of checkpoints — sending your message.</source>
         <translation>Виключено з контрольних точок — надсилаю ваше повідомлення.</translation>
     </message>
+    <message numerus="yes">
+        <source>and %lld more</source>
+        <translation>
+            <numerusform>і ще %lld</numerusform>
+            <numerusform>і ще %lld</numerusform>
+            <numerusform>і ще %lld</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,9 @@
 #include "model/work/HeavyFiles.h"
 
+#include "model/common/UiText.h"
+
+#include <QLocale>
+
 namespace orvane {
 
 namespace {
@@ -141,6 +145,36 @@ std::vector<HeavyFiles::File> HeavyFiles::untrackedRuleFiles() const
             out.push_back(f);
     }
     return out;
+}
+
+QString HeavyFiles::byteCount(qint64 bytes)
+{
+    return QLocale().formattedDataSize(std::max<qint64>(bytes, 0), 1, QLocale::DataSizeSIFormat);
+}
+
+QString HeavyFiles::summary() const
+{
+    if (totalBytes > limitBytes)
+        return uiText("With these files the checkpoint would take %1$@, over its %2$@ limit. They are where you left "
+                      "them, and nothing was changed.",
+                      {byteCount(totalBytes), byteCount(limitBytes)});
+    return uiText("A file here is bigger than a checkpoint takes in one piece (%@). It is where you left it, and "
+                  "nothing was changed.",
+                  {byteCount(fileLimitBytes)});
+}
+
+std::optional<QString> HeavyFiles::footnote() const
+{
+    if (!trackedFiles().empty()) {
+        QString note = uiText("Git already tracks the files marked “in git”, and a rule cannot leave them out. Commit "
+                              "them yourself or move them out of the folder.");
+        if (!fitsAfter && !untrackedRuleFiles().empty())
+            note += u' ' + uiText("Even with the rest left out, the checkpoint would still be too big.");
+        return note;
+    }
+    if (fitsAfter)
+        return std::nullopt;
+    return uiText("There are more big files. The rest will be listed after these.");
 }
 
 } // namespace orvane

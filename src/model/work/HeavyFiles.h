@@ -45,6 +45,13 @@ struct HeavyFiles {
     [[nodiscard]] std::vector<File> trackedFiles() const;
     [[nodiscard]] std::vector<File> untrackedRuleFiles() const;
 
+    // The words of the card that holds a message behind these files, shared with the phone:
+    // how big the checkpoint would be (never empty), and what a rule cannot help with.
+    [[nodiscard]] QString summary() const;
+    [[nodiscard]] std::optional<QString> footnote() const;
+    // A byte count in the decimal file-size style; below 1 it reads as zero, with a digit.
+    [[nodiscard]] static QString byteCount(qint64 bytes);
+
     // A relative path with no empty, "." or ".." component and no control characters.
     [[nodiscard]] static bool isSafePath(const QString& path);
     // A rule that names exactly the file (optionally anchored with a leading "/") or one of its

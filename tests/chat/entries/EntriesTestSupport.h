@@ -3,6 +3,7 @@
 #include "chat/views/entries/EntryOperations.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QStringList>
 
 #include <map>
@@ -138,6 +139,49 @@ struct RecordedEntryOperations final : EntryOperations {
         calls << "resendAfterRepair " + chatID.toString(QUuid::WithoutBraces);
     }
     void openReadiness() override { calls << "readiness"; }
+    // Heavy files, tool servers and explanations.
+    std::optional<HeavyFilesBlock> heavy;
+    std::optional<McpBlock> mcp;
+    ExplainState explain;
+    QString profile;
+    EntryOperations::TaskExplanation taskResult;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> watchers;
+    std::optional<HeavyFilesBlock> heavyFilesBlock(const QUuid&) const override { return heavy; }
+    std::optional<McpBlock> mcpBlock(const QUuid&) const override { return mcp; }
+    void answerHeavyFiles(const QUuid& entryID, const QUuid& chatID, bool gitignore) override
+    {
+        calls << QString(gitignore ? "gitignore " : "exclude ") + ids(entryID, chatID);
+    }
+    void dismissHeavyFilesBlock(const QUuid& chatID) override
+    {
+        calls << "dismissHeavy " + chatID.toString(QUuid::WithoutBraces);
+    }
+    void answerMcpServer(bool enable, const QUuid& entryID, const QUuid& chatID) override
+    {
+        calls << QString(enable ? "mcpEnable " : "mcpSkip ") + ids(entryID, chatID);
+    }
+    ExplainState explainState(const ExplainAnchor&, bool, const ExplainContext&) const override { return explain; }
+    void requestExplanation(const ExplainAnchor& anchor, ExplainProfile depth, const ExplainContext&) override
+    {
+        calls << QString(depth == ExplainProfile::Brief ? "explain " : "explainSteps ")
+                     + anchor.id().toString(QUuid::WithoutBraces);
+    }
+    QString learningProfile() const override { return profile; }
+    TaskExplanation taskExplanation(const BacklogTask&, const std::optional<ReportManifest>&) const override
+    {
+        return taskResult;
+    }
+    void watchToolCards(QObject* receiver, std::function<void()> changed) override
+    {
+        watchers.emplace_back(receiver, std::move(changed));
+    }
+    // Tells every watching view that the records changed.
+    void recordsChanged() const
+    {
+        for (const auto& [receiver, changed] : watchers)
+            if (receiver)
+                changed();
+    }
 
     static QString ids(const QUuid& a, const QUuid& b)
     {

@@ -230,11 +230,13 @@ TEST(EntryTexts, TablesAreComplete)
     ASSERT_GE(keys.size(), 10);
     keys << "%lld steps" << "· %lld failed" << "%lld lines";
     for (const char* language : {"uk", "ru"})
-        // The cards under a message keep a table of their own, the uncommitted-changes card too.
+        // The cards under a message keep tables of their own.
         EXPECT_EQ(test::untranslatedKeys(
+                      QString(":/i18n/chat_held_%1.qm").arg(language),
+                      test::untranslatedKeys(
                       QString(":/i18n/chat_uncommitted_%1.qm").arg(language),
                       test::untranslatedKeys(QString(":/i18n/chat_cards_%1.qm").arg(language),
-                                             test::untranslatedKeys(QString(":/i18n/chat_entries_%1.qm").arg(language), keys))),
+                                             test::untranslatedKeys(QString(":/i18n/chat_entries_%1.qm").arg(language), keys)))),
                   QStringList())
             << language;
 }

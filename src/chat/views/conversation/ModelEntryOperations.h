@@ -2,6 +2,7 @@
 
 #include "chat/ChatArea.h"
 #include "chat/commit/CommitAsMe.h"
+#include "chat/delivery/ToolServerAnswers.h"
 #include "chat/controls/ComposerServices.h"
 #include "chat/gates/StartGates.h"
 #include "chat/notes/ForemanNotes.h"
@@ -13,6 +14,9 @@
 #include "chat/views/entries/FilePreview.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
+#include "core/EngineInstanceViews.h"
+#include "model/work/WorkProgress.h"
+#include "persistence/ExplanationStore.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
@@ -186,6 +190,78 @@ public:
     void dismissRepair(const QUuid&) override {}
     void resendAfterRepair(const QUuid&) override {}
     void openReadiness() override { m_model.navigation().navigate(Route::of(Route::Kind::Preflight)); }
+    // Heavy files, tool servers and explanations. The cards answer only the block of their
+    // own message: a block replaced meanwhile is another message's.
+    std::optional<HeavyFilesBlock> heavyFilesBlock(const QUuid& chatID) const override
+    {
+        const auto it = m_model.heavyFilesBlocked().constFind(chatID);
+        return it == m_model.heavyFilesBlocked().cend() ? std::nullopt : std::optional<HeavyFilesBlock>(*it);
+    }
+    std::optional<McpBlock> mcpBlock(const QUuid& chatID) const override
+    {
+        const auto it = m_model.mcpBlocked().constFind(chatID);
+        return it == m_model.mcpBlocked().cend() ? std::nullopt : std::optional<McpBlock>(*it);
+    }
+    void answerHeavyFiles(const QUuid& entryID, const QUuid& chatID, bool gitignore) override
+    {
+        // Only files a rule can leave out make an answer worth carrying out.
+        const std::optional<HeavyFilesBlock> block = heavyFilesBlock(chatID);
+        if (!m_chats || !block || block->files.untrackedRuleFiles().empty())
+            return;
+        m_chats->toolServers().answerHeavyFiles(chatID,
+                                                gitignore ? EngineCommands::HeavyRuleFile::Gitignore
+                                                          : EngineCommands::HeavyRuleFile::LocalExclude,
+                                                entryID);
+    }
+    void dismissHeavyFilesBlock(const QUuid& chatID) override
+    {
+        if (m_chats)
+            m_chats->toolServers().dismissHeavyFiles(chatID);
+    }
+    void answerMcpServer(bool enable, const QUuid& entryID, const QUuid& chatID) override
+    {
+        if (m_chats)
+            m_chats->toolServers().answerMcpBlock(
+                chatID, enable ? EngineCommands::ToolServerChoice::Enable : EngineCommands::ToolServerChoice::Skip, entryID);
+    }
+    ExplainState explainState(const ExplainAnchor& anchor, bool finished, const ExplainContext& context) const override
+    {
+        const AppSettings& settings = m_model.settings();
+        ExplainRows::Sources sources;
+        sources.learningEnabled = settings.devLearningEnabled;
+        sources.readerProfile = settings.learningProfile;
+        sources.language = settings.reportLanguageName(QLocale().name().left(2));
+        const ExplanationStore& store = m_model.explanations();
+        sources.stored = [&store, anchor](ExplainProfile depth) { return store.explanation(anchor, depth); };
+        sources.inFlight = m_model.explainInFlight();
+        sources.failures = m_model.explainErrors();
+        return ExplainRows::state(anchor, finished, context, sources);
+    }
+    // The explainer agent is not part of this application yet: a result with nothing in it
+    // still says so, anything else waits for it.
+    void requestExplanation(const ExplainAnchor& anchor, ExplainProfile depth, const ExplainContext& context) override
+    {
+        if (ExplainRows::hasReadableContent(context))
+            return;
+        const QString key = ExplanationStore::key(anchor, depth);
+        m_model.editExplainErrors([&](QHash<QString, QString>& errors) { errors.insert(key, ExplainRows::nothingReadable()); });
+    }
+    QString learningProfile() const override { return m_model.settings().learningProfile; }
+    TaskExplanation taskExplanation(const BacklogTask& task, const std::optional<ReportManifest>& manifest) const override
+    {
+        const EngineInstanceViews views(m_model.snapshot(), m_model.backlog().tasks());
+        // Whether the task waits on the user is the question flow's to say; its instance tells the rest.
+        const WorkState state = WorkProgress::taskState(task, views.taskInstance(task), false, m_model.now());
+        return {ExplainRows::taskFinished(state),
+                ExplainContext::fromEngineTask(task.title, ExplainRows::taskPhrase(state), std::nullopt, manifest, {})};
+    }
+    void watchToolCards(QObject* receiver, std::function<void()> changed) override
+    {
+        for (auto signal : {&AppModel::heavyFilesBlockedChanged, &AppModel::mcpBlockedChanged,
+                            &AppModel::explainInFlightChanged, &AppModel::explainErrorsChanged, &AppModel::settingsChanged})
+            QObject::connect(&m_model, signal, receiver, changed);
+        QObject::connect(&m_model.explanations(), &ExplanationStore::explanationsChanged, receiver, changed);
+    }
 
 private:
     AppModel& m_model;

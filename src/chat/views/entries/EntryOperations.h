@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/repair/ChatRepair.h"
+#include "chat/explain/ExplainRowState.h"
 #include "core/AppModelRecords.h"
 #include "model/chat/ConversationEntry.h"
 #include "model/chat/PendingQuestion.h"
@@ -11,6 +12,8 @@
 #include <QStringList>
 #include <QUrl>
 #include <QUuid>
+
+class QObject;
 
 #include <functional>
 #include <optional>
@@ -115,6 +118,29 @@ public:
     virtual void resendAfterRepair(const QUuid& chatID) = 0;
     // Shows the readiness screen.
     virtual void openReadiness() = 0;
+    // Heavy files, tool servers and explanations.
+    [[nodiscard]] virtual std::optional<HeavyFilesBlock> heavyFilesBlock(const QUuid& chatID) const = 0;
+    [[nodiscard]] virtual std::optional<McpBlock> mcpBlock(const QUuid& chatID) const = 0;
+    // The rule goes into the project's .gitignore (`gitignore`) or git's local exclude list;
+    // only for the card of this entry.
+    virtual void answerHeavyFiles(const QUuid& entryID, const QUuid& chatID, bool gitignore) = 0;
+    virtual void dismissHeavyFilesBlock(const QUuid& chatID) = 0;
+    virtual void answerMcpServer(bool enable, const QUuid& entryID, const QUuid& chatID) = 0;
+    [[nodiscard]] virtual ExplainState explainState(const ExplainAnchor& anchor, bool finished,
+                                                    const ExplainContext& context) const = 0;
+    virtual void requestExplanation(const ExplainAnchor& anchor, ExplainProfile depth, const ExplainContext& context) = 0;
+    // The background words the user typed in Settings.
+    [[nodiscard]] virtual QString learningProfile() const = 0;
+    // Whether the task's result is finished, and what there is to explain of it.
+    struct TaskExplanation {
+        bool finished = false;
+        ExplainContext context;
+    };
+    [[nodiscard]] virtual TaskExplanation taskExplanation(const BacklogTask& task,
+                                                          const std::optional<ReportManifest>& manifest) const = 0;
+    // Calls `changed` in `receiver`'s thread while it lives, whenever the records these cards
+    // and the explanation row read change.
+    virtual void watchToolCards(QObject* receiver, std::function<void()> changed) = 0;
 };
 
 // What every entry and block view of one row reads: the operations and the conversation's

@@ -4,6 +4,7 @@
 #include "chat/views/entries/CardParts.h"
 #include "chat/views/entries/DirtyTreeRow.h"
 #include "chat/views/entries/RepairRow.h"
+#include "chat/views/entries/MessageRows.h"
 #include "engine/files/EngineOutput.h"
 #include "kit/Buttons.h"
 #include "kit/Symbols.h"
@@ -284,6 +285,10 @@ QWidget* MessageCards::make(MessageLayout::Item item, const QString&)
         layout->addStretch(0);
         return holder;
     }
+    case Item::McpRow:
+    case Item::HeavyFilesRow:
+    case Item::ExplainRow:
+        return MessageRows::make(item, m_entry, m_environment, this);
     default:
         return m_rowFactory ? m_rowFactory(item, m_entry, this) : nullptr;
     }
@@ -383,7 +388,13 @@ void MessageCards::setEntry(const ConversationEntry& entry, const std::vector<Me
         m_layout->addWidget(w);
         w->show();
     }
-    setVisible(!order.isEmpty());
+    // Rows that read the chat's records follow them, and hide while they have nothing to show.
+    bool anyShown = false;
+    for (QWidget* w : std::as_const(order)) {
+        MessageRows::update(w, m_entry);
+        anyShown = anyShown || !w->isHidden();
+    }
+    setVisible(anyShown);
 }
 
 } // namespace orvane

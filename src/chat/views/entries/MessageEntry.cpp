@@ -264,6 +264,14 @@ MessageEntry::MessageEntry(EntryEnvironment environment, QWidget* parent)
         m_copied = false;
         refresh();
     });
+    // The held-message cards and the explanation follow their records, which change apart
+    // from the entry.
+    if (environment.operations)
+        environment.operations->watchToolCards(this, [this] {
+            if (m_entry.id.isNull())
+                return;
+            refresh();
+        });
 }
 
 void MessageEntry::setCopiedDuration(int milliseconds)
@@ -413,6 +421,12 @@ void MessageEntry::refresh()
         facts.repairHere = repair->phase.kind == PhaseKind::Verifying ? MessageLayout::RepairPhase::Verifying
             : repair->phase.kind == PhaseKind::Running                ? MessageLayout::RepairPhase::Running
                                                                       : MessageLayout::RepairPhase::Other;
+    }
+    if (ops && m_entry.chatID) {
+        const std::optional<McpBlock> mcp = ops->mcpBlock(*m_entry.chatID);
+        facts.mcpBlockHere = mcp && mcp->entryID == m_entry.id;
+        const std::optional<HeavyFilesBlock> heavy = ops->heavyFilesBlock(*m_entry.chatID);
+        facts.heavyFilesBlockHere = heavy && heavy->entryID == m_entry.id;
     }
     const std::optional<QUuid> proposal = ops ? ops->waitingProposal(m_entry) : std::nullopt;
     facts.proposalWaits = proposal.has_value();

@@ -2,6 +2,7 @@
 
 #include "chat/find/ConversationContext.h"
 #include "chat/views/entries/CardParts.h"
+#include "chat/views/entries/ExplainRow.h"
 #include "kit/Buttons.h"
 #include "model/common/UiText.h"
 
@@ -251,11 +252,29 @@ ReportEntry::ReportEntry(EntryEnvironment environment, QWidget* parent)
     : QWidget(parent)
     , m_environment(environment)
     , m_card(new ReportCard(environment, this))
+    , m_explain(new ExplainRow(environment, false, this))
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(kReportIndent, 0, 0, 0);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kReportIndent, 0, 0, 0);
+    column->setSpacing(8);
+    auto* layout = new QHBoxLayout;
     layout->addWidget(m_card, 1);
     layout->addStretch(0);
+    column->addLayout(layout);
+    // The task's result in plain words, under its card; it follows the manifest as it arrives.
+    column->addWidget(m_explain);
+    connect(m_card, &ReportCard::manifestChanged, this, &ReportEntry::explainTask);
+    if (environment.operations)
+        environment.operations->watchToolCards(this, [this] { m_explain->refresh(); });
+}
+
+void ReportEntry::explainTask()
+{
+    if (!m_card->task() || m_card->isHidden()) {
+        m_explain->hide();
+        return;
+    }
+    m_explain->setTarget(ExplainRow::TaskTarget{*m_card->task(), m_card->manifest()});
 }
 
 void ReportEntry::setEntry(const ConversationEntry& entry)
@@ -267,10 +286,12 @@ void ReportEntry::setEntry(const ConversationEntry& entry)
     if (task) {
         m_card->setTask(*task);
         m_card->show();
+        explainTask();
         setMinimumHeight(0);
         setMaximumHeight(QWIDGETSIZE_MAX);
     } else {
         m_card->hide();
+        m_explain->hide();
         setFixedHeight(0);
     }
 }

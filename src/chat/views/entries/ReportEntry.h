@@ -35,6 +35,8 @@ public:
     [[nodiscard]] QList<QAbstractButton*> actionButtons() const { return m_actions; }
     [[nodiscard]] bool hovering() const { return m_hovering; }
     [[nodiscard]] bool manifestLoaded() const { return m_manifest.has_value(); }
+    [[nodiscard]] const std::optional<ReportManifest>& manifest() const { return m_manifest; }
+    [[nodiscard]] const std::optional<BacklogTask>& task() const { return m_task; }
     [[nodiscard]] bool loading() const;
 
 signals:
@@ -70,16 +72,22 @@ private:
 };
 
 // A report entry: the card of its task, or nothing at all when the task left the backlog.
+class ExplainRow;
+
 class ReportEntry final : public QWidget {
     Q_OBJECT
 public:
     ReportEntry(EntryEnvironment environment, QWidget* parent = nullptr);
     void setEntry(const ConversationEntry& entry);
     [[nodiscard]] ReportCard* card() const { return m_card; }
+    [[nodiscard]] ExplainRow* explainRow() const { return m_explain; }
 
 private:
+    void explainTask();
+
     EntryEnvironment m_environment;
     ReportCard* m_card;
+    ExplainRow* m_explain;
 };
 
 } // namespace orvane

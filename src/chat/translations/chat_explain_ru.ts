@@ -1,0 +1,27 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>A short read-only explanation of this result, in plain words. It changes nothing and does not interrupt the work.</source>
+        <translation>Короткое объяснение этого результата простыми словами, только для чтения. Оно ничего не меняет и не прерывает работу.</translation>
+    </message>
+    <message>
+        <source>A short read-only explanation of this result, written through the background you set in Settings. It changes nothing and does not interrupt the work.</source>
+        <translation>Короткое объяснение этого результата, только для чтения, написанное через опыт, который вы указали в Настройках. Оно ничего не меняет и не прерывает работу.</translation>
+    </message>
+    <message>
+        <source>In plain words.</source>
+        <translation>Простыми словами.</translation>
+    </message>
+    <message>
+        <source>Through what you already know: %@</source>
+        <translation>Через то, что вы уже знаете: %@</translation>
+    </message>
+    <message>
+        <source>There is nothing readable in this result yet.</source>
+        <translation>В этом результате пока нет ничего, что можно прочитать.</translation>
+    </message>
+</context>
+</TS>

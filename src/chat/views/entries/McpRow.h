@@ -1,0 +1,42 @@
+#pragma once
+
+#include "chat/views/entries/EntryOperations.h"
+
+#include <QFrame>
+
+class QAbstractButton;
+class QLabel;
+
+namespace orvane {
+
+// The card under a message held because the project brings its own tool servers: the user
+// enables them or sends without them, and the message goes again. Reads the chat's block at
+// each `refresh` and shows only while it names this message.
+class McpRow final : public QFrame {
+    Q_OBJECT
+public:
+    McpRow(EntryEnvironment environment, const QUuid& entryID, const QUuid& chatID, QWidget* parent = nullptr);
+    void refresh();
+
+    [[nodiscard]] QAbstractButton* skipButton() const { return m_skip; }
+    [[nodiscard]] QAbstractButton* enableButton() const { return m_enable; }
+    // The visible texts, top to bottom.
+    [[nodiscard]] QStringList texts() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void answer(bool enable);
+
+    EntryEnvironment m_environment;
+    QUuid m_entryID;
+    QUuid m_chatID;
+    bool m_here = false;
+    QLabel* m_text;
+    QLabel* m_names;
+    QAbstractButton* m_skip;
+    QAbstractButton* m_enable;
+};
+
+} // namespace orvane
