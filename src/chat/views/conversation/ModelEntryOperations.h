@@ -257,8 +257,13 @@ public:
     }
     void watchToolCards(QObject* receiver, std::function<void()> changed) override
     {
+        // The gates' blocks too: a block recorded after its message failed shows at once.
         for (auto signal : {&AppModel::heavyFilesBlockedChanged, &AppModel::mcpBlockedChanged,
-                            &AppModel::explainInFlightChanged, &AppModel::explainErrorsChanged, &AppModel::settingsChanged})
+                            &AppModel::dirtyTreeBlockedChanged, &AppModel::trustBlockedChanged,
+                            &AppModel::setupBlockedChanged, &AppModel::toolBlockedChanged,
+                            &AppModel::gitConsentBlockedChanged, &AppModel::handoffBlockedChanged,
+                            &AppModel::signInBlockedChanged, &AppModel::explainInFlightChanged,
+                            &AppModel::explainErrorsChanged, &AppModel::settingsChanged})
             QObject::connect(&m_model, signal, receiver, changed);
         QObject::connect(&m_model.explanations(), &ExplanationStore::explanationsChanged, receiver, changed);
     }
