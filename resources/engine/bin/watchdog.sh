@@ -169,8 +169,11 @@ while engine_session_alive "$session"; do
         if [[ "$grown" == 1 && "$status" == idle && "$size" -gt "$(cat "$instance/mission-start" 2>/dev/null || echo 0)" ]] &&
             [[ ! -e "$instance/done" ]]; then
             task_finish "$name"
-            finished=1
-            break
+            # 10: the review sent the work back; the end of the worker's next turn finishes it again.
+            if [[ $? -ne 10 ]]; then
+                finished=1
+                break
+            fi
         fi
     elif [[ "$grown" == 1 && "$status" == idle && "$size" -gt "$(cat "$instance/transcript-start" 2>/dev/null || echo 0)" ]]; then
         write_turn_outcome "$transcript"
