@@ -59,15 +59,15 @@ field() { jq -r "$1" "$instance/reports/review.json"; }
 case_decision() {
     # 1. Codex's window is used up: the question with the reset time Codex named, "wait" until
     # then, and the next run passes.
-    codex_limit_events | sed 's/Try again in 5 hours/Try again in 2 seconds/' >"$FAKE_CODEX_SEQUENCE/1-limit.jsonl"
+    codex_limit_events | sed 's/Try again in 5 hours/Try again in 15 seconds/' >"$FAKE_CODEX_SEQUENCE/1-limit.jsonl"
     codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/2-pass.jsonl"
     SUPERVISOR_CODEX_RETRY_WAIT=3600 SUPERVISOR_CODEX_RESET_MARGIN=1 review review "$name" &
     job=$!
     wait_for "the decision is asked: Codex's window is used up" asked exhausted
     check "the question names the review and the reason" equals "$(jq -r '[.stage, .reason, (.choices | join(","))] | join("|")' "$instance/codex-decision.json")" \
-        "review|You've hit your usage limit. Try again in 2 seconds.|wait,claude"
+        "review|You've hit your usage limit. Try again in 15 seconds.|wait,claude"
     resets="$(jq -r .resets_at "$instance/codex-decision.json")"
-    check "and when Codex is back" test "$resets" -gt 0 -a "$resets" -le $(($(date +%s) + 2))
+    check "and when Codex is back" test "$resets" -gt 0 -a "$resets" -le $(($(date +%s) + 15))
     check "the reason is shown as why Codex is not there" grep -q "usage limit" "$instance/peer-codex.unavailable"
     check "the review is active meanwhile" test -e "$instance/review-active"
     check "with its round" equals "$(jq -c '[.kind, .round, .max]' "$instance/review-progress.json")" '["review",1,1]'

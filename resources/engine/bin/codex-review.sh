@@ -176,7 +176,8 @@ wait_for_codex() { # STATE RESETS_AT
     local until reason="waiting for Codex to answer again" resets="${2:-0}" margin="${SUPERVISOR_CODEX_RESET_MARGIN:-60}"
     [[ "$margin" =~ ^[0-9]+$ ]] || margin=60
     until=$(($(date +%s) + ${SUPERVISOR_CODEX_RETRY_WAIT:-900}))
-    [[ "$resets" =~ ^[0-9]+$ ]] && ((resets > $(date +%s))) && until=$((resets + margin))
+    # A reset already past is waited out by its margin alone.
+    [[ "$resets" =~ ^[1-9][0-9]*$ ]] && until=$((resets + margin))
     [[ "$1" == exhausted ]] && reason="waiting for Codex's usage window to reset at $(date -d "@$until" '+%Y-%m-%d %H:%M')"
     jq -cn --argjson u "$until" --arg r "$reason" '{await_until: $u, reason: $r}' | engine_write_atomically "$instance/awaiting-codex"
     while (($(date +%s) < until)) && [[ -f "$instance/project" ]]; do
