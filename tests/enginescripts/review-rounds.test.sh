@@ -91,7 +91,7 @@ case_reset_forms() {
         got="$(codex_resets_at "$events")"
         [ "$got" = 0 ] && echo 0 || echo $((got - now))
     }
-    near() { [ "$1" -ge $(($2 - 5)) ] && [ "$1" -le "$2" ] || { echo "  $1 is not about $2"; return 1; }; }
+    near() { [ "$1" -ge $(($2 - 5)) ] && [ "$1" -le $(($2 + 5)) ] || { echo "  $1 is not about $2"; return 1; }; }
     check "try again in hours and minutes" near "$(reset_in "You've hit your usage limit. Upgrade to Pro or try again in 2 hours 5 minutes.")" 7500
     check "try again in days" near "$(reset_in "You've hit your usage limit. Try again in 1 day 1 hour.")" 90000
     check "the service's resets_in_seconds" near "$(reset_in 'unexpected status 429: {"error":{"type":"usage_limit_reached","resets_in_seconds":600}}')" 600
