@@ -14,6 +14,8 @@
 # size before it), and when the turn it started ends the task is finished (task_finish in
 # lib/task-run.sh) and the watchdog ends, leaving the session for the review. A mission that
 # cannot be typed ends the task "injectfail"; a session that ends first ends it "vanished".
+# A review that sends the work back for another round types its findings in; the end of that
+# turn finishes the task again.
 # Hung workers and usage-limit pauses are cared for by lib/worker-care.sh.
 # Started detached by the start; the application recognises it by "watchdog.sh" and the
 # instance name on its command line.
