@@ -57,14 +57,17 @@ field() { jq -r "$1" "$instance/reports/review.json"; }
 
 # The Codex decision: "wait" and "claude" answered.
 case_decision() {
-    # 1. Codex's window is used up: the question, "wait", and the next run passes.
-    codex_limit_events >"$FAKE_CODEX_SEQUENCE/1-limit.jsonl"
+    # 1. Codex's window is used up: the question with the reset time Codex named, "wait" until
+    # then, and the next run passes.
+    codex_limit_events | sed 's/Try again in 5 hours/Try again in 15 seconds/' >"$FAKE_CODEX_SEQUENCE/1-limit.jsonl"
     codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/2-pass.jsonl"
-    SUPERVISOR_CODEX_RETRY_WAIT=5 review review "$name" &
+    SUPERVISOR_CODEX_RETRY_WAIT=3600 SUPERVISOR_CODEX_RESET_MARGIN=1 review review "$name" &
     job=$!
     wait_for "the decision is asked: Codex's window is used up" asked exhausted
     check "the question names the review and the reason" equals "$(jq -r '[.stage, .reason, (.choices | join(","))] | join("|")' "$instance/codex-decision.json")" \
-        "review|You've hit your usage limit. Try again in 5 hours.|wait,claude"
+        "review|You've hit your usage limit. Try again in 15 seconds.|wait,claude"
+    resets="$(jq -r .resets_at "$instance/codex-decision.json")"
+    check "and when Codex is back" test "$resets" -gt 0 -a "$resets" -le $(($(date +%s) + 15))
     check "the reason is shown as why Codex is not there" grep -q "usage limit" "$instance/peer-codex.unavailable"
     check "the review is active meanwhile" test -e "$instance/review-active"
     check "with its round" equals "$(jq -c '[.kind, .round, .max]' "$instance/review-progress.json")" '["review",1,1]'
@@ -78,8 +81,8 @@ case_decision() {
     took_wait() { test -f "$WORLD/awaiting"; }
     wait_for "waiting for Codex's window" took_wait
     kill "$watcher" 2>/dev/null
-    check "awaiting-codex says until when, and why (a window)" equals \
-        "$(jq -r '[(.await_until | type), (.reason | test("window"))] | join(" ")' "$WORLD/awaiting")" "number true"
+    check "awaiting-codex waits until the reset (not the retry wait), and says why (a window)" equals \
+        "$(jq -r '[.await_until, (.reason | test("window"))] | join(" ")' "$WORLD/awaiting")" "$((resets + 1)) true"
     wait "$job"; code=$?
     check "then Codex reviews: passed" equals "$code" "0"
     check "review.json" equals "$(field '[.session_id, .state, .verdict, .verify_status, .disposition, .reviewer] | join(" ")')" \

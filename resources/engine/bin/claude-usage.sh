@@ -1,8 +1,7 @@
 #!/bin/bash
-# Refreshes "usage.json" in the state folder with the Claude usage the engine measures.
-#
-# This first form of the engine measures no usage yet: it leaves the file as it is (a
-# missing file reads as unknown usage) and says so.
+# Refreshes "usage.json" in the state folder with Claude's usage, worked out from Claude Code's
+# transcripts (lib/usage_figures.py says how). Without Claude Code or its transcripts the
+# file says that nothing is known (or goes, when Claude Code is not there at all); exit 0.
 set -u
-echo "claude-usage.sh: usage is not measured by this engine yet"
-exit 0
+source "$(dirname "$(readlink -f "$0")")/../lib/engine-common.sh"
+exec "$ENGINE_PYTHON" "$(dirname "$(readlink -f "$0")")/../lib/usage_figures.py" claude "$(engine_state_dir)/usage.json"

@@ -21,6 +21,13 @@
 # tries again, "claude" has Claude Code (claude -p) do it instead. Files a reviewer changed
 # are put aside in a git stash, never dropped. At most SUPERVISOR_CODEX_ATTEMPTS (3) runs.
 #
+# A task's finish runs the review in rounds (CORVATHANE_REVIEW_ROUND of CORVATHANE_REVIEW_ROUNDS,
+# CORVATHANE_REVIEW_PREV_FINDINGS the count of the round before): the prompt then holds the
+# findings the worker was sent back with (review-findings.md), review-progress.json counts this
+# round's findings ("findings", "prev_findings") and is left for the finish to remove. Codex's
+# usage limit message is read for its reset time: the question carries it as "resets_at" and
+# "wait" waits until then.
+#
 # Exit statuses: review 0 passed (VERDICT: PASS), 1 debt (faults found, no verdict, or no
 # review could be had), 3 no review (Codex is not installed: "peer-codex.unavailable"; or the
 # application turned the review off for this instance with its signed "review-off");
@@ -74,6 +81,13 @@ if ! command -v codex >/dev/null 2>&1; then
     exit 3
 fi
 
+# The review round (set by the task's finish): ROUND of ROUNDS, with the count of findings the
+# round before found.
+round="${CORVATHANE_REVIEW_ROUND:-1}" rounds="${CORVATHANE_REVIEW_ROUNDS:-1}" prev_findings="${CORVATHANE_REVIEW_PREV_FINDINGS:-}"
+[[ "$round" =~ ^[1-9][0-9]*$ ]] || round=1
+[[ "$rounds" =~ ^[1-9][0-9]*$ && "$rounds" -ge "$round" ]] || rounds="$round"
+[[ "$prev_findings" =~ ^[0-9]+$ ]] || prev_findings=""
+
 overall=""
 [[ -n "$sid" ]] && overall="$(jq -r '.overall_status | strings' -- "$run_dir/evidence/$sid/evidence.json" 2>/dev/null)"
 
@@ -89,6 +103,10 @@ prompt="$work/$kind-$stamp.prompt.md"
     printf '\n\n## The work\n\nBranch %s, the commits %s..%s (git diff %s %s).\n' \
         "${branch:-?}" "${base:-?}" "${head_sha:-?}" "${base:-?}" "${head_sha:-?}"
     [[ -n "$overall" ]] && printf "The project's own checks came to: %s.\n" "$overall"
+    if [[ "$kind" == review && "$round" -gt 1 && -s "$instance/review-findings.md" ]]; then
+        printf '\n## The review before (round %d of %d)\n\nThe worker was sent back to fix these findings; check that they are fixed and look for anything new:\n\n' "$((round - 1))" "$rounds"
+        cat -- "$instance/review-findings.md"
+    fi
     if [[ "$kind" == review ]]; then
         printf '\n## Your answer\n\nBegin with the two lines\nSTATE: done\nVERDICT: PASS\n(or VERDICT: FAIL when the work has a fault the task must fix), then the findings, one a line beginning with "- ", each naming the file and what is wrong.\n'
     else
@@ -106,6 +124,8 @@ run_codex() { # ATTEMPT
     status=$?
     rm -f -- "$instance/peer-codex.running"
     { read -r PEER_WORD; read -r PEER_REASON; } < <(codex_result "$events" "$status" "$last")
+    PEER_RESETS=0
+    [[ "$PEER_WORD" == exhausted ]] && PEER_RESETS="$(codex_resets_at "$events")"
     PEER_ANSWER="$(codex_last_answer "$events" "$last")"
     after="$(engine_dirty_digest "$project" 2>/dev/null)"
     if [[ "$before" != "$after" ]]; then
@@ -136,9 +156,9 @@ run_claude() {
 }
 
 # Asks the application; prints the choice, or nothing when it did not answer in time.
-ask_decision() { # STATE REASON
+ask_decision() { # STATE REASON RESETS_AT
     local id choice
-    id="$(bash "$ENGINE_DIR/bin/codex-decision.sh" ask "$name" "$1" "$2" 0 "$kind")" || return 1
+    id="$(bash "$ENGINE_DIR/bin/codex-decision.sh" ask "$name" "$1" "$2" "${3:-0}" "$kind")" || return 1
     codex_week_line codex-decision-asked "$did"
     log "asked the application how to go on ($1, question $id)"
     if choice="$(bash "$ENGINE_DIR/bin/codex-decision.sh" await "$name" "${SUPERVISOR_CODEX_DECISION_WAIT:-3600}")"; then
@@ -150,10 +170,15 @@ ask_decision() { # STATE REASON
 }
 
 # Waits for Codex, with "awaiting-codex" saying until when and why; stops when the instance goes.
-wait_for_codex() { # STATE
-    local until reason="waiting for Codex to answer again"
+# A usage window whose reset Codex named is waited out (plus SUPERVISOR_CODEX_RESET_MARGIN, 60 s);
+# otherwise SUPERVISOR_CODEX_RETRY_WAIT (900 s).
+wait_for_codex() { # STATE RESETS_AT
+    local until reason="waiting for Codex to answer again" resets="${2:-0}" margin="${SUPERVISOR_CODEX_RESET_MARGIN:-60}"
+    [[ "$margin" =~ ^[0-9]+$ ]] || margin=60
     until=$(($(date +%s) + ${SUPERVISOR_CODEX_RETRY_WAIT:-900}))
-    [[ "$1" == exhausted ]] && reason="waiting for Codex's usage window to reset"
+    # A reset already past is waited out by its margin alone.
+    [[ "$resets" =~ ^[1-9][0-9]*$ ]] && until=$((resets + margin))
+    [[ "$1" == exhausted ]] && reason="waiting for Codex's usage window to reset at $(date -d "@$until" '+%Y-%m-%d %H:%M')"
     jq -cn --argjson u "$until" --arg r "$reason" '{await_until: $u, reason: $r}' | engine_write_atomically "$instance/awaiting-codex"
     while (($(date +%s) < until)) && [[ -f "$instance/project" ]]; do
         sleep 1
@@ -179,10 +204,10 @@ get_answer() {
         fi
         log "Codex could not do it ($PEER_WORD): $PEER_REASON"
         printf '%s\n' "$PEER_REASON" | engine_write_atomically "$instance/peer-codex.unavailable"
-        choice="$(ask_decision "$PEER_WORD" "$PEER_REASON")" || { PEER_REASON="no answer to the question: $PEER_REASON"; return 1; }
+        choice="$(ask_decision "$PEER_WORD" "$PEER_REASON" "$PEER_RESETS")" || { PEER_REASON="no answer to the question: $PEER_REASON"; return 1; }
         log "the application chose: $choice"
         case "$choice" in
-            wait) wait_for_codex "$PEER_WORD" || return 1 ;;
+            wait) wait_for_codex "$PEER_WORD" "$PEER_RESETS" || return 1 ;;
             claude)
                 run_claude || return 1
                 PEER_BY=claude
@@ -205,7 +230,9 @@ publish() { # FILE_NAME
 if [[ "$kind" == review ]]; then
     touch -- "$instance/review-active"
     printf 'reviewing\n' | engine_write_atomically "$instance/review-stage"
-    jq -cn '{kind: "review", round: 1, max: 1}' | engine_write_atomically "$instance/review-progress.json"
+    jq -cn --argjson r "$round" --argjson m "$rounds" --arg p "$prev_findings" \
+        '{kind: "review", round: $r, max: $m} + (if $p == "" then {} else {prev_findings: ($p | tonumber)} end)' |
+        engine_write_atomically "$instance/review-progress.json"
     codex_week_line peer-consultation "$did"
     state=done verdict="" findings="" by="" status=1
     if get_answer; then
@@ -213,6 +240,10 @@ if [[ "$kind" == review ]]; then
         findings="$PEER_ANSWER"
         verdict="$(codex_verdict "$findings")"
         [[ "$verdict" == PASS ]] && status=0
+        # This round's count beside the last one's, while the caller decides on another round.
+        jq -cn --argjson r "$round" --argjson m "$rounds" --arg p "$prev_findings" --argjson f "$(codex_findings_count "$findings")" \
+            '{kind: "review", round: $r, max: $m, findings: $f} + (if $p == "" then {} else {prev_findings: ($p | tonumber)} end)' |
+            engine_write_atomically "$instance/review-progress.json"
         [[ "$by" == codex ]] && printf '%s\n' "$findings" | engine_write_atomically "$instance/peer-codex.latest.md"
     else
         # Stopped meanwhile: the instance has been taken away; nothing is written back.
@@ -231,7 +262,9 @@ if [[ "$kind" == review ]]; then
         printf '# Review debt\n\n%s\n' "$findings" | engine_write_atomically "$instance/reports/review-debt.md"
         publish review-debt.md
     fi
-    rm -f -- "$instance/review-active" "$instance/review-progress.json"
+    rm -f -- "$instance/review-active"
+    # The progress stays while the task's finish may send the work back; it removes it.
+    [[ -n "${CORVATHANE_REVIEW_ROUND:-}" ]] || rm -f -- "$instance/review-progress.json"
     log "$state, verdict ${verdict:-none} (${by:-nobody})"
     exit "$status"
 fi

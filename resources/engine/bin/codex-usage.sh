@@ -1,8 +1,7 @@
 #!/bin/bash
-# Refreshes "codex-usage.json" in the state folder with the Codex usage the engine measures.
-#
-# This first form of the engine measures no usage yet: it leaves the file as it is (a
-# missing file reads as unknown usage) and says so.
+# Refreshes "codex-usage.json" in the state folder with the limits Codex last reported in its
+# session files (lib/usage_figures.py says how). Without Codex or its sessions the file says
+# that nothing is known (or goes, when Codex is not there at all); exit 0.
 set -u
-echo "codex-usage.sh: usage is not measured by this engine yet"
-exit 0
+source "$(dirname "$(readlink -f "$0")")/../lib/engine-common.sh"
+exec "$ENGINE_PYTHON" "$(dirname "$(readlink -f "$0")")/../lib/usage_figures.py" codex "$(engine_state_dir)/codex-usage.json"

@@ -14,6 +14,8 @@
 # size before it), and when the turn it started ends the task is finished (task_finish in
 # lib/task-run.sh) and the watchdog ends, leaving the session for the review. A mission that
 # cannot be typed ends the task "injectfail"; a session that ends first ends it "vanished".
+# A review that sends the work back for another round types its findings in; the end of that
+# turn finishes the task again.
 # Hung workers and usage-limit pauses are cared for by lib/worker-care.sh.
 # Started detached by the start; the application recognises it by "watchdog.sh" and the
 # instance name on its command line.
@@ -169,8 +171,11 @@ while engine_session_alive "$session"; do
         if [[ "$grown" == 1 && "$status" == idle && "$size" -gt "$(cat "$instance/mission-start" 2>/dev/null || echo 0)" ]] &&
             [[ ! -e "$instance/done" ]]; then
             task_finish "$name"
-            finished=1
-            break
+            # 10: the review sent the work back; the end of the worker's next turn finishes it again.
+            if [[ $? -ne 10 ]]; then
+                finished=1
+                break
+            fi
         fi
     elif [[ "$grown" == 1 && "$status" == idle && "$size" -gt "$(cat "$instance/transcript-start" 2>/dev/null || echo 0)" ]]; then
         write_turn_outcome "$transcript"

@@ -6,4 +6,6 @@
 set -u
 mapfile -d '' args <"${1:?usage: worker-launch.sh COMMAND_FILE}" || exit 1
 [ "${#args[@]}" -gt 0 ] || { echo "empty worker command" >&2; exit 1; }
+# The agent's context names deep-audit as a command of its own.
+export PATH="$(cd "$(dirname "$(readlink -f "$0")")/../idir/path" && pwd):$PATH"
 exec "${args[@]}"

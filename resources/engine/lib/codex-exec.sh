@@ -248,3 +248,69 @@ task_wants_audit() { # INSTANCE
     [[ "${SUPERVISOR_CODEX_AUDIT:-}" == 1 ]] && return 0
     jq -e '.mode == "audit" or .verification_profile == "full"' -- "$1/runspec.json" >/dev/null 2>&1
 }
+
+# When Codex's usage window resets, read from its limit message (the events' errors and its
+# standard error), in seconds since 1970; 0 when it names no time. The forms Codex prints:
+# "resets_at": <seconds or ms> / "resets_in_seconds": N (its service's error body), "try again
+# in 2 days 3 hours 5 minutes", "try again at 3:05 PM" or "at Dec 29th, 2025 10:15 PM" (local
+# time; a time of day already past is tomorrow's).
+codex_resets_at() { # EVENTS
+    { codex_events "$1" | jq -r 'select(.type == "error" or .type == "turn.failed" or (.type == "item.completed" and .item.type == "error"))
+          | (.message // .error.message // .item.message // empty) | tostring' 2>/dev/null
+      cat -- "$1.stderr" 2>/dev/null; } | tail -c 20000 | "$ENGINE_PYTHON" -c '
+import datetime, re, sys, time
+text = sys.stdin.read()
+now = time.time()
+when = 0
+m = re.search(r"resets_at\W{0,4}(\d{9,13})", text)
+if m:
+    when = int(m.group(1))
+    when = when // 1000 if when > 10**12 else when
+if not when:
+    m = re.search(r"resets_in_seconds\W{0,4}(\d+)", text)
+    if m:
+        when = int(now) + int(m.group(1))
+if not when:
+    m = re.search(r"try again in ((?:\s*,?\s*(?:and\s+)?\d+\s*(?:days?|d|hours?|hrs?|h|minutes?|mins?|m|seconds?|secs?|s)\b)+)", text, re.I)
+    if m:
+        seconds = 0
+        for n, unit in re.findall(r"(\d+)\s*([a-z]+)", m.group(1), re.I):
+            u = unit.lower()
+            seconds += int(n) * (86400 if u.startswith("d") else 3600 if u.startswith("h") else 60 if u.startswith("m") else 1)
+        if seconds:
+            when = int(now) + seconds
+if not when:
+    m = re.search(r"(?i:try again at)\s+(?:([A-Z][a-z]{2,8})\.?\s+(\d{1,2})(?:st|nd|rd|th)?,?\s+(?:(\d{4}),?\s+)?)?(\d{1,2}):(\d{2})\s*([AaPp]\.?[Mm]\.?)?", text)
+    if m:
+        month, day, year, hour, minute, half = m.groups()
+        local = datetime.datetime.now().astimezone()
+        hour = int(hour)
+        if half:
+            hour = hour % 12 + (12 if half[0] in "Pp" else 0)
+        try:
+            moment = local.replace(hour=hour, minute=int(minute), second=0, microsecond=0)
+            if month and day:
+                mon = None
+                for fmt in ("%b", "%B"):
+                    try:
+                        mon = datetime.datetime.strptime(month[:3] if fmt == "%b" else month, fmt).month
+                        break
+                    except ValueError:
+                        pass
+                if mon:
+                    moment = moment.replace(year=int(year) if year else local.year, month=mon, day=int(day))
+                    if not year and moment < local - datetime.timedelta(days=1):
+                        moment = moment.replace(year=moment.year + 1)
+            elif moment <= local:
+                moment += datetime.timedelta(days=1)
+            when = int(moment.timestamp())
+        except ValueError:
+            when = 0
+print(when if when > now - 60 else 0)
+' 2>/dev/null || echo 0
+}
+
+# How many findings a review answer lists: its lines that begin with a list mark.
+codex_findings_count() { # ANSWER
+    printf '%s\n' "$1" | grep -c '^[[:space:]]*[-*][[:space:]]' || true
+}

@@ -10,6 +10,10 @@
 # With SUPERVISOR_WORKER_AGENT=codex the worker is `codex exec` instead (bin/codex-worker.sh in
 # the same tmux session; "worker-agent" says so), and the task finishes when it ends. A
 # finished task's work is reviewed by Codex (bin/codex-review.sh) before "done" is written.
+# A review that finds faults (VERDICT: FAIL) sends its findings back to a Claude Code worker
+# for another round, up to SUPERVISOR_REVIEW_ROUNDS reviews in all (3): "review-round.json"
+# {"round","prev_findings"} holds the next round, "review-findings.md" what was sent back,
+# "review-progress.json" {"kind":"remediation","round","max"} stands while the worker fixes.
 
 # shellcheck source=codex-exec.sh
 source "$ENGINE_DIR/lib/codex-exec.sh"
@@ -145,7 +149,7 @@ task_launch() { # FOLDER MISSION_FILE REPORT_KEY DISPATCH_ID RUNSPEC_FILE
 
     mkdir -p -- "$instance/dispatches" || return 1
     # What an earlier run of this instance left that would speak for this one.
-    rm -f -- "$instance"/{done,outcome.json,ask-user.json,answer.json,answer-taken.json,screen-wait.json,permission-wait.json,screen-answer.json,stalled.json,hung-recovery.json,director-stopped,codex-decision.json,codex-decision-answer.json,dispatch.json,mission-sent,mission-start,review-stage,runspec.json,transcript-start}
+    rm -f -- "$instance"/{done,outcome.json,ask-user.json,answer.json,answer-taken.json,screen-wait.json,permission-wait.json,screen-answer.json,stalled.json,hung-recovery.json,director-stopped,codex-decision.json,codex-decision-answer.json,review-round.json,review-findings.md,dispatch.json,mission-sent,mission-start,review-stage,runspec.json,transcript-start}
     rm -f -- "$instance"/{worker-agent,codex-exit,codex-last-message.md,codex-thread-id,review-active,review-progress.json,awaiting-codex,peer-codex.running,peer-codex.unavailable,peer-codex.latest.md,reports/review.json}
     sid="$(engine_new_uuid)"
     run="run-$(date -u +%Y%m%d-%H%M%S)-${sid:0:8}"
@@ -197,13 +201,56 @@ task_last_answer() { # TRANSCRIPT
           | select(.type == "text") | .text ] | last // "" | .[0:2000]' 2>/dev/null
 }
 
+task_review_rounds() {
+    local m="${SUPERVISOR_REVIEW_ROUNDS:-3}"
+    [[ "$m" =~ ^[1-9][0-9]?$ ]] || m=3
+    printf '%s' "$m"
+}
+
+# Types the review's findings into the worker's session as its next prompt, so it fixes them
+# in another turn; the transcript's size before it is the new "mission-start", so the end of
+# that turn finishes the task again. Non-zero when the session is gone or the text could not
+# be typed (the task then finishes with its debt).
+task_send_back() { # NAME TRANSCRIPT ROUND ROUNDS
+    local name="$1" transcript="$2" round="$3" rounds="$4" instance session file findings count typed
+    instance="$STATE_DIR/instances/$name"
+    session="$(engine_session_name "$name")"
+    engine_session_alive "$session" || return 1
+    findings="$(jq -r '.findings // ""' -- "$instance/reports/review.json" 2>/dev/null)" || return 1
+    [[ "$findings" =~ [^[:space:]] ]] || return 1
+    count="$(codex_findings_count "$findings")"
+    file="$(mktemp)" || return 1
+    printf 'Codex reviewed your work on this task and found faults (review %d of %d). Fix them on this branch, run the project'"'"'s checks, and end your turn with a short summary of what you changed.\n\n%s\n' \
+        "$round" "$rounds" "$findings" >"$file"
+    printf '%s\n' "$findings" | engine_write_atomically "$instance/review-findings.md"
+    jq -cn --argjson r "$((round + 1))" --argjson p "$count" '{round: $r, prev_findings: $p}' |
+        engine_write_atomically "$instance/review-round.json"
+    jq -cn --argjson r "$round" --argjson m "$((rounds - 1))" '{kind: "remediation", round: $r, max: $m}' |
+        engine_write_atomically "$instance/review-progress.json"
+    { stat -c %s -- "$transcript" 2>/dev/null || echo 0; } | engine_write_atomically "$instance/mission-start"
+    (
+        flock -w 30 9 || exit 1
+        rm -f -- "$instance/outcome.json"
+        engine_type_message "$session" "$transcript" "$file"
+    ) 9>>"$instance/delivery.lock"
+    typed=$?
+    rm -f -- "$file"
+    if [[ $typed -ne 0 && $typed -ne 2 ]]; then
+        rm -f -- "$instance/review-progress.json"
+        return 1
+    fi
+    rm -f -- "$instance/review-stage"
+    touch -- "$instance/last-activity"
+}
+
 # Ends a task whose turn is over: its changes committed on the branch, the checks run
 # (evidence/<session>/evidence.json of the run folder), then outcome.json, the report manifest
 # (runs/<run>/report/report.json: the agent's own from reports/<key>/, else one made from the
 # answer), dispatches/<id>.done and, last, "done" with the queue word: "passed", "debt" when a
 # check failed, or WORD when given (an end without a finished turn).
 task_finish() { # NAME [WORD]
-    local name="$1" word="${2:-}" instance project sid run did key branch base transcript summary result
+    local name="$1" word="${2:-}" instance project sid run did key branch base transcript="" summary result
+    local round prev rounds status
     local evidence="" overall="" run_dir message agent events codex_word="" codex_reason=""
     instance="$STATE_DIR/instances/$name"
     [[ -f "$instance/project" ]] || return 1
@@ -254,8 +301,25 @@ task_finish() { # NAME [WORD]
         # Codex reviews the work (and audits it when the run asks for that); findings, or a
         # review that could not be had, leave debt. No Codex installed: no review.
         if [[ -f "$instance/project" ]]; then
-            bash "$ENGINE_DIR/bin/codex-review.sh" review "$name"
-            [[ $? -eq 1 ]] && word=debt
+            round="$(jq -r '.round | numbers' -- "$instance/review-round.json" 2>/dev/null)" || round=""
+            prev="$(jq -r '.prev_findings | numbers' -- "$instance/review-round.json" 2>/dev/null)" || prev=""
+            [[ "$round" =~ ^[1-9][0-9]*$ ]] || round=1
+            rounds="$(task_review_rounds)"
+            ((round > rounds)) && round="$rounds"
+            CORVATHANE_REVIEW_ROUND="$round" CORVATHANE_REVIEW_ROUNDS="$rounds" CORVATHANE_REVIEW_PREV_FINDINGS="$prev" \
+                bash "$ENGINE_DIR/bin/codex-review.sh" review "$name"
+            status=$?
+            if [[ $status -eq 1 ]]; then
+                word=debt
+                # Faults found with rounds left: the worker fixes them and the task finishes again.
+                if [[ "$agent" == claude && "$round" -lt "$rounds" && -f "$instance/project" ]] &&
+                    [[ "$(jq -r '.state + ":" + .verdict' -- "$instance/reports/review.json" 2>/dev/null)" == done:FAIL ]] &&
+                    task_send_back "$name" "$transcript" "$round" "$rounds"; then
+                    echo "$(date -u +%FT%TZ) review round $round of $rounds found faults: sent back to the worker"
+                    return 10
+                fi
+            fi
+            rm -f -- "$instance/review-progress.json"
             if [[ -f "$instance/project" ]] && task_wants_audit "$instance"; then
                 bash "$ENGINE_DIR/bin/codex-review.sh" audit "$name"
             fi
