@@ -7,11 +7,37 @@
 #include "chat/views/conversation/ConversationScreen.h"
 #include "chat/views/conversation/ConversationView.h"
 #include "chat/views/prompts/TaskPrompts.h"
+#include "platform/FolderReveal.h"
+#include "platform/TerminalLauncher.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
 #include <QUuid>
 
 namespace orvane::app {
+
+namespace {
+
+// Files shown selected in the file manager (else their folder opened), terminals and package
+// installs as argument vectors.
+ModelEntryOperations::Desktop entryDesktop()
+{
+    ModelEntryOperations::Desktop desktop;
+    desktop.showInFolder = [](const QString& path) {
+        const QString folder = QFileInfo(path).absolutePath();
+        platform::FolderReveal::reveal(path, qApp, [folder](bool shown) {
+            if (!shown)
+                QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        });
+    };
+    desktop.runInTerminal = [](const QStringList& argv) { platform::TerminalLauncher::run(argv); };
+    desktop.installPackages = [](const QStringList& packages) { platform::TerminalLauncher::installPackages(packages); };
+    return desktop;
+}
+
+} // namespace
 
 void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats)
 {
@@ -25,6 +51,7 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats)
                           services.reveal = [](const QString& folder) {
                               ProductFolders::reveal(folder, qApp);
                           };
+                          services.desktop = entryDesktop();
                           return ConversationScreen::make(model, productID, std::move(services), parent);
                       });
     factory.setTaskPrompts([chats](AppModel& model, QWidget* window, QObject* parent) -> QObject* {

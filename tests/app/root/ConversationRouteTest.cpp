@@ -24,6 +24,9 @@
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 
+#include <QAbstractButton>
+#include <QFile>
+#include <QFileDevice>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -235,4 +238,51 @@ TEST(DetailSurfaceConversation, AChatInASeparateCopyShowsWhereItWorksAboveTheCon
     EXPECT_FALSE(bar->isVisible());
     w.model.conversations().setOpenChat(w.chat.id, w.product);
     EXPECT_TRUE(test::waitFor([&] { return bar->isVisible(); }));
+}
+
+TEST(DetailSurfaceConversation, TheSignInCardOpensATerminalWithTheLoginCommandAsArguments)
+{
+    // A terminal stub first on the PATH writes down its arguments.
+    const QString bin = test::makeTempDir(QStringLiteral("route-terminal"));
+    const QString log = bin + QStringLiteral("/argv.log");
+    QFile stub(bin + QStringLiteral("/x-terminal-emulator"));
+    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+    stub.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.part' && mv '%1.part' '%1'\n").arg(log).toUtf8());
+    stub.close();
+    stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8() + ':' + oldPath);
+
+    ProductChatWindow w(QStringLiteral("conversation-route-signin"));
+    ConversationEntry held;
+    held.id = QUuid::createUuid();
+    held.productID = w.product;
+    held.chatID = w.chat.id;
+    held.kind = ConversationEntry::Kind::User;
+    held.at = test::kNow;
+    held.text = QStringLiteral("Fix the cart");
+    held.delivery = ConversationEntry::Delivery::Failed;
+    w.model.conversations().append(held);
+    w.model.editSignInBlocked([&](auto& blocks) { blocks.insert(w.chat.id, SignInBlock{std::nullopt, held.id}); });
+
+    w.model.navigation().navigate(Route::product(w.product));
+    ConversationView* view = w.conversation();
+    ASSERT_NE(view, nullptr);
+    QAbstractButton* signIn = nullptr;
+    ASSERT_TRUE(test::waitFor("the sign-in card's button", [&] {
+        QWidget* row = view->rows()->builtRow(held.id);
+        if (!row)
+            return false;
+        for (auto* card : row->findChildren<QWidget*>(QStringLiteral("gate.card"))) {
+            if (auto* button = card->findChild<QAbstractButton*>(); button && button->isVisibleTo(row))
+                signIn = button;
+        }
+        return signIn != nullptr;
+    }));
+    QTest::mouseClick(signIn, Qt::LeftButton);
+    ASSERT_TRUE(test::waitFor("the terminal's arguments", [&] { return QFile::exists(log); }));
+    QFile written(log);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), QStringLiteral("-e\nclaude\nauth\nlogin\n"));
+    qputenv("PATH", oldPath);
 }

@@ -2,6 +2,7 @@
 
 #include "chat/controls/ModelComposerServices.h"
 #include "chat/outcome/ConversationOperations.h"
+#include "chat/views/conversation/ModelEntryOperations.h"
 
 #include <QPointer>
 #include <QString>
@@ -31,6 +32,8 @@ public:
         ModelComposerServices::Hooks composer;
         // Shows a folder in the file manager; QDesktopServices when empty.
         std::function<void(const QString& folder)> reveal;
+        // Files shown in their folder, terminal windows and package installs for the entries.
+        ModelEntryOperations::Desktop desktop;
         // The event loop's when null (tests step their own).
         Scheduler* scheduler = nullptr;
     };

@@ -31,10 +31,19 @@ namespace orvane {
 // What the entry views ask of the running application.
 class ModelEntryOperations final : public EntryOperations {
 public:
-    ModelEntryOperations(AppModel& model, QPointer<ChatArea> chats, ComposerServices& composer)
+    // The desktop's side, from the platform layer above this area; empty ones do nothing
+    // (showing in a folder opens the parent folder instead).
+    struct Desktop {
+        std::function<void(const QString& path)> showInFolder;
+        std::function<void(const QStringList& argv)> runInTerminal;
+        std::function<void(const QStringList& packages)> installPackages;
+    };
+
+    ModelEntryOperations(AppModel& model, QPointer<ChatArea> chats, ComposerServices& composer, Desktop desktop = {})
         : m_model(model)
         , m_chats(std::move(chats))
         , m_composer(composer)
+        , m_desktop(std::move(desktop))
     {
     }
 
@@ -138,8 +147,16 @@ public:
     }
     void answerHandoff(const QUuid&, const QUuid&) override {}
     void letClaudeAnswerInstead(const QUuid&, const QUuid&) override {}
-    void runInTerminal(const QStringList&) override {}
-    void installPackages(const QStringList&) override {}
+    void runInTerminal(const QStringList& argv) override
+    {
+        if (m_desktop.runInTerminal)
+            m_desktop.runInTerminal(argv);
+    }
+    void installPackages(const QStringList& packages) override
+    {
+        if (m_desktop.installPackages)
+            m_desktop.installPackages(packages);
+    }
     std::optional<QUuid> waitingProposal(const ConversationEntry&) const override { return std::nullopt; }
     void removePendingProposal(const QUuid&) override {}
     void performForemanProposal(const QUuid&) override {}
@@ -178,7 +195,10 @@ public:
     void previewFiles(const QStringList& paths, int index) override { FilePreview::shared().present(paths, index); }
     void showInFolder(const QString& path) override
     {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        if (m_desktop.showInFolder)
+            m_desktop.showInFolder(path);
+        else
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
     }
     void openWithDefaultApp(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
@@ -272,6 +292,7 @@ private:
     AppModel& m_model;
     QPointer<ChatArea> m_chats;
     ComposerServices& m_composer;
+    Desktop m_desktop;
 };
 
 } // namespace orvane

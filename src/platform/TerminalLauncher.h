@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace orvane::platform {
+
+// Runs a program in a new terminal window through Debian's `x-terminal-emulator -e`, which
+// takes the program and each of its arguments as arguments of its own: nothing goes through
+// a shell, so a name the engine reported can never become a command. Main thread.
+class TerminalLauncher final {
+public:
+    // The terminal program; `x-terminal-emulator` from the PATH.
+    static QString terminalProgram();
+
+    // False when `argv` is empty or the terminal could not be started.
+    static bool run(const QStringList& argv);
+
+    // `sudo apt-get install` of the packages in a terminal, where the user gives the password.
+    // False, and nothing started, when a name is not a Debian package name.
+    static bool installPackages(const QStringList& packages);
+
+    // Debian's package name rule: lower-case letters, digits, "+", "-" and ".", at least two
+    // characters, starting with a letter or digit.
+    [[nodiscard]] static bool isPackageName(const QString& name);
+};
+
+} // namespace orvane::platform
