@@ -240,7 +240,7 @@ TEST(DetailSurfaceConversation, AChatInASeparateCopyShowsWhereItWorksAboveTheCon
     EXPECT_TRUE(test::waitFor([&] { return bar->isVisible(); }));
 }
 
-TEST(DetailSurfaceConversation, TheSignInCardOpensATerminalWithTheLoginCommandAsArguments)
+TEST(DetailSurfaceConversation, ASignInBlockedMessageGetsItsCardAndTheCardOpensATerminalWithTheLoginCommand)
 {
     // A terminal stub first on the PATH writes down its arguments.
     const QString bin = test::makeTempDir(QStringLiteral("route-terminal"));
@@ -263,18 +263,22 @@ TEST(DetailSurfaceConversation, TheSignInCardOpensATerminalWithTheLoginCommandAs
     held.text = QStringLiteral("Fix the cart");
     held.delivery = ConversationEntry::Delivery::Failed;
     w.model.conversations().append(held);
-    w.model.editSignInBlocked([&](auto& blocks) { blocks.insert(w.chat.id, SignInBlock{std::nullopt, held.id}); });
 
     w.model.navigation().navigate(Route::product(w.product));
     ConversationView* view = w.conversation();
     ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(test::waitFor("the held message's row", [&] { return view->rows()->builtRow(held.id) != nullptr; }));
+    // The block comes after the message is drawn: its card follows at once.
+    w.model.editSignInBlocked([&](auto& blocks) { blocks.insert(w.chat.id, SignInBlock{std::nullopt, held.id}); });
     QAbstractButton* signIn = nullptr;
     ASSERT_TRUE(test::waitFor("the sign-in card's button", [&] {
         QWidget* row = view->rows()->builtRow(held.id);
         if (!row)
             return false;
         for (auto* card : row->findChildren<QWidget*>(QStringLiteral("gate.card"))) {
-            if (auto* button = card->findChild<QAbstractButton*>(); button && button->isVisibleTo(row))
+            // Laid out, so a click lands on it.
+            if (auto* button = card->findChild<QAbstractButton*>();
+                button && button->isVisible() && !button->size().isEmpty())
                 signIn = button;
         }
         return signIn != nullptr;
