@@ -226,8 +226,6 @@ TEST(TaskPrompts, ToolServerDialogAsksInItsFixedOrder)
     EXPECT_EQ(f.dialog()->messageLabel()->text(), QStringLiteral("a, b"));
     QTest::mouseClick(f.dialog()->buttons()[1], Qt::LeftButton);
     EXPECT_EQ(f.calls.value(1), QStringLiteral("mcp skip T"));
-    EXPECT_EQ(serverNamesSummary({}, 8), QString());
-    EXPECT_EQ(serverNamesSummary({"a", "b", "c", "d"}, 4), QStringLiteral("a, b, c, d"));
 }
 
 TEST(TaskPrompts, OneDialogAtATime)

@@ -46,15 +46,6 @@ void ChatTaskPromptAnswers::answerMcpAsk(const McpAsk& ask, bool enable)
                                                         : EngineCommands::ToolServerChoice::Skip);
 }
 
-QString serverNamesSummary(const QStringList& names, int limit)
-{
-    const qsizetype shown = std::min<qsizetype>(names.size(), std::max(limit, 0));
-    QString out = names.mid(0, shown).join(QStringLiteral(", "));
-    if (names.size() > shown)
-        out += u' ' + countedText(QT_TRANSLATE_NOOP("orvane", "and %lld more"), names.size() - shown);
-    return out;
-}
-
 TaskPromptDialog::TaskPromptDialog(const QString& title, const QString& message, const QStringList& actions,
                                    QWidget* parent)
     : QDialog(parent)
@@ -210,7 +201,7 @@ void TaskPrompts::open(Shown kind)
         dialog = new TaskPromptDialog(uiText("“%@” did not start: the project brings MCP servers Claude has to ask "
                                              "about, and an MCP server can run code.",
                                              {ask.task.title}),
-                                      serverNamesSummary(ask.servers, 8),
+                                      ToolServerAnswers::namesSummary(ask.servers, 8),
                                       {uiText("Enable them and start"), uiText("Start without them")}, m_window);
         dialog->setObjectName(QStringLiteral("mcpTaskPrompt"));
         break;

@@ -113,7 +113,5 @@ private:
     bool m_answering = false;
 };
 
-// The first `limit` names joined with ", ", then " and N more" for the rest; empty for none.
-[[nodiscard]] QString serverNamesSummary(const QStringList& names, int limit);
 
 } // namespace orvane
