@@ -2,6 +2,7 @@
 
 #include "chat/commit/CommitSheetServices.h"
 #include "chat/views/entries/CardParts.h"
+#include "chat/views/entries/DirtyTreeRow.h"
 #include "kit/Buttons.h"
 #include "kit/Spinner.h"
 #include "kit/Symbols.h"
@@ -68,58 +69,6 @@ QLabel* wrapping(QLabel* l)
 {
     l->setWordWrap(true);
     return l;
-}
-
-QColor kindColor(DirtyTree::ChangeKind kind)
-{
-    switch (kind) {
-    case DirtyTree::ChangeKind::Added:
-    case DirtyTree::ChangeKind::Untracked:
-        return cards::tints::positive().now();
-    case DirtyTree::ChangeKind::Deleted:
-    case DirtyTree::ChangeKind::Conflicted:
-        return cards::tints::problem().now();
-    case DirtyTree::ChangeKind::Renamed:
-    case DirtyTree::ChangeKind::Changed:
-        break;
-    }
-    return cards::tints::caution().now();
-}
-
-// Every listed file: its change mark and its path, cut in the middle when short of room.
-QWidget* fileList(const DirtyTree& tree, QWidget* parent)
-{
-    auto* list = new QWidget(parent);
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(2);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(12);
-    for (const DirtyTree::Entry& entry : tree.files) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(7);
-        const DirtyTree::ChangeKind kind = DirtyTree::changeKind(entry.xy);
-        auto* mark = new QLabel(changeMark(kind), list);
-        mark->setTextFormat(Qt::PlainText);
-        QFont bold = mono;
-        bold.setWeight(QFont::DemiBold);
-        mark->setFont(bold);
-        mark->setFixedWidth(12);
-        mark->setAlignment(Qt::AlignCenter);
-        QPalette p = mark->palette();
-        p.setColor(QPalette::WindowText, kindColor(kind));
-        mark->setPalette(p);
-        auto* path = new cards::ElidedLabel(Qt::ElideMiddle, list);
-        path->setFont(mono);
-        path->setFullText(entry.path);
-        cards::setColor(path, kit::colors::textSecondary());
-        cards::makeSelectable(path);
-        row->addWidget(mark);
-        row->addWidget(path, 1);
-        rows->addLayout(row);
-    }
-    rows->addStretch(1);
-    return list;
 }
 
 } // namespace
@@ -225,7 +174,8 @@ CommitAsMeSheet::CommitAsMeSheet(const CommitAsMeRequest& request, std::shared_p
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    QWidget* list = fileList(tree, scroll);
+    auto* list = new DirtyFileList(scroll);
+    list->setTree(tree, std::nullopt);
     scroll->setWidget(list);
     scroll->setMaximumHeight(std::min(kMaxListHeight, list->sizeHint().height() + 2));
     scroll->viewport()->setAutoFillBackground(false);
