@@ -1,9 +1,12 @@
 #include "testdrive/DriveActions.h"
 
 #include "base/UserCharacters.h"
+#include "chat/composer/ComposerDrafts.h"
 #include "chat/sending/ChatSending.h"
+#include "chat/sessions/ChatAnswerStop.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
+#include "core/TaskReports.h"
 #include "model/common/RawEnum.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/BacklogStore.h"
@@ -15,8 +18,14 @@
 #include "testdrive/DrivePaths.h"
 #include "testdrive/DriveProbes.h"
 #include "testdrive/DriveShots.h"
+#include "testdrive/DriveWindows.h"
 #include "testdrive/StateDump.h"
 #include "testdrive/TestDrive.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <functional>
 
@@ -112,6 +121,73 @@ void route(TestDrive& drive, AppModel& model, const QJsonObject& action)
     drive.reply(done);
 }
 
+// Carries out a task card's button on the first task whose title holds the text.
+void tap(TestDrive& drive, AppModel& model, const QJsonObject& action)
+{
+    const std::optional<QString> taskText = drive::text(action, "task");
+    const std::optional<QString> button = drive::text(action, "action");
+    if (!taskText || !button) {
+        drive.reply(QStringLiteral("tap: needs task + action"));
+        return;
+    }
+    std::optional<BacklogTask> task;
+    for (const BacklogTask& candidate : model.backlog().tasks()) {
+        if (candidate.title.contains(*taskText, Qt::CaseInsensitive)) {
+            task = candidate;
+            break;
+        }
+    }
+    if (!task) {
+        drive.reply(QStringLiteral("tap: no task matching “") + *taskText + QStringLiteral("”"));
+        return;
+    }
+    if (*button == QStringLiteral("restate")) {
+        const std::optional<QString> stateText = drive::text(action, "state");
+        const std::optional<TaskState> state = stateText ? enumFromRaw<TaskState>(*stateText) : std::nullopt;
+        if (!state) {
+            drive.reply(QStringLiteral("restate: needs a state"));
+            return;
+        }
+        model.backlog().setState(task->id, *state);
+        drive.reply(QStringLiteral("restated “") + UserCharacters::head(task->title, 50) + QStringLiteral("” as ")
+                    + *stateText);
+        return;
+    }
+    if (*button == QStringLiteral("report")) {
+        model.taskReports().prepareTaskReport(*task);
+    } else if (*button == QStringLiteral("instruct")) {
+        ComposerDrafts(model).focusComposer(task->id);
+    } else {
+        // "start", "adopt", "drop", "decide" and "trail" join once task dispatch and the task
+        // cards exist; until then they are names this action does not know.
+        drive.reply(QStringLiteral("tap: unknown action ") + *button);
+        return;
+    }
+    drive.reply(QStringLiteral("tapped ") + *button + QStringLiteral(" on “") + UserCharacters::head(task->title, 70)
+                + QStringLiteral("”"));
+}
+
+// Chooses Settings… in the first menu of the main window's menu bar, found by its shortcut.
+void openSettings(TestDrive& drive)
+{
+    auto* window = qobject_cast<QMainWindow*>(DriveWindows::mainWindow());
+    QMenuBar* bar = window ? window->menuBar() : nullptr;
+    const QList<QAction*> menus = bar ? bar->actions() : QList<QAction*>();
+    QMenu* first = menus.isEmpty() ? nullptr : menus.first()->menu();
+    if (first) {
+        const QKeySequence comma(Qt::CTRL | Qt::Key_Comma);
+        for (QAction* item : first->actions()) {
+            if (!item->shortcuts().contains(comma))
+                continue;
+            window->activateWindow();
+            item->trigger();
+            drive.reply(QStringLiteral("settings: opened"));
+            return;
+        }
+    }
+    drive.reply(QStringLiteral("settings: no Settings… item in the app menu"));
+}
+
 void changeSettings(AppModel& model, const std::function<void(AppSettings&)>& change)
 {
     AppSettings changed = model.settings();
@@ -134,6 +210,8 @@ void DriveActions::perform(TestDrive& drive, AppModel& model, const QJsonObject&
         }
     } else if (name == QStringLiteral("say")) {
         say(drive, model, action, product);
+    } else if (name == QStringLiteral("tap")) {
+        tap(drive, model, action);
     } else if (name == QStringLiteral("route")) {
         route(drive, model, action);
     } else if (name == QStringLiteral("inspector")) {
@@ -164,6 +242,25 @@ void DriveActions::perform(TestDrive& drive, AppModel& model, const QJsonObject&
         // The settings change makes it active, and relaunches outside tests and debuggers.
         changeSettings(model, [&](AppSettings& s) { s.interfaceLanguage = *language; });
         drive.reply(QStringLiteral("language: ") + *text);
+    } else if (name == QStringLiteral("chat-report")) {
+        const std::optional<QString> path = drive::text(action, "path");
+        if (!path || path->isEmpty()) {
+            drive.reply(QStringLiteral("chat-report: needs path"));
+            return;
+        }
+        // A missing file gets the viewer's own notice.
+        ChatAnswerStop::showReport(model, *path, drive::text(action, "title").value_or(QStringLiteral("Report")));
+        drive.reply(QStringLiteral("chat-report: ") + *path);
+    } else if (name == QStringLiteral("settings")) {
+        openSettings(drive);
+    } else if (name == QStringLiteral("learning")) {
+        const bool on = drive::flag(action, "on").value_or(true);
+        changeSettings(model, [&](AppSettings& s) { s.devLearningEnabled = on; });
+        if (const std::optional<QString> profile = drive::text(action, "profile"))
+            changeSettings(model, [&](AppSettings& s) { s.learningProfile = *profile; });
+        const QString stored = model.settings().learningProfile;
+        drive.reply(QStringLiteral("learning: ") + (on ? QStringLiteral("on") : QStringLiteral("off"))
+                    + (stored.isEmpty() ? QString() : QStringLiteral(" · profile «") + stored + QStringLiteral("»")));
     } else if (name == QStringLiteral("snapshot")) {
         drive.reply(StateDump::text(model.products(), model.workItems(), model.backlog(), model.conversations(),
                                     model.now()));
@@ -183,8 +280,9 @@ void DriveActions::perform(TestDrive& drive, AppModel& model, const QJsonObject&
     } else if (name == QStringLiteral("probe")) {
         DriveProbes::probe(drive, model, action);
     } else {
-        // Also "confirm", "decline", "tap", "chat-report", "settings", "browser-site",
-        // "browser-settings", "learning", "explain" and "readiness" until their parts exist.
+        // Also "confirm", "decline", "browser-site", "browser-settings", "explain" and
+        // "readiness" until the foreman's proposals, the browser's sites and settings section,
+        // the explaining agent and the readiness check exist.
         drive.reply(QStringLiteral("unknown action: ") + name);
     }
 }

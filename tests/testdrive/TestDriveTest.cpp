@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -195,6 +196,78 @@ TEST(TestDriveActions, OpenTakesTheFirstProductInStoredOrderAndSayNeedsText)
     EXPECT_EQ(d.send("{\"do\":\"route\",\"to\":\"automations\"}\n{\"do\":\"route\",\"to\":\"editor\"}\n", 2),
               (QStringList{u("route: automations "),
                            u("route: needs automations|automation|skills|pipelines|pipeline|run|editor")}));
+}
+
+TEST(TestDriveActions, TapFindsTheTaskFirstAndCarriesOutTheButtonsThatExist)
+{
+    Drive d(u("drive-tap"));
+    const Product shop = d.model->products().createProduct(u("Shop"), {}, QString());
+    BacklogTask task;
+    task.id = QUuid::createUuid();
+    task.productID = shop.id;
+    task.title = u("Fix the checkout button");
+    d.model->backlog().add(task);
+
+    EXPECT_EQ(d.send("{\"do\":\"tap\",\"task\":\"checkout\"}\n"
+                     "{\"do\":\"tap\",\"task\":\"cart\",\"action\":\"fly\"}\n"
+                     "{\"do\":\"tap\",\"task\":\"CHECKOUT\",\"action\":\"fly\"}\n",
+                     3),
+              (QStringList{u("tap: needs task + action"), u("tap: no task matching “cart”"),
+                           u("tap: unknown action fly")}));
+
+    // A state differing only in case is no state.
+    EXPECT_EQ(d.send("{\"do\":\"tap\",\"task\":\"checkout\",\"action\":\"restate\",\"state\":\"Review\"}\n"),
+              QStringList{u("restate: needs a state")});
+    EXPECT_EQ(d.model->backlog().task(task.id)->state, TaskState::Ready);
+    EXPECT_EQ(d.send("{\"do\":\"tap\",\"task\":\"checkout\",\"action\":\"restate\",\"state\":\"review\"}\n"),
+              QStringList{u("restated “Fix the checkout button” as review")});
+    EXPECT_EQ(d.model->backlog().task(task.id)->state, TaskState::Review);
+
+    const QUuid focusBefore = d.model->composerFocusRequest();
+    EXPECT_EQ(d.send("{\"do\":\"tap\",\"task\":\"checkout\",\"action\":\"instruct\"}\n"),
+              QStringList{u("tapped instruct on “Fix the checkout button”")});
+    EXPECT_EQ(d.model->composerIntent(), ComposerIntent::forTask(ComposerIntent::Kind::Instruct, task.id));
+    EXPECT_NE(d.model->composerFocusRequest(), focusBefore);
+
+    EXPECT_EQ(d.send("{\"do\":\"tap\",\"task\":\"checkout\",\"action\":\"report\"}\n"),
+              QStringList{u("tapped report on “Fix the checkout button”")});
+    // No report was ever written for it: the model says so once the lookup ends.
+    EXPECT_TRUE(waitFor("the missing report's notice", [&] { return !d.model->toasts().isEmpty(); }));
+}
+
+TEST(TestDriveActions, ChatReportSettingsAndLearning)
+{
+    Drive d(u("drive-more"));
+    const QString report = d.folder + u("/report.html");
+    writeFile(report, "<p>done</p>");
+    EXPECT_EQ(d.send("{\"do\":\"chat-report\"}\n{\"do\":\"chat-report\",\"path\":\"" + report.toUtf8() + "\"}\n", 2),
+              (QStringList{u("chat-report: needs path"), u("chat-report: ") + report}));
+    ASSERT_TRUE(d.model->reportViewer());
+    EXPECT_EQ(d.model->reportViewer()->title, u("Report"));
+    EXPECT_EQ(d.model->reportViewer()->htmlURL, QUrl::fromLocalFile(report));
+    const QString gone = d.folder + u("/gone.html");
+    EXPECT_EQ(d.send("{\"do\":\"chat-report\",\"path\":\"" + gone.toUtf8() + "\",\"title\":\"T\"}\n"),
+              QStringList{u("chat-report: ") + gone});
+    EXPECT_EQ(d.model->toasts().size(), 1) << "the viewer's own notice for a missing file";
+
+    EXPECT_EQ(d.send("{\"do\":\"settings\"}\n"), QStringList{u("settings: no Settings… item in the app menu")});
+    QMainWindow window;
+    window.setObjectName(u("main"));
+    QMenu* file = window.menuBar()->addMenu(u("File"));
+    file->addAction(u("New Chat"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    QAction* settings = file->addAction(u("Settings…"));
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    int opened = 0;
+    QObject::connect(settings, &QAction::triggered, [&] { ++opened; });
+    window.show();
+    EXPECT_EQ(d.send("{\"do\":\"settings\"}\n"), QStringList{u("settings: opened")});
+    EXPECT_EQ(opened, 1);
+
+    EXPECT_EQ(d.send("{\"do\":\"learning\"}\n{\"do\":\"learning\",\"on\":false,\"profile\":\"terse\"}\n"
+                     "{\"do\":\"learning\"}\n",
+                     3),
+              (QStringList{u("learning: on"), u("learning: off · profile «terse»"), u("learning: on · profile «terse»")}));
+    EXPECT_TRUE(d.model->settings().devLearningEnabled);
 }
 
 TEST(TestDriveActions, TheSnapshotShowsOpenTasksAndTheLastThreeThingsSaid)

@@ -188,17 +188,21 @@ void ChatAnswerStop::finish(std::shared_ptr<Poll> poll, EngineStopOutcome outcom
 
 void ChatAnswerStop::openReport(const QString& path, const QString& title)
 {
-    if (!m_model)
-        return;
+    if (m_model)
+        showReport(*m_model, path, title);
+}
+
+void ChatAnswerStop::showReport(AppModel& model, const QString& path, const QString& title)
+{
     const QUrl url = QUrl::fromLocalFile(path);
     if (QFileInfo::exists(url.toLocalFile())) {
-        m_model->setReportViewer(ReportViewer{std::nullopt, std::nullopt, title, url, false});
+        model.setReportViewer(ReportViewer{std::nullopt, std::nullopt, title, url, false});
         return;
     }
     ToastMessage toast;
     toast.text = uiText("The report file is missing.");
     toast.kind = ToastMessage::Kind::Error;
-    m_model->postToast(std::move(toast));
+    model.postToast(std::move(toast));
 }
 
 } // namespace orvane
