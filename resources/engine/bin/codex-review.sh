@@ -157,35 +157,11 @@ run_claude() {
 
 # Asks the application; prints the choice, or nothing when it did not answer in time.
 ask_decision() { # STATE REASON RESETS_AT
-    local id choice
-    id="$(bash "$ENGINE_DIR/bin/codex-decision.sh" ask "$name" "$1" "$2" "${3:-0}" "$kind")" || return 1
-    codex_week_line codex-decision-asked "$did"
-    log "asked the application how to go on ($1, question $id)"
-    if choice="$(bash "$ENGINE_DIR/bin/codex-decision.sh" await "$name" "${SUPERVISOR_CODEX_DECISION_WAIT:-3600}")"; then
-        printf '%s' "$choice"
-        return 0
-    fi
-    rm -f -- "$instance/codex-decision.json"
-    return 1
+    log "asking the application how to go on ($1)"
+    codex_decide "$name" "$1" "$2" "${3:-0}" "$kind" "$did"
 }
 
-# Waits for Codex, with "awaiting-codex" saying until when and why; stops when the instance goes.
-# A usage window whose reset Codex named is waited out (plus SUPERVISOR_CODEX_RESET_MARGIN, 60 s);
-# otherwise SUPERVISOR_CODEX_RETRY_WAIT (900 s).
-wait_for_codex() { # STATE RESETS_AT
-    local until reason="waiting for Codex to answer again" resets="${2:-0}" margin="${SUPERVISOR_CODEX_RESET_MARGIN:-60}"
-    [[ "$margin" =~ ^[0-9]+$ ]] || margin=60
-    until=$(($(date +%s) + ${SUPERVISOR_CODEX_RETRY_WAIT:-900}))
-    # A reset already past is waited out by its margin alone.
-    [[ "$resets" =~ ^[1-9][0-9]*$ ]] && until=$((resets + margin))
-    [[ "$1" == exhausted ]] && reason="waiting for Codex's usage window to reset at $(date -d "@$until" '+%Y-%m-%d %H:%M')"
-    jq -cn --argjson u "$until" --arg r "$reason" '{await_until: $u, reason: $r}' | engine_write_atomically "$instance/awaiting-codex"
-    while (($(date +%s) < until)) && [[ -f "$instance/project" ]]; do
-        sleep 1
-    done
-    rm -f -- "$instance/awaiting-codex"
-    [[ -f "$instance/project" ]]
-}
+wait_for_codex() { codex_wait_out "$instance" "$@"; }
 
 # Codex, and on failure the application's decision, until one answer is had: PEER_BY is
 # codex or claude then; non-zero with PEER_REASON when none is.

@@ -122,6 +122,11 @@ trap 'exit 0' TERM INT
 if [[ "$is_task" == 1 && "$(instance_worker_agent "$instance")" == codex ]]; then
     echo "$(date -u +%FT%TZ) watching Codex in $session"
     watch_codex_task "$name"
+    if [[ $? -eq 20 ]]; then
+        # The task starts again with Claude Code: watched from the start as a Claude Code task.
+        cleanup
+        exec bash "$ENGINE_DIR/bin/watchdog.sh" "$name"
+    fi
     exit 0
 fi
 
