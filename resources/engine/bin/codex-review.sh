@@ -28,6 +28,9 @@
 # usage limit message is read for its reset time: the question carries it as "resets_at" and
 # "wait" waits until then.
 #
+# A chat's worker (no mission.md) is reviewed on its last change: the request and answer in
+# "review-request.md", the change from CORVATHANE_REVIEW_BASE, uncommitted changes included.
+#
 # Exit statuses: review 0 passed (VERDICT: PASS), 1 debt (faults found, no verdict, or no
 # review could be had), 3 no review (Codex is not installed: "peer-codex.unavailable"; or the
 # application turned the review off for this instance with its signed "review-off");
@@ -60,6 +63,10 @@ sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
 run="$(tr -d '[:space:]' 2>/dev/null <"$instance/run-id")" || run=""
 did="$(jq -r '.id | strings' -- "$instance/dispatch.json" 2>/dev/null)" || did=""
 base="$(tr -d '[:space:]' 2>/dev/null <"$instance/base-sha")" || base=""
+# A chat's turn is reviewed from the commit its change began at (lib/chat-review.sh).
+chat=0
+[[ -f "$instance/mission.md" ]] || chat=1
+[[ -n "${CORVATHANE_REVIEW_BASE:-}" ]] && base="$CORVATHANE_REVIEW_BASE"
 branch="$(head -n 1 -- "$instance/branch" 2>/dev/null)" || branch=""
 head_sha="$(git -C "$project" rev-parse -q --verify HEAD 2>/dev/null)" || head_sha=""
 run_dir="$instance"
@@ -93,15 +100,23 @@ overall=""
 
 prompt="$work/$kind-$stamp.prompt.md"
 {
-    if [[ "$kind" == review ]]; then
-        printf 'Review the work of a finished task in this repository. Read only: change no file.\n\n'
+    if [[ "$kind" == review && "$chat" == 1 ]]; then
+        printf 'Review the change an agent just made in this repository for a request in a chat. Read only: change no file.\n\n'
+        printf '## The request\n\n'
+        cat -- "$instance/review-request.md" 2>/dev/null
+        printf '\n\n## The change\n\nThe working tree against %s (git diff %s, uncommitted changes included; git status names new files).\n' \
+            "${base:-HEAD}" "${base:-HEAD}"
     else
-        printf 'Audit the work of a finished task in this repository: its correctness, its tests, its handling of bad input and its safety. Read only: change no file.\n\n'
+        if [[ "$kind" == review ]]; then
+            printf 'Review the work of a finished task in this repository. Read only: change no file.\n\n'
+        else
+            printf 'Audit the work of a finished task in this repository: its correctness, its tests, its handling of bad input and its safety. Read only: change no file.\n\n'
+        fi
+        printf '## The task\n\n'
+        cat -- "$instance/mission.md" 2>/dev/null
+        printf '\n\n## The work\n\nBranch %s, the commits %s..%s (git diff %s %s).\n' \
+            "${branch:-?}" "${base:-?}" "${head_sha:-?}" "${base:-?}" "${head_sha:-?}"
     fi
-    printf '## The task\n\n'
-    cat -- "$instance/mission.md" 2>/dev/null
-    printf '\n\n## The work\n\nBranch %s, the commits %s..%s (git diff %s %s).\n' \
-        "${branch:-?}" "${base:-?}" "${head_sha:-?}" "${base:-?}" "${head_sha:-?}"
     [[ -n "$overall" ]] && printf "The project's own checks came to: %s.\n" "$overall"
     if [[ "$kind" == review && "$round" -gt 1 && -s "$instance/review-findings.md" ]]; then
         printf '\n## The review before (round %d of %d)\n\nThe worker was sent back to fix these findings; check that they are fixed and look for anything new:\n\n' "$((round - 1))" "$rounds"

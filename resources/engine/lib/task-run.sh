@@ -151,7 +151,7 @@ task_launch() { # FOLDER MISSION_FILE REPORT_KEY DISPATCH_ID RUNSPEC_FILE
     mkdir -p -- "$instance/dispatches" || return 1
     # What an earlier run of this instance left that would speak for this one.
     rm -f -- "$instance"/{done,outcome.json,ask-user.json,answer.json,answer-taken.json,screen-wait.json,permission-wait.json,screen-answer.json,stalled.json,hung-recovery.json,director-stopped,codex-decision.json,codex-decision-answer.json,review-round.json,review-findings.md,dispatch.json,mission-sent,mission-start,review-stage,runspec.json,transcript-start}
-    rm -f -- "$instance"/{worker-agent,codex-exit,codex-last-message.md,codex-thread-id,codex-turn,codex-prompt.md,codex-attempts,review-active,review-progress.json,awaiting-codex,peer-codex.running,peer-codex.unavailable,peer-codex.latest.md,reports/review.json}
+    rm -f -- "$instance"/{worker-agent,codex-exit,codex-last-message.md,codex-thread-id,codex-turn,codex-prompt.md,codex-attempts,chat-review-state,review-request.md,review-active,review-progress.json,awaiting-codex,peer-codex.running,peer-codex.unavailable,peer-codex.latest.md,reports/review.json}
     sid="$(engine_new_uuid)"
     run="run-$(date -u +%Y%m%d-%H%M%S)-${sid:0:8}"
     mkdir -p -- "$STATE_DIR/runs/$run" || return 1
@@ -216,8 +216,13 @@ task_round_prompt() { # NAME ROUND ROUNDS
     [[ "$findings" =~ [^[:space:]] ]] || return 1
     count="$(codex_findings_count "$findings")"
     file="$(mktemp)" || return 1
-    printf 'Codex reviewed your work on this task and found faults (review %d of %d). Fix them on this branch, run the project'"'"'s checks, and end your turn with a short summary of what you changed.\n\n%s\n' \
-        "$round" "$rounds" "$findings" >"$file"
+    if [[ -f "$instance/mission.md" ]]; then
+        printf 'Codex reviewed your work on this task and found faults (review %d of %d). Fix them on this branch, run the project'"'"'s checks, and end your turn with a short summary of what you changed.\n\n%s\n' \
+            "$round" "$rounds" "$findings" >"$file"
+    else
+        printf 'Codex reviewed your last change and found faults (review %d of %d). Fix them, run the project'"'"'s checks, and end your turn with a short summary of what you changed.\n\n%s\n' \
+            "$round" "$rounds" "$findings" >"$file"
+    fi
     printf '%s\n' "$findings" | engine_write_atomically "$instance/review-findings.md"
     jq -cn --argjson r "$((round + 1))" --argjson p "$count" '{round: $r, prev_findings: $p}' |
         engine_write_atomically "$instance/review-round.json"
