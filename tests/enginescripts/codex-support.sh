@@ -41,3 +41,34 @@ codex_limit_events() {
     jq -cn '{type: "turn.failed", error: {message: "You'"'"'ve hit your usage limit. Try again in 5 hours."}}'
     echo "@exit 1"
 }
+
+# An engine copy with the application's key pinned at install, as the user's would be: sets
+# ENGINE_COPY; decision_answer signs the application's answer to an instance's question.
+use_pinned_engine() {
+    ENGINE_COPY="$WORLD/engine"
+    cp -a "$ENGINE_DIR" "$ENGINE_COPY"
+    rm -f "$ENGINE_COPY/decision-key.pem"
+    openssl ecparam -name prime256v1 -genkey -noout -out "$WORLD/app.key" 2>/dev/null
+    openssl ec -in "$WORLD/app.key" -pubout -out "$SUPERVISOR_STATE_DIR/decision-key.pem" 2>/dev/null
+    (cd "$ENGINE_COPY" && /bin/bash ./install.sh >/dev/null 2>&1)
+}
+decision_answer() { # INSTANCE CHOICE: the signed answer to the question standing there
+    local id run did sig
+    id="$(jq -r .id "$1/codex-decision.json")"
+    run="$(cat "$1/run-id" 2>/dev/null)"
+    did="$(jq -r '.id // ""' "$1/dispatch.json" 2>/dev/null)"
+    sig="$(printf '%s' "$id|$2|$run|$did" | openssl dgst -sha256 -sign "$WORLD/app.key" | base64 -w0)"
+    jq -cn --arg r "$id" --arg c "$2" --argjson at "$(date +%s)" --arg s "$sig" \
+        '{request_id: $r, choice: $c, answered_at: $at, signature: $s}' >"$1/.answer" &&
+        mv "$1/.answer" "$1/codex-decision-answer.json"
+}
+
+# A Codex turn in thread THREAD that writes FILE and answers TEXT, in the shape of the recorded runs.
+codex_work_events() { # THREAD FILE TEXT
+    jq -cn --arg t "$1" '{type: "thread.started", thread_id: $t}'
+    jq -cn '{type: "turn.started"}'
+    echo "@write $2 written by Codex"
+    jq -cn --arg f "$2" '{type: "item.completed", item: {id: "item_0", type: "file_change", changes: [{path: $f, kind: "add"}], status: "completed"}}'
+    jq -cn --arg t "$3" '{type: "item.completed", item: {id: "item_1", type: "agent_message", text: $t}}'
+    jq -cn '{type: "turn.completed", usage: {input_tokens: 6008, cached_input_tokens: 4096, output_tokens: 51}}'
+}

@@ -114,18 +114,21 @@ case_task() {
     wait_for "stop takes the instance away" gone
 }
 
-# A Codex run that fails ends the task "failed" with Codex's reason; nothing is reviewed.
+# A Codex run that fails, its question unanswered (the answers are driven in
+# codex-worker.test.sh), ends the task "failed" with Codex's reason; nothing is reviewed.
 case_failed() {
     # Run after the task case, the folder is back on its branch and no play is left.
     rm -rf "$FAKE_CODEX_SEQUENCE"/*.jsonl
     git -C "$project" switch -q main
     codex_limit_events >"$FAKE_CODEX_SEQUENCE/3-task.jsonl"
-    SUPERVISOR_WORKER_AGENT=codex bash "$ENGINE_DIR/bin/dispatch.sh" --report-key c2 --dispatch-id D-C2 "$project" "again" >/dev/null 2>&1
+    SUPERVISOR_WORKER_AGENT=codex SUPERVISOR_CODEX_DECISION_WAIT=1 \
+        bash "$ENGINE_DIR/bin/dispatch.sh" --report-key c2 --dispatch-id D-C2 "$project" "again" >/dev/null 2>&1
     WAIT_LIMIT=120 wait_for "the failed task finishes" test -s "$instance/done"
     check "done says failed" equals "$(cat "$instance/done")" "failed"
     check "the outcome says why" equals "$(jq -r '[.result, .summary] | join("|")' "$instance/outcome.json")" \
         "failed|Codex did not finish the task (exhausted): You've hit your usage limit. Try again in 5 hours."
     check "its exit is kept" equals "$(cat "$instance/codex-exit")" "1"
+    check "the unanswered question is taken back" test ! -e "$instance/codex-decision.json"
     check "nothing was reviewed" test ! -e "$instance/reports/review.json"
     engine stop "$project" >/dev/null
 }

@@ -28,6 +28,9 @@
 # usage limit message is read for its reset time: the question carries it as "resets_at" and
 # "wait" waits until then.
 #
+# A chat's worker (no mission.md) is reviewed on its last change: the request and answer in
+# "review-request.md", the change from CORVATHANE_REVIEW_BASE, uncommitted changes included.
+#
 # Exit statuses: review 0 passed (VERDICT: PASS), 1 debt (faults found, no verdict, or no
 # review could be had), 3 no review (Codex is not installed: "peer-codex.unavailable"; or the
 # application turned the review off for this instance with its signed "review-off");
@@ -60,6 +63,10 @@ sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
 run="$(tr -d '[:space:]' 2>/dev/null <"$instance/run-id")" || run=""
 did="$(jq -r '.id | strings' -- "$instance/dispatch.json" 2>/dev/null)" || did=""
 base="$(tr -d '[:space:]' 2>/dev/null <"$instance/base-sha")" || base=""
+# A chat's turn is reviewed from the commit its change began at (lib/chat-review.sh).
+chat=0
+[[ -f "$instance/mission.md" ]] || chat=1
+[[ -n "${CORVATHANE_REVIEW_BASE:-}" ]] && base="$CORVATHANE_REVIEW_BASE"
 branch="$(head -n 1 -- "$instance/branch" 2>/dev/null)" || branch=""
 head_sha="$(git -C "$project" rev-parse -q --verify HEAD 2>/dev/null)" || head_sha=""
 run_dir="$instance"
@@ -93,15 +100,23 @@ overall=""
 
 prompt="$work/$kind-$stamp.prompt.md"
 {
-    if [[ "$kind" == review ]]; then
-        printf 'Review the work of a finished task in this repository. Read only: change no file.\n\n'
+    if [[ "$kind" == review && "$chat" == 1 ]]; then
+        printf 'Review the change an agent just made in this repository for a request in a chat. Read only: change no file.\n\n'
+        printf '## The request\n\n'
+        cat -- "$instance/review-request.md" 2>/dev/null
+        printf '\n\n## The change\n\nThe working tree against %s (git diff %s, uncommitted changes included; git status names new files).\n' \
+            "${base:-HEAD}" "${base:-HEAD}"
     else
-        printf 'Audit the work of a finished task in this repository: its correctness, its tests, its handling of bad input and its safety. Read only: change no file.\n\n'
+        if [[ "$kind" == review ]]; then
+            printf 'Review the work of a finished task in this repository. Read only: change no file.\n\n'
+        else
+            printf 'Audit the work of a finished task in this repository: its correctness, its tests, its handling of bad input and its safety. Read only: change no file.\n\n'
+        fi
+        printf '## The task\n\n'
+        cat -- "$instance/mission.md" 2>/dev/null
+        printf '\n\n## The work\n\nBranch %s, the commits %s..%s (git diff %s %s).\n' \
+            "${branch:-?}" "${base:-?}" "${head_sha:-?}" "${base:-?}" "${head_sha:-?}"
     fi
-    printf '## The task\n\n'
-    cat -- "$instance/mission.md" 2>/dev/null
-    printf '\n\n## The work\n\nBranch %s, the commits %s..%s (git diff %s %s).\n' \
-        "${branch:-?}" "${base:-?}" "${head_sha:-?}" "${base:-?}" "${head_sha:-?}"
     [[ -n "$overall" ]] && printf "The project's own checks came to: %s.\n" "$overall"
     if [[ "$kind" == review && "$round" -gt 1 && -s "$instance/review-findings.md" ]]; then
         printf '\n## The review before (round %d of %d)\n\nThe worker was sent back to fix these findings; check that they are fixed and look for anything new:\n\n' "$((round - 1))" "$rounds"
@@ -157,35 +172,11 @@ run_claude() {
 
 # Asks the application; prints the choice, or nothing when it did not answer in time.
 ask_decision() { # STATE REASON RESETS_AT
-    local id choice
-    id="$(bash "$ENGINE_DIR/bin/codex-decision.sh" ask "$name" "$1" "$2" "${3:-0}" "$kind")" || return 1
-    codex_week_line codex-decision-asked "$did"
-    log "asked the application how to go on ($1, question $id)"
-    if choice="$(bash "$ENGINE_DIR/bin/codex-decision.sh" await "$name" "${SUPERVISOR_CODEX_DECISION_WAIT:-3600}")"; then
-        printf '%s' "$choice"
-        return 0
-    fi
-    rm -f -- "$instance/codex-decision.json"
-    return 1
+    log "asking the application how to go on ($1)"
+    codex_decide "$name" "$1" "$2" "${3:-0}" "$kind" "$did"
 }
 
-# Waits for Codex, with "awaiting-codex" saying until when and why; stops when the instance goes.
-# A usage window whose reset Codex named is waited out (plus SUPERVISOR_CODEX_RESET_MARGIN, 60 s);
-# otherwise SUPERVISOR_CODEX_RETRY_WAIT (900 s).
-wait_for_codex() { # STATE RESETS_AT
-    local until reason="waiting for Codex to answer again" resets="${2:-0}" margin="${SUPERVISOR_CODEX_RESET_MARGIN:-60}"
-    [[ "$margin" =~ ^[0-9]+$ ]] || margin=60
-    until=$(($(date +%s) + ${SUPERVISOR_CODEX_RETRY_WAIT:-900}))
-    # A reset already past is waited out by its margin alone.
-    [[ "$resets" =~ ^[1-9][0-9]*$ ]] && until=$((resets + margin))
-    [[ "$1" == exhausted ]] && reason="waiting for Codex's usage window to reset at $(date -d "@$until" '+%Y-%m-%d %H:%M')"
-    jq -cn --argjson u "$until" --arg r "$reason" '{await_until: $u, reason: $r}' | engine_write_atomically "$instance/awaiting-codex"
-    while (($(date +%s) < until)) && [[ -f "$instance/project" ]]; do
-        sleep 1
-    done
-    rm -f -- "$instance/awaiting-codex"
-    [[ -f "$instance/project" ]]
-}
+wait_for_codex() { codex_wait_out "$instance" "$@"; }
 
 # Codex, and on failure the application's decision, until one answer is had: PEER_BY is
 # codex or claude then; non-zero with PEER_REASON when none is.

@@ -8,6 +8,10 @@
 # its last message to codex-last-message.md in the instance folder, its thread id to
 # codex-thread-id; "codex-exit" holds its exit status once it has ended. The watchdog finishes
 # the task when the pane ends. SUPERVISOR_CODEX_TASK_LIMIT (14400 s) bounds the run.
+# A later turn ("codex-turn" above 1: a fix round after a review, a run again after a wait or
+# a revival) tells Codex "codex-prompt.md" in its thread (`codex exec … resume -- THREAD -`),
+# its events in worker-<turn>.jsonl; without a thread it starts afresh on the mission and that
+# prompt.
 set -u -o pipefail
 
 ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
@@ -28,11 +32,23 @@ rm -f -- "$instance/codex-exit"
 # A killed session (stop) ends Codex with the pane; "codex-exit" is then not written.
 trap 'codex_stop; exit 129' HUP TERM INT
 
-echo "Codex works on the task in $project."
-codex_run workspace-write "$project" "$instance/mission.md" "$events" "$instance/codex-last-message.md" \
-    "${SUPERVISOR_CODEX_TASK_LIMIT:-14400}"
+prompt="$instance/mission.md" thread=""
+if [[ "$(codex_worker_turn "$instance")" != 1 && -s "$instance/codex-prompt.md" ]]; then
+    thread="$(codex_worker_thread "$instance")"
+    prompt="$instance/codex-prompt.md"
+    if [[ -z "$thread" ]]; then
+        prompt="$(dirname -- "$events")/$(basename -- "$events" .jsonl).prompt.md"
+        { cat -- "$instance/mission.md"; printf '\n\n'; cat -- "$instance/codex-prompt.md"; } >"$prompt" || exit 1
+    fi
+fi
+
+echo "Codex works on the task in $project${thread:+ (thread $thread)}."
+codex_run workspace-write "$project" "$prompt" "$events" "$instance/codex-last-message.md" \
+    "${SUPERVISOR_CODEX_TASK_LIMIT:-14400}" "" "$thread"
 status=$?
-codex_thread_id "$events" | engine_write_atomically "$instance/codex-thread-id"
+new_thread="$(codex_thread_id "$events")"
+[[ -n "$new_thread" ]] || new_thread="$thread"
+printf '%s\n' "$new_thread" | engine_write_atomically "$instance/codex-thread-id"
 printf '%s\n' "$status" | engine_write_atomically "$instance/codex-exit"
 echo "Codex ended (exit $status)."
 exit 0

@@ -2,7 +2,7 @@
 # corvathane.sh: the engine's main script and its sub-commands.
 #
 #   start FOLDER [--no-attach]            start Claude Code for FOLDER in the tmux session corvathane-<name>
-#   revive FOLDER                         bring back the watchdog (and Claude Code) of a live instance
+#   revive FOLDER                         bring back the watchdog (and Claude Code or Codex) of a live instance
 #   allow-git FOLDER                      record that git may be created in FOLDER when work starts
 #   verify-elsewhere PROJECT OTHER RUNID  check another folder a run changed; RUNID may be empty
 #   dirty-state FOLDER                    the uncommitted changes of FOLDER, as one JSON line
@@ -29,6 +29,8 @@ ENGINE_DIR="$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)"
 source "$ENGINE_DIR/lib/engine-common.sh"
 # shellcheck source=../lib/worker-session.sh
 source "$ENGINE_DIR/lib/worker-session.sh"
+# shellcheck source=../lib/codex-exec.sh
+source "$ENGINE_DIR/lib/codex-exec.sh"
 
 STATE_DIR="$(engine_state_dir)"
 
@@ -417,7 +419,7 @@ cmd_start() {
     fi
     start_gates "$canonical" "$name"
     mkdir -p "$instance" || exit 1
-    rm -f -- "$instance"/{done,outcome.json,ask-user.json,answer.json,answer-taken.json,screen-wait.json,permission-wait.json,screen-answer.json,stalled.json,hung-recovery.json,director-stopped}
+    rm -f -- "$instance"/{done,outcome.json,ask-user.json,answer.json,answer-taken.json,screen-wait.json,permission-wait.json,screen-answer.json,stalled.json,hung-recovery.json,director-stopped,chat-review-state,review-active,review-progress.json,review-round.json,review-findings.md}
     sid="$(engine_new_uuid)"
     printf '%s\n' "$canonical" | engine_write_atomically "$instance/project" || exit 1
     printf '%s\n' "$session" | engine_write_atomically "$instance/session"
@@ -436,7 +438,7 @@ cmd_start() {
 # still owes work. 0 = revived; 4 = nothing to revive here (no retry).
 cmd_revive() {
     [[ $# -eq 1 ]] || usage
-    local folder="$1" name instance session sid canonical
+    local folder="$1" name instance session sid canonical prompt status
     name="$(engine_instance_name "$folder")" || exit 1
     instance="$STATE_DIR/instances/$name"
     session="corvathane-$name"
@@ -448,9 +450,25 @@ cmd_revive() {
         echo "The run in $folder is finished or was stopped; nothing to revive."
         exit 4
     fi
-    if ! engine_session_alive "$session"; then
+    canonical="$(cat "$instance/project")"
+    if ! engine_session_alive "$session" && [[ "$(instance_worker_agent "$instance")" == codex && -f "$instance/mission.md" ]]; then
+        # A Codex task: a turn that ended is finished by the watchdog; one cut short with its
+        # session goes on in Codex's thread (or afresh on the mission when it had none yet).
+        if [[ ! -f "$instance/codex-exit" ]] && ! watchdog_alive "$name"; then
+            if ! command -v codex >/dev/null 2>&1; then
+                echo "Codex (codex) is not installed or not on PATH, so the task in $folder cannot go on."
+                echo "start-refused=tool:codex"
+                exit 4
+            fi
+            prompt="$(mktemp)" || exit 1
+            echo "Your work on this task was interrupted when your session ended. Continue the work where you left off." >"$prompt"
+            codex_next_turn "$name" "$canonical" "$prompt"
+            status=$?
+            rm -f -- "$prompt"
+            [[ $status -eq 0 ]] || exit 1
+        fi
+    elif ! engine_session_alive "$session"; then
         sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
-        canonical="$(cat "$instance/project")"
         if [[ -z "$sid" || ! -f "$(engine_transcript_file "$canonical" "$sid")" ]]; then
             echo "The conversation of $folder is gone; it cannot be continued."
             echo "resume-refused=transcript"

@@ -31,6 +31,8 @@ source "$ENGINE_DIR/lib/worker-session.sh"
 source "$ENGINE_DIR/lib/task-run.sh"
 # shellcheck source=../lib/worker-care.sh
 source "$ENGINE_DIR/lib/worker-care.sh"
+# shellcheck source=../lib/chat-review.sh
+source "$ENGINE_DIR/lib/chat-review.sh"
 
 name="${1:-}"
 engine_plain_component "$name" || { echo "usage: watchdog.sh INSTANCE_NAME" >&2; exit 2; }
@@ -122,11 +124,17 @@ trap 'exit 0' TERM INT
 if [[ "$is_task" == 1 && "$(instance_worker_agent "$instance")" == codex ]]; then
     echo "$(date -u +%FT%TZ) watching Codex in $session"
     watch_codex_task "$name"
+    if [[ $? -eq 20 ]]; then
+        # The task starts again with Claude Code: watched from the start as a Claude Code task.
+        cleanup
+        exec bash "$ENGINE_DIR/bin/watchdog.sh" "$name"
+    fi
     exit 0
 fi
 
 echo "$(date -u +%FT%TZ) watching $session"
 care_begin
+[[ "$is_task" == 1 ]] || chat_review_begin "$name"
 while engine_session_alive "$session"; do
     sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
     transcript=""
@@ -178,7 +186,15 @@ while engine_session_alive "$session"; do
             fi
         fi
     elif [[ "$grown" == 1 && "$status" == idle && "$size" -gt "$(cat "$instance/transcript-start" 2>/dev/null || echo 0)" ]]; then
-        write_turn_outcome "$transcript"
+        # Codex reviews what the turn changed (lib/chat-review.sh); findings sent back make
+        # another turn, whose end is the outcome.
+        if chat_review_turn "$name" "$transcript"; then
+            [[ -f "$instance/project" ]] && write_turn_outcome "$transcript"
+        else
+            # The worker is busy with the findings now: nothing else is typed this round.
+            sleep 1
+            continue
+        fi
     fi
     pane="$(tmux display-message -p -t "=$session:" '#{pane_pid} #{session_name}:#{window_index}.#{pane_index}' 2>/dev/null)" || pane=""
     pid="${pane%% *}"

@@ -129,10 +129,14 @@ lock_wait="${SUPERVISOR_DELIVERY_LOCK_WAIT:-30}"
 locked=1
 flock -w "$lock_wait" 9 || locked=0
 
-# While the worker is paused on its usage limit, messages wait for the watchdog's resumption.
+# While the worker is paused on its usage limit, messages wait for the watchdog's resumption;
+# while Codex reviews its last change, for the review's end (a fix round goes first).
 paused=0
 [ -f "$instance/paused-for-limit.json" ] && paused=1
-if [ "$locked" = 0 ] || [ "$paused" = 1 ] || [ "$(engine_instance_status "$name")" != idle ] || compgen -G "$instance/pending/*.json" >/dev/null; then
+[ -f "$instance/review-active" ] && paused=2
+# The chat's review asks which pipeline its messages came with ("plain": none).
+engine_plain_component "$pipeline" && printf '%s\n' "$pipeline" | engine_write_atomically "$instance/pipeline"
+if [ "$locked" = 0 ] || [ "$paused" != 0 ] || [ "$(engine_instance_status "$name")" != idle ] || compgen -G "$instance/pending/*.json" >/dev/null; then
     mkdir -p -- "$instance/pending" || exit 1
     jq -n --rawfile text "$message_file" --arg id "$id" \
         '{text: $text, queued_at: (now | floor)} + (if $id == "-" then {} else {message_id: $id} end)' |
@@ -141,6 +145,8 @@ if [ "$locked" = 0 ] || [ "$paused" = 1 ] || [ "$(engine_instance_status "$name"
     echo "TIER=queued"
     if [ "$paused" = 1 ]; then
         echo "Claude Code is paused on its usage limit; the message is queued and goes in when it resumes."
+    elif [ "$paused" = 2 ]; then
+        echo "Codex is reviewing the last change; the message is queued and goes in after the review."
     else
         echo "Corvathane is busy; the message is queued and goes in when it is free."
     fi

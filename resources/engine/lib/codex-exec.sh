@@ -16,8 +16,9 @@ codex_effort() {
     printf '%s' "$e"
 }
 
-# Sets CODEX_ARGS to the command line (without the program's path).
-codex_command() { # SANDBOX LAST_MESSAGE_FILE
+# Sets CODEX_ARGS to the command line (without the program's path). With THREAD the turn goes
+# on in that thread: "resume -- THREAD -" after the options, which apply to the resumed turn.
+codex_command() { # SANDBOX LAST_MESSAGE_FILE [THREAD]
     local model="${SUPERVISOR_CODEX_MODEL:-}"
     CODEX_ARGS=(exec --sandbox "$1" --skip-git-repo-check -c 'approval_policy="never"'
         -c "model_reasoning_effort=\"$(codex_effort)\"")
@@ -25,20 +26,25 @@ codex_command() { # SANDBOX LAST_MESSAGE_FILE
     model="${model#"${model%%[![:space:]]*}"}"
     model="${model%"${model##*[![:space:]]}"}"
     [[ "$model" =~ ^[A-Za-z0-9][A-Za-z0-9._-]*$ ]] && CODEX_ARGS+=(-m "$model")
-    CODEX_ARGS+=(--json -o "$2" -)
+    CODEX_ARGS+=(--json -o "$2")
+    if [[ -n "${3:-}" ]]; then
+        CODEX_ARGS+=(resume -- "$3" -)
+    else
+        CODEX_ARGS+=(-)
+    fi
 }
 
 # Runs Codex in FOLDER on the prompt in PROMPT_FILE, its events appended to EVENTS, for at most
 # LIMIT seconds (then TERM to it and everything it started, KILL 10 s later). With WHILE_FILE,
 # Codex is also stopped as soon as that file is gone (the instance was stopped). Returns
 # Codex's exit status: 124 when the limit ended it, 127 when it is not installed. CODEX_PID
-# names the run while it lasts (see codex_stop).
+# names the run while it lasts (see codex_stop). With THREAD the prompt goes on in that thread.
 CODEX_PID=""
-codex_run() { # SANDBOX FOLDER PROMPT_FILE EVENTS LAST_MESSAGE_FILE LIMIT [WHILE_FILE]
+codex_run() { # SANDBOX FOLDER PROMPT_FILE EVENTS LAST_MESSAGE_FILE LIMIT [WHILE_FILE] [THREAD]
     local sandbox="$1" folder="$2" prompt="$3" events="$4" last="$5" limit="$6" while_file="${7:-}" pid status
     command -v codex >/dev/null 2>&1 || return 127
     [[ "$limit" =~ ^[0-9]+$ && "$limit" -gt 0 ]] || limit=1800
-    codex_command "$sandbox" "$last"
+    codex_command "$sandbox" "$last" "${8:-}"
     rm -f -- "$last"
     # timeout passes a TERM it gets on to Codex.
     (cd -- "$folder" && exec timeout --kill-after=10 "$limit" codex "${CODEX_ARGS[@]}") \
@@ -172,7 +178,50 @@ codex_events_dir() { # INSTANCE
     fi
 }
 
-codex_worker_events() { printf '%s/worker.jsonl' "$(codex_events_dir "$1")"; }
+# The events of the worker's current turn: worker.jsonl for the mission, worker-<n>.jsonl for
+# the n-th turn ("codex-turn": a fix round, a run again after a wait or a revival).
+codex_worker_turn() { # INSTANCE
+    local n
+    n="$(tr -d '[:space:]' 2>/dev/null <"$1/codex-turn")" || n=1
+    [[ "$n" =~ ^[1-9][0-9]*$ ]] || n=1
+    printf '%s' "$n"
+}
+codex_worker_events() { # INSTANCE
+    local n
+    n="$(codex_worker_turn "$1")"
+    if [[ "$n" == 1 ]]; then
+        printf '%s/worker.jsonl' "$(codex_events_dir "$1")"
+    else
+        printf '%s/worker-%s.jsonl' "$(codex_events_dir "$1")" "$n"
+    fi
+}
+
+# The thread the worker's Codex works in: "codex-thread-id", else the first thread the events
+# of its turns name (a run cut short writes no "codex-thread-id").
+codex_worker_thread() { # INSTANCE
+    local t f
+    t="$(tr -d '[:space:]' 2>/dev/null <"$1/codex-thread-id")" || t=""
+    if [[ -z "$t" ]]; then
+        for f in "$(codex_events_dir "$1")"/worker*.jsonl; do
+            [[ -f "$f" ]] || continue
+            t="$(codex_thread_id "$f")"
+            [[ -n "$t" ]] && break
+        done
+    fi
+    [[ "$t" =~ ^[A-Za-z0-9][A-Za-z0-9._-]*$ ]] && printf '%s' "$t"
+}
+
+# Starts the worker's next turn in its thread: PROMPT_FILE is what Codex is told (it goes on
+# where it stopped); the pane runs bin/codex-worker.sh again. Non-zero when tmux refused.
+codex_next_turn() { # NAME FOLDER PROMPT_FILE
+    local instance="$STATE_DIR/instances/$1" n
+    n="$(codex_worker_turn "$instance")"
+    engine_write_atomically "$instance/codex-prompt.md" <"$3" || return 1
+    printf '%s\n' "$((n + 1))" | engine_write_atomically "$instance/codex-turn"
+    rm -f -- "$instance/codex-exit"
+    touch -- "$instance/last-activity"
+    open_codex_session "$1" "$2" || { printf '%s\n' "$2" | engine_write_atomically "$instance/project"; return 1; }
+}
 
 # The worker a task runs with: "codex" when SUPERVISOR_WORKER_AGENT says so, else "claude".
 task_worker_agent() {
@@ -208,8 +257,23 @@ open_codex_session() { # NAME FOLDER
 # The watchdog's work for a Codex task: the worker reads busy (<config>/sessions/<pid>.json of
 # the pane) while Codex runs, "last-activity" follows its events, and when the pane ends the
 # task is finished ("vanished" when Codex never recorded its end: the session was killed).
-# Uses the watchdog's status_file, so its exit trap removes the status file.
+# A finish that has the worker work again (a fix round, a run after the Codex decision) is
+# watched on; 20 when the task started again with Claude Code (the watchdog then watches it
+# as a Claude Code task). Uses the watchdog's status_file, so its exit trap removes the status
+# file.
 watch_codex_task() { # NAME
+    local status
+    while true; do
+        watch_codex_turn "$1"
+        status=$?
+        [[ $status -eq 10 ]] || break
+        [[ "$TASK_WORKER_NOW" == claude ]] && return 20
+    done
+    return 0
+}
+
+# One turn of the pane: watched until it ends, then finished. 10 when the worker works again.
+watch_codex_turn() { # NAME
     local name="$1" instance="$STATE_DIR/instances/$1" session sessions_dir events size last=-1 pid pane sid
     session="$(engine_session_name "$name")"
     sessions_dir="$(engine_claude_config_dir)/sessions"
@@ -237,6 +301,7 @@ watch_codex_task() { # NAME
     [[ -f "$instance/project" && ! -e "$instance/done" ]] || return 0
     if [[ -f "$instance/codex-exit" ]]; then
         task_finish "$name"
+        [[ $? -eq 10 ]] && return 10
     else
         task_finish "$name" vanished
     fi
@@ -313,4 +378,38 @@ print(when if when > now - 60 else 0)
 # How many findings a review answer lists: its lines that begin with a list mark.
 codex_findings_count() { # ANSWER
     printf '%s\n' "$1" | grep -c '^[[:space:]]*[-*][[:space:]]' || true
+}
+
+# Asks the application which way to go on while Codex cannot do its part (bin/codex-decision.sh:
+# "wait" or "claude"); prints the choice; non-zero, with the question taken back, when it did
+# not answer within SUPERVISOR_CODEX_DECISION_WAIT (3600 s) or the run was stopped.
+codex_decide() { # NAME STATE REASON RESETS_AT STAGE DISPATCH_ID
+    local choice
+    bash "$ENGINE_DIR/bin/codex-decision.sh" ask "$1" "$2" "$3" "${4:-0}" "$5" >/dev/null || return 1
+    codex_week_line codex-decision-asked "$6"
+    if choice="$(bash "$ENGINE_DIR/bin/codex-decision.sh" await "$1" "${SUPERVISOR_CODEX_DECISION_WAIT:-3600}")"; then
+        printf '%s' "$choice"
+        return 0
+    fi
+    rm -f -- "$STATE_DIR/instances/$1/codex-decision.json"
+    return 1
+}
+
+# Waits for Codex, with "awaiting-codex" {"await_until","reason"} saying until when and why;
+# non-zero when the instance goes meanwhile (stopped). A usage window whose reset Codex named
+# is waited out (plus SUPERVISOR_CODEX_RESET_MARGIN, 60 s); otherwise SUPERVISOR_CODEX_RETRY_WAIT
+# (900 s).
+codex_wait_out() { # INSTANCE STATE RESETS_AT
+    local instance="$1" until reason="waiting for Codex to answer again" resets="${3:-0}" margin="${SUPERVISOR_CODEX_RESET_MARGIN:-60}"
+    [[ "$margin" =~ ^[0-9]+$ ]] || margin=60
+    until=$(($(date +%s) + ${SUPERVISOR_CODEX_RETRY_WAIT:-900}))
+    # A reset already past is waited out by its margin alone.
+    [[ "$resets" =~ ^[1-9][0-9]*$ ]] && until=$((resets + margin))
+    [[ "$2" == exhausted ]] && reason="waiting for Codex's usage window to reset at $(date -d "@$until" '+%Y-%m-%d %H:%M')"
+    jq -cn --argjson u "$until" --arg r "$reason" '{await_until: $u, reason: $r}' | engine_write_atomically "$instance/awaiting-codex"
+    while (($(date +%s) < until)) && [[ -f "$instance/project" ]]; do
+        sleep 1
+    done
+    rm -f -- "$instance/awaiting-codex"
+    [[ -f "$instance/project" ]]
 }

@@ -10,8 +10,9 @@
 # With SUPERVISOR_WORKER_AGENT=codex the worker is `codex exec` instead (bin/codex-worker.sh in
 # the same tmux session; "worker-agent" says so), and the task finishes when it ends. A
 # finished task's work is reviewed by Codex (bin/codex-review.sh) before "done" is written.
-# A review that finds faults (VERDICT: FAIL) sends its findings back to a Claude Code worker
-# for another round, up to SUPERVISOR_REVIEW_ROUNDS reviews in all (3): "review-round.json"
+# A review that finds faults (VERDICT: FAIL) sends its findings back to the worker
+# (Claude Code: typed into its session; Codex: a new turn in its thread) for another round,
+# up to SUPERVISOR_REVIEW_ROUNDS reviews in all (3): "review-round.json"
 # {"round","prev_findings"} holds the next round, "review-findings.md" what was sent back,
 # "review-progress.json" {"kind":"remediation","round","max"} stands while the worker fixes.
 
@@ -150,7 +151,7 @@ task_launch() { # FOLDER MISSION_FILE REPORT_KEY DISPATCH_ID RUNSPEC_FILE
     mkdir -p -- "$instance/dispatches" || return 1
     # What an earlier run of this instance left that would speak for this one.
     rm -f -- "$instance"/{done,outcome.json,ask-user.json,answer.json,answer-taken.json,screen-wait.json,permission-wait.json,screen-answer.json,stalled.json,hung-recovery.json,director-stopped,codex-decision.json,codex-decision-answer.json,review-round.json,review-findings.md,dispatch.json,mission-sent,mission-start,review-stage,runspec.json,transcript-start}
-    rm -f -- "$instance"/{worker-agent,codex-exit,codex-last-message.md,codex-thread-id,review-active,review-progress.json,awaiting-codex,peer-codex.running,peer-codex.unavailable,peer-codex.latest.md,reports/review.json}
+    rm -f -- "$instance"/{worker-agent,codex-exit,codex-last-message.md,codex-thread-id,codex-turn,codex-prompt.md,codex-attempts,chat-review-state,review-request.md,review-active,review-progress.json,awaiting-codex,peer-codex.running,peer-codex.unavailable,peer-codex.latest.md,reports/review.json}
     sid="$(engine_new_uuid)"
     run="run-$(date -u +%Y%m%d-%H%M%S)-${sid:0:8}"
     mkdir -p -- "$STATE_DIR/runs/$run" || return 1
@@ -207,33 +208,54 @@ task_review_rounds() {
     printf '%s' "$m"
 }
 
-# Types the review's findings into the worker's session as its next prompt, so it fixes them
-# in another turn; the transcript's size before it is the new "mission-start", so the end of
-# that turn finishes the task again. Non-zero when the session is gone or the text could not
-# be typed (the task then finishes with its debt).
-task_send_back() { # NAME TRANSCRIPT ROUND ROUNDS
-    local name="$1" transcript="$2" round="$3" rounds="$4" instance session file findings count typed
-    instance="$STATE_DIR/instances/$name"
-    session="$(engine_session_name "$name")"
-    engine_session_alive "$session" || return 1
+# The prompt that sends a review's findings back to the worker, and the files of the next round
+# (review-findings.md, review-round.json, review-progress.json); prints the prompt file's path.
+task_round_prompt() { # NAME ROUND ROUNDS
+    local instance="$STATE_DIR/instances/$1" round="$2" rounds="$3" file findings count
     findings="$(jq -r '.findings // ""' -- "$instance/reports/review.json" 2>/dev/null)" || return 1
     [[ "$findings" =~ [^[:space:]] ]] || return 1
     count="$(codex_findings_count "$findings")"
     file="$(mktemp)" || return 1
-    printf 'Codex reviewed your work on this task and found faults (review %d of %d). Fix them on this branch, run the project'"'"'s checks, and end your turn with a short summary of what you changed.\n\n%s\n' \
-        "$round" "$rounds" "$findings" >"$file"
+    if [[ -f "$instance/mission.md" ]]; then
+        printf 'Codex reviewed your work on this task and found faults (review %d of %d). Fix them on this branch, run the project'"'"'s checks, and end your turn with a short summary of what you changed.\n\n%s\n' \
+            "$round" "$rounds" "$findings" >"$file"
+    else
+        printf 'Codex reviewed your last change and found faults (review %d of %d). Fix them, run the project'"'"'s checks, and end your turn with a short summary of what you changed.\n\n%s\n' \
+            "$round" "$rounds" "$findings" >"$file"
+    fi
     printf '%s\n' "$findings" | engine_write_atomically "$instance/review-findings.md"
     jq -cn --argjson r "$((round + 1))" --argjson p "$count" '{round: $r, prev_findings: $p}' |
         engine_write_atomically "$instance/review-round.json"
     jq -cn --argjson r "$round" --argjson m "$((rounds - 1))" '{kind: "remediation", round: $r, max: $m}' |
         engine_write_atomically "$instance/review-progress.json"
-    { stat -c %s -- "$transcript" 2>/dev/null || echo 0; } | engine_write_atomically "$instance/mission-start"
-    (
-        flock -w 30 9 || exit 1
-        rm -f -- "$instance/outcome.json"
-        engine_type_message "$session" "$transcript" "$file"
-    ) 9>>"$instance/delivery.lock"
-    typed=$?
+    printf '%s' "$file"
+}
+
+# Sends the review's findings back to the worker, so it fixes them in another turn: typed into
+# Claude Code's session as its next prompt (the transcript's size before it is the new
+# "mission-start", so the end of that turn finishes the task again), or told to Codex in its
+# thread in a new turn of its pane. Non-zero when the session is gone or the text could not be
+# handed over (the task then finishes with its debt).
+task_send_back() { # NAME TRANSCRIPT ROUND ROUNDS
+    local name="$1" transcript="$2" round="$3" rounds="$4" instance session file typed
+    instance="$STATE_DIR/instances/$name"
+    session="$(engine_session_name "$name")"
+    if [[ "$(instance_worker_agent "$instance")" == codex ]]; then
+        command -v codex >/dev/null 2>&1 || return 1
+        file="$(task_round_prompt "$name" "$round" "$rounds")" || return 1
+        codex_next_turn "$name" "$(cat -- "$instance/project")" "$file"
+        typed=$?
+    else
+        engine_session_alive "$session" || return 1
+        file="$(task_round_prompt "$name" "$round" "$rounds")" || return 1
+        { stat -c %s -- "$transcript" 2>/dev/null || echo 0; } | engine_write_atomically "$instance/mission-start"
+        (
+            flock -w 30 9 || exit 1
+            rm -f -- "$instance/outcome.json"
+            engine_type_message "$session" "$transcript" "$file"
+        ) 9>>"$instance/delivery.lock"
+        typed=$?
+    fi
     rm -f -- "$file"
     if [[ $typed -ne 0 && $typed -ne 2 ]]; then
         rm -f -- "$instance/review-progress.json"
@@ -241,6 +263,80 @@ task_send_back() { # NAME TRANSCRIPT ROUND ROUNDS
     fi
     rm -f -- "$instance/review-stage"
     touch -- "$instance/last-activity"
+}
+
+# A Codex worker whose turn did not complete (WORD: exhausted, signed_out, timeout, silent,
+# failed): the application is asked which way to go on (bin/codex-decision.sh, stage "task",
+# with the reset time Codex's limit message names). "wait" waits for Codex (awaiting-codex)
+# and has it go on in its thread; "claude" starts the task again with Claude Code in the same
+# folder and branch. 10 when the worker works again (TASK_WORKER_NOW names it), non-zero
+# otherwise: no answer, the run stopped, SUPERVISOR_CODEX_ATTEMPTS (3) runs of Codex failed,
+# or Claude Code could not start; the task then ends failed.
+TASK_WORKER_NOW=""
+task_codex_failed() { # NAME WORD REASON EVENTS
+    local name="$1" word="$2" reason="$3" events="$4" instance resets=0 attempts max choice did file project
+    instance="$STATE_DIR/instances/$name"
+    project="$(cat -- "$instance/project" 2>/dev/null)" || return 1
+    did="$(jq -r '.id // empty' -- "$instance/dispatch.json" 2>/dev/null)" || did=""
+    [[ "$word" == exhausted ]] && resets="$(codex_resets_at "$events")"
+    attempts="$(tr -d '[:space:]' 2>/dev/null <"$instance/codex-attempts")" || attempts=1
+    [[ "$attempts" =~ ^[1-9][0-9]*$ ]] || attempts=1
+    max="${SUPERVISOR_CODEX_ATTEMPTS:-3}"
+    [[ "$max" =~ ^[1-9][0-9]*$ ]] || max=3
+    echo "$(date -u +%FT%TZ) Codex did not finish the task ($word): $reason"
+    choice="$(codex_decide "$name" "$word" "$reason" "$resets" task "$did")" || return 1
+    echo "$(date -u +%FT%TZ) the application chose: $choice"
+    case "$choice" in
+        wait)
+            if ((attempts >= max)); then
+                echo "$(date -u +%FT%TZ) Codex failed $attempts times; the task ends"
+                return 1
+            fi
+            codex_wait_out "$instance" "$word" "$resets" || return 1
+            command -v codex >/dev/null 2>&1 || return 1
+            printf '%s\n' "$((attempts + 1))" | engine_write_atomically "$instance/codex-attempts"
+            file="$(mktemp)" || return 1
+            if [[ "$word" == exhausted ]]; then
+                echo "Your usage limit has reset. Continue the work where you left off." >"$file"
+            else
+                echo "Your last turn ended before the work was done ($reason). Continue the work where you left off." >"$file"
+            fi
+            codex_next_turn "$name" "$project" "$file" || { rm -f -- "$file"; return 1; }
+            rm -f -- "$file"
+            TASK_WORKER_NOW=codex
+            return 10
+            ;;
+        claude)
+            task_restart_with_claude "$name" || return 1
+            TASK_WORKER_NOW=claude
+            return 10
+            ;;
+    esac
+    return 1
+}
+
+# Starts the task of a Codex worker again with Claude Code: the same instance, run, folder and
+# branch (what Codex left there stays), a new conversation; the watchdog then types the
+# mission as for any Claude Code task. Non-zero when Claude Code could not start (the
+# instance is kept, its worker Codex, so the task can end failed).
+task_restart_with_claude() { # NAME
+    local name="$1" instance project sid
+    instance="$STATE_DIR/instances/$name"
+    project="$(cat -- "$instance/project")" || return 1
+    command -v claude >/dev/null 2>&1 || { echo "$(date -u +%FT%TZ) Claude Code is not installed: the task cannot start again"; return 1; }
+    sid="$(engine_new_uuid)"
+    rm -f -- "$instance"/{codex-exit,codex-prompt.md,codex-attempts,mission-sent,mission-start,transcript-start,outcome.json}
+    printf '%s\n' "$sid" | engine_write_atomically "$instance/claude-session-id"
+    printf 'claude\n' | engine_write_atomically "$instance/worker-agent"
+    touch -- "$instance/started-at" "$instance/last-activity"
+    if ! SUPERVISOR_UNATTENDED=1 SUPERVISOR_CHAT_CONTEXT_FILE="" SUPERVISOR_EXTRA_DIRS_FILE="" \
+            open_worker_session "$name" "$project" "$sid" 0; then
+        printf '%s\n' "$project" | engine_write_atomically "$instance/project"
+        printf 'codex\n' | engine_write_atomically "$instance/worker-agent"
+        echo "$(date -u +%FT%TZ) Claude Code could not start: the task ends"
+        return 1
+    fi
+    echo "$(date -u +%FT%TZ) the task starts again with Claude Code"
 }
 
 # Ends a task whose turn is over: its changes committed on the branch, the checks run
@@ -269,6 +365,10 @@ task_finish() { # NAME [WORD]
             { read -r codex_word; read -r codex_reason; } < <(codex_result "$events" \
                 "$(tr -d '[:space:]' 2>/dev/null <"$instance/codex-exit" || echo 1)" "$instance/codex-last-message.md")
             if [[ "$codex_word" != ok ]]; then
+                task_codex_failed "$name" "$codex_word" "$codex_reason" "$events"
+                [[ $? -eq 10 ]] && return 10
+                # Stopped meanwhile: the instance has been taken away; nothing is written back.
+                [[ -f "$instance/project" ]] || return 1
                 word=failed
                 summary="Codex did not finish the task ($codex_word): $codex_reason"
             fi
@@ -312,7 +412,7 @@ task_finish() { # NAME [WORD]
             if [[ $status -eq 1 ]]; then
                 word=debt
                 # Faults found with rounds left: the worker fixes them and the task finishes again.
-                if [[ "$agent" == claude && "$round" -lt "$rounds" && -f "$instance/project" ]] &&
+                if [[ "$round" -lt "$rounds" && -f "$instance/project" ]] &&
                     [[ "$(jq -r '.state + ":" + .verdict' -- "$instance/reports/review.json" 2>/dev/null)" == done:FAIL ]] &&
                     task_send_back "$name" "$transcript" "$round" "$rounds"; then
                     echo "$(date -u +%FT%TZ) review round $round of $rounds found faults: sent back to the worker"
