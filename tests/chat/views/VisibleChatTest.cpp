@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTextEdit>
@@ -110,101 +111,220 @@ std::optional<QString> shownText(QWidget* w)
     return std::nullopt;
 }
 
-struct Leaf {
-    QRect rect;
-    QString text;
-    QWidget* widget;
+// Lists a row in the order its layouts place things, so the listing does not hang on fonts:
+// a horizontal layout without a card in it is one line, its texts joined; everything else
+// goes a line per item. A card first says its name, its indent in what holds it and its
+// width; the width it should have and texts cut short are written down as faults.
+class RowLister {
+public:
+    RowLister(QWidget* row, QStringList& faults)
+        : m_row(row)
+        , m_cards(cardsOf(row))
+        , m_faults(faults)
+    {
+    }
+
+    QStringList list()
+    {
+        children(m_row, 0, m_row);
+        return m_out;
+    }
+
+private:
+    [[nodiscard]] bool shown(QWidget* w) const { return w->isVisibleTo(m_row) && w->width() > 0 && w->height() > 0; }
+
+    [[nodiscard]] bool holdsCard(QLayout* layout) const
+    {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (QLayout* inner = item->layout(); inner && holdsCard(inner))
+                return true;
+            if (QWidget* w = item->widget())
+                for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it)
+                    if (shown(it.key()) && (it.key() == w || w->isAncestorOf(it.key())))
+                        return true;
+        }
+        return false;
+    }
+
+    static bool across(QLayout* layout)
+    {
+        auto* box = qobject_cast<QBoxLayout*>(layout);
+        return box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft);
+    }
+    // Whether a column inside `layout` stacks rows or three texts or more: then it is not one line.
+    [[nodiscard]] bool tall(QLayout* layout) const
+    {
+        if (!across(layout) && qobject_cast<QBoxLayout*>(layout)) {
+            int shownItems = 0;
+            for (int i = 0; i < layout->count(); ++i) {
+                QLayoutItem* item = layout->itemAt(i);
+                QLayout* inner = item->layout() ? item->layout() : item->widget() ? item->widget()->layout() : nullptr;
+                if (item->widget() && !shown(item->widget()))
+                    continue;
+                if (item->widget() || item->layout())
+                    ++shownItems;
+                if (inner && across(inner))
+                    return true;
+            }
+            if (shownItems >= 3)
+                return true;
+        }
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (item->widget() && !shown(item->widget()))
+                continue;
+            QLayout* inner = item->layout() ? item->layout() : item->widget() ? item->widget()->layout() : nullptr;
+            if (inner && tall(inner))
+                return true;
+        }
+        return false;
+    }
+
+    // The widgets under `w` in layout order, then any placed by hand, top to bottom.
+    static QList<QWidget*> ordered(QWidget* w)
+    {
+        QList<QWidget*> out;
+        if (w->layout())
+            inLayout(w->layout(), out);
+        QList<QWidget*> loose;
+        for (QObject* child : w->children())
+            if (auto* c = qobject_cast<QWidget*>(child); c && !out.contains(c))
+                loose << c;
+        std::stable_sort(loose.begin(), loose.end(), [](QWidget* a, QWidget* b) {
+            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        });
+        return out + loose;
+    }
+    static void inLayout(QLayout* layout, QList<QWidget*>& out)
+    {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (item->widget())
+                out << item->widget();
+            else if (item->layout())
+                inLayout(item->layout(), out);
+        }
+    }
+
+    void checkCut(QWidget* leaf, const QString& text, QWidget* container)
+    {
+        const QRect inHolder(leaf->mapTo(container, QPoint(0, 0)), leaf->size());
+        const QSize least = leaf->minimumSizeHint();
+        if (!container->rect().contains(inHolder) || leaf->width() < least.width()
+            || (!leaf->hasHeightForWidth() && leaf->height() < least.height()))
+            m_faults << QStringLiteral("“%1” is cut: %2×%3 at (%4, %5) in %6×%7, needs %8×%9")
+                            .arg(text)
+                            .arg(inHolder.width())
+                            .arg(inHolder.height())
+                            .arg(inHolder.x())
+                            .arg(inHolder.y())
+                            .arg(container->width())
+                            .arg(container->height())
+                            .arg(least.width())
+                            .arg(least.height());
+    }
+
+    // Every text under `w`, in order, for one line.
+    void inline_(QWidget* w, QWidget* container, QStringList& texts)
+    {
+        if (!shown(w))
+            return;
+        if (const std::optional<QString> text = shownText(w)) {
+            if (!text->trimmed().isEmpty()) {
+                texts << QString(*text).replace(u'\n', QStringLiteral(" ⏎ "));
+                checkCut(w, *text, container);
+            }
+            return;
+        }
+        for (QWidget* child : ordered(w))
+            inline_(child, container, texts);
+    }
+    void inlineLayout(QLayout* layout, QWidget* container, QStringList& texts)
+    {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (item->widget())
+                inline_(item->widget(), container, texts);
+            else if (item->layout())
+                inlineLayout(item->layout(), container, texts);
+        }
+    }
+
+    void line(const QStringList& texts, int depth)
+    {
+        if (!texts.isEmpty())
+            m_out << QString(depth * 2, u' ') + texts.join(QStringLiteral(" | "));
+    }
+
+    void widget(QWidget* w, int depth, QWidget* container)
+    {
+        if (!shown(w))
+            return;
+        if (m_cards.contains(w)) {
+            const Shape shape = m_cards.value(w);
+            const int x = w->mapTo(container, QPoint(0, 0)).x();
+            const int offered = container->width() - shape.indent;
+            const int expected = shape.cap > 0 ? std::min(shape.cap, offered) : offered;
+            m_out << QString(depth * 2, u' ') + QStringLiteral("▭ %1 x=%2 w=%3").arg(shape.name).arg(x).arg(w->width());
+            if (x != shape.indent || w->width() != expected)
+                m_faults << QStringLiteral("%1 stands at %2, %3 wide; offered %4 from %5, it should be %6 wide")
+                                .arg(shape.name)
+                                .arg(x)
+                                .arg(w->width())
+                                .arg(offered)
+                                .arg(shape.indent)
+                                .arg(expected);
+            children(w, depth + 1, w);
+            return;
+        }
+        if (shownText(w)) {
+            QStringList texts;
+            inline_(w, container, texts);
+            line(texts, depth);
+            return;
+        }
+        children(w, depth, container);
+    }
+
+    void children(QWidget* w, int depth, QWidget* container)
+    {
+        if (QLayout* layout = w->layout())
+            this->layout(layout, depth, container);
+        QList<QWidget*> inLayout;
+        if (w->layout())
+            RowLister::inLayout(w->layout(), inLayout);
+        for (QWidget* child : ordered(w))
+            if (!inLayout.contains(child))
+                widget(child, depth, container);
+    }
+
+    void layout(QLayout* layout, int depth, QWidget* container)
+    {
+        if (across(layout) && !holdsCard(layout) && !tall(layout)) {
+            QStringList texts;
+            inlineLayout(layout, container, texts);
+            line(texts, depth);
+            return;
+        }
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (item->widget())
+                widget(item->widget(), depth, container);
+            else if (item->layout())
+                this->layout(item->layout(), depth, container);
+        }
+    }
+
+    QWidget* m_row;
+    QHash<QWidget*, Shape> m_cards;
+    QStringList& m_faults;
+    QStringList m_out;
 };
 
-void collect(QWidget* parent, QWidget* row, std::vector<Leaf>& out)
-{
-    for (QObject* child : parent->children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (!w || !w->isVisibleTo(row) || w->width() <= 0 || w->height() <= 0)
-            continue;
-        if (const std::optional<QString> text = shownText(w)) {
-            if (!text->trimmed().isEmpty())
-                out.push_back({QRect(w->mapTo(row, QPoint(0, 0)), w->size()), *text, w});
-            continue;
-        }
-        collect(w, row, out);
-    }
-}
-
-// One row's listing: its texts in reading order, a visual line of side-by-side widgets to a
-// line; before a card's first text, its name, place in the row and width.
 QStringList listRow(QWidget* row, QStringList& faults)
 {
-    const QHash<QWidget*, Shape> cards = cardsOf(row);
-    const auto cardChain = [&](QWidget* w) {
-        QList<QWidget*> chain;
-        for (; w && w != row; w = w->parentWidget())
-            if (cards.contains(w) && w->isVisibleTo(row))
-                chain.prepend(w);
-        return chain;
-    };
-    std::vector<Leaf> leaves;
-    collect(row, row, leaves);
-    // Widgets whose middle lies within a line's height stand on that line, read left to right.
-    std::stable_sort(leaves.begin(), leaves.end(), [](const Leaf& a, const Leaf& b) { return a.rect.top() < b.rect.top(); });
-    std::vector<std::vector<Leaf>> lines;
-    int lineBottom = -1;
-    for (const Leaf& leaf : leaves) {
-        if (!lines.empty() && leaf.rect.center().y() <= lineBottom) {
-            lines.back().push_back(leaf);
-            lineBottom = std::max(lineBottom, leaf.rect.bottom());
-        } else {
-            lines.push_back({leaf});
-            lineBottom = leaf.rect.bottom();
-        }
-    }
-    QStringList out;
-    QSet<QWidget*> named;
-    for (std::vector<Leaf>& line : lines) {
-        std::stable_sort(line.begin(), line.end(), [](const Leaf& a, const Leaf& b) {
-            return a.rect.left() != b.rect.left() ? a.rect.left() < b.rect.left() : a.rect.top() < b.rect.top();
-        });
-        QStringList texts;
-        int depth = 0;
-        for (const Leaf& leaf : line) {
-            const QList<QWidget*> chain = cardChain(leaf.widget);
-            for (qsizetype i = 0; i < chain.size(); ++i) {
-                QWidget* card = chain[i];
-                if (named.contains(card))
-                    continue;
-                named.insert(card);
-                QWidget* container = i > 0 ? chain[i - 1] : row;
-                const Shape shape = cards.value(card);
-                const int x = card->mapTo(container, QPoint(0, 0)).x();
-                const int offered = container->width() - shape.indent;
-                const int expected = shape.cap > 0 ? std::min(shape.cap, offered) : offered;
-                out << QString(i * 2, u' ') + QStringLiteral("▭ %1 x=%2 w=%3").arg(shape.name).arg(x).arg(card->width());
-                if (x != shape.indent || card->width() != expected)
-                    faults << QStringLiteral("%1 stands at %2, %3 wide; offered %4 from %5, it should be %6 wide")
-                                  .arg(shape.name).arg(x).arg(card->width()).arg(offered).arg(shape.indent).arg(expected);
-            }
-            depth = std::max(depth, int(chain.size()));
-            // A text squeezed below its least size, or reaching out of its card, is cut.
-            QWidget* holder = chain.isEmpty() ? row : chain.back();
-            const QRect inHolder(leaf.widget->mapTo(holder, QPoint(0, 0)), leaf.widget->size());
-            const QSize least = leaf.widget->minimumSizeHint();
-            if (!holder->rect().contains(inHolder) || leaf.widget->width() < least.width()
-                || (!leaf.widget->hasHeightForWidth() && leaf.widget->height() < least.height()))
-                faults << QStringLiteral("“%1” is cut: %2×%3 at (%4, %5) in %6×%7, needs %8×%9")
-                              .arg(leaf.text)
-                              .arg(inHolder.width())
-                              .arg(inHolder.height())
-                              .arg(inHolder.x())
-                              .arg(inHolder.y())
-                              .arg(holder->width())
-                              .arg(holder->height())
-                              .arg(least.width())
-                              .arg(least.height());
-            texts << QString(leaf.text).replace(u'\n', QStringLiteral(" ⏎ "));
-        }
-        out << QString(depth * 2, u' ') + texts.join(QStringLiteral(" | "));
-    }
-    return out;
+    return RowLister(row, faults).list();
 }
 
 QString kindName(Kind kind)
@@ -267,6 +387,8 @@ protected:
         , m_product(m_model.products().createProduct(QStringLiteral("Shop"), {}, {}).id)
         , m_chat(m_model.conversations().createChat(m_product).id)
     {
+        // Sizes and numbers in the listing are written the English way.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         m_model.conversations().setOpenChat(m_chat, m_product);
         fill();
     }
@@ -540,6 +662,9 @@ protected:
                                     << diff(expected, actual).toStdString();
     }
 
+    ~VisibleChat() override { QLocale::setDefault(m_locale); }
+
+    QLocale m_locale;
     QTemporaryDir m_files;
     ModelFixture m_fixture;
     AppModel& m_model;
