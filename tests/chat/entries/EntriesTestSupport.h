@@ -66,6 +66,8 @@ struct RecordedEntryOperations final : EntryOperations {
     // Gates and proposals.
     ChatGates gates;
     std::optional<QUuid> proposal;
+    // When set, the proposal waits on this entry only.
+    std::optional<QUuid> proposalEntryID;
     ChatGates chatGates(const QUuid&) const override { return gates; }
     void answerTrust(const QString& folder, const QUuid& entryID, const QUuid& chatID) override
     {
@@ -83,7 +85,10 @@ struct RecordedEntryOperations final : EntryOperations {
     }
     void runInTerminal(const QStringList& argv) override { calls << "terminal " + argv.join('|'); }
     void installPackages(const QStringList& packages) override { calls << "install " + packages.join('|'); }
-    std::optional<QUuid> waitingProposal(const ConversationEntry&) const override { return proposal; }
+    std::optional<QUuid> waitingProposal(const ConversationEntry& entry) const override
+    {
+        return proposalEntryID && *proposalEntryID != entry.id ? std::nullopt : proposal;
+    }
     void removePendingProposal(const QUuid& productID) override
     {
         calls << "dropProposal " + productID.toString(QUuid::WithoutBraces);

@@ -49,6 +49,7 @@ public:
     };
     GateCard(const Content& content, QWidget* parent = nullptr);
     [[nodiscard]] QAbstractButton* button() const { return m_button; }
+    [[nodiscard]] Frame frame() const { return m_frame; }
     [[nodiscard]] QStringList texts() const;
 
 protected:

@@ -362,6 +362,8 @@ void MessageEntry::refresh()
             m_bubbleText = new BubbleText(m_bubbleCard);
             inside->addWidget(m_bubbleText);
             row->addWidget(m_bubbleCard, 1);
+            // At its widest the bubble keeps to the leading edge; the rest of the row stays empty.
+            row->addStretch(0);
             m_takeBack = new DeliveryActionButton(m_bubbleCard);
             connect(m_takeBack, &QAbstractButton::clicked, this, [this] {
                 if (m_environment.operations && !readOnly() && m_environment.operations->canReplaceEntry(m_entry.id))

@@ -15,7 +15,6 @@ namespace orvane {
 namespace {
 
 constexpr int kQuestionIndent = 25;
-constexpr int kQuestionMaxWidth = 680;
 
 QWidget* questionHairline(QWidget* parent)
 {
@@ -70,7 +69,6 @@ QuestionEntry::QuestionEntry(EntryEnvironment environment, QWidget* parent)
     m_card = new cards::RoundedFrame(12, cards::tints::card(),
                                      kit::ThemeColor::adaptive(0x8A4E12, 0xE8A45D, 0.35), this);
     m_card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_card->setMaximumWidth(kQuestionMaxWidth);
     outer->addWidget(m_card, 1);
     outer->addStretch(0);
 

@@ -49,7 +49,6 @@ QString kindLine(const BacklogTask& task, const std::optional<ReportManifest>& m
 
 namespace {
 constexpr int kReportIndent = 25;
-constexpr int kReportMaxWidth = 680;
 } // namespace
 
 ReportCard::ReportCard(EntryEnvironment environment, QWidget* parent)
@@ -58,7 +57,6 @@ ReportCard::ReportCard(EntryEnvironment environment, QWidget* parent)
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setMaximumWidth(kReportMaxWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
