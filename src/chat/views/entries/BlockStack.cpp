@@ -5,6 +5,7 @@
 #include "chat/views/entries/ErrorBlocks.h"
 #include "chat/views/entries/FileBlocks.h"
 #include "kit/Theme.h"
+#include "kit/Transitions.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -89,7 +90,8 @@ ActivityTrace::ActivityTrace(bool expanded, QWidget* parent)
     layout->addWidget(m_list);
     m_listLayout->setContentsMargins(12, 0, 0, 0);
     m_listLayout->setSpacing(4);
-    connect(m_row, &QAbstractButton::clicked, this, [this] { setExpanded(!m_expanded); });
+    connect(m_row, &QAbstractButton::clicked, this,
+            [this] { kit::animateHeight(this, kit::Animation::quick(), [this] { setExpanded(!m_expanded); }); });
 }
 
 void ActivityTrace::setSteps(const std::vector<BlockActivity>& steps)

@@ -8,6 +8,7 @@
 #include "kit/StatusMarks.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "kit/Transitions.h"
 #include "model/common/UiText.h"
 #include "prose/views/MarkdownProse.h"
 
@@ -345,8 +346,10 @@ void ConsultBlock::toggle()
 {
     if (!answered())
         return;
-    m_fold.toggle(findHere());
-    refresh();
+    kit::animateHeight(this, kit::Animation::reveal(), [this] {
+        m_fold.toggle(findHere());
+        refresh();
+    });
 }
 
 void ConsultBlock::refresh()

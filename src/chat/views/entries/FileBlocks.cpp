@@ -4,6 +4,7 @@
 #include "chat/views/entries/CardParts.h"
 #include "chat/views/entries/ThumbnailReader.h"
 #include "kit/Buttons.h"
+#include "kit/Transitions.h"
 #include "kit/WrappingHStack.h"
 #include "model/common/UiText.h"
 
@@ -279,7 +280,9 @@ void FileBlock::paintEvent(QPaintEvent*)
 
 Thumbnail::Thumbnail(QWidget* parent)
     : QWidget(parent)
+    , m_hover(new kit::EasedValue(0, this))
 {
+    connect(m_hover, &kit::EasedValue::valueChanged, this, qOverload<>(&QWidget::update));
     setFixedSize(104, 78);
     setCursor(Qt::PointingHandCursor);
 }
@@ -311,8 +314,8 @@ void Thumbnail::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     QRectF box(rect());
-    if (m_hovering) {
-        const qreal grow = 0.01;
+    if (m_hover->value() > 0) {
+        const qreal grow = 0.01 * m_hover->value();
         box.adjust(-box.width() * grow, -box.height() * grow, box.width() * grow, box.height() * grow);
     }
     QPainterPath shape;
@@ -354,15 +357,13 @@ void Thumbnail::mouseReleaseEvent(QMouseEvent* event)
 
 void Thumbnail::enterEvent(QEnterEvent* event)
 {
-    m_hovering = true;
-    update();
+    m_hover->animateTo(1, kit::Animation::quick());
     QWidget::enterEvent(event);
 }
 
 void Thumbnail::leaveEvent(QEvent* event)
 {
-    m_hovering = false;
-    update();
+    m_hover->animateTo(0, kit::Animation::quick());
     QWidget::leaveEvent(event);
 }
 
