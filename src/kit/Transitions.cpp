@@ -12,7 +12,7 @@ namespace orvane::kit {
 
 namespace {
 
-bool moves(const Animation& animation)
+bool motionFor(const Animation& animation)
 {
     return Motion::shared().enabled() && animation.durationMs > 0;
 }
@@ -153,9 +153,19 @@ bool EasedValue::running() const
     return m_animation->state() == QAbstractAnimation::Running;
 }
 
+int EasedValue::durationMs() const
+{
+    return m_animation->duration();
+}
+
+QEasingCurve EasedValue::curve() const
+{
+    return m_animation->easingCurve();
+}
+
 void EasedValue::animateTo(qreal target, const Animation& animation)
 {
-    if (!moves(animation)) {
+    if (!motionFor(animation)) {
         jumpTo(target);
         return;
     }
@@ -202,7 +212,7 @@ void animateHeight(QWidget* container, const Animation& animation, const std::fu
 void easeHeightFrom(QWidget* container, int from, bool wasShown, const Animation& animation)
 {
     HeightTransition* running = runningTransition(container);
-    if (!moves(animation) || !container->layout() || !wasShown || !container->isVisible()) {
+    if (!motionFor(animation) || !container->layout() || !wasShown || !container->isVisible()) {
         if (running)
             running->finish();
         return;
@@ -239,7 +249,7 @@ void dropEntrance(QWidget* widget)
         widget->setGraphicsEffect(nullptr);
 }
 
-void enter(QWidget* widget, const Animation& animation, Appearance appearance)
+void comeIn(QWidget* widget, const Animation& animation, Appearance appearance)
 {
     // A widget with an effect of its own (a shadow) just appears.
     if (widget->graphicsEffect())
@@ -260,7 +270,7 @@ void enter(QWidget* widget, const Animation& animation, Appearance appearance)
 
 bool animatesIn(const QWidget* widget, const Animation& animation)
 {
-    return moves(animation) && widget->parentWidget() && widget->parentWidget()->isVisible();
+    return motionFor(animation) && widget->parentWidget() && widget->parentWidget()->isVisible();
 }
 
 } // namespace
@@ -279,7 +289,7 @@ void setVisibleAnimated(QWidget* widget, bool visible, const Animation& animatio
     }
     widget->show();
     if (animate)
-        enter(widget, animation, appearance);
+        comeIn(widget, animation, appearance);
 }
 
 void crossFade(QWidget* widget, const Animation& animation, const std::function<void()>& change)
@@ -292,7 +302,7 @@ void crossFade(QWidget* widget, const Animation& animation, const std::function<
     leavePicture(widget, animation, Appearance::Fade);
     change();
     if (widget->isVisible())
-        enter(widget, animation, Appearance::Fade);
+        comeIn(widget, animation, Appearance::Fade);
 }
 
 // ---- VanishingPicture ----------------------------------------------------------------

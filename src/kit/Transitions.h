@@ -25,6 +25,9 @@ public:
     [[nodiscard]] qreal value() const { return m_value; }
     [[nodiscard]] qreal target() const { return m_target; }
     [[nodiscard]] bool running() const;
+    // What the last easing ran with.
+    [[nodiscard]] int durationMs() const;
+    [[nodiscard]] QEasingCurve curve() const;
     // Eases from where it is now; a second target mid-way starts from the halfway value.
     void animateTo(qreal target, const Animation& animation);
     void jumpTo(qreal target);
