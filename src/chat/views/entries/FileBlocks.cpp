@@ -280,9 +280,7 @@ void FileBlock::paintEvent(QPaintEvent*)
 
 Thumbnail::Thumbnail(QWidget* parent)
     : QWidget(parent)
-    , m_hover(new kit::EasedValue(0, this))
 {
-    connect(m_hover, &kit::EasedValue::valueChanged, this, qOverload<>(&QWidget::update));
     setFixedSize(104, 78);
     setCursor(Qt::PointingHandCursor);
 }
@@ -314,7 +312,7 @@ void Thumbnail::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     QRectF box(rect());
-    if (m_hover->value() > 0) {
+    if (m_hover && m_hover->value() > 0) {
         const qreal grow = 0.01 * m_hover->value();
         box.adjust(-box.width() * grow, -box.height() * grow, box.width() * grow, box.height() * grow);
     }
@@ -357,13 +355,19 @@ void Thumbnail::mouseReleaseEvent(QMouseEvent* event)
 
 void Thumbnail::enterEvent(QEnterEvent* event)
 {
+    // Made at the first hover: a gallery of many pictures mostly never sees one.
+    if (!m_hover) {
+        m_hover = new kit::EasedValue(0, this);
+        connect(m_hover, &kit::EasedValue::valueChanged, this, qOverload<>(&QWidget::update));
+    }
     m_hover->animateTo(1, kit::Animation::quick());
     QWidget::enterEvent(event);
 }
 
 void Thumbnail::leaveEvent(QEvent* event)
 {
-    m_hover->animateTo(0, kit::Animation::quick());
+    if (m_hover)
+        m_hover->animateTo(0, kit::Animation::quick());
     QWidget::leaveEvent(event);
 }
 

@@ -108,7 +108,7 @@ private:
     QImage m_image;
     bool m_loading = false;
     // How far the hover's slight growth has come, 0 to 1.
-    kit::EasedValue* m_hover;
+    kit::EasedValue* m_hover = nullptr;
     bool m_pressed = false;
     QPoint m_pressAt;
 };
