@@ -90,6 +90,9 @@ public:
 
     void start(int from, const Animation& animation)
     {
+        // Mid-way the container may not have taken the height it is held at yet.
+        if (m_animation->state() == QAbstractAnimation::Running)
+            from = m_held;
         m_animation->stop();
         m_from = from;
         // Without this the layout would hold the container at least as high as the content.
@@ -115,6 +118,7 @@ private:
     void hold(qreal height)
     {
         const int h = std::max(0, int(std::lround(height)));
+        m_held = h;
         m_container->setMinimumSize(0, h);
         m_container->setMaximumHeight(h);
     }
@@ -124,6 +128,7 @@ private:
     int m_maximum;
     QVariantAnimation* m_animation;
     int m_from = 0;
+    int m_held = 0;
 };
 
 HeightTransition* runningTransition(const QWidget* container)
@@ -277,8 +282,11 @@ bool animatesIn(const QWidget* widget, const Animation& animation)
 
 void setVisibleAnimated(QWidget* widget, bool visible, const Animation& animation, Appearance appearance)
 {
-    if (widget->isHidden() != visible)
+    if (widget->isHidden() != visible) {
+        // Already so; this still pins a widget not yet shown with its parent to hidden.
+        widget->setVisible(visible);
         return;
+    }
     const bool animate = animatesIn(widget, animation);
     if (!visible) {
         if (animate)
