@@ -114,6 +114,15 @@ TEST_F(KitTransitions, AMarkComesAndGoesAtOnceWhileItsPictureFades)
     EXPECT_EQ(f.vanishing(), 0);
 }
 
+TEST_F(KitTransitions, AMarkHiddenBeforeItsParentFirstShowsStaysHidden)
+{
+    QWidget parent;
+    auto* mark = new QLabel(QStringLiteral("0"), &parent);
+    kit::setVisibleAnimated(mark, false, kit::Animation::standard(), kit::Appearance::ScaleAndFade);
+    parent.show();
+    EXPECT_TRUE(mark->isHidden());
+}
+
 TEST_F(KitTransitions, AnEasedValueRunsOnTheCurveAndLengthItIsGiven)
 {
     kit::EasedValue hover(0);
