@@ -9,6 +9,7 @@
 #include "core/services/AccountBrowser.h"
 #include "kit/Buttons.h"
 #include "kit/StatusMarks.h"
+#include "kit/Transitions.h"
 #include "model/common/UiText.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
@@ -111,11 +112,17 @@ void SidebarDestinations::sync()
         parts.glyph->setColor(on ? kit::colors::textPrimary() : kit::colors::textSecondary());
         parts.name->setFont(kit::fonts::themeFont(13, on ? QFont::DemiBold : QFont::Medium));
     }
+    // The marks grow in from their centre and shrink away; a new number cross-fades.
+    const kit::Animation motion = kit::Animation::standard();
     const qsizetype waiting = RowMarks::runsNeedingAttention(m_model).size();
-    m_badge->setCount(waiting);
-    m_badge->setVisible(waiting > 0);
+    if (waiting > 0 && !m_badge->isHidden() && m_badge->text() != QString::number(waiting))
+        kit::crossFade(m_badge, motion, [this, waiting] { m_badge->setCount(waiting); });
+    else if (waiting > 0)
+        m_badge->setCount(waiting);
+    kit::setVisibleAnimated(m_badge, waiting > 0, motion, kit::Appearance::ScaleAndFade);
     // The browser service reports no working state of its own yet, so it never pulses.
-    m_pulse->setVisible(browserPulses(m_model.browser().enabled(), false));
+    kit::setVisibleAnimated(m_pulse, browserPulses(m_model.browser().enabled(), false), motion,
+                            kit::Appearance::ScaleAndFade);
 }
 
 void SidebarDestinations::syncTexts()

@@ -13,7 +13,9 @@
 #include "kit/StatusMarks.h"
 #include "core/Navigation.h"
 #include "kit/Buttons.h"
+#include "kit/Transitions.h"
 #include "persistence/AppSettingsStore.h"
+#include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 
@@ -316,6 +318,39 @@ TEST(SidebarDestinations, RowsNavigateAndAClickOnTheShownScreenAddsNoStep)
     EXPECT_FALSE(d.row(Row::Automations)->isSelected());
     QTest::mouseClick(d.row(Row::Browser), Qt::LeftButton);
     EXPECT_EQ(s.model.route(), Route::of(Route::Kind::Browser));
+}
+
+TEST(SidebarDestinations, TheBadgeGrowsInWithTheFirstRunThatNeedsTheUserAndGoesWithTheLast)
+{
+    Rows s(QStringLiteral("rows-badge"));
+    app::SidebarDestinations& d = *s.view->destinations();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.view.get()));
+    const auto vanishing = [&d] { return d.findChildren<kit::VanishingPicture*>().size(); };
+    Automation automation;
+    automation.id = QUuid::createUuid();
+    automation.productID = s.product(QStringLiteral("Mill"));
+    automation.projectID = QUuid::createUuid();
+    automation.createdAt = test::kNow;
+    automation.updatedAt = test::kNow;
+    s.model.automations().add(automation);
+    AutomationRun run;
+    run.id = QUuid::createUuid();
+    run.automationID = automation.id;
+    run.occurrence = QStringLiteral("o1");
+    run.createdAt = test::kNow;
+    run.state = AutomationRun::State::Finished;
+    run.result = AutomationRun::Result::NeedsYou;
+    ASSERT_TRUE(s.model.automations().addRunOnce(run));
+
+    // The badge is there with its number at once; only its drawing grows in.
+    EXPECT_TRUE(d.badge()->isVisibleTo(&d));
+    EXPECT_EQ(d.badge()->text(), QStringLiteral("1"));
+    QTRY_VERIFY_WITH_TIMEOUT(d.badge()->graphicsEffect() == nullptr, 10000);
+
+    s.model.automations().updateRun(run.id, [](AutomationRun& r) { r.result = AutomationRun::Result::Done; });
+    EXPECT_FALSE(d.badge()->isVisibleTo(&d));
+    EXPECT_EQ(vanishing(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(vanishing(), 0, 10000);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "chat/views/entries/MessageEntry.h"
 #include "chat/views/entries/QuestionEntry.h"
 #include "chat/views/entries/ReportEntry.h"
+#include "kit/Motion.h"
+#include "kit/Transitions.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -420,6 +422,39 @@ TEST(UnknownBlockViews, ShowHideCopyAndFind)
     EXPECT_FALSE(empty->textView()->isVisibleTo(empty));
     empty->copyButton()->click();
     EXPECT_EQ(QApplication::clipboard()->text(), QString());
+}
+
+class StillDesktop final : public kit::ReduceMotionSource {
+public:
+    [[nodiscard]] bool reduceMotion() const override { return true; }
+};
+
+TEST(UnknownBlockViews, OpeningEasesToTheOpenHeightOrJumpsWithoutMotion)
+{
+    kit::Motion::shared().resolveFrom(nullptr);
+    StackHarness h;
+    h.draw({block("u1", ConversationBlock::Kind::Unknown, "one\ntwo\nthree\nfour\nfive\nsix")});
+    auto* unknown = h.view<UnknownBlock>("u1");
+    ASSERT_NE(unknown, nullptr);
+    const auto natural = [unknown] {
+        return unknown->hasHeightForWidth() ? unknown->heightForWidth(unknown->width()) : unknown->sizeHint().height();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(unknown->height() == natural(), 5000);
+    const int closed = unknown->height();
+    unknown->toggleButton()->click();
+    EXPECT_TRUE(unknown->isOpen());
+    EXPECT_TRUE(unknown->textView()->isVisibleTo(unknown));
+    EXPECT_TRUE(kit::heightAnimating(unknown));
+    QTRY_VERIFY_WITH_TIMEOUT(!kit::heightAnimating(unknown), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(unknown->height() == natural(), 5000);
+    EXPECT_GT(unknown->height(), closed);
+
+    kit::Motion::shared().resolveFrom(std::make_unique<StillDesktop>());
+    unknown->toggleButton()->click();
+    EXPECT_FALSE(unknown->isOpen());
+    EXPECT_FALSE(kit::heightAnimating(unknown));
+    QTRY_VERIFY_WITH_TIMEOUT(unknown->height() == closed, 5000);
+    kit::Motion::shared().resolveFrom(nullptr);
 }
 
 class FileViews : public ::testing::Test {

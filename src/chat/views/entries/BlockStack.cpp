@@ -5,6 +5,7 @@
 #include "chat/views/entries/ErrorBlocks.h"
 #include "chat/views/entries/FileBlocks.h"
 #include "kit/Theme.h"
+#include "kit/Transitions.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +24,7 @@ public:
         , m_failed(new QLabel(this))
     {
         setCursor(Qt::PointingHandCursor);
+        connect(m_turn, &kit::EasedValue::valueChanged, this, qOverload<>(&QWidget::update));
         for (QLabel* label : {m_summary, m_failed}) {
             label->setTextFormat(Qt::PlainText);
             label->setFont(kit::fonts::themeFont(10.5, QFont::Normal));
@@ -44,7 +46,14 @@ public:
         m_summary->setText(summary);
         m_failed->setText(failed);
         m_failed->setVisible(!failed.isEmpty());
-        m_expanded = expanded;
+        if (expanded != m_expanded) {
+            m_expanded = expanded;
+            // The chevron turns with the fold; a row no one sees yet just takes its place.
+            if (isVisible())
+                m_turn->animateTo(expanded ? 1 : 0, kit::Animation::quick());
+            else
+                m_turn->jumpTo(expanded ? 1 : 0);
+        }
         update();
     }
     [[nodiscard]] QString summary() const { return m_summary->text(); }
@@ -57,8 +66,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.translate(4, height() / 2.0);
-        if (m_expanded)
-            p.rotate(90);
+        p.rotate(90 * m_turn->value());
         QPainterPath path;
         path.moveTo(-1.5, -3.5);
         path.lineTo(2, 0);
@@ -71,6 +79,7 @@ private:
     QLabel* m_summary;
     QLabel* m_failed;
     bool m_expanded = false;
+    kit::EasedValue* m_turn = new kit::EasedValue(0, this);
 };
 
 ActivityTrace::ActivityTrace(bool expanded, QWidget* parent)
@@ -89,7 +98,8 @@ ActivityTrace::ActivityTrace(bool expanded, QWidget* parent)
     layout->addWidget(m_list);
     m_listLayout->setContentsMargins(12, 0, 0, 0);
     m_listLayout->setSpacing(4);
-    connect(m_row, &QAbstractButton::clicked, this, [this] { setExpanded(!m_expanded); });
+    connect(m_row, &QAbstractButton::clicked, this,
+            [this] { kit::animateHeight(this, kit::Animation::quick(), [this] { setExpanded(!m_expanded); }); });
 }
 
 void ActivityTrace::setSteps(const std::vector<BlockActivity>& steps)

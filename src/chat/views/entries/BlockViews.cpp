@@ -8,6 +8,7 @@
 #include "kit/StatusMarks.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "kit/Transitions.h"
 #include "model/common/UiText.h"
 #include "prose/views/MarkdownProse.h"
 
@@ -204,6 +205,7 @@ public:
         , m_detail(plainLabel(this, textFont(10.5)))
     {
         setCursor(Qt::PointingHandCursor);
+        connect(m_turn, &kit::EasedValue::valueChanged, this, qOverload<>(&QWidget::update));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(11, 9, 11, 9);
         row->setSpacing(7);
@@ -244,7 +246,14 @@ public:
         if (detail)
             m_detail->setText(m_detail->fontMetrics().elidedText(*detail, Qt::ElideRight, 560));
         m_chevron = chevron;
-        m_open = open;
+        if (open != m_open) {
+            m_open = open;
+            // The chevron turns with the fold; a header no one sees yet just takes its place.
+            if (isVisible())
+                m_turn->animateTo(open ? 1 : 0, kit::Animation::reveal());
+            else
+                m_turn->jumpTo(open ? 1 : 0);
+        }
         update();
     }
     [[nodiscard]] QString titleText() const { return m_title->text(); }
@@ -262,8 +271,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QPointF c(width() - 11 - 4.5, height() / 2.0);
         p.translate(c);
-        if (m_open)
-            p.rotate(90);
+        p.rotate(90 * m_turn->value());
         QPainterPath path;
         path.moveTo(-1.5, -3.5);
         path.lineTo(2, 0);
@@ -282,6 +290,7 @@ private:
     QLabel* m_detail;
     bool m_chevron = false;
     bool m_open = false;
+    kit::EasedValue* m_turn = new kit::EasedValue(0, this);
 };
 
 ConsultBlock::ConsultBlock(EntryEnvironment environment, QWidget* parent)
@@ -345,8 +354,10 @@ void ConsultBlock::toggle()
 {
     if (!answered())
         return;
-    m_fold.toggle(findHere());
-    refresh();
+    kit::animateHeight(this, kit::Animation::reveal(), [this] {
+        m_fold.toggle(findHere());
+        refresh();
+    });
 }
 
 void ConsultBlock::refresh()

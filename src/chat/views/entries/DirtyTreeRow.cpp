@@ -6,6 +6,7 @@
 #include "chat/views/entries/CardParts.h"
 #include "kit/Buttons.h"
 #include "kit/Spinner.h"
+#include "kit/Transitions.h"
 #include "model/common/UiText.h"
 
 #include <QFontDatabase>
@@ -178,8 +179,10 @@ DirtyTreeRow::DirtyTreeRow(EntryEnvironment environment, const DirtyTreeBlock& b
     m_toggle->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: %1; }")
                                 .arg(kit::colors::accent().now().name()));
     connect(m_toggle, &QAbstractButton::clicked, this, [this] {
-        m_expanded = !m_expanded;
-        sync();
+        kit::animateHeight(this, kit::Animation::settle(), [this] {
+            m_expanded = !m_expanded;
+            sync();
+        });
     });
     auto* toggleRow = indented(m_toggle, this);
     toggleRow->layout()->setAlignment(m_toggle, Qt::AlignLeft);
@@ -248,8 +251,13 @@ void DirtyTreeRow::setBlock(const DirtyTreeBlock& block)
 {
     if (block == m_block)
         return;
+    // Another state of the changes settles the card into its new shape.
+    const bool otherState = block.tree.digest != m_block.tree.digest;
     m_block = block;
-    sync();
+    if (otherState)
+        kit::animateHeight(this, kit::Animation::settle(), [this] { sync(); });
+    else
+        sync();
 }
 
 bool DirtyTreeRow::readOnly() const

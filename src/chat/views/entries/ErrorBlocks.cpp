@@ -4,6 +4,7 @@
 #include "chat/views/conversation/FindHighlight.h"
 #include "chat/views/entries/CardParts.h"
 #include "kit/Buttons.h"
+#include "kit/Transitions.h"
 #include "model/common/UiText.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -150,8 +151,10 @@ UnknownBlock::UnknownBlock(EntryEnvironment environment, QWidget* parent)
     cards::setColor(m_text, cards::tints::code());
     column->addWidget(m_text);
     connect(m_toggle, &QAbstractButton::clicked, this, [this] {
-        m_fold.toggle(findHere());
-        refresh();
+        kit::animateHeight(this, kit::Animation::quick(), [this] {
+            m_fold.toggle(findHere());
+            refresh();
+        });
     });
     connect(m_copy, &QAbstractButton::clicked, this, [this] {
         QApplication::clipboard()->setText(m_block.text);

@@ -11,6 +11,7 @@
 #include "kit/Spinner.h"
 #include "kit/StatusMarks.h"
 #include "kit/Theme.h"
+#include "kit/Transitions.h"
 #include "model/common/UiText.h"
 #include "prose/views/MarkdownProse.h"
 
@@ -158,8 +159,10 @@ ExplainRow::ExplainRow(EntryEnvironment environment, bool showsDivider, QWidget*
     connect(m_again, &QAbstractButton::clicked, this, [this] { request(ExplainProfile::Brief); });
     connect(m_deeper, &QAbstractButton::clicked, this, [this] { request(ExplainProfile::StepByStep); });
     connect(m_header, &QAbstractButton::clicked, this, [this] {
-        m_fold.toggle(findActive());
-        refresh();
+        kit::animateHeight(this, kit::Animation::reveal(), [this] {
+            m_fold.toggle(findActive());
+            refresh();
+        });
     });
     setVisible(false);
 }
@@ -243,6 +246,18 @@ void ExplainRow::showText(MarkdownProse* view, const Explanation& explanation)
 
 void ExplainRow::refresh()
 {
+    const bool written = m_state.hasExplanation();
+    const bool running = m_state.running();
+    const bool shown = isVisible();
+    const int from = height();
+    refreshNow();
+    // An explanation arriving, or starting or ending its work, eases in.
+    if (written != m_state.hasExplanation() || running != m_state.running())
+        kit::easeHeightFrom(this, from, shown, kit::Animation::standard());
+}
+
+void ExplainRow::refreshNow()
+{
     if (!m_target || !m_environment.operations) {
         setVisible(false);
         return;
@@ -271,8 +286,8 @@ void ExplainRow::refresh()
         return;
     const QString words = ExplainRows::backgroundWords(m_environment.operations->learningProfile());
     const bool written = m_state.hasExplanation();
-    m_offer->setVisible(!written);
-    m_card->setVisible(written);
+    kit::setVisibleAnimated(m_offer, !written, kit::Animation::standard());
+    kit::setVisibleAnimated(m_card, written, kit::Animation::standard());
     if (!written) {
         m_start->setText(m_state.briefRunning ? uiText("Working out what happened…") : uiText("Explain what happened"));
         m_start->setEnabled(m_state.available && !m_state.briefRunning);

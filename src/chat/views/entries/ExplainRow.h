@@ -65,6 +65,7 @@ private:
     [[nodiscard]] bool findActive() const;
     [[nodiscard]] std::optional<QUuid> turnID() const;
     void request(ExplainProfile depth);
+    void refreshNow();
     void showText(MarkdownProse* view, const Explanation& explanation);
 
     EntryEnvironment m_environment;

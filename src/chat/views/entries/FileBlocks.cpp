@@ -4,6 +4,7 @@
 #include "chat/views/entries/CardParts.h"
 #include "chat/views/entries/ThumbnailReader.h"
 #include "kit/Buttons.h"
+#include "kit/Transitions.h"
 #include "kit/WrappingHStack.h"
 #include "model/common/UiText.h"
 
@@ -311,8 +312,8 @@ void Thumbnail::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     QRectF box(rect());
-    if (m_hovering) {
-        const qreal grow = 0.01;
+    if (m_hover && m_hover->value() > 0) {
+        const qreal grow = 0.01 * m_hover->value();
         box.adjust(-box.width() * grow, -box.height() * grow, box.width() * grow, box.height() * grow);
     }
     QPainterPath shape;
@@ -354,15 +355,19 @@ void Thumbnail::mouseReleaseEvent(QMouseEvent* event)
 
 void Thumbnail::enterEvent(QEnterEvent* event)
 {
-    m_hovering = true;
-    update();
+    // Made at the first hover: a gallery of many pictures mostly never sees one.
+    if (!m_hover) {
+        m_hover = new kit::EasedValue(0, this);
+        connect(m_hover, &kit::EasedValue::valueChanged, this, qOverload<>(&QWidget::update));
+    }
+    m_hover->animateTo(1, kit::Animation::quick());
     QWidget::enterEvent(event);
 }
 
 void Thumbnail::leaveEvent(QEvent* event)
 {
-    m_hovering = false;
-    update();
+    if (m_hover)
+        m_hover->animateTo(0, kit::Animation::quick());
     QWidget::leaveEvent(event);
 }
 

@@ -9,6 +9,10 @@
 
 class QLabel;
 
+namespace orvane::kit {
+class EasedValue;
+}
+
 namespace orvane {
 
 namespace cards {
@@ -103,7 +107,8 @@ private:
     QString m_path;
     QImage m_image;
     bool m_loading = false;
-    bool m_hovering = false;
+    // How far the hover's slight growth has come, 0 to 1.
+    kit::EasedValue* m_hover = nullptr;
     bool m_pressed = false;
     QPoint m_pressAt;
 };

@@ -5,6 +5,7 @@
 #include "chat/views/entries/CardParts.h"
 #include "kit/Buttons.h"
 #include "kit/Spinner.h"
+#include "kit/Transitions.h"
 #include "model/common/UiText.h"
 
 #include <QFontDatabase>
@@ -200,8 +201,10 @@ HeavyFilesRow::HeavyFilesRow(EntryEnvironment environment, const QUuid& entryID,
     m_toggle = toggle;
     indented(m_toggle);
     connect(m_toggle, &QAbstractButton::clicked, this, [this] {
-        m_expanded = !m_expanded;
-        refresh();
+        kit::animateHeight(this, kit::Animation::settle(), [this] {
+            m_expanded = !m_expanded;
+            refresh();
+        });
     });
 
     m_footnote = cards::label(QString(), 10.5, cards::tints::caution(), this);

@@ -9,6 +9,7 @@
 #include "kit/StatusMarks.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "kit/Transitions.h"
 #include "model/common/UiText.h"
 #include "prose/views/MarkdownProse.h"
 
@@ -261,8 +262,10 @@ MessageEntry::MessageEntry(EntryEnvironment environment, QWidget* parent)
     m_copiedTimer->setSingleShot(true);
     m_copiedTimer->setInterval(2000);
     connect(m_copiedTimer, &QTimer::timeout, this, [this] {
-        m_copied = false;
-        refresh();
+        kit::crossFade(m_copy, kit::Animation::standard(), [this] {
+            m_copied = false;
+            refresh();
+        });
     });
     // The held-message cards and the explanation follow their records, which change apart
     // from the entry.
@@ -482,15 +485,17 @@ void MessageEntry::refreshTakeBack()
         m_takeBack->move(m_bubbleCard->width() - m_takeBack->width() - 4, 4);
         m_takeBack->raise();
     }
-    m_takeBack->setVisible(show);
+    kit::setVisibleAnimated(m_takeBack, show, kit::Animation::quick());
 }
 
 void MessageEntry::copyText()
 {
     QApplication::clipboard()->setText(m_entry.text);
-    m_copied = true;
     m_copiedTimer->start();
-    refresh();
+    kit::crossFade(m_copy, kit::Animation::settle(), [this] {
+        m_copied = true;
+        refresh();
+    });
 }
 
 bool MessageEntry::eventFilter(QObject* watched, QEvent* event)

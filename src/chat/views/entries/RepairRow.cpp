@@ -6,6 +6,7 @@
 #include "kit/Spinner.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "kit/Transitions.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -192,9 +193,11 @@ RepairRow::RepairRow(EntryEnvironment environment, QWidget* parent)
     column->addLayout(m_controls);
 
     connect(m_details, &QAbstractButton::clicked, this, [this] {
-        m_showsDetail = !m_showsDetail;
-        m_detailBox->setVisible(m_showsDetail);
-        m_details->setText(RepairCard::detailsTitle(m_showsDetail));
+        kit::animateHeight(this, kit::Animation::reveal(), [this] {
+            m_showsDetail = !m_showsDetail;
+            m_detailBox->setVisible(m_showsDetail);
+            m_details->setText(RepairCard::detailsTitle(m_showsDetail));
+        });
     });
     connect(m_copy, &QAbstractButton::clicked, this, &RepairRow::copy);
     m_ticker->setInterval(1000);
@@ -213,6 +216,16 @@ bool RepairRow::readOnly() const
 }
 
 void RepairRow::setRepair(const ChatRepair& repair)
+{
+    // A new phase reshapes the card: it settles into its new height.
+    if (!(m_repair.phase == repair.phase)) {
+        kit::animateHeight(this, kit::Animation::settle(), [this, &repair] { present(repair); });
+        return;
+    }
+    present(repair);
+}
+
+void RepairRow::present(const ChatRepair& repair)
 {
     const bool sameButtons = m_repair.phase == repair.phase && m_repair.resendable == repair.resendable && !m_actions.isEmpty();
     m_repair = repair;

@@ -51,6 +51,7 @@ protected:
 
 private:
     class MarkView;
+    void present(const ChatRepair& repair);
     void rebuildButtons();
     void tick();
     void copy();

@@ -4,6 +4,7 @@
 #include "chat/views/entries/CardParts.h"
 #include "chat/views/entries/ExplainRow.h"
 #include "kit/Buttons.h"
+#include "kit/Transitions.h"
 #include "model/common/UiText.h"
 
 #include <QEnterEvent>
@@ -14,6 +15,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <QtConcurrent>
+
+#include <cmath>
 
 namespace orvane {
 
@@ -80,6 +83,9 @@ ReportCard::ReportCard(EntryEnvironment environment, QWidget* parent)
     top->addSpacing(8);
     m_chevron = cards::label(QStringLiteral("›"), 14, kit::colors::textTertiary(), this, QFont::Medium);
     m_chevron->setFixedWidth(14);
+    m_chevronShift = new kit::EasedValue(0, this);
+    connect(m_chevronShift, &kit::EasedValue::valueChanged, m_chevron,
+            [this](qreal shift) { m_chevron->setContentsMargins(int(std::lround(shift)), 0, 0, 0); });
     top->addWidget(m_chevron);
     column->addLayout(top);
     auto* line = new cards::RoundedFrame(0, cards::tints::hairline(), std::nullopt, this);
@@ -221,14 +227,14 @@ void ReportCard::mouseReleaseEvent(QMouseEvent* event)
 void ReportCard::enterEvent(QEnterEvent* event)
 {
     m_hovering = true;
-    m_chevron->setContentsMargins(2, 0, 0, 0);
+    m_chevronShift->animateTo(2, kit::Animation::quick());
     QFrame::enterEvent(event);
 }
 
 void ReportCard::leaveEvent(QEvent* event)
 {
     m_hovering = false;
-    m_chevron->setContentsMargins(0, 0, 0, 0);
+    m_chevronShift->animateTo(0, kit::Animation::quick());
     QFrame::leaveEvent(event);
 }
 

@@ -10,6 +10,10 @@
 class QLabel;
 class QHBoxLayout;
 
+namespace orvane::kit {
+class EasedValue;
+}
+
 namespace orvane {
 
 // The report card's words. Pure; any thread.
@@ -65,6 +69,8 @@ private:
     QLabel* m_title;
     QLabel* m_kind;
     QLabel* m_chevron;
+    // The chevron's step to the right while the pointer is over the card.
+    kit::EasedValue* m_chevronShift;
     QWidget* m_actionRow;
     QHBoxLayout* m_actionLayout;
     QList<QAbstractButton*> m_actions;
