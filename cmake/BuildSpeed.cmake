@@ -19,7 +19,7 @@ if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE Debug)
 endif()
 set(CMAKE_CXX_FLAGS_DEBUG "-O0 -g1")
-add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Winvalid-pch)
 
 # Unity builds: an area or test target compiles its files in batches, each batch one compiler
 # run, so the precompiled header is loaded and shared code is instantiated once per batch, not

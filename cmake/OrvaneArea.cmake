@@ -4,6 +4,21 @@
 # clone and ccache can share the precompiled header between them.
 set(ORVANE_PCH_HEADER "<pch/orvane_pch.h>")
 
+# A precompiled header is built once, by a small target of its own, and every area or test
+# target reuses it: one per target cost a cold two-core build minutes. The builder defines
+# only what every user defines (Qt's core; GoogleTest for the tests' header): GCC refuses a
+# header built with a macro its user lacks, and -Winvalid-pch says when it does.
+function(orvane_pch_builder target)
+  add_library(${target} STATIC ${CMAKE_SOURCE_DIR}/src/pch/orvane_pch.cpp)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${target} PRIVATE Qt6::Core ${ARGN})
+  set(headers ${ORVANE_PCH_HEADER})
+  if(ARGN)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # Ninja's automoc step only reruns when a header it already knew changes, so a new QObject
 # header brought in by a re-glob would link without its moc code. When the source list
 # changes, dropping the step's timestamp makes it run again.
@@ -61,7 +76,7 @@ function(orvane_area name)
   foreach(d IN LISTS A_DEPS)
     target_link_libraries(orvane_${name} PUBLIC orvane_${d})
   endforeach()
-  target_precompile_headers(orvane_${name} PRIVATE ${ORVANE_PCH_HEADER})
+  target_precompile_headers(orvane_${name} REUSE_FROM orvane_pch)
 endfunction()
 
 # One GoogleTest executable per test folder; every test runs in its own temporary home.
@@ -82,7 +97,7 @@ function(orvane_test_area name)
   foreach(d IN LISTS A_DEPS)
     target_link_libraries(test_${name} PRIVATE orvane_${d})
   endforeach()
-  target_precompile_headers(test_${name} PRIVATE ${ORVANE_PCH_HEADER} <gtest/gtest.h>)
+  target_precompile_headers(test_${name} REUSE_FROM orvane_pch_tests)
   # The test main sets up each process's environment (temporary home, fake tools first on PATH).
   set(prefix "")
   if(A_PREFIX)
