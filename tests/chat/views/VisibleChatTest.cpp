@@ -687,5 +687,12 @@ TEST_F(VisibleChat, WideWindow)
     check(1000, "visible-chat-wide.txt");
 }
 
+// Narrowest: the column of a small window with both side panes open. The cards' buttons wrap
+// onto more lines instead of asking for more width than the column has.
+TEST_F(VisibleChat, NarrowestWindow)
+{
+    check(440, "visible-chat-narrowest.txt");
+}
+
 } // namespace
 } // namespace orvane::test

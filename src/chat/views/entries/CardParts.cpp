@@ -1,6 +1,7 @@
 #include "chat/views/entries/CardParts.h"
 
 #include "kit/Buttons.h"
+#include "kit/WrappingHStack.h"
 
 #include <QEnterEvent>
 #include <QLayout>
@@ -147,6 +148,20 @@ void ContentButton::leaveEvent(QEvent* event)
 void passClicks(QWidget* child)
 {
     child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QWidget* wrappingControls(const QList<QWidget*>& controls, QWidget* parent)
+{
+    // Unproposed, it measures at a card's widest, so a wide card keeps them on one line.
+    constexpr qreal kSpacing = 8;
+    constexpr qreal kCardWidest = 680;
+    auto* holder = new QWidget(parent);
+    auto* flow = new kit::WrappingHStack(kSpacing, kSpacing, kCardWidest, holder);
+    for (QWidget* control : controls) {
+        control->setParent(holder);
+        flow->addWidget(control);
+    }
+    return holder;
 }
 
 namespace tints {

@@ -78,6 +78,11 @@ private:
 // Lets clicks on child labels reach the button underneath.
 void passClicks(QWidget* child);
 
+// A card's controls side by side, 8 apart, wrapping onto more lines when the card is narrow,
+// so a narrow column never asks for more width than its widest control. The controls are
+// reparented to the returned holder, in order.
+[[nodiscard]] QWidget* wrappingControls(const QList<QWidget*>& controls, QWidget* parent);
+
 // Colours of the cards (light / dark).
 namespace tints {
 const kit::ThemeColor& caution();

@@ -215,10 +215,8 @@ DirtyTreeRow::DirtyTreeRow(EntryEnvironment environment, const DirtyTreeBlock& b
     m_commit->setObjectName(QStringLiteral("dirty.commit"));
     m_notNow = new kit::OrvaneButton(uiText("Not now"), kit::ButtonRole::Quiet, actions);
     m_notNow->setObjectName(QStringLiteral("dirty.notNow"));
-    row->addWidget(m_keep);
-    row->addWidget(m_commit);
-    row->addWidget(m_notNow);
-    row->addStretch(1);
+    // The answers wrap in a narrow card; the watch keeps the trailing edge.
+    row->addWidget(cards::wrappingControls({m_keep, m_commit, m_notNow}, actions), 1);
     row->addSpacing(8);
     auto* watch = new QWidget(actions);
     auto* watchRow = new QHBoxLayout(watch);

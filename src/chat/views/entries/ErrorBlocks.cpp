@@ -142,11 +142,12 @@ UnknownBlock::UnknownBlock(EntryEnvironment environment, QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setSpacing(7);
     header->addWidget(cards::label(QStringLiteral("⍰"), 11, kit::colors::textTertiary(), this));
-    header->addWidget(cards::label(uiText("Something this version cannot show yet"), 10.5, kit::colors::textTertiary(), this));
-    header->addStretch(1);
+    // In a narrow block the words wrap and the buttons stack, rather than the words being cut.
+    QLabel* words = cards::label(uiText("Something this version cannot show yet"), 10.5, kit::colors::textTertiary(), this);
+    words->setWordWrap(true);
+    header->addWidget(words, 1);
     header->addSpacing(8);
-    header->addWidget(m_toggle);
-    header->addWidget(m_copy);
+    header->addWidget(cards::wrappingControls({m_toggle, m_copy}, this), 0, Qt::AlignVCenter);
     column->addLayout(header);
     cards::setColor(m_text, cards::tints::code());
     column->addWidget(m_text);

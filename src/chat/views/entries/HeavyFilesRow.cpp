@@ -230,12 +230,8 @@ HeavyFilesRow::HeavyFilesRow(EntryEnvironment environment, const QUuid& entryID,
                                 .toHtmlEscaped());
     m_notNow = new kit::OrvaneButton(uiText("Not now"), kit::ButtonRole::Quiet, m_buttons);
     m_spinner = new kit::Spinner(kit::Spinner::kMini, m_buttons);
-    buttons->addWidget(m_leaveOut);
-    buttons->addWidget(m_gitignore);
-    buttons->addWidget(m_notNow);
-    buttons->addWidget(m_spinner);
-    buttons->addStretch(1);
-    buttons->addSpacing(8);
+    // The answers wrap onto more lines in a narrow card.
+    buttons->addWidget(cards::wrappingControls({m_leaveOut, m_gitignore, m_notNow, m_spinner}, m_buttons), 1);
     indented(m_buttons);
 
     connect(m_leaveOut, &QAbstractButton::clicked, this, [this] { answer(false); });

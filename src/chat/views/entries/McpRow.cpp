@@ -54,8 +54,8 @@ McpRow::McpRow(EntryEnvironment environment, const QUuid& entryID, const QUuid& 
     row->addSpacing(8);
     m_skip = new kit::OrvaneButton(uiText("Send without them"), kit::ButtonRole::Secondary, this);
     m_enable = new kit::OrvaneButton(uiText("Enable and send"), kit::ButtonRole::Primary, this);
-    row->addWidget(m_skip, 0, Qt::AlignVCenter);
-    row->addWidget(m_enable, 0, Qt::AlignVCenter);
+    // Beside the words while there is room, under each other in a narrow column.
+    row->addWidget(cards::wrappingControls({m_skip, m_enable}, this), 0, Qt::AlignVCenter);
     connect(m_skip, &QAbstractButton::clicked, this, [this] { answer(false); });
     connect(m_enable, &QAbstractButton::clicked, this, [this] { answer(true); });
     refresh();

@@ -184,12 +184,13 @@ RepairRow::RepairRow(EntryEnvironment environment, QWidget* parent)
 
     m_controls->setContentsMargins(kControlsInset, 0, 0, 0);
     m_controls->setSpacing(8);
-    m_controls->addStretch(1);
+    // The phase's buttons lead and wrap in a narrow card; Details and Copy keep the trailing edge.
+    m_actionsHolder = cards::wrappingControls({}, this);
+    m_controls->addWidget(m_actionsHolder, 1);
     m_controls->addSpacing(8);
-    m_controls->addWidget(m_details);
     m_copy->setSymbol(kit::Symbol::DocOnDoc);
     m_copy->setToolTip(RepairCard::copyHelp().toHtmlEscaped());
-    m_controls->addWidget(m_copy);
+    m_controls->addWidget(cards::wrappingControls({m_details, m_copy}, this));
     column->addLayout(m_controls);
 
     connect(m_details, &QAbstractButton::clicked, this, [this] {
@@ -253,12 +254,11 @@ void RepairRow::rebuildButtons()
 {
     qDeleteAll(m_actions);
     m_actions.clear();
-    int at = 0;
     for (const RepairCard::Button& b : m_look.buttons) {
-        auto* button = new kit::OrvaneButton(b.title, buttonRole(b.role), this);
+        auto* button = new kit::OrvaneButton(b.title, buttonRole(b.role), m_actionsHolder);
         const RepairCard::Action action = b.action;
         connect(button, &QAbstractButton::clicked, this, [this, action] { perform(action); });
-        m_controls->insertWidget(at++, button);
+        m_actionsHolder->layout()->addWidget(button);
         m_actions << button;
     }
 }

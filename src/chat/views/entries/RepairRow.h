@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class QLayout;
 class QLabel;
 class QPlainTextEdit;
 class QTimer;
@@ -71,6 +72,8 @@ private:
     QLabel* m_second;
     QPlainTextEdit* m_detailBox;
     QHBoxLayout* m_controls;
+    // The phase's buttons, wrapping in a narrow card.
+    QWidget* m_actionsHolder = nullptr;
     QList<kit::OrvaneButton*> m_actions;
     kit::OrvaneButton* m_details;
     kit::OrvaneButton* m_copy;
