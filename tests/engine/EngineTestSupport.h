@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace orvane::test {
 
@@ -34,6 +35,27 @@ inline bool processAlive(pid_t pid)
     const QByteArray line = stat.readAll();
     const qsizetype close = line.lastIndexOf(')');
     return close >= 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
+}
+
+// The live processes, this one left out, started with the environment entry ("NAME=value"):
+// children a test's fake tools left running, found without knowing their pids.
+inline QList<pid_t> processesWithEnvironment(const QByteArray& entry)
+{
+    QList<pid_t> found;
+    const QByteArray wanted = entry + '\0';
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = pid_t(name.toInt(&number));
+        if (!number || pid == ::getpid())
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (!environ.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray block = '\0' + environ.readAll();
+        if (block.contains('\0' + wanted) && processAlive(pid))
+            found.append(pid);
+    }
+    return found;
 }
 
 // Ends a process a test deliberately left behind.

@@ -199,7 +199,12 @@ TEST(RepairProcessFile, AnEndedProcessIsNeitherRecordedNorSignalled)
     ASSERT_TRUE(child.waitForFinished(30000));
     EXPECT_FALSE(RepairProcess::verifiedPid(file).has_value());
     EXPECT_FALSE(RepairProcess::terminate(file));
-    EXPECT_FALSE(RepairProcess::writePidFile(file, pid));
+    // On a busy machine the freed pid can already belong to a new process, which may be
+    // recorded; a pid above the kernel's highest possible one never runs.
+    if (!RepairProcess::identity(pid))
+        EXPECT_FALSE(RepairProcess::writePidFile(file, pid));
+    constexpr qint64 kNeverAPid = (qint64(1) << 22) + 1;
+    EXPECT_FALSE(RepairProcess::writePidFile(file, kNeverAPid));
     EXPECT_FALSE(RepairProcess::writePidFile(file, 1));
 }
 

@@ -246,10 +246,12 @@ TEST_F(CommitSheetRealFolder, AnAdviceThatOutlastsItsLimitLeavesOrvanesTitle)
     EXPECT_EQ(services->advised, 1);
     EXPECT_EQ(sheet->messageField()->toPlainText(), QStringLiteral("WIP: a.txt"));
     EXPECT_TRUE(sheet->commitButton()->isEnabled());
-    // The advisor's own limit ends the run it started.
-    ASSERT_TRUE(waitFor("the child", [&] { return QFileInfo::exists(log + "/claude.child"); }));
-    const pid_t child = pid_t(QString::fromUtf8(readFile(log + "/claude.child")).trimmed().toInt());
-    EXPECT_TRUE(goneSoon(child));
+    // The advisor's own limit ends the run it started with all it started. On a busy machine
+    // the limit can come before Claude has started its child, so the check is that nothing run
+    // with this test's agent log is left, not that the child was seen.
+    EXPECT_TRUE(waitFor("the advisor's run and its child to end", [&] {
+        return processesWithEnvironment("FAKE_AGENT_LOG=" + log.toUtf8()).isEmpty();
+    }));
 }
 
 // A preview that cannot be made (not a git folder) shuts the commit and says so.
