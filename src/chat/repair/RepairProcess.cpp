@@ -83,13 +83,16 @@ std::optional<qint64> verifiedPid(const QString& path)
     const QList<QByteArray> tokens = bytes->simplified().split(' ');
     bool ok = false;
     const qint64 pid = tokens.value(0).toLongLong(&ok);
-    if (!ok || pid < 2 || tokens.size() < 3)
+    // The command line may be empty: a process caught while its program starts has none yet.
+    if (!ok || pid < 2 || tokens.size() < 2)
         return std::nullopt;
     bool startOk = false;
     const quint64 start = tokens.at(1).toULongLong(&startOk);
-    const QByteArray commandLine = QByteArray::fromHex(tokens.at(2));
+    // The start time alone tells a reused pid apart. The command line stays in the file for
+    // whoever reads it, but is not compared: a pid recorded the moment its process was forked
+    // still shows the parent's command line until the agent's program replaces it.
     const std::optional<Identity> now = identity(pid);
-    if (!startOk || !now || now->startTicks != start || now->commandLine != commandLine)
+    if (!startOk || !now || now->startTicks != start)
         return std::nullopt;
     return pid;
 }

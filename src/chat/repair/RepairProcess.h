@@ -36,7 +36,7 @@ struct Identity {
 
 // The pid the file holds, once the process it names is still the one that was recorded;
 // none for a missing file, no number, a number below 2, a file without the identity, or a
-// process whose start time or command line differ.
+// process whose start time differs.
 [[nodiscard]] std::optional<qint64> verifiedPid(const QString& path);
 
 // TERM to the verified process (and to its group when it leads one); false when nothing was sent.

@@ -128,12 +128,11 @@ TEST(RepairCare, StopSignalsAPidFromTheFileOnlyWhileItNamesTheRecordedProcess)
     const std::optional<RepairProcess::Identity> id = RepairProcess::identity(pid);
     ASSERT_TRUE(id.has_value());
 
-    // A pid whose process was since replaced (another start time, another command) is left alone,
-    // as is a bare number nobody can check.
+    // A pid whose process was since replaced (another start time) is left alone, as is a bare
+    // number nobody can check.
     const QByteArray hex = id->commandLine.toHex();
     const QByteArray bad[] = {
         QByteArray::number(pid) + "\n" + QByteArray::number(id->startTicks + 1) + "\n" + hex,
-        QByteArray::number(pid) + "\n" + QByteArray::number(id->startTicks) + "\n" + QByteArray("other").toHex(),
         "  " + QByteArray::number(pid) + "  \n",
         "1\n" + QByteArray::number(id->startTicks) + "\n" + hex,
         "not a number",
@@ -146,6 +145,16 @@ TEST(RepairCare, StopSignalsAPidFromTheFileOnlyWhileItNamesTheRecordedProcess)
     QFile::remove(file);
     f.care.stopRepair(r.chatID);
     EXPECT_FALSE(child.waitForFinished(200));
+
+    // The same process under another command line is still the one recorded: a pid taken
+    // right after the fork shows the parent's command line until the program starts.
+    test::writeFile(file, QByteArray::number(pid) + "\n" + QByteArray::number(id->startTicks) + "\n"
+                              + QByteArray("parent").toHex());
+    EXPECT_EQ(RepairProcess::verifiedPid(file), std::optional<qint64>(pid));
+    // Caught in the middle of starting its program it has no command line at all.
+    test::writeFile(file, QByteArray::number(pid) + "\n" + QByteArray::number(id->startTicks) + "\n\n");
+    EXPECT_EQ(RepairProcess::verifiedPid(file), std::optional<qint64>(pid));
+    QFile::remove(file);
 
     // A repair that is not running is not stopped either.
     ASSERT_TRUE(RepairProcess::writePidFile(file, pid));
@@ -194,7 +203,7 @@ TEST(RepairProcessFile, AnEndedProcessIsNeitherRecordedNorSignalled)
     ASSERT_TRUE(child.waitForStarted());
     const qint64 pid = child.processId();
     ASSERT_TRUE(RepairProcess::writePidFile(file, pid));
-    EXPECT_EQ(RepairProcess::verifiedPid(file), std::optional<qint64>(pid));
+    EXPECT_EQ(RepairProcess::verifiedPid(file), std::optional<qint64>(pid)) << test::readFile(file).toStdString();
     child.kill();
     ASSERT_TRUE(child.waitForFinished(30000));
     EXPECT_FALSE(RepairProcess::verifiedPid(file).has_value());
