@@ -17,6 +17,9 @@ struct Golden {
     std::vector<std::pair<qsizetype, qsizetype>> indexes {}; // searchable offset -> document position
 };
 
+// Lists a case by its name; by default its bytes, addresses included, would name the test.
+void PrintTo(const Golden& c, std::ostream* os) { *os << c.name; }
+
 const Golden kGoldens[] = {
     { "two paragraphs", "one\n\ntwo", "one\ntwo", "one\ntwo", { { 0, 0 }, { 4, 4 } } },
     { "empty", "", "", "" },

@@ -26,6 +26,9 @@ struct Case {
     std::vector<Step> steps;
 };
 
+// Lists a case by its name; by default its bytes, addresses included, would name the test.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class TailFollowCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(TailFollowCases, Decides)

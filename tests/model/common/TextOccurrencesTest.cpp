@@ -16,6 +16,9 @@ struct Case {
     std::vector<TextRange> expected;
 };
 
+// Lists a case by its name; by default its bytes, addresses included, would name the test.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class TextOccurrencesCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(TextOccurrencesCases, FindsTheSameMatchesEverywhere)
