@@ -11,7 +11,7 @@ copies=${STRESS_COPIES:-3}
 repeat=${STRESS_REPEAT:-7}
 jobs=${JOBS:-$(nproc)}
 target=$((copies * repeat))
-out=build/dev/stress
+out="$PWD/build/dev/stress"
 code="$(git rev-parse HEAD) $( (git diff HEAD; git ls-files --others --exclude-standard) | sha1sum)"
 if [ "${STRESS_FRESH:-0}" = 1 ] || [ "$(cat "$out/code" 2>/dev/null)" != "$code" ]; then
   rm -rf "$out"
