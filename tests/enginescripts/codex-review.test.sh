@@ -58,31 +58,27 @@ field() { jq -r "$1" "$instance/reports/review.json"; }
 # The Codex decision: "wait" and "claude" answered.
 case_decision() {
     # 1. Codex's window is used up: the question with the reset time Codex named, "wait" until
-    # then, and the next run passes.
-    codex_limit_events | sed 's/Try again in 5 hours/Try again in 15 seconds/' >"$FAKE_CODEX_SEQUENCE/1-limit.jsonl"
+    # then, and the next run passes. The window is ten minutes of the test's clock, which the
+    # test moves past it once it has seen the wait.
+    use_test_clock
+    codex_limit_events | sed 's/Try again in 5 hours/Try again in 10 minutes/' >"$FAKE_CODEX_SEQUENCE/1-limit.jsonl"
     codex_answer_events $'STATE: done\nVERDICT: PASS' >"$FAKE_CODEX_SEQUENCE/2-pass.jsonl"
     SUPERVISOR_CODEX_RETRY_WAIT=3600 SUPERVISOR_CODEX_RESET_MARGIN=1 review review "$name" &
     job=$!
     wait_for "the decision is asked: Codex's window is used up" asked exhausted
     check "the question names the review and the reason" equals "$(jq -r '[.stage, .reason, (.choices | join(","))] | join("|")' "$instance/codex-decision.json")" \
-        "review|You've hit your usage limit. Try again in 15 seconds.|wait,claude"
+        "review|You've hit your usage limit. Try again in 10 minutes.|wait,claude"
     resets="$(jq -r .resets_at "$instance/codex-decision.json")"
-    check "and when Codex is back" test "$resets" -gt 0 -a "$resets" -le $(($(date +%s) + 15))
+    check "and when Codex is back" test "$resets" -gt "$(date +%s)" -a "$resets" -le $(($(date +%s) + 600))
     check "the reason is shown as why Codex is not there" grep -q "usage limit" "$instance/peer-codex.unavailable"
     check "the review is active meanwhile" test -e "$instance/review-active"
     check "with its round" equals "$(jq -c '[.kind, .round, .max]' "$instance/review-progress.json")" '["review",1,1]'
-    # The wait is short: its file is taken while it is there, by a watcher started first.
-    (
-        until cp "$instance/awaiting-codex" "$WORLD/awaiting.tmp" 2>/dev/null; do sleep 0.05; done
-        mv "$WORLD/awaiting.tmp" "$WORLD/awaiting"
-    ) &
-    watcher=$!
     answer wait
-    took_wait() { test -f "$WORLD/awaiting"; }
-    wait_for "waiting for Codex's window" took_wait
-    kill "$watcher" 2>/dev/null
+    wait_for "waiting for Codex's window" test -s "$instance/awaiting-codex"
     check "awaiting-codex waits until the reset (not the retry wait), and says why (a window)" equals \
-        "$(jq -r '[.await_until, (.reason | test("window"))] | join(" ")' "$WORLD/awaiting")" "$((resets + 1)) true"
+        "$(jq -r '[.await_until, (.reason | test("window"))] | join(" ")' "$instance/awaiting-codex")" "$((resets + 1)) true"
+    check "Codex is not asked again before the reset" test -e "$FAKE_CODEX_SEQUENCE/2-pass.jsonl"
+    clock_forward 700
     wait "$job"; code=$?
     check "then Codex reviews: passed" equals "$code" "0"
     check "review.json" equals "$(field '[.session_id, .state, .verdict, .verify_status, .disposition, .reviewer] | join(" ")')" \

@@ -38,12 +38,15 @@ tail_args() { tail -n 4 "$FAKE_AGENT_LOG/codex.args.$1" | paste -sd' '; }
 # The usage limit ends Codex's run: the question carries the reset time it names; "wait"
 # waits until then and Codex goes on in its thread; the work of both turns is reviewed.
 case_wait() {
+    # The window is ten minutes of the test's clock, which the test moves past it once it has
+    # seen the wait.
+    use_test_clock
     make_task w1
     {
         jq -cn --arg t "$THREAD" '{type: "thread.started", thread_id: $t}'
         jq -cn '{type: "turn.started"}'
         echo "@write half.txt begun"
-        jq -cn '{type: "error", message: "You'"'"'ve hit your usage limit. {\"type\":\"usage_limit_reached\",\"resets_in_seconds\":20}"}'
+        jq -cn '{type: "error", message: "You'"'"'ve hit your usage limit. {\"type\":\"usage_limit_reached\",\"resets_in_seconds\":600}"}'
         jq -cn '{type: "turn.failed", error: {message: "You'"'"'ve hit your usage limit."}}'
         echo "@exit 1"
     } >"$FAKE_CODEX_SEQUENCE/1-task.jsonl"
@@ -57,16 +60,17 @@ case_wait() {
     wait_for "the decision is asked: Codex's window is used up" asked exhausted
     check "for the task, with its choices" equals "$(jq -r '[.stage, (.choices | join(","))] | join("|")' "$instance/codex-decision.json")" "task|wait,claude"
     resets="$(jq -r .resets_at "$instance/codex-decision.json")"
-    check "with the reset time Codex named" test "$resets" -ge $((before + 20)) -a "$resets" -le $(($(date +%s) + 20))
+    check "with the reset time Codex named" test "$resets" -ge $((before + 600)) -a "$resets" -le $(($(date +%s) + 600))
     check "no outcome, no done meanwhile" test ! -e "$instance/done" -a ! -e "$instance/outcome.json"
     check "the asked question counts in the week's figures" grep -q '"kind":"codex-decision-asked","dispatch_id":"D-w1"' "$HOME/.claude/supervisor/decisions.jsonl"
     decision_answer "$instance" wait
     wait_for "waiting for Codex's window" test -s "$instance/awaiting-codex"
     check "until the reset, saying why" equals "$(jq -r '[.await_until, (.reason | test("window"))] | join(" ")' "$instance/awaiting-codex")" "$resets true"
     check "the question is taken" test ! -e "$instance/codex-decision.json"
+    check "Codex does not go on before the reset" test ! -e "$FAKE_AGENT_LOG/codex.args.2-task"
+    clock_forward 700
 
     wait_for "Codex goes on" test -s "$FAKE_AGENT_LOG/codex.args.2-task"
-    check "not before the reset" test "$(stat -c %Y "$FAKE_AGENT_LOG/codex.args.2-task")" -ge "$resets"
     check "in its thread, the prompt on standard input" equals "$(tail_args 2-task)" "resume -- $THREAD -"
     check "with the task's options" grep -qF -- "exec --sandbox workspace-write --skip-git-repo-check" <<<"$(args_of 2-task)"
     check "told to go on" equals "$(cat "$FAKE_AGENT_LOG/codex.prompt.2-task")" "Your usage limit has reset. Continue the work where you left off."

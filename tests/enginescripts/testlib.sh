@@ -86,6 +86,26 @@ wait_for() {
     done
     echo "ok   $what"
 }
+# A clock the test moves on: "date +%s" (what the engine's waits read) gives the real time
+# plus the seconds in the world's clock-offset; every other use of date is the real one. A
+# wait the test must look at can then last as long as a slow machine needs, and end when the
+# test moves the clock past it.
+use_test_clock() {
+    echo 0 >"$WORLD/clock-offset"
+    cat >"$FAKE_BIN/date" <<EOF
+#!/bin/bash
+if [ "\$*" = "+%s" ]; then
+    echo "\$((\$(/usr/bin/date +%s) + \$(<"$WORLD/clock-offset")))"
+else
+    exec /usr/bin/date "\$@"
+fi
+EOF
+    chmod +x "$FAKE_BIN/date"
+}
+clock_forward() { # SECONDS
+    echo "$(($(<"$WORLD/clock-offset") + $1))" >"$WORLD/clock-offset.new" &&
+        mv "$WORLD/clock-offset.new" "$WORLD/clock-offset"
+}
 pane_shows() { tmux capture-pane -p -t "=$1:" 2>/dev/null | grep -qF -- "$2"; }
 # A script test made of independent cases writes each as a function "case_<name>" and ends
 # with run_cases: run with no argument, it runs every case in the order written; with a case's
