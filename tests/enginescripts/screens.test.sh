@@ -31,7 +31,10 @@ engine stop "$project" >/dev/null
 
 rm -f "$FAKE_AGENT_LOG/screen.answer"
 FAKE_CLAUDE_ASK=question SUPERVISOR_SCREEN_ANSWER_WAIT=2 engine start "$project" --no-attach >/dev/null 2>&1
-wait_for "a question form is announced" test -f "$instance/screen-wait.json"
+# The file lives only the two seconds of the wait, which a slow machine can miss: its
+# announcement is read from the watchdog's log instead.
+logged() { grep -qF -- "$1" "$instance/watchdog.log" 2>/dev/null; }
+wait_for "a question form is announced" logged "a question screen waits for an answer"
 wait_for "unanswered, the engine dismisses it" answered declined
 screen_gone() { [ ! -e "$instance/screen-wait.json" ]; }
 wait_for "and the file goes" screen_gone

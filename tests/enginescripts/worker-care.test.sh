@@ -10,7 +10,14 @@ engine() { bash "$ENGINE_DIR/bin/corvathane.sh" "$@"; }
 export SUPERVISOR_HUNG_AFTER=2 SUPERVISOR_HUNG_GRACE=3 SUPERVISOR_HUNG_TRIES=2 SUPERVISOR_LIMIT_MARGIN=0
 # A nudge typed into a frozen fake is never seen; the engine need not wait long for it.
 export SUPERVISOR_DELIVERY_WAIT=8
-export FAKE_CLAUDE_HOLD="$WORLD/hold" FAKE_CLAUDE_LIMIT="$WORLD/limit"
+export FAKE_CLAUDE_HOLD="$WORLD/hold" FAKE_CLAUDE_LIMIT="$WORLD/limit" FAKE_CLAUDE_COMMAND="$WORLD/command"
+# The care leaves a worker alone while a shell command runs under it: a case makes the answer
+# to a prompt run one (see the fake's FAKE_CLAUDE_COMMAND) to hold the care at a step for as
+# long as a slow machine needs to look at it, and ends the command to let the care go on.
+command_for() { # PIECE_OF_A_PROMPT...
+    printf '%s\n' "$@" >"$WORLD/command.new" && mv "$WORLD/command.new" "$WORLD/command"
+}
+NUDGE_PIECE="You stopped making progress"
 WAIT_LIMIT=120
 
 project="$WORLD/care"
@@ -31,12 +38,14 @@ case_frozen() {
     sid="$(cat "$instance/claude-session-id")"
     transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$sid.jsonl"
     : >"$WORLD/hold"
+    # Held at the first step: the nudge's answer runs a command.
+    command_for "$NUDGE_PIECE"
     send - "a slow question" >/dev/null
     wait_for "a worker without progress is interrupted first" json_is hung-recovery.json '[.attempt, .step]' '[1,"interrupt"]'
     check "and is marked stalled while it is cared for" json_is stalled.json '.recovery' '"restarting"'
     nudged() { prompts | grep -q "Continue the work where you left off"; }
     wait_for "once the Escape took, the worker is told to go on" nudged
-    rm -f "$WORLD/hold"
+    rm -f "$WORLD/hold" "$WORLD/command"
     wait_for "a turn that ends makes it well again" well
     check "the session stays" tmux has-session -t "=$session"
     check "no messages are lost on the way" test ! -e "$SUPERVISOR_STATE_DIR/undelivered/$name/undelivered-stuck.jsonl"
@@ -48,13 +57,12 @@ case_frozen() {
 # kept as stuck, not dropped.
 case_deaf() {
     export FAKE_CLAUDE_DEAF=1
-    # The message below must find the worker busy, before the care opens it again (which
-    # starts its transcript afresh): give a slow machine room for it.
-    export SUPERVISOR_HUNG_AFTER=10
     engine start "$project" --no-attach >/dev/null 2>&1
     sid="$(cat "$instance/claude-session-id")"
     transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$sid.jsonl"
     : >"$WORLD/hold"
+    # Held before any step, so that the message below finds the worker busy and not yet cared for.
+    command_for "freeze"
     send - "freeze" >/dev/null
     # Typed is not yet taken on a slow machine: the next message must find the worker busy.
     frozen() { [ "$(engine_instance_status "$name")" = busy ]; }
@@ -62,9 +70,14 @@ case_deaf() {
     id="5A1D2C3B-0A49-4E8F-9D7C-1B2A3C4D5E6F"
     out="$(send "$id" "queued while frozen")"; code=$?
     check "a message to the frozen worker is queued" equals "$code:$(head -n1 <<<"$out")" "2:TIER=queued"
-    wait_for "a worker that ignores Escape is opened again" json_is hung-recovery.json '.step' '"restart"'
+    check "a worker running a shell command is not taken for frozen" lacks hung-recovery.json
+    # Then held at the second step, once the worker opened again takes the nudge.
+    command_for "$NUDGE_PIECE"
+    wait_for "a worker that ignores Escape is opened again" json_is hung-recovery.json '[.attempt, .step]' '[2,"restart"]'
     resumes() { tr '\0' '\n' <"$instance/worker-command" | grep -qx -- "--resume"; }
     wait_for "on the same conversation" resumes
+    check "and is still marked stalled" json_is stalled.json '.recovery' '"restarting"'
+    rm -f "$WORLD/command"
     gave_up() { json_is stalled.json '.recovery' '"hung"' && json_is hung-recovery.json '.exhausted' 'true'; }
     wait_for "the engine gives up after its tries" gave_up
     closed() { ! tmux has-session -t "=$session" 2>/dev/null; }
