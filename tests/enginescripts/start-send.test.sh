@@ -104,6 +104,22 @@ case_busy() {
     check "no session: none with exit 3" equals "$code:$(head -n1 <<<"$out")" "3:TIER=none"
 }
 
+# The end of a turn: the status file says idle before the outcome says the turn ended, so
+# whoever reads the outcome never finds the worker still busy.
+case_turn_end() {
+    : >"$WORLD/hold"
+    export FAKE_CLAUDE_HOLD="$WORLD/hold"
+    engine start "$project" --no-attach >/dev/null 2>&1
+    send - "a held turn" >/dev/null
+    wait_for "the held turn makes the worker busy" has_status busy
+    rm -f "$WORLD/hold"
+    wait_for "the end of the turn leaves an outcome" test -f "$instance/outcome.json"
+    check "the status says idle once the outcome is there" has_status idle
+    check "the status file was written before the outcome" test ! "$(status_file)" -nt "$instance/outcome.json"
+    engine stop "$project" >/dev/null
+    wait_for "stop takes the instance away" gone
+}
+
 # A conversation resumed after its session ended; interrupting it; reviving its watchdog.
 case_resume() {
     : >"$WORLD/hold"

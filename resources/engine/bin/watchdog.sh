@@ -62,6 +62,24 @@ write_turn_outcome() { # TRANSCRIPT
         engine_write_atomically "$instance/outcome.json"
 }
 
+# Claude Code's session status file for the pane's process, rewritten when the status or
+# the process changed.
+keep_status_file() { # STATUS
+    local pane pid new_file
+    pane="$(tmux display-message -p -t "=$session:" '#{pane_pid} #{session_name}:#{window_index}.#{pane_index}' 2>/dev/null)" || pane=""
+    pid="${pane%% *}"
+    pane="${pane#* }"
+    [[ "$pid" =~ ^[0-9]+$ && -n "$pane" ]] || return 0
+    new_file="$sessions_dir/$pid.json"
+    [[ "$new_file" != "$status_file" || "$1" != "$last_status" ]] || return 0
+    mkdir -p -- "$sessions_dir"
+    [[ -n "$status_file" && "$status_file" != "$new_file" ]] && rm -f -- "$status_file"
+    jq -cn --argjson pid "$pid" --arg tmux "$pane" --arg status "$1" --arg sid "$sid" \
+        '{pid: $pid, tmux: $tmux, status: $status, sessionId: $sid}' |
+        engine_write_atomically "$new_file" && { status_file="$new_file"; last_status="$1"; }
+    return 0
+}
+
 # Types a task's mission into the idle worker. Non-zero when it could not be typed (the task
 # is then finished as "injectfail").
 deliver_mission() { # TRANSCRIPT SIZE
@@ -189,6 +207,9 @@ while engine_session_alive "$session"; do
         # Codex reviews what the turn changed (lib/chat-review.sh); findings sent back make
         # another turn, whose end is the outcome.
         if chat_review_turn "$name" "$transcript"; then
+            # The status says idle before the outcome says the turn ended: whoever reads the
+            # outcome must not find the worker still busy, or without a status at all.
+            keep_status_file "$status"
             [[ -f "$instance/project" ]] && write_turn_outcome "$transcript"
         else
             # The worker is busy with the findings now: nothing else is typed this round.
@@ -196,19 +217,7 @@ while engine_session_alive "$session"; do
             continue
         fi
     fi
-    pane="$(tmux display-message -p -t "=$session:" '#{pane_pid} #{session_name}:#{window_index}.#{pane_index}' 2>/dev/null)" || pane=""
-    pid="${pane%% *}"
-    pane="${pane#* }"
-    if [[ "$pid" =~ ^[0-9]+$ && -n "$pane" ]]; then
-        new_file="$sessions_dir/$pid.json"
-        if [[ "$new_file" != "$status_file" || "$status" != "$last_status" ]]; then
-            mkdir -p -- "$sessions_dir"
-            [[ -n "$status_file" && "$status_file" != "$new_file" ]] && rm -f -- "$status_file"
-            jq -cn --argjson pid "$pid" --arg tmux "$pane" --arg status "$status" --arg sid "$sid" \
-                '{pid: $pid, tmux: $tmux, status: $status, sessionId: $sid}' |
-                engine_write_atomically "$new_file" && { status_file="$new_file"; last_status="$status"; }
-        fi
-    fi
+    keep_status_file "$status"
     if [[ "$status" == idle && "$care_held" == 0 ]] && compgen -G "$instance/pending/*.json" >/dev/null; then
         bash "$ENGINE_DIR/bin/message-pump.sh" "$name" || true
     fi
