@@ -1,14 +1,8 @@
 #!/bin/bash
 # The flake hunt's tally: passes counted per test over every round and copy, the tests still
 # short of their passes listed for the next round, and every run that did not pass named.
-set -u
+. "$(dirname "$0")/testlib.sh"
 TALLY="${TALLY:?TALLY names stress_tally.py}"
-world="$(mktemp -d "${TMPDIR:-/tmp}/stress-tally.XXXXXX")"
-trap 'rm -rf "$world"' EXIT
-failures=0
-check() { # DESCRIPTION ACTUAL EXPECTED
-    if [ "$2" = "$3" ]; then echo "ok   $1"; else printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$3" "$2"; failures=$((failures + 1)); fi
-}
 # The suite as `ctest -N` lists it.
 cat >"$world/tests.txt" <<'LIST'
 Test project /somewhere/build/dev
@@ -59,4 +53,4 @@ for result in "***Failed" "***Timeout" "***Exception: SegFault" "***Not Run"; do
     check "$result: the failed run is named with its log" "$(grep -c "failed: #10 enginescripts.start-send.turn_end: ${result#\*\*\*} ($bad/round-2/copy-3.log)" <<<"$out")" 1
 done
 
-[ "$failures" = 0 ] || { echo "$failures check(s) failed"; exit 1; }
+finish

@@ -1,15 +1,9 @@
 #!/bin/bash
 # CI's report of a test run, read from the JUnit file ctest itself writes for a small suite
 # with every kind of result: the output of each failed test and of no other, then the slowest.
-set -u
+. "$(dirname "$0")/testlib.sh"
 REPORT="${REPORT:?REPORT names test-report.py}"
 CTEST="${CTEST:?CTEST names ctest}"
-world="$(mktemp -d "${TMPDIR:-/tmp}/test-report.XXXXXX")"
-trap 'rm -rf "$world"' EXIT
-failures=0
-check() { # DESCRIPTION ACTUAL EXPECTED
-    if [ "$2" = "$3" ]; then echo "ok   $1"; else printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$3" "$2"; failures=$((failures + 1)); fi
-}
 cat >"$world/CTestTestfile.cmake" <<'SUITE'
 add_test(passes "/bin/sh" "-c" "echo passing output")
 add_test(fails "/bin/sh" "-c" "echo broken output; exit 1")
@@ -31,4 +25,4 @@ check "a test that cannot run says why" "$(grep -c 'Unable to find executable' <
 check "no output of a passed or skipped test" "$(grep -c 'passing output\|skipped output\|skip-code output' <<<"$out")" 0
 check "the slowest tests are listed" "$(sed -n '/^ten slowest tests:$/,$p' <<<"$out" | grep -c ' s  ')" 6
 
-[ "$failures" = 0 ] || { echo "$failures check(s) failed"; exit 1; }
+finish
