@@ -36,6 +36,14 @@ void prune(const QString& repository)
     (void)WorkCopies::git({QStringLiteral("worktree"), QStringLiteral("prune")}, repository, GitTime::Query);
 }
 
+// A live copy's worktree is locked, and prune passes over locked worktrees: a folder deleted by
+// hand would stay registered, keeping its branch checked out and its path taken.
+void forgetDeletedFolder(const QString& folder, const QString& repository)
+{
+    (void)WorkCopies::git({QStringLiteral("worktree"), QStringLiteral("unlock"), folder}, repository, GitTime::Query);
+    prune(repository);
+}
+
 void dropBuildCache(const QString& checkoutRoot)
 {
     const QString name = QDir::cleanPath(checkoutRoot).section(QLatin1Char('/'), -1);
@@ -114,7 +122,7 @@ WorkCopies::Outcome<WorkCopies::Done> WorkCopies::closeCopy(const WorkCopy& copy
 {
     const bool discard = leftovers == Leftovers::Discard;
     if (!somethingAt(copy.checkoutRoot)) {
-        prune(copy.sourceRoot);
+        forgetDeletedFolder(copy.checkoutRoot, copy.sourceRoot);
         dropCopyBranch(copy.branch, copy, rule);
         return Done{};
     }
@@ -175,8 +183,10 @@ WorkCopies::Outcome<WorkCopies::Done> WorkCopies::removeCopy(const WorkCopy& cop
                       copy.sourceRoot, GitTime::Query);
             return std::unexpected(Failure::gitFailed(gitText(removed)));
         }
+        prune(copy.sourceRoot);
+    } else {
+        forgetDeletedFolder(copy.checkoutRoot, copy.sourceRoot);
     }
-    prune(copy.sourceRoot);
     dropCopyBranch(copy.branch, copy, rule);
     dropBuildCache(copy.checkoutRoot);
     return Done{};
@@ -203,7 +213,7 @@ bool WorkCopies::retireCopy(const QString& folder, const QUuid& owner, const QSt
 bool WorkCopies::clearStaleCopy(const WorkCopy& copy)
 {
     if (!somethingAt(copy.checkoutRoot)) {
-        prune(copy.sourceRoot);
+        forgetDeletedFolder(copy.checkoutRoot, copy.sourceRoot);
         return true;
     }
     if (copyMarkText(copy.checkoutRoot) != liveMark(copy.id))

@@ -3,6 +3,7 @@
 #include "persistence/WorkCopies.h"
 #include "support/TestSupport.h"
 #include "workcopies/CopyClosing.h"
+#include "workcopies/CopyMaking.h"
 #include "workcopies/WorkCopyGit.h"
 
 #include <QDir>
@@ -10,6 +11,9 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace orvane::test {
 namespace {
@@ -123,6 +127,51 @@ TEST_F(CopyClosingTest, ClosingAFolderDeletedByHandOrNotOurs)
     EXPECT_TRUE(offMain([&] { return closeCopy(copy, kAutomation, Leftovers::Refuse, BranchRule::Delete); }).has_value());
     EXPECT_FALSE(branchExists(u("orvane/nightly/1")));
     EXPECT_FALSE(git::run(repo, {u("worktree"), u("list")}).contains(copy.checkoutRoot)) << "pruned";
+}
+
+// Copies are made locked, and git's prune passes over a locked worktree: every ending of a copy
+// whose folder was deleted by hand must still free the folder and apply its branch rule.
+TEST_F(CopyClosingTest, EndingALockedCopyWhoseFolderWasDeletedByHand)
+{
+    struct Ending {
+        const char* name;
+        std::function<bool(const WorkCopy&)> end;
+        bool branchGoes;
+    };
+    const std::vector<Ending> endings{
+        {"close", [](const WorkCopy& c) { return closeCopy(c, kAutomation, Leftovers::Refuse, BranchRule::Delete).has_value(); },
+         true},
+        {"remove", [](const WorkCopy& c) { return removeCopy(c, Removal::OnlyClean, BranchRule::Delete).has_value(); }, true},
+        {"clear stale", [](const WorkCopy& c) { return clearStaleCopy(c); }, false},
+    };
+    const MakingSeams seams{[](const QString&) { return std::optional<qint64>{}; }, [] { return kNow; }};
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        CopyRequest request;
+        request.projectFolder = repo + u("/app");
+        request.projectID = QUuid::createUuid();
+        request.copyID = QUuid::createUuid();
+        request.owner = WorkCopy::Owner{WorkCopy::Owner::Kind::Chat, QUuid::createUuid()};
+        request.wantedBranch = u("orvane/deleted-") + QString::fromLatin1(ending.name).replace(u' ', u'-');
+        const QString folder = chatCopyFolder(repo, request.copyID);
+        const auto made = offMain([&] { return createCopy(request, folder, StaleFolder::Leave, seams); });
+        ASSERT_TRUE(made.has_value()) << copyErrorText(made.error()).toStdString();
+        ASSERT_TRUE(git::run(repo, {u("worktree"), u("list"), u("--porcelain")}).contains(u("locked ") + lockReason(made->id)));
+
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        EXPECT_TRUE(offMain([&] { return ending.end(*made); }));
+        EXPECT_FALSE(git::run(repo, {u("worktree"), u("list"), u("--porcelain")}).contains(folder)) << "still registered";
+        EXPECT_EQ(branchExists(made->branch), !ending.branchGoes);
+
+        request.copyID = QUuid::createUuid();
+        request.wantedBranch += u("-again");
+        const auto again = offMain([&] { return createCopy(request, folder, StaleFolder::Leave, seams); });
+        if (!again) {
+            ADD_FAILURE() << "a new copy in the same folder: " << copyErrorText(again.error()).toStdString();
+            continue;
+        }
+        EXPECT_TRUE(offMain([&] { return removeCopy(*again, Removal::Force, BranchRule::Delete); }).has_value());
+    }
 }
 
 TEST_F(CopyClosingTest, RemovingKeepsReportsAndTheBuildCacheGoes)
