@@ -1,6 +1,7 @@
 #include "app/AppCommands.h"
 
 #include "app/UpdateController.h"
+#include "chat/find/ArchivedChat.h"
 #include "core/AppModel.h"
 #include "core/EngineInstanceViews.h"
 #include "core/Navigation.h"
@@ -135,13 +136,11 @@ bool AppCommands::trigger(AppCommand command)
     case AppCommand::NewProduct:
         m_model.setProductSheet(ProductSheetMode::newProduct());
         break;
-    case AppCommand::NewChat: {
-        const QUuid productID = m_model.route().id;
-        const Chat chat = m_model.conversations().createChat(productID);
-        m_model.conversations().openChat(chat.id, productID);
-        navigation.navigate(Route::product(productID));
+    case AppCommand::NewChat:
+        // Opened the way the product row's "New chat" opens it: the composer starts a new
+        // task, not the old chat's answer or instruction, and takes the keyboard.
+        ArchivedChat::openChat(m_model, m_model.conversations().createChat(m_model.route().id));
         break;
-    }
     case AppCommand::Find:
         // A fresh value per press: two presses are two requests.
         m_model.setFindOpenRequest(QUuid::createUuid());

@@ -2,6 +2,7 @@
 
 #include "app/AppCommands.h"
 #include "app/UpdateController.h"
+#include "core/ComposerIntent.h"
 #include "core/Navigation.h"
 #include "persistence/AppSettingsStore.h"
 #include "persistence/ConversationStore.h"
@@ -94,6 +95,33 @@ TEST(AppCommands, NewChatMakesAndOpensAChatInTheRoutesProduct)
     ASSERT_EQ(chats.size(), 1);
     EXPECT_EQ(c.model.conversations().openChatIDOfProduct(product), chats.front().id);
     EXPECT_EQ(c.model.route(), Route::product(product));
+}
+
+// The old chat's composer was instructing a task: the new chat's first message must not go to
+// that task, and the new chat's composer takes the keyboard.
+TEST(AppCommands, NewChatStartsANewTaskWithTheKeyboardInTheComposer)
+{
+    Commands c;
+    const QUuid product = c.addProduct();
+    c.model.navigation().navigate(Route::product(product));
+    const Chat old = c.model.conversations().createChat(product);
+    c.model.setComposerIntent(ComposerIntent::forTask(ComposerIntent::Kind::Instruct, QUuid::createUuid()));
+    const QUuid focusBefore = c.model.composerFocusRequest();
+    QSignalSpy focusAsked(&c.model, &AppModel::composerFocusRequestChanged);
+
+    ASSERT_TRUE(c.commands.trigger(AppCommand::NewChat));
+    const std::optional<QUuid> open = c.model.conversations().openChatIDOfProduct(product);
+    ASSERT_TRUE(open.has_value());
+    EXPECT_NE(*open, old.id);
+    EXPECT_EQ(c.model.composerIntent(), ComposerIntent::newTask());
+    EXPECT_EQ(focusAsked.count(), 1);
+    EXPECT_NE(c.model.composerFocusRequest(), focusBefore);
+    EXPECT_EQ(c.model.route(), Route::product(product));
+
+    // A second press is a request of its own.
+    const QUuid firstRequest = c.model.composerFocusRequest();
+    ASSERT_TRUE(c.commands.trigger(AppCommand::NewChat));
+    EXPECT_NE(c.model.composerFocusRequest(), firstRequest);
 }
 
 TEST(AppCommands, EachFindPressIsARequestOfItsOwn)
