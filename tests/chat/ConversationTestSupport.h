@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chat/find/ConversationScrollHost.h"
-#include "chat/find/Scheduler.h"
+#include "chat/find/ViewScheduler.h"
 #include "chat/outcome/ConversationOperations.h"
 
 #include <QMimeData>
@@ -16,7 +16,7 @@
 namespace orvane::test {
 
 // A clock and timers the test steps by hand: `advance` runs every due task in time order.
-class ManualScheduler final : public Scheduler {
+class ManualScheduler final : public ViewScheduler {
 public:
     void after(std::chrono::milliseconds delay, QObject* context, std::function<void()> task) override
     {

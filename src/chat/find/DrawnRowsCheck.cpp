@@ -1,14 +1,14 @@
 #include "chat/find/DrawnRowsCheck.h"
 
 #include "chat/find/ConversationScrollHost.h"
-#include "chat/find/Scheduler.h"
+#include "chat/find/ViewScheduler.h"
 #include "model/common/Log.h"
 
 #include <algorithm>
 
 namespace orvane {
 
-DrawnRowsCheck::DrawnRowsCheck(BuiltRows& rows, ConversationScrollHost& host, Scheduler& scheduler, QObject* context)
+DrawnRowsCheck::DrawnRowsCheck(BuiltRows& rows, ConversationScrollHost& host, ViewScheduler& scheduler, QObject* context)
     : m_rows(rows)
     , m_host(host)
     , m_scheduler(scheduler)

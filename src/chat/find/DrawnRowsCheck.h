@@ -11,7 +11,7 @@
 namespace orvane {
 
 class ConversationScrollHost;
-class Scheduler;
+class ViewScheduler;
 
 // A short while after the geometry or the entries change, looks whether the chat has entries
 // but no entry row is built (a blank thread); then builds the rows afresh and returns to the
@@ -21,7 +21,7 @@ class DrawnRowsCheck final {
 public:
     enum class Return { Find, Seen, End };
 
-    DrawnRowsCheck(BuiltRows& rows, ConversationScrollHost& host, Scheduler& scheduler, QObject* context);
+    DrawnRowsCheck(BuiltRows& rows, ConversationScrollHost& host, ViewScheduler& scheduler, QObject* context);
 
     // Arms a check unless one is pending (which is neither replaced nor postponed).
     void schedule();
@@ -52,7 +52,7 @@ private:
 
     BuiltRows& m_rows;
     ConversationScrollHost& m_host;
-    Scheduler& m_scheduler;
+    ViewScheduler& m_scheduler;
     QPointer<QObject> m_context;
     int m_epoch = 0;
 };

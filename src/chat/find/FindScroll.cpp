@@ -1,7 +1,7 @@
 #include "chat/find/FindScroll.h"
 
 #include "chat/find/ConversationScrollHost.h"
-#include "chat/find/Scheduler.h"
+#include "chat/find/ViewScheduler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 namespace orvane {
 
-FindScroll::FindScroll(BuiltRows& rows, ConversationScrollHost& host, Scheduler& scheduler, QObject* context)
+FindScroll::FindScroll(BuiltRows& rows, ConversationScrollHost& host, ViewScheduler& scheduler, QObject* context)
     : m_rows(rows)
     , m_host(host)
     , m_scheduler(scheduler)

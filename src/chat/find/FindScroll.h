@@ -11,7 +11,7 @@
 namespace orvane {
 
 class ConversationScrollHost;
-class Scheduler;
+class ViewScheduler;
 
 // Bringing a find place to the top of a conversation whose rows are built lazily: first it
 // walks toward the place's row at most 12 rows a pass until that row is built, then it
@@ -19,7 +19,7 @@ class Scheduler;
 // goes on only while the view is pinned to this place. Main thread only.
 class FindScroll final {
 public:
-    FindScroll(BuiltRows& rows, ConversationScrollHost& host, Scheduler& scheduler, QObject* context);
+    FindScroll(BuiltRows& rows, ConversationScrollHost& host, ViewScheduler& scheduler, QObject* context);
 
     // The anchor a place scrolls to: an occurrence inside prose "…@n", else the place's anchor.
     [[nodiscard]] static QString target(const FindPlace& place);
@@ -55,7 +55,7 @@ private:
 
     BuiltRows& m_rows;
     ConversationScrollHost& m_host;
-    Scheduler& m_scheduler;
+    ViewScheduler& m_scheduler;
     QPointer<QObject> m_context;
 };
 

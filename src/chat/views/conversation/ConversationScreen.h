@@ -17,7 +17,7 @@ namespace orvane {
 class AppModel;
 class ChatArea;
 class ConversationView;
-class Scheduler;
+class ViewScheduler;
 
 // The product chat screen as the application shows it: a conversation view over the real
 // model whose rows are the entry views and whose bottom is the composer, with the services
@@ -35,7 +35,7 @@ public:
         // Files shown in their folder, terminal windows and package installs for the entries.
         ModelEntryOperations::Desktop desktop;
         // The event loop's when null (tests step their own).
-        Scheduler* scheduler = nullptr;
+        ViewScheduler* scheduler = nullptr;
     };
 
     // Main thread only.

@@ -5,7 +5,7 @@
 #include "chat/find/ConversationFind.h"
 #include "chat/find/DisplayedTextMemo.h"
 #include "chat/find/FindMark.h"
-#include "chat/find/Scheduler.h"
+#include "chat/find/ViewScheduler.h"
 #include "chat/find/SessionStatus.h"
 #include "chat/find/TailSignature.h"
 #include "chat/outcome/ConversationOperations.h"
@@ -81,7 +81,7 @@ ConversationView::ConversationView(AppModel& model, const QUuid& productID, Conv
     , m_model(model)
     , m_productID(productID)
     , m_parts(std::move(parts))
-    , m_scheduler(m_parts.scheduler ? *m_parts.scheduler : Scheduler::system())
+    , m_scheduler(m_parts.scheduler ? *m_parts.scheduler : ViewScheduler::system())
     , m_phaseTexts(model)
     , m_context(new ConversationContext(this))
     , m_findBar(new FindBar(this))

@@ -28,7 +28,7 @@ class ConversationContext;
 class ConversationOperations;
 class FindBar;
 class LazyRows;
-class Scheduler;
+class ViewScheduler;
 class SessionStatusRow;
 class UncheckedFoldersRow;
 
@@ -41,7 +41,7 @@ struct ConversationParts {
     // Required; outlives the view.
     ConversationOperations* operations = nullptr;
     // The event loop's when null.
-    Scheduler* scheduler = nullptr;
+    ViewScheduler* scheduler = nullptr;
 };
 
 // The chat screen of one product: the shown chat as one lazily built column of entry rows,
@@ -136,7 +136,7 @@ private:
     AppModel& m_model;
     QUuid m_productID;
     ConversationParts m_parts;
-    Scheduler& m_scheduler;
+    ViewScheduler& m_scheduler;
     PhaseTexts m_phaseTexts;
     ConversationContext* m_context;
     QWidget* m_topBar = nullptr;

@@ -1,11 +1,11 @@
-#include "chat/find/Scheduler.h"
+#include "chat/find/ViewScheduler.h"
 
 #include <QTimer>
 
 namespace orvane {
 namespace {
 
-class SystemScheduler final : public Scheduler {
+class SystemScheduler final : public ViewScheduler {
 public:
     void after(std::chrono::milliseconds delay, QObject* context, std::function<void()> task) override
     {
@@ -16,7 +16,7 @@ public:
 
 } // namespace
 
-Scheduler& Scheduler::system()
+ViewScheduler& ViewScheduler::system()
 {
     static SystemScheduler scheduler;
     return scheduler;
