@@ -1,6 +1,7 @@
 #include "agents/WorkerActivity.h"
 #include "model/common/Json.h"
 
+#include "base/Blanks.h"
 #include "base/BoundedFile.h"
 #include "base/FilePaths.h"
 #include "base/UserCharacters.h"
@@ -24,23 +25,6 @@ std::optional<QString> textOf(const QJsonObject& input, const char* name)
     if (!v.isString())
         return std::nullopt;
     return v.toString();
-}
-
-// Space, tab and the other Unicode space separators; never a line break.
-bool isHorizontalSpace(QChar c)
-{
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-QString trimHorizontal(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isHorizontalSpace(text.at(start)))
-        ++start;
-    while (end > start && isHorizontalSpace(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
 }
 
 // A text on one line with its spaces collapsed, at most 60 characters and "…".
@@ -100,7 +84,7 @@ QString WorkerActivity::shortenedCommand(const QString& command)
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (text.startsWith(QLatin1String("cd ")) && text.contains(QLatin1String("&&")))
         text = text.mid(text.indexOf(QLatin1String("&&")) + 2);
-    text = trimHorizontal(text);
+    text = Blanks::trimmed(text);
     while (text.contains(QLatin1String("  ")))
         text.replace(QLatin1String("  "), QLatin1String(" "));
     return UserCharacters::capped(text, 60, u"…");

@@ -30,7 +30,7 @@ void MainWindowHost::showMainWindow()
             m_host.bringForward(*found, windows[*found].minimized);
         return;
     }
-    const QDateTime now = m_host.now ? m_host.now() : QDateTime::currentDateTimeUtc();
+    const QDateTime now = timeNow(m_host.now);
     if (m_lastOpenRequest && m_lastOpenRequest->msecsTo(now) < kOpenGuardMilliseconds)
         return;
     m_lastOpenRequest = now;

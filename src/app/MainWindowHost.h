@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Clock.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -30,7 +32,7 @@ public:
         std::function<void(std::size_t index, bool minimized)> bringForward;
         // Opens the main window "main".
         std::function<void()> openMain;
-        std::function<QDateTime()> now;
+        Clock now;
     };
 
     explicit MainWindowHost(Host host);

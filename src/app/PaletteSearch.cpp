@@ -1,5 +1,7 @@
 #include "app/PaletteSearch.h"
 
+#include "base/UserCharacters.h"
+
 #include "core/AppModel.h"
 #include "model/common/TextFormat.h"
 #include "model/common/UiText.h"
@@ -9,7 +11,6 @@
 #include "persistence/TimeWords.h"
 
 #include <QCoreApplication>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <limits>
@@ -36,15 +37,6 @@ PaletteSearch::PaletteSearch(const AppModel& model, TriggerText triggerText)
     : m_model(model)
     , m_triggerText(std::move(triggerText))
 {
-}
-
-qsizetype PaletteSearch::graphemeCount(const QString& text)
-{
-    qsizetype count = 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
 }
 
 QString PaletteSearch::resourcesText(qsizetype count)
@@ -156,7 +148,7 @@ QList<SearchResult> PaletteSearch::results(const QString& query) const
     QList<std::pair<qsizetype, SearchResult>> keyed;
     keyed.reserve(found.size());
     for (SearchResult& result : found)
-        keyed.append({graphemeCount(result.title), std::move(result)});
+        keyed.append({UserCharacters::count(result.title), std::move(result)});
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
         const bool aProduct = a.second.kind == SearchResult::Kind::Product;
         const bool bProduct = b.second.kind == SearchResult::Kind::Product;

@@ -54,7 +54,6 @@ public:
     [[nodiscard]] static SearchResult productResult(const Product& product);
 
     [[nodiscard]] static QString resourcesText(qsizetype count);
-    [[nodiscard]] static qsizetype graphemeCount(const QString& text);
 
 private:
     const AppModel& m_model;

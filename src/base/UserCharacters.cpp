@@ -61,4 +61,17 @@ qsizetype UserCharacters::count(const QString& text)
     return n;
 }
 
+QStringList UserCharacters::split(QStringView text)
+{
+    QStringList out;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text.toString());
+    qsizetype start = 0;
+    for (qsizetype next = clusters.toNextBoundary(); next >= 0; next = clusters.toNextBoundary()) {
+        if (next > start)
+            out.append(text.mid(start, next - start).toString());
+        start = next;
+    }
+    return out;
+}
+
 } // namespace orvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace orvane {
@@ -18,6 +19,8 @@ public:
     [[nodiscard]] static QString capped(const QString& text, qsizetype count, QStringView mark);
     // How many characters `text` has.
     [[nodiscard]] static qsizetype count(const QString& text);
+    // The text cut into its characters, in order; joined they give the text back.
+    [[nodiscard]] static QStringList split(QStringView text);
 };
 
 } // namespace orvane

@@ -186,6 +186,8 @@ public:
     AppModel& operator=(const AppModel&) = delete;
 
     [[nodiscard]] QDateTime now() const { return timeNow(m_clock); }
+    // The clock itself, for work that reads the time off the main thread.
+    [[nodiscard]] const Clock& clock() const { return m_clock; }
 
     // Stores and services, held for the life of the model.
     [[nodiscard]] ShareCenter& shares() const { return *m_parts.shares; }

@@ -156,7 +156,7 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     activityHooks.setBranches = [this](QHash<QUuid, QString> branches) { m_model.setCurrentBranches(std::move(branches)); };
     activityHooks.readActivity =
         options.readActivity ? std::move(options.readActivity) : &WorkerActivityLines::transcriptActivity;
-    activityHooks.now = [] { return QDateTime::currentDateTimeUtc(); };
+    activityHooks.now = m_model.clock();
     m_activity = std::make_unique<WorkerActivityLines>(std::move(activityHooks));
 
     Refresher::Reactions r;

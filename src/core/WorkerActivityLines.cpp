@@ -61,7 +61,8 @@ void WorkerActivityLines::refreshWorkerActivity(std::function<void()> done)
         return;
     }
     ActivityReader reader = m_hooks.readActivity;
-    std::function<QDateTime()> now = m_hooks.now;
+    // Read here: the clock belongs to the main thread.
+    const QDateTime now = timeNow(m_hooks.now);
     runInBackground(
         nullptr, this,
         [folders, reader, now] {
@@ -70,7 +71,7 @@ void WorkerActivityLines::refreshWorkerActivity(std::function<void()> done)
                 return fresh;
             QThread::currentThread()->setPriority(QThread::LowPriority);
             for (const QString& folder : folders)
-                if (std::optional<WorkerActivityLine> line = reader(folder, now ? now() : QDateTime::currentDateTimeUtc()))
+                if (std::optional<WorkerActivityLine> line = reader(folder, now))
                     fresh.insert(folder, *line);
             return fresh;
         },

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "model/product/Project.h"
 #include "model/snapshot/WorkerActivityLine.h"
 
@@ -36,7 +37,7 @@ public:
         std::function<QHash<QUuid, QString>()> branches;
         std::function<void(QHash<QUuid, QString>)> setBranches;
         ActivityReader readActivity; // no fresh lines when empty
-        std::function<QDateTime()> now;
+        Clock now;
     };
 
     static constexpr double kBranchTimeout = 6;

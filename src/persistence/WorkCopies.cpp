@@ -1,9 +1,9 @@
 #include "persistence/WorkCopies.h"
 
+#include "base/UserCharacters.h"
 #include "persistence/Persistence.h"
 
 #include <QDir>
-#include <QTextBoundaryFinder>
 
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
@@ -14,21 +14,6 @@
 namespace orvane {
 
 namespace {
-
-QStringList slugClusters(const QString& text)
-{
-    QStringList out;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = finder.toNextBoundary();
-        if (end <= start)
-            end = text.size();
-        out.append(text.mid(start, end - start));
-        start = end;
-    }
-    return out;
-}
 
 bool isSlugLetter(const QString& cluster)
 {
@@ -128,7 +113,7 @@ QString WorkCopies::parkedLockReason(const QUuid& ownerID)
 QString WorkCopies::slug(const QString& name)
 {
     QString out;
-    for (const QString& cluster : slugClusters(name)) {
+    for (const QString& cluster : UserCharacters::split(name)) {
         const bool kept = isSlugLetter(cluster) || cluster == QLatin1String("_") || cluster == QLatin1String(".");
         if (kept)
             out.append(cluster);
@@ -150,7 +135,7 @@ QString WorkCopies::branchSlug(const QString& name)
     const QString lowered = name.toLower();
     const QString folded = foldedLatinText(name).value_or(lowered);
     QString out;
-    for (const QString& cluster : slugClusters(folded)) {
+    for (const QString& cluster : UserCharacters::split(folded)) {
         if (isSlugLetter(cluster))
             out.append(cluster.toLower());
         else if (!out.isEmpty() && !out.endsWith(QLatin1Char('-')))

@@ -44,7 +44,7 @@ WorkCopy madeCopy(const WorkCopies::CopyRequest& request, const QString& folder,
     copy.baseSHA = base.baseSHA;
     copy.owner = request.owner;
     copy.state = WorkCopy::State::Active;
-    copy.createdAt = seams.now ? seams.now() : QDateTime::currentDateTimeUtc();
+    copy.createdAt = timeNow(seams.now);
     copy.copiedFiles.assign(carried.begin(), carried.end());
     return copy;
 }

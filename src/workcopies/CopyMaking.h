@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Clock.h"
 #include "model/work/WorkCopy.h"
 #include "workcopies/WorkCopyFailure.h"
 
@@ -25,7 +26,7 @@ struct MakingSeams {
     // Bytes available at a folder; nothing when it cannot be told. QStorageInfo when empty.
     std::function<std::optional<qint64>(const QString& folder)> freeBytes;
     // The current time; the clock when empty.
-    std::function<QDateTime()> now;
+    Clock now;
 };
 
 // The base's short name and full reference.

@@ -47,5 +47,14 @@ TEST(UserCharacters, CappedAddsTheMarkOnlyWhenSomethingIsLeftOut)
     EXPECT_EQ(UserCharacters::capped(kFlag + kFlag, 1, u"…"), kFlag + QStringLiteral("…"));
 }
 
+TEST(UserCharacters, SplitGivesEachCharacterWholeAndInOrder)
+{
+    const QString text = kDecomposed + kFamily + QStringLiteral("a") + kFlag + kAstral;
+    EXPECT_EQ(UserCharacters::split(text), QStringList({kDecomposed, kFamily, QStringLiteral("a"), kFlag, kAstral}));
+    EXPECT_EQ(UserCharacters::split(QStringView(text).mid(kDecomposed.size(), kFamily.size() + 1)),
+              QStringList({kFamily, QStringLiteral("a")}));
+    EXPECT_TRUE(UserCharacters::split(QString()).isEmpty());
+}
+
 } // namespace
 } // namespace orvane

@@ -1,6 +1,7 @@
 #include "app/palette/PaletteMoves.h"
 
 #include "app/sidebar/RowMarks.h"
+#include "base/FilePaths.h"
 #include "chat/find/ArchivedChat.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
@@ -49,7 +50,7 @@ bool PaletteMoves::reportAllowed(const QString& path, const QStringList& roots)
         return false;
     return std::any_of(roots.begin(), roots.end(), [&](const QString& root) {
         const QString folder = QFileInfo(root).canonicalFilePath();
-        return !folder.isEmpty() && file.startsWith(folder + QLatin1Char('/'));
+        return FilePaths::isInside(file, folder, FilePaths::FolderItself::Outside);
     });
 }
 

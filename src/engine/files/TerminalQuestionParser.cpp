@@ -1,10 +1,9 @@
 #include "engine/files/TerminalQuestionParser.h"
 
 #include "base/Blanks.h"
+#include "base/UserCharacters.h"
 #include "engine/files/TerminalFrame.h"
 #include "model/common/UiText.h"
-
-#include <QTextBoundaryFinder>
 
 #include <QRegularExpression>
 
@@ -382,20 +381,6 @@ const QRegularExpression& escPattern()
     return re;
 }
 
-// The line cut into user-perceived characters, so columns match what the terminal shows.
-QStringList graphemes(QStringView line)
-{
-    QStringList out;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line.toString());
-    qsizetype start = 0;
-    for (qsizetype next = finder.toNextBoundary(); next >= 0; next = finder.toNextBoundary()) {
-        if (next > start)
-            out << line.mid(start, next - start).toString();
-        start = next;
-    }
-    return out;
-}
-
 bool isGlyphOf(const QString& grapheme, const QString& set)
 {
     return grapheme.size() == 1 && set.contains(grapheme.at(0));
@@ -421,7 +406,7 @@ QString capitalised(const QString& words)
 {
     if (words.isEmpty())
         return words;
-    const QStringList chars = graphemes(words);
+    const QStringList chars = UserCharacters::split(words);
     return chars.first().toUpper() + words.mid(chars.first().size());
 }
 
@@ -456,7 +441,7 @@ int TerminalQuestionParser::leadingSpaces(QStringView line)
 
 std::optional<std::pair<int, int>> TerminalQuestionParser::cursorColumns(QStringView line)
 {
-    const QStringList chars = graphemes(line);
+    const QStringList chars = UserCharacters::split(line);
     const int b = leadingSpaces(line);
     if (chars.size() <= b + 2 || !isGlyphOf(chars.at(b), kCursorGlyphs) || chars.at(b + 1) != QLatin1StringView(" "))
         return std::nullopt;
@@ -506,7 +491,7 @@ std::optional<TerminalQuestionParser::Block> TerminalQuestionParser::optionBlock
         return std::nullopt;
     const auto [c, t] = columns;
     auto joins = [&](const QString& line) {
-        return TerminalFrame::hasTextBeyondFrame(line) && (cursorGlyphAt(graphemes(line), c) || leadingSpaces(line) >= t);
+        return TerminalFrame::hasTextBeyondFrame(line) && (cursorGlyphAt(UserCharacters::split(line), c) || leadingSpaces(line) >= t);
     };
     qsizetype first = cursorLine;
     while (first - 1 >= top && joins(cleaned.at(first - 1)))
@@ -527,7 +512,7 @@ std::optional<TerminalQuestionParser::Block> TerminalQuestionParser::optionBlock
                 block.choices.back().detail << Blanks::trimmed(line);
             continue;
         }
-        const QStringList chars = graphemes(line);
+        const QStringList chars = UserCharacters::split(line);
         const int start = own ? own->second : t;
         const QString text = Blanks::trimmed(chars.mid(start).join(QString()));
         int number = int(block.choices.size()) + 1;

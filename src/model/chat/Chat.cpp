@@ -1,28 +1,13 @@
 #include "model/chat/Chat.h"
 
+#include "base/UserCharacters.h"
 #include "model/common/UiText.h"
-
-#include <QTextBoundaryFinder>
 
 namespace orvane {
 
 namespace {
 
 using json::key;
-
-// The text split into user-perceived characters.
-QStringList graphemes(const QString& text)
-{
-    QStringList out;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        const qsizetype end = finder.position();
-        out.append(text.mid(start, end - start));
-        start = end;
-    }
-    return out;
-}
 
 constexpr qsizetype kSentenceCutMinimum = 13;
 constexpr qsizetype kTitleLength = 52;
@@ -38,7 +23,7 @@ QString Chat::suggestedTitle(const QString& message)
     if (text.isEmpty())
         return uiText("New chat");
 
-    QStringList chars = graphemes(text);
+    QStringList chars = UserCharacters::split(text);
     for (qsizetype i = 0; i < chars.size(); ++i) {
         const QString& c = chars.at(i);
         if (c == QLatin1String(".") || c == QLatin1String("!") || c == QLatin1String("?")) {

@@ -1,5 +1,6 @@
 #include "model/snapshot/WorkerEnvironment.h"
 
+#include "base/Blanks.h"
 #include "model/common/Json.h"
 
 #include <QJsonArray>
@@ -8,26 +9,6 @@
 #include <cmath>
 
 namespace orvane {
-
-namespace {
-
-bool isHorizontalSpace(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimHorizontal(QStringView s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && isHorizontalSpace(s[b]))
-        ++b;
-    while (e > b && isHorizontalSpace(s[e - 1]))
-        --e;
-    return s.mid(b, e - b).toString();
-}
-
-} // namespace
 
 std::optional<WorkerEnvironment> WorkerEnvironment::fromJson(const QJsonValue& value)
 {
@@ -113,7 +94,7 @@ std::optional<QString> statusOfWords(QStringView status)
 std::optional<QString> serverStatus(QStringView rest)
 {
     const qsizetype dash = rest.lastIndexOf(u" - ");
-    const QString status = trimHorizontal(dash < 0 ? rest : rest.mid(dash + 3));
+    const QString status = Blanks::trimmed(dash < 0 ? rest : rest.mid(dash + 3));
     if (status.isEmpty())
         return std::nullopt;
     if (auto marked = statusOfMark(status.front()))
@@ -137,11 +118,11 @@ std::vector<WorkerEnvironment::Server> WorkerEnvironment::parseServerList(const 
 {
     std::vector<Server> servers;
     for (const QStringView raw : QStringView(output).split(u'\n', Qt::SkipEmptyParts)) {
-        const QString line = trimHorizontal(raw);
+        const QString line = Blanks::trimmed(raw);
         const qsizetype colon = line.indexOf(u':');
         if (colon <= 0)
             continue;
-        const QString name = trimHorizontal(QStringView(line).left(colon));
+        const QString name = Blanks::trimmed(QStringView(line).left(colon));
         if (name.isEmpty() || name.contains(QLatin1StringView("Checking")))
             continue;
         if (auto status = serverStatus(QStringView(line).mid(colon + 1)))
