@@ -1,10 +1,27 @@
 #include "agents/ChatTranscriptFeed.h"
 
+#include "engine/files/ChatReportRequest.h"
+
 #include <QSet>
+
+#include <algorithm>
 
 namespace orvane {
 
 namespace {
+
+// A prompt's words as a stored message holds them: line ends of one kind, no blanks around.
+QString promptWords(const QString& text)
+{
+    QString words = text;
+    words.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return words.trimmed();
+}
+
+bool showsSomething(const std::vector<ConversationBlock>& blocks)
+{
+    return std::any_of(blocks.begin(), blocks.end(), [](const ConversationBlock& b) { return b.isWorthShowing(); });
+}
 
 QSet<QUuid> entryIDs(const ConversationStore& store)
 {
@@ -27,9 +44,24 @@ void ChatTranscriptFeed::flush(ConversationStore::Persist persist)
     // Turns new to the chat go in as one batch: one chats write and one entries save for
     // the first fold of a long history, not one each.
     std::vector<ConversationEntry> added;
+    // A message the application lost (killed before it was written) still reached the
+    // agent: the transcript gives it back, above its answer.
+    const std::vector<std::size_t> missing = promptsMissing(store);
 
     for (std::size_t i = 0; i < m_reading.turnCount(); ++i) {
         const Turn& turn = m_reading.turn(i);
+        if (std::find(missing.begin(), missing.end(), i) != missing.end()) {
+            ConversationEntry prompt;
+            prompt.id = entryID(m_chatID, m_sessionID, promptEntryKey(turn.promptKey));
+            prompt.productID = m_productID;
+            prompt.chatID = m_chatID;
+            prompt.kind = ConversationEntry::Kind::User;
+            prompt.at = turn.at;
+            prompt.tone = ConversationEntry::Tone::Neutral;
+            prompt.text = promptWords(turn.promptText);
+            added.push_back(std::move(prompt));
+            existing.insert(added.back().id);
+        }
         const QUuid id = entryID(m_chatID, m_sessionID, turn.key());
         // Written at this revision and still there: writing it again would change nothing.
         const auto written = m_written.constFind(id);
@@ -74,6 +106,57 @@ void ChatTranscriptFeed::flush(ConversationStore::Persist persist)
             store.noteTurnCompleted(turn.key(), *turn.finishedAt, m_chatID);
         break;
     }
+}
+
+std::vector<std::size_t> ChatTranscriptFeed::promptsMissing(const ConversationStore& store) const
+{
+    struct Said {
+        QUuid id;
+        QString words;
+        bool taken = false;
+    };
+    std::vector<Said> said;
+    for (const ConversationEntry& entry : store.entriesInChat(m_chatID)) {
+        if (entry.kind == ConversationEntry::Kind::User)
+            said.push_back({entry.id, promptWords(entry.text)});
+    }
+    const auto takeFirst = [&said](const auto& fits) {
+        const auto it = std::find_if(said.begin(), said.end(), [&](const Said& s) { return !s.taken && fits(s); });
+        if (it == said.end())
+            return false;
+        it->taken = true;
+        return true;
+    };
+
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < m_reading.turnCount(); ++i) {
+        const Turn& turn = m_reading.turn(i);
+        if (turn.segment != 0 || !showsSomething(turn.reducer.blocks()))
+            continue;
+        const QString words = promptWords(turn.promptText);
+        // The report request is the application's own prompt, never a message of the user.
+        if (words.isEmpty() || ChatReportRequest::isRelayMessage(words))
+            continue;
+        // Given back by an earlier flush.
+        const QUuid restored = entryID(m_chatID, m_sessionID, promptEntryKey(turn.promptKey));
+        if (!takeFirst([&](const Said& s) { return s.id == restored; }))
+            open.push_back(i);
+    }
+    // Each message stands for one prompt: the same words first, then a prompt that holds
+    // the words with a note before them or the attached files after them.
+    std::vector<std::size_t> unmatched;
+    for (std::size_t i : open) {
+        const QString words = promptWords(m_reading.turn(i).promptText);
+        if (!takeFirst([&](const Said& s) { return s.words == words; }))
+            unmatched.push_back(i);
+    }
+    std::vector<std::size_t> missing;
+    for (std::size_t i : unmatched) {
+        const QString words = promptWords(m_reading.turn(i).promptText);
+        if (!takeFirst([&](const Said& s) { return words.contains(s.words); }))
+            missing.push_back(i);
+    }
+    return missing;
 }
 
 void ChatTranscriptFeed::dropStaleSegments()

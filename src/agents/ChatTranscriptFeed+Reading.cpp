@@ -166,6 +166,19 @@ std::optional<std::pair<QString, QDateTime>> ChatTranscriptFeed::promptStart(con
     return std::pair{lineKey(line), lineTime(line).value_or(now)};
 }
 
+QString ChatTranscriptFeed::promptText(const QJsonObject& line)
+{
+    const auto message = messageOf(line);
+    if (!message)
+        return {};
+    QStringList typed;
+    for (const QString& text : contentTexts(message->value(key("content")))) {
+        if (!text.trimmed().isEmpty() && !isInjected(text.trimmed()))
+            typed.append(text);
+    }
+    return typed.join(QLatin1Char('\n'));
+}
+
 bool ChatTranscriptFeed::closesAnswer(const QJsonObject& line)
 {
     if (!isType(line, "system") || isTrue(line, "isSidechain"))
@@ -356,13 +369,14 @@ void finishOpenTurn(Reading& reading, bool& changed, const std::optional<QDateTi
 }
 
 // Makes the turn of a prompt (or of a taken queued message) current, opening it when new.
-void openPromptTurn(Reading& reading, const QString& promptKey, const QDateTime& at)
+void openPromptTurn(Reading& reading, const QString& promptKey, const QDateTime& at, const QString& text)
 {
     if (const auto existing = reading.promptTurn(promptKey)) {
         reading.current = *existing;
     } else {
         Turn turn;
         turn.promptKey = promptKey;
+        turn.promptText = text;
         turn.at = at;
         reading.current = reading.appendTurn(std::move(turn));
     }
@@ -453,7 +467,7 @@ void ChatTranscriptFeed::ingest(const QStringList& lines, Reading& reading, bool
             // does not).
             if (reading.current && reading.turn(*reading.current).promptKey != prompt->first)
                 finishOpenTurn(reading, changed);
-            openPromptTurn(reading, prompt->first, prompt->second);
+            openPromptTurn(reading, prompt->first, prompt->second, promptText(line));
             continue;
         }
         if (isType(line, "queue-operation")) {
@@ -496,7 +510,7 @@ void ChatTranscriptFeed::ingest(const QStringList& lines, Reading& reading, bool
                 // own, dated when the message was taken.
                 finishOpenTurn(reading, changed);
                 const Reading::Queued taken = *reading.taken;
-                openPromptTurn(reading, taken.key, taken.at);
+                openPromptTurn(reading, taken.key, taken.at, taken.text);
             }
             if (time) {
                 if (reading.lastWorkAt) {

@@ -175,6 +175,11 @@ std::optional<QString> ChatTranscriptFeed::transcriptPath(const QString& project
     return WorkerActivity::transcriptFolder(projectPath) + QLatin1Char('/') + sessionID + QStringLiteral(".jsonl");
 }
 
+QString ChatTranscriptFeed::promptEntryKey(const QString& promptKey)
+{
+    return QStringLiteral("prompt:") + promptKey;
+}
+
 QUuid ChatTranscriptFeed::entryID(const QUuid& chatID, const QString& sessionID, const QString& key)
 {
     const QString name = QStringLiteral("orvane.chat-feed:") + json::uuidText(chatID) + QLatin1Char(':') + sessionID

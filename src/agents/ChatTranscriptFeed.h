@@ -41,6 +41,8 @@ public:
     struct Turn {
         // The key of the human prompt that opened the turn.
         QString promptKey;
+        // The words of the prompt as the transcript holds them (segment 0 only).
+        QString promptText;
         // 0 for the answer right after the prompt; 1, 2, … for later segments.
         qint64 segment = 0;
         QDateTime at;
@@ -128,7 +130,8 @@ public:
     // turn changed (with saving when the last saving flush is more than 20 s ago). Does
     // nothing while a step is in progress.
     void tick();
-    // Writes every turn that shows something into the store, removes entries of segments
+    // Writes every turn that shows something into the store, with the prompt above it
+    // when the chat holds no message of the user for it, removes entries of segments
     // that no longer exist, upgrades a legacy report key once, and notes the last
     // completed turn in the chat's binding.
     void flush(ConversationStore::Persist persist);
@@ -139,6 +142,9 @@ public:
     // when set, else ~/.claude), "projects", the project folder's slug, "<session>.jsonl".
     // None when the session id is not one plain file-name component.
     [[nodiscard]] static std::optional<QString> transcriptPath(const QString& projectPath, const QString& sessionID);
+
+    // The key of the entry that stands for a prompt the chat had no message for.
+    [[nodiscard]] static QString promptEntryKey(const QString& promptKey);
 
     // The stable id of the entry that mirrors a turn (or another outside item): a name-based
     // UUID from the SHA-256 of "orvane.chat-feed:<CHAT>:<session>:<key>".
@@ -158,6 +164,8 @@ public:
     // (the line's, else `now`).
     [[nodiscard]] static std::optional<std::pair<QString, QDateTime>> promptStart(const QJsonObject& line,
                                                                                   const QDateTime& now);
+    // The words a prompt line carries: its typed texts, without those Claude Code added.
+    [[nodiscard]] static QString promptText(const QJsonObject& line);
     // The line's timestamp, with or without fractional seconds.
     [[nodiscard]] static std::optional<QDateTime> lineTime(const QJsonObject& line);
     [[nodiscard]] static std::optional<QString> askID(const QJsonObject& item);
@@ -185,6 +193,9 @@ private:
     void applyRead(Reading result, bool changed);
     // `existing` holds the ids of the store's entries and is kept up to date.
     void dropStaleSegments(QSet<QUuid>& existing);
+    // The prompt turns that show an answer while the chat holds no message of the user
+    // for them, in reading order.
+    [[nodiscard]] std::vector<std::size_t> promptsMissing(const ConversationStore& store) const;
     void finishTick();
 
     QUuid m_chatID;

@@ -95,6 +95,7 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
         return;
     std::vector<QUuid> touched;
     std::vector<std::pair<QUuid, QString>> userMessages;
+    bool fromUser = false;
     m_entries.reserve(m_entries.size() + entries.size());
     for (ConversationEntry& entry : entries) {
         if (!entry.chatID)
@@ -102,6 +103,7 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
         const QUuid chatID = *entry.chatID;
         if (std::find(touched.begin(), touched.end(), chatID) == touched.end())
             touched.push_back(chatID);
+        fromUser = fromUser || entry.kind == ConversationEntry::Kind::User;
         if (entry.kind == ConversationEntry::Kind::User && !entry.text.trimmed().isEmpty())
             userMessages.emplace_back(chatID, entry.text);
         m_entries.push_back(std::make_shared<const ConversationEntry>(std::move(entry)));
@@ -128,7 +130,11 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
         stamped = editChat(chatID, [&](Chat& c) { stamp(c, at); }) || stamped;
     if (stamped)
         saveChats();
-    saveEntries();
+    // The user's own words are not left to the coalescing window.
+    if (fromUser)
+        writeEntriesNow();
+    else
+        saveEntries();
 }
 
 void ConversationStore::postEventToChat(const QString& text, const QUuid& productID, const QUuid& chatID,

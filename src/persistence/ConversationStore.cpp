@@ -270,18 +270,26 @@ void ConversationStore::migrateOldWording()
 
 // ---- saving --------------------------------------------------------------------------
 
-void ConversationStore::saveEntries()
+CoalescedWrites::Producer ConversationStore::entriesProducer() const
 {
     // The producer holds the list of references as it is now; the entries themselves are
     // never changed once made, so encoding them on the writer's queue needs no lock.
-    m_writer->schedule(
-        m_entriesPath,
-        [snapshot = m_entries, unreadable = m_unreadableEntries]() -> std::optional<QByteArray> {
-            const QJsonArray array
-                = storeListJson(snapshot, unreadable, [](const EntryRef& entry) { return QJsonValue(entry->toJson()); });
-            return storefile::encode(array, json::Layout::Compact);
-        },
-        kEntriesSaveDelay);
+    return [snapshot = m_entries, unreadable = m_unreadableEntries]() -> std::optional<QByteArray> {
+        const QJsonArray array
+            = storeListJson(snapshot, unreadable, [](const EntryRef& entry) { return QJsonValue(entry->toJson()); });
+        return storefile::encode(array, json::Layout::Compact);
+    };
+}
+
+void ConversationStore::saveEntries()
+{
+    m_writer->schedule(m_entriesPath, entriesProducer(), kEntriesSaveDelay);
+}
+
+void ConversationStore::writeEntriesNow()
+{
+    // A failed write is kept by the writer and retried; nothing here depends on it.
+    (void)m_writer->writeNow(m_entriesPath, entriesProducer());
 }
 
 void ConversationStore::saveChats()

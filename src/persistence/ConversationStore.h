@@ -25,8 +25,9 @@
 namespace orvane {
 
 // Every chat and every conversation entry of the application, kept in two files of the
-// state folder: conversations.json (the entries, written late and coalesced) and
-// chats.json (the chats, read, merged with the disk copy and rewritten at once).
+// state folder: conversations.json (the entries, written late and coalesced, but at once
+// when a message of the user comes in) and chats.json (the chats, read, merged with the
+// disk copy and rewritten at once).
 //
 // Lives on the main thread; no operation may be called from another one. Each observed
 // list has a change signal that fires only when the list really changed. Operations do
@@ -114,6 +115,8 @@ public:
 
     // Places the entry in its chat (the product's current chat when it names none),
     // appends it, records a first user message, touches the chat and saves both files.
+    // A message of the user is on disk when this returns: it is shown as sent, and a
+    // coalesced write could still be waiting when the application is killed.
     void append(ConversationEntry entry);
     // The same for many entries at once (a feed's flush, an import): one change, one write
     // of chats.json and one save of the entries, whatever their number.
@@ -227,6 +230,12 @@ private:
     // Stamps kept in memory carry whole seconds, as the files do, so a chat never differs
     // from its own copy on disk by a fraction.
     [[nodiscard]] QDateTime stampNow() const;
+
+    // A producer of conversations.json holding the entries as they are now.
+    [[nodiscard]] CoalescedWrites::Producer entriesProducer() const;
+    // Writes conversations.json at once, with every change so far; a scheduled write of
+    // it is dropped (this one carries its changes).
+    void writeEntriesNow();
 
     // Loading (ConversationStore.cpp).
     void loadEntries();

@@ -1,6 +1,7 @@
 #include "agents/ChatTranscriptFeed.h"
 
 #include "TranscriptLines.h"
+#include "engine/files/ChatReportRequest.h"
 #include "model/common/Json.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ManualScheduler.h"
@@ -392,6 +393,103 @@ TEST_F(ChatTranscriptFeedTest, AReturningTranscriptUpdatesTheEntriesMadeBefore)
     tickAndWait(*again);
     ASSERT_EQ(feedEntries().size(), 1u);
     EXPECT_EQ(entryOf(QStringLiteral("p1"))->text, QStringLiteral("a\n\nb"));
+}
+
+// A message the application lost after it reached the agent comes back from the transcript
+// above its answer; a message the chat holds is never given a second time, also when the
+// prompt carries it with a note before it, and one message stands for one prompt only.
+TEST_F(ChatTranscriptFeedTest, APromptTheChatLacksIsGivenBackAboveItsAnswer)
+{
+    const auto said = [this](int n, const QString& text, const char* time) {
+        ConversationEntry e;
+        e.id = QUuid(QStringLiteral("00000000-0000-0000-0000-0000000001%1").arg(n, 2, 10, QLatin1Char('0')));
+        e.productID = productID;
+        e.chatID = chatID;
+        e.kind = ConversationEntry::Kind::User;
+        e.at = at(time);
+        e.text = text;
+        store->append(e);
+    };
+    said(1, QStringLiteral("Fix the login form"), "2025-06-01T09:59:59Z");
+    said(2, QStringLiteral("Add a test"), "2025-06-01T10:00:59Z");
+    said(3, QStringLiteral("ok"), "2025-06-01T10:01:59Z");
+    const QString relay = QStringLiteral(
+        "[ORVANE] The app asks for a report on the work already done in this conversation — only the report: do not "
+        "change the product and do not start a new audit. The full contract is in:\n/app/artifacts/.requests/r/"
+        "REPORT-REQUEST.md\nWrite the page.");
+    ASSERT_TRUE(ChatReportRequest::isRelayMessage(relay));
+    // One prompt a minute, each answered a second later; p7 has no answer yet, so there is
+    // nothing to put a question above.
+    struct Turn {
+        const char* key;
+        QString words;
+        const char* answer;
+    };
+    const Turn turns[] = {
+        {"p1", QStringLiteral("Fix the login form"), "a1"},
+        {"p2", QStringLiteral("The chat now works in /srv/other.\n\nAdd a test"), "a2"},
+        {"p3", QStringLiteral("ok"), "a3"},
+        {"p4", QStringLiteral("ok"), "a4"},
+        {"p5", QStringLiteral("Lost after the send\r\nsecond line "), "a5"},
+        {"p6", relay, "a6"},
+        {"p7", QStringLiteral("still typing"), nullptr},
+    };
+    const auto stamp = [](int minute, int second) {
+        const QLatin1Char zero('0');
+        return QStringLiteral("2025-06-01T10:%1:%2Z").arg(minute, 2, 10, zero).arg(second, 2, 10, zero);
+    };
+    QStringList lines;
+    int minute = 0;
+    for (const Turn& t : turns) {
+        lines.append(prompt(QString::fromLatin1(t.key), t.words, stamp(minute, 0)));
+        if (t.answer)
+            lines.append(say(QStringLiteral("m") + QString::fromLatin1(t.key), QString::fromLatin1(t.answer),
+                             stamp(minute, 1), QStringLiteral("end_turn")));
+        ++minute;
+    }
+    append(lines);
+
+    const auto conversation = [this] {
+        QStringList shown;
+        for (const ConversationEntry& e : store->entriesInChat(chatID)) {
+            const bool user = e.kind == ConversationEntry::Kind::User;
+            shown.append((user ? QStringLiteral("user: ") : QStringLiteral("agent: ")) + e.text);
+        }
+        return shown;
+    };
+    const QStringList expected{
+        QStringLiteral("user: Fix the login form"), QStringLiteral("agent: a1"),
+        QStringLiteral("user: Add a test"),         QStringLiteral("agent: a2"),
+        QStringLiteral("user: ok"),                 QStringLiteral("agent: a3"),
+        QStringLiteral("user: ok"),                 QStringLiteral("agent: a4"),
+        QStringLiteral("user: Lost after the send\nsecond line"), QStringLiteral("agent: a5"),
+        QStringLiteral("agent: a6"),
+    };
+    auto feed = makeFeed();
+    tickAndWait(*feed);
+    EXPECT_EQ(conversation(), expected);
+
+    // Given back as the user's own, dated when it was typed, and on disk at once.
+    const QUuid lost = idOf(Feed::promptEntryKey(QStringLiteral("p5")));
+    const auto restored = store->entry(lost);
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->at, at("2025-06-01T10:04:00Z"));
+    EXPECT_EQ(restored->delivery, std::nullopt);
+    EXPECT_EQ(textOnDisk(lost), QStringLiteral("Lost after the send\nsecond line"));
+    EXPECT_EQ(textOnDisk(idOf(Feed::promptEntryKey(QStringLiteral("p4")))), QStringLiteral("ok"));
+
+    // Flushing again, a new feed after a restart, and the answer to p7 give nothing twice.
+    int changes = 0;
+    QObject::connect(store.get(), &ConversationStore::entriesChanged, [&] { ++changes; });
+    feed->flush(Persist::Yes);
+    EXPECT_EQ(changes, 0);
+    auto again = makeFeed();
+    tickAndWait(*again);
+    EXPECT_EQ(conversation(), expected);
+    append({say(QStringLiteral("mp7"), QStringLiteral("a7"), stamp(6, 1), QStringLiteral("end_turn"))});
+    tickAndWait(*again);
+    const QStringList answered = expected + QStringList{QStringLiteral("user: still typing"), QStringLiteral("agent: a7")};
+    EXPECT_EQ(conversation(), answered);
 }
 
 } // namespace

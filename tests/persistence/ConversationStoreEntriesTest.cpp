@@ -82,6 +82,51 @@ TEST_F(ConversationStoreEntriesTest, AnEntryWithoutAChatGoesToANewChatOfItsProdu
     EXPECT_EQ(at(uuid(11)).chatID, chatID);
 }
 
+// The user's words are on disk when the append returns, with no timer and no event loop
+// turn; everything else still waits for the coalescing window.
+TEST_F(ConversationStoreEntriesTest, AUsersMessageIsOnDiskWhenTheAppendReturns)
+{
+    struct Case {
+        Kind kind;
+        const char* text;
+        bool atOnce;
+    };
+    const Case cases[] = {
+        {Kind::User, "Fix the login form", true},
+        // A message of attachments only is the user's too.
+        {Kind::User, "", true},
+        {Kind::Foreman, "Looking at it", false},
+        {Kind::Event, "Build failed", false},
+        {Kind::Task, "Task added", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QUuid id = uuid(100 + n++);
+        store->append(made(id, productA, chatA, c.kind, QString::fromUtf8(c.text)));
+        EXPECT_EQ(!objectWithID(entriesOnDisk(), id).isEmpty(), c.atOnce);
+        settle();
+        EXPECT_FALSE(objectWithID(entriesOnDisk(), id).isEmpty());
+    }
+
+    // A change still waiting for its window goes out with the message, in the file's
+    // compact form; the window's own write then finds nothing left to do.
+    store->append(made(uuid(200), productA, chatA, Kind::Foreman, QStringLiteral("an answer")));
+    store->setDelivery(uuid(100), Delivery::Failed);
+    ConversationEntry queued = made(uuid(201), productA, chatA, Kind::User, QStringLiteral("and then\nthis"));
+    queued.delivery = Delivery::Queued;
+    store->append(queued);
+    const QJsonArray disk = entriesOnDisk();
+    EXPECT_FALSE(objectWithID(disk, uuid(200)).isEmpty());
+    EXPECT_EQ(objectWithID(disk, uuid(100)).value(QStringLiteral("delivery")).toString(), QStringLiteral("failed"));
+    EXPECT_EQ(objectWithID(disk, uuid(201)).value(QStringLiteral("delivery")).toString(), QStringLiteral("queued"));
+    EXPECT_EQ(objectWithID(disk, uuid(201)).value(QStringLiteral("text")).toString(), QStringLiteral("and then\nthis"));
+    EXPECT_FALSE(readFile(entriesPath).contains('\n'));
+    const QByteArray written = readFile(entriesPath);
+    settle();
+    EXPECT_EQ(readFile(entriesPath), written);
+}
+
 TEST_F(ConversationStoreEntriesTest, TheFirstUserMessageNamesTheChatOnce)
 {
     clock = utc("2025-03-01T11:00:00Z");

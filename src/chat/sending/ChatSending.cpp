@@ -81,10 +81,11 @@ AddressedSend ChatSending::sendToChat(const QString& text, const std::vector<Att
     entry.text = trimmed;
     entry.tone = ConversationEntry::Tone::Neutral;
     entry.attachments = attachments;
+    // Marked before it is stored: the append writes the message at once, mark included.
+    if (m_routing->chatIsBusy(chat.id))
+        entry.delivery = ConversationEntry::Delivery::Queued;
     store.append(entry);
 
-    if (m_routing->chatIsBusy(chat.id))
-        store.setDelivery(messageID, ConversationEntry::Delivery::Queued);
     if (markWorkedOn)
         m_model.products().markWorkedOn(productID);
     if (m_model.chatErrors().contains(chat.id))

@@ -65,6 +65,11 @@ bool ChatReportWait::another(bool queued, double deliveredLimitSeconds)
     return true;
 }
 
+bool ChatReportRequest::isRelayMessage(const QString& text)
+{
+    return text.trimmed().startsWith(QString::fromUtf8(kRelayHead));
+}
+
 QString ChatReportRequest::failureCode(const ChatReportFailure& failure)
 {
     const QString base = QStringLiteral("chat.report_failed.");

@@ -75,6 +75,10 @@ struct ChatReportRequest {
                                                                   const QString& language, const QString& chatTitle,
                                                                   const QString& firstMessage, const QUuid& id);
 
+    // Whether a prompt is the message this request types into the worker: the app's own
+    // words, never the user's.
+    [[nodiscard]] static bool isRelayMessage(const QString& text);
+
     // "chat.report_failed.<...>", the stable code of a failure.
     [[nodiscard]] static QString failureCode(const ChatReportFailure& failure);
 

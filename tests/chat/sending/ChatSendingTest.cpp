@@ -3,8 +3,11 @@
 #include "chat/sending/ChatNotices.h"
 #include "chat/sending/ChatRouting.h"
 #include "chat/sending/ChatTurnQueue.h"
+#include "model/common/Json.h"
 #include "model/snapshot/EngineInstance.h"
 #include "persistence/Persistence.h"
+
+#include <QJsonArray>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +169,14 @@ TEST(ChatSending, BusyChatStoresTheMessageQueuedAndStillRoutesIt)
     const QUuid id = QUuid::createUuid();
     EXPECT_EQ(f.send(QStringLiteral("while busy"), chat.id, id), AddressedSend::sent(id));
     EXPECT_EQ(f.entry(id).delivery, Delivery::Queued);
+    // On disk as the send returns, with its mark: a kill now loses neither.
+    const QJsonArray disk = json::parse(readFile(f.base.statePath("conversations.json"))).value_or(QJsonValue()).toArray();
+    const auto stored = std::find_if(disk.begin(), disk.end(), [&](const QJsonValue& v) {
+        return v[QStringLiteral("id")].toString() == json::uuidText(id);
+    });
+    ASSERT_NE(stored, disk.end());
+    EXPECT_EQ((*stored)[QStringLiteral("text")].toString(), QStringLiteral("while busy"));
+    EXPECT_EQ((*stored)[QStringLiteral("delivery")].toString(), QStringLiteral("queued"));
     ASSERT_TRUE(waitFor("the routed turn", [&] { return f.record->turns.size() == 1; }));
 }
 

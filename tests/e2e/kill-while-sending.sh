@@ -1,0 +1,159 @@
+#!/bin/bash
+# Messages survive a kill: the real `orvane`, under a virtual display with a temporary home
+# and state folders and the fake agents of tests/fixtures/bin, is told through its test
+# drive to say a message, and is killed with SIGKILL the moment the drive acknowledges it;
+# each acknowledged message must be in the state folder after the kill, and once only after
+# the restarts and a last exchange with the agent. Every wait has a deadline, and a failure
+# names its step.
+# Usage: kill-while-sending.sh <orvane> <fixture program> <source folder>
+set -uo pipefail
+app="$1" fixture="$2" src="$3"
+rounds=3
+
+step_name="setting up"
+step() { step_name="$*"; printf '[e2e %s] %s\n' "$(date -u +%H:%M:%S)" "$*"; }
+fail() {
+  printf '[e2e] FAILED in step "%s": %s\n' "$step_name" "$*" >&2
+  if [ -f "${reply:-}" ]; then
+    printf -- '----- replies -----\n' >&2
+    tail -n 40 "$reply" >&2
+  fi
+  if [ -f "${tmp:-}/app.log" ]; then
+    printf -- '----- application output (last lines) -----\n' >&2
+    tail -n 40 "$tmp/app.log" >&2
+  fi
+  exit 1
+}
+
+tmp="$(mktemp -d "${TMPDIR:-/tmp}/orvane-e2e-kill-XXXXXX")"
+app_pid="" orvane_pid=""
+cleanup() {
+  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+    [ -n "$orvane_pid" ] && kill -TERM "$orvane_pid" 2>/dev/null
+    kill -TERM "$app_pid" 2>/dev/null
+    wait "$app_pid" 2>/dev/null
+  fi
+  # The engine's sessions, their watchdogs and the private tmux server end with the run.
+  bash "$src/resources/engine/bin/corvathane.sh" stop --all >/dev/null 2>&1 || true
+  for f in "$SUPERVISOR_STATE_DIR"/instances/*/watchdog.pid; do
+    [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null
+  done
+  tmux kill-server 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+export HOME="$tmp/home"
+export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
+export XDG_RUNTIME_DIR="$tmp/runtime"
+export ORVANE_STATE_DIR="$tmp/state" SUPERVISOR_STATE_DIR="$tmp/engine-state" ORVANE_COPIES_DIR="$tmp/copies"
+export TMUX_TMPDIR="$tmp/tmux"
+export PATH="$src/tests/fixtures/bin:$PATH"
+# Started as a user starts it: not under the test harness, not inside another tmux.
+unset TMUX ORVANE_UNDER_TESTS QT_QPA_PLATFORM
+mkdir -p "$HOME/.local/bin" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$ORVANE_STATE_DIR" \
+  "$SUPERVISOR_STATE_DIR" "$ORVANE_COPIES_DIR" "$TMUX_TMPDIR" "$tmp/drive"
+mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
+# The login shell's PATH holds ~/.local/bin, where Claude Code installs itself.
+for tool in claude codex gh; do ln -s "$src/tests/fixtures/bin/$tool" "$HOME/.local/bin/$tool"; done
+
+inbox="$tmp/drive/inbox.jsonl"
+reply="$inbox.reply"
+: > "$inbox"
+send() { printf '%s\n' "$1" >> "$inbox"; }
+replies() { wc -l < "$reply" 2>/dev/null || echo 0; }
+# Waits until a reply after line $1 holds the fixed text $2, looking every 20 ms so that a
+# kill can follow the reply at once.
+wait_reply() {
+  local after="$1" text="$2" seconds="${3:-60}"
+  local deadline=$((SECONDS + seconds))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    [ -f "$reply" ] && tail -n +"$((after + 1))" "$reply" | grep -qF -- "$text" && return 0
+    [ -n "$app_pid" ] && ! kill -0 "$app_pid" 2>/dev/null && fail "the application ended while waiting for \"$text\""
+    sleep 0.02
+  done
+  fail "no reply holding \"$text\" within ${seconds}s"
+}
+dump_holds() {
+  local text="$1" seconds="${2:-120}" at
+  local deadline=$((SECONDS + seconds))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    at="$(replies)"
+    send '{"do":"snapshot"}'
+    wait_reply "$at" "PRODUCT Shop" 30
+    tail -n +"$((at + 1))" "$reply" | grep -qF -- "$text" && return 0
+    sleep 1
+  done
+  fail "the state dump never showed \"$text\" within ${seconds}s"
+}
+start_app() {
+  local at
+  at="$(replies)"
+  rm -f "$tmp/orvane.pid"
+  # The shell hands its own process to the application, so its pid is the application's.
+  ORVANE_TEST_INBOX="$inbox" xvfb-run -a -s "-screen 0 1600x1000x24" \
+    sh -c 'echo $$ > "$1" && exec "$2"' sh "$tmp/orvane.pid" "$app" >> "$tmp/app.log" 2>&1 &
+  app_pid=$!
+  wait_reply "$at" "test-drive armed on $inbox" 90
+  orvane_pid="$(cat "$tmp/orvane.pid")"
+  at="$(replies)"; send '{"do":"open","product":"Shop"}'; wait_reply "$at" "opened Shop"
+}
+# Waits until xvfb-run, and with it the virtual display, has ended after the application.
+wait_ended() {
+  local deadline=$((SECONDS + 60))
+  while kill -0 "$app_pid" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the application's display did not end within 60s"
+    sleep 0.1
+  done
+  wait "$app_pid" 2>/dev/null
+  app_pid="" orvane_pid=""
+}
+# Every message named is stored exactly once as the user's, in the file as it is now.
+stored_once() {
+  python3 - "$ORVANE_STATE_DIR/conversations.json" "$@" <<'PY'
+import json, sys
+path, wanted = sys.argv[1], sys.argv[2:]
+try:
+    entries = json.load(open(path, encoding="utf-8"))
+except Exception as error:
+    print("conversations.json unreadable: %s" % error); sys.exit(1)
+said = [e.get("text") for e in entries if isinstance(e, dict) and e.get("kind") == "user"]
+problems = ["%r stored %d times" % (text, said.count(text)) for text in wanted if said.count(text) != 1]
+print("; ".join(problems) or "%d message(s) stored once each" % len(wanted))
+sys.exit(1 if problems else 0)
+PY
+}
+
+step "1. a git repository and, written with the application's own stores, a product over it"
+repo="$tmp/repo"
+git init -q "$repo" && git -C "$repo" -c user.email=e2e@example.org -c user.name=e2e commit -q --allow-empty -m init \
+  || fail "git init"
+"$fixture" "Shop" "$repo" >/dev/null || fail "the fixture program"
+
+said=()
+for round in $(seq 1 "$rounds"); do
+  text="acknowledged message $round"
+  step "2.$round start the application, say \"$text\" and kill it with SIGKILL once the drive acknowledges it"
+  start_app
+  at="$(replies)"
+  send "{\"do\":\"say\",\"product\":\"Shop\",\"text\":\"$text\"}"
+  wait_reply "$at" "said to Shop: $text"
+  kill -KILL "$orvane_pid" || fail "the application was gone before the kill"
+  wait_ended
+  said+=("$text")
+  result="$(stored_once "${said[@]}")" || fail "after the kill: $result"
+  printf '  %s\n' "$result"
+done
+
+step "3. a last start: a message answered by the agent, then quit through the menu (Ctrl+Q)"
+start_app
+at="$(replies)"; send '{"do":"say","product":"Shop","text":"after the kills"}'
+wait_reply "$at" "said to Shop: after the kills"
+dump_holds "foreman: fake claude answer to: after the kills"
+at="$(replies)"; send '{"do":"probe","probe":"key","chars":"q","command":true}'
+wait_reply "$at" "key: q 1048576 menu=true"
+wait_ended
+said+=("after the kills")
+result="$(stored_once "${said[@]}")" || fail "after the restarts: $result"
+printf '  %s\n' "$result"
+step "done"
