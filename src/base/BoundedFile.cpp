@@ -27,22 +27,14 @@ int openRegular(const QString& path, struct stat& info)
     return fd;
 }
 
-} // namespace
+enum class PastTheBound { Refuse, Cut };
 
-std::optional<QByteArray> BoundedFile::read(const QString& path, qint64 maxBytes)
+// Reads `fd` to its end and closes it. More than `maxBytes` gives nothing, or the first
+// `maxBytes`, as `past` says.
+std::optional<QByteArray> readToEnd(int fd, qint64 maxBytes, qsizetype expected, PastTheBound past)
 {
-    if (path.isEmpty() || maxBytes < 0)
-        return std::nullopt;
-    struct stat info{};
-    const int fd = openRegular(path, info);
-    if (fd < 0)
-        return std::nullopt;
-    if (info.st_size > maxBytes) {
-        ::close(fd);
-        return std::nullopt;
-    }
     QByteArray out;
-    out.reserve(qsizetype(info.st_size));
+    out.reserve(std::min<qsizetype>(expected, qsizetype(maxBytes)));
     char buffer[16384];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -57,11 +49,41 @@ std::optional<QByteArray> BoundedFile::read(const QString& path, qint64 maxBytes
         out.append(buffer, n);
         if (out.size() > maxBytes) {
             ::close(fd);
-            return std::nullopt;
+            if (past == PastTheBound::Refuse)
+                return std::nullopt;
+            out.truncate(qsizetype(maxBytes));
+            return out;
         }
     }
     ::close(fd);
     return out;
+}
+
+} // namespace
+
+std::optional<QByteArray> BoundedFile::readKernelFile(const QString& path, qint64 maxBytes)
+{
+    if (path.isEmpty() || maxBytes < 0)
+        return std::nullopt;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    return readToEnd(fd, maxBytes, 0, PastTheBound::Cut);
+}
+
+std::optional<QByteArray> BoundedFile::read(const QString& path, qint64 maxBytes)
+{
+    if (path.isEmpty() || maxBytes < 0)
+        return std::nullopt;
+    struct stat info{};
+    const int fd = openRegular(path, info);
+    if (fd < 0)
+        return std::nullopt;
+    if (info.st_size > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return readToEnd(fd, maxBytes, qsizetype(info.st_size), PastTheBound::Refuse);
 }
 
 std::optional<QByteArray> BoundedFile::readTail(const QString& path, qint64 maxBytes)

@@ -67,5 +67,19 @@ TEST_F(BoundedFileTest, TailIsTheLastBytesOfAnyRegularFile)
     EXPECT_EQ(BoundedFile::readTail(dir + QStringLiteral("/to-log"), 4), std::nullopt);
 }
 
+TEST_F(BoundedFileTest, KernelFilesAreReadToTheirEndOrCutAtTheBound)
+{
+    // The kernel reports these files' size as 0; their text is still there.
+    const auto cmdline = BoundedFile::readKernelFile(QStringLiteral("/proc/self/cmdline"), 1 << 20);
+    ASSERT_TRUE(cmdline.has_value());
+    EXPECT_FALSE(cmdline->isEmpty());
+    const auto status = BoundedFile::readKernelFile(QStringLiteral("/proc/self/status"), 1 << 20);
+    ASSERT_TRUE(status.has_value());
+    ASSERT_GT(status->size(), 16);
+    EXPECT_EQ(BoundedFile::readKernelFile(QStringLiteral("/proc/self/status"), 16), status->left(16));
+    EXPECT_EQ(BoundedFile::readKernelFile(QStringLiteral("/proc/self/no-such-file"), 16), std::nullopt);
+    EXPECT_EQ(BoundedFile::readKernelFile(QString(), 16), std::nullopt);
+}
+
 } // namespace
 } // namespace orvane

@@ -25,31 +25,7 @@ namespace {
 
 using json::key;
 
-// Reads a file of /proc, whose size the kernel reports as 0, to its end.
-std::optional<QByteArray> readProcFile(const QByteArray& path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    QByteArray out;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        out.append(buffer, n);
-        if (out.size() > 1024 * 1024)
-            break;
-    }
-    ::close(fd);
-    return out;
-}
+constexpr qint64 kProcFileLimit = 1024 * 1024;
 
 // A JSON number cut toward zero, when it fits an int.
 std::optional<int> wholeNumber(const QJsonValue& value)
@@ -252,7 +228,7 @@ std::optional<QString> processCommandLine(qint64 pid)
     if (pid < 1 || pid > INT32_MAX)
         return std::nullopt;
     const QByteArray base = "/proc/" + QByteArray::number(pid);
-    const auto raw = readProcFile(base + "/cmdline");
+    const auto raw = BoundedFile::readKernelFile(QString::fromUtf8(base + "/cmdline"), kProcFileLimit);
     if (!raw)
         return std::nullopt;
     QByteArray joined = *raw;
@@ -260,7 +236,7 @@ std::optional<QString> processCommandLine(qint64 pid)
     QString line = QString::fromUtf8(joined).trimmed();
     if (!line.isEmpty())
         return line;
-    const auto comm = readProcFile(base + "/comm");
+    const auto comm = BoundedFile::readKernelFile(QString::fromUtf8(base + "/comm"), kProcFileLimit);
     if (!comm)
         return std::nullopt;
     const QString name = QString::fromUtf8(*comm).trimmed();
