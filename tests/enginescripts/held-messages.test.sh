@@ -68,6 +68,9 @@ and more"
             check "$how, stop $form: says the instance is kept" grep -q "instance $name is kept" <<<"$out"
             check "$how, stop $form: both stay queued, unchanged" still_queued
             check "$how, stop $form: the instance stays" test -f "$instance/project"
+            out="$(bash "$ENGINE_DIR/bin/corvathane.sh" revive "$project" 2>&1)"; code=$?
+            check "$how, stop $form: and stays stopped: no revival" equals "$code" "4"
+            check "$how, stop $form: because it was stopped" grep -q "was stopped" <<<"$out"
             check "$how, stop $form: nothing went to the run" test ! -e "$SUPERVISOR_STATE_DIR/runs"
             check "$how, stop $form: no stuck record" equals "$(stuck_ids)" ""
             check "$how, stop $form: no held copy" no_held_copy

@@ -524,7 +524,8 @@ cmd_stop() {
 
 # Ends the instance's watchdog and takes the instance out of instances/: its folder goes to
 # runs/<run-id>/instances/ (kept for the run's readers), or away when it names no run. An
-# instance whose queued messages cannot be held stays, with them, and 1 says so.
+# instance whose queued messages cannot be held stays, with them, and 1 says so; it is marked
+# stopped by the director, so nothing revives it behind the user's back.
 retire_instance() { # NAME
     local instance="$STATE_DIR/instances/$1" pid run target
     [[ -d "$instance" ]] || return 0
@@ -533,6 +534,7 @@ retire_instance() { # NAME
         kill "$pid" 2>/dev/null
     fi
     if ! engine_hold_pending "$1"; then
+        : >"$instance/director-stopped"
         echo "the instance $1 is kept: its queued messages could not be recorded as stuck" >&2
         return 1
     fi
