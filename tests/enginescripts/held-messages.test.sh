@@ -26,17 +26,20 @@ make_instance() { # [ID TEXT]...
     done
     cp -a "$instance/pending" "$WORLD/queued-before"
 }
-# Ways the held copy or the stuck record cannot be written (a file or folder in the way: a
-# read-only folder would not stop root).
+# Ways the held copy or the stuck record cannot be written: a file or folder in the way, and
+# for a user other than root (whom no mode stops) a read-only folder.
+blockers="undelivered-folder held-folder stuck-file"
+[ "$(id -u)" = 0 ] || blockers="$blockers read-only"
 block() { # how
     mkdir -p "$SUPERVISOR_STATE_DIR/undelivered"
     case "$1" in
         undelivered-folder) : >"$kept" ;;
         held-folder) mkdir -p "$kept" && : >"$kept/held" ;;
         stuck-file) mkdir -p "$stuck" ;;
+        read-only) mkdir -p "$kept" && chmod 0555 "$kept" ;;
     esac
 }
-unblock() { rm -rf -- "$kept"; }
+unblock() { chmod -R u+w -- "$kept" 2>/dev/null; rm -rf -- "$kept"; }
 stuck_ids() { jq -r .id "$stuck" 2>/dev/null | sort | tr '\n' ' '; }
 # Every queued file is still in pending/, byte for byte.
 still_queued() { diff -r "$WORLD/queued-before" "$instance/pending" >/dev/null; }
@@ -52,7 +55,7 @@ done_with_instance() { rm -rf -- "$WORLD/queued-before"; }
 # way is free, the next stop holds both and retires the instance.
 case_stop() {
     local how form out code
-    for how in undelivered-folder held-folder stuck-file; do
+    for how in $blockers; do
         for form in folder all; do
             make_instance "$ID1" "first" "$ID2" "second line
 and more"
