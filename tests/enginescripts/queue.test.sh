@@ -13,22 +13,48 @@ make_project() { # FOLDER
     git -C "$1" -c user.name=t -c user.email=t@e commit -q -m first
 }
 
-queued="$WORLD/queued"
-make_project "$queued"
-plain="$WORLD/plain"
-mkdir -p "$plain"
-bash "$ENGINE_DIR/bin/queue.sh" add "$queued" "queued work" >/dev/null
-bash "$ENGINE_DIR/bin/queue.sh" add "$plain" "plain work" >/dev/null
-out="$(bash "$ENGINE_DIR/bin/queue.sh" run 2>&1)"; code=$?
-check "the runner starts" equals "$code" "0"
 queue="$SUPERVISOR_STATE_DIR/queue"
 runner_done() { [ ! -e "$queue/runner.pid" ] && [ -z "$(ls "$queue/pending")" ]; }
-WAIT_LIMIT=180 wait_for "the runner works through the queue" runner_done
-check "the task's entry ended passed" equals "$(cat "$queue"/done/1-queued/result "$queue"/done/1-queued/outcome | tr '\n' ' ')" \
-    "passed succeeded_changes "
-check "its work is on a queue branch" grep -q "work.txt" <(git -C "$queued" ls-tree -r --name-only "$(git -C "$queued" for-each-ref --format='%(refname:short)' refs/heads/corvathane/ | head -n 1)")
-check "the folder without git waits for the user" equals "$(cat "$queue"/needs-user/2-plain/result)" "needs-user"
-check "with the reason" grep -q "git is not set up" "$queue"/needs-user/2-plain/reason
-engine stop --all >/dev/null
 
-finish
+# The main road: a task in a repository passes; a folder without git waits for the user.
+case_main_road() {
+    queued="$WORLD/queued"
+    make_project "$queued"
+    plain="$WORLD/plain"
+    mkdir -p "$plain"
+    bash "$ENGINE_DIR/bin/queue.sh" add "$queued" "queued work" >/dev/null
+    bash "$ENGINE_DIR/bin/queue.sh" add "$plain" "plain work" >/dev/null
+    out="$(bash "$ENGINE_DIR/bin/queue.sh" run 2>&1)"; code=$?
+    check "the runner starts" equals "$code" "0"
+    WAIT_LIMIT=180 wait_for "the runner works through the queue" runner_done
+    check "the task's entry ended passed" equals "$(cat "$queue"/done/1-queued/result "$queue"/done/1-queued/outcome | tr '\n' ' ')" \
+        "passed succeeded_changes "
+    check "its work is on a queue branch" grep -q "work.txt" <(git -C "$queued" ls-tree -r --name-only "$(git -C "$queued" for-each-ref --format='%(refname:short)' refs/heads/corvathane/ | head -n 1)")
+    check "the folder without git waits for the user" equals "$(cat "$queue"/needs-user/2-plain/result)" "needs-user"
+    check "with the reason" grep -q "git is not set up" "$queue"/needs-user/2-plain/reason
+    engine stop --all >/dev/null
+}
+
+# A folder is handed to its task whole, however its name runs: each of these sits beside a
+# folder named like the part of it before a line feed, and each task must be started in its
+# own folder (here: a plain folder, so the start stops at once and names the folder it got).
+case_folder_whole() {
+    local parent="$WORLD/P" names=($'a\nb' $'c\n' $'\nd' $'e "f" \'g\' $HOME') n folder entry reason
+    mkdir -p "$parent/a" "$parent/c" "$parent/d"
+    for n in "${names[@]}"; do
+        mkdir -p -- "$parent/$n"
+        bash "$ENGINE_DIR/bin/queue.sh" add "$parent/$n" "work in it" >/dev/null
+    done
+    bash "$ENGINE_DIR/bin/queue.sh" run >/dev/null 2>&1
+    WAIT_LIMIT=180 wait_for "the runner works through the queue" runner_done
+    for n in 1 2 3 4; do
+        folder="$(realpath "$parent")/${names[n - 1]}"
+        entry="$(ls -d "$queue"/needs-user/"$n"-*)"
+        check "entry $n: the folder is stored whole" cmp -s "$entry/project" <(printf '%s\n' "$folder")
+        reason="$(cat "$entry/reason"; printf x)"
+        check "entry $n: its task was started in its own folder" equals "${reason%x}" \
+            "git is not set up in $folder, and creating it was not allowed"$'\n'
+    done
+}
+
+run_cases

@@ -20,6 +20,9 @@
 # a folder that is not there (or not a git work tree where one is needed) exits 1, a bad
 # call exits 2. Every value arrives as one argument and is never evaluated.
 #
+# "stop" exits 1 when a stopped instance stays because its queued messages could not be
+# recorded as stuck (standard error names each one).
+#
 # "start" runs Claude Code in a tmux session per project folder, watched by watchdog.sh; what
 # the other sub-commands decide is recorded in the state folder (consent/) for a start to honour.
 set -u -o pipefail
@@ -499,12 +502,13 @@ cmd_stop() {
         if [[ -d "$STATE_DIR/queue" ]]; then
             : >"$STATE_DIR/queue/stop"
         fi
-        local folder
+        local folder kept=0
         for folder in "$STATE_DIR"/instances/*/; do
-            [[ -d "$folder" ]] && retire_instance "$(basename "$folder")"
+            [[ -d "$folder" ]] || continue
+            retire_instance "$(basename "$folder")" || kept=1
         done
         echo "stopped $count worker session(s)"
-        return 0
+        return "$kept"
     fi
     local name session
     name="$(engine_instance_name "$1")" || exit 1
@@ -515,11 +519,13 @@ cmd_stop() {
     else
         echo "no running session $session"
     fi
-    retire_instance "$name"
+    retire_instance "$name" || exit 1
 }
 
 # Ends the instance's watchdog and takes the instance out of instances/: its folder goes to
-# runs/<run-id>/instances/ (kept for the run's readers), or away when it names no run.
+# runs/<run-id>/instances/ (kept for the run's readers), or away when it names no run. An
+# instance whose queued messages cannot be held stays, with them, and 1 says so; it is marked
+# stopped by the director, so nothing revives it behind the user's back.
 retire_instance() { # NAME
     local instance="$STATE_DIR/instances/$1" pid run target
     [[ -d "$instance" ]] || return 0
@@ -527,7 +533,11 @@ retire_instance() { # NAME
         pid="$(tr -d '[:space:]' <"$instance/watchdog.pid")"
         kill "$pid" 2>/dev/null
     fi
-    engine_hold_pending "$1"
+    if ! engine_hold_pending "$1"; then
+        : >"$instance/director-stopped"
+        echo "the instance $1 is kept: its queued messages could not be recorded as stuck" >&2
+        return 1
+    fi
     run="$(tr -d '[:space:]' 2>/dev/null <"$instance/run-id")" || run=""
     if [[ -n "$run" ]] && engine_plain_component "$run"; then
         target="$STATE_DIR/runs/$run/instances"

@@ -5,7 +5,9 @@
 #   message-pump.sh INSTANCE_NAME
 #
 # A message that was typed is removed from pending/ (seen in the transcript or not: typing it
-# again could give it twice); one that cannot be typed goes to the stuck file, never lost.
+# again could give it twice); one that cannot be typed goes to the stuck file, never lost. A
+# file that cannot be read is recorded stuck by the id in its name and kept in held/ (see
+# engine_hold_message); while that cannot be written it stays in pending/.
 # Run by the watchdog.
 set -u -o pipefail
 
@@ -33,22 +35,28 @@ while :; do
         [[ -f "$f" ]] && { next="$f"; break; }
     done
     [[ -n "$next" ]] || exit 0
-    id="$(jq -r '.message_id // "-"' -- "$next" 2>/dev/null)" || id="-"
+    id="$(engine_pending_id "$next")"
     if ! jq -j '.text | strings' -- "$next" >"$work/message" 2>/dev/null || [[ ! -s "$work/message" ]]; then
-        engine_record_stuck "$name" "$id" "unreadable queued message"
-        echo "$(date -u +%FT%TZ) unreadable queued message $(basename "$next"): recorded as stuck"
-        rm -f -- "$next"
+        if ! engine_hold_message "$name" "$next" "unreadable queued message"; then
+            # Left in front of the queue: the next round tries again, nothing is typed past it.
+            echo "$(date -u +%FT%TZ) unreadable queued message $(basename "$next") could not be recorded as stuck; it stays queued"
+            exit 1
+        fi
+        echo "$(date -u +%FT%TZ) unreadable queued message $(basename "$next"): recorded as stuck, its bytes kept in held/"
         continue
     fi
     rm -f -- "$instance/outcome.json"
     engine_type_message "$session" "$transcript" "$work/message"
     status=$?
     if [[ $status -eq 1 ]]; then
-        engine_record_stuck "$name" "$id" "could not be typed into $session"
+        if ! engine_hold_message "$name" "$next" "could not be typed into $session"; then
+            echo "$(date -u +%FT%TZ) message $id could not be typed nor recorded as stuck; it stays queued"
+            exit 1
+        fi
         echo "$(date -u +%FT%TZ) message $id could not be typed: recorded as stuck"
-    else
-        touch -- "$instance/last-activity"
-        echo "$(date -u +%FT%TZ) message $id delivered (confirmed: $([[ $status -eq 0 ]] && echo yes || echo no))"
+        continue
     fi
+    touch -- "$instance/last-activity"
+    echo "$(date -u +%FT%TZ) message $id delivered (confirmed: $([[ $status -eq 0 ]] && echo yes || echo no))"
     rm -f -- "$next"
 done

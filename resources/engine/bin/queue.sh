@@ -8,7 +8,8 @@
 #
 # The queue lives in the state folder's "queue": "pending/N-NAME/{project,task}" for waiting
 # entries, "done/" and "needs-user/" for finished ones (plus "result" and "outcome"),
-# "runner.pid", "current" and the "stop" marker.
+# "runner.pid", "current" and the "stop" marker. Each field of an entry is a file of its own
+# holding the whole text and one line feed after it ("project" the canonical folder).
 #
 # The runner takes the entries in number order, one at a time: each is started as dispatch.sh
 # starts a task (in its folder, on the branch corvathane/q<number>-<8 hex>) and waited for
@@ -34,6 +35,15 @@ usage() {
     exit 2
 }
 
+# Sets VARIABLE to the field held in FILE: the whole text but the one line feed that ends it,
+# so a folder name that holds or ends in a line feed comes back as it was written.
+queue_field() { # FILE VARIABLE
+    local text
+    text="$(cat -- "$1" && printf x)" || return 1
+    text="${text%x}"
+    printf -v "$2" '%s' "${text%$'\n'}"
+}
+
 # The entry's number: the leading digits of its folder name.
 entry_number() {
     local n="${1%%-*}"
@@ -42,7 +52,7 @@ entry_number() {
 
 cmd_add() {
     [[ $# -eq 2 ]] || usage
-    local folder="$1" mission="$2" highest=0 entry n name base tmp
+    local folder="$1" mission="$2" highest=0 entry n name base tmp canonical
     if [[ -n "${SUPERVISOR_MISSION_FILE:-}" ]]; then
         [[ -r "$SUPERVISOR_MISSION_FILE" ]] || { echo "the mission file cannot be read" >&2; exit 1; }
         mission="$(cat -- "$SUPERVISOR_MISSION_FILE")"
@@ -59,12 +69,18 @@ cmd_add() {
         n="$(entry_number "$(basename "$entry")")"
         ((n > highest)) && highest=$n
     done
-    base="$(basename "$(engine_canonical_path "$folder")" | LC_ALL=C tr -cs 'A-Za-z0-9' '-' | sed 's/^-*//; s/-*$//' | cut -c1-40)"
-    name="$((highest + 1))-${base:-proj}"
     # The entry is filled aside and moved in whole, so a reader never sees it half-written.
+    # Each field is one file ending in a line feed; the folder never passes through a command
+    # substitution, which would cut the line feeds it ends in.
     tmp="$(mktemp -d "$QUEUE/.new-XXXXXX")" || exit 1
-    if printf '%s\n' "$(engine_canonical_path "$folder")" >"$tmp/project" &&
-        printf '%s\n' "$mission" >"$tmp/task" && mv "$tmp" "$QUEUE/pending/$name"; then
+    if engine_canonical_path "$folder" >"$tmp/project" && printf '\n' >>"$tmp/project" &&
+        queue_field "$tmp/project" canonical && [[ -n "$canonical" ]]; then
+        base="$(printf '%s' "${canonical##*/}" | LC_ALL=C tr -cs 'A-Za-z0-9' '-' | sed 's/^-*//; s/-*$//' | cut -c1-40)"
+        name="$((highest + 1))-${base:-proj}"
+    else
+        name=""
+    fi
+    if [[ -n "$name" ]] && printf '%s\n' "$mission" >"$tmp/task" && mv "$tmp" "$QUEUE/pending/$name"; then
         echo "queued $name"
         return 0
     fi
@@ -117,7 +133,7 @@ finish_entry() { # NAME RESULT OUTCOME REASON
 run_entry() { # NAME
     local name="$1" entry project out status instance key limit deadline result outcome
     entry="$QUEUE/pending/$name"
-    project="$(head -n 1 -- "$entry/project" 2>/dev/null)" || project=""
+    queue_field "$entry/project" project 2>/dev/null || project=""
     if ! command -v claude >/dev/null 2>&1; then
         finish_entry "$name" startfail "" "Claude Code (claude) is not installed or not on PATH."
         return

@@ -8,7 +8,7 @@
 # "last-activity" when the transcript grows, and hands queued messages (pending/*.json) to
 # the worker when it is idle, and writes outcome.json when a turn ends. It ends, removing the
 # status file, when the session is gone; messages still queued then are recorded as stuck
-# (see engine_hold_pending).
+# (see engine_hold_pending), or stay queued when they cannot be.
 # A task's instance (mission.md, from dispatch.sh) is also led through its task: once Claude
 # Code is idle the mission is typed ("mission-sent"; "mission-start" holds the transcript's
 # size before it), and when the turn it started ends the task is finished (task_finish in
@@ -230,8 +230,6 @@ fi
 if [[ "$is_task" == 1 && -f "$instance/project" && ! -e "$instance/done" ]]; then
     task_finish "$name" vanished
 fi
-(
-    flock -w 30 9 || exit 0
-    engine_hold_pending "$name"
-) 9>>"$instance/delivery.lock"
+# A message that cannot be held stays queued; the stop tries it again.
+engine_hold_pending "$name" 2>&1 | sed "s/^/$(date -u +%FT%TZ) /"
 echo "$(date -u +%FT%TZ) $session ended"

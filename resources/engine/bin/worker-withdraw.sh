@@ -3,12 +3,15 @@
 #
 #   worker-withdraw.sh PROJECT_FOLDER MESSAGE_ID
 #
-# Removes the first line whose "id" equals MESSAGE_ID (any letter case) from the instance's
+# A message still queued for a busy worker (the instance's pending/, see worker-send.sh) is
+# removed there under the instance's delivery lock, so the pump is not typing it meanwhile;
+# the lock is waited for up to SUPERVISOR_WITHDRAW_LOCK_WAIT seconds (15). Otherwise the
+# first line whose "id" equals MESSAGE_ID (any letter case) is removed from the instance's
 # undelivered files, tried in order, holding each file's lock while it reads and rewrites
-# it. Prints "withdrawn" when a line was removed, "not-pending" when no file held the message
+# it. Prints "withdrawn" when the message was taken out, "not-pending" when nothing held it
 # (the worker has read it). Blank lines are dropped from a rewritten file; a file left empty
 # is deleted. Exit status 0 for both answers, 2 for bad arguments, 1 when a file could not
-# be rewritten or its lock not taken.
+# be removed or rewritten or a lock not taken.
 set -u
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/../lib/engine-common.sh"
@@ -42,6 +45,37 @@ remove_line() {
         print map { "$_\n" } @kept;
     ' -- "$id" "$1"
 }
+
+# Removes the oldest queued file of the message; 3 when none is queued.
+withdraw_queued() {
+    local instance wait f id_of
+    instance="$(engine_state_dir)/instances/$name"
+    [ -d "$instance/pending" ] || return 3
+    wait="${SUPERVISOR_WITHDRAW_LOCK_WAIT:-15}"
+    [[ "$wait" =~ ^[0-9]+$ ]] || wait=15
+    exec 9>>"$instance/delivery.lock" || return 1
+    if ! flock -w "$wait" 9; then
+        echo "worker-withdraw.sh: a delivery to $name holds its queue" >&2
+        return 1
+    fi
+    for f in "$instance"/pending/*.json; do
+        [ -f "$f" ] || continue
+        id_of="$(engine_pending_id "$f")"
+        [ "${id_of,,}" = "${id,,}" ] || continue
+        rm -f -- "$f" || return 1
+        exec 9>&-
+        return 0
+    done
+    exec 9>&-
+    return 3
+}
+
+withdraw_queued
+case $? in
+    0) echo "withdrawn"; exit 0 ;;
+    3) ;;
+    *) exit 1 ;;
+esac
 
 while IFS= read -r file; do
     [ -f "$file" ] || continue

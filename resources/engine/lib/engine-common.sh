@@ -316,21 +316,59 @@ engine_record_stuck() { # NAME ID REASON
         "$(jq -cn --arg id "$2" --arg reason "$3" '{id: $id, at: now | floor, reason: $reason}')"
 }
 
-# Messages still queued for a worker that is gone: each one's id goes to the state-level
-# stuck file (the application shows it failed and offers to send it again) and its file to
-# undelivered/<name>/held/, which outlives the instance; none is dropped.
-engine_hold_pending() { # NAME
-    local name="$1" instance held f id
-    instance="$(engine_state_dir)/instances/$name"
+# The message id of a queued file ("<time>-<id>.json"): its "message_id", else the id in its
+# name, so a file that cannot be read is still known by its message; "-" when it names none.
+engine_pending_id() { # FILE
+    local id base
+    id="$(jq -r 'if type == "object" then .message_id | strings else empty end' -- "$1" 2>/dev/null | head -n 1)"
+    if [[ ! "$id" =~ ^[0-9A-Fa-f-]{36}$ ]]; then
+        id="-"
+        base="$(basename -- "$1")"
+        [[ "$base" =~ ^[0-9]+-([0-9A-Fa-f-]{36})\.json$ ]] && id="${BASH_REMATCH[1]}"
+    fi
+    printf '%s' "$id"
+}
+
+# Holds a queued message that will not be typed: a copy of its bytes goes to
+# undelivered/<name>/held/ and its id to the stuck file, both outliving the instance; only
+# then is it taken out of pending/. 1 when either could not be written: the message then
+# stays where it was, and nothing of it is left half-held.
+engine_hold_message() { # NAME FILE REASON
+    local name="$1" file="$2" held kept
     held="$(engine_state_dir)/undelivered/$name/held"
-    for f in "$instance"/pending/*.json; do
-        [[ -f "$f" ]] || continue
-        mkdir -p -- "$held" || return 1
-        id="$(jq -r '.message_id // "-"' -- "$f" 2>/dev/null)" || id="-"
-        mv -- "$f" "$held/" || continue
-        engine_record_stuck "$name" "$id" "the session ended before it was handed over"
-    done
-    return 0
+    kept="$held/$(basename -- "$file")"
+    if ! { mkdir -p -- "$held" && cp -- "$file" "$kept"; } 2>/dev/null; then
+        rm -f -- "$kept" 2>/dev/null
+        return 1
+    fi
+    if ! engine_record_stuck "$name" "$(engine_pending_id "$file")" "$3" 2>/dev/null; then
+        rm -f -- "$kept"
+        return 1
+    fi
+    rm -f -- "$file"
+}
+
+# Messages still queued for a worker that is gone, each held as above, under the delivery
+# lock (the pump and a withdrawal take the same files). 0 when pending/ is left without a
+# message; 1 when some stay there, each named on standard error.
+engine_hold_pending() { # NAME
+    local name="$1" instance
+    instance="$(engine_state_dir)/instances/$name"
+    compgen -G "$instance/pending/*.json" >/dev/null || return 0
+    (
+        local f left=0
+        if ! flock -w 30 9; then
+            echo "the queued messages of $name stay in $instance/pending: a delivery still holds them" >&2
+            exit 1
+        fi
+        for f in "$instance"/pending/*.json; do
+            [[ -f "$f" ]] || continue
+            engine_hold_message "$name" "$f" "the session ended before it was handed over" && continue
+            echo "the queued message $(engine_pending_id "$f") could not be recorded as stuck; it stays in $f" >&2
+            left=$((left + 1))
+        done
+        ((left == 0))
+    ) 9>>"$instance/delivery.lock"
 }
 
 # The status of an instance's worker, from the part of its transcript this session wrote.

@@ -141,6 +141,27 @@ TEST_F(MessageWithdrawalTest, TheStandInScriptWithdraws)
     EXPECT_EQ(readFile(m_second), "{\"id\":\"X\"}\n");
 }
 
+// A message the engine still queues for a busy worker comes back as withdrawn, not as read,
+// so the chat drops it instead of letting the worker get it later.
+TEST_F(MessageWithdrawalTest, TheStandInScriptWithdrawsAQueuedMessage)
+{
+    const QString engine = test::engineResource();
+    qputenv("SUPERVISOR_STATE_DIR_SAVED", qgetenv("SUPERVISOR_STATE_DIR"));
+    qputenv("SUPERVISOR_STATE_DIR", m_paths.stateDir.toUtf8());
+    const QString queue = QFileInfo(m_second).absolutePath() + QStringLiteral("/pending/");
+    const QString queued = queue + QStringLiteral("1700000000000000001-%1.json").arg(json::uuidText(kMessage));
+    const QString other = queue + QStringLiteral("1700000000000000002-C0FFEE00-8B86-D011-B42D-00C04FC964FF.json");
+    writeFile(queued, QStringLiteral("{\"text\":\"later\",\"queued_at\":1700000000,\"message_id\":\"%1\"}")
+                          .arg(json::uuidText(kMessage))
+                          .toUtf8());
+    writeFile(other, "{\"text\":\"other\",\"queued_at\":1700000000,\"message_id\":\"C0FFEE00-8B86-D011-B42D-00C04FC964FF\"}");
+    const auto outcome = withdraw(engine);
+    qputenv("SUPERVISOR_STATE_DIR", qgetenv("SUPERVISOR_STATE_DIR_SAVED"));
+    EXPECT_EQ(outcome, MessageWithdrawal::Outcome(MessageWithdrawal::Withdrawn{}));
+    EXPECT_FALSE(QFileInfo::exists(queued));
+    EXPECT_TRUE(QFileInfo::exists(other));
+}
+
 // How many descriptors of this process are open on the file.
 int openedHere(const QString& path)
 {
