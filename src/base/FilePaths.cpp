@@ -51,6 +51,18 @@ QString FilePaths::lastComponent(QStringView path)
     return path.sliced(path.lastIndexOf(u'/') + 1).toString();
 }
 
+QString FilePaths::tildePath(QStringView path, QStringView home)
+{
+    home = withoutTrailingSlashes(home);
+    if (home.isEmpty() || home == u"/")
+        return path.toString();
+    if (path == home)
+        return QStringLiteral("~");
+    if (path.startsWith(home) && path.size() > home.size() && path.at(home.size()) == u'/')
+        return u'~' + path.sliced(home.size()).toString();
+    return path.toString();
+}
+
 QString FilePaths::resolvedExisting(const QString& path)
 {
     if (path.isEmpty())

@@ -24,6 +24,10 @@ public:
     // "/", an empty path gives "".
     [[nodiscard]] static QString lastComponent(QStringView path);
 
+    // The path as shown to the user: "~" for the home folder itself and "~/..." inside it, at
+    // a whole-component boundary; any other path, or an empty or "/" home, as it is.
+    [[nodiscard]] static QString tildePath(QStringView path, QStringView home);
+
     // The path with its longest existing leading part canonicalised (links resolved) and
     // the missing rest appended as written; "." and ".." are removed first, as text. A
     // relative path is taken against the current folder; an empty one gives "".

@@ -151,5 +151,26 @@ TEST(FilePathsNames, LastComponent)
         EXPECT_EQ(FilePaths::lastComponent(QString::fromLatin1(c.path)), QString::fromLatin1(c.expected)) << c.path;
 }
 
+TEST(FilePathsNames, TildePathShortensOnlyAtAFolderBoundary)
+{
+    const struct {
+        const char* home;
+        const char* path;
+        const char* shown;
+    } cases[] = {
+        {"/home/ann", "/home/ann/app/logo.png", "~/app/logo.png"},
+        {"/home/ann", "/home/ann", "~"},
+        {"/home/ann/", "/home/ann", "~"},
+        {"/home/ann/", "/home/ann/code", "~/code"},
+        {"/home/ann", "/home/anna/logo.png", "/home/anna/logo.png"},
+        {"/home/ann/", "/srv/logo.png", "/srv/logo.png"},
+        {"/", "/opt/app", "/opt/app"},
+        {"", "/opt/app", "/opt/app"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FilePaths::tildePath(QString::fromUtf8(c.path), QString::fromUtf8(c.home)), QString::fromUtf8(c.shown))
+            << c.home << " " << c.path;
+}
+
 } // namespace
 } // namespace orvane

@@ -1,8 +1,8 @@
 #include "app/sidebar/ProductIconViews.h"
 
 #include "app/root/ShellLabel.h"
-#include "app/sidebar/RowMarks.h"
 #include "app/sidebar/SidebarParts.h"
+#include "base/FilePaths.h"
 #include "core/AppModel.h"
 #include "core/services/ProductIcons.h"
 #include "kit/Buttons.h"
@@ -104,7 +104,7 @@ IconCandidateTile::IconCandidateTile(AppModel& model, QString path, int tile, QW
     setFixedSize(tile, tile);
     setCursor(Qt::PointingHandCursor);
     // Paths are shown as written, with "~" for the home folder.
-    setToolTip(QStringLiteral("<qt>") + RowMarks::tildePath(m_path, QDir::homePath()).toHtmlEscaped() + QStringLiteral("</qt>"));
+    setToolTip(QStringLiteral("<qt>") + FilePaths::tildePath(m_path, QDir::homePath()).toHtmlEscaped() + QStringLiteral("</qt>"));
     connect(&model.icons(), &ProductIcons::thumbnailReady, this, [this](const QString& ready) {
         if (ready == m_path)
             update();

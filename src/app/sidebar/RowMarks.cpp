@@ -115,18 +115,6 @@ QString RowMarks::archiveMessage(bool active)
     return message;
 }
 
-QString RowMarks::tildePath(const QString& path, const QString& home)
-{
-    if (home.isEmpty() || home == QLatin1String("/"))
-        return path;
-    if (path == home)
-        return QStringLiteral("~");
-    const QString prefix = home.endsWith(QLatin1Char('/')) ? home : home + QLatin1Char('/');
-    if (path.startsWith(prefix))
-        return QStringLiteral("~/") + path.mid(prefix.size());
-    return path;
-}
-
 namespace {
 
 // The chat that belongs to a run, when one does.

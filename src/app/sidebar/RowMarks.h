@@ -41,8 +41,6 @@ public:
     [[nodiscard]] static std::optional<AutomationAttention> mostPressing(const QList<AutomationAttention>& states);
     // The archive question's message, with the running-work sentence for an active chat.
     [[nodiscard]] static QString archiveMessage(bool active);
-    // A path shown with "~" for the home folder.
-    [[nodiscard]] static QString tildePath(const QString& path, const QString& home);
 
     // Over the model:
     [[nodiscard]] static std::optional<AutomationAttention> automationAttentionState(AppModel& model, const QUuid& productID);

@@ -2,6 +2,7 @@
 
 #include "model/common/TextFormat.h"
 #include "model/common/UiText.h"
+#include "model/product/AppSettings.h"
 
 #include <QCoreApplication>
 
@@ -77,21 +78,7 @@ bool canCommit(const CommitSheetState& state)
 
 QString commitAdviceLanguage(AppLanguage interfaceLanguage, const QString& activeLanguageCode)
 {
-    AppLanguage language = interfaceLanguage;
-    if (language == AppLanguage::System) {
-        const QString code = activeLanguageCode.left(2).toLower();
-        language = code == QLatin1String("uk") ? AppLanguage::Uk : code == QLatin1String("ru") ? AppLanguage::Ru : AppLanguage::En;
-    }
-    switch (language) {
-    case AppLanguage::Uk:
-        return QStringLiteral("Ukrainian");
-    case AppLanguage::Ru:
-        return QStringLiteral("Russian");
-    case AppLanguage::System:
-    case AppLanguage::En:
-        break;
-    }
-    return QStringLiteral("English");
+    return AppSettings::languageName(interfaceLanguage, activeLanguageCode);
 }
 
 std::optional<QString> messageFromAdvice(const CommitAdvisor::Advice& advice, bool edited, bool unborn)

@@ -263,9 +263,11 @@ AppSettings AppSettings::carryOver(const AppSettings& draft) const
 
 QString AppSettings::reportLanguageName(const QString& activeLanguageCode) const
 {
-    AppLanguage language = reportLanguage;
-    if (language == AppLanguage::System)
-        language = interfaceLanguage;
+    return languageName(reportLanguage == AppLanguage::System ? interfaceLanguage : reportLanguage, activeLanguageCode);
+}
+
+QString AppSettings::languageName(AppLanguage language, const QString& activeLanguageCode)
+{
     if (language == AppLanguage::System)
         language = enumFromRaw<AppLanguage>(activeLanguageCode.left(2).toLower()).value_or(AppLanguage::En);
     switch (language) {

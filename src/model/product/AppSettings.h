@@ -104,6 +104,9 @@ struct AppSettings {
     // "English", "Ukrainian" or "Russian": the report language, else the interface
     // language, else the first two letters of the active interface code.
     [[nodiscard]] QString reportLanguageName(const QString& activeLanguageCode) const;
+    // "English", "Ukrainian" or "Russian" for `language`; System is the language of the first
+    // two letters of the active interface code.
+    [[nodiscard]] static QString languageName(AppLanguage language, const QString& activeLanguageCode);
 
     // "adaptive_peer" for both agents, else "legacy".
     [[nodiscard]] static QString peerModeWord(ChatEngineMode mode);

@@ -1,5 +1,7 @@
 #include "model/product/Project.h"
 
+#include "base/FilePaths.h"
+
 #include <QHashFunctions>
 
 namespace orvane {
@@ -43,16 +45,7 @@ QJsonObject Project::toJson() const
 
 QString Project::displayPath(const QString& home) const
 {
-    QString base = home;
-    while (base.size() > 1 && base.endsWith(u'/'))
-        base.chop(1);
-    if (base.isEmpty() || base == u"/")
-        return path;
-    if (path == base)
-        return QStringLiteral("~");
-    if (path.startsWith(base + u'/'))
-        return u'~' + path.mid(base.size());
-    return path;
+    return FilePaths::tildePath(path, home);
 }
 
 namespace {

@@ -105,13 +105,6 @@ TEST(RowMarks, RunMarksAndProductMarksInTheirOrder)
     EXPECT_EQ(RowMarks::runAttention(byHand, std::nullopt), std::nullopt);
 }
 
-TEST(RowMarks, HomeShowsAsTilde)
-{
-    EXPECT_EQ(RowMarks::tildePath("/home/ann/app/logo.png", "/home/ann"), QStringLiteral("~/app/logo.png"));
-    EXPECT_EQ(RowMarks::tildePath("/home/anna/logo.png", "/home/ann"), QStringLiteral("/home/anna/logo.png"));
-    EXPECT_EQ(RowMarks::tildePath("/srv/logo.png", "/home/ann/"), QStringLiteral("/srv/logo.png"));
-}
-
 TEST(SidebarDestinations, SubRoutesSelectTheirRow)
 {
     using Row = app::SidebarDestinations::Row;
