@@ -111,13 +111,27 @@ engine_write_atomically() {
     return 1
 }
 
+# git for the engine's own calls: a repository's hooks and its core.fsmonitor command do not
+# run (they may take any time, or do anything). With ENGINE_DEADLINE set (a value of
+# $SECONDS), the call is ended by then, and exits 124 at once when no time is left.
+unset ENGINE_DEADLINE
+engine_git() {
+    local -a bound=()
+    if [[ "${ENGINE_DEADLINE:-}" =~ ^[0-9]+$ ]]; then
+        local left=$((ENGINE_DEADLINE - SECONDS))
+        ((left > 0)) || return 124
+        bound=(timeout --kill-after=5 "$left")
+    fi
+    "${bound[@]}" git -c core.hooksPath=/dev/null -c core.fsmonitor=false "$@"
+}
+
 engine_is_git_work_tree() {
-    [[ "$(git -C "$1" rev-parse --is-inside-work-tree 2>/dev/null)" == "true" ]]
+    [[ "$(engine_git -C "$1" rev-parse --is-inside-work-tree 2>/dev/null)" == "true" ]]
 }
 
 # The commit the changes sit on, or git's empty tree in a repository without commits.
 engine_git_base() {
-    git -C "$1" rev-parse -q --verify HEAD 2>/dev/null || git -C "$1" hash-object -t tree /dev/null
+    engine_git -C "$1" rev-parse -q --verify HEAD 2>/dev/null || engine_git -C "$1" hash-object -t tree /dev/null
 }
 
 # The diff of the whole work tree (untracked files included) against its base, read through a
@@ -125,15 +139,15 @@ engine_git_base() {
 engine_work_tree_diff() {
     local folder="$1" gitdir index status=0
     shift
-    gitdir="$(git -C "$folder" rev-parse --absolute-git-dir 2>/dev/null)" || return 1
+    gitdir="$(engine_git -C "$folder" rev-parse --absolute-git-dir 2>/dev/null)" || return 1
     index="$(mktemp)" || return 1
     if [[ -f "$gitdir/index" ]]; then
         cp "$gitdir/index" "$index"
     else
         rm -f "$index"
     fi
-    GIT_INDEX_FILE="$index" git -C "$folder" add -A --intent-to-add -- . >/dev/null 2>&1
-    GIT_INDEX_FILE="$index" git -C "$folder" -c core.quotepath=off diff --no-color --no-ext-diff "$@" "$(engine_git_base "$folder")" -- || status=$?
+    GIT_INDEX_FILE="$index" engine_git -C "$folder" add -A --intent-to-add -- . >/dev/null 2>&1
+    GIT_INDEX_FILE="$index" engine_git -C "$folder" -c core.quotepath=off diff --no-color --no-ext-diff "$@" "$(engine_git_base "$folder")" -- || status=$?
     rm -f "$index"
     return $status
 }
@@ -146,7 +160,7 @@ engine_dirty_digest() {
 
 # Git's short status of every changed path, NUL-separated as `git status -z` gives it.
 engine_status_z() {
-    git -C "$1" status --porcelain=v1 -z --untracked-files=all 2>/dev/null
+    engine_git -C "$1" status --porcelain=v1 -z --untracked-files=all 2>/dev/null
 }
 
 # ---- live workers --------------------------------------------------------------------------
