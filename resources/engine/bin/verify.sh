@@ -35,6 +35,9 @@ verify_start_clock
 project="$(engine_canonical_path "$1")"
 state="$(engine_state_dir)"
 name="$(engine_instance_name "$project")" || exit 1
+# A linked work tree stands for the project it belongs to (asked first, so the record names it
+# even when the checks take all the time).
+project_dir="$(verify_primary_folder "$project")"
 plain_label=0
 engine_plain_component "$label" && plain_label=1
 
@@ -108,8 +111,6 @@ mv -- "$artifacts" "$folder/checks" || exit 1
 VERIFY_CRITERIA="$(printf '%s' "$VERIFY_CRITERIA" | jq -c --arg from "$artifacts" --arg to "$folder/checks" \
     'if (.artifact | startswith($from + "/")) then .artifact = $to + .artifact[($from | length):] else . end')"$'\n'
 
-# A linked work tree stands for the project it belongs to.
-project_dir="$(verify_primary_folder "$project")"
 verify_record "$project_dir" "$label" "$base_sha" "$head_sha" "$tree_digest" "$primary_untouched" '[]' '{}' |
     engine_write_atomically "$folder/evidence.json" || exit 1
 apart=""
