@@ -345,15 +345,16 @@ cmd_verify_elsewhere() {
     need_folder "$other"
     # shellcheck source=../lib/verify-checks.sh
     source "$ENGINE_DIR/lib/verify-checks.sh"
+    VERIFY_BUDGET=7000 verify_start_clock
     local head="" digest="" entry check
     if engine_is_git_work_tree "$other"; then
-        head="$(git -C "$other" rev-parse -q --verify HEAD 2>/dev/null)" || head=""
+        head="$(engine_git -C "$other" rev-parse -q --verify HEAD 2>/dev/null)" || head=""
         digest="$(engine_dirty_digest "$other")"
     fi
     entry="$(date -u +%Y%m%dT%H%M%SZ)-$(printf '%s' "$canonical" | sha1sum | cut -c1-8)-$$"
     check="$run_dir/elsewhere/$entry/evidence/check"
     mkdir -p "$check" || exit 1
-    VERIFY_BUDGET=7000 verify_run_checks "$other" "$check" >/dev/null 2>&1
+    verify_run_checks "$other" "$check" >/dev/null 2>&1
     verify_record "$(engine_canonical_path "$project")" "$run" "" "$head" "$digest" true '[]' '{}' |
         engine_write_atomically "$check/evidence.json" || exit 1
     echo "checked $canonical: $VERIFY_OVERALL"

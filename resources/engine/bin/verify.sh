@@ -30,9 +30,14 @@ if [ ! -d "$1" ]; then
     echo "verify.sh: $1 is not a folder" >&2
     exit 1
 fi
+# From here on the whole run counts against its budget.
+verify_start_clock
 project="$(engine_canonical_path "$1")"
 state="$(engine_state_dir)"
 name="$(engine_instance_name "$project")" || exit 1
+# A linked work tree stands for the project it belongs to (asked first, so the record names it
+# even when the checks take all the time).
+project_dir="$(verify_primary_folder "$project")"
 plain_label=0
 engine_plain_component "$label" && plain_label=1
 
@@ -65,24 +70,26 @@ check_dir="$project"
 scratch=""
 cleanup() {
     if [ -n "$scratch" ]; then
-        git -C "$project" worktree remove --force -- "$scratch" >/dev/null 2>&1 || rm -rf -- "$scratch"
-        git -C "$project" worktree prune >/dev/null 2>&1
+        # The record is written by now; taking the checkout away gets a short time of its own.
+        ENGINE_DEADLINE=$((SECONDS + 30))
+        engine_git -C "$project" worktree remove --force -- "$scratch" >/dev/null 2>&1 || rm -rf -- "$scratch"
+        engine_git -C "$project" worktree prune >/dev/null 2>&1
     fi
 }
 trap cleanup EXIT
 if engine_is_git_work_tree "$project" && [ -n "$branch" ] &&
-    git -C "$project" rev-parse -q --verify "refs/heads/$branch" >/dev/null 2>&1 &&
-    [ "$(git -C "$project" symbolic-ref --short -q HEAD 2>/dev/null)" != "$branch" ]; then
+    engine_git -C "$project" rev-parse -q --verify "refs/heads/$branch" >/dev/null 2>&1 &&
+    [ "$(engine_git -C "$project" symbolic-ref --short -q HEAD 2>/dev/null)" != "$branch" ]; then
     scratch="$(mktemp -d "${TMPDIR:-/tmp}/verify-checkout.XXXXXX")" && rmdir -- "$scratch"
-    if git -C "$project" worktree add -q --detach -- "$scratch" "refs/heads/$branch" >/dev/null 2>&1; then
+    if engine_git -C "$project" worktree add -q --detach -- "$scratch" "refs/heads/$branch" </dev/null >/dev/null 2>&1; then
         check_dir="$scratch"
     else
-        scratch=""
+        # Whatever the stopped checkout left is taken away at the end all the same.
         echo "could not check out $branch apart; checking the folder as it stands" >&2
     fi
 fi
 
-head_sha="$(git -C "$check_dir" rev-parse -q --verify HEAD 2>/dev/null)" || head_sha=""
+head_sha="$(engine_git -C "$check_dir" rev-parse -q --verify HEAD 2>/dev/null)" || head_sha=""
 tree_digest=""
 engine_is_git_work_tree "$check_dir" && tree_digest="$(engine_dirty_digest "$check_dir")"
 primary_untouched=true
@@ -104,9 +111,9 @@ mv -- "$artifacts" "$folder/checks" || exit 1
 VERIFY_CRITERIA="$(printf '%s' "$VERIFY_CRITERIA" | jq -c --arg from "$artifacts" --arg to "$folder/checks" \
     'if (.artifact | startswith($from + "/")) then .artifact = $to + .artifact[($from | length):] else . end')"$'\n'
 
-# A linked work tree stands for the project it belongs to.
-project_dir="$(verify_primary_folder "$project")"
 verify_record "$project_dir" "$label" "$base_sha" "$head_sha" "$tree_digest" "$primary_untouched" '[]' '{}' |
     engine_write_atomically "$folder/evidence.json" || exit 1
-echo "checked $project${scratch:+ (branch $branch)}: $VERIFY_OVERALL"
+apart=""
+[ "$check_dir" != "$project" ] && apart=" (branch $branch)"
+echo "checked $project$apart: $VERIFY_OVERALL"
 echo "$folder/evidence.json"

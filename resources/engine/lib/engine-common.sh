@@ -1,10 +1,8 @@
 # Shared helpers of the engine's scripts; sourced, never run.
 #
 # The state folder: $SUPERVISOR_STATE_DIR when set and not empty, else ~/.claude/supervisor.
-# Instance names: "<slug>-<12 hex digits>", the slug made from the project folder's last
-# path component (ASCII letters and digits kept, every run of other characters one "-", no
-# "-" at either end, "proj" when empty) and the digits the start of the SHA-1 of the
-# canonical folder path. The application computes the same name; keep the two in step.
+# Instance names: "<slug>-<12 hex digits>", made by engine_instance_name (below) from the
+# project folder's canonical path. The application computes the same name; keep the two in step.
 #
 # Undelivered messages ("undelivered.jsonl") are shared with the application, which may
 # take a message back while the engine appends another: every reader-writer of such a file
@@ -18,33 +16,10 @@ engine_state_dir() {
     fi
 }
 
-# Symbolic links of the existing part resolved, "." and ".." removed, missing parts kept,
-# no trailing "/".
-canonical_path() {
-    realpath -m -- "$1"
-}
-
-# The slug of a path's last component, by user-perceived characters.
-folder_slug() {
-    perl -CSA -e '
-        my $name = $ARGV[0];
-        $name =~ s{/+$}{} if length($name) > 1;
-        $name =~ s{.*/}{};
-        my $slug = "";
-        for my $c ($name =~ /(\X)/g) {
-            if ($c =~ /\A[A-Za-z0-9]\z/) { $slug .= $c; }
-            elsif ($slug !~ /-\z/) { $slug .= "-"; }
-        }
-        $slug =~ s/\A-+//; $slug =~ s/-+\z//;
-        print($slug eq "" ? "proj" : $slug);
-    ' -- "$1"
-}
-
+# The instance name of a folder (engine_instance_name); kept under its older name for the
+# scripts that call it so.
 instance_name() {
-    local canon hash
-    canon="$(canonical_path "$1")" || return 1
-    hash="$(printf '%s' "$canon" | sha1sum | cut -c1-12)"
-    printf '%s-%s' "$(folder_slug "$canon")" "$hash"
+    engine_instance_name "$@"
 }
 
 # The two undelivered files of an instance, in the order they are tried.
@@ -97,49 +72,27 @@ engine_canonical_path() {
     "$ENGINE_PYTHON" -c 'import os, sys; print(os.path.realpath(sys.argv[1]), end="")' "$1"
 }
 
-# The instance name of a project folder: the slug of its last path component, "-", and the first
-# 12 hex digits of the SHA-1 of its canonical path. Must equal the application's own naming.
+# The instance name of a project folder: the slug of its canonical path's last component, "-",
+# and the first 12 hex digits of the SHA-1 of the canonical path's bytes. The slug walks the
+# name by user-perceived characters (Unicode's extended grapheme clusters, Perl's \X): one that
+# is a single ASCII letter or digit is kept, every run of others becomes one "-", no "-" at
+# either end, "proj" when nothing is left. This is the engine's one cutter of names, and the
+# application's own naming follows the same rule: keep the two in step.
+# The path goes through a pipe, not "$(...)", so a name ending in a line end keeps it.
 engine_instance_name() {
-    "$ENGINE_PYTHON" - "$1" <<'PY'
-import hashlib, os, sys, unicodedata
-
-def clusters(text):
-    # User-perceived characters, as far as the slug needs them: a base with its combining
-    # marks, joiners, variation selectors and emoji modifiers.
-    out = []
-    for ch in text:
-        cp = ord(ch)
-        joins = bool(out) and (
-            unicodedata.category(ch) in ("Mn", "Mc", "Me")
-            or cp == 0x200D
-            or out[-1].endswith("\u200d")
-            or 0xFE00 <= cp <= 0xFE0F
-            or 0x1F3FB <= cp <= 0x1F3FF
-            or 0xE0020 <= cp <= 0xE007F
-            or (out[-1] == "\r" and ch == "\n"))
-        if joins:
-            out[-1] += ch
-        else:
-            out.append(ch)
-    return out
-
-def slug(name):
-    parts = []
-    other = False
-    for c in clusters(name):
-        if len(c) == 1 and c.isascii() and c.isalnum():
-            parts.append(c)
-            other = False
-        elif not other:
-            parts.append("-")
-            other = True
-    s = "".join(parts).strip("-")
-    return s or "proj"
-
-canonical = os.path.realpath(sys.argv[1])
-digest = hashlib.sha1(os.fsencode(canonical)).hexdigest()[:12]
-print(slug(os.path.basename(canonical)) + "-" + digest, end="")
-PY
+    "$ENGINE_PYTHON" -c 'import os, sys; sys.stdout.buffer.write(os.fsencode(os.path.realpath(sys.argv[1])))' "$1" |
+        perl -MDigest::SHA=sha1_hex -MEncode=decode -e '
+            binmode STDIN;
+            my $path = do { local $/; <STDIN> };
+            exit 1 unless defined $path && length $path;
+            (my $last = decode("UTF-8", $path)) =~ s{\A.*/}{}s;
+            my $slug = "";
+            for my $c ($last =~ /(\X)/g) {
+                if ($c =~ /\A[A-Za-z0-9]\z/) { $slug .= $c; }
+                elsif ($slug !~ /-\z/) { $slug .= "-"; }
+            }
+            $slug =~ s/\A-+|-+\z//g;
+            print(($slug eq "" ? "proj" : $slug), "-", substr(sha1_hex($path), 0, 12));'
 }
 
 # A run id or a name read from a file is used only as one plain path component.
@@ -158,13 +111,27 @@ engine_write_atomically() {
     return 1
 }
 
+# git for the engine's own calls: a repository's hooks and its core.fsmonitor command do not
+# run (they may take any time, or do anything). With ENGINE_DEADLINE set (a value of
+# $SECONDS), the call is ended by then, and exits 124 at once when no time is left.
+unset ENGINE_DEADLINE
+engine_git() {
+    local -a bound=()
+    if [[ "${ENGINE_DEADLINE:-}" =~ ^[0-9]+$ ]]; then
+        local left=$((ENGINE_DEADLINE - SECONDS))
+        ((left > 0)) || return 124
+        bound=(timeout --kill-after=5 "$left")
+    fi
+    "${bound[@]}" git -c core.hooksPath=/dev/null -c core.fsmonitor=false "$@"
+}
+
 engine_is_git_work_tree() {
-    [[ "$(git -C "$1" rev-parse --is-inside-work-tree 2>/dev/null)" == "true" ]]
+    [[ "$(engine_git -C "$1" rev-parse --is-inside-work-tree 2>/dev/null)" == "true" ]]
 }
 
 # The commit the changes sit on, or git's empty tree in a repository without commits.
 engine_git_base() {
-    git -C "$1" rev-parse -q --verify HEAD 2>/dev/null || git -C "$1" hash-object -t tree /dev/null
+    engine_git -C "$1" rev-parse -q --verify HEAD 2>/dev/null || engine_git -C "$1" hash-object -t tree /dev/null
 }
 
 # The diff of the whole work tree (untracked files included) against its base, read through a
@@ -172,15 +139,15 @@ engine_git_base() {
 engine_work_tree_diff() {
     local folder="$1" gitdir index status=0
     shift
-    gitdir="$(git -C "$folder" rev-parse --absolute-git-dir 2>/dev/null)" || return 1
+    gitdir="$(engine_git -C "$folder" rev-parse --absolute-git-dir 2>/dev/null)" || return 1
     index="$(mktemp)" || return 1
     if [[ -f "$gitdir/index" ]]; then
         cp "$gitdir/index" "$index"
     else
         rm -f "$index"
     fi
-    GIT_INDEX_FILE="$index" git -C "$folder" add -A --intent-to-add -- . >/dev/null 2>&1
-    GIT_INDEX_FILE="$index" git -C "$folder" -c core.quotepath=off diff --no-color --no-ext-diff "$@" "$(engine_git_base "$folder")" -- || status=$?
+    GIT_INDEX_FILE="$index" engine_git -C "$folder" add -A --intent-to-add -- . >/dev/null 2>&1
+    GIT_INDEX_FILE="$index" engine_git -C "$folder" -c core.quotepath=off diff --no-color --no-ext-diff "$@" "$(engine_git_base "$folder")" -- || status=$?
     rm -f "$index"
     return $status
 }
@@ -193,7 +160,7 @@ engine_dirty_digest() {
 
 # Git's short status of every changed path, NUL-separated as `git status -z` gives it.
 engine_status_z() {
-    git -C "$1" status --porcelain=v1 -z --untracked-files=all 2>/dev/null
+    engine_git -C "$1" status --porcelain=v1 -z --untracked-files=all 2>/dev/null
 }
 
 # ---- live workers --------------------------------------------------------------------------

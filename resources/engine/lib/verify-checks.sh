@@ -9,17 +9,38 @@
 #   make    a Makefile with a "check" or "test" target, when no stack above was found
 # Every command runs in the folder with no shell between (its arguments are an array), its
 # output kept as the criterion's artifact. A step is bounded by SUPERVISOR_VERIFY_STEP_TIMEOUT
-# (900 s) and all steps by SUPERVISOR_VERIFY_TOTAL_TIMEOUT (1500 s), but never past
-# VERIFY_BUDGET seconds in all (900): the caller stops waiting at 1000 s, and evidence written
-# after that is never read. A step that runs out of time is "inconclusive"; a tool that is not
-# installed makes its step "skipped" (exit code 127).
+# (900 s) and the whole run by SUPERVISOR_VERIFY_TOTAL_TIMEOUT (1500 s), but never past
+# VERIFY_BUDGET seconds in all (900), counted from verify_start_clock: the caller stops waiting
+# at 1000 s, and evidence written after that is never read. The same deadline bounds what the
+# run asks around the steps (make -n, the engine's git calls, which run without the
+# repository's hooks and fsmonitor). A step that runs out of time is "inconclusive"; a tool that
+# is not installed makes its step "skipped" (exit code 127).
 
 VERIFY_STACKS=()
 VERIFY_CRITERIA=""   # JSON lines, one criterion each
 VERIFY_SCRATCH=""
+VERIFY_DEADLINE=""   # set by verify_start_clock
 
 verify_number() { # VALUE DEFAULT
     [[ "$1" =~ ^[0-9]+$ ]] && printf '%s' "$1" || printf '%s' "$2"
+}
+
+# Starts the run's clock: VERIFY_DEADLINE (a value of $SECONDS) for the steps, and
+# ENGINE_DEADLINE for the engine's git calls.
+verify_start_clock() {
+    local total budget
+    total="$(verify_number "${SUPERVISOR_VERIFY_TOTAL_TIMEOUT:-}" 1500)"
+    budget="$(verify_number "${VERIFY_BUDGET:-}" 900)"
+    ((total > budget)) && total=$budget
+    VERIFY_DEADLINE=$((SECONDS + total))
+    ENGINE_DEADLINE=$VERIFY_DEADLINE
+}
+
+# Runs a command within the time the run has left; 124 without running it when none is left.
+verify_bounded() {
+    local left=$((VERIFY_DEADLINE - SECONDS))
+    ((left > 0)) || return 124
+    timeout --kill-after=10 "$left" "$@"
 }
 
 verify_criterion() { # CRITERION COMMAND EXIT ARTIFACT STATUS NOTE
@@ -67,7 +88,7 @@ verify_not_reached() { # CRITERION COMMAND_TEXT
 }
 
 make_has_target() { # TARGET
-    make -C "$VERIFY_DIR" -n "$1" >/dev/null 2>&1 &&
+    verify_bounded make -C "$VERIFY_DIR" -n "$1" </dev/null >/dev/null 2>&1 &&
         grep -qE "^$1[[:space:]]*:" -- "$VERIFY_DIR"/[Mm]akefile "$VERIFY_DIR"/GNUmakefile 2>/dev/null
 }
 
@@ -79,12 +100,8 @@ verify_run_checks() { # FOLDER ARTIFACTS
     VERIFY_STACKS=()
     VERIFY_CRITERIA=""
     VERIFY_STEP_COUNT=0
-    local total budget
     VERIFY_STEP_LIMIT="$(verify_number "${SUPERVISOR_VERIFY_STEP_TIMEOUT:-}" 900)"
-    total="$(verify_number "${SUPERVISOR_VERIFY_TOTAL_TIMEOUT:-}" 1500)"
-    budget="$(verify_number "${VERIFY_BUDGET:-}" 900)"
-    ((total > budget)) && total=$budget
-    VERIFY_DEADLINE=$((SECONDS + total))
+    [[ -n "${VERIFY_DEADLINE:-}" ]] || verify_start_clock
     mkdir -p -- "$VERIFY_ARTIFACTS" || return 1
 
     if [[ -f "$VERIFY_DIR/CMakeLists.txt" ]]; then
@@ -123,7 +140,7 @@ verify_run_checks() { # FOLDER ARTIFACTS
     fi
     if [[ -f "$VERIFY_DIR/pyproject.toml" || -f "$VERIFY_DIR/setup.py" || -f "$VERIFY_DIR/pytest.ini" || -f "$VERIFY_DIR/tox.ini" ]]; then
         VERIFY_STACKS+=(python)
-        if "$ENGINE_PYTHON" -c 'import pytest' >/dev/null 2>&1; then
+        if verify_bounded "$ENGINE_PYTHON" -c 'import pytest' </dev/null >/dev/null 2>&1; then
             verify_step "the tests pass" -- "$ENGINE_PYTHON" -m pytest -q
         else
             verify_criterion "the tests pass" "python3 -m pytest -q" 127 "" skipped "pytest is not installed"
@@ -164,7 +181,7 @@ verify_record() { # PROJECT_DIR SESSION BASE HEAD DIGEST PRIMARY_UNTOUCHED(true|
 # repository it belongs to; else the folder itself.
 verify_primary_folder() { # FOLDER
     local common
-    common="$(git -C "$1" rev-parse --path-format=absolute --git-common-dir 2>/dev/null)" || { engine_canonical_path "$1"; return; }
+    common="$(engine_git -C "$1" rev-parse --path-format=absolute --git-common-dir 2>/dev/null)" || { engine_canonical_path "$1"; return; }
     if [[ "$(basename -- "$common")" == .git && "$(engine_canonical_path "$(dirname -- "$common")")" != "$(engine_canonical_path "$1")" ]]; then
         engine_canonical_path "$(dirname -- "$common")"
     else

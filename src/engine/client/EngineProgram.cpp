@@ -22,9 +22,9 @@ EngineProgram EngineProgram::of(EngineProgramId id)
     case EngineProgramId::Corvathane:
         return {id, QStringLiteral("corvathane.sh"), bash, 570, kIsolated};
     case EngineProgramId::Verify:
-        // The engine bounds its checks at SUPERVISOR_VERIFY_TOTAL_TIMEOUT (1500 s); the runner
-        // waits a minute longer so the verifier's own limit ends it and its evidence is written.
-        return {id, QStringLiteral("verify.sh"), bash, 1560, kIsolated};
+        // The engine ends its whole run within 900 s whatever the totals it is handed say, so
+        // its own limit ends it first and its evidence is written before the runner stops it.
+        return {id, QStringLiteral("verify.sh"), bash, 1000, kIsolated};
     case EngineProgramId::ToolServers:
         return {id, QStringLiteral("mcp.sh"), bash, 240, kIsolated};
     case EngineProgramId::SkillResolver:

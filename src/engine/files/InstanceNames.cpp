@@ -4,10 +4,13 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QTextBoundaryFinder>
+
+#include <unicode/ubrk.h>
 
 #include <climits>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace orvane {
 
@@ -27,18 +30,41 @@ QString lastComponent(const QString& path)
     return slash < 0 ? p : p.mid(slash + 1);
 }
 
+// The ends of the user-perceived characters of `text`, as code-unit positions: Unicode's
+// extended grapheme clusters by ICU's root rules, the rule the engine's Perl \X follows too.
+// Not QTextBoundaryFinder: Qt tailors its cuts for some scripts (Indic syllables, Thai through
+// libthai when that is installed), so a folder such as "1" + a Devanagari visarga + "x" would
+// be named apart from the engine's name, and differently from machine to machine.
+std::vector<qsizetype> characterEnds(const QString& text)
+{
+    std::vector<qsizetype> ends;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UBreakIterator, decltype(&ubrk_close)> breaks(
+        ubrk_open(UBRK_CHARACTER, "", reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()), &status),
+        &ubrk_close);
+    if (U_SUCCESS(status) && breaks) {
+        ubrk_first(breaks.get());
+        for (int32_t end = ubrk_next(breaks.get()); end != UBRK_DONE; end = ubrk_next(breaks.get()))
+            ends.push_back(end);
+        return ends;
+    }
+    // Without ICU's rules every code point stands alone: plain letters are still kept.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        ends.push_back(i + 1);
+    }
+    return ends;
+}
+
 } // namespace
 
 QString InstanceNames::folderSlug(const QString& folderPath)
 {
     const QString name = lastComponent(folderPath);
     QString slug;
-    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, name);
     qsizetype start = 0;
-    while (start < name.size()) {
-        qsizetype end = clusters.toNextBoundary();
-        if (end <= start)
-            end = name.size();
+    for (const qsizetype end : characterEnds(name)) {
         const QStringView cluster = QStringView(name).mid(start, end - start);
         const bool kept = cluster.size() == 1 && cluster.at(0).unicode() < 128 && cluster.at(0).isLetterOrNumber();
         if (kept)

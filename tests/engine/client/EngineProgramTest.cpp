@@ -28,8 +28,8 @@ TEST(EngineProgramTest, LongCallsAreIsolatedAndOutlastTheEnginesOwnBound)
                                      EngineProgramId::PipelineShare, EngineProgramId::Corvathane}) {
         EXPECT_EQ(EngineProgram::of(id).processTree, ProcessTree::Isolated) << EngineProgram::of(id).name.toStdString();
     }
-    // The verifier bounds itself at 1500 s in all.
-    EXPECT_GT(EngineProgram::of(EngineProgramId::Verify).timeout, 1500);
+    // The verifier ends its whole run within 900 s; the runner waits 1000 s for it.
+    EXPECT_EQ(EngineProgram::of(EngineProgramId::Verify).timeout, 1000);
     // The queue script leaves its runner behind: isolation would end it.
     EXPECT_EQ(EngineProgram::of(EngineProgramId::Queue).processTree, ProcessTree::Shared);
 }

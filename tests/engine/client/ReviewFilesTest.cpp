@@ -107,11 +107,14 @@ TEST_F(VerifyRunTest, ReadsOnlyWhereTheVerifierWritesItsRecord)
         EXPECT_EQ(verify(engineWith("echo '" + path + "'\n"), project), std::nullopt) << path.constData();
 }
 
-TEST(VerifyRequestTest, TheRunnerOutlastsTheVerifiersOwnTotal)
+TEST(VerifyRequestTest, TheRunnerWaitsOutTheVerifiersWholeRunCap)
 {
     const RunRequest request = EngineReview::verifyRequest(QStringLiteral("/p"), QStringLiteral("/e"), QStringLiteral("s"));
     EXPECT_EQ(request.processTree, ProcessTree::Isolated);
-    EXPECT_GT(request.timeout, request.extraEnv.at(QStringLiteral("SUPERVISOR_VERIFY_TOTAL_TIMEOUT")).toDouble());
+    // The engine caps the whole run at 900 s below the totals it is handed (900 and 1500).
+    EXPECT_EQ(request.extraEnv.at(QStringLiteral("SUPERVISOR_VERIFY_STEP_TIMEOUT")), QStringLiteral("900"));
+    EXPECT_EQ(request.extraEnv.at(QStringLiteral("SUPERVISOR_VERIFY_TOTAL_TIMEOUT")), QStringLiteral("1500"));
+    EXPECT_EQ(request.timeout, 1000);
 }
 
 // ---- branch facts -----------------------------------------------------------------------
