@@ -47,7 +47,8 @@ codex_run() { # SANDBOX FOLDER PROMPT_FILE EVENTS LAST_MESSAGE_FILE LIMIT [WHILE
     codex_command "$sandbox" "$last" "${8:-}"
     rm -f -- "$last"
     # timeout passes a TERM it gets on to Codex.
-    (cd -- "$folder" && exec timeout --kill-after=10 "$limit" codex "${CODEX_ARGS[@]}") \
+    # Codex writes in the user's folder: under the user's umask.
+    (cd -- "$folder" && umask "$CORVATHANE_USER_UMASK" && exec timeout --kill-after=10 "$limit" codex "${CODEX_ARGS[@]}") \
         <"$prompt" >>"$events" 2>>"$events.stderr" &
     pid=$!
     CODEX_PID=$pid
@@ -246,7 +247,7 @@ open_codex_session() { # NAME FOLDER
     for v in SUPERVISOR_CODEX_EFFORT SUPERVISOR_CODEX_MODEL SUPERVISOR_CODEX_TASK_LIMIT CODEX_HOME; do
         [[ -n "${!v:-}" ]] && env_args+=(-e "$v=${!v}")
     done
-    if ! setsid tmux new-session -d -s "corvathane-$name" -x 200 -y 50 -c "$folder" "${env_args[@]}" -- \
+    if ! engine_as_user setsid tmux new-session -d -s "corvathane-$name" -x 200 -y 50 -c "$folder" "${env_args[@]}" -- \
             bash "$ENGINE_DIR/bin/codex-worker.sh" "$name" </dev/null >>"$instance/engine.log" 2>&1; then
         rm -f -- "$instance/project"
         echo "could not open the tmux session corvathane-$name"
