@@ -1,5 +1,5 @@
 #!/bin/bash
-# A Codex decision and its signed answer: only the application's key, as pinned at install,
+# A Codex decision and its signed answer: only the key the application handed the installer
 # counts; a key put into the state folder, a bad signature, an old answer or one for another
 # question are refused and logged.
 . "${TEST_LIB:?}"
@@ -9,14 +9,14 @@ cp -a "$ENGINE_DIR" "$copy"
 rm -f "$copy/decision-key.pem"
 keys="$WORLD/keys"
 mkdir -p "$keys"
-openssl ecparam -name prime256v1 -genkey -noout -out "$keys/app.key" 2>/dev/null
-openssl ec -in "$keys/app.key" -pubout -out "$keys/app.pem" 2>/dev/null
-openssl ecparam -name prime256v1 -genkey -noout -out "$keys/agent.key" 2>/dev/null
-openssl ec -in "$keys/agent.key" -pubout -out "$keys/agent.pem" 2>/dev/null
+for who in app agent; do
+    openssl ecparam -name prime256v1 -genkey -noout -out "$keys/$who.key" 2>/dev/null
+    openssl ec -in "$keys/$who.key" -pubout -out "$keys/$who.pem" 2>/dev/null
+done
 cp "$keys/app.pem" "$SUPERVISOR_STATE_DIR/decision-key.pem"
-(cd "$copy" && /bin/bash ./install.sh >/dev/null 2>&1)
-check "install pins the application's key, read-only" equals "$(stat -c %a "$copy/decision-key.pem")" "444"
-check "the pinned key is the state folder's" cmp -s "$copy/decision-key.pem" "$keys/app.pem"
+(cd "$copy" && /bin/bash ./install.sh --decision-key "$keys/app.pem" >/dev/null 2>&1)
+check "install pins the handed key, read-only" equals "$(stat -c %a "$copy/decision-key.pem")" "444"
+check "the pinned key is the application's" cmp -s "$copy/decision-key.pem" "$keys/app.pem"
 
 name="proj-0123456789ab"
 instance="$SUPERVISOR_STATE_DIR/instances/$name"
@@ -55,6 +55,13 @@ check "the question still stands" test -f "$instance/codex-decision.json"
 cp "$keys/agent.pem" "$SUPERVISOR_STATE_DIR/decision-key.pem"
 refused "a key swapped into the state folder" agent "$id" claude "$now"
 check "logged as a key that is not the pinned one" grep -q "not the one pinned" <(tail -n 1 "$SUPERVISOR_STATE_DIR/signatures.log")
+# Nor one that makes the pin a link to the state folder's key.
+mv "$copy/decision-key.pem" "$WORLD/pin"
+ln -s "$SUPERVISOR_STATE_DIR/decision-key.pem" "$copy/decision-key.pem"
+refused "a pin linked to the state folder's key" agent "$id" claude "$now"
+check "logged as no pinned key" grep -q "no key was pinned" <(tail -n 1 "$SUPERVISOR_STATE_DIR/signatures.log")
+rm "$copy/decision-key.pem"
+mv "$WORLD/pin" "$copy/decision-key.pem"
 cp "$keys/app.pem" "$SUPERVISOR_STATE_DIR/decision-key.pem"
 
 answer app "$id" claude "$now.25"

@@ -13,7 +13,7 @@ cp -a "$ENGINE_DIR" "$copy"
 rm -f "$copy/decision-key.pem"
 openssl ecparam -name prime256v1 -genkey -noout -out "$WORLD/app.key" 2>/dev/null
 openssl ec -in "$WORLD/app.key" -pubout -out "$SUPERVISOR_STATE_DIR/decision-key.pem" 2>/dev/null
-(cd "$copy" && /bin/bash ./install.sh >/dev/null 2>&1)
+(cd "$copy" && /bin/bash ./install.sh --decision-key "$SUPERVISOR_STATE_DIR/decision-key.pem" >/dev/null 2>&1)
 check "the key is pinned" test -f "$copy/decision-key.pem"
 
 # A finished task: its branch holds one commit over the base.

@@ -50,7 +50,7 @@ use_pinned_engine() {
     rm -f "$ENGINE_COPY/decision-key.pem"
     openssl ecparam -name prime256v1 -genkey -noout -out "$WORLD/app.key" 2>/dev/null
     openssl ec -in "$WORLD/app.key" -pubout -out "$SUPERVISOR_STATE_DIR/decision-key.pem" 2>/dev/null
-    (cd "$ENGINE_COPY" && /bin/bash ./install.sh >/dev/null 2>&1)
+    (cd "$ENGINE_COPY" && /bin/bash ./install.sh --decision-key "$SUPERVISOR_STATE_DIR/decision-key.pem" >/dev/null 2>&1)
 }
 decision_answer() { # INSTANCE CHOICE: the signed answer to the question standing there
     local id run did sig
