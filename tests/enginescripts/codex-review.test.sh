@@ -46,9 +46,10 @@ WAIT_LIMIT=300
 export SUPERVISOR_CODEX_DECISION_WAIT=300
 sign() { printf '%s' "$1" | openssl dgst -sha256 -sign "$WORLD/app.key" | base64 -w0; }
 answer() { # CHOICE: the application's signed answer to the question standing
-    local id
+    local id at
     id="$(jq -r .id "$instance/codex-decision.json")"
-    jq -cn --arg r "$id" --arg c "$1" --argjson at "$(date +%s)" --arg s "$(sign "$id|$1|$run|D-R1")" \
+    at="$(date +%s)"
+    jq -cn --arg r "$id" --arg c "$1" --argjson at "$at" --arg s "$(sign "$id|$1|$at|$run|D-R1")" \
         '{request_id: $r, choice: $c, answered_at: $at, signature: $s}' >"$instance/.answer" &&
         mv "$instance/.answer" "$instance/codex-decision-answer.json"
 }

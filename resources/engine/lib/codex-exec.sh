@@ -385,10 +385,12 @@ codex_findings_count() { # ANSWER
 # "wait" or "claude"); prints the choice; non-zero, with the question taken back, when it did
 # not answer within SUPERVISOR_CODEX_DECISION_WAIT (3600 s) or the run was stopped.
 codex_decide() { # NAME STATE REASON RESETS_AT STAGE DISPATCH_ID
-    local choice
-    bash "$ENGINE_DIR/bin/codex-decision.sh" ask "$1" "$2" "$3" "${4:-0}" "$5" >/dev/null || return 1
+    local choice question id asked
+    # The question's id and time stay here, with the process that waits for its answer.
+    question="$(bash "$ENGINE_DIR/bin/codex-decision.sh" ask "$1" "$2" "$3" "${4:-0}" "$5")" || return 1
+    read -r id asked <<<"$question"
     codex_week_line codex-decision-asked "$6"
-    if choice="$(bash "$ENGINE_DIR/bin/codex-decision.sh" await "$1" "${SUPERVISOR_CODEX_DECISION_WAIT:-3600}")"; then
+    if choice="$(bash "$ENGINE_DIR/bin/codex-decision.sh" await "$1" "$id" "$asked" "${SUPERVISOR_CODEX_DECISION_WAIT:-3600}")"; then
         printf '%s' "$choice"
         return 0
     fi
