@@ -49,8 +49,10 @@ while IFS='|' read -r what expected args; do
         check "ask, $what: refused" equals "$code:$out:$(test -e "$instance/codex-decision.json" && echo written)" "2::"
     fi
 done <<'CASES'
+three arguments|0|exhausted "Codex's window is used up"
 a reset time|0|signed_out "log in" 1767225600
 a reset time and a stage|0|failed "it broke" 12 audit
+one argument too many|2|failed "it broke" 12 audit extra
 no reason|2|failed
 an unknown state|2|weary "tired"
 a reset time that is no number|2|exhausted "used up" soon
@@ -103,7 +105,7 @@ check "both files are gone" test ! -e "$instance/codex-decision.json" -a ! -e "$
 
 # The answer to the first question, kept by an agent, replayed at the second with the question
 # file written back to the first question: it answers another question.
-question="$(decision ask "$name" silent "no answer" 0)"
+question="$(decision ask "$name" silent "no answer")"
 read -r id2 asked2 <<<"$question"
 printf '%s\n' "$first" >"$instance/codex-decision.json"
 printf '%s\n' "$kept" >"$instance/codex-decision-answer.json"

@@ -37,7 +37,7 @@ usage() {
 CHOICES=(wait claude)
 
 cmd_ask() {
-    [[ $# -ge 3 && $# -le 5 ]] || usage
+    [[ $# -ge 2 && $# -le 4 ]] || usage
     local state="$1" reason="$2" resets="${3:-0}" stage="${4:-review}" id asked
     case "$state" in exhausted|signed_out|timeout|silent|tampered|failed) ;; *) usage ;; esac
     [[ "$resets" =~ ^[0-9]+$ ]] || usage
