@@ -13,7 +13,7 @@ cp -a "$ENGINE_DIR" "$copy"
 rm -f "$copy/decision-key.pem"
 openssl ecparam -name prime256v1 -genkey -noout -out "$WORLD/app.key" 2>/dev/null
 openssl ec -in "$WORLD/app.key" -pubout -out "$SUPERVISOR_STATE_DIR/decision-key.pem" 2>/dev/null
-(cd "$copy" && /bin/bash ./install.sh >/dev/null 2>&1)
+(cd "$copy" && /bin/bash ./install.sh --decision-key "$SUPERVISOR_STATE_DIR/decision-key.pem" >/dev/null 2>&1)
 check "the key is pinned" test -f "$copy/decision-key.pem"
 
 # A finished task: its branch holds one commit over the base.
@@ -46,9 +46,10 @@ WAIT_LIMIT=300
 export SUPERVISOR_CODEX_DECISION_WAIT=300
 sign() { printf '%s' "$1" | openssl dgst -sha256 -sign "$WORLD/app.key" | base64 -w0; }
 answer() { # CHOICE: the application's signed answer to the question standing
-    local id
+    local id at
     id="$(jq -r .id "$instance/codex-decision.json")"
-    jq -cn --arg r "$id" --arg c "$1" --argjson at "$(date +%s)" --arg s "$(sign "$id|$1|$run|D-R1")" \
+    at="$(date +%s)"
+    jq -cn --arg r "$id" --arg c "$1" --argjson at "$at" --arg s "$(sign "$id|$1|$at|$run|D-R1")" \
         '{request_id: $r, choice: $c, answered_at: $at, signature: $s}' >"$instance/.answer" &&
         mv "$instance/.answer" "$instance/codex-decision-answer.json"
 }

@@ -50,15 +50,16 @@ use_pinned_engine() {
     rm -f "$ENGINE_COPY/decision-key.pem"
     openssl ecparam -name prime256v1 -genkey -noout -out "$WORLD/app.key" 2>/dev/null
     openssl ec -in "$WORLD/app.key" -pubout -out "$SUPERVISOR_STATE_DIR/decision-key.pem" 2>/dev/null
-    (cd "$ENGINE_COPY" && /bin/bash ./install.sh >/dev/null 2>&1)
+    (cd "$ENGINE_COPY" && /bin/bash ./install.sh --decision-key "$SUPERVISOR_STATE_DIR/decision-key.pem" >/dev/null 2>&1)
 }
 decision_answer() { # INSTANCE CHOICE: the signed answer to the question standing there
-    local id run did sig
+    local id run did sig at
     id="$(jq -r .id "$1/codex-decision.json")"
     run="$(cat "$1/run-id" 2>/dev/null)"
     did="$(jq -r '.id // ""' "$1/dispatch.json" 2>/dev/null)"
-    sig="$(printf '%s' "$id|$2|$run|$did" | openssl dgst -sha256 -sign "$WORLD/app.key" | base64 -w0)"
-    jq -cn --arg r "$id" --arg c "$2" --argjson at "$(date +%s)" --arg s "$sig" \
+    at="$(date +%s)"
+    sig="$(printf '%s' "$id|$2|$at|$run|$did" | openssl dgst -sha256 -sign "$WORLD/app.key" | base64 -w0)"
+    jq -cn --arg r "$id" --arg c "$2" --argjson at "$at" --arg s "$sig" \
         '{request_id: $r, choice: $c, answered_at: $at, signature: $s}' >"$1/.answer" &&
         mv "$1/.answer" "$1/codex-decision-answer.json"
 }

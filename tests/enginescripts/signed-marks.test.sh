@@ -14,7 +14,7 @@ for who in app agent; do
     openssl ec -in "$keys/$who.key" -pubout -out "$keys/$who.pem" 2>/dev/null
 done
 cp "$keys/app.pem" "$SUPERVISOR_STATE_DIR/decision-key.pem"
-(cd "$copy" && /bin/bash ./install.sh >/dev/null 2>&1)
+(cd "$copy" && /bin/bash ./install.sh --decision-key "$keys/app.pem" >/dev/null 2>&1)
 sign() { printf '%s' "$2" | openssl dgst -sha256 -sign "$keys/$1.key" | base64 -w0; }
 mark() { # FILE KEY TEXT [AT]
     mkdir -p "$(dirname "$1")"

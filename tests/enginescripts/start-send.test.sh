@@ -26,7 +26,8 @@ case_live() {
         SUPERVISOR_CLAUDE_MODEL=opus SUPERVISOR_CLAUDE_EFFORT=none engine start "$project" --no-attach 2>&1)"; code=$?
     check "start exits 0" equals "$code" "0"
     check "Claude Code's command line" equals "$(tr '\0' '\n' <"$instance/worker-command" | tail -n +2)" \
-        "$(printf '%s\n' --session-id "$(cat "$instance/claude-session-id")" --model opus --append-system-prompt -be\ brief '--add-dir=/x y' --add-dir=/z "--settings=$instance/claude-settings.json")"
+        "$(printf '%s\n' --session-id "$(cat "$instance/claude-session-id")" --model opus --append-system-prompt-file "$instance/chat-context.md" '--add-dir=/x y' --add-dir=/z "--settings=$instance/claude-settings.json")"
+    check "the context Claude Code reads is the chat's, in the instance" cmp -s "$instance/chat-context.md" "$WORLD/context.md"
     check "the worker's settings send its questions to the application" equals \
         "$(jq -r '.hooks.PreToolUse[0] | [.matcher, .hooks[0].command] | join("|")' "$instance/claude-settings.json")" \
         'AskUserQuestion|bash "$CORVATHANE_ENGINE_DIR/bin/ask-user-hook.sh"'
@@ -177,6 +178,42 @@ case_resume() {
     out="$(resume "99999999-2222-4333-8444-555555555555" "x")"; code=$?
     check "a conversation whose transcript is gone: refused, none" equals \
         "$code:$(grep -cx 'resume-refused=transcript' <<<"$out"):$(grep -cx 'TIER=none' <<<"$out")" "3:1:1"
+}
+
+# A chat context over 128 KiB, more than one argument may hold: Claude Code still starts, and
+# the context it is given is the whole of it. A start without a context leaves none from before.
+case_long_context() {
+    head -c 300000 /dev/zero | tr '\0' 'c' >"$WORLD/context.md"
+    printf '\nthe end of the context\n' >>"$WORLD/context.md"
+    out="$(SUPERVISOR_CHAT_CONTEXT_FILE="$WORLD/context.md" engine start "$project" --no-attach 2>&1)"; code=$?
+    check "the start with a long context exits 0" equals "$code" "0"
+    wait_for "Claude Code runs and is idle" has_status idle
+    check "it is given the whole context" cmp -s "$(tr '\0' '\n' <"$instance/worker-command" | grep -A1 -x -- --append-system-prompt-file | tail -n1)" "$WORLD/context.md"
+    engine stop "$project" >/dev/null
+    wait_for "stop takes the instance away" gone
+    engine start "$project" --no-attach >/dev/null 2>&1
+    check "a start without a context gives Claude Code none" equals \
+        "$(tr '\0' '\n' <"$instance/worker-command" | grep -c -x -- --append-system-prompt-file)$(test -e "$instance/chat-context.md" && echo ' copy left')" "0"
+    engine stop "$project" >/dev/null
+    wait_for "the second start stops" gone
+}
+
+# Under a loose umask the engine's own folders and files are private, while Claude Code works
+# with the caller's umask.
+case_private_files() {
+    # As the application calls it: with its own umask, and nothing the engine set before.
+    unset CORVATHANE_USER_UMASK
+    umask 0002
+    printf 'ctx\n' >"$WORLD/context.md"
+    SUPERVISOR_CHAT_CONTEXT_FILE="$WORLD/context.md" engine start "$project" --no-attach >/dev/null 2>&1
+    wait_for "the worker is idle" has_status idle
+    check "the instance folder is the user's alone" equals "$(stat -c %a "$instance")" "700"
+    check "so are its files" equals "$(find "$instance" -maxdepth 1 -type f -perm /077 | wc -l)" "0"
+    check "and the state folder's other folders" equals "$(find "$SUPERVISOR_STATE_DIR" -mindepth 1 -type d -perm /077 | wc -l)" "0"
+    pid="$(jq -r .pid "$(status_file)")"
+    check "Claude Code has the caller's umask" equals "$(sed -n 's/^Umask:[[:space:]]*//p' "/proc/$pid/status")" "0002"
+    engine stop "$project" >/dev/null
+    wait_for "stop takes the instance away" gone
 }
 
 run_cases

@@ -27,6 +27,12 @@ check "status names the engine folder and version" grep -qF "Corvathane engine $
 check "status names the fake claude's version" grep -qF "claude: 2.1.3 (Claude Code)" <<<"$out"
 check "status lists the instance with its pause" grep -qF "$name: $(realpath "$project"), no session, not watched, paused on a usage limit until 2100-01-01T00:00:00Z" <<<"$out"
 check "status says signed answers are refused without a pinned key" grep -qF "no key pinned yet" <<<"$out"
+# A pin that is a link to the state folder's key is no pin, as the signature check has it.
+echo "-----BEGIN PUBLIC KEY-----" >"$SUPERVISOR_STATE_DIR/decision-key.pem"
+ln -s "$SUPERVISOR_STATE_DIR/decision-key.pem" "$copy/decision-key.pem"
+out="$(bash "$copy/bin/corvathane.sh" status 2>&1)"
+check "a linked pin: signed answers are refused" grep -qF "no key pinned yet" <<<"$out"
+rm "$copy/decision-key.pem" "$SUPERVISOR_STATE_DIR/decision-key.pem"
 check "status ends ready" equals "$(tail -n1 <<<"$out")" "Ready."
 
 # Without jq the engine cannot work: the status says so and fails.

@@ -152,7 +152,7 @@ run_codex() { # ATTEMPT
 
 # What a reviewer changed goes into a stash, so the work stays as the worker left it.
 put_aside() { # WHO
-    git -C "$project" -c user.name=Corvathane -c user.email=corvathane@localhost \
+    engine_as_user git -C "$project" -c user.name=Corvathane -c user.email=corvathane@localhost \
         stash push -q -u -m "changes made by $1 while reviewing $name" >/dev/null 2>&1 ||
         log "could not put aside the changes $1 made"
 }

@@ -374,7 +374,7 @@ start_gates() { # FOLDER NAME
         elif source "$ENGINE_DIR/lib/signed.sh" && engine_plain_folder_marked "$folder"; then
             :
         elif [[ -f "$STATE_DIR/consent/git/$name" ]]; then
-            git -C "$folder" init -q || { echo "could not create a git repository in $folder"; exit 1; }
+            engine_as_user git -C "$folder" init -q || { echo "could not create a git repository in $folder"; exit 1; }
         else
             echo "$folder is not a git repository; starting needs your consent to create one."
             exit 76
@@ -384,7 +384,7 @@ start_gates() { # FOLDER NAME
         case "${SUPERVISOR_DIRTY:-}" in
             keep) ;;
             commit)
-                git -C "$folder" add -A && git -C "$folder" commit -q -m "${SUPERVISOR_COMMIT_MESSAGE:-Work in progress}" ||
+                engine_as_user git -C "$folder" add -A && engine_as_user git -C "$folder" commit -q -m "${SUPERVISOR_COMMIT_MESSAGE:-Work in progress}" ||
                     { echo "could not commit the uncommitted changes of $folder"; exit 1; } ;;
             *) echo "$folder has uncommitted changes."; exit 77 ;;
         esac

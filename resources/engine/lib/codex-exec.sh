@@ -47,7 +47,8 @@ codex_run() { # SANDBOX FOLDER PROMPT_FILE EVENTS LAST_MESSAGE_FILE LIMIT [WHILE
     codex_command "$sandbox" "$last" "${8:-}"
     rm -f -- "$last"
     # timeout passes a TERM it gets on to Codex.
-    (cd -- "$folder" && exec timeout --kill-after=10 "$limit" codex "${CODEX_ARGS[@]}") \
+    # Codex writes in the user's folder: under the user's umask.
+    (cd -- "$folder" && umask "$CORVATHANE_USER_UMASK" && exec timeout --kill-after=10 "$limit" codex "${CODEX_ARGS[@]}") \
         <"$prompt" >>"$events" 2>>"$events.stderr" &
     pid=$!
     CODEX_PID=$pid
@@ -246,7 +247,7 @@ open_codex_session() { # NAME FOLDER
     for v in SUPERVISOR_CODEX_EFFORT SUPERVISOR_CODEX_MODEL SUPERVISOR_CODEX_TASK_LIMIT CODEX_HOME; do
         [[ -n "${!v:-}" ]] && env_args+=(-e "$v=${!v}")
     done
-    if ! setsid tmux new-session -d -s "corvathane-$name" -x 200 -y 50 -c "$folder" "${env_args[@]}" -- \
+    if ! engine_as_user setsid tmux new-session -d -s "corvathane-$name" -x 200 -y 50 -c "$folder" "${env_args[@]}" -- \
             bash "$ENGINE_DIR/bin/codex-worker.sh" "$name" </dev/null >>"$instance/engine.log" 2>&1; then
         rm -f -- "$instance/project"
         echo "could not open the tmux session corvathane-$name"
@@ -384,10 +385,12 @@ codex_findings_count() { # ANSWER
 # "wait" or "claude"); prints the choice; non-zero, with the question taken back, when it did
 # not answer within SUPERVISOR_CODEX_DECISION_WAIT (3600 s) or the run was stopped.
 codex_decide() { # NAME STATE REASON RESETS_AT STAGE DISPATCH_ID
-    local choice
-    bash "$ENGINE_DIR/bin/codex-decision.sh" ask "$1" "$2" "$3" "${4:-0}" "$5" >/dev/null || return 1
+    local choice question id asked
+    # The question's id and time stay here, with the process that waits for its answer.
+    question="$(bash "$ENGINE_DIR/bin/codex-decision.sh" ask "$1" "$2" "$3" "${4:-0}" "$5")" || return 1
+    read -r id asked <<<"$question"
     codex_week_line codex-decision-asked "$6"
-    if choice="$(bash "$ENGINE_DIR/bin/codex-decision.sh" await "$1" "${SUPERVISOR_CODEX_DECISION_WAIT:-3600}")"; then
+    if choice="$(bash "$ENGINE_DIR/bin/codex-decision.sh" await "$1" "$id" "$asked" "${SUPERVISOR_CODEX_DECISION_WAIT:-3600}")"; then
         printf '%s' "$choice"
         return 0
     fi

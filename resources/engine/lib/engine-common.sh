@@ -8,6 +8,19 @@
 # take a message back while the engine appends another: every reader-writer of such a file
 # holds an exclusive flock on the file's path plus ".lock" while it works.
 
+# The engine's own files and folders are the user's alone, whatever umask it was started
+# with. What it starts or changes for the user (the agents, their tmux sessions, git in the
+# user's folders) keeps the umask of the engine's first caller, CORVATHANE_USER_UMASK, which
+# scripts started by the engine inherit.
+[[ "${CORVATHANE_USER_UMASK:-}" =~ ^0?[0-7]{3}$ ]] || CORVATHANE_USER_UMASK="$(umask)"
+export CORVATHANE_USER_UMASK
+umask 0077
+
+# Runs a command (or a function) under the user's umask.
+engine_as_user() { # COMMAND [ARGS...]
+    (umask "$CORVATHANE_USER_UMASK" && "$@")
+}
+
 engine_state_dir() {
     if [ -n "${SUPERVISOR_STATE_DIR:-}" ]; then
         printf '%s' "$SUPERVISOR_STATE_DIR"

@@ -25,14 +25,14 @@ cmd_status() {
     echo "git: $(status_tool_version git --version)"
     echo "claude: $(status_tool_version claude --version)"
     echo "codex: $(status_tool_version codex --version)"
-    if [[ -f "$ENGINE_DIR/decision-key.pem" ]]; then
+    if [[ -f "$ENGINE_DIR/decision-key.pem" && ! -L "$ENGINE_DIR/decision-key.pem" ]]; then
         if cmp -s -- "$ENGINE_DIR/decision-key.pem" "$STATE_DIR/decision-key.pem"; then
             echo "Signed answers: checked against the key pinned at install"
         else
             echo "Signed answers: refused (the state folder's key is not the one pinned at install)"
         fi
     else
-        echo "Signed answers: refused (no key pinned yet; install again once the application has published it)"
+        echo "Signed answers: refused (no key pinned yet; the application pins its key when it installs the engine)"
     fi
 
     local folder name project session live=0 total=0 line

@@ -3,10 +3,12 @@
 #
 # The application signs with its own key (ECDSA P-256 over SHA-256 of the exact text, DER,
 # base64) and publishes the public key as decision-key.pem in the state folder. Any agent
-# with a shell can write the state folder, so that copy alone proves nothing: install.sh pins
-# the key it finds there into the engine folder (decision-key.pem, read-only), and a signature
-# counts only when the state folder's key is still that pinned key and the signature checks
-# against the pinned one. Every refusal is logged in signatures.log of the state folder.
+# with a shell can write the state folder, so that copy alone proves nothing: the application
+# hands its public key to install.sh, which pins it in the engine folder (decision-key.pem,
+# read-only, kept through updates), and a signature counts only when the state folder's key
+# is still that pinned key and the signature checks against the pinned one. A pin that is a
+# link counts as none: it could lead into a folder agents write. Every refusal is logged in
+# signatures.log of the state folder.
 
 engine_signature_refused() { # WHY
     printf '%s %s\n' "$(date -u +%FT%TZ)" "$1" >>"$STATE_DIR/signatures.log" 2>/dev/null
@@ -16,7 +18,8 @@ engine_signature_refused() { # WHY
 # 0 when SIGNATURE is the application's over TEXT.
 engine_signed_ok() { # TEXT SIGNATURE
     local pinned="$ENGINE_DIR/decision-key.pem" published="$STATE_DIR/decision-key.pem" work status
-    [[ -f "$pinned" ]] || { engine_signature_refused "no key was pinned at install: refused a file signed over \"$1\""; return 1; }
+    [[ -f "$pinned" && ! -L "$pinned" ]] ||
+        { engine_signature_refused "no key was pinned at install: refused a file signed over \"$1\""; return 1; }
     cmp -s -- "$pinned" "$published" ||
         { engine_signature_refused "the state folder's key is not the one pinned at install: refused \"$1\""; return 1; }
     work="$(mktemp -d)" || return 1

@@ -19,13 +19,14 @@
 # shellcheck source=codex-exec.sh
 source "$ENGINE_DIR/lib/codex-exec.sh"
 
-# git with an author for the engine's own commits when the repository names none.
+# git with an author for the engine's own commits when the repository names none; what it
+# writes is the user's repository, so under the user's umask.
 task_git() { # FOLDER ARGS...
     local folder="$1" id=()
     shift
     git -C "$folder" config user.name >/dev/null 2>&1 || id+=(-c user.name=Corvathane)
     git -C "$folder" config user.email >/dev/null 2>&1 || id+=(-c user.email=corvathane@localhost)
-    git -C "$folder" "${id[@]}" "$@"
+    engine_as_user git -C "$folder" "${id[@]}" "$@"
 }
 
 # Answers the application acts on itself, by exit status: 76 no git (without allow-git's
@@ -84,7 +85,7 @@ task_branch() { # FOLDER BRANCH
     local folder="$1" branch="$2" current
     TASK_NEW_BRANCH=0
     if ! engine_is_git_work_tree "$folder"; then
-        git -C "$folder" init -q || { echo "could not create a git repository in $folder"; return 1; }
+        engine_as_user git -C "$folder" init -q || { echo "could not create a git repository in $folder"; return 1; }
     fi
     if ! git -C "$folder" rev-parse -q --verify HEAD >/dev/null 2>&1; then
         # A branch needs a commit to start from; a new repository gets an empty one.
@@ -100,7 +101,7 @@ task_branch() { # FOLDER BRANCH
         TASK_BASE_BRANCH="$(task_default_branch "$folder")" || TASK_BASE_BRANCH=""
         [[ "$TASK_BASE_BRANCH" == "$branch" ]] && TASK_BASE_BRANCH=""
         if [[ "$current" != "$branch" ]]; then
-            git -C "$folder" switch -q "$branch" -- 2>&1 || { echo "could not switch $folder to $branch"; return 1; }
+            engine_as_user git -C "$folder" switch -q "$branch" -- 2>&1 || { echo "could not switch $folder to $branch"; return 1; }
         fi
         TASK_BASE_SHA=""
         [[ -n "$TASK_BASE_BRANCH" ]] && TASK_BASE_SHA="$(git -C "$folder" merge-base "$TASK_BASE_BRANCH" "$branch" 2>/dev/null)"
@@ -109,7 +110,7 @@ task_branch() { # FOLDER BRANCH
         TASK_BASE_BRANCH="$current"
         TASK_BASE_SHA="$(git -C "$folder" rev-parse HEAD)"
         TASK_NEW_BRANCH=1
-        git -C "$folder" switch -q -c "$branch" 2>&1 || { echo "could not make the branch $branch in $folder"; return 1; }
+        engine_as_user git -C "$folder" switch -q -c "$branch" 2>&1 || { echo "could not make the branch $branch in $folder"; return 1; }
     fi
 }
 

@@ -40,7 +40,9 @@ start_question() { # INSTANCE SESSION
 }
 
 # The command line of Claude Code in the worker's pane, one argument a line of the array.
-claude_command() { # SESSION_ID RESUME(0|1)
+# The chat's context goes by its file's name: a context over 128 KiB is more than one argument
+# may hold.
+claude_command() { # SESSION_ID RESUME(0|1) [CONTEXT_FILE]
     local claude
     claude="$(command -v claude)" || return 1
     CLAUDE_ARGS=("$claude")
@@ -54,9 +56,7 @@ claude_command() { # SESSION_ID RESUME(0|1)
         ""|none) ;;
         *) CLAUDE_ARGS+=(--effort "$SUPERVISOR_CLAUDE_EFFORT") ;;
     esac
-    if [[ -n "${SUPERVISOR_CHAT_CONTEXT_FILE:-}" && -r "$SUPERVISOR_CHAT_CONTEXT_FILE" ]]; then
-        CLAUDE_ARGS+=(--append-system-prompt "$(cat -- "$SUPERVISOR_CHAT_CONTEXT_FILE")")
-    fi
+    [[ -n "${3:-}" ]] && CLAUDE_ARGS+=(--append-system-prompt-file "$3")
     if [[ -n "${SUPERVISOR_EXTRA_DIRS_FILE:-}" && -r "$SUPERVISOR_EXTRA_DIRS_FILE" ]]; then
         local dir
         while IFS= read -r dir || [[ -n "$dir" ]]; do
@@ -90,7 +90,19 @@ open_worker_session() { # NAME FOLDER SESSION_ID RESUME
     instance="$STATE_DIR/instances/$name"
     session="corvathane-$name"
     write_worker_settings "$instance/claude-settings.json"
-    if ! CLAUDE_SETTINGS_FILE="$instance/claude-settings.json" claude_command "$sid" "$4"; then
+    # The chat's context as it stands at this start, in the instance: Claude Code reads it again
+    # whenever the pane starts it again, and the application may rewrite its own copy meanwhile.
+    local context=""
+    rm -f -- "$instance/chat-context.md"
+    if [[ -n "${SUPERVISOR_CHAT_CONTEXT_FILE:-}" && -f "$SUPERVISOR_CHAT_CONTEXT_FILE" && -r "$SUPERVISOR_CHAT_CONTEXT_FILE" ]]; then
+        context="$instance/chat-context.md"
+        if ! engine_write_atomically "$context" <"$SUPERVISOR_CHAT_CONTEXT_FILE"; then
+            rm -f -- "$instance/project"
+            echo "could not copy the chat's context into $instance"
+            return 1
+        fi
+    fi
+    if ! CLAUDE_SETTINGS_FILE="$instance/claude-settings.json" claude_command "$sid" "$4" "$context"; then
         echo "Claude Code (claude) is not installed or not on PATH."
         echo "start-refused=tool:claude"
         rm -f -- "$instance/project"
@@ -104,7 +116,9 @@ open_worker_session() { # NAME FOLDER SESSION_ID RESUME
         echo 0 | engine_write_atomically "$instance/transcript-start"
     # The command line goes through a file: tmux's own messages are too small for a long context.
     printf '%s\0' "${CLAUDE_ARGS[@]}" | engine_write_atomically "$instance/worker-command" || return 1
-    if ! setsid tmux new-session -d -s "$session" -x 200 -y 50 -c "$folder" "${env_args[@]}" -- \
+    # Under the user's umask: the agent's files in the user's folders are the user's kind of files,
+    # and a tmux server this starts hands its umask to every pane it opens later.
+    if ! engine_as_user setsid tmux new-session -d -s "$session" -x 200 -y 50 -c "$folder" "${env_args[@]}" -- \
             bash "$ENGINE_DIR/bin/worker-launch.sh" "$instance/worker-command" \
             </dev/null >>"$instance/engine.log" 2>&1; then
         rm -f -- "$instance/project"

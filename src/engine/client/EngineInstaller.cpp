@@ -1,5 +1,6 @@
 #include "engine/client/EngineInstaller.h"
 
+#include "engine/files/DecisionKey.h"
 #include "engine/process/Background.h"
 #include "engine/process/DeveloperTools.h"
 #include "engine/process/ProcessRunner.h"
@@ -70,7 +71,15 @@ private:
 
 EngineInstaller::Locations EngineInstaller::Locations::current()
 {
-    return Locations{.home = EngineHome::current(), .resourceEngine = EngineInstaller::resourceEngine(), .toolMissing = {}};
+    return Locations{.home = EngineHome::current(),
+                     .resourceEngine = EngineInstaller::resourceEngine(),
+                     .toolMissing = {},
+                     .decisionKey = []() -> std::optional<QString> {
+                         const auto key = DecisionKey::shared().loadOrCreate();
+                         if (!key)
+                             return std::nullopt;
+                         return key->publicKeyPem();
+                     }};
 }
 
 std::optional<QString> EngineInstaller::resourceEngine()
@@ -216,7 +225,7 @@ EngineInstaller::Outcome EngineInstaller::installNow(const Locations& locations)
 
     const CommandResult copy = ProcessRunner::runAndWait(RunRequest{
         .script = QStringLiteral("/usr/bin/rsync -a --delete --exclude 'supervisor/memory' --exclude 'supervisor/lessons' "
-                                 "--exclude \"$3\" \"$1/\" \"$2/\" 2>&1"),
+                                 "--exclude '/decision-key.pem' --exclude \"$3\" \"$1/\" \"$2/\" 2>&1"),
         .args = {source, target, QStringLiteral(".engine-version")},
         .timeout = 120,
     });
@@ -226,10 +235,14 @@ EngineInstaller::Outcome EngineInstaller::installNow(const Locations& locations)
     if (!QFileInfo::exists(target + QStringLiteral("/install.sh")))
         return installRefusal(uiText("The engine was copied but carries no installer."), target);
 
+    // The public half of the key the application signs with: the engine pins what it is handed.
+    const std::optional<QString> key = locations.decisionKey ? locations.decisionKey() : std::nullopt;
     const CommandResult installer = ProcessRunner::runAndWait(RunRequest{
-        .script = QStringLiteral("cd \"$1\" && /bin/bash ./install.sh 2>&1"),
+        .script = key ? QStringLiteral("cd \"$1\" && /bin/bash ./install.sh --decision-key - 2>&1")
+                      : QStringLiteral("cd \"$1\" && /bin/bash ./install.sh 2>&1"),
         .args = {target},
         .timeout = 300,
+        .stdinBytes = key ? std::optional<QByteArray>(key->toUtf8()) : std::optional<QByteArray>(QByteArray()),
     });
     const QString log = ProcessRunner::trimTrailingNewlines(installer.stdout + installer.stderr);
     if (installer.exitCode != 0)

@@ -17,6 +17,8 @@ namespace orvane {
 // installation runs (an exclusive claim file beside the installed folder, and a look for
 // mirror copies into it before and after taking the claim), and an update cut short reads
 // as stale afterwards: the installed ".engine-version" is deleted first and written last.
+// The engine's pinned key ("decision-key.pem" of the installed folder) is never copied over
+// or deleted by the mirror copy; the installer is handed the application's key to pin.
 class EngineInstaller final {
 public:
     // Where to look; `current()` for the application, a temporary home in tests.
@@ -26,6 +28,11 @@ public:
         std::optional<QString> resourceEngine;
         // Whether the tool (python3) the engine needs is missing; DeveloperTools by default.
         std::function<bool(const QString& tool)> toolMissing = {};
+        // The application's public signing key (PEM) the engine's installer pins: the engine
+        // trusts only a key the application hands it, never the copy in its state folder.
+        // Asked off the main thread at each installation; none (or no function) leaves the
+        // engine's pin as it is.
+        std::function<std::optional<QString>()> decisionKey = {};
 
         [[nodiscard]] static Locations current();
         [[nodiscard]] QString installedFolder() const { return home.installedEngine(); }

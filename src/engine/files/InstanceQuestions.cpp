@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <cmath>
+
 namespace orvane {
 
 InstanceQuestions::InstanceQuestions(QString stateDir, DecisionKey& key)
@@ -33,8 +35,11 @@ std::optional<CodexDecision> InstanceQuestions::codexDecision(const QString& ins
     return CodexDecision::fromJson(*object);
 }
 
-QString InstanceQuestions::signedMessage(const QString& instanceFolder, const QString& requestID, const QString& choice)
+QString InstanceQuestions::signedMessage(const QString& instanceFolder, const QString& requestID, const QString& choice,
+                                         double answeredAt)
 {
+    // Whole seconds, as the engine floors the number it reads back.
+    const QString seconds = QString::number(static_cast<qint64>(std::floor(answeredAt)));
     const QString runID = enginefiles::readTrimmedText(instanceFolder + QStringLiteral("/run-id")).value_or(QString());
     QString dispatchID;
     if (const auto dispatch = enginefiles::readObject(instanceFolder + QStringLiteral("/dispatch.json"))) {
@@ -42,7 +47,7 @@ QString InstanceQuestions::signedMessage(const QString& instanceFolder, const QS
         if (id.isString())
             dispatchID = id.toString();
     }
-    return QStringList{requestID, choice, runID, dispatchID}.join(u'|');
+    return QStringList{requestID, choice, seconds, runID, dispatchID}.join(u'|');
 }
 
 bool InstanceQuestions::answerCodexDecision(const QString& slug, const QString& requestID, const QString& choice,
@@ -54,13 +59,14 @@ bool InstanceQuestions::answerCodexDecision(const QString& slug, const QString& 
     if (!QFileInfo(folder).isDir())
         return false;
     (void)m_key.publish(m_stateDir);
-    const auto signature = m_key.sign(signedMessage(folder, requestID, choice));
+    const double answeredAt = double(now.toMSecsSinceEpoch()) / 1000.0;
+    const auto signature = m_key.sign(signedMessage(folder, requestID, choice, answeredAt));
     if (!signature)
         return false;
     QJsonObject answer;
     answer.insert(QStringLiteral("request_id"), requestID);
     answer.insert(QStringLiteral("choice"), choice);
-    answer.insert(QStringLiteral("answered_at"), double(now.toMSecsSinceEpoch()) / 1000.0);
+    answer.insert(QStringLiteral("answered_at"), answeredAt);
     answer.insert(QStringLiteral("signature"), *signature);
     const QByteArray bytes = QJsonDocument(answer).toJson(QJsonDocument::Compact);
     QSaveFile file(folder + QStringLiteral("/codex-decision-answer.json"));

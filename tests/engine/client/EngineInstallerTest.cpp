@@ -3,6 +3,8 @@
 #include "engine/process/DeveloperTools.h"
 #include "engine/client/EngineInstaller.h"
 #include "engine/process/ProcessTable.h"
+#include "engine/files/DecisionKey.h"
+#include "engine/secrets/P256Key.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -11,6 +13,8 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace orvane {
 namespace {
@@ -267,6 +271,55 @@ TEST_F(EngineInstallerTest, TheStandInInstallsAndRefreshesWorkerSettings)
     EngineInstaller::installWorkerSettings(broken, &context, [&](bool ok) { refreshed = ok; });
     ASSERT_TRUE(test::waitFor([&] { return refreshed.has_value(); }));
     EXPECT_FALSE(*refreshed);
+}
+
+// The engine trusts only the key the application hands its installer: pinned at install, kept
+// by an update that cannot hand it over (the key store locked), and put back over a pin that
+// differs.
+TEST_F(EngineInstallerTest, TheEngineKeepsTheApplicationsKeyPinnedThroughUpdates)
+{
+    const QString resource = makeTempDir(QStringLiteral("shipped")) + QStringLiteral("/engine");
+    ASSERT_EQ(test::runOffMain({.script = QStringLiteral("cp -a -- \"$1\" \"$2\" && rm -f -- \"$2/decision-key.pem\""),
+                                .args = {test::engineResource(), resource},
+                                .timeout = 60})
+                  .exitCode,
+              0);
+    m_locations.resourceEngine = resource;
+    const QString app = P256Key::generate()->publicKeyPem();
+    std::optional<QString> handed = app;
+    m_locations.decisionKey = [&handed] { return handed; };
+    const QString pin = target() + QStringLiteral("/decision-key.pem");
+    const auto pinned = [&] { return QFileInfo(pin).isFile() && !QFileInfo(pin).isSymLink() ? readFile(pin) : QByteArray(); };
+
+    const auto first = install();
+    ASSERT_TRUE(first.ok) << first.log.toStdString();
+    EXPECT_EQ(pinned(), app.toUtf8());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(pin).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u) << "read-only";
+
+    writeFile(resource + QStringLiteral("/.engine-version"), "100000\n");
+    handed.reset();
+    const auto update = install();
+    ASSERT_TRUE(update.ok) << update.log.toStdString();
+    EXPECT_EQ(pinned(), app.toUtf8()) << "the mirror copy neither deletes nor replaces the pin";
+
+    QFile::setPermissions(pin, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    writeFile(pin, P256Key::generate()->publicKeyPem().toUtf8());
+    handed = app;
+    const auto again = install();
+    ASSERT_TRUE(again.ok) << again.log.toStdString();
+    EXPECT_EQ(pinned(), app.toUtf8());
+    EXPECT_TRUE(again.log.contains(QStringLiteral("was not the application's"))) << again.log.toStdString();
+}
+
+TEST_F(EngineInstallerTest, TheApplicationHandsOverItsOwnKey)
+{
+    const auto locations = EngineInstaller::Locations::current();
+    ASSERT_TRUE(locations.decisionKey);
+    const auto key = DecisionKey::shared().loadOrCreate();
+    ASSERT_TRUE(key);
+    EXPECT_EQ(locations.decisionKey(), key->publicKeyPem());
 }
 
 TEST(DeveloperTools, LinuxHasNoShims)

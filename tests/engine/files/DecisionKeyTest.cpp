@@ -4,6 +4,8 @@
 #include "engine/secrets/MemorySecretStore.h"
 
 #include "EngineStateBuilder.h"
+#include "EngineTestSupport.h"
+#include "SourceTree.h"
 #include "support/TestSupport.h"
 
 #include <QFileInfo>
@@ -153,7 +155,7 @@ TEST_F(DecisionKeyTest, UnderTestsTheSharedKeyLivesInMemory)
 
 // ---- the signed answer to a Codex decision ---------------------------------------------
 
-TEST_F(DecisionKeyTest, AnswerIsSignedOverRequestChoiceRunAndDispatch)
+TEST_F(DecisionKeyTest, AnswerIsSignedOverRequestChoiceTimeRunAndDispatch)
 {
     EngineStateBuilder builder(state);
     const QString folder = builder.instance("app-1", {StateEntry::file("run-id", "r1\n")});
@@ -166,12 +168,59 @@ TEST_F(DecisionKeyTest, AnswerIsSignedOverRequestChoiceRunAndDispatch)
     EXPECT_EQ(answer.value("request_id").toString(), QStringLiteral("42"));
     EXPECT_EQ(answer.value("choice").toString(), QStringLiteral("wait"));
     EXPECT_DOUBLE_EQ(answer.value("answered_at").toDouble(), 1'772'000'000.25);
-    EXPECT_TRUE(opensslVerifies("42|wait|r1|", answer.value("signature").toString()));
+    EXPECT_TRUE(opensslVerifies("42|wait|1772000000|r1|", answer.value("signature").toString()));
+    EXPECT_FALSE(opensslVerifies("42|wait|r1|", answer.value("signature").toString())) << "the time is signed with the choice";
 
     builder.instance("app-1", {StateEntry::json("dispatch.json", {{"id", "d-3"}, {"task", "x"}})});
     ASSERT_TRUE(questions.answerCodexDecision("app-1", "42", "claude", now));
     const QJsonObject second = QJsonDocument::fromJson(test::readFile(folder + "/codex-decision-answer.json")).object();
-    EXPECT_TRUE(opensslVerifies("42|claude|r1|d-3", second.value("signature").toString()));
+    EXPECT_TRUE(opensslVerifies("42|claude|1772000000|r1|d-3", second.value("signature").toString()));
+}
+
+// The engine's own check takes the application's answer, and refuses that answer kept and
+// replayed at the next question with the question file written back to the first one.
+TEST_F(DecisionKeyTest, TheEngineTakesTheAnswerOnceAndRefusesItReplayed)
+{
+    const QString engine = test::makeTempDir(QStringLiteral("engine copy")) + "/engine";
+    ASSERT_EQ(test::runOffMain({.script = "cp -a -- \"$1\" \"$2\" && rm -f -- \"$2/decision-key.pem\"",
+                                .args = {test::engineResource(), engine},
+                                .timeout = 60})
+                  .exitCode,
+              0);
+    const auto signing = key.loadOrCreate();
+    ASSERT_TRUE(signing);
+    // As the installer pins what the application hands it.
+    test::writeFile(engine + "/decision-key.pem", signing->publicKeyPem().toUtf8());
+
+    EngineStateBuilder builder(state);
+    const QString folder = builder.instance(
+        "app-1", {StateEntry::file("run-id", "r1\n"), StateEntry::file("project", "/somewhere\n"),
+                  StateEntry::json("dispatch.json", {{"id", "d-3"}, {"task", "x"}})});
+    const auto decision = [&](const QStringList& args, double timeout = 60) {
+        return test::runOffMain({.script = "f=$1; shift; bash \"$f\" \"$@\"",
+                                 .args = QStringList{engine + "/bin/codex-decision.sh"} + args,
+                                 .extraEnv = {{"SUPERVISOR_STATE_DIR", state}},
+                                 .timeout = timeout});
+    };
+    const QStringList first = decision({"ask", "app-1", "exhausted", "used up"}).stdout.trimmed().split(u' ');
+    ASSERT_EQ(first.size(), 2);
+    const QByteArray firstQuestion = test::readFile(folder + "/codex-decision.json");
+
+    const InstanceQuestions questions(state, key);
+    ASSERT_TRUE(questions.answerCodexDecision("app-1", first[0], "claude", QDateTime::currentDateTimeUtc()));
+    const QByteArray kept = test::readFile(folder + "/codex-decision-answer.json");
+    const CommandResult taken = decision({"await", "app-1", first[0], first[1], "60"});
+    EXPECT_EQ(taken.exitCode, 0) << taken.stderr.toStdString();
+    EXPECT_EQ(taken.stdout.trimmed(), QStringLiteral("claude"));
+
+    const QStringList second = decision({"ask", "app-1", "silent", "no answer"}).stdout.trimmed().split(u' ');
+    ASSERT_EQ(second.size(), 2);
+    test::writeFile(folder + "/codex-decision.json", firstQuestion);
+    test::writeFile(folder + "/codex-decision-answer.json", kept);
+    const CommandResult replayed = decision({"await", "app-1", second[0], second[1], "2"});
+    EXPECT_EQ(replayed.exitCode, 3);
+    EXPECT_EQ(replayed.stdout, QString());
+    EXPECT_TRUE(test::readFile(state + "/signatures.log").contains("for another question"));
 }
 
 TEST_F(DecisionKeyTest, NoAnswerWithoutInstanceOrKey)
