@@ -28,7 +28,7 @@ test: deps
 	exit $$status
 
 # The whole suite built with AddressSanitizer and UBSan: any finding fails its test. Only
-# the leaks that OpenSSL and D-Bus leave at exit are set aside (scripts/lsan.supp). The
+# leaks of libraries, not ours, are set aside (scripts/lsan.supp says which and why). The
 # build has the same settings, as it runs each test program to list its tests.
 SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
