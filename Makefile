@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
 
-.PHONY: deps configure build run test stress buildtime bench clean
+.PHONY: deps configure build run test test-asan stress buildtime bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -25,6 +25,22 @@ test: deps
 	JOBS=$(JOBS) scripts/run-tests.sh; status=$$?; \
 	done_=$$(date +%s); \
 	echo "wall time: build $$((built - start)) s, tests $$((done_ - built)) s"; \
+	exit $$status
+
+# The whole suite built with AddressSanitizer and UBSan: any finding fails its test. Only
+# leaks of libraries, not ours, are set aside (scripts/lsan.supp says which and why). The
+# build has the same settings, as it runs each test program to list its tests.
+SANITIZE_ENV := ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
+
+test-asan: deps
+	@start=$$(date +%s); \
+	cmake --preset asan >/dev/null && $(SANITIZE_ENV) cmake --build --preset asan -j $(JOBS) || exit $$?; \
+	built=$$(date +%s); \
+	$(SANITIZE_ENV) BUILD_DIR=build/asan JOBS=$(JOBS) scripts/run-tests.sh; status=$$?; \
+	done_=$$(date +%s); \
+	echo "wall time (sanitizers): build $$((built - start)) s, tests $$((done_ - built)) s"; \
 	exit $$status
 
 # The whole suite several times over, several copies at once on an overloaded machine.

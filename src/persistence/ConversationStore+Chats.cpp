@@ -185,7 +185,7 @@ void ConversationStore::renameChat(const QUuid& chatID, const QString& title)
         saveChats();
 }
 
-void ConversationStore::setArchived(const QUuid& chatID, bool archived)
+void ConversationStore::setArchived(QUuid chatID, bool archived)
 {
     const auto found = chat(chatID);
     if (!found)

@@ -202,7 +202,8 @@ public:
     void openChat(const QUuid& chatID, const QUuid& productID);
     void leaveAutomationChat(const QUuid& productID);
     void renameChat(const QUuid& chatID, const QString& title);
-    void setArchived(const QUuid& chatID, bool archived);
+    // By value: the change signal deletes sidebar rows, which may hold the caller's id.
+    void setArchived(QUuid chatID, bool archived);
     void togglePinned(const QUuid& chatID);
     // Moves every chat and entry of `source` into `target`; returns the number of chats.
     int moveChats(const QUuid& source, const QUuid& target);

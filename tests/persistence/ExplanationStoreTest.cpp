@@ -115,6 +115,30 @@ TEST_F(ExplanationStoreTest, StoresBothDepthsAndReplacesUnderOneKey)
     EXPECT_EQ(open()->byKey(), store->byKey());
 }
 
+TEST_F(ExplanationStoreTest, TheSameExplanationOverOneReadWithAnUnreadableValueTellsNoOne)
+{
+    const ExplainAnchor anchor = ExplainAnchor::task(idNumber(1));
+    const QString key = ExplanationStore::key(anchor, ExplainProfile::Brief);
+    QJsonObject entry = madeExplanation("ok", kExplanationBase).toJson();
+    entry.insert("languageName", 7);
+    entry.insert("x", true);
+    test::writeFile(path, json::write(QJsonObject{{key, entry}}).value());
+    auto store = open();
+    QSignalSpy changed(store.get(), &ExplanationStore::explanationsChanged);
+
+    // The explaining side hands over the fallback language: no change, and what the file
+    // held stays as it was.
+    store->store(madeExplanation("ok", kExplanationBase), anchor, ExplainProfile::Brief);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(stored().value(key).toObject(), entry);
+
+    Explanation ukrainian = madeExplanation("ok", kExplanationBase);
+    ukrainian.languageName = QStringLiteral("Ukrainian");
+    store->store(ukrainian, anchor, ExplainProfile::Brief);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(stored().value(key).toObject().value("languageName"), QJsonValue("Ukrainian"));
+}
+
 TEST_F(ExplanationStoreTest, PruneKeepsTheNewestAndBreaksTiesByKey)
 {
     ExplanationStore::Entries entries;

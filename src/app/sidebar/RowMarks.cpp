@@ -159,7 +159,7 @@ QList<AutomationRun> RowMarks::runsNeedingAttention(AppModel& model)
     return runs;
 }
 
-void RowMarks::archiveChat(AppModel& model, const QUuid& chatID)
+void RowMarks::archiveChat(AppModel& model, QUuid chatID)
 {
     ConversationStore& conversations = model.conversations();
     const auto chat = conversations.chat(chatID);
@@ -174,7 +174,7 @@ void RowMarks::archiveChat(AppModel& model, const QUuid& chatID)
     conversations.setOpenChat(next, chat->productID);
 }
 
-void RowMarks::openChatByID(AppModel& model, const QUuid& chatID)
+void RowMarks::openChatByID(AppModel& model, QUuid chatID)
 {
     const auto chat = model.conversations().chat(chatID);
     if (!chat)
@@ -186,7 +186,7 @@ void RowMarks::openChatByID(AppModel& model, const QUuid& chatID)
         model.navigation().navigate(route);
 }
 
-void RowMarks::openRunChat(AppModel& model, const AutomationRun& run)
+void RowMarks::openRunChat(AppModel& model, AutomationRun run)
 {
     const auto chat = chatOfRun(model.conversations(), run.id);
     if (!chat)

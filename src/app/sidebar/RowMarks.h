@@ -46,13 +46,14 @@ public:
     [[nodiscard]] static std::optional<AutomationAttention> automationAttentionState(AppModel& model, const QUuid& productID);
     // The runs that need the user now.
     [[nodiscard]] static QList<AutomationRun> runsNeedingAttention(AppModel& model);
+    // Ids and runs are taken by value, as the rows that call these may be deleted by them.
     // Archives a chat; when it was its product's open chat the first remaining ordinary
     // chat opens, or a new one. A chat gone or already archived changes nothing.
-    static void archiveChat(AppModel& model, const QUuid& chatID);
+    static void archiveChat(AppModel& model, QUuid chatID);
     // Shows an archived chat for reading in its product; it stays archived.
-    static void openChatByID(AppModel& model, const QUuid& chatID);
+    static void openChatByID(AppModel& model, QUuid chatID);
     // Marks the run seen and shows its chat; nothing when the run has no chat.
-    static void openRunChat(AppModel& model, const AutomationRun& run);
+    static void openRunChat(AppModel& model, AutomationRun run);
 };
 
 } // namespace orvane::app

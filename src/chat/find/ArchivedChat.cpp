@@ -13,7 +13,7 @@ bool ArchivedChat::isReadOnly(const ConversationStore& store, const QUuid& produ
     return store.viewedArchivedChat(productID).has_value();
 }
 
-void ArchivedChat::openChat(AppModel& model, const Chat& chat)
+void ArchivedChat::openChat(AppModel& model, Chat chat)
 {
     model.conversations().setOpenChat(chat.id, chat.productID);
     const Route route = Route::product(chat.productID);
@@ -23,7 +23,7 @@ void ArchivedChat::openChat(AppModel& model, const Chat& chat)
     model.setComposerFocusRequest(QUuid::createUuid());
 }
 
-void ArchivedChat::unarchive(AppModel& model, const QUuid& chatID)
+void ArchivedChat::unarchive(AppModel& model, QUuid chatID)
 {
     model.conversations().setArchived(chatID, false);
     if (const std::optional<Chat> chat = model.conversations().chat(chatID))

@@ -1,5 +1,7 @@
 #include "model/product/AppEvent.h"
 
+#include <tuple>
+
 namespace orvane {
 
 namespace {
@@ -26,6 +28,13 @@ std::expected<AppEvent, json::DecodeError> AppEvent::fromJson(const QJsonValue& 
     e.link = r.lenientOptional<AppLink>(key("link"));
     e.unread = r.unread();
     return e;
+}
+
+bool AppEvent::operator==(const AppEvent& other) const
+{
+    return std::tie(id, at, kind, origin, severity, title, detail, projectName, taskID, link)
+        == std::tie(other.id, other.at, other.kind, other.origin, other.severity, other.title, other.detail,
+                    other.projectName, other.taskID, other.link);
 }
 
 QJsonObject AppEvent::toJson() const

@@ -73,7 +73,8 @@ struct AppEvent {
     // Keys this version does not know and values it could not read, written back unchanged.
     json::Unread unread;
 
-    bool operator==(const AppEvent&) const = default;
+    // The ten fields only: what is kept for writing back makes no difference.
+    bool operator==(const AppEvent& other) const;
 };
 
 } // namespace orvane

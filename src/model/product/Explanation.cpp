@@ -1,5 +1,7 @@
 #include "model/product/Explanation.h"
 
+#include <tuple>
+
 namespace orvane {
 
 namespace {
@@ -22,6 +24,12 @@ std::expected<Explanation, json::DecodeError> Explanation::fromJson(const QJsonV
     e.fingerprint = r.lenient<QString>(key("fingerprint"));
     e.unread = r.unread();
     return e;
+}
+
+bool Explanation::operator==(const Explanation& other) const
+{
+    return std::tie(text, profile, languageName, fingerprint, at)
+        == std::tie(other.text, other.profile, other.languageName, other.fingerprint, other.at);
 }
 
 QJsonObject Explanation::toJson() const

@@ -37,7 +37,9 @@ struct Explanation {
     // Keys this version does not know and values it could not read, written back unchanged.
     json::Unread unread;
 
-    bool operator==(const Explanation&) const = default;
+    // The five fields only: what is kept for writing back makes no difference, so a store
+    // handed the same explanation again sees no change.
+    bool operator==(const Explanation& other) const;
 };
 
 // What an explanation is attached to: an answer's conversation entry, or a backlog task.

@@ -125,3 +125,46 @@ TEST(AppEvent, WritesTheSixKeysAndOptionalsOnlyWhenPresent)
     EXPECT_EQ(e.toJson().size(), 10);
     EXPECT_EQ(AppEvent::fromJson(e.toJson()), e);
 }
+
+TEST(AppEvent, EqualityComparesTheTenFieldsNotWhatIsKeptForWritingBack)
+{
+    // Every optional field unreadable, the enumerations unknown words, and a key of another
+    // version: equal to the event made with the fallbacks.
+    const auto read = AppEvent::fromJson(parsed(R"({"id":"0F8FAD5B-D9CB-469F-A165-70867728950E",
+        "at":"2025-03-01T10:00:00Z","kind":"workerDreamed","origin":"engine","severity":"loud","title":"Started",
+        "detail":4,"projectName":"app","taskID":"x","link":{"task":{},"report":{}},"extra":[1]})"));
+    ASSERT_TRUE(read);
+    ASSERT_FALSE(read->unread.isEmpty());
+    AppEvent made;
+    made.id = kId;
+    made.at = kNow;
+    made.title = QStringLiteral("Started");
+    made.projectName = QStringLiteral("app");
+    EXPECT_EQ(*read, made);
+    EXPECT_EQ(made, *read);
+
+    const std::pair<const char*, void (*)(AppEvent&)> changes[] = {
+        {"id", [](AppEvent& e) { e.id = QUuid::createUuid(); }},
+        {"at", [](AppEvent& e) { e.at = e.at.addMSecs(1); }},
+        {"kind", [](AppEvent& e) { e.kind = AppEvent::Kind::Merged; }},
+        {"origin", [](AppEvent& e) { e.origin = AppEvent::Origin::Director; }},
+        {"severity", [](AppEvent& e) { e.severity = AppEvent::Severity::Good; }},
+        {"title", [](AppEvent& e) { e.title.clear(); }},
+        {"detail", [](AppEvent& e) { e.detail = QString(); }},
+        {"projectName", [](AppEvent& e) { e.projectName.reset(); }},
+        {"taskID", [](AppEvent& e) { e.taskID = kId; }},
+        {"link", [](AppEvent& e) { e.link = AppLink{AppLink::Review{std::nullopt}}; }},
+    };
+    for (const auto& [field, change] : changes) {
+        AppEvent other = *read;
+        change(other);
+        EXPECT_NE(other, made) << field;
+        EXPECT_NE(*read, other) << field;
+    }
+    // A link compares by its case and its value.
+    AppEvent withReview = made;
+    withReview.link = AppLink{AppLink::Review{std::nullopt}};
+    AppEvent reviewWithID = withReview;
+    reviewWithID.link = AppLink{AppLink::Review{kId}};
+    EXPECT_NE(withReview, reviewWithID);
+}

@@ -85,3 +85,31 @@ TEST(ExplainAnchor, CasesOfOneIdAreDistinctKeys)
     EXPECT_EQ(store.size(), 2);
     EXPECT_EQ(store.value(ExplainAnchor::turn(id)), QStringLiteral("answer"));
 }
+
+TEST(Explanation, EqualityComparesTheFiveFieldsNotWhatIsKeptForWritingBack)
+{
+    // Read with an unreadable language and a key of another version: equal to the same
+    // explanation made with the language's fallback.
+    const auto read = Explanation::fromJson(parsed(
+        R"({"text":"It works.","profile":"p","languageName":5,"fingerprint":"ab12","at":"2025-03-01T10:00:00Z","x":1})"));
+    ASSERT_TRUE(read);
+    ASSERT_FALSE(read->unread.isEmpty());
+    const Explanation made{QStringLiteral("It works."), QStringLiteral("p"), QStringLiteral("English"),
+                           QStringLiteral("ab12"), kNow};
+    EXPECT_EQ(*read, made);
+    EXPECT_EQ(made, *read);
+
+    const std::pair<const char*, void (*)(Explanation&)> changes[] = {
+        {"text", [](Explanation& e) { e.text += QLatin1Char('!'); }},
+        {"profile", [](Explanation& e) { e.profile.clear(); }},
+        {"languageName", [](Explanation& e) { e.languageName = QStringLiteral("Russian"); }},
+        {"fingerprint", [](Explanation& e) { e.fingerprint = QStringLiteral("ab13"); }},
+        {"at", [](Explanation& e) { e.at = e.at.addMSecs(1); }},
+    };
+    for (const auto& [field, change] : changes) {
+        Explanation other = *read;
+        change(other);
+        EXPECT_NE(other, made) << field;
+        EXPECT_NE(*read, other) << field;
+    }
+}
