@@ -62,7 +62,8 @@ case_wait() {
     resets="$(jq -r .resets_at "$instance/codex-decision.json")"
     check "with the reset time Codex named" test "$resets" -ge $((before + 600)) -a "$resets" -le $(($(date +%s) + 600))
     check "no outcome, no done meanwhile" test ! -e "$instance/done" -a ! -e "$instance/outcome.json"
-    check "the asked question counts in the week's figures" grep -q '"kind":"codex-decision-asked","dispatch_id":"D-w1"' "$HOME/.claude/supervisor/decisions.jsonl"
+    # The week's line follows the question file, so it is waited for, not looked at once.
+    wait_for "the asked question counts in the week's figures" grep -q '"kind":"codex-decision-asked","dispatch_id":"D-w1"' "$HOME/.claude/supervisor/decisions.jsonl"
     decision_answer "$instance" wait
     wait_for "waiting for Codex's window" test -s "$instance/awaiting-codex"
     check "until the reset, saying why" equals "$(jq -r '[.await_until, (.reason | test("window"))] | join(" ")' "$instance/awaiting-codex")" "$resets true"
