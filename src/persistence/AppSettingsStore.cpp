@@ -4,10 +4,10 @@
 #include "persistence/JSONFile.h"
 #include "persistence/Persistence.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUuid>
