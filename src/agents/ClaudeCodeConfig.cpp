@@ -8,6 +8,7 @@
 #include "model/common/Json.h"
 #include "model/common/UiText.h"
 #include "persistence/CanonicalPaths.h"
+#include "persistence/JSONFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,15 +53,14 @@ std::optional<QJsonObject> jsonObject(const QByteArray& bytes)
     return parsed->toObject();
 }
 
+// Claude Code (and so an agent) writes the file: a regular file of bounded size, read
+// without blocking.
 std::optional<QByteArray> readWholeConfig(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    auto bytes = storefile::readRegularFile(path);
+    if (!bytes)
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return std::move(*bytes);
 }
 
 // The entry Claude Code itself writes for a folder it has just been trusted with.

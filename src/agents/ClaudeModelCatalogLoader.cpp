@@ -1,6 +1,7 @@
 #include "agents/ClaudeModelCatalogLoader.h"
 
 #include "engine/files/ClaudeConfigFolder.h"
+#include "persistence/JSONFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,15 +10,13 @@ namespace orvane {
 
 namespace {
 
+// Claude Code writes these: a regular file of bounded size, read without blocking.
 std::optional<QByteArray> readWhole(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    auto bytes = storefile::readRegularFile(path);
+    if (!bytes)
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return std::move(*bytes);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "model/common/Json.h"
 #include "model/common/Log.h"
+#include "persistence/JSONFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,18 +26,14 @@ struct Reading {
     bool operator==(const Reading&) const = default;
 };
 
+// The owner's file through the bounded regular-file read: a pipe or a device under its name
+// (or behind its link) is unreadable, so it is neither waited on nor written over.
 Reading readNow(const QString& path)
 {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return errno == ENOENT ? Reading{} : Reading{.unreadable = true};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Reading{.unreadable = true};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Reading{.unreadable = true};
-    return Reading{.bytes = std::move(bytes)};
+    auto bytes = storefile::readRegularFile(path);
+    if (!bytes)
+        return bytes.error().kind == storefile::RefusalKind::Missing ? Reading{} : Reading{.unreadable = true};
+    return Reading{.bytes = std::move(*bytes)};
 }
 
 bool writeAll(int fd, const QByteArray& bytes)

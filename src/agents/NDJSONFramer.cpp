@@ -1,5 +1,7 @@
 #include "agents/NDJSONFramer.h"
 
+#include "model/common/Log.h"
+
 namespace orvane {
 
 namespace {
@@ -15,31 +17,46 @@ void appendLine(QStringList& lines, const char* data, qsizetype size)
 
 } // namespace
 
+void NDJSONFramer::drop(qsizetype size)
+{
+    ++m_droppedLines;
+    qCWarning(lcState, "dropped an output line of %lld bytes: longer than the %lld bytes one line may hold",
+              static_cast<long long>(size), static_cast<long long>(m_limit));
+}
+
 QStringList NDJSONFramer::feed(const QByteArray& chunk)
 {
-    m_buffer.append(chunk);
-    qsizetype next = m_buffer.indexOf('\n', m_searched);
-    if (next < 0) {
-        if (m_buffer.size() > kBufferLimit) {
-            m_buffer.clear();
-            m_searched = 0;
-        } else {
-            m_searched = m_buffer.size();
+    qsizetype from = 0;
+    if (m_skipping) {
+        const qsizetype end = chunk.indexOf('\n');
+        if (end < 0) {
+            *m_skipping += chunk.size();
+            return {};
         }
-        return {};
+        drop(*m_skipping + end);
+        m_skipping.reset();
+        from = end + 1;
     }
+    m_buffer.append(chunk.constData() + from, chunk.size() - from);
 
     QStringList lines;
-    const char* data = m_buffer.constData();
     qsizetype start = 0;
+    qsizetype next = m_buffer.indexOf('\n', m_searched);
     while (next >= 0) {
-        appendLine(lines, data + start, next - start);
+        if (next - start > m_limit)
+            drop(next - start);
+        else
+            appendLine(lines, m_buffer.constData() + start, next - start);
         start = next + 1;
         next = m_buffer.indexOf('\n', start);
     }
-    m_buffer.remove(0, start);
-    if (m_buffer.size() > kBufferLimit)
+    if (start > 0)
+        m_buffer.remove(0, start);
+    if (m_buffer.size() > m_limit) {
+        // The rest of this line is only counted until its line feed comes.
+        m_skipping = m_buffer.size();
         m_buffer.clear();
+    }
     m_searched = m_buffer.size();
     return lines;
 }
@@ -47,9 +64,13 @@ QStringList NDJSONFramer::feed(const QByteArray& chunk)
 QStringList NDJSONFramer::finish()
 {
     QStringList lines;
-    appendLine(lines, m_buffer.constData(), m_buffer.size());
+    if (m_skipping)
+        drop(*m_skipping);
+    else
+        appendLine(lines, m_buffer.constData(), m_buffer.size());
     m_buffer.clear();
     m_searched = 0;
+    m_skipping.reset();
     return lines;
 }
 

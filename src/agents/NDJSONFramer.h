@@ -4,16 +4,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace orvane {
 
 // Cuts a stream of byte chunks (an agent's standard output, a transcript being followed)
 // into complete text lines. A plain value owned by one reader; copies are independent.
 //
-// Invariants after every call: the buffer holds no line feed, and never more than
-// kBufferLimit bytes; a longer line without its line feed is dropped.
+// Invariants after every call: the buffer holds no line feed, and never more than the
+// limit. A line longer than the limit is dropped whole, up to its line feed, and logged
+// once with its size when its end is seen (or the stream ends).
 class NDJSONFramer final {
 public:
     static constexpr qsizetype kBufferLimit = 33'554'432; // 32 MiB
+
+    explicit NDJSONFramer(qsizetype limit = kBufferLimit) : m_limit(limit) {}
 
     // Appends the chunk and returns every complete line now held, in order: decoded as
     // UTF-8 (invalid bytes become U+FFFD), trimmed of white space and line ends, empty
@@ -25,14 +30,23 @@ public:
     [[nodiscard]] QStringList finish();
 
     [[nodiscard]] qsizetype buffered() const { return m_buffer.size(); }
+    [[nodiscard]] qsizetype limit() const { return m_limit; }
+    // Lines dropped for their length so far.
+    [[nodiscard]] qsizetype droppedLines() const { return m_droppedLines; }
 
     bool operator==(const NDJSONFramer&) const = default;
 
 private:
+    void drop(qsizetype size);
+
+    qsizetype m_limit = kBufferLimit;
     QByteArray m_buffer;
     // How far the buffer is known to hold no line feed, so a long line that arrives in
     // many chunks is searched once, not once per chunk.
     qsizetype m_searched = 0;
+    // Inside a line already over the limit: its bytes so far, none of them kept.
+    std::optional<qsizetype> m_skipping;
+    qsizetype m_droppedLines = 0;
 };
 
 } // namespace orvane

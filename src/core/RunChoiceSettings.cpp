@@ -18,7 +18,10 @@ RunChoiceSettings::RunChoiceSettings(AppModel& model)
 RunChoices RunChoiceSettings::defaults() const
 {
     const AppSettings& settings = m_model.settings();
-    return RunChoices{settings.claudeModel, settings.claudeEffort, settings.codexModel, settings.codexEffort};
+    return RunChoices{.claudeModel = settings.claudeModel,
+                      .claudeEffort = settings.claudeEffort,
+                      .codexModel = settings.codexModel,
+                      .codexEffort = settings.codexEffort};
 }
 
 RunChoices RunChoiceSettings::of(const std::optional<QUuid>& chatID) const

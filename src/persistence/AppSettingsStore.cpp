@@ -4,11 +4,13 @@
 #include "persistence/JSONFile.h"
 #include "persistence/Persistence.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUuid>
 
 namespace orvane {
 
@@ -67,16 +69,86 @@ AppSettingsStore::AppSettingsStore(EngineRootLookup engineRoot)
 
 namespace {
 
+// Far more than the settings of any person; a larger file is not read.
+constexpr qint64 kMaxSettingsFileBytes = qint64(64) * 1024 * 1024;
+
+// The folder and file ending QSettings gives a user's files of the format, learned from a
+// settings object for an organisation no file exists for, so that the path rules (and a
+// path set for the process) stay Qt's own.
+std::pair<QString, QString> userSettingsPlace(QSettings::Format format)
+{
+    const QString probe = QStringLiteral("orvane-place-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString file = QSettings(format, QSettings::UserScope, probe).fileName();
+    const qsizetype at = file.lastIndexOf(probe);
+    if (at < 0)
+        return {};
+    return {file.left(at), file.mid(at + probe.size())};
+}
+
+// The user's files that QSettings reads for the organisation and application, most
+// specific first.
+QStringList userSettingsFiles(const QString& organization, const QString& application)
+{
+    const auto [folder, ending] = userSettingsPlace(QSettings::defaultFormat());
+    if (folder.isEmpty())
+        return {};
+    const QString org = organization.isEmpty() ? QStringLiteral("Unknown Organization") : organization;
+    QStringList files;
+    if (!application.isEmpty())
+        files.append(folder + org + QLatin1Char('/') + application + ending);
+    files.append(folder + org + ending);
+    return files;
+}
+
+enum class SettingsFileCheck { Usable, NotToBeOpened };
+
+// QSettings opens its files with a plain blocking read of any size: each file goes through
+// the store files' regular-file read first. A file that cannot be read is set aside; a
+// pipe or device (or a link to one) is left where it is, and then no settings object may
+// open it.
+SettingsFileCheck checkSettingsFile(const QString& path)
+{
+    const auto bytes = storefile::readRegularFile(path, kMaxSettingsFileBytes);
+    if (bytes)
+        return SettingsFileCheck::Usable;
+    const QFileInfo info(path);
+    if (bytes.error().kind == storefile::RefusalKind::Missing && !info.isSymLink())
+        return SettingsFileCheck::Usable;
+    if (bytes.error().kind == storefile::RefusalKind::NotRegular) {
+        qCCritical(lcState, "cannot read the settings file %s: %s; it is left in place, the defaults are used and "
+                            "no settings are saved while it is there",
+                   qUtf8Printable(path), qUtf8Printable(bytes.error().reason));
+        return SettingsFileCheck::NotToBeOpened;
+    }
+    if (!storefile::moveAside(path, QStringLiteral("the settings file cannot be read: ") + bytes.error().reason).isEmpty())
+        return SettingsFileCheck::Usable;
+    return SettingsFileCheck::NotToBeOpened;
+}
+
+// Settings that read and write nothing: no file is behind them, so every save fails.
+std::unique_ptr<QSettings> detachedDomain()
+{
+    return std::make_unique<QSettings>(QString(), QSettings::IniFormat);
+}
+
+std::unique_ptr<QSettings> openChecked(const QString& organization, const QString& application)
+{
+    for (const QString& file : userSettingsFiles(organization, application)) {
+        if (checkSettingsFile(file) == SettingsFileCheck::NotToBeOpened)
+            return detachedDomain();
+    }
+    return std::make_unique<QSettings>(QSettings::defaultFormat(), QSettings::UserScope, organization, application);
+}
+
 std::unique_ptr<QSettings> openDomain()
 {
     const QByteArray overridePath = qgetenv("ORVANE_STATE_DIR");
     if (!overridePath.isEmpty()) {
-        auto suite = std::make_unique<QSettings>(QSettings::defaultFormat(), QSettings::UserScope,
-                                                 AppSettings::fixtureSuiteName(overridePath));
+        auto suite = openChecked(AppSettings::fixtureSuiteName(overridePath), QString());
         if (suite->status() != QSettings::AccessError)
             return suite;
     }
-    return std::make_unique<QSettings>();
+    return openChecked(QCoreApplication::organizationName(), QCoreApplication::applicationName());
 }
 
 } // namespace

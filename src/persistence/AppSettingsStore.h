@@ -29,7 +29,10 @@ public:
     // SHA-256 of ORVANE_STATE_DIR when that is set and not empty, else the standard domain.
     // A settings file that is not in the settings format is first set aside as
     // "NAME.corrupt-<UTC stamp>"; when that fails the domain keeps its FormatError status
-    // and save() writes nothing.
+    // and save() writes nothing. Before any settings object opens the user's files, each
+    // goes through the store files' regular-file read: one that cannot be read is set aside
+    // the same way; a pipe or a device (or a link to one) is left in place, and the domain
+    // is then one that holds nothing and saves nothing.
     [[nodiscard]] static std::unique_ptr<QSettings> userDefaults();
 
     // The table's defaults with the default engine state folder and the engine folder.

@@ -88,10 +88,10 @@ void BacklogStore::loadAdopted(const QString& path)
 {
     // Never written, so an unreadable file needs no setting aside: it simply adds nothing.
     m_writer->flush(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = storefile::readUnwrittenFile(path);
+    if (!bytes)
         return;
-    const auto parsed = json::parse(file.readAll());
+    const auto parsed = json::parse(*bytes);
     if (!parsed || !parsed->isArray())
         return;
     const auto keys = json::decode<std::vector<QString>>(*parsed);

@@ -4,8 +4,8 @@
 #include "model/common/Log.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/CoalescedWrites.h"
+#include "persistence/JSONFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 
@@ -28,14 +28,10 @@ void CaptureStore::load(CoalescedWrites& writer, const QString& path)
     // and simply shows nothing.
     writer.flush(path);
     const QByteArray name = QFileInfo(path).fileName().toUtf8();
-    QFile file(path);
-    if (!file.exists())
+    const std::optional<QByteArray> bytes = storefile::readUnwrittenFile(path);
+    if (!bytes)
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcLifecycle, "%s cannot be read: %s", name.constData(), qUtf8Printable(file.errorString()));
-        return;
-    }
-    const auto parsed = json::parse(file.readAll());
+    const auto parsed = json::parse(*bytes);
     if (!parsed || !parsed->isArray()) {
         qCWarning(lcLifecycle, "%s is not a list of captured notes; it is left as it is", name.constData());
         return;

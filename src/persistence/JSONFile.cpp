@@ -163,6 +163,19 @@ std::expected<QByteArray, ReadRefusal> readRegularFile(const QString& path, qint
     return bytes;
 }
 
+std::optional<QByteArray> readUnwrittenFile(const QString& path, qint64 maxBytes)
+{
+    auto bytes = readRegularFile(path, maxBytes);
+    if (bytes)
+        return std::move(*bytes);
+    // A link to nothing is present but missing: that is worth a word.
+    if (bytes.error().kind == RefusalKind::Missing && !present(path))
+        return std::nullopt;
+    qCCritical(lcLifecycle, "cannot read %s: %s; it is left as it is", QFileInfo(path).fileName().toUtf8().constData(),
+               qUtf8Printable(bytes.error().reason));
+    return std::nullopt;
+}
+
 namespace {
 
 Reading readLocked(CoalescedWrites& writer, const QString& path, const Acceptor& accept)

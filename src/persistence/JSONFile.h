@@ -64,6 +64,11 @@ struct ReadRefusal {
 [[nodiscard]] std::expected<QByteArray, ReadRefusal> readRegularFile(const QString& path,
                                                                      qint64 maxBytes = kMaxStoreFileBytes);
 
+// The bytes of a file of the state folder that this program reads but never writes, through
+// readRegularFile: nothing, quietly, when it is missing; nothing, logged, for anything else
+// it refuses (a pipe, a device, a folder, an oversized file). The file is left as it is.
+[[nodiscard]] std::optional<QByteArray> readUnwrittenFile(const QString& path, qint64 maxBytes = kMaxStoreFileBytes);
+
 // Moves an unreadable file (or a link) to "NAME.corrupt-<UTC stamp>", or copies it there
 // when it cannot be moved, and logs it; the name it went to, or empty (logged) when neither
 // worked and the file must not be written over.

@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace orvane {
 namespace {
@@ -193,6 +197,49 @@ TEST_F(ClaudeCodeConfigTest, MarkTrustedNeverCreatesOrOverwritesWhatItCannotRead
     EXPECT_TRUE(top.value(QStringLiteral("projects")).toObject().contains(repo));
     // No temporary file is left beside it.
     EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral(".claude.json")});
+}
+
+// An agent can put a pipe or a device where Claude Code keeps its configuration: it is
+// read as nothing at once, never waited on, and never written over or through.
+TEST_F(ClaudeCodeConfigTest, APipeOrADeviceAsTheConfigurationIsNeitherWaitedOnNorWrittenOver)
+{
+    const QString targets = test::makeTempDir(QStringLiteral("claudeconf-targets"));
+    const QString pipe = targets + QStringLiteral("/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // A zero device of the test's own, so that no mistake can reach the system's.
+    const QString device = targets + QStringLiteral("/zero");
+    const bool haveDevice = ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+    };
+    std::vector<Case> cases = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0); }},
+        {"a link to a pipe", [&] { ASSERT_TRUE(QFile::link(pipe, file)); }},
+    };
+    if (haveDevice)
+        cases.push_back({"a link to a device", [&] { ASSERT_TRUE(QFile::link(device, file)); }});
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file);
+        c.plant();
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &before), 0);
+        EXPECT_EQ(ClaudeCodeConfig::untrustedRoot(repo, file), std::nullopt);
+        EXPECT_FALSE(ClaudeCodeConfig::markTrusted(repo, file));
+        EXPECT_FALSE(ClaudeCodeConfig::markOnboarded(file));
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "left where it is";
+        EXPECT_EQ(QFileInfo(pipe).isFile(), false);
+        if (haveDevice) {
+            struct stat node {};
+            ASSERT_EQ(::lstat(QFile::encodeName(device).constData(), &node), 0);
+            EXPECT_TRUE(S_ISCHR(node.st_mode));
+        }
+    }
+    QFile::remove(file);
 }
 
 TEST_F(ClaudeCodeConfigTest, MarkTrustedRecordsTheRealpathFormToo)

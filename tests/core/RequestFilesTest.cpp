@@ -1,4 +1,5 @@
 #include "core/services/RequestFiles.h"
+#include "core/services/RequestFolderService.h"
 
 #include "RunTestSupport.h"
 
@@ -49,6 +50,67 @@ TEST(RequestFiles, AFolderOthersCanWriteIsNotRead)
     ::chmod(QFile::encodeName(folder).constData(), 0700);
     EXPECT_EQ(RequestFiles::pending(folder).size(), 1);
     EXPECT_TRUE(RequestFiles::pending(folder + u("/missing")).isEmpty());
+}
+
+// A service takes its requests only through the same rules: what another user, a link or
+// a pipe put there is never read, and a read never blocks.
+TEST(RequestFiles, AServiceReadsOnlyOwnRegularRequestsInItsPrivateFolder)
+{
+    const QString engineState = makeTempDir(u("requests-service"));
+    RequestFolderService service(u("capture-requests"));
+    EXPECT_TRUE(service.pendingRequests().isEmpty());
+    EXPECT_EQ(service.readRequest(engineState + u("/capture-requests/a.json")), std::nullopt) << "not started";
+    service.start(engineState);
+    const QString folder = *service.requestFolder();
+
+    const QString own = folder + u("/own.json");
+    writeFile(own, "{\"id\":1}");
+    const QString foreignTarget = makeTempDir(u("requests-foreign")) + u("/theirs.json");
+    writeFile(foreignTarget, "{\"id\":2}");
+    const bool canGiveAway = ::chown(QFile::encodeName(foreignTarget).constData(), 65534, 65534) == 0;
+    const QString link = folder + u("/link.json");
+    ASSERT_EQ(::symlink(QFile::encodeName(foreignTarget).constData(), QFile::encodeName(link).constData()), 0);
+    const QString fifo = folder + u("/fifo.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = folder + u("/big.json");
+    writeFile(big, QByteArray(RequestFiles::kMaxRequestBytes + 1, ' '));
+    const QString outside = makeTempDir(u("requests-elsewhere")) + u("/own.json");
+    writeFile(outside, "{}");
+
+    struct Case {
+        const char* name;
+        QString path;
+        std::optional<QByteArray> read;
+    };
+    std::vector<Case> cases = {
+        {"an own regular request", own, QByteArray("{\"id\":1}")},
+        {"a link to another user's file", link, std::nullopt},
+        {"a pipe", fifo, std::nullopt},
+        {"a request larger than the bound", big, std::nullopt},
+        {"a file outside the folder", outside, std::nullopt},
+        {"a path that climbs out of the folder", folder + u("/../requests-elsewhere/own.json"), std::nullopt},
+    };
+    if (canGiveAway) {
+        const QString foreign = folder + u("/foreign.json");
+        writeFile(foreign, "{}");
+        ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+        cases.push_back({"another user's file", foreign, std::nullopt});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(service.readRequest(c.path), c.read);
+    }
+    EXPECT_EQ(service.pendingRequests(), (QStringList{big, own}));
+
+    // A folder others can write is not read at all.
+    ::chmod(QFile::encodeName(folder).constData(), 0777);
+    EXPECT_EQ(service.readRequest(own), std::nullopt);
+    EXPECT_TRUE(service.pendingRequests().isEmpty());
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    EXPECT_EQ(service.readRequest(own), QByteArray("{\"id\":1}"));
+
+    service.stop();
+    EXPECT_EQ(service.readRequest(own), std::nullopt) << "stopped";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "persistence/AppSettingsStore.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -7,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace orvane {
 namespace {
@@ -197,6 +203,110 @@ TEST_F(AppSettingsStoreTest, AFileNotInTheSettingsFormatIsSetAsideBeforeItIsWrit
         EXPECT_EQ(test::readFile(QDir(folder).filePath(aside.first())), text);
         if (throughLink)
             EXPECT_EQ(test::readFile(target), text) << "the link's target is not written over";
+    }
+}
+
+mode_t typeAt(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+// Leaves the settings file's folder without the file or anything set aside from it.
+void clearSettingsFiles(const QString& file)
+{
+    const QDir folder = QFileInfo(file).absoluteDir();
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    for (const QString& name : folder.entryList({QFileInfo(file).fileName() + QStringLiteral("*")}, QDir::AllEntries | QDir::System)) {
+        const QString path = folder.filePath(name);
+        if (!QFile::remove(path))
+            QDir(path).removeRecursively();
+    }
+}
+
+// A pipe would hold the start for good and a device would be written over: neither is
+// opened, the defaults are used, nothing is saved, and the thing stays where it was.
+TEST_F(AppSettingsStoreTest, APipeOrADeviceAtTheSettingsFileIsNeverOpened)
+{
+    const QString file = AppSettingsStore::userDefaults()->fileName();
+    const QString elsewhere = test::makeTempDir(QStringLiteral("settings-targets"));
+    const QString pipe = elsewhere + QStringLiteral("/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // A zero device of the test's own, so that no mistake can reach the system's.
+    const QString device = elsewhere + QStringLiteral("/zero");
+    const bool haveDevice = ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        mode_t type;
+    };
+    std::vector<Case> cases = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0); }, S_IFIFO},
+        {"a link to a pipe", [&] { ASSERT_TRUE(QFile::link(pipe, file)); }, S_IFLNK},
+    };
+    if (haveDevice)
+        cases.push_back({"a link to a device", [&] { ASSERT_TRUE(QFile::link(device, file)); }, S_IFLNK});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearSettingsFiles(file);
+        c.plant();
+        test::LogCapture log("app.orvane.state");
+        EXPECT_EQ(store.load(), store.defaults());
+        AppSettings record = store.defaults();
+        record.learningProfile = QStringLiteral("not saved");
+        EXPECT_FALSE(store.save(record));
+        EXPECT_EQ(typeAt(file), c.type);
+        EXPECT_EQ(typeAt(pipe), mode_t(S_IFIFO));
+        if (haveDevice)
+            EXPECT_EQ(typeAt(device), mode_t(S_IFCHR));
+        EXPECT_FALSE(log.startingWith(QStringLiteral("cannot read the settings file")).isEmpty());
+    }
+    clearSettingsFiles(file);
+    AppSettings record = store.defaults();
+    record.learningProfile = QStringLiteral("saved");
+    ASSERT_TRUE(store.save(record));
+    EXPECT_EQ(store.load().learningProfile, QStringLiteral("saved"));
+}
+
+// A settings file that cannot be read is set aside before anything is saved: a link to
+// nothing is not followed out of the folder, a folder under the name is kept whole.
+TEST_F(AppSettingsStoreTest, AnUnreadableSettingsFileIsSetAsideAndNotWrittenThrough)
+{
+    const QString file = AppSettingsStore::userDefaults()->fileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString target = test::makeTempDir(QStringLiteral("settings-nothing")) + QStringLiteral("/not-there.conf");
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        mode_t type;
+    };
+    const Case cases[] = {
+        {"a link to nothing", [&] { ASSERT_TRUE(QFile::link(target, file)); }, S_IFLNK},
+        {"a folder", [&] {
+             ASSERT_TRUE(QDir().mkpath(file));
+             test::writeFile(file + QStringLiteral("/inside.txt"), "kept");
+         },
+         S_IFDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearSettingsFiles(file);
+        c.plant();
+        EXPECT_EQ(store.load(), store.defaults());
+        AppSettings record = store.defaults();
+        record.learningProfile = QStringLiteral("new");
+        ASSERT_TRUE(store.save(record));
+        EXPECT_EQ(store.load().learningProfile, QStringLiteral("new"));
+        EXPECT_EQ(typeAt(file), mode_t(S_IFREG));
+        EXPECT_FALSE(QFileInfo::exists(target)) << "nothing was written through the link";
+        const QStringList aside
+            = QDir(folder).entryList({QFileInfo(file).fileName() + QStringLiteral(".corrupt-*")}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        const QString asidePath = QDir(folder).filePath(aside.first());
+        EXPECT_EQ(typeAt(asidePath), c.type);
+        if (c.type == S_IFDIR)
+            EXPECT_EQ(test::readFile(asidePath + QStringLiteral("/inside.txt")), QByteArray("kept"));
     }
 }
 

@@ -76,6 +76,15 @@ std::vector<Case> cases()
              return c.toJson();
          },
          through<Chat>(kNow)},
+        {"RunChoices", [] { return RunChoices{}.toJson(); }, through<RunChoices>()},
+        {"ChatSessionBinding",
+         [] {
+             ChatSessionBinding b;
+             b.projectPath = QStringLiteral("/tmp/atlas");
+             b.startedAt = kNow;
+             return b.toJson();
+         },
+         through<ChatSessionBinding>(kNow)},
         {"BacklogTask",
          [] {
              BacklogTask t;

@@ -154,6 +154,8 @@ QString ExplainContext::stepLine(const BlockActivity& activity)
     }
     if (activity.status == BlockActivity::Status::Failed)
         line += QStringLiteral(" (it failed)");
+    else if (activity.status == BlockActivity::Status::Unknown)
+        line += QStringLiteral(" (how it ended is unknown)");
     return line;
 }
 

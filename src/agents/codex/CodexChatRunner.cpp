@@ -52,6 +52,7 @@ CodexChatRunner::CodexChatRunner(CodexTurnRequest request, Timing timing)
     , m_timing(timing)
     , m_clock(timing.clock ? *timing.clock : ContinuousClock::system())
     , m_stop(std::make_shared<ProcessTreeStop>())
+    , m_framer(timing.lineLimit)
 {
 }
 
@@ -249,6 +250,8 @@ void CodexChatRunner::finish(const CommandResult& result)
             for (const CodexEvent& event : CodexEvent::parse(line))
                 m_reducer.apply(event);
         }
+        // Codex is gone: nothing it started is still running as far as this turn can tell.
+        m_reducer.settleOpenBlocks();
         outcome.blocks = m_reducer.blocks();
         if (m_reducer.isFinished() || m_reducer.failure()) {
             outcome.failure = m_reducer.failure();

@@ -36,6 +36,8 @@ struct CodexTurnTiming {
     // finds the time passed.
     std::chrono::milliseconds ceilingCheck = std::chrono::seconds(1);
     std::chrono::nanoseconds progressInterval = std::chrono::milliseconds(120);
+    // The longest event line read; a longer one is dropped (and logged).
+    qsizetype lineLimit = NDJSONFramer::kBufferLimit;
 };
 
 // One Codex chat turn: `codex exec --json` in the chat's folder through the process runner,

@@ -95,6 +95,18 @@ bool CodexTurnReducer::upsert(ConversationBlock block)
     return true;
 }
 
+bool CodexTurnReducer::settleOpenBlocks()
+{
+    bool changed = false;
+    for (ConversationBlock& block : m_blocks) {
+        if (block.activity && block.activity->status == BlockActivity::Status::Running) {
+            block.activity->status = BlockActivity::Status::Unknown;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 bool CodexTurnReducer::apply(const CodexEvent& event)
 {
     return std::visit(
@@ -109,11 +121,13 @@ bool CodexTurnReducer::apply(const CodexEvent& event)
             } else if constexpr (std::is_same_v<E, CodexEvent::TurnCompleted>) {
                 m_usage = e.usage;
                 m_isFinished = true;
-                return false;
+                return settleOpenBlocks();
             } else if constexpr (std::is_same_v<E, CodexEvent::Failed>) {
                 m_failure = e.message;
                 m_isFinished = true;
-                return upsert(makeBlock(QString::fromLatin1(kFailureBlockID), ConversationBlock::Kind::Error, e.message));
+                const bool settled = settleOpenBlocks();
+                return upsert(makeBlock(QString::fromLatin1(kFailureBlockID), ConversationBlock::Kind::Error, e.message))
+                    || settled;
             } else {
                 return false;
             }

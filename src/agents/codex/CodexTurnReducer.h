@@ -24,8 +24,14 @@ public:
     [[nodiscard]] static ConversationBlock makeBlock(QString id, ConversationBlock::Kind kind, QString text,
                                                      std::optional<BlockActivity> activity = std::nullopt);
 
-    // Folds one event; true when the blocks changed in value.
+    // Folds one event; true when the blocks changed in value. The end of the turn (completed
+    // or failed) settles the blocks still open.
     bool apply(const CodexEvent& event);
+
+    // Steps still running when the turn is over: how they ended was never read (their
+    // completed line was lost), so they end with an unknown outcome, none invented. True
+    // when a block changed.
+    bool settleOpenBlocks();
 
     // The block that shows an item, or none (a blank message).
     [[nodiscard]] static std::optional<ConversationBlock> block(const CodexItem& item);

@@ -15,6 +15,7 @@
 #include "model/common/UiText.h"
 #include "persistence/CanonicalPaths.h"
 #include "persistence/ConversationStore.h"
+#include "persistence/JSONFile.h"
 
 #include <QFile>
 
@@ -22,13 +23,11 @@ namespace orvane {
 
 namespace {
 
-// An unreadable configuration file reads as no answer at all.
+// An unreadable configuration file reads as no answer at all; Claude Code (and so an
+// agent) writes it, so it is read as a bounded regular file.
 QByteArray readConfig()
 {
-    QFile file(ClaudeCodeConfig::personalFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return storefile::readRegularFile(ClaudeCodeConfig::personalFile()).value_or(QByteArray());
 }
 
 bool isEngineRefusal(int status)

@@ -1,6 +1,7 @@
 #include "core/services/ForemanSessions.h"
 
-#include <QFile>
+#include "persistence/JSONFile.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -10,10 +11,10 @@ ForemanSessions::ForemanSessions(QString resumeFile, QObject* parent)
     : QObject(parent)
     , m_resumeFile(std::move(resumeFile))
 {
-    QFile in(m_resumeFile);
-    if (!in.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = storefile::readUnwrittenFile(m_resumeFile);
+    if (!bytes)
         return;
-    const QJsonObject object = QJsonDocument::fromJson(in.readAll()).object();
+    const QJsonObject object = QJsonDocument::fromJson(*bytes).object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (it.value().isString())
             m_resumeIDs.insert(it.key(), it.value().toString());

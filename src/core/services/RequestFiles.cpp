@@ -1,9 +1,11 @@
 #include "core/services/RequestFiles.h"
 
+#include "base/BoundedFile.h"
 #include "model/common/Log.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +39,18 @@ bool RequestFiles::acceptable(const QString& path)
         return false;
     }
     return true;
+}
+
+std::optional<QByteArray> RequestFiles::read(const QString& path, qint64 maxBytes)
+{
+    // Only we can add or swap a file in a private folder of ours, so what was checked is
+    // what is read.
+    if (!requestFolderIsOurs(QFileInfo(path).absolutePath()) || !acceptable(path))
+        return std::nullopt;
+    auto bytes = BoundedFile::read(path, maxBytes);
+    if (!bytes)
+        qCWarning(lcState) << "request not read: unreadable or larger than" << maxBytes << "bytes:" << path;
+    return bytes;
 }
 
 QStringList RequestFiles::pending(const QString& folder)

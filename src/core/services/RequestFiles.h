@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace orvane {
 
@@ -16,6 +19,12 @@ public:
     [[nodiscard]] static QStringList pending(const QString& folder);
     // Whether the request at the path may be read.
     [[nodiscard]] static bool acceptable(const QString& path);
+    // The request's bytes, when its folder is ours and private, the file acceptable and at
+    // most `maxBytes`; read without blocking or following a link. Nothing otherwise (logged).
+    [[nodiscard]] static std::optional<QByteArray> read(const QString& path, qint64 maxBytes = kMaxRequestBytes);
+
+    // Far more than any request an agent writes.
+    static constexpr qint64 kMaxRequestBytes = qint64(4) * 1024 * 1024;
 };
 
 } // namespace orvane

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -10,8 +12,9 @@ namespace orvane {
 // A service that agents reach through a request folder inside the engine state folder. It
 // is built idle; start makes its folder (0700: other users must not drop requests in it)
 // and stop forgets it. Moving the engine state folder is a stop and a start on the new
-// folder. The polling and the "service.json" of each service belong to the service itself.
-// Main thread only.
+// folder. The polling and the "service.json" of each service belong to the service itself;
+// the requests are taken only through pendingRequests and readRequest, which hold every
+// request to RequestFiles' rules. Main thread only.
 class RequestFolderService : public QObject {
     Q_OBJECT
 
@@ -26,6 +29,13 @@ public:
     // The request folder while running.
     [[nodiscard]] std::optional<QString> requestFolder() const { return m_requests; }
     [[nodiscard]] const QString& folderName() const { return m_folderName; }
+
+    // The requests waiting in the folder, in name order (RequestFiles::pending); none while
+    // stopped.
+    [[nodiscard]] QStringList pendingRequests() const;
+    // One waiting request's bytes (RequestFiles::read); nothing for a path outside the
+    // folder, or while stopped.
+    [[nodiscard]] std::optional<QByteArray> readRequest(const QString& path) const;
 
 signals:
     void runningChanged();

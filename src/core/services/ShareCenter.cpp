@@ -1,6 +1,6 @@
 #include "core/services/ShareCenter.h"
 
-#include <QFile>
+#include "persistence/JSONFile.h"
 
 #include <QJsonDocument>
 
@@ -9,10 +9,10 @@ namespace orvane {
 ShareStore ShareStore::load(const QString& file)
 {
     ShareStore store{file, {}};
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = storefile::readUnwrittenFile(file);
+    if (!bytes)
         return store;
-    const QJsonDocument doc = QJsonDocument::fromJson(in.readAll());
+    const QJsonDocument doc = QJsonDocument::fromJson(*bytes);
     if (doc.isArray())
         store.links = doc.array();
     return store;

@@ -16,13 +16,15 @@ namespace orvane {
 // One step of an agent within an answer: a tool call or a consultation of another agent.
 // Read leniently: only a value that is not an object fails.
 struct BlockActivity {
-    enum class Status { Running, Done, Failed };
+    // Unknown: the step was still open when its turn ended, so how it ended was never
+    // read (a command's exit status among it).
+    enum class Status { Running, Done, Failed, Unknown };
 
     QString toolCallID;
     // Localizable phrase of the step, with "%@" where `object` goes ("runs %@").
     QString verbKey = QStringLiteral("working");
     std::optional<QString> object;
-    // Any stored text other than "running" and "failed" reads as done.
+    // Any stored text other than "running", "failed" and "unknown" reads as done.
     Status status = Status::Done;
     std::optional<QString> detail;
 
@@ -40,5 +42,6 @@ struct orvane::EnumTraits<orvane::BlockActivity::Status> {
         EnumEntry<E>{E::Running, "running"},
         EnumEntry<E>{E::Done, "done"},
         EnumEntry<E>{E::Failed, "failed"},
+        EnumEntry<E>{E::Unknown, "unknown"},
     };
 };

@@ -63,6 +63,8 @@ std::expected<Chat, json::DecodeError> Chat::fromJson(const QJsonValue& value, c
     if (session.isObject()) {
         if (auto binding = ChatSessionBinding::fromJson(session, readingTime))
             c.session = std::move(*binding);
+    } else {
+        r.keepUnreadable(key("session"), QJsonValue(QJsonValue::Undefined));
     }
     c.run = r.lenientOptional<RunChoices>(key("run"));
     c.automationRunID = r.lenientOptional<QUuid>(key("automationRunID"));

@@ -20,9 +20,11 @@ struct RunChoices {
     // the Codex command line.
     QString codexModel;
     CodexEffortChoice codexEffort = CodexEffortChoice::Auto;
+    // What the stored object held beyond these four, written back as it was.
+    json::Unread unread;
 
     [[nodiscard]] static std::expected<RunChoices, json::DecodeError> fromJson(const QJsonValue& value);
-    // All four keys, always.
+    // All four keys, always, and whatever else the object held.
     [[nodiscard]] QJsonObject toJson() const;
     bool operator==(const RunChoices&) const = default;
 };

@@ -1,4 +1,5 @@
 #include "agents/codex/CodexChatRunner.h"
+#include "support/LogCapture.h"
 
 #include "CodexTestSupport.h"
 
@@ -160,6 +161,40 @@ TEST_F(CodexChatRunnerTest, VariablesReachTheChildUnchanged)
     const Outcome outcome = runToEnd(r);
     EXPECT_EQ(outcome.failure, std::nullopt);
     EXPECT_EQ(QString::fromUtf8(readFile(file)), u("v \"1\" \\ \n2"));
+}
+
+// A command's completed line too long to read is dropped and logged; the command does not
+// stay running once the turn is over, whether Codex ended the turn or simply exited.
+TEST_F(CodexChatRunnerTest, AnOverLongEventLineIsLoggedAndItsCommandSettled)
+{
+    CodexChatRunner::Timing timing;
+    timing.lineLimit = 64 * 1024;
+    const QString started = u(R"({"type":"item.started","item":{"id":"c","type":"command_execution","command":"cat big","status":"in_progress"}})");
+    const QString completed = u(R"({"type":"item.completed","item":{"id":"c","type":"command_execution","command":"cat big","aggregated_output":")")
+        + QString(300 * 1024, u'o') + u(R"(","exit_code":0,"status":"completed"}})");
+    const QString answer = u(R"({"type":"item.completed","item":{"id":"m","type":"agent_message","text":"printed it"}})");
+    struct Case {
+        const char* name;
+        QString end;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"the turn completes", u(R"({"type":"turn.completed"})"), false},
+        {"Codex exits without ending the turn", u("@exit 1"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log("app.orvane.state");
+        const Outcome outcome = runToEnd(request(started + u'\n' + completed + u'\n' + answer + u'\n' + c.end + u'\n'), timing);
+        EXPECT_EQ(outcome.failure.has_value(), c.failed);
+        ASSERT_GE(outcome.blocks.size(), 2u);
+        ASSERT_TRUE(outcome.blocks[0].activity);
+        EXPECT_EQ(outcome.blocks[0].activity->status, BlockActivity::Status::Unknown);
+        EXPECT_EQ(outcome.blocks[1].text, u("printed it"));
+        ASSERT_EQ(log.count(), 1) << log.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(log.lines().first().contains(QString::number(completed.toUtf8().size()) + u(" bytes")))
+            << log.lines().first().toStdString();
+    }
 }
 
 TEST_F(CodexChatRunnerTest, FailureTextsInTheirOrder)

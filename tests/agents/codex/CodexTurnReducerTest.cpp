@@ -185,5 +185,38 @@ TEST(CodexTurnReducer, MessagesOtherItemsAndFailures)
     EXPECT_EQ(done.failure(), std::nullopt);
 }
 
+// A command whose completed line never came (dropped for its size) is not left running
+// when the turn ends, and no exit status is made up for it.
+TEST(CodexTurnReducer, TheEndOfTheTurnSettlesCommandsStillRunning)
+{
+    const char* started = R"({"type":"item.started","item":{"id":"c","type":"command_execution","command":"cat big","status":"in_progress"}})";
+    const char* finished = R"({"type":"item.completed","item":{"id":"d","type":"command_execution","command":"true","exit_code":0,"status":"completed"}})";
+    struct Case {
+        const char* name;
+        const char* end;
+    };
+    const Case cases[] = {
+        {"completed", R"({"type":"turn.completed","usage":{"input_tokens":1}})"},
+        {"failed", R"({"type":"turn.failed","error":{"message":"gone"}})"},
+        {"an error line", R"({"type":"error","message":"gone"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CodexTurnReducer reducer = folded({started, finished});
+        ASSERT_EQ(reducer.blocks()[0].activity->status, Status::Running);
+        EXPECT_TRUE(reducer.apply(only(c.end)));
+        EXPECT_TRUE(reducer.isFinished());
+        const BlockActivity& open = *reducer.blocks()[0].activity;
+        EXPECT_EQ(open.status, Status::Unknown);
+        EXPECT_EQ(open.detail, std::nullopt);
+        EXPECT_EQ(reducer.blocks()[1].activity->status, Status::Done) << "a command that ended keeps its end";
+        EXPECT_FALSE(reducer.settleOpenBlocks()) << "nothing is left to settle";
+    }
+    // The unknown end is stored under a word of its own and read back.
+    const BlockActivity& settled = *folded({started, R"({"type":"turn.completed"})"}).blocks()[0].activity;
+    EXPECT_EQ(settled.toJson().value(u("status")), QJsonValue(u("unknown")));
+    EXPECT_EQ(BlockActivity::fromJson(settled.toJson()), settled);
+}
+
 } // namespace codexreducer
 } // namespace orvane::test

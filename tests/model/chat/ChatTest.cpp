@@ -145,6 +145,44 @@ TEST(RunChoices, UnreadableWordsFallBack)
     EXPECT_EQ(r->codexEffort, CodexEffortChoice::Ultra);
 }
 
+TEST(Chat, RunChoicesAndSessionKeepWhatTheyCannotRead)
+{
+    struct Case {
+        const char* name;
+        const char* rest;
+        const char* key;
+        const char* kept; // the stored value of `key` after a save
+    };
+    const Case cases[] = {
+        {"a key the run choices do not know", R"("run":{"claudeModel":"auto","newKey":1})", "run",
+         R"({"claudeModel":"auto","claudeEffort":"auto","codexModel":"","codexEffort":"auto","newKey":1})"},
+        {"a Codex model name that is not clean",
+         R"("run":{"claudeModel":"auto","claudeEffort":"auto","codexModel":"gpt 5; rm -rf ~","codexEffort":"auto"})",
+         "run", R"({"claudeModel":"auto","claudeEffort":"auto","codexModel":"gpt 5; rm -rf ~","codexEffort":"auto"})"},
+        {"a session that is not an object", R"("session":"kept")", "session", R"("kept")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Chat read = chat(c.rest);
+        const QJsonObject saved = read.toJson();
+        const QJsonValue expected = parsed(c.kept);
+        EXPECT_EQ(saved.value(QString::fromLatin1(c.key)), expected);
+        // A second read and save changes nothing.
+        const auto again = Chat::fromJson(saved, kNow);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->toJson(), saved);
+    }
+
+    // A changed choice is stored; what was not read still goes back.
+    Chat c = chat(R"("run":{"claudeModel":"auto","newKey":1})");
+    ASSERT_TRUE(c.run);
+    EXPECT_EQ(c.run->codexModel, QString());
+    c.run->codexEffort = CodexEffortChoice::Ultra;
+    const QJsonObject run = c.toJson().value(QStringLiteral("run")).toObject();
+    EXPECT_EQ(run.value(QStringLiteral("newKey")), QJsonValue(1));
+    EXPECT_EQ(RunChoices::fromJson(run)->codexEffort, CodexEffortChoice::Ultra);
+}
+
 TEST(Chat, SuggestedTitle)
 {
     const QString fiftyThree = QString(53, QLatin1Char('a'));

@@ -102,6 +102,9 @@ protected:
         case BlockActivity::Status::Failed:
             kit::paintSymbol(p, kit::Symbol::XMark, QRectF(-1.5, 3, 8, 8), kit::colors::problem().now());
             break;
+        case BlockActivity::Status::Unknown:
+            kit::paintSymbol(p, kit::Symbol::CircleDotted, QRectF(-1.5, 3, 8, 8), kit::colors::textFaint().now());
+            break;
         }
     }
 
@@ -162,6 +165,13 @@ void ActivityBlock::refresh()
         m_object->setToolTip(phrase.separateObject->toHtmlEscaped());
     }
     setLabelColor(m_object, kit::colors::textFaint().now());
+    if (m_step.status == BlockActivity::Status::Unknown) {
+        // Nothing says how it ended: neither done nor failed is shown.
+        m_detail->setVisible(true);
+        m_detail->setText(uiText("outcome unknown"));
+        setLabelColor(m_detail, kit::colors::textFaint().now());
+        return;
+    }
     // A failed step with an empty detail still keeps its (empty) line.
     m_detail->setVisible(failed && m_step.detail.has_value());
     m_detail->setText(m_step.detail.value_or(QString()));

@@ -76,6 +76,10 @@
         <translation>Ждём ответа</translation>
     </message>
     <message>
+        <source>outcome unknown</source>
+        <translation>результат неизвестен</translation>
+    </message>
+    <message>
         <source>Show what it said, word for word</source>
         <translation>Показать ответ дословно</translation>
     </message>

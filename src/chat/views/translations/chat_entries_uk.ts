@@ -76,6 +76,10 @@
         <translation>Чекаємо на відповідь</translation>
     </message>
     <message>
+        <source>outcome unknown</source>
+        <translation>результат невідомий</translation>
+    </message>
+    <message>
         <source>Show what it said, word for word</source>
         <translation>Показати відповідь дослівно</translation>
     </message>
