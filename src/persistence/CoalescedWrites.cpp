@@ -78,6 +78,10 @@ double CoalescedWrites::retryDelay(int attempt)
 
 std::optional<QString> CoalescedWrites::writeAtomically(const QString& path, const QByteArray& bytes)
 {
+    // A name that leads to a pipe, a device or a folder is never renamed over: through a
+    // planted link that would swap someone else's file (as root, even /dev/zero) for ours.
+    if (const QFileInfo target(path); target.exists() && !target.isFile())
+        return QStringLiteral("not a regular file");
     // Written beside the file and renamed over it, so a reader never sees half a file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

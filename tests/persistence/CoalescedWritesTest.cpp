@@ -90,6 +90,36 @@ TEST_F(CoalescedWritesTest, WriteNowReplacesTheFileAtomicallyWithOwnerOnlyMode)
     EXPECT_EQ(modeOf(fresh), 0600);
 }
 
+TEST_F(CoalescedWritesTest, ANameThatLeadsToAPipeOrAFolderIsNeverReplaced)
+{
+    const QString pipe = dir + QStringLiteral("/pipe");
+    const QString folder = dir + QStringLiteral("/folder");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir).mkdir(QStringLiteral("folder")));
+    const QString toPipe = dir + QStringLiteral("/to-pipe.json");
+    const QString toFolder = dir + QStringLiteral("/to-folder.json");
+    ASSERT_TRUE(QFile::link(pipe, toPipe));
+    ASSERT_TRUE(QFile::link(folder, toFolder));
+
+    for (const QString& name : {pipe, toPipe, toFolder})
+        EXPECT_FALSE(writer->writeNow(name, bytes("{}"))) << name.toStdString();
+
+    struct stat info{};
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(QFileInfo(toPipe).isSymLink());
+    EXPECT_TRUE(QFileInfo(toFolder).isSymLink());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    // A link to a regular file is still written at its target.
+    const QString real = dir + QStringLiteral("/real.json");
+    const QString toReal = dir + QStringLiteral("/to-real.json");
+    test::writeFile(real, "old");
+    ASSERT_TRUE(QFile::link(real, toReal));
+    EXPECT_TRUE(writer->writeNow(toReal, bytes("new")));
+    EXPECT_EQ(test::readFile(real), "new");
+    EXPECT_TRUE(QFileInfo(toReal).isSymLink());
+}
+
 TEST_F(CoalescedWritesTest, BurstIsWrittenOnceFromTheFirstRequestWithTheLastState)
 {
     auto first = std::make_shared<std::atomic<int>>(0);
