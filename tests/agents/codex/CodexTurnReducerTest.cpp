@@ -213,7 +213,7 @@ TEST(CodexTurnReducer, TheEndOfTheTurnSettlesCommandsStillRunning)
         EXPECT_FALSE(reducer.settleOpenBlocks()) << "nothing is left to settle";
     }
     // The unknown end is stored under a word of its own and read back.
-    const BlockActivity& settled = *folded({started, R"({"type":"turn.completed"})"}).blocks()[0].activity;
+    const BlockActivity settled = *folded({started, R"({"type":"turn.completed"})"}).blocks()[0].activity;
     EXPECT_EQ(settled.toJson().value(u("status")), QJsonValue(u("unknown")));
     EXPECT_EQ(BlockActivity::fromJson(settled.toJson()), settled);
 }
