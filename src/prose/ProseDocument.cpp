@@ -1,5 +1,6 @@
 #include "prose/ProseDocument.h"
 
+#include "prose/ProseTextSink.h"
 #include "prose/ProseTextWriter.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -53,8 +54,15 @@ ProseTextSegment::ProseTextSegment(ProseRender&& render)
             plain[at] = u'\t';
     }
     m_searchable.reserve(plain.size());
+    m_searchableStarts.reserve(m_markers.size());
+    m_lengthsBefore.reserve(m_markers.size());
     qsizetype position = 0;
     for (const ProseMarker& marker : std::as_const(m_markers)) {
+        m_searchableStarts.append(marker.start - m_markerLength);
+        m_lengthsBefore.append(m_markerLength);
+        m_markerLength += marker.length;
+        if (marker.length == 1 && marker.copy.isEmpty() && m_out.at(marker.start).unicode() == ProseTextSink::kBreak)
+            m_holdsBreaks = true;
         if (position < marker.start)
             m_searchable += QStringView(plain).mid(position, marker.start - position);
         position = std::max(position, marker.end());
@@ -67,13 +75,11 @@ ProseTextSegment::~ProseTextSegment() = default;
 
 qsizetype ProseTextSegment::attributedIndex(qsizetype i) const
 {
-    qsizetype sum = 0;
-    for (const ProseMarker& marker : m_markers) {
-        if (i + sum < marker.start)
-            return i + sum;
-        sum += marker.length;
-    }
-    return i + sum;
+    // The first marker the offset stands before; long words hold a marker every few characters.
+    const auto next = std::upper_bound(m_searchableStarts.begin(), m_searchableStarts.end(), i);
+    if (next == m_searchableStarts.end())
+        return i + m_markerLength;
+    return i + m_lengthsBefore.at(next - m_searchableStarts.begin());
 }
 
 QString ProseTextSegment::copyText(qsizetype from, qsizetype to) const
@@ -108,18 +114,30 @@ std::unique_ptr<QTextDocument> ProseTextSegment::cloneDocument() const
     return std::unique_ptr<QTextDocument>(faithfulClone(*m_document));
 }
 
-qreal ProseTextSegment::height(qreal width) const
+ProseTextSegment::Measure ProseTextSegment::measure(qreal width) const
 {
     std::scoped_lock guard(m_measuring);
-    if (const auto it = m_heights.constFind(width); it != m_heights.constEnd())
+    if (const auto it = m_measures.constFind(width); it != m_measures.constEnd())
         return it.value();
     if (!m_measurer)
         m_measurer.reset(faithfulClone(*m_document));
     m_measurer->setTextWidth(width);
-    const qreal h = std::ceil(m_measurer->documentLayout()->documentSize().height());
+    Measure measured;
+    measured.height = std::ceil(m_measurer->documentLayout()->documentSize().height());
+    measured.idealWidth = m_measurer->idealWidth();
     ++m_layouts;
-    m_heights.insert(width, h);
-    return h;
+    m_measures.insert(width, measured);
+    return measured;
+}
+
+qreal ProseTextSegment::height(qreal width) const
+{
+    return measure(width).height;
+}
+
+qreal ProseTextSegment::idealWidth(qreal width) const
+{
+    return measure(width).idealWidth;
 }
 
 int ProseTextSegment::measuredLayouts() const
@@ -128,9 +146,14 @@ int ProseTextSegment::measuredLayouts() const
     return m_layouts;
 }
 
-ProseDocument::ProseDocument(QList<Part> parts)
+ProseDocument::ProseDocument(QList<Part> parts, std::optional<Preview> preview)
     : m_parts(std::move(parts))
+    , m_preview(std::move(preview))
 {
+    if (m_preview)
+        m_preview->parts = std::max<qsizetype>(m_preview->parts, 1);
+    if (m_preview && m_preview->parts >= m_parts.size())
+        m_preview.reset();
     QStringList texts;
     for (const Part& part : std::as_const(m_parts))
         texts.append(part.displayed);
@@ -147,12 +170,20 @@ QString ProseDocument::cacheKey(const QString& text, const QStringList& roots)
 std::shared_ptr<const ProseDocument> ProseDocument::build(const QString& text, const QStringList& roots,
                                                           ProseAppearance appearance)
 {
-    std::optional<ProseRender> render = ProseTextWriter::render(text, roots, appearance);
-    if (!render || render->out.isEmpty())
+    std::optional<ProseRenders> render = ProseTextWriter::render(text, roots, appearance);
+    if (!render)
         return std::make_shared<const ProseDocument>(QList<Part> {});
-    auto segment = std::make_shared<const ProseTextSegment>(std::move(*render));
-    Part part { segment, segment->searchable(), 0 };
-    return std::make_shared<const ProseDocument>(QList<Part> { part });
+    QList<Part> parts;
+    Preview preview { 0, render->cutTableRows };
+    for (size_t i = 0; i < render->parts.size(); ++i) {
+        if (render->parts[i].out.isEmpty())
+            continue;
+        auto segment = std::make_shared<const ProseTextSegment>(std::move(render->parts[i]));
+        parts.append(Part { segment, segment->searchable(), 0 });
+        if (qsizetype(i) < render->shownParts)
+            preview.parts = parts.size();
+    }
+    return std::make_shared<const ProseDocument>(std::move(parts), preview);
 }
 
 std::shared_ptr<const ProseDocument> ProseDocument::cached(const QString& text, const QStringList& roots,

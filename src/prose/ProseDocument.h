@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class QTextDocument;
 
@@ -39,22 +40,37 @@ public:
     // What copying the document range [from, to) gives: markers as their copy texts, cell
     // breaks as tabs, frame characters as the line breaks they stand for.
     [[nodiscard]] QString copyText(qsizetype from, qsizetype to) const;
+    // Whether the writer put break opportunities into long words (which copy as nothing).
+    [[nodiscard]] bool holdsBreaks() const { return m_holdsBreaks; }
 
     // A private copy for one view (one width, one thread).
     [[nodiscard]] std::unique_ptr<QTextDocument> cloneDocument() const;
     // Laid out on the segment's own copy; each width once.
     [[nodiscard]] qreal height(qreal width) const;
+    // The width the text takes when it may take `width`, from the same copy and memo.
+    [[nodiscard]] qreal idealWidth(qreal width) const;
     [[nodiscard]] int measuredLayouts() const;
 
 private:
+    struct Measure {
+        qreal height = 0;
+        qreal idealWidth = 0;
+    };
+    [[nodiscard]] Measure measure(qreal width) const;
+
     std::unique_ptr<QTextDocument> m_document;
     QString m_out;
     QString m_searchable;
     QList<ProseMarker> m_markers;
     QList<qsizetype> m_cellBreaks;
-    mutable std::mutex m_measuring; // guards the template's cloning, m_measurer and m_heights
+    // Per marker: where it stands in the searchable text, and the marker lengths before it.
+    QList<qsizetype> m_searchableStarts;
+    QList<qsizetype> m_lengthsBefore;
+    qsizetype m_markerLength = 0;
+    bool m_holdsBreaks = false;
+    mutable std::mutex m_measuring; // guards the template's cloning, m_measurer and m_measures
     mutable std::unique_ptr<QTextDocument> m_measurer;
-    mutable QMap<qreal, qreal> m_heights;
+    mutable QMap<qreal, Measure> m_measures;
     mutable int m_layouts = 0;
 };
 
@@ -67,10 +83,20 @@ public:
         qreal spacingBefore = 0;
     };
 
-    explicit ProseDocument(QList<Part> parts);
+    // What a view shows before it is asked for all: the first `parts` parts, and when they end
+    // inside a table, that table's body rows.
+    struct Preview {
+        qsizetype parts = 0;
+        std::optional<qsizetype> tableRows;
+    };
+
+    explicit ProseDocument(QList<Part> parts, std::optional<Preview> preview = std::nullopt);
 
     [[nodiscard]] const QList<Part>& parts() const { return m_parts; }
     [[nodiscard]] const QString& displayed() const { return m_displayed; }
+    // Present only when some parts wait for "show all"; `displayed` holds them all the same.
+    [[nodiscard]] const std::optional<Preview>& preview() const { return m_preview; }
+    [[nodiscard]] qsizetype shownParts() const { return m_preview ? m_preview->parts : m_parts.size(); }
 
     // The one way to get a document: from the process's cache, built on a miss. Any thread.
     [[nodiscard]] static std::shared_ptr<const ProseDocument> cached(const QString& text, const QStringList& roots = {},
@@ -86,6 +112,7 @@ public:
 private:
     QList<Part> m_parts;
     QString m_displayed;
+    std::optional<Preview> m_preview;
 };
 
 // Documents by key and appearance: at 600 entries a new one drops the 300 stored first;

@@ -2,6 +2,7 @@
 
 #include "prose/CmarkTree.h"
 #include "prose/FilePathLinks.h"
+#include "prose/ProseTextSink.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -52,9 +53,10 @@ QTextCharFormat InlineStyle::format() const
     return f;
 }
 
-ProseInlineWriter::ProseInlineWriter(QTextCursor& cursor, QList<ProseMarker>& markers, const QStringList& roots,
-                                     ProseAppearance appearance)
+ProseInlineWriter::ProseInlineWriter(QTextCursor& cursor, ProseTextSink& sink, QList<ProseMarker>& markers,
+                                     const QStringList& roots, ProseAppearance appearance)
     : m_cursor(cursor)
+    , m_sink(sink)
     , m_markers(markers)
     , m_roots(roots)
     , m_appearance(appearance)
@@ -72,7 +74,7 @@ qsizetype ProseInlineWriter::write(cmark_node* block, const InlineStyle& style)
 void ProseInlineWriter::append(const QString& text, const QTextCharFormat& format)
 {
     if (!text.isEmpty())
-        m_cursor.insertText(text, format);
+        m_sink.insert(text, format);
 }
 
 void ProseInlineWriter::writeInlines(cmark_node* first, const InlineStyle& style, int depth)
@@ -197,8 +199,12 @@ void ProseInlineWriter::writeImage(cmark_node* node, const InlineStyle& style)
         image.setWidth(picture->width());
         image.setHeight(picture->height());
         m_cursor.insertImage(image);
+        m_sink.endRun();
     } else {
-        append(alt, format);
+        // The alt text stays in one part: its marker copies it whole, breaks included.
+        m_sink.insertWhole(alt, format);
+        while (!m_markers.isEmpty() && m_markers.last().start >= start)
+            m_markers.removeLast();
     }
     const qsizetype length = m_cursor.position() - start;
     if (length > 0)

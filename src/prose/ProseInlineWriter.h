@@ -16,6 +16,8 @@ class QTextCursor;
 
 namespace orvane {
 
+class ProseTextSink;
+
 // How one inline run looks; copied and changed per nesting level.
 struct InlineStyle {
     qreal size = 13.5;
@@ -35,7 +37,7 @@ struct InlineStyle {
 // a picture inside the roots are decoded with limits and shown; all others show their alt text.
 class ProseInlineWriter final {
 public:
-    ProseInlineWriter(QTextCursor& cursor, QList<ProseMarker>& markers, const QStringList& roots,
+    ProseInlineWriter(QTextCursor& cursor, ProseTextSink& sink, QList<ProseMarker>& markers, const QStringList& roots,
                       ProseAppearance appearance);
 
     // Appends the node's inline children; returns the number of characters written.
@@ -56,6 +58,7 @@ private:
     void writeImage(cmark_node* node, const InlineStyle& style);
 
     QTextCursor& m_cursor;
+    ProseTextSink& m_sink;
     QList<ProseMarker>& m_markers;
     const QStringList& m_roots;
     ProseAppearance m_appearance;

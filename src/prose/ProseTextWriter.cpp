@@ -11,6 +11,7 @@
 #include <cmark-gfm.h>
 
 #include <cmath>
+#include <numeric>
 
 namespace orvane {
 
@@ -47,16 +48,75 @@ bool isSeparator(QChar c)
 
 } // namespace
 
-ProseTextWriter::ProseTextWriter(QTextDocument& document, const QStringList& roots, ProseAppearance appearance)
-    : m_document(document)
-    , m_cursor(&document)
-    , m_roots(roots)
+ProseTextWriter::ProseTextWriter(const QStringList& roots, ProseAppearance appearance)
+    : m_roots(roots)
     , m_appearance(appearance)
 {
+    startDocument();
 }
 
-std::optional<ProseRender> ProseTextWriter::render(const QString& markdown, const QStringList& roots,
-                                                   ProseAppearance appearance)
+ProseTextWriter::~ProseTextWriter() = default;
+
+void ProseTextWriter::startDocument()
+{
+    m_current = std::make_unique<QTextDocument>();
+    m_document = m_current.get();
+    m_document->setUndoRedoEnabled(false);
+    m_document->setDocumentMargin(0);
+    m_document->setDefaultFont(ProseInk::font({}));
+    m_cursor = QTextCursor(m_document);
+    m_cursor.beginEditBlock();
+    m_markers.clear();
+    m_cellBreaks.clear();
+    m_newlines.clear();
+    m_paragraphStarts.clear();
+    m_written = false;
+    m_fresh = true;
+    m_freshNewline = -1;
+    m_partCells = 0;
+    m_sink.endRun();
+}
+
+qsizetype ProseTextWriter::partCharacters() const
+{
+    return m_document->characterCount();
+}
+
+bool ProseTextWriter::partFull() const
+{
+    return m_written && (partCharacters() >= kPartCharacters || m_partCells >= kPartCells);
+}
+
+void ProseTextWriter::maybeNextPart(const BlockStyle& style)
+{
+    if (style.frames == 0 && partFull())
+        nextPart();
+}
+
+ProseRender ProseTextWriter::finishPart()
+{
+    m_cursor.endEditBlock();
+    ProseRender done;
+    finish(done);
+    done.document = std::move(m_current);
+    m_document = nullptr;
+    return done;
+}
+
+void ProseTextWriter::nextPart()
+{
+    m_totalCharacters += partCharacters();
+    m_totalCells += m_partCells;
+    m_done.push_back(finishPart());
+    if (!m_shownParts && (m_totalCharacters >= kShownCharacters || m_totalCells >= kShownCells)) {
+        m_shownParts = qsizetype(m_done.size());
+        m_cutTableRows = m_tableRows;
+    }
+    startDocument();
+}
+
+std::optional<ProseRenders> ProseTextWriter::render(const QString& markdown, const QStringList& roots,
+                                                    ProseAppearance appearance)
 {
     // Characters QTextDocument keeps for its own structure never come from the text.
     QString text = markdown;
@@ -68,25 +128,23 @@ std::optional<ProseRender> ProseTextWriter::render(const QString& markdown, cons
     const CmarkTree tree(text.toUtf8());
     if (!tree.document())
         return std::nullopt;
-    ProseRender result;
-    result.document = std::make_unique<QTextDocument>();
-    QTextDocument& document = *result.document;
-    document.setUndoRedoEnabled(false);
-    document.setDocumentMargin(0);
-    document.setDefaultFont(ProseInk::font({}));
-    ProseTextWriter writer(document, roots, appearance);
-    writer.m_cursor.beginEditBlock();
+    ProseTextWriter writer(roots, appearance);
     BlockStyle top;
     top.color = ProseInk::body(appearance);
     cmark_node* previous = nullptr;
     for (cmark_node* node = cmark_node_first_child(tree.document()); node; node = cmark_node_next(node)) {
-        if (previous)
+        if (previous) {
             writer.m_pending += gap(node, previous, false);
+            writer.maybeNextPart(top);
+        }
         writer.writeBlock(node, top, 0);
         previous = node;
     }
-    writer.m_cursor.endEditBlock();
-    writer.finish(result);
+    ProseRenders result;
+    result.parts = std::move(writer.m_done);
+    result.parts.push_back(writer.finishPart());
+    result.shownParts = writer.m_shownParts.value_or(qsizetype(result.parts.size()));
+    result.cutTableRows = writer.m_cutTableRows;
     return result;
 }
 
@@ -222,8 +280,25 @@ void ProseTextWriter::appendParagraph(const std::function<void()>& content, cons
     } else {
         m_cursor.setBlockFormat(format);
     }
-    Q_UNUSED(style);
+    m_sink.endRun();
+    if (style.frames == 0) {
+        // A paragraph too long for one part goes on in the next, its later lines unindented.
+        QTextBlockFormat continued = format;
+        continued.setTopMargin(0);
+        continued.setTextIndent(0);
+        continued.clearProperty(QTextFormat::TabPositions);
+        m_sink.setContinuation(ProseTextSink::Continuation {
+            [this] { return kPartCharacters - partCharacters(); },
+            [this, continued] {
+                nextPart();
+                m_cursor.setBlockFormat(continued);
+                m_paragraphStarts.insert(m_cursor.block().position());
+                m_fresh = false;
+                m_written = true;
+            } });
+    }
     content();
+    m_sink.setContinuation(std::nullopt);
     if (m_cursor.position() > start)
         m_written = true;
     m_lastLineSpacing = lineSpacing;
@@ -232,15 +307,17 @@ void ProseTextWriter::appendParagraph(const std::function<void()>& content, cons
 
 void ProseTextWriter::writeInline(cmark_node* node, const InlineStyle& style)
 {
-    ProseInlineWriter(m_cursor, m_markers, m_roots, m_appearance).write(node, style);
+    ProseInlineWriter(m_cursor, m_sink, m_markers, m_roots, m_appearance).write(node, style);
 }
 
 void ProseTextWriter::writeChildren(cmark_node* first, const BlockStyle& style, int level)
 {
     cmark_node* previous = nullptr;
     for (cmark_node* node = first; node; node = cmark_node_next(node)) {
-        if (previous)
+        if (previous) {
             m_pending += gap(node, previous, style.tight);
+            maybeNextPart(style);
+        }
         writeBlock(node, style, level);
         previous = node;
     }
@@ -252,7 +329,7 @@ void ProseTextWriter::writeBlock(cmark_node* node, const BlockStyle& style, int 
     if (level > kMaxBlockDepth) {
         // Nesting past any sensible depth is shown as its plain text, without recursion.
         const QString text = CmarkTree::flattenedText(node);
-        appendParagraph([&] { m_cursor.insertText(text, body.format()); }, style, style.indent, kBodyLineSpacing, 0);
+        appendParagraph([&] { m_sink.insert(text, body.format()); }, style, style.indent, kBodyLineSpacing, 0);
         return;
     }
     const QString type = CmarkTree::typeOf(node);
@@ -273,7 +350,7 @@ void ProseTextWriter::writeBlock(cmark_node* node, const BlockStyle& style, int 
     } else if (type == u"html_block") {
         // Shown literally, tags included: never interpreted.
         const QString text = asLines(withoutTrailingNewline(CmarkTree::literalOf(node)));
-        appendParagraph([&] { m_cursor.insertText(text, body.format()); }, style, style.indent, kBodyLineSpacing, 0);
+        appendParagraph([&] { m_sink.insert(text, body.format()); }, style, style.indent, kBodyLineSpacing, 0);
     } else if (type == u"code_block") {
         writeCodeBlock(node, style);
     } else if (type == u"block_quote") {
@@ -320,28 +397,45 @@ void ProseTextWriter::writeCodeBlock(cmark_node* node, const BlockStyle& style)
     if (m_pendingMarker)
         appendParagraph([] {}, style, style.indent, kBodyLineSpacing, 0);
     const QString text = asLines(withoutTrailingNewline(CmarkTree::literalOf(node)));
-    QTextFrame* frame = beginFrame(ProseDecoration::Code, std::max(style.indent, 0.0), 0);
-    breakLine();
-    // Qt ignores a frame's first and last block margins: the frame's padding gives 10 above,
-    // the block's own 1 more at the sides, and a negative bottom margin takes the last line's
-    // spacing back from the padding below (10 - 2.3 as drawn).
-    QTextFrameFormat frameFormat = frame->frameFormat();
-    frameFormat.setPadding(10);
-    frameFormat.setBottomMargin(-kCodeLineSpacing);
-    frame->setFrameFormat(frameFormat);
-    QTextBlockFormat format;
-    format.setLeftMargin(1);
-    format.setRightMargin(1);
-    format.setLineHeight(kCodeLineSpacing, QTextBlockFormat::LineDistanceHeight);
-    format.setNonBreakableLines(false);
-    m_cursor.setBlockFormat(format);
-    m_paragraphStarts.insert(m_cursor.block().position());
+    QTextFrame* frame = nullptr;
+    auto open = [&] {
+        frame = beginFrame(ProseDecoration::Code, std::max(style.indent, 0.0), 0);
+        breakLine();
+        // Qt ignores a frame's first and last block margins: the frame's padding gives 10 above,
+        // the block's own 1 more at the sides, and a negative bottom margin takes the last line's
+        // spacing back from the padding below (10 - 2.3 as drawn).
+        QTextFrameFormat frameFormat = frame->frameFormat();
+        frameFormat.setPadding(10);
+        frameFormat.setBottomMargin(-kCodeLineSpacing);
+        frame->setFrameFormat(frameFormat);
+        QTextBlockFormat format;
+        format.setLeftMargin(1);
+        format.setRightMargin(1);
+        format.setLineHeight(kCodeLineSpacing, QTextBlockFormat::LineDistanceHeight);
+        format.setNonBreakableLines(false);
+        m_cursor.setBlockFormat(format);
+        m_paragraphStarts.insert(m_cursor.block().position());
+        m_sink.endRun();
+    };
+    open();
     InlineStyle code;
     code.size = 11.5;
     code.monospaced = true;
     code.color = style.color;
     if (!text.isEmpty()) {
-        m_cursor.insertText(text, code.format());
+        if (style.frames == 0) {
+            // A code block too long for one part goes on in a box of its own in the next.
+            m_sink.setContinuation(ProseTextSink::Continuation {
+                [this] { return kPartCharacters - partCharacters(); },
+                [&] {
+                    endFrame(frame);
+                    nextPart();
+                    open();
+                    m_written = true;
+                } });
+        }
+        m_sink.insert(text, code.format());
+        m_sink.setContinuation(std::nullopt);
         m_written = true;
     }
     endFrame(frame);
@@ -400,8 +494,10 @@ void ProseTextWriter::writeList(cmark_node* node, const BlockStyle& style, int l
         std::pair { QStringLiteral("■"), QStringLiteral("▪") } };
     for (qsizetype i = 0; i < items.size(); ++i) {
         cmark_node* item = items.at(i);
-        if (i > 0)
+        if (i > 0) {
             m_pending += gap(item, items.at(i - 1), tight);
+            maybeNextPart(style);
+        }
         PendingMarker marker;
         if (taskList) {
             const bool checked = CmarkTree::typeOf(item) == u"tasklist" && cmark_gfm_extensions_get_tasklist_item_checked(item);
@@ -432,8 +528,11 @@ void ProseTextWriter::writeTable(cmark_node* node, const BlockStyle& style)
         appendParagraph([] {}, style, style.indent, kBodyLineSpacing, 0);
     QList<cmark_node*> rows;
     int columns = 0;
+    qsizetype bodyRows = 0;
     for (cmark_node* row = cmark_node_first_child(node); row; row = cmark_node_next(row)) {
         rows.append(row);
+        if (CmarkTree::typeOf(row) != u"table_header")
+            ++bodyRows;
         int cells = 0;
         for (cmark_node* cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell))
             ++cells;
@@ -442,7 +541,9 @@ void ProseTextWriter::writeTable(cmark_node* node, const BlockStyle& style)
     if (rows.isEmpty() || columns == 0)
         return;
     const bool nested = style.frames > 0;
-    const qreal top = takeTopSpace();
+    // A table too large for one part is cut between rows; its pieces share column widths, so
+    // the columns line up from one piece to the next.
+    const bool cut = !nested && qsizetype(rows.size()) * columns > kPartCells;
     const QColor rule = ProseInk::rule(m_appearance);
     QTextTableFormat format;
     // Qt honours per-cell border widths only with collapsed borders; a nested table gets the
@@ -454,60 +555,90 @@ void ProseTextWriter::writeTable(cmark_node* node, const BlockStyle& style)
     format.setCellSpacing(0);
     format.setCellPadding(0);
     format.setLeftMargin(std::max(style.indent, 0.0));
-    format.setTopMargin(top);
     format.setProperty(ProseInk::kMarginLeftProperty, std::max(style.indent, 0.0));
-    format.setProperty(ProseInk::kMarginTopProperty, top);
-    if (!m_fresh) {
-        m_freshNewline = m_cursor.position();
-        m_fresh = true;
-    }
-    QTextTable* table = m_cursor.insertTable(int(rows.size()), columns, format);
-    for (int r = 0; r < rows.size(); ++r) {
-        const bool header = CmarkTree::typeOf(rows.at(r)) == u"table_header";
-        InlineStyle rowStyle = bodyStyle(style);
-        if (header) {
-            rowStyle.weight = QFont::DemiBold;
-            rowStyle.color = ProseInk::heading(m_appearance);
+    if (cut) {
+        QList<qsizetype> widest(columns, 3);
+        for (cmark_node* row : std::as_const(rows)) {
+            int c = 0;
+            for (cmark_node* cell = cmark_node_first_child(row); cell && c < columns; cell = cmark_node_next(cell), ++c)
+                widest[c] = std::clamp<qsizetype>(CmarkTree::flattenedText(cell).size(), widest[c], 40);
         }
-        QList<cmark_node*> cells;
-        for (cmark_node* cell = cmark_node_first_child(rows.at(r)); cell; cell = cmark_node_next(cell))
-            cells.append(cell);
-        for (int c = 0; c < columns; ++c) {
-            QTextTableCell cell = table->cellAt(r, c);
-            QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-            cellFormat.setTopPadding(5);
-            cellFormat.setBottomPadding(5);
-            cellFormat.setLeftPadding(9);
-            cellFormat.setRightPadding(9);
-            cellFormat.setBorder(1);
-            cellFormat.setBorderBrush(rule);
-            cellFormat.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-            if (nested && c >= 1)
-                cellFormat.setLeftBorder(0);
-            if (nested && r >= 1)
-                cellFormat.setTopBorder(0);
-            cell.setFormat(cellFormat);
-            m_cursor = cell.firstCursorPosition();
-            if (r == 0 && c == 0) {
-                breakLine();
-            } else {
-                const qsizetype separator = cell.firstPosition() - 1;
-                if (c >= 1)
-                    m_cellBreaks.append(separator);
-                m_newlines.insert(separator);
-                m_fresh = false;
-                m_freshNewline = -1;
+        const qreal sum = std::accumulate(widest.begin(), widest.end(), qreal(0));
+        QList<QTextLength> widths;
+        for (const qsizetype w : std::as_const(widest))
+            widths.append(QTextLength(QTextLength::PercentageLength, qreal(w) * 100 / sum));
+        format.setColumnWidthConstraints(widths);
+        m_tableRows = bodyRows;
+    }
+    qsizetype first = 0;
+    while (first < rows.size()) {
+        qsizetype count = rows.size() - first;
+        if (cut) {
+            if (first > 0 || (m_written && m_partCells + columns > kPartCells))
+                nextPart();
+            count = std::min(count, std::max<qsizetype>(1, (kPartCells - m_partCells) / columns));
+        }
+        const qreal top = first == 0 ? takeTopSpace() : 0;
+        QTextTableFormat piece = format;
+        piece.setTopMargin(top);
+        piece.setProperty(ProseInk::kMarginTopProperty, top);
+        if (!m_fresh) {
+            m_freshNewline = m_cursor.position();
+            m_fresh = true;
+        }
+        QTextTable* table = m_cursor.insertTable(int(count), columns, piece);
+        for (int r = 0; r < count; ++r) {
+            cmark_node* row = rows.at(first + r);
+            const bool header = CmarkTree::typeOf(row) == u"table_header";
+            InlineStyle rowStyle = bodyStyle(style);
+            if (header) {
+                rowStyle.weight = QFont::DemiBold;
+                rowStyle.color = ProseInk::heading(m_appearance);
             }
-            m_paragraphStarts.insert(m_cursor.block().position());
-            const qsizetype before = m_cursor.position();
-            if (c < cells.size())
-                writeInline(cells.at(c), rowStyle);
-            if (m_cursor.position() == before)
-                m_cursor.insertText(QStringLiteral(" "), rowStyle.format());
-            m_written = true;
+            QList<cmark_node*> cells;
+            for (cmark_node* cell = cmark_node_first_child(row); cell; cell = cmark_node_next(cell))
+                cells.append(cell);
+            for (int c = 0; c < columns; ++c) {
+                QTextTableCell cell = table->cellAt(r, c);
+                QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+                cellFormat.setTopPadding(5);
+                cellFormat.setBottomPadding(5);
+                cellFormat.setLeftPadding(9);
+                cellFormat.setRightPadding(9);
+                cellFormat.setBorder(1);
+                cellFormat.setBorderBrush(rule);
+                cellFormat.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+                if (nested && c >= 1)
+                    cellFormat.setLeftBorder(0);
+                if ((nested && r >= 1) || (first > 0 && r == 0))
+                    cellFormat.setTopBorder(0);
+                cell.setFormat(cellFormat);
+                m_cursor = cell.firstCursorPosition();
+                if (r == 0 && c == 0) {
+                    breakLine();
+                } else {
+                    const qsizetype separator = cell.firstPosition() - 1;
+                    if (c >= 1)
+                        m_cellBreaks.append(separator);
+                    m_newlines.insert(separator);
+                    m_fresh = false;
+                    m_freshNewline = -1;
+                }
+                m_paragraphStarts.insert(m_cursor.block().position());
+                m_sink.endRun();
+                const qsizetype before = m_cursor.position();
+                if (c < cells.size())
+                    writeInline(cells.at(c), rowStyle);
+                if (m_cursor.position() == before)
+                    m_cursor.insertText(QStringLiteral(" "), rowStyle.format());
+                m_written = true;
+            }
         }
+        endFrame(table);
+        m_partCells += count * columns;
+        first += count;
     }
-    endFrame(table);
+    m_tableRows.reset();
     m_pending = 0;
     m_lastLineSpacing = 0;
 }
@@ -538,12 +669,12 @@ void ProseTextWriter::finish(ProseRender& render)
     // Blocks Qt adds around frames take no room; blocks written on purpose keep theirs.
     QTextBlockFormat none;
     none.setLineHeight(0, QTextBlockFormat::FixedHeight);
-    for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
         if (block.text().isEmpty() && !m_paragraphStarts.contains(block.position()))
             QTextCursor(block).setBlockFormat(none);
     }
-    const QString raw = m_document.toRawText();
-    const qsizetype length = std::max<qsizetype>(m_document.characterCount() - 1, 0);
+    const QString raw = m_document->toRawText();
+    const qsizetype length = std::max<qsizetype>(m_document->characterCount() - 1, 0);
     QString out;
     out.reserve(length);
     QList<ProseMarker> markers = m_markers;

@@ -3,6 +3,7 @@
 #include "prose/ProseInk.h"
 #include "prose/ProseInlineWriter.h"
 #include "prose/ProseMarker.h"
+#include "prose/ProseTextSink.h"
 
 #include <QList>
 #include <QSet>
@@ -11,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct cmark_node;
 class QTextDocument;
@@ -29,15 +31,32 @@ struct ProseRender {
     QString out;
 };
 
+// A render in parts, each a document of its own, so that no one layout grows with the whole
+// text; a view shows the first `shownParts` until asked for the rest.
+struct ProseRenders {
+    std::vector<ProseRender> parts;
+    qsizetype shownParts = 0;
+    // The body rows of the table the shown parts end inside, if they do.
+    std::optional<qsizetype> cutTableRows;
+};
+
 // Writes one markdown text through cmark-gfm's node tree into one QTextDocument with the
 // application's own typography. HTML is shown as text, never interpreted; nothing is loaded
 // from outside the roots. Safe from any thread: it uses QImage only.
 class ProseTextWriter final {
 public:
-    [[nodiscard]] static std::optional<ProseRender> render(const QString& markdown, const QStringList& roots,
-                                                           ProseAppearance appearance);
+    [[nodiscard]] static std::optional<ProseRenders> render(const QString& markdown, const QStringList& roots,
+                                                            ProseAppearance appearance);
 
     static constexpr int kMaxBlockDepth = 48;
+    // A part ends at the first place it may after it holds this many characters or table
+    // cells: between blocks, between table rows, or inside a paragraph's or code block's
+    // text, never inside a quote or a table cell.
+    static constexpr qsizetype kPartCharacters = 50'000;
+    static constexpr qsizetype kPartCells = 1'000;
+    // The parts shown before "show all" end with the first that brings the total this far.
+    static constexpr qsizetype kShownCharacters = 200'000;
+    static constexpr qsizetype kShownCells = 1'000;
 
 private:
     struct BlockStyle {
@@ -61,7 +80,16 @@ private:
         std::optional<qreal> after;
     };
 
-    ProseTextWriter(QTextDocument& document, const QStringList& roots, ProseAppearance appearance);
+    ProseTextWriter(const QStringList& roots, ProseAppearance appearance);
+    ~ProseTextWriter();
+
+    void startDocument();
+    [[nodiscard]] qsizetype partCharacters() const;
+    [[nodiscard]] bool partFull() const;
+    // Begins a new part when this one is full and the place allows it.
+    void maybeNextPart(const BlockStyle& style);
+    void nextPart();
+    ProseRender finishPart();
 
     void writeBlock(cmark_node* node, const BlockStyle& style, int level);
     void writeChildren(cmark_node* first, const BlockStyle& style, int level);
@@ -82,7 +110,8 @@ private:
     void endFrame(QTextFrame* frame);
     void finish(ProseRender& render);
 
-    QTextDocument& m_document;
+    std::unique_ptr<QTextDocument> m_current;
+    QTextDocument* m_document = nullptr;
     QTextCursor m_cursor;
     const QStringList& m_roots;
     ProseAppearance m_appearance;
@@ -96,6 +125,14 @@ private:
     bool m_written = false;              // anything is in the document
     bool m_fresh = true;                 // the cursor stands in an empty block nothing has used
     qsizetype m_freshNewline = -1;       // the separator that ends what was written before it
+    ProseTextSink m_sink { m_cursor, m_markers };
+    std::vector<ProseRender> m_done;      // the parts before the current one
+    qsizetype m_partCells = 0;
+    qsizetype m_totalCharacters = 0;      // of the finished parts
+    qsizetype m_totalCells = 0;
+    std::optional<qsizetype> m_shownParts;
+    std::optional<qsizetype> m_cutTableRows;
+    std::optional<qsizetype> m_tableRows; // body rows of the table being cut into parts
 };
 
 } // namespace orvane

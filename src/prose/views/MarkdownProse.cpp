@@ -1,6 +1,8 @@
 #include "prose/views/MarkdownProse.h"
 
+#include "kit/Buttons.h"
 #include "kit/Theme.h"
+#include "model/common/UiText.h"
 #include "prose/views/LinkedSource.h"
 #include "prose/views/ProseTextView.h"
 
@@ -36,6 +38,8 @@ void MarkdownProse::setContent(const QString& text, const QStringList& roots, Pr
 {
     m_openWeb = std::move(openWeb);
     if (!m_built || text != m_text || roots != m_roots || appearance() != m_appearance) {
+        if (text != m_text || roots != m_roots)
+            m_showingAll = false;
         m_text = text;
         m_roots = roots;
         m_find = std::move(find);
@@ -71,7 +75,27 @@ void MarkdownProse::rebuild()
         delete item;
     }
     m_views.clear();
-    for (const ProseDocument::Part& part : m_document->parts()) {
+    m_showAllButton = nullptr;
+    const qsizetype shown = m_showingAll ? m_document->parts().size() : m_document->shownParts();
+    addViews(0, shown);
+    if (shown < m_document->parts().size()) {
+        const std::optional<qsizetype> rows = m_document->preview() ? m_document->preview()->tableRows : std::nullopt;
+        const QString label = rows ? uiText("Show all rows (%lld)", { QString::number(*rows) }) : uiText("Show the rest");
+        auto* button = new kit::OrvaneButton(label, kit::ButtonRole::Secondary, this);
+        button->setObjectName(QStringLiteral("conversation.prose.showAll"));
+        connect(button, &QAbstractButton::clicked, this, &MarkdownProse::showAll);
+        m_layout->addSpacing(kShowAllSpacing);
+        m_layout->addWidget(button, 0, Qt::AlignLeft);
+        m_showAllButton = button;
+    }
+    applyFind();
+    updateGeometry();
+}
+
+void MarkdownProse::addViews(qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        const ProseDocument::Part& part = m_document->parts().at(i);
         if (part.spacingBefore > 0)
             m_layout->addSpacing(int(std::ceil(part.spacingBefore)));
         auto* view = new ProseTextView(this);
@@ -82,6 +106,24 @@ void MarkdownProse::rebuild()
         m_layout->addWidget(view);
         m_views.append(view);
     }
+}
+
+void MarkdownProse::showAll()
+{
+    if (!m_document || m_showingAll)
+        return;
+    m_showingAll = true;
+    if (m_showAllButton) {
+        // The button is last, the spacing above it before it; the rest of the parts come there.
+        delete m_layout->takeAt(m_layout->indexOf(m_showAllButton));
+        // It may be the sender of the click being handled.
+        m_showAllButton->hide();
+        m_showAllButton->deleteLater();
+        m_showAllButton = nullptr;
+        if (QLayoutItem* last = m_layout->itemAt(m_layout->count() - 1); last && last->spacerItem())
+            delete m_layout->takeAt(m_layout->count() - 1);
+    }
+    addViews(m_views.size(), m_document->parts().size());
     applyFind();
     updateGeometry();
 }
@@ -91,6 +133,13 @@ void MarkdownProse::applyFind()
     if (!m_document)
         return;
     const QList<QList<ProseMatch>> matches = ProseMatches::perPart(*m_document, m_find);
+    // The active hit is shown, even when it lies in the parts held back.
+    for (qsizetype i = m_views.size(); i < matches.size() && !m_showingAll; ++i) {
+        if (std::any_of(matches[i].begin(), matches[i].end(), [](const ProseMatch& m) { return m.isActive; })) {
+            showAll();
+            return;
+        }
+    }
     const bool anchored = m_find && !m_find->anchorID.isEmpty();
     for (qsizetype i = 0; i < m_views.size() && i < matches.size(); ++i) {
         m_views[i]->setMatches(matches[i]);
@@ -106,6 +155,8 @@ int MarkdownProse::heightForWidth(int width) const
         return 0;
     for (qsizetype i = 0; i < m_document->parts().size() && i < m_views.size(); ++i)
         height += int(std::ceil(m_document->parts()[i].spacingBefore)) + m_views[i]->heightForWidth(w);
+    if (m_showAllButton)
+        height += kShowAllSpacing + m_showAllButton->sizeHint().height();
     return height;
 }
 
@@ -114,6 +165,8 @@ QSize MarkdownProse::sizeHint() const
     int width = 0;
     for (ProseTextView* view : m_views)
         width = std::max(width, view->sizeHint().width());
+    if (m_showAllButton)
+        width = std::max(width, m_showAllButton->sizeHint().width());
     return {width, heightForWidth(kMaxWidth)};
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
 class QVBoxLayout;
 
 namespace orvane {
@@ -19,11 +20,13 @@ class ProseTextView;
 // belongs to folders, the document comes from the process's cache, each part is a
 // `ProseTextView`, links go through `ProseLinks::route`, and a find request becomes hits and
 // anchors in the parts. Setting the same content again only updates the hits, so a find
-// keystroke lays nothing out again. Main thread only.
+// keystroke lays nothing out again. A document too large to lay out at once shows its first
+// parts and a button for the rest; a find hit in the rest shows it. Main thread only.
 class MarkdownProse final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kMaxWidth = 680;
+    static constexpr int kShowAllSpacing = 8;
 
     explicit MarkdownProse(QWidget* parent = nullptr);
 
@@ -37,6 +40,9 @@ public:
 
     [[nodiscard]] const std::shared_ptr<const ProseDocument>& document() const { return m_document; }
     [[nodiscard]] QList<ProseTextView*> parts() const { return m_views; }
+    // The "show all" button while parts are held back, else null.
+    [[nodiscard]] QAbstractButton* showAllButton() const { return m_showAllButton; }
+    void showAll();
 
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
@@ -44,6 +50,7 @@ public:
 
 private:
     void rebuild();
+    void addViews(qsizetype from, qsizetype to);
     void applyFind();
     [[nodiscard]] ProseAppearance appearance() const;
 
@@ -56,7 +63,9 @@ private:
     ProseAppearance m_appearance = ProseAppearance::Light;
     QVBoxLayout* m_layout;
     QList<ProseTextView*> m_views;
+    QAbstractButton* m_showAllButton = nullptr;
     bool m_built = false;
+    bool m_showingAll = false;
 };
 
 } // namespace orvane

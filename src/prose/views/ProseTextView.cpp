@@ -1,5 +1,7 @@
 #include "prose/views/ProseTextView.h"
 
+#include "prose/ProseTextSink.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>
 #include <QMimeData>
@@ -170,9 +172,7 @@ QSize ProseTextView::measuredSize(std::optional<int> proposedWidth) const
     if (!m_segment)
         return {kMaxWidth, 0};
     const int h = int(std::ceil(m_segment->height(kMaxWidth)));
-    std::unique_ptr<QTextDocument> probe = m_segment->cloneDocument();
-    probe->setTextWidth(kMaxWidth);
-    const int used = std::min(kMaxWidth, int(std::ceil(probe->idealWidth())));
+    const int used = std::min(kMaxWidth, int(std::ceil(m_segment->idealWidth(kMaxWidth))));
     return {used, h};
 }
 
@@ -205,8 +205,13 @@ QMimeData* ProseTextView::createMimeDataFromSelection() const
     auto* data = new QMimeData;
     if (base) {
         for (const QString& format : base->formats()) {
-            if (!format.startsWith(u"text/plain"))
-                data->setData(format, base->data(format));
+            if (format.startsWith(u"text/plain"))
+                continue;
+            QByteArray bytes = base->data(format);
+            // The breaks put into long words are for layout only; rich text leaves them out too.
+            if (m_segment->holdsBreaks() && format == u"text/html")
+                bytes = QString::fromUtf8(bytes).remove(QChar(ProseTextSink::kBreak)).toUtf8();
+            data->setData(format, bytes);
         }
     }
     data->setText(text);
