@@ -65,11 +65,7 @@ std::optional<QStringList> pendingToolServers(const CommandResult& result)
 {
     if (!cleanExit(result))
         return std::nullopt;
-    static const QRegularExpression lineBreaks(QStringLiteral("[\\n\\r\\x{0B}\\x{0C}\\x{85}\\x{2028}\\x{2029}]+"));
-    const QStringList lines = result.stdout.split(lineBreaks, Qt::SkipEmptyParts);
-    if (lines.isEmpty())
-        return std::nullopt;
-    const auto value = json::parse(lines.last().toUtf8());
+    const auto value = json::parseLastLine(result.stdout);
     if (!value || !value->isObject() || value->toObject().isEmpty())
         return std::nullopt;
     const QJsonValue pending = value->toObject().value(QStringLiteral("pending"));

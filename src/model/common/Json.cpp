@@ -178,6 +178,18 @@ std::expected<QByteArray, QString> write(const QJsonValue& value, WriteOptions o
     return out;
 }
 
+std::optional<QJsonValue> parseLastLine(const QString& output)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\n\\r\\x{0B}\\x{0C}\\x{85}\\x{2028}\\x{2029}]+"));
+    const QStringList lines = output.trimmed().split(lineBreaks, Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return std::nullopt;
+    auto value = parse(lines.last().toUtf8());
+    if (!value)
+        return std::nullopt;
+    return std::move(*value);
+}
+
 std::expected<QJsonValue, QString> parse(const QByteArray& text)
 {
     // Qt's document reader takes only objects and arrays; a one-element array carries the rest.

@@ -36,6 +36,9 @@ struct WriteOptions {
 
 // Parses any JSON value, including a bare scalar at the top level.
 [[nodiscard]] std::expected<QJsonValue, QString> parse(const QByteArray& text);
+// The JSON value on the last line of a command's output (split at every line break, blank
+// ends ignored): where the engine's scripts print their answer after any chatter.
+[[nodiscard]] std::optional<QJsonValue> parseLastLine(const QString& output);
 
 // An object key from a literal; a field that is missing or null.
 [[nodiscard]] inline QString key(const char* name) { return QString::fromLatin1(name); }

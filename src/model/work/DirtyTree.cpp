@@ -35,11 +35,7 @@ QChar codeChar(const QString& xy, qsizetype i)
 
 std::optional<DirtyTree> DirtyTree::decode(const QString& output)
 {
-    static const QRegularExpression lineBreaks(QStringLiteral("[\\n\\r\\x{0B}\\x{0C}\\x{85}\\x{2028}\\x{2029}]+"));
-    const QStringList lines = output.trimmed().split(lineBreaks, Qt::SkipEmptyParts);
-    if (lines.isEmpty())
-        return std::nullopt;
-    const auto value = json::parse(lines.last().toUtf8());
+    const auto value = json::parseLastLine(output);
     if (!value)
         return std::nullopt;
 

@@ -269,4 +269,25 @@ TEST(TextFormat, FillsPlaceholdersInOnePass)
         EXPECT_EQ(fillPlaceholders(QString::fromUtf8(c.pattern), c.values), QString::fromUtf8(c.expected)) << c.pattern;
 }
 
+TEST(Json, ParseLastLineReadsTheAnswerAfterAnyChatter)
+{
+    const QJsonObject answer{{QStringLiteral("dirty"), true}};
+    const struct {
+        const char* name;
+        QString output;
+        std::optional<QJsonValue> value;
+    } cases[] = {
+        {"only the answer", QStringLiteral("{\"dirty\":true}"), answer},
+        {"chatter first", QStringLiteral("warning: x\nnote\r\n{\"dirty\":true}\n\n"), answer},
+        {"blank ends", QStringLiteral("  \n{\"dirty\":true}\n   \n"), answer},
+        {"any line break", QString::fromUtf16(u"a\u2028{\"dirty\":true}"), answer},
+        {"a scalar", QStringLiteral("x\n42"), QJsonValue(42)},
+        {"chatter last", QStringLiteral("{\"dirty\":true}\ndone"), std::nullopt},
+        {"a value over two lines", QStringLiteral("{\"dirty\":\ntrue}"), std::nullopt},
+        {"nothing", QStringLiteral(" \n \n"), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(json::parseLastLine(c.output), c.value) << c.name;
+}
+
 } // namespace
