@@ -26,7 +26,7 @@ case_live() {
         SUPERVISOR_CLAUDE_MODEL=opus SUPERVISOR_CLAUDE_EFFORT=none engine start "$project" --no-attach 2>&1)"; code=$?
     check "start exits 0" equals "$code" "0"
     check "Claude Code's command line" equals "$(tr '\0' '\n' <"$instance/worker-command" | tail -n +2)" \
-        "$(printf '%s\n' --session-id "$(cat "$instance/claude-session-id")" --model opus --append-system-prompt -be\ brief '--add-dir=/x y' --add-dir=/z "--settings=$instance/claude-settings.json")"
+        "$(printf '%s\n' --session-id "$(cat "$instance/claude-session-id")" --model opus --append-system-prompt -be\ brief '--add-dir=/x y' --add-dir=/z --permission-mode default "--settings=$instance/claude-settings.json")"
     check "the worker's settings send its questions to the application" equals \
         "$(jq -r '.hooks.PreToolUse[0] | [.matcher, .hooks[0].command] | join("|")' "$instance/claude-settings.json")" \
         'AskUserQuestion|bash "$CORVATHANE_ENGINE_DIR/bin/ask-user-hook.sh"'
