@@ -63,6 +63,27 @@ case_live() {
     check "the stopped instance is kept under its run" test -n "$(ls "$SUPERVISOR_STATE_DIR"/runs/*/instances/ 2>/dev/null)"
 }
 
+# Long messages go in as a paste, which Claude Code writes to the transcript inside its
+# wrapper: they are still confirmed.
+case_pasted() {
+    engine start "$project" --no-attach >/dev/null 2>&1
+    local what text out code
+    while IFS='|' read -r what text; do
+        printf -v text '%b' "$text"
+        out="$(send - "$text")"; code=$?
+        check "$what: delivered live and confirmed" equals "$code:$(head -n1 <<<"$out")" "0:TIER=live"
+        wait_for "$what: answered" has_status idle
+    done <<CASES
+four lines|line 1\nline 2\nline 3\nline 4
+one line of 2500 characters|$(printf '%2500s' "" | tr ' ' x)
+six lines with blank ones after|a\nb\nc\nd\ne\nf\n\n\n
+CASES
+    local transcript
+    transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$(cat "$instance/claude-session-id").jsonl"
+    check "each was wrapped in the transcript" equals "$(grep -c 'pasted_content id' "$transcript")" "3"
+    engine stop "$project" >/dev/null
+}
+
 # Busy: the fake holds its answer while the hold file exists. A message to the busy worker is
 # queued and handed over by the pump; messages still queued when the session ends are stuck.
 case_busy() {

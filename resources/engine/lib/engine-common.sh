@@ -270,15 +270,20 @@ engine_transcript_prompts() { # TRANSCRIPT
 engine_new_uuid() { cat /proc/sys/kernel/random/uuid; }
 
 # How many human prompts of the transcript equal the message in FILE (trailing blanks aside).
+# A long paste reaches the transcript inside Claude Code's wrapper
+# ("\n\n<pasted_content id=…>\nTEXT\n</pasted_content id=…>\n"), which is taken off first.
 engine_prompt_count() { # TRANSCRIPT MESSAGE_FILE
     [[ -f "$1" ]] || { echo 0; return 0; }
     jq -n --rawfile m "$2" '
         def norm: gsub("\r\n"; "\n") | sub("\\s+$"; "");
+        def unpaste: (capture("^\\n*<pasted_content id=\"(?<id>[^\"]*)\">\\n(?<text>[\\s\\S]*)\\n</pasted_content id=\"(?<end>[^\"]*)\">\\s*$")
+                      | select(.id == .end) | .text) // .;
         ($m | norm) as $want
         | [ inputs | select(type == "object" and .type == "user" and (.isMeta | not) and (.isSidechain | not))
             | .message.content
             | if type == "array" then [.[] | select(.type == "text") | .text] | join("\n") else . end
-            | select(type == "string" and norm == $want) ] | length' -- "$1" 2>/dev/null || echo 0
+            | select(type == "string") | unpaste
+            | select(norm == $want) ] | length' -- "$1" 2>/dev/null || echo 0
 }
 
 # Types the message in FILE into the worker's pane and presses Enter: a short one-line
