@@ -207,18 +207,47 @@ engine_claude_config_dir() {
 }
 
 # The transcript folder's name Claude Code gives a working folder: one "-" for every UTF-16
-# unit that is not an ASCII letter or digit (no collapsing).
+# unit that is not an ASCII letter or digit (no collapsing). A name longer than 200 units is
+# cut there and ends in "-" and the path's hash: the 32-bit string hash of its UTF-16 units
+# (h = 31 h + unit), made positive, in base 36.
 engine_transcript_slug() {
     # A path of ASCII alone (the usual case) needs no Python: each byte is one UTF-16 unit.
     if [[ "$1" != *[![:ascii:]]* ]]; then
-        printf '%s' "${1//[^[:alnum:]]/-}"
+        local slug="${1//[^[:alnum:]]/-}" h=0 i unit digits=0123456789abcdefghijklmnopqrstuvwxyz hash=""
+        if ((${#slug} > 200)); then
+            for ((i = 0; i < ${#1}; i++)); do
+                printf -v unit '%d' "'${1:i:1}"
+                h=$(((h * 31 + unit) & 0xFFFFFFFF))
+            done
+            ((h >= 0x80000000)) && h=$((0x100000000 - h))
+            while :; do
+                hash="${digits:h % 36:1}$hash"
+                h=$((h / 36))
+                ((h > 0)) || break
+            done
+            slug="${slug:0:200}-$hash"
+        fi
+        printf '%s' "$slug"
         return 0
     fi
     "$ENGINE_PYTHON" -c '
 import sys
 data = sys.argv[1].encode("utf-16-le", "surrogatepass")
 units = [data[i] | (data[i + 1] << 8) for i in range(0, len(data), 2)]
-print("".join(chr(u) if u < 128 and chr(u).isalnum() else "-" for u in units), end="")' "$1"
+slug = "".join(chr(u) if u < 128 and chr(u).isalnum() else "-" for u in units)
+if len(slug) > 200:
+    h = 0
+    for u in units:
+        h = (h * 31 + u) & 0xFFFFFFFF
+    h = 0x100000000 - h if h >= 0x80000000 else h
+    digits, tail = "0123456789abcdefghijklmnopqrstuvwxyz", ""
+    while True:
+        h, r = divmod(h, 36)
+        tail = digits[r] + tail
+        if h == 0:
+            break
+    slug = slug[:200] + "-" + tail
+print(slug, end="")' "$1"
 }
 
 engine_transcript_file() { # PROJECT SESSION_ID
