@@ -84,6 +84,28 @@ CASES
     engine stop "$project" >/dev/null
 }
 
+# Claude Code keeps <config>/sessions/<pid>.json itself: the watchdog's status goes into it
+# without taking Claude Code's own fields out, and the file is not removed while Claude Code
+# still runs.
+case_own_status_file() {
+    engine start "$project" --no-attach >/dev/null 2>&1
+    wait_for "the session status file says idle" has_status idle
+    send - "work" >/dev/null
+    wait_for "the turn ends" test -f "$instance/outcome.json"
+    check "Claude Code's own fields stay" equals \
+        "$(jq -r '[.kind, .cwd, (.startedAt | type), .sessionId] | join(" ")' "$(status_file)")" \
+        "interactive $(realpath "$project") number $(cat "$instance/claude-session-id")"
+    local file wd
+    file="$(status_file)"
+    wd="$(cat "$instance/watchdog.pid")"
+    kill "$wd"
+    watchdog_gone() { ! process_alive "$wd"; }
+    wait_for "the watchdog ends" watchdog_gone
+    check "the file stays while Claude Code runs" test -f "$file"
+    engine stop "$project" >/dev/null
+    wait_for "and goes with Claude Code" test ! -e "$file"
+}
+
 # Busy: the fake holds its answer while the hold file exists. A message to the busy worker is
 # queued and handed over by the pump; messages still queued when the session ends are stuck.
 case_busy() {
