@@ -124,7 +124,11 @@ question_screen() {
     text="$(tmux capture-pane -p -t "=$session:" 2>/dev/null)" || return 0
     case "$text" in
         *"Do you want to proceed?"*|*"Do you want to make this edit"*|*"Do you want to create "*) echo permission ;;
-        *"Enter to select"*) echo question ;;
+        # Auto mode's notice that its safety check cannot run behind this model address: it
+        # holds the turn until a key picks how to go on.
+        *"enter to stay in auto mode"*) echo question ;;
+        *)
+            case "${text,,}" in *"enter to select"*) echo question ;; esac ;;
     esac
 }
 
