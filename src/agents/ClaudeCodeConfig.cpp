@@ -201,6 +201,15 @@ bool ClaudeCodeConfig::needsOnboarding(const QByteArray& bytes)
     return !done.isBool() || !done.toBool();
 }
 
+bool ClaudeCodeConfig::needsOnboardingIn(const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    const std::optional<QByteArray> bytes = readWholeConfig(file);
+    return bytes && needsOnboarding(*bytes);
+}
+
 bool ClaudeCodeConfig::markOnboarded(const QString& file)
 {
     const auto outcome = ForeignJsonFile(file).update(ForeignJsonFile::WhenMissing::StartEmpty, [](QJsonObject& top) {

@@ -38,6 +38,10 @@ public:
     // Drops the entries of a folder that is gone. False when any form of it still exists.
     static bool forgetFolder(const QString& folder, const QString& file);
     [[nodiscard]] static bool needsOnboarding(const QByteArray& bytes);
+    // Whether Claude Code's first-run set-up is still to do for the user of this file: a
+    // missing file is a home where Claude Code never ran, so it is; a file that cannot be
+    // read is left to Claude Code (false).
+    [[nodiscard]] static bool needsOnboardingIn(const QString& file);
     // Sets "hasCompletedOnboarding"; a missing file is created.
     static bool markOnboarded(const QString& file);
     // True when a line of the output is exactly "handshake-blocked=onboarding".

@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cstdint>
+
 namespace orvane {
 
 namespace {
@@ -171,13 +173,22 @@ QString WorkerActivity::wording(const Phrase& phrase)
 
 QString WorkerActivity::projectSlug(const QString& folderPath)
 {
+    constexpr qsizetype kLongest = 200;
     QString slug(folderPath.size(), QLatin1Char('-'));
+    // The string hash Claude Code appends to a cut name: h = 31 h + unit, in 32 bits.
+    std::uint32_t hash = 0;
     for (qsizetype i = 0; i < folderPath.size(); ++i) {
         const char16_t unit = folderPath.at(i).unicode();
+        hash = hash * 31U + unit;
         if ((unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') || (unit >= u'0' && unit <= u'9'))
             slug[i] = folderPath.at(i);
     }
-    return slug;
+    if (slug.size() <= kLongest)
+        return slug;
+    // Made positive as a signed 32-bit number would be, then written in base 36.
+    const auto signedHash = std::int64_t(std::int32_t(hash));
+    const auto positive = std::uint64_t(signedHash < 0 ? -signedHash : signedHash);
+    return slug.left(kLongest) + QLatin1Char('-') + QString::number(positive, 36);
 }
 
 QString WorkerActivity::transcriptFolder(const QString& folderPath)

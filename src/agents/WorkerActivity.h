@@ -37,8 +37,10 @@ public:
 
     // Claude Code's transcript folder name for a folder path, as Claude Code makes it: each
     // UTF-16 unit becomes one character, ASCII letters and digits kept, anything else (the
-    // slashes, "_", ".", spaces, every non-ASCII unit) "-". No collapsing, no trimming. The
-    // one slug of transcript folders: everything that looks for a transcript uses it.
+    // slashes, "_", ".", spaces, every non-ASCII unit) "-". No collapsing, no trimming. A name
+    // longer than 200 units is cut there and ends in "-" and the path's hash (the 32-bit
+    // string hash of its UTF-16 units, made positive, in base 36). The one slug of transcript
+    // folders: everything that looks for a transcript uses it.
     [[nodiscard]] static QString projectSlug(const QString& folderPath);
     // Claude Code's transcript folder of a project folder: "projects/<slug>" in its
     // configuration folder.

@@ -360,6 +360,15 @@ TEST_F(ClaudeCodeConfigTest, Onboarding)
     for (const auto& c : cases)
         EXPECT_EQ(ClaudeCodeConfig::needsOnboarding(c.bytes), c.needs) << c.bytes.toStdString();
 
+    // Read from the file: a home without one is a home where Claude Code never ran.
+    QFile::remove(file);
+    EXPECT_TRUE(ClaudeCodeConfig::needsOnboardingIn(file));
+    for (const auto& c : cases) {
+        test::writeFile(file, c.bytes);
+        EXPECT_EQ(ClaudeCodeConfig::needsOnboardingIn(file), c.needs) << c.bytes.toStdString();
+    }
+    QFile::remove(file);
+
     QDir().mkpath(QFileInfo(file).absolutePath());
     ASSERT_TRUE(ClaudeCodeConfig::markOnboarded(file));
     EXPECT_EQ(test::readFile(file), QByteArray(R"({"hasCompletedOnboarding":true})"));

@@ -142,6 +142,43 @@ TEST(WorkerActivityTest, ProjectSlugAsClaudeCodeMakesIt)
         EXPECT_EQ(WorkerActivity::projectSlug(path), slug) << path.toStdString();
 }
 
+// Past 200 units Claude Code 2.1.353 cut the name and appended "-" and the path's hash: the
+// names it gave these folders (PREFIX, then folders of as many "a" as RUNS says, then "b").
+TEST(WorkerActivityTest, ProjectSlugOfALongPathIsCutWithItsHash)
+{
+    const auto longPath = [](const QString& prefix, const std::vector<int>& runs) {
+        QStringList folders;
+        for (const int run : runs)
+            folders.append(QString(run, QLatin1Char('a')));
+        return prefix + folders.join(QLatin1Char('/')) + QLatin1Char('b');
+    };
+    const auto whole = [](const QString& path) {
+        QString slug = path;
+        for (QChar& c : slug)
+            if (!(c.unicode() < 128 && c.isLetterOrNumber()))
+                c = QLatin1Char('-');
+        return slug;
+    };
+    const struct {
+        QString prefix;
+        std::vector<int> runs;
+        QString hash; // empty: the whole slug
+    } cases[] = {
+        {QStringLiteral("/w/"), {195}, {}},
+        {QStringLiteral("/w/"), {196}, {}},
+        {QStringLiteral("/w/"), {197}, QStringLiteral("ipsd08")},
+        {QStringLiteral("/w/"), {198}, QStringLiteral("byirc5")},
+        {QStringLiteral("/work/cache/real-r/w/"), {29, 49, 49, 49, 49, 48}, QStringLiteral("wnitkk")},
+        {QStringLiteral("/work/cache/real-r/w/ü\U0001F600"), {27, 49, 49, 49, 48}, QStringLiteral("unlaul")},
+    };
+    for (const auto& c : cases) {
+        const QString path = longPath(c.prefix, c.runs);
+        const QString full = whole(path);
+        const QString want = c.hash.isEmpty() ? full : full.left(200) + QLatin1Char('-') + c.hash;
+        EXPECT_EQ(WorkerActivity::projectSlug(path), want) << path.size();
+    }
+}
+
 // The recorded session shows Claude Code's own folder named after its working folder.
 TEST(WorkerActivityTest, ProjectSlugMatchesRecordedFolderNames)
 {

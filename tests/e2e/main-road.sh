@@ -53,6 +53,8 @@ unset TMUX ORVANE_UNDER_TESTS QT_QPA_PLATFORM
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$ORVANE_STATE_DIR" \
   "$SUPERVISOR_STATE_DIR" "$ORVANE_COPIES_DIR" "$TMUX_TMPDIR"
 mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
+# A home as a user's is after Claude Code's first run: its set-up done.
+printf '{"hasCompletedOnboarding":true}\n' > "$HOME/.claude.json"
 # The application runs agents with the login shell's PATH, which holds ~/.local/bin, where
 # Claude Code installs itself: the fakes stand there.
 mkdir -p "$HOME/.local/bin"

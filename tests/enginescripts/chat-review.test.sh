@@ -31,7 +31,8 @@ send() { # PIPELINE TEXT
 }
 prompts() {
     jq -r 'select(.type == "user" and (.isMeta | not)) | .message.content
-           | if type == "array" then [.[] | select(.type == "text") | .text] | join("\n") else . end | split("\n")[0]' \
+           | if type == "array" then [.[] | select(.type == "text") | .text] | join("\n") else . end
+           | [split("\n")[] | select(test("^</?pasted_content ") | not)] | map(select(. != "")) | first // ""' \
         "$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$(cat "$instance/claude-session-id").jsonl" 2>/dev/null
 }
 answered() { [ -s "$instance/outcome.json" ]; }

@@ -123,6 +123,7 @@ case_answers() {
     codex_answer_events "Looks fine to me." >"$FAKE_CODEX_SEQUENCE/5-noverdict.jsonl"
     review review "$name"; code=$?
     check "no verdict: debt" equals "$code:$(field .verdict)" "1:INCONCLUSIVE"
+    check "left in the debt note" test -f "$instance/reports/review-debt.md" -a -f "$SUPERVISOR_STATE_DIR/runs/$run/reports/review-debt.md"
 
     # 5. An audit: audit_running while it runs, then its report.
     { echo "@wait-file $WORLD/audit-go"; codex_answer_events $'# Audit\n\n- work.txt has no test'; } >"$FAKE_CODEX_SEQUENCE/6-audit.jsonl"
@@ -147,6 +148,8 @@ case_answers() {
     # last message: that message is the review.
     FAKE_CODEX=answer FAKE_CODEX_OUTPUT=$'STATE: done\nVERDICT: PASS' review review "$name"; code=$?
     check "a plain answer in the last message: passed" equals "$code:$(field '[.verdict, .reviewer] | join(" ")')" "0:PASS codex"
+    check "the pass settles the debt an earlier review left" \
+        test ! -e "$instance/reports/review-debt.md" -a ! -e "$SUPERVISOR_STATE_DIR/runs/$run/reports/review-debt.md"
     FAKE_CODEX=answer review review "$name"; code=$?
     check "a plain answer without a verdict: debt" equals "$code:$(field .verdict)" "1:INCONCLUSIVE"
 }

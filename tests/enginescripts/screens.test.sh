@@ -39,4 +39,14 @@ wait_for "unanswered, the engine dismisses it" answered declined
 screen_gone() { [ ! -e "$instance/screen-wait.json" ]; }
 wait_for "and the file goes" screen_gone
 engine stop "$project" >/dev/null
+
+# Auto mode's notice that its safety check cannot run holds the turn until a key answers it.
+rm -f "$FAKE_AGENT_LOG/screen.answer"
+FAKE_CLAUDE_ASK=auto-check engine start "$project" --no-attach >/dev/null 2>&1
+wait_for "auto mode's notice is announced" test -f "$instance/screen-wait.json"
+wait_for "the worker reads as waiting there" has_status waiting
+tmux send-keys -t "=$session:" Enter
+wait_for "answered: the file goes" screen_gone
+check "the notice took the answer" answered taken
+engine stop "$project" >/dev/null
 finish

@@ -45,6 +45,42 @@ done <<'CASES'
 /x/😀1|-x---1
 CASES
 
+# A name over 200 units is cut there and ends in the path's hash, as Claude Code 2.1.353 named
+# these folders. Each path is PREFIX, then folders of as many "a" as RUNS says, then "b".
+long_path() { # PREFIX RUNS
+    local p="$1" run first=1
+    for run in $2; do
+        [ "$first" = 1 ] || p="$p/"
+        first=0
+        p="$p$(printf "%${run}s" "" | tr ' ' a)"
+    done
+    printf '%sb' "$p"
+}
+whole_slug() {
+    python3 -c '
+import sys
+data = sys.argv[1].encode("utf-16-le", "surrogatepass")
+units = [data[i] | (data[i + 1] << 8) for i in range(0, len(data), 2)]
+print("".join(chr(u) if u < 128 and chr(u).isalnum() else "-" for u in units), end="")' "$1"
+}
+while IFS='|' read -r prefix runs tail; do
+    path="$(long_path "$prefix" "$runs")"
+    slug="$(engine_transcript_slug "$path")"
+    full="$(whole_slug "$path")"
+    if [ -z "$tail" ]; then
+        check "a slug of ${#full} units is kept whole" equals "$slug" "$full"
+    else
+        check "a slug of ${#full} units ($prefix) is cut with its hash" equals "$slug" "${full:0:200}-$tail"
+    fi
+done <<'CASES'
+/w/|195|
+/w/|196|
+/w/|197|ipsd08
+/w/|198|byirc5
+/work/cache/real-r/w/|29 49 49 49 49 48|wnitkk
+/work/cache/real-r/w/ü😀|27 49 49 49 48|unlaul
+CASES
+
 rm "$FAKE_BIN/claude"
 out="$(PATH="$FAKE_BIN:/usr/bin:/bin" engine start "$trust" --no-attach 2>&1)"; code=$?
 check "no claude: refused with the tool marker" equals "$code:$(grep -x 'start-refused=tool:claude' <<<"$out")" "1:start-refused=tool:claude"

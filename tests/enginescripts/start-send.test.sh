@@ -26,7 +26,7 @@ case_live() {
         SUPERVISOR_CLAUDE_MODEL=opus SUPERVISOR_CLAUDE_EFFORT=none engine start "$project" --no-attach 2>&1)"; code=$?
     check "start exits 0" equals "$code" "0"
     check "Claude Code's command line" equals "$(tr '\0' '\n' <"$instance/worker-command" | tail -n +2)" \
-        "$(printf '%s\n' --session-id "$(cat "$instance/claude-session-id")" --model opus --append-system-prompt-file "$instance/chat-context.md" '--add-dir=/x y' --add-dir=/z "--settings=$instance/claude-settings.json")"
+        "$(printf '%s\n' --session-id "$(cat "$instance/claude-session-id")" --model opus --append-system-prompt-file "$instance/chat-context.md" '--add-dir=/x y' --add-dir=/z --permission-mode default "--settings=$instance/claude-settings.json")"
     check "the context Claude Code reads is the chat's, in the instance" cmp -s "$instance/chat-context.md" "$WORLD/context.md"
     check "the worker's settings send its questions to the application" equals \
         "$(jq -r '.hooks.PreToolUse[0] | [.matcher, .hooks[0].command] | join("|")' "$instance/claude-settings.json")" \
@@ -62,6 +62,49 @@ case_live() {
     watchdog_gone() { ! process_alive "$wd"; }
     wait_for "the watchdog ends with it" watchdog_gone
     check "the stopped instance is kept under its run" test -n "$(ls "$SUPERVISOR_STATE_DIR"/runs/*/instances/ 2>/dev/null)"
+}
+
+# Long messages go in as a paste, which Claude Code writes to the transcript inside its
+# wrapper: they are still confirmed.
+case_pasted() {
+    engine start "$project" --no-attach >/dev/null 2>&1
+    local what text out code
+    while IFS='|' read -r what text; do
+        printf -v text '%b' "$text"
+        out="$(send - "$text")"; code=$?
+        check "$what: delivered live and confirmed" equals "$code:$(head -n1 <<<"$out")" "0:TIER=live"
+        wait_for "$what: answered" has_status idle
+    done <<CASES
+four lines|line 1\nline 2\nline 3\nline 4
+one line of 2500 characters|$(printf '%2500s' "" | tr ' ' x)
+six lines with blank ones after|a\nb\nc\nd\ne\nf\n\n\n
+CASES
+    local transcript
+    transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$(cat "$instance/claude-session-id").jsonl"
+    check "each was wrapped in the transcript" equals "$(grep -c 'pasted_content id' "$transcript")" "3"
+    engine stop "$project" >/dev/null
+}
+
+# Claude Code keeps <config>/sessions/<pid>.json itself: the watchdog's status goes into it
+# without taking Claude Code's own fields out, and the file is not removed while Claude Code
+# still runs.
+case_own_status_file() {
+    engine start "$project" --no-attach >/dev/null 2>&1
+    wait_for "the session status file says idle" has_status idle
+    send - "work" >/dev/null
+    wait_for "the turn ends" test -f "$instance/outcome.json"
+    check "Claude Code's own fields stay" equals \
+        "$(jq -r '[.kind, .cwd, (.startedAt | type), .sessionId] | join(" ")' "$(status_file)")" \
+        "interactive $(realpath "$project") number $(cat "$instance/claude-session-id")"
+    local file wd
+    file="$(status_file)"
+    wd="$(cat "$instance/watchdog.pid")"
+    kill "$wd"
+    watchdog_gone() { ! process_alive "$wd"; }
+    wait_for "the watchdog ends" watchdog_gone
+    check "the file stays while Claude Code runs" test -f "$file"
+    engine stop "$project" >/dev/null
+    wait_for "and goes with Claude Code" test ! -e "$file"
 }
 
 # Busy: the fake holds its answer while the hold file exists. A message to the busy worker is

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTranslator>
@@ -60,6 +61,14 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(bytes);
+}
+
+void claudeCodeSetUp()
+{
+    const QString folder = qEnvironmentVariable("CLAUDE_CONFIG_DIR");
+    const QString file = (folder.isEmpty() ? QDir::homePath() : folder) + QStringLiteral("/.claude.json");
+    if (!QFileInfo::exists(file))
+        writeFile(file, R"({"hasCompletedOnboarding":true})");
 }
 
 QByteArray readFile(const QString& path)

@@ -34,6 +34,9 @@ inline const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1'740'823'200, QTime
 
 void writeFile(const QString& path, const QByteArray& bytes);
 [[nodiscard]] QByteArray readFile(const QString& path);
+// The test home as a user's is after Claude Code's first run: its ".claude.json" (in
+// CLAUDE_CONFIG_DIR when set) says the set-up is done. An existing file is left as it is.
+void claudeCodeSetUp();
 
 // The interface-text keys (`uiText("...")`, adjacent literals joined) used in the .cpp files of
 // one source area, e.g. "src/engine"; empty when the folder cannot be read.

@@ -252,6 +252,9 @@ if [[ "$kind" == review ]]; then
     if [[ $status -ne 0 ]]; then
         printf '# Review debt\n\n%s\n' "$findings" | engine_write_atomically "$instance/reports/review-debt.md"
         publish review-debt.md
+    else
+        # A pass settles what an earlier review left open.
+        rm -f -- "$instance/reports/review-debt.md" "$run_dir/reports/review-debt.md"
     fi
     rm -f -- "$instance/review-active"
     # The progress stays while the task's finish may send the work back; it removes it.

@@ -63,7 +63,8 @@ write_turn_outcome() { # TRANSCRIPT
 }
 
 # Claude Code's session status file for the pane's process, rewritten when the status or
-# the process changed.
+# the process changed. Claude Code keeps that file itself: what it wrote stays, and only the
+# status (and the pane and conversation when it named none) is the watchdog's.
 keep_status_file() { # STATUS
     local pane pid new_file
     pane="$(tmux display-message -p -t "=$session:" '#{pane_pid} #{session_name}:#{window_index}.#{pane_index}' 2>/dev/null)" || pane=""
@@ -73,11 +74,26 @@ keep_status_file() { # STATUS
     new_file="$sessions_dir/$pid.json"
     [[ "$new_file" != "$status_file" || "$1" != "$last_status" ]] || return 0
     mkdir -p -- "$sessions_dir"
-    [[ -n "$status_file" && "$status_file" != "$new_file" ]] && rm -f -- "$status_file"
-    jq -cn --argjson pid "$pid" --arg tmux "$pane" --arg status "$1" --arg sid "$sid" \
-        '{pid: $pid, tmux: $tmux, status: $status, sessionId: $sid}' |
+    [[ -n "$status_file" && "$status_file" != "$new_file" ]] && remove_status_file
+    { [[ -f "$new_file" && ! -L "$new_file" ]] && head -c 262144 -- "$new_file"; } 2>/dev/null |
+        jq -cRs --argjson pid "$pid" --arg tmux "$pane" --arg status "$1" --arg sid "$sid" --arg session "$session:" '
+            ((try fromjson catch {}) | if type == "object" then . else {} end) as $own
+            | $own + {pid: $pid, status: $status}
+            | .tmux = (if ($own.tmux | type) == "string" and ($own.tmux | startswith($session)) then $own.tmux else $tmux end)
+            | .sessionId = (if ($own.sessionId | type) == "string" and $own.sessionId != "" then $own.sessionId else $sid end)' 2>/dev/null |
         engine_write_atomically "$new_file" && { status_file="$new_file"; last_status="$1"; }
     return 0
+}
+
+# The status file goes with the watchdog only when it holds nothing but the watchdog's fields
+# or its process has ended: a file of Claude Code's own is Claude Code's to remove.
+remove_status_file() {
+    [[ -n "$status_file" && -f "$status_file" ]] || return 0
+    local pid
+    pid="$(head -c 262144 -- "$status_file" 2>/dev/null |
+        jq -rRs '(try fromjson catch null) | if type == "object" and (keys - ["pid", "tmux", "status", "sessionId"] | length) > 0 then .pid else empty end' 2>/dev/null)"
+    [[ "$pid" =~ ^[0-9]+$ ]] && kill -0 "$pid" 2>/dev/null && return 0
+    rm -f -- "$status_file"
 }
 
 # Types a task's mission into the idle worker. Non-zero when it could not be typed (the task
@@ -108,7 +124,11 @@ question_screen() {
     text="$(tmux capture-pane -p -t "=$session:" 2>/dev/null)" || return 0
     case "$text" in
         *"Do you want to proceed?"*|*"Do you want to make this edit"*|*"Do you want to create "*) echo permission ;;
-        *"Enter to select"*) echo question ;;
+        # Auto mode's notice that its safety check cannot run behind this model address: it
+        # holds the turn until a key picks how to go on.
+        *"enter to stay in auto mode"*) echo question ;;
+        *)
+            case "${text,,}" in *"enter to select"*) echo question ;; esac ;;
     esac
 }
 
@@ -135,7 +155,7 @@ watch_screen() { # permission|question
     fi
 }
 
-cleanup() { [[ -n "$status_file" ]] && rm -f -- "$status_file"; }
+cleanup() { remove_status_file; }
 trap cleanup EXIT
 trap 'exit 0' TERM INT
 # A Codex task's pane runs `codex exec`, not Claude Code: watched apart (lib/codex-exec.sh).

@@ -187,18 +187,47 @@ engine_claude_config_dir() {
 }
 
 # The transcript folder's name Claude Code gives a working folder: one "-" for every UTF-16
-# unit that is not an ASCII letter or digit (no collapsing).
+# unit that is not an ASCII letter or digit (no collapsing). A name longer than 200 units is
+# cut there and ends in "-" and the path's hash: the 32-bit string hash of its UTF-16 units
+# (h = 31 h + unit), made positive, in base 36.
 engine_transcript_slug() {
     # A path of ASCII alone (the usual case) needs no Python: each byte is one UTF-16 unit.
     if [[ "$1" != *[![:ascii:]]* ]]; then
-        printf '%s' "${1//[^[:alnum:]]/-}"
+        local slug="${1//[^[:alnum:]]/-}" h=0 i unit digits=0123456789abcdefghijklmnopqrstuvwxyz hash=""
+        if ((${#slug} > 200)); then
+            for ((i = 0; i < ${#1}; i++)); do
+                printf -v unit '%d' "'${1:i:1}"
+                h=$(((h * 31 + unit) & 0xFFFFFFFF))
+            done
+            ((h >= 0x80000000)) && h=$((0x100000000 - h))
+            while :; do
+                hash="${digits:h % 36:1}$hash"
+                h=$((h / 36))
+                ((h > 0)) || break
+            done
+            slug="${slug:0:200}-$hash"
+        fi
+        printf '%s' "$slug"
         return 0
     fi
     "$ENGINE_PYTHON" -c '
 import sys
 data = sys.argv[1].encode("utf-16-le", "surrogatepass")
 units = [data[i] | (data[i + 1] << 8) for i in range(0, len(data), 2)]
-print("".join(chr(u) if u < 128 and chr(u).isalnum() else "-" for u in units), end="")' "$1"
+slug = "".join(chr(u) if u < 128 and chr(u).isalnum() else "-" for u in units)
+if len(slug) > 200:
+    h = 0
+    for u in units:
+        h = (h * 31 + u) & 0xFFFFFFFF
+    h = 0x100000000 - h if h >= 0x80000000 else h
+    digits, tail = "0123456789abcdefghijklmnopqrstuvwxyz", ""
+    while True:
+        h, r = divmod(h, 36)
+        tail = digits[r] + tail
+        if h == 0:
+            break
+    slug = slug[:200] + "-" + tail
+print(slug, end="")' "$1"
 }
 
 engine_transcript_file() { # PROJECT SESSION_ID
@@ -250,15 +279,20 @@ engine_transcript_prompts() { # TRANSCRIPT
 engine_new_uuid() { cat /proc/sys/kernel/random/uuid; }
 
 # How many human prompts of the transcript equal the message in FILE (trailing blanks aside).
+# A long paste reaches the transcript inside Claude Code's wrapper
+# ("\n\n<pasted_content id=…>\nTEXT\n</pasted_content id=…>\n"), which is taken off first.
 engine_prompt_count() { # TRANSCRIPT MESSAGE_FILE
     [[ -f "$1" ]] || { echo 0; return 0; }
     jq -n --rawfile m "$2" '
         def norm: gsub("\r\n"; "\n") | sub("\\s+$"; "");
+        def unpaste: (capture("^\\n*<pasted_content id=\"(?<id>[^\"]*)\">\\n(?<text>[\\s\\S]*)\\n</pasted_content id=\"(?<end>[^\"]*)\">\\s*$")
+                      | select(.id == .end) | .text) // .;
         ($m | norm) as $want
         | [ inputs | select(type == "object" and .type == "user" and (.isMeta | not) and (.isSidechain | not))
             | .message.content
             | if type == "array" then [.[] | select(.type == "text") | .text] | join("\n") else . end
-            | select(type == "string" and norm == $want) ] | length' -- "$1" 2>/dev/null || echo 0
+            | select(type == "string") | unpaste
+            | select(norm == $want) ] | length' -- "$1" 2>/dev/null || echo 0
 }
 
 # Types the message in FILE into the worker's pane and presses Enter: a short one-line

@@ -1,16 +1,24 @@
 # Opening a worker's tmux session with Claude Code in it; sourced by the scripts that start or
 # resume workers, after engine-common.sh, with ENGINE_DIR and STATE_DIR set.
 
-# The screens Claude Code may stop on before it takes a prompt, by what they say.
+# The screens Claude Code may stop on before it takes a prompt, by what they say. Its hints
+# are matched in either case: 2.1 writes them in lower case ("enter to confirm").
 start_screen() { # PANE_TEXT
+    local lower="${1,,}"
     case "$1" in
-        *"Do you trust the files in this folder"*|*"project you created or one you trust"*) echo trust ;;
-        *"Select login method"*|*"Please run /login"*|*"Invalid API key"*) echo login ;;
+        *"Trust this folder?"*|*"Do you trust the files in this folder"*|*"project you created or one you trust"*) echo trust ;;
+        *"Select login method"*|*"Please run /login"*|*"Not logged in"*|*"Invalid API key"*) echo login ;;
         *"Choose the text style"*) echo onboarding ;;
-        *"? for shortcuts"*|*"Welcome to Claude Code"*) echo ready ;;
-        # A choice of its own before it takes prompts (a key found in the environment, tool
-        # servers, a permission mode to accept).
-        *"Enter to confirm"*|*"Enter to select"*) echo question ;;
+        # The prompt box's footer, in every permission mode.
+        *"? for shortcuts"*|*"(shift+tab to cycle)"*) echo ready ;;
+        # A home where Claude Code was never set up: its first-run check failed offline. Its
+        # banner alone may be the start of another screen: "first-run", waited on.
+        *"Unable to connect to Anthropic services"*) echo onboarding ;;
+        *"Welcome to Claude Code"*) echo first-run ;;
+        *)
+            # A choice of its own before it takes prompts (a key found in the environment,
+            # tool servers, a permission mode to accept).
+            case "$lower" in *"enter to confirm"*|*"enter to select"*) echo question ;; esac ;;
     esac
 }
 
@@ -39,6 +47,15 @@ start_question() { # INSTANCE SESSION
     return 1
 }
 
+# Whether Claude Code's first-run set-up is done: its personal file (.claude.json in
+# CLAUDE_CONFIG_DIR, else in the home) says so.
+claude_onboarded() {
+    local file="$HOME/.claude.json"
+    [[ -n "${CLAUDE_CONFIG_DIR:-}" ]] && file="$CLAUDE_CONFIG_DIR/.claude.json"
+    [[ -f "$file" ]] || return 1
+    head -c 8388608 -- "$file" 2>/dev/null | jq -e '.hasCompletedOnboarding == true' >/dev/null 2>&1
+}
+
 # The command line of Claude Code in the worker's pane, one argument a line of the array.
 # The chat's context goes by its file's name: a context over 128 KiB is more than one argument
 # may hold.
@@ -63,7 +80,13 @@ claude_command() { # SESSION_ID RESUME(0|1) [CONTEXT_FILE]
             [[ -n "$dir" ]] && CLAUDE_ARGS+=("--add-dir=$dir")
         done <"$SUPERVISOR_EXTRA_DIRS_FILE"
     fi
-    [[ "${SUPERVISOR_UNATTENDED:-}" == 1 ]] && CLAUDE_ARGS+=(--permission-mode acceptEdits)
+    # Always named: left out, Claude Code picks its own default (auto mode in 2.1), whose
+    # screens nobody answers.
+    if [[ "${SUPERVISOR_UNATTENDED:-}" == 1 ]]; then
+        CLAUDE_ARGS+=(--permission-mode acceptEdits)
+    else
+        CLAUDE_ARGS+=(--permission-mode default)
+    fi
     [[ -n "${CLAUDE_SETTINGS_FILE:-}" ]] && CLAUDE_ARGS+=("--settings=$CLAUDE_SETTINGS_FILE")
     return 0
 }
@@ -131,7 +154,13 @@ open_worker_session() { # NAME FOLDER SESSION_ID RESUME
     while ((SECONDS < deadline)); do
         if ! engine_session_alive "$session"; then
             rm -f -- "$instance/project"
-            if [[ "$answered" == 1 ]]; then
+            # Its first-run check ends Claude Code in a home where it was never set up, often
+            # before its banner could be read.
+            if [[ "$screen" == onboarding || "$screen" == first-run ]] ||
+                { [[ "$answered" == 0 ]] && ! claude_onboarded; }; then
+                echo "Claude Code needs its setup finished first."
+                echo "handshake-blocked=onboarding"
+            elif [[ "$answered" == 1 ]]; then
                 echo "Claude Code closed after its question at start was answered."
                 echo "handshake-blocked=declined"
             else
@@ -149,18 +178,19 @@ open_worker_session() { # NAME FOLDER SESSION_ID RESUME
             deadline=$((SECONDS + wait))
             continue
         fi
-        [[ -n "$screen" ]] && break
+        [[ -n "$screen" && "$screen" != first-run ]] && break
         sleep 0.2
     done
     # A start that fails leaves no instance behind ("project" is what makes one).
-    case "$screen" in trust|login|onboarding) rm -f -- "$instance/project" ;; esac
+    [[ "$screen" == ready ]] || { tmux kill-session -t "=$session" 2>/dev/null; rm -f -- "$instance/project"; }
+    [[ "$screen" == first-run ]] && screen=onboarding
     case "$screen" in
-        trust) tmux kill-session -t "=$session" 2>/dev/null
-               echo "Claude Code asks whether to trust $folder."; return 1 ;;
-        login|onboarding) tmux kill-session -t "=$session" 2>/dev/null
-               echo "Claude Code needs its setup finished first."; echo "handshake-blocked=$screen"; return 1 ;;
+        ready) return 0 ;;
+        trust) echo "Claude Code asks whether to trust $folder."; return 1 ;;
+        login|onboarding) echo "Claude Code needs its setup finished first."; echo "handshake-blocked=$screen"; return 1 ;;
     esac
-    return 0
+    echo "Claude Code did not show its prompt within $wait seconds."
+    return 1
 }
 
 start_watchdog() { # NAME

@@ -95,7 +95,7 @@ void SessionStart::run(Done done)
         end(std::nullopt);
         return;
     }
-    if (ClaudeCodeConfig::needsOnboarding(readConfig())) {
+    if (ClaudeCodeConfig::needsOnboardingIn(ClaudeCodeConfig::personalFile())) {
         model.conversations().setDelivery(m_request.entryID, ConversationEntry::Delivery::Failed);
         model.editSetupBlocked([&](QSet<QUuid>& blocked) { blocked.insert(chatID); });
         notice(uiText("Claude Code has not been set up on this Mac yet."), std::nullopt, 2);

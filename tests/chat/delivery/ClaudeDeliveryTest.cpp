@@ -252,6 +252,22 @@ TEST(ClaudeDelivery, UntrustedFolderStopsBeforeTheStart)
     EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")), 0);
 }
 
+// A home where Claude Code never ran (no ".claude.json" yet) stops at the set-up gate before
+// any command: Claude Code would end at its first-run check.
+TEST(ClaudeDelivery, AHomeWhereClaudeCodeNeverRanStopsAtTheSetUpGate)
+{
+    DeliveryFixture f(QStringLiteral("dl-setup"));
+    QFile::remove(ClaudeCodeConfig::personalFile());
+
+    const QUuid id = QUuid::createUuid();
+    f.sending->sendToChat(QStringLiteral("hi"), {}, f.product.id, f.chat.id, id, true);
+    ASSERT_TRUE(waitFor("the delivery's end", [&] { return !f.model->sendingChatIDs().contains(f.chat.id); }));
+
+    EXPECT_EQ(f.mark(id), Delivery::Failed);
+    EXPECT_TRUE(f.model->setupBlocked().contains(f.chat.id));
+    EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")), 0);
+}
+
 // Another chat's run in the same folder: one still working holds the message (nothing is
 // stopped); a quiet one is stopped, logged, and the message goes to the chat's own session.
 TEST(ClaudeDelivery, AnotherChatsRunIsReleasedOnlyWhenQuiet)

@@ -77,6 +77,7 @@ struct DeliveryFixture {
     explicit DeliveryFixture(const QString& name, DeliveryServices::Timings timings = shortWaits(), bool git = true)
         : base(name)
     {
+        claudeCodeSetUp();
         model = &base.open();
         AppSettings settings = model->settings();
         settings.chatMode = ChatEngineMode::Claude;

@@ -74,6 +74,7 @@ struct ChatRoad {
     ChatRoad(const QString& name, ChatEngineMode mode)
         : engineState(makeTempDir(name + u("-engine")))
     {
+        claudeCodeSetUp();
         qputenv("SUPERVISOR_STATE_DIR", engineState.toUtf8());
         AppSettings settings = AppSettings::defaults(engineState, std::nullopt);
         settings.chatMode = mode;
