@@ -54,6 +54,8 @@ unset TMUX ORVANE_UNDER_TESTS QT_QPA_PLATFORM
 mkdir -p "$HOME/.local/bin" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$ORVANE_STATE_DIR" \
   "$SUPERVISOR_STATE_DIR" "$ORVANE_COPIES_DIR" "$TMUX_TMPDIR" "$tmp/drive"
 mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
+# A home as a user's is after Claude Code's first run: its set-up done.
+printf '{"hasCompletedOnboarding":true}\n' > "$HOME/.claude.json"
 # The login shell's PATH holds ~/.local/bin, where Claude Code installs itself.
 for tool in claude codex gh; do ln -s "$src/tests/fixtures/bin/$tool" "$HOME/.local/bin/$tool"; done
 
@@ -61,7 +63,7 @@ inbox="$tmp/drive/inbox.jsonl"
 reply="$inbox.reply"
 : > "$inbox"
 send() { printf '%s\n' "$1" >> "$inbox"; }
-replies() { wc -l < "$reply" 2>/dev/null || echo 0; }
+replies() { { wc -l < "$reply"; } 2>/dev/null || echo 0; }
 # Waits until a reply after line $1 holds the fixed text $2, looking every 20 ms so that a
 # kill can follow the reply at once.
 wait_reply() {
