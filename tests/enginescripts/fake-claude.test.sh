@@ -8,6 +8,9 @@ sid="0b1c2d3e-4f50-4617-8293-a4b5c6d7e8f9"
 slugged="$(printf '%s' "$project" | python3 -c 'import sys; print("".join(c if c.isascii() and c.isalnum() else "-" for c in sys.stdin.read()))')"
 transcript="$HOME/.claude/projects/$slugged/$sid.jsonl"
 
+# A session held for the whole test: a server whose last session just closed is on its way out,
+# and a new session started at that moment fails with "server exited unexpectedly".
+tmux new-session -d -s hold -- sleep 86400
 tmux new-session -d -s fake -x 200 -y 50 -c "$project" -- "$FIXTURE_BIN/claude" --session-id "$sid"
 wait_for "the interface shows its prompt box in auto mode, Claude Code's own default" \
     pane_shows fake "⏵⏵ auto mode on (shift+tab to cycle)"
