@@ -259,4 +259,32 @@ case_private_files() {
     wait_for "stop takes the instance away" gone
 }
 
+# tmux answers "server exited unexpectedly" to a client that reaches a server whose last session
+# just closed: the start opens its session once the server has gone, and fails on any other
+# refusal at once.
+case_tmux_going() {
+    local real
+    real="$(command -v tmux)"
+    cat >"$FAKE_BIN/tmux" <<FAKE
+#!/bin/bash
+if [ "\$1" = new-session ]; then
+    n=\$(cat "$WORLD/tmux-opens" 2>/dev/null || echo 0); echo \$((n + 1)) >"$WORLD/tmux-opens"
+    if [ -e "$WORLD/tmux-refuse" ]; then echo "duplicate session: nope" >&2; exit 1; fi
+    if [ "\$n" -lt 2 ]; then echo "server exited unexpectedly" >&2; exit 1; fi
+fi
+exec "$real" "\$@"
+FAKE
+    chmod +x "$FAKE_BIN/tmux"
+    engine start "$project" --no-attach >/dev/null 2>&1; code=$?
+    check "the start goes on once the server has gone" equals "$code:$(cat "$WORLD/tmux-opens")" "0:3"
+    check "the session is open" tmux has-session -t "=$session"
+    check "what tmux said is in the instance's log" grep -q "server exited unexpectedly" "$instance/engine.log"
+    engine stop "$project" >/dev/null
+    wait_for "stop takes the instance away" gone
+    rm -f "$WORLD/tmux-opens"; : >"$WORLD/tmux-refuse"
+    engine start "$project" --no-attach >/dev/null 2>&1; code=$?
+    check "another refusal is not tried again" equals "$code:$(cat "$WORLD/tmux-opens")" "1:1"
+    rm -f "$FAKE_BIN/tmux"
+}
+
 run_cases

@@ -247,8 +247,8 @@ open_codex_session() { # NAME FOLDER
     for v in SUPERVISOR_CODEX_EFFORT SUPERVISOR_CODEX_MODEL SUPERVISOR_CODEX_TASK_LIMIT CODEX_HOME; do
         [[ -n "${!v:-}" ]] && env_args+=(-e "$v=${!v}")
     done
-    if ! engine_as_user setsid tmux new-session -d -s "corvathane-$name" -x 200 -y 50 -c "$folder" "${env_args[@]}" -- \
-            bash "$ENGINE_DIR/bin/codex-worker.sh" "$name" </dev/null >>"$instance/engine.log" 2>&1; then
+    if ! engine_open_tmux_session "$instance/engine.log" "corvathane-$name" -x 200 -y 50 -c "$folder" "${env_args[@]}" -- \
+            bash "$ENGINE_DIR/bin/codex-worker.sh" "$name"; then
         rm -f -- "$instance/project"
         echo "could not open the tmux session corvathane-$name"
         return 1

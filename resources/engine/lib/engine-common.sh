@@ -21,6 +21,25 @@ engine_as_user() { # COMMAND [ARGS...]
     (umask "$CORVATHANE_USER_UMASK" && "$@")
 }
 
+# Opens a detached tmux session under the user's umask, its own session id, its messages in LOG.
+# A server whose last session just closed is on its way out, and a client that reaches it then
+# is told "server exited unexpectedly": that, and only that, is tried again.
+engine_open_tmux_session() { # LOG SESSION NEW-SESSION-ARGS...
+    local log="$1" session="$2" tries=0 said
+    shift 2
+    said="$(mktemp "${TMPDIR:-/tmp}/corvathane-tmux.XXXXXX")" || return 1
+    until engine_as_user setsid tmux new-session -d -s "$session" "$@" </dev/null >"$said" 2>&1; do
+        cat -- "$said" >>"$log"
+        if ! grep -q "server exited unexpectedly" -- "$said" || ((++tries >= 5)); then
+            rm -f -- "$said"
+            return 1
+        fi
+        sleep 0.2
+    done
+    cat -- "$said" >>"$log"
+    rm -f -- "$said"
+}
+
 engine_state_dir() {
     if [ -n "${SUPERVISOR_STATE_DIR:-}" ]; then
         printf '%s' "$SUPERVISOR_STATE_DIR"
