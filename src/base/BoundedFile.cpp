@@ -95,27 +95,12 @@ std::optional<QByteArray> BoundedFile::readTail(const QString& path, qint64 maxB
     if (fd < 0)
         return std::nullopt;
     const off_t start = info.st_size > maxBytes ? off_t(info.st_size - maxBytes) : 0;
-    QByteArray out;
-    out.reserve(qsizetype(std::min<qint64>(info.st_size, maxBytes)));
-    char buffer[16384];
-    off_t at = start;
-    // pread from the start position up to the bound: a file that grows meanwhile is cut there.
-    while (out.size() < maxBytes) {
-        const size_t want = size_t(std::min<qint64>(qint64(sizeof buffer), maxBytes - out.size()));
-        const ssize_t n = ::pread(fd, buffer, want, at);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        out.append(buffer, n);
-        at += n;
+    if (start > 0 && ::lseek(fd, start, SEEK_SET) != start) {
+        ::close(fd);
+        return std::nullopt;
     }
-    ::close(fd);
-    return out;
+    // Read up to the bound: a file that grows meanwhile is cut there.
+    return readToEnd(fd, maxBytes, qsizetype(info.st_size - start), PastTheBound::Cut);
 }
 
 } // namespace orvane
