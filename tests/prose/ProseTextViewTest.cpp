@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -239,6 +240,41 @@ TEST(proseTextView, PictureOfAnAnswer)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_TRUE(window.grab().save(QDir(out).filePath("prose.png")));
+}
+
+} // namespace
+} // namespace orvane
+
+namespace orvane {
+namespace {
+
+// A long word and a table too long to lay out at once: the end of what is shown and the button
+// that shows the rest, as a user sees them.
+TEST(proseTextView, PictureOfAHeldBackTable)
+{
+    const QString out = qEnvironmentVariable("ORVANE_PICTURES_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORVANE_PICTURES_DIR is not set";
+    QString text = QStringLiteral("One long word: ") + QString(300, QLatin1Char('w')) + QStringLiteral("\n\n| file | lines |\n|---|---|\n");
+    for (int row = 0; row < 700; ++row)
+        text += QStringLiteral("| src/file%1.cpp | %2 |\n").arg(row).arg(row * 3);
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette p = window.palette();
+    p.setColor(QPalette::Window, Qt::white);
+    window.setPalette(p);
+    auto* prose = new MarkdownProse(&window);
+    prose->setContent(text, {}, {}, {});
+    prose->setGeometry(10, 10, 600, prose->heightForWidth(600));
+    window.resize(620, prose->height() + 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* button = prose->findChild<QAbstractButton*>(QStringLiteral("conversation.prose.showAll"));
+    ASSERT_NE(button, nullptr);
+    const QPoint at = button->mapTo(&window, QPoint(0, 0));
+    EXPECT_TRUE(window.grab(QRect(0, 0, 620, 160)).save(QDir(out).filePath("prose-held-back-top.png")));
+    EXPECT_TRUE(window.grab(QRect(0, std::max(0, at.y() - 200), 620, 200 + button->height() + 20))
+                    .save(QDir(out).filePath("prose-held-back-button.png")));
 }
 
 } // namespace
