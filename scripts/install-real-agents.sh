@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the real Claude Code and Codex programs, at the versions the engine and the
+# application are tested with, into a cache folder of the project's own (about 710 MB), once
+# per machine; later runs find them there. Prints the folder on success.
+# Exit 0: installed; 77: the npm registry cannot be reached (one line says so).
+set -uo pipefail
+CLAUDE_CODE_VERSION=2.1.353
+CODEX_VERSION=0.177.3
+dir="${ORVANE_REAL_AGENTS:-${XDG_CACHE_HOME:-$HOME/.cache}/orvane/real-agents-$CLAUDE_CODE_VERSION-$CODEX_VERSION}"
+
+mkdir -p "$(dirname "$dir")"
+# Parallel tests ask at once: one installs, the others wait and then find it.
+exec 9>"$dir.lock"
+flock 9
+installed_version() { # package: its version in the cache, if any
+    sed -n 's/^  "version": "\(.*\)",$/\1/p' "$dir/node_modules/$1/package.json" 2>/dev/null | head -1
+}
+if [ "$(installed_version @anthropic-ai/claude-code)" = "$CLAUDE_CODE_VERSION" ] &&
+    [ "$(installed_version @openai/codex)" = "$CODEX_VERSION" ] &&
+    [ -x "$dir/node_modules/.bin/claude" ] && [ -x "$dir/node_modules/.bin/codex" ]; then
+    echo "$dir"
+    exit 0
+fi
+if ! command -v npm >/dev/null 2>&1; then
+    # Debian's own Node.js is new enough for both programs.
+    if [ "$(id -u)" -eq 0 ]; then
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends nodejs npm >/dev/null 2>&1
+    fi
+    command -v npm >/dev/null 2>&1 || { echo "real agents: npm is not installed; the real-agent suite is skipped" >&2; exit 77; }
+fi
+mkdir -p "$dir"
+log="$dir/install.log"
+# A registry that cannot be reached fails fast instead of retrying for minutes.
+if ! timeout 900 npm install --prefix "$dir" --no-audit --no-fund --no-save --fetch-retries=1 \
+    --fetch-timeout=30000 "@anthropic-ai/claude-code@$CLAUDE_CODE_VERSION" "@openai/codex@$CODEX_VERSION" >"$log" 2>&1; then
+    echo "real agents: the npm registry cannot be reached (see $log); the real-agent suite is skipped" >&2
+    exit 77
+fi
+echo "$dir"

@@ -1,0 +1,85 @@
+# A private world for one road of the real Claude Code and Codex programs: the engine's test
+# world (home, state folder, tmux server), the programs from the project's cache, and the
+# project's own model service on a loopback port of its own.
+# Codex warns on every call when its home lies under /tmp: the world goes elsewhere.
+REAL_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+SOURCE_DIR="$(cd "$REAL_DIR/../.." && pwd)"
+
+# The programs come from the machine's cache (before the world takes over HOME). A road skips
+# (ctest's skip code) with one line when they cannot be had.
+agents="$("$SOURCE_DIR/scripts/install-real-agents.sh")"
+case $? in
+    0) ;;
+    77) echo "skipped: the real Claude Code and Codex are not installed (the npm registry cannot be reached)"; exit 77 ;;
+    *) echo "FAIL installing the real programs"; exit 1 ;;
+esac
+export TMPDIR="${REAL_WORLDS:?REAL_WORLDS names a folder for the worlds, outside /tmp}"
+mkdir -p "$TMPDIR"
+. "${TEST_LIB:?}"
+export PATH="$agents/node_modules/.bin:$PATH"
+
+service_dir="$WORLD/service"
+mkdir -p "$service_dir"
+python3 "$REAL_DIR/model_service.py" "$service_dir/port" "$service_dir/requests.jsonl" \
+    >"$service_dir/out" 2>&1 </dev/null &
+service_pid=$!
+WAIT_LIMIT=30 wait_for "the model service listens" test -s "$service_dir/port" || exit 1
+PORT="$(cat "$service_dir/port")"
+end_real_world() {
+    kill "$service_pid" 2>/dev/null
+    end_world
+}
+trap end_real_world EXIT
+
+export ANTHROPIC_BASE_URL="http://127.0.0.1:$PORT"
+# Claude Code remembers a key by its last 20 characters: this one is shorter, so whole.
+export ANTHROPIC_API_KEY="sk-ant-test-0000"
+export FAKE_OPENAI_KEY="sk-test-0000"
+export CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC=1 DISABLE_TELEMETRY=1 DISABLE_AUTOUPDATER=1
+export DISABLE_ERROR_REPORTING=1 DISABLE_BUG_COMMAND=1
+export CODEX_HOME="$HOME/.codex"
+mkdir -p "$CODEX_HOME"
+cat >"$CODEX_HOME/config.toml" <<TOML
+model = "gpt-5.5"
+model_provider = "stand-in"
+[model_providers.stand-in]
+name = "Stand-in model service"
+base_url = "http://127.0.0.1:$PORT/v1"
+wire_api = "responses"
+env_key = "FAKE_OPENAI_KEY"
+TOML
+# The real programs take seconds where the fakes take none.
+export SUPERVISOR_HANDSHAKE_WAIT=180
+WAIT_LIMIT=180
+
+engine() { bash "$ENGINE_DIR/bin/corvathane.sh" "$@"; }
+
+# Claude Code's personal file as after a user's first use: onboarding done, and for each
+# folder given, its trust answered. With --key, the key in the environment approved too.
+claude_home_used() {
+    local key=false folders='{}' f
+    [ "${1:-}" = --key ] && { key=true; shift; }
+    for f in "$@"; do
+        folders="$(jq -c --arg f "$f" '.[$f] = {hasTrustDialogAccepted: true}' <<<"$folders")"
+    done
+    local tail="$ANTHROPIC_API_KEY"
+    [ "${#tail}" -le 20 ] || tail="${tail: -20}"
+    jq -n --argjson projects "$folders" --argjson key "$key" --arg tail "$tail" \
+        '{hasCompletedOnboarding: true, theme: "dark", projects: $projects}
+         + (if $key then {customApiKeyResponses: {approved: [$tail], rejected: []}} else {} end)' \
+        >"$HOME/.claude.json"
+}
+
+# A git project with one commit, at the path given.
+make_project() {
+    mkdir -p "$1"
+    git init -q "$1"
+    git -C "$1" -c user.name=t -c user.email=t@t commit -q --allow-empty -m start
+}
+
+# Whether any Claude Code transcript under the home holds the text.
+transcript_has() {
+    grep -rqF -- "$1" "$HOME/.claude/projects" 2>/dev/null
+}
+# Whether the model service was asked for something holding the text.
+service_saw() { grep -qF -- "$1" "$service_dir/requests.jsonl" 2>/dev/null; }
