@@ -16,6 +16,10 @@ esac
 export TMPDIR="${REAL_WORLDS:?REAL_WORLDS names a folder for the worlds, outside /tmp}"
 mkdir -p "$TMPDIR"
 . "${TEST_LIB:?}"
+# Codex's sandbox cannot start its helper (bwrap: execvp codex-linux-sandbox) when TMPDIR holds
+# the working folder: the agents get a temporary folder beside the project, not above it.
+export TMPDIR="$WORLD/tmp"
+mkdir -p "$TMPDIR"
 export PATH="$agents/node_modules/.bin:$PATH"
 
 service_dir="$WORLD/service"
@@ -25,6 +29,10 @@ python3 "$REAL_DIR/model_service.py" "$service_dir/port" "$service_dir/requests.
 service_pid=$!
 WAIT_LIMIT=30 wait_for "the model service listens" test -s "$service_dir/port" || exit 1
 PORT="$(cat "$service_dir/port")"
+# REAL_KEEP_WORLD=1 keeps the world for a look after a failed road.
+if [ -n "${REAL_KEEP_WORLD:-}" ]; then
+    end_world() { tmux kill-server 2>/dev/null; echo "world kept: $WORLD"; }
+fi
 end_real_world() {
     kill "$service_pid" 2>/dev/null
     end_world

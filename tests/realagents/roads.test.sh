@@ -1,7 +1,8 @@
 #!/bin/bash
 # The engine's roads with the real Claude Code and Codex programs against the project's own
 # model service: the first-run screens a start meets, a chat turn with a tool, messages while
-# busy, pasted messages and long folder paths.
+# busy, pasted messages, the question hook, resuming, long folder paths, and tasks of both
+# agents with their review and a fix round.
 . "$(dirname "${BASH_SOURCE[0]}")/reallib.sh"
 . "$ENGINE_DIR/lib/worker-session.sh"
 
@@ -116,6 +117,94 @@ print(base + "".join("/" + p for p in parts))' "$WORLD")"
     send "from a long path"
     check "the message is confirmed" equals "$(cat "$WORLD/sent-code")" 0
     wait_for "it is answered" transcript_has "Answer to: from a long path"
+    engine stop "$project" >/dev/null
+}
+
+# Claude Code's question tool goes through the engine's hook: the question is written for the
+# application, its answer is taken and reaches the model.
+case_question() {
+    make_project "$project"
+    claude_home_used --key "$project"
+    started || return
+    send "[ask] pick a colour"
+    local instance
+    instance="$(instance_of)"
+    wait_for "the question is written" test -f "$instance/ask-user.json"
+    check "as the model asked it" equals "$(jq -c '.questions[0] | [.question, .options]' "$instance/ask-user.json")" \
+        '["Which colour?",["Red","Blue"]]'
+    jq -cn --argjson at "$(date +%s.%N)" '{answer: "Blue", answered_at: $at, id: "0B5C1E2A-7D3F-4A6B-9C8D-1E2F3A4B5C6D"}' \
+        >"$instance/.answer.tmp"
+    mv "$instance/.answer.tmp" "$instance/answer.json"
+    wait_for "the answer is taken" test -f "$instance/answer-taken.json"
+    wait_for "the model gets the user's answer" service_saw "Their answer: Blue"
+    wait_for "and the turn ends" transcript_has "The tool answered:"
+    engine stop "$project" >/dev/null
+}
+
+# A message to a chat whose session is gone resumes its conversation in a new session.
+case_resume() {
+    make_project "$project"
+    claude_home_used --key "$project"
+    started || return
+    send "the first message"
+    wait_for "it is answered" transcript_has "Answer to: the first message"
+    local sid
+    sid="$(cat "$(instance_of)/claude-session-id")"
+    engine stop "$project" >/dev/null
+    gone() { ! tmux has-session -t "=$(session_of)" 2>/dev/null; }
+    wait_for "the session is gone" gone
+    SUPERVISOR_ENABLE_RESUME=1 bash "$ENGINE_DIR/bin/worker-send.sh" --mode conversation --message-id - \
+        --pipeline plain "$project" "$sid" - - "after the resume" >"$WORLD/sent" 2>&1
+    check "the conversation is resumed" grep -qx "TIER=resumed" "$WORLD/sent" || cat "$WORLD/sent"
+    wait_for "the message is answered" transcript_has "Answer to: after the resume"
+    check "in the same conversation" grep -qF "Answer to: the first message" \
+        "$(grep -rlF "Answer to: after the resume" "$HOME/.claude/projects")"
+    engine stop "$project" >/dev/null
+}
+
+# A task project whose own check passes once work.txt is written.
+make_task_project() {
+    git init -q -b main "$project"
+    printf 'test:\n\ttest -s work.txt\n' >"$project/Makefile"
+    git -C "$project" add Makefile
+    git -C "$project" -c user.name=t -c user.email=t@t commit -q -m first
+}
+dispatch() { # AGENT KEY MISSION
+    SUPERVISOR_WORKER_AGENT="$1" bash "$ENGINE_DIR/bin/dispatch.sh" --report-key "$2" "$project" "$3" >"$WORLD/dispatched" 2>&1
+}
+
+# A Claude Code task: its worker writes the file, the project's check passes, the real Codex
+# reviews it, and the work is committed on the task's branch.
+case_claude_task() {
+    make_task_project
+    claude_home_used --key "$project"
+    dispatch claude k1 "[write work.txt] add the work"
+    check "dispatched" equals "$?" 0 || cat "$WORLD/dispatched"
+    local instance
+    instance="$(instance_of)"
+    wait_for "the task finishes" test -s "$instance/done"
+    check "it passed" equals "$(cat "$instance/done")" passed
+    check "the review passed" equals "$(jq -r .verdict "$instance/reports/review.json" 2>/dev/null)" PASS
+    check "the work is committed on the branch" equals "$(git -C "$project" show corvathane/k1:work.txt)" "written by the model"
+    engine stop "$project" >/dev/null
+}
+
+# A Codex task, reviewed; the first review finds a fault, so its findings go back to the worker
+# in its own thread, and the second review passes.
+case_codex_fix_round() {
+    make_task_project
+    touch "$service_dir/verdict-fail"
+    dispatch codex c1 "[write work.txt] add the work"
+    check "dispatched" equals "$?" 0 || cat "$WORLD/dispatched"
+    local instance
+    instance="$(instance_of)"
+    fixing() { grep -q '"remediation"' "$instance/review-progress.json" 2>/dev/null; }
+    wait_for "the first review sends findings back" fixing
+    rm -f "$service_dir/verdict-fail"
+    wait_for "the task finishes" test -s "$instance/done"
+    check "it passed after the fix round" equals "$(cat "$instance/done"):$(jq -r .verdict "$instance/reports/review.json")" \
+        "passed:PASS"
+    check "the work is committed on the branch" equals "$(git -C "$project" show corvathane/c1:work.txt)" "written by the model"
     engine stop "$project" >/dev/null
 }
 
