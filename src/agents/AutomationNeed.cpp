@@ -1,10 +1,10 @@
 #include "agents/AutomationNeed.h"
 
+#include "engine/process/Background.h"
+
 #include <QFile>
-#include <QFutureWatcher>
 #include <QHashFunctions>
 #include <QObject>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
 
@@ -49,13 +49,10 @@ bool AutomationNeed::listsFolder(const QString& path)
 
 void AutomationNeed::canListFolder(const QString& path, QObject* context, std::function<void(bool)> done)
 {
-    auto* watcher = new QFutureWatcher<bool>(context);
-    QObject::connect(watcher, &QFutureWatcher<bool>::finished, watcher, [watcher, done = std::move(done)] {
-        watcher->deleteLater();
+    runInBackground(nullptr, context, [path] { return listsFolder(path); }, [done = std::move(done)](bool listed) {
         if (done)
-            done(watcher->result());
+            done(listed);
     });
-    watcher->setFuture(QtConcurrent::run([path] { return listsFolder(path); }));
 }
 
 size_t qHash(const AutomationNeed& need, size_t seed)

@@ -1,12 +1,11 @@
 #include "agents/ChatTranscriptFeed.h"
 
 #include "agents/WorkerActivity.h"
+#include "engine/process/Background.h"
 #include "model/common/Json.h"
 
 #include <QCryptographicHash>
-#include <QFutureWatcher>
 #include <QRegularExpression>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 
@@ -113,19 +112,13 @@ void ChatTranscriptFeed::tick()
             copy.screenAnswers = chat->session->screenAnswers;
     }
 
-    // The watcher is a child of the feed: a feed deleted mid-read never hears the result.
-    auto* watcher = new QFutureWatcher<ReadResult>(this);
-    connect(watcher, &QFutureWatcher<ReadResult>::finished, this, [this, watcher] {
-        ReadResult result = watcher->result();
-        watcher->deleteLater();
-        applyRead(std::move(result.reading), result.changed);
-    });
+    // A feed deleted mid-read never hears the result.
     const QString transcript = m_transcript;
     const QDateTime stamp = now();
-    watcher->setFuture(QtConcurrent::run([copy = std::move(copy), transcript, stamp]() mutable {
+    runInBackground(nullptr, this, [copy = std::move(copy), transcript, stamp]() mutable {
         auto [reading, changed] = read(std::move(copy), transcript, stamp);
         return ReadResult{std::move(reading), changed};
-    }));
+    }, [this](ReadResult result) { applyRead(std::move(result.reading), result.changed); });
 }
 
 void ChatTranscriptFeed::applyRead(Reading result, bool changed)

@@ -2,12 +2,10 @@
 
 #include "base/UserCharacters.h"
 #include "core/AppModel.h"
+#include "engine/process/Background.h"
 #include "model/common/UiText.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/TimeWords.h"
-
-#include <QCoreApplication>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace orvane {
 
@@ -146,19 +144,10 @@ void RunTrail::readTrail(const BacklogTask& task)
     std::function<WorkerTrail::Trail(const BacklogTask&)> read = m_hooks.read;
     if (!read)
         read = [](const BacklogTask& t) { return WorkerTrail::trail(t); };
-    QPointer<RunTrail> self(this);
     const QUuid product = *productID;
-    // The pool thread hands the answer back to this object's thread; a gone object drops it.
-    [[maybe_unused]] auto future = QtConcurrent::run([self, read, task, product] {
-        WorkerTrail::Trail trail = read(task);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, task, product, trail] {
-                if (self)
-                    self->finish(task, product, trail);
-            },
-            Qt::QueuedConnection);
-    });
+    // The answer comes back to this object's thread; a gone object drops it.
+    runInBackground(nullptr, this, [read, task] { return read(task); },
+                    [this, task, product](const WorkerTrail::Trail& trail) { finish(task, product, trail); });
 }
 
 void RunTrail::finish(const BacklogTask& task, const QUuid& productID, const WorkerTrail::Trail& trail)

@@ -8,6 +8,7 @@
 #include "chat/sending/ChatSending.h"
 #include "core/AppModel.h"
 #include "core/ToastMessage.h"
+#include "engine/process/Background.h"
 #include "persistence/CanonicalPaths.h"
 #include "persistence/ConversationStore.h"
 
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QPointer>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace orvane {
 
@@ -168,15 +168,8 @@ SlashCommandCatalog::Roots ModelComposerServices::slashCommandRoots(const QUuid&
 void ModelComposerServices::listSlashCommands(const SlashCommandCatalog::Roots& roots, QObject* context,
                                               std::function<void(std::vector<ClaudeSlashCommand>)> done)
 {
-    QPointer<QObject> guard(context);
-    (void)QtConcurrent::run(QThreadPool::globalInstance(), [roots, guard, done = std::move(done)] {
-        std::vector<ClaudeSlashCommand> listed = SlashCommandCatalog::commands(roots);
-        QObject* target = guard.data();
-        if (!target)
-            return;
-        QMetaObject::invokeMethod(target, [done, listed = std::move(listed)]() mutable { done(std::move(listed)); },
-                                  Qt::QueuedConnection);
-    });
+    runInBackground(QThreadPool::globalInstance(), context, [roots] { return SlashCommandCatalog::commands(roots); },
+                    [done = std::move(done)](std::vector<ClaudeSlashCommand> listed) { done(std::move(listed)); });
 }
 
 std::optional<ChatClosure> ModelComposerServices::closure(const std::optional<QUuid>& chatID) const

@@ -3,35 +3,15 @@
 #include "chat/phase/ChatPhase.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
+#include "engine/process/Background.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace orvane {
-namespace {
-
-template <class T, class Work>
-void offThread(QObject* context, Work work, std::function<void(T)> done)
-{
-    QPointer<QObject> guard(context);
-    [[maybe_unused]] auto future = QtConcurrent::run([guard, work = std::move(work), done = std::move(done)] {
-        T value = work();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, done, value = std::move(value)] {
-                if (guard)
-                    done(value);
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-} // namespace
 
 ModelWorkCopyBarServices::ModelWorkCopyBarServices(AppModel& model, Reveal reveal, QObject* parent)
     : WorkCopyBarServices(parent)
@@ -82,13 +62,13 @@ void ModelWorkCopyBarServices::copyStatus(const WorkCopy& copy, QObject* context
         done(WorkCopyStatus{});
         return;
     }
-    offThread<WorkCopyStatus>(context, [copy] { return WorkCopies::copyState(copy); }, std::move(done));
+    runInBackground(nullptr, context, [copy] { return WorkCopies::copyState(copy); }, std::move(done));
 }
 
 void ModelWorkCopyBarServices::copyDiff(const WorkCopy& copy, QObject* context,
                                         std::function<void(WorkCopies::CopyDiff)> done)
 {
-    offThread<WorkCopies::CopyDiff>(context, [copy] { return WorkCopies::diff(copy); }, std::move(done));
+    runInBackground(nullptr, context, [copy] { return WorkCopies::diff(copy); }, std::move(done));
 }
 
 void ModelWorkCopyBarServices::revealCopy(const WorkCopy& copy)

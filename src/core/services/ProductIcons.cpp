@@ -1,6 +1,7 @@
 #include "core/services/ProductIcons.h"
 
 #include "core/services/IconFiles.h"
+#include "engine/process/Background.h"
 #include "model/product/Product.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
@@ -9,20 +10,8 @@
 #include <QFutureWatcher>
 #include <QPointer>
 #include <QThreadPool>
-#include <QtConcurrent>
 
 namespace orvane {
-
-namespace {
-
-// A watcher whose answer arrived leaves the list of reads in flight at once.
-void settleIconWatcher(QObject* watcher)
-{
-    watcher->setParent(nullptr);
-    watcher->deleteLater();
-}
-
-} // namespace
 
 ProductIcons::ProductIcons(QObject* parent)
     : QObject(parent)
@@ -57,18 +46,15 @@ void ProductIcons::loadThumbnail(const QString& path)
     if (path.isEmpty() || m_thumbnails.contains(path) || m_unreadable.contains(path) || m_loading.contains(path))
         return;
     m_loading.insert(path);
-    auto* watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, path] {
-        const QImage image = watcher->result();
-        settleIconWatcher(watcher);
-        m_loading.remove(path);
-        if (image.isNull())
-            m_unreadable.insert(path);
-        else
-            m_thumbnails.insert(path, image);
-        emit thumbnailReady(path);
-    });
-    watcher->setFuture(QtConcurrent::run(m_maker, path, kThumbnailPixels));
+    runInBackground(nullptr, this, [maker = m_maker, path] { return maker(path, kThumbnailPixels); },
+                    [this, path](const QImage& image) {
+                        m_loading.remove(path);
+                        if (image.isNull())
+                            m_unreadable.insert(path);
+                        else
+                            m_thumbnails.insert(path, image);
+                        emit thumbnailReady(path);
+                    });
 }
 
 void ProductIcons::candidates(const QUuid& productID, const QStringList& folders, bool refresh, QObject* context,
@@ -81,18 +67,16 @@ void ProductIcons::candidates(const QUuid& productID, const QStringList& folders
             return;
         }
     }
-    auto* watcher = new QFutureWatcher<QStringList>(this);
+    // The list lands in the cache even when the asker is gone; only its answer is dropped.
     QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
-    connect(watcher, &QFutureWatcher<QStringList>::finished, this, [this, watcher, productID, guard, hasContext, done] {
-        const QStringList list = watcher->result();
-        settleIconWatcher(watcher);
-        m_candidates.insert(productID, list);
-        emit candidatesChanged(productID);
-        if (done && (!hasContext || guard))
-            done(list);
-    });
-    watcher->setFuture(QtConcurrent::run(m_finder, folders, kCandidateLimit));
+    runInBackground(nullptr, this, [finder = m_finder, folders] { return finder(folders, kCandidateLimit); },
+                    [this, productID, guard, hasContext, done](const QStringList& list) {
+                        m_candidates.insert(productID, list);
+                        emit candidatesChanged(productID);
+                        if (done && (!hasContext || guard))
+                            done(list);
+                    });
 }
 
 QStringList ProductIcons::productFolders(const Product& product, const ProjectsStore& projects)

@@ -5,6 +5,7 @@
 #include "engine/client/EngineProgram.h"
 #include "engine/client/RunEnvironment.h"
 #include "engine/client/SupervisorClient.h"
+#include "engine/process/Background.h"
 #include "engine/process/ContinuousClock.h"
 #include "engine/process/PrivateFiles.h"
 #include "engine/files/RelayResult.h"
@@ -13,9 +14,7 @@
 #include "persistence/CanonicalPaths.h"
 
 #include <QDateTime>
-#include <QFutureWatcher>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -218,19 +217,13 @@ void EngineWorkers::offerAnswer(const QString& slug, const QString& answer, QObj
 {
     // The slug names a folder the engine made: used only as one plain name inside "instances".
     const std::optional<QString> folder = m_client.paths().inside(QStringLiteral("instances/") + slug);
-    // The watcher lives on the context's thread as its child: when the context goes first,
-    // the answer goes with it.
-    auto* watcher = new QFutureWatcher<AnswerPickup>(context);
-    QObject::connect(watcher, &QFutureWatcher<AnswerPickup>::finished, watcher, [watcher, done = std::move(done)] {
-        watcher->deleteLater();
-        done(watcher->result());
-    });
     // Polling for seconds must not hold up the executor's readings: a thread of the shared pool.
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [folder, answer] {
+    // When the context goes first, the answer goes with it.
+    runInBackground(QThreadPool::globalInstance(), context, [folder, answer] {
         if (!folder)
             return AnswerPickup::NotWritten;
         return AnswerHandshake::offer(*folder, answer, ContinuousClock::system(), kAnswerPickup);
-    }));
+    }, std::move(done));
 }
 
 void EngineWorkers::askUserSetting(AskUser asking, std::chrono::seconds wait) const

@@ -23,8 +23,13 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
 
 namespace orvane {
 namespace cardviews {
@@ -231,6 +236,62 @@ TEST(ReportEntryView, BrokenOrEmptyManifestKeepsTheNoManifestLook)
     ASSERT_TRUE(test::waitFor([&] { return !card->loading(); }));
     EXPECT_FALSE(card->manifestLoaded());
     EXPECT_EQ(card->kindText(), QString("Reviewed and ready for you"));
+}
+
+// A card that went to another task and back keeps the answer of its latest read, even when an
+// earlier read of the same task answers after it.
+TEST(ReportEntryView, ALateAnswerOfAnEarlierReadIsDropped)
+{
+    Harness h;
+    BacklogTask first;
+    first.id = QUuid::createUuid();
+    first.title = "First";
+    BacklogTask other;
+    other.id = QUuid::createUuid();
+    other.title = "Other";
+    h.ops.tasks[first.id] = first;
+    h.ops.tasks[other.id] = other;
+    const auto manifestTitled = [](const QString& title) {
+        ReportManifest m;
+        m.format = ReportManifest::Format::Video;
+        m.title = title;
+        m.video = "v.mp4";
+        return std::optional<ReportManifest>(m);
+    };
+    auto gate = std::make_shared<QSemaphore>();
+    // A failed check must not leave a pool thread waiting for ever.
+    const std::shared_ptr<void> opens(nullptr, [gate](void*) { gate->release(); });
+    auto earlierEnded = std::make_shared<std::atomic<bool>>(false);
+    int reads = 0;
+    h.ops.readerFor = [&](const BacklogTask& task) -> std::function<std::optional<ReportManifest>()> {
+        const int n = ++reads;
+        if (n == 1) {
+            return [gate, earlierEnded, m = manifestTitled("earlier")] {
+                gate->acquire();
+                *earlierEnded = true;
+                return m;
+            };
+        }
+        return [m = manifestTitled(task.title + " " + QString::number(n))] { return m; };
+    };
+    ConversationEntry entry = test::message(Kind::Report, "r");
+    entry.taskID = first.id;
+    ReportCard* card = qobject_cast<ReportEntry*>(h.show(entry)->child())->card();
+    card->setTask(other);
+    card->setTask(first);
+    ASSERT_EQ(reads, 3);
+    ASSERT_TRUE(test::waitFor([&] { return !card->loading(); }));
+    ASSERT_TRUE(card->manifest().has_value());
+    EXPECT_EQ(card->manifest()->title, QString("First 3"));
+
+    gate->release();
+    ASSERT_TRUE(test::waitFor([&] { return earlierEnded->load(); }));
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(card->manifest().has_value());
+    EXPECT_EQ(card->manifest()->title, QString("First 3"));
+    EXPECT_FALSE(card->loading());
 }
 
 struct GateHarness : Harness {

@@ -52,8 +52,12 @@ struct RecordedEntryOperations final : EntryOperations {
     {
         calls << "answer " + question.id.toString(QUuid::WithoutBraces) + " " + text;
     }
-    std::function<std::optional<ReportManifest>()> reportManifestReader(const BacklogTask&) const override
+    // When set, makes each reader instead of handing out `manifest`.
+    std::function<std::function<std::optional<ReportManifest>()>(const BacklogTask&)> readerFor;
+    std::function<std::optional<ReportManifest>()> reportManifestReader(const BacklogTask& task) const override
     {
+        if (readerFor)
+            return readerFor(task);
         return [m = manifest] { return m; };
     }
     void prepareTaskReport(const BacklogTask& task) override { calls << "report " + task.title; }

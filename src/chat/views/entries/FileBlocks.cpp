@@ -3,6 +3,7 @@
 #include "chat/views/entries/BlockGroups.h"
 #include "chat/views/entries/CardParts.h"
 #include "chat/views/entries/ThumbnailReader.h"
+#include "engine/process/Background.h"
 #include "kit/Buttons.h"
 #include "kit/Transitions.h"
 #include "kit/WrappingHStack.h"
@@ -12,7 +13,6 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -23,7 +23,6 @@
 #include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace orvane {
 
@@ -292,18 +291,16 @@ void Thumbnail::setPath(const QString& path)
     m_path = path;
     m_loading = true;
     const QSize size = QSize(208, 156) * devicePixelRatioF();
-    auto* watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
-        watcher->deleteLater();
-        // A read for a file this thumbnail no longer shows is dropped.
-        if (path != m_path)
-            return;
-        m_image = watcher->result();
-        m_loading = false;
-        update();
-        emit loaded();
-    });
-    watcher->setFuture(QtConcurrent::run([path, size] { return ThumbnailReader::squeezed(path, size); }));
+    runInBackground(nullptr, this, [path, size] { return ThumbnailReader::squeezed(path, size); },
+                    [this, path](QImage image) {
+                        // A read for a file this thumbnail no longer shows is dropped.
+                        if (path != m_path)
+                            return;
+                        m_image = std::move(image);
+                        m_loading = false;
+                        update();
+                        emit loaded();
+                    });
 }
 
 void Thumbnail::paintEvent(QPaintEvent*)

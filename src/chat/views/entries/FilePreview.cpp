@@ -1,13 +1,13 @@
 #include "chat/views/entries/FilePreview.h"
 
 #include "chat/views/entries/ThumbnailReader.h"
+#include "engine/process/Background.h"
 #include "kit/Theme.h"
 #include "model/chat/ArtifactRef.h"
 #include "model/common/UiText.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace orvane {
 
@@ -124,14 +123,12 @@ void FilePreviewWindow::load()
         || suffix == QLatin1String("md") || suffix == QLatin1String("txt");
     if (kind == ArtifactRef::Kind::Image) {
         m_pages->setCurrentWidget(m_image);
-        auto* watcher = new QFutureWatcher<QImage>(this);
         const QSize box = QSize(1400, 1050) * devicePixelRatioF();
-        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-            watcher->deleteLater();
+        const auto fitted = [path, box] { return ThumbnailReader::fitted(path, box); };
+        runInBackground(nullptr, this, fitted, [this, generation](const QImage& image) {
             // Only the file still on screen takes its picture.
             if (generation != m_generation)
                 return;
-            const QImage image = watcher->result();
             if (image.isNull()) {
                 m_none->setText(uiText("This picture cannot be shown."));
                 m_pages->setCurrentWidget(m_none);
@@ -141,7 +138,6 @@ void FilePreviewWindow::load()
             pixmap.setDevicePixelRatio(devicePixelRatioF());
             m_image->setPixmap(pixmap);
         });
-        watcher->setFuture(QtConcurrent::run([path, box] { return ThumbnailReader::fitted(path, box); }));
     } else if (textLike) {
         QFile file(path);
         QString text;

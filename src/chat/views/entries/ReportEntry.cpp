@@ -3,6 +3,7 @@
 #include "chat/find/ConversationContext.h"
 #include "chat/views/entries/CardParts.h"
 #include "chat/views/entries/ExplainRow.h"
+#include "engine/process/Background.h"
 #include "kit/Buttons.h"
 #include "kit/Transitions.h"
 #include "model/common/UiText.h"
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 #include <cmath>
 
@@ -99,12 +99,8 @@ ReportCard::ReportCard(EntryEnvironment environment, QWidget* parent)
     column->addWidget(m_actionRow);
 }
 
-ReportCard::~ReportCard()
-{
-    // The read goes on alone; its answer is dropped with the watcher.
-    if (m_watcher)
-        m_watcher->disconnect(this);
-}
+// The read goes on alone; its answer is dropped with the card.
+ReportCard::~ReportCard() = default;
 
 bool ReportCard::readOnly() const
 {
@@ -113,7 +109,7 @@ bool ReportCard::readOnly() const
 
 bool ReportCard::loading() const
 {
-    return m_watcher && m_watcher->isRunning();
+    return m_loading;
 }
 
 void ReportCard::setTask(const BacklogTask& task)
@@ -131,17 +127,18 @@ void ReportCard::load()
 {
     if (!m_environment.operations || !m_task)
         return;
-    if (m_watcher) {
-        m_watcher->disconnect(this);
-        m_watcher->deleteLater();
-    }
-    m_watcher = new QFutureWatcher<std::optional<ReportManifest>>(this);
+    const quint64 read = ++m_reads;
+    m_loading = true;
     const QUuid taskID = m_task->id;
-    auto* watcher = m_watcher;
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, taskID] {
-        if (watcher != m_watcher || !m_task || m_task->id != taskID)
+    auto reader = m_environment.operations->reportManifestReader(*m_task);
+    runInBackground(nullptr, this, [reader]() -> std::optional<ReportManifest> {
+        return reader ? reader() : std::nullopt;
+    }, [this, read, taskID](std::optional<ReportManifest> manifest) {
+        if (read != m_reads)
             return;
-        std::optional<ReportManifest> manifest = watcher->result();
+        m_loading = false;
+        if (!m_task || m_task->id != taskID)
+            return;
         // A manifest without content reads as none.
         if (manifest && !manifest->hasContent())
             manifest.reset();
@@ -149,10 +146,6 @@ void ReportCard::load()
         refresh();
         emit manifestChanged();
     });
-    auto reader = m_environment.operations->reportManifestReader(*m_task);
-    watcher->setFuture(QtConcurrent::run([reader]() -> std::optional<ReportManifest> {
-        return reader ? reader() : std::nullopt;
-    }));
 }
 
 void ReportCard::refresh()

@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QFrame>
-#include <QFutureWatcher>
 #include <QPointer>
 
 class QLabel;
@@ -63,7 +62,9 @@ private:
     std::optional<ReportManifest> m_manifest;
     bool m_hovering = false;
     bool m_pressed = false;
-    QFutureWatcher<std::optional<ReportManifest>>* m_watcher = nullptr;
+    // Each read has its number; only the latest one's answer is taken.
+    quint64 m_reads = 0;
+    bool m_loading = false;
 
     QLabel* m_badge;
     QLabel* m_title;
