@@ -2,7 +2,6 @@
 
 #include "agents/ForeignJsonFile.h"
 #include "base/FilePaths.h"
-#include "engine/client/SupervisorClient.h"
 #include "engine/files/ClaudeConfigFolder.h"
 #include "engine/files/EngineOutput.h"
 #include "model/common/Json.h"

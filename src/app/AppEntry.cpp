@@ -116,7 +116,9 @@ void AppEntry::languageChanged(AppLanguage language)
 
 void AppEntry::build()
 {
-    ModelCreation::prepareDevChannel(AppChannel::isDevChannel(), QProcessEnvironment::systemEnvironment());
+    ModelCreation::prepareDevChannel(AppChannel::isDevChannel() ? ModelCreation::Channel::Development
+                                                                : ModelCreation::Channel::Ordinary,
+                                     QProcessEnvironment::systemEnvironment());
     m_model = ModelCreation::create();
     m_run = ChatArea::createRun(*m_model);
     m_model->settingsChange().setAppearanceHook([](AppAppearance appearance) { kit::Theme::shared().setAppearance(appearance); });
@@ -130,7 +132,7 @@ void AppEntry::build()
 
     AppCommands::Hooks hooks;
     ModelRun* run = m_run.get();
-    hooks.refresh = [run] { run->refresh(false); };
+    hooks.refresh = [run] { run->refresh(Refresher::Full::No); };
     hooks.openSettings = [] { SettingsWindow::openOrRaise(); };
     hooks.quit = [this] { quit(); };
     m_commands = std::make_unique<AppCommands>(*m_model, m_updates.get(), std::move(hooks));

@@ -103,4 +103,15 @@ std::optional<QByteArray> BoundedFile::readTail(const QString& path, qint64 maxB
     return readToEnd(fd, maxBytes, qsizetype(info.st_size - start), PastTheBound::Cut);
 }
 
+std::optional<QByteArray> BoundedFile::readHead(const QString& path, qint64 maxBytes)
+{
+    if (path.isEmpty() || maxBytes < 0)
+        return std::nullopt;
+    struct stat info{};
+    const int fd = openRegular(path, info);
+    if (fd < 0)
+        return std::nullopt;
+    return readToEnd(fd, maxBytes, qsizetype(std::min<qint64>(info.st_size, maxBytes)), PastTheBound::Cut);
+}
+
 } // namespace orvane

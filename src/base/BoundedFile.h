@@ -18,6 +18,9 @@ public:
     // The last `maxBytes` (at most) of a regular file of any size, opened the same way: for a
     // log that only grows. Nothing for what `read` refuses other than the size.
     [[nodiscard]] static std::optional<QByteArray> readTail(const QString& path, qint64 maxBytes);
+    // The first `maxBytes` (at most) of a regular file of any size, opened the same way: for a
+    // preview of a file that may be huge. Nothing for what `read` refuses other than the size.
+    [[nodiscard]] static std::optional<QByteArray> readHead(const QString& path, qint64 maxBytes);
     // A file of the kernel's (/proc, /sys), whose size reads as 0: to its end, at most its
     // first `maxBytes`. Only for paths the kernel serves.
     [[nodiscard]] static std::optional<QByteArray> readKernelFile(const QString& path, qint64 maxBytes);

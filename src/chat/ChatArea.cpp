@@ -108,7 +108,7 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run)
     const QPointer<ChatArea> self(this);
     const AreaRefresh refresh = [self](std::function<void()> done) {
         if (self && self->m_run)
-            self->m_run->refresh(false, std::move(done));
+            self->m_run->refresh(Refresher::Full::No, std::move(done));
         else if (done)
             done();
     };

@@ -39,9 +39,9 @@ std::optional<QString> installedEngineRoot()
 
 } // namespace
 
-void ModelCreation::prepareDevChannel(bool devChannel, const QProcessEnvironment& environment)
+void ModelCreation::prepareDevChannel(Channel channel, const QProcessEnvironment& environment)
 {
-    if (!devChannel)
+    if (channel != Channel::Development)
         return;
     QString engineState = environment.value(QStringLiteral("SUPERVISOR_STATE_DIR"));
     if (engineState.isEmpty()) {

@@ -23,7 +23,8 @@ public:
     // On the development channel: SUPERVISOR_STATE_DIR (when unset or empty) becomes
     // ~/.claude/supervisor-dev, TMUX_TMPDIR (when unset or empty) the "tmux" folder inside
     // the engine state folder, and ORVANE_CHANNEL "dev". The ordinary channel changes nothing.
-    static void prepareDevChannel(bool devChannel, const QProcessEnvironment& environment);
+    enum class Channel { Ordinary, Development };
+    static void prepareDevChannel(Channel channel, const QProcessEnvironment& environment);
 
     // The stores and services, opened on the state folder and the settings' engine state folder.
     [[nodiscard]] static AppModelParts openParts(const QString& stateFolder, const AppSettings& settings,

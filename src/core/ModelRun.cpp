@@ -91,7 +91,7 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     connect(m_busy.get(), &BusyCount::busyChanged, this, [this](bool busy) { m_model.setBusy(busy); });
     const Clock clock = [this] { return m_model.now(); };
     const PostNotice notice = [this](NoticeKind kind, const QString& text) { postNotice(kind, text); };
-    auto refreshOrdinary = [this](std::function<void()> done) { refresh(false, std::move(done)); };
+    auto refreshOrdinary = [this](std::function<void()> done) { refresh(Refresher::Full::No, std::move(done)); };
 
     QueueControl::Hooks queueHooks;
     queueHooks.appendEvent = [this](const AppEvent& event) { m_model.events().append(event); };
@@ -192,7 +192,9 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
 
     PollLoop::Hooks loopHooks;
     loopHooks.pollSeconds = [this] { return m_model.settings().pollSeconds; };
-    loopHooks.refresh = [this](bool full, std::function<void()> done) { refresh(full, std::move(done)); };
+    loopHooks.refresh = [this](bool full, std::function<void()> done) {
+        refresh(full ? Refresher::Full::Yes : Refresher::Full::No, std::move(done));
+    };
     loopHooks.reloadModelCatalogues = [this](std::function<void()> done) {
         m_model.setModelCataloguesReadAt(m_model.now());
         loadCodexModels([this, done = std::move(done)] {
@@ -225,9 +227,9 @@ void ModelRun::postNotice(NoticeKind kind, const QString& text)
     m_model.postToast(std::move(toast));
 }
 
-void ModelRun::refresh(bool full, std::function<void()> done)
+void ModelRun::refresh(Refresher::Full full, std::function<void()> done)
 {
-    m_refresher->refresh(full ? Refresher::Full::Yes : Refresher::Full::No, std::move(done));
+    m_refresher->refresh(full, std::move(done));
 }
 
 void ModelRun::refreshReadiness(std::function<void()> done)
@@ -388,7 +390,7 @@ void ModelRun::startBackgroundTasks()
                            refreshClaudeModels();
                        });
 
-    refresh(true, [this] {
+    refresh(Refresher::Full::Yes, [this] {
         m_model.setLoadedOnce(true);
         fetchDefaultBranches();
     });

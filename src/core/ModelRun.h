@@ -2,6 +2,7 @@
 
 #include "core/ModelNotice.h"
 #include "core/PollTimer.h"
+#include "core/Refresher.h"
 #include "core/TaskCopyAtLaunch.h"
 #include "core/services/RefreshNeighbours.h"
 #include "engine/client/EngineInstaller.h"
@@ -20,7 +21,6 @@ class AppModel;
 class BusyCount;
 class PollLoop;
 class QueueControl;
-class Refresher;
 class WorkerActivityLines;
 class WorkerAnswers;
 struct AppSettings;
@@ -64,7 +64,7 @@ public:
     // Stops the loop and every service; a refresh in progress still finishes.
     void stop();
 
-    void refresh(bool full, std::function<void()> done = {});
+    void refresh(Refresher::Full full, std::function<void()> done = {});
     // The readiness re-check: skipped while the last one is less than 1200 s old.
     void refreshReadiness(std::function<void()> done = {});
     static constexpr qint64 kReadinessAgeSeconds = 1200;

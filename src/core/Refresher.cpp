@@ -27,7 +27,7 @@ void Refresher::refresh(Full full, std::function<void()> done)
     std::vector<std::function<void()>> waiters;
     if (done)
         waiters.push_back(std::move(done));
-    begin(full == Full::Yes, std::move(waiters));
+    begin(full, std::move(waiters));
 }
 
 void Refresher::runSteps(std::vector<Step> steps, std::function<void()> done)
@@ -55,13 +55,13 @@ void Refresher::runSteps(std::vector<Step> steps, std::function<void()> done)
     (*next)();
 }
 
-void Refresher::begin(bool full, std::vector<std::function<void()>> waiters)
+void Refresher::begin(Full full, std::vector<std::function<void()>> waiters)
 {
     m_running = true;
     m_current = std::move(waiters);
 
     std::vector<Step> before;
-    if (full) {
+    if (full == Full::Yes) {
         before.push_back(m_reactions.codexUsage);
         before.push_back(m_reactions.claudeUsage);
         before.push_back(m_reactions.probeEnvironment);
@@ -138,7 +138,7 @@ void Refresher::finish()
         m_pendingWaiters.clear();
         m_pending = false;
         m_pendingFull = false;
-        begin(full, std::move(next));
+        begin(full ? Full::Yes : Full::No, std::move(next));
     }
 }
 

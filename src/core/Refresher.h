@@ -64,7 +64,7 @@ signals:
     void refreshed();
 
 private:
-    void begin(bool full, std::vector<std::function<void()>> waiters);
+    void begin(Full full, std::vector<std::function<void()>> waiters);
     void runSteps(std::vector<Step> steps, std::function<void()> done);
     void finish();
     void applySnapshot(const SupervisorSnapshot& read, std::function<void()> done);

@@ -67,6 +67,32 @@ TEST_F(BoundedFileTest, TailIsTheLastBytesOfAnyRegularFile)
     EXPECT_EQ(BoundedFile::readTail(dir + QStringLiteral("/to-log"), 4), std::nullopt);
 }
 
+TEST_F(BoundedFileTest, HeadIsTheFirstBytesOfAnyRegularFile)
+{
+    const QString log = put("log", "0123456789");
+    EXPECT_EQ(BoundedFile::readHead(log, 4), QByteArray("0123"));
+    EXPECT_EQ(BoundedFile::readHead(log, 10), QByteArray("0123456789"));
+    EXPECT_EQ(BoundedFile::readHead(log, 100), QByteArray("0123456789"));
+    EXPECT_EQ(BoundedFile::readHead(log, 0), QByteArray());
+    EXPECT_EQ(BoundedFile::readHead(dir + QStringLiteral("/missing"), 4), std::nullopt);
+    EXPECT_EQ(BoundedFile::readHead(dir, 4), std::nullopt);
+
+    // A sparse file of 8 GiB: only its head is read.
+    const QString huge = put("huge", "head");
+    ASSERT_TRUE(QFile::resize(huge, qint64(8) << 30));
+    EXPECT_EQ(BoundedFile::readHead(huge, 4), QByteArray("head"));
+    const auto first = BoundedFile::readHead(huge, 1 << 20);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->size(), 1 << 20);
+
+    const QString fifo = dir + QStringLiteral("/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(BoundedFile::readHead(fifo, 4), std::nullopt);
+    ASSERT_TRUE(QFile::link(log, dir + QStringLiteral("/to-log")));
+    EXPECT_EQ(BoundedFile::readHead(dir + QStringLiteral("/to-log"), 4), std::nullopt);
+    EXPECT_EQ(BoundedFile::readHead(QStringLiteral("/dev/zero"), 4), std::nullopt);
+}
+
 TEST_F(BoundedFileTest, KernelFilesAreReadToTheirEndOrCutAtTheBound)
 {
     // The kernel reports these files' size as 0; their text is still there.

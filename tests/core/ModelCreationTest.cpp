@@ -66,7 +66,8 @@ TEST(ModelCreation, DevelopmentChannelPreparesItsOwnEngineFolders)
             qputenv("SUPERVISOR_STATE_DIR", c.engine.toUtf8());
         if (!c.tmux.isNull())
             qputenv("TMUX_TMPDIR", c.tmux.toUtf8());
-        ModelCreation::prepareDevChannel(c.dev, environment);
+        ModelCreation::prepareDevChannel(c.dev ? ModelCreation::Channel::Development : ModelCreation::Channel::Ordinary,
+                                         environment);
         EXPECT_EQ(qEnvironmentVariable("SUPERVISOR_STATE_DIR"), c.dev ? c.expectedEngine : c.engine) << c.name;
         EXPECT_EQ(qEnvironmentVariable("TMUX_TMPDIR"), c.dev ? c.expectedTmux : c.tmux) << c.name;
         EXPECT_EQ(qEnvironmentVariable("ORVANE_CHANNEL"), c.dev ? QStringLiteral("dev") : QString()) << c.name;

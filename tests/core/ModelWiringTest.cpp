@@ -194,7 +194,7 @@ TEST_F(WiringFixture, RefreshRunsOtherAreasReactionsInTheirFixedPlaces)
     model().setReadinessCheckedAt(kNow);
     order.clear();
     bool done = false;
-    run->refresh(false, [&] { done = true; });
+    run->refresh(Refresher::Full::No, [&] { done = true; });
     ASSERT_TRUE(waitFor("refresh", [&] { return done; }));
     // Tick 0 is a multiple of 300: the readiness stamp is cleared and set again at the end.
     EXPECT_EQ(order, (std::vector<QString>{u("snapshot"), u("revive"), u("chat checks"), u("automation tick"),

@@ -198,7 +198,8 @@ ProductIconPicker::ProductIconPicker(AppModel& model, const QUuid& productID, in
 
     // Every opening scans the folders afresh.
     if (const auto product = model.products().product(productID)) {
-        model.icons().candidates(productID, ProductIcons::productFolders(*product, model.projects()), true, this,
+        model.icons().candidates(productID, ProductIcons::productFolders(*product, model.projects()),
+                                 ProductIcons::Scan::Fresh, this,
                                  [this](const QStringList& list) {
                                      m_found = list;
                                      sync();

@@ -57,10 +57,10 @@ void ProductIcons::loadThumbnail(const QString& path)
                     });
 }
 
-void ProductIcons::candidates(const QUuid& productID, const QStringList& folders, bool refresh, QObject* context,
+void ProductIcons::candidates(const QUuid& productID, const QStringList& folders, Scan scan, QObject* context,
                               std::function<void(const QStringList&)> done)
 {
-    if (!refresh) {
+    if (scan == Scan::CachedFirst) {
         if (const auto cached = cachedCandidates(productID)) {
             if (done)
                 done(*cached);
@@ -95,7 +95,7 @@ void ProductIcons::autoPick(const QUuid& productID, ProductsStore& products, con
     if (!product || product->iconScanned)
         return;
     QPointer<ProductsStore> store(&products);
-    candidates(productID, productFolders(*product, projects), false, &products, [store, productID](const QStringList& list) {
+    candidates(productID, productFolders(*product, projects), Scan::CachedFirst, &products, [store, productID](const QStringList& list) {
         if (!store)
             return;
         store->recordIconScan(list.isEmpty() ? std::nullopt : std::optional<QString>(list.first()), productID);

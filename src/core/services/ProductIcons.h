@@ -44,9 +44,10 @@ public:
 
     // Makes the path's thumbnail once; `thumbnailReady` tells when it is there.
     void loadThumbnail(const QString& path);
-    // The product's candidates: the cached list unless `refresh`, else a fresh scan. `done`
-    // runs on the main thread while `context` lives.
-    void candidates(const QUuid& productID, const QStringList& folders, bool refresh, QObject* context,
+    // The product's candidates: the cached list when there is one and `scan` allows it, else a
+    // fresh scan. `done` runs on the main thread while `context` lives.
+    enum class Scan { CachedFirst, Fresh };
+    void candidates(const QUuid& productID, const QStringList& folders, Scan scan, QObject* context,
                     std::function<void(const QStringList&)> done);
 
     // The folders of the product's project resources, in resource order.

@@ -1,7 +1,6 @@
 #include "engine/files/RelayResult.h"
 
 #include "base/Blanks.h"
-#include "engine/client/SupervisorClient.h"
 #include "engine/files/EngineOutput.h"
 
 #include <QStringList>

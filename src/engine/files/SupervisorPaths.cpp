@@ -2,7 +2,6 @@
 
 #include "base/BoundedFile.h"
 #include "base/FilePaths.h"
-#include "engine/client/SupervisorClient.h"
 #include "engine/files/InstanceNames.h"
 #include "model/common/AppChannel.h"
 

@@ -221,7 +221,7 @@ TEST(ChatAreaWiring, TheChatsComeWithTheRunKeepItsNeighboursAndGoBeforeTheModel)
     EXPECT_EQ(ChatSending::of(model), &area->sending()) << "the model's one sending door is the area's";
 
     bool refreshed = false;
-    run->refresh(false, [&] { refreshed = true; });
+    run->refresh(Refresher::Full::No, [&] { refreshed = true; });
     ASSERT_TRUE(waitFor("one refresh", [&] { return refreshed; }));
     EXPECT_EQ(checks, 1) << "the run's own neighbours still act";
 

@@ -21,15 +21,24 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane {
 namespace cardviews {
@@ -653,6 +662,89 @@ TEST_F(FileViews, PreviewWindowStepsThroughTheGalleryFromTheClickedFile)
     EXPECT_EQ(window->index(), 0);
     EXPECT_EQ(window->paths(), QStringList{b});
     window->close();
+}
+
+// The text a preview window shows once its file's read came back.
+static QString previewText(FilePreviewWindow* window)
+{
+    EXPECT_TRUE(test::waitFor([&] { return window->findChildren<QFutureWatcherBase*>().isEmpty(); }));
+    return window->findChild<QPlainTextEdit*>()->toPlainText();
+}
+
+TEST_F(FileViews, PreviewOfAPipeNamedLikeTextNeitherBlocksNorReadsIt)
+{
+    // A plain open of a pipe waits for a writer for ever. Should the window's open wait, the
+    // rescuer writes after a long wait, so the test fails instead of hanging.
+    const QString fifo = base + "/run/pipe.txt";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    std::mutex mutex;
+    std::condition_variable returnedChanged;
+    bool returned = false;
+    bool rescued = false;
+    std::thread rescuer([&] {
+        std::unique_lock lock(mutex);
+        if (returnedChanged.wait_for(lock, std::chrono::seconds(20), [&] { return returned; }))
+            return;
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            rescued = true;
+            (void)::write(fd, "rescued", 7);
+            ::close(fd);
+        }
+    });
+    FilePreview::shared().present({fifo}, 0);
+    {
+        const std::lock_guard lock(mutex);
+        returned = true;
+    }
+    returnedChanged.notify_all();
+    rescuer.join();
+    EXPECT_FALSE(rescued);
+    FilePreviewWindow* window = FilePreview::shared().window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->showing(), QString("text"));
+    EXPECT_EQ(previewText(window), QString());
+    window->close();
+}
+
+TEST_F(FileViews, PreviewShowsTheHeadOfAHugeFileAndAllOfAnOrdinaryOne)
+{
+    const QString notes = base + "/run/notes.md";
+    test::writeFile(notes, "# <b>notes</b>\n");
+    // Two megabytes of lines, then sparse up to 8 GiB: hardly anything on disk.
+    const QString huge = base + "/run/huge.log";
+    test::writeFile(huge, "first line\n" + QByteArray("a line of the log\n").repeated(2 << 16));
+    ASSERT_TRUE(QFile::resize(huge, qint64(8) << 30));
+
+    FilePreview::shared().present({notes, huge}, 0);
+    FilePreviewWindow* window = FilePreview::shared().window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(previewText(window), QString("# <b>notes</b>\n"));
+
+    window->step(1);
+    const QString head = previewText(window);
+    EXPECT_TRUE(head.startsWith("first line\n"));
+    EXPECT_LE(head.size(), 1024 * 1024);
+
+    // Stepping on before the huge file's read is back: the read that lands late is dropped.
+    window->step(-1);
+    window->step(1);
+    window->step(-1);
+    EXPECT_EQ(previewText(window), QString("# <b>notes</b>\n"));
+    window->close();
+}
+
+TEST_F(FileViews, PreviewReadThatOutlivesItsWindowIsDropped)
+{
+    const QString huge = base + "/run/huge.txt";
+    test::writeFile(huge, "first line\n");
+    ASSERT_TRUE(QFile::resize(huge, qint64(1) << 30));
+    auto* window = new FilePreviewWindow;
+    window->show({huge}, 0);
+    delete window;
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    SUCCEED();
 }
 
 } // namespace cardviews

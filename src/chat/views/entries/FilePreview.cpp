@@ -1,12 +1,12 @@
 #include "chat/views/entries/FilePreview.h"
 
+#include "base/BoundedFile.h"
 #include "chat/views/entries/ThumbnailReader.h"
 #include "engine/process/Background.h"
 #include "kit/Theme.h"
 #include "model/chat/ArtifactRef.h"
 #include "model/common/UiText.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -139,12 +139,17 @@ void FilePreviewWindow::load()
             m_image->setPixmap(pixmap);
         });
     } else if (textLike) {
-        QFile file(path);
-        QString text;
-        if (file.open(QIODevice::ReadOnly))
-            text = QString::fromUtf8(file.read(kTextLimit));
-        m_text->setPlainText(text);
+        m_text->clear();
         m_pages->setCurrentWidget(m_text);
+        // An agent's file: a pipe planted under the name would block a plain open, and a huge
+        // file would load whole, so only a regular file's head is read, off the main thread.
+        runInBackground(
+            nullptr, this, [path] { return BoundedFile::readHead(path, kTextLimit); },
+            [this, generation](const std::optional<QByteArray>& head) {
+                if (generation != m_generation)
+                    return;
+                m_text->setPlainText(head ? QString::fromUtf8(*head) : QString());
+            });
     } else {
         m_none->setText(info.fileName() + u'\n' + QLocale().formattedDataSize(std::max<qint64>(0, info.size()), 1,
                                                                              QLocale::DataSizeSIFormat));

@@ -13,8 +13,9 @@ namespace orvane {
 
 // The one preview window of the application: it steps through a list of files from a chosen
 // one. Pictures are decoded off the main thread within a size limit; text files show as plain
-// text (their first megabyte); other files show their name and size. Nothing is run or opened
-// by another program from here. Main thread only.
+// text (the first megabyte of a regular file, read bounded off the main thread); other files
+// show their name and size. Nothing is run or opened by another program from here. Main
+// thread only.
 class FilePreviewWindow final : public QWidget {
     Q_OBJECT
 public:
