@@ -155,7 +155,7 @@ void AppEntry::build()
     // its first reading comes after the services are up and before any background task ends.
     QTimer::singleShot(0, m_run.get(), [run, model] {
         run->start();
-        TestDrive::armFromEnvironment(*model);
+        TestDrive::armFromEnvironment(*model, ChatArea::of(*run));
     });
 }
 

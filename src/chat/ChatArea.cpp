@@ -6,6 +6,7 @@
 #include "chat/delivery/EngineTurnRoutes.h"
 #include "chat/delivery/ToolServerAnswers.h"
 #include "chat/folders/ChatFolders.h"
+#include "chat/gates/ChatHolds.h"
 #include "chat/gates/StartGates.h"
 #include "chat/notes/ForemanNotes.h"
 #include "chat/questions/WorkerQuestions.h"
@@ -54,8 +55,8 @@ private:
 // and the refresh it asks for is the run's.
 class ChatAreaDeliveryNeighbours final : public ClaudeDeliveryNeighbours {
 public:
-    ChatAreaDeliveryNeighbours(AppModel& model, QPointer<ChatFolders> folders, AreaRefresh refresh)
-        : ClaudeDeliveryNeighbours(model)
+    ChatAreaDeliveryNeighbours(AppModel& model, ChatHolds& holds, QPointer<ChatFolders> folders, AreaRefresh refresh)
+        : ClaudeDeliveryNeighbours(model, holds)
         , m_folders(std::move(folders))
         , m_refresh(std::move(refresh))
     {
@@ -104,7 +105,9 @@ ChatArea* ChatArea::of(const ModelRun& run)
 
 ChatArea::ChatArea(AppModel& model, ModelRun* run)
     : m_run(run)
+    , m_holds(std::make_unique<ChatHolds>())
 {
+    ChatHolds& holds = *m_holds;
     const QPointer<ChatArea> self(this);
     const AreaRefresh refresh = [self](std::function<void()> done) {
         if (self && self->m_run)
@@ -120,25 +123,25 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run)
     sessionHooks.refresh = refresh;
     AppModel* owner = &model;
     sessionHooks.codexTurn = [owner](const QUuid& chatID) { return owner->codexTurns().value(chatID); };
-    m_sessions = std::make_unique<ChatSessions>(model, std::move(sessionHooks));
+    m_sessions = std::make_unique<ChatSessions>(model, holds, std::move(sessionHooks));
 
-    m_folders = std::make_unique<ChatFolders>(model, ChatFolders::Hooks::of(*m_sessions));
+    m_folders = std::make_unique<ChatFolders>(model, holds, ChatFolders::Hooks::of(*m_sessions));
     m_codex = std::make_unique<CodexChatTurns>(model, QPointer<ChatFolders>(m_folders.get()));
 
     const QPointer<CodexChatTurns> codex(m_codex.get());
     auto routes = std::make_unique<EngineTurnRoutes>(
-        model, *m_sessions,
-        std::make_unique<ChatAreaDeliveryNeighbours>(model, QPointer<ChatFolders>(m_folders.get()), refresh),
+        model, holds, *m_sessions,
+        std::make_unique<ChatAreaDeliveryNeighbours>(model, holds, QPointer<ChatFolders>(m_folders.get()), refresh),
         [codex](CodexTurn turn, ChatTurnDone done) {
             // Without the Codex turns (going with the area) the turn ends as `done` goes.
             if (codex)
                 codex->runCodexTurn(std::move(turn), std::move(done));
         });
     m_routes = routes.get();
-    m_sending = &ChatSending::attach(model, std::move(routes),
+    m_sending = &ChatSending::attach(model, holds, std::move(routes),
                                      std::make_unique<ChatAreaSendingNeighbours>(QPointer<ChatFolders>(m_folders.get())));
-    m_resend = std::make_unique<ChatResend>(model, *m_sending, *m_sessions);
-    m_undelivered = std::make_unique<UndeliveredMessages>(model);
+    m_resend = std::make_unique<ChatResend>(model, holds, *m_sending, *m_sessions);
+    m_undelivered = std::make_unique<UndeliveredMessages>(model, holds);
 
     ChatSync::Hooks syncHooks;
     syncHooks.postNotice = EngineTurnRoutes::chatNotices(model);
@@ -147,17 +150,17 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run)
         if (undelivered)
             undelivered->check(chat);
     };
-    m_sync = std::make_unique<ChatSync>(model, std::move(syncHooks));
+    m_sync = std::make_unique<ChatSync>(model, holds, std::move(syncHooks));
 
     // What holds a message and the user's answers to it. Launching a held task is the task
     // side's, which is not made here: a task's answer then does nothing.
-    m_heldResend = std::make_unique<HeldResend>(model, *m_resend);
-    m_watchers = std::make_unique<FolderWatchers>(model, FolderWatchers::Operations::of(model.client()));
-    m_dirtyTree = new DirtyTreeGate(model, *m_heldResend, *m_watchers, EngineTurnRoutes::chatNotices(model),
+    m_heldResend = std::make_unique<HeldResend>(model, holds, *m_resend);
+    m_watchers = std::make_unique<FolderWatchers>(holds, FolderWatchers::Operations::of(model.client()));
+    m_dirtyTree = new DirtyTreeGate(model, holds, *m_heldResend, *m_watchers, EngineTurnRoutes::chatNotices(model),
                                     DirtyTreeGate::Neighbours{}, &model);
-    m_commitAsMe = std::make_unique<CommitAsMe>(model, *m_dirtyTree);
-    m_startGates = std::make_unique<StartGates>(model, *m_resend);
-    m_toolServers = std::make_unique<ToolServerAnswers>(model, *m_resend, nullptr);
+    m_commitAsMe = std::make_unique<CommitAsMe>(holds, *m_dirtyTree);
+    m_startGates = std::make_unique<StartGates>(model, holds, *m_resend);
+    m_toolServers = std::make_unique<ToolServerAnswers>(model, holds, *m_resend, nullptr);
 
     // The run's own answering and busy engine commands; the run is set once createRun made it.
     WorkerQuestions::Hooks questionHooks;
@@ -204,6 +207,8 @@ ChatArea::~ChatArea()
     m_codex.reset();
     m_folders.reset();
     m_sessions.reset();
+    // The holds go last, after every concern that keeps them.
+    m_holds.reset();
 }
 
 } // namespace orvane

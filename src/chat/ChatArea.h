@@ -11,6 +11,7 @@ namespace orvane {
 
 class AppModel;
 class ChatFolders;
+class ChatHolds;
 class ChatReportRequests;
 class ChatResend;
 class ChatSending;
@@ -50,6 +51,8 @@ public:
 
     ~ChatArea() override;
 
+    // What holds each chat's messages back; made first, gone last.
+    [[nodiscard]] ChatHolds& holds() const { return *m_holds; }
     [[nodiscard]] ChatSessions& sessions() const { return *m_sessions; }
     [[nodiscard]] ChatFolders& folders() const { return *m_folders; }
     [[nodiscard]] CodexChatTurns& codexTurns() const { return *m_codex; }
@@ -71,6 +74,7 @@ private:
     ChatArea(AppModel& model, ModelRun* run);
 
     QPointer<ModelRun> m_run;
+    std::unique_ptr<ChatHolds> m_holds;
     std::unique_ptr<ChatSessions> m_sessions;
     std::unique_ptr<ChatFolders> m_folders;
     std::unique_ptr<CodexChatTurns> m_codex;

@@ -24,7 +24,6 @@
 #include "model/run/RunGraph.h"
 #include "model/snapshot/SupervisorSnapshot.h"
 #include "model/snapshot/WorkerActivityLine.h"
-#include "model/work/DirtyTreeChoice.h"
 #include "model/work/Evidence.h"
 #include "model/work/ForemanRounds.h"
 #include "model/work/WorkPriority.h"
@@ -149,23 +148,6 @@ class AppModel final : public QObject {
     Q_PROPERTY(QHash<QUuid, QString> chatErrors READ chatErrors WRITE setChatErrors NOTIFY chatErrorsChanged)
     Q_PROPERTY(QSet<QUuid> confirmedDeliveries READ confirmedDeliveries WRITE setConfirmedDeliveries NOTIFY confirmedDeliveriesChanged)
     Q_PROPERTY(QSet<QUuid> supersededChatIDs READ supersededChatIDs WRITE setSupersededChatIDs NOTIFY supersededChatIDsChanged)
-    Q_PROPERTY(QHash<QUuid, QString> trustBlocked READ trustBlocked WRITE setTrustBlocked NOTIFY trustBlockedChanged)
-    Q_PROPERTY(QSet<QUuid> setupBlocked READ setupBlocked WRITE setSetupBlocked NOTIFY setupBlockedChanged)
-    Q_PROPERTY(QHash<QUuid, QString> toolBlocked READ toolBlocked WRITE setToolBlocked NOTIFY toolBlockedChanged)
-    Q_PROPERTY(QHash<QUuid, QString> gitConsentBlocked READ gitConsentBlocked WRITE setGitConsentBlocked NOTIFY gitConsentBlockedChanged)
-    Q_PROPERTY(std::optional<GitConsentAsk> gitConsentAsk READ gitConsentAsk WRITE setGitConsentAsk NOTIFY gitConsentAskChanged)
-    Q_PROPERTY(QHash<QUuid, McpBlock> mcpBlocked READ mcpBlocked WRITE setMcpBlocked NOTIFY mcpBlockedChanged)
-    Q_PROPERTY(std::optional<McpAsk> mcpAsk READ mcpAsk WRITE setMcpAsk NOTIFY mcpAskChanged)
-    Q_PROPERTY(QHash<QUuid, DirtyTreeBlock> dirtyTreeBlocked READ dirtyTreeBlocked WRITE setDirtyTreeBlocked NOTIFY dirtyTreeBlockedChanged)
-    Q_PROPERTY(QHash<QUuid, DirtyTreeChoice> dirtyTreeAnswer READ dirtyTreeAnswer WRITE setDirtyTreeAnswer NOTIFY dirtyTreeAnswerChanged)
-    Q_PROPERTY(QHash<QUuid, HeavyFilesBlock> heavyFilesBlocked READ heavyFilesBlocked WRITE setHeavyFilesBlocked NOTIFY heavyFilesBlockedChanged)
-    Q_PROPERTY(std::optional<DirtyTreeAsk> dirtyTreeAsk READ dirtyTreeAsk WRITE setDirtyTreeAsk NOTIFY dirtyTreeAskChanged)
-    Q_PROPERTY(QHash<QUuid, DirtyTreeChoice> dirtyTaskAnswer READ dirtyTaskAnswer WRITE setDirtyTaskAnswer NOTIFY dirtyTaskAnswerChanged)
-    Q_PROPERTY(QHash<QUuid, QString> dirtyTaskWaiting READ dirtyTaskWaiting WRITE setDirtyTaskWaiting NOTIFY dirtyTaskWaitingChanged)
-    Q_PROPERTY(std::optional<CommitAsMeRequest> commitAsMe READ commitAsMe WRITE setCommitAsMe NOTIFY commitAsMeChanged)
-    Q_PROPERTY(QHash<QString, TaskHandle> dirtyTreeWatchers READ dirtyTreeWatchers WRITE setDirtyTreeWatchers NOTIFY dirtyTreeWatchersChanged)
-    Q_PROPERTY(QHash<QUuid, PendingHandoff> handoffBlocked READ handoffBlocked WRITE setHandoffBlocked NOTIFY handoffBlockedChanged)
-    Q_PROPERTY(QHash<QUuid, SignInBlock> signInBlocked READ signInBlocked WRITE setSignInBlocked NOTIFY signInBlockedChanged)
     Q_PROPERTY(QHash<QString, QDateTime> repairAttempts READ repairAttempts WRITE setRepairAttempts NOTIFY repairAttemptsChanged)
     Q_PROPERTY(std::optional<QDateTime> readinessCheckedAt READ readinessCheckedAt WRITE setReadinessCheckedAt NOTIFY readinessCheckedAtChanged)
     Q_PROPERTY(bool readinessChecking READ readinessChecking WRITE setReadinessChecking NOTIFY readinessCheckingChanged)
@@ -481,55 +463,6 @@ public:
     void setSupersededChatIDs(QSet<QUuid> value) { assign(m_supersededChatIDs, std::move(value), &AppModel::supersededChatIDsChanged); }
     template <class F> void editSupersededChatIDs(F&& change) { edit(m_supersededChatIDs, std::forward<F>(change), &AppModel::supersededChatIDsChanged); }
 
-    // Start gates and held messages
-    [[nodiscard]] const QHash<QUuid, QString>& trustBlocked() const { return m_trustBlocked; }
-    void setTrustBlocked(QHash<QUuid, QString> value) { assign(m_trustBlocked, std::move(value), &AppModel::trustBlockedChanged); }
-    template <class F> void editTrustBlocked(F&& change) { edit(m_trustBlocked, std::forward<F>(change), &AppModel::trustBlockedChanged); }
-    [[nodiscard]] const QSet<QUuid>& setupBlocked() const { return m_setupBlocked; }
-    void setSetupBlocked(QSet<QUuid> value) { assign(m_setupBlocked, std::move(value), &AppModel::setupBlockedChanged); }
-    template <class F> void editSetupBlocked(F&& change) { edit(m_setupBlocked, std::forward<F>(change), &AppModel::setupBlockedChanged); }
-    [[nodiscard]] const QHash<QUuid, QString>& toolBlocked() const { return m_toolBlocked; }
-    void setToolBlocked(QHash<QUuid, QString> value) { assign(m_toolBlocked, std::move(value), &AppModel::toolBlockedChanged); }
-    template <class F> void editToolBlocked(F&& change) { edit(m_toolBlocked, std::forward<F>(change), &AppModel::toolBlockedChanged); }
-    [[nodiscard]] const QHash<QUuid, QString>& gitConsentBlocked() const { return m_gitConsentBlocked; }
-    void setGitConsentBlocked(QHash<QUuid, QString> value) { assign(m_gitConsentBlocked, std::move(value), &AppModel::gitConsentBlockedChanged); }
-    template <class F> void editGitConsentBlocked(F&& change) { edit(m_gitConsentBlocked, std::forward<F>(change), &AppModel::gitConsentBlockedChanged); }
-    [[nodiscard]] const std::optional<GitConsentAsk>& gitConsentAsk() const { return m_gitConsentAsk; }
-    void setGitConsentAsk(std::optional<GitConsentAsk> value) { assign(m_gitConsentAsk, std::move(value), &AppModel::gitConsentAskChanged); }
-    [[nodiscard]] const QHash<QUuid, McpBlock>& mcpBlocked() const { return m_mcpBlocked; }
-    void setMcpBlocked(QHash<QUuid, McpBlock> value) { assign(m_mcpBlocked, std::move(value), &AppModel::mcpBlockedChanged); }
-    template <class F> void editMcpBlocked(F&& change) { edit(m_mcpBlocked, std::forward<F>(change), &AppModel::mcpBlockedChanged); }
-    [[nodiscard]] const std::optional<McpAsk>& mcpAsk() const { return m_mcpAsk; }
-    void setMcpAsk(std::optional<McpAsk> value) { assign(m_mcpAsk, std::move(value), &AppModel::mcpAskChanged); }
-    [[nodiscard]] const QHash<QUuid, DirtyTreeBlock>& dirtyTreeBlocked() const { return m_dirtyTreeBlocked; }
-    void setDirtyTreeBlocked(QHash<QUuid, DirtyTreeBlock> value) { assign(m_dirtyTreeBlocked, std::move(value), &AppModel::dirtyTreeBlockedChanged); }
-    template <class F> void editDirtyTreeBlocked(F&& change) { edit(m_dirtyTreeBlocked, std::forward<F>(change), &AppModel::dirtyTreeBlockedChanged); }
-    [[nodiscard]] const QHash<QUuid, DirtyTreeChoice>& dirtyTreeAnswer() const { return m_dirtyTreeAnswer; }
-    void setDirtyTreeAnswer(QHash<QUuid, DirtyTreeChoice> value) { assign(m_dirtyTreeAnswer, std::move(value), &AppModel::dirtyTreeAnswerChanged); }
-    template <class F> void editDirtyTreeAnswer(F&& change) { edit(m_dirtyTreeAnswer, std::forward<F>(change), &AppModel::dirtyTreeAnswerChanged); }
-    [[nodiscard]] const QHash<QUuid, HeavyFilesBlock>& heavyFilesBlocked() const { return m_heavyFilesBlocked; }
-    void setHeavyFilesBlocked(QHash<QUuid, HeavyFilesBlock> value) { assign(m_heavyFilesBlocked, std::move(value), &AppModel::heavyFilesBlockedChanged); }
-    template <class F> void editHeavyFilesBlocked(F&& change) { edit(m_heavyFilesBlocked, std::forward<F>(change), &AppModel::heavyFilesBlockedChanged); }
-    [[nodiscard]] const std::optional<DirtyTreeAsk>& dirtyTreeAsk() const { return m_dirtyTreeAsk; }
-    void setDirtyTreeAsk(std::optional<DirtyTreeAsk> value) { assign(m_dirtyTreeAsk, std::move(value), &AppModel::dirtyTreeAskChanged); }
-    [[nodiscard]] const QHash<QUuid, DirtyTreeChoice>& dirtyTaskAnswer() const { return m_dirtyTaskAnswer; }
-    void setDirtyTaskAnswer(QHash<QUuid, DirtyTreeChoice> value) { assign(m_dirtyTaskAnswer, std::move(value), &AppModel::dirtyTaskAnswerChanged); }
-    template <class F> void editDirtyTaskAnswer(F&& change) { edit(m_dirtyTaskAnswer, std::forward<F>(change), &AppModel::dirtyTaskAnswerChanged); }
-    [[nodiscard]] const QHash<QUuid, QString>& dirtyTaskWaiting() const { return m_dirtyTaskWaiting; }
-    void setDirtyTaskWaiting(QHash<QUuid, QString> value) { assign(m_dirtyTaskWaiting, std::move(value), &AppModel::dirtyTaskWaitingChanged); }
-    template <class F> void editDirtyTaskWaiting(F&& change) { edit(m_dirtyTaskWaiting, std::forward<F>(change), &AppModel::dirtyTaskWaitingChanged); }
-    [[nodiscard]] const std::optional<CommitAsMeRequest>& commitAsMe() const { return m_commitAsMe; }
-    void setCommitAsMe(std::optional<CommitAsMeRequest> value) { assign(m_commitAsMe, std::move(value), &AppModel::commitAsMeChanged); }
-    [[nodiscard]] const QHash<QString, TaskHandle>& dirtyTreeWatchers() const { return m_dirtyTreeWatchers; }
-    void setDirtyTreeWatchers(QHash<QString, TaskHandle> value) { assign(m_dirtyTreeWatchers, std::move(value), &AppModel::dirtyTreeWatchersChanged); }
-    template <class F> void editDirtyTreeWatchers(F&& change) { edit(m_dirtyTreeWatchers, std::forward<F>(change), &AppModel::dirtyTreeWatchersChanged); }
-    [[nodiscard]] const QHash<QUuid, PendingHandoff>& handoffBlocked() const { return m_handoffBlocked; }
-    void setHandoffBlocked(QHash<QUuid, PendingHandoff> value) { assign(m_handoffBlocked, std::move(value), &AppModel::handoffBlockedChanged); }
-    template <class F> void editHandoffBlocked(F&& change) { edit(m_handoffBlocked, std::forward<F>(change), &AppModel::handoffBlockedChanged); }
-    [[nodiscard]] const QHash<QUuid, SignInBlock>& signInBlocked() const { return m_signInBlocked; }
-    void setSignInBlocked(QHash<QUuid, SignInBlock> value) { assign(m_signInBlocked, std::move(value), &AppModel::signInBlockedChanged); }
-    template <class F> void editSignInBlocked(F&& change) { edit(m_signInBlocked, std::forward<F>(change), &AppModel::signInBlockedChanged); }
-
     // Repairs and revivals
     [[nodiscard]] const QHash<QString, QDateTime>& repairAttempts() const { return m_repairAttempts; }
     void setRepairAttempts(QHash<QString, QDateTime> value) { assign(m_repairAttempts, std::move(value), &AppModel::repairAttemptsChanged); }
@@ -672,23 +605,6 @@ signals:
     void chatErrorsChanged();
     void confirmedDeliveriesChanged();
     void supersededChatIDsChanged();
-    void trustBlockedChanged();
-    void setupBlockedChanged();
-    void toolBlockedChanged();
-    void gitConsentBlockedChanged();
-    void gitConsentAskChanged();
-    void mcpBlockedChanged();
-    void mcpAskChanged();
-    void dirtyTreeBlockedChanged();
-    void dirtyTreeAnswerChanged();
-    void heavyFilesBlockedChanged();
-    void dirtyTreeAskChanged();
-    void dirtyTaskAnswerChanged();
-    void dirtyTaskWaitingChanged();
-    void commitAsMeChanged();
-    void dirtyTreeWatchersChanged();
-    void handoffBlockedChanged();
-    void signInBlockedChanged();
     void repairAttemptsChanged();
     void readinessCheckedAtChanged();
     void readinessCheckingChanged();
@@ -835,25 +751,6 @@ private:
     QHash<QUuid, QString> m_chatErrors;
     QSet<QUuid> m_confirmedDeliveries;
     QSet<QUuid> m_supersededChatIDs;
-
-    // Start gates and held messages
-    QHash<QUuid, QString> m_trustBlocked;
-    QSet<QUuid> m_setupBlocked;
-    QHash<QUuid, QString> m_toolBlocked;
-    QHash<QUuid, QString> m_gitConsentBlocked;
-    std::optional<GitConsentAsk> m_gitConsentAsk;
-    QHash<QUuid, McpBlock> m_mcpBlocked;
-    std::optional<McpAsk> m_mcpAsk;
-    QHash<QUuid, DirtyTreeBlock> m_dirtyTreeBlocked;
-    QHash<QUuid, DirtyTreeChoice> m_dirtyTreeAnswer;
-    QHash<QUuid, HeavyFilesBlock> m_heavyFilesBlocked;
-    std::optional<DirtyTreeAsk> m_dirtyTreeAsk;
-    QHash<QUuid, DirtyTreeChoice> m_dirtyTaskAnswer;
-    QHash<QUuid, QString> m_dirtyTaskWaiting;
-    std::optional<CommitAsMeRequest> m_commitAsMe;
-    QHash<QString, TaskHandle> m_dirtyTreeWatchers;
-    QHash<QUuid, PendingHandoff> m_handoffBlocked;
-    QHash<QUuid, SignInBlock> m_signInBlocked;
 
     // Repairs and revivals
     QHash<QString, QDateTime> m_repairAttempts;

@@ -1,5 +1,7 @@
 #include "testdrive/DriveShots.h"
 
+#include "chat/ChatArea.h"
+#include "chat/gates/ChatHolds.h"
 #include "chat/views/entries/EntryOperations.h"
 #include "chat/views/entries/EntryView.h"
 #include "core/AppModel.h"
@@ -29,8 +31,9 @@ namespace {
 // The entry views of a picture only show: nothing they offer can be pressed.
 class ShotOperations final : public EntryOperations {
 public:
-    explicit ShotOperations(const AppModel& model)
+    ShotOperations(const AppModel& model, const ChatHolds* holds)
         : m_model(model)
+        , m_holds(holds)
     {
     }
     QStringList reportRoots(const QUuid&, const std::optional<QUuid>&) const override { return {}; }
@@ -91,13 +94,11 @@ public:
     // The held-message cards as the model stands; no explanation is asked for in a shot.
     std::optional<HeavyFilesBlock> heavyFilesBlock(const QUuid& chatID) const override
     {
-        const auto it = m_model.heavyFilesBlocked().constFind(chatID);
-        return it == m_model.heavyFilesBlocked().cend() ? std::nullopt : std::optional<HeavyFilesBlock>(*it);
+        return m_holds ? m_holds->heavyFilesBlocked(chatID) : std::nullopt;
     }
     std::optional<McpBlock> mcpBlock(const QUuid& chatID) const override
     {
-        const auto it = m_model.mcpBlocked().constFind(chatID);
-        return it == m_model.mcpBlocked().cend() ? std::nullopt : std::optional<McpBlock>(*it);
+        return m_holds ? m_holds->mcpBlocked(chatID) : std::nullopt;
     }
     void answerHeavyFiles(const QUuid&, const QUuid&, bool) override {}
     void dismissHeavyFilesBlock(const QUuid&) override {}
@@ -110,6 +111,7 @@ public:
 
 private:
     const AppModel& m_model;
+    const ChatHolds* m_holds;
 };
 
 std::optional<QUuid> selectedProduct(const AppModel& model)
@@ -147,7 +149,8 @@ std::variant<QList<ConversationEntry>, QString> surfaceEntries(const AppModel& m
     return entries.mid(std::max<qsizetype>(0, entries.size() - 4));
 }
 
-QString surfaceShot(const AppModel& model, const QUuid& product, const DriveShots::Request& request)
+QString surfaceShot(const AppModel& model, const ChatHolds* holds, const QUuid& product,
+                    const DriveShots::Request& request)
 {
     // "work", "card" and "delivery" join once the task cards and report galleries exist.
     if (request.what != QStringLiteral("confirm") && request.what != QStringLiteral("decision")
@@ -158,7 +161,7 @@ QString surfaceShot(const AppModel& model, const QUuid& product, const DriveShot
         return *refusal;
     const auto& entries = std::get<QList<ConversationEntry>>(picked);
 
-    ShotOperations operations(model);
+    ShotOperations operations(model, holds);
     const QColor background = request.dark ? QColor(0x19, 0x19, 0x1A) : QColor(0xF6, 0xF6, 0xF7);
     auto canvas = std::make_unique<QWidget>();
     canvas->setAttribute(Qt::WA_DontShowOnScreen);
@@ -294,7 +297,8 @@ void DriveShots::shot(TestDrive& drive, AppModel& model, const Request& request)
         drive.reply(captureWindow(drive, model, checked.path));
         return;
     }
-    QString text = surfaceShot(model, *product, checked);
+    const ChatHolds* holds = drive.chats() ? &drive.chats()->holds() : nullptr;
+    QString text = surfaceShot(model, holds, *product, checked);
     text.replace(QStringLiteral(" → ") + checked.path, QStringLiteral(" → ") + request.path);
     drive.reply(text);
 }

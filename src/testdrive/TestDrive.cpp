@@ -1,6 +1,7 @@
 #include "testdrive/TestDrive.h"
 
 #include "base/BoundedFile.h"
+#include "chat/ChatArea.h"
 #include "core/AppModel.h"
 #include "persistence/ProductsStore.h"
 #include "testdrive/DriveActions.h"
@@ -42,13 +43,13 @@ std::optional<QString> TestDrive::inboxFromEnvironment()
     return value;
 }
 
-TestDrive* TestDrive::armFromEnvironment(AppModel& model)
+TestDrive* TestDrive::armFromEnvironment(AppModel& model, QPointer<ChatArea> chats)
 {
     const std::optional<QString> inbox = inboxFromEnvironment();
     if (!inbox)
         return nullptr;
     auto* drive = new TestDrive(*inbox, &model);
-    drive->arm(model);
+    drive->arm(model, std::move(chats));
     return drive;
 }
 
@@ -80,9 +81,15 @@ TestDrive::TestDrive(const QString& inboxPath, QObject* parent)
     });
 }
 
-void TestDrive::arm(AppModel& model)
+ChatArea* TestDrive::chats() const
+{
+    return m_chats.data();
+}
+
+void TestDrive::arm(AppModel& model, QPointer<ChatArea> chats)
 {
     m_model = &model;
+    m_chats = std::move(chats);
     reply(QStringLiteral("test-drive armed on ") + m_inbox + QStringLiteral(" — skipping ") + QString::number(m_consumed)
           + QStringLiteral(" line(s) already there"));
     schedule();

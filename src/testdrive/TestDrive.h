@@ -14,6 +14,7 @@ class QWidget;
 namespace orvane {
 
 class AppModel;
+class ChatArea;
 struct Product;
 
 // The test drive: when ORVANE_TEST_INBOX names a file, a script appends one JSON action a line
@@ -35,7 +36,8 @@ public:
     // variable is absent or empty.
     [[nodiscard]] static std::optional<QString> inboxFromEnvironment();
     // Made and armed for the model when the environment asks for it; otherwise nothing.
-    static TestDrive* armFromEnvironment(AppModel& model);
+    // `chats` are the running model's chats (none in tests without them).
+    static TestDrive* armFromEnvironment(AppModel& model, QPointer<ChatArea> chats = {});
     // The harness attached to the model, if any.
     [[nodiscard]] static TestDrive* of(const AppModel& model);
 
@@ -43,7 +45,7 @@ public:
     explicit TestDrive(const QString& inboxPath, QObject* parent = nullptr);
 
     // Writes the armed line and starts the poll; the first read is one period later.
-    void arm(AppModel& model);
+    void arm(AppModel& model, QPointer<ChatArea> chats = {});
     // One pass: performs each line past those consumed.
     void readInbox();
     // The line gate, then the action.
@@ -57,6 +59,8 @@ public:
     [[nodiscard]] const QString& folder() const { return m_folder; }
     [[nodiscard]] qint64 consumed() const { return m_consumed; }
     [[nodiscard]] AppModel* model() const { return m_model; }
+    // The chats the drive was armed with, while they run.
+    [[nodiscard]] ChatArea* chats() const;
 
     // The product whose name contains the text (first in stored order), replying the failure.
     std::optional<Product> findProduct(const std::optional<QString>& text);
@@ -69,6 +73,7 @@ private:
     QString m_folder;
     qint64 m_consumed = 0;
     AppModel* m_model = nullptr;
+    QPointer<ChatArea> m_chats;
     QTimer m_timer;
 };
 

@@ -3,6 +3,7 @@
 #include "app/ProductFolders.h"
 #include "app/root/SurfaceFactory.h"
 #include "chat/ChatArea.h"
+#include "chat/gates/ChatHolds.h"
 #include "chat/views/commit/CommitAsMeSheet.h"
 #include "chat/views/conversation/ConversationScreen.h"
 #include "chat/views/conversation/ConversationView.h"
@@ -41,21 +42,30 @@ ModelEntryOperations::Desktop entryDesktop()
 
 void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats)
 {
+    registerAreaScreens(factory, chats, chats ? QPointer<ChatHolds>(&chats->holds()) : nullptr);
+}
+
+void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPointer<ChatHolds> holds)
+{
+    factory.setChatHolds(holds);
     factory.setScreen(DetailScreen::Conversation,
-                      [chats](AppModel& model, const DetailChoice& choice, QWidget* parent) -> QWidget* {
+                      [chats, holds](AppModel& model, const DetailChoice& choice, QWidget* parent) -> QWidget* {
                           const QUuid productID = QUuid::fromString(choice.identity);
                           if (productID.isNull())
                               return SurfaceFactory::emptyPlace(SurfaceFactory::screenName(choice.screen), parent);
                           ConversationScreen::Services services;
                           services.chats = chats;
+                          services.holds = holds;
                           services.reveal = [](const QString& folder) {
                               ProductFolders::reveal(folder, qApp);
                           };
                           services.desktop = entryDesktop();
                           return ConversationScreen::make(model, productID, std::move(services), parent);
                       });
-    factory.setTaskPrompts([chats](AppModel& model, QWidget* window, QObject* parent) -> QObject* {
-        auto* prompts = new TaskPrompts(model, window, std::make_unique<ChatTaskPromptAnswers>(chats), parent);
+    factory.setTaskPrompts([chats, holds](AppModel& model, QWidget* window, QObject* parent) -> QObject* {
+        if (!holds)
+            return nullptr;
+        auto* prompts = new TaskPrompts(*holds, window, std::make_unique<ChatTaskPromptAnswers>(chats), parent);
         prompts->setCommitSheetFactory(CommitAsMeSheet::factory(model, chats));
         return prompts;
     });

@@ -4,6 +4,7 @@
 
 namespace orvane {
 class ChatArea;
+class ChatHolds;
 }
 
 namespace orvane::app {
@@ -14,5 +15,8 @@ class SurfaceFactory;
 // window is built: a product route shows its chat. `chats` are the running model's chats
 // (none in tests that send through a chat sending of their own). Main thread only.
 void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats);
+// The same with the holds the window's questions follow; the chats' own by the form above
+// (none without chats), a test's own here.
+void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPointer<ChatHolds> holds);
 
 } // namespace orvane::app

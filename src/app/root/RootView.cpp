@@ -8,6 +8,7 @@
 #include "app/root/SheetPresenter.h"
 #include "app/root/ShellLabel.h"
 #include "app/sidebar/SidebarView.h"
+#include "chat/gates/ChatHolds.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "kit/Buttons.h"
@@ -145,7 +146,13 @@ RootView::RootView(AppModel& model, UpdateController* updates, QMainWindow& wind
     for (auto signal : {&AppModel::searchPresentedChanged, &AppModel::reportViewerChanged, &AppModel::variantGalleryItemIDChanged})
         connect(&model, signal, this, &RootView::syncOverlays);
     connect(&model.workItems(), &WorkItemStore::itemsChanged, this, &RootView::syncOverlays);
-    connect(&model, &AppModel::gitConsentAskChanged, this, &RootView::syncGitConsent);
+    m_holds = SurfaceFactory::shared().chatHolds();
+    if (m_holds) {
+        connect(m_holds.data(), &ChatHolds::changed, this, [this](const QUuid&, ChatHolds::Aspect aspect) {
+            if (aspect == ChatHolds::Aspect::GitConsentAsk)
+                syncGitConsent();
+        });
+    }
     connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, qOverload<>(&QWidget::update));
 
     syncFrame();
@@ -412,7 +419,7 @@ void RootView::stackLayers()
 
 void RootView::syncGitConsent()
 {
-    const auto& ask = m_model.gitConsentAsk();
+    const std::optional<GitConsentAsk> ask = m_holds ? m_holds->gitConsentAsk() : std::nullopt;
     if (!ask) {
         if (m_gitConsent) {
             QMessageBox* box = m_gitConsent;
@@ -443,9 +450,10 @@ void RootView::syncGitConsent()
             m_gitConsent = nullptr;
             box->deleteLater();
             const auto presented = box->property("ask").value<QUuid>();
-            const auto current = model.gitConsentAsk();
+            const auto current = m_holds ? m_holds->gitConsentAsk() : std::nullopt;
             const bool answer = box->clickedButton() == create;
-            model.setGitConsentAsk(std::nullopt);
+            if (m_holds)
+                m_holds->setGitConsentAsk(std::nullopt);
             if (answer && current && current->id == presented) {
                 // The dialog is gone before the answer runs; that operation reports its own outcome.
                 const GitConsentAsk captured = *current;

@@ -15,6 +15,7 @@ class QPropertyAnimation;
 
 namespace orvane {
 class AppModel;
+class ChatHolds;
 }
 
 namespace orvane::kit {
@@ -99,6 +100,8 @@ private:
     QAction* m_productMenuAction = nullptr;
     QHash<SurfaceFactory::Overlay, OverlayLayer*> m_overlays;
     QHash<SurfaceFactory::Sheet, SheetPresenter*> m_sheets;
+    // The question the git-consent sheet follows; none while no chats registered it.
+    QPointer<ChatHolds> m_holds;
     QPointer<QMessageBox> m_gitConsent;
     kit::ToastStack* m_toasts = nullptr;
     QPointer<QObject> m_taskPrompts;

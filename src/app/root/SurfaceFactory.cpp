@@ -118,6 +118,7 @@ void SurfaceFactory::reset()
     m_pieces.clear();
     m_gitConsentAnswer = {};
     m_taskPrompts = {};
+    m_chatHolds = nullptr;
 }
 
 QObject* SurfaceFactory::taskPrompts(AppModel& model, QWidget* window, QObject* parent) const

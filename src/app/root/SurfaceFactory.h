@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/root/DetailChoice.h"
+#include "chat/gates/ChatHolds.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -12,7 +14,6 @@ class QWidget;
 
 namespace orvane {
 class AppModel;
-struct GitConsentAsk;
 }
 
 namespace orvane::app {
@@ -43,6 +44,8 @@ public:
     void setPiece(Piece piece, PieceMaker maker) { m_pieces.insert(piece, std::move(maker)); }
     void setGitConsentAnswer(GitConsentAnswer answer) { m_gitConsentAnswer = std::move(answer); }
     void setTaskPrompts(PromptsMaker maker) { m_taskPrompts = std::move(maker); }
+    // What holds the chats' messages: the window's git-consent question follows it.
+    void setChatHolds(QPointer<ChatHolds> holds) { m_chatHolds = std::move(holds); }
 
     [[nodiscard]] QWidget* screen(AppModel& model, const DetailChoice& choice, QWidget* parent) const;
     [[nodiscard]] QWidget* sheet(Sheet sheet, AppModel& model, const QString& key, QWidget* parent) const;
@@ -52,6 +55,8 @@ public:
     bool answerGitConsent(AppModel& model, const GitConsentAsk& ask) const;
     // None while no area registered one.
     [[nodiscard]] QObject* taskPrompts(AppModel& model, QWidget* window, QObject* parent) const;
+    // None while no area registered them.
+    [[nodiscard]] ChatHolds* chatHolds() const { return m_chatHolds; }
 
     // Forgets every maker (tests).
     void reset();
@@ -69,6 +74,7 @@ private:
     QHash<Piece, PieceMaker> m_pieces;
     GitConsentAnswer m_gitConsentAnswer;
     PromptsMaker m_taskPrompts;
+    QPointer<ChatHolds> m_chatHolds;
 };
 
 } // namespace orvane::app

@@ -1,61 +1,60 @@
 #include "chat/commit/CommitAsMe.h"
 
+#include "chat/gates/ChatHolds.h"
 #include "chat/uncommitted/DirtyTreeGate.h"
-#include "core/AppModel.h"
 
 namespace orvane {
 
-CommitAsMe::CommitAsMe(AppModel& model, DirtyTreeGate& gate)
-    : m_model(&model)
+CommitAsMe::CommitAsMe(ChatHolds& holds, DirtyTreeGate& gate)
+    : m_holds(&holds)
     , m_gate(gate)
 {
 }
 
 void CommitAsMe::requestCommitAsMe(const QUuid& entryID, const QUuid& chatID)
 {
-    if (!m_model)
+    if (!m_holds)
         return;
-    const auto it = m_model->dirtyTreeBlocked().constFind(chatID);
-    if (it == m_model->dirtyTreeBlocked().constEnd() || it->entryID != entryID)
+    const std::optional<DirtyTreeBlock> block = m_holds->dirtyTreeBlocked(chatID);
+    if (!block || block->entryID != entryID)
         return;
-    m_model->setCommitAsMe(
-        CommitAsMeRequest{QUuid::createUuid(), CommitAsMeRequest::ChatTarget{entryID, chatID}, it->folder, it->tree});
+    m_holds->setCommitAsMe(
+        CommitAsMeRequest{QUuid::createUuid(), CommitAsMeRequest::ChatTarget{entryID, chatID}, block->folder, block->tree});
 }
 
 void CommitAsMe::requestCommitForTask(DirtyTreeAsk ask)
 {
-    if (!m_model)
+    if (!m_holds)
         return;
-    m_model->setDirtyTreeAsk(std::nullopt);
-    m_model->setCommitAsMe(CommitAsMeRequest{QUuid::createUuid(), CommitAsMeRequest::TaskTarget{ask.task}, ask.folder, ask.tree});
+    m_holds->setDirtyTreeAsk(std::nullopt);
+    m_holds->setCommitAsMe(CommitAsMeRequest{QUuid::createUuid(), CommitAsMeRequest::TaskTarget{ask.task}, ask.folder, ask.tree});
 }
 
 void CommitAsMe::closeCommitSheet(const QUuid& requestID)
 {
-    if (m_model && m_model->commitAsMe() && m_model->commitAsMe()->id == requestID)
-        m_model->setCommitAsMe(std::nullopt);
+    if (m_holds && m_holds->commitAsMe() && m_holds->commitAsMe()->id == requestID)
+        m_holds->setCommitAsMe(std::nullopt);
 }
 
 void CommitAsMe::answerDirtyTaskGate(CommitAsMeRequest request, const QString& message)
 {
-    if (!m_model)
+    if (!m_holds)
         return;
-    AppModel& model = *m_model;
-    model.setCommitAsMe(std::nullopt);
+    ChatHolds& holds = *m_holds;
+    holds.setCommitAsMe(std::nullopt);
     // The message travels as written; the engine environment trims it.
     const DirtyTreeChoice choice{DirtyTreeChoice::Commit{message, request.tree.digest}};
     if (const auto* task = std::get_if<CommitAsMeRequest::TaskTarget>(&request.target)) {
-        model.editDirtyTaskAnswer([&](QHash<QUuid, DirtyTreeChoice>& answers) { answers.insert(task->task.id, choice); });
+        holds.setDirtyTaskAnswer(task->task.id, choice);
         m_gate.launchTask(task->task);
         return;
     }
     const auto& chat = std::get<CommitAsMeRequest::ChatTarget>(request.target);
-    const auto it = model.dirtyTreeBlocked().constFind(chat.chat);
-    if (it == model.dirtyTreeBlocked().constEnd() || it->entryID != chat.entryID)
+    const std::optional<DirtyTreeBlock> block = holds.dirtyTreeBlocked(chat.chat);
+    if (!block || block->entryID != chat.entryID)
         return;
-    const DirtyTreeBlock block = *it;
-    model.editDirtyTreeAnswer([&](QHash<QUuid, DirtyTreeChoice>& answers) { answers.insert(chat.chat, choice); });
-    m_gate.resendBlock(chat.chat, block);
+    holds.setDirtyTreeAnswer(chat.chat, choice);
+    m_gate.resendBlock(chat.chat, *block);
 }
 
 } // namespace orvane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/AppModelRecords.h"
+#include "chat/gates/HoldRecords.h"
 
 #include <QPointer>
 #include <QString>
@@ -8,7 +8,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatHolds;
 class DirtyTreeGate;
 
 // "Commit as me": the answer to uncommitted changes that has the engine commit them in the
@@ -18,7 +18,7 @@ class DirtyTreeGate;
 // Main thread only.
 class CommitAsMe final {
 public:
-    CommitAsMe(AppModel& model, DirtyTreeGate& gate);
+    CommitAsMe(ChatHolds& holds, DirtyTreeGate& gate);
 
     // For the chat's block of this very message; nothing otherwise.
     void requestCommitAsMe(const QUuid& entryID, const QUuid& chatID);
@@ -31,7 +31,7 @@ public:
     void answerDirtyTaskGate(CommitAsMeRequest request, const QString& message);
 
 private:
-    QPointer<AppModel> m_model;
+    QPointer<ChatHolds> m_holds;
     DirtyTreeGate& m_gate;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "agents/advice/CommitAdvisor.h"
-#include "core/AppModelRecords.h"
+#include "chat/gates/HoldRecords.h"
 #include "model/work/CommitPreview.h"
 
 #include <QPointer>

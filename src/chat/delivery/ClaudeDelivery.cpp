@@ -3,6 +3,7 @@
 #include "chat/delivery/DeliveryNeighbours.h"
 #include "chat/delivery/FolderCommits.h"
 #include "chat/delivery/SessionStart.h"
+#include "chat/gates/ChatHolds.h"
 #include "chat/sending/ChatRouting.h"
 #include "chat/sessions/ChatSessions.h"
 #include "chat/sessions/SessionBindings.h"
@@ -173,10 +174,8 @@ void ClaudeDelivery::otherRun(const Chat& other, const SupervisorInstance& insta
             release(other, instance);
             return;
         }
-        m_services.model.editHandoffBlocked([&](QHash<QUuid, PendingHandoff>& blocked) {
-            blocked.insert(m_turn.chatID,
-                           PendingHandoff{other.title, instance.projectPath, instance.session, hasSessionID(m_binding)});
-        });
+        m_services.holds.setHandoffBlocked(
+            m_turn.chatID, PendingHandoff{other.title, instance.projectPath, instance.session, hasSessionID(m_binding)});
         fail(uiText("“%@” is still working in this project. It may be waiting on you rather than finished, so nothing "
                     "was stopped.",
                     {other.title}),

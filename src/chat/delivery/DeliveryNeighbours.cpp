@@ -1,6 +1,7 @@
 #include "chat/delivery/DeliveryNeighbours.h"
 
 #include "chat/folders/ChatFolders.h"
+#include "chat/gates/ChatHolds.h"
 #include "chat/uncommitted/DirtyTreeGate.h"
 #include "core/AppModel.h"
 #include "persistence/ConversationStore.h"
@@ -53,14 +54,12 @@ void ClaudeDeliveryNeighbours::postDirtyTreeBlock(const QUuid& chatID, const QUu
         gate->postDirtyTreeBlock(chatID, entryID, folder, tree, problem);
         return;
     }
-    m_model.editDirtyTreeBlocked([&](QHash<QUuid, DirtyTreeBlock>& blocks) {
-        DirtyTreeBlock block;
-        block.entryID = entryID;
-        block.folder = folder;
-        block.tree = tree.value_or(DirtyTree{});
-        block.problem = problem;
-        blocks.insert(chatID, block);
-    });
+    DirtyTreeBlock block;
+    block.entryID = entryID;
+    block.folder = folder;
+    block.tree = tree.value_or(DirtyTree{});
+    block.problem = problem;
+    m_holds.setDirtyTreeBlocked(chatID, block);
     m_model.editChatErrors([&](QHash<QUuid, QString>& errors) { errors.remove(chatID); });
 }
 

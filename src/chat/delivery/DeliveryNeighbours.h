@@ -20,14 +20,16 @@ class QObject;
 namespace orvane {
 
 class AppModel;
+class ChatHolds;
 
 // The services of other areas that delivering a Claude turn uses: the chat's folder, its
 // automation run's copy, folder moves, the uncommitted-changes gate and the refresh. Their
 // areas fill them in; until then each does the least that keeps a message safe. Main thread.
 class ClaudeDeliveryNeighbours {
 public:
-    explicit ClaudeDeliveryNeighbours(AppModel& model)
+    ClaudeDeliveryNeighbours(AppModel& model, ChatHolds& holds)
         : m_model(model)
+        , m_holds(holds)
     {
     }
     virtual ~ClaudeDeliveryNeighbours() = default;
@@ -56,6 +58,7 @@ public:
 
 protected:
     AppModel& m_model;
+    ChatHolds& m_holds;
 };
 
 } // namespace orvane

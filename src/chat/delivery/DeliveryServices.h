@@ -7,11 +7,12 @@
 namespace orvane {
 
 class AppModel;
+class ChatHolds;
 class ChatSessions;
 class ClaudeDeliveryNeighbours;
 class ToolServerBlocks;
 
-// What every Claude delivery works with: the model, the chat's session concerns, the
+// What every Claude delivery works with: the model, what holds its messages, the chat's session concerns, the
 // neighbouring areas, the tool-server blocks and the chat notices. Main thread.
 struct DeliveryServices {
     // How long the engine is given; tests shorten the waits.
@@ -22,6 +23,7 @@ struct DeliveryServices {
     };
 
     AppModel& model;
+    ChatHolds& holds;
     ChatSessions& sessions;
     ClaudeDeliveryNeighbours& neighbours;
     ToolServerBlocks& toolBlocks;

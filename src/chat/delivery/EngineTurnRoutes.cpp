@@ -21,16 +21,16 @@ PostChatNotice EngineTurnRoutes::chatNotices(AppModel& model)
     };
 }
 
-EngineTurnRoutes::EngineTurnRoutes(AppModel& model, ChatSessions& sessions,
+EngineTurnRoutes::EngineTurnRoutes(AppModel& model, ChatHolds& holds, ChatSessions& sessions,
                                    std::unique_ptr<ClaudeDeliveryNeighbours> neighbours, CodexRoute codex,
                                    DeliveryServices::Timings timings)
     : m_model(&model)
-    , m_neighbours(neighbours ? std::move(neighbours) : std::make_unique<ClaudeDeliveryNeighbours>(model))
-    , m_toolBlocks(std::make_unique<ToolServerBlocks>(model, chatNotices(model)))
+    , m_neighbours(neighbours ? std::move(neighbours) : std::make_unique<ClaudeDeliveryNeighbours>(model, holds))
+    , m_toolBlocks(std::make_unique<ToolServerBlocks>(model, holds, chatNotices(model)))
     , m_codex(std::move(codex))
 {
     m_services = std::make_unique<DeliveryServices>(
-        DeliveryServices{model, sessions, *m_neighbours, *m_toolBlocks, chatNotices(model), timings});
+        DeliveryServices{model, holds, sessions, *m_neighbours, *m_toolBlocks, chatNotices(model), timings});
 }
 
 EngineTurnRoutes::~EngineTurnRoutes()

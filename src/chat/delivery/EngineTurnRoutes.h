@@ -25,8 +25,8 @@ public:
 
     // `neighbours` none: the defaults. `codex` is the Codex turns' own route; without
     // one a Codex turn fails with a notice, never silently.
-    EngineTurnRoutes(AppModel& model, ChatSessions& sessions, std::unique_ptr<ClaudeDeliveryNeighbours> neighbours,
-                     CodexRoute codex = {}, DeliveryServices::Timings timings = {});
+    EngineTurnRoutes(AppModel& model, ChatHolds& holds, ChatSessions& sessions,
+                     std::unique_ptr<ClaudeDeliveryNeighbours> neighbours, CodexRoute codex = {}, DeliveryServices::Timings timings = {});
     ~EngineTurnRoutes() override;
 
     void deliverClaudeTurn(ClaudeTurn turn, ChatTurnDone done) override;

@@ -3,6 +3,7 @@
 #include "agents/ClaudeCodeConfig.h"
 #include "chat/delivery/DeliveryNeighbours.h"
 #include "chat/delivery/ToolServerBlocks.h"
+#include "chat/gates/ChatHolds.h"
 #include "chat/sessions/ChatSessions.h"
 #include "chat/sessions/SessionBindings.h"
 #include "chat/sessions/SessionEnvironment.h"
@@ -89,7 +90,7 @@ void SessionStart::run(Done done)
     if (ClaudeCodeConfig::isTrusted(path, readConfig(), root) == ClaudeCodeConfig::Trust::NotTrusted) {
         model.conversations().setDelivery(m_request.entryID, ConversationEntry::Delivery::Failed);
         const QString key = root.value_or(CanonicalPaths::canonicalPath(path));
-        model.editTrustBlocked([&](QHash<QUuid, QString>& blocked) { blocked.insert(chatID, key); });
+        m_services.holds.setTrustBlocked(chatID, key);
         notice(ClaudeCodeConfig::trustCheck(path).value_or(uiText("Claude Code has not been trusted with this folder.")),
                std::nullopt, 2);
         end(std::nullopt);
@@ -97,7 +98,7 @@ void SessionStart::run(Done done)
     }
     if (ClaudeCodeConfig::needsOnboardingIn(ClaudeCodeConfig::personalFile())) {
         model.conversations().setDelivery(m_request.entryID, ConversationEntry::Delivery::Failed);
-        model.editSetupBlocked([&](QSet<QUuid>& blocked) { blocked.insert(chatID); });
+        m_services.holds.setSetupBlocked(chatID);
         notice(uiText("Claude Code has not been set up on this Mac yet."), std::nullopt, 2);
         end(std::nullopt);
         return;
@@ -177,7 +178,7 @@ void SessionStart::failRows(const CommandResult& result)
     const QString combined = result.stdout + result.stderr;
 
     if (result.exitCode == 76) {
-        model.editGitConsentBlocked([&](QHash<QUuid, QString>& blocked) { blocked.insert(chatID, path); });
+        m_services.holds.setGitConsentBlocked(chatID, path);
         model.editChatErrors([&](QHash<QUuid, QString>& errors) { errors.remove(chatID); });
         ToastMessage toast;
         toast.text = uiText("There is no git here, so a run would have no way back and nothing to show a review.");
@@ -232,12 +233,12 @@ void SessionStart::markersAndConfig(const CommandResult& result)
     } else if (m_services.sessions.startMarkers().read(chatID, m_request.entryID, combined)) {
         // its notices and blocks
     } else if (ClaudeCodeConfig::saysOnboardingBlocked(combined)) {
-        model.editSetupBlocked([&](QSet<QUuid>& blocked) { blocked.insert(chatID); });
+        m_services.holds.setSetupBlocked(chatID);
         notice(uiText("Claude Code has not been set up on this Mac yet."), std::nullopt, 2);
     } else if (const auto trust = ClaudeCodeConfig::trustCheck(path)) {
         const QString key =
             ClaudeCodeConfig::untrustedRoot(path, ClaudeCodeConfig::personalFile()).value_or(path);
-        model.editTrustBlocked([&](QHash<QUuid, QString>& blocked) { blocked.insert(chatID, key); });
+        m_services.holds.setTrustBlocked(chatID, key);
         notice(*trust, std::nullopt, 2);
     } else {
         notice(outputText.trimmed().isEmpty() ? uiText("Corvathane did not start.") : outputText,

@@ -1,5 +1,6 @@
 #include "chat/delivery/ToolServerAnswers.h"
 
+#include "chat/gates/ChatHolds.h"
 #include "chat/notes/ForemanNotes.h"
 #include "chat/resend/ChatResend.h"
 #include "core/AppModel.h"
@@ -28,10 +29,11 @@ bool succeeded(const CommandResult& result)
 
 } // namespace
 
-ToolServerAnswers::ToolServerAnswers(AppModel& model, ChatResend& resend, std::function<void(const BacklogTask&)> launch,
-                                     QObject* parent)
+ToolServerAnswers::ToolServerAnswers(AppModel& model, ChatHolds& holds, ChatResend& resend,
+                                     std::function<void(const BacklogTask&)> launch, QObject* parent)
     : QObject(parent)
     , m_model(&model)
+    , m_holds(holds)
     , m_resend(resend)
     , m_launch(std::move(launch))
 {
@@ -48,11 +50,11 @@ void ToolServerAnswers::answerMcpBlock(const QUuid& chatID, EngineCommands::Tool
 {
     if (!m_model)
         return;
-    const auto it = m_model->mcpBlocked().constFind(chatID);
-    if (it == m_model->mcpBlocked().constEnd() || (entryID && it->entryID != *entryID))
+    const std::optional<McpBlock> held = m_holds.mcpBlocked(chatID);
+    if (!held || (entryID && held->entryID != *entryID))
         return;
-    const McpBlock block = *it;
-    m_model->editMcpBlocked([&](QHash<QUuid, McpBlock>& blocks) { blocks.remove(chatID); });
+    const McpBlock block = *held;
+    m_holds.clearMcpBlocked(chatID);
     m_model->client().commands().mcpDecide(
         block.folder, choice, this, [self = QPointer(this), chatID, block](const CommandResult& result) {
             if (!self || !self->m_model)
@@ -61,16 +63,16 @@ void ToolServerAnswers::answerMcpBlock(const QUuid& chatID, EngineCommands::Tool
                 self->m_resend.resendChatEntry(block.entryID);
                 return;
             }
-            self->m_model->editMcpBlocked([&](QHash<QUuid, McpBlock>& blocks) { blocks.insert(chatID, block); });
+            self->m_holds.setMcpBlocked(chatID, block);
             self->failedToast(result);
         });
 }
 
 void ToolServerAnswers::answerMcpAsk(McpAsk ask, EngineCommands::ToolServerChoice choice)
 {
-    if (!m_model || !m_model->mcpAsk() || m_model->mcpAsk()->id != ask.id)
+    if (!m_model || !m_holds.mcpAsk() || m_holds.mcpAsk()->id != ask.id)
         return;
-    m_model->setMcpAsk(std::nullopt);
+    m_holds.setMcpAsk(std::nullopt);
     m_model->client().commands().mcpDecide(ask.folder, choice, this, [self = QPointer(this), ask](const CommandResult& result) {
         if (!self || !self->m_model)
             return;
@@ -89,40 +91,36 @@ void ToolServerAnswers::answerHeavyFiles(const QUuid& chatID, EngineCommands::He
 {
     if (!m_model)
         return;
-    const auto it = m_model->heavyFilesBlocked().constFind(chatID);
-    if (it == m_model->heavyFilesBlocked().constEnd() || it->applying || (forEntry && it->entryID != *forEntry))
+    std::optional<HeavyFilesBlock> held = m_holds.heavyFilesBlocked(chatID);
+    if (!held || held->applying || (forEntry && held->entryID != *forEntry))
         return;
-    const QString folder = it->folder;
-    const QUuid entryID = it->entryID;
-    m_model->editHeavyFilesBlocked([&](QHash<QUuid, HeavyFilesBlock>& blocks) {
-        blocks[chatID].applying = true;
-        blocks[chatID].problem.reset();
-    });
+    const QString folder = held->folder;
+    const QUuid entryID = held->entryID;
+    held->applying = true;
+    held->problem.reset();
+    m_holds.setHeavyFilesBlocked(chatID, *std::move(held));
     m_model->client().commands().heavyExclude(
         folder, target, this, [self = QPointer(this), chatID, entryID, target](const CommandResult& result) {
             if (!self || !self->m_model)
                 return;
             AppModel& model = *self->m_model;
-            const auto current = model.heavyFilesBlocked().constFind(chatID);
+            ChatHolds& holds = self->m_holds;
+            std::optional<HeavyFilesBlock> current = holds.heavyFilesBlocked(chatID);
             // Answered for a block that is gone or replaced meanwhile: nothing more to do.
-            if (current == model.heavyFilesBlocked().constEnd() || current->entryID != entryID)
+            if (!current || current->entryID != entryID)
                 return;
             if (!succeeded(result)) {
                 const QString line = ForemanNotes::firstLine(result.combinedOutput());
-                model.editHeavyFilesBlocked([&](QHash<QUuid, HeavyFilesBlock>& blocks) {
-                    blocks[chatID].applying = false;
-                    blocks[chatID].problem = line.isEmpty() ? uiText("Could not write the rule. Nothing was changed.") : line;
-                });
+                current->applying = false;
+                current->problem = line.isEmpty() ? uiText("Could not write the rule. Nothing was changed.") : line;
+                holds.setHeavyFilesBlocked(chatID, *std::move(current));
                 return;
             }
             const bool keep = current->keepChanges;
-            model.editHeavyFilesBlocked([&](QHash<QUuid, HeavyFilesBlock>& blocks) { blocks.remove(chatID); });
+            holds.clearHeavyFilesBlocked(chatID);
             // The refused start had already taken the keep answer; the next one needs it again.
-            if (keep) {
-                model.editDirtyTreeAnswer([&](QHash<QUuid, DirtyTreeChoice>& answers) {
-                    answers.insert(chatID, DirtyTreeChoice{DirtyTreeChoice::Keep{}});
-                });
-            }
+            if (keep)
+                holds.setDirtyTreeAnswer(chatID, DirtyTreeChoice{DirtyTreeChoice::Keep{}});
             toolAnswerToast(model,
                             target == EngineCommands::HeavyRuleFile::Gitignore
                                 ? uiText("Added to .gitignore — sending your message.")
@@ -136,7 +134,7 @@ void ToolServerAnswers::dismissHeavyFiles(const QUuid& chatID)
 {
     if (!m_model)
         return;
-    m_model->editHeavyFilesBlocked([&](QHash<QUuid, HeavyFilesBlock>& blocks) { blocks.remove(chatID); });
+    m_holds.clearHeavyFilesBlocked(chatID);
 }
 
 QString ToolServerAnswers::namesSummary(const QStringList& names, qsizetype limit)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/AppModelRecords.h"
+#include "chat/gates/HoldRecords.h"
 #include "engine/client/EngineCommands.h"
 
 #include <QObject>
@@ -12,6 +12,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatHolds;
 class ChatResend;
 struct BacklogTask;
 
@@ -24,7 +25,7 @@ class ToolServerAnswers final : public QObject {
 
 public:
     // `launch` starts a task again (clearing its recent failure); nothing when empty.
-    ToolServerAnswers(AppModel& model, ChatResend& resend, std::function<void(const BacklogTask&)> launch,
+    ToolServerAnswers(AppModel& model, ChatHolds& holds, ChatResend& resend, std::function<void(const BacklogTask&)> launch,
                       QObject* parent = nullptr);
 
     // With `entryID`, only while the chat's block still holds that message (a card answers
@@ -47,6 +48,7 @@ private:
     void failedToast(const CommandResult& result);
 
     QPointer<AppModel> m_model;
+    ChatHolds& m_holds;
     ChatResend& m_resend;
     std::function<void(const BacklogTask&)> m_launch;
 };

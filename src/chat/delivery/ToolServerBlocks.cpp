@@ -1,5 +1,6 @@
 #include "chat/delivery/ToolServerBlocks.h"
 
+#include "chat/gates/ChatHolds.h"
 #include "core/AppModel.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/SupervisorClient.h"
@@ -9,9 +10,10 @@
 
 namespace orvane {
 
-ToolServerBlocks::ToolServerBlocks(AppModel& model, PostChatNotice post, QObject* parent)
+ToolServerBlocks::ToolServerBlocks(AppModel& model, ChatHolds& holds, PostChatNotice post, QObject* parent)
     : QObject(parent)
     , m_model(&model)
+    , m_holds(holds)
     , m_post(std::move(post))
 {
 }
@@ -36,9 +38,7 @@ void ToolServerBlocks::postMcpBlock(const QUuid& chatID, const QUuid& entryID, c
     m_model->client().commands().mcpState(folder, this, [this, chatID, entryID, folder](const std::optional<QStringList>& servers) {
         if (!m_model)
             return;
-        m_model->editMcpBlocked([&](QHash<QUuid, McpBlock>& blocks) {
-            blocks.insert(chatID, McpBlock{entryID, folder, servers.value_or(QStringList{})});
-        });
+        m_holds.setMcpBlocked(chatID, McpBlock{entryID, folder, servers.value_or(QStringList{})});
         clearError(chatID);
         info(uiText("This project brings MCP servers Claude has to ask about. Answer under the message."));
     });
@@ -61,9 +61,7 @@ void ToolServerBlocks::postHeavyFilesBlock(const QUuid& chatID, const QUuid& ent
                 m_post(chatID, text, QStringLiteral("chat.heavy_unreadable"), 0, entryID);
                 return;
             }
-            m_model->editHeavyFilesBlocked([&](QHash<QUuid, HeavyFilesBlock>& blocks) {
-                blocks.insert(chatID, HeavyFilesBlock{entryID, folder, *files, keepChanges, false, std::nullopt});
-            });
+            m_holds.setHeavyFilesBlocked(chatID, HeavyFilesBlock{entryID, folder, *files, keepChanges, false, std::nullopt});
             clearError(chatID);
             const bool someCanGo = std::any_of(files->files.cbegin(), files->files.cend(), [](const HeavyFiles::File& f) {
                 return !f.tracked && f.rule.has_value();

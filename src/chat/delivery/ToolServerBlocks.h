@@ -10,6 +10,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatHolds;
 
 // Holds a chat's message behind the engine's start refusals about the folder's tool servers
 // and its too-big checkpoint: the block the user answers under the message, with the list the
@@ -18,7 +19,7 @@ class ToolServerBlocks final : public QObject {
     Q_OBJECT
 
 public:
-    ToolServerBlocks(AppModel& model, PostChatNotice post, QObject* parent = nullptr);
+    ToolServerBlocks(AppModel& model, ChatHolds& holds, PostChatNotice post, QObject* parent = nullptr);
 
     // Records the block with the servers still undecided (none when unreadable).
     void postMcpBlock(const QUuid& chatID, const QUuid& entryID, const QString& folder);
@@ -32,6 +33,7 @@ private:
     void info(const QString& text);
 
     QPointer<AppModel> m_model;
+    ChatHolds& m_holds;
     PostChatNotice m_post;
 };
 

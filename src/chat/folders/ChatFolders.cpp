@@ -1,5 +1,6 @@
 #include "chat/folders/ChatFolders.h"
 
+#include "chat/gates/ChatHolds.h"
 #include "chat/phase/ChatPhase.h"
 #include "chat/sending/ChatRouting.h"
 #include "chat/sessions/ChatSessions.h"
@@ -46,9 +47,10 @@ ChatFolders::Hooks ChatFolders::Hooks::of(ChatSessions& sessions)
     return hooks;
 }
 
-ChatFolders::ChatFolders(AppModel& model, Hooks hooks, QObject* parent)
+ChatFolders::ChatFolders(AppModel& model, ChatHolds& holds, Hooks hooks, QObject* parent)
     : QObject(parent)
     , m_model(model)
+    , m_holds(holds)
     , m_hooks(std::move(hooks))
 {
 }
@@ -304,10 +306,10 @@ void ChatFolders::finishMove(const QUuid& chatID, const QUuid& productID, const 
     store.setSession(binding, chatID);
 
     m_model.editChatErrors([&](QHash<QUuid, QString>& m) { m.remove(chatID); });
-    m_model.editTrustBlocked([&](QHash<QUuid, QString>& m) { m.remove(chatID); });
-    m_model.editHandoffBlocked([&](QHash<QUuid, PendingHandoff>& m) { m.remove(chatID); });
-    m_model.editGitConsentBlocked([&](QHash<QUuid, QString>& m) { m.remove(chatID); });
-    m_model.editDirtyTreeBlocked([&](QHash<QUuid, DirtyTreeBlock>& m) { m.remove(chatID); });
+    m_holds.clearTrustBlocked(chatID);
+    m_holds.clearHandoffBlocked(chatID);
+    m_holds.clearGitConsentBlocked(chatID);
+    m_holds.clearDirtyTreeBlocked(chatID);
 
     QString name = project->name;
     for (const ChatFolderChoice& offered : chatFolderChoices(productID)) {

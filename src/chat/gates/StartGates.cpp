@@ -2,6 +2,7 @@
 
 #include "agents/ClaudeCodeConfig.h"
 #include "base/FilePaths.h"
+#include "chat/gates/ChatHolds.h"
 #include "chat/notes/ForemanNotes.h"
 #include "chat/resend/ChatResend.h"
 #include "core/AppModel.h"
@@ -65,9 +66,10 @@ StartGates::Operations StartGates::Operations::defaults()
     return ops;
 }
 
-StartGates::StartGates(AppModel& model, ChatResend& resend, Operations operations, QObject* parent)
+StartGates::StartGates(AppModel& model, ChatHolds& holds, ChatResend& resend, Operations operations, QObject* parent)
     : QObject(parent)
     , m_model(&model)
+    , m_holds(holds)
     , m_resend(resend)
     , m_operations(std::move(operations))
 {
@@ -113,15 +115,15 @@ void StartGates::answerTrustGate(const QStringList& folders)
 
 std::optional<QString> StartGates::trustGateFolder(const QString& folder, const std::optional<QUuid>& chatID) const
 {
-    return recordedGateFolder(m_model->trustBlocked(), folder, chatID);
+    return recordedGateFolder(m_holds.trustBlocked(), folder, chatID);
 }
 
 std::optional<QString> StartGates::gitGateFolder(const QString& folder, const std::optional<QUuid>& chatID) const
 {
-    if (auto recorded = recordedGateFolder(m_model->gitConsentBlocked(), folder, chatID))
+    if (auto recorded = recordedGateFolder(m_holds.gitConsentBlocked(), folder, chatID))
         return recorded;
     // A task's launch asks the same question; its folder counts only without a chat.
-    const auto& ask = m_model->gitConsentAsk();
+    const auto& ask = m_holds.gitConsentAsk();
     if (!chatID && ask && sameGateFolder(ask->folder, folder))
         return ask->folder;
     return std::nullopt;
@@ -143,11 +145,10 @@ void StartGates::answerTrustFromPhone(const QString& folder, const std::optional
         return;
     }
     if (chatID) {
-        const auto drop = [&](auto& map) { map.remove(*chatID); };
-        model.editTrustBlocked(drop);
-        model.editGitConsentBlocked(drop);
-        model.editHandoffBlocked(drop);
-        model.editChatErrors(drop);
+        m_holds.clearTrustBlocked(*chatID);
+        m_holds.clearGitConsentBlocked(*chatID);
+        m_holds.clearHandoffBlocked(*chatID);
+        model.editChatErrors([&](QHash<QUuid, QString>& errors) { errors.remove(*chatID); });
     }
     gateToast(model, uiText("Claude Code can now work in “%@”.", {FilePaths::lastComponent(*recorded)}),
           ToastMessage::Kind::Success);
@@ -166,7 +167,7 @@ void StartGates::answerSetupGate(const std::optional<QUuid>& entryID, const std:
         return;
     }
     if (chatID) {
-        model.editSetupBlocked([&](QSet<QUuid>& blocked) { blocked.remove(*chatID); });
+        m_holds.clearSetupBlocked(*chatID);
         model.editChatErrors([&](QHash<QUuid, QString>& errors) { errors.remove(*chatID); });
     }
     gateToast(model, uiText("Claude Code is ready for work."), ToastMessage::Kind::Success);
@@ -183,7 +184,7 @@ void StartGates::answerGitConsentFromPhone(const QString& folder, const std::opt
     if (!recorded)
         return;
     if (chatID)
-        m_model->editGitConsentBlocked([&](QHash<QUuid, QString>& blocked) { blocked.remove(*chatID); });
+        m_holds.clearGitConsentBlocked(*chatID);
     recordGitConsent(*recorded, chatID, entryID);
 }
 
@@ -197,7 +198,7 @@ void StartGates::recordGitConsent(const QString& folder, const std::optional<QUu
             AppModel& model = *self->m_model;
             if (result.launched && result.exitCode == 0) {
                 if (chatID) {
-                    model.editGitConsentBlocked([&](QHash<QUuid, QString>& blocked) { blocked.remove(*chatID); });
+                    self->m_holds.clearGitConsentBlocked(*chatID);
                     model.editChatErrors([&](QHash<QUuid, QString>& errors) { errors.remove(*chatID); });
                 }
                 gateToast(model,
@@ -206,8 +207,8 @@ void StartGates::recordGitConsent(const QString& folder, const std::optional<QUu
                 self->resend(entryID, chatID);
                 return;
             }
-            if (chatID && !model.gitConsentBlocked().contains(*chatID))
-                model.editGitConsentBlocked([&](QHash<QUuid, QString>& blocked) { blocked.insert(*chatID, folder); });
+            if (chatID && !self->m_holds.gitConsentBlocked().contains(*chatID))
+                self->m_holds.setGitConsentBlocked(*chatID, folder);
             const QString line = ForemanNotes::firstLine(result.combinedOutput());
             gateToast(model, line.isEmpty() ? uiText("Could not record the answer.") : line, ToastMessage::Kind::Error);
         });

@@ -12,6 +12,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatHolds;
 class ChatResend;
 
 // The user's answers to the gates that held a chat's message before Claude Code could work in
@@ -38,7 +39,7 @@ public:
         [[nodiscard]] static Operations defaults();
     };
 
-    StartGates(AppModel& model, ChatResend& resend, Operations operations = Operations::defaults(),
+    StartGates(AppModel& model, ChatHolds& holds, ChatResend& resend, Operations operations = Operations::defaults(),
                QObject* parent = nullptr);
 
     // From the readiness screen: trusts every folder; nothing is resent.
@@ -58,6 +59,7 @@ private:
     void resend(const std::optional<QUuid>& entryID, const std::optional<QUuid>& chatID);
 
     QPointer<AppModel> m_model;
+    ChatHolds& m_holds;
     ChatResend& m_resend;
     Operations m_operations;
 };

@@ -2,6 +2,7 @@
 
 #include "chat/composer/ComposerAttachments.h"
 #include "chat/composer/ComposerDrafts.h"
+#include "chat/gates/ChatHolds.h"
 #include "chat/sending/ChatNotices.h"
 #include "chat/sending/ChatRouting.h"
 #include "chat/sending/ChatSending.h"
@@ -31,9 +32,11 @@ void toast(AppModel& model, const QString& text, ToastMessage::Kind kind)
 
 } // namespace
 
-ChatResend::ChatResend(AppModel& model, ChatSending& sending, ChatSessions& sessions, QObject* parent)
+ChatResend::ChatResend(AppModel& model, ChatHolds& holds, ChatSending& sending, ChatSessions& sessions,
+                       QObject* parent)
     : QObject(parent)
     , m_model(&model)
+    , m_holds(holds)
     , m_sending(sending)
     , m_sessions(sessions)
 {
@@ -125,20 +128,20 @@ void ChatResend::clearHolds(const QUuid& chatID)
     AppModel& model = *m_model;
     const auto drop = [&chatID](auto& map) { map.remove(chatID); };
     model.editChatErrors(drop);
-    model.editTrustBlocked(drop);
-    model.editSetupBlocked(drop);
-    model.editToolBlocked(drop);
-    model.editGitConsentBlocked(drop);
-    model.editDirtyTreeBlocked(drop);
-    model.editHeavyFilesBlocked(drop);
-    model.editMcpBlocked(drop);
-    model.editHandoffBlocked(drop);
-    model.editSignInBlocked(drop);
+    m_holds.clearTrustBlocked(chatID);
+    m_holds.clearSetupBlocked(chatID);
+    m_holds.clearToolBlocked(chatID);
+    m_holds.clearGitConsentBlocked(chatID);
+    m_holds.clearDirtyTreeBlocked(chatID);
+    m_holds.clearHeavyFilesBlocked(chatID);
+    m_holds.clearMcpBlocked(chatID);
+    m_holds.clearHandoffBlocked(chatID);
+    m_holds.clearSignInBlocked(chatID);
     const QString watcher = FolderWatchers::chatKey(chatID);
-    if (const auto it = model.dirtyTreeWatchers().constFind(watcher); it != model.dirtyTreeWatchers().constEnd()) {
+    if (const auto it = m_holds.dirtyTreeWatchers().constFind(watcher); it != m_holds.dirtyTreeWatchers().constEnd()) {
         if (*it)
             (*it)->cancel();
-        model.editDirtyTreeWatchers([&watcher](QHash<QString, TaskHandle>& watchers) { watchers.remove(watcher); });
+        m_holds.clearDirtyTreeWatcher(watcher);
     }
 }
 
@@ -198,11 +201,11 @@ void ChatResend::letClaudeAnswerInstead(const QUuid& entryID, const QUuid& chatI
 void ChatResend::answerHandoffFromPhone(const QUuid& entryID, const QUuid& chatID)
 {
     AppModel& model = *m_model;
-    const auto held = model.handoffBlocked().constFind(chatID);
-    if (held == model.handoffBlocked().constEnd())
+    const std::optional<PendingHandoff> held = m_holds.handoffBlocked(chatID);
+    if (!held)
         return;
     const PendingHandoff handoff = *held;
-    model.editHandoffBlocked([&](QHash<QUuid, PendingHandoff>& blocked) { blocked.remove(chatID); });
+    m_holds.clearHandoffBlocked(chatID);
     model.editChatErrors([&](QHash<QUuid, QString>& errors) { errors.remove(chatID); });
     model.conversations().setDelivery(entryID, std::nullopt);
 

@@ -1,5 +1,6 @@
 #include "chat/resend/HeldResend.h"
 
+#include "chat/gates/ChatHolds.h"
 #include "chat/resend/ChatResend.h"
 #include "core/AppModel.h"
 #include "persistence/ConversationStore.h"
@@ -19,9 +20,10 @@ struct HeldResend::Run {
     std::optional<QUuid> lastSent;
 };
 
-HeldResend::HeldResend(AppModel& model, ChatResend& resend, Sleep sleep, QObject* parent)
+HeldResend::HeldResend(AppModel& model, ChatHolds& holds, ChatResend& resend, Sleep sleep, QObject* parent)
     : QObject(parent)
     , m_model(&model)
+    , m_holds(holds)
     , m_resend(resend)
     , m_sleep(std::move(sleep))
 {
@@ -33,13 +35,13 @@ HeldResend::HeldResend(AppModel& model, ChatResend& resend, Sleep sleep, QObject
     connect(&m_resend, &ChatResend::entryResent, this, &HeldResend::followUp);
 }
 
-bool HeldResend::chatIsHeld(const AppModel& model, const QUuid& chatID)
+bool HeldResend::chatIsHeld(const AppModel& model, const ChatHolds& holds, const QUuid& chatID)
 {
-    return model.chatErrors().contains(chatID) || model.dirtyTreeBlocked().contains(chatID)
-           || model.mcpBlocked().contains(chatID) || model.heavyFilesBlocked().contains(chatID)
-           || model.trustBlocked().contains(chatID) || model.setupBlocked().contains(chatID)
-           || model.toolBlocked().contains(chatID) || model.gitConsentBlocked().contains(chatID)
-           || model.handoffBlocked().contains(chatID) || model.signInBlocked().contains(chatID);
+    return model.chatErrors().contains(chatID) || holds.dirtyTreeBlocked().contains(chatID)
+           || holds.mcpBlocked().contains(chatID) || holds.heavyFilesBlocked().contains(chatID)
+           || holds.trustBlocked().contains(chatID) || holds.setupBlocked().contains(chatID)
+           || holds.toolBlocked().contains(chatID) || holds.gitConsentBlocked().contains(chatID)
+           || holds.handoffBlocked().contains(chatID) || holds.signInBlocked().contains(chatID);
 }
 
 QList<QUuid> HeldResend::waitingBehind(const QUuid& chatID, const QUuid& entryID) const
@@ -97,7 +99,7 @@ void HeldResend::step(const std::shared_ptr<Run>& run)
         const auto entry = model.conversations().entry(*run->lastSent);
         return entry && entry->delivery == ConversationEntry::Delivery::Failed;
     }();
-    if (lastFailed || chatIsHeld(model, run->chatID)) {
+    if (lastFailed || chatIsHeld(model, m_holds, run->chatID)) {
         stopHeld(*run);
         return;
     }
@@ -112,14 +114,12 @@ void HeldResend::stopHeld(const Run& run)
 {
     AppModel& model = *m_model;
     const QList<QUuid> rest(run.rest.cbegin(), run.rest.cend());
-    if (model.dirtyTreeBlocked().contains(run.chatID)) {
-        model.editDirtyTreeBlocked([&](QHash<QUuid, DirtyTreeBlock>& blocks) {
-            DirtyTreeBlock& block = blocks[run.chatID];
-            for (const QUuid& id : rest) {
-                if (id != block.entryID && !block.waiting.contains(id))
-                    block.waiting.append(id);
-            }
-        });
+    if (std::optional<DirtyTreeBlock> block = m_holds.dirtyTreeBlocked(run.chatID)) {
+        for (const QUuid& id : rest) {
+            if (id != block->entryID && !block->waiting.contains(id))
+                block->waiting.append(id);
+        }
+        m_holds.setDirtyTreeBlocked(run.chatID, *std::move(block));
         return;
     }
     // The message the chat is held on: the one this run sent last when it failed, else the
@@ -131,13 +131,11 @@ void HeldResend::stopHeld(const Run& run)
             anchor = run.lastSent;
     }
     if (!anchor) {
-        if (const auto it = model.mcpBlocked().constFind(run.chatID); it != model.mcpBlocked().constEnd())
-            anchor = it->entryID;
-        else if (const auto heavy = model.heavyFilesBlocked().constFind(run.chatID);
-                 heavy != model.heavyFilesBlocked().constEnd())
+        if (const auto mcp = m_holds.mcpBlocked(run.chatID))
+            anchor = mcp->entryID;
+        else if (const auto heavy = m_holds.heavyFilesBlocked(run.chatID))
             anchor = heavy->entryID;
-        else if (const auto signIn = model.signInBlocked().constFind(run.chatID);
-                 signIn != model.signInBlocked().constEnd())
+        else if (const auto signIn = m_holds.signInBlocked(run.chatID))
             anchor = signIn->askedEntryID;
     }
     if (!anchor)

@@ -13,6 +13,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatHolds;
 class ChatResend;
 
 // Several held messages of a chat sent again one after another, oldest first: each waits
@@ -33,14 +34,14 @@ public:
     static constexpr std::chrono::milliseconds kPollWait{200};
 
     // `sleep` none: a timer on the event loop.
-    HeldResend(AppModel& model, ChatResend& resend, Sleep sleep = {}, QObject* parent = nullptr);
+    HeldResend(AppModel& model, ChatHolds& holds, ChatResend& resend, Sleep sleep = {}, QObject* parent = nullptr);
 
     // `entryIDs` oldest first. The first goes at once unless a delivery of the chat is in
     // flight; the rest wait their turn without a limit.
     void resendHeldEntries(const QList<QUuid>& entryIDs, const QUuid& chatID);
 
     // Some gate, block or error holds the chat.
-    [[nodiscard]] static bool chatIsHeld(const AppModel& model, const QUuid& chatID);
+    [[nodiscard]] static bool chatIsHeld(const AppModel& model, const ChatHolds& holds, const QUuid& chatID);
     // The messages waiting behind a held message of the chat (none when nothing waits).
     [[nodiscard]] QList<QUuid> waitingBehind(const QUuid& chatID, const QUuid& entryID) const;
 
@@ -57,6 +58,7 @@ private:
     void followUp(const QUuid& chatID, const QUuid& entryID);
 
     QPointer<AppModel> m_model;
+    ChatHolds& m_holds;
     ChatResend& m_resend;
     Sleep m_sleep;
     QHash<QUuid, Behind> m_behind;

@@ -1,6 +1,7 @@
 #include "chat/sending/ChatRouting.h"
 
 #include "agents/codex/CodexStandIn.h"
+#include "chat/gates/ChatHolds.h"
 #include "chat/phase/ChatPhase.h"
 #include "chat/sending/ChatNotices.h"
 #include "chat/sending/ChatSendingNeighbours.h"
@@ -15,9 +16,10 @@
 
 namespace orvane {
 
-ChatRouting::ChatRouting(AppModel& model, ChatTurnQueue& queue, ChatTurnRoutes& routes, ChatNotices& notices,
-                         ChatSendingNeighbours& neighbours)
+ChatRouting::ChatRouting(AppModel& model, ChatHolds& holds, ChatTurnQueue& queue, ChatTurnRoutes& routes,
+                         ChatNotices& notices, ChatSendingNeighbours& neighbours)
     : m_model(model)
+    , m_holds(holds)
     , m_queue(queue)
     , m_routes(routes)
     , m_notices(notices)
@@ -65,11 +67,8 @@ void ChatRouting::startClaudeDelivery(const QString& agentText, const QUuid& ent
         m_model.conversations().setDelivery(entryID, ConversationEntry::Delivery::Queued);
 
     // One answer serves one delivery: it leaves the map the moment the turn is routed.
-    std::optional<DirtyTreeChoice> dirtyAnswer;
-    if (const auto answer = m_model.dirtyTreeAnswer().constFind(chat.id); answer != m_model.dirtyTreeAnswer().constEnd()) {
-        dirtyAnswer = *answer;
-        m_model.editDirtyTreeAnswer([&chat](QHash<QUuid, DirtyTreeChoice>& answers) { answers.remove(chat.id); });
-    }
+    const std::optional<DirtyTreeChoice> dirtyAnswer = m_holds.dirtyTreeAnswer(chat.id);
+    m_holds.clearDirtyTreeAnswer(chat.id);
 
     m_model.runChoices().storeRunChoices(chat.id);
     fixChatPipeline(chat.id);

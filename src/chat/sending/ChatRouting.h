@@ -13,6 +13,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatHolds;
 class ChatNotices;
 class ChatPhase;
 class ChatSendingNeighbours;
@@ -28,7 +29,7 @@ struct UsageSnapshot;
 // and as a chat notice. Main thread only; returns at once.
 class ChatRouting final {
 public:
-    ChatRouting(AppModel& model, ChatTurnQueue& queue, ChatTurnRoutes& routes, ChatNotices& notices,
+    ChatRouting(AppModel& model, ChatHolds& holds, ChatTurnQueue& queue, ChatTurnRoutes& routes, ChatNotices& notices,
                 ChatSendingNeighbours& neighbours);
 
     void routeChatTurn(const QString& agentText, const ConversationEntry& entry, const Chat& chat,
@@ -68,6 +69,7 @@ private:
     void refuse(const ConversationEntry& entry, const QUuid& chatID, const QString& text);
 
     AppModel& m_model;
+    ChatHolds& m_holds;
     ChatTurnQueue& m_queue;
     ChatTurnRoutes& m_routes;
     ChatNotices& m_notices;

@@ -15,12 +15,12 @@
 
 namespace orvane {
 
-ChatSending& ChatSending::attach(AppModel& model, std::unique_ptr<ChatTurnRoutes> routes,
+ChatSending& ChatSending::attach(AppModel& model, ChatHolds& holds, std::unique_ptr<ChatTurnRoutes> routes,
                                  std::unique_ptr<ChatSendingNeighbours> neighbours)
 {
     if (!neighbours)
         neighbours = std::make_unique<ChatSendingNeighbours>();
-    auto* sending = new ChatSending(model, std::move(routes), std::move(neighbours));
+    auto* sending = new ChatSending(model, holds, std::move(routes), std::move(neighbours));
     sending->setParent(&model);
     return *sending;
 }
@@ -30,14 +30,14 @@ ChatSending* ChatSending::of(const AppModel& model)
     return model.findChild<ChatSending*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-ChatSending::ChatSending(AppModel& model, std::unique_ptr<ChatTurnRoutes> routes,
+ChatSending::ChatSending(AppModel& model, ChatHolds& holds, std::unique_ptr<ChatTurnRoutes> routes,
                          std::unique_ptr<ChatSendingNeighbours> neighbours)
     : m_model(model)
     , m_routes(std::move(routes))
     , m_neighbours(std::move(neighbours))
     , m_queue(std::make_unique<ChatTurnQueue>(model))
     , m_notices(std::make_unique<ChatNotices>(model, *m_neighbours))
-    , m_routing(std::make_unique<ChatRouting>(model, *m_queue, *m_routes, *m_notices, *m_neighbours))
+    , m_routing(std::make_unique<ChatRouting>(model, holds, *m_queue, *m_routes, *m_notices, *m_neighbours))
 {
     Q_ASSERT(m_routes);
 }

@@ -4,13 +4,13 @@
 
 namespace orvane {
 
-ChatSessions::ChatSessions(AppModel& model, Hooks hooks)
+ChatSessions::ChatSessions(AppModel& model, ChatHolds& holds, Hooks hooks)
     : m_model(model)
     , m_hooks(std::move(hooks))
 {
     m_runs = std::make_unique<ChatRunLookup>(model.automations(), model.products(), model.projects(), m_hooks.runBrief);
     m_contextFiles = std::make_unique<ChatContextFiles>(*m_runs, model.projects());
-    m_startMarkers = std::make_unique<StartMarkers>(model, m_hooks.postNotice);
+    m_startMarkers = std::make_unique<StartMarkers>(holds, m_hooks.postNotice);
     m_copyRefusals = std::make_unique<CopyRefusals>(model, m_hooks.postNotice, m_hooks.runAutomationNow);
     ChatAnswerStop::Operations operations = ChatAnswerStop::Operations::of(model.client());
     operations.refresh = m_hooks.refresh;

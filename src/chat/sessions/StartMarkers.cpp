@@ -1,6 +1,6 @@
 #include "chat/sessions/StartMarkers.h"
 
-#include "core/AppModel.h"
+#include "chat/gates/ChatHolds.h"
 #include "engine/files/EngineOutput.h"
 #include "model/common/UiText.h"
 
@@ -8,8 +8,8 @@
 
 namespace orvane {
 
-StartMarkers::StartMarkers(AppModel& model, PostSessionNotice post)
-    : m_model(model)
+StartMarkers::StartMarkers(ChatHolds& holds, PostSessionNotice post)
+    : m_holds(holds)
     , m_post(std::move(post))
 {
 }
@@ -34,14 +34,14 @@ bool StartMarkers::read(const QUuid& chatID, const QUuid& entryID, const QString
     };
 
     if (EngineOutput::outputHasLine(output, QStringLiteral("handshake-blocked=login"))) {
-        m_model.editSignInBlocked([&](auto& blocked) { blocked.insert(chatID, SignInBlock{std::nullopt, entryID}); });
+        m_holds.setSignInBlocked(chatID, SignInBlock{std::nullopt, entryID});
         return notice(uiText("Claude Code is not signed in on this Mac, so this was not sent. Sign in and send it again."));
     }
     if (EngineOutput::outputHasLine(output, QStringLiteral("handshake-blocked=declined")))
         return notice(uiText("Claude Code closed after its question at start was answered, so this was not sent. "
                              "Send it again and the question will come back."));
     if (const std::optional<QString> tool = EngineOutput::missingToolMarker(output)) {
-        m_model.editToolBlocked([&](auto& blocked) { blocked.insert(chatID, *tool); });
+        m_holds.setToolBlocked(chatID, *tool);
         return notice(uiText("%@ is not installed on this Mac, so this was not sent. Orvane needs it to run a chat.",
                              {*tool}));
     }

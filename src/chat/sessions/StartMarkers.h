@@ -7,7 +7,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatHolds;
 
 // The engine's refusal markers that concern the user's own machine, read from a start's or
 // a relay's output: Claude Code signed out, its start-up question answered the wrong way, a
@@ -16,7 +16,7 @@ class AppModel;
 // Markers are whole lines: a longer line that begins with one is not it. Main thread.
 class StartMarkers final {
 public:
-    StartMarkers(AppModel& model, PostSessionNotice post);
+    StartMarkers(ChatHolds& holds, PostSessionNotice post);
 
     // True when a marker was found and its notice posted; the first of the four in the
     // order above decides. The entry is the user message that was not sent.
@@ -27,7 +27,7 @@ public:
     [[nodiscard]] static QString engineExplanation(const QString& output);
 
 private:
-    AppModel& m_model;
+    ChatHolds& m_holds;
     PostSessionNotice m_post;
 };
 

@@ -28,11 +28,11 @@ DispatchReports::LookUp chatSyncClientLookUp(AppModel& model)
 
 } // namespace
 
-ChatSync::ChatSync(AppModel& model, Hooks hooks, QObject* parent)
+ChatSync::ChatSync(AppModel& model, ChatHolds& holds, Hooks hooks, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_hooks(std::move(hooks))
-    , m_signIn(model, m_hooks.postNotice)
+    , m_signIn(model, holds, m_hooks.postNotice)
 {
     if (!m_hooks.reportArtifactPath)
         m_hooks.reportArtifactPath = chatSyncClientLookUp(model);

@@ -1,5 +1,6 @@
 #include "chat/sync/SignInWatch.h"
 
+#include "chat/gates/ChatHolds.h"
 #include "core/AppModel.h"
 #include "core/services/PreflightRunner.h"
 #include "model/common/UiText.h"
@@ -25,8 +26,9 @@ QString signInAnswerWords(const ConversationEntry& entry)
 
 } // namespace
 
-SignInWatch::SignInWatch(AppModel& model, PostChatSyncNotice post)
+SignInWatch::SignInWatch(AppModel& model, ChatHolds& holds, PostChatSyncNotice post)
     : m_model(model)
+    , m_holds(holds)
     , m_post(std::move(post))
 {
 }
@@ -56,7 +58,7 @@ void SignInWatch::check(const QUuid& chatID)
                 break;
             }
         }
-        m_model.editSignInBlocked([&](QHash<QUuid, SignInBlock>& blocks) { blocks.insert(chatID, SignInBlock{prompt.id, asked}); });
+        m_holds.setSignInBlocked(chatID, SignInBlock{prompt.id, asked});
         if (asked)
             store.setDelivery(*asked, ConversationEntry::Delivery::Failed);
         if (m_post)
@@ -66,10 +68,10 @@ void SignInWatch::check(const QUuid& chatID)
         return;
     }
 
-    const auto block = m_model.signInBlocked().constFind(chatID);
-    if (block == m_model.signInBlocked().constEnd() || !block->noticeEntryID)
+    const std::optional<SignInBlock> block = m_holds.signInBlocked(chatID);
+    if (!block || !block->noticeEntryID)
         return;
-    m_model.editSignInBlocked([&](QHash<QUuid, SignInBlock>& blocks) { blocks.remove(chatID); });
+    m_holds.clearSignInBlocked(chatID);
     if (m_model.chatErrors().contains(chatID))
         m_model.editChatErrors([&](QHash<QUuid, QString>& errors) { errors.remove(chatID); });
 }

@@ -7,6 +7,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatHolds;
 
 // Claude's sign-in that ran out while a chat's session worked: its answer is the login
 // prompt instead of an answer. The prompt is hidden, the message it answered is held as
@@ -14,12 +15,13 @@ class AppModel;
 // Main thread.
 class SignInWatch final {
 public:
-    SignInWatch(AppModel& model, PostChatSyncNotice post);
+    SignInWatch(AppModel& model, ChatHolds& holds, PostChatSyncNotice post);
 
     void check(const QUuid& chatID);
 
 private:
     AppModel& m_model;
+    ChatHolds& m_holds;
     PostChatSyncNotice m_post;
 };
 

@@ -1,5 +1,6 @@
 #include "chat/sync/UndeliveredMessages.h"
 
+#include "chat/gates/ChatHolds.h"
 #include "core/AppModel.h"
 #include "engine/client/SupervisorClient.h"
 #include "engine/files/EngineFiles.h"
@@ -11,9 +12,10 @@
 
 namespace orvane {
 
-UndeliveredMessages::UndeliveredMessages(AppModel& model, ReadIDs read, QObject* parent)
+UndeliveredMessages::UndeliveredMessages(AppModel& model, ChatHolds& holds, ReadIDs read, QObject* parent)
     : QObject(parent)
     , m_model(model)
+    , m_holds(holds)
     , m_read(std::move(read))
 {
     if (!m_read) {
@@ -88,8 +90,8 @@ QList<ConversationEntry> UndeliveredMessages::visibleEntries(const ConversationS
 
 std::optional<QUuid> UndeliveredMessages::signInBlock(const QUuid& chatID) const
 {
-    const auto block = m_model.signInBlocked().constFind(chatID);
-    if (block == m_model.signInBlocked().constEnd())
+    const std::optional<SignInBlock> block = m_holds.signInBlocked(chatID);
+    if (!block)
         return std::nullopt;
     return block->askedEntryID;
 }

@@ -14,6 +14,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatHolds;
 class ConversationStore;
 struct Chat;
 
@@ -33,7 +34,7 @@ public:
     static constexpr double kMinimumAgeSeconds = 90;
 
     // `read` is the engine client's reading of its state folder when empty.
-    explicit UndeliveredMessages(AppModel& model, ReadIDs read = {}, QObject* parent = nullptr);
+    UndeliveredMessages(AppModel& model, ChatHolds& holds, ReadIDs read = {}, QObject* parent = nullptr);
 
     // The lost-message check of a chat whose instance is gone; one at a time per chat.
     void check(const Chat& chat);
@@ -53,6 +54,7 @@ public:
 
 private:
     AppModel& m_model;
+    ChatHolds& m_holds;
     ReadIDs m_read;
     QSet<QUuid> m_checking;
 };

@@ -1,6 +1,7 @@
 #include "chat/uncommitted/DirtyTreeGate.h"
 
 #include "base/FilePaths.h"
+#include "chat/gates/ChatHolds.h"
 #include "chat/notes/ForemanNotes.h"
 #include "chat/resend/HeldResend.h"
 #include "chat/sending/ChatNotices.h"
@@ -30,10 +31,11 @@ constexpr int kEventFiles = 12;
 
 } // namespace
 
-DirtyTreeGate::DirtyTreeGate(AppModel& model, HeldResend& resend, FolderWatchers& watchers, PostChatNotice post,
-                             Neighbours neighbours, QObject* parent)
+DirtyTreeGate::DirtyTreeGate(AppModel& model, ChatHolds& holds, HeldResend& resend, FolderWatchers& watchers,
+                             PostChatNotice post, Neighbours neighbours, QObject* parent)
     : QObject(parent)
     , m_model(&model)
+    , m_holds(holds)
     , m_resend(resend)
     , m_watchers(watchers)
     , m_post(std::move(post))
@@ -83,9 +85,9 @@ void DirtyTreeGate::storeBlock(const QUuid& chatID, const QUuid& entryID, const 
 {
     AppModel& model = *m_model;
     QList<QUuid> carried;
-    if (const auto it = model.dirtyTreeBlocked().constFind(chatID); it != model.dirtyTreeBlocked().constEnd()) {
-        carried = it->waiting;
-        carried.append(it->entryID);
+    if (const std::optional<DirtyTreeBlock> held = m_holds.dirtyTreeBlocked(chatID)) {
+        carried = held->waiting;
+        carried.append(held->entryID);
     }
     // Messages that waited behind the new one in an ordered resend are held here too.
     carried += m_resend.waitingBehind(chatID, entryID);
@@ -101,7 +103,7 @@ void DirtyTreeGate::storeBlock(const QUuid& chatID, const QUuid& entryID, const 
         if (entry && entry->delivery == ConversationEntry::Delivery::Failed)
             block.waiting.append(id);
     }
-    model.editDirtyTreeBlocked([&](QHash<QUuid, DirtyTreeBlock>& blocks) { blocks.insert(chatID, block); });
+    m_holds.setDirtyTreeBlocked(chatID, block);
     model.editChatErrors([&](QHash<QUuid, QString>& errors) { errors.remove(chatID); });
     if (problem)
         dirtyGateToast(model, ForemanNotes::firstLine(*problem), ToastMessage::Kind::Error);
@@ -118,22 +120,22 @@ void DirtyTreeGate::watchChat(const QUuid& chatID, const QUuid& entryID, const Q
     const auto change = [self, chatID, entryID](const DirtyTree& tree) {
         if (!self || !self->m_model)
             return;
-        const auto it = self->m_model->dirtyTreeBlocked().constFind(chatID);
-        if (it == self->m_model->dirtyTreeBlocked().constEnd() || it->entryID != entryID)
+        std::optional<DirtyTreeBlock> block = self->m_holds.dirtyTreeBlocked(chatID);
+        if (!block || block->entryID != entryID)
             return;
-        self->m_model->editDirtyTreeBlocked([&](QHash<QUuid, DirtyTreeBlock>& blocks) { blocks[chatID].tree = tree; });
+        block->tree = tree;
+        self->m_holds.setDirtyTreeBlocked(chatID, *std::move(block));
     };
     const auto clean = [self, chatID, entryID] {
         if (!self || !self->m_model)
             return;
         AppModel& model = *self->m_model;
-        const auto it = model.dirtyTreeBlocked().constFind(chatID);
-        if (it == model.dirtyTreeBlocked().constEnd() || it->entryID != entryID)
+        const std::optional<DirtyTreeBlock> block = self->m_holds.dirtyTreeBlocked(chatID);
+        if (!block || block->entryID != entryID)
             return;
-        const DirtyTreeBlock block = *it;
-        model.editDirtyTreeBlocked([&](QHash<QUuid, DirtyTreeBlock>& blocks) { blocks.remove(chatID); });
+        self->m_holds.clearDirtyTreeBlocked(chatID);
         dirtyGateToast(model, uiText("The folder is clean — sending your message."), ToastMessage::Kind::Success);
-        self->resendBlock(chatID, block);
+        self->resendBlock(chatID, *block);
     };
     m_watchers.watchFolderUntilClean(FolderWatchers::chatKey(chatID), folder, change, clean);
 }
@@ -149,22 +151,19 @@ void DirtyTreeGate::answerDirtyTreeFromPhone(const QUuid& entryID, const QUuid& 
 {
     if (!m_model)
         return;
-    AppModel& model = *m_model;
-    const auto it = model.dirtyTreeBlocked().constFind(chatID);
-    if (it == model.dirtyTreeBlocked().constEnd() || it->entryID != entryID || !it->tree.keepPossible)
+    const std::optional<DirtyTreeBlock> block = m_holds.dirtyTreeBlocked(chatID);
+    if (!block || block->entryID != entryID || !block->tree.keepPossible)
         return;
-    const DirtyTreeBlock block = *it;
-    model.editDirtyTreeAnswer(
-        [&](QHash<QUuid, DirtyTreeChoice>& answers) { answers.insert(chatID, DirtyTreeChoice{DirtyTreeChoice::Keep{}}); });
-    resendBlock(chatID, block);
+    m_holds.setDirtyTreeAnswer(chatID, DirtyTreeChoice{DirtyTreeChoice::Keep{}});
+    resendBlock(chatID, *block);
 }
 
 void DirtyTreeGate::answerDirtyTreeGate(const QUuid& chatID)
 {
     if (!m_model)
         return;
-    m_model->editDirtyTreeBlocked([&](QHash<QUuid, DirtyTreeBlock>& blocks) { blocks.remove(chatID); });
-    m_model->editDirtyTreeAnswer([&](QHash<QUuid, DirtyTreeChoice>& answers) { answers.remove(chatID); });
+    m_holds.clearDirtyTreeBlocked(chatID);
+    m_holds.clearDirtyTreeAnswer(chatID);
     m_watchers.cancelDirtyTreeWatcher(FolderWatchers::chatKey(chatID));
 }
 
@@ -183,7 +182,7 @@ void DirtyTreeGate::askDirtyTreeForTask(const BacklogTask& task, const QString& 
             AppModel& model = *self->m_model;
             const DirtyTreeAsk ask{QUuid::createUuid(), task, folder, *tree};
             if (tree->dirty || tree->unborn) {
-                model.setDirtyTreeAsk(ask);
+                self->m_holds.setDirtyTreeAsk(ask);
                 QStringList files;
                 for (std::size_t i = 0; i < tree->files.size() && i < std::size_t(kEventFiles); ++i)
                     files.append(tree->files[i].xy + QLatin1Char(' ') + tree->files[i].path);
@@ -220,10 +219,8 @@ void DirtyTreeGate::answerDirtyTaskFromPhone(DirtyTreeAsk ask)
 {
     if (!m_model)
         return;
-    m_model->setDirtyTreeAsk(std::nullopt);
-    m_model->editDirtyTaskAnswer([&](QHash<QUuid, DirtyTreeChoice>& answers) {
-        answers.insert(ask.task.id, DirtyTreeChoice{DirtyTreeChoice::Keep{}});
-    });
+    m_holds.setDirtyTreeAsk(std::nullopt);
+    m_holds.setDirtyTaskAnswer(ask.task.id, DirtyTreeChoice{DirtyTreeChoice::Keep{}});
     launchTask(ask.task);
 }
 
@@ -232,8 +229,8 @@ void DirtyTreeGate::askDirtyTreeForTaskNow(DirtyTreeAsk ask)
     if (!m_model)
         return;
     AppModel& model = *m_model;
-    model.setDirtyTreeAsk(std::nullopt);
-    model.editDirtyTaskWaiting([&](QHash<QUuid, QString>& waiting) { waiting.insert(ask.task.id, ask.folder); });
+    m_holds.setDirtyTreeAsk(std::nullopt);
+    m_holds.setDirtyTaskWaiting(ask.task.id, ask.folder);
     if (const auto productID = m_neighbours.productForTask(ask.task)) {
         model.conversations().postEvent(
             uiText("“%@” starts as soon as the folder has no uncommitted changes.", {ask.task.title}), *productID,
@@ -243,9 +240,9 @@ void DirtyTreeGate::askDirtyTreeForTaskNow(DirtyTreeAsk ask)
         if (!self || !self->m_model)
             return;
         AppModel& m = *self->m_model;
-        if (!m.dirtyTaskWaiting().contains(ask.task.id))
+        if (!self->m_holds.dirtyTaskWaiting().contains(ask.task.id))
             return;
-        m.editDirtyTaskWaiting([&](QHash<QUuid, QString>& waiting) { waiting.remove(ask.task.id); });
+        self->m_holds.clearDirtyTaskWaiting(ask.task.id);
         dirtyGateToast(m, uiText("The folder is clean — starting “%@”.", {ask.task.title}), ToastMessage::Kind::Success);
         self->launchTask(ask.task);
     };
@@ -256,7 +253,7 @@ void DirtyTreeGate::holdTaskForDirtyTree(const QUuid& taskID)
 {
     if (!m_model)
         return;
-    m_model->editDirtyTaskWaiting([&](QHash<QUuid, QString>& waiting) { waiting.remove(taskID); });
+    m_holds.clearDirtyTaskWaiting(taskID);
     m_watchers.cancelDirtyTreeWatcher(FolderWatchers::taskKey(taskID));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chat/delivery/DeliveryNotice.h"
-#include "core/AppModelRecords.h"
+#include "chat/gates/HoldRecords.h"
 #include "model/work/DirtyTree.h"
 
 #include <QObject>
@@ -15,6 +15,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatHolds;
 class FolderWatchers;
 class HeldResend;
 struct BacklogTask;
@@ -38,7 +39,7 @@ public:
         std::function<std::optional<QUuid>(const BacklogTask&)> productForTask;
     };
 
-    DirtyTreeGate(AppModel& model, HeldResend& resend, FolderWatchers& watchers, PostChatNotice post,
+    DirtyTreeGate(AppModel& model, ChatHolds& holds, HeldResend& resend, FolderWatchers& watchers, PostChatNotice post,
                   Neighbours neighbours, QObject* parent = nullptr);
 
     // The gate made with the model as its parent, if any.
@@ -75,6 +76,7 @@ private:
     void watchChat(const QUuid& chatID, const QUuid& entryID, const QString& folder);
 
     QPointer<AppModel> m_model;
+    ChatHolds& m_holds;
     HeldResend& m_resend;
     FolderWatchers& m_watchers;
     PostChatNotice m_post;

@@ -1,6 +1,6 @@
 #include "chat/uncommitted/FolderWatchers.h"
 
-#include "core/AppModel.h"
+#include "chat/gates/ChatHolds.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/SupervisorClient.h"
 
@@ -32,9 +32,9 @@ FolderWatchers::Operations FolderWatchers::Operations::of(SupervisorClient& clie
     return ops;
 }
 
-FolderWatchers::FolderWatchers(AppModel& model, Operations operations, QObject* parent)
+FolderWatchers::FolderWatchers(ChatHolds& holds, Operations operations, QObject* parent)
     : QObject(parent)
-    , m_model(&model)
+    , m_holds(&holds)
     , m_operations(std::move(operations))
 {
 }
@@ -52,7 +52,7 @@ QString FolderWatchers::taskKey(const QUuid& taskID)
 void FolderWatchers::watchFolderUntilClean(const QString& key, const QString& folder, ChangeStep change,
                                            CleanStep clean)
 {
-    if (!m_model)
+    if (!m_holds)
         return;
     cancelDirtyTreeWatcher(key);
     auto watch = std::make_shared<Watch>();
@@ -62,32 +62,32 @@ void FolderWatchers::watchFolderUntilClean(const QString& key, const QString& fo
     watch->clean = std::move(clean);
     watch->token = makeTaskHandle();
     watch->deadline = m_operations.monotonicNow() + kLifetime;
-    m_model->editDirtyTreeWatchers([&](QHash<QString, TaskHandle>& watchers) { watchers.insert(key, watch->token); });
+    m_holds->setDirtyTreeWatcher(key, watch->token);
     look(watch);
 }
 
 void FolderWatchers::cancelDirtyTreeWatcher(const QString& key)
 {
-    if (!m_model)
+    if (!m_holds)
         return;
-    const auto it = m_model->dirtyTreeWatchers().constFind(key);
-    if (it == m_model->dirtyTreeWatchers().constEnd())
+    const auto it = m_holds->dirtyTreeWatchers().constFind(key);
+    if (it == m_holds->dirtyTreeWatchers().constEnd())
         return;
     if (*it)
         (*it)->cancel();
-    m_model->editDirtyTreeWatchers([&](QHash<QString, TaskHandle>& watchers) { watchers.remove(key); });
+    m_holds->clearDirtyTreeWatcher(key);
 }
 
 void FolderWatchers::look(const std::shared_ptr<Watch>& watch)
 {
     if (watch->token->cancelled() || m_operations.monotonicNow() >= watch->deadline) {
         // Four hours without a clean folder: the hold stays as it is until the user acts.
-        if (m_model && m_model->dirtyTreeWatchers().value(watch->key) == watch->token)
-            m_model->editDirtyTreeWatchers([&](QHash<QString, TaskHandle>& watchers) { watchers.remove(watch->key); });
+        if (m_holds && m_holds->dirtyTreeWatchers().value(watch->key) == watch->token)
+            m_holds->clearDirtyTreeWatcher(watch->key);
         return;
     }
     m_operations.sleep(kLookInterval, this, [self = QPointer(this), watch] {
-        if (!self || watch->token->cancelled() || !self->m_model)
+        if (!self || watch->token->cancelled() || !self->m_holds)
             return;
         self->read(watch);
     });
@@ -96,7 +96,7 @@ void FolderWatchers::look(const std::shared_ptr<Watch>& watch)
 void FolderWatchers::read(const std::shared_ptr<Watch>& watch)
 {
     m_operations.dirtyState(watch->folder, this, [self = QPointer(this), watch](const std::optional<DirtyTree>& tree) {
-        if (!self || watch->token->cancelled() || !self->m_model)
+        if (!self || watch->token->cancelled() || !self->m_holds)
             return;
         if (!tree) {
             self->look(watch);
@@ -111,9 +111,9 @@ void FolderWatchers::read(const std::shared_ptr<Watch>& watch)
             self->look(watch);
             return;
         }
-        AppModel& model = *self->m_model;
-        if (model.dirtyTreeWatchers().value(watch->key) == watch->token)
-            model.editDirtyTreeWatchers([&](QHash<QString, TaskHandle>& watchers) { watchers.remove(watch->key); });
+        ChatHolds& holds = *self->m_holds;
+        if (holds.dirtyTreeWatchers().value(watch->key) == watch->token)
+            holds.clearDirtyTreeWatcher(watch->key);
         if (watch->clean)
             watch->clean();
     });

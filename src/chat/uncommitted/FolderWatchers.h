@@ -14,7 +14,7 @@
 
 namespace orvane {
 
-class AppModel;
+class ChatHolds;
 class SupervisorClient;
 
 // Watches a folder held for uncommitted changes until it is clean: every 3 s the engine's
@@ -23,9 +23,9 @@ class SupervisorClient;
 // watcher. The engine's report is the one judge of "clean" (it counts what git and the
 // engine count), so the folder is polled rather than followed by file events.
 //
-// Each watcher lives in the model's `dirtyTreeWatchers` under its key ("chat:" or "task:"
+// Each watcher lives in the chat holds' `dirtyTreeWatchers` under its key ("chat:" or "task:"
 // and the id in upper case); one key has at most one running watcher. A cancelled watcher,
-// or one whose model is gone, ends at its next look without running a step.
+// or one whose holds are gone, ends at its next look without running a step.
 // Main thread only.
 class FolderWatchers final : public QObject {
     Q_OBJECT
@@ -47,7 +47,7 @@ public:
     static constexpr std::chrono::milliseconds kLookInterval{3'000};
     static constexpr std::chrono::seconds kLifetime{14'400};
 
-    FolderWatchers(AppModel& model, Operations operations, QObject* parent = nullptr);
+    FolderWatchers(ChatHolds& holds, Operations operations, QObject* parent = nullptr);
 
     [[nodiscard]] static QString chatKey(const QUuid& chatID);
     [[nodiscard]] static QString taskKey(const QUuid& taskID);
@@ -61,7 +61,7 @@ private:
     void look(const std::shared_ptr<Watch>& watch);
     void read(const std::shared_ptr<Watch>& watch);
 
-    QPointer<AppModel> m_model;
+    QPointer<ChatHolds> m_holds;
     Operations m_operations;
 };
 

@@ -9,6 +9,7 @@
 #include "app/root/RootView.h"
 #include "app/root/SurfaceFactory.h"
 #include "chat/ChatArea.h"
+#include "chat/gates/ChatHolds.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/sending/ChatSendingNeighbours.h"
 #include "chat/sending/ChatTurnRoutes.h"
@@ -70,6 +71,7 @@ private:
 };
 
 struct ProductChatWindow {
+    ChatHolds holds;
     test::AppModelFixture fixture;
     AppModel& model = *fixture.model;
     std::shared_ptr<Turns> turns = std::make_shared<Turns>();
@@ -81,9 +83,9 @@ struct ProductChatWindow {
     explicit ProductChatWindow(const QString& name)
         : fixture(name)
     {
-        ChatSending::attach(model, std::make_unique<RecordingRoutes>(turns));
+        ChatSending::attach(model, holds, std::make_unique<RecordingRoutes>(turns));
         SurfaceFactory::shared().reset();
-        app::registerAreaScreens(SurfaceFactory::shared(), nullptr);
+        app::registerAreaScreens(SurfaceFactory::shared(), nullptr, &holds);
         product = model.products().createProduct(QStringLiteral("Shop"), {}, {}).id;
         chat = model.conversations().createChat(product);
         model.conversations().setOpenChat(chat.id, product);
@@ -269,7 +271,7 @@ TEST(DetailSurfaceConversation, ASignInBlockedMessageGetsItsCardAndTheCardOpensA
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(test::waitFor("the held message's row", [&] { return view->rows()->builtRow(held.id) != nullptr; }));
     // The block comes after the message is drawn: its card follows at once.
-    w.model.editSignInBlocked([&](auto& blocks) { blocks.insert(w.chat.id, SignInBlock{std::nullopt, held.id}); });
+    w.holds.setSignInBlocked(w.chat.id, SignInBlock{std::nullopt, held.id});
     QAbstractButton* signIn = nullptr;
     ASSERT_TRUE(test::waitFor("the sign-in card's button", [&] {
         QWidget* row = view->rows()->builtRow(held.id);

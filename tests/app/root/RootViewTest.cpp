@@ -10,6 +10,7 @@
 #include "app/root/SurfaceFactory.h"
 #include "app/sidebar/SidebarView.h"
 #include "chat/ChatArea.h"
+#include "chat/gates/ChatHolds.h"
 #include "chat/views/commit/CommitAsMeSheet.h"
 #include "chat/views/prompts/TaskPrompts.h"
 #include "kit/ToastStack.h"
@@ -209,18 +210,20 @@ TEST(RootView, SheetsOpenOnAValueRebuildInPlaceAndClearOnEveryDismissal)
 TEST(RootView, GitConsentClearsFirstThenAnswersTheAskItShowed)
 {
     SurfaceFactory::shared().reset();
+    ChatHolds holds;
+    SurfaceFactory::shared().setChatHolds(&holds);
     std::optional<QUuid> answered;
     std::optional<GitConsentAsk> fieldWhenAnswered{GitConsentAsk{}};
     Window w(QStringLiteral("root-git"));
-    SurfaceFactory::shared().setGitConsentAnswer([&](AppModel& model, const GitConsentAsk& ask) {
+    SurfaceFactory::shared().setGitConsentAnswer([&](AppModel&, const GitConsentAsk& ask) {
         answered = ask.id;
-        fieldWhenAnswered = model.gitConsentAsk();
+        fieldWhenAnswered = holds.gitConsentAsk();
     });
 
     GitConsentAsk ask;
     ask.id = QUuid::createUuid();
     ask.folder = QStringLiteral("/tmp/<b>project</b> & co");
-    w.model.setGitConsentAsk(ask);
+    holds.setGitConsentAsk(ask);
     QMessageBox* box = w.root->gitConsent();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->informativeText() == ask.folder);
@@ -228,16 +231,16 @@ TEST(RootView, GitConsentClearsFirstThenAnswersTheAskItShowed)
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
 
     box->findChild<QPushButton*>(QStringLiteral("createGit"))->click();
-    EXPECT_EQ(w.model.gitConsentAsk(), std::nullopt);
+    EXPECT_EQ(holds.gitConsentAsk(), std::nullopt);
     EXPECT_TRUE(test::waitFor("the answer", [&] { return answered.has_value(); }));
     EXPECT_EQ(*answered, ask.id);
     EXPECT_EQ(fieldWhenAnswered, std::nullopt);
 
     answered.reset();
     ask.id = QUuid::createUuid();
-    w.model.setGitConsentAsk(ask);
+    holds.setGitConsentAsk(ask);
     w.root->gitConsent()->findChild<QPushButton*>(QStringLiteral("notNow"))->click();
-    EXPECT_EQ(w.model.gitConsentAsk(), std::nullopt);
+    EXPECT_EQ(holds.gitConsentAsk(), std::nullopt);
     QCoreApplication::processEvents();
     EXPECT_FALSE(answered.has_value());
     SurfaceFactory::shared().reset();
@@ -250,27 +253,28 @@ TEST(RootView, OwnsTheTaskPromptsTheChatsRegister)
         Window w(QStringLiteral("root-prompts-none"));
         EXPECT_EQ(w.root->taskPrompts(), nullptr);
     }
-    app::registerAreaScreens(SurfaceFactory::shared(), nullptr);
+    ChatHolds holds;
+    app::registerAreaScreens(SurfaceFactory::shared(), nullptr, &holds);
     Window w(QStringLiteral("root-prompts"));
     auto* prompts = qobject_cast<TaskPrompts*>(w.root->taskPrompts());
     ASSERT_NE(prompts, nullptr);
     McpAsk ask;
     ask.id = QUuid::createUuid();
-    w.model.setMcpAsk(ask);
+    holds.setMcpAsk(ask);
     ASSERT_NE(prompts->dialog(), nullptr);
     EXPECT_EQ(prompts->dialog()->parentWidget(), &w.window);
     QTest::keyClick(prompts->dialog(), Qt::Key_Escape);
-    EXPECT_EQ(w.model.mcpAsk(), std::nullopt);
+    EXPECT_EQ(holds.mcpAsk(), std::nullopt);
 
     // "Commit as me…" opens the application's commit sheet; closing it clears the request.
     CommitAsMeRequest commit;
     commit.id = QUuid::createUuid();
     commit.target = CommitAsMeRequest::ChatTarget{QUuid::createUuid(), QUuid::createUuid()};
     commit.folder = w.fixture.stateFolder;
-    w.model.setCommitAsMe(commit);
+    holds.setCommitAsMe(commit);
     ASSERT_TRUE(test::waitFor([&] { return qobject_cast<CommitAsMeSheet*>(prompts->dialog()) != nullptr; }));
     QTest::keyClick(prompts->dialog(), Qt::Key_Escape);
-    EXPECT_TRUE(test::waitFor([&] { return !w.model.commitAsMe().has_value(); }));
+    EXPECT_TRUE(test::waitFor([&] { return !holds.commitAsMe().has_value(); }));
     SurfaceFactory::shared().reset();
 }
 

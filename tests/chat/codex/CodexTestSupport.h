@@ -3,6 +3,7 @@
 #include "chat/codex/ChatTurnRouter.h"
 #include "chat/codex/CodexChatTurns.h"
 #include "chat/folders/ChatFolders.h"
+#include "chat/gates/ChatHolds.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/sending/ChatSendingNeighbours.h"
 #include "core/CoreTestSupport.h"
@@ -48,6 +49,7 @@ struct CodexFixture {
         ChatTurnDone done;
     };
 
+    ChatHolds holds;
     ModelFixture base;
     AppModel* model = nullptr;
     Project main;
@@ -68,14 +70,14 @@ struct CodexFixture {
         product = model->products().createProduct(
             QStringLiteral("Shop"), {resource(QStringLiteral("Site"), main.id), resource(QStringLiteral("Docs"), other.id)},
             QStringLiteral("A shop"));
-        folders = std::make_unique<ChatFolders>(*model, ChatFolders::Hooks{});
+        folders = std::make_unique<ChatFolders>(*model, holds, ChatFolders::Hooks{});
         codex = std::make_unique<CodexChatTurns>(*model, folders.get());
         auto router = std::make_unique<ChatTurnRouter>(codex.get(), [this](ClaudeTurn turn, ChatTurnDone done) {
             claude.append({std::move(turn), std::move(done)});
         });
         auto joined = std::make_unique<FolderNeighbours>(folders.get());
         neighbours = joined.get();
-        sending = &ChatSending::attach(*model, std::move(router), std::move(joined));
+        sending = &ChatSending::attach(*model, holds, std::move(router), std::move(joined));
         model->setAutomationCommand([] { return std::optional<QString>(); });
         setSettings([](AppSettings& s) { s.chatMode = ChatEngineMode::Codex; });
     }

@@ -130,18 +130,18 @@ TEST(ClaudeDelivery, StartRefusalsAreFailuresOfTheMessage)
     const std::vector<Case> cases{
         {"no git", "no git\n", 76,
          [](DeliveryFixture& f) {
-             EXPECT_EQ(f.model->gitConsentBlocked().value(f.chat.id), f.folder);
+             EXPECT_EQ(f.holds.gitConsentBlocked().value(f.chat.id), f.folder);
              EXPECT_TRUE(f.error().isEmpty());
          }},
         {"uncommitted changes", "dirty\n", 77,
-         [](DeliveryFixture& f) { EXPECT_TRUE(f.model->dirtyTreeBlocked().contains(f.chat.id)); }},
+         [](DeliveryFixture& f) { EXPECT_TRUE(f.holds.dirtyTreeBlocked().contains(f.chat.id)); }},
         {"screen question", "waited\nhandshake-blocked=screen\n", 1,
          [](DeliveryFixture& f) {
              EXPECT_TRUE(f.error().startsWith(QStringLiteral("Claude Code asked something on its own screen")));
              EXPECT_TRUE(f.sendingCalls->repairs.isEmpty());
          }},
         {"missing tool", "start-refused=tool:jq\n", 1,
-         [](DeliveryFixture& f) { EXPECT_EQ(f.model->toolBlocked().value(f.chat.id), QStringLiteral("jq")); }},
+         [](DeliveryFixture& f) { EXPECT_EQ(f.holds.toolBlocked().value(f.chat.id), QStringLiteral("jq")); }},
         {"engine failure", "tmux: server exited unexpectedly\n", 1,
          [](DeliveryFixture& f) {
              EXPECT_EQ(f.error().trimmed(), QStringLiteral("tmux: server exited unexpectedly"));
@@ -248,7 +248,7 @@ TEST(ClaudeDelivery, UntrustedFolderStopsBeforeTheStart)
     QFile::remove(config);
 
     EXPECT_EQ(f.mark(id), Delivery::Failed);
-    EXPECT_EQ(f.model->trustBlocked().value(chat.id), root);
+    EXPECT_EQ(f.holds.trustBlocked().value(chat.id), root);
     EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")), 0);
 }
 
@@ -264,7 +264,7 @@ TEST(ClaudeDelivery, AHomeWhereClaudeCodeNeverRanStopsAtTheSetUpGate)
     ASSERT_TRUE(waitFor("the delivery's end", [&] { return !f.model->sendingChatIDs().contains(f.chat.id); }));
 
     EXPECT_EQ(f.mark(id), Delivery::Failed);
-    EXPECT_TRUE(f.model->setupBlocked().contains(f.chat.id));
+    EXPECT_TRUE(f.holds.setupBlocked().contains(f.chat.id));
     EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")), 0);
 }
 
@@ -311,8 +311,8 @@ TEST(ClaudeDelivery, AnotherChatsRunIsReleasedOnlyWhenQuiet)
 
         if (busy) {
             EXPECT_EQ(f.mark(id), Delivery::Failed);
-            EXPECT_EQ(f.model->handoffBlocked().value(f.chat.id).holderTitle, QStringLiteral("Holder"));
-            EXPECT_TRUE(f.model->handoffBlocked().value(f.chat.id).resumesOwnSession);
+            EXPECT_EQ(f.holds.handoffBlocked().value(f.chat.id).holderTitle, QStringLiteral("Holder"));
+            EXPECT_TRUE(f.holds.handoffBlocked().value(f.chat.id).resumesOwnSession);
             EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")), 0);
             EXPECT_EQ(f.engine.runs(QStringLiteral("worker-send.sh")), 0);
         } else {

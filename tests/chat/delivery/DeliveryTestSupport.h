@@ -2,6 +2,7 @@
 
 #include "chat/delivery/DeliveryNeighbours.h"
 #include "chat/delivery/EngineTurnRoutes.h"
+#include "chat/gates/ChatHolds.h"
 #include "chat/sending/ChatNotices.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/sessions/ChatSessions.h"
@@ -41,8 +42,8 @@ struct DeliveryCalls {
 
 class RecordingNeighbours final : public ClaudeDeliveryNeighbours {
 public:
-    RecordingNeighbours(AppModel& model, std::shared_ptr<DeliveryCalls> calls)
-        : ClaudeDeliveryNeighbours(model)
+    RecordingNeighbours(AppModel& model, ChatHolds& holds, std::shared_ptr<DeliveryCalls> calls)
+        : ClaudeDeliveryNeighbours(model, holds)
         , m_calls(std::move(calls))
     {
     }
@@ -64,6 +65,7 @@ private:
 // the engine routes, one product over one folder, and the chat Claude answers in.
 struct DeliveryFixture {
     ScriptedEngine engine{{QStringLiteral("corvathane.sh"), QStringLiteral("worker-send.sh")}};
+    ChatHolds holds;
     ModelFixture base;
     AppModel* model = nullptr;
     std::shared_ptr<NeighbourCalls> sendingCalls = std::make_shared<NeighbourCalls>();
@@ -89,11 +91,11 @@ struct DeliveryFixture {
             if (ChatSending* s = ChatSending::of(*m))
                 s->notices().postChatNotice(n.chatID, n.text, n.key, int(n.repair), std::nullopt);
         };
-        sessions = std::make_unique<ChatSessions>(*model, hooks);
+        sessions = std::make_unique<ChatSessions>(*model, holds, hooks);
         auto routes = std::make_unique<EngineTurnRoutes>(
-            *model, *sessions, std::make_unique<RecordingNeighbours>(*model, calls),
+            *model, holds, *sessions, std::make_unique<RecordingNeighbours>(*model, holds, calls),
             [](CodexTurn, ChatTurnDone done) { done(); }, timings);
-        sending = &ChatSending::attach(*model, std::move(routes), std::make_unique<FakeNeighbours>(sendingCalls));
+        sending = &ChatSending::attach(*model, holds, std::move(routes), std::make_unique<FakeNeighbours>(sendingCalls));
 
         folder = git ? gitFolder(name + QStringLiteral("-folder")) : makeTempDir(name + QStringLiteral("-folder"));
         const Project project = model->projects().addProject(folder);

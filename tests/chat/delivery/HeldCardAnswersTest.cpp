@@ -18,24 +18,24 @@ TEST(HeldCardAnswers, AnAnswerForAnotherMessageLeavesTheBlockAlone)
     HeavyFilesBlock heavy;
     heavy.entryID = held;
     heavy.folder = QStringLiteral("/w/shop");
-    f.model->editHeavyFilesBlocked([&](QHash<QUuid, HeavyFilesBlock>& m) { m.insert(f.chat.id, heavy); });
+    f.holds->setHeavyFilesBlocked(f.chat.id, heavy);
     const McpBlock mcp{held, QStringLiteral("/w/shop"), {QStringLiteral("github")}};
-    f.model->editMcpBlocked([&](QHash<QUuid, McpBlock>& m) { m.insert(f.chat.id, mcp); });
+    f.holds->setMcpBlocked(f.chat.id, mcp);
 
     f.toolAnswers->answerHeavyFiles(f.chat.id, RuleFile::LocalExclude, other);
     f.toolAnswers->answerMcpBlock(f.chat.id, Choice::Enable, other);
-    EXPECT_EQ(f.model->heavyFilesBlocked().value(f.chat.id), heavy);
-    EXPECT_EQ(f.model->mcpBlocked().value(f.chat.id), mcp);
+    EXPECT_EQ(f.holds->heavyFilesBlocked().value(f.chat.id), heavy);
+    EXPECT_EQ(f.holds->mcpBlocked().value(f.chat.id), mcp);
     EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")), 0);
 
     // Its own message's card is answered.
     f.engine.answer(QStringLiteral("corvathane.sh"), "", "", 1);
     f.toolAnswers->answerHeavyFiles(f.chat.id, RuleFile::LocalExclude, held);
-    EXPECT_TRUE(f.model->heavyFilesBlocked().value(f.chat.id).applying);
-    ASSERT_TRUE(waitFor("the failure", [&] { return !f.model->heavyFilesBlocked().value(f.chat.id).applying; }));
+    EXPECT_TRUE(f.holds->heavyFilesBlocked().value(f.chat.id).applying);
+    ASSERT_TRUE(waitFor("the failure", [&] { return !f.holds->heavyFilesBlocked().value(f.chat.id).applying; }));
     f.toolAnswers->answerMcpBlock(f.chat.id, Choice::Skip, held);
-    EXPECT_FALSE(f.model->mcpBlocked().contains(f.chat.id));
-    ASSERT_TRUE(waitFor("the block back", [&] { return f.model->mcpBlocked().contains(f.chat.id); }));
+    EXPECT_FALSE(f.holds->mcpBlocked().contains(f.chat.id));
+    ASSERT_TRUE(waitFor("the block back", [&] { return f.holds->mcpBlocked().contains(f.chat.id); }));
     EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")), 2);
 }
 

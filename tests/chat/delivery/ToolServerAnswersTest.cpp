@@ -36,18 +36,18 @@ TEST(ToolServerAnswers, ToolServerDecisionResendsOrRestoresTheBlock)
         GatesFixture f(QStringLiteral("mcp-answer"));
         const QUuid a = f.heldMessage(QStringLiteral("a"));
         const McpBlock block{a, QStringLiteral("/w/shop"), {QStringLiteral("github")}};
-        f.model->editMcpBlocked([&](QHash<QUuid, McpBlock>& m) { m.insert(f.chat.id, block); });
+        f.holds->setMcpBlocked(f.chat.id, block);
         f.engine.answer(QStringLiteral("corvathane.sh"), c.answer.stdout, {}, c.answer.status);
 
         f.toolAnswers->answerMcpBlock(f.chat.id, c.choice);
-        EXPECT_FALSE(f.model->mcpBlocked().contains(f.chat.id));
+        EXPECT_FALSE(f.holds->mcpBlocked().contains(f.chat.id));
         ASSERT_TRUE(waitFor("the engine's answer", [&] { return f.engine.runs(QStringLiteral("corvathane.sh")) == 1; }));
         const QStringList args = *f.engine.lastArguments(QStringLiteral("corvathane.sh"));
         EXPECT_TRUE(args.contains(c.word)) << args.join(u' ').toStdString();
         EXPECT_TRUE(args.contains(QStringLiteral("/w/shop")));
         if (c.toast) {
-            ASSERT_TRUE(waitFor("the block back", [&] { return f.model->mcpBlocked().contains(f.chat.id); }));
-            EXPECT_EQ(f.model->mcpBlocked().value(f.chat.id), block);
+            ASSERT_TRUE(waitFor("the block back", [&] { return f.holds->mcpBlocked().contains(f.chat.id); }));
+            EXPECT_EQ(f.holds->mcpBlocked().value(f.chat.id), block);
             EXPECT_EQ(f.lastToast(), *c.toast);
             EXPECT_EQ(f.mark(a), Delivery::Failed);
         } else {
@@ -65,24 +65,24 @@ TEST(ToolServerAnswers, HeavyFilesChoiceIsCarriedOutOnce)
     block.entryID = a;
     block.folder = QStringLiteral("/w/shop");
     block.keepChanges = true;
-    f.model->editHeavyFilesBlocked([&](QHash<QUuid, HeavyFilesBlock>& m) { m.insert(f.chat.id, block); });
+    f.holds->setHeavyFilesBlocked(f.chat.id, block);
 
     // Failing: the problem shows, and the card can be answered again.
     f.engine.answer(QStringLiteral("corvathane.sh"), "", "", 1);
     f.toolAnswers->answerHeavyFiles(f.chat.id, RuleFile::LocalExclude);
-    EXPECT_TRUE(f.model->heavyFilesBlocked().value(f.chat.id).applying);
+    EXPECT_TRUE(f.holds->heavyFilesBlocked().value(f.chat.id).applying);
     f.toolAnswers->answerHeavyFiles(f.chat.id, RuleFile::Gitignore); // ignored while applying
-    ASSERT_TRUE(waitFor("the failure", [&] { return !f.model->heavyFilesBlocked().value(f.chat.id).applying; }));
+    ASSERT_TRUE(waitFor("the failure", [&] { return !f.holds->heavyFilesBlocked().value(f.chat.id).applying; }));
     EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")), 1);
-    EXPECT_EQ(f.model->heavyFilesBlocked().value(f.chat.id).problem,
+    EXPECT_EQ(f.holds->heavyFilesBlocked().value(f.chat.id).problem,
               QStringLiteral("Could not write the rule. Nothing was changed."));
 
     // Succeeding: the block goes, keep is recorded again, and the resent message carries it.
     f.engine.answer(QStringLiteral("corvathane.sh"), "ok\n");
     f.toolAnswers->answerHeavyFiles(f.chat.id, RuleFile::Gitignore);
-    EXPECT_FALSE(f.model->heavyFilesBlocked().value(f.chat.id).problem.has_value());
+    EXPECT_FALSE(f.holds->heavyFilesBlocked().value(f.chat.id).problem.has_value());
     ASSERT_TRUE(waitFor("the resend", [&] { return f.turnEntries().count(a) == 2; }));
-    EXPECT_FALSE(f.model->heavyFilesBlocked().contains(f.chat.id));
+    EXPECT_FALSE(f.holds->heavyFilesBlocked().contains(f.chat.id));
     EXPECT_EQ(f.lastToast(), QStringLiteral("Added to .gitignore — sending your message."));
     EXPECT_EQ(f.s.record->turns.last().dirtyAnswer, DirtyTreeChoice{DirtyTreeChoice::Keep{}});
     f.endTurn(a);
@@ -95,19 +95,19 @@ TEST(ToolServerAnswers, TaskQuestionLaunchesAgainOnlyOnSuccess)
     task.id = QUuid::createUuid();
     task.title = QStringLiteral("Ship");
     const McpAsk ask{QUuid::createUuid(), task, QStringLiteral("/w/shop"), {}};
-    f.model->setMcpAsk(ask);
+    f.holds->setMcpAsk(ask);
     f.model->editLaunchFailures([&](QHash<QUuid, QDateTime>& l) { l.insert(task.id, kNow); });
 
     f.toolAnswers->answerMcpAsk(McpAsk{QUuid::createUuid(), task, QStringLiteral("/w/shop"), {}}, Choice::Enable);
-    EXPECT_TRUE(f.model->mcpAsk().has_value()); // another question than the one shown
+    EXPECT_TRUE(f.holds->mcpAsk().has_value()); // another question than the one shown
 
     f.engine.answer(QStringLiteral("corvathane.sh"), "", "refused\n", 1);
     f.toolAnswers->answerMcpAsk(ask, Choice::Enable);
-    EXPECT_FALSE(f.model->mcpAsk().has_value());
+    EXPECT_FALSE(f.holds->mcpAsk().has_value());
     ASSERT_TRUE(waitFor("the failure", [&] { return f.lastToast() == QStringLiteral("refused"); }));
     EXPECT_TRUE(f.launched.isEmpty());
 
-    f.model->setMcpAsk(ask);
+    f.holds->setMcpAsk(ask);
     f.engine.answer(QStringLiteral("corvathane.sh"), "");
     f.toolAnswers->answerMcpAsk(ask, Choice::Skip);
     ASSERT_TRUE(waitFor("the launch", [&] { return f.launched.size() == 1; }));

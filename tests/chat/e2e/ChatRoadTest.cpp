@@ -2,6 +2,7 @@
 // made with the model's run, the engine the application carries (its own scripts, Claude Code
 // played by the fake `claude` in a private tmux server), the run's poll loop following the
 // transcript and checking deliveries, and Codex played from recorded output.
+#include "chat/gates/ChatHolds.h"
 #include "codex/CodexTestSupport.h"
 #include "core/CoreTestSupport.h"
 
@@ -240,14 +241,14 @@ TEST(ChatRoad, AMessageHeldByUncommittedChangesGoesOnceTheFolderIsClean)
 
     const QUuid id = road.send(u("Tidy up"));
     const QUuid chatID = road.chat().id;
-    ASSERT_TRUE(waitFor("the uncommitted-changes block", [&] { return road.model->dirtyTreeBlocked().contains(chatID); },
+    ASSERT_TRUE(waitFor("the uncommitted-changes block", [&] { return road.chats->holds().dirtyTreeBlocked().contains(chatID); },
                         std::chrono::minutes(3)));
-    const DirtyTreeBlock block = road.model->dirtyTreeBlocked().value(chatID);
+    const DirtyTreeBlock block = road.chats->holds().dirtyTreeBlocked().value(chatID);
     EXPECT_EQ(block.entryID, id);
     EXPECT_TRUE(block.tree.dirty) << "the gate read the folder the engine refused";
     ASSERT_EQ(block.tree.files.size(), 1u);
     EXPECT_EQ(block.tree.files.front().path, u("notes.txt"));
-    EXPECT_TRUE(road.model->dirtyTreeWatchers().contains(FolderWatchers::chatKey(chatID)));
+    EXPECT_TRUE(road.chats->holds().dirtyTreeWatchers().contains(FolderWatchers::chatKey(chatID)));
     EXPECT_FALSE(road.answered(u("Tidy up")));
 
     // The user commits by hand; the folder's watcher sees it clean and the message goes.
@@ -258,7 +259,7 @@ TEST(ChatRoad, AMessageHeldByUncommittedChangesGoesOnceTheFolderIsClean)
     ASSERT_EQ(commit.exitCode, 0) << commit.stderr.toStdString();
     ASSERT_TRUE(waitFor("the answer once the folder is clean", [&] { return road.answered(u("Tidy up")); },
                         std::chrono::minutes(3)));
-    EXPECT_FALSE(road.model->dirtyTreeBlocked().contains(chatID));
+    EXPECT_FALSE(road.chats->holds().dirtyTreeBlocked().contains(chatID));
     EXPECT_EQ(road.entry(id).delivery, std::nullopt) << "the held message itself was sent, not a copy";
 }
 

@@ -135,8 +135,8 @@ TEST(ChatFolders, MoveEndsTheOldSessionAndOwesAHandoff)
         b.reportPaths = {QStringLiteral("/r.md")};
     });
     f.model->editChatErrors([&](QHash<QUuid, QString>& m) { m.insert(chat.id, QStringLiteral("old error")); });
-    f.model->editTrustBlocked([&](QHash<QUuid, QString>& m) { m.insert(chat.id, f.main.path); });
-    f.model->editSignInBlocked([&](QHash<QUuid, SignInBlock>& m) { m.insert(chat.id, SignInBlock{}); });
+    f.holds.setTrustBlocked(chat.id, f.main.path);
+    f.holds.setSignInBlocked(chat.id, SignInBlock{});
     SupervisorInstance live;
     live.projectPath = f.main.path;
     live.session = QStringLiteral("corvathane-shop");
@@ -164,8 +164,8 @@ TEST(ChatFolders, MoveEndsTheOldSessionAndOwesAHandoff)
     EXPECT_FALSE(binding.handoffEntryID);
     EXPECT_EQ(binding.reportPaths, std::vector<QString>{QStringLiteral("/r.md")}) << "a move keeps the reports";
     EXPECT_FALSE(f.model->chatErrors().contains(chat.id));
-    EXPECT_FALSE(f.model->trustBlocked().contains(chat.id));
-    EXPECT_TRUE(f.model->signInBlocked().contains(chat.id)) << "other blocks stay";
+    EXPECT_FALSE(f.holds.trustBlocked().contains(chat.id));
+    EXPECT_TRUE(f.holds.signInBlocked().contains(chat.id)) << "other blocks stay";
 
     const auto entries = f.store().entriesInChat(chat.id);
     EXPECT_EQ(entries.back().kind, Kind::Event);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/folders/ChatFolders.h"
+#include "chat/gates/ChatHolds.h"
 #include "core/CoreTestSupport.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
@@ -16,6 +17,7 @@ namespace orvane::test {
 // A model with one product over two registered folders ("main" first) and the chat folders
 // over it. The engine instance bound to a chat and the stop of its run are the test's.
 struct FoldersFixture {
+    ChatHolds holds;
     ModelFixture base;
     AppModel* model = nullptr;
     Project main;
@@ -40,7 +42,7 @@ struct FoldersFixture {
         hooks.stopEngineRun = [this](const QString& folder, const QString&, ChatFolders::StopDone done) {
             stops.emplace_back(folder, std::move(done));
         };
-        folders = std::make_unique<ChatFolders>(*model, std::move(hooks));
+        folders = std::make_unique<ChatFolders>(*model, holds, std::move(hooks));
     }
 
     static ProductResource resource(const QString& name, std::optional<QUuid> projectID,

@@ -38,7 +38,7 @@ struct StartGatesFixture : GatesFixture {
             return onboardingWritable;
         };
         ops.refreshReadiness = [this] { ++readinessRuns; };
-        gates = std::make_unique<StartGates>(*model, *resend, ops);
+        gates = std::make_unique<StartGates>(*model, *holds, *resend, ops);
         model->setReadinessCheckedAt(kNow);
     }
 };
@@ -89,10 +89,10 @@ TEST(StartGates, PhoneTrustActsOnlyOnTheRecordedFolder)
     ASSERT_TRUE(QFile::link(folder, link));
     const QUuid entry = f.heldMessage(QStringLiteral("build it"));
     const QUuid other = QUuid::createUuid();
-    f.model->editTrustBlocked([&](QHash<QUuid, QString>& b) { b.insert(f.chat.id, folder); });
-    f.model->editTrustBlocked([&](QHash<QUuid, QString>& b) { b.insert(other, QStringLiteral("/elsewhere")); });
-    f.model->editGitConsentBlocked([&](QHash<QUuid, QString>& b) { b.insert(f.chat.id, folder); });
-    f.model->editHandoffBlocked([&](QHash<QUuid, PendingHandoff>& b) { b.insert(f.chat.id, PendingHandoff{}); });
+    f.holds->setTrustBlocked(f.chat.id, folder);
+    f.holds->setTrustBlocked(other, QStringLiteral("/elsewhere"));
+    f.holds->setGitConsentBlocked(f.chat.id, folder);
+    f.holds->setHandoffBlocked(f.chat.id, PendingHandoff{});
     f.model->editChatErrors([&](QHash<QUuid, QString>& e) { e.insert(f.chat.id, QStringLiteral("held")); });
 
     // Refused: a folder no gate of this chat recorded, the home folder, no folder at all.
@@ -101,14 +101,14 @@ TEST(StartGates, PhoneTrustActsOnlyOnTheRecordedFolder)
     // Without a chat: only a folder some chat's gate recorded.
     f.gates->answerTrustFromPhone(QStringLiteral("/"), std::nullopt, std::nullopt);
     EXPECT_TRUE(f.written.isEmpty());
-    EXPECT_TRUE(f.model->trustBlocked().contains(f.chat.id));
+    EXPECT_TRUE(f.holds->trustBlocked().contains(f.chat.id));
 
     f.gates->answerTrustFromPhone(link + QLatin1Char('/'), entry, f.chat.id);
     EXPECT_EQ(f.written, QStringList{folder});
-    for (const bool held : {f.model->trustBlocked().contains(f.chat.id), f.model->gitConsentBlocked().contains(f.chat.id),
-                            f.model->handoffBlocked().contains(f.chat.id), f.model->chatErrors().contains(f.chat.id)})
+    for (const bool held : {f.holds->trustBlocked().contains(f.chat.id), f.holds->gitConsentBlocked().contains(f.chat.id),
+                            f.holds->handoffBlocked().contains(f.chat.id), f.model->chatErrors().contains(f.chat.id)})
         EXPECT_FALSE(held);
-    EXPECT_TRUE(f.model->trustBlocked().contains(other));
+    EXPECT_TRUE(f.holds->trustBlocked().contains(other));
     EXPECT_TRUE(waitFor("the resent message", [&] { return f.s.record->turns.size() == 2; }));
     EXPECT_EQ(f.s.record->turns.last().entryID, entry);
     EXPECT_EQ(f.lastToast(), QStringLiteral("Claude Code can now work in “%1”.").arg(QFileInfo(folder).fileName()));
@@ -126,8 +126,8 @@ TEST(StartGates, FailedWritesLeaveTheGatesAndSendNothing)
 {
     StartGatesFixture f(QStringLiteral("gates-fail"));
     const QUuid entry = f.heldMessage(QStringLiteral("go"));
-    f.model->editTrustBlocked([&](QHash<QUuid, QString>& b) { b.insert(f.chat.id, QStringLiteral("/w/shop")); });
-    f.model->editSetupBlocked([&](QSet<QUuid>& b) { b.insert(f.chat.id); });
+    f.holds->setTrustBlocked(f.chat.id, QStringLiteral("/w/shop"));
+    f.holds->setSetupBlocked(f.chat.id);
     f.refused = {QStringLiteral("/w/shop")};
     f.onboardingWritable = false;
 
@@ -137,15 +137,15 @@ TEST(StartGates, FailedWritesLeaveTheGatesAndSendNothing)
     f.gates->answerSetupGate(entry, f.chat.id);
     EXPECT_EQ(f.lastToast(),
               QStringLiteral("Could not write Claude Code's settings. Open Terminal, run `claude` once and pick a theme."));
-    EXPECT_TRUE(f.model->trustBlocked().contains(f.chat.id));
-    EXPECT_TRUE(f.model->setupBlocked().contains(f.chat.id));
+    EXPECT_TRUE(f.holds->trustBlocked().contains(f.chat.id));
+    EXPECT_TRUE(f.holds->setupBlocked().contains(f.chat.id));
     EXPECT_EQ(f.readinessRuns, 0);
     EXPECT_EQ(f.mark(entry), Delivery::Failed);
 
     f.onboardingWritable = true;
     f.gates->answerSetupGate(entry, f.chat.id);
     EXPECT_EQ(f.lastToast(), QStringLiteral("Claude Code is ready for work."));
-    EXPECT_FALSE(f.model->setupBlocked().contains(f.chat.id));
+    EXPECT_FALSE(f.holds->setupBlocked().contains(f.chat.id));
     EXPECT_TRUE(waitFor("the resent message", [&] { return f.s.record->turns.size() == 2; }));
     f.endTurn(entry);
 }
@@ -171,20 +171,20 @@ TEST(StartGates, GitConsentRunsOnlyForTheRecordedFolder)
         const QString folder = makeTempDir(QStringLiteral("git-consent")) + QStringLiteral("/shop");
         QDir().mkpath(folder);
         const QUuid entry = f.heldMessage(QStringLiteral("start"));
-        f.model->editGitConsentBlocked([&](QHash<QUuid, QString>& b) { b.insert(f.chat.id, folder); });
+        f.holds->setGitConsentBlocked(f.chat.id, folder);
         f.engine.answer(QStringLiteral("corvathane.sh"), c.stdout, c.stderr, c.status);
 
         f.gates->answerGitConsentFromPhone(QStringLiteral("/tmp"), f.chat.id, entry);
         f.gates->answerGitConsentFromPhone(folder, QUuid::createUuid(), entry);
         QCoreApplication::processEvents();
         EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")), 0);
-        EXPECT_TRUE(f.model->gitConsentBlocked().contains(f.chat.id));
+        EXPECT_TRUE(f.holds->gitConsentBlocked().contains(f.chat.id));
 
         f.gates->answerGitConsentFromPhone(folder, f.chat.id, entry);
         ASSERT_TRUE(waitFor("the consent command", [&] { return !f.model->toasts().isEmpty(); }));
         EXPECT_EQ(f.engine.lastArguments(QStringLiteral("corvathane.sh")), (QStringList{QStringLiteral("allow-git"), folder}));
         EXPECT_EQ(f.lastToast(), c.toast);
-        EXPECT_EQ(f.model->gitConsentBlocked().value(f.chat.id), c.resent ? QString() : folder);
+        EXPECT_EQ(f.holds->gitConsentBlocked().value(f.chat.id), c.resent ? QString() : folder);
         if (c.resent) {
             EXPECT_TRUE(waitFor("the resent message", [&] { return f.s.record->turns.size() == 2; }));
             f.endTurn(entry);

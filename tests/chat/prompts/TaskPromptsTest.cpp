@@ -1,7 +1,6 @@
 #include "chat/views/prompts/TaskPrompts.h"
 
-#include "core/AppModel.h"
-#include "core/ModelCreation.h"
+#include "chat/gates/ChatHolds.h"
 #include "kit/Buttons.h"
 #include "support/TestSupport.h"
 
@@ -15,39 +14,37 @@ namespace taskprompts {
 
 using Shown = TaskPrompts::Shown;
 
-// The gates as the dialogs see them: every answer recorded, and the model changed as the
-// real ones change it.
+// The gates as the dialogs see them: every answer recorded, and the holds changed as the
+// real ones change them.
 struct RecordedAnswers final : TaskPromptAnswers {
-    AppModel* model = nullptr;
+    ChatHolds* holds = nullptr;
     QStringList* calls = nullptr;
 
     void keepChangesAndStart(const DirtyTreeAsk& ask) override
     {
         *calls << "keep " + ask.task.title;
-        model->setDirtyTreeAsk(std::nullopt);
+        holds->setDirtyTreeAsk(std::nullopt);
     }
     void commitForTask(const DirtyTreeAsk& ask) override
     {
         *calls << "commit " + ask.task.title;
-        model->setDirtyTreeAsk(std::nullopt);
-        model->setCommitAsMe(CommitAsMeRequest{QUuid::createUuid(), CommitAsMeRequest::TaskTarget{ask.task}, ask.folder, ask.tree});
+        holds->setDirtyTreeAsk(std::nullopt);
+        holds->setCommitAsMe(CommitAsMeRequest{QUuid::createUuid(), CommitAsMeRequest::TaskTarget{ask.task}, ask.folder, ask.tree});
     }
     void startWhenClean(const DirtyTreeAsk& ask) override
     {
         *calls << "whenClean " + ask.task.title;
-        model->setDirtyTreeAsk(std::nullopt);
+        holds->setDirtyTreeAsk(std::nullopt);
     }
     void answerMcpAsk(const McpAsk& ask, bool enable) override
     {
         *calls << QStringLiteral("mcp %1 %2").arg(enable ? "enable" : "skip", ask.task.title);
-        model->setMcpAsk(std::nullopt);
+        holds->setMcpAsk(std::nullopt);
     }
 };
 
 struct Fixture {
-    QString stateFolder = test::makeTempDir(QStringLiteral("prompts-state"));
-    QString engineState = test::makeTempDir(QStringLiteral("prompts-engine"));
-    std::unique_ptr<AppModel> model;
+    ChatHolds holds;
     QStringList calls;
     QList<CommitAsMeRequest> sheetsMade;
     QWidget window;
@@ -55,17 +52,13 @@ struct Fixture {
 
     explicit Fixture(bool withSheets = true)
     {
-        qputenv("SUPERVISOR_STATE_DIR", engineState.toUtf8());
-        const AppSettings settings = AppSettings::defaults(engineState, std::nullopt);
-        const Clock clock = [] { return test::kNow; };
-        model = std::make_unique<AppModel>(ModelCreation::openParts(stateFolder, settings, clock), settings, clock);
         window.resize(900, 700);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         auto answers = std::make_unique<RecordedAnswers>();
-        answers->model = model.get();
+        answers->holds = &holds;
         answers->calls = &calls;
-        prompts = std::make_unique<TaskPrompts>(*model, &window, std::move(answers));
+        prompts = std::make_unique<TaskPrompts>(holds, &window, std::move(answers));
         if (withSheets)
             prompts->setCommitSheetFactory([this](const CommitAsMeRequest& request, QWidget* parent) -> QDialog* {
                 sheetsMade << request;
@@ -129,7 +122,7 @@ TEST(TaskPrompts, UncommittedChangesDialogAsksInItsFixedOrder)
 {
     Fixture f;
     const DirtyTreeAsk ask = dirtyAsk("Fix <b>the</b> %1 & login");
-    f.model->setDirtyTreeAsk(ask);
+    f.holds.setDirtyTreeAsk(ask);
     ASSERT_EQ(f.prompts->shown(), Shown::DirtyTask);
     ASSERT_TRUE(f.dialog() && f.dialog()->isVisible());
     EXPECT_EQ(f.dialog()->windowModality(), Qt::WindowModal);
@@ -142,11 +135,11 @@ TEST(TaskPrompts, UncommittedChangesDialogAsksInItsFixedOrder)
     EXPECT_EQ(f.buttonTexts(), QStringList({"Start, leave my changes", "Commit as me…",
                                             "I’ll sort it out — start when it’s clean", "Not now"}));
     EXPECT_TRUE(f.buttonsInOrder());
-    f.model->setDirtyTreeAsk(std::nullopt);
+    f.holds.setDirtyTreeAsk(std::nullopt);
     EXPECT_EQ(f.prompts->shown(), Shown::None);
 
     // An unborn repository that cannot keep: no keep, the first commit.
-    f.model->setDirtyTreeAsk(dirtyAsk("T", false, true));
+    f.holds.setDirtyTreeAsk(dirtyAsk("T", false, true));
     EXPECT_EQ(f.buttonTexts(),
               QStringList({"Make the first commit…", "I’ll sort it out — start when it’s clean", "Not now"}));
     EXPECT_TRUE(f.buttonsInOrder());
@@ -169,11 +162,11 @@ TEST(TaskPrompts, EachUncommittedChangesButtonAnswersOnce)
     };
     for (const auto& r : rows) {
         Fixture f(false);
-        f.model->setDirtyTreeAsk(dirtyAsk("T", r.keep));
+        f.holds.setDirtyTreeAsk(dirtyAsk("T", r.keep));
         ASSERT_TRUE(f.dialog());
         QTest::mouseClick(f.dialog()->buttons()[r.button], Qt::LeftButton);
         EXPECT_EQ(f.calls, r.call.isEmpty() ? QStringList() : QStringList{r.call}) << r.button;
-        EXPECT_FALSE(f.model->dirtyTreeAsk().has_value()) << r.button;
+        EXPECT_FALSE(f.holds.dirtyTreeAsk().has_value()) << r.button;
         EXPECT_EQ(f.prompts->shown(), Shown::None) << r.button;
     }
 }
@@ -182,7 +175,7 @@ TEST(TaskPrompts, EscapeClosingAndReturnAreNotNow)
 {
     for (const char* how : {"escape", "close", "return", "ctrl+return", "enter"}) {
         Fixture f;
-        f.model->setMcpAsk(mcpAsk("T", {"db"}));
+        f.holds.setMcpAsk(mcpAsk("T", {"db"}));
         TaskPromptDialog* dialog = f.dialog();
         ASSERT_TRUE(dialog);
         const QString way = QString::fromLatin1(how);
@@ -197,21 +190,21 @@ TEST(TaskPrompts, EscapeClosingAndReturnAreNotNow)
         else
             QTest::keyClick(dialog, Qt::Key_Enter);
         EXPECT_TRUE(f.calls.isEmpty()) << how << f.calls.join(", ").toStdString();
-        EXPECT_FALSE(f.model->mcpAsk().has_value()) << how;
+        EXPECT_FALSE(f.holds.mcpAsk().has_value()) << how;
         EXPECT_EQ(f.prompts->shown(), Shown::None) << how;
     }
     // The same for the uncommitted-changes question.
     Fixture f;
-    f.model->setDirtyTreeAsk(dirtyAsk("T"));
+    f.holds.setDirtyTreeAsk(dirtyAsk("T"));
     QTest::keyClick(f.dialog(), Qt::Key_Escape);
     EXPECT_TRUE(f.calls.isEmpty());
-    EXPECT_FALSE(f.model->dirtyTreeAsk().has_value());
+    EXPECT_FALSE(f.holds.dirtyTreeAsk().has_value());
 }
 
 TEST(TaskPrompts, ToolServerDialogAsksInItsFixedOrder)
 {
     Fixture f;
-    f.model->setMcpAsk(mcpAsk("", {"a", "b", "c", "d", "e", "f", "g", "h", "i"}));
+    f.holds.setMcpAsk(mcpAsk("", {"a", "b", "c", "d", "e", "f", "g", "h", "i"}));
     ASSERT_EQ(f.prompts->shown(), Shown::McpTask);
     EXPECT_EQ(f.dialog()->titleLabel()->text(),
               QStringLiteral("“” did not start: the project brings MCP servers Claude has to ask about, and an MCP "
@@ -222,7 +215,7 @@ TEST(TaskPrompts, ToolServerDialogAsksInItsFixedOrder)
     QTest::mouseClick(f.dialog()->buttons()[0], Qt::LeftButton);
     EXPECT_EQ(f.calls, QStringList({"mcp enable "}));
 
-    f.model->setMcpAsk(mcpAsk("T", {"a", "b"}));
+    f.holds.setMcpAsk(mcpAsk("T", {"a", "b"}));
     EXPECT_EQ(f.dialog()->messageLabel()->text(), QStringLiteral("a, b"));
     QTest::mouseClick(f.dialog()->buttons()[1], Qt::LeftButton);
     EXPECT_EQ(f.calls.value(1), QStringLiteral("mcp skip T"));
@@ -231,29 +224,29 @@ TEST(TaskPrompts, ToolServerDialogAsksInItsFixedOrder)
 TEST(TaskPrompts, OneDialogAtATime)
 {
     Fixture f;
-    f.model->setMcpAsk(mcpAsk("Second"));
-    f.model->setDirtyTreeAsk(dirtyAsk("First"));
+    f.holds.setMcpAsk(mcpAsk("Second"));
+    f.holds.setDirtyTreeAsk(dirtyAsk("First"));
     // The question on screen stays; the other waits its turn.
     ASSERT_EQ(f.prompts->shown(), Shown::McpTask);
     EXPECT_EQ(f.window.findChildren<TaskPromptDialog*>().size(), 1);
     QTest::keyClick(f.dialog(), Qt::Key_Escape);
     ASSERT_EQ(f.prompts->shown(), Shown::DirtyTask);
     EXPECT_TRUE(f.dialog()->titleLabel()->text().startsWith(QStringLiteral("“First”")));
-    EXPECT_TRUE(f.model->dirtyTreeAsk().has_value());
+    EXPECT_TRUE(f.holds.dirtyTreeAsk().has_value());
 
     // "Commit as me…" turns the question into the commit sheet for that task.
     QTest::mouseClick(f.dialog()->buttons()[1], Qt::LeftButton);
     ASSERT_EQ(f.prompts->shown(), Shown::CommitSheet);
     ASSERT_EQ(f.sheetsMade.size(), 1);
-    EXPECT_EQ(f.sheetsMade[0].id, f.model->commitAsMe()->id);
+    EXPECT_EQ(f.sheetsMade[0].id, f.holds.commitAsMe()->id);
     EXPECT_TRUE(f.prompts->dialog()->isVisible());
     EXPECT_EQ(f.prompts->dialog()->windowModality(), Qt::WindowModal);
 
     // A question arriving meanwhile waits for the sheet.
-    f.model->setMcpAsk(mcpAsk("Third"));
+    f.holds.setMcpAsk(mcpAsk("Third"));
     EXPECT_EQ(f.prompts->shown(), Shown::CommitSheet);
     f.prompts->dialog()->reject();
-    EXPECT_FALSE(f.model->commitAsMe().has_value());
+    EXPECT_FALSE(f.holds.commitAsMe().has_value());
     EXPECT_EQ(f.prompts->shown(), Shown::McpTask);
 }
 
@@ -261,45 +254,45 @@ TEST(TaskPrompts, ANewerRequestSurvivesTheOlderDialog)
 {
     Fixture f;
     const DirtyTreeAsk first = dirtyAsk("Old");
-    f.model->setDirtyTreeAsk(first);
+    f.holds.setDirtyTreeAsk(first);
     QPointer<QDialog> old = f.prompts->dialog();
     const DirtyTreeAsk second = dirtyAsk("New");
-    f.model->setDirtyTreeAsk(second);
+    f.holds.setDirtyTreeAsk(second);
     // The older dialog went without taking the newer question with it.
-    ASSERT_TRUE(f.model->dirtyTreeAsk().has_value());
-    EXPECT_EQ(f.model->dirtyTreeAsk()->id, second.id);
+    ASSERT_TRUE(f.holds.dirtyTreeAsk().has_value());
+    EXPECT_EQ(f.holds.dirtyTreeAsk()->id, second.id);
     EXPECT_TRUE(!old || !old->isVisible());
     ASSERT_EQ(f.prompts->shown(), Shown::DirtyTask);
     EXPECT_TRUE(f.dialog()->titleLabel()->text().startsWith(QStringLiteral("“New”")));
     EXPECT_TRUE(f.calls.isEmpty());
 
     // The same for two commit requests: the second sheet stays and so does its request.
-    f.model->setDirtyTreeAsk(std::nullopt);
+    f.holds.setDirtyTreeAsk(std::nullopt);
     const CommitAsMeRequest a{QUuid::createUuid(), CommitAsMeRequest::TaskTarget{task("A")}, "/w", {}};
     const CommitAsMeRequest b{QUuid::createUuid(), CommitAsMeRequest::TaskTarget{task("B")}, "/w", {}};
-    f.model->setCommitAsMe(a);
+    f.holds.setCommitAsMe(a);
     QPointer<QDialog> sheetA = f.prompts->dialog();
     ASSERT_TRUE(sheetA);
-    f.model->setCommitAsMe(b);
-    ASSERT_TRUE(f.model->commitAsMe().has_value());
-    EXPECT_EQ(f.model->commitAsMe()->id, b.id);
+    f.holds.setCommitAsMe(b);
+    ASSERT_TRUE(f.holds.commitAsMe().has_value());
+    EXPECT_EQ(f.holds.commitAsMe()->id, b.id);
     ASSERT_EQ(f.sheetsMade.size(), 2);
     EXPECT_EQ(f.sheetsMade[1].id, b.id);
     EXPECT_NE(f.prompts->dialog(), sheetA.data());
     // A sheet that committed cleared the request itself: it closes, nothing else is touched.
-    f.model->setCommitAsMe(std::nullopt);
+    f.holds.setCommitAsMe(std::nullopt);
     EXPECT_EQ(f.prompts->shown(), Shown::None);
 }
 
 TEST(TaskPrompts, WithoutASheetFactoryCommitRequestsAreLeftAlone)
 {
     Fixture f(false);
-    f.model->setCommitAsMe(CommitAsMeRequest{QUuid::createUuid(), CommitAsMeRequest::TaskTarget{task("A")}, "/w", {}});
+    f.holds.setCommitAsMe(CommitAsMeRequest{QUuid::createUuid(), CommitAsMeRequest::TaskTarget{task("A")}, "/w", {}});
     EXPECT_EQ(f.prompts->shown(), Shown::None);
-    f.model->setDirtyTreeAsk(dirtyAsk("T"));
+    f.holds.setDirtyTreeAsk(dirtyAsk("T"));
     EXPECT_EQ(f.prompts->shown(), Shown::DirtyTask);
     QTest::keyClick(f.dialog(), Qt::Key_Escape);
-    EXPECT_TRUE(f.model->commitAsMe().has_value());
+    EXPECT_TRUE(f.holds.commitAsMe().has_value());
 }
 
 } // namespace taskprompts

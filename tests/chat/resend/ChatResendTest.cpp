@@ -25,8 +25,8 @@ struct ResendFixture : SendingFixture {
         : SendingFixture(name)
     {
         setSettings([](AppSettings& s) { s.chatMode = ChatEngineMode::Claude; });
-        sessions = std::make_unique<ChatSessions>(*model, ChatSessions::Hooks{});
-        resend = std::make_unique<ChatResend>(*model, *sending, *sessions);
+        sessions = std::make_unique<ChatSessions>(*model, holds, ChatSessions::Hooks{});
+        resend = std::make_unique<ChatResend>(*model, holds, *sending, *sessions);
         chat = model->conversations().createChat(product.id);
     }
 
@@ -52,12 +52,12 @@ TEST(ChatResend, ResendWaitsForTheTurnInFlight)
     const QUuid next = QUuid::createUuid();
     f.send(QStringLiteral("second"), f.chat.id, next);
     ASSERT_TRUE(waitFor("the second turn", [&] { return f.record->turns.size() == 2; }));
-    f.model->editTrustBlocked([&](QHash<QUuid, QString>& b) { b.insert(f.chat.id, QStringLiteral("/x")); });
+    f.holds.setTrustBlocked(f.chat.id, QStringLiteral("/x"));
 
     f.resend->resendChatEntry(held);
     f.resend->resendChatEntry(held); // already on its way: not twice
     f.resend->resendChatEntry(next); // in flight: not again
-    EXPECT_FALSE(f.model->trustBlocked().contains(f.chat.id));
+    EXPECT_FALSE(f.holds.trustBlocked().contains(f.chat.id));
     EXPECT_EQ(f.model->conversations().entry(held)->delivery, Delivery::Queued);
     QCoreApplication::processEvents();
     EXPECT_EQ(f.record->turns.size(), 2);
@@ -82,25 +82,25 @@ TEST(ChatResend, ResendClearsEveryHoldAndTheQuotaNote)
     f.model->conversations().setCodexWall(id, QStringLiteral("Codex refused the turn — it has no quota left."));
     const QUuid c = f.chat.id;
     f.model->editChatErrors([&](auto& m) { m.insert(c, QStringLiteral("e")); });
-    f.model->editSetupBlocked([&](auto& m) { m.insert(c); });
-    f.model->editGitConsentBlocked([&](auto& m) { m.insert(c, QStringLiteral("/x")); });
-    f.model->editHandoffBlocked([&](auto& m) { m.insert(c, PendingHandoff{}); });
-    f.model->editSignInBlocked([&](auto& m) { m.insert(c, SignInBlock{}); });
-    f.model->editMcpBlocked([&](auto& m) { m.insert(c, McpBlock{}); });
+    f.holds.setSetupBlocked(c);
+    f.holds.setGitConsentBlocked(c, QStringLiteral("/x"));
+    f.holds.setHandoffBlocked(c, PendingHandoff{});
+    f.holds.setSignInBlocked(c, SignInBlock{});
+    f.holds.setMcpBlocked(c, McpBlock{});
     const TaskHandle watcher = makeTaskHandle();
     const QString key = QStringLiteral("chat:") + c.toString(QUuid::WithoutBraces).toUpper();
-    f.model->editDirtyTreeWatchers([&](auto& m) { m.insert(key, watcher); });
+    f.holds.setDirtyTreeWatcher(key, watcher);
 
     f.resend->resendChatEntry(id);
 
     EXPECT_TRUE(f.model->chatErrors().isEmpty());
-    EXPECT_TRUE(f.model->setupBlocked().isEmpty());
-    EXPECT_TRUE(f.model->gitConsentBlocked().isEmpty());
-    EXPECT_TRUE(f.model->handoffBlocked().isEmpty());
-    EXPECT_TRUE(f.model->signInBlocked().isEmpty());
-    EXPECT_TRUE(f.model->mcpBlocked().isEmpty());
+    EXPECT_TRUE(f.holds.setupBlocked().isEmpty());
+    EXPECT_TRUE(f.holds.gitConsentBlocked().isEmpty());
+    EXPECT_TRUE(f.holds.handoffBlocked().isEmpty());
+    EXPECT_TRUE(f.holds.signInBlocked().isEmpty());
+    EXPECT_TRUE(f.holds.mcpBlocked().isEmpty());
     EXPECT_TRUE(watcher->cancelled());
-    EXPECT_FALSE(f.model->dirtyTreeWatchers().contains(key));
+    EXPECT_FALSE(f.holds.dirtyTreeWatchers().contains(key));
     EXPECT_EQ(f.model->conversations().entry(id)->codexWall, std::nullopt);
     ASSERT_TRUE(waitFor("the resent turn", [&] { return f.record->turns.size() == 2; }));
     f.record->turns[1].done();
@@ -225,13 +225,11 @@ TEST(ChatResend, HandoffAnswerFailsTheMessageWhenTheStopFails)
     entry.text = QStringLiteral("held");
     entry.delivery = Delivery::Failed;
     f.model->conversations().append(entry);
-    f.model->editHandoffBlocked([&](auto& m) {
-        m.insert(f.chat.id, PendingHandoff{QStringLiteral("Other"), makeTempDir(QStringLiteral("handoff-folder")),
-                                           QStringLiteral("corvathane-none"), false});
-    });
+    f.holds.setHandoffBlocked(f.chat.id, PendingHandoff{QStringLiteral("Other"), makeTempDir(QStringLiteral("handoff-folder")),
+                                                        QStringLiteral("corvathane-none"), false});
 
     f.resend->answerHandoffFromPhone(id, f.chat.id);
-    EXPECT_FALSE(f.model->handoffBlocked().contains(f.chat.id));
+    EXPECT_FALSE(f.holds.handoffBlocked().contains(f.chat.id));
     ASSERT_TRUE(waitFor("the failed release", [&] { return !f.calls->repairs.isEmpty(); }));
     EXPECT_EQ(f.calls->repairs[0].errorKey, QStringLiteral("chat.release_failed"));
     EXPECT_EQ(f.calls->repairs[0].entryID, id);

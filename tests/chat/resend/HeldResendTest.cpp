@@ -55,23 +55,23 @@ TEST(HeldResend, StopsAtAnyHoldAndTheRestFollowsTheHeldMessage)
             f.gate->postDirtyTreeBlock(f.chat.id, a, QStringLiteral("/w"), treeOf(true, QStringLiteral("d")), std::nullopt);
             break;
         case Hold::Trust:
-            f.model->editTrustBlocked([&](QHash<QUuid, QString>& m) { m.insert(f.chat.id, QStringLiteral("/w")); });
+            f.holds->setTrustBlocked(f.chat.id, QStringLiteral("/w"));
             break;
         case Hold::GitConsent: // the start's own refusal clears the chat's error
-            f.model->editGitConsentBlocked([&](QHash<QUuid, QString>& m) { m.insert(f.chat.id, QStringLiteral("/w")); });
+            f.holds->setGitConsentBlocked(f.chat.id, QStringLiteral("/w"));
             break;
         case Hold::Error:
             f.model->editChatErrors([&](QHash<QUuid, QString>& m) { m.insert(f.chat.id, QStringLiteral("failed")); });
             break;
         case Hold::ToolServers:
-            f.model->editMcpBlocked([&](QHash<QUuid, McpBlock>& m) { m.insert(f.chat.id, McpBlock{a, QStringLiteral("/w"), {}}); });
+            f.holds->setMcpBlocked(f.chat.id, McpBlock{a, QStringLiteral("/w"), {}});
             break;
         }
         const int turns = int(f.s.record->turns.size());
         f.endTurn(a);
         if (hold == Hold::Dirty) {
             ASSERT_TRUE(waitFor("the rest in the block", [&] {
-                return f.model->dirtyTreeBlocked().value(f.chat.id).waiting == QList<QUuid>{b, c};
+                return f.holds->dirtyTreeBlocked().value(f.chat.id).waiting == QList<QUuid>{b, c};
             }));
         } else {
             ASSERT_TRUE(waitFor("the rest behind a", [&] { return f.held->waitingBehind(f.chat.id, a) == QList<QUuid>{b, c}; }))
@@ -111,9 +111,9 @@ TEST(HeldResend, WaitsForTheDeliveryInFlightBeforeTheFirst)
     f.model->conversations().setDelivery(x, Delivery::Failed);
     f.gate->postDirtyTreeBlock(f.chat.id, x, QStringLiteral("/w"), treeOf(true, QStringLiteral("d")), std::nullopt);
     f.endTurn(x);
-    ASSERT_TRUE(waitFor("a in the block", [&] { return f.model->dirtyTreeBlocked().value(f.chat.id).waiting.contains(a); }));
+    ASSERT_TRUE(waitFor("a in the block", [&] { return f.holds->dirtyTreeBlocked().value(f.chat.id).waiting.contains(a); }));
     EXPECT_EQ(f.turnEntries().count(a), 1);
-    EXPECT_EQ(f.model->dirtyTreeBlocked().value(f.chat.id).entryID, x);
+    EXPECT_EQ(f.holds->dirtyTreeBlocked().value(f.chat.id).entryID, x);
 }
 
 } // namespace

@@ -130,11 +130,11 @@ TEST(ChatRouting, ClaudeDeliveryTakesTheDirtyAnswerAndPinsChoicesAndPipeline)
     SendingFixture f(QStringLiteral("route-claude"));
     f.setSettings([](AppSettings& s) { s.chatMode = ChatEngineMode::ClaudeAndCodex; });
     const Chat chat = f.model->conversations().createChat(f.product.id);
-    f.model->editDirtyTreeAnswer([&](QHash<QUuid, DirtyTreeChoice>& map) { map.insert(chat.id, DirtyTreeChoice{DirtyTreeChoice::Keep{}}); });
+    f.holds.setDirtyTreeAnswer(chat.id, DirtyTreeChoice{DirtyTreeChoice::Keep{}});
     QList<QUuid> hooked;
     f.model->setClaudeDeliveryStarted([&](const QUuid& id, const RunChoices&) { hooked.append(id); });
     f.send(QStringLiteral("go"), chat.id);
-    EXPECT_FALSE(f.model->dirtyTreeAnswer().contains(chat.id));
+    EXPECT_FALSE(f.holds.dirtyTreeAnswer().contains(chat.id));
     EXPECT_EQ(hooked, QList<QUuid>{chat.id});
     const auto stored = f.model->conversations().chat(chat.id);
     EXPECT_TRUE(stored->run.has_value());

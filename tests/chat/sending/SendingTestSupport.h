@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/gates/ChatHolds.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/sending/ChatSendingNeighbours.h"
 #include "chat/sending/ChatTurnRoutes.h"
@@ -76,6 +77,8 @@ private:
 
 // A model with chat sending attached over fake routes and neighbours, and one product.
 struct SendingFixture {
+    // Made first: the chat sending keeps them as long as the model.
+    ChatHolds holds;
     ModelFixture base;
     std::shared_ptr<RecordedTurns> record = std::make_shared<RecordedTurns>();
     std::shared_ptr<NeighbourCalls> calls = std::make_shared<NeighbourCalls>();
@@ -87,7 +90,7 @@ struct SendingFixture {
         : base(name)
     {
         model = &base.open();
-        sending = &ChatSending::attach(*model, std::make_unique<FakeTurnRoutes>(record),
+        sending = &ChatSending::attach(*model, holds, std::make_unique<FakeTurnRoutes>(record),
                                        std::make_unique<FakeNeighbours>(calls));
         product = model->products().createProduct(QStringLiteral("Shop"), {}, {});
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/gates/ChatHolds.h"
 #include "chat/sessions/ChatRunLookup.h"
 #include "chat/sessions/SessionNotice.h"
 #include "core/CoreTestSupport.h"
@@ -20,6 +21,7 @@ namespace orvane::test {
 // A model over its own state folders, the run lookup over its stores, and a record of the
 // chat notices posted through it.
 struct SessionsFixture {
+    ChatHolds holds;
     ModelFixture fixture;
     AppModel& model;
     std::unique_ptr<ChatRunLookup> runs;

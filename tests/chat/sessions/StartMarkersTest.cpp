@@ -41,7 +41,7 @@ TEST(StartMarkers, EachMarkerGivesItsNoticeAndGate)
     };
     for (const Case& c : cases) {
         SessionsFixture f(QStringLiteral("markers"));
-        StartMarkers markers(f.model, f.poster());
+        StartMarkers markers(f.holds, f.poster());
         const QUuid chatID = QUuid::createUuid();
         const QUuid entryID = QUuid::createUuid();
         EXPECT_EQ(markers.read(chatID, entryID, c.output), c.handled) << qPrintable(c.output);
@@ -53,9 +53,9 @@ TEST(StartMarkers, EachMarkerGivesItsNoticeAndGate)
                       (SessionNotice{chatID, QString::fromUtf8(c.notice), std::nullopt, SessionNotice::Repair::None}));
         }
         const SignInBlock expectedBlock = c.gate == MarkerGate::SignIn ? SignInBlock{std::nullopt, entryID} : SignInBlock{};
-        EXPECT_EQ(f.model.signInBlocked().value(chatID), expectedBlock);
-        EXPECT_EQ(f.model.signInBlocked().contains(chatID), c.gate == MarkerGate::SignIn);
-        EXPECT_EQ(f.model.toolBlocked().value(chatID), c.gate == MarkerGate::Tool ? QStringLiteral("tmux") : QString());
+        EXPECT_EQ(f.holds.signInBlocked().value(chatID), expectedBlock);
+        EXPECT_EQ(f.holds.signInBlocked().contains(chatID), c.gate == MarkerGate::SignIn);
+        EXPECT_EQ(f.holds.toolBlocked().value(chatID), c.gate == MarkerGate::Tool ? QStringLiteral("tmux") : QString());
     }
 }
 

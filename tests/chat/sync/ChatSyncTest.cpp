@@ -435,7 +435,7 @@ TEST_F(ChatSyncTranscriptTest, ALiveChatFollowsItsTranscriptAndALoginPromptHolds
     ASSERT_EQ(f.posted.size(), 1u) << "the prompt is handled once";
     EXPECT_EQ(f.posted[0].mode, 2);
     EXPECT_EQ(f.posted[0].entryID, asked.id);
-    EXPECT_EQ(f.model.signInBlocked().value(chat.id), (SignInBlock{prompt.id, asked.id}));
+    EXPECT_EQ(f.holds.signInBlocked().value(chat.id), (SignInBlock{prompt.id, asked.id}));
     EXPECT_TRUE(f.model.chatErrors().contains(chat.id));
 
     appendLines({promptLine("a0000000-0000-4000-8000-000000000003", "2026-02-10T21:30:00.000Z", "signed in, go on"),
@@ -443,7 +443,7 @@ TEST_F(ChatSyncTranscriptTest, ALiveChatFollowsItsTranscriptAndALoginPromptHolds
                             false)});
     ASSERT_TRUE(waitFor("the real answer", [&] { return answers(chat.id).size() == 3; }));
     refresh();
-    EXPECT_FALSE(f.model.signInBlocked().contains(chat.id));
+    EXPECT_FALSE(f.holds.signInBlocked().contains(chat.id));
     EXPECT_FALSE(f.model.chatErrors().contains(chat.id));
 }
 

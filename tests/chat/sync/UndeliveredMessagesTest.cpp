@@ -15,7 +15,7 @@ class UndeliveredMessagesTest : public ::testing::Test {
 protected:
     SyncFixture f{QStringLiteral("undelivered")};
     QString folder = makeTempDir(QStringLiteral("undelivered-folder"));
-    UndeliveredMessages undelivered{f.model};
+    UndeliveredMessages undelivered{f.model, f.holds};
 
     void writeUndelivered(const QByteArray& text) const
     {
@@ -82,7 +82,7 @@ TEST_F(UndeliveredMessagesTest, TheRefreshChecksAGoneInstanceAndTheNoticeGoesWhe
     // The sync wired to the real check, as the application wires it.
     ChatSync::Hooks hooks;
     hooks.checkLostMessages = [this](const Chat& chat) { undelivered.check(chat); };
-    ChatSync sync(f.model, std::move(hooks));
+    ChatSync sync(f.model, f.holds, std::move(hooks));
     const Chat chat = f.boundChat(folder, u("run-1"), u("s"));
     const ConversationEntry go = f.userMessage(chat, u("go"), 400, std::nullopt);
     const ConversationEntry lost = f.userMessage(chat, u("deploy it"), 200, Delivery::Queued);
@@ -148,9 +148,9 @@ TEST_F(UndeliveredMessagesTest, SignInBlockNamesTheHeldMessage)
     const QUuid chat = QUuid::createUuid();
     const QUuid asked = QUuid::createUuid();
     EXPECT_EQ(undelivered.signInBlock(chat), std::nullopt);
-    f.model.setSignInBlocked({{chat, SignInBlock{QUuid::createUuid(), std::nullopt}}});
+    f.holds.setSignInBlocked(chat, SignInBlock{QUuid::createUuid(), std::nullopt});
     EXPECT_EQ(undelivered.signInBlock(chat), std::nullopt);
-    f.model.setSignInBlocked({{chat, SignInBlock{QUuid::createUuid(), asked}}});
+    f.holds.setSignInBlocked(chat, SignInBlock{QUuid::createUuid(), asked});
     EXPECT_EQ(undelivered.signInBlock(chat), asked);
 }
 

@@ -31,15 +31,15 @@ TEST(DirtyTreeGate, NewRefusalCarriesTheStillHeldMessages)
     f.gate->postDirtyTreeBlock(f.chat.id, d, kFolder, treeOf(true, QStringLiteral("d1")),
                                QStringLiteral("\n  the engine says no\nmore detail"));
 
-    const DirtyTreeBlock block = f.model->dirtyTreeBlocked().value(f.chat.id);
+    const DirtyTreeBlock block = f.holds->dirtyTreeBlocked().value(f.chat.id);
     EXPECT_EQ(block.entryID, d);
     EXPECT_EQ(block.waiting, (QList<QUuid>{a, c}));
     EXPECT_EQ(block.problem, QStringLiteral("\n  the engine says no\nmore detail"));
     EXPECT_FALSE(f.model->chatErrors().contains(f.chat.id));
     EXPECT_EQ(f.model->toasts().last().text, QStringLiteral("the engine says no"));
     EXPECT_EQ(f.model->toasts().last().kind, ToastMessage::Kind::Error);
-    EXPECT_EQ(f.model->dirtyTreeWatchers().size(), 1);
-    EXPECT_TRUE(f.model->dirtyTreeWatchers().contains(FolderWatchers::chatKey(f.chat.id)));
+    EXPECT_EQ(f.holds->dirtyTreeWatchers().size(), 1);
+    EXPECT_TRUE(f.holds->dirtyTreeWatchers().contains(FolderWatchers::chatKey(f.chat.id)));
 }
 
 TEST(DirtyTreeGate, UnreadableChangesBecomeANotice)
@@ -52,8 +52,8 @@ TEST(DirtyTreeGate, UnreadableChangesBecomeANotice)
     EXPECT_EQ(f.model->chatErrors().value(f.chat.id),
               QStringLiteral("There are uncommitted changes in this folder, and I could not read them. Nothing was "
                              "committed."));
-    EXPECT_FALSE(f.model->dirtyTreeBlocked().contains(f.chat.id));
-    EXPECT_TRUE(f.model->dirtyTreeWatchers().isEmpty());
+    EXPECT_FALSE(f.holds->dirtyTreeBlocked().contains(f.chat.id));
+    EXPECT_TRUE(f.holds->dirtyTreeWatchers().isEmpty());
     EXPECT_EQ(f.engine.lastArguments(QStringLiteral("corvathane.sh")),
               (QStringList{QStringLiteral("dirty-state"), kFolder}));
 }
@@ -67,9 +67,11 @@ TEST(DirtyTreeGate, CleanFolderSendsTheHeldMessagesInOrder)
     const QUuid b = f.heldMessage(QStringLiteral("b"));
     // The card's tree as each change left it, while the block stands.
     QStringList shown;
-    QObject::connect(f.model, &AppModel::dirtyTreeBlockedChanged, [&] {
-        if (f.model->dirtyTreeBlocked().contains(f.chat.id))
-            shown.append(f.model->dirtyTreeBlocked().value(f.chat.id).tree.digest);
+    QObject::connect(f.holds, &ChatHolds::changed, [&](const QUuid&, ChatHolds::Aspect aspect) {
+        if (aspect != ChatHolds::Aspect::DirtyTree)
+            return;
+        if (f.holds->dirtyTreeBlocked().contains(f.chat.id))
+            shown.append(f.holds->dirtyTreeBlocked().value(f.chat.id).tree.digest);
     });
     f.world.reports = {std::nullopt, treeOf(true, QStringLiteral("d1")), treeOf(true, QStringLiteral("d2")),
                        treeOf(true, QStringLiteral("d2")), treeOf(false, QStringLiteral("c"))};
@@ -80,8 +82,8 @@ TEST(DirtyTreeGate, CleanFolderSendsTheHeldMessagesInOrder)
     ASSERT_TRUE(waitFor("the first resend", [&] { return f.turnOf(a) > 1; }));
     EXPECT_EQ(f.world.looks, 5);
     EXPECT_EQ(shown, (QStringList{QStringLiteral("d1"), QStringLiteral("d2")})); // once per new state
-    EXPECT_FALSE(f.model->dirtyTreeBlocked().contains(f.chat.id));
-    EXPECT_TRUE(f.model->dirtyTreeWatchers().isEmpty());
+    EXPECT_FALSE(f.holds->dirtyTreeBlocked().contains(f.chat.id));
+    EXPECT_TRUE(f.holds->dirtyTreeWatchers().isEmpty());
     EXPECT_EQ(f.lastToast(), QStringLiteral("The folder is clean — sending your message."));
     EXPECT_EQ(f.turnOf(b), 1); // only its first, refused delivery so far
     f.endTurn(a);
@@ -97,17 +99,17 @@ TEST(DirtyTreeGate, KeepIsForTheBlocksOwnMessageWhenTheEngineCanKeep)
     const QUuid b = f.heldMessage(QStringLiteral("b"));
     f.gate->postDirtyTreeBlock(f.chat.id, a, kFolder, treeOf(true, QStringLiteral("d"), false), std::nullopt);
     f.gate->answerDirtyTreeFromPhone(a, f.chat.id);
-    EXPECT_TRUE(f.model->dirtyTreeAnswer().isEmpty());
+    EXPECT_TRUE(f.holds->dirtyTreeAnswer().isEmpty());
 
     f.gate->postDirtyTreeBlock(f.chat.id, b, kFolder, treeOf(true, QStringLiteral("d")), std::nullopt);
     f.gate->answerDirtyTreeFromPhone(a, f.chat.id); // no longer the block's message
-    EXPECT_TRUE(f.model->dirtyTreeAnswer().isEmpty());
+    EXPECT_TRUE(f.holds->dirtyTreeAnswer().isEmpty());
     EXPECT_EQ(f.s.record->turns.size(), 2);
 
     f.gate->answerDirtyTreeFromPhone(b, f.chat.id);
     // The resend took the block and its watcher away; the first delivery takes the answer.
-    EXPECT_FALSE(f.model->dirtyTreeBlocked().contains(f.chat.id));
-    EXPECT_TRUE(f.model->dirtyTreeWatchers().isEmpty());
+    EXPECT_FALSE(f.holds->dirtyTreeBlocked().contains(f.chat.id));
+    EXPECT_TRUE(f.holds->dirtyTreeWatchers().isEmpty());
     ASSERT_TRUE(waitFor("the first resend", [&] { return f.s.record->turns.size() == 3; }));
     EXPECT_EQ(f.s.record->turns[2].entryID, a);
     EXPECT_EQ(f.s.record->turns[2].dirtyAnswer, DirtyTreeChoice{DirtyTreeChoice::Keep{}});
@@ -124,16 +126,15 @@ TEST(DirtyTreeGate, NotNowEndsTheWatchAndLeavesTheMessagesHeld)
     f.world.reports = {treeOf(false, QStringLiteral("clean"))};
     const QUuid a = f.heldMessage(QStringLiteral("a"));
     f.gate->postDirtyTreeBlock(f.chat.id, a, kFolder, treeOf(true, QStringLiteral("d")), std::nullopt);
-    f.model->editDirtyTreeAnswer(
-        [&](QHash<QUuid, DirtyTreeChoice>& answers) { answers.insert(f.chat.id, DirtyTreeChoice{DirtyTreeChoice::Keep{}}); });
-    const TaskHandle watcher = f.model->dirtyTreeWatchers().value(FolderWatchers::chatKey(f.chat.id));
+    f.holds->setDirtyTreeAnswer(f.chat.id, DirtyTreeChoice{DirtyTreeChoice::Keep{}});
+    const TaskHandle watcher = f.holds->dirtyTreeWatchers().value(FolderWatchers::chatKey(f.chat.id));
     ASSERT_TRUE(watcher);
 
     f.gate->answerDirtyTreeGate(f.chat.id);
     EXPECT_TRUE(watcher->cancelled());
-    EXPECT_TRUE(f.model->dirtyTreeWatchers().isEmpty());
-    EXPECT_FALSE(f.model->dirtyTreeBlocked().contains(f.chat.id));
-    EXPECT_TRUE(f.model->dirtyTreeAnswer().isEmpty());
+    EXPECT_TRUE(f.holds->dirtyTreeWatchers().isEmpty());
+    EXPECT_FALSE(f.holds->dirtyTreeBlocked().contains(f.chat.id));
+    EXPECT_TRUE(f.holds->dirtyTreeAnswer().isEmpty());
     // The clean folder the cancelled watcher would have found sends nothing.
     ASSERT_TRUE(waitFor("the watcher's wait", [&] { return f.world.wakes >= 1; }));
     QCoreApplication::processEvents();
@@ -162,7 +163,7 @@ TEST(DirtyTreeGate, TaskQuestionOrWaitForACleanFolder)
     f.gate->askDirtyTreeForTask(task, kFolder, [&](bool ok) { answered = ok; });
     ASSERT_TRUE(waitFor("the answer", [&] { return answered.has_value(); }));
     EXPECT_FALSE(*answered);
-    EXPECT_FALSE(f.model->dirtyTreeAsk().has_value());
+    EXPECT_FALSE(f.holds->dirtyTreeAsk().has_value());
 
     // Dirty: the question, and an event listing at most twelve files.
     QStringList files;
@@ -176,8 +177,8 @@ TEST(DirtyTreeGate, TaskQuestionOrWaitForACleanFolder)
     f.gate->askDirtyTreeForTask(task, kFolder, [&](bool ok) { answered = ok; });
     ASSERT_TRUE(waitFor("the answer", [&] { return answered.has_value(); }));
     EXPECT_TRUE(*answered);
-    ASSERT_TRUE(f.model->dirtyTreeAsk().has_value());
-    EXPECT_EQ(f.model->dirtyTreeAsk()->task.id, task.id);
+    ASSERT_TRUE(f.holds->dirtyTreeAsk().has_value());
+    EXPECT_EQ(f.holds->dirtyTreeAsk()->task.id, task.id);
     const AppEvent& event = f.model->events().events().back();
     EXPECT_EQ(event.title, QStringLiteral("Незакомічені зміни в теці: «Fix login» чекає на рішення"));
     EXPECT_EQ(event.detail->split(u'\n').size(), 12);
@@ -188,16 +189,16 @@ TEST(DirtyTreeGate, TaskQuestionOrWaitForACleanFolder)
     // Wait: a note in the product's chat, then a launch when the watcher finds it clean.
     f.model->editLaunchFailures([&](QHash<QUuid, QDateTime>& l) { l.insert(task.id, kNow); });
     f.world.reports = {treeOf(true, QStringLiteral("d")), treeOf(false, QStringLiteral("c"))};
-    f.gate->askDirtyTreeForTaskNow(*f.model->dirtyTreeAsk());
-    EXPECT_FALSE(f.model->dirtyTreeAsk().has_value());
-    EXPECT_EQ(f.model->dirtyTaskWaiting().value(task.id), kFolder);
+    f.gate->askDirtyTreeForTaskNow(*f.holds->dirtyTreeAsk());
+    EXPECT_FALSE(f.holds->dirtyTreeAsk().has_value());
+    EXPECT_EQ(f.holds->dirtyTaskWaiting().value(task.id), kFolder);
     const auto entries = f.model->conversations().entriesOfProduct(f.s.product.id);
     EXPECT_TRUE(std::any_of(entries.cbegin(), entries.cend(), [](const ConversationEntry& e) {
         return e.text == QStringLiteral("“Fix login” starts as soon as the folder has no uncommitted changes.");
     }));
     ASSERT_TRUE(waitFor("the launch", [&] { return f.launched.size() == 1; }));
     EXPECT_EQ(f.launched[0].id, task.id);
-    EXPECT_FALSE(f.model->dirtyTaskWaiting().contains(task.id));
+    EXPECT_FALSE(f.holds->dirtyTaskWaiting().contains(task.id));
     EXPECT_FALSE(f.model->launchFailures().contains(task.id));
     EXPECT_EQ(f.lastToast(), QStringLiteral("The folder is clean — starting “Fix login”."));
 }
@@ -211,8 +212,8 @@ TEST(DirtyTreeGate, ATaskLaunchedMeanwhileStopsWaiting)
     f.gate->askDirtyTreeForTaskNow(DirtyTreeAsk{QUuid::createUuid(), task, kFolder, treeOf(true, QStringLiteral("d"))});
     ASSERT_TRUE(waitFor("the wait after a look", [&] { return f.world.sleeps >= 2; }));
     f.gate->holdTaskForDirtyTree(task.id);
-    EXPECT_TRUE(f.model->dirtyTaskWaiting().isEmpty());
-    EXPECT_TRUE(f.model->dirtyTreeWatchers().isEmpty());
+    EXPECT_TRUE(f.holds->dirtyTaskWaiting().isEmpty());
+    EXPECT_TRUE(f.holds->dirtyTreeWatchers().isEmpty());
     const int looks = f.world.looks;
     ASSERT_TRUE(waitFor("the watcher's next wait", [&] { return f.world.wakes >= 2; }));
     QCoreApplication::processEvents();
@@ -226,13 +227,13 @@ TEST(DirtyTreeGate, KeepForATaskLaunchesItsCurrentCopy)
     GatesFixture f(QStringLiteral("dirty-task-keep"));
     BacklogTask task = storedTask(f, QStringLiteral("Old title"));
     const DirtyTreeAsk ask{QUuid::createUuid(), task, kFolder, treeOf(true, QStringLiteral("d"))};
-    f.model->setDirtyTreeAsk(ask);
+    f.holds->setDirtyTreeAsk(ask);
     task.title = QStringLiteral("New title");
     f.model->backlog().update(task);
 
     f.gate->answerDirtyTaskFromPhone(ask);
-    EXPECT_FALSE(f.model->dirtyTreeAsk().has_value());
-    EXPECT_EQ(f.model->dirtyTaskAnswer().value(task.id), DirtyTreeChoice{DirtyTreeChoice::Keep{}});
+    EXPECT_FALSE(f.holds->dirtyTreeAsk().has_value());
+    EXPECT_EQ(f.holds->dirtyTaskAnswer().value(task.id), DirtyTreeChoice{DirtyTreeChoice::Keep{}});
     ASSERT_EQ(f.launched.size(), 1);
     EXPECT_EQ(f.launched[0].title, QStringLiteral("New title"));
 

@@ -6,6 +6,7 @@ namespace orvane::test {
 namespace {
 
 struct WatchersFixture {
+    ChatHolds holds;
     ModelFixture base;
     AppModel* model = nullptr;
     WatchWorld world;
@@ -22,7 +23,7 @@ struct WatchersFixture {
             waits.append(wait);
             sleep(wait, context, std::move(done));
         };
-        watchers = std::make_unique<FolderWatchers>(*model, ops);
+        watchers = std::make_unique<FolderWatchers>(holds, ops);
     }
 };
 
@@ -36,12 +37,12 @@ TEST(FolderWatchers, LooksEveryThreeSecondsUntilClean)
     int changes = 0;
     f.watchers->watchFolderUntilClean(QStringLiteral("task:X"), QStringLiteral("/w"),
                                       [&](const DirtyTree&) { ++changes; }, [&] { ++cleans; });
-    EXPECT_TRUE(f.model->dirtyTreeWatchers().contains(QStringLiteral("task:X")));
+    EXPECT_TRUE(f.holds.dirtyTreeWatchers().contains(QStringLiteral("task:X")));
     ASSERT_TRUE(waitFor("the clean step", [&] { return cleans == 1; }));
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(f.world.looks, 3);
     EXPECT_EQ(f.waits, (QList<std::chrono::milliseconds>(3, std::chrono::milliseconds(3000))));
-    EXPECT_TRUE(f.model->dirtyTreeWatchers().isEmpty());
+    EXPECT_TRUE(f.holds.dirtyTreeWatchers().isEmpty());
 }
 
 // Four hours without a clean folder: the watcher ends without a step.
@@ -56,7 +57,7 @@ TEST(FolderWatchers, GivesUpAfterFourHours)
     // Four hours pass: at most the look already under way, then none.
     f.world.now += FolderWatchers::kLifetime;
     const int looks = f.world.looks;
-    ASSERT_TRUE(waitFor("the watcher's end", [&] { return f.model->dirtyTreeWatchers().isEmpty(); }));
+    ASSERT_TRUE(waitFor("the watcher's end", [&] { return f.holds.dirtyTreeWatchers().isEmpty(); }));
     EXPECT_LE(f.world.looks, looks + 1);
     EXPECT_EQ(steps, 1);
 }
@@ -69,7 +70,7 @@ TEST(FolderWatchers, ANewWatcherReplacesTheOld)
     QStringList cleaned;
     f.watchers->watchFolderUntilClean(QStringLiteral("chat:A"), QStringLiteral("/old"), {},
                                       [&] { cleaned.append(QStringLiteral("old")); });
-    const TaskHandle first = f.model->dirtyTreeWatchers().value(QStringLiteral("chat:A"));
+    const TaskHandle first = f.holds.dirtyTreeWatchers().value(QStringLiteral("chat:A"));
     f.watchers->watchFolderUntilClean(QStringLiteral("chat:A"), QStringLiteral("/new"), {},
                                       [&] { cleaned.append(QStringLiteral("new")); });
     EXPECT_TRUE(first->cancelled());

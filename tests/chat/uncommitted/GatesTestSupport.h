@@ -89,6 +89,7 @@ struct GatesFixture {
     ScriptedEngine engine{{QStringLiteral("corvathane.sh")}};
     SendingFixture s;
     AppModel* model = nullptr;
+    ChatHolds* holds = nullptr;
     WatchWorld world;
     QList<BacklogTask> launched;
     std::unique_ptr<ChatSessions> sessions;
@@ -103,18 +104,19 @@ struct GatesFixture {
     explicit GatesFixture(const QString& name)
         : s(name)
         , model(s.model)
+        , holds(&s.holds)
     {
         s.setSettings([](AppSettings& settings) { settings.chatMode = ChatEngineMode::Claude; });
-        sessions = std::make_unique<ChatSessions>(*model, ChatSessions::Hooks{});
+        sessions = std::make_unique<ChatSessions>(*model, *holds, ChatSessions::Hooks{});
         // Children of the model, as in the application: the delivery finds the gate there.
-        resend = new ChatResend(*model, *s.sending, *sessions, model);
-        held = new HeldResend(*model, *resend, {}, model);
-        watchers = new FolderWatchers(*model, world.operations(), model);
+        resend = new ChatResend(*model, *holds, *s.sending, *sessions, model);
+        held = new HeldResend(*model, *holds, *resend, {}, model);
+        watchers = new FolderWatchers(*holds, world.operations(), model);
         DirtyTreeGate::Neighbours neighbours;
         neighbours.launch = [this](const BacklogTask& task) { launched.append(task); };
-        gate = new DirtyTreeGate(*model, *held, *watchers, EngineTurnRoutes::chatNotices(*model), neighbours, model);
-        toolAnswers = new ToolServerAnswers(*model, *resend, [this](const BacklogTask& task) { gate->launchTask(task); }, model);
-        commit = std::make_unique<CommitAsMe>(*model, *gate);
+        gate = new DirtyTreeGate(*model, *holds, *held, *watchers, EngineTurnRoutes::chatNotices(*model), neighbours, model);
+        toolAnswers = new ToolServerAnswers(*model, *holds, *resend, [this](const BacklogTask& task) { gate->launchTask(task); }, model);
+        commit = std::make_unique<CommitAsMe>(*holds, *gate);
         chat = model->conversations().createChat(s.product.id);
     }
 

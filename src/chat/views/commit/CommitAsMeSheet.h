@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chat/commit/CommitReview.h"
-#include "core/AppModelRecords.h"
+#include "chat/gates/HoldRecords.h"
 
 #include <QDialog>
 #include <QPointer>

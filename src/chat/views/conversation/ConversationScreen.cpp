@@ -35,7 +35,7 @@ public:
     ScreenServices(AppModel& model, ConversationScreen::Services services)
         : composer(new ModelComposerServices(model, composerHooks(services), this))
         , operations(ConversationOperations::ofModel(model, operationHooks(services)))
-        , entries(model, services.chats, *composer, services.desktop)
+        , entries(model, services.chats, *composer, services.desktop, services.holds)
         , workCopies(new ModelWorkCopyBarServices(model, services.reveal, this))
     {
     }

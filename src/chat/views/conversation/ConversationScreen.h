@@ -16,6 +16,7 @@ namespace orvane {
 
 class AppModel;
 class ChatArea;
+class ChatHolds;
 class ConversationView;
 class ViewScheduler;
 
@@ -28,6 +29,9 @@ public:
         // The running chats (folders, resending, stopping, the per-refresh sync); without
         // them the screen still shows and sends, and those actions do nothing.
         QPointer<ChatArea> chats;
+        // What holds the chats' messages, shown in the cards under them; the chats' own when
+        // none (tests without chats bring their own).
+        QPointer<ChatHolds> holds;
         ConversationOperations::Hooks operations;
         ModelComposerServices::Hooks composer;
         // Shows a folder in the file manager; QDesktopServices when empty.

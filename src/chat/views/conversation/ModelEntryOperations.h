@@ -4,6 +4,7 @@
 #include "chat/commit/CommitAsMe.h"
 #include "chat/delivery/ToolServerAnswers.h"
 #include "chat/controls/ComposerServices.h"
+#include "chat/gates/ChatHolds.h"
 #include "chat/gates/StartGates.h"
 #include "chat/notes/ForemanNotes.h"
 #include "chat/questions/WorkerQuestions.h"
@@ -39,9 +40,12 @@ public:
         std::function<void(const QStringList& packages)> installPackages;
     };
 
-    ModelEntryOperations(AppModel& model, QPointer<ChatArea> chats, ComposerServices& composer, Desktop desktop = {})
+    // `holds` none: the chats' own (none without chats).
+    ModelEntryOperations(AppModel& model, QPointer<ChatArea> chats, ComposerServices& composer, Desktop desktop = {},
+                         QPointer<ChatHolds> holds = nullptr)
         : m_model(model)
         , m_chats(std::move(chats))
+        , m_holds(holds ? std::move(holds) : m_chats ? QPointer<ChatHolds>(&m_chats->holds()) : nullptr)
         , m_composer(composer)
         , m_desktop(std::move(desktop))
     {
@@ -116,17 +120,16 @@ public:
     ChatGates chatGates(const QUuid& chatID) const override
     {
         ChatGates gates;
-        if (const auto it = m_model.trustBlocked().constFind(chatID); it != m_model.trustBlocked().cend())
-            gates.trustFolder = *it;
-        gates.setupBlocked = m_model.setupBlocked().contains(chatID);
-        if (const auto it = m_model.toolBlocked().constFind(chatID); it != m_model.toolBlocked().cend())
-            gates.missingTool = *it;
-        if (const auto it = m_model.gitConsentBlocked().constFind(chatID); it != m_model.gitConsentBlocked().cend())
-            gates.gitFolder = *it;
-        if (const auto it = m_model.handoffBlocked().constFind(chatID); it != m_model.handoffBlocked().cend())
-            gates.handoff = *it;
-        if (const auto it = m_model.signInBlocked().constFind(chatID); it != m_model.signInBlocked().cend())
-            gates.signInEntryID = it->askedEntryID;
+        if (!m_holds)
+            return gates;
+        const ChatHolds& holds = *m_holds;
+        gates.trustFolder = holds.trustBlocked(chatID);
+        gates.setupBlocked = holds.setupBlocked(chatID);
+        gates.missingTool = holds.toolBlocked(chatID);
+        gates.gitFolder = holds.gitConsentBlocked(chatID);
+        gates.handoff = holds.handoffBlocked(chatID);
+        if (const auto signIn = holds.signInBlocked(chatID))
+            gates.signInEntryID = signIn->askedEntryID;
         return gates;
     }
     // The gates act only on the folder they recorded themselves.
@@ -169,8 +172,7 @@ public:
     // Uncommitted changes.
     std::optional<DirtyTreeBlock> dirtyTreeBlock(const QUuid& chatID) const override
     {
-        const auto it = m_model.dirtyTreeBlocked().constFind(chatID);
-        return it == m_model.dirtyTreeBlocked().cend() ? std::nullopt : std::optional<DirtyTreeBlock>(*it);
+        return m_holds ? m_holds->dirtyTreeBlocked(chatID) : std::nullopt;
     }
     void keepDirtyChanges(const QUuid& entryID, const QUuid& chatID) override
     {
@@ -214,13 +216,11 @@ public:
     // own message: a block replaced meanwhile is another message's.
     std::optional<HeavyFilesBlock> heavyFilesBlock(const QUuid& chatID) const override
     {
-        const auto it = m_model.heavyFilesBlocked().constFind(chatID);
-        return it == m_model.heavyFilesBlocked().cend() ? std::nullopt : std::optional<HeavyFilesBlock>(*it);
+        return m_holds ? m_holds->heavyFilesBlocked(chatID) : std::nullopt;
     }
     std::optional<McpBlock> mcpBlock(const QUuid& chatID) const override
     {
-        const auto it = m_model.mcpBlocked().constFind(chatID);
-        return it == m_model.mcpBlocked().cend() ? std::nullopt : std::optional<McpBlock>(*it);
+        return m_holds ? m_holds->mcpBlocked(chatID) : std::nullopt;
     }
     void answerHeavyFiles(const QUuid& entryID, const QUuid& chatID, bool gitignore) override
     {
@@ -278,19 +278,48 @@ public:
     void watchToolCards(QObject* receiver, std::function<void()> changed) override
     {
         // The gates' blocks too: a block recorded after its message failed shows at once.
-        for (auto signal : {&AppModel::heavyFilesBlockedChanged, &AppModel::mcpBlockedChanged,
-                            &AppModel::dirtyTreeBlockedChanged, &AppModel::trustBlockedChanged,
-                            &AppModel::setupBlockedChanged, &AppModel::toolBlockedChanged,
-                            &AppModel::gitConsentBlockedChanged, &AppModel::handoffBlockedChanged,
-                            &AppModel::signInBlockedChanged, &AppModel::explainInFlightChanged,
-                            &AppModel::explainErrorsChanged, &AppModel::settingsChanged})
+        if (m_holds) {
+            QObject::connect(m_holds.data(), &ChatHolds::changed, receiver,
+                             [changed](const QUuid&, ChatHolds::Aspect aspect) {
+                                 if (shownOnCards(aspect))
+                                     changed();
+                             });
+        }
+        for (auto signal : {&AppModel::explainInFlightChanged, &AppModel::explainErrorsChanged, &AppModel::settingsChanged})
             QObject::connect(&m_model, signal, receiver, changed);
         QObject::connect(&m_model.explanations(), &ExplanationStore::explanationsChanged, receiver, changed);
     }
 
 private:
+    // The holds a message's cards show.
+    [[nodiscard]] static bool shownOnCards(ChatHolds::Aspect aspect)
+    {
+        using Aspect = ChatHolds::Aspect;
+        switch (aspect) {
+        case Aspect::HeavyFiles:
+        case Aspect::Mcp:
+        case Aspect::DirtyTree:
+        case Aspect::Trust:
+        case Aspect::Setup:
+        case Aspect::Tool:
+        case Aspect::GitConsent:
+        case Aspect::Handoff:
+        case Aspect::SignIn: return true;
+        case Aspect::GitConsentAsk:
+        case Aspect::McpAsk:
+        case Aspect::DirtyTreeAnswer:
+        case Aspect::DirtyTreeAsk:
+        case Aspect::DirtyTaskAnswer:
+        case Aspect::DirtyTaskWaiting:
+        case Aspect::CommitAsMe:
+        case Aspect::DirtyTreeWatchers: return false;
+        }
+        return false;
+    }
+
     AppModel& m_model;
     QPointer<ChatArea> m_chats;
+    QPointer<ChatHolds> m_holds;
     ComposerServices& m_composer;
     Desktop m_desktop;
 };

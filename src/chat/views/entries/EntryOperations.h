@@ -2,7 +2,7 @@
 
 #include "chat/repair/ChatRepair.h"
 #include "chat/explain/ExplainRowState.h"
-#include "core/AppModelRecords.h"
+#include "chat/gates/HoldRecords.h"
 #include "model/chat/ConversationEntry.h"
 #include "model/chat/PendingQuestion.h"
 #include "model/work/BacklogTask.h"

@@ -3,10 +3,10 @@
 #include "chat/ChatArea.h"
 #include "chat/commit/CommitAsMe.h"
 #include "chat/delivery/ToolServerAnswers.h"
+#include "chat/gates/ChatHolds.h"
 #include "chat/uncommitted/DirtyTreeGate.h"
 #include "chat/views/entries/BlockGroups.h"
 #include "chat/views/entries/CardParts.h"
-#include "core/AppModel.h"
 #include "kit/Buttons.h"
 #include "model/common/UiText.h"
 
@@ -103,14 +103,17 @@ void TaskPromptDialog::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-TaskPrompts::TaskPrompts(AppModel& model, QWidget* window, std::unique_ptr<TaskPromptAnswers> answers, QObject* parent)
+TaskPrompts::TaskPrompts(ChatHolds& holds, QWidget* window, std::unique_ptr<TaskPromptAnswers> answers, QObject* parent)
     : QObject(parent)
-    , m_model(&model)
+    , m_holds(&holds)
     , m_window(window)
     , m_answers(std::move(answers))
 {
-    for (auto signal : {&AppModel::dirtyTreeAskChanged, &AppModel::mcpAskChanged, &AppModel::commitAsMeChanged})
-        connect(&model, signal, this, &TaskPrompts::sync);
+    connect(&holds, &ChatHolds::changed, this, [this](const QUuid&, ChatHolds::Aspect aspect) {
+        if (aspect == ChatHolds::Aspect::DirtyTreeAsk || aspect == ChatHolds::Aspect::McpAsk
+            || aspect == ChatHolds::Aspect::CommitAsMe)
+            sync();
+    });
     sync();
 }
 
@@ -127,17 +130,17 @@ void TaskPrompts::setCommitSheetFactory(CommitSheetFactory factory)
 
 std::optional<QUuid> TaskPrompts::currentID(Shown kind) const
 {
-    if (!m_model)
+    if (!m_holds)
         return std::nullopt;
     switch (kind) {
     case Shown::DirtyTask:
-        return m_model->dirtyTreeAsk() ? std::optional<QUuid>(m_model->dirtyTreeAsk()->id) : std::nullopt;
+        return m_holds->dirtyTreeAsk() ? std::optional<QUuid>(m_holds->dirtyTreeAsk()->id) : std::nullopt;
     case Shown::McpTask:
-        return m_model->mcpAsk() ? std::optional<QUuid>(m_model->mcpAsk()->id) : std::nullopt;
+        return m_holds->mcpAsk() ? std::optional<QUuid>(m_holds->mcpAsk()->id) : std::nullopt;
     case Shown::CommitSheet:
         if (!m_sheetFactory)
             return std::nullopt;
-        return m_model->commitAsMe() ? std::optional<QUuid>(m_model->commitAsMe()->id) : std::nullopt;
+        return m_holds->commitAsMe() ? std::optional<QUuid>(m_holds->commitAsMe()->id) : std::nullopt;
     case Shown::None: break;
     }
     return std::nullopt;
@@ -146,7 +149,7 @@ std::optional<QUuid> TaskPrompts::currentID(Shown kind) const
 void TaskPrompts::sync()
 {
     // An answer that changes the values settles first; then one look decides what shows.
-    if (m_answering || !m_model)
+    if (m_answering || !m_holds)
         return;
     if (m_shown != Shown::None && currentID(m_shown) != m_shownID)
         close();
@@ -177,12 +180,12 @@ void TaskPrompts::close()
 
 void TaskPrompts::open(Shown kind)
 {
-    AppModel& model = *m_model;
+    ChatHolds& holds = *m_holds;
     QDialog* dialog = nullptr;
     QUuid id;
     switch (kind) {
     case Shown::DirtyTask: {
-        const DirtyTreeAsk& ask = *model.dirtyTreeAsk();
+        const DirtyTreeAsk& ask = *holds.dirtyTreeAsk();
         id = ask.id;
         QStringList actions;
         if (ask.tree.keepPossible)
@@ -196,7 +199,7 @@ void TaskPrompts::open(Shown kind)
         break;
     }
     case Shown::McpTask: {
-        const McpAsk& ask = *model.mcpAsk();
+        const McpAsk& ask = *holds.mcpAsk();
         id = ask.id;
         dialog = new TaskPromptDialog(uiText("“%@” did not start: the project brings MCP servers Claude has to ask "
                                              "about, and an MCP server can run code.",
@@ -207,8 +210,8 @@ void TaskPrompts::open(Shown kind)
         break;
     }
     case Shown::CommitSheet: {
-        id = model.commitAsMe()->id;
-        dialog = m_sheetFactory(*model.commitAsMe(), m_window);
+        id = holds.commitAsMe()->id;
+        dialog = m_sheetFactory(*holds.commitAsMe(), m_window);
         if (!dialog)
             return;
         break;
@@ -224,44 +227,44 @@ void TaskPrompts::open(Shown kind)
 
 void TaskPrompts::finished(Shown kind, const QUuid& id, QDialog* dialog)
 {
-    if (dialog != m_dialog || !m_model)
+    if (dialog != m_dialog || !m_holds)
         return;
     dialog->disconnect(this);
     dialog->deleteLater();
     m_dialog = nullptr;
     m_shown = Shown::None;
     m_shownID = QUuid();
-    AppModel& model = *m_model;
+    ChatHolds& holds = *m_holds;
     m_answering = true;
     const int chosen = kind == Shown::CommitSheet ? -1 : static_cast<TaskPromptDialog*>(dialog)->chosen();
     switch (kind) {
     case Shown::DirtyTask: {
-        if (!model.dirtyTreeAsk() || model.dirtyTreeAsk()->id != id)
+        if (!holds.dirtyTreeAsk() || holds.dirtyTreeAsk()->id != id)
             break;
-        const DirtyTreeAsk ask = *model.dirtyTreeAsk();
+        const DirtyTreeAsk ask = *holds.dirtyTreeAsk();
         const int offset = ask.tree.keepPossible ? 0 : 1;
         switch (chosen < 0 ? -1 : chosen + offset) {
         case 0: m_answers->keepChangesAndStart(ask); break;
         case 1: m_answers->commitForTask(ask); break;
         case 2: m_answers->startWhenClean(ask); break;
-        default: model.setDirtyTreeAsk(std::nullopt); break;
+        default: holds.setDirtyTreeAsk(std::nullopt); break;
         }
         break;
     }
     case Shown::McpTask: {
-        if (!model.mcpAsk() || model.mcpAsk()->id != id)
+        if (!holds.mcpAsk() || holds.mcpAsk()->id != id)
             break;
-        const McpAsk ask = *model.mcpAsk();
+        const McpAsk ask = *holds.mcpAsk();
         if (chosen == 0 || chosen == 1)
             m_answers->answerMcpAsk(ask, chosen == 0);
         else
-            model.setMcpAsk(std::nullopt);
+            holds.setMcpAsk(std::nullopt);
         break;
     }
     case Shown::CommitSheet:
         // Whatever the sheet did, only the request it showed goes.
-        if (model.commitAsMe() && model.commitAsMe()->id == id)
-            model.setCommitAsMe(std::nullopt);
+        if (holds.commitAsMe() && holds.commitAsMe()->id == id)
+            holds.setCommitAsMe(std::nullopt);
         break;
     case Shown::None: break;
     }

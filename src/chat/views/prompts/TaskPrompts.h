@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/AppModelRecords.h"
+#include "chat/gates/HoldRecords.h"
 
 #include <QDialog>
 #include <QList>
@@ -16,8 +16,8 @@ class QLabel;
 
 namespace orvane {
 
-class AppModel;
 class ChatArea;
+class ChatHolds;
 
 namespace kit {
 class OrvaneButton;
@@ -74,7 +74,7 @@ private:
 };
 
 // The task dialogs and the commit sheet over the main window, one at a time, each shown while
-// its model value holds the request it was opened for: the uncommitted-changes question
+// the chat holds' value holds the request it was opened for: the uncommitted-changes question
 // (`dirtyTreeAsk`), the tool-server question (`mcpAsk`) and the commit sheet (`commitAsMe`).
 // A value replaced or cleared elsewhere closes its dialog; a dialog dismissed clears its value
 // only while that still holds the same request, so a newer one survives. The root view owns
@@ -86,7 +86,7 @@ public:
     using CommitSheetFactory = std::function<QDialog*(const CommitAsMeRequest& request, QWidget* parent)>;
     enum class Shown { None, DirtyTask, McpTask, CommitSheet };
 
-    TaskPrompts(AppModel& model, QWidget* window, std::unique_ptr<TaskPromptAnswers> answers, QObject* parent = nullptr);
+    TaskPrompts(ChatHolds& holds, QWidget* window, std::unique_ptr<TaskPromptAnswers> answers, QObject* parent = nullptr);
     ~TaskPrompts() override;
 
     // Without one, commit requests are left to whoever else shows them.
@@ -94,7 +94,7 @@ public:
 
     [[nodiscard]] Shown shown() const { return m_shown; }
     [[nodiscard]] QDialog* dialog() const { return m_dialog; }
-    // Brings the dialogs in line with the model; called on every change of the three values.
+    // Brings the dialogs in line with the holds; called on every change of the three values.
     void sync();
 
 private:
@@ -103,7 +103,7 @@ private:
     void finished(Shown kind, const QUuid& id, QDialog* dialog);
     [[nodiscard]] std::optional<QUuid> currentID(Shown kind) const;
 
-    QPointer<AppModel> m_model;
+    QPointer<ChatHolds> m_holds;
     QPointer<QWidget> m_window;
     std::unique_ptr<TaskPromptAnswers> m_answers;
     CommitSheetFactory m_sheetFactory;

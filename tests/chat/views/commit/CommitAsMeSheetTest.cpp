@@ -389,22 +389,22 @@ TEST(CommitAsMeSheet, DismissingAReplacedSheetKeepsTheNewerRequest)
     task.title = QStringLiteral("Ship");
     const DirtyTreeAsk ask{QUuid::createUuid(), task, QStringLiteral("/w"), treeOf(true, QStringLiteral("d"))};
     f.commit->requestCommitForTask(ask);
-    const CommitAsMeRequest first = *f.model->commitAsMe();
+    const CommitAsMeRequest first = *f.holds->commitAsMe();
     auto services = std::make_shared<FakeCommitServices>();
     services->onClose = [&](const QUuid& id) { f.commit->closeCommitSheet(id); };
     auto* older = new CommitAsMeSheet(first, services);
     older->show();
     f.commit->requestCommitForTask(ask);
-    const CommitAsMeRequest second = *f.model->commitAsMe();
+    const CommitAsMeRequest second = *f.holds->commitAsMe();
     ASSERT_NE(second.id, first.id);
     auto* newer = new CommitAsMeSheet(second, services);
     newer->show();
 
     older->reject();
-    ASSERT_TRUE(f.model->commitAsMe().has_value());
-    EXPECT_EQ(f.model->commitAsMe()->id, second.id);
+    ASSERT_TRUE(f.holds->commitAsMe().has_value());
+    EXPECT_EQ(f.holds->commitAsMe()->id, second.id);
     newer->reject();
-    EXPECT_FALSE(f.model->commitAsMe().has_value());
+    EXPECT_FALSE(f.holds->commitAsMe().has_value());
     delete older;
     delete newer;
 }
