@@ -15,8 +15,6 @@ namespace orvane {
 // What the poll loop asks of the model it keeps alive. Main thread.
 class PollLoopNeighbours {
 public:
-    using Step = std::function<void(std::function<void()> done)>;
-
     virtual ~PollLoopNeighbours() = default;
 
     // The poll period in seconds (the settings' pollSeconds), read before every sleep.
@@ -38,8 +36,6 @@ class PollLoop final : public QObject {
     Q_OBJECT
 
 public:
-    using Step = PollLoopNeighbours::Step;
-
     static constexpr int kFullEvery = 12;
     static constexpr double kDefaultPollSeconds = 4.0;
     static constexpr qint64 kCatalogueAgeSeconds = 600;
