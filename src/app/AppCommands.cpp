@@ -12,11 +12,12 @@
 
 namespace orvane::app {
 
-AppCommands::AppCommands(AppModel& model, UpdateController* updates, Hooks hooks, QObject* parent)
+AppCommands::AppCommands(AppModel& model, UpdateController* updates, AppCommandsNeighbours& neighbours,
+                         QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_updates(updates)
-    , m_hooks(std::move(hooks))
+    , m_neighbours(neighbours)
 {
     const auto changed = [this] { emit enablingChanged(); };
     for (auto signal : {&AppModel::routeChanged, &AppModel::backStackChanged, &AppModel::forwardStackChanged,
@@ -119,19 +120,15 @@ bool AppCommands::trigger(AppCommand command)
     if (!enabled(command))
         return false;
     Navigation& navigation = m_model.navigation();
-    const auto call = [](const std::function<void()>& hook) {
-        if (hook)
-            hook();
-    };
     switch (command) {
     case AppCommand::CheckForUpdates:
         m_updates->checkForUpdates();
         break;
     case AppCommand::Settings:
-        call(m_hooks.openSettings);
+        m_neighbours.openSettings();
         break;
     case AppCommand::Quit:
-        call(m_hooks.quit);
+        m_neighbours.quit();
         break;
     case AppCommand::NewProduct:
         m_model.setProductSheet(ProductSheetMode::newProduct());
@@ -155,12 +152,10 @@ bool AppCommands::trigger(AppCommand command)
         m_model.setSearchPresented(true);
         break;
     case AppCommand::Refresh:
-        call(m_hooks.refresh);
+        m_neighbours.refresh();
         break;
     case AppCommand::ProductDetails:
-        if (m_hooks.toggleInspector)
-            m_hooks.toggleInspector();
-        else
+        if (!m_neighbours.toggleInspector())
             m_model.setInspectorShown(!m_model.inspectorShown());
         break;
     case AppCommand::SwitchAppearance: {

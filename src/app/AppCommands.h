@@ -6,8 +6,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 namespace orvane {
 class AppModel;
 }
@@ -39,20 +37,25 @@ enum class AppCommand {
     CheckReadiness,
 };
 
+// What the commands do beyond the model, done by the application around them. Main thread.
+class AppCommandsNeighbours {
+public:
+    virtual ~AppCommandsNeighbours() = default;
+
+    virtual void refresh() = 0;
+    virtual void openSettings() = 0;
+    virtual void quit() = 0;
+    // Shows or hides the product inspector; false leaves it to the model's flag, which the
+    // command then flips.
+    virtual bool toggleInspector() { return false; }
+};
+
 class AppCommands final : public QObject {
     Q_OBJECT
 public:
-    // What the commands do beyond the model: each may be left empty (does nothing).
-    struct Hooks {
-        std::function<void()> refresh;
-        std::function<void()> openSettings;
-        std::function<void()> quit;
-        // Shows or hides the product inspector; flips the model's flag when empty.
-        std::function<void()> toggleInspector;
-    };
-
-    // `updates` may be null (no update command then).
-    AppCommands(AppModel& model, UpdateController* updates, Hooks hooks, QObject* parent = nullptr);
+    // `updates` may be null (no update command then); `neighbours` outlives the commands.
+    AppCommands(AppModel& model, UpdateController* updates, AppCommandsNeighbours& neighbours,
+                QObject* parent = nullptr);
 
     // The commands offered, in menu order: the update check only while an updater is attached.
     [[nodiscard]] QList<AppCommand> available() const;
@@ -78,7 +81,7 @@ private:
 
     AppModel& m_model;
     UpdateController* m_updates;
-    Hooks m_hooks;
+    AppCommandsNeighbours& m_neighbours;
 };
 
 } // namespace orvane::app

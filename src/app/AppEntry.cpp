@@ -39,6 +39,28 @@
 
 namespace orvane::app {
 
+namespace {
+
+// The menu commands' reach beyond the model: the run's refresh, the settings window and the
+// application's one way out.
+class EntryCommandNeighbours final : public AppCommandsNeighbours {
+public:
+    EntryCommandNeighbours(AppEntry& entry, ModelRun& run)
+        : m_entry(entry)
+        , m_run(run)
+    {
+    }
+    void refresh() override { m_run.refresh(Refresher::Full::No); }
+    void openSettings() override { SettingsWindow::openOrRaise(); }
+    void quit() override { m_entry.quit(); }
+
+private:
+    AppEntry& m_entry;
+    ModelRun& m_run;
+};
+
+} // namespace
+
 AppEntry::AppEntry(QApplication& app, Options options)
     : m_app(app)
     , m_options(std::move(options))
@@ -130,12 +152,9 @@ void AppEntry::build()
     m_updates->setWorkInFlight([model] { return AppCommands::workInFlight(*model); });
     // No updater on Linux: the package manager updates the application.
 
-    AppCommands::Hooks hooks;
     ModelRun* run = m_run.get();
-    hooks.refresh = [run] { run->refresh(Refresher::Full::No); };
-    hooks.openSettings = [] { SettingsWindow::openOrRaise(); };
-    hooks.quit = [this] { quit(); };
-    m_commands = std::make_unique<AppCommands>(*m_model, m_updates.get(), std::move(hooks));
+    m_commandNeighbours = std::make_unique<EntryCommandNeighbours>(*this, *run);
+    m_commands = std::make_unique<AppCommands>(*m_model, m_updates.get(), *m_commandNeighbours);
 
     ShellServices::registerPieces();
     registerAreaScreens(SurfaceFactory::shared(), ChatArea::of(*m_run));

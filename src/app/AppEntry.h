@@ -25,6 +25,7 @@ class QuitSignals;
 namespace orvane::app {
 
 class AppCommands;
+class AppCommandsNeighbours;
 class MainWindow;
 class MenuCommands;
 class ShellServices;
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<ModelRun> m_run;
     std::unique_ptr<UpdateController> m_updates;
+    std::unique_ptr<AppCommandsNeighbours> m_commandNeighbours;
     std::unique_ptr<AppCommands> m_commands;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<platform::MenuBarExtra> m_extra;

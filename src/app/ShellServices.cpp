@@ -33,6 +33,26 @@ void bringUp(QWidget& window, bool minimized)
     window.activateWindow();
 }
 
+// The tray panel's way to the main window, through the host, and out of the application.
+class ShellTrayNeighbours final : public TrayPanelNeighbours {
+public:
+    ShellTrayNeighbours(MainWindowHost& host, std::function<void()> quit)
+        : m_host(host)
+        , m_quit(std::move(quit))
+    {
+    }
+    void showMainWindow() override { m_host.showMainWindow(); }
+    void quit() override
+    {
+        if (m_quit)
+            m_quit();
+    }
+
+private:
+    MainWindowHost& m_host;
+    std::function<void()> m_quit;
+};
+
 } // namespace
 
 ShellServices::Buses ShellServices::defaultBuses()
@@ -65,8 +85,8 @@ ShellServices::ShellServices(AppModel& model, QWidget& mainWindow, platform::Men
     platform::PowerSource* power = m_power.get();
     model.power().setRefreshRule([&model, power] { KeepAwake::refreshPowerKeeping(model, *power); });
 
-    m_panel = std::make_unique<TrayPanel>(model, TrayPanel::Hooks{.showMainWindow = [this] { m_host.showMainWindow(); },
-                                                                  .quit = std::move(quit)});
+    m_trayNeighbours = std::make_unique<ShellTrayNeighbours>(m_host, std::move(quit));
+    m_panel = std::make_unique<TrayPanel>(model, *m_trayNeighbours);
     if (extra)
         extra->setPanel(m_panel.get());
 }

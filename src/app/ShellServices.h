@@ -22,6 +22,7 @@ class SleepInhibitor;
 namespace orvane::app {
 
 class TrayPanel;
+class TrayPanelNeighbours;
 
 // The shell's services around the main window: the keep-awake lock and the power source
 // behind the model's power keeper, the main-window host, the tray panel, and the toolbar's
@@ -54,6 +55,7 @@ private:
     std::unique_ptr<platform::SleepInhibitor> m_inhibitor;
     std::unique_ptr<platform::PowerSource> m_power;
     MainWindowHost m_host;
+    std::unique_ptr<TrayPanelNeighbours> m_trayNeighbours;
     std::unique_ptr<TrayPanel> m_panel;
 };
 

@@ -92,10 +92,10 @@ private:
 
 } // namespace
 
-TrayPanel::TrayPanel(AppModel& model, Hooks hooks, QWidget* parent)
+TrayPanel::TrayPanel(AppModel& model, TrayPanelNeighbours& neighbours, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
-    , m_hooks(std::move(hooks))
+    , m_neighbours(neighbours)
     , m_layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("trayPanel"));
@@ -212,14 +212,8 @@ void TrayPanel::rebuild()
     open->setObjectName(QStringLiteral("openMain"));
     auto* quit = new kit::OrvaneButton(uiText("Quit"), kit::ButtonRole::Quiet, footer);
     quit->setObjectName(QStringLiteral("quit"));
-    connect(open, &QAbstractButton::clicked, this, [this] {
-        if (m_hooks.showMainWindow)
-            m_hooks.showMainWindow();
-    });
-    connect(quit, &QAbstractButton::clicked, this, [this] {
-        if (m_hooks.quit)
-            m_hooks.quit();
-    });
+    connect(open, &QAbstractButton::clicked, this, [this] { m_neighbours.showMainWindow(); });
+    connect(quit, &QAbstractButton::clicked, this, [this] { m_neighbours.quit(); });
     footerRow->addWidget(open);
     footerRow->addStretch(1);
     footerRow->addWidget(quit);
@@ -287,8 +281,7 @@ QWidget* TrayPanel::row(const TrayGlances::Glance& glance, bool needs)
 
 void TrayPanel::openGlance(const TrayGlances::Glance& glance)
 {
-    if (m_hooks.showMainWindow)
-        m_hooks.showMainWindow();
+    m_neighbours.showMainWindow();
     // The product's place; its automation runs take over once that area can say which needs the user.
     m_model.navigation().navigate(Route::product(glance.productID));
     hide();

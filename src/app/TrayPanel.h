@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QVBoxLayout;
 
 namespace orvane {
@@ -14,22 +12,27 @@ class AppModel;
 
 namespace orvane::app {
 
+// What the tray's panel asks of the shell around it. Main thread.
+class TrayPanelNeighbours {
+public:
+    virtual ~TrayPanelNeighbours() = default;
+
+    // Brings the main window forward, or opens it.
+    virtual void showMainWindow() = 0;
+    virtual void quit() = 0;
+};
+
 // The tray's panel: whether the engine works, the products that need the user and those
 // working now, the keep-awake notice, and the ways to the main window and out. Rebuilt from
 // the model whenever what it shows changes while it is open. Main thread.
 class TrayPanel final : public QWidget {
     Q_OBJECT
 public:
-    struct Hooks {
-        // Brings the main window forward, or opens it.
-        std::function<void()> showMainWindow;
-        std::function<void()> quit;
-    };
-
     static constexpr int kWidth = 300;
     static constexpr int kInset = 12;
 
-    TrayPanel(AppModel& model, Hooks hooks, QWidget* parent = nullptr);
+    // `neighbours` outlives the panel.
+    TrayPanel(AppModel& model, TrayPanelNeighbours& neighbours, QWidget* parent = nullptr);
 
     // Reads the model afresh.
     void rebuild();
@@ -46,7 +49,7 @@ private:
     QWidget* row(const TrayGlances::Glance& glance, bool needs);
 
     AppModel& m_model;
-    Hooks m_hooks;
+    TrayPanelNeighbours& m_neighbours;
     QVBoxLayout* m_layout;
 };
 

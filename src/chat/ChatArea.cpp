@@ -24,6 +24,7 @@
 #include "chat/uncommitted/FolderWatchers.h"
 #include "core/AppModel.h"
 #include "core/QueueControl.h"
+#include "core/ReplaceableRunners.h"
 #include "core/WorkerAnswers.h"
 
 #include <QLocale>
@@ -87,10 +88,11 @@ PostSessionNotice chatAreaSessionNotices(AppModel& model)
 
 } // namespace
 
-std::unique_ptr<ModelRun> ChatArea::createRun(AppModel& model, ModelRun::Options options)
+std::unique_ptr<ModelRun> ChatArea::createRun(AppModel& model, ModelRun::Options options,
+                                              std::unique_ptr<ReplaceableRunners> runners)
 {
     // The chats exist before the run that refreshes them; they become its child once it does.
-    auto* area = new ChatArea(model, nullptr);
+    auto* area = new ChatArea(model, nullptr, std::move(runners));
     options.neighbours = std::make_unique<ChatSyncNeighbours>(*area->m_sync, std::move(options.neighbours));
     auto run = std::make_unique<ModelRun>(model, std::move(options));
     area->m_run = run.get();
@@ -103,9 +105,10 @@ ChatArea* ChatArea::of(const ModelRun& run)
     return run.findChild<ChatArea*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-ChatArea::ChatArea(AppModel& model, ModelRun* run)
+ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRunners> runners)
     : m_run(run)
     , m_holds(std::make_unique<ChatHolds>())
+    , m_runners(runners ? std::move(runners) : std::make_unique<ReplaceableRunners>())
 {
     ChatHolds& holds = *m_holds;
     const QPointer<ChatArea> self(this);
@@ -126,7 +129,7 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run)
     m_sessions = std::make_unique<ChatSessions>(model, holds, std::move(sessionHooks));
 
     m_folders = std::make_unique<ChatFolders>(model, holds, ChatFolders::Hooks::of(*m_sessions));
-    m_codex = std::make_unique<CodexChatTurns>(model, QPointer<ChatFolders>(m_folders.get()));
+    m_codex = std::make_unique<CodexChatTurns>(model, *m_runners, QPointer<ChatFolders>(m_folders.get()));
 
     const QPointer<CodexChatTurns> codex(m_codex.get());
     auto routes = std::make_unique<EngineTurnRoutes>(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ModelRun.h"
+#include "core/ReplaceableRunners.h"
 
 #include <QObject>
 #include <QPointer>
@@ -44,8 +45,10 @@ class ChatArea final : public QObject {
 
 public:
     // The model's run with its chats: `options.neighbours` (if any) keep their reactions and
-    // gain the chats' per-refresh pass.
-    [[nodiscard]] static std::unique_ptr<ModelRun> createRun(AppModel& model, ModelRun::Options options = {});
+    // gain the chats' per-refresh pass. The Codex turns run through `runners`; the real Codex
+    // and the engine's automation script when null.
+    [[nodiscard]] static std::unique_ptr<ModelRun> createRun(AppModel& model, ModelRun::Options options = {},
+                                                            std::unique_ptr<ReplaceableRunners> runners = nullptr);
     // The chats of a run made by createRun; none for any other run.
     [[nodiscard]] static ChatArea* of(const ModelRun& run);
 
@@ -71,10 +74,12 @@ public:
     [[nodiscard]] ForemanNotes& foremanNotes() const { return *m_notes; }
 
 private:
-    ChatArea(AppModel& model, ModelRun* run);
+    ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRunners> runners);
 
     QPointer<ModelRun> m_run;
     std::unique_ptr<ChatHolds> m_holds;
+    // Outlives the Codex turns that run through it.
+    std::unique_ptr<ReplaceableRunners> m_runners;
     std::unique_ptr<ChatSessions> m_sessions;
     std::unique_ptr<ChatFolders> m_folders;
     std::unique_ptr<CodexChatTurns> m_codex;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "base/Clock.h"
+#include "agents/codex/CodexChatRunner.h"
 #include "agents/codex/CodexModelCatalog.h"
 #include "core/AppModelParts.h"
 #include "core/AppModelRecords.h"
 #include "core/ComposerIntent.h"
 #include "core/Observation.h"
-#include "core/ReplaceableRunners.h"
 #include "core/Route.h"
 #include "core/TaskHandle.h"
 #include "core/ToastMessage.h"
@@ -141,8 +141,6 @@ class AppModel final : public QObject {
     Q_PROPERTY(QSet<QUuid> movingChatFolders READ movingChatFolders WRITE setMovingChatFolders NOTIFY movingChatFoldersChanged)
     Q_PROPERTY(QHash<QUuid, QSet<QString>> checkingElsewhere READ checkingElsewhere WRITE setCheckingElsewhere NOTIFY checkingElsewhereChanged)
     Q_PROPERTY(int elsewhereRevision READ elsewhereRevision WRITE setElsewhereRevision NOTIFY elsewhereRevisionChanged)
-    Q_PROPERTY(ReplaceableRunners::RunCodexTurn runCodexTurn READ runCodexTurn WRITE setRunCodexTurn NOTIFY runCodexTurnChanged)
-    Q_PROPERTY(ReplaceableRunners::AutomationCommand automationCommand READ automationCommand WRITE setAutomationCommand NOTIFY automationCommandChanged)
     Q_PROPERTY(DeliveryStartedHook claudeDeliveryStarted READ claudeDeliveryStarted WRITE setClaudeDeliveryStarted NOTIFY claudeDeliveryStartedChanged)
     Q_PROPERTY(QSet<QUuid> generatingChatReportIDs READ generatingChatReportIDs WRITE setGeneratingChatReportIDs NOTIFY generatingChatReportIDsChanged)
     Q_PROPERTY(QHash<QUuid, QString> chatErrors READ chatErrors WRITE setChatErrors NOTIFY chatErrorsChanged)
@@ -434,20 +432,6 @@ public:
     template <class F> void editCheckingElsewhere(F&& change) { edit(m_checkingElsewhere, std::forward<F>(change), &AppModel::checkingElsewhereChanged); }
     [[nodiscard]] const int& elsewhereRevision() const { return m_elsewhereRevision; }
     void setElsewhereRevision(int value) { assign(m_elsewhereRevision, std::move(value), &AppModel::elsewhereRevisionChanged); }
-    // Chat sending runs Codex turns and finds the automation script through these; an empty
-    // callable puts the default back.
-    [[nodiscard]] const ReplaceableRunners::RunCodexTurn& runCodexTurn() const { return m_runners.runCodexTurn(); }
-    void setRunCodexTurn(ReplaceableRunners::RunCodexTurn value)
-    {
-        m_runners.setRunCodexTurn(std::move(value));
-        emit runCodexTurnChanged();
-    }
-    [[nodiscard]] const ReplaceableRunners::AutomationCommand& automationCommand() const { return m_runners.automationCommand(); }
-    void setAutomationCommand(ReplaceableRunners::AutomationCommand value)
-    {
-        m_runners.setAutomationCommand(std::move(value));
-        emit automationCommandChanged();
-    }
     [[nodiscard]] const DeliveryStartedHook& claudeDeliveryStarted() const { return m_claudeDeliveryStarted; }
     void setClaudeDeliveryStarted(DeliveryStartedHook value) { assignNotifying(m_claudeDeliveryStarted, std::move(value), &AppModel::claudeDeliveryStartedChanged); }
     [[nodiscard]] const QSet<QUuid>& generatingChatReportIDs() const { return m_generatingChatReportIDs; }
@@ -598,8 +582,6 @@ signals:
     void movingChatFoldersChanged();
     void checkingElsewhereChanged();
     void elsewhereRevisionChanged();
-    void runCodexTurnChanged();
-    void automationCommandChanged();
     void claudeDeliveryStartedChanged();
     void generatingChatReportIDsChanged();
     void chatErrorsChanged();
@@ -745,7 +727,6 @@ private:
     QSet<QUuid> m_movingChatFolders;
     QHash<QUuid, QSet<QString>> m_checkingElsewhere;
     int m_elsewhereRevision = 0;
-    ReplaceableRunners m_runners;
     DeliveryStartedHook m_claudeDeliveryStarted;
     QSet<QUuid> m_generatingChatReportIDs;
     QHash<QUuid, QString> m_chatErrors;

@@ -76,6 +76,145 @@ std::optional<Chat> modelRunChatOf(const AppModel& model, const SupervisorInstan
 
 } // namespace
 
+// Queue control: events, notices and the refresh of the model, the queue runner and the stop
+// of the engine.
+class ModelRun::QueueNeighbours final : public QueueControlNeighbours {
+public:
+    explicit QueueNeighbours(ModelRun& run)
+        : m_run(run)
+        , m_model(run.m_model)
+    {
+    }
+    void appendEvent(const AppEvent& event) override { m_model.events().append(event); }
+    void postNotice(NoticeKind kind, const QString& text) override { m_run.postNotice(kind, text); }
+    void refresh(std::function<void()> done) override { m_run.refresh(Refresher::Full::No, std::move(done)); }
+    RunStrategy queueStrategy() const override
+    {
+        return RunStrategy{}.make(m_model.settings(), m_model.claudeModels(), QString());
+    }
+    void startQueueRunner(const RunStrategy& strategy, QObject* context, Done done) override
+    {
+        m_model.client().commands().startQueueRunner(strategy, context, std::move(done));
+    }
+    void stopAll(QObject* context, Done done) override { m_model.client().commands().stopAll(context, std::move(done)); }
+    QDateTime now() const override { return m_model.now(); }
+
+private:
+    ModelRun& m_run;
+    AppModel& m_model;
+};
+
+// Answers to waiting workers: the engine's three ways of answering and the model's records.
+class ModelRun::AnswerNeighbours final : public WorkerAnswersNeighbours {
+public:
+    explicit AnswerNeighbours(ModelRun& run)
+        : m_run(run)
+        , m_model(run.m_model)
+    {
+    }
+    void answerCodexDecision(const QString& slug, const QString& id, const QString& choice, QObject* context,
+                             std::function<void(bool)> done) override
+    {
+        // Signing may wait on the keyring: off the main thread, on the client's executor.
+        const QString stateDir = m_model.client().paths().stateDir;
+        const QDateTime now = m_model.now();
+        m_model.client().perform(
+            context,
+            [stateDir, slug, id, choice, now] {
+                return InstanceQuestions(stateDir, DecisionKey::shared()).answerCodexDecision(slug, id, choice, now);
+            },
+            std::move(done));
+    }
+    void answerQuestion(const QString& slug, const QString& text, QObject* context,
+                        std::function<void(AnswerPickup)> done) override
+    {
+        m_model.client().workers().offerAnswer(slug, text, context, std::move(done));
+    }
+    void answerTerminal(const SupervisorInstance& instance, const QString& text, QObject* context,
+                        std::function<void(const CommandResult&)> done) override
+    {
+        m_model.client().screenAnswers().answerShownQuestion(instance.session, instance.pendingQuestion.value_or(PendingUserQuestion{}),
+                                                            text, instance.slug, context, std::move(done));
+    }
+    std::optional<BacklogTask> instanceTask(const SupervisorInstance& instance) const override
+    {
+        const EngineInstanceViews views(m_model.snapshot(), m_model.backlog().tasks());
+        if (const BacklogTask* task = views.instanceTask(instance))
+            return *task;
+        return std::nullopt;
+    }
+    void markWorkedOn(const QUuid& product) override { m_model.products().markWorkedOn(product); }
+    void markAnswered(const QString& id) override { m_model.answeredDecisions().markAnswered(id); }
+    void unmarkAnswered(const QString& id) override { m_model.answeredDecisions().unmark(id); }
+    // The screen answer is recorded for the engine by the terminal answer itself.
+    void recordScreenAnswer(const SupervisorInstance&, const QDateTime&) override {}
+    std::optional<Chat> chatOfInstance(const SupervisorInstance& instance) const override
+    {
+        return modelRunChatOf(m_model, instance);
+    }
+    // Chat sending has not handed in its way into chats: a late answer has no chat to go to.
+    bool sendToChat(const QString&, const Chat&) override { return false; }
+    void appendEvent(const AppEvent& event) override { m_model.events().append(event); }
+    void postNotice(NoticeKind kind, const QString& text) override { m_run.postNotice(kind, text); }
+    void refresh(std::function<void()> done) override { m_run.refresh(Refresher::Full::No, std::move(done)); }
+    QDateTime now() const override { return m_model.now(); }
+
+private:
+    ModelRun& m_run;
+    AppModel& m_model;
+};
+
+// The worker activity lines and branches the model shows, read with the run's reader.
+class ModelRun::ActivityNeighbours final : public WorkerActivityLinesNeighbours {
+public:
+    ActivityNeighbours(AppModel& model, ActivityReader reader)
+        : m_model(model)
+        , m_reader(std::move(reader))
+    {
+    }
+    const SupervisorSnapshot& snapshot() const override { return m_model.snapshot(); }
+    QHash<QString, WorkerActivityLine> activity() const override { return m_model.workerActivity(); }
+    void setActivity(QHash<QString, WorkerActivityLine> lines) override { m_model.setWorkerActivity(std::move(lines)); }
+    std::vector<Project> projects() const override { return m_model.projects().projects(); }
+    QHash<QUuid, QString> branches() const override { return m_model.currentBranches(); }
+    void setBranches(QHash<QUuid, QString> branches) override { m_model.setCurrentBranches(std::move(branches)); }
+    ActivityReader activityReader() const override { return m_reader; }
+    QDateTime now() const override { return m_model.now(); }
+
+private:
+    AppModel& m_model;
+    ActivityReader m_reader;
+};
+
+// The poll loop's period, the run's refresh and the reload of both model lists.
+class ModelRun::LoopNeighbours final : public PollLoopNeighbours {
+public:
+    explicit LoopNeighbours(ModelRun& run)
+        : m_run(run)
+        , m_model(run.m_model)
+    {
+    }
+    double pollSeconds() const override { return m_model.settings().pollSeconds; }
+    void refresh(Refresher::Full full, std::function<void()> done) override
+    {
+        m_run.refresh(full, std::move(done));
+    }
+    void reloadModelCatalogues(std::function<void()> done) override
+    {
+        m_model.setModelCataloguesReadAt(m_model.now());
+        ModelRun& run = m_run;
+        run.loadCodexModels([&run, done = std::move(done)] {
+            run.refreshClaudeModels();
+            done();
+        });
+    }
+    QDateTime now() const override { return m_model.now(); }
+
+private:
+    ModelRun& m_run;
+    AppModel& m_model;
+};
+
 ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     : QObject(parent)
     , m_model(model)
@@ -89,75 +228,14 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     , m_neighbours(options.neighbours ? std::move(options.neighbours) : std::make_unique<RefreshNeighbours>())
 {
     connect(m_busy.get(), &BusyCount::busyChanged, this, [this](bool busy) { m_model.setBusy(busy); });
-    const Clock clock = [this] { return m_model.now(); };
-    const PostNotice notice = [this](NoticeKind kind, const QString& text) { postNotice(kind, text); };
-    auto refreshOrdinary = [this](std::function<void()> done) { refresh(Refresher::Full::No, std::move(done)); };
 
-    QueueControl::Hooks queueHooks;
-    queueHooks.appendEvent = [this](const AppEvent& event) { m_model.events().append(event); };
-    queueHooks.postNotice = notice;
-    queueHooks.refresh = refreshOrdinary;
-    queueHooks.queueStrategy = [this] {
-        return RunStrategy{}.make(m_model.settings(), m_model.claudeModels(), QString());
-    };
-    queueHooks.startQueueRunner = [this](const RunStrategy& strategy, QObject* context, QueueControl::Done done) {
-        m_model.client().commands().startQueueRunner(strategy, context, std::move(done));
-    };
-    queueHooks.stopAll = [this](QObject* context, QueueControl::Done done) {
-        m_model.client().commands().stopAll(context, std::move(done));
-    };
-    queueHooks.now = clock;
-    m_queue = std::make_unique<QueueControl>(*m_busy, std::move(queueHooks));
-
-    WorkerAnswers::Hooks answerHooks;
-    answerHooks.answerCodexDecision = [this](const QString& slug, const QString& id, const QString& choice,
-                                             QObject* context, std::function<void(bool)> done) {
-        // Signing may wait on the keyring: off the main thread, on the client's executor.
-        const QString stateDir = m_model.client().paths().stateDir;
-        const QDateTime now = m_model.now();
-        m_model.client().perform(
-            context,
-            [stateDir, slug, id, choice, now] {
-                return InstanceQuestions(stateDir, DecisionKey::shared()).answerCodexDecision(slug, id, choice, now);
-            },
-            std::move(done));
-    };
-    answerHooks.answerQuestion = [this](const QString& slug, const QString& text, QObject* context,
-                                        std::function<void(AnswerPickup)> done) {
-        m_model.client().workers().offerAnswer(slug, text, context, std::move(done));
-    };
-    answerHooks.answerTerminal = [this](const SupervisorInstance& instance, const QString& text, QObject* context,
-                                        std::function<void(const CommandResult&)> done) {
-        m_model.client().screenAnswers().answerShownQuestion(instance.session, instance.pendingQuestion.value_or(PendingUserQuestion{}),
-                                                            text, instance.slug, context, std::move(done));
-    };
-    answerHooks.instanceTask = [this](const SupervisorInstance& instance) -> std::optional<BacklogTask> {
-        const EngineInstanceViews views(m_model.snapshot(), m_model.backlog().tasks());
-        if (const BacklogTask* task = views.instanceTask(instance))
-            return *task;
-        return std::nullopt;
-    };
-    answerHooks.markWorkedOn = [this](const QUuid& product) { m_model.products().markWorkedOn(product); };
-    answerHooks.markAnswered = [this](const QString& id) { m_model.answeredDecisions().markAnswered(id); };
-    answerHooks.unmarkAnswered = [this](const QString& id) { m_model.answeredDecisions().unmark(id); };
-    answerHooks.chatOfInstance = [this](const SupervisorInstance& instance) { return modelRunChatOf(m_model, instance); };
-    answerHooks.appendEvent = [this](const AppEvent& event) { m_model.events().append(event); };
-    answerHooks.postNotice = notice;
-    answerHooks.refresh = refreshOrdinary;
-    answerHooks.now = clock;
-    m_answers = std::make_unique<WorkerAnswers>(std::move(answerHooks));
-
-    WorkerActivityLines::Hooks activityHooks;
-    activityHooks.snapshot = [this]() -> const SupervisorSnapshot& { return m_model.snapshot(); };
-    activityHooks.activity = [this] { return m_model.workerActivity(); };
-    activityHooks.setActivity = [this](QHash<QString, WorkerActivityLine> lines) { m_model.setWorkerActivity(std::move(lines)); };
-    activityHooks.projects = [this] { return m_model.projects().projects(); };
-    activityHooks.branches = [this] { return m_model.currentBranches(); };
-    activityHooks.setBranches = [this](QHash<QUuid, QString> branches) { m_model.setCurrentBranches(std::move(branches)); };
-    activityHooks.readActivity =
-        options.readActivity ? std::move(options.readActivity) : &WorkerActivityLines::transcriptActivity;
-    activityHooks.now = m_model.clock();
-    m_activity = std::make_unique<WorkerActivityLines>(std::move(activityHooks));
+    m_queueNeighbours = std::make_unique<QueueNeighbours>(*this);
+    m_queue = std::make_unique<QueueControl>(*m_busy, *m_queueNeighbours);
+    m_answerNeighbours = std::make_unique<AnswerNeighbours>(*this);
+    m_answers = std::make_unique<WorkerAnswers>(*m_answerNeighbours);
+    m_activityNeighbours = std::make_unique<ActivityNeighbours>(
+        m_model, options.readActivity ? std::move(options.readActivity) : &WorkerActivityLines::transcriptActivity);
+    m_activity = std::make_unique<WorkerActivityLines>(*m_activityNeighbours);
 
     Refresher::Reactions r;
     r.codexUsage = [this](std::function<void()> done) {
@@ -190,20 +268,8 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     r.readiness = [this](std::function<void()> done) { refreshReadiness(std::move(done)); };
     m_refresher = std::make_unique<Refresher>(std::move(r), [this] { return m_model.tick(); });
 
-    PollLoop::Hooks loopHooks;
-    loopHooks.pollSeconds = [this] { return m_model.settings().pollSeconds; };
-    loopHooks.refresh = [this](bool full, std::function<void()> done) {
-        refresh(full ? Refresher::Full::Yes : Refresher::Full::No, std::move(done));
-    };
-    loopHooks.reloadModelCatalogues = [this](std::function<void()> done) {
-        m_model.setModelCataloguesReadAt(m_model.now());
-        loadCodexModels([this, done = std::move(done)] {
-            refreshClaudeModels();
-            done();
-        });
-    };
-    loopHooks.now = clock;
-    m_loop = std::make_unique<PollLoop>(std::move(loopHooks), m_model.modelCataloguesReadAt(), std::move(options.timer));
+    m_loopNeighbours = std::make_unique<LoopNeighbours>(*this);
+    m_loop = std::make_unique<PollLoop>(*m_loopNeighbours, m_model.modelCataloguesReadAt(), std::move(options.timer));
     connect(m_loop.get(), &PollLoop::tickChanged, this, [this](int tick) { m_model.setTick(tick); });
 }
 

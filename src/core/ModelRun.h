@@ -94,9 +94,20 @@ private:
     void startServices();
     void startBackgroundTasks();
 
+    // What the run's parts ask of the model and the engine, answered in ModelRun.cpp; each
+    // outlives the part it serves.
+    class QueueNeighbours;
+    class AnswerNeighbours;
+    class ActivityNeighbours;
+    class LoopNeighbours;
+
     AppModel& m_model;
     bool m_underTests;
     std::unique_ptr<BusyCount> m_busy;
+    std::unique_ptr<QueueNeighbours> m_queueNeighbours;
+    std::unique_ptr<AnswerNeighbours> m_answerNeighbours;
+    std::unique_ptr<ActivityNeighbours> m_activityNeighbours;
+    std::unique_ptr<LoopNeighbours> m_loopNeighbours;
     std::unique_ptr<QueueControl> m_queue;
     std::unique_ptr<WorkerAnswers> m_answers;
     std::unique_ptr<WorkerActivityLines> m_activity;

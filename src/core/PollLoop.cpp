@@ -6,9 +6,10 @@
 
 namespace orvane {
 
-PollLoop::PollLoop(Hooks hooks, QDateTime createdAt, std::unique_ptr<PollTimer> timer, QObject* parent)
+PollLoop::PollLoop(PollLoopNeighbours& neighbours, QDateTime createdAt, std::unique_ptr<PollTimer> timer,
+                   QObject* parent)
     : QObject(parent)
-    , m_hooks(std::move(hooks))
+    , m_neighbours(neighbours)
     , m_timer(timer ? std::move(timer) : PollTimer::system())
     , m_cataloguesReadAt(std::move(createdAt))
 {
@@ -33,7 +34,7 @@ void PollLoop::sleep()
 {
     if (m_stopped)
         return;
-    double seconds = m_hooks.pollSeconds ? m_hooks.pollSeconds() : kDefaultPollSeconds;
+    double seconds = m_neighbours.pollSeconds();
     if (!std::isfinite(seconds) || seconds <= 0)
         seconds = kDefaultPollSeconds;
     QPointer<PollLoop> self(this);
@@ -53,28 +54,24 @@ void PollLoop::pass()
     auto afterRefresh = [self] {
         if (!self || self->m_stopped)
             return;
-        if (self->m_hooks.tickWeek)
-            self->m_hooks.tickWeek(timeNow(self->m_hooks.now));
+        self->m_neighbours.tickWeek(self->m_neighbours.now());
         self->reloadCataloguesIfOld([self] {
             if (self)
                 self->sleep();
         });
     };
-    if (m_hooks.refresh)
-        m_hooks.refresh(m_tick % kFullEvery == 0, std::move(afterRefresh));
-    else
-        afterRefresh();
+    m_neighbours.refresh(m_tick % kFullEvery == 0 ? Refresher::Full::Yes : Refresher::Full::No, std::move(afterRefresh));
 }
 
 void PollLoop::reloadCataloguesIfOld(std::function<void()> done)
 {
-    const QDateTime now = timeNow(m_hooks.now);
-    if (!m_hooks.reloadModelCatalogues || m_cataloguesReadAt.secsTo(now) < kCatalogueAgeSeconds) {
+    const QDateTime now = m_neighbours.now();
+    if (m_cataloguesReadAt.secsTo(now) < kCatalogueAgeSeconds) {
         done();
         return;
     }
     m_cataloguesReadAt = now;
-    m_hooks.reloadModelCatalogues(std::move(done));
+    m_neighbours.reloadModelCatalogues(std::move(done));
 }
 
 } // namespace orvane

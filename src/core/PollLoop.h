@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "core/PollTimer.h"
+#include "core/Refresher.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -11,6 +12,22 @@
 
 namespace orvane {
 
+// What the poll loop asks of the model it keeps alive. Main thread.
+class PollLoopNeighbours {
+public:
+    virtual ~PollLoopNeighbours() = default;
+
+    // The poll period in seconds (the settings' pollSeconds), read before every sleep.
+    [[nodiscard]] virtual double pollSeconds() const = 0;
+    // One refresh; `done` when it has finished.
+    virtual void refresh(Refresher::Full full, std::function<void()> done) = 0;
+    // The week statistics' step; their area fills it in, until then it does nothing.
+    virtual void tickWeek(const QDateTime& now) { (void)now; }
+    // Both model lists read again (Codex, then Claude); `done` once both are in.
+    virtual void reloadModelCatalogues(std::function<void()> done) = 0;
+    [[nodiscard]] virtual QDateTime now() const { return timeNow({}); }
+};
+
 // The model's heartbeat: sleeps the poll period, counts a tick, refreshes (full on every
 // twelfth tick), lets the week statistics take their step and reloads the agents' model
 // lists when they are 600 s old; then sleeps again. Started once, stopped for good. A
@@ -19,25 +36,13 @@ class PollLoop final : public QObject {
     Q_OBJECT
 
 public:
-    using Step = std::function<void(std::function<void()> done)>;
-
-    struct Hooks {
-        // The poll period in seconds (the settings' pollSeconds), read before every sleep.
-        std::function<double()> pollSeconds;
-        // One refresh; `done` when it has finished.
-        std::function<void(bool full, std::function<void()> done)> refresh;
-        std::function<void(const QDateTime& now)> tickWeek;
-        // Both model lists read again (Codex, then Claude).
-        Step reloadModelCatalogues;
-        Clock now;
-    };
-
     static constexpr int kFullEvery = 12;
     static constexpr double kDefaultPollSeconds = 4.0;
     static constexpr qint64 kCatalogueAgeSeconds = 600;
 
     // The catalogues count as read at `createdAt` (the model's creation).
-    PollLoop(Hooks hooks, QDateTime createdAt, std::unique_ptr<PollTimer> timer = PollTimer::system(),
+    // `neighbours` outlives the loop.
+    PollLoop(PollLoopNeighbours& neighbours, QDateTime createdAt, std::unique_ptr<PollTimer> timer = PollTimer::system(),
              QObject* parent = nullptr);
 
     void start();
@@ -58,7 +63,7 @@ private:
     void sleep();
     void pass();
 
-    Hooks m_hooks;
+    PollLoopNeighbours& m_neighbours;
     std::unique_ptr<PollTimer> m_timer;
     QDateTime m_cataloguesReadAt;
     bool m_running = false;

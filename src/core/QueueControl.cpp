@@ -9,10 +9,10 @@
 
 namespace orvane {
 
-QueueControl::QueueControl(BusyCount& busy, Hooks hooks, QObject* parent)
+QueueControl::QueueControl(BusyCount& busy, QueueControlNeighbours& neighbours, QObject* parent)
     : QObject(parent)
     , m_busy(busy)
-    , m_hooks(std::move(hooks))
+    , m_neighbours(neighbours)
 {
 }
 
@@ -27,11 +27,11 @@ QString QueueControl::failureText(const CommandResult& result)
 
 namespace {
 
-AppEvent queueControlEvent(AppEvent::Kind kind, AppEvent::Severity severity, const QString& title, const Clock& now)
+AppEvent queueControlEvent(AppEvent::Kind kind, AppEvent::Severity severity, const QString& title, const QDateTime& now)
 {
     AppEvent event;
     event.id = QUuid::createUuid();
-    event.at = timeNow(now);
+    event.at = now;
     event.kind = kind;
     event.origin = AppEvent::Origin::Director;
     event.severity = severity;
@@ -44,28 +44,20 @@ AppEvent queueControlEvent(AppEvent::Kind kind, AppEvent::Severity severity, con
 void QueueControl::startQueue()
 {
     // The event stays whatever the command's outcome.
-    if (m_hooks.appendEvent)
-        m_hooks.appendEvent(queueControlEvent(AppEvent::Kind::QueueRun, AppEvent::Severity::Info,
-                                              QStringLiteral("Запущено чергу."), m_hooks.now));
-    const RunStrategy strategy = m_hooks.queueStrategy ? m_hooks.queueStrategy() : RunStrategy{};
+    m_neighbours.appendEvent(queueControlEvent(AppEvent::Kind::QueueRun, AppEvent::Severity::Info,
+                                               QStringLiteral("Запущено чергу."), m_neighbours.now()));
+    const RunStrategy strategy = m_neighbours.queueStrategy();
     runBusyEngineAction(QStringLiteral("Queue started"), [this, strategy](QObject* context, Done done) {
-        if (m_hooks.startQueueRunner)
-            m_hooks.startQueueRunner(strategy, context, std::move(done));
-        else
-            done(CommandResult{});
+        m_neighbours.startQueueRunner(strategy, context, std::move(done));
     });
 }
 
 void QueueControl::stopAllWorkers()
 {
-    if (m_hooks.appendEvent)
-        m_hooks.appendEvent(queueControlEvent(AppEvent::Kind::WorkersStopped, AppEvent::Severity::Attention,
-                                              QStringLiteral("Зупиняю всіх воркерів."), m_hooks.now));
+    m_neighbours.appendEvent(queueControlEvent(AppEvent::Kind::WorkersStopped, AppEvent::Severity::Attention,
+                                               QStringLiteral("Зупиняю всіх воркерів."), m_neighbours.now()));
     runBusyEngineAction(QStringLiteral("Stopping all workers"), [this](QObject* context, Done done) {
-        if (m_hooks.stopAll)
-            m_hooks.stopAll(context, std::move(done));
-        else
-            done(CommandResult{});
+        m_neighbours.stopAll(context, std::move(done));
     });
 }
 
@@ -79,14 +71,11 @@ void QueueControl::runBusyEngineAction(const QString& label, EngineAction action
             return;
         *left = true;
         m_busy.leave();
-        if (m_hooks.postNotice) {
-            if (result.launched && result.exitCode == 0)
-                m_hooks.postNotice(NoticeKind::Success, label);
-            else
-                m_hooks.postNotice(NoticeKind::Error, failureText(result));
-        }
-        if (m_hooks.refresh)
-            m_hooks.refresh([] {});
+        if (result.launched && result.exitCode == 0)
+            m_neighbours.postNotice(NoticeKind::Success, label);
+        else
+            m_neighbours.postNotice(NoticeKind::Error, failureText(result));
+        m_neighbours.refresh([] {});
     });
 }
 

@@ -4,6 +4,7 @@
 #include "core/ModelNotice.h"
 #include "engine/process/CommandResult.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -15,6 +16,25 @@ class BusyCount;
 struct AppEvent;
 struct RunStrategy;
 
+// What the queue control asks of the model and the engine. Main thread.
+class QueueControlNeighbours {
+public:
+    using Done = std::function<void(const CommandResult&)>;
+
+    virtual ~QueueControlNeighbours() = default;
+
+    virtual void appendEvent(const AppEvent& event) = 0;
+    virtual void postNotice(NoticeKind kind, const QString& text) = 0;
+    // One ordinary (not full) refresh; `done` when it has finished.
+    virtual void refresh(std::function<void()> done) = 0;
+    // The queue runner's strategy from the current settings and Claude catalogue.
+    [[nodiscard]] virtual RunStrategy queueStrategy() const = 0;
+    // The engine commands; `done` is called once on `context`'s thread.
+    virtual void startQueueRunner(const RunStrategy& strategy, QObject* context, Done done) = 0;
+    virtual void stopAll(QObject* context, Done done) = 0;
+    [[nodiscard]] virtual QDateTime now() const { return timeNow({}); }
+};
+
 // The engine actions started from the interface or the foreman: start the queue runner, stop
 // every worker, and any other awaited engine command (pausing a task). Each marks the model
 // busy while it runs, reports its outcome as a notice and refreshes the snapshot. Main thread.
@@ -22,23 +42,12 @@ class QueueControl final : public QObject {
     Q_OBJECT
 
 public:
-    using Done = std::function<void(const CommandResult&)>;
+    using Done = QueueControlNeighbours::Done;
     // Starts one engine command; `done` is called once on `context`'s thread.
     using EngineAction = std::function<void(QObject* context, Done done)>;
 
-    struct Hooks {
-        std::function<void(const AppEvent&)> appendEvent;
-        PostNotice postNotice;
-        // One ordinary (not full) refresh; `done` when it has finished.
-        std::function<void(std::function<void()> done)> refresh;
-        // The queue runner's strategy from the current settings and Claude catalogue.
-        std::function<RunStrategy()> queueStrategy;
-        std::function<void(const RunStrategy&, QObject*, Done)> startQueueRunner;
-        std::function<void(QObject*, Done)> stopAll;
-        Clock now;
-    };
-
-    QueueControl(BusyCount& busy, Hooks hooks, QObject* parent = nullptr);
+    // `neighbours` outlives the control.
+    QueueControl(BusyCount& busy, QueueControlNeighbours& neighbours, QObject* parent = nullptr);
 
     void startQueue();
     void stopAllWorkers();
@@ -51,7 +60,7 @@ public:
 
 private:
     BusyCount& m_busy;
-    Hooks m_hooks;
+    QueueControlNeighbours& m_neighbours;
 };
 
 } // namespace orvane

@@ -13,10 +13,10 @@ class QObject;
 
 namespace orvane {
 
-// Two operations chat sending performs through the model, held as replaceable callables so
-// another implementation can stand in without touching chat sending: one Codex turn, and the
-// lookup of the engine's automation script. The model holds one and shows both as observed
-// properties beside the third, the Claude delivery hook. Main thread.
+// Two operations the chats' Codex turns perform, held as replaceable callables so another
+// implementation can stand in without touching the turns: one Codex turn, and the lookup of
+// the engine's automation script. Whoever wires the chats owns one and hands it to the turns
+// at construction; tests hand in one with stand-ins. Main thread.
 class ReplaceableRunners final {
 public:
     // One Codex turn; `done` gets its outcome on `context`'s thread.

@@ -13,9 +13,9 @@
 
 namespace orvane {
 
-WorkerActivityLines::WorkerActivityLines(Hooks hooks, QObject* parent)
+WorkerActivityLines::WorkerActivityLines(WorkerActivityLinesNeighbours& neighbours, QObject* parent)
     : QObject(parent)
-    , m_hooks(std::move(hooks))
+    , m_neighbours(neighbours)
 {
 }
 
@@ -53,16 +53,16 @@ QHash<QString, WorkerActivityLine> WorkerActivityLines::merged(const std::vector
 
 void WorkerActivityLines::refreshWorkerActivity(std::function<void()> done)
 {
-    const std::vector<QString> folders = workingFolders(m_hooks.snapshot());
+    const std::vector<QString> folders = workingFolders(m_neighbours.snapshot());
     if (folders.empty()) {
-        if (!m_hooks.activity().isEmpty())
-            m_hooks.setActivity({});
+        if (!m_neighbours.activity().isEmpty())
+            m_neighbours.setActivity({});
         done();
         return;
     }
-    ActivityReader reader = m_hooks.readActivity;
+    ActivityReader reader = m_neighbours.activityReader();
     // Read here: the clock belongs to the main thread.
-    const QDateTime now = timeNow(m_hooks.now);
+    const QDateTime now = m_neighbours.now();
     runInBackground(
         nullptr, this,
         [folders, reader, now] {
@@ -77,10 +77,10 @@ void WorkerActivityLines::refreshWorkerActivity(std::function<void()> done)
         },
         [this, folders, done = std::move(done)](const QHash<QString, WorkerActivityLine>& fresh) {
             // Applied against the lines as they are now, after the read.
-            const QHash<QString, WorkerActivityLine> held = m_hooks.activity();
+            const QHash<QString, WorkerActivityLine> held = m_neighbours.activity();
             QHash<QString, WorkerActivityLine> result = merged(folders, fresh, held);
             if (result != held)
-                m_hooks.setActivity(std::move(result));
+                m_neighbours.setActivity(std::move(result));
             done();
         });
 }
@@ -93,7 +93,7 @@ QString WorkerActivityLines::branchScript()
 
 void WorkerActivityLines::refreshBranches(std::function<void()> done)
 {
-    auto projects = std::make_shared<std::vector<Project>>(m_hooks.projects ? m_hooks.projects() : std::vector<Project>{});
+    auto projects = std::make_shared<std::vector<Project>>(m_neighbours.projects());
     nextBranch(projects, 0, std::make_shared<QHash<QUuid, QString>>(), std::move(done));
 }
 
@@ -103,8 +103,8 @@ void WorkerActivityLines::nextBranch(std::shared_ptr<std::vector<Project>> proje
     while (index < projects->size() && !QFileInfo::exists(QDir((*projects)[index].path).filePath(QStringLiteral(".git"))))
         ++index;
     if (index >= projects->size()) {
-        if (m_hooks.branches() != *found)
-            m_hooks.setBranches(*found);
+        if (m_neighbours.branches() != *found)
+            m_neighbours.setBranches(*found);
         done();
         return;
     }

@@ -18,6 +18,27 @@ namespace orvane {
 
 struct SupervisorSnapshot;
 
+// What the activity lines read and write in the model. Main thread; the reader it hands over
+// runs on a worker thread.
+class WorkerActivityLinesNeighbours {
+public:
+    // The newest activity line of a folder's transcripts, or none. Reads files only; runs on
+    // a worker thread, so it is handed over as a value that needs nothing of its giver.
+    using ActivityReader = std::function<std::optional<WorkerActivityLine>(const QString& folder, const QDateTime& now)>;
+
+    virtual ~WorkerActivityLinesNeighbours() = default;
+
+    [[nodiscard]] virtual const SupervisorSnapshot& snapshot() const = 0;
+    [[nodiscard]] virtual QHash<QString, WorkerActivityLine> activity() const = 0;
+    virtual void setActivity(QHash<QString, WorkerActivityLine> lines) = 0;
+    [[nodiscard]] virtual std::vector<Project> projects() const = 0;
+    [[nodiscard]] virtual QHash<QUuid, QString> branches() const = 0;
+    virtual void setBranches(QHash<QUuid, QString> branches) = 0;
+    // No fresh lines when empty.
+    [[nodiscard]] virtual ActivityReader activityReader() const = 0;
+    [[nodiscard]] virtual QDateTime now() const { return timeNow({}); }
+};
+
 // Facts screens show beside the engine snapshot: what each working instance is doing (one
 // line per project folder, from its newest transcript) and which branch each project has
 // checked out. Each is written only when it changed. Main thread.
@@ -25,24 +46,12 @@ class WorkerActivityLines final : public QObject {
     Q_OBJECT
 
 public:
-    // The newest activity line of a folder's transcripts, or none. Reads files only; runs on
-    // a worker thread.
-    using ActivityReader = std::function<std::optional<WorkerActivityLine>(const QString& folder, const QDateTime& now)>;
-
-    struct Hooks {
-        std::function<const SupervisorSnapshot&()> snapshot;
-        std::function<QHash<QString, WorkerActivityLine>()> activity;
-        std::function<void(QHash<QString, WorkerActivityLine>)> setActivity;
-        std::function<std::vector<Project>()> projects;
-        std::function<QHash<QUuid, QString>()> branches;
-        std::function<void(QHash<QUuid, QString>)> setBranches;
-        ActivityReader readActivity; // no fresh lines when empty
-        Clock now;
-    };
+    using ActivityReader = WorkerActivityLinesNeighbours::ActivityReader;
 
     static constexpr double kBranchTimeout = 6;
 
-    explicit WorkerActivityLines(Hooks hooks, QObject* parent = nullptr);
+    // `neighbours` outlives the lines.
+    explicit WorkerActivityLines(WorkerActivityLinesNeighbours& neighbours, QObject* parent = nullptr);
 
     // The reader of the running application: the newest tool call in the tail of the folder's
     // newest recent transcript, stamped with the transcript's modification time.
@@ -67,7 +76,7 @@ private:
     void nextBranch(std::shared_ptr<std::vector<Project>> projects, std::size_t index,
                     std::shared_ptr<QHash<QUuid, QString>> found, std::function<void()> done);
 
-    Hooks m_hooks;
+    WorkerActivityLinesNeighbours& m_neighbours;
 };
 
 } // namespace orvane

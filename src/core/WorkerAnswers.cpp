@@ -23,9 +23,9 @@ QString answerFolderName(const SupervisorInstance& instance)
 
 } // namespace
 
-WorkerAnswers::WorkerAnswers(Hooks hooks, QObject* parent)
+WorkerAnswers::WorkerAnswers(WorkerAnswersNeighbours& neighbours, QObject* parent)
     : QObject(parent)
-    , m_hooks(std::move(hooks))
+    , m_neighbours(neighbours)
 {
 }
 
@@ -61,21 +61,14 @@ QString WorkerAnswers::questionLabel(const SupervisorInstance& instance)
     return QStringLiteral("«") + UserCharacters::head(*taken, kLabelLimit) + QStringLiteral("»");
 }
 
-void WorkerAnswers::setChatSender(std::function<void(const QString&, const Chat&)> send)
-{
-    m_hooks.sendToChat = std::move(send);
-}
-
 void WorkerAnswers::notice(NoticeKind kind, const QString& text) const
 {
-    if (m_hooks.postNotice)
-        m_hooks.postNotice(kind, text);
+    m_neighbours.postNotice(kind, text);
 }
 
 void WorkerAnswers::refreshAfter()
 {
-    if (m_hooks.refresh)
-        m_hooks.refresh([] {});
+    m_neighbours.refresh([] {});
 }
 
 void WorkerAnswers::answerWorkerQuestion(const SupervisorInstance& instance, const QString& text)
@@ -83,15 +76,13 @@ void WorkerAnswers::answerWorkerQuestion(const SupervisorInstance& instance, con
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return;
-    if (m_hooks.instanceTask && m_hooks.markWorkedOn)
-        if (const std::optional<BacklogTask> task = m_hooks.instanceTask(instance); task && task->productID)
-            m_hooks.markWorkedOn(*task->productID);
+    if (const std::optional<BacklogTask> task = m_neighbours.instanceTask(instance); task && task->productID)
+        m_neighbours.markWorkedOn(*task->productID);
 
     if (const std::optional<QString> choice = codexChoice(instance, trimmed)) {
         // Marked before the answer is written, so a refresh meanwhile already hides it.
         const QString decisionID = instance.codexDecision->id;
-        if (m_hooks.markAnswered)
-            m_hooks.markAnswered(decisionID);
+        m_neighbours.markAnswered(decisionID);
         answerCodexWay(instance, decisionID, *choice, trimmed);
         return;
     }
@@ -103,29 +94,24 @@ void WorkerAnswers::answerWorkerQuestion(const SupervisorInstance& instance, con
 
 void WorkerAnswers::appendAnswerEvent(const SupervisorInstance& instance, const QString& title, const QString& text)
 {
-    if (!m_hooks.appendEvent)
-        return;
     AppEvent event;
     event.id = QUuid::createUuid();
-    event.at = timeNow(m_hooks.now);
+    event.at = m_neighbours.now();
     event.kind = AppEvent::Kind::AnswerSent;
     event.origin = AppEvent::Origin::Director;
     event.severity = AppEvent::Severity::Info;
     event.title = title;
     event.detail = text;
     event.projectName = answerFolderName(instance);
-    if (m_hooks.instanceTask)
-        if (const std::optional<BacklogTask> task = m_hooks.instanceTask(instance))
-            event.taskID = task->id;
-    m_hooks.appendEvent(event);
+    if (const std::optional<BacklogTask> task = m_neighbours.instanceTask(instance))
+        event.taskID = task->id;
+    m_neighbours.appendEvent(event);
 }
 
 void WorkerAnswers::answerCodexWay(const SupervisorInstance& instance, const QString& decisionID,
                                    const QString& choice, const QString& text)
 {
-    if (!m_hooks.answerCodexDecision)
-        return;
-    m_hooks.answerCodexDecision(
+    m_neighbours.answerCodexDecision(
         instance.slug, decisionID, choice, this, [this, instance, decisionID, choice, text](bool written) {
             const QString folder = answerFolderName(instance);
             if (written) {
@@ -136,8 +122,7 @@ void WorkerAnswers::answerCodexWay(const SupervisorInstance& instance, const QSt
                 notice(NoticeKind::Success, text);
             } else {
                 // Answerable again with the next snapshot.
-                if (m_hooks.unmarkAnswered)
-                    m_hooks.unmarkAnswered(decisionID);
+                m_neighbours.unmarkAnswered(decisionID);
                 notice(NoticeKind::Error, uiText("Could not sign that decision — unlock the keyring and try again."));
             }
             refreshAfter();
@@ -153,11 +138,8 @@ void WorkerAnswers::announceDelivered(const SupervisorInstance& instance, const 
 
 void WorkerAnswers::answerTerminalWay(const SupervisorInstance& instance, const QString& text)
 {
-    if (m_hooks.recordScreenAnswer)
-        m_hooks.recordScreenAnswer(instance, timeNow(m_hooks.now));
-    if (!m_hooks.answerTerminal)
-        return;
-    m_hooks.answerTerminal(instance, text, this, [this, instance, text](const CommandResult& result) {
+    m_neighbours.recordScreenAnswer(instance, m_neighbours.now());
+    m_neighbours.answerTerminal(instance, text, this, [this, instance, text](const CommandResult& result) {
         if (result.launched && result.exitCode == 0) {
             announceDelivered(instance, text);
         } else {
@@ -172,9 +154,7 @@ void WorkerAnswers::answerTerminalWay(const SupervisorInstance& instance, const 
 
 void WorkerAnswers::answerAskUserWay(const SupervisorInstance& instance, const QString& text)
 {
-    if (!m_hooks.answerQuestion)
-        return;
-    m_hooks.answerQuestion(instance.slug, text, this, [this, instance, text](AnswerPickup pickup) {
+    m_neighbours.answerQuestion(instance.slug, text, this, [this, instance, text](AnswerPickup pickup) {
         switch (pickup) {
         case AnswerPickup::Taken:
             announceDelivered(instance, text);
@@ -194,17 +174,15 @@ void WorkerAnswers::answerAskUserWay(const SupervisorInstance& instance, const Q
 
 void WorkerAnswers::relayLateAnswer(const SupervisorInstance& instance, const QString& text)
 {
-    // Without a way into chats there is no chat to take the answer.
-    const std::optional<Chat> chat =
-        m_hooks.chatOfInstance && m_hooks.sendToChat ? m_hooks.chatOfInstance(instance) : std::nullopt;
-    if (!chat) {
-        notice(NoticeKind::Error, uiText("That question had already expired, and its run has no chat to take the answer."));
-        return;
-    }
     const QString message =
         uiText("A late answer to your question %@ (you had already gone on without it):", {questionLabel(instance)})
         + QStringLiteral("\n\n") + text;
-    m_hooks.sendToChat(message, *chat);
+    // Without a way into chats there is no chat to take the answer.
+    const std::optional<Chat> chat = m_neighbours.chatOfInstance(instance);
+    if (!chat || !m_neighbours.sendToChat(message, *chat)) {
+        notice(NoticeKind::Error, uiText("That question had already expired, and its run has no chat to take the answer."));
+        return;
+    }
     appendAnswerEvent(instance,
                       QStringLiteral("Відповідь прийшла після дедлайну — надіслано в чат «") + answerFolderName(instance)
                           + QStringLiteral("»."),

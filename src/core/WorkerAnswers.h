@@ -5,6 +5,7 @@
 #include "engine/client/AnswerHandshake.h"
 #include "engine/process/CommandResult.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -19,6 +20,36 @@ struct BacklogTask;
 struct Chat;
 struct SupervisorInstance;
 
+// What the answers ask of the engine and the model. Main thread.
+class WorkerAnswersNeighbours {
+public:
+    virtual ~WorkerAnswersNeighbours() = default;
+
+    // The engine: the signed choice of a Codex decision; the hook's answer file; the keys.
+    // Each calls `done` once on `context`'s thread.
+    virtual void answerCodexDecision(const QString& slug, const QString& decisionID, const QString& choice,
+                                     QObject* context, std::function<void(bool)> done) = 0;
+    virtual void answerQuestion(const QString& slug, const QString& text, QObject* context,
+                                std::function<void(AnswerPickup)> done) = 0;
+    virtual void answerTerminal(const SupervisorInstance& instance, const QString& text, QObject* context,
+                                std::function<void(const CommandResult&)> done) = 0;
+    // The model.
+    [[nodiscard]] virtual std::optional<BacklogTask> instanceTask(const SupervisorInstance& instance) const = 0;
+    virtual void markWorkedOn(const QUuid& productID) = 0;
+    virtual void markAnswered(const QString& decisionID) = 0;
+    virtual void unmarkAnswered(const QString& decisionID) = 0;
+    virtual void recordScreenAnswer(const SupervisorInstance& instance, const QDateTime& at) = 0;
+    // The first chat, in stored order, whose engine instance has the instance's name.
+    [[nodiscard]] virtual std::optional<Chat> chatOfInstance(const SupervisorInstance& instance) const = 0;
+    // Sends the text into the chat; false while there is no way into chats.
+    virtual bool sendToChat(const QString& text, const Chat& chat) = 0;
+    virtual void appendEvent(const AppEvent& event) = 0;
+    virtual void postNotice(NoticeKind kind, const QString& text) = 0;
+    // One refresh, not full; `done` when it has finished.
+    virtual void refresh(std::function<void()> done) = 0;
+    [[nodiscard]] virtual QDateTime now() const { return timeNow({}); }
+};
+
 // The director's answer to a worker that waits: the Codex decision way (a signed choice),
 // the terminal way (keys into the worker's pane) or the ask-user way (the hook's answer file),
 // with the late relay into the instance's chat when the question had already expired. Every
@@ -27,36 +58,12 @@ class WorkerAnswers final : public QObject {
     Q_OBJECT
 
 public:
-    struct Hooks {
-        // The engine: the signed choice of a Codex decision; the hook's answer file; the keys.
-        std::function<void(const QString& slug, const QString& decisionID, const QString& choice, QObject*,
-                           std::function<void(bool)>)> answerCodexDecision;
-        std::function<void(const QString& slug, const QString& text, QObject*, std::function<void(AnswerPickup)>)>
-            answerQuestion;
-        std::function<void(const SupervisorInstance&, const QString& text, QObject*,
-                           std::function<void(const CommandResult&)>)> answerTerminal;
-        // The model.
-        std::function<std::optional<BacklogTask>(const SupervisorInstance&)> instanceTask;
-        std::function<void(const QUuid& productID)> markWorkedOn;
-        std::function<void(const QString& decisionID)> markAnswered;
-        std::function<void(const QString& decisionID)> unmarkAnswered;
-        std::function<void(const SupervisorInstance&, const QDateTime&)> recordScreenAnswer;
-        // The first chat, in stored order, whose engine instance has the instance's name.
-        std::function<std::optional<Chat>(const SupervisorInstance&)> chatOfInstance;
-        std::function<void(const QString& text, const Chat&)> sendToChat;
-        std::function<void(const AppEvent&)> appendEvent;
-        PostNotice postNotice;
-        std::function<void(std::function<void()> done)> refresh; // not full
-        Clock now;
-    };
-
-    explicit WorkerAnswers(Hooks hooks, QObject* parent = nullptr);
+    // `neighbours` outlives the answers.
+    explicit WorkerAnswers(WorkerAnswersNeighbours& neighbours, QObject* parent = nullptr);
 
     // Trims the text; a blank one is dropped without a word.
     void answerWorkerQuestion(const SupervisorInstance& instance, const QString& text);
     void relayLateAnswer(const SupervisorInstance& instance, const QString& text);
-    // Chat sending hands in its way into a chat; until then a late answer has no chat to go to.
-    void setChatSender(std::function<void(const QString& text, const Chat& chat)> send);
 
     // The choice word of the Codex decision the text picks (exact option text of the first
     // item, no case folding), or none: then the answer takes the ordinary way.
@@ -77,7 +84,7 @@ private:
     void notice(NoticeKind kind, const QString& text) const;
     void refreshAfter();
 
-    Hooks m_hooks;
+    WorkerAnswersNeighbours& m_neighbours;
 };
 
 } // namespace orvane

@@ -21,9 +21,9 @@ std::optional<QUuid> uuidOf(const std::optional<QString>& text)
 
 } // namespace
 
-DesktopNotices::DesktopNotices(DesktopNotifications& notifications, Hooks hooks)
+DesktopNotices::DesktopNotices(DesktopNotifications& notifications, DesktopNoticesNeighbours& neighbours)
     : m_notifications(notifications)
-    , m_hooks(std::move(hooks))
+    , m_neighbours(neighbours)
 {
     m_notifications.onActivated = [this](const QString& identifier) { open(identifier); };
 }
@@ -31,7 +31,7 @@ DesktopNotices::DesktopNotices(DesktopNotifications& notifications, Hooks hooks)
 bool DesktopNotices::ofAutomationChat(const AttentionItem& item) const
 {
     const std::optional<QUuid> chat = uuidOf(item.chatID);
-    return chat && m_hooks.isAutomationChat && m_hooks.isAutomationChat(*chat);
+    return chat && m_neighbours.isAutomationChat(*chat);
 }
 
 std::vector<AttentionItem> DesktopNotices::noteAttention(const std::vector<AttentionItem>& items)
@@ -40,7 +40,7 @@ std::vector<AttentionItem> DesktopNotices::noteAttention(const std::vector<Atten
     for (const AttentionItem& item : items)
         current.insert(item.id);
     const bool first = !m_seen.has_value();
-    const bool active = m_hooks.isAppActive && m_hooks.isAppActive();
+    const bool active = m_neighbours.isAppActive();
     const QSet<QString> seen = std::exchange(m_seen, current).value_or(QSet<QString>{});
     if (first || active)
         return {};
@@ -76,8 +76,8 @@ DesktopNotification DesktopNotices::notification(const AttentionItem& item) cons
     note.identifier = QStringLiteral("orvane.attention.") + item.id;
     const QString title = item.title.isEmpty() ? uiText("Orvane needs your answer") : item.title;
     std::optional<QString> product;
-    if (const std::optional<QUuid> productID = uuidOf(item.productID); productID && m_hooks.productName)
-        product = m_hooks.productName(*productID);
+    if (const std::optional<QUuid> productID = uuidOf(item.productID); productID)
+        product = m_neighbours.productName(*productID);
     // The desktop has no subtitle: the product's name leads the summary.
     note.summary = product && !product->isEmpty() ? *product + QStringLiteral(" · ") + title : title;
     // Cut between characters the reader sees, never inside a surrogate pair.
@@ -87,15 +87,14 @@ DesktopNotification DesktopNotices::notification(const AttentionItem& item) cons
 
 void DesktopNotices::open(const QString& identifier)
 {
-    if (m_hooks.activate)
-        m_hooks.activate();
+    m_neighbours.activate();
     const auto found = m_targets.constFind(identifier);
     if (found == m_targets.cend())
         return;
-    if (found->chatID && m_hooks.openChat && m_hooks.openChat(*found->chatID))
+    if (found->chatID && m_neighbours.openChat(*found->chatID))
         return;
-    if (found->productID && m_hooks.openProduct)
-        m_hooks.openProduct(*found->productID);
+    if (found->productID)
+        m_neighbours.openProduct(*found->productID);
 }
 
 } // namespace orvane

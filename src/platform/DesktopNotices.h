@@ -7,7 +7,6 @@
 #include <QString>
 #include <QUuid>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,25 +25,29 @@ struct AttentionItem {
     bool operator==(const AttentionItem&) const = default;
 };
 
+// What the notices ask of the application that shows them. Main thread.
+class DesktopNoticesNeighbours {
+public:
+    virtual ~DesktopNoticesNeighbours() = default;
+
+    [[nodiscard]] virtual bool isAppActive() const = 0;
+    [[nodiscard]] virtual bool isAutomationChat(const QUuid& chatID) const = 0;
+    [[nodiscard]] virtual std::optional<QString> productName(const QUuid& productID) const = 0;
+    // Raises and activates the main window (reopening it when closed).
+    virtual void activate() = 0;
+    // Open the chat or show the product; false when it no longer exists.
+    virtual bool openChat(const QUuid& chatID) = 0;
+    virtual bool openProduct(const QUuid& productID) = 0;
+};
+
 // Desktop notifications for items that newly wait while the application is in the
 // background: at most the three newest and a summary per change, nothing for what already
 // waited at the first look or appeared while the user was in the application; a click brings
 // the user to the chat, else the product, else only raises the window. Main thread only.
 class DesktopNotices final {
 public:
-    // What the notices ask of the application; every one may be empty.
-    struct Hooks {
-        std::function<bool()> isAppActive;
-        std::function<bool(const QUuid& chatID)> isAutomationChat;
-        std::function<std::optional<QString>(const QUuid& productID)> productName;
-        // Raises and activates the main window (reopening it when closed).
-        std::function<void()> activate;
-        // Open the chat or show the product; false when it no longer exists.
-        std::function<bool(const QUuid& chatID)> openChat;
-        std::function<bool(const QUuid& productID)> openProduct;
-    };
-
-    DesktopNotices(DesktopNotifications& notifications, Hooks hooks);
+    // `neighbours` outlives the notices.
+    DesktopNotices(DesktopNotifications& notifications, DesktopNoticesNeighbours& neighbours);
 
     // Announces what newly waits; answers those items, newest first.
     std::vector<AttentionItem> noteAttention(const std::vector<AttentionItem>& items);
@@ -63,7 +66,7 @@ private:
     [[nodiscard]] bool ofAutomationChat(const AttentionItem& item) const;
 
     DesktopNotifications& m_notifications;
-    Hooks m_hooks;
+    DesktopNoticesNeighbours& m_neighbours;
     std::optional<QSet<QString>> m_seen;
     QHash<QString, Target> m_targets;
 };

@@ -18,8 +18,6 @@ namespace orvane {
 
 namespace {
 
-const char* const kObjectName = "orvane.testDrive";
-
 // The inbox's text, or none when it cannot be read whole as UTF-8.
 std::optional<QByteArray> readInboxText(const QString& path)
 {
@@ -53,17 +51,11 @@ TestDrive* TestDrive::armFromEnvironment(AppModel& model, QPointer<ChatArea> cha
     return drive;
 }
 
-TestDrive* TestDrive::of(const AppModel& model)
-{
-    return model.findChild<TestDrive*>(QLatin1StringView(kObjectName), Qt::FindDirectChildrenOnly);
-}
-
 TestDrive::TestDrive(const QString& inboxPath, QObject* parent)
     : QObject(parent)
     , m_inbox(QFileInfo(inboxPath).absoluteFilePath())
     , m_reply(m_inbox + QStringLiteral(".reply"))
 {
-    setObjectName(QLatin1StringView(kObjectName));
     if (!QFileInfo::exists(m_inbox) && !QFileInfo(m_inbox).isSymLink()) {
         QFile created(m_inbox);
         (void)created.open(QIODevice::WriteOnly | QIODevice::NewOnly);

@@ -35,11 +35,10 @@ public:
     // The harness for the inbox the environment names, or none (nothing touched) when the
     // variable is absent or empty.
     [[nodiscard]] static std::optional<QString> inboxFromEnvironment();
-    // Made and armed for the model when the environment asks for it; otherwise nothing.
-    // `chats` are the running model's chats (none in tests without them).
+    // Made and armed for the model when the environment asks for it (the model's child, handed
+    // back to the caller); otherwise nothing. `chats` are the running model's chats (none in
+    // tests without them).
     static TestDrive* armFromEnvironment(AppModel& model, QPointer<ChatArea> chats = {});
-    // The harness attached to the model, if any.
-    [[nodiscard]] static TestDrive* of(const AppModel& model);
 
     // Creates the inbox when it is missing and skips the lines already in it.
     explicit TestDrive(const QString& inboxPath, QObject* parent = nullptr);

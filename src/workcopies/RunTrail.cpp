@@ -9,23 +9,45 @@
 
 namespace orvane {
 
-RunTrail::RunTrail(AppModel& model, Hooks hooks, QObject* parent)
+void RunTrailNeighbours::postForemanMessage(AppModel& model, const QString& text, const QUuid& productID,
+                                            const std::optional<QUuid>& taskID)
+{
+    ConversationEntry entry;
+    entry.id = QUuid::createUuid();
+    entry.productID = productID;
+    entry.chatID = model.conversations().openChatIDOfProduct(productID);
+    entry.kind = ConversationEntry::Kind::Foreman;
+    entry.at = model.now();
+    entry.text = text;
+    entry.taskID = taskID;
+    model.conversations().append(entry);
+}
+
+RunTrailNeighbours::TrailReader RunTrailNeighbours::trailReader() const
+{
+    return [](const BacklogTask& t) { return WorkerTrail::trail(t); };
+}
+
+QString RunTrailNeighbours::timeOfDay(const QDateTime& at) const
+{
+    return TimeWords::shared().time(at);
+}
+
+RunTrail::RunTrail(AppModel& model, RunTrailNeighbours& neighbours, QObject* parent)
     : QObject(parent)
     , m_model(&model)
-    , m_hooks(std::move(hooks))
+    , m_neighbours(neighbours)
 {
 }
 
 std::optional<QUuid> RunTrail::productOf(const BacklogTask& task) const
 {
-    if (m_hooks.productForTask)
-        return m_hooks.productForTask(task);
-    return task.productID;
+    return m_neighbours.productForTask(task);
 }
 
 bool RunTrail::taskNeedsYou(const BacklogTask& task) const
 {
-    if (m_hooks.hasPendingQuestion && m_hooks.hasPendingQuestion(task))
+    if (m_neighbours.hasPendingQuestion(task))
         return true;
     if (m_model) {
         if (const auto productID = productOf(task)) {
@@ -108,21 +130,8 @@ QString RunTrail::missText(const BacklogTask& task, const WorkerTrail::Trail& tr
 
 void RunTrail::note(const QString& text, const QUuid& productID, const std::optional<QUuid>& taskID)
 {
-    if (m_hooks.postForemanMessage) {
-        m_hooks.postForemanMessage(text, productID, taskID);
-        return;
-    }
-    if (!m_model)
-        return;
-    ConversationEntry entry;
-    entry.id = QUuid::createUuid();
-    entry.productID = productID;
-    entry.chatID = m_model->conversations().openChatIDOfProduct(productID);
-    entry.kind = ConversationEntry::Kind::Foreman;
-    entry.at = m_model->now();
-    entry.text = text;
-    entry.taskID = taskID;
-    m_model->conversations().append(entry);
+    if (m_model)
+        m_neighbours.postForemanMessage(*m_model, text, productID, taskID);
 }
 
 void RunTrail::readTrail(const BacklogTask& task)
@@ -141,9 +150,8 @@ void RunTrail::readTrail(const BacklogTask& task)
     if (hasTrailEntry(task.id) || m_reading.contains(task.id))
         return;
     m_reading.insert(task.id);
-    std::function<WorkerTrail::Trail(const BacklogTask&)> read = m_hooks.read;
-    if (!read)
-        read = [](const BacklogTask& t) { return WorkerTrail::trail(t); };
+    const RunTrailNeighbours::TrailReader read = m_neighbours.trailReader();
+    QPointer<RunTrail> self(this);
     const QUuid product = *productID;
     // The answer comes back to this object's thread; a gone object drops it.
     runInBackground(nullptr, this, [read, task] { return read(task); },
@@ -160,7 +168,9 @@ void RunTrail::finish(const BacklogTask& task, const QUuid& productID, const Wor
             trailEntry(task, productID, m_model->conversations().openChatIDOfProduct(productID), trail, m_model->now()));
         return;
     }
-    note(missText(task, trail, m_hooks.clock), productID, task.id);
+    const RunTrailNeighbours& neighbours = m_neighbours;
+    note(missText(task, trail, [&neighbours](const QDateTime& at) { return neighbours.timeOfDay(at); }), productID,
+         task.id);
 }
 
 } // namespace orvane

@@ -18,28 +18,42 @@ namespace orvane {
 
 class AppModel;
 
+// What the trail asks of its neighbours; each has the answer the application gives today
+// unless the wirer knows better. Main thread, except the reader it hands over.
+class RunTrailNeighbours {
+public:
+    using TrailReader = std::function<WorkerTrail::Trail(const BacklogTask&)>;
+
+    virtual ~RunTrailNeighbours() = default;
+
+    // The task's product.
+    [[nodiscard]] virtual std::optional<QUuid> productForTask(const BacklogTask& task) const { return task.productID; }
+    // The engine instance on the task waits on a question of the user.
+    [[nodiscard]] virtual bool hasPendingQuestion(const BacklogTask& task) const
+    {
+        (void)task;
+        return false;
+    }
+    // A foreman note in the product: a foreman entry in the product's open chat.
+    virtual void postForemanMessage(AppModel& model, const QString& text, const QUuid& productID,
+                                    const std::optional<QUuid>& taskID);
+    // Reads the session log (WorkerTrail::trail). The reader runs on the thread pool, so it is
+    // handed over as a value that needs nothing of this object.
+    [[nodiscard]] virtual TrailReader trailReader() const;
+    // A time of day in the interface language (TimeWords).
+    [[nodiscard]] virtual QString timeOfDay(const QDateTime& at) const;
+};
+
 // Whether a task waits on the user, and the trail of what its worker did while nobody
 // watched, posted once into the product's conversation. Main thread; the session log is read
 // on the thread pool and its answer is dropped when this object is gone.
 class RunTrail final : public QObject {
     Q_OBJECT
 public:
-    struct Hooks {
-        // The task's product; the task's own product id when empty.
-        std::function<std::optional<QUuid>(const BacklogTask&)> productForTask;
-        // The engine instance on the task waits on a question of the user; none when empty.
-        std::function<bool(const BacklogTask&)> hasPendingQuestion;
-        // A foreman note in the product; appended as a foreman entry when empty.
-        std::function<void(const QString& text, const QUuid& productID, const std::optional<QUuid>& taskID)> postForemanMessage;
-        // Reads the session log; runs off the main thread. WorkerTrail::trail when empty.
-        std::function<WorkerTrail::Trail(const BacklogTask&)> read;
-        // A time of day in the interface language; TimeWords when empty.
-        std::function<QString(const QDateTime&)> clock;
-    };
-
     static constexpr qsizetype kLastSaidCharacters = 1500;
 
-    RunTrail(AppModel& model, Hooks hooks, QObject* parent = nullptr);
+    // `neighbours` outlives the trail.
+    RunTrail(AppModel& model, RunTrailNeighbours& neighbours, QObject* parent = nullptr);
 
     [[nodiscard]] bool taskNeedsYou(const BacklogTask& task) const;
     [[nodiscard]] bool hasTrailEntry(const QUuid& taskID) const;
@@ -61,7 +75,7 @@ private:
     void note(const QString& text, const QUuid& productID, const std::optional<QUuid>& taskID);
 
     QPointer<AppModel> m_model;
-    Hooks m_hooks;
+    RunTrailNeighbours& m_neighbours;
     QSet<QUuid> m_reading;
 };
 

@@ -37,46 +37,45 @@ bool holdsFolder(WorkerPhase phase)
 
 } // namespace
 
-UrgentWork::UrgentWork(AppModel& model, Hooks hooks, QObject* parent)
+bool UrgentWorkNeighbours::hasInstance(const AppModel& model, const BacklogTask& task) const
+{
+    const EngineInstanceViews views(model.snapshot(), model.backlog().tasks());
+    return views.taskInstance(task) != nullptr;
+}
+
+bool UrgentWorkNeighbours::folderBusy(const AppModel& model, const QString& folder, const BacklogTask& task) const
+{
+    const EngineInstanceViews views(model.snapshot(), model.backlog().tasks());
+    const SupervisorInstance* own = views.taskInstance(task);
+    const QDateTime now = model.now();
+    for (const SupervisorInstance& instance : model.snapshot().instances) {
+        if (&instance == own || canonical(instance.projectPath) != folder)
+            continue;
+        if (EngineInstanceViews::isLive(instance) && holdsFolder(instance.phase(now)))
+            return true;
+    }
+    return false;
+}
+
+bool UrgentWorkNeighbours::anyWorking(const AppModel& model) const
+{
+    const EngineInstanceViews views(model.snapshot(), model.backlog().tasks());
+    return !views.workingInstances().empty();
+}
+
+QString UrgentWorkNeighbours::canonical(const QString& path) const
+{
+    return CanonicalPaths::canonicalPath(path);
+}
+
+UrgentWork::UrgentWork(AppModel& model, UrgentWorkNeighbours& neighbours, QObject* parent)
     : QObject(parent)
     , m_model(&model)
-    , m_hooks(std::move(hooks))
+    , m_neighbours(neighbours)
 {
     m_soon.setSingleShot(true);
     m_soon.setInterval(0);
     connect(&m_soon, &QTimer::timeout, this, &UrgentWork::runPasses);
-    if (!m_hooks.hasInstance) {
-        m_hooks.hasInstance = [this](const BacklogTask& t) {
-            if (!m_model)
-                return false;
-            const EngineInstanceViews views(m_model->snapshot(), m_model->backlog().tasks());
-            return views.taskInstance(t) != nullptr;
-        };
-    }
-    if (!m_hooks.folderBusy) {
-        m_hooks.folderBusy = [this](const QString& folder, const BacklogTask& t) {
-            if (!m_model)
-                return false;
-            const EngineInstanceViews views(m_model->snapshot(), m_model->backlog().tasks());
-            const SupervisorInstance* own = views.taskInstance(t);
-            const QDateTime now = m_model->now();
-            for (const SupervisorInstance& instance : m_model->snapshot().instances) {
-                if (&instance == own || canonical(instance.projectPath) != folder)
-                    continue;
-                if (EngineInstanceViews::isLive(instance) && holdsFolder(instance.phase(now)))
-                    return true;
-            }
-            return false;
-        };
-    }
-    if (!m_hooks.anyWorking) {
-        m_hooks.anyWorking = [this] {
-            if (!m_model)
-                return false;
-            const EngineInstanceViews views(m_model->snapshot(), m_model->backlog().tasks());
-            return !views.workingInstances().empty();
-        };
-    }
 }
 
 std::optional<BacklogTask> UrgentWork::task(const QUuid& id) const
@@ -86,12 +85,12 @@ std::optional<BacklogTask> UrgentWork::task(const QUuid& id) const
 
 QString UrgentWork::canonical(const QString& path) const
 {
-    return m_hooks.canonical ? m_hooks.canonical(path) : CanonicalPaths::canonicalPath(path);
+    return m_neighbours.canonical(path);
 }
 
 std::optional<QUuid> UrgentWork::productOf(const BacklogTask& t) const
 {
-    return m_hooks.productForTask ? m_hooks.productForTask(t) : t.productID;
+    return m_neighbours.productForTask(t);
 }
 
 std::vector<BacklogTask> UrgentWork::tasks(const WorkItem& item) const
@@ -247,14 +246,13 @@ void UrgentWork::pauseForUrgentWork()
             const auto t = task(stream.id);
             if (!t || !t->projectPath || !wanted.contains(canonical(*t->projectPath)))
                 continue;
-            if (!m_hooks.hasInstance(*t))
+            if (!m_neighbours.hasInstance(*m_model, *t))
                 continue;
             if (std::find(item.preemptedStreamIDs.begin(), item.preemptedStreamIDs.end(), stream.id)
                 != item.preemptedStreamIDs.end())
                 continue;
             m_model->workItems().markPreempted(stream.id, item.id);
-            if (m_hooks.pauseTask)
-                m_hooks.pauseTask(*t);
+            m_neighbours.pauseTask(*t);
             if (const auto product = productOf(*t)) {
                 m_model->conversations().postEvent(
                     uiText("Paused “%@” to let urgent work through. It goes back in the queue automatically.", {t->title}),
@@ -281,7 +279,7 @@ void UrgentWork::resumeAfterUrgentWork()
             }
             if (t->projectPath) {
                 const QString folder = canonical(*t->projectPath);
-                if (held.contains(folder) || m_hooks.folderBusy(folder, *t))
+                if (held.contains(folder) || m_neighbours.folderBusy(*m_model, folder, *t))
                     continue;
             }
             m_model->workItems().clearPreempted(id);
@@ -289,8 +287,7 @@ void UrgentWork::resumeAfterUrgentWork()
                 m_model->conversations().postEvent(uiText("Back to “%@” — the urgent work is done.", {t->title}), *product,
                                                    ConversationEntry::Tone::Neutral, t->id);
             }
-            if (m_hooks.launch)
-                m_hooks.launch(*t, true, true);
+            m_neighbours.launch(*t, UrgentWorkNeighbours::Continuation::OfEarlierRun, UrgentWorkNeighbours::AnnounceWait::Yes);
         }
     }
 }
@@ -312,10 +309,9 @@ void UrgentWork::scheduleUrgentWork()
             if (std::find(item.preemptedStreamIDs.begin(), item.preemptedStreamIDs.end(), stream.id)
                 != item.preemptedStreamIDs.end())
                 continue;
-            if (item.priority == WorkPriority::WhenFree && m_hooks.anyWorking())
+            if (item.priority == WorkPriority::WhenFree && m_neighbours.anyWorking(*m_model))
                 continue;
-            if (m_hooks.launch)
-                m_hooks.launch(*t, false, false);
+            m_neighbours.launch(*t, UrgentWorkNeighbours::Continuation::Fresh, UrgentWorkNeighbours::AnnounceWait::No);
         }
     }
 }

@@ -19,6 +19,31 @@ namespace orvane {
 
 class AppModel;
 
+// What the run queue asks of the engine and of the task launcher. The questions about the
+// engine's instances read the model's snapshot unless the wirer answers them. Main thread.
+class UrgentWorkNeighbours {
+public:
+    enum class Continuation { Fresh, OfEarlierRun };
+    enum class AnnounceWait { No, Yes };
+
+    virtual ~UrgentWorkNeighbours() = default;
+
+    // The engine pauses the task after its current step.
+    virtual void pauseTask(const BacklogTask& task) = 0;
+    // Starts the task, telling the chat when it waits.
+    virtual void launch(const BacklogTask& task, Continuation continuation, AnnounceWait announce) = 0;
+    // The task's product.
+    [[nodiscard]] virtual std::optional<QUuid> productForTask(const BacklogTask& task) const { return task.productID; }
+    // The task runs on an engine instance of the snapshot.
+    [[nodiscard]] virtual bool hasInstance(const AppModel& model, const BacklogTask& task) const;
+    // An instance in the (canonical) folder is busy or working, the task's own left out.
+    [[nodiscard]] virtual bool folderBusy(const AppModel& model, const QString& folder, const BacklogTask& task) const;
+    // Some engine instance is working anywhere.
+    [[nodiscard]] virtual bool anyWorking(const AppModel& model) const;
+    // CanonicalPaths::canonicalPath.
+    [[nodiscard]] virtual QString canonical(const QString& path) const;
+};
+
 // The run queue's scheduling: urgent work pauses running work that holds its folder, paused
 // work comes back once its folder is free of urgent work, and the ready streams of work items
 // start in priority order; with the per-item questions task cards and run care ask. Main
@@ -26,24 +51,8 @@ class AppModel;
 class UrgentWork final : public QObject {
     Q_OBJECT
 public:
-    struct Hooks {
-        // The engine pauses the task after its current step.
-        std::function<void(const BacklogTask&)> pauseTask;
-        // Starts the task; a continuation of its earlier run, telling the chat when it waits.
-        std::function<void(const BacklogTask&, bool continuation, bool announceWait)> launch;
-        // The task's product; the task's own product id when empty.
-        std::function<std::optional<QUuid>(const BacklogTask&)> productForTask;
-        // The task runs on an engine instance of the snapshot.
-        std::function<bool(const BacklogTask&)> hasInstance;
-        // An instance in the (canonical) folder is busy or working, the task's own left out.
-        std::function<bool(const QString& folder, const BacklogTask&)> folderBusy;
-        // Some engine instance is working anywhere.
-        std::function<bool()> anyWorking;
-        // CanonicalPaths::canonicalPath when empty.
-        std::function<QString(const QString&)> canonical;
-    };
-
-    UrgentWork(AppModel& model, Hooks hooks, QObject* parent = nullptr);
+    // `neighbours` outlives the queue.
+    UrgentWork(AppModel& model, UrgentWorkNeighbours& neighbours, QObject* parent = nullptr);
 
     [[nodiscard]] std::vector<BacklogTask> tasks(const WorkItem& item) const;
     [[nodiscard]] int reviewTaskCount(const WorkItem& item) const;
@@ -78,7 +87,7 @@ private:
     [[nodiscard]] std::optional<QUuid> productOf(const BacklogTask& task) const;
 
     QPointer<AppModel> m_model;
-    Hooks m_hooks;
+    UrgentWorkNeighbours& m_neighbours;
     QTimer m_soon;
 };
 

@@ -22,18 +22,19 @@ struct CountingUpdater final : app::Updater {
     void checkForUpdates() override { ++checks; }
 };
 
-struct Commands {
+// The commands' application counts what it was asked to do; the inspector is the model's flag.
+struct Commands : app::AppCommandsNeighbours {
     test::AppModelFixture fixture{QStringLiteral("commands")};
     AppModel& model = *fixture.model;
     app::UpdateController updates;
     int refreshes = 0;
     int settingsOpened = 0;
     int quits = 0;
-    app::AppCommands commands{model, &updates,
-                              app::AppCommands::Hooks{.refresh = [this] { ++refreshes; },
-                                                      .openSettings = [this] { ++settingsOpened; },
-                                                      .quit = [this] { ++quits; },
-                                                      .toggleInspector = {}}};
+    app::AppCommands commands{model, &updates, *this};
+
+    void refresh() override { ++refreshes; }
+    void openSettings() override { ++settingsOpened; }
+    void quit() override { ++quits; }
 
     QUuid addProduct() { return model.products().createProduct(QStringLiteral("Lantern"), {}, {}).id; }
 };

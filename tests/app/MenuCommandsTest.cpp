@@ -20,11 +20,19 @@ using app::AppCommand;
 
 namespace {
 
+// An application that does nothing beyond the model.
+struct StillNeighbours final : app::AppCommandsNeighbours {
+    void refresh() override {}
+    void openSettings() override {}
+    void quit() override {}
+};
+
 TEST(MenuCommands, ActionsFollowTheRules)
 {
     test::AppModelFixture fixture(QStringLiteral("menus"));
     AppModel& model = *fixture.model;
-    app::AppCommands commands(model, nullptr, {});
+    StillNeighbours neighbours;
+    app::AppCommands commands(model, nullptr, neighbours);
     QMainWindow window;
     app::MenuCommands menus(commands, window);
 
@@ -50,7 +58,8 @@ TEST(MenuCommands, ActionsFollowTheRules)
 TEST(MenuCommands, TitlesFollowTheInterfaceLanguage)
 {
     test::AppModelFixture fixture(QStringLiteral("menus-language"));
-    app::AppCommands commands(*fixture.model, nullptr, {});
+    StillNeighbours neighbours;
+    app::AppCommands commands(*fixture.model, nullptr, neighbours);
     QMainWindow window;
     app::MenuCommands menus(commands, window);
     app::InterfaceLanguage::activate(AppLanguage::Uk);
@@ -81,7 +90,8 @@ TEST(MenuCommands, CtrlKFromATextFieldOpensThePalette)
 {
     test::AppModelFixture fixture(QStringLiteral("ctrlk"));
     AppModel& model = *fixture.model;
-    app::AppCommands commands(model, nullptr, {});
+    StillNeighbours neighbours;
+    app::AppCommands commands(model, nullptr, neighbours);
     QMainWindow window;
     auto* field = new QLineEdit(&window);
     window.setCentralWidget(field);

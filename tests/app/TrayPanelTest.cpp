@@ -75,12 +75,16 @@ TEST(TrayGlances, TextsAndCounts)
     EXPECT_EQ(TrayGlances::needsDetail(trayGlance("a", WorkState::NeedsAnswer)), u("Needs your answer"));
 }
 
-struct PanelFixture {
+// The panel's shell counts the ways it was asked for.
+struct PanelFixture : app::TrayPanelNeighbours {
     test::AppModelFixture fixture{QStringLiteral("tray")};
     AppModel& model = *fixture.model;
     int shown = 0;
     int quits = 0;
-    app::TrayPanel panel{model, {.showMainWindow = [this] { ++shown; }, .quit = [this] { ++quits; }}};
+    app::TrayPanel panel{model, *this};
+
+    void showMainWindow() override { ++shown; }
+    void quit() override { ++quits; }
 
     // A product over a project folder, with tasks in the given states.
     QUuid product(const char* name, std::vector<TaskState> states)

@@ -27,35 +27,37 @@ private:
     std::function<void()>& m_armed;
 };
 
-struct LoopFixture : ::testing::Test {
+// The loop's neighbours log each step; a refresh may be held for the test to end.
+struct LoopFixture : ::testing::Test, PollLoopNeighbours {
     QList<double> asked;
     std::function<void()> armed;
     QStringList log;
     double period = 4.0;
-    QDateTime now = kNow;
+    QDateTime clockNow = kNow;
     std::function<void()> heldRefresh;
     bool holdRefresh = false;
     std::unique_ptr<PollLoop> loop;
 
     void make()
     {
-        PollLoop::Hooks hooks;
-        hooks.pollSeconds = [this] { return period; };
-        hooks.refresh = [this](bool full, std::function<void()> done) {
-            log << (full ? u("full") : u("refresh"));
-            if (holdRefresh)
-                heldRefresh = std::move(done);
-            else
-                done();
-        };
-        hooks.tickWeek = [this](const QDateTime&) { log << u("week"); };
-        hooks.reloadModelCatalogues = [this](std::function<void()> done) {
-            log << u("catalogues");
-            done();
-        };
-        hooks.now = [this] { return now; };
-        loop = std::make_unique<PollLoop>(std::move(hooks), kNow, std::make_unique<HandTimer>(asked, armed));
+        loop = std::make_unique<PollLoop>(*this, kNow, std::make_unique<HandTimer>(asked, armed));
     }
+    double pollSeconds() const override { return period; }
+    void refresh(Refresher::Full full, std::function<void()> done) override
+    {
+        log << (full == Refresher::Full::Yes ? u("full") : u("refresh"));
+        if (holdRefresh)
+            heldRefresh = std::move(done);
+        else
+            done();
+    }
+    void tickWeek(const QDateTime&) override { log << u("week"); }
+    void reloadModelCatalogues(std::function<void()> done) override
+    {
+        log << u("catalogues");
+        done();
+    }
+    QDateTime now() const override { return clockNow; }
     void fire()
     {
         ASSERT_TRUE(armed) << "the loop is not sleeping";
@@ -108,14 +110,14 @@ TEST_F(LoopFixture, CataloguesReloadedWhenSixHundredSecondsOld)
 {
     make();
     loop->start();
-    now = kNow.addSecs(599);
+    clockNow = kNow.addSecs(599);
     fire();
     EXPECT_EQ(log.count(u("catalogues")), 0);
-    now = kNow.addSecs(600);
+    clockNow = kNow.addSecs(600);
     fire();
     EXPECT_EQ(log.count(u("catalogues")), 1);
-    EXPECT_EQ(loop->cataloguesReadAt(), now);
-    now = kNow.addSecs(900);
+    EXPECT_EQ(loop->cataloguesReadAt(), clockNow);
+    clockNow = kNow.addSecs(900);
     fire();
     EXPECT_EQ(log.count(u("catalogues")), 1);
 }

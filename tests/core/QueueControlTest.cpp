@@ -20,29 +20,26 @@ CommandResult queueResult(int exitCode, const QString& out, const QString& err =
     return r;
 }
 
-struct QueueFixture : ::testing::Test {
+// The control's neighbours record events, notices and refreshes; engine commands wait for the test.
+struct QueueFixture : ::testing::Test, QueueControlNeighbours {
     BusyCount busy;
     QList<std::pair<NoticeKind, QString>> notices;
     QList<AppEvent> events;
     int refreshes = 0;
     std::vector<QueueControl::Done> pending;
-    QueueControl control{busy, hooks()};
+    QueueControl control{busy, *this};
 
-    QueueControl::Hooks hooks()
+    void appendEvent(const AppEvent& e) override { events << e; }
+    void postNotice(NoticeKind k, const QString& t) override { notices << std::make_pair(k, t); }
+    void refresh(std::function<void()> done) override
     {
-        QueueControl::Hooks h;
-        h.appendEvent = [this](const AppEvent& e) { events << e; };
-        h.postNotice = [this](NoticeKind k, const QString& t) { notices << std::make_pair(k, t); };
-        h.refresh = [this](std::function<void()> done) {
-            ++refreshes;
-            done();
-        };
-        h.queueStrategy = [] { return RunStrategy{}; };
-        h.startQueueRunner = [this](const RunStrategy&, QObject*, QueueControl::Done d) { pending.push_back(std::move(d)); };
-        h.stopAll = [this](QObject*, QueueControl::Done d) { pending.push_back(std::move(d)); };
-        h.now = [] { return kNow; };
-        return h;
+        ++refreshes;
+        done();
     }
+    RunStrategy queueStrategy() const override { return RunStrategy{}; }
+    void startQueueRunner(const RunStrategy&, QObject*, QueueControl::Done d) override { pending.push_back(std::move(d)); }
+    void stopAll(QObject*, QueueControl::Done d) override { pending.push_back(std::move(d)); }
+    QDateTime now() const override { return kNow; }
 };
 
 // Two actions in flight: the controls stay busy until the second has ended.

@@ -54,6 +54,9 @@ TEST(ReplaceableRunners, AReplacementRunsInsteadOfCodex)
     ASSERT_TRUE(waitFor("the turn's outcome", [&] { return outcome.has_value(); }));
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(outcome->failure.has_value());
+
+    runners.setAutomationCommand({});
+    EXPECT_TRUE(bool(runners.automationCommand())) << "clearing puts the lookup back";
 }
 
 } // namespace

@@ -15,39 +15,44 @@ WorkerActivityLine activityLine(const char* key, int minutesAgo = 0)
     return {u(key), std::nullopt, kNow.addSecs(-60 * minutesAgo)};
 }
 
-struct ActivityFixture : ::testing::Test {
-    SupervisorSnapshot snapshot = SupervisorSnapshot::empty(kNow);
-    QHash<QString, WorkerActivityLine> activity;
+// The lines' neighbours: a snapshot, held lines and branches the test sets and counts writes of.
+struct ActivityFixture : ::testing::Test, WorkerActivityLinesNeighbours {
+    SupervisorSnapshot shown = SupervisorSnapshot::empty(kNow);
+    QHash<QString, WorkerActivityLine> held;
     int activityWrites = 0;
     QHash<QString, WorkerActivityLine> onDisk; // what the reader finds per folder
-    std::vector<Project> projects;
-    QHash<QUuid, QString> branches;
+    std::vector<Project> listed;
+    QHash<QUuid, QString> checkedOut;
     int branchWrites = 0;
     std::unique_ptr<WorkerActivityLines> lines;
 
     void SetUp() override
     {
-        WorkerActivityLines::Hooks h;
-        h.snapshot = [this]() -> const SupervisorSnapshot& { return snapshot; };
-        h.activity = [this] { return activity; };
-        h.setActivity = [this](QHash<QString, WorkerActivityLine> v) {
-            activity = std::move(v);
-            ++activityWrites;
-        };
-        h.projects = [this] { return projects; };
-        h.branches = [this] { return branches; };
-        h.setBranches = [this](QHash<QUuid, QString> v) {
-            branches = std::move(v);
-            ++branchWrites;
-        };
-        h.readActivity = [this](const QString& folder, const QDateTime&) -> std::optional<WorkerActivityLine> {
+        lines = std::make_unique<WorkerActivityLines>(*this);
+    }
+    const SupervisorSnapshot& snapshot() const override { return shown; }
+    QHash<QString, WorkerActivityLine> activity() const override { return held; }
+    void setActivity(QHash<QString, WorkerActivityLine> v) override
+    {
+        held = std::move(v);
+        ++activityWrites;
+    }
+    std::vector<Project> projects() const override { return listed; }
+    QHash<QUuid, QString> branches() const override { return checkedOut; }
+    void setBranches(QHash<QUuid, QString> v) override
+    {
+        checkedOut = std::move(v);
+        ++branchWrites;
+    }
+    ActivityReader activityReader() const override
+    {
+        return [this](const QString& folder, const QDateTime&) -> std::optional<WorkerActivityLine> {
             if (onDisk.contains(folder))
                 return onDisk.value(folder);
             return std::nullopt;
         };
-        h.now = [] { return kNow; };
-        lines = std::make_unique<WorkerActivityLines>(std::move(h));
     }
+    QDateTime now() const override { return kNow; }
     void refreshActivity()
     {
         bool done = false;
@@ -67,25 +72,25 @@ TEST_F(ActivityFixture, LinesFollowWorkingInstances)
     reviewing.reviewActive = true; // done but busy
     SupervisorInstance quiet = coreInstance(u("c"), u("/work/c"));
     SupervisorInstance twin = coreInstance(u("d"), u("/work/a"));
-    snapshot.instances = {live, reviewing, quiet, twin};
+    shown.instances = {live, reviewing, quiet, twin};
     onDisk = {{u("/work/a"), activityLine("edits %@")}, {u("/work/b"), activityLine("reads %@")}};
     refreshActivity();
-    EXPECT_EQ(activity.keys().size(), 2);
-    EXPECT_EQ(activity.value(u("/work/b")).key, u("reads %@"));
-    EXPECT_FALSE(activity.contains(u("/work/c"))) << "first seen with a quiet transcript: no line";
+    EXPECT_EQ(held.keys().size(), 2);
+    EXPECT_EQ(held.value(u("/work/b")).key, u("reads %@"));
+    EXPECT_FALSE(held.contains(u("/work/c"))) << "first seen with a quiet transcript: no line";
 
     // A transcript that went quiet keeps its line while the instance works; unchanged lines
     // are not written again.
     const int writes = activityWrites;
     onDisk.remove(u("/work/a"));
     refreshActivity();
-    EXPECT_EQ(activity.value(u("/work/a")).key, u("edits %@"));
+    EXPECT_EQ(held.value(u("/work/a")).key, u("edits %@"));
     EXPECT_EQ(activityWrites, writes);
 
-    snapshot.instances = {live};
-    snapshot.instances[0].watchdogAlive = false;
+    shown.instances = {live};
+    shown.instances[0].watchdogAlive = false;
     refreshActivity();
-    EXPECT_TRUE(activity.isEmpty());
+    EXPECT_TRUE(held.isEmpty());
 }
 
 TEST_F(ActivityFixture, BranchesOfProjects)
@@ -105,16 +110,16 @@ TEST_F(ActivityFixture, BranchesOfProjects)
         p.path = root + u("/") + u(sub);
         return p;
     };
-    projects = {project("main"), project("detached"), project("main/inner"), project("missing")};
+    listed = {project("main"), project("detached"), project("main/inner"), project("missing")};
 
     bool done = false;
     lines->refreshBranches([&] { done = true; });
     ASSERT_TRUE(waitFor("branches", [&] { return done; }));
-    EXPECT_EQ(branches.value(projects[0].id), u("trunk"));
-    EXPECT_TRUE(QRegularExpression(u("^[0-9a-f]{7,}$")).match(branches.value(projects[1].id)).hasMatch())
-        << branches.value(projects[1].id).toStdString();
-    EXPECT_FALSE(branches.contains(projects[2].id)) << "no .git of its own";
-    EXPECT_EQ(branches.size(), 2);
+    EXPECT_EQ(checkedOut.value(listed[0].id), u("trunk"));
+    EXPECT_TRUE(QRegularExpression(u("^[0-9a-f]{7,}$")).match(checkedOut.value(listed[1].id)).hasMatch())
+        << checkedOut.value(listed[1].id).toStdString();
+    EXPECT_FALSE(checkedOut.contains(listed[2].id)) << "no .git of its own";
+    EXPECT_EQ(checkedOut.size(), 2);
     EXPECT_EQ(branchWrites, 1);
 
     done = false;

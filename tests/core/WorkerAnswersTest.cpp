@@ -32,7 +32,8 @@ SupervisorInstance codexWaiting()
     return i;
 }
 
-struct AnswersFixture : ::testing::Test {
+// The answers' neighbours record every call; the engine answers as the test says.
+struct AnswersFixture : ::testing::Test, WorkerAnswersNeighbours {
     QStringList calls;
     QList<std::pair<NoticeKind, QString>> notices;
     QList<AppEvent> events;
@@ -50,37 +51,45 @@ struct AnswersFixture : ::testing::Test {
     {
         terminalResult.launched = true;
         terminalResult.exitCode = 0;
-        WorkerAnswers::Hooks h;
-        h.answerCodexDecision = [this](const QString& slug, const QString& id, const QString& choice, QObject*,
-                                       std::function<void(bool)> done) {
-            calls << u("codex ") + slug + u(" ") + id + u(" ") + choice;
-            done(codexWritten);
-        };
-        h.answerQuestion = [this](const QString& slug, const QString& text, QObject*, std::function<void(AnswerPickup)> done) {
-            calls << u("ask ") + slug + u(" ") + text;
-            done(pickup);
-        };
-        h.answerTerminal = [this](const SupervisorInstance& i, const QString& text, QObject*,
-                                  std::function<void(const CommandResult&)> done) {
-            calls << u("keys ") + i.slug + u(" ") + text;
-            done(terminalResult);
-        };
-        h.instanceTask = [this](const SupervisorInstance&) { return task; };
-        h.markWorkedOn = [this](const QUuid&) { calls << u("worked-on"); };
-        h.markAnswered = [this](const QString& id) { marks << u("+") + id; };
-        h.unmarkAnswered = [this](const QString& id) { marks << u("-") + id; };
-        h.recordScreenAnswer = [this](const SupervisorInstance&, const QDateTime&) { calls << u("screen-answer"); };
-        h.chatOfInstance = [this](const SupervisorInstance&) { return boundChat; };
-        h.sendToChat = [this](const QString& text, const Chat&) { sent << text; };
-        h.appendEvent = [this](const AppEvent& e) { events << e; };
-        h.postNotice = [this](NoticeKind k, const QString& t) { notices << std::make_pair(k, t); };
-        h.refresh = [this](std::function<void()> done) {
-            ++refreshes;
-            done();
-        };
-        h.now = [] { return kNow; };
-        answers = std::make_unique<WorkerAnswers>(std::move(h));
+        answers = std::make_unique<WorkerAnswers>(*this);
     }
+
+    void answerCodexDecision(const QString& slug, const QString& id, const QString& choice, QObject*,
+                             std::function<void(bool)> done) override
+    {
+        calls << u("codex ") + slug + u(" ") + id + u(" ") + choice;
+        done(codexWritten);
+    }
+    void answerQuestion(const QString& slug, const QString& text, QObject*, std::function<void(AnswerPickup)> done) override
+    {
+        calls << u("ask ") + slug + u(" ") + text;
+        done(pickup);
+    }
+    void answerTerminal(const SupervisorInstance& i, const QString& text, QObject*,
+                        std::function<void(const CommandResult&)> done) override
+    {
+        calls << u("keys ") + i.slug + u(" ") + text;
+        done(terminalResult);
+    }
+    std::optional<BacklogTask> instanceTask(const SupervisorInstance&) const override { return task; }
+    void markWorkedOn(const QUuid&) override { calls << u("worked-on"); }
+    void markAnswered(const QString& id) override { marks << u("+") + id; }
+    void unmarkAnswered(const QString& id) override { marks << u("-") + id; }
+    void recordScreenAnswer(const SupervisorInstance&, const QDateTime&) override { calls << u("screen-answer"); }
+    std::optional<Chat> chatOfInstance(const SupervisorInstance&) const override { return boundChat; }
+    bool sendToChat(const QString& text, const Chat&) override
+    {
+        sent << text;
+        return true;
+    }
+    void appendEvent(const AppEvent& e) override { events << e; }
+    void postNotice(NoticeKind k, const QString& t) override { notices << std::make_pair(k, t); }
+    void refresh(std::function<void()> done) override
+    {
+        ++refreshes;
+        done();
+    }
+    QDateTime now() const override { return kNow; }
 };
 
 TEST_F(AnswersFixture, CodexChoiceTable)

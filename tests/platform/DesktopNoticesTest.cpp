@@ -6,35 +6,34 @@
 namespace orvane::test {
 namespace {
 
-class DesktopNoticesTest : public ::testing::Test {
+// The fixture is the notices' neighbours: an application whose state the test sets.
+class DesktopNoticesTest : public ::testing::Test, public DesktopNoticesNeighbours {
 protected:
     DesktopNoticesTest()
-        : m_notices(m_sink, hooks())
+        : m_notices(m_sink, *this)
     {
     }
 
-    DesktopNotices::Hooks hooks()
+    bool isAppActive() const override { return m_active; }
+    bool isAutomationChat(const QUuid& id) const override { return id == m_automationChat; }
+    std::optional<QString> productName(const QUuid& id) const override
     {
-        DesktopNotices::Hooks h;
-        h.isAppActive = [this] { return m_active; };
-        h.isAutomationChat = [this](const QUuid& id) { return id == m_automationChat; };
-        h.productName = [this](const QUuid& id) -> std::optional<QString> {
-            return id == m_product ? std::optional<QString>(QStringLiteral("Shop")) : std::nullopt;
-        };
-        h.activate = [this] { m_opened << QStringLiteral("activate"); };
-        h.openChat = [this](const QUuid& id) {
-            if (id != m_liveChat)
-                return false;
-            m_opened << QStringLiteral("chat");
-            return true;
-        };
-        h.openProduct = [this](const QUuid& id) {
-            if (id != m_product)
-                return false;
-            m_opened << QStringLiteral("product");
-            return true;
-        };
-        return h;
+        return id == m_product ? std::optional<QString>(QStringLiteral("Shop")) : std::nullopt;
+    }
+    void activate() override { m_opened << QStringLiteral("activate"); }
+    bool openChat(const QUuid& id) override
+    {
+        if (id != m_liveChat)
+            return false;
+        m_opened << QStringLiteral("chat");
+        return true;
+    }
+    bool openProduct(const QUuid& id) override
+    {
+        if (id != m_product)
+            return false;
+        m_opened << QStringLiteral("product");
+        return true;
     }
 
     AttentionItem item(const QString& id, qint64 at, std::optional<QUuid> chat = std::nullopt)
@@ -87,7 +86,7 @@ TEST_F(DesktopNoticesTest, SelectsWhatNewlyWaitsInTheBackground)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DesktopNotices notices(m_sink, hooks());
+        DesktopNotices notices(m_sink, *this);
         m_sink.posted.clear();
         EXPECT_TRUE(notices.noteAttention({item(QStringLiteral("old"), 1)}).empty());
         std::vector<AttentionItem> items{item(QStringLiteral("old"), 1)};

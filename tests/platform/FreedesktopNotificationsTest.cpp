@@ -44,6 +44,28 @@ private:
     QStringList m_names;
 };
 
+// An application that only records the window raised and the products opened.
+class OpenedRecorder final : public DesktopNoticesNeighbours {
+public:
+    explicit OpenedRecorder(QStringList& opened)
+        : m_opened(opened)
+    {
+    }
+    bool isAppActive() const override { return false; }
+    bool isAutomationChat(const QUuid&) const override { return false; }
+    std::optional<QString> productName(const QUuid&) const override { return std::nullopt; }
+    void activate() override { m_opened << QStringLiteral("activate"); }
+    bool openChat(const QUuid&) override { return false; }
+    bool openProduct(const QUuid&) override
+    {
+        m_opened << QStringLiteral("product");
+        return true;
+    }
+
+private:
+    QStringList& m_opened;
+};
+
 class FreedesktopNotificationsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -82,13 +104,8 @@ TEST_F(FreedesktopNotificationsTest, PostsInOrderReplacesAndRoutesClicksFromTheS
     serve();
     FreedesktopNotifications sink(m_bus.connect(QStringLiteral("client")));
     QStringList opened;
-    DesktopNotices::Hooks hooks;
-    hooks.activate = [&] { opened << QStringLiteral("activate"); };
-    hooks.openProduct = [&](const QUuid&) {
-        opened << QStringLiteral("product");
-        return true;
-    };
-    DesktopNotices notices(sink, hooks);
+    OpenedRecorder neighbours(opened);
+    DesktopNotices notices(sink, neighbours);
     notices.noteAttention({});
     std::vector<AttentionItem> items;
     // The bell ends its own literal: "\x07bell" would be read as the one escape \x07be.

@@ -114,7 +114,7 @@ TEST(TestDriveArming, AnUnsetOrEmptyVariableArmsNothingAndTouchesNoFile)
         ScopedEnv env("ORVANE_TEST_INBOX", value);
         EXPECT_EQ(TestDrive::inboxFromEnvironment(), std::nullopt);
         EXPECT_EQ(TestDrive::armFromEnvironment(model), nullptr);
-        EXPECT_EQ(TestDrive::of(model), nullptr);
+        EXPECT_TRUE(model.findChildren<TestDrive*>(Qt::FindDirectChildrenOnly).isEmpty()) << "nothing attached";
     }
     QDir::setCurrent(before);
     EXPECT_TRUE(QDir(folder).isEmpty()) << "no inbox and no reply file";
@@ -129,7 +129,7 @@ TEST(TestDriveArming, ArmsOnTheNamedInboxAndSkipsTheLinesAlreadyThere)
     ScopedEnv env("ORVANE_TEST_INBOX", inbox.toUtf8());
     TestDrive* drive = TestDrive::armFromEnvironment(model);
     ASSERT_NE(drive, nullptr);
-    EXPECT_EQ(TestDrive::of(model), drive);
+    EXPECT_EQ(drive->parent(), &model) << "attached to the model, living as long as it";
     EXPECT_EQ(drive->consumed(), 3);
     EXPECT_EQ(replies(inbox + u(".reply")),
               QStringList{u("test-drive armed on ") + inbox + u(" — skipping 3 line(s) already there")});

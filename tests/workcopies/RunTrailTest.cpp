@@ -15,13 +15,14 @@ namespace {
 
 using EntryKind = ConversationEntry::Kind;
 
-struct TrailFixture {
+// The trail's neighbours record its notes and answer its reads with the test's trail.
+struct TrailFixture : RunTrailNeighbours {
     ModelFixture base{QStringLiteral("trail")};
     AppModel* model = nullptr;
     QUuid productID;
     QList<std::pair<QString, std::optional<QUuid>>> notes;
     WorkerTrail::Trail answer;
-    std::atomic<int> reads{0};
+    mutable std::atomic<int> reads{0};
     std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>(0);
     bool gated = false;
     std::unique_ptr<RunTrail> trail;
@@ -31,19 +32,23 @@ struct TrailFixture {
         model = &base.open();
         productID = model->products().createProduct(QStringLiteral("Shop"), {}, QString()).id;
         model->conversations().createChat(productID);
-        RunTrail::Hooks hooks;
-        hooks.postForemanMessage = [this](const QString& text, const QUuid&, const std::optional<QUuid>& taskID) {
-            notes.append({text, taskID});
-        };
-        hooks.read = [this, gate = gate](const BacklogTask&) {
+        trail = std::make_unique<RunTrail>(*model, *this);
+    }
+
+    void postForemanMessage(AppModel&, const QString& text, const QUuid&, const std::optional<QUuid>& taskID) override
+    {
+        notes.append({text, taskID});
+    }
+    TrailReader trailReader() const override
+    {
+        return [this, gate = gate](const BacklogTask&) {
             ++reads;
             if (gated)
                 gate->acquire();
             return answer;
         };
-        hooks.clock = [](const QDateTime& t) { return t.toString(QStringLiteral("H:mm")); };
-        trail = std::make_unique<RunTrail>(*model, hooks);
     }
+    QString timeOfDay(const QDateTime& t) const override { return t.toString(QStringLiteral("H:mm")); }
 
     BacklogTask task() const
     {

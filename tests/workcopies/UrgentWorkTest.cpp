@@ -21,7 +21,7 @@ struct Launch {
 
 // A model with two project folders, recorders for pauses and launches, and an engine
 // snapshot answered by the test: which tasks have an instance, which folders are busy.
-struct QueueFixture {
+struct QueueFixture : UrgentWorkNeighbours {
     ModelFixture base{QStringLiteral("urgent")};
     AppModel* model = nullptr;
     QUuid productID;
@@ -29,7 +29,7 @@ struct QueueFixture {
     QString folderB;
     QSet<QUuid> withInstance;
     QSet<QString> busyFolders;
-    bool anyWorking = false;
+    bool anyWorkingNow = false;
     QList<QUuid> paused;
     QList<Launch> launches;
     std::unique_ptr<UrgentWork> queue;
@@ -40,16 +40,20 @@ struct QueueFixture {
         productID = model->products().createProduct(QStringLiteral("Shop"), {}, QString()).id;
         folderA = QDir(makeTempDir(QStringLiteral("folder-a"))).canonicalPath();
         folderB = QDir(makeTempDir(QStringLiteral("folder-b"))).canonicalPath();
-        UrgentWork::Hooks hooks;
-        hooks.pauseTask = [this](const BacklogTask& t) { paused.append(t.id); };
-        hooks.launch = [this](const BacklogTask& t, bool continuation, bool announce) {
-            launches.append({t.id, continuation, announce});
-        };
-        hooks.hasInstance = [this](const BacklogTask& t) { return withInstance.contains(t.id); };
-        hooks.folderBusy = [this](const QString& folder, const BacklogTask&) { return busyFolders.contains(folder); };
-        hooks.anyWorking = [this] { return anyWorking; };
-        queue = std::make_unique<UrgentWork>(*model, hooks);
+        queue = std::make_unique<UrgentWork>(*model, *this);
     }
+
+    void pauseTask(const BacklogTask& t) override { paused.append(t.id); }
+    void launch(const BacklogTask& t, Continuation continuation, AnnounceWait announce) override
+    {
+        launches.append({t.id, continuation == Continuation::OfEarlierRun, announce == AnnounceWait::Yes});
+    }
+    bool hasInstance(const AppModel&, const BacklogTask& t) const override { return withInstance.contains(t.id); }
+    bool folderBusy(const AppModel&, const QString& folder, const BacklogTask&) const override
+    {
+        return busyFolders.contains(folder);
+    }
+    bool anyWorking(const AppModel&) const override { return anyWorkingNow; }
 
     BacklogTask task(const QString& title, const QString& folder, TaskState state, bool dispatched)
     {
@@ -219,13 +223,13 @@ TEST(UrgentWork, StartsReadyStreamsUrgentFirstAndLeavesTheHeldOnesAlone)
     f.model->workItems().markPreempted(held.id, heldItem.id);
     f.item(WorkPriority::Urgent, {urgent}, 0);
 
-    f.anyWorking = true;
+    f.anyWorkingNow = true;
     f.queue->scheduleUrgentWork();
     EXPECT_EQ(f.launched(), (QList<QUuid>{urgent.id, normal.id}));
     EXPECT_FALSE(f.launches[0].continuation);
 
     f.launches.clear();
-    f.anyWorking = false;
+    f.anyWorkingNow = false;
     f.queue->scheduleUrgentWork();
     EXPECT_EQ(f.launched(), (QList<QUuid>{urgent.id, normal.id, later.id}));
 }

@@ -9,6 +9,7 @@
 #include "chat/sessions/ChatContextFiles.h"
 #include "chat/sessions/ChatRunLookup.h"
 #include "core/AppModel.h"
+#include "core/ReplaceableRunners.h"
 #include "core/RunChoiceSettings.h"
 #include "core/services/AutomationDoor.h"
 #include "model/common/Log.h"
@@ -67,9 +68,11 @@ bool codexNeverTookPrompt(const CodexTurnRequest& request, const CodexChatRunner
 
 } // namespace
 
-CodexChatTurns::CodexChatTurns(AppModel& model, QPointer<ChatFolders> folders, QObject* parent)
+CodexChatTurns::CodexChatTurns(AppModel& model, const ReplaceableRunners& runners, QPointer<ChatFolders> folders,
+                               QObject* parent)
     : QObject(parent)
     , m_model(model)
+    , m_runners(runners)
     , m_folders(std::move(folders))
     , m_runs(std::make_unique<ChatRunLookup>(model.automations(), model.products(), model.projects()))
     , m_contextFiles(std::make_unique<ChatContextFiles>(*m_runs, model.projects()))
@@ -121,7 +124,7 @@ void CodexChatTurns::runCodexTurn(CodexTurn queued, ChatTurnDone done)
     const Chat current = *store.chat(chat->id);
     const std::optional<QString> thread = current.session->codexThreadID;
 
-    const auto command = m_model.automationCommand() ? m_model.automationCommand()() : std::nullopt;
+    const std::optional<QString> command = m_runners.automationCommand()();
     const QString context = codexChatContext(*product, *folder, current, command);
 
     auto turn = std::make_shared<Turn>();
@@ -191,7 +194,7 @@ void CodexChatTurns::perform(std::shared_ptr<Turn> turn)
             model->conversations().updateEntryContent(answerID, blocks, std::nullopt, ConversationStore::Persist::No);
     };
     QPointer<CodexChatTurns> self(this);
-    m_model.runCodexTurn()(std::move(request), this, [self, turn](const CodexChatRunner::Outcome& outcome) {
+    m_runners.runCodexTurn()(std::move(request), this, [self, turn](const CodexChatRunner::Outcome& outcome) {
         if (self)
             self->finished(turn, outcome);
     });

@@ -22,9 +22,10 @@ class AppModel;
 class ChatFolders;
 class ChatRunLookup;
 class ChatContextFiles;
+class ReplaceableRunners;
 
 // Codex answering a chat directly, without the engine: one `codex exec` turn in the chat's
-// folder through the model's Codex runner, with the chat's context block (sent when the
+// folder through the Codex runner handed in, with the chat's context block (sent when the
 // thread is new or the block changed), its answer streamed into the chat, the thread kept
 // for the next turn, and a quota refusal handed to Claude or held with its note.
 //
@@ -37,8 +38,10 @@ class CodexChatTurns final : public QObject {
     Q_OBJECT
 
 public:
+    // `runners` runs the turns and finds the automation script, and outlives this object.
     // `folders` settles and releases the folder-move handoff a turn carried; may be null.
-    CodexChatTurns(AppModel& model, QPointer<ChatFolders> folders, QObject* parent = nullptr);
+    CodexChatTurns(AppModel& model, const ReplaceableRunners& runners, QPointer<ChatFolders> folders,
+                   QObject* parent = nullptr);
     ~CodexChatTurns() override;
 
     // Runs one queued turn; `done` is called once the turn has closed.
@@ -62,6 +65,7 @@ private:
                     const std::optional<QUuid>& entryID);
 
     AppModel& m_model;
+    const ReplaceableRunners& m_runners;
     QPointer<ChatFolders> m_folders;
     std::unique_ptr<ChatRunLookup> m_runs;
     std::unique_ptr<ChatContextFiles> m_contextFiles;

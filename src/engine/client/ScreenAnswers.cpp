@@ -24,16 +24,11 @@
 
 namespace orvane {
 
-namespace {
-
-using Done = std::function<void(const CommandResult&)>;
-
-const QString kTurnsName = QStringLiteral("orvane-screen-turns");
-
 // One answer at a time per worker session: two answers given at once (the phone and the
 // desktop) would otherwise interleave their cursor moves and could pick an option neither
-// person chose. Lives on the main thread as the client's child; every step of an answer runs
-// with it as context, so a turn is always handed on, and goes with the client.
+// person chose. Made with the screen answers, on the main thread as the client's child; every
+// step of an answer runs with it as context, so a turn is always handed on, and goes with the
+// client.
 class ScreenTurns final : public QObject {
 public:
     using Release = std::function<void()>;
@@ -41,14 +36,6 @@ public:
     explicit ScreenTurns(QObject* parent)
         : QObject(parent)
     {
-        setObjectName(kTurnsName);
-    }
-
-    static ScreenTurns* of(SupervisorClient* owner)
-    {
-        if (auto* found = owner->findChild<QObject*>(kTurnsName, Qt::FindDirectChildrenOnly))
-            return static_cast<ScreenTurns*>(found);
-        return new ScreenTurns(owner);
     }
 
     // Runs `work` once the session is free; `work` calls its release exactly once when done.
@@ -89,6 +76,10 @@ private:
     QSet<QString> m_busy;
     QHash<QString, std::deque<std::function<void()>>> m_waiting;
 };
+
+namespace {
+
+using Done = std::function<void(const CommandResult&)>;
 
 // An exact tmux target: a bare name also matches other sessions by prefix or pattern, so keys
 // meant for "corvathane-app-1" could reach "corvathane-app-1-old".
@@ -314,10 +305,9 @@ using TypeStep = std::function<void(const ScreenSteps&, const QString&, const st
 
 // Types in the session's turn, and only while the pane still shows the expected question; a
 // step that types nothing reads nothing.
-void typeOnShown(SupervisorClient& client, const QString& session, const PendingUserQuestion& expected, QObject* context, Done done,
+void typeOnShown(ScreenTurns* turns, const QString& session, const PendingUserQuestion& expected, QObject* context, Done done,
                  TypeStep type, bool readFirst)
 {
-    ScreenTurns* turns = ScreenTurns::of(&client);
     QPointer<QObject> caller(context);
     turns->take(session, [turns, session, expected, caller, done, type, readFirst](ScreenTurns::Release release) {
         Done finish = [release, caller, done](const CommandResult& result) {
@@ -345,6 +335,7 @@ void typeOnShown(SupervisorClient& client, const QString& session, const Pending
 
 ScreenAnswers::ScreenAnswers(SupervisorClient& client)
     : m_client(client)
+    , m_turns(new ScreenTurns(&client))
 {
 }
 
@@ -442,7 +433,7 @@ void ScreenAnswers::answerScreenQuestion(const QString& answer, const QString& s
     // An answer of no keys types nothing, so it needs no reading of the pane.
     const auto keys = question.terminalKeys.find(answer);
     const bool nothingToType = keys != question.terminalKeys.end() && keys->second.empty();
-    typeOnShown(m_client, session, question, context, std::move(done),
+    typeOnShown(m_turns, session, question, context, std::move(done),
                 [answer, nothingToType](const ScreenSteps& steps, const QString& session,
                                         const std::optional<PendingUserQuestion>& shown, Done finish) {
                     if (nothingToType)
@@ -456,7 +447,7 @@ void ScreenAnswers::answerScreenQuestion(const QString& answer, const QString& s
 void ScreenAnswers::sendScreenKeys(const QStringList& keys, const QString& session, const PendingUserQuestion& question,
                                       QObject* context, Done done) const
 {
-    typeOnShown(m_client, session, question, context, std::move(done),
+    typeOnShown(m_turns, session, question, context, std::move(done),
                 [keys](const ScreenSteps& steps, const QString& session, const std::optional<PendingUserQuestion>& shown,
                        Done finish) {
                     if (keys.isEmpty())
@@ -470,7 +461,7 @@ void ScreenAnswers::sendScreenKeys(const QStringList& keys, const QString& sessi
 void ScreenAnswers::submitReviewIfShown(const QString& session, const std::optional<QString>& text, QObject* context,
                                            std::function<void(const std::optional<CommandResult>&)> done) const
 {
-    ScreenTurns* turns = ScreenTurns::of(&m_client);
+    ScreenTurns* turns = m_turns;
     QPointer<QObject> caller(context);
     turns->take(session, [this, turns, session, text, caller, done](ScreenTurns::Release release) {
         ScreenSteps(turns).submitReview(session, text, [release, caller, done](std::optional<CommandResult> result) {
@@ -484,7 +475,7 @@ void ScreenAnswers::answerShownQuestion(const QString& session, const PendingUse
                                            const QString& answer, const std::optional<QString>& instance,
                                            QObject* context, Done done) const
 {
-    ScreenTurns* turns = ScreenTurns::of(&m_client);
+    ScreenTurns* turns = m_turns;
     QPointer<QObject> caller(context);
     turns->take(session, [this, turns, session, expected, answer, instance, caller,
                           done](ScreenTurns::Release release) {

@@ -14,6 +14,7 @@ class QObject;
 
 namespace orvane {
 
+class ScreenTurns;
 class SupervisorClient;
 struct PendingUserQuestion;
 
@@ -68,8 +69,9 @@ public:
     [[nodiscard]] static bool sameScreenQuestion(const PendingUserQuestion& a, const PendingUserQuestion& b);
 
 private:
-    // The parent of the session turns, which live as long as the client.
     SupervisorClient& m_client;
+    // One answer at a time per session; a child of the client, made with these answers.
+    ScreenTurns* m_turns;
 };
 
 } // namespace orvane

@@ -20,9 +20,9 @@ struct FakeCodex {
     };
     QList<Call> calls;
 
-    void install(AppModel& model)
+    void install(ReplaceableRunners& runners)
     {
-        model.setRunCodexTurn([this](CodexTurnRequest request, QObject*, CodexChatRunner::Done done) {
+        runners.setRunCodexTurn([this](CodexTurnRequest request, QObject*, CodexChatRunner::Done done) {
             auto runner = CodexChatRunner::create(request);
             if (request.registerRunner)
                 request.registerRunner(runner);
@@ -57,7 +57,7 @@ struct TurnsFixture : CodexFixture {
     explicit TurnsFixture(const QString& name)
         : CodexFixture(name)
     {
-        fake.install(*model);
+        fake.install(runners);
     }
     void waitCalls(qsizetype count) { ASSERT_TRUE(waitFor("the Codex turn", [&] { return fake.calls.size() >= count; })); }
     void waitIdle() { ASSERT_TRUE(waitFor("the chat's turns to end", [&] { return idle(); })); }
@@ -132,7 +132,7 @@ TEST(CodexChatTurns, AChangedContextIsSentAgainOnTheSameThread)
     f.fake.calls[0].done(answered(u("t1"), u("ok")));
     f.waitIdle();
 
-    f.model->setAutomationCommand([] { return std::optional<QString>(u("/e/bin/worker-automation.sh")); });
+    f.runners.setAutomationCommand([] { return std::optional<QString>(u("/e/bin/worker-automation.sh")); });
     f.send(QStringLiteral("two"));
     f.waitCalls(2);
     EXPECT_TRUE(f.fake.calls[1].request.prompt.contains(u("- `'/e/bin/worker-automation.sh' list` — какие уже есть;")));

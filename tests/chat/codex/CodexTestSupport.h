@@ -7,6 +7,7 @@
 #include "chat/sending/ChatSending.h"
 #include "chat/sending/ChatSendingNeighbours.h"
 #include "core/CoreTestSupport.h"
+#include "core/ReplaceableRunners.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
@@ -55,6 +56,8 @@ struct CodexFixture {
     Project main;
     Project other;
     Product product;
+    // The turns' runners: the real Codex until a test stands in; no automation script.
+    ReplaceableRunners runners;
     std::unique_ptr<ChatFolders> folders;
     std::unique_ptr<CodexChatTurns> codex;
     ChatSending* sending = nullptr;
@@ -71,14 +74,14 @@ struct CodexFixture {
             QStringLiteral("Shop"), {resource(QStringLiteral("Site"), main.id), resource(QStringLiteral("Docs"), other.id)},
             QStringLiteral("A shop"));
         folders = std::make_unique<ChatFolders>(*model, holds, ChatFolders::Hooks{});
-        codex = std::make_unique<CodexChatTurns>(*model, folders.get());
+        codex = std::make_unique<CodexChatTurns>(*model, runners, folders.get());
         auto router = std::make_unique<ChatTurnRouter>(codex.get(), [this](ClaudeTurn turn, ChatTurnDone done) {
             claude.append({std::move(turn), std::move(done)});
         });
         auto joined = std::make_unique<FolderNeighbours>(folders.get());
         neighbours = joined.get();
         sending = &ChatSending::attach(*model, holds, std::move(router), std::move(joined));
-        model->setAutomationCommand([] { return std::optional<QString>(); });
+        runners.setAutomationCommand([] { return std::optional<QString>(); });
         setSettings([](AppSettings& s) { s.chatMode = ChatEngineMode::Codex; });
     }
 

@@ -15,6 +15,7 @@
 #include "core/ModelCreation.h"
 #include "core/ModelRun.h"
 #include "core/Refresher.h"
+#include "core/ReplaceableRunners.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/TmuxServer.h"
 #include "engine/files/InstanceNames.h"
@@ -231,6 +232,46 @@ TEST(ChatAreaWiring, TheChatsComeWithTheRunKeepItsNeighboursAndGoBeforeTheModel)
     run.reset();
     EXPECT_EQ(ChatSending::of(model), nullptr) << "the chats went with the run, the model is still here";
     EXPECT_EQ(DirtyTreeGate::of(model), nullptr) << "the gate, which holds the area's resend, went with it";
+}
+
+TEST(ChatAreaWiring, CodexTurnsRunThroughTheRunnersHandedToTheArea)
+{
+    ModelFixture base(u("area-runners"));
+    AppModel& model = base.open();
+    AppSettings settings = model.settings();
+    settings.chatMode = ChatEngineMode::Codex;
+    model.setSettings(settings);
+    ProductResource resource;
+    resource.id = QUuid::createUuid();
+    resource.name = u("App");
+    resource.projectID = model.projects().addProject(makeTempDir(u("area-runners-folder"))).id;
+    const Product product = model.products().createProduct(u("Shop"), {resource}, QString());
+
+    // Codex stood in for: each turn is kept, registered as real turns are, and answered by the test.
+    QList<CodexTurnRequest> asked;
+    QList<CodexChatRunner::Done> pending;
+    auto runners = std::make_unique<ReplaceableRunners>();
+    runners->setRunCodexTurn([&](CodexTurnRequest request, QObject*, CodexChatRunner::Done done) {
+        if (request.registerRunner)
+            request.registerRunner(CodexChatRunner::create(request));
+        asked.append(request);
+        pending.append(std::move(done));
+    });
+    runners->setAutomationCommand([] { return std::optional<QString>(u("/x/bin/worker-automation.sh")); });
+    auto run = ChatArea::createRun(model, {}, std::move(runners));
+    ChatArea* area = ChatArea::of(*run);
+    ASSERT_NE(area, nullptr);
+
+    const QUuid chatID = model.conversations().currentChat(product.id).id;
+    area->sending().sendToChat(u("2+2?"), {}, product.id, chatID, QUuid::createUuid(), true);
+    ASSERT_TRUE(waitFor("the turn at the stand-in", [&] { return !pending.isEmpty(); }));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].prompt.contains(u("'/x/bin/worker-automation.sh' list"))) << "the area's automation lookup";
+    CodexChatRunner::Outcome outcome;
+    outcome.threadID = u("t-1");
+    pending.takeFirst()(outcome);
+    ASSERT_TRUE(waitFor("the chat done sending", [&] { return !model.sendingChatIDs().contains(chatID); }));
+    run.reset();
 }
 
 TEST(ChatRoad, AMessageHeldByUncommittedChangesGoesOnceTheFolderIsClean)
