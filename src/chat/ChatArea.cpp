@@ -1,5 +1,6 @@
 #include "chat/ChatArea.h"
 
+#include "chat/ChatState.h"
 #include "chat/codex/CodexChatTurns.h"
 #include "chat/commit/CommitAsMe.h"
 #include "chat/delivery/DeliveryNeighbours.h"
@@ -104,7 +105,9 @@ ChatArea* ChatArea::of(const ModelRun& run)
 
 ChatArea::ChatArea(AppModel& model, ModelRun* run)
     : m_run(run)
+    , m_state(std::make_unique<ChatState>())
 {
+    ChatState& state = *m_state;
     const QPointer<ChatArea> self(this);
     const AreaRefresh refresh = [self](std::function<void()> done) {
         if (self && self->m_run)
@@ -120,14 +123,14 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run)
     sessionHooks.refresh = refresh;
     AppModel* owner = &model;
     sessionHooks.codexTurn = [owner](const QUuid& chatID) { return owner->codexTurns().value(chatID); };
-    m_sessions = std::make_unique<ChatSessions>(model, std::move(sessionHooks));
+    m_sessions = std::make_unique<ChatSessions>(model, state, std::move(sessionHooks));
 
-    m_folders = std::make_unique<ChatFolders>(model, ChatFolders::Hooks::of(*m_sessions));
-    m_codex = std::make_unique<CodexChatTurns>(model, QPointer<ChatFolders>(m_folders.get()));
+    m_folders = std::make_unique<ChatFolders>(model, state, ChatFolders::Hooks::of(*m_sessions));
+    m_codex = std::make_unique<CodexChatTurns>(model, state, QPointer<ChatFolders>(m_folders.get()));
 
     const QPointer<CodexChatTurns> codex(m_codex.get());
     auto routes = std::make_unique<EngineTurnRoutes>(
-        model, *m_sessions,
+        model, state, *m_sessions,
         std::make_unique<ChatAreaDeliveryNeighbours>(model, QPointer<ChatFolders>(m_folders.get()), refresh),
         [codex](CodexTurn turn, ChatTurnDone done) {
             // Without the Codex turns (going with the area) the turn ends as `done` goes.
@@ -135,9 +138,9 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run)
                 codex->runCodexTurn(std::move(turn), std::move(done));
         });
     m_routes = routes.get();
-    m_sending = &ChatSending::attach(model, std::move(routes),
+    m_sending = &ChatSending::attach(model, state, std::move(routes),
                                      std::make_unique<ChatAreaSendingNeighbours>(QPointer<ChatFolders>(m_folders.get())));
-    m_resend = std::make_unique<ChatResend>(model, *m_sending, *m_sessions);
+    m_resend = std::make_unique<ChatResend>(model, state, *m_sending, *m_sessions);
     m_undelivered = std::make_unique<UndeliveredMessages>(model);
 
     ChatSync::Hooks syncHooks;
@@ -147,7 +150,7 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run)
         if (undelivered)
             undelivered->check(chat);
     };
-    m_sync = std::make_unique<ChatSync>(model, std::move(syncHooks));
+    m_sync = std::make_unique<ChatSync>(model, state, std::move(syncHooks));
 
     // What holds a message and the user's answers to it. Launching a held task is the task
     // side's, which is not made here: a task's answer then does nothing.
@@ -175,8 +178,9 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run)
     ChatReportRequests::Hooks reportHooks;
     reportHooks.postNotice = EngineTurnRoutes::chatNotices(model);
     reportHooks.activeLanguage = [] { return QLocale().name(); };
-    m_reports = std::make_unique<ChatReportRequests>(model, std::move(reportHooks));
-    m_notes = std::make_unique<ForemanNotes>(model);
+    m_reports = std::make_unique<ChatReportRequests>(model, state, std::move(reportHooks));
+    m_notes = std::make_unique<ForemanNotes>(model, state);
+
 }
 
 ChatArea::~ChatArea()

@@ -15,6 +15,7 @@ class ChatReportRequests;
 class ChatResend;
 class ChatSending;
 class ChatSessions;
+class ChatState;
 class ChatSync;
 class CodexChatTurns;
 class CommitAsMe;
@@ -50,6 +51,7 @@ public:
 
     ~ChatArea() override;
 
+    [[nodiscard]] ChatState& state() const { return *m_state; }
     [[nodiscard]] ChatSessions& sessions() const { return *m_sessions; }
     [[nodiscard]] ChatFolders& folders() const { return *m_folders; }
     [[nodiscard]] CodexChatTurns& codexTurns() const { return *m_codex; }
@@ -71,6 +73,9 @@ private:
     ChatArea(AppModel& model, ModelRun* run);
 
     QPointer<ModelRun> m_run;
+    // Made first and gone last: every concern below keeps its state here.
+    std::unique_ptr<ChatState> m_state;
+
     std::unique_ptr<ChatSessions> m_sessions;
     std::unique_ptr<ChatFolders> m_folders;
     std::unique_ptr<CodexChatTurns> m_codex;

@@ -1,6 +1,7 @@
 #include "chat/codex/CodexChatTurns.h"
 
 #include "agents/codex/CodexStandIn.h"
+#include "chat/ChatState.h"
 #include "chat/codex/CodexChatContext.h"
 #include "chat/folders/ChatFolders.h"
 #include "chat/sending/ChatNotices.h"
@@ -67,9 +68,10 @@ bool codexNeverTookPrompt(const CodexTurnRequest& request, const CodexChatRunner
 
 } // namespace
 
-CodexChatTurns::CodexChatTurns(AppModel& model, QPointer<ChatFolders> folders, QObject* parent)
+CodexChatTurns::CodexChatTurns(AppModel& model, ChatState& state, QPointer<ChatFolders> folders, QObject* parent)
     : QObject(parent)
     , m_model(model)
+    , m_state(state)
     , m_folders(std::move(folders))
     , m_runs(std::make_unique<ChatRunLookup>(model.automations(), model.products(), model.projects()))
     , m_contextFiles(std::make_unique<ChatContextFiles>(*m_runs, model.projects()))
@@ -224,7 +226,8 @@ void CodexChatTurns::finished(std::shared_ptr<Turn> turn, const CodexChatRunner:
                 m_folders->releaseFolderMoveHandoff(turn->chatID, turn->entryID);
         } else {
             const QUuid entryID = turn->entryID;
-            m_model.editConfirmedDeliveries([&](QSet<QUuid>& ids) { ids.insert(entryID); });
+            m_state.confirmDelivery(turn->chatID, entryID);
+
             if (m_folders)
                 m_folders->settleSessionBinding(turn->chatID, turn->entryID);
         }

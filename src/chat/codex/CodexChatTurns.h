@@ -19,6 +19,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatState;
 class ChatFolders;
 class ChatRunLookup;
 class ChatContextFiles;
@@ -38,7 +39,7 @@ class CodexChatTurns final : public QObject {
 
 public:
     // `folders` settles and releases the folder-move handoff a turn carried; may be null.
-    CodexChatTurns(AppModel& model, QPointer<ChatFolders> folders, QObject* parent = nullptr);
+    CodexChatTurns(AppModel& model, ChatState& state, QPointer<ChatFolders> folders, QObject* parent = nullptr);
     ~CodexChatTurns() override;
 
     // Runs one queued turn; `done` is called once the turn has closed.
@@ -62,6 +63,8 @@ private:
                     const std::optional<QUuid>& entryID);
 
     AppModel& m_model;
+    ChatState& m_state;
+
     QPointer<ChatFolders> m_folders;
     std::unique_ptr<ChatRunLookup> m_runs;
     std::unique_ptr<ChatContextFiles> m_contextFiles;

@@ -7,6 +7,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatState;
 class ChatSessions;
 class ClaudeDeliveryNeighbours;
 class ToolServerBlocks;
@@ -22,6 +23,8 @@ struct DeliveryServices {
     };
 
     AppModel& model;
+    ChatState& state;
+
     ChatSessions& sessions;
     ClaudeDeliveryNeighbours& neighbours;
     ToolServerBlocks& toolBlocks;

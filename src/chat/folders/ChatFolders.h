@@ -21,6 +21,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatState;
 class ChatSessions;
 struct BacklogTask;
 
@@ -51,7 +52,7 @@ public:
         [[nodiscard]] static Hooks of(ChatSessions& sessions);
     };
 
-    ChatFolders(AppModel& model, Hooks hooks, QObject* parent = nullptr);
+    ChatFolders(AppModel& model, ChatState& state, Hooks hooks, QObject* parent = nullptr);
     ~ChatFolders() override;
 
     // The folder a chat's next turn works in: its session's folder while the product still
@@ -89,6 +90,8 @@ private:
     [[nodiscard]] std::optional<SupervisorInstance> instanceOf(const ChatSessionBinding& binding) const;
 
     AppModel& m_model;
+    ChatState& m_state;
+
     Hooks m_hooks;
     // The chats whose move this object started and has not finished.
     QSet<QUuid> m_moving;

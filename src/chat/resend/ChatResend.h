@@ -11,6 +11,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatState;
 class ChatSending;
 class ChatSessions;
 
@@ -26,7 +27,8 @@ class ChatResend final : public QObject {
     Q_OBJECT
 
 public:
-    ChatResend(AppModel& model, ChatSending& sending, ChatSessions& sessions, QObject* parent = nullptr);
+    ChatResend(AppModel& model, ChatState& state, ChatSending& sending, ChatSessions& sessions,
+               QObject* parent = nullptr);
 
     // The entry is a user message of a chat and that chat's newest one.
     [[nodiscard]] bool canReplaceEntry(const QUuid& entryID) const;
@@ -48,6 +50,8 @@ private:
     [[nodiscard]] QString agentText(const ConversationEntry& entry) const;
 
     QPointer<AppModel> m_model;
+    ChatState& m_state;
+
     ChatSending& m_sending;
     ChatSessions& m_sessions;
 };

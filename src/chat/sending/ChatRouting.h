@@ -13,6 +13,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatState;
 class ChatNotices;
 class ChatPhase;
 class ChatSendingNeighbours;
@@ -28,8 +29,8 @@ struct UsageSnapshot;
 // and as a chat notice. Main thread only; returns at once.
 class ChatRouting final {
 public:
-    ChatRouting(AppModel& model, ChatTurnQueue& queue, ChatTurnRoutes& routes, ChatNotices& notices,
-                ChatSendingNeighbours& neighbours);
+    ChatRouting(AppModel& model, const ChatState& state, ChatTurnQueue& queue, ChatTurnRoutes& routes,
+                ChatNotices& notices, ChatSendingNeighbours& neighbours);
 
     void routeChatTurn(const QString& agentText, const ConversationEntry& entry, const Chat& chat,
                        const Product& product);
@@ -68,6 +69,8 @@ private:
     void refuse(const ConversationEntry& entry, const QUuid& chatID, const QString& text);
 
     AppModel& m_model;
+    const ChatState& m_state;
+
     ChatTurnQueue& m_queue;
     ChatTurnRoutes& m_routes;
     ChatNotices& m_notices;

@@ -14,6 +14,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatState;
 class ChatNotices;
 class ChatRouting;
 class ChatSendingNeighbours;
@@ -31,7 +32,7 @@ class ChatSending final : public QObject {
 
 public:
     // Makes the model's chat sending, routing turns into `routes`.
-    static ChatSending& attach(AppModel& model, std::unique_ptr<ChatTurnRoutes> routes,
+    static ChatSending& attach(AppModel& model, ChatState& state, std::unique_ptr<ChatTurnRoutes> routes,
                                std::unique_ptr<ChatSendingNeighbours> neighbours = nullptr);
     // The model's chat sending, when attached.
     [[nodiscard]] static ChatSending* of(const AppModel& model);
@@ -53,10 +54,12 @@ public:
     [[nodiscard]] ChatTurnQueue& queue() const { return *m_queue; }
 
 private:
-    ChatSending(AppModel& model, std::unique_ptr<ChatTurnRoutes> routes,
+    ChatSending(AppModel& model, ChatState& state, std::unique_ptr<ChatTurnRoutes> routes,
                 std::unique_ptr<ChatSendingNeighbours> neighbours);
 
     AppModel& m_model;
+    ChatState& m_state;
+
     std::unique_ptr<ChatTurnRoutes> m_routes;
     std::unique_ptr<ChatSendingNeighbours> m_neighbours;
     std::unique_ptr<ChatTurnQueue> m_queue;

@@ -16,6 +16,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatState;
 
 // The engine-session side of a model's chats, each concern a class of its own: the context
 // files, the session variables, the start markers, the work-copy refusals and the stops.
@@ -41,7 +42,8 @@ public:
         std::function<std::optional<SupervisorInstance>(const ChatSessionBinding&)> engineInstance;
     };
 
-    ChatSessions(AppModel& model, Hooks hooks);
+    ChatSessions(AppModel& model, ChatState& state, Hooks hooks);
+
     ~ChatSessions();
 
     ChatSessions(const ChatSessions&) = delete;

@@ -9,6 +9,7 @@
 #include "app/root/RootView.h"
 #include "app/root/SurfaceFactory.h"
 #include "chat/ChatArea.h"
+#include "chat/ChatState.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/sending/ChatSendingNeighbours.h"
 #include "chat/sending/ChatTurnRoutes.h"
@@ -70,6 +71,8 @@ private:
 };
 
 struct ProductChatWindow {
+    // Before the model: the sending attached to it holds the state until the model goes.
+    ChatState state;
     test::AppModelFixture fixture;
     AppModel& model = *fixture.model;
     std::shared_ptr<Turns> turns = std::make_shared<Turns>();
@@ -81,7 +84,8 @@ struct ProductChatWindow {
     explicit ProductChatWindow(const QString& name)
         : fixture(name)
     {
-        ChatSending::attach(model, std::make_unique<RecordingRoutes>(turns));
+        ChatSending::attach(model, state, std::make_unique<RecordingRoutes>(turns));
+
         SurfaceFactory::shared().reset();
         app::registerAreaScreens(SurfaceFactory::shared(), nullptr);
         product = model.products().createProduct(QStringLiteral("Shop"), {}, {}).id;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/ChatState.h"
 #include "chat/codex/ChatTurnRouter.h"
 #include "chat/codex/CodexChatTurns.h"
 #include "chat/folders/ChatFolders.h"
@@ -48,6 +49,7 @@ struct CodexFixture {
         ChatTurnDone done;
     };
 
+    ChatState state;
     ModelFixture base;
     AppModel* model = nullptr;
     Project main;
@@ -68,14 +70,15 @@ struct CodexFixture {
         product = model->products().createProduct(
             QStringLiteral("Shop"), {resource(QStringLiteral("Site"), main.id), resource(QStringLiteral("Docs"), other.id)},
             QStringLiteral("A shop"));
-        folders = std::make_unique<ChatFolders>(*model, ChatFolders::Hooks{});
-        codex = std::make_unique<CodexChatTurns>(*model, folders.get());
+        folders = std::make_unique<ChatFolders>(*model, state, ChatFolders::Hooks{});
+        codex = std::make_unique<CodexChatTurns>(*model, state, folders.get());
         auto router = std::make_unique<ChatTurnRouter>(codex.get(), [this](ClaudeTurn turn, ChatTurnDone done) {
             claude.append({std::move(turn), std::move(done)});
         });
         auto joined = std::make_unique<FolderNeighbours>(folders.get());
         neighbours = joined.get();
-        sending = &ChatSending::attach(*model, std::move(router), std::move(joined));
+        sending = &ChatSending::attach(*model, state, std::move(router), std::move(joined));
+
         model->setAutomationCommand([] { return std::optional<QString>(); });
         setSettings([](AppSettings& s) { s.chatMode = ChatEngineMode::Codex; });
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/ChatState.h"
 #include "chat/delivery/DeliveryNeighbours.h"
 #include "chat/delivery/EngineTurnRoutes.h"
 #include "chat/sending/ChatNotices.h"
@@ -64,6 +65,7 @@ private:
 // the engine routes, one product over one folder, and the chat Claude answers in.
 struct DeliveryFixture {
     ScriptedEngine engine{{QStringLiteral("corvathane.sh"), QStringLiteral("worker-send.sh")}};
+    ChatState state;
     ModelFixture base;
     AppModel* model = nullptr;
     std::shared_ptr<NeighbourCalls> sendingCalls = std::make_shared<NeighbourCalls>();
@@ -89,11 +91,12 @@ struct DeliveryFixture {
             if (ChatSending* s = ChatSending::of(*m))
                 s->notices().postChatNotice(n.chatID, n.text, n.key, int(n.repair), std::nullopt);
         };
-        sessions = std::make_unique<ChatSessions>(*model, hooks);
+        sessions = std::make_unique<ChatSessions>(*model, state, hooks);
         auto routes = std::make_unique<EngineTurnRoutes>(
-            *model, *sessions, std::make_unique<RecordingNeighbours>(*model, calls),
+            *model, state, *sessions, std::make_unique<RecordingNeighbours>(*model, calls),
             [](CodexTurn, ChatTurnDone done) { done(); }, timings);
-        sending = &ChatSending::attach(*model, std::move(routes), std::make_unique<FakeNeighbours>(sendingCalls));
+        sending = &ChatSending::attach(*model, state, std::move(routes), std::make_unique<FakeNeighbours>(sendingCalls));
+
 
         folder = git ? gitFolder(name + QStringLiteral("-folder")) : makeTempDir(name + QStringLiteral("-folder"));
         const Project project = model->projects().addProject(folder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/ChatState.h"
 #include "chat/folders/ChatFolders.h"
 #include "core/CoreTestSupport.h"
 #include "persistence/ConversationStore.h"
@@ -16,6 +17,7 @@ namespace orvane::test {
 // A model with one product over two registered folders ("main" first) and the chat folders
 // over it. The engine instance bound to a chat and the stop of its run are the test's.
 struct FoldersFixture {
+    ChatState state;
     ModelFixture base;
     AppModel* model = nullptr;
     Project main;
@@ -40,7 +42,8 @@ struct FoldersFixture {
         hooks.stopEngineRun = [this](const QString& folder, const QString&, ChatFolders::StopDone done) {
             stops.emplace_back(folder, std::move(done));
         };
-        folders = std::make_unique<ChatFolders>(*model, std::move(hooks));
+        folders = std::make_unique<ChatFolders>(*model, state, std::move(hooks));
+
     }
 
     static ProductResource resource(const QString& name, std::optional<QUuid> projectID,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/ChatState.h"
 #include "chat/sessions/ChatRunLookup.h"
 #include "chat/sessions/SessionNotice.h"
 #include "core/CoreTestSupport.h"
@@ -20,7 +21,9 @@ namespace orvane::test {
 // A model over its own state folders, the run lookup over its stores, and a record of the
 // chat notices posted through it.
 struct SessionsFixture {
+    ChatState state;
     ModelFixture fixture;
+
     AppModel& model;
     std::unique_ptr<ChatRunLookup> runs;
     std::vector<SessionNotice> notices;

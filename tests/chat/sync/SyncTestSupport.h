@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/ChatState.h"
 #include "chat/sending/ChatNotices.h"
 #include "chat/sending/ChatSendingNeighbours.h"
 #include "chat/sync/ChatSync.h"
@@ -27,6 +28,7 @@ struct SyncNotice {
 // A model over its own state folders, the chat notices of chat sending, and the chat sync
 // wired to them with a recording of every notice and every report look-up.
 struct SyncFixture {
+    ChatState state;
     ModelFixture fixture;
     AppModel& model;
     ChatSendingNeighbours neighbours;
@@ -58,7 +60,8 @@ struct SyncFixture {
         };
         hooks.checkLostMessages = [this](const Chat& chat) { lostChecks.push_back(chat.id); };
         hooks.healChatReport = [this](const QUuid& chat) { healed.push_back(chat); };
-        sync = std::make_unique<ChatSync>(model, std::move(hooks));
+        sync = std::make_unique<ChatSync>(model, state, std::move(hooks));
+
     }
 
     ConversationStore& store() const { return model.conversations(); }

@@ -105,9 +105,10 @@ struct GatesFixture {
         , model(s.model)
     {
         s.setSettings([](AppSettings& settings) { settings.chatMode = ChatEngineMode::Claude; });
-        sessions = std::make_unique<ChatSessions>(*model, ChatSessions::Hooks{});
+        sessions = std::make_unique<ChatSessions>(*model, s.state, ChatSessions::Hooks{});
         // Children of the model, as in the application: the delivery finds the gate there.
-        resend = new ChatResend(*model, *s.sending, *sessions, model);
+        resend = new ChatResend(*model, s.state, *s.sending, *sessions, model);
+
         held = new HeldResend(*model, *resend, {}, model);
         watchers = new FolderWatchers(*model, world.operations(), model);
         DirtyTreeGate::Neighbours neighbours;
