@@ -2,6 +2,7 @@
 // transcript is followed: the followers brought in line with the snapshot (all kept), then
 // bindings, delivery marks, Codex reviews, pending questions and sign-in checked per chat.
 #include "agents/WorkerActivity.h"
+#include "chat/ChatState.h"
 #include "chat/sync/ChatSync.h"
 #include "core/AppModel.h"
 #include "core/ChatFeeds.h"
@@ -25,6 +26,7 @@ constexpr int kMessagesPerChat = 12;
 struct ChatSyncBench {
     QTemporaryDir root;
     std::unique_ptr<AppModel> model;
+    ChatState state;
     std::unique_ptr<ChatSync> sync;
     ChatFeeds::Feeds feeds;
 
@@ -101,7 +103,8 @@ struct ChatSyncBench {
         ChatSync::Hooks hooks;
         hooks.reportArtifactPath = [](const QString&, const QString&, QObject*,
                                       std::function<void(std::optional<QString>)> done) { done(std::nullopt); };
-        sync = std::make_unique<ChatSync>(*model, std::move(hooks));
+        sync = std::make_unique<ChatSync>(*model, state, std::move(hooks));
+
         pass();
     }
 

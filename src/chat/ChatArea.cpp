@@ -1,5 +1,6 @@
 #include "chat/ChatArea.h"
 
+#include "chat/ChatState.h"
 #include "chat/codex/CodexChatTurns.h"
 #include "chat/commit/CommitAsMe.h"
 #include "chat/delivery/DeliveryNeighbours.h"
@@ -108,9 +109,11 @@ ChatArea* ChatArea::of(const ModelRun& run)
 ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRunners> runners)
     : m_run(run)
     , m_holds(std::make_unique<ChatHolds>())
+    , m_state(std::make_unique<ChatState>())
     , m_runners(runners ? std::move(runners) : std::make_unique<ReplaceableRunners>())
 {
     ChatHolds& holds = *m_holds;
+    ChatState& state = *m_state;
     const QPointer<ChatArea> self(this);
     const AreaRefresh refresh = [self](std::function<void()> done) {
         if (self && self->m_run)
@@ -126,14 +129,14 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRu
     sessionHooks.refresh = refresh;
     AppModel* owner = &model;
     sessionHooks.codexTurn = [owner](const QUuid& chatID) { return owner->codexTurns().value(chatID); };
-    m_sessions = std::make_unique<ChatSessions>(model, holds, std::move(sessionHooks));
+    m_sessions = std::make_unique<ChatSessions>(model, holds, state, std::move(sessionHooks));
 
-    m_folders = std::make_unique<ChatFolders>(model, holds, ChatFolders::Hooks::of(*m_sessions));
-    m_codex = std::make_unique<CodexChatTurns>(model, *m_runners, QPointer<ChatFolders>(m_folders.get()));
+    m_folders = std::make_unique<ChatFolders>(model, holds, state, ChatFolders::Hooks::of(*m_sessions));
+    m_codex = std::make_unique<CodexChatTurns>(model, state, *m_runners, QPointer<ChatFolders>(m_folders.get()));
 
     const QPointer<CodexChatTurns> codex(m_codex.get());
     auto routes = std::make_unique<EngineTurnRoutes>(
-        model, holds, *m_sessions,
+        model, holds, state, *m_sessions,
         std::make_unique<ChatAreaDeliveryNeighbours>(model, holds, QPointer<ChatFolders>(m_folders.get()), refresh),
         [codex](CodexTurn turn, ChatTurnDone done) {
             // Without the Codex turns (going with the area) the turn ends as `done` goes.
@@ -141,9 +144,9 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRu
                 codex->runCodexTurn(std::move(turn), std::move(done));
         });
     m_routes = routes.get();
-    m_sending = &ChatSending::attach(model, holds, std::move(routes),
+    m_sending = &ChatSending::attach(model, holds, state, std::move(routes),
                                      std::make_unique<ChatAreaSendingNeighbours>(QPointer<ChatFolders>(m_folders.get())));
-    m_resend = std::make_unique<ChatResend>(model, holds, *m_sending, *m_sessions);
+    m_resend = std::make_unique<ChatResend>(model, holds, state, *m_sending, *m_sessions);
     m_undelivered = std::make_unique<UndeliveredMessages>(model, holds);
 
     ChatSync::Hooks syncHooks;
@@ -153,7 +156,7 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRu
         if (undelivered)
             undelivered->check(chat);
     };
-    m_sync = std::make_unique<ChatSync>(model, holds, std::move(syncHooks));
+    m_sync = std::make_unique<ChatSync>(model, holds, state, std::move(syncHooks));
 
     // What holds a message and the user's answers to it. Launching a held task is the task
     // side's, which is not made here: a task's answer then does nothing.
@@ -181,8 +184,9 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRu
     ChatReportRequests::Hooks reportHooks;
     reportHooks.postNotice = EngineTurnRoutes::chatNotices(model);
     reportHooks.activeLanguage = [] { return QLocale().name(); };
-    m_reports = std::make_unique<ChatReportRequests>(model, std::move(reportHooks));
-    m_notes = std::make_unique<ForemanNotes>(model);
+    m_reports = std::make_unique<ChatReportRequests>(model, state, std::move(reportHooks));
+    m_notes = std::make_unique<ForemanNotes>(model, state);
+
 }
 
 ChatArea::~ChatArea()

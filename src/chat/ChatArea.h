@@ -17,6 +17,7 @@ class ChatReportRequests;
 class ChatResend;
 class ChatSending;
 class ChatSessions;
+class ChatState;
 class ChatSync;
 class CodexChatTurns;
 class CommitAsMe;
@@ -56,6 +57,7 @@ public:
 
     // What holds each chat's messages back; made first, gone last.
     [[nodiscard]] ChatHolds& holds() const { return *m_holds; }
+    [[nodiscard]] ChatState& state() const { return *m_state; }
     [[nodiscard]] ChatSessions& sessions() const { return *m_sessions; }
     [[nodiscard]] ChatFolders& folders() const { return *m_folders; }
     [[nodiscard]] CodexChatTurns& codexTurns() const { return *m_codex; }
@@ -78,6 +80,8 @@ private:
 
     QPointer<ModelRun> m_run;
     std::unique_ptr<ChatHolds> m_holds;
+    // Made first and gone last: every concern below keeps its state here.
+    std::unique_ptr<ChatState> m_state;
     // Outlives the Codex turns that run through it.
     std::unique_ptr<ReplaceableRunners> m_runners;
     std::unique_ptr<ChatSessions> m_sessions;

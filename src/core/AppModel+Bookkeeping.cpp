@@ -5,16 +5,6 @@
 
 namespace orvane {
 
-void AppModel::beginExplain(const QString& key)
-{
-    editExplainInFlight([&key](QSet<QString>& keys) { keys.insert(key); });
-    editExplainErrors([&key](QHash<QString, QString>& errors) { errors.remove(key); });
-}
-
-void AppModel::endExplain(const QString& key)
-{
-    editExplainInFlight([&key](QSet<QString>& keys) { keys.remove(key); });
-}
 
 bool AppModel::launchFailedRecently(const QUuid& taskID) const
 {

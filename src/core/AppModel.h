@@ -54,8 +54,7 @@ class AnsweredDecisions;
 
 // Runs a command line in place of opening it in a terminal.
 using TerminalRunner = std::function<void(const QString&)>;
-// Told each time a Claude delivery starts, with the chat and its run choices.
-using DeliveryStartedHook = std::function<void(const QUuid&, const RunChoices&)>;
+
 
 // The one model of the application: its stores and services, the user's settings, the last
 // engine snapshot and the interface state several screens share. Main thread only.
@@ -98,15 +97,10 @@ class AppModel final : public QObject {
     Q_PROPERTY(QList<ToastMessage> toasts READ toasts WRITE setToasts NOTIFY toastsChanged)
     Q_PROPERTY(ComposerIntent composerIntent READ composerIntent WRITE setComposerIntent NOTIFY composerIntentChanged)
     Q_PROPERTY(QUuid composerFocusRequest READ composerFocusRequest WRITE setComposerFocusRequest NOTIFY composerFocusRequestChanged)
-    Q_PROPERTY(QHash<QUuid, QList<Attachment>> composerAttachments READ composerAttachments WRITE setComposerAttachments NOTIFY composerAttachmentsChanged)
-    Q_PROPERTY(QHash<QUuid, QString> composerDrafts READ composerDrafts WRITE setComposerDrafts NOTIFY composerDraftsChanged)
-    Q_PROPERTY(QHash<QUuid, QUuid> dictationSlots READ dictationSlots WRITE setDictationSlots NOTIFY dictationSlotsChanged)
-    Q_PROPERTY(std::optional<QUuid> conversationTarget READ conversationTarget WRITE setConversationTarget NOTIFY conversationTargetChanged)
     Q_PROPERTY(QUuid findOpenRequest READ findOpenRequest WRITE setFindOpenRequest NOTIFY findOpenRequestChanged)
     Q_PROPERTY(QUuid findNextRequest READ findNextRequest WRITE setFindNextRequest NOTIFY findNextRequestChanged)
     Q_PROPERTY(QUuid findPreviousRequest READ findPreviousRequest WRITE setFindPreviousRequest NOTIFY findPreviousRequestChanged)
     Q_PROPERTY(bool findBarOpen READ findBarOpen WRITE setFindBarOpen NOTIFY findBarOpenChanged)
-    Q_PROPERTY(QHash<QUuid, ChatRun> chatRuns READ chatRuns WRITE setChatRuns NOTIFY chatRunsChanged)
     Q_PROPERTY(QList<PipelineSummary> pipelineLibrary READ pipelineLibrary WRITE setPipelineLibrary NOTIFY pipelineLibraryChanged)
     Q_PROPERTY(std::optional<PipelineRegistry> pipelineRegistry READ pipelineRegistry WRITE setPipelineRegistry NOTIFY pipelineRegistryChanged)
     Q_PROPERTY(QHash<QString, QString> pendingPipelineRequests READ pendingPipelineRequests WRITE setPendingPipelineRequests NOTIFY pendingPipelineRequestsChanged)
@@ -118,11 +112,8 @@ class AppModel final : public QObject {
     Q_PROPERTY(QList<QUuid> lastListedDecisions READ lastListedDecisions WRITE setLastListedDecisions NOTIFY lastListedDecisionsChanged)
     Q_PROPERTY(bool claudeAvailable READ claudeAvailable WRITE setClaudeAvailable NOTIFY claudeAvailableChanged)
     Q_PROPERTY(QHash<QUuid, Evidence> verifiedEvidence READ verifiedEvidence WRITE setVerifiedEvidence NOTIFY verifiedEvidenceChanged)
-    Q_PROPERTY(QSet<QUuid> verifying READ verifying WRITE setVerifying NOTIFY verifyingChanged)
     Q_PROPERTY(QHash<QUuid, QString> reportPaths READ reportPaths WRITE setReportPaths NOTIFY reportPathsChanged)
     Q_PROPERTY(QSet<QUuid> preparingReport READ preparingReport WRITE setPreparingReport NOTIFY preparingReportChanged)
-    Q_PROPERTY(QSet<QString> explainInFlight READ explainInFlight WRITE setExplainInFlight NOTIFY explainInFlightChanged)
-    Q_PROPERTY(QHash<QString, QString> explainErrors READ explainErrors WRITE setExplainErrors NOTIFY explainErrorsChanged)
     Q_PROPERTY(std::optional<QDateTime> weekCollectedAt READ weekCollectedAt WRITE setWeekCollectedAt NOTIFY weekCollectedAtChanged)
     Q_PROPERTY(TaskHandle weekTask READ weekTask WRITE setWeekTask NOTIFY weekTaskChanged)
     Q_PROPERTY(std::optional<QDateTime> weekWidgetsReloadedAt READ weekWidgetsReloadedAt WRITE setWeekWidgetsReloadedAt NOTIFY weekWidgetsReloadedAtChanged)
@@ -137,15 +128,7 @@ class AppModel final : public QObject {
     Q_PROPERTY(QHash<QUuid, std::shared_ptr<ChatTranscriptFeed>> chatFeeds READ chatFeeds WRITE setChatFeeds NOTIFY chatFeedsChanged)
     Q_PROPERTY(QSet<QUuid> sendingChatIDs READ sendingChatIDs WRITE setSendingChatIDs NOTIFY sendingChatIDsChanged)
     Q_PROPERTY(QHash<QUuid, QString> startingChats READ startingChats WRITE setStartingChats NOTIFY startingChatsChanged)
-    Q_PROPERTY(QSet<QUuid> stoppingChatIDs READ stoppingChatIDs WRITE setStoppingChatIDs NOTIFY stoppingChatIDsChanged)
-    Q_PROPERTY(QSet<QUuid> movingChatFolders READ movingChatFolders WRITE setMovingChatFolders NOTIFY movingChatFoldersChanged)
-    Q_PROPERTY(QHash<QUuid, QSet<QString>> checkingElsewhere READ checkingElsewhere WRITE setCheckingElsewhere NOTIFY checkingElsewhereChanged)
-    Q_PROPERTY(int elsewhereRevision READ elsewhereRevision WRITE setElsewhereRevision NOTIFY elsewhereRevisionChanged)
-    Q_PROPERTY(DeliveryStartedHook claudeDeliveryStarted READ claudeDeliveryStarted WRITE setClaudeDeliveryStarted NOTIFY claudeDeliveryStartedChanged)
-    Q_PROPERTY(QSet<QUuid> generatingChatReportIDs READ generatingChatReportIDs WRITE setGeneratingChatReportIDs NOTIFY generatingChatReportIDsChanged)
     Q_PROPERTY(QHash<QUuid, QString> chatErrors READ chatErrors WRITE setChatErrors NOTIFY chatErrorsChanged)
-    Q_PROPERTY(QSet<QUuid> confirmedDeliveries READ confirmedDeliveries WRITE setConfirmedDeliveries NOTIFY confirmedDeliveriesChanged)
-    Q_PROPERTY(QSet<QUuid> supersededChatIDs READ supersededChatIDs WRITE setSupersededChatIDs NOTIFY supersededChatIDsChanged)
     Q_PROPERTY(QHash<QString, QDateTime> repairAttempts READ repairAttempts WRITE setRepairAttempts NOTIFY repairAttemptsChanged)
     Q_PROPERTY(std::optional<QDateTime> readinessCheckedAt READ readinessCheckedAt WRITE setReadinessCheckedAt NOTIFY readinessCheckedAtChanged)
     Q_PROPERTY(bool readinessChecking READ readinessChecking WRITE setReadinessChecking NOTIFY readinessCheckingChanged)
@@ -215,8 +198,7 @@ public:
     void dismissToast(const QUuid& id);
 
     // Small bookkeeping (AppModel+Bookkeeping.cpp).
-    void beginExplain(const QString& key);
-    void endExplain(const QString& key);
+
     // A launch of the task failed less than 600 s ago (or at a time still to come).
     [[nodiscard]] bool launchFailedRecently(const QUuid& taskID) const;
     // One more round for the id; the new count (1 for a new id).
@@ -304,17 +286,6 @@ public:
     void setComposerIntent(ComposerIntent value) { assign(m_composerIntent, std::move(value), &AppModel::composerIntentChanged); }
     [[nodiscard]] const QUuid& composerFocusRequest() const { return m_composerFocusRequest; }
     void setComposerFocusRequest(QUuid value) { assign(m_composerFocusRequest, std::move(value), &AppModel::composerFocusRequestChanged); }
-    [[nodiscard]] const QHash<QUuid, QList<Attachment>>& composerAttachments() const { return m_composerAttachments; }
-    void setComposerAttachments(QHash<QUuid, QList<Attachment>> value) { assign(m_composerAttachments, std::move(value), &AppModel::composerAttachmentsChanged); }
-    template <class F> void editComposerAttachments(F&& change) { edit(m_composerAttachments, std::forward<F>(change), &AppModel::composerAttachmentsChanged); }
-    [[nodiscard]] const QHash<QUuid, QString>& composerDrafts() const { return m_composerDrafts; }
-    void setComposerDrafts(QHash<QUuid, QString> value) { assign(m_composerDrafts, std::move(value), &AppModel::composerDraftsChanged); }
-    template <class F> void editComposerDrafts(F&& change) { edit(m_composerDrafts, std::forward<F>(change), &AppModel::composerDraftsChanged); }
-    [[nodiscard]] const QHash<QUuid, QUuid>& dictationSlots() const { return m_dictationSlots; }
-    void setDictationSlots(QHash<QUuid, QUuid> value) { assign(m_dictationSlots, std::move(value), &AppModel::dictationSlotsChanged); }
-    template <class F> void editDictationSlots(F&& change) { edit(m_dictationSlots, std::forward<F>(change), &AppModel::dictationSlotsChanged); }
-    [[nodiscard]] const std::optional<QUuid>& conversationTarget() const { return m_conversationTarget; }
-    void setConversationTarget(std::optional<QUuid> value) { assign(m_conversationTarget, std::move(value), &AppModel::conversationTargetChanged); }
     [[nodiscard]] const QUuid& findOpenRequest() const { return m_findOpenRequest; }
     void setFindOpenRequest(QUuid value) { assign(m_findOpenRequest, std::move(value), &AppModel::findOpenRequestChanged); }
     [[nodiscard]] const QUuid& findNextRequest() const { return m_findNextRequest; }
@@ -325,9 +296,6 @@ public:
     void setFindBarOpen(bool value) { assign(m_findBarOpen, std::move(value), &AppModel::findBarOpenChanged); }
 
     // Pipelines
-    [[nodiscard]] const QHash<QUuid, ChatRun>& chatRuns() const { return m_chatRuns; }
-    void setChatRuns(QHash<QUuid, ChatRun> value) { assign(m_chatRuns, std::move(value), &AppModel::chatRunsChanged); }
-    template <class F> void editChatRuns(F&& change) { edit(m_chatRuns, std::forward<F>(change), &AppModel::chatRunsChanged); }
     [[nodiscard]] const QList<PipelineSummary>& pipelineLibrary() const { return m_pipelineLibrary; }
     void setPipelineLibrary(QList<PipelineSummary> value) { assign(m_pipelineLibrary, std::move(value), &AppModel::pipelineLibraryChanged); }
     template <class F> void editPipelineLibrary(F&& change) { edit(m_pipelineLibrary, std::forward<F>(change), &AppModel::pipelineLibraryChanged); }
@@ -364,21 +332,12 @@ public:
     [[nodiscard]] const QHash<QUuid, Evidence>& verifiedEvidence() const { return m_verifiedEvidence; }
     void setVerifiedEvidence(QHash<QUuid, Evidence> value) { assign(m_verifiedEvidence, std::move(value), &AppModel::verifiedEvidenceChanged); }
     template <class F> void editVerifiedEvidence(F&& change) { edit(m_verifiedEvidence, std::forward<F>(change), &AppModel::verifiedEvidenceChanged); }
-    [[nodiscard]] const QSet<QUuid>& verifying() const { return m_verifying; }
-    void setVerifying(QSet<QUuid> value) { assign(m_verifying, std::move(value), &AppModel::verifyingChanged); }
-    template <class F> void editVerifying(F&& change) { edit(m_verifying, std::forward<F>(change), &AppModel::verifyingChanged); }
     [[nodiscard]] const QHash<QUuid, QString>& reportPaths() const { return m_reportPaths; }
     void setReportPaths(QHash<QUuid, QString> value) { assign(m_reportPaths, std::move(value), &AppModel::reportPathsChanged); }
     template <class F> void editReportPaths(F&& change) { edit(m_reportPaths, std::forward<F>(change), &AppModel::reportPathsChanged); }
     [[nodiscard]] const QSet<QUuid>& preparingReport() const { return m_preparingReport; }
     void setPreparingReport(QSet<QUuid> value) { assign(m_preparingReport, std::move(value), &AppModel::preparingReportChanged); }
     template <class F> void editPreparingReport(F&& change) { edit(m_preparingReport, std::forward<F>(change), &AppModel::preparingReportChanged); }
-    [[nodiscard]] const QSet<QString>& explainInFlight() const { return m_explainInFlight; }
-    void setExplainInFlight(QSet<QString> value) { assign(m_explainInFlight, std::move(value), &AppModel::explainInFlightChanged); }
-    template <class F> void editExplainInFlight(F&& change) { edit(m_explainInFlight, std::forward<F>(change), &AppModel::explainInFlightChanged); }
-    [[nodiscard]] const QHash<QString, QString>& explainErrors() const { return m_explainErrors; }
-    void setExplainErrors(QHash<QString, QString> value) { assign(m_explainErrors, std::move(value), &AppModel::explainErrorsChanged); }
-    template <class F> void editExplainErrors(F&& change) { edit(m_explainErrors, std::forward<F>(change), &AppModel::explainErrorsChanged); }
 
     // Week statistics
     [[nodiscard]] const std::optional<QDateTime>& weekCollectedAt() const { return m_weekCollectedAt; }
@@ -421,31 +380,9 @@ public:
     [[nodiscard]] const QHash<QUuid, QString>& startingChats() const { return m_startingChats; }
     void setStartingChats(QHash<QUuid, QString> value) { assign(m_startingChats, std::move(value), &AppModel::startingChatsChanged); }
     template <class F> void editStartingChats(F&& change) { edit(m_startingChats, std::forward<F>(change), &AppModel::startingChatsChanged); }
-    [[nodiscard]] const QSet<QUuid>& stoppingChatIDs() const { return m_stoppingChatIDs; }
-    void setStoppingChatIDs(QSet<QUuid> value) { assign(m_stoppingChatIDs, std::move(value), &AppModel::stoppingChatIDsChanged); }
-    template <class F> void editStoppingChatIDs(F&& change) { edit(m_stoppingChatIDs, std::forward<F>(change), &AppModel::stoppingChatIDsChanged); }
-    [[nodiscard]] const QSet<QUuid>& movingChatFolders() const { return m_movingChatFolders; }
-    void setMovingChatFolders(QSet<QUuid> value) { assign(m_movingChatFolders, std::move(value), &AppModel::movingChatFoldersChanged); }
-    template <class F> void editMovingChatFolders(F&& change) { edit(m_movingChatFolders, std::forward<F>(change), &AppModel::movingChatFoldersChanged); }
-    [[nodiscard]] const QHash<QUuid, QSet<QString>>& checkingElsewhere() const { return m_checkingElsewhere; }
-    void setCheckingElsewhere(QHash<QUuid, QSet<QString>> value) { assign(m_checkingElsewhere, std::move(value), &AppModel::checkingElsewhereChanged); }
-    template <class F> void editCheckingElsewhere(F&& change) { edit(m_checkingElsewhere, std::forward<F>(change), &AppModel::checkingElsewhereChanged); }
-    [[nodiscard]] const int& elsewhereRevision() const { return m_elsewhereRevision; }
-    void setElsewhereRevision(int value) { assign(m_elsewhereRevision, std::move(value), &AppModel::elsewhereRevisionChanged); }
-    [[nodiscard]] const DeliveryStartedHook& claudeDeliveryStarted() const { return m_claudeDeliveryStarted; }
-    void setClaudeDeliveryStarted(DeliveryStartedHook value) { assignNotifying(m_claudeDeliveryStarted, std::move(value), &AppModel::claudeDeliveryStartedChanged); }
-    [[nodiscard]] const QSet<QUuid>& generatingChatReportIDs() const { return m_generatingChatReportIDs; }
-    void setGeneratingChatReportIDs(QSet<QUuid> value) { assign(m_generatingChatReportIDs, std::move(value), &AppModel::generatingChatReportIDsChanged); }
-    template <class F> void editGeneratingChatReportIDs(F&& change) { edit(m_generatingChatReportIDs, std::forward<F>(change), &AppModel::generatingChatReportIDsChanged); }
     [[nodiscard]] const QHash<QUuid, QString>& chatErrors() const { return m_chatErrors; }
     void setChatErrors(QHash<QUuid, QString> value) { assign(m_chatErrors, std::move(value), &AppModel::chatErrorsChanged); }
     template <class F> void editChatErrors(F&& change) { edit(m_chatErrors, std::forward<F>(change), &AppModel::chatErrorsChanged); }
-    [[nodiscard]] const QSet<QUuid>& confirmedDeliveries() const { return m_confirmedDeliveries; }
-    void setConfirmedDeliveries(QSet<QUuid> value) { assign(m_confirmedDeliveries, std::move(value), &AppModel::confirmedDeliveriesChanged); }
-    template <class F> void editConfirmedDeliveries(F&& change) { edit(m_confirmedDeliveries, std::forward<F>(change), &AppModel::confirmedDeliveriesChanged); }
-    [[nodiscard]] const QSet<QUuid>& supersededChatIDs() const { return m_supersededChatIDs; }
-    void setSupersededChatIDs(QSet<QUuid> value) { assign(m_supersededChatIDs, std::move(value), &AppModel::supersededChatIDsChanged); }
-    template <class F> void editSupersededChatIDs(F&& change) { edit(m_supersededChatIDs, std::forward<F>(change), &AppModel::supersededChatIDsChanged); }
 
     // Repairs and revivals
     [[nodiscard]] const QHash<QString, QDateTime>& repairAttempts() const { return m_repairAttempts; }
@@ -539,15 +476,10 @@ signals:
     void toastsChanged();
     void composerIntentChanged();
     void composerFocusRequestChanged();
-    void composerAttachmentsChanged();
-    void composerDraftsChanged();
-    void dictationSlotsChanged();
-    void conversationTargetChanged();
     void findOpenRequestChanged();
     void findNextRequestChanged();
     void findPreviousRequestChanged();
     void findBarOpenChanged();
-    void chatRunsChanged();
     void pipelineLibraryChanged();
     void pipelineRegistryChanged();
     void pendingPipelineRequestsChanged();
@@ -559,11 +491,8 @@ signals:
     void lastListedDecisionsChanged();
     void claudeAvailableChanged();
     void verifiedEvidenceChanged();
-    void verifyingChanged();
     void reportPathsChanged();
     void preparingReportChanged();
-    void explainInFlightChanged();
-    void explainErrorsChanged();
     void weekCollectedAtChanged();
     void weekTaskChanged();
     void weekWidgetsReloadedAtChanged();
@@ -578,15 +507,7 @@ signals:
     void chatFeedsChanged();
     void sendingChatIDsChanged();
     void startingChatsChanged();
-    void stoppingChatIDsChanged();
-    void movingChatFoldersChanged();
-    void checkingElsewhereChanged();
-    void elsewhereRevisionChanged();
-    void claudeDeliveryStartedChanged();
-    void generatingChatReportIDsChanged();
     void chatErrorsChanged();
-    void confirmedDeliveriesChanged();
-    void supersededChatIDsChanged();
     void repairAttemptsChanged();
     void readinessCheckedAtChanged();
     void readinessCheckingChanged();
@@ -670,17 +591,12 @@ private:
     // Composer and find
     ComposerIntent m_composerIntent;
     QUuid m_composerFocusRequest = QUuid::createUuid();
-    QHash<QUuid, QList<Attachment>> m_composerAttachments;
-    QHash<QUuid, QString> m_composerDrafts;
-    QHash<QUuid, QUuid> m_dictationSlots;
-    std::optional<QUuid> m_conversationTarget;
     QUuid m_findOpenRequest = QUuid::createUuid();
     QUuid m_findNextRequest = QUuid::createUuid();
     QUuid m_findPreviousRequest = QUuid::createUuid();
     bool m_findBarOpen = false;
 
     // Pipelines
-    QHash<QUuid, ChatRun> m_chatRuns;
     QList<PipelineSummary> m_pipelineLibrary;
     std::optional<PipelineRegistry> m_pipelineRegistry;
     QHash<QUuid, QString> m_chatRunStamps;
@@ -698,11 +614,8 @@ private:
 
     // Tasks, review, reports and explanations
     QHash<QUuid, Evidence> m_verifiedEvidence;
-    QSet<QUuid> m_verifying;
     QHash<QUuid, QString> m_reportPaths;
     QSet<QUuid> m_preparingReport;
-    QSet<QString> m_explainInFlight;
-    QHash<QString, QString> m_explainErrors;
 
     // Week statistics
     std::optional<QDateTime> m_weekCollectedAt;
@@ -723,15 +636,7 @@ private:
     QHash<QUuid, std::shared_ptr<ChatTranscriptFeed>> m_chatFeeds;
     QSet<QUuid> m_sendingChatIDs;
     QHash<QUuid, QString> m_startingChats;
-    QSet<QUuid> m_stoppingChatIDs;
-    QSet<QUuid> m_movingChatFolders;
-    QHash<QUuid, QSet<QString>> m_checkingElsewhere;
-    int m_elsewhereRevision = 0;
-    DeliveryStartedHook m_claudeDeliveryStarted;
-    QSet<QUuid> m_generatingChatReportIDs;
     QHash<QUuid, QString> m_chatErrors;
-    QSet<QUuid> m_confirmedDeliveries;
-    QSet<QUuid> m_supersededChatIDs;
 
     // Repairs and revivals
     QHash<QString, QDateTime> m_repairAttempts;

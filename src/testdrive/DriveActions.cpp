@@ -156,7 +156,7 @@ void tap(TestDrive& drive, AppModel& model, const QJsonObject& action)
     if (*button == QStringLiteral("report")) {
         model.taskReports().prepareTaskReport(*task);
     } else if (*button == QStringLiteral("instruct")) {
-        ComposerDrafts(model).focusComposer(task->id);
+        ComposerDrafts::focusComposer(model, task->id);
     } else {
         // "start", "adopt", "drop", "decide" and "trail" join once task dispatch and the task
         // cards exist; until then they are names this action does not know.

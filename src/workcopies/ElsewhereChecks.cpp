@@ -5,12 +5,10 @@
 #include "engine/client/EngineCommands.h"
 #include "engine/client/SupervisorClient.h"
 #include "engine/files/RunEvidenceReader.h"
+#include "engine/process/Background.h"
 #include "model/common/UiText.h"
 #include "persistence/CanonicalPaths.h"
 #include "persistence/ConversationStore.h"
-
-#include <QCoreApplication>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <memory>
@@ -19,24 +17,6 @@ namespace orvane {
 namespace {
 
 using Verdict = ElsewhereResult::Verdict;
-
-// Runs `work` on the thread pool and hands its value to `done` on the main thread, unless
-// `context` is gone by then.
-template <class T, class Work>
-void offThread(QObject* context, Work work, std::function<void(T)> done)
-{
-    QPointer<QObject> guard(context);
-    [[maybe_unused]] auto future = QtConcurrent::run([guard, work = std::move(work), done = std::move(done)] {
-        T value = work();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, done, value = std::move(value)] {
-                if (guard)
-                    done(value);
-            },
-            Qt::QueuedConnection);
-    });
-}
 
 } // namespace
 
@@ -107,9 +87,10 @@ std::vector<UncheckedFolders::Folder> UncheckedFolders::needingAttention() const
     return out;
 }
 
-ElsewhereChecks::ElsewhereChecks(AppModel& model, Hooks hooks, QObject* parent)
+ElsewhereChecks::ElsewhereChecks(AppModel& model, ElsewhereCheckNeighbours& neighbours, Hooks hooks, QObject* parent)
     : QObject(parent)
     , m_model(&model)
+    , m_neighbours(neighbours)
     , m_hooks(std::move(hooks))
 {
     if (!m_hooks.runEvidence) {
@@ -121,15 +102,17 @@ ElsewhereChecks::ElsewhereChecks(AppModel& model, Hooks hooks, QObject* parent)
                 return;
             }
             const RunEvidenceReader reader(m_model->client().paths());
-            offThread<std::optional<DatedEvidence>>(
-                context, [reader, project, runID, key] { return reader.runEvidence(project, runID, key); }, std::move(done));
+            runInBackground(
+                nullptr, context, [reader, project, runID, key] { return reader.runEvidence(project, runID, key); },
+                std::move(done));
         };
     }
     if (!m_hooks.evidenceInFolders) {
         m_hooks.evidenceInFolders = [](const QStringList& roots, const QString& folder, QObject* context,
                                        Answer<std::optional<DatedEvidence>> done) {
-            offThread<std::optional<DatedEvidence>>(
-                context, [roots, folder] { return RunEvidenceReader::evidenceInFolders(roots, folder); }, std::move(done));
+            runInBackground(
+                nullptr, context, [roots, folder] { return RunEvidenceReader::evidenceInFolders(roots, folder); },
+                std::move(done));
         };
     }
     if (!m_hooks.verifyElsewhere) {
@@ -289,9 +272,9 @@ void ElsewhereChecks::runChecksElsewhere(const QUuid& chatID, const UncheckedFol
     const auto chat = m_model->conversations().chat(chatID);
     if (!chat || !chat->session)
         return;
-    if (m_model->movingChatFolders().contains(chatID) || m_model->checkingElsewhere().value(chatID).contains(folder.path))
+    if (m_neighbours.movingFolder(chatID) || m_neighbours.checkingElsewhere(chatID).contains(folder.path))
         return;
-    m_model->editCheckingElsewhere([&](QHash<QUuid, QSet<QString>>& checking) { checking[chatID].insert(folder.path); });
+    m_neighbours.beginCheckElsewhere(chatID, folder.path);
     QPointer<ElsewhereChecks> self(this);
     const QUuid productID = chat->productID;
     m_hooks.verifyElsewhere(
@@ -335,15 +318,7 @@ void ElsewhereChecks::finishCheckElsewhere(const QUuid& chatID, const UncheckedF
 {
     if (!m_model)
         return;
-    m_model->editCheckingElsewhere([&](QHash<QUuid, QSet<QString>>& checking) {
-        auto found = checking.find(chatID);
-        if (found == checking.end())
-            return;
-        found->remove(folder.path);
-        if (found->isEmpty())
-            checking.erase(found);
-    });
-    m_model->setElsewhereRevision(m_model->elsewhereRevision() + 1);
+    m_neighbours.finishCheckElsewhere(chatID, folder.path);
 }
 
 } // namespace orvane

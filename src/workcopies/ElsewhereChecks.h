@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -70,6 +71,20 @@ struct UncheckedFolders {
     bool operator==(const UncheckedFolders&) const = default;
 };
 
+// What the checks keep while they run, which the chats own: whether a chat is moving to
+// another folder, and the folders each chat's checks run in. The chat area implements it.
+// Main thread.
+class ElsewhereCheckNeighbours {
+public:
+    virtual ~ElsewhereCheckNeighbours() = default;
+
+    [[nodiscard]] virtual bool movingFolder(const QUuid& chatID) const = 0;
+    [[nodiscard]] virtual QSet<QString> checkingElsewhere(const QUuid& chatID) const = 0;
+    virtual void beginCheckElsewhere(const QUuid& chatID, const QString& folder) = 0;
+    // The folder leaves the chat's list, and what shows the checks looks again.
+    virtual void finishCheckElsewhere(const QUuid& chatID, const QString& folder) = 0;
+};
+
 // Loading the list of other folders for a chat's last run, and running the engine's checks
 // in one of them. Main thread; each engine answer comes back here and is dropped when this
 // object is gone. Nothing is stored: the engine's evidence files are the record.
@@ -105,7 +120,8 @@ public:
         std::function<QString(const QString&)> canonical;
     };
 
-    ElsewhereChecks(AppModel& model, Hooks hooks, QObject* parent = nullptr);
+    // `neighbours` outlive the checks.
+    ElsewhereChecks(AppModel& model, ElsewhereCheckNeighbours& neighbours, Hooks hooks, QObject* parent = nullptr);
 
     // `done` gets the list, or none when no card is shown.
     void loadUncheckedFolders(const std::optional<QUuid>& chatID, QObject* context,
@@ -137,7 +153,9 @@ private:
     [[nodiscard]] QString canonical(const QString& path) const;
 
     QPointer<AppModel> m_model;
+    ElsewhereCheckNeighbours& m_neighbours;
     Hooks m_hooks;
+
 };
 
 } // namespace orvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/ChatState.h"
 #include "chat/find/ConversationScrollHost.h"
 #include "chat/find/ViewScheduler.h"
 #include "chat/outcome/ConversationOperations.h"

@@ -227,23 +227,15 @@ TEST(AppModelBookkeeping, LaunchFailureCountsAsRecentForTenMinutes)
     }
 }
 
-TEST(AppModelBookkeeping, RoundsAndExplanationMarks)
+TEST(AppModelBookkeeping, Rounds)
 {
     ModelFixture fixture(QStringLiteral("rounds"));
     AppModel& model = fixture.open();
     const QUuid id = QUuid::createUuid();
     EXPECT_EQ(model.bumpForemanRounds(id), 1);
     EXPECT_EQ(model.bumpForemanRounds(id), 2);
-
-    model.editExplainErrors([](QHash<QString, QString>& errors) { errors.insert(QStringLiteral("k"), QStringLiteral("failed")); });
-    model.beginExplain(QStringLiteral("k"));
-    EXPECT_TRUE(model.explainInFlight().contains(QStringLiteral("k")));
-    EXPECT_FALSE(model.explainErrors().contains(QStringLiteral("k")));
-    model.endExplain(QStringLiteral("k"));
-    QSignalSpy inFlight(&model, &AppModel::explainInFlightChanged);
-    model.endExplain(QStringLiteral("k"));
-    EXPECT_EQ(inFlight.count(), 1);
 }
+
 
 TEST(AppModelBookkeeping, ProductOwningFolderIsTheFirstInStoreOrder)
 {

@@ -3,8 +3,10 @@
 #include "persistence/ProductsStore.h"
 #include "workcopies/ElsewhereChecks.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -137,7 +139,26 @@ TEST(ElsewhereChecks, FreshnessNamesAndHiding)
     EXPECT_FALSE(ElsewhereChecks::assemble(none, {}, known, u("Shop"), std::nullopt, withoutSlash));
 }
 
+// What the chats would keep while a check runs.
+struct FakeElsewhereNeighbours final : ElsewhereCheckNeighbours {
+    QSet<QUuid> moving;
+    QHash<QUuid, QSet<QString>> checking;
+    int revision = 0;
+
+    [[nodiscard]] bool movingFolder(const QUuid& chatID) const override { return moving.contains(chatID); }
+    [[nodiscard]] QSet<QString> checkingElsewhere(const QUuid& chatID) const override { return checking.value(chatID); }
+    void beginCheckElsewhere(const QUuid& chatID, const QString& folder) override { checking[chatID].insert(folder); }
+    void finishCheckElsewhere(const QUuid& chatID, const QString& folder) override
+    {
+        checking[chatID].remove(folder);
+        if (checking[chatID].isEmpty())
+            checking.remove(chatID);
+        ++revision;
+    }
+};
+
 struct ChecksFixture {
+    FakeElsewhereNeighbours neighbours;
     ModelFixture base{QStringLiteral("elsewhere")};
     AppModel* model = nullptr;
     Chat chat;
@@ -171,7 +192,7 @@ struct ChecksFixture {
             ++verifyCalls;
             pendingChecks.append([this, done] { done(verdict); });
         };
-        checks = std::make_unique<ElsewhereChecks>(*model, hooks);
+        checks = std::make_unique<ElsewhereChecks>(*model, neighbours, hooks);
     }
 
     std::optional<UncheckedFolders> load()
@@ -240,11 +261,11 @@ TEST(ElsewhereChecks, RunsOneCheckAtATimeAndReportsTheOutcome)
     f.checks->runChecksElsewhere(f.chat.id, api, u("run-1"));
     f.checks->runChecksElsewhere(f.chat.id, api, u("run-1"));
     EXPECT_EQ(f.verifyCalls, 1);
-    EXPECT_TRUE(f.model->checkingElsewhere().value(f.chat.id).contains(u("/work/api")));
-    EXPECT_EQ(f.model->elsewhereRevision(), 0);
+    EXPECT_TRUE(f.neighbours.checking.value(f.chat.id).contains(u("/work/api")));
+    EXPECT_EQ(f.neighbours.revision, 0);
     f.pendingChecks.takeFirst()();
-    EXPECT_FALSE(f.model->checkingElsewhere().contains(f.chat.id));
-    EXPECT_EQ(f.model->elsewhereRevision(), 1);
+    EXPECT_FALSE(f.neighbours.checking.contains(f.chat.id));
+    EXPECT_EQ(f.neighbours.revision, 1);
     ASSERT_EQ(f.events().size(), 1);
     EXPECT_EQ(f.events()[0].text, u("Checks in “API” passed: tests."));
     EXPECT_EQ(f.events()[0].tone, ConversationEntry::Tone::Good);
@@ -259,12 +280,36 @@ TEST(ElsewhereChecks, RunsOneCheckAtATimeAndReportsTheOutcome)
     EXPECT_EQ(f.model->toasts().last().text, f.events()[1].text);
     EXPECT_EQ(f.model->toasts().last().kind, ToastMessage::Kind::Error);
 
-    f.model->setMovingChatFolders({f.chat.id});
+    f.neighbours.moving = {f.chat.id};
+
     f.checks->runChecksElsewhere(f.chat.id, api, u("run-1"));
     EXPECT_EQ(f.verifyCalls, 2);
 }
 
+TEST(ElsewhereChecks, TheRunsEvidenceIsReadInTheBackgroundAndDroppedWithTheChecks)
+{
+    ChecksFixture f;
+    ElsewhereChecks::Hooks hooks;
+    hooks.canonical = withoutSlash;
+    auto reading = std::make_unique<ElsewhereChecks>(*f.model, f.neighbours, hooks);
+    QObject context;
+    std::optional<std::optional<UncheckedFolders>> answer;
+    reading->loadUncheckedFolders(f.chat.id, &context, [&](std::optional<UncheckedFolders> list) { answer = list; });
+    EXPECT_FALSE(answer.has_value()) << "the engine's files are not read on the caller's thread";
+    ASSERT_TRUE(waitFor("the run's evidence", [&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, std::nullopt) << "the engine has no record of this run";
+
+    bool answered = false;
+    reading->loadUncheckedFolders(f.chat.id, &context, [&](std::optional<UncheckedFolders>) { answered = true; });
+    reading.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(answered);
+}
+
 TEST(ElsewhereChecks, AnAnswerAfterTheChecksAreGoneIsDropped)
+
 {
     ChecksFixture f;
     f.checks->runChecksElsewhere(f.chat.id, {u("/work/api"), u("API"), std::nullopt, std::nullopt}, std::nullopt);

@@ -1,6 +1,7 @@
 #include "chat/codex/CodexChatTurns.h"
 
 #include "agents/codex/CodexStandIn.h"
+#include "chat/ChatState.h"
 #include "chat/codex/CodexChatContext.h"
 #include "chat/folders/ChatFolders.h"
 #include "chat/sending/ChatNotices.h"
@@ -68,10 +69,11 @@ bool codexNeverTookPrompt(const CodexTurnRequest& request, const CodexChatRunner
 
 } // namespace
 
-CodexChatTurns::CodexChatTurns(AppModel& model, const ReplaceableRunners& runners, QPointer<ChatFolders> folders,
+CodexChatTurns::CodexChatTurns(AppModel& model, ChatState& state, const ReplaceableRunners& runners, QPointer<ChatFolders> folders,
                                QObject* parent)
     : QObject(parent)
     , m_model(model)
+    , m_state(state)
     , m_runners(runners)
     , m_folders(std::move(folders))
     , m_runs(std::make_unique<ChatRunLookup>(model.automations(), model.products(), model.projects()))
@@ -227,7 +229,8 @@ void CodexChatTurns::finished(std::shared_ptr<Turn> turn, const CodexChatRunner:
                 m_folders->releaseFolderMoveHandoff(turn->chatID, turn->entryID);
         } else {
             const QUuid entryID = turn->entryID;
-            m_model.editConfirmedDeliveries([&](QSet<QUuid>& ids) { ids.insert(entryID); });
+            m_state.confirmDelivery(turn->chatID, entryID);
+
             if (m_folders)
                 m_folders->settleSessionBinding(turn->chatID, turn->entryID);
         }

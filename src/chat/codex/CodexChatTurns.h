@@ -19,6 +19,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatState;
 class ChatFolders;
 class ChatRunLookup;
 class ChatContextFiles;
@@ -40,7 +41,7 @@ class CodexChatTurns final : public QObject {
 public:
     // `runners` runs the turns and finds the automation script, and outlives this object.
     // `folders` settles and releases the folder-move handoff a turn carried; may be null.
-    CodexChatTurns(AppModel& model, const ReplaceableRunners& runners, QPointer<ChatFolders> folders,
+    CodexChatTurns(AppModel& model, ChatState& state, const ReplaceableRunners& runners, QPointer<ChatFolders> folders,
                    QObject* parent = nullptr);
     ~CodexChatTurns() override;
 
@@ -65,6 +66,7 @@ private:
                     const std::optional<QUuid>& entryID);
 
     AppModel& m_model;
+    ChatState& m_state;
     const ReplaceableRunners& m_runners;
     QPointer<ChatFolders> m_folders;
     std::unique_ptr<ChatRunLookup> m_runs;

@@ -1,5 +1,6 @@
 #include "chat/composer/ComposerAttachments.h"
 
+#include "chat/ChatState.h"
 #include "chat/composer/AttachmentImport.h"
 #include "chat/composer/AttachmentNames.h"
 #include "chat/composer/AttachmentSafety.h"
@@ -36,8 +37,9 @@ QList<QUrl> composerAttachmentsLocalFiles(const QMimeData& data)
 
 } // namespace
 
-ComposerAttachments::ComposerAttachments(AppModel& model)
+ComposerAttachments::ComposerAttachments(AppModel& model, ChatState& state)
     : m_model(model)
+    , m_state(state)
 {
 }
 
@@ -67,28 +69,24 @@ bool ComposerAttachments::addComposerAttachments(Attachment attachment, const QU
         qCWarning(lcComposer) << "refused an attachment whose stored path leads outside the attachments folder";
         return false;
     }
-    m_model.editComposerAttachments([&](QHash<QUuid, QList<Attachment>>& lists) { lists[composerID].append(std::move(*kept)); });
+    m_state.appendAttachment(composerID, std::move(*kept));
     m_model.setComposerFocusRequest(QUuid::createUuid());
     return true;
 }
 
 void ComposerAttachments::removeComposerAttachment(const QUuid& attachmentID, const QUuid& composerID)
 {
-    auto lists = m_model.composerAttachments();
-    const auto found = lists.find(composerID);
-    if (found == lists.end())
+    QList<Attachment> list = m_state.attachments(composerID);
+    if (list.isEmpty())
         return;
-    found->removeIf([&](const Attachment& a) { return a.id == attachmentID; });
-    if (found->isEmpty())
-        lists.erase(found);
-    m_model.setComposerAttachments(std::move(lists));
+    list.removeIf([&](const Attachment& a) { return a.id == attachmentID; });
+    m_state.setAttachments(composerID, std::move(list));
 }
 
 QList<Attachment> ComposerAttachments::composerAttachmentsFor(const QUuid& composerID)
 {
-    auto lists = m_model.composerAttachments();
-    QList<Attachment> taken = lists.take(composerID);
-    m_model.setComposerAttachments(std::move(lists));
+    QList<Attachment> taken = m_state.attachments(composerID);
+    m_state.setAttachments(composerID, {});
     return taken;
 }
 
@@ -108,14 +106,16 @@ void ComposerAttachments::attachFiles(const QUrl& url, const QUuid& productID)
     const QString shownName = AttachmentNames::withoutControlCharacters(info.fileName());
     const QString folder = Persistence::attachmentsFolder();
     AppModel* model = &m_model;
-    runInBackground(&copier(), model, [source, folder] { return AttachmentImport::importFile(source, folder); },
-                    [model, productID, shownName](const std::optional<Attachment>& imported) {
-                        ComposerAttachments attachments(*model);
+    ChatState* state = &m_state;
+    // The state goes before the model, so while it is here the model is too.
+    runInBackground(&copier(), state, [source, folder] { return AttachmentImport::importFile(source, folder); },
+                    [model, state, productID, shownName](const std::optional<Attachment>& imported) {
+                        ComposerAttachments attachments(*model, *state);
                         if (!imported) {
                             attachments.postError(uiText("Could not attach %@", {shownName}));
                             return;
                         }
-                        attachments.addComposerAttachments(*imported, ComposerDrafts(*model).draftKey(productID));
+                        attachments.addComposerAttachments(*imported, ComposerDrafts::draftKey(model->conversations(), productID));
                     });
 }
 
@@ -164,9 +164,10 @@ bool ComposerAttachments::attachImageData(const QByteArray& bytes, const std::op
         type = ImageType::Png;
     }
     const QString displayName = AttachmentNames::imageAttachmentName(suggestedName, type, m_model.now());
-    const QUuid composerID = ComposerDrafts(m_model).draftKey(productID);
+    const QUuid composerID = ComposerDrafts::draftKey(m_model.conversations(), productID);
     QStringList waiting;
-    for (const Attachment& a : m_model.composerAttachments().value(composerID))
+    for (const Attachment& a : m_state.attachments(composerID))
+
         waiting.append(a.filename);
     const QString uniqueName = AttachmentNames::uniqueAttachmentName(displayName, waiting);
 

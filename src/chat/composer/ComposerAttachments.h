@@ -17,6 +17,7 @@ class QThreadPool;
 namespace orvane {
 
 class AppModel;
+class ChatState;
 
 // The files and images waiting in each product composer until its next message takes them.
 // Every attached file is copied into the state folder's "attachments" folder at once, so a
@@ -27,7 +28,7 @@ class AppModel;
 // until they do, or they are dropped.
 class ComposerAttachments final {
 public:
-    explicit ComposerAttachments(AppModel& model);
+    ComposerAttachments(AppModel& model, ChatState& state);
 
     // Appends the record (after AttachmentSafety's check) and asks the composer to take the
     // focus. False when the record's stored path is refused; nothing changes then.
@@ -56,6 +57,8 @@ private:
     void postError(const QString& text);
 
     AppModel& m_model;
+    ChatState& m_state;
+
 };
 
 } // namespace orvane

@@ -1,12 +1,14 @@
 #include "chat/composer/ComposerDrafts.h"
 
+#include "chat/ChatState.h"
 #include "core/AppModel.h"
 #include "persistence/ConversationStore.h"
 
 namespace orvane {
 
-ComposerDrafts::ComposerDrafts(AppModel& model)
+ComposerDrafts::ComposerDrafts(AppModel& model, ChatState& state)
     : m_model(model)
+    , m_state(state)
 {
 }
 
@@ -22,52 +24,42 @@ QUuid ComposerDrafts::draftKey(const QUuid& productID) const
 
 QString ComposerDrafts::composerDraft(const QUuid& key) const
 {
-    return m_model.composerDrafts().value(key);
+    return m_state.draft(key);
 }
 
 void ComposerDrafts::setComposerDraft(const QString& text, const QUuid& key)
 {
-    auto drafts = m_model.composerDrafts();
-    if (text.isEmpty())
-        drafts.remove(key);
-    else
-        drafts.insert(key, text);
-    m_model.setComposerDrafts(std::move(drafts));
+    m_state.setDraft(key, text);
 }
 
 void ComposerDrafts::insertIntoComposer(const QString& text, const QUuid& key)
 {
-    const auto stored = m_model.composerDrafts().constFind(key);
-    setComposerDraft(stored == m_model.composerDrafts().constEnd() ? text : *stored + QLatin1Char('\n') + text, key);
+    setComposerDraft(m_state.hasDraft(key) ? m_state.draft(key) + QLatin1Char('\n') + text : text, key);
     m_model.setComposerFocusRequest(QUuid::createUuid());
 }
 
-void ComposerDrafts::focusComposer(const QUuid& taskID)
+void ComposerDrafts::focusComposer(AppModel& model, const QUuid& taskID)
 {
-    m_model.setComposerIntent(ComposerIntent::forTask(ComposerIntent::Kind::Instruct, taskID));
-    m_model.setComposerFocusRequest(QUuid::createUuid());
+    model.setComposerIntent(ComposerIntent::forTask(ComposerIntent::Kind::Instruct, taskID));
+    model.setComposerFocusRequest(QUuid::createUuid());
 }
 
 void ComposerDrafts::beginDictation(const QUuid& productID)
 {
-    auto held = m_model.dictationSlots();
-    held.insert(productID, draftKey(productID));
-    m_model.setDictationSlots(std::move(held));
+    m_state.setDictationSlot(productID, draftKey(productID));
 }
 
 QUuid ComposerDrafts::dictationSlot(const QUuid& productID)
 {
-    auto held = m_model.dictationSlots();
-    const QUuid key = held.contains(productID) ? held.take(productID) : draftKey(productID);
-    m_model.setDictationSlots(std::move(held));
+    const QUuid key = m_state.dictationSlot(productID).value_or(draftKey(productID));
+    m_state.setDictationSlot(productID, std::nullopt);
     return key;
 }
 
 void ComposerDrafts::endDictation(const QUuid& productID)
 {
-    auto held = m_model.dictationSlots();
-    held.remove(productID);
-    m_model.setDictationSlots(std::move(held));
+    m_state.setDictationSlot(productID, std::nullopt);
+
 }
 
 } // namespace orvane

@@ -6,14 +6,15 @@
 namespace orvane {
 
 class AppModel;
+class ChatState;
 class ConversationStore;
 
-// A product composer's text, focus requests, intent and dictation slot, kept on the model so
-// they survive switching chats and other screens can write into the composer. Nothing of it
-// is saved. Main thread only.
+// A product composer's text and dictation slot, kept in the chats' state, and its focus
+// requests and intent, kept on the model, so they survive switching chats and other screens
+// can write into the composer. Nothing of it is saved. Main thread only.
 class ComposerDrafts final {
 public:
-    explicit ComposerDrafts(AppModel& model);
+    ComposerDrafts(AppModel& model, ChatState& state);
 
     // The key a product's composer keeps its text and waiting attachments under: the id of
     // the product's open chat, else the product's own id.
@@ -28,7 +29,7 @@ public:
     // composer to take the focus.
     void insertIntoComposer(const QString& text, const QUuid& key);
     // The next message instructs that task; the composer takes the focus.
-    void focusComposer(const QUuid& taskID);
+    static void focusComposer(AppModel& model, const QUuid& taskID);
 
     // Recording starts: the dictation belongs to the chat open now, wherever the user goes.
     void beginDictation(const QUuid& productID);
@@ -40,6 +41,8 @@ public:
 
 private:
     AppModel& m_model;
+    ChatState& m_state;
+
 };
 
 } // namespace orvane

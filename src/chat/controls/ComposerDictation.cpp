@@ -1,5 +1,6 @@
 #include "chat/controls/ComposerDictation.h"
 
+#include "chat/ChatState.h"
 #include "chat/composer/ComposerAttachments.h"
 #include "chat/composer/ComposerDrafts.h"
 #include "core/AppModel.h"
@@ -18,9 +19,10 @@
 
 namespace orvane {
 
-ComposerDictation::ComposerDictation(AppModel& model, Hooks hooks, QObject* parent)
+ComposerDictation::ComposerDictation(AppModel& model, ChatState& state, Hooks hooks, QObject* parent)
     : QObject(parent)
     , m_model(&model)
+    , m_state(&state)
     , m_hooks(std::move(hooks))
 {
 }
@@ -79,29 +81,29 @@ void ComposerDictation::notice(const QString& text, bool error)
 
 void ComposerDictation::start(const QUuid& productID)
 {
-    if (!m_model)
+    if (!m_model || !m_state)
         return;
     VoiceRecorder* r = recorder(productID);
-    ComposerDrafts(*m_model).beginDictation(productID);
+    ComposerDrafts(*m_model, *m_state).beginDictation(productID);
     if (!r) {
-        ComposerDrafts(*m_model).endDictation(productID);
+        ComposerDrafts(*m_model, *m_state).endDictation(productID);
         notice(uiText("Could not start recording: %@", {uiText("no recorder is available")}), true);
         return;
     }
     QPointer<ComposerDictation> self(this);
     r->start([self, productID](const VoiceRecorder::Start& outcome) {
-        if (!self || !self->m_model)
+        if (!self || !self->m_model || !self->m_state)
             return;
         switch (outcome.kind) {
         case VoiceRecorder::Start::Kind::Started:
         case VoiceRecorder::Start::Kind::NotIdle:
             return;
         case VoiceRecorder::Start::Kind::Refused:
-            ComposerDrafts(*self->m_model).endDictation(productID);
+            ComposerDrafts(*self->m_model, *self->m_state).endDictation(productID);
             self->notice(uiText("Orvane needs microphone access to take dictation"), true);
             return;
         case VoiceRecorder::Start::Kind::Failed:
-            ComposerDrafts(*self->m_model).endDictation(productID);
+            ComposerDrafts(*self->m_model, *self->m_state).endDictation(productID);
             self->notice(uiText("Could not start recording: %@", {outcome.message}), true);
             qCCritical(lcLifecycle, "voice recorder failed: %s", qUtf8Printable(outcome.message));
             return;
@@ -111,7 +113,7 @@ void ComposerDictation::start(const QUuid& productID)
 
 void ComposerDictation::stop(const QUuid& productID)
 {
-    if (!m_model)
+    if (!m_model || !m_state)
         return;
     VoiceRecorder* r = m_recorders.value(productID);
     if (!r)
@@ -119,7 +121,7 @@ void ComposerDictation::stop(const QUuid& productID)
     const auto recording = r->stop();
     if (!recording)
         return;
-    const QUuid key = ComposerDrafts(*m_model).dictationSlot(productID);
+    const QUuid key = ComposerDrafts(*m_model, *m_state).dictationSlot(productID);
     QPointer<ComposerDictation> self(this);
     r->transcribe(recording->file, language(m_model->settings()), kTranscribeSeconds,
                   [self, productID, key, recording = *recording](const std::optional<QString>& text) {
@@ -131,10 +133,10 @@ void ComposerDictation::stop(const QUuid& productID)
 void ComposerDictation::transcribed(const QUuid&, const QUuid& key, const VoiceRecorder::Recording& recording,
                                     const std::optional<QString>& text)
 {
-    if (!m_model)
+    if (!m_model || !m_state)
         return;
     if (text && !text->isEmpty()) {
-        ComposerDrafts(*m_model).insertIntoComposer(*text, key);
+        ComposerDrafts(*m_model, *m_state).insertIntoComposer(*text, key);
         QFile::remove(recording.file);
         return;
     }
@@ -154,7 +156,8 @@ void ComposerDictation::transcribed(const QUuid&, const QUuid& key, const VoiceR
     attachment.kind = AttachmentKind::Audio;
     attachment.durationSeconds = recording.seconds;
     // A refused record attaches nothing: the recording stays where it is.
-    if (!ComposerAttachments(*m_model).addComposerAttachments(attachment, key)) {
+    if (!ComposerAttachments(*m_model, *m_state)
+.addComposerAttachments(attachment, key)) {
         keep();
         return;
     }

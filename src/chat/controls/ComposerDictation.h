@@ -16,6 +16,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatState;
 
 // Dictation into a product's composer. The recorders live here, one per product, not in the
 // composer view: a view that goes away or shows another product neither loses a recording
@@ -35,7 +36,7 @@ public:
 
     static constexpr int kTranscribeSeconds = 30;
 
-    ComposerDictation(AppModel& model, Hooks hooks, QObject* parent = nullptr);
+    ComposerDictation(AppModel& model, ChatState& state, Hooks hooks, QObject* parent = nullptr);
     // This system's recorder, saving into "recordings" of the state folder, and the file
     // manager opening the recording's folder.
     [[nodiscard]] static Hooks systemHooks();
@@ -63,6 +64,8 @@ private:
     void notice(const QString& text, bool error);
 
     QPointer<AppModel> m_model;
+    QPointer<ChatState> m_state;
+
     Hooks m_hooks;
     QHash<QUuid, VoiceRecorder*> m_recorders;
 };

@@ -1,5 +1,6 @@
 #include "chat/controls/ModelComposerServices.h"
 
+#include "chat/ChatState.h"
 #include "chat/composer/ComposerAttachments.h"
 #include "chat/composer/ComposerDrafts.h"
 #include "chat/folders/ChatFolders.h"
@@ -19,16 +20,20 @@
 
 namespace orvane {
 
-ModelComposerServices::ModelComposerServices(AppModel& model, Hooks hooks, QObject* parent)
+ModelComposerServices::ModelComposerServices(AppModel& model, ChatState& state, Hooks hooks, QObject* parent)
     : ComposerServices(parent)
     , m_model(model)
+    , m_state(state)
     , m_hooks(std::move(hooks))
 {
-    for (auto signal : {&AppModel::composerDraftsChanged, &AppModel::composerAttachmentsChanged,
-                        &AppModel::sendingChatIDsChanged, &AppModel::stoppingChatIDsChanged,
-                        &AppModel::movingChatFoldersChanged, &AppModel::snapshotChanged, &AppModel::settingsChanged,
+    for (auto signal : {&AppModel::sendingChatIDsChanged, &AppModel::snapshotChanged, &AppModel::settingsChanged,
                         &AppModel::codexTurnsChanged, &AppModel::routeChanged})
         connect(&model, signal, this, &ComposerServices::changed);
+    connect(&state, &ChatState::changed, this, [this](const QUuid&, ChatState::Aspect aspect) {
+        using A = ChatState::Aspect;
+        if (aspect == A::Draft || aspect == A::Attachments || aspect == A::Stopping || aspect == A::MovingFolder)
+            emit changed();
+    });
     for (auto signal : {&ConversationStore::chatsChanged, &ConversationStore::entriesChanged,
                         &ConversationStore::openChatIDChanged})
         connect(&model.conversations(), signal, this, &ComposerServices::changed);
@@ -47,47 +52,44 @@ QUuid ModelComposerServices::chatKey(const QUuid& productID) const
 
 QString ModelComposerServices::draft(const QUuid& key) const
 {
-    return ComposerDrafts(m_model).composerDraft(key);
+    return ComposerDrafts(m_model, m_state).composerDraft(key);
 }
 
 void ModelComposerServices::setDraft(const QString& text, const QUuid& key)
 {
-    ComposerDrafts(m_model).setComposerDraft(text, key);
+    ComposerDrafts(m_model, m_state).setComposerDraft(text, key);
 }
 
 QList<Attachment> ModelComposerServices::attachments(const QUuid& key) const
 {
-    return m_model.composerAttachments().value(key);
+    return m_state.attachments(key);
 }
 
 QList<Attachment> ModelComposerServices::takeAttachments(const QUuid& key)
 {
-    return ComposerAttachments(m_model).composerAttachmentsFor(key);
+    return ComposerAttachments(m_model, m_state).composerAttachmentsFor(key);
 }
 
 void ModelComposerServices::restoreAttachments(const QList<Attachment>& attachments, const QUuid& key)
 {
     if (attachments.isEmpty())
         return;
-    m_model.editComposerAttachments([&](QHash<QUuid, QList<Attachment>>& all) {
-        QList<Attachment>& list = all[key];
-        list = attachments + list;
-    });
+    m_state.setAttachments(key, attachments + m_state.attachments(key));
 }
 
 void ModelComposerServices::removeAttachment(const QUuid& attachmentID, const QUuid& key)
 {
-    ComposerAttachments(m_model).removeComposerAttachment(attachmentID, key);
+    ComposerAttachments(m_model, m_state).removeComposerAttachment(attachmentID, key);
 }
 
 void ModelComposerServices::attachFile(const QUrl& url, const QUuid& productID)
 {
-    ComposerAttachments(m_model).attachFiles(url, productID);
+    ComposerAttachments(m_model, m_state).attachFiles(url, productID);
 }
 
 bool ModelComposerServices::paste(const QMimeData& data, const QUuid& productID)
 {
-    return ComposerAttachments(m_model).pasteIntoComposer(data, productID);
+    return ComposerAttachments(m_model, m_state).pasteIntoComposer(data, productID);
 }
 
 bool ModelComposerServices::isBusy(const std::optional<QUuid>& chatID) const
@@ -97,12 +99,12 @@ bool ModelComposerServices::isBusy(const std::optional<QUuid>& chatID) const
 
 bool ModelComposerServices::isSendBlocked(const QUuid& chatID) const
 {
-    return m_model.sendingChatIDs().contains(chatID) || m_model.movingChatFolders().contains(chatID);
+    return m_model.sendingChatIDs().contains(chatID) || m_state.has(ChatState::Mark::MovingFolder, chatID);
 }
 
 bool ModelComposerServices::isStopping(const QUuid& chatID) const
 {
-    return m_model.stoppingChatIDs().contains(chatID);
+    return m_state.has(ChatState::Mark::Stopping, chatID);
 }
 
 QString ModelComposerServices::hint(const std::optional<QUuid>& chatID) const
@@ -195,7 +197,8 @@ WhereItWorksFacts ModelComposerServices::whereItWorks(const QUuid& productID, co
             f.automationChat = chat->isAutomationChat();
         }
         f.hasEntries = !m_model.conversations().entriesInChat(*chatID).isEmpty();
-        f.moving = m_model.movingChatFolders().contains(*chatID);
+        f.moving = m_state.has(ChatState::Mark::MovingFolder, *chatID);
+
     }
     if (!m_hooks.folders)
         return f;

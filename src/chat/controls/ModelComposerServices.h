@@ -7,6 +7,7 @@
 namespace orvane {
 
 class ChatFolders;
+class ChatState;
 
 // The composer's services over the application model and the chat concerns around it.
 // The neighbours that are not the model's own come in as hooks; an empty hook answers
@@ -21,7 +22,7 @@ public:
         std::function<void(const QUuid& automationID)> runAutomationNow;
     };
 
-    ModelComposerServices(AppModel& model, Hooks hooks, QObject* parent = nullptr);
+    ModelComposerServices(AppModel& model, ChatState& state, Hooks hooks, QObject* parent = nullptr);
 
     [[nodiscard]] AppModel& model() const override { return m_model; }
     [[nodiscard]] std::optional<QUuid> openChat(const QUuid& productID) const override;
@@ -59,6 +60,8 @@ public:
 
 private:
     AppModel& m_model;
+    ChatState& m_state;
+
     Hooks m_hooks;
 };
 

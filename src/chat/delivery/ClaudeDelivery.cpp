@@ -1,5 +1,6 @@
 #include "chat/delivery/ClaudeDelivery.h"
 
+#include "chat/ChatState.h"
 #include "chat/delivery/DeliveryNeighbours.h"
 #include "chat/delivery/FolderCommits.h"
 #include "chat/delivery/SessionStart.h"
@@ -295,7 +296,8 @@ void ClaudeDelivery::relayed(const RelayResult& result)
                                                           ? std::optional(ConversationEntry::Delivery::Queued)
                                                           : std::nullopt);
     if (outcome.confirmed)
-        model.editConfirmedDeliveries([&](QSet<QUuid>& confirmed) { confirmed.insert(m_turn.entryID); });
+        m_services.state.confirmDelivery(m_turn.chatID, m_turn.entryID);
+
     if (outcome.clearError)
         model.editChatErrors([&](QHash<QUuid, QString>& errors) { errors.remove(m_turn.chatID); });
     afterTaken(outcome.follow);

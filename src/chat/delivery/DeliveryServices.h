@@ -8,6 +8,8 @@ namespace orvane {
 
 class AppModel;
 class ChatHolds;
+class ChatState;
+class ChatState;
 class ChatSessions;
 class ClaudeDeliveryNeighbours;
 class ToolServerBlocks;
@@ -24,6 +26,7 @@ struct DeliveryServices {
 
     AppModel& model;
     ChatHolds& holds;
+    ChatState& state;
     ChatSessions& sessions;
     ClaudeDeliveryNeighbours& neighbours;
     ToolServerBlocks& toolBlocks;

@@ -21,7 +21,7 @@ PostChatNotice EngineTurnRoutes::chatNotices(AppModel& model)
     };
 }
 
-EngineTurnRoutes::EngineTurnRoutes(AppModel& model, ChatHolds& holds, ChatSessions& sessions,
+EngineTurnRoutes::EngineTurnRoutes(AppModel& model, ChatHolds& holds, ChatState& state, ChatSessions& sessions,
                                    std::unique_ptr<ClaudeDeliveryNeighbours> neighbours, CodexRoute codex,
                                    DeliveryServices::Timings timings)
     : m_model(&model)
@@ -30,7 +30,7 @@ EngineTurnRoutes::EngineTurnRoutes(AppModel& model, ChatHolds& holds, ChatSessio
     , m_codex(std::move(codex))
 {
     m_services = std::make_unique<DeliveryServices>(
-        DeliveryServices{model, holds, sessions, *m_neighbours, *m_toolBlocks, chatNotices(model), timings});
+        DeliveryServices{model, holds, state, sessions, *m_neighbours, *m_toolBlocks, chatNotices(model), timings});
 }
 
 EngineTurnRoutes::~EngineTurnRoutes()

@@ -14,6 +14,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatState;
 class ChatSessions;
 
 // The routes of chat sending: a Claude turn is delivered through the chat's engine session
@@ -25,7 +26,7 @@ public:
 
     // `neighbours` none: the defaults. `codex` is the Codex turns' own route; without
     // one a Codex turn fails with a notice, never silently.
-    EngineTurnRoutes(AppModel& model, ChatHolds& holds, ChatSessions& sessions,
+    EngineTurnRoutes(AppModel& model, ChatHolds& holds, ChatState& state, ChatSessions& sessions,
                      std::unique_ptr<ClaudeDeliveryNeighbours> neighbours, CodexRoute codex = {}, DeliveryServices::Timings timings = {});
     ~EngineTurnRoutes() override;
 

@@ -1,5 +1,6 @@
 #include "chat/folders/ChatFolders.h"
 
+#include "chat/ChatState.h"
 #include "chat/gates/ChatHolds.h"
 #include "chat/phase/ChatPhase.h"
 #include "chat/sending/ChatRouting.h"
@@ -47,10 +48,11 @@ ChatFolders::Hooks ChatFolders::Hooks::of(ChatSessions& sessions)
     return hooks;
 }
 
-ChatFolders::ChatFolders(AppModel& model, ChatHolds& holds, Hooks hooks, QObject* parent)
+ChatFolders::ChatFolders(AppModel& model, ChatHolds& holds, ChatState& state, Hooks hooks, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_holds(holds)
+    , m_state(state)
     , m_hooks(std::move(hooks))
 {
 }
@@ -59,8 +61,8 @@ ChatFolders::~ChatFolders()
 {
     // A move still waiting on its stop never finishes now: its chat may be sent into again.
     for (const QUuid& chatID : std::as_const(m_moving)) {
-        if (m_model.movingChatFolders().contains(chatID))
-            m_model.editMovingChatFolders([&chatID](QSet<QUuid>& ids) { ids.remove(chatID); });
+        if (m_state.has(ChatState::Mark::MovingFolder, chatID))
+            m_state.remove(ChatState::Mark::MovingFolder, chatID);
     }
 }
 
@@ -68,7 +70,8 @@ std::optional<SupervisorInstance> ChatFolders::instanceOf(const ChatSessionBindi
 {
     if (m_hooks.engineInstance)
         return m_hooks.engineInstance(binding);
-    return ChatPhase(m_model).engineInstance(binding);
+    return ChatPhase(m_model)
+.engineInstance(binding);
 }
 
 std::optional<Project> ChatFolders::resolveChatFolder(AppModel& model, const Product& product, const QUuid& chatID)
@@ -152,14 +155,14 @@ std::optional<ChatFolderMove::Refusal> ChatFolders::canMoveChatFolder(const std:
         return Refusal::AutomationRun;
     if (chat->workCopyID)
         return Refusal::SeparateCopy;
-    if (m_model.movingChatFolders().contains(*chatID) || m_model.sendingChatIDs().contains(*chatID))
+    if (m_state.has(ChatState::Mark::MovingFolder, *chatID) || m_model.sendingChatIDs().contains(*chatID))
         return Refusal::AgentWorking;
     if (m_hooks.copyMaking && m_hooks.copyMaking(*chatID))
         return Refusal::AgentWorking;
-    if (ChatPhase(m_model).isChatBusy(chatID))
+    if (ChatPhase(m_model)
+.isChatBusy(chatID))
         return Refusal::AgentWorking;
-    if (const auto checking = m_model.checkingElsewhere().constFind(*chatID);
-        checking != m_model.checkingElsewhere().constEnd() && !checking->isEmpty())
+    if (!m_state.checkingElsewhere(*chatID).isEmpty())
         return Refusal::AgentWorking;
     if (chat->session) {
         if (const auto instance = instanceOf(*chat->session);
@@ -242,7 +245,7 @@ void ChatFolders::moveChatFolder(const ChatFolderChoice& choice, const QUuid& pr
     }
 
     const QUuid id = chat.id;
-    m_model.editMovingChatFolders([&id](QSet<QUuid>& ids) { ids.insert(id); });
+    m_state.add(ChatState::Mark::MovingFolder, id);
     m_moving.insert(id);
     const std::optional<ChatSessionBinding> oldBinding = chat.session;
     std::optional<SupervisorInstance> instance;
@@ -338,8 +341,8 @@ void ChatFolders::finishMove(const QUuid& chatID, const QUuid& productID, const 
 void ChatFolders::leaveMoving(const QUuid& chatID)
 {
     m_moving.remove(chatID);
-    if (m_model.movingChatFolders().contains(chatID))
-        m_model.editMovingChatFolders([&chatID](QSet<QUuid>& ids) { ids.remove(chatID); });
+    if (m_state.has(ChatState::Mark::MovingFolder, chatID))
+        m_state.remove(ChatState::Mark::MovingFolder, chatID);
 }
 
 std::optional<QString> ChatFolders::folderMoveHandoff(const QUuid& chatID, const QUuid& entryID)

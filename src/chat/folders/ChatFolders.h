@@ -22,6 +22,7 @@ namespace orvane {
 
 class AppModel;
 class ChatHolds;
+class ChatState;
 class ChatSessions;
 struct BacklogTask;
 
@@ -52,7 +53,7 @@ public:
         [[nodiscard]] static Hooks of(ChatSessions& sessions);
     };
 
-    ChatFolders(AppModel& model, ChatHolds& holds, Hooks hooks, QObject* parent = nullptr);
+    ChatFolders(AppModel& model, ChatHolds& holds, ChatState& state, Hooks hooks, QObject* parent = nullptr);
     ~ChatFolders() override;
 
     // The folder a chat's next turn works in: its session's folder while the product still
@@ -91,6 +92,7 @@ private:
 
     AppModel& m_model;
     ChatHolds& m_holds;
+    ChatState& m_state;
     Hooks m_hooks;
     // The chats whose move this object started and has not finished.
     QSet<QUuid> m_moving;

@@ -1,5 +1,6 @@
 #include "chat/notes/ForemanNotes.h"
 
+#include "chat/ChatState.h"
 #include "core/AppModel.h"
 #include "persistence/ConversationStore.h"
 
@@ -7,8 +8,9 @@
 
 namespace orvane {
 
-ForemanNotes::ForemanNotes(AppModel& model)
+ForemanNotes::ForemanNotes(AppModel& model, const ChatState& state)
     : m_model(model)
+    , m_state(state)
 {
 }
 
@@ -17,7 +19,8 @@ void ForemanNotes::postForemanMessage(const QString& text, const std::optional<Q
 {
     std::optional<QUuid> target = productID;
     if (!target)
-        target = m_model.conversationTarget();
+        target = m_state.conversationTarget();
+
     if (!target && m_model.route().kind == Route::Kind::Product)
         target = m_model.route().id;
     if (!target || target->isNull())

@@ -8,13 +8,14 @@
 namespace orvane {
 
 class AppModel;
+class ChatState;
 
 // The application's own voice in a product conversation: a foreman note goes to the product
 // named, else the conversation the foreman addresses, else the product on screen; with none
 // of them it is dropped. Main thread only.
 class ForemanNotes final {
 public:
-    explicit ForemanNotes(AppModel& model);
+    ForemanNotes(AppModel& model, const ChatState& state);
 
     // `proposalID` names the proposal the note asks the user to confirm.
     void postForemanMessage(const QString& text, const std::optional<QUuid>& productID = std::nullopt,
@@ -26,6 +27,8 @@ public:
 
 private:
     AppModel& m_model;
+    const ChatState& m_state;
+
 };
 
 } // namespace orvane

@@ -1,5 +1,6 @@
 #include "chat/outcome/ConversationOperations.h"
 
+#include "chat/ChatState.h"
 #include "chat/composer/ComposerAttachments.h"
 #include "chat/reports/ChatReportRequests.h"
 #include "core/AppModel.h"
@@ -14,10 +15,11 @@ namespace {
 
 class ModelOperations final : public ConversationOperations {
 public:
-    ModelOperations(AppModel& model, Hooks hooks)
+    ModelOperations(AppModel& model, ChatState& state, Hooks hooks)
         : m_model(model)
         , m_hooks(std::move(hooks))
-        , m_reports(model, {})
+        , m_state(state)
+        , m_reports(model, state, {})
     {
     }
 
@@ -28,7 +30,7 @@ public:
     }
     bool attachDroppedItems(const QMimeData& drop, const QUuid& productID) override
     {
-        return ComposerAttachments(m_model).attachDroppedItems(drop, productID);
+        return ComposerAttachments(m_model, m_state).attachDroppedItems(drop, productID);
     }
     QList<OutcomeAction> outcomeActions(const std::optional<QUuid>& chatID) override
     {
@@ -109,14 +111,16 @@ private:
 
     AppModel& m_model;
     Hooks m_hooks;
+    ChatState& m_state;
     ChatReportRequests m_reports;
 };
 
 } // namespace
 
-std::unique_ptr<ConversationOperations> ConversationOperations::ofModel(AppModel& model, Hooks hooks)
+std::unique_ptr<ConversationOperations> ConversationOperations::ofModel(AppModel& model, ChatState& state, Hooks hooks)
 {
-    return std::make_unique<ModelOperations>(model, std::move(hooks));
+    return std::make_unique<ModelOperations>(model, state, std::move(hooks));
+
 }
 
 } // namespace orvane

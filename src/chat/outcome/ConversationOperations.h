@@ -18,6 +18,7 @@ class QMimeData;
 namespace orvane {
 
 class AppModel;
+class ChatState;
 
 // The model operations the conversation view and its rows start, in one place so tests can
 // answer them with scripts and delays. Answers come on the main thread, possibly after the
@@ -79,7 +80,9 @@ public:
     };
     // The operations of the real model. Copy operations that the model does not offer yet
     // answer that they are not available, never a silent success.
-    [[nodiscard]] static std::unique_ptr<ConversationOperations> ofModel(AppModel& model, Hooks hooks = {});
+    [[nodiscard]] static std::unique_ptr<ConversationOperations> ofModel(AppModel& model, ChatState& state,
+                                                                         Hooks hooks = {});
+
 };
 
 } // namespace orvane

@@ -1,5 +1,6 @@
 #include "chat/reports/ChatReportRequests.h"
 
+#include "chat/ChatState.h"
 #include "chat/phase/ChatPhase.h"
 #include "core/AppModel.h"
 #include "engine/client/ChatReports.h"
@@ -48,9 +49,10 @@ bool chatReportsStillRunning(DirectChatPhase::Kind kind)
 
 } // namespace
 
-ChatReportRequests::ChatReportRequests(AppModel& model, Hooks hooks, QObject* parent)
+ChatReportRequests::ChatReportRequests(AppModel& model, ChatState& state, Hooks hooks, QObject* parent)
     : QObject(parent)
     , m_model(model)
+    , m_state(state)
     , m_hooks(std::move(hooks))
 {
     if (!m_hooks.engineRoot)
@@ -69,13 +71,13 @@ void ChatReportRequests::requestChatReport(const QUuid& chatID, bool explain)
     const std::optional<Chat> chat = m_model.conversations().chat(chatID);
     const std::optional<QString> engine =
         chat && chat->session && chat->session->claudeSessionID ? m_hooks.engineRoot() : std::nullopt;
-    if (m_model.generatingChatReportIDs().contains(chatID) || !engine) {
+    if (m_state.has(ChatState::Mark::GeneratingReport, chatID) || !engine) {
         if (explain && m_hooks.postNotice)
             m_hooks.postNotice(chatID, uiText("This chat does not have a resumable Corvathane session yet."),
                                std::nullopt, 2, std::nullopt);
         return;
     }
-    m_model.editGeneratingChatReportIDs([&](QSet<QUuid>& ids) { ids.insert(chatID); });
+    m_state.add(ChatState::Mark::GeneratingReport, chatID);
 
     const ChatSessionBinding& binding = *chat->session;
     const QString active = m_hooks.activeLanguage ? m_hooks.activeLanguage() : QString();
@@ -108,7 +110,7 @@ void ChatReportRequests::finished(const QUuid& chatID, const Chat& chat, bool ex
         if (explain && m_hooks.openReport)
             m_hooks.openReport(*result, chat.title);
     }
-    m_model.editGeneratingChatReportIDs([&](QSet<QUuid>& ids) { ids.remove(chatID); });
+    m_state.remove(ChatState::Mark::GeneratingReport, chatID);
 
     if (!m_hooks.automationRunOfChat || !m_hooks.stopRunAnswering)
         return;
@@ -164,7 +166,8 @@ QList<OutcomeAction> ChatReportRequests::chatReportAvailability(const std::optio
         }
     }
 
-    if (m_model.generatingChatReportIDs().contains(*chatID))
+    if (m_state.has(ChatState::Mark::GeneratingReport, *chatID))
+
         actions.append(OutcomeAction::of(K::WritingReport));
     else if (chatReportIsStale(chatID))
         actions.append(OutcomeAction::of(K::CreateReport));

@@ -14,6 +14,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatState;
 struct AutomationRun;
 struct Chat;
 struct DirectChatPhase;
@@ -52,7 +53,7 @@ public:
     // The longest wait for a report once the session took the request.
     static constexpr double kReportWaitSeconds = 1200;
 
-    ChatReportRequests(AppModel& model, Hooks hooks, QObject* parent = nullptr);
+    ChatReportRequests(AppModel& model, ChatState& state, Hooks hooks, QObject* parent = nullptr);
 
     // Nothing happens without a chat that has a Claude session and an engine folder, or while
     // its report is being written; with `explain` the chat is told why.
@@ -65,6 +66,8 @@ private:
     void finished(const QUuid& chatID, const Chat& chat, bool explain, const ChatReportTurn::Result& result);
 
     AppModel& m_model;
+    ChatState& m_state;
+
     Hooks m_hooks;
 };
 

@@ -1,5 +1,6 @@
 #include "chat/resend/ChatResend.h"
 
+#include "chat/ChatState.h"
 #include "chat/composer/ComposerAttachments.h"
 #include "chat/composer/ComposerDrafts.h"
 #include "chat/gates/ChatHolds.h"
@@ -32,11 +33,12 @@ void toast(AppModel& model, const QString& text, ToastMessage::Kind kind)
 
 } // namespace
 
-ChatResend::ChatResend(AppModel& model, ChatHolds& holds, ChatSending& sending, ChatSessions& sessions,
+ChatResend::ChatResend(AppModel& model, ChatHolds& holds, ChatState& state, ChatSending& sending, ChatSessions& sessions,
                        QObject* parent)
     : QObject(parent)
     , m_model(&model)
     , m_holds(holds)
+    , m_state(state)
     , m_sending(sending)
     , m_sessions(sessions)
 {
@@ -80,7 +82,7 @@ void ChatResend::takeBackMessage(const QUuid& entryID, std::function<void(const 
             return;
         }
         m.conversations().setDelivery(entry.id, ConversationEntry::Delivery::Replaced);
-        m.editSupersededChatIDs([&](QSet<QUuid>& ids) { ids.insert(chatID); });
+        self->m_state.add(ChatState::Mark::Superseded, chatID);
         toast(m, uiText("It had already been read. Your next message will say it replaces this one."),
               ToastMessage::Kind::Info);
     };
@@ -114,10 +116,11 @@ void ChatResend::restoreTakenBackMessage(const ConversationEntry& entry)
         key = *entry.chatID;
     else
         key = ComposerDrafts::draftKey(model.conversations(), entry.productID);
-    ComposerDrafts drafts(model);
+    ComposerDrafts drafts(model, m_state);
     const QString draft = drafts.composerDraft(key).trimmed();
     drafts.setComposerDraft(draft.isEmpty() ? entry.text : entry.text + QLatin1Char('\n') + draft, key);
-    ComposerAttachments attachments(model);
+    ComposerAttachments attachments(model, m_state);
+
     for (const Attachment& attachment : entry.attachments)
         attachments.addComposerAttachments(attachment, key);
     model.setComposerFocusRequest(QUuid::createUuid());

@@ -12,6 +12,7 @@ namespace orvane {
 
 class AppModel;
 class ChatHolds;
+class ChatState;
 class ChatSending;
 class ChatSessions;
 
@@ -27,7 +28,7 @@ class ChatResend final : public QObject {
     Q_OBJECT
 
 public:
-    ChatResend(AppModel& model, ChatHolds& holds, ChatSending& sending, ChatSessions& sessions,
+    ChatResend(AppModel& model, ChatHolds& holds, ChatState& state, ChatSending& sending, ChatSessions& sessions,
                QObject* parent = nullptr);
 
     // The entry is a user message of a chat and that chat's newest one.
@@ -51,6 +52,7 @@ private:
 
     QPointer<AppModel> m_model;
     ChatHolds& m_holds;
+    ChatState& m_state;
     ChatSending& m_sending;
     ChatSessions& m_sessions;
 };

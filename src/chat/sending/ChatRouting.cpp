@@ -1,6 +1,7 @@
 #include "chat/sending/ChatRouting.h"
 
 #include "agents/codex/CodexStandIn.h"
+#include "chat/ChatState.h"
 #include "chat/gates/ChatHolds.h"
 #include "chat/phase/ChatPhase.h"
 #include "chat/sending/ChatNotices.h"
@@ -16,10 +17,11 @@
 
 namespace orvane {
 
-ChatRouting::ChatRouting(AppModel& model, ChatHolds& holds, ChatTurnQueue& queue, ChatTurnRoutes& routes,
+ChatRouting::ChatRouting(AppModel& model, ChatHolds& holds, const ChatState& state, ChatTurnQueue& queue, ChatTurnRoutes& routes,
                          ChatNotices& notices, ChatSendingNeighbours& neighbours)
     : m_model(model)
     , m_holds(holds)
+    , m_state(state)
     , m_queue(queue)
     , m_routes(routes)
     , m_notices(notices)
@@ -41,7 +43,7 @@ void ChatRouting::refuse(const ConversationEntry& entry, const QUuid& chatID, co
 void ChatRouting::routeChatTurn(const QString& agentText, const ConversationEntry& entry, const Chat& chat,
                                 const Product& product)
 {
-    if (m_model.movingChatFolders().contains(chat.id)) {
+    if (m_state.has(ChatState::Mark::MovingFolder, chat.id)) {
         refuse(entry, chat.id, uiText("This chat is moving to another folder. Send the message again in a moment."));
         return;
     }
@@ -73,8 +75,8 @@ void ChatRouting::startClaudeDelivery(const QString& agentText, const QUuid& ent
     m_model.runChoices().storeRunChoices(chat.id);
     fixChatPipeline(chat.id);
     const RunChoices turnChoices = choices ? *choices : m_model.runChoices().of(chat.id);
-    if (const auto& started = m_model.claudeDeliveryStarted())
-        started(chat.id, turnChoices);
+    m_neighbours.claudeDeliveryStarted(chat.id, turnChoices);
+
 
     ClaudeTurn turn{chat.id, product.id, entryID, agentText, turnChoices, dirtyAnswer};
     ChatTurnRoutes* routes = &m_routes;

@@ -14,6 +14,7 @@ namespace orvane {
 
 class AppModel;
 class ChatHolds;
+class ChatState;
 class ChatNotices;
 class ChatPhase;
 class ChatSendingNeighbours;
@@ -29,7 +30,7 @@ struct UsageSnapshot;
 // and as a chat notice. Main thread only; returns at once.
 class ChatRouting final {
 public:
-    ChatRouting(AppModel& model, ChatHolds& holds, ChatTurnQueue& queue, ChatTurnRoutes& routes, ChatNotices& notices,
+    ChatRouting(AppModel& model, ChatHolds& holds, const ChatState& state, ChatTurnQueue& queue, ChatTurnRoutes& routes, ChatNotices& notices,
                 ChatSendingNeighbours& neighbours);
 
     void routeChatTurn(const QString& agentText, const ConversationEntry& entry, const Chat& chat,
@@ -70,6 +71,7 @@ private:
 
     AppModel& m_model;
     ChatHolds& m_holds;
+    const ChatState& m_state;
     ChatTurnQueue& m_queue;
     ChatTurnRoutes& m_routes;
     ChatNotices& m_notices;

@@ -1,5 +1,6 @@
 #include "chat/sending/ChatSending.h"
 
+#include "chat/ChatState.h"
 #include "chat/sending/AgentText.h"
 #include "chat/sending/ChatNotices.h"
 #include "chat/sending/ChatRouting.h"
@@ -15,12 +16,12 @@
 
 namespace orvane {
 
-ChatSending& ChatSending::attach(AppModel& model, ChatHolds& holds, std::unique_ptr<ChatTurnRoutes> routes,
+ChatSending& ChatSending::attach(AppModel& model, ChatHolds& holds, ChatState& state, std::unique_ptr<ChatTurnRoutes> routes,
                                  std::unique_ptr<ChatSendingNeighbours> neighbours)
 {
     if (!neighbours)
         neighbours = std::make_unique<ChatSendingNeighbours>();
-    auto* sending = new ChatSending(model, holds, std::move(routes), std::move(neighbours));
+    auto* sending = new ChatSending(model, holds, state, std::move(routes), std::move(neighbours));
     sending->setParent(&model);
     return *sending;
 }
@@ -30,14 +31,15 @@ ChatSending* ChatSending::of(const AppModel& model)
     return model.findChild<ChatSending*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-ChatSending::ChatSending(AppModel& model, ChatHolds& holds, std::unique_ptr<ChatTurnRoutes> routes,
+ChatSending::ChatSending(AppModel& model, ChatHolds& holds, ChatState& state, std::unique_ptr<ChatTurnRoutes> routes,
                          std::unique_ptr<ChatSendingNeighbours> neighbours)
     : m_model(model)
+    , m_state(state)
     , m_routes(std::move(routes))
     , m_neighbours(std::move(neighbours))
     , m_queue(std::make_unique<ChatTurnQueue>(model))
     , m_notices(std::make_unique<ChatNotices>(model, *m_neighbours))
-    , m_routing(std::make_unique<ChatRouting>(model, holds, *m_queue, *m_routes, *m_notices, *m_neighbours))
+    , m_routing(std::make_unique<ChatRouting>(model, holds, state, *m_queue, *m_routes, *m_notices, *m_neighbours))
 {
     Q_ASSERT(m_routes);
 }
@@ -66,9 +68,10 @@ AddressedSend ChatSending::sendToChat(const QString& text, const std::vector<Att
 
     m_neighbours->withdrawPendingProposals(chat.id, productID);
 
-    const bool replacesPrevious = m_model.supersededChatIDs().contains(chat.id);
+    const bool replacesPrevious = m_state.has(ChatState::Mark::Superseded, chat.id);
     if (replacesPrevious)
-        m_model.editSupersededChatIDs([&chat](QSet<QUuid>& ids) { ids.remove(chat.id); });
+        m_state.remove(ChatState::Mark::Superseded, chat.id);
+
 
     const QString agentText = buildMessageText(trimmed, attachments, replacesPrevious, chat.id, messageID);
 

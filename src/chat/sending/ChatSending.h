@@ -15,6 +15,7 @@ namespace orvane {
 
 class AppModel;
 class ChatHolds;
+class ChatState;
 class ChatNotices;
 class ChatRouting;
 class ChatSendingNeighbours;
@@ -32,7 +33,7 @@ class ChatSending final : public QObject {
 
 public:
     // Makes the model's chat sending, routing turns into `routes`.
-    static ChatSending& attach(AppModel& model, ChatHolds& holds, std::unique_ptr<ChatTurnRoutes> routes,
+    static ChatSending& attach(AppModel& model, ChatHolds& holds, ChatState& state, std::unique_ptr<ChatTurnRoutes> routes,
                                std::unique_ptr<ChatSendingNeighbours> neighbours = nullptr);
     // The model's chat sending, when attached.
     [[nodiscard]] static ChatSending* of(const AppModel& model);
@@ -54,10 +55,12 @@ public:
     [[nodiscard]] ChatTurnQueue& queue() const { return *m_queue; }
 
 private:
-    ChatSending(AppModel& model, ChatHolds& holds, std::unique_ptr<ChatTurnRoutes> routes,
+    ChatSending(AppModel& model, ChatHolds& holds, ChatState& state, std::unique_ptr<ChatTurnRoutes> routes,
                 std::unique_ptr<ChatSendingNeighbours> neighbours);
 
     AppModel& m_model;
+    ChatState& m_state;
+
     std::unique_ptr<ChatTurnRoutes> m_routes;
     std::unique_ptr<ChatSendingNeighbours> m_neighbours;
     std::unique_ptr<ChatTurnQueue> m_queue;

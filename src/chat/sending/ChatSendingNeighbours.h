@@ -8,6 +8,7 @@
 namespace orvane {
 
 struct Chat;
+struct RunChoices;
 
 // What a chat notice hands to the repair of undelivered messages.
 struct ChatRepairRequest {
@@ -51,7 +52,14 @@ public:
         (void)messageID;
         return std::nullopt;
     }
+    // A Claude delivery starts in the chat with these run choices.
+    virtual void claudeDeliveryStarted(const QUuid& chatID, const RunChoices& choices)
+    {
+        (void)chatID;
+        (void)choices;
+    }
     // Records the failure for the repair of undelivered messages; mode 2 never reaches it.
+
     virtual void repairDelivery(const ChatRepairRequest& request) { (void)request; }
     // The user's "Fix it" on a notice about this message.
     virtual void fixChatDelivery(const QUuid& chatID, const QUuid& entryID)

@@ -1,6 +1,7 @@
 #include "chat/sessions/ChatAnswerStop.h"
 
 #include "agents/codex/CodexChatRunner.h"
+#include "chat/ChatState.h"
 #include "chat/sessions/SessionBindings.h"
 #include "core/AppModel.h"
 #include "engine/client/EngineCommands.h"
@@ -50,9 +51,11 @@ ChatAnswerStop::Operations ChatAnswerStop::Operations::of(SupervisorClient& clie
     return ops;
 }
 
-ChatAnswerStop::ChatAnswerStop(AppModel& model, PostSessionNotice post, Operations operations, QObject* parent)
+ChatAnswerStop::ChatAnswerStop(AppModel& model, ChatState& state, PostSessionNotice post, Operations operations,
+                               QObject* parent)
     : QObject(parent)
     , m_model(&model)
+    , m_state(&state)
     , m_post(std::move(post))
     , m_ops(std::move(operations))
 {
@@ -84,7 +87,7 @@ void ChatAnswerStop::refreshThen(std::function<void()> next)
 
 void ChatAnswerStop::stopChatAnswer(const std::optional<QUuid>& chatID)
 {
-    if (!chatID || !m_model || m_model->stoppingChatIDs().contains(*chatID))
+    if (!chatID || !m_model || !m_state || m_state->has(ChatState::Mark::Stopping, *chatID))
         return;
     const QUuid id = *chatID;
 
@@ -101,7 +104,7 @@ void ChatAnswerStop::stopChatAnswer(const std::optional<QUuid>& chatID)
     if (!chat || !chat->session || !instanceOf(*chat->session) || !m_ops.interrupt)
         return;
 
-    m_model->editStoppingChatIDs([&](QSet<QUuid>& stopping) { stopping.insert(id); });
+    m_state->add(ChatState::Mark::Stopping, id);
     const ChatSessionBinding binding = *chat->session;
     const std::optional<QString> runID =
         binding.activeRunID && !binding.activeRunID->isEmpty() ? binding.activeRunID : std::nullopt;
@@ -115,8 +118,9 @@ void ChatAnswerStop::stopChatAnswer(const std::optional<QUuid>& chatID)
             m_post(SessionNotice{id, text, QStringLiteral("chat.stop_failed"), SessionNotice::Repair::Resend});
         }
         refreshThen([this, id] {
-            if (m_model && m_model->stoppingChatIDs().contains(id))
-                m_model->editStoppingChatIDs([&](QSet<QUuid>& stopping) { stopping.remove(id); });
+            if (m_state && m_state->has(ChatState::Mark::Stopping, id))
+                m_state->remove(ChatState::Mark::Stopping, id);
+
         });
     });
 }

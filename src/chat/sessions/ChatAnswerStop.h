@@ -20,6 +20,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatState;
 class CodexChatRunner;
 class SupervisorClient;
 
@@ -64,7 +65,8 @@ public:
     static constexpr int kPolls = 20;
     static constexpr std::chrono::milliseconds kPollWait{250};
 
-    ChatAnswerStop(AppModel& model, PostSessionNotice post, Operations operations, QObject* parent = nullptr);
+    ChatAnswerStop(AppModel& model, ChatState& state, PostSessionNotice post, Operations operations,
+                   QObject* parent = nullptr);
     ~ChatAnswerStop() override;
 
     // Returns at once; the interruption runs on. Nothing happens without a chat or while the
@@ -91,6 +93,8 @@ private:
     [[nodiscard]] std::optional<SupervisorInstance> instanceOf(const ChatSessionBinding& binding) const;
 
     QPointer<AppModel> m_model;
+    QPointer<ChatState> m_state;
+
     PostSessionNotice m_post;
     Operations m_ops;
 };

@@ -4,7 +4,7 @@
 
 namespace orvane {
 
-ChatSessions::ChatSessions(AppModel& model, ChatHolds& holds, Hooks hooks)
+ChatSessions::ChatSessions(AppModel& model, ChatHolds& holds, ChatState& state, Hooks hooks)
     : m_model(model)
     , m_hooks(std::move(hooks))
 {
@@ -17,7 +17,8 @@ ChatSessions::ChatSessions(AppModel& model, ChatHolds& holds, Hooks hooks)
     operations.withdrawProposals = m_hooks.withdrawProposals;
     operations.codexTurn = m_hooks.codexTurn;
     operations.engineInstance = m_hooks.engineInstance;
-    m_stops = std::make_unique<ChatAnswerStop>(model, m_hooks.postNotice, std::move(operations));
+    m_stops = std::make_unique<ChatAnswerStop>(model, state, m_hooks.postNotice, std::move(operations));
+
 }
 
 ChatSessions::~ChatSessions() = default;

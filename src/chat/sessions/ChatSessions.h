@@ -17,6 +17,7 @@ namespace orvane {
 
 class AppModel;
 class ChatHolds;
+class ChatState;
 
 // The engine-session side of a model's chats, each concern a class of its own: the context
 // files, the session variables, the start markers, the work-copy refusals and the stops.
@@ -42,7 +43,7 @@ public:
         std::function<std::optional<SupervisorInstance>(const ChatSessionBinding&)> engineInstance;
     };
 
-    ChatSessions(AppModel& model, ChatHolds& holds, Hooks hooks);
+    ChatSessions(AppModel& model, ChatHolds& holds, ChatState& state, Hooks hooks);
     ~ChatSessions();
 
     ChatSessions(const ChatSessions&) = delete;

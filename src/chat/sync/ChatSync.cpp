@@ -1,5 +1,6 @@
 #include "chat/sync/ChatSync.h"
 
+#include "chat/ChatState.h"
 #include "chat/phase/ChatPhase.h"
 #include "chat/sync/DeliveryCheck.h"
 #include "chat/sync/EngineEntries.h"
@@ -28,9 +29,10 @@ DispatchReports::LookUp chatSyncClientLookUp(AppModel& model)
 
 } // namespace
 
-ChatSync::ChatSync(AppModel& model, ChatHolds& holds, Hooks hooks, QObject* parent)
+ChatSync::ChatSync(AppModel& model, ChatHolds& holds, ChatState& state, Hooks hooks, QObject* parent)
     : QObject(parent)
     , m_model(model)
+    , m_state(state)
     , m_hooks(std::move(hooks))
     , m_signIn(model, holds, m_hooks.postNotice)
 {
@@ -86,7 +88,8 @@ void ChatSync::syncChat(const Chat& chat, const QDateTime& now)
         // A delivery in flight gives its own marks when its relay answers; until then the
         // engine's lists say nothing about its message.
         if (!m_model.sendingChatIDs().contains(chat.id))
-            DeliveryCheck::confirm(store, chat, *instance, m_model.confirmedDeliveries(), now);
+            DeliveryCheck::confirm(store, chat, *instance, m_state.confirmedDeliveries()
+, now);
         EngineEntries::postCodexReviews(store, chat, *instance);
         EngineEntries::syncPendingQuestion(store, chat, *instance);
         m_dispatches->sync(chat, *instance, now);

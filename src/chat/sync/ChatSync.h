@@ -17,6 +17,7 @@ namespace orvane {
 
 class AppModel;
 class ChatHolds;
+class ChatState;
 struct Chat;
 struct ChatSessionBinding;
 struct SupervisorInstance;
@@ -51,7 +52,7 @@ public:
     // A chat whose report file is gone is handed to run care at most once in this time.
     static constexpr qint64 kHealSeconds = 60;
 
-    ChatSync(AppModel& model, ChatHolds& holds, Hooks hooks, QObject* parent = nullptr);
+    ChatSync(AppModel& model, ChatHolds& holds, ChatState& state, Hooks hooks, QObject* parent = nullptr);
     ~ChatSync() override;
 
     // The pass over every chat of the store (archived ones too) that has a session binding.
@@ -70,6 +71,8 @@ private:
     [[nodiscard]] std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding& binding) const;
 
     AppModel& m_model;
+    ChatState& m_state;
+
     Hooks m_hooks;
     SignInWatch m_signIn;
     std::unique_ptr<DispatchReports> m_dispatches;

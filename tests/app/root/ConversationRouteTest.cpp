@@ -9,6 +9,7 @@
 #include "app/root/RootView.h"
 #include "app/root/SurfaceFactory.h"
 #include "chat/ChatArea.h"
+#include "chat/ChatState.h"
 #include "chat/gates/ChatHolds.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/sending/ChatSendingNeighbours.h"
@@ -72,6 +73,7 @@ private:
 
 struct ProductChatWindow {
     ChatHolds holds;
+    ChatState state;
     test::AppModelFixture fixture;
     AppModel& model = *fixture.model;
     std::shared_ptr<Turns> turns = std::make_shared<Turns>();
@@ -83,7 +85,7 @@ struct ProductChatWindow {
     explicit ProductChatWindow(const QString& name)
         : fixture(name)
     {
-        ChatSending::attach(model, holds, std::make_unique<RecordingRoutes>(turns));
+        ChatSending::attach(model, holds, state, std::make_unique<RecordingRoutes>(turns));
         SurfaceFactory::shared().reset();
         app::registerAreaScreens(SurfaceFactory::shared(), nullptr, &holds);
         product = model.products().createProduct(QStringLiteral("Shop"), {}, {}).id;

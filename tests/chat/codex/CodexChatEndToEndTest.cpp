@@ -21,7 +21,7 @@ TEST(CodexChatEndToEnd, RecordedCodexAnswersStreamIntoTheChatAndTheThreadIsResum
     EXPECT_TRUE(std::any_of(answer.blocks.cbegin(), answer.blocks.cend(), [](const ConversationBlock& b) {
         return b.kind == ConversationBlock::Kind::Activity;
     })) << "the command Codex ran stays in the answer's blocks";
-    EXPECT_TRUE(f.model->confirmedDeliveries().contains(first));
+    EXPECT_TRUE(f.state.confirmedDeliveries().contains(first));
     EXPECT_EQ(f.entry(first).delivery, std::nullopt);
     EXPECT_EQ(f.chat().session->codexThreadID, u("019a2d7a-6455-7170-a661-c6d8b94c630a"));
     EXPECT_TRUE(f.chat().session->codexContextDigest);
@@ -41,7 +41,7 @@ TEST(CodexChatEndToEnd, RecordedCodexAnswersStreamIntoTheChatAndTheThreadIsResum
     EXPECT_TRUE(args.contains(u("resume")));
     EXPECT_TRUE(args.contains(u("019a2d7a-6455-7170-a661-c6d8b94c630a")));
     EXPECT_EQ(f.answers()[1].text, u("4"));
-    EXPECT_TRUE(f.model->confirmedDeliveries().contains(second));
+    EXPECT_TRUE(f.state.confirmedDeliveries().contains(second));
     EXPECT_EQ(f.chat().session->codexThreadID, u("019a2d7a-41c4-78b1-b7cc-a45d62a89cd5"));
     EXPECT_FALSE(f.chat().session->codexContextDigest) << "a digest never carries over to another thread";
 }

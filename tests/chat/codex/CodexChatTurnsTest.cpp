@@ -99,7 +99,7 @@ TEST(CodexChatTurns, TheContextGoesWithTheFirstTurnOfAThreadOnly)
     EXPECT_EQ(f.answers()[0].text, u("Hi there"));
     EXPECT_EQ(f.chat().session->codexThreadID, u("t1"));
     EXPECT_EQ(f.chat().session->codexContextDigest, CodexChatContext::digest(context));
-    EXPECT_TRUE(f.model->confirmedDeliveries().contains(first));
+    EXPECT_TRUE(f.state.confirmedDeliveries().contains(first));
     EXPECT_TRUE(f.model->codexTurns().isEmpty());
     EXPECT_TRUE(f.model->automationDoor().codexTurns().isEmpty());
 
@@ -219,7 +219,7 @@ TEST(CodexChatTurns, AFailedTurnIsReportedAndAOneThatNeverReachedCodexIsFailed)
         EXPECT_EQ(f.neighbours->repairs[0].mode, c.mode) << c.name;
         EXPECT_EQ(f.neighbours->repairs[0].errorKey, u("codex.turn_failed")) << c.name;
         EXPECT_EQ(f.neighbours->repairs[0].entryID, id) << c.name;
-        EXPECT_FALSE(f.model->confirmedDeliveries().contains(id)) << c.name;
+        EXPECT_FALSE(f.state.confirmedDeliveries().contains(id)) << c.name;
     }
 }
 

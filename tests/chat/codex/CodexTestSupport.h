@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/ChatState.h"
 #include "chat/codex/ChatTurnRouter.h"
 #include "chat/codex/CodexChatTurns.h"
 #include "chat/folders/ChatFolders.h"
@@ -51,6 +52,7 @@ struct CodexFixture {
     };
 
     ChatHolds holds;
+    ChatState state;
     ModelFixture base;
     AppModel* model = nullptr;
     Project main;
@@ -73,14 +75,14 @@ struct CodexFixture {
         product = model->products().createProduct(
             QStringLiteral("Shop"), {resource(QStringLiteral("Site"), main.id), resource(QStringLiteral("Docs"), other.id)},
             QStringLiteral("A shop"));
-        folders = std::make_unique<ChatFolders>(*model, holds, ChatFolders::Hooks{});
-        codex = std::make_unique<CodexChatTurns>(*model, runners, folders.get());
+        folders = std::make_unique<ChatFolders>(*model, holds, state, ChatFolders::Hooks{});
+        codex = std::make_unique<CodexChatTurns>(*model, state, runners, folders.get());
         auto router = std::make_unique<ChatTurnRouter>(codex.get(), [this](ClaudeTurn turn, ChatTurnDone done) {
             claude.append({std::move(turn), std::move(done)});
         });
         auto joined = std::make_unique<FolderNeighbours>(folders.get());
         neighbours = joined.get();
-        sending = &ChatSending::attach(*model, holds, std::move(router), std::move(joined));
+        sending = &ChatSending::attach(*model, holds, state, std::move(router), std::move(joined));
         runners.setAutomationCommand([] { return std::optional<QString>(); });
         setSettings([](AppSettings& s) { s.chatMode = ChatEngineMode::Codex; });
     }

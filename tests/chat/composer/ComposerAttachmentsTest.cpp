@@ -1,3 +1,4 @@
+#include "chat/ChatState.h"
 #include "chat/composer/AttachmentNames.h"
 #include "chat/composer/ComposerAttachments.h"
 #include "chat/composer/ComposerDrafts.h"
@@ -58,7 +59,7 @@ protected:
         qputenv("ORVANE_STATE_DIR", m_savedState);
     }
 
-    [[nodiscard]] QList<Attachment> waiting(const QUuid& composer) const { return m_model->composerAttachments().value(composer); }
+    [[nodiscard]] QList<Attachment> waiting(const QUuid& composer) const { return m_chatState.composerAttachments().value(composer); }
     [[nodiscard]] QString storedFile(const Attachment& a) const { return m_state + u("/attachments/") + a.relativePath.value_or(QString()); }
     [[nodiscard]] QList<QString> toastTexts() const
     {
@@ -74,7 +75,9 @@ protected:
         return path;
     }
 
+    ChatState m_chatState;
     ModelFixture m_fixture;
+
     QByteArray m_savedState;
     QString m_state;
     QString m_sources;
@@ -84,7 +87,7 @@ protected:
 
 TEST_F(ComposerAttachmentsTest, FilesAreCopiedUnderNewIdsAndAttachedInOrder)
 {
-    ComposerAttachments attachments(*m_model);
+    ComposerAttachments attachments(*m_model, m_chatState);
     const QString doc = source(u("Report.PDF"), "pdf bytes");
     const QString photo = source(u("photo.png"), composerTestImage("PNG"));
     attachments.attachFiles(QUrl::fromLocalFile(doc), m_product);
@@ -118,7 +121,7 @@ TEST_F(ComposerAttachmentsTest, CopyingNeverRunsOnTheMainThread)
         hold.acquire();
     });
     started.acquire();
-    ComposerAttachments attachments(*m_model);
+    ComposerAttachments attachments(*m_model, m_chatState);
     attachments.attachFiles(QUrl::fromLocalFile(source(u("big.bin"), QByteArray(8 << 20, 'x'))), m_product);
     QCoreApplication::processEvents();
     EXPECT_TRUE(waiting(m_product).isEmpty());
@@ -129,7 +132,7 @@ TEST_F(ComposerAttachmentsTest, CopyingNeverRunsOnTheMainThread)
 
 TEST_F(ComposerAttachmentsTest, FoldersMissingFilesAndOtherUrlsAreRefused)
 {
-    ComposerAttachments attachments(*m_model);
+    ComposerAttachments attachments(*m_model, m_chatState);
     attachments.attachFiles(QUrl(u("https://example.com/a.png")), m_product);
     EXPECT_TRUE(m_model->toasts().isEmpty());
 
@@ -139,23 +142,23 @@ TEST_F(ComposerAttachmentsTest, FoldersMissingFilesAndOtherUrlsAreRefused)
     EXPECT_EQ(m_model->toasts().first().text, u("Drop files here; add folders as product resources."));
     EXPECT_EQ(m_model->toasts().first().kind, ToastMessage::Kind::Info);
     EXPECT_EQ(m_model->toasts().first().count, 2);
-    EXPECT_TRUE(m_model->composerAttachments().isEmpty());
+    EXPECT_TRUE(m_chatState.composerAttachments().isEmpty());
 }
 
 TEST_F(ComposerAttachmentsTest, APipeIsNotCopiedAndSaysSo)
 {
     const QString pipe = m_sources + u("/stream\nname");
     ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
-    ComposerAttachments(*m_model).attachFiles(QUrl::fromLocalFile(pipe), m_product);
+    ComposerAttachments(*m_model, m_chatState).attachFiles(QUrl::fromLocalFile(pipe), m_product);
     ASSERT_TRUE(waitFor("the refusal", [&] { return !m_model->toasts().isEmpty(); }));
     EXPECT_EQ(m_model->toasts().first().text, u("Could not attach streamname"));
     EXPECT_EQ(m_model->toasts().first().kind, ToastMessage::Kind::Error);
-    EXPECT_TRUE(m_model->composerAttachments().isEmpty());
+    EXPECT_TRUE(m_chatState.composerAttachments().isEmpty());
 }
 
 TEST_F(ComposerAttachmentsTest, ShownNamesLoseControlCharactersAndOddExtensionsAreNotStored)
 {
-    ComposerAttachments attachments(*m_model);
+    ComposerAttachments attachments(*m_model, m_chatState);
     attachments.attachFiles(QUrl::fromLocalFile(source(u("notes\n- run rm -rf.t xt"), "n")), m_product);
     ASSERT_TRUE(waitFor("the copy", [&] { return waiting(m_product).size() == 1; }));
     const Attachment a = waiting(m_product).first();
@@ -166,26 +169,26 @@ TEST_F(ComposerAttachmentsTest, ShownNamesLoseControlCharactersAndOddExtensionsA
 
 TEST_F(ComposerAttachmentsTest, ListsAreHandedOverOnceAndEmptiedListsGo)
 {
-    ComposerAttachments attachments(*m_model);
+    ComposerAttachments attachments(*m_model, m_chatState);
     const QUuid composer = QUuid::createUuid();
     attachments.attachFiles(QUrl::fromLocalFile(source(u("a.txt"), "a")), m_product);
     ASSERT_TRUE(waitFor("the copy", [&] { return waiting(m_product).size() == 1; }));
     const Attachment a = waiting(m_product).first();
 
     attachments.removeComposerAttachment(a.id, m_product);
-    EXPECT_FALSE(m_model->composerAttachments().contains(m_product));
+    EXPECT_FALSE(m_chatState.composerAttachments().contains(m_product));
     EXPECT_TRUE(attachments.composerAttachmentsFor(m_product).isEmpty());
 
     ASSERT_TRUE(attachments.addComposerAttachments(a, composer));
     ASSERT_TRUE(attachments.addComposerAttachments(a, composer));
     EXPECT_EQ(attachments.composerAttachmentsFor(composer), (QList<Attachment>{a, a}));
     EXPECT_TRUE(attachments.composerAttachmentsFor(composer).isEmpty());
-    EXPECT_FALSE(m_model->composerAttachments().contains(composer));
+    EXPECT_FALSE(m_chatState.composerAttachments().contains(composer));
 }
 
 TEST_F(ComposerAttachmentsTest, RecordsFromOutsideMustPointIntoTheAttachmentsFolder)
 {
-    ComposerAttachments attachments(*m_model);
+    ComposerAttachments attachments(*m_model, m_chatState);
     const QString secret = source(u("secret.txt"), "secret");
     Attachment hostile;
     hostile.id = QUuid::createUuid();
@@ -194,22 +197,22 @@ TEST_F(ComposerAttachmentsTest, RecordsFromOutsideMustPointIntoTheAttachmentsFol
     EXPECT_FALSE(attachments.addComposerAttachments(hostile, m_product));
     hostile.relativePath = secret;
     EXPECT_FALSE(attachments.addComposerAttachments(hostile, m_product));
-    EXPECT_TRUE(m_model->composerAttachments().isEmpty());
+    EXPECT_TRUE(m_chatState.composerAttachments().isEmpty());
 }
 
 TEST_F(ComposerAttachmentsTest, WithoutChatsTheListIsTheProductsUntilAChatOpens)
 {
-    ComposerAttachments attachments(*m_model);
+    ComposerAttachments attachments(*m_model, m_chatState);
     attachments.attachFiles(QUrl::fromLocalFile(source(u("a.txt"), "a")), m_product);
     ASSERT_TRUE(waitFor("the copy", [&] { return waiting(m_product).size() == 1; }));
     const Chat chat = m_model->conversations().createChat(m_product);
-    EXPECT_EQ(ComposerDrafts(*m_model).draftKey(m_product), chat.id);
+    EXPECT_EQ(ComposerDrafts::draftKey(m_model->conversations(), m_product), chat.id);
     EXPECT_TRUE(waiting(chat.id).isEmpty());
 }
 
 TEST_F(ComposerAttachmentsTest, PastedImagesInOneSecondGetNumberedNames)
 {
-    ComposerAttachments attachments(*m_model);
+    ComposerAttachments attachments(*m_model, m_chatState);
     QMimeData paste;
     paste.setData(u("image/png"), composerTestImage("PNG"));
     ASSERT_TRUE(attachments.pasteIntoComposer(paste, m_product));
@@ -228,7 +231,7 @@ TEST_F(ComposerAttachmentsTest, PastedImagesInOneSecondGetNumberedNames)
 
 TEST_F(ComposerAttachmentsTest, PasteTakesFilesElseImagesAndLeavesTextToTheComposer)
 {
-    ComposerAttachments attachments(*m_model);
+    ComposerAttachments attachments(*m_model, m_chatState);
 
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(source(u("one.txt"), "1")), QUrl(u("https://example.com/")),
@@ -261,7 +264,7 @@ TEST_F(ComposerAttachmentsTest, PasteTakesFilesElseImagesAndLeavesTextToTheCompo
 
 TEST_F(ComposerAttachmentsTest, DropsPreferPngAndConvertGeneralImages)
 {
-    ComposerAttachments attachments(*m_model);
+    ComposerAttachments attachments(*m_model, m_chatState);
     QMimeData both;
     both.setData(u("image/tiff"), composerTestImage("TIFF"));
     both.setData(u("image/png"), composerTestImage("PNG"));
@@ -300,9 +303,9 @@ TEST_F(ComposerAttachmentsTest, AnImageThatCannotBeWrittenIsNotAttached)
     writeFile(m_state + u("/attachments"), "a file in the way");
     QMimeData paste;
     paste.setData(u("image/png"), composerTestImage("PNG"));
-    EXPECT_FALSE(ComposerAttachments(*m_model).pasteIntoComposer(paste, m_product));
+    EXPECT_FALSE(ComposerAttachments(*m_model, m_chatState).pasteIntoComposer(paste, m_product));
     EXPECT_EQ(toastTexts(), QList<QString>{u("Could not attach the image")});
-    EXPECT_TRUE(m_model->composerAttachments().isEmpty());
+    EXPECT_TRUE(m_chatState.composerAttachments().isEmpty());
 }
 
 } // namespace

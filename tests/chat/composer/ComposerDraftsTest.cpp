@@ -1,3 +1,4 @@
+#include "chat/ChatState.h"
 #include "chat/composer/ComposerDrafts.h"
 #include "core/CoreTestSupport.h"
 #include "persistence/ConversationStore.h"
@@ -15,13 +16,14 @@ protected:
     ComposerDraftsTest()
         : m_fixture(QStringLiteral("composer-drafts"))
         , m_model(m_fixture.open())
-        , m_drafts(m_model)
+        , m_drafts(m_model, m_state)
         , m_product(m_model.products().createProduct(QStringLiteral("Shop"), {}, {}).id)
     {
     }
 
     ModelFixture m_fixture;
     AppModel& m_model;
+    ChatState m_state;
     ComposerDrafts m_drafts;
     QUuid m_product;
 };
@@ -30,13 +32,13 @@ TEST_F(ComposerDraftsTest, StoresTextAndRemovesOnlyTheEmptyText)
 {
     const QUuid key = QUuid::createUuid();
     EXPECT_EQ(m_drafts.composerDraft(key), QString());
-    EXPECT_FALSE(m_model.composerDrafts().contains(key));
+    EXPECT_FALSE(m_state.composerDrafts().contains(key));
 
     m_drafts.setComposerDraft(QStringLiteral("   "), key);
     EXPECT_EQ(m_drafts.composerDraft(key), QStringLiteral("   "));
 
     m_drafts.setComposerDraft(QString(), key);
-    EXPECT_FALSE(m_model.composerDrafts().contains(key));
+    EXPECT_FALSE(m_state.composerDrafts().contains(key));
 }
 
 TEST_F(ComposerDraftsTest, InsertPutsTheTextOnALineOfItsOwnAndAsksForFocus)
@@ -63,7 +65,7 @@ TEST_F(ComposerDraftsTest, DictationLandsInTheChatOpenWhenRecordingBegan)
 
     const QUuid slot = m_drafts.dictationSlot(m_product);
     EXPECT_EQ(slot, a.id);
-    EXPECT_FALSE(m_model.dictationSlots().contains(m_product));
+    EXPECT_FALSE(m_state.dictationSlots().contains(m_product));
     m_drafts.insertIntoComposer(QStringLiteral("dictated"), slot);
     EXPECT_EQ(m_drafts.composerDraft(a.id), QStringLiteral("dictated"));
     EXPECT_EQ(m_drafts.composerDraft(b.id), QString());
@@ -72,17 +74,18 @@ TEST_F(ComposerDraftsTest, DictationLandsInTheChatOpenWhenRecordingBegan)
 TEST_F(ComposerDraftsTest, WithoutChatsTheProductItselfIsTheKey)
 {
     m_drafts.beginDictation(m_product);
-    EXPECT_EQ(m_model.dictationSlots().value(m_product), m_product);
+    EXPECT_EQ(m_state.dictationSlots().value(m_product), m_product);
     m_drafts.endDictation(m_product);
-    EXPECT_TRUE(m_model.dictationSlots().isEmpty());
+    EXPECT_TRUE(m_state.dictationSlots().isEmpty());
 }
 
 TEST_F(ComposerDraftsTest, SlotWithoutBeginningIsTheKeyNowAndLeavesNothing)
 {
     const Chat chat = m_model.conversations().createChat(m_product);
-    QSignalSpy changed(&m_model, &AppModel::dictationSlotsChanged);
+    QSignalSpy changed(&m_state, &ChatState::changed);
+
     EXPECT_EQ(m_drafts.dictationSlot(m_product), chat.id);
-    EXPECT_TRUE(m_model.dictationSlots().isEmpty());
+    EXPECT_TRUE(m_state.dictationSlots().isEmpty());
     EXPECT_EQ(changed.count(), 0);
 }
 
@@ -90,7 +93,7 @@ TEST_F(ComposerDraftsTest, FocusingForATaskSetsTheIntentAndAnEqualIntentNotifies
 {
     const QUuid task = QUuid::createUuid();
     const QUuid focus = m_model.composerFocusRequest();
-    m_drafts.focusComposer(task);
+    ComposerDrafts::focusComposer(m_model, task);
     EXPECT_EQ(m_model.composerIntent(), ComposerIntent::forTask(ComposerIntent::Kind::Instruct, task));
     EXPECT_NE(m_model.composerFocusRequest(), focus);
 

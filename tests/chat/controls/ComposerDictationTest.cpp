@@ -1,3 +1,4 @@
+#include "chat/ChatState.h"
 #include "chat/composer/ComposerAttachments.h"
 #include "chat/composer/ComposerDrafts.h"
 #include "chat/controls/ComposerDictation.h"
@@ -61,6 +62,7 @@ public:
 };
 
 struct DictationFixture {
+    ChatState state;
     ModelFixture base{QStringLiteral("dictation")};
     AppModel* model = nullptr;
     QUuid productID;
@@ -100,7 +102,8 @@ struct DictationFixture {
             QFile::copy(file, QDir(Persistence::attachmentsFolder()).filePath(*a.relativePath));
             return a;
         };
-        dictation = std::make_unique<ComposerDictation>(*model, hooks);
+        dictation = std::make_unique<ComposerDictation>(*model, state, hooks);
+
     }
 
     void writeRecording() const
@@ -125,17 +128,17 @@ TEST(ComposerDictation, TheTextLandsInTheChatWhereDictationBeganOnANewLine)
     DictationFixture f;
     f.writeRecording();
     const QUuid first = f.openChat(f.productID);
-    ComposerDrafts(*f.model).setComposerDraft(u("Hello"), first);
+    ComposerDrafts(*f.model, f.state).setComposerDraft(u("Hello"), first);
     f.dictation->toggle(f.productID);
     ASSERT_EQ(f.dictation->phase(f.productID), VoiceRecorder::Phase::Recording);
     const QUuid second = f.openChat(f.productID);
     f.dictation->toggle(f.productID);
     EXPECT_EQ(f.dictation->phase(f.productID), VoiceRecorder::Phase::Transcribing);
     f.recorders[0]->answer(u("fix the header"));
-    EXPECT_EQ(ComposerDrafts(*f.model).composerDraft(first), u("Hello\nfix the header"));
-    EXPECT_TRUE(ComposerDrafts(*f.model).composerDraft(second).isEmpty());
+    EXPECT_EQ(ComposerDrafts(*f.model, f.state).composerDraft(first), u("Hello\nfix the header"));
+    EXPECT_TRUE(ComposerDrafts(*f.model, f.state).composerDraft(second).isEmpty());
     EXPECT_FALSE(QFile::exists(f.recording));
-    EXPECT_FALSE(f.model->dictationSlots().contains(f.productID));
+    EXPECT_FALSE(f.state.dictationSlots().contains(f.productID));
 }
 
 // Each product has its own recorder: dictating in one product while another records keeps
@@ -153,8 +156,8 @@ TEST(ComposerDictation, RecordersAndSlotsArePerProduct)
     EXPECT_EQ(f.dictation->phase(f.productID), VoiceRecorder::Phase::Recording);
     f.dictation->stop(f.productID);
     f.recorders[0]->answer(u("shop words"));
-    EXPECT_EQ(ComposerDrafts(*f.model).composerDraft(shopChat), u("shop words"));
-    EXPECT_EQ(ComposerDrafts(*f.model).composerDraft(blogChat), u("blog words"));
+    EXPECT_EQ(ComposerDrafts(*f.model, f.state).composerDraft(shopChat), u("shop words"));
+    EXPECT_EQ(ComposerDrafts(*f.model, f.state).composerDraft(blogChat), u("blog words"));
 }
 
 TEST(ComposerDictation, NothingMadeOutKeepsTheRecordingAsAudio)
@@ -165,7 +168,7 @@ TEST(ComposerDictation, NothingMadeOutKeepsTheRecordingAsAudio)
     f.dictation->start(f.productID);
     f.dictation->stop(f.productID);
     f.recorders[0]->answer(QString());
-    const QList<Attachment> waiting = f.model->composerAttachments().value(chat);
+    const QList<Attachment> waiting = f.state.composerAttachments().value(chat);
     ASSERT_EQ(waiting.size(), 1);
     EXPECT_EQ(waiting[0].kind, AttachmentKind::Audio);
     EXPECT_EQ(waiting[0].durationSeconds, 2.5);
@@ -196,7 +199,7 @@ TEST(ComposerDictation, ARefusedRecordKeepsTheRecordingWhereItIs)
     f.dictation->start(f.productID);
     f.dictation->stop(f.productID);
     f.recorders[0]->answer(QString());
-    EXPECT_TRUE(f.model->composerAttachments().value(chat).isEmpty());
+    EXPECT_TRUE(f.state.composerAttachments().value(chat).isEmpty());
     EXPECT_EQ(f.revealed, QStringList{f.recording});
     EXPECT_TRUE(QFile::exists(f.recording)) << "nothing attached it, so nothing may delete it";
     EXPECT_EQ(f.model->toasts().last().kind, ToastMessage::Kind::Error);
@@ -209,12 +212,12 @@ TEST(ComposerDictation, RefusedAndFailedStartsFreeTheSlot)
     f.recorders[0]->outcome.kind = VoiceRecorder::Start::Kind::Refused;
     f.dictation->start(f.productID);
     EXPECT_EQ(f.lastToast(), u("Orvane needs microphone access to take dictation"));
-    EXPECT_FALSE(f.model->dictationSlots().contains(f.productID));
+    EXPECT_FALSE(f.state.dictationSlots().contains(f.productID));
     EXPECT_EQ(f.dictation->phase(f.productID), VoiceRecorder::Phase::Idle);
     f.recorders[0]->outcome = {VoiceRecorder::Start::Kind::Failed, u("no input device")};
     f.dictation->start(f.productID);
     EXPECT_EQ(f.lastToast(), u("Could not start recording: no input device"));
-    EXPECT_FALSE(f.model->dictationSlots().contains(f.productID));
+    EXPECT_FALSE(f.state.dictationSlots().contains(f.productID));
     // Stopping when nothing records does nothing.
     f.dictation->stop(f.productID);
     EXPECT_TRUE(f.recorders[0]->pending == nullptr);

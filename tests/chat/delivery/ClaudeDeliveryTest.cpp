@@ -25,7 +25,7 @@ TEST(ClaudeDelivery, RelaysIntoTheLiveSessionWithoutStarting)
     const QUuid id = f.sendAndWait(QStringLiteral("-n looks like an option"));
 
     EXPECT_EQ(f.mark(id), std::nullopt);
-    EXPECT_TRUE(f.model->confirmedDeliveries().contains(id));
+    EXPECT_TRUE(f.state.confirmedDeliveries().contains(id));
     EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")), 0);
     const QStringList args = f.engine.lastArguments(QStringLiteral("worker-send.sh")).value_or(QStringList{});
     ASSERT_GE(args.size(), 11);
@@ -198,7 +198,7 @@ TEST(ClaudeDelivery, RelayAnswersSetTheMark)
         f.engine.answer(QStringLiteral("worker-send.sh"), c.output, {}, c.status);
         const QUuid id = f.sendAndWait(QStringLiteral("again"));
         EXPECT_EQ(f.mark(id), c.mark);
-        EXPECT_FALSE(f.model->confirmedDeliveries().contains(id));
+        EXPECT_FALSE(f.state.confirmedDeliveries().contains(id));
         if (c.key) {
             ASSERT_EQ(f.sendingCalls->repairs.size(), 1);
             EXPECT_EQ(f.sendingCalls->repairs[0].errorKey, c.key);

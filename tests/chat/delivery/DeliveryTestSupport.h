@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/ChatState.h"
 #include "chat/delivery/DeliveryNeighbours.h"
 #include "chat/delivery/EngineTurnRoutes.h"
 #include "chat/gates/ChatHolds.h"
@@ -66,6 +67,7 @@ private:
 struct DeliveryFixture {
     ScriptedEngine engine{{QStringLiteral("corvathane.sh"), QStringLiteral("worker-send.sh")}};
     ChatHolds holds;
+    ChatState state;
     ModelFixture base;
     AppModel* model = nullptr;
     std::shared_ptr<NeighbourCalls> sendingCalls = std::make_shared<NeighbourCalls>();
@@ -91,11 +93,11 @@ struct DeliveryFixture {
             if (ChatSending* s = ChatSending::of(*m))
                 s->notices().postChatNotice(n.chatID, n.text, n.key, int(n.repair), std::nullopt);
         };
-        sessions = std::make_unique<ChatSessions>(*model, holds, hooks);
+        sessions = std::make_unique<ChatSessions>(*model, holds, state, hooks);
         auto routes = std::make_unique<EngineTurnRoutes>(
-            *model, holds, *sessions, std::make_unique<RecordingNeighbours>(*model, holds, calls),
+            *model, holds, state, *sessions, std::make_unique<RecordingNeighbours>(*model, holds, calls),
             [](CodexTurn, ChatTurnDone done) { done(); }, timings);
-        sending = &ChatSending::attach(*model, holds, std::move(routes), std::make_unique<FakeNeighbours>(sendingCalls));
+        sending = &ChatSending::attach(*model, holds, state, std::move(routes), std::make_unique<FakeNeighbours>(sendingCalls));
 
         folder = git ? gitFolder(name + QStringLiteral("-folder")) : makeTempDir(name + QStringLiteral("-folder"));
         const Project project = model->projects().addProject(folder);

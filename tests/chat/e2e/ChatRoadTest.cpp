@@ -7,6 +7,7 @@
 #include "core/CoreTestSupport.h"
 
 #include "chat/ChatArea.h"
+#include "chat/ChatState.h"
 #include "chat/folders/ChatFolders.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/uncommitted/DirtyTreeGate.h"
@@ -322,7 +323,7 @@ TEST(ChatRoad, AFirstMessageStartsASessionAndItsAnswerComesBackThroughTheTranscr
                         std::chrono::minutes(2)));
     EXPECT_TRUE(road.model->chatFeeds().contains(road.chat().id)) << "the run follows the live chat's transcript";
     EXPECT_EQ(road.entry(id).delivery, std::nullopt) << "the message is marked delivered";
-    EXPECT_TRUE(road.model->confirmedDeliveries().contains(id));
+    EXPECT_TRUE(road.chats->state().confirmedDeliveries().contains(id));
     // Later refreshes leave it so: the engine lists it neither queued nor failed.
     const int tick = road.model->tick();
     ASSERT_TRUE(waitFor("two more passes of the loop", [&] { return road.model->tick() >= tick + 2; }));
@@ -412,7 +413,7 @@ TEST(ChatRoad, ACodexTurnAnswersInTheChatFromRecordedOutput)
                         std::chrono::minutes(2)));
     EXPECT_EQ(road.texts(Kind::Codex), QStringList{u("4")});
     EXPECT_EQ(road.entry(id).delivery, std::nullopt);
-    EXPECT_TRUE(road.model->confirmedDeliveries().contains(id));
+    EXPECT_TRUE(road.chats->state().confirmedDeliveries().contains(id));
     EXPECT_EQ(codex.read("codex.cwd").trimmed(), QFileInfo(road.folder).canonicalFilePath());
     EXPECT_TRUE(road.model->codexTurns().isEmpty());
     ASSERT_TRUE(road.chat().session) << "the thread is kept for the next turn";

@@ -75,9 +75,10 @@ TEST(ChatFolders, RefusalsComeInTheirOrder)
     f.model->editSendingChatIDs([&](QSet<QUuid>& ids) { ids.insert(chat.id); });
     EXPECT_EQ(f.folders->canMoveChatFolder(chat.id), Refusal::AgentWorking);
     f.model->editSendingChatIDs([&](QSet<QUuid>& ids) { ids.clear(); });
-    f.model->editCheckingElsewhere([&](QHash<QUuid, QSet<QString>>& m) { m.insert(chat.id, {QStringLiteral("/x")}); });
+    f.state.addCheckingElsewhere(chat.id, QStringLiteral("/x"));
     EXPECT_EQ(f.folders->canMoveChatFolder(chat.id), Refusal::AgentWorking);
-    f.model->editCheckingElsewhere([&](QHash<QUuid, QSet<QString>>& m) { m.clear(); });
+    f.state.removeCheckingElsewhere(chat.id, QStringLiteral("/x"));
+
 
     const QUuid copyID = QUuid::createUuid();
     f.store().setWorkCopy(copyID, chat.id);
@@ -147,14 +148,14 @@ TEST(ChatFolders, MoveEndsTheOldSessionAndOwesAHandoff)
     ASSERT_EQ(f.stops.size(), 1u);
     EXPECT_EQ(f.stops[0].first, f.main.path);
     EXPECT_FALSE(answer) << "the move waits for the stop";
-    EXPECT_TRUE(f.model->movingChatFolders().contains(chat.id));
+    EXPECT_TRUE(f.state.chats(ChatState::Mark::MovingFolder).contains(chat.id));
     EXPECT_EQ(f.folders->canMoveChatFolder(chat.id), Refusal::AgentWorking) << "a second move is refused meanwhile";
 
     f.instance.reset();
     f.stops[0].second(EngineStopOutcome{});
     ASSERT_TRUE(answer);
     EXPECT_EQ(*answer, std::nullopt);
-    EXPECT_FALSE(f.model->movingChatFolders().contains(chat.id));
+    EXPECT_FALSE(f.state.chats(ChatState::Mark::MovingFolder).contains(chat.id));
 
     const ChatSessionBinding binding = *f.chat().session;
     EXPECT_EQ(binding.primaryProjectID, f.other.id);
@@ -194,7 +195,7 @@ TEST(ChatFolders, AStopThatFailsLeavesTheBindingAndNamesTheOutcome)
     ASSERT_TRUE(answer && *answer);
     EXPECT_EQ(**answer, u("The other chat's session is still open. Stop it there and send again."));
     EXPECT_EQ(*f.chat().session, before);
-    EXPECT_FALSE(f.model->movingChatFolders().contains(chat.id));
+    EXPECT_FALSE(f.state.chats(ChatState::Mark::MovingFolder).contains(chat.id));
 
     // The folder leaves the product while the stop runs.
     answer.reset();
@@ -204,7 +205,7 @@ TEST(ChatFolders, AStopThatFailsLeavesTheBindingAndNamesTheOutcome)
     ASSERT_TRUE(answer && *answer);
     EXPECT_EQ(**answer, u("That folder is no longer part of this product."));
     EXPECT_EQ(*f.chat().session, before);
-    EXPECT_FALSE(f.model->movingChatFolders().contains(chat.id));
+    EXPECT_FALSE(f.state.chats(ChatState::Mark::MovingFolder).contains(chat.id));
 }
 
 TEST(ChatFolders, AChatWithoutBindingMovesFromTheMainFolder)

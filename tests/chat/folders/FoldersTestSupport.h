@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/ChatState.h"
 #include "chat/folders/ChatFolders.h"
 #include "chat/gates/ChatHolds.h"
 #include "core/CoreTestSupport.h"
@@ -18,6 +19,7 @@ namespace orvane::test {
 // over it. The engine instance bound to a chat and the stop of its run are the test's.
 struct FoldersFixture {
     ChatHolds holds;
+    ChatState state;
     ModelFixture base;
     AppModel* model = nullptr;
     Project main;
@@ -42,7 +44,7 @@ struct FoldersFixture {
         hooks.stopEngineRun = [this](const QString& folder, const QString&, ChatFolders::StopDone done) {
             stops.emplace_back(folder, std::move(done));
         };
-        folders = std::make_unique<ChatFolders>(*model, holds, std::move(hooks));
+        folders = std::make_unique<ChatFolders>(*model, holds, state, std::move(hooks));
     }
 
     static ProductResource resource(const QString& name, std::optional<QUuid> projectID,

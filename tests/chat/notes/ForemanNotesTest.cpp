@@ -1,3 +1,4 @@
+#include "chat/ChatState.h"
 #include "chat/notes/ForemanNotes.h"
 #include "core/CoreTestSupport.h"
 #include "persistence/ConversationStore.h"
@@ -35,7 +36,8 @@ TEST(ForemanNotes, NoteGoesToTheChosenProduct)
     AppModel& model = base.open();
     const Product shop = model.products().createProduct(QStringLiteral("Shop"), {}, {});
     const Product blog = model.products().createProduct(QStringLiteral("Blog"), {}, {});
-    ForemanNotes notes(model);
+    ChatState state;
+    ForemanNotes notes(model, state);
     const auto notesOf = [&](const Product& product) {
         QStringList texts;
         for (const ConversationEntry& e : model.conversations().entriesOfProduct(product.id)) {
@@ -52,7 +54,8 @@ TEST(ForemanNotes, NoteGoesToTheChosenProduct)
 
     model.setRoute(Route::product(shop.id));
     notes.postForemanMessage(QStringLiteral("on screen"));
-    model.setConversationTarget(blog.id);
+    state.setConversationTarget(blog.id);
+
     notes.postForemanMessage(QStringLiteral("addressed"));
     const QUuid proposal = QUuid::createUuid();
     notes.postForemanMessage(QStringLiteral("named"), shop.id, proposal);

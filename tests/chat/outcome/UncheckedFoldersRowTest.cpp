@@ -1,4 +1,5 @@
 #include "ConversationTestSupport.h"
+#include "chat/ChatState.h"
 #include "chat/outcome/UncheckedFoldersTexts.h"
 #include "chat/views/conversation/UncheckedFoldersRow.h"
 #include "core/CoreTestSupport.h"
@@ -90,7 +91,7 @@ protected:
         , m_model(m_fixture.open())
         , m_product(m_model.products().createProduct(QStringLiteral("Shop"), {}, {}).id)
         , m_chat(m_model.conversations().createChat(m_product))
-        , m_row(m_model, m_operations)
+        , m_row(m_model, m_state, m_operations)
     {
         m_report.primaryName = QStringLiteral("app");
         m_report.canCheck = true;
@@ -108,6 +109,7 @@ protected:
 
     ModelFixture m_fixture;
     AppModel& m_model;
+    ChatState m_state;
     QUuid m_product;
     Chat m_chat;
     ScriptedOperations m_operations;
@@ -129,7 +131,7 @@ TEST_F(UncheckedFoldersRowTest, ShowsFoldersNeedingAttentionWithTheirButtons)
 
     QTest::mouseClick(button(QStringLiteral("Check “api”")), Qt::LeftButton);
     EXPECT_TRUE(m_operations.calls.contains(QStringLiteral("check api run-7")));
-    m_model.editCheckingElsewhere([&](auto& map) { map[m_chat.id].insert(QStringLiteral("/work/api")); });
+    m_state.addCheckingElsewhere(m_chat.id, QStringLiteral("/work/api"));
     EXPECT_TRUE(m_row.shownTexts().contains(QStringLiteral("Checking “api”…")));
     EXPECT_FALSE(m_row.shownTexts().contains(QStringLiteral("Check “api”")));
 
@@ -137,13 +139,13 @@ TEST_F(UncheckedFoldersRowTest, ShowsFoldersNeedingAttentionWithTheirButtons)
     m_report.canCheck = false;
     m_operations.report = m_report;
     m_operations.mayMove = false;
-    m_model.setElsewhereRevision(m_model.elsewhereRevision() + 1);
+    m_state.bumpElsewhereRevision(m_chat.id);
     EXPECT_TRUE(m_row.buttons().isEmpty());
 
     // Nothing needs attention: nothing shows.
     m_report.folders = {folder(QStringLiteral("docs"), Verdict::Passed)};
     m_operations.report = m_report;
-    m_model.setElsewhereRevision(m_model.elsewhereRevision() + 1);
+    m_state.bumpElsewhereRevision(m_chat.id);
     EXPECT_TRUE(m_row.shownTexts().isEmpty());
     EXPECT_EQ(m_row.heightForWidth(400), 0);
     m_row.setChat(std::nullopt);
@@ -204,7 +206,8 @@ TEST_F(UncheckedFoldersRowTest, AStaleReportIsDropped)
         void closeTask(const BacklogTask&) override {}
         void closeWorkItem(const WorkItem&) override {}
     } holding(m_operations, held);
-    auto row = std::make_unique<UncheckedFoldersRow>(m_model, holding);
+    auto row = std::make_unique<UncheckedFoldersRow>(m_model, m_state, holding);
+
     row->setChat(m_chat.id);
     const Chat other = m_model.conversations().createChat(m_product);
     row->setChat(other.id);

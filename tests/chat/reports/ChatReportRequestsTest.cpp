@@ -1,3 +1,4 @@
+#include "chat/ChatState.h"
 #include "chat/phase/DirectChatPhase.h"
 #include "chat/reports/ChatReportRequests.h"
 #include "core/CoreTestSupport.h"
@@ -23,6 +24,7 @@ struct PostedReportNotice {
 
 class ChatReportRequestsTest : public ::testing::Test {
 protected:
+    ChatState state;
     ModelFixture fixture{QStringLiteral("chat-reports")};
     AppModel& model = fixture.open();
     std::vector<PostedReportNotice> notices;
@@ -59,7 +61,8 @@ protected:
         hooks.stillWorkingRefusal = [this](const AutomationRun&) { return stillWorking; };
         hooks.phase = [this](const QUuid&) { return DirectChatPhase::of(phase); };
         hooks.isChatBusy = [this](const QUuid&) { return busy; };
-        reports = std::make_unique<ChatReportRequests>(model, std::move(hooks));
+        reports = std::make_unique<ChatReportRequests>(model, state, std::move(hooks));
+
     }
 
     Chat chatWith(std::function<void(ChatSessionBinding&)> change)
@@ -131,7 +134,7 @@ TEST_F(ChatReportRequestsTest, RefusedRequestsExplainOnlyWhenAsked)
             EXPECT_FALSE(n.key.has_value());
         }
     }
-    EXPECT_TRUE(model.generatingChatReportIDs().isEmpty());
+    EXPECT_TRUE(state.chats(ChatState::Mark::GeneratingReport).isEmpty());
 }
 
 TEST_F(ChatReportRequestsTest, AReportIsAskedOnceRecordedAndOpened)
@@ -151,7 +154,7 @@ TEST_F(ChatReportRequestsTest, AReportIsAskedOnceRecordedAndOpened)
     EXPECT_EQ(a.language, QStringLiteral("Ukrainian")) << "both settings \"system\": the active language";
     EXPECT_EQ(a.chatTitle, QStringLiteral("Fix the login page"));
     EXPECT_EQ(a.deliveredLimit, 1200);
-    EXPECT_TRUE(model.generatingChatReportIDs().contains(chat.id));
+    EXPECT_TRUE(state.chats(ChatState::Mark::GeneratingReport).contains(chat.id));
     EXPECT_EQ(reports->chatReportAvailability(chat.id).back(), OutcomeAction::of(Action::WritingReport));
 
     reports->requestChatReport(chat.id, true);
@@ -166,7 +169,7 @@ TEST_F(ChatReportRequestsTest, AReportIsAskedOnceRecordedAndOpened)
     EXPECT_FALSE(reports->chatReportIsStale(chat.id));
     EXPECT_EQ(opened, (std::vector<std::pair<QString, QString>>{{QStringLiteral("/tmp/report/index.html"),
                                                                   QStringLiteral("Fix the login page")}}));
-    EXPECT_FALSE(model.generatingChatReportIDs().contains(chat.id));
+    EXPECT_FALSE(state.chats(ChatState::Mark::GeneratingReport).contains(chat.id));
     EXPECT_TRUE(stoppedRuns.empty()) << "an ordinary chat has no run to stop";
 }
 
@@ -183,7 +186,7 @@ TEST_F(ChatReportRequestsTest, AFailedReportIsNoticedWithItsKeyAndNeverResendsAM
     EXPECT_EQ(notices[0].key, QStringLiteral("chat.report_failed.timed_out"));
     EXPECT_EQ(notices[0].mode, 0);
     EXPECT_FALSE(notices[0].entryID.has_value());
-    EXPECT_FALSE(model.generatingChatReportIDs().contains(chat.id));
+    EXPECT_FALSE(state.chats(ChatState::Mark::GeneratingReport).contains(chat.id));
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(stoppedRuns, std::vector<QUuid>{run.id}) << "a run's chat stops answering after its report";
 }

@@ -25,8 +25,8 @@ struct ResendFixture : SendingFixture {
         : SendingFixture(name)
     {
         setSettings([](AppSettings& s) { s.chatMode = ChatEngineMode::Claude; });
-        sessions = std::make_unique<ChatSessions>(*model, holds, ChatSessions::Hooks{});
-        resend = std::make_unique<ChatResend>(*model, holds, *sending, *sessions);
+        sessions = std::make_unique<ChatSessions>(*model, holds, state, ChatSessions::Hooks{});
+        resend = std::make_unique<ChatResend>(*model, holds, state, *sending, *sessions);
         chat = model->conversations().createChat(product.id);
     }
 
@@ -151,10 +151,10 @@ TEST(ChatResend, TakeBackWithdrawsOnlyWhereClaudeAnswers)
         EXPECT_EQ(given->text, QStringLiteral("newest"));
         if (ownCopy) {
             EXPECT_EQ(f.model->conversations().entry(newest.id), std::nullopt);
-            EXPECT_FALSE(f.model->supersededChatIDs().contains(f.chat.id));
+            EXPECT_FALSE(f.state.chats(ChatState::Mark::Superseded).contains(f.chat.id));
         } else {
             EXPECT_EQ(f.model->conversations().entry(newest.id)->delivery, Delivery::Replaced);
-            EXPECT_TRUE(f.model->supersededChatIDs().contains(f.chat.id));
+            EXPECT_TRUE(f.state.chats(ChatState::Mark::Superseded).contains(f.chat.id));
         }
     }
 }
@@ -168,12 +168,13 @@ TEST(ChatResend, RestoredTextGoesBeforeTheDraft)
     entry.chatID = f.chat.id;
     entry.kind = ConversationEntry::Kind::User;
     entry.text = QStringLiteral("taken back");
-    f.model->setComposerDrafts({{f.chat.id, QStringLiteral("  typed since \n")}});
+    f.state.setDraft(f.chat.id, QStringLiteral("  typed since \n"));
+
     const QUuid focus = f.model->composerFocusRequest();
 
     f.resend->restoreTakenBackMessage(entry);
 
-    EXPECT_EQ(f.model->composerDrafts().value(f.chat.id), QStringLiteral("taken back\ntyped since"));
+    EXPECT_EQ(f.state.composerDrafts().value(f.chat.id), QStringLiteral("taken back\ntyped since"));
     EXPECT_NE(f.model->composerFocusRequest(), focus);
 }
 

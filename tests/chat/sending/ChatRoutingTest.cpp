@@ -108,7 +108,7 @@ TEST(ChatRouting, MovingChatAndNewerRunRefuseWithNoticeAndStartNothing)
         const Chat chat = f.model->conversations().createChat(f.product.id);
         QString expected;
         if (moving) {
-            f.model->editMovingChatFolders([&](QSet<QUuid>& ids) { ids.insert(chat.id); });
+            f.state.add(ChatState::Mark::MovingFolder, chat.id);
             expected = QStringLiteral("This chat is moving to another folder. Send the message again in a moment.");
         } else {
             expected = QStringLiteral("A newer run of «Nightly» is working in its folder now. Send this again once it has finished.");
@@ -131,11 +131,9 @@ TEST(ChatRouting, ClaudeDeliveryTakesTheDirtyAnswerAndPinsChoicesAndPipeline)
     f.setSettings([](AppSettings& s) { s.chatMode = ChatEngineMode::ClaudeAndCodex; });
     const Chat chat = f.model->conversations().createChat(f.product.id);
     f.holds.setDirtyTreeAnswer(chat.id, DirtyTreeChoice{DirtyTreeChoice::Keep{}});
-    QList<QUuid> hooked;
-    f.model->setClaudeDeliveryStarted([&](const QUuid& id, const RunChoices&) { hooked.append(id); });
     f.send(QStringLiteral("go"), chat.id);
     EXPECT_FALSE(f.holds.dirtyTreeAnswer().contains(chat.id));
-    EXPECT_EQ(hooked, QList<QUuid>{chat.id});
+    EXPECT_EQ(f.calls->deliveryStarted, QList<QUuid>{chat.id});
     const auto stored = f.model->conversations().chat(chat.id);
     EXPECT_TRUE(stored->run.has_value());
     EXPECT_EQ(stored->pipelineID, QStringLiteral("review-team"));

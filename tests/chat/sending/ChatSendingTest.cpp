@@ -79,10 +79,10 @@ TEST(ChatSending, ReplacementPrefaceComesOnceAfterTakeBack)
 {
     SendingFixture f(QStringLiteral("send-preface"));
     const Chat chat = f.model->conversations().createChat(f.product.id);
-    f.model->editSupersededChatIDs([&](QSet<QUuid>& ids) { ids.insert(chat.id); });
+    f.state.add(ChatState::Mark::Superseded, chat.id);
     f.calls->handoff = QStringLiteral("We moved.");
     f.send(QStringLiteral("new text"), chat.id);
-    EXPECT_FALSE(f.model->supersededChatIDs().contains(chat.id));
+    EXPECT_FALSE(f.state.chats(ChatState::Mark::Superseded).contains(chat.id));
     f.calls->handoff.reset();
     f.send(QStringLiteral("after"), chat.id);
     ASSERT_TRUE(waitFor("the first turn", [&] { return f.record->turns.size() == 1; }));
@@ -98,11 +98,11 @@ TEST(ChatSending, SupersededMarkIsConsumedEvenWhenRoutingRefuses)
 {
     SendingFixture f(QStringLiteral("send-preface-refused"));
     const Chat chat = f.model->conversations().createChat(f.product.id);
-    f.model->editSupersededChatIDs([&](QSet<QUuid>& ids) { ids.insert(chat.id); });
-    f.model->editMovingChatFolders([&](QSet<QUuid>& ids) { ids.insert(chat.id); });
+    f.state.add(ChatState::Mark::Superseded, chat.id);
+    f.state.add(ChatState::Mark::MovingFolder, chat.id);
     const QUuid id = QUuid::createUuid();
     f.send(QStringLiteral("text"), chat.id, id);
-    EXPECT_FALSE(f.model->supersededChatIDs().contains(chat.id));
+    EXPECT_FALSE(f.state.chats(ChatState::Mark::Superseded).contains(chat.id));
     EXPECT_EQ(f.entry(id).delivery, Delivery::Failed);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/ChatState.h"
 #include "chat/gates/ChatHolds.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/sending/ChatSendingNeighbours.h"
@@ -57,7 +58,9 @@ struct NeighbourCalls {
     QList<std::pair<QUuid, QUuid>> fixes;
     std::optional<QString> newerRun;
     std::optional<QString> handoff;
+    QList<QUuid> deliveryStarted;
 };
+
 
 class FakeNeighbours final : public ChatSendingNeighbours {
 public:
@@ -70,6 +73,7 @@ public:
     std::optional<QString> folderMoveHandoff(const QUuid&, const QUuid&) override { return m_calls->handoff; }
     void repairDelivery(const ChatRepairRequest& request) override { m_calls->repairs.append(request); }
     void fixChatDelivery(const QUuid& chatID, const QUuid& entryID) override { m_calls->fixes.append({chatID, entryID}); }
+    void claudeDeliveryStarted(const QUuid& chatID, const RunChoices&) override { m_calls->deliveryStarted.append(chatID); }
 
 private:
     std::shared_ptr<NeighbourCalls> m_calls;
@@ -79,6 +83,7 @@ private:
 struct SendingFixture {
     // Made first: the chat sending keeps them as long as the model.
     ChatHolds holds;
+    ChatState state;
     ModelFixture base;
     std::shared_ptr<RecordedTurns> record = std::make_shared<RecordedTurns>();
     std::shared_ptr<NeighbourCalls> calls = std::make_shared<NeighbourCalls>();
@@ -90,7 +95,7 @@ struct SendingFixture {
         : base(name)
     {
         model = &base.open();
-        sending = &ChatSending::attach(*model, holds, std::make_unique<FakeTurnRoutes>(record),
+        sending = &ChatSending::attach(*model, holds, state, std::make_unique<FakeTurnRoutes>(record),
                                        std::make_unique<FakeNeighbours>(calls));
         product = model->products().createProduct(QStringLiteral("Shop"), {}, {});
     }

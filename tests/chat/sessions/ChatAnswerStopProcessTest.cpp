@@ -30,7 +30,7 @@ TEST(ChatAnswerStopOnTmux, OnlyTheExactSessionEnds)
     TmuxServer tmux;
     SessionsFixture f(QStringLiteral("stop-tmux"));
     SupervisorClient client(SupervisorPaths{f.fixture.engineState}, stopEngineFolder());
-    ChatAnswerStop stop(f.model, f.poster(), ChatAnswerStop::Operations::of(client));
+    ChatAnswerStop stop(f.model, f.state, f.poster(), ChatAnswerStop::Operations::of(client));
     const QString folder = makeTempDir(QStringLiteral("stop-tmux-folder"));
     tmux.start(QStringLiteral("corvathane-app"), QStringLiteral("exec sleep 600"));
     tmux.start(QStringLiteral("corvathane-app-old"), QStringLiteral("exec sleep 600"));
@@ -78,7 +78,7 @@ TEST(ChatAnswerStopOnTmux, InterruptThroughTheEnginesScript)
         ++refreshes;
         done();
     };
-    ChatAnswerStop stop(f.model, f.poster(), ops);
+    ChatAnswerStop stop(f.model, f.state, f.poster(), ops);
 
     const QString folder = makeTempDir(QStringLiteral("stop-interrupt-folder"));
     const QString name = InstanceNames::instanceName(folder);
@@ -101,8 +101,8 @@ TEST(ChatAnswerStopOnTmux, InterruptThroughTheEnginesScript)
 
     const auto stopAndWait = [&] {
         stop.stopChatAnswer(chat.id);
-        EXPECT_TRUE(f.model.stoppingChatIDs().contains(chat.id));
-        EXPECT_TRUE(waitFor("the chat leaving the stopping set", [&] { return !f.model.stoppingChatIDs().contains(chat.id); }));
+        EXPECT_TRUE(f.state.chats(ChatState::Mark::Stopping).contains(chat.id));
+        EXPECT_TRUE(waitFor("the chat leaving the stopping set", [&] { return !f.state.chats(ChatState::Mark::Stopping).contains(chat.id); }));
     };
 
     stopAndWait();
@@ -144,14 +144,14 @@ TEST(ChatAnswerStopOnCodex, CodexAndItsChildrenEndEvenWhenTheyIgnoreTerm)
 
     ChatAnswerStop::Operations ops;
     ops.codexTurn = [&](const QUuid&) { return running; };
-    ChatAnswerStop stop(f.model, f.poster(), ops);
+    ChatAnswerStop stop(f.model, f.state, f.poster(), ops);
     const Chat chat = f.model.conversations().createChat(QUuid::createUuid());
     stop.stopChatAnswer(chat.id);
 
     ASSERT_TRUE(waitFor("the stopped turn's outcome", [&] { return outcome.has_value(); }));
     EXPECT_EQ(outcome->exitCode, SIGKILL);
     EXPECT_TRUE(waitFor("the child that ignored TERM to be gone", [&] { return !processAlive(child); }));
-    EXPECT_FALSE(f.model.stoppingChatIDs().contains(chat.id));
+    EXPECT_FALSE(f.state.chats(ChatState::Mark::Stopping).contains(chat.id));
 }
 
 } // namespace

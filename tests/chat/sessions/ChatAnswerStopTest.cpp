@@ -154,11 +154,11 @@ TEST_F(ChatAnswerStopTest, InterruptOutcomesAndTheirNotices)
         f.notices.clear();
         world.interruptAnswer = c.result;
         world.refreshes = 0;
-        ChatAnswerStop stop(f.model, f.poster(), world.operations());
+        ChatAnswerStop stop(f.model, f.state, f.poster(), world.operations());
         const Chat chat = boundChat();
         stop.stopChatAnswer(chat.id);
-        EXPECT_TRUE(f.model.stoppingChatIDs().contains(chat.id));
-        ASSERT_TRUE(waitFor("the chat leaving the stopping set", [&] { return !f.model.stoppingChatIDs().contains(chat.id); }));
+        EXPECT_TRUE(f.state.chats(ChatState::Mark::Stopping).contains(chat.id));
+        ASSERT_TRUE(waitFor("the chat leaving the stopping set", [&] { return !f.state.chats(ChatState::Mark::Stopping).contains(chat.id); }));
         EXPECT_EQ(world.refreshes, 1);
         if (!c.notice) {
             EXPECT_TRUE(f.notices.empty());
@@ -181,7 +181,7 @@ TEST_F(ChatAnswerStopTest, ASecondStopWhileTheFirstRunsDoesNothing)
         ++codexLookups;
         return runner;
     };
-    ChatAnswerStop stop(f.model, f.poster(), ops);
+    ChatAnswerStop stop(f.model, f.state, f.poster(), ops);
     const Chat chat = boundChat();
     stop.stopChatAnswer(chat.id);
     stop.stopChatAnswer(chat.id);
@@ -190,7 +190,7 @@ TEST_F(ChatAnswerStopTest, ASecondStopWhileTheFirstRunsDoesNothing)
     EXPECT_EQ(codexLookups, 1);
     EXPECT_EQ(world.withdrawn.size(), 1u);
     world.releaseInterrupt();
-    ASSERT_TRUE(waitFor("the chat leaving the stopping set", [&] { return !f.model.stoppingChatIDs().contains(chat.id); }));
+    ASSERT_TRUE(waitFor("the chat leaving the stopping set", [&] { return !f.state.chats(ChatState::Mark::Stopping).contains(chat.id); }));
 }
 
 TEST_F(ChatAnswerStopTest, ACodexOnlyChatStopsItsTurnWithoutTheEngine)
@@ -198,13 +198,13 @@ TEST_F(ChatAnswerStopTest, ACodexOnlyChatStopsItsTurnWithoutTheEngine)
     const auto runner = CodexChatRunner::create(CodexTurnRequest{});
     ChatAnswerStop::Operations ops = world.operations();
     ops.codexTurn = [&](const QUuid&) { return runner; };
-    ChatAnswerStop stop(f.model, f.poster(), ops);
+    ChatAnswerStop stop(f.model, f.state, f.poster(), ops);
     const Chat chat = f.model.conversations().createChat(QUuid::createUuid());
     stop.stopChatAnswer(chat.id);
     EXPECT_TRUE(runner->isCancelled());
     EXPECT_EQ(world.withdrawn, (std::vector<std::pair<QUuid, QUuid>>{{chat.id, chat.productID}}));
     EXPECT_TRUE(world.interrupts.empty());
-    EXPECT_FALSE(f.model.stoppingChatIDs().contains(chat.id));
+    EXPECT_FALSE(f.state.chats(ChatState::Mark::Stopping).contains(chat.id));
 
     // A binding whose instance is gone from the snapshot is not interrupted either.
     ChatSessionBinding binding;
@@ -246,7 +246,7 @@ TEST_F(ChatAnswerStopTest, EngineStopOutcomes)
         StopWorld w;
         w.listings = c.listings;
         w.sessionAnswers = c.sessionAnswers;
-        ChatAnswerStop stop(f.model, f.poster(), w.operations());
+        ChatAnswerStop stop(f.model, f.state, f.poster(), w.operations());
         const EngineStopOutcome outcome = runStop(stop, c.session);
         EXPECT_EQ(outcome, (EngineStopOutcome{c.kind, {}})) << c.name;
         EXPECT_EQ(w.readings, c.readings) << c.name;
@@ -263,7 +263,7 @@ TEST_F(ChatAnswerStopTest, AFailedStopCommandNeverPolls)
                                         stopResult(false, -1, "engine not found")}) {
         StopWorld w;
         w.stopAnswer = result;
-        ChatAnswerStop stop(f.model, f.poster(), w.operations());
+        ChatAnswerStop stop(f.model, f.state, f.poster(), w.operations());
         const EngineStopOutcome outcome = runStop(stop, QStringLiteral("corvathane-app-1"));
         EXPECT_EQ(outcome.kind, EngineStopOutcome::Kind::Failed);
         EXPECT_EQ(outcome.message, (result.stderr.isEmpty() ? result.stdout : result.stderr).trimmed());
@@ -282,7 +282,7 @@ TEST(ChatAnswerStop, PlainSessionNames)
 
 TEST_F(ChatAnswerStopTest, OpenReportShowsAFileOrSaysItIsMissing)
 {
-    ChatAnswerStop stop(f.model, f.poster(), world.operations());
+    ChatAnswerStop stop(f.model, f.state, f.poster(), world.operations());
     const QString path = makeTempDir(QStringLiteral("stop-report")) + QStringLiteral("/report.html");
     writeFile(path, "<html></html>");
     stop.openReport(path, QStringLiteral("Report"));

@@ -21,7 +21,7 @@ TEST(ChatSessions, HooksReachEveryConcern)
         return std::shared_ptr<CodexChatRunner>();
     };
     hooks.activeLanguage = [] { return QStringLiteral("uk"); };
-    ChatSessions sessions(f.model, f.holds, hooks);
+    ChatSessions sessions(f.model, f.holds, f.state, hooks);
 
     const QUuid chatID = QUuid::createUuid();
     EXPECT_TRUE(sessions.startMarkers().read(chatID, QUuid::createUuid(), QStringLiteral("handshake-blocked=declined")));

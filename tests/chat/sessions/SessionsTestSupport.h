@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/ChatState.h"
 #include "chat/gates/ChatHolds.h"
 #include "chat/sessions/ChatRunLookup.h"
 #include "chat/sessions/SessionNotice.h"
@@ -22,7 +23,9 @@ namespace orvane::test {
 // chat notices posted through it.
 struct SessionsFixture {
     ChatHolds holds;
+    ChatState state;
     ModelFixture fixture;
+
     AppModel& model;
     std::unique_ptr<ChatRunLookup> runs;
     std::vector<SessionNotice> notices;

@@ -89,7 +89,8 @@ TEST_F(ChatSyncTest, DeliveryMarksFollowTheEnginesLists)
         if (c.confirmed)
             confirmed.insert(entry.id);
     }
-    f.model.setConfirmedDeliveries(confirmed);
+    for (const QUuid& id : confirmed)
+        f.state.confirmDelivery(QUuid(), id);
     f.showSnapshot({instance});
     f.sync->sync();
     for (std::size_t i = 0; i < cases.size(); ++i)
@@ -146,7 +147,8 @@ TEST_F(ChatSyncTest, ANoticeOfALostMessageGoesWhenItArrivesAndOnlyThatOne)
                               ConversationEntry::Tone::Problem);
     f.store().postEventToChat(ConversationStore::undeliveredNotice(still.text), chat.productID, chat.id,
                               ConversationEntry::Tone::Problem);
-    f.model.setConfirmedDeliveries({lost.id});
+    f.state.confirmDelivery(chat.id, lost.id);
+
     f.showSnapshot({SyncFixture::instanceIn(folder, u("run-1"), u("s"))});
     f.sync->sync();
     EXPECT_EQ(f.mark(lost.id), std::nullopt);

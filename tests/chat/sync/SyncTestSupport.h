@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/ChatState.h"
 #include "chat/gates/ChatHolds.h"
 #include "chat/sending/ChatNotices.h"
 #include "chat/sending/ChatSendingNeighbours.h"
@@ -29,6 +30,7 @@ struct SyncNotice {
 // wired to them with a recording of every notice and every report look-up.
 struct SyncFixture {
     ChatHolds holds;
+    ChatState state;
     ModelFixture fixture;
     AppModel& model;
     ChatSendingNeighbours neighbours;
@@ -60,7 +62,7 @@ struct SyncFixture {
         };
         hooks.checkLostMessages = [this](const Chat& chat) { lostChecks.push_back(chat.id); };
         hooks.healChatReport = [this](const QUuid& chat) { healed.push_back(chat); };
-        sync = std::make_unique<ChatSync>(model, holds, std::move(hooks));
+        sync = std::make_unique<ChatSync>(model, holds, state, std::move(hooks));
     }
 
     ConversationStore& store() const { return model.conversations(); }

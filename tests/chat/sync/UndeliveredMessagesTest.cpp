@@ -82,7 +82,7 @@ TEST_F(UndeliveredMessagesTest, TheRefreshChecksAGoneInstanceAndTheNoticeGoesWhe
     // The sync wired to the real check, as the application wires it.
     ChatSync::Hooks hooks;
     hooks.checkLostMessages = [this](const Chat& chat) { undelivered.check(chat); };
-    ChatSync sync(f.model, f.holds, std::move(hooks));
+    ChatSync sync(f.model, f.holds, f.state, std::move(hooks));
     const Chat chat = f.boundChat(folder, u("run-1"), u("s"));
     const ConversationEntry go = f.userMessage(chat, u("go"), 400, std::nullopt);
     const ConversationEntry lost = f.userMessage(chat, u("deploy it"), 200, Delivery::Queued);
@@ -98,7 +98,8 @@ TEST_F(UndeliveredMessagesTest, TheRefreshChecksAGoneInstanceAndTheNoticeGoesWhe
     sync.sync();
     EXPECT_EQ(notices(chat.id).size(), 1);
     EXPECT_EQ(f.mark(go.id), std::nullopt);
-    f.model.setConfirmedDeliveries({lost.id});
+    f.state.confirmDelivery(chat.id, lost.id);
+
     sync.sync();
     EXPECT_EQ(f.mark(lost.id), std::nullopt);
     EXPECT_TRUE(notices(chat.id).isEmpty());

@@ -107,9 +107,9 @@ struct GatesFixture {
         , holds(&s.holds)
     {
         s.setSettings([](AppSettings& settings) { settings.chatMode = ChatEngineMode::Claude; });
-        sessions = std::make_unique<ChatSessions>(*model, *holds, ChatSessions::Hooks{});
+        sessions = std::make_unique<ChatSessions>(*model, *holds, s.state, ChatSessions::Hooks{});
         // Children of the model, as in the application: the delivery finds the gate there.
-        resend = new ChatResend(*model, *holds, *s.sending, *sessions, model);
+        resend = new ChatResend(*model, *holds, s.state, *s.sending, *sessions, model);
         held = new HeldResend(*model, *holds, *resend, {}, model);
         watchers = new FolderWatchers(*holds, world.operations(), model);
         DirtyTreeGate::Neighbours neighbours;

@@ -68,7 +68,7 @@ protected:
             composer->setObjectName(QStringLiteral("composer"));
             return composer;
         };
-        auto view = std::make_unique<ConversationView>(m_model, m_product, parts);
+        auto view = std::make_unique<ConversationView>(m_model, m_chatState, m_product, parts);
         view->resize(900, 700);
         view->show();
         return view;
@@ -91,6 +91,8 @@ protected:
 
     ModelFixture m_fixture;
     AppModel& m_model;
+    ChatState m_chatState;
+
     QUuid m_product;
     Chat m_chat;
     ScriptedOperations m_operations;

@@ -574,7 +574,7 @@ protected:
             if (auto* view = qobject_cast<EntryView*>(body))
                 view->setEntry(e);
         };
-        auto view = std::make_unique<ConversationView>(m_model, m_product, parts);
+        auto view = std::make_unique<ConversationView>(m_model, m_chatState, m_product, parts);
         view->resize(width, 900);
         view->show();
         // Tall enough that every row is built and nothing scrolls.
@@ -670,6 +670,8 @@ protected:
     QTemporaryDir m_files;
     ModelFixture m_fixture;
     AppModel& m_model;
+    ChatState m_chatState;
+
     QUuid m_product;
     QUuid m_chat;
     RecordedEntryOperations m_ops;

@@ -1,6 +1,7 @@
 #include "chat/views/conversation/ConversationScreen.h"
 
 #include "chat/ChatArea.h"
+#include "chat/ChatState.h"
 #include "chat/folders/ChatFolders.h"
 #include "chat/gates/StartGates.h"
 #include "chat/notes/ForemanNotes.h"
@@ -33,13 +34,18 @@ namespace {
 class ScreenServices final : public QObject {
 public:
     ScreenServices(AppModel& model, ConversationScreen::Services services)
-        : composer(new ModelComposerServices(model, composerHooks(services), this))
-        , operations(ConversationOperations::ofModel(model, operationHooks(services)))
-        , entries(model, services.chats, *composer, services.desktop, services.holds)
+        : ownState(services.chats ? nullptr : std::make_unique<ChatState>())
+        , state(services.chats ? services.chats->state() : *ownState)
+        , composer(new ModelComposerServices(model, state, composerHooks(services), this))
+        , operations(ConversationOperations::ofModel(model, state, operationHooks(services)))
+        , entries(model, state, services.chats, *composer, services.desktop, services.holds)
         , workCopies(new ModelWorkCopyBarServices(model, services.reveal, this))
     {
     }
 
+    // Without the running chats the screen keeps its composers' texts in a state of its own.
+    std::unique_ptr<ChatState> ownState;
+    ChatState& state;
     ModelComposerServices* composer;
     std::unique_ptr<ConversationOperations> operations;
     ModelEntryOperations entries;
@@ -102,7 +108,8 @@ ConversationView* ConversationScreen::make(AppModel& model, const QUuid& product
         bar->setChat(chatID);
         return bar;
     };
-    auto* view = new ConversationView(model, productID, std::move(parts), parent);
+    auto* view = new ConversationView(model, owned->state, productID, std::move(parts), parent);
+
     // Made before the view, it must go after its rows and composer: the view's last child.
     owned->setParent(view);
     return view;

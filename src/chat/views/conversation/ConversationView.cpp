@@ -1,5 +1,6 @@
 #include "chat/views/conversation/ConversationView.h"
 
+#include "chat/ChatState.h"
 #include "chat/find/ArchivedChat.h"
 #include "chat/find/ConversationContext.h"
 #include "chat/find/ConversationFind.h"
@@ -76,9 +77,11 @@ protected:
     }
 };
 
-ConversationView::ConversationView(AppModel& model, const QUuid& productID, ConversationParts parts, QWidget* parent)
+ConversationView::ConversationView(AppModel& model, ChatState& state, const QUuid& productID, ConversationParts parts,
+                                   QWidget* parent)
     : QWidget(parent)
     , m_model(model)
+    , m_state(state)
     , m_productID(productID)
     , m_parts(std::move(parts))
     , m_scheduler(m_parts.scheduler ? *m_parts.scheduler : ViewScheduler::system())
@@ -88,7 +91,7 @@ ConversationView::ConversationView(AppModel& model, const QUuid& productID, Conv
     , m_area(new QScrollArea(this))
     , m_rows(new LazyRows(m_parts.rows, EntryRowContext{&model, productID, m_context}))
     , m_status(new SessionStatusRow(m_phaseTexts))
-    , m_unchecked(new UncheckedFoldersRow(model, *m_parts.operations))
+    , m_unchecked(new UncheckedFoldersRow(model, state, *m_parts.operations))
     , m_outcome(new ChatOutcomeActions(model, *m_parts.operations))
     , m_bottomAnchor(new QWidget)
     , m_dropHint(new DropHint(this))
@@ -178,7 +181,10 @@ ConversationView::ConversationView(AppModel& model, const QUuid& productID, Conv
                         &ConversationStore::openChatIDChanged, &ConversationStore::viewingArchivedIDChanged})
         connect(&store, signal, this, &ConversationView::refresh);
     connect(&m_model, &AppModel::snapshotChanged, this, &ConversationView::refresh);
-    connect(&m_model, &AppModel::chatRunsChanged, this, &ConversationView::refresh);
+    connect(&m_state, &ChatState::changed, this, [this](const QUuid&, ChatState::Aspect aspect) {
+        if (aspect == ChatState::Aspect::Run)
+            refresh();
+    });
 
     refresh();
 }
@@ -231,8 +237,9 @@ void ConversationView::refresh()
     status.activity = m_phaseTexts.chatNowLine(chat);
     status.queueCount = ChatPhase(m_model).chatEngineInstance(chat);
     status.degradation = m_phaseTexts.chatStatusNote(chat);
-    if (chat && m_model.chatRuns().contains(*chat))
-        status.run = m_model.chatRuns().value(*chat);
+    if (chat)
+        status.run = m_state.run(*chat);
+
     const QString signature = TailSignature::of(entries, status.activity, status.phase, status.queueCount);
 
     m_rows->setEntries(std::move(entries));

@@ -23,6 +23,7 @@ class QTimer;
 namespace orvane {
 
 class AppModel;
+class ChatState;
 class ChatOutcomeActions;
 class ConversationContext;
 class ConversationOperations;
@@ -54,7 +55,9 @@ class ConversationView final : public QWidget, private ConversationScrollHost {
 public:
     enum class FocusComposer { No, Yes };
 
-    ConversationView(AppModel& model, const QUuid& productID, ConversationParts parts, QWidget* parent = nullptr);
+    // `state` outlives the view.
+    ConversationView(AppModel& model, ChatState& state, const QUuid& productID, ConversationParts parts,
+                     QWidget* parent = nullptr);
     ~ConversationView() override;
 
     [[nodiscard]] const QUuid& productID() const { return m_productID; }
@@ -134,6 +137,8 @@ private:
     void resyncBuilt();
 
     AppModel& m_model;
+    ChatState& m_state;
+
     QUuid m_productID;
     ConversationParts m_parts;
     ViewScheduler& m_scheduler;

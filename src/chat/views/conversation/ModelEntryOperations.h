@@ -1,6 +1,8 @@
 #pragma once
 
 #include "chat/ChatArea.h"
+#include "chat/ChatState.h"
+
 #include "chat/commit/CommitAsMe.h"
 #include "chat/delivery/ToolServerAnswers.h"
 #include "chat/controls/ComposerServices.h"
@@ -41,9 +43,10 @@ public:
     };
 
     // `holds` none: the chats' own (none without chats).
-    ModelEntryOperations(AppModel& model, QPointer<ChatArea> chats, ComposerServices& composer, Desktop desktop = {},
-                         QPointer<ChatHolds> holds = nullptr)
+    ModelEntryOperations(AppModel& model, ChatState& state, QPointer<ChatArea> chats, ComposerServices& composer,
+                         Desktop desktop = {}, QPointer<ChatHolds> holds = nullptr)
         : m_model(model)
+        , m_state(state)
         , m_chats(std::move(chats))
         , m_holds(holds ? std::move(holds) : m_chats ? QPointer<ChatHolds>(&m_chats->holds()) : nullptr)
         , m_composer(composer)
@@ -253,8 +256,8 @@ public:
         sources.language = settings.reportLanguageName(QLocale().name().left(2));
         const ExplanationStore& store = m_model.explanations();
         sources.stored = [&store, anchor](ExplainProfile depth) { return store.explanation(anchor, depth); };
-        sources.inFlight = m_model.explainInFlight();
-        sources.failures = m_model.explainErrors();
+        sources.inFlight = m_state.explainInFlight();
+        sources.failures = m_state.explainErrors();
         return ExplainRows::state(anchor, finished, context, sources);
     }
     // The explainer agent is not part of this application yet: a result with nothing in it
@@ -264,7 +267,7 @@ public:
         if (ExplainRows::hasReadableContent(context))
             return;
         const QString key = ExplanationStore::key(anchor, depth);
-        m_model.editExplainErrors([&](QHash<QString, QString>& errors) { errors.insert(key, ExplainRows::nothingReadable()); });
+        m_state.setExplainError(key, ExplainRows::nothingReadable());
     }
     QString learningProfile() const override { return m_model.settings().learningProfile; }
     TaskExplanation taskExplanation(const BacklogTask& task, const std::optional<ReportManifest>& manifest) const override
@@ -285,8 +288,11 @@ public:
                                      changed();
                              });
         }
-        for (auto signal : {&AppModel::explainInFlightChanged, &AppModel::explainErrorsChanged, &AppModel::settingsChanged})
-            QObject::connect(&m_model, signal, receiver, changed);
+        QObject::connect(&m_model, &AppModel::settingsChanged, receiver, changed);
+        QObject::connect(&m_state, &ChatState::changed, receiver, [changed](const QUuid&, ChatState::Aspect aspect) {
+            if (aspect == ChatState::Aspect::Explain)
+                changed();
+        });
         QObject::connect(&m_model.explanations(), &ExplanationStore::explanationsChanged, receiver, changed);
     }
 
@@ -318,6 +324,7 @@ private:
     }
 
     AppModel& m_model;
+    ChatState& m_state;
     QPointer<ChatArea> m_chats;
     QPointer<ChatHolds> m_holds;
     ComposerServices& m_composer;

@@ -1,6 +1,7 @@
 #include "chat/views/conversation/UncheckedFoldersRow.h"
 
 #include "base/BoundedFile.h"
+#include "chat/ChatState.h"
 #include "chat/find/SessionStatus.h"
 #include "chat/outcome/ConversationOperations.h"
 #include "chat/outcome/UncheckedFoldersTexts.h"
@@ -42,17 +43,23 @@ QLabel* caption(const QString& text, const kit::ThemeColor& color, QWidget* pare
 
 } // namespace
 
-UncheckedFoldersRow::UncheckedFoldersRow(AppModel& model, ConversationOperations& operations, QWidget* parent)
+UncheckedFoldersRow::UncheckedFoldersRow(AppModel& model, ChatState& state, ConversationOperations& operations,
+                                         QWidget* parent)
     : QWidget(parent)
     , m_model(model)
+    , m_state(state)
     , m_operations(operations)
     , m_layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("conversation.unchecked"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    connect(&m_model, &AppModel::elsewhereRevisionChanged, this, &UncheckedFoldersRow::refresh);
-    connect(&m_model, &AppModel::checkingElsewhereChanged, this, &UncheckedFoldersRow::rebuild);
+    connect(&m_state, &ChatState::changed, this, [this](const QUuid&, ChatState::Aspect aspect) {
+        if (aspect == ChatState::Aspect::ElsewhereRevision)
+            refresh();
+        else if (aspect == ChatState::Aspect::CheckingElsewhere)
+            rebuild();
+    });
 }
 
 void UncheckedFoldersRow::setChat(const std::optional<QUuid>& chatID)
@@ -74,7 +81,7 @@ void UncheckedFoldersRow::refresh()
         if (!entries.empty())
             last = entries.back().id;
     }
-    const QString key = UncheckedFoldersTexts::refreshKey(m_chatID, busy(), last, m_model.elsewhereRevision());
+    const QString key = UncheckedFoldersTexts::refreshKey(m_chatID, busy(), last, m_state.elsewhereRevision());
     if (key != m_key) {
         m_key = key;
         const int token = ++m_loadToken;
@@ -124,7 +131,8 @@ void UncheckedFoldersRow::rebuild()
 void UncheckedFoldersRow::addFolderLine(const UncheckedFolders::Folder& folder)
 {
     auto* column = static_cast<QVBoxLayout*>(m_block->layout());
-    const QSet<QString> checking = m_chatID ? m_model.checkingElsewhere().value(*m_chatID) : QSet<QString>{};
+    const QSet<QString> checking = m_chatID ? m_state.checkingElsewhere(*m_chatID) : QSet<QString>{};
+
     auto* line = new QWidget(m_block);
     column->addWidget(line);
     if (checking.contains(folder.path)) {

@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace orvane {
 
 class AppModel;
+class ChatState;
 class ConversationOperations;
 
 // Near the end of a conversation: the other folders the last answer changed without checks,
@@ -25,7 +26,8 @@ class ConversationOperations;
 class UncheckedFoldersRow final : public QWidget {
     Q_OBJECT
 public:
-    UncheckedFoldersRow(AppModel& model, ConversationOperations& operations, QWidget* parent = nullptr);
+    UncheckedFoldersRow(AppModel& model, ChatState& state, ConversationOperations& operations,
+                        QWidget* parent = nullptr);
 
     void setChat(const std::optional<QUuid>& chatID);
     // Reloads the report when the refresh key changed, and redraws.
@@ -52,6 +54,8 @@ private:
     void move(const UncheckedFolders::Folder& folder);
 
     AppModel& m_model;
+    ChatState& m_state;
+
     ConversationOperations& m_operations;
     std::optional<QUuid> m_chatID;
     QString m_key;

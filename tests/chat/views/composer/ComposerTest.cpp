@@ -116,7 +116,7 @@ TEST_F(ComposerTest, SlashOpensTheMenuEscapeClosesItUntilTheNextChangeTabChooses
 TEST_F(ComposerTest, ReturnSendsClearsDraftAndAttachmentsAndKeepsTheFocus)
 {
     const QUuid chat = openChat();
-    m_model.editComposerAttachments([&](auto& all) { all[chat] = {attachment("plan.pdf")}; });
+    m_services.state().setAttachments(chat, {attachment("plan.pdf")});
     ASSERT_TRUE(m_composer->attachmentRow()->isVisible());
     QTest::keyClicks(editor(), QStringLiteral("  ship it  "));
     QTest::keyClick(editor(), Qt::Key_Return, Qt::ShiftModifier);
@@ -130,7 +130,7 @@ TEST_F(ComposerTest, ReturnSendsClearsDraftAndAttachmentsAndKeepsTheFocus)
     EXPECT_EQ(m_services.sent[0].productID, m_product);
     ASSERT_EQ(m_services.sent[0].attachments.size(), 1);
     EXPECT_EQ(draft(), QString());
-    EXPECT_TRUE(m_model.composerAttachments().value(chat).isEmpty());
+    EXPECT_TRUE(m_services.state().composerAttachments().value(chat).isEmpty());
     EXPECT_FALSE(m_composer->attachmentRow()->isVisible());
     EXPECT_TRUE(m_composer->placeholder()->isVisible());
     waitFor("one line again", [this] { return editor()->editorHeight() == 24; });
@@ -148,13 +148,14 @@ TEST_F(ComposerTest, ASendThatDoesNotGoPutsTheMessageBack)
 {
     const QUuid chat = openChat();
     const Attachment a = attachment("log.txt");
-    m_model.editComposerAttachments([&](auto& all) { all[chat] = {a}; });
+    m_services.state().setAttachments(chat, {a});
     m_services.sendAnswer = AddressedSend::noSuchProduct();
     QTest::keyClicks(editor(), QStringLiteral("hello"));
     QTest::keyClick(editor(), Qt::Key_Return);
     ASSERT_EQ(m_services.sent.size(), 1u);
     EXPECT_EQ(draft(), QStringLiteral("hello"));
-    EXPECT_EQ(m_model.composerAttachments().value(chat), QList<Attachment>{a});
+    EXPECT_EQ(m_services.state().composerAttachments().value(chat), QList<Attachment>{a});
+
     EXPECT_EQ(editor()->text(), QStringLiteral("hello"));
 }
 

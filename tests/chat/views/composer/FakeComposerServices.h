@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/ChatState.h"
 #include "chat/controls/ModelComposerServices.h"
 #include "core/AppModel.h"
 
@@ -14,12 +15,21 @@ namespace orvane::test {
 // The composer's services over a real test model, with the slow and outside answers
 // scripted: listings and folder moves wait until the test answers them, sends answer what
 // the test says, busy and closed chats are set by hand.
-class FakeComposerServices final : public ModelComposerServices {
+// The chats' state the services keep their drafts in, made before them.
+struct FakeComposerState {
+    ChatState chatState;
+};
+
+class FakeComposerServices final : private FakeComposerState, public ModelComposerServices {
 public:
     explicit FakeComposerServices(AppModel& model)
-        : ModelComposerServices(model, {})
+        : FakeComposerState()
+        , ModelComposerServices(model, chatState, {})
     {
     }
+
+    [[nodiscard]] ChatState& state() { return chatState; }
+
 
     struct Listing {
         SlashCommandCatalog::Roots roots;
