@@ -14,6 +14,7 @@ class AppModel;
 
 namespace orvane::app {
 
+class ShellState;
 class UpdateController;
 
 // The application's menu commands: which exist, when each is enabled and what it does.
@@ -52,7 +53,7 @@ public:
     };
 
     // `updates` may be null (no update command then).
-    AppCommands(AppModel& model, UpdateController* updates, Hooks hooks, QObject* parent = nullptr);
+    AppCommands(AppModel& model, ShellState& shell, UpdateController* updates, Hooks hooks, QObject* parent = nullptr);
 
     // The commands offered, in menu order: the update check only while an updater is attached.
     [[nodiscard]] QList<AppCommand> available() const;
@@ -66,7 +67,7 @@ public:
 
     // Whether work runs that a restart for an update would break: engine instances that
     // work, chat turns in flight (Codex turns included) and automations being prepared.
-    [[nodiscard]] static bool workInFlight(const AppModel& model);
+    [[nodiscard]] static bool workInFlight(const AppModel& model, const ShellState& shell);
 
 signals:
     // A value the enabling rules read may have changed.
@@ -77,6 +78,7 @@ private:
     [[nodiscard]] bool onExistingProduct() const;
 
     AppModel& m_model;
+    ShellState& m_shell;
     UpdateController* m_updates;
     Hooks m_hooks;
 };

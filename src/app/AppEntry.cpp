@@ -9,6 +9,7 @@
 #include "app/MenuCommands.h"
 #include "app/SettingsWindow.h"
 #include "app/ShellServices.h"
+#include "app/ShellState.h"
 #include "app/UpdateController.h"
 #include "app/root/AreaScreens.h"
 #include "app/root/SurfaceFactory.h"
@@ -59,6 +60,7 @@ AppEntry::~AppEntry()
     m_run.reset();
     // Its panel and keep-awake rule read the model.
     m_shell.reset();
+    m_shellState.reset();
     m_model.reset();
     m_channel.reset();
 }
@@ -119,13 +121,15 @@ void AppEntry::build()
     ModelCreation::prepareDevChannel(AppChannel::isDevChannel(), QProcessEnvironment::systemEnvironment());
     m_model = ModelCreation::create();
     m_run = ChatArea::createRun(*m_model);
+    m_shellState = std::make_unique<ShellState>();
     m_model->settingsChange().setAppearanceHook([](AppAppearance appearance) { kit::Theme::shared().setAppearance(appearance); });
     kit::Theme::shared().setAppearance(m_model->settings().appearance);
     m_model->settingsChange().setLanguageHook([this](AppLanguage language) { languageChanged(language); });
 
     m_updates = std::make_unique<UpdateController>();
     AppModel* model = m_model.get();
-    m_updates->setWorkInFlight([model] { return AppCommands::workInFlight(*model); });
+    ShellState* shellState = m_shellState.get();
+    m_updates->setWorkInFlight([model, shellState] { return AppCommands::workInFlight(*model, *shellState); });
     // No updater on Linux: the package manager updates the application.
 
     AppCommands::Hooks hooks;
@@ -133,7 +137,7 @@ void AppEntry::build()
     hooks.refresh = [run] { run->refresh(false); };
     hooks.openSettings = [] { SettingsWindow::openOrRaise(); };
     hooks.quit = [this] { quit(); };
-    m_commands = std::make_unique<AppCommands>(*m_model, m_updates.get(), std::move(hooks));
+    m_commands = std::make_unique<AppCommands>(*m_model, *m_shellState, m_updates.get(), std::move(hooks));
 
     ShellServices::registerPieces();
     registerAreaScreens(SurfaceFactory::shared(), ChatArea::of(*m_run));
@@ -144,7 +148,7 @@ void AppEntry::build()
     m_extra = std::make_unique<platform::MenuBarExtra>();
     connect(m_extra.get(), &platform::MenuBarExtra::openRequested, this, &AppEntry::bringForward);
     connect(m_extra.get(), &platform::MenuBarExtra::quitRequested, this, &AppEntry::quit);
-    m_shell = std::make_unique<ShellServices>(*m_model, *m_window, m_extra.get(), [this] { quit(); },
+    m_shell = std::make_unique<ShellServices>(*m_model, *m_shellState, *m_window, m_extra.get(), [this] { quit(); },
                                               ShellServices::defaultBuses());
     // Without a tray there is no way back to a closed window: closing it quits.
     QApplication::setQuitOnLastWindowClosed(!m_extra->isShown());

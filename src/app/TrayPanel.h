@@ -14,6 +14,8 @@ class AppModel;
 
 namespace orvane::app {
 
+class ShellState;
+
 // The tray's panel: whether the engine works, the products that need the user and those
 // working now, the keep-awake notice, and the ways to the main window and out. Rebuilt from
 // the model whenever what it shows changes while it is open. Main thread.
@@ -29,7 +31,7 @@ public:
     static constexpr int kWidth = 300;
     static constexpr int kInset = 12;
 
-    TrayPanel(AppModel& model, Hooks hooks, QWidget* parent = nullptr);
+    TrayPanel(AppModel& model, ShellState& shell, Hooks hooks, QWidget* parent = nullptr);
 
     // Reads the model afresh.
     void rebuild();
@@ -46,6 +48,7 @@ private:
     QWidget* row(const TrayGlances::Glance& glance, bool needs);
 
     AppModel& m_model;
+    ShellState& m_shell;
     Hooks m_hooks;
     QVBoxLayout* m_layout;
 };

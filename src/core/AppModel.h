@@ -17,7 +17,6 @@
 #include "model/pipeline/PipelineSummary.h"
 #include "model/product/AppSettings.h"
 #include "model/product/ClaudeModelCatalog.h"
-#include "model/product/ProductSheetMode.h"
 #include "model/run/RunChoices.h"
 #include "model/run/RunGraph.h"
 #include "model/snapshot/SupervisorSnapshot.h"
@@ -65,25 +64,14 @@ class AppModel final : public QObject {
     Q_PROPERTY(orvane::Route route READ route WRITE setRoute NOTIFY routeChanged)
     Q_PROPERTY(orvane::CaptureService* screenshots READ screenshots NOTIFY screenshotsChanged)
     Q_PROPERTY(orvane::UIControlService* uiControl READ uiControl NOTIFY uiControlChanged)
-    Q_PROPERTY(bool installingEngine READ installingEngine WRITE setInstallingEngine NOTIFY installingEngineChanged)
     Q_PROPERTY(SupervisorSnapshot snapshot READ snapshot WRITE setSnapshot NOTIFY snapshotChanged)
-    Q_PROPERTY(bool loadedOnce READ loadedOnce WRITE setLoadedOnce NOTIFY loadedOnceChanged)
     Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
     Q_PROPERTY(QHash<QUuid, QDateTime> launchFailures READ launchFailures WRITE setLaunchFailures NOTIFY launchFailuresChanged)
     Q_PROPERTY(QHash<QString, QDateTime> answeredCodexRequests READ answeredCodexRequests WRITE setAnsweredCodexRequests NOTIFY answeredCodexRequestsChanged)
-    Q_PROPERTY(QHash<QUuid, QString> currentBranches READ currentBranches WRITE setCurrentBranches NOTIFY currentBranchesChanged)
     Q_PROPERTY(QHash<QString, WorkerActivityLine> workerActivity READ workerActivity WRITE setWorkerActivity NOTIFY workerActivityChanged)
     Q_PROPERTY(QList<Route> backStack READ backStack WRITE setBackStack NOTIFY backStackChanged)
     Q_PROPERTY(QList<Route> forwardStack READ forwardStack WRITE setForwardStack NOTIFY forwardStackChanged)
     Q_PROPERTY(bool inspectorShown READ inspectorShown WRITE setInspectorShown NOTIFY inspectorShownChanged)
-    Q_PROPERTY(SidebarVisibility sidebarVisibility READ sidebarVisibility WRITE setSidebarVisibility NOTIFY sidebarVisibilityChanged)
-    Q_PROPERTY(bool searchPresented READ searchPresented WRITE setSearchPresented NOTIFY searchPresentedChanged)
-    Q_PROPERTY(std::optional<ProductSheetMode> productSheet READ productSheet WRITE setProductSheet NOTIFY productSheetChanged)
-    Q_PROPERTY(std::optional<QUuid> renamingProductID READ renamingProductID WRITE setRenamingProductID NOTIFY renamingProductIDChanged)
-    Q_PROPERTY(std::optional<QUuid> removingProductID READ removingProductID WRITE setRemovingProductID NOTIFY removingProductIDChanged)
-    Q_PROPERTY(std::optional<QUuid> renamingChatID READ renamingChatID WRITE setRenamingChatID NOTIFY renamingChatIDChanged)
-    Q_PROPERTY(std::optional<QUuid> taskDetailID READ taskDetailID WRITE setTaskDetailID NOTIFY taskDetailIDChanged)
-    Q_PROPERTY(std::optional<QUuid> variantGalleryItemID READ variantGalleryItemID WRITE setVariantGalleryItemID NOTIFY variantGalleryItemIDChanged)
     Q_PROPERTY(std::optional<ReportViewer> reportViewer READ reportViewer WRITE setReportViewer NOTIFY reportViewerChanged)
     Q_PROPERTY(std::optional<QUrl> webPreview READ webPreview WRITE setWebPreview NOTIFY webPreviewChanged)
     Q_PROPERTY(QList<ToastMessage> toasts READ toasts WRITE setToasts NOTIFY toastsChanged)
@@ -101,13 +89,9 @@ class AppModel final : public QObject {
     Q_PROPERTY(QList<PipelineSummary> pipelineLibrary READ pipelineLibrary WRITE setPipelineLibrary NOTIFY pipelineLibraryChanged)
     Q_PROPERTY(QHash<QString, QString> pendingPipelineRequests READ pendingPipelineRequests WRITE setPendingPipelineRequests NOTIFY pendingPipelineRequestsChanged)
     Q_PROPERTY(ForemanRounds rounds READ rounds WRITE setRounds NOTIFY roundsChanged)
-    Q_PROPERTY(bool claudeAvailable READ claudeAvailable WRITE setClaudeAvailable NOTIFY claudeAvailableChanged)
     Q_PROPERTY(QSet<QUuid> verifying READ verifying WRITE setVerifying NOTIFY verifyingChanged)
-    Q_PROPERTY(QSet<QUuid> preparingReport READ preparingReport WRITE setPreparingReport NOTIFY preparingReportChanged)
     Q_PROPERTY(QSet<QString> explainInFlight READ explainInFlight WRITE setExplainInFlight NOTIFY explainInFlightChanged)
     Q_PROPERTY(QHash<QString, QString> explainErrors READ explainErrors WRITE setExplainErrors NOTIFY explainErrorsChanged)
-    Q_PROPERTY(TaskHandle weekTask READ weekTask WRITE setWeekTask NOTIFY weekTaskChanged)
-    Q_PROPERTY(QSet<QUuid> automationPreparing READ automationPreparing WRITE setAutomationPreparing NOTIFY automationPreparingChanged)
     Q_PROPERTY(QHash<QUuid, std::shared_ptr<ChatTranscriptFeed>> chatFeeds READ chatFeeds WRITE setChatFeeds NOTIFY chatFeedsChanged)
     Q_PROPERTY(QSet<QUuid> sendingChatIDs READ sendingChatIDs WRITE setSendingChatIDs NOTIFY sendingChatIDsChanged)
     Q_PROPERTY(QHash<QUuid, QString> startingChats READ startingChats WRITE setStartingChats NOTIFY startingChatsChanged)
@@ -142,12 +126,9 @@ class AppModel final : public QObject {
     Q_PROPERTY(std::optional<QDateTime> readinessCheckedAt READ readinessCheckedAt WRITE setReadinessCheckedAt NOTIFY readinessCheckedAtChanged)
     Q_PROPERTY(CodexModelCatalog codexModels READ codexModels WRITE setCodexModels NOTIFY codexModelsChanged)
     Q_PROPERTY(ClaudeModelCatalog claudeModels READ claudeModels WRITE setClaudeModels NOTIFY claudeModelsChanged)
-    Q_PROPERTY(QDateTime modelCataloguesReadAt READ modelCataloguesReadAt WRITE setModelCataloguesReadAt NOTIFY modelCataloguesReadAtChanged)
-    Q_PROPERTY(QString claudeCLIVersion READ claudeCLIVersion WRITE setClaudeCLIVersion NOTIFY claudeCLIVersionChanged)
     Q_PROPERTY(bool started READ started WRITE setStarted NOTIFY startedChanged)
     Q_PROPERTY(TaskHandle loop READ loop WRITE setLoop NOTIFY loopChanged)
     Q_PROPERTY(int tick READ tick WRITE setTick NOTIFY tickChanged)
-    Q_PROPERTY(bool runningOnBattery READ runningOnBattery WRITE setRunningOnBattery NOTIFY runningOnBatteryChanged)
 
 public:
     AppModel(AppModelParts parts, AppSettings settings, Clock clock = {}, QObject* parent = nullptr);
@@ -225,12 +206,8 @@ public:
     void setUiControl(std::unique_ptr<UIControlService> service);
 
     // Engine and installation
-    [[nodiscard]] const bool& installingEngine() const { return m_installingEngine; }
-    void setInstallingEngine(bool value) { assign(m_installingEngine, std::move(value), &AppModel::installingEngineChanged); }
     [[nodiscard]] const SupervisorSnapshot& snapshot() const { return m_snapshot; }
     void setSnapshot(SupervisorSnapshot value) { assignNotifying(m_snapshot, std::move(value), &AppModel::snapshotChanged); }
-    [[nodiscard]] const bool& loadedOnce() const { return m_loadedOnce; }
-    void setLoadedOnce(bool value) { assign(m_loadedOnce, std::move(value), &AppModel::loadedOnceChanged); }
     [[nodiscard]] const bool& busy() const { return m_busy; }
     void setBusy(bool value) { assign(m_busy, std::move(value), &AppModel::busyChanged); }
     [[nodiscard]] const QHash<QUuid, QDateTime>& launchFailures() const { return m_launchFailures; }
@@ -239,9 +216,6 @@ public:
     [[nodiscard]] const QHash<QString, QDateTime>& answeredCodexRequests() const { return m_answeredCodexRequests; }
     void setAnsweredCodexRequests(QHash<QString, QDateTime> value) { assign(m_answeredCodexRequests, std::move(value), &AppModel::answeredCodexRequestsChanged); }
     template <class F> void editAnsweredCodexRequests(F&& change) { edit(m_answeredCodexRequests, std::forward<F>(change), &AppModel::answeredCodexRequestsChanged); }
-    [[nodiscard]] const QHash<QUuid, QString>& currentBranches() const { return m_currentBranches; }
-    void setCurrentBranches(QHash<QUuid, QString> value) { assign(m_currentBranches, std::move(value), &AppModel::currentBranchesChanged); }
-    template <class F> void editCurrentBranches(F&& change) { edit(m_currentBranches, std::forward<F>(change), &AppModel::currentBranchesChanged); }
     [[nodiscard]] const QHash<QString, WorkerActivityLine>& workerActivity() const { return m_workerActivity; }
     void setWorkerActivity(QHash<QString, WorkerActivityLine> value) { assign(m_workerActivity, std::move(value), &AppModel::workerActivityChanged); }
     template <class F> void editWorkerActivity(F&& change) { edit(m_workerActivity, std::forward<F>(change), &AppModel::workerActivityChanged); }
@@ -255,22 +229,6 @@ public:
     template <class F> void editForwardStack(F&& change) { edit(m_forwardStack, std::forward<F>(change), &AppModel::forwardStackChanged); }
     [[nodiscard]] const bool& inspectorShown() const { return m_inspectorShown; }
     void setInspectorShown(bool value) { assign(m_inspectorShown, std::move(value), &AppModel::inspectorShownChanged); }
-    [[nodiscard]] const SidebarVisibility& sidebarVisibility() const { return m_sidebarVisibility; }
-    void setSidebarVisibility(SidebarVisibility value) { assign(m_sidebarVisibility, std::move(value), &AppModel::sidebarVisibilityChanged); }
-    [[nodiscard]] const bool& searchPresented() const { return m_searchPresented; }
-    void setSearchPresented(bool value) { assign(m_searchPresented, std::move(value), &AppModel::searchPresentedChanged); }
-    [[nodiscard]] const std::optional<ProductSheetMode>& productSheet() const { return m_productSheet; }
-    void setProductSheet(std::optional<ProductSheetMode> value) { assign(m_productSheet, std::move(value), &AppModel::productSheetChanged); }
-    [[nodiscard]] const std::optional<QUuid>& renamingProductID() const { return m_renamingProductID; }
-    void setRenamingProductID(std::optional<QUuid> value) { assign(m_renamingProductID, std::move(value), &AppModel::renamingProductIDChanged); }
-    [[nodiscard]] const std::optional<QUuid>& removingProductID() const { return m_removingProductID; }
-    void setRemovingProductID(std::optional<QUuid> value) { assign(m_removingProductID, std::move(value), &AppModel::removingProductIDChanged); }
-    [[nodiscard]] const std::optional<QUuid>& renamingChatID() const { return m_renamingChatID; }
-    void setRenamingChatID(std::optional<QUuid> value) { assign(m_renamingChatID, std::move(value), &AppModel::renamingChatIDChanged); }
-    [[nodiscard]] const std::optional<QUuid>& taskDetailID() const { return m_taskDetailID; }
-    void setTaskDetailID(std::optional<QUuid> value) { assign(m_taskDetailID, std::move(value), &AppModel::taskDetailIDChanged); }
-    [[nodiscard]] const std::optional<QUuid>& variantGalleryItemID() const { return m_variantGalleryItemID; }
-    void setVariantGalleryItemID(std::optional<QUuid> value) { assign(m_variantGalleryItemID, std::move(value), &AppModel::variantGalleryItemIDChanged); }
     [[nodiscard]] const std::optional<ReportViewer>& reportViewer() const { return m_reportViewer; }
     void setReportViewer(std::optional<ReportViewer> value) { assign(m_reportViewer, std::move(value), &AppModel::reportViewerChanged); }
     [[nodiscard]] const std::optional<QUrl>& webPreview() const { return m_webPreview; }
@@ -323,31 +281,17 @@ public:
     [[nodiscard]] const ForemanRounds& rounds() const { return m_rounds; }
     void setRounds(ForemanRounds value) { assign(m_rounds, std::move(value), &AppModel::roundsChanged); }
     template <class F> void editRounds(F&& change) { edit(m_rounds, std::forward<F>(change), &AppModel::roundsChanged); }
-    [[nodiscard]] const bool& claudeAvailable() const { return m_claudeAvailable; }
-    void setClaudeAvailable(bool value) { assign(m_claudeAvailable, std::move(value), &AppModel::claudeAvailableChanged); }
 
     // Tasks, review, reports and explanations
     [[nodiscard]] const QSet<QUuid>& verifying() const { return m_verifying; }
     void setVerifying(QSet<QUuid> value) { assign(m_verifying, std::move(value), &AppModel::verifyingChanged); }
     template <class F> void editVerifying(F&& change) { edit(m_verifying, std::forward<F>(change), &AppModel::verifyingChanged); }
-    [[nodiscard]] const QSet<QUuid>& preparingReport() const { return m_preparingReport; }
-    void setPreparingReport(QSet<QUuid> value) { assign(m_preparingReport, std::move(value), &AppModel::preparingReportChanged); }
-    template <class F> void editPreparingReport(F&& change) { edit(m_preparingReport, std::forward<F>(change), &AppModel::preparingReportChanged); }
     [[nodiscard]] const QSet<QString>& explainInFlight() const { return m_explainInFlight; }
     void setExplainInFlight(QSet<QString> value) { assign(m_explainInFlight, std::move(value), &AppModel::explainInFlightChanged); }
     template <class F> void editExplainInFlight(F&& change) { edit(m_explainInFlight, std::forward<F>(change), &AppModel::explainInFlightChanged); }
     [[nodiscard]] const QHash<QString, QString>& explainErrors() const { return m_explainErrors; }
     void setExplainErrors(QHash<QString, QString> value) { assign(m_explainErrors, std::move(value), &AppModel::explainErrorsChanged); }
     template <class F> void editExplainErrors(F&& change) { edit(m_explainErrors, std::forward<F>(change), &AppModel::explainErrorsChanged); }
-
-    // Week statistics
-    [[nodiscard]] const TaskHandle& weekTask() const { return m_weekTask; }
-    void setWeekTask(TaskHandle value) { assign(m_weekTask, std::move(value), &AppModel::weekTaskChanged); }
-
-    // Automations and work copies
-    [[nodiscard]] const QSet<QUuid>& automationPreparing() const { return m_automationPreparing; }
-    void setAutomationPreparing(QSet<QUuid> value) { assign(m_automationPreparing, std::move(value), &AppModel::automationPreparingChanged); }
-    template <class F> void editAutomationPreparing(F&& change) { edit(m_automationPreparing, std::forward<F>(change), &AppModel::automationPreparingChanged); }
 
     // Chat sending
     [[nodiscard]] const QHash<QUuid, std::shared_ptr<ChatTranscriptFeed>>& chatFeeds() const { return m_chatFeeds; }
@@ -485,10 +429,6 @@ public:
     }
     [[nodiscard]] const ClaudeModelCatalog& claudeModels() const { return m_claudeModels; }
     void setClaudeModels(ClaudeModelCatalog value) { assign(m_claudeModels, std::move(value), &AppModel::claudeModelsChanged); }
-    [[nodiscard]] const QDateTime& modelCataloguesReadAt() const { return m_modelCataloguesReadAt; }
-    void setModelCataloguesReadAt(QDateTime value) { assign(m_modelCataloguesReadAt, std::move(value), &AppModel::modelCataloguesReadAtChanged); }
-    [[nodiscard]] const QString& claudeCLIVersion() const { return m_claudeCLIVersion; }
-    void setClaudeCLIVersion(QString value) { assign(m_claudeCLIVersion, std::move(value), &AppModel::claudeCLIVersionChanged); }
 
     // Lifecycle and power
     [[nodiscard]] const bool& started() const { return m_started; }
@@ -497,33 +437,20 @@ public:
     void setLoop(TaskHandle value) { assign(m_loop, std::move(value), &AppModel::loopChanged); }
     [[nodiscard]] const int& tick() const { return m_tick; }
     void setTick(int value) { assign(m_tick, std::move(value), &AppModel::tickChanged); }
-    [[nodiscard]] const bool& runningOnBattery() const { return m_runningOnBattery; }
-    void setRunningOnBattery(bool value) { assign(m_runningOnBattery, std::move(value), &AppModel::runningOnBatteryChanged); }
 
 signals:
     void settingsChanged();
     void routeChanged();
     void screenshotsChanged();
     void uiControlChanged();
-    void installingEngineChanged();
     void snapshotChanged();
-    void loadedOnceChanged();
     void busyChanged();
     void launchFailuresChanged();
     void answeredCodexRequestsChanged();
-    void currentBranchesChanged();
     void workerActivityChanged();
     void backStackChanged();
     void forwardStackChanged();
     void inspectorShownChanged();
-    void sidebarVisibilityChanged();
-    void searchPresentedChanged();
-    void productSheetChanged();
-    void renamingProductIDChanged();
-    void removingProductIDChanged();
-    void renamingChatIDChanged();
-    void taskDetailIDChanged();
-    void variantGalleryItemIDChanged();
     void reportViewerChanged();
     void webPreviewChanged();
     void toastsChanged();
@@ -541,13 +468,9 @@ signals:
     void pipelineLibraryChanged();
     void pendingPipelineRequestsChanged();
     void roundsChanged();
-    void claudeAvailableChanged();
     void verifyingChanged();
-    void preparingReportChanged();
     void explainInFlightChanged();
     void explainErrorsChanged();
-    void weekTaskChanged();
-    void automationPreparingChanged();
     void chatFeedsChanged();
     void sendingChatIDsChanged();
     void startingChatsChanged();
@@ -582,12 +505,9 @@ signals:
     void readinessCheckedAtChanged();
     void codexModelsChanged();
     void claudeModelsChanged();
-    void modelCataloguesReadAtChanged();
-    void claudeCLIVersionChanged();
     void startedChanged();
     void loopChanged();
     void tickChanged();
-    void runningOnBatteryChanged();
 
 private:
     template <class T>
@@ -627,27 +547,16 @@ private:
     std::unique_ptr<AnsweredDecisions> m_answeredDecisions;
 
     // Engine and installation
-    bool m_installingEngine = false;
     SupervisorSnapshot m_snapshot;
-    bool m_loadedOnce = false;
     bool m_busy = false;
     QHash<QUuid, QDateTime> m_launchFailures;
     QHash<QString, QDateTime> m_answeredCodexRequests;
-    QHash<QUuid, QString> m_currentBranches;
     QHash<QString, WorkerActivityLine> m_workerActivity;
 
     // Navigation and overlays
     QList<Route> m_backStack;
     QList<Route> m_forwardStack;
     bool m_inspectorShown = false;
-    SidebarVisibility m_sidebarVisibility = SidebarVisibility::All;
-    bool m_searchPresented = false;
-    std::optional<ProductSheetMode> m_productSheet;
-    std::optional<QUuid> m_renamingProductID;
-    std::optional<QUuid> m_removingProductID;
-    std::optional<QUuid> m_renamingChatID;
-    std::optional<QUuid> m_taskDetailID;
-    std::optional<QUuid> m_variantGalleryItemID;
     std::optional<ReportViewer> m_reportViewer;
     std::optional<QUrl> m_webPreview;
     QList<ToastMessage> m_toasts;
@@ -673,19 +582,11 @@ private:
 
     // Foreman and proposals
     ForemanRounds m_rounds;
-    bool m_claudeAvailable = false;
 
     // Tasks, review, reports and explanations
     QSet<QUuid> m_verifying;
-    QSet<QUuid> m_preparingReport;
     QSet<QString> m_explainInFlight;
     QHash<QString, QString> m_explainErrors;
-
-    // Week statistics
-    TaskHandle m_weekTask;
-
-    // Automations and work copies
-    QSet<QUuid> m_automationPreparing;
 
     // Chat sending
     QHash<QUuid, std::shared_ptr<ChatTranscriptFeed>> m_chatFeeds;
@@ -725,14 +626,11 @@ private:
     std::optional<QDateTime> m_readinessCheckedAt;
     CodexModelCatalog m_codexModels;
     ClaudeModelCatalog m_claudeModels;
-    QDateTime m_modelCataloguesReadAt = QDateTime::currentDateTimeUtc();
-    QString m_claudeCLIVersion;
 
     // Lifecycle and power
     bool m_started = false;
     TaskHandle m_loop;
     int m_tick = 0;
-    bool m_runningOnBattery = false;
 };
 
 } // namespace orvane

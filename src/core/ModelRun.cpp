@@ -87,6 +87,7 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     , m_installWorkerSettings(options.installWorkerSettings ? std::move(options.installWorkerSettings)
                                                             : &EngineInstaller::installWorkerSettings)
     , m_neighbours(options.neighbours ? std::move(options.neighbours) : std::make_unique<RefreshNeighbours>())
+    , m_modelCataloguesReadAt(m_model.now())
 {
     connect(m_busy.get(), &BusyCount::busyChanged, this, [this](bool busy) { m_model.setBusy(busy); });
     const Clock clock = [this] { return m_model.now(); };
@@ -152,8 +153,8 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     activityHooks.activity = [this] { return m_model.workerActivity(); };
     activityHooks.setActivity = [this](QHash<QString, WorkerActivityLine> lines) { m_model.setWorkerActivity(std::move(lines)); };
     activityHooks.projects = [this] { return m_model.projects().projects(); };
-    activityHooks.branches = [this] { return m_model.currentBranches(); };
-    activityHooks.setBranches = [this](QHash<QUuid, QString> branches) { m_model.setCurrentBranches(std::move(branches)); };
+    activityHooks.branches = [this] { return m_currentBranches; };
+    activityHooks.setBranches = [this](QHash<QUuid, QString> branches) { m_currentBranches = std::move(branches); };
     activityHooks.readActivity =
         options.readActivity ? std::move(options.readActivity) : &WorkerActivityLines::transcriptActivity;
     activityHooks.now = m_model.clock();
@@ -194,14 +195,14 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     loopHooks.pollSeconds = [this] { return m_model.settings().pollSeconds; };
     loopHooks.refresh = [this](bool full, std::function<void()> done) { refresh(full, std::move(done)); };
     loopHooks.reloadModelCatalogues = [this](std::function<void()> done) {
-        m_model.setModelCataloguesReadAt(m_model.now());
+        m_modelCataloguesReadAt = m_model.now();
         loadCodexModels([this, done = std::move(done)] {
             refreshClaudeModels();
             done();
         });
     };
     loopHooks.now = clock;
-    m_loop = std::make_unique<PollLoop>(std::move(loopHooks), m_model.modelCataloguesReadAt(), std::move(options.timer));
+    m_loop = std::make_unique<PollLoop>(std::move(loopHooks), m_modelCataloguesReadAt, std::move(options.timer));
     connect(m_loop.get(), &PollLoop::tickChanged, this, [this](int tick) { m_model.setTick(tick); });
 }
 
@@ -296,12 +297,12 @@ void ModelRun::settleEngine()
         return;
     }
     // Stale or not installed: install quietly, then look again.
-    m_model.setInstallingEngine(true);
+    m_installingEngine = true;
     QPointer<ModelRun> self(this);
     m_installEngine(this, [self](const EngineInstaller::Outcome&) {
         if (!self)
             return;
-        self->m_model.setInstallingEngine(false);
+        self->m_installingEngine = false;
         self->refreshReadiness([self] {
             if (!self)
                 return;
@@ -384,12 +385,12 @@ void ModelRun::startBackgroundTasks()
 
     ProcessRunner::run({.script = QStringLiteral("command -v claude >/dev/null 2>&1"), .timeout = 10}, this,
                        [this](const CommandResult& result) {
-                           m_model.setClaudeAvailable(result.launched && result.exitCode == 0);
+                           m_claudeAvailable = result.launched && result.exitCode == 0;
                            refreshClaudeModels();
                        });
 
     refresh(true, [this] {
-        m_model.setLoadedOnce(true);
+        m_loadedOnce = true;
         fetchDefaultBranches();
     });
 
@@ -403,7 +404,7 @@ void ModelRun::refreshClaudeModels()
     m_model.runChoices().probeClaudeVersion(this, [self](const QString& version) {
         if (!self)
             return;
-        self->m_model.setClaudeCLIVersion(version);
+        self->m_claudeCLIVersion = version;
         self->m_model.runChoices().loadClaudeCatalogue(version, self, [self](const ClaudeModelCatalog& catalogue) {
             if (!self || !catalogue.loaded || catalogue == self->m_model.claudeModels())
                 return;
@@ -433,9 +434,6 @@ void ModelRun::stop()
 {
     m_loop->stop();
     m_model.setLoop({});
-    if (const TaskHandle& week = m_model.weekTask())
-        week->cancel();
-    m_model.setWeekTask({});
     m_model.foremanSessions().stopAll();
     if (UIControlService* control = m_model.uiControl())
         control->stop();

@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "app/ShellState.h"
 #include "app/AppCommands.h"
 #include "app/UpdateController.h"
 #include "core/ComposerIntent.h"
@@ -25,11 +26,12 @@ struct CountingUpdater final : app::Updater {
 struct Commands {
     test::AppModelFixture fixture{QStringLiteral("commands")};
     AppModel& model = *fixture.model;
+    app::ShellState shell;
     app::UpdateController updates;
     int refreshes = 0;
     int settingsOpened = 0;
     int quits = 0;
-    app::AppCommands commands{model, &updates,
+    app::AppCommands commands{model, shell, &updates,
                               app::AppCommands::Hooks{.refresh = [this] { ++refreshes; },
                                                       .openSettings = [this] { ++settingsOpened; },
                                                       .quit = [this] { ++quits; },
@@ -64,10 +66,10 @@ TEST(AppCommands, EnablingFollowsRouteHistoryAndExistingProduct)
     EXPECT_TRUE(c.commands.enabled(AppCommand::FindNext));
     EXPECT_TRUE(c.commands.enabled(AppCommand::FindPrevious));
     // An overlay over the conversation: nothing to find in.
-    c.model.setSearchPresented(true);
+    c.shell.setSearchPresented(true);
     EXPECT_FALSE(c.commands.enabled(AppCommand::Find));
     EXPECT_FALSE(c.commands.enabled(AppCommand::FindNext));
-    c.model.setSearchPresented(false);
+    c.shell.setSearchPresented(false);
 
     EXPECT_TRUE(c.commands.trigger(AppCommand::Back));
     EXPECT_TRUE(c.commands.enabled(AppCommand::Forward));
@@ -150,9 +152,9 @@ TEST(AppCommands, ViewCommandsActOnTheModel)
 {
     Commands c;
     c.commands.trigger(AppCommand::GoTo);
-    EXPECT_TRUE(c.model.searchPresented());
+    EXPECT_TRUE(c.shell.searchPresented());
     c.commands.trigger(AppCommand::NewProduct);
-    EXPECT_EQ(c.model.productSheet(), ProductSheetMode::newProduct());
+    EXPECT_EQ(c.shell.productSheet(), ProductSheetMode::newProduct());
     c.commands.trigger(AppCommand::Refresh);
     c.commands.trigger(AppCommand::Settings);
     c.commands.trigger(AppCommand::Quit);
@@ -220,12 +222,12 @@ TEST(AppCommands, UpdateCheckOnlyWithAnUpdater)
 TEST(AppCommands, WorkInFlightCountsChatTurnsAndAutomations)
 {
     Commands c;
-    EXPECT_FALSE(app::AppCommands::workInFlight(c.model));
+    EXPECT_FALSE(app::AppCommands::workInFlight(c.model, c.shell));
     c.model.setSendingChatIDs({QUuid::createUuid()});
-    EXPECT_TRUE(app::AppCommands::workInFlight(c.model));
+    EXPECT_TRUE(app::AppCommands::workInFlight(c.model, c.shell));
     c.model.setSendingChatIDs({});
-    c.model.setAutomationPreparing({QUuid::createUuid()});
-    EXPECT_TRUE(app::AppCommands::workInFlight(c.model));
+    c.shell.markAutomationPreparing(QUuid::createUuid(), app::ShellState::Preparing::Yes);
+    EXPECT_TRUE(app::AppCommands::workInFlight(c.model, c.shell));
 }
 
 } // namespace

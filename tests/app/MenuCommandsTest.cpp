@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "app/ShellState.h"
 #include "app/AppCommands.h"
 #include "app/InterfaceLanguage.h"
 #include "app/MenuCommands.h"
@@ -24,7 +25,8 @@ TEST(MenuCommands, ActionsFollowTheRules)
 {
     test::AppModelFixture fixture(QStringLiteral("menus"));
     AppModel& model = *fixture.model;
-    app::AppCommands commands(model, nullptr, {});
+    app::ShellState shell;
+    app::AppCommands commands(model, shell, nullptr, {});
     QMainWindow window;
     app::MenuCommands menus(commands, window);
 
@@ -50,7 +52,8 @@ TEST(MenuCommands, ActionsFollowTheRules)
 TEST(MenuCommands, TitlesFollowTheInterfaceLanguage)
 {
     test::AppModelFixture fixture(QStringLiteral("menus-language"));
-    app::AppCommands commands(*fixture.model, nullptr, {});
+    app::ShellState shell;
+    app::AppCommands commands(*fixture.model, shell, nullptr, {});
     QMainWindow window;
     app::MenuCommands menus(commands, window);
     app::InterfaceLanguage::activate(AppLanguage::Uk);
@@ -81,7 +84,8 @@ TEST(MenuCommands, CtrlKFromATextFieldOpensThePalette)
 {
     test::AppModelFixture fixture(QStringLiteral("ctrlk"));
     AppModel& model = *fixture.model;
-    app::AppCommands commands(model, nullptr, {});
+    app::ShellState shell;
+    app::AppCommands commands(model, shell, nullptr, {});
     QMainWindow window;
     auto* field = new QLineEdit(&window);
     window.setCentralWidget(field);
@@ -93,7 +97,7 @@ TEST(MenuCommands, CtrlKFromATextFieldOpensThePalette)
     field->setText(QStringLiteral("keep this"));
     field->setCursorPosition(0);
     QTest::keyClick(field, Qt::Key_K, Qt::ControlModifier);
-    EXPECT_TRUE(model.searchPresented());
+    EXPECT_TRUE(shell.searchPresented());
     EXPECT_EQ(field->text(), QStringLiteral("keep this"));
 
     // Another shortcut through the real key path.

@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "app/ShellState.h"
 #include "app/InterfaceLanguage.h"
 #include "app/TrayGlances.h"
 #include "app/TrayPanel.h"
@@ -78,9 +79,10 @@ TEST(TrayGlances, TextsAndCounts)
 struct PanelFixture {
     test::AppModelFixture fixture{QStringLiteral("tray")};
     AppModel& model = *fixture.model;
+    app::ShellState shell;
     int shown = 0;
     int quits = 0;
-    app::TrayPanel panel{model, {.showMainWindow = [this] { ++shown; }, .quit = [this] { ++quits; }}};
+    app::TrayPanel panel{model, shell, {.showMainWindow = [this] { ++shown; }, .quit = [this] { ++quits; }}};
 
     // A product over a project folder, with tasks in the given states.
     QUuid product(const char* name, std::vector<TaskState> states)
@@ -144,7 +146,7 @@ TEST(TrayPanel, ShowsProductsNeedingTheUserAndThePowerNotice)
     p.product("Harbor", {TaskState::Failed});
     p.product("Quiet", {TaskState::Merged});
     p.model.power().hold(true);
-    p.model.setRunningOnBattery(true);
+    p.shell.setRunningOnBattery(true);
     EXPECT_EQ(p.texts(),
               (QStringList{u("Orvane is idle"), u("Nothing in flight"),
                            uiText("On battery. Plug the Mac in and keep the lid open, or the work stops when it sleeps."),
@@ -153,7 +155,7 @@ TEST(TrayPanel, ShowsProductsNeedingTheUserAndThePowerNotice)
     for (QLabel* label : p.panel.findChildren<QLabel*>())
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
 
-    p.model.setRunningOnBattery(false);
+    p.shell.setRunningOnBattery(false);
     EXPECT_TRUE(p.texts().contains(uiText("The Mac stays awake while this runs. Closing the lid still puts it to sleep.")));
     p.model.power().hold(false);
     EXPECT_EQ(p.texts().filter(u("lid")), QStringList());

@@ -28,6 +28,7 @@ class DetailSurface;
 class OverlayLayer;
 class SheetPresenter;
 class ShellLabel;
+class ShellState;
 class SidebarView;
 class UpdateController;
 
@@ -38,7 +39,7 @@ class UpdateController;
 class RootView final : public QWidget {
     Q_OBJECT
 public:
-    RootView(AppModel& model, UpdateController* updates, QMainWindow& window);
+    RootView(AppModel& model, ShellState& shell, UpdateController* updates, QMainWindow& window);
     ~RootView() override;
 
     [[nodiscard]] QSplitter* splitter() const { return m_splitter; }
@@ -81,6 +82,7 @@ private:
     void stackLayers();
 
     AppModel& m_model;
+    ShellState& m_shell;
     QMainWindow& m_window;
     QSplitter* m_splitter = nullptr;
     SidebarView* m_sidebar = nullptr;

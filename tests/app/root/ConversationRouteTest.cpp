@@ -3,6 +3,7 @@
 // the model's one sending door to the turn routes.
 #include "AppTestSupport.h"
 
+#include "app/ShellState.h"
 #include "app/MainWindow.h"
 #include "app/root/AreaScreens.h"
 #include "app/root/DetailSurface.h"
@@ -72,6 +73,7 @@ private:
 struct ProductChatWindow {
     test::AppModelFixture fixture;
     AppModel& model = *fixture.model;
+    app::ShellState shell;
     std::shared_ptr<Turns> turns = std::make_shared<Turns>();
     QUuid product;
     Chat chat;
@@ -88,7 +90,7 @@ struct ProductChatWindow {
         chat = model.conversations().createChat(product);
         model.conversations().setOpenChat(chat.id, product);
         window = std::make_unique<app::MainWindow>();
-        root = window->showRoot(model, nullptr);
+        root = window->showRoot(model, shell, nullptr);
         window->resize(1200, 800);
         window->show();
     }
