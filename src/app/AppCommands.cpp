@@ -165,7 +165,7 @@ bool AppCommands::trigger(AppCommand command)
         if (m_hooks.toggleInspector)
             m_hooks.toggleInspector();
         else
-            m_model.setInspectorShown(!m_model.inspectorShown());
+            m_shell.setInspectorShown(!m_shell.inspectorShown());
         break;
     case AppCommand::SwitchAppearance: {
         AppSettings settings = m_model.settings();

@@ -48,7 +48,7 @@ public:
         std::function<void()> refresh;
         std::function<void()> openSettings;
         std::function<void()> quit;
-        // Shows or hides the product inspector; flips the model's flag when empty.
+        // Shows or hides the product inspector; flips the shell's flag when empty.
         std::function<void()> toggleInspector;
     };
 

@@ -2,6 +2,7 @@
 
 #include "app/AppCommands.h"
 #include "app/InterfaceLanguage.h"
+#include "app/ShellState.h"
 #include "app/SingleInstance.h"
 #include "app/WindowFrames.h"
 #include "app/LaunchSteps.h"
@@ -9,7 +10,6 @@
 #include "app/MenuCommands.h"
 #include "app/SettingsWindow.h"
 #include "app/ShellServices.h"
-#include "app/ShellState.h"
 #include "app/UpdateController.h"
 #include "app/root/AreaScreens.h"
 #include "app/root/SurfaceFactory.h"
@@ -30,15 +30,39 @@
 #include "platform/InstanceChannel.h"
 #include "platform/MenuBarExtra.h"
 #include "platform/QuitSignals.h"
+#include "testdrive/DriveNeighbours.h"
 #include "testdrive/TestDrive.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QThreadPool>
 #include <QTimer>
 
 namespace orvane::app {
+
+namespace {
+
+// The test drive reaches the window's own state through the shell, which may already be gone
+// when the drive's last line arrives.
+class ShellDriveNeighbours final : public DriveNeighbours {
+public:
+    explicit ShellDriveNeighbours(ShellState* shell)
+        : m_shell(shell)
+    {
+    }
+    void showInspector(Inspector inspector) override
+    {
+        if (m_shell)
+            m_shell->setInspectorShown(inspector == Inspector::Shown);
+    }
+
+private:
+    QPointer<ShellState> m_shell;
+};
+
+} // namespace
 
 AppEntry::AppEntry(QApplication& app, Options options)
     : m_app(app)
@@ -155,9 +179,9 @@ void AppEntry::build()
 
     // The test drive is armed with the model's start, in the same turn of the event loop, so
     // its first reading comes after the services are up and before any background task ends.
-    QTimer::singleShot(0, m_run.get(), [run, model] {
+    QTimer::singleShot(0, m_run.get(), [run, model, shellState] {
         run->start();
-        TestDrive::armFromEnvironment(*model);
+        TestDrive::armFromEnvironment(*model, std::make_unique<ShellDriveNeighbours>(shellState));
     });
 }
 

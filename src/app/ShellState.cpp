@@ -11,6 +11,11 @@ ShellState::ShellState(QObject* parent)
 {
 }
 
+void ShellState::setInspectorShown(bool value)
+{
+    assign(m_inspectorShown, value, &ShellState::inspectorShownChanged);
+}
+
 void ShellState::setSearchPresented(bool value)
 {
     assign(m_searchPresented, value, &ShellState::searchPresentedChanged);

@@ -18,7 +18,7 @@ namespace orvane::app {
 // Whether the sidebar column of the main window shows.
 enum class SidebarVisibility { All, DoubleColumn, DetailOnly, Automatic };
 
-// What the shell alone shows over the window: the palette, the product and chat sheets, the
+// What the shell alone shows in and over the window: the product inspector, the palette, the product and chat sheets, the
 // task detail, the variant gallery, and the shell's own readings (battery power, automations
 // being prepared). Owned by the application entry, handed to the root view, the menu
 // commands and the shell services at construction. Main thread only.
@@ -32,6 +32,9 @@ public:
 
     explicit ShellState(QObject* parent = nullptr);
 
+    // The user's wish to see the product inspector (shown on product routes only).
+    [[nodiscard]] bool inspectorShown() const { return m_inspectorShown; }
+    void setInspectorShown(bool value);
     [[nodiscard]] bool searchPresented() const { return m_searchPresented; }
     void setSearchPresented(bool value);
     [[nodiscard]] const std::optional<ProductSheetMode>& productSheet() const { return m_productSheet; }
@@ -61,6 +64,7 @@ public:
     [[nodiscard]] std::optional<BacklogTask> taskDetailTask(const AppModel& model) const;
 
 signals:
+    void inspectorShownChanged();
     void searchPresentedChanged();
     void productSheetChanged();
     void renamingProductIDChanged();
@@ -83,6 +87,7 @@ private:
         emit(this->*changed)();
     }
 
+    bool m_inspectorShown = false;
     bool m_searchPresented = false;
     std::optional<ProductSheetMode> m_productSheet;
     std::optional<QUuid> m_renamingProductID;

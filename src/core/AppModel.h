@@ -71,7 +71,6 @@ class AppModel final : public QObject {
     Q_PROPERTY(QHash<QString, WorkerActivityLine> workerActivity READ workerActivity WRITE setWorkerActivity NOTIFY workerActivityChanged)
     Q_PROPERTY(QList<Route> backStack READ backStack WRITE setBackStack NOTIFY backStackChanged)
     Q_PROPERTY(QList<Route> forwardStack READ forwardStack WRITE setForwardStack NOTIFY forwardStackChanged)
-    Q_PROPERTY(bool inspectorShown READ inspectorShown WRITE setInspectorShown NOTIFY inspectorShownChanged)
     Q_PROPERTY(std::optional<ReportViewer> reportViewer READ reportViewer WRITE setReportViewer NOTIFY reportViewerChanged)
     Q_PROPERTY(std::optional<QUrl> webPreview READ webPreview WRITE setWebPreview NOTIFY webPreviewChanged)
     Q_PROPERTY(QList<ToastMessage> toasts READ toasts WRITE setToasts NOTIFY toastsChanged)
@@ -227,8 +226,6 @@ public:
     [[nodiscard]] const QList<Route>& forwardStack() const { return m_forwardStack; }
     void setForwardStack(QList<Route> value) { assign(m_forwardStack, std::move(value), &AppModel::forwardStackChanged); }
     template <class F> void editForwardStack(F&& change) { edit(m_forwardStack, std::forward<F>(change), &AppModel::forwardStackChanged); }
-    [[nodiscard]] const bool& inspectorShown() const { return m_inspectorShown; }
-    void setInspectorShown(bool value) { assign(m_inspectorShown, std::move(value), &AppModel::inspectorShownChanged); }
     [[nodiscard]] const std::optional<ReportViewer>& reportViewer() const { return m_reportViewer; }
     void setReportViewer(std::optional<ReportViewer> value) { assign(m_reportViewer, std::move(value), &AppModel::reportViewerChanged); }
     [[nodiscard]] const std::optional<QUrl>& webPreview() const { return m_webPreview; }
@@ -450,7 +447,6 @@ signals:
     void workerActivityChanged();
     void backStackChanged();
     void forwardStackChanged();
-    void inspectorShownChanged();
     void reportViewerChanged();
     void webPreviewChanged();
     void toastsChanged();
@@ -556,7 +552,6 @@ private:
     // Navigation and overlays
     QList<Route> m_backStack;
     QList<Route> m_forwardStack;
-    bool m_inspectorShown = false;
     std::optional<ReportViewer> m_reportViewer;
     std::optional<QUrl> m_webPreview;
     QList<ToastMessage> m_toasts;

@@ -42,12 +42,12 @@ std::optional<QString> TestDrive::inboxFromEnvironment()
     return value;
 }
 
-TestDrive* TestDrive::armFromEnvironment(AppModel& model)
+TestDrive* TestDrive::armFromEnvironment(AppModel& model, std::unique_ptr<DriveNeighbours> neighbours)
 {
     const std::optional<QString> inbox = inboxFromEnvironment();
     if (!inbox)
         return nullptr;
-    auto* drive = new TestDrive(*inbox, &model);
+    auto* drive = new TestDrive(*inbox, &model, std::move(neighbours));
     drive->arm(model);
     return drive;
 }
@@ -57,10 +57,11 @@ TestDrive* TestDrive::of(const AppModel& model)
     return model.findChild<TestDrive*>(QLatin1StringView(kObjectName), Qt::FindDirectChildrenOnly);
 }
 
-TestDrive::TestDrive(const QString& inboxPath, QObject* parent)
+TestDrive::TestDrive(const QString& inboxPath, QObject* parent, std::unique_ptr<DriveNeighbours> neighbours)
     : QObject(parent)
     , m_inbox(QFileInfo(inboxPath).absoluteFilePath())
     , m_reply(m_inbox + QStringLiteral(".reply"))
+    , m_neighbours(std::move(neighbours))
 {
     setObjectName(QLatin1StringView(kObjectName));
     if (!QFileInfo::exists(m_inbox) && !QFileInfo(m_inbox).isSymLink()) {

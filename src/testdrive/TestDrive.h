@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testdrive/DriveNeighbours.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -7,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -35,12 +38,14 @@ public:
     // variable is absent or empty.
     [[nodiscard]] static std::optional<QString> inboxFromEnvironment();
     // Made and armed for the model when the environment asks for it; otherwise nothing.
-    static TestDrive* armFromEnvironment(AppModel& model);
+    // `neighbours` is the shell around the model, if any.
+    static TestDrive* armFromEnvironment(AppModel& model, std::unique_ptr<DriveNeighbours> neighbours = nullptr);
     // The harness attached to the model, if any.
     [[nodiscard]] static TestDrive* of(const AppModel& model);
 
     // Creates the inbox when it is missing and skips the lines already in it.
-    explicit TestDrive(const QString& inboxPath, QObject* parent = nullptr);
+    explicit TestDrive(const QString& inboxPath, QObject* parent = nullptr,
+                       std::unique_ptr<DriveNeighbours> neighbours = nullptr);
 
     // Writes the armed line and starts the poll; the first read is one period later.
     void arm(AppModel& model);
@@ -57,6 +62,8 @@ public:
     [[nodiscard]] const QString& folder() const { return m_folder; }
     [[nodiscard]] qint64 consumed() const { return m_consumed; }
     [[nodiscard]] AppModel* model() const { return m_model; }
+    // The shell around the model; none when the drive runs on a bare model.
+    [[nodiscard]] DriveNeighbours* neighbours() const { return m_neighbours.get(); }
 
     // The product whose name contains the text (first in stored order), replying the failure.
     std::optional<Product> findProduct(const std::optional<QString>& text);
@@ -69,6 +76,7 @@ private:
     QString m_folder;
     qint64 m_consumed = 0;
     AppModel* m_model = nullptr;
+    std::unique_ptr<DriveNeighbours> m_neighbours;
     QTimer m_timer;
 };
 

@@ -1,7 +1,7 @@
 #include "AppTestSupport.h"
 
-#include "app/ShellState.h"
 #include "app/AppCommands.h"
+#include "app/ShellState.h"
 #include "app/UpdateController.h"
 #include "core/ComposerIntent.h"
 #include "core/Navigation.h"
@@ -176,9 +176,9 @@ TEST(AppCommands, ViewCommandsActOnTheModel)
 
     const QUuid product = c.addProduct();
     c.model.navigation().navigate(Route::product(product));
-    EXPECT_FALSE(c.model.inspectorShown());
+    EXPECT_FALSE(c.shell.inspectorShown());
     c.commands.trigger(AppCommand::ProductDetails);
-    EXPECT_TRUE(c.model.inspectorShown());
+    EXPECT_TRUE(c.shell.inspectorShown());
 }
 
 TEST(AppCommands, SwitchAppearanceCyclesAndSaves)

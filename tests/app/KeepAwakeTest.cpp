@@ -1,8 +1,8 @@
 #include "AppTestSupport.h"
 
-#include "app/ShellState.h"
 #include "app/KeepAwake.h"
 #include "app/MainWindowHost.h"
+#include "app/ShellState.h"
 #include "core/services/PowerKeeper.h"
 #include "model/run/AutomationRun.h"
 #include "model/snapshot/SupervisorSnapshot.h"

@@ -1,10 +1,10 @@
 #include "AppTestSupport.h"
 
-#include "app/ShellState.h"
 #include "app/AppCommands.h"
 #include "app/InterfaceLanguage.h"
 #include "app/MenuCommands.h"
 #include "app/SettingsWindow.h"
+#include "app/ShellState.h"
 #include "core/Navigation.h"
 #include "persistence/ProductsStore.h"
 

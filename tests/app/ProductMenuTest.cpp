@@ -1,8 +1,8 @@
 #include "AppTestSupport.h"
 
-#include "app/ShellState.h"
 #include "app/ProductFolders.h"
 #include "app/ProductMenu.h"
+#include "app/ShellState.h"
 #include "core/Navigation.h"
 #include "engine/process/CommandResult.h"
 #include "model/chat/DeliveryMode.h"

@@ -19,6 +19,7 @@ namespace {
 TEST(ShellState, StartsWithNothingShownOverTheWindow)
 {
     ShellState shell;
+    EXPECT_FALSE(shell.inspectorShown());
     EXPECT_FALSE(shell.searchPresented());
     EXPECT_EQ(shell.productSheet(), std::nullopt);
     EXPECT_EQ(shell.taskDetailID(), std::nullopt);
@@ -40,6 +41,8 @@ TEST(ShellState, EqualValuesNotifyNobodyAndOtherValuesDo)
         std::function<void()> other;
     };
     const std::vector<Case> cases{
+        {"inspector", &ShellState::inspectorShownChanged, [&] { shell.setInspectorShown(false); },
+         [&] { shell.setInspectorShown(true); }},
         {"search", &ShellState::searchPresentedChanged, [&] { shell.setSearchPresented(false); },
          [&] { shell.setSearchPresented(true); }},
         {"sheet", &ShellState::productSheetChanged, [&] { shell.setProductSheet(std::nullopt); },

@@ -1,7 +1,7 @@
 #include "AppTestSupport.h"
 
-#include "app/ShellState.h"
 #include "app/InterfaceLanguage.h"
+#include "app/ShellState.h"
 #include "app/TrayGlances.h"
 #include "app/TrayPanel.h"
 #include "core/Navigation.h"

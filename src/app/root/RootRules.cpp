@@ -90,9 +90,9 @@ bool RootRules::onProductRoute(const AppModel& model)
     return model.route().kind == Route::Kind::Product;
 }
 
-bool RootRules::inspectorVisible(const AppModel& model)
+bool RootRules::inspectorVisible(const AppModel& model, const ShellState& shell)
 {
-    return model.inspectorShown() && onProductRoute(model);
+    return shell.inspectorShown() && onProductRoute(model);
 }
 
 } // namespace orvane::app

@@ -32,7 +32,7 @@ public:
 
     [[nodiscard]] static bool onProductRoute(const AppModel& model);
     // The user's wish, on a product route only.
-    [[nodiscard]] static bool inspectorVisible(const AppModel& model);
+    [[nodiscard]] static bool inspectorVisible(const AppModel& model, const ShellState& shell);
 
     static constexpr int kSidebarMinimum = 184;
     static constexpr int kSidebarIdeal = 248;

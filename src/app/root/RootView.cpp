@@ -133,11 +133,13 @@ RootView::RootView(AppModel& model, ShellState& shell, UpdateController* updates
     // Once for the window: its dialogs follow the model over every screen.
     m_taskPrompts = SurfaceFactory::shared().taskPrompts(model, &window, this);
 
-    for (auto signal : {&AppModel::routeChanged, &AppModel::reportViewerChanged, &AppModel::inspectorShownChanged, &AppModel::settingsChanged, &AppModel::pipelineLibraryChanged,
+    for (auto signal : {&AppModel::routeChanged, &AppModel::reportViewerChanged, &AppModel::settingsChanged,
+                        &AppModel::pipelineLibraryChanged,
                         &AppModel::snapshotChanged, &AppModel::sendingChatIDsChanged, &AppModel::startingChatsChanged,
                         &AppModel::chatErrorsChanged})
         connect(&model, signal, this, &RootView::syncFrame);
-    connect(&shell, &ShellState::variantGalleryItemIDChanged, this, &RootView::syncFrame);
+    for (auto signal : {&ShellState::variantGalleryItemIDChanged, &ShellState::inspectorShownChanged})
+        connect(&shell, signal, this, &RootView::syncFrame);
     connect(&model.products(), &ProductsStore::productsChanged, this, &RootView::syncFrame);
     connect(&model.automations(), &AutomationStore::automationsChanged, this, &RootView::syncFrame);
     connect(&model.conversations(), &ConversationStore::chatsChanged, this, &RootView::syncFrame);
@@ -215,7 +217,7 @@ void RootView::buildToolbar(QMainWindow& window)
 
     m_inspectorButton = new kit::IconButton(kit::Symbol::SidebarTrailing, kToolbarButton, kToolbarGlyph, tint, m_toolbar);
     m_inspectorButton->setObjectName(QStringLiteral("inspectorButton"));
-    connect(m_inspectorButton, &QAbstractButton::clicked, this, [this] { m_model.setInspectorShown(!m_model.inspectorShown()); });
+    connect(m_inspectorButton, &QAbstractButton::clicked, this, [this] { m_shell.setInspectorShown(!m_shell.inspectorShown()); });
     m_toolbar->addWidget(m_inspectorButton);
     syncTexts();
 }
@@ -333,7 +335,7 @@ void RootView::syncTexts()
 
 void RootView::syncInspector()
 {
-    const bool open = RootRules::inspectorVisible(m_model);
+    const bool open = RootRules::inspectorVisible(m_model, m_shell);
     if (open == m_inspectorOpen)
         return;
     m_inspectorOpen = open;

@@ -3,8 +3,8 @@
 // the model's one sending door to the turn routes.
 #include "AppTestSupport.h"
 
-#include "app/ShellState.h"
 #include "app/MainWindow.h"
+#include "app/ShellState.h"
 #include "app/root/AreaScreens.h"
 #include "app/root/DetailSurface.h"
 #include "app/root/RootView.h"

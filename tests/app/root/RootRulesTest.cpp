@@ -123,13 +123,13 @@ TEST(RootRules, InspectorOnlyOnProductRoutes)
 {
     Shell shell;
     AppModel& model = shell.model;
-    model.setInspectorShown(true);
+    shell.state.setInspectorShown(true);
     model.setRoute(Route::of(Route::Kind::Products));
-    EXPECT_FALSE(RootRules::inspectorVisible(model));
+    EXPECT_FALSE(RootRules::inspectorVisible(model, shell.state));
     model.setRoute(Route::product(QUuid::createUuid()));
-    EXPECT_TRUE(RootRules::inspectorVisible(model));
-    model.setInspectorShown(false);
-    EXPECT_FALSE(RootRules::inspectorVisible(model));
+    EXPECT_TRUE(RootRules::inspectorVisible(model, shell.state));
+    shell.state.setInspectorShown(false);
+    EXPECT_FALSE(RootRules::inspectorVisible(model, shell.state));
 }
 
 TEST(DetailChoice, EveryRouteAndItsFallback)

@@ -1,7 +1,7 @@
 #include "AppTestSupport.h"
 
-#include "app/ShellState.h"
 #include "app/MainWindow.h"
+#include "app/ShellState.h"
 #include "app/root/AreaScreens.h"
 #include "app/root/DetailSurface.h"
 #include "app/root/OverlayLayer.h"
@@ -119,11 +119,11 @@ TEST(RootView, ToolbarTitleAndButtonsFollowTheModel)
     EXPECT_EQ(root->titleLabel()->text(), QStringLiteral("<b>Bold</b> & plain"));
 
     QTest::mouseClick(root->inspectorButton(), Qt::LeftButton);
-    EXPECT_TRUE(w.model.inspectorShown());
+    EXPECT_TRUE(w.shell.inspectorShown());
     EXPECT_TRUE(root->inspectorOpen());
     w.model.navigation().navigate(Route::of(Route::Kind::Products));
     EXPECT_FALSE(root->inspectorOpen());
-    EXPECT_TRUE(w.model.inspectorShown());
+    EXPECT_TRUE(w.shell.inspectorShown());
 
     QTest::mouseClick(root->paletteButton(), Qt::LeftButton);
     EXPECT_TRUE(w.shell.searchPresented());
