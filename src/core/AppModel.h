@@ -67,7 +67,6 @@ class AppModel final : public QObject {
     Q_PROPERTY(SupervisorSnapshot snapshot READ snapshot WRITE setSnapshot NOTIFY snapshotChanged)
     Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
     Q_PROPERTY(QHash<QUuid, QDateTime> launchFailures READ launchFailures WRITE setLaunchFailures NOTIFY launchFailuresChanged)
-    Q_PROPERTY(QHash<QString, QDateTime> answeredCodexRequests READ answeredCodexRequests WRITE setAnsweredCodexRequests NOTIFY answeredCodexRequestsChanged)
     Q_PROPERTY(QHash<QString, WorkerActivityLine> workerActivity READ workerActivity WRITE setWorkerActivity NOTIFY workerActivityChanged)
     Q_PROPERTY(QList<Route> backStack READ backStack WRITE setBackStack NOTIFY backStackChanged)
     Q_PROPERTY(QList<Route> forwardStack READ forwardStack WRITE setForwardStack NOTIFY forwardStackChanged)
@@ -212,9 +211,6 @@ public:
     [[nodiscard]] const QHash<QUuid, QDateTime>& launchFailures() const { return m_launchFailures; }
     void setLaunchFailures(QHash<QUuid, QDateTime> value) { assign(m_launchFailures, std::move(value), &AppModel::launchFailuresChanged); }
     template <class F> void editLaunchFailures(F&& change) { edit(m_launchFailures, std::forward<F>(change), &AppModel::launchFailuresChanged); }
-    [[nodiscard]] const QHash<QString, QDateTime>& answeredCodexRequests() const { return m_answeredCodexRequests; }
-    void setAnsweredCodexRequests(QHash<QString, QDateTime> value) { assign(m_answeredCodexRequests, std::move(value), &AppModel::answeredCodexRequestsChanged); }
-    template <class F> void editAnsweredCodexRequests(F&& change) { edit(m_answeredCodexRequests, std::forward<F>(change), &AppModel::answeredCodexRequestsChanged); }
     [[nodiscard]] const QHash<QString, WorkerActivityLine>& workerActivity() const { return m_workerActivity; }
     void setWorkerActivity(QHash<QString, WorkerActivityLine> value) { assign(m_workerActivity, std::move(value), &AppModel::workerActivityChanged); }
     template <class F> void editWorkerActivity(F&& change) { edit(m_workerActivity, std::forward<F>(change), &AppModel::workerActivityChanged); }
@@ -443,7 +439,6 @@ signals:
     void snapshotChanged();
     void busyChanged();
     void launchFailuresChanged();
-    void answeredCodexRequestsChanged();
     void workerActivityChanged();
     void backStackChanged();
     void forwardStackChanged();
@@ -546,7 +541,6 @@ private:
     SupervisorSnapshot m_snapshot;
     bool m_busy = false;
     QHash<QUuid, QDateTime> m_launchFailures;
-    QHash<QString, QDateTime> m_answeredCodexRequests;
     QHash<QString, WorkerActivityLine> m_workerActivity;
 
     // Navigation and overlays
