@@ -1,5 +1,6 @@
 #include "app/AppCommands.h"
 
+#include "app/ShellState.h"
 #include "app/UpdateController.h"
 #include "chat/find/ArchivedChat.h"
 #include "core/AppModel.h"
@@ -12,19 +13,22 @@
 
 namespace orvane::app {
 
-AppCommands::AppCommands(AppModel& model, UpdateController* updates, AppCommandsNeighbours& neighbours,
-                         QObject* parent)
+AppCommands::AppCommands(AppModel& model, ShellState& shell, UpdateController* updates,
+                         AppCommandsNeighbours& neighbours, QObject* parent)
     : QObject(parent)
     , m_model(model)
+    , m_shell(shell)
     , m_updates(updates)
     , m_neighbours(neighbours)
 {
     const auto changed = [this] { emit enablingChanged(); };
     for (auto signal : {&AppModel::routeChanged, &AppModel::backStackChanged, &AppModel::forwardStackChanged,
-                        &AppModel::searchPresentedChanged, &AppModel::productSheetChanged, &AppModel::taskDetailIDChanged,
-                        &AppModel::renamingProductIDChanged, &AppModel::renamingChatIDChanged, &AppModel::webPreviewChanged,
-                        &AppModel::reportViewerChanged, &AppModel::variantGalleryItemIDChanged, &AppModel::findBarOpenChanged})
+                        &AppModel::webPreviewChanged, &AppModel::reportViewerChanged, &AppModel::findBarOpenChanged})
         connect(&m_model, signal, this, changed);
+    for (auto signal : {&ShellState::searchPresentedChanged, &ShellState::productSheetChanged, &ShellState::taskDetailIDChanged,
+                        &ShellState::renamingProductIDChanged, &ShellState::renamingChatIDChanged,
+                        &ShellState::variantGalleryItemIDChanged})
+        connect(&m_shell, signal, this, changed);
     connect(&m_model.products(), &ProductsStore::productsChanged, this, changed);
     if (m_updates)
         connect(m_updates, &UpdateController::checkingChanged, this, changed);
@@ -59,10 +63,10 @@ bool AppCommands::enabled(AppCommand command) const
     case AppCommand::ProductDetails:
         return onExistingProduct();
     case AppCommand::Find:
-        return m_model.navigation().nothingPresented();
+        return m_shell.nothingPresented(m_model);
     case AppCommand::FindNext:
     case AppCommand::FindPrevious:
-        return m_model.navigation().nothingPresented() && m_model.findBarOpen();
+        return m_shell.nothingPresented(m_model) && m_model.findBarOpen();
     case AppCommand::Back:
         return !m_model.backStack().isEmpty();
     case AppCommand::Forward:
@@ -131,7 +135,7 @@ bool AppCommands::trigger(AppCommand command)
         m_neighbours.quit();
         break;
     case AppCommand::NewProduct:
-        m_model.setProductSheet(ProductSheetMode::newProduct());
+        m_shell.setProductSheet(ProductSheetMode::newProduct());
         break;
     case AppCommand::NewChat:
         // Opened the way the product row's "New chat" opens it: the composer starts a new
@@ -149,14 +153,14 @@ bool AppCommands::trigger(AppCommand command)
         m_model.setFindPreviousRequest(QUuid::createUuid());
         break;
     case AppCommand::GoTo:
-        m_model.setSearchPresented(true);
+        m_shell.setSearchPresented(true);
         break;
     case AppCommand::Refresh:
         m_neighbours.refresh();
         break;
     case AppCommand::ProductDetails:
         if (!m_neighbours.toggleInspector())
-            m_model.setInspectorShown(!m_model.inspectorShown());
+            m_shell.setInspectorShown(!m_shell.inspectorShown());
         break;
     case AppCommand::SwitchAppearance: {
         AppSettings settings = m_model.settings();
@@ -199,12 +203,12 @@ AppAppearance AppCommands::nextAppearance(AppAppearance appearance)
     return AppAppearance::System;
 }
 
-bool AppCommands::workInFlight(const AppModel& model)
+bool AppCommands::workInFlight(const AppModel& model, const ShellState& shell)
 {
     const std::vector<BacklogTask>& backlog = model.backlog().tasks();
     const SupervisorSnapshot snapshot = model.snapshot();
     return !EngineInstanceViews(snapshot, backlog).workingInstances().empty() || !model.sendingChatIDs().isEmpty()
-           || !model.automationPreparing().isEmpty();
+           || !shell.automationPreparing().isEmpty();
 }
 
 } // namespace orvane::app

@@ -12,6 +12,7 @@ class AppModel;
 
 namespace orvane::app {
 
+class ShellState;
 class UpdateController;
 
 // The application's menu commands: which exist, when each is enabled and what it does.
@@ -54,7 +55,7 @@ class AppCommands final : public QObject {
     Q_OBJECT
 public:
     // `updates` may be null (no update command then); `neighbours` outlives the commands.
-    AppCommands(AppModel& model, UpdateController* updates, AppCommandsNeighbours& neighbours,
+    AppCommands(AppModel& model, ShellState& shell, UpdateController* updates, AppCommandsNeighbours& neighbours,
                 QObject* parent = nullptr);
 
     // The commands offered, in menu order: the update check only while an updater is attached.
@@ -69,7 +70,7 @@ public:
 
     // Whether work runs that a restart for an update would break: engine instances that
     // work, chat turns in flight (Codex turns included) and automations being prepared.
-    [[nodiscard]] static bool workInFlight(const AppModel& model);
+    [[nodiscard]] static bool workInFlight(const AppModel& model, const ShellState& shell);
 
 signals:
     // A value the enabling rules read may have changed.
@@ -80,6 +81,7 @@ private:
     [[nodiscard]] bool onExistingProduct() const;
 
     AppModel& m_model;
+    ShellState& m_shell;
     UpdateController* m_updates;
     AppCommandsNeighbours& m_neighbours;
 };

@@ -2,6 +2,7 @@
 
 #include "app/AppCommands.h"
 #include "app/InterfaceLanguage.h"
+#include "app/ShellState.h"
 #include "app/SingleInstance.h"
 #include "app/WindowFrames.h"
 #include "app/LaunchSteps.h"
@@ -29,9 +30,11 @@
 #include "platform/InstanceChannel.h"
 #include "platform/MenuBarExtra.h"
 #include "platform/QuitSignals.h"
+#include "testdrive/DriveNeighbours.h"
 #include "testdrive/TestDrive.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QThreadPool>
@@ -59,6 +62,24 @@ private:
     ModelRun& m_run;
 };
 
+// The test drive reaches the window's own state through the shell, which may already be gone
+// when the drive's last line arrives.
+class ShellDriveNeighbours final : public DriveNeighbours {
+public:
+    explicit ShellDriveNeighbours(ShellState* shell)
+        : m_shell(shell)
+    {
+    }
+    void showInspector(Inspector inspector) override
+    {
+        if (m_shell)
+            m_shell->setInspectorShown(inspector == Inspector::Shown);
+    }
+
+private:
+    QPointer<ShellState> m_shell;
+};
+
 } // namespace
 
 AppEntry::AppEntry(QApplication& app, Options options)
@@ -81,6 +102,7 @@ AppEntry::~AppEntry()
     m_run.reset();
     // Its panel and keep-awake rule read the model.
     m_shell.reset();
+    m_shellState.reset();
     m_model.reset();
     m_channel.reset();
 }
@@ -143,18 +165,20 @@ void AppEntry::build()
                                      QProcessEnvironment::systemEnvironment());
     m_model = ModelCreation::create();
     m_run = ChatArea::createRun(*m_model);
+    m_shellState = std::make_unique<ShellState>();
     m_model->settingsChange().setAppearanceHook([](AppAppearance appearance) { kit::Theme::shared().setAppearance(appearance); });
     kit::Theme::shared().setAppearance(m_model->settings().appearance);
     m_model->settingsChange().setLanguageHook([this](AppLanguage language) { languageChanged(language); });
 
     m_updates = std::make_unique<UpdateController>();
     AppModel* model = m_model.get();
-    m_updates->setWorkInFlight([model] { return AppCommands::workInFlight(*model); });
+    ShellState* shellState = m_shellState.get();
+    m_updates->setWorkInFlight([model, shellState] { return AppCommands::workInFlight(*model, *shellState); });
     // No updater on Linux: the package manager updates the application.
 
     ModelRun* run = m_run.get();
     m_commandNeighbours = std::make_unique<EntryCommandNeighbours>(*this, *run);
-    m_commands = std::make_unique<AppCommands>(*m_model, m_updates.get(), *m_commandNeighbours);
+    m_commands = std::make_unique<AppCommands>(*m_model, *m_shellState, m_updates.get(), *m_commandNeighbours);
 
     ShellServices::registerPieces();
     registerAreaScreens(SurfaceFactory::shared(), ChatArea::of(*m_run));
@@ -165,16 +189,16 @@ void AppEntry::build()
     m_extra = std::make_unique<platform::MenuBarExtra>();
     connect(m_extra.get(), &platform::MenuBarExtra::openRequested, this, &AppEntry::bringForward);
     connect(m_extra.get(), &platform::MenuBarExtra::quitRequested, this, &AppEntry::quit);
-    m_shell = std::make_unique<ShellServices>(*m_model, *m_window, m_extra.get(), [this] { quit(); },
+    m_shell = std::make_unique<ShellServices>(*m_model, *m_shellState, *m_window, m_extra.get(), [this] { quit(); },
                                               ShellServices::defaultBuses());
     // Without a tray there is no way back to a closed window: closing it quits.
     QApplication::setQuitOnLastWindowClosed(!m_extra->isShown());
 
     // The test drive is armed with the model's start, in the same turn of the event loop, so
     // its first reading comes after the services are up and before any background task ends.
-    QTimer::singleShot(0, m_run.get(), [run, model] {
+    QTimer::singleShot(0, m_run.get(), [run, model, shellState] {
         run->start();
-        TestDrive::armFromEnvironment(*model, ChatArea::of(*run));
+        TestDrive::armFromEnvironment(*model, ChatArea::of(*run), std::make_unique<ShellDriveNeighbours>(shellState));
     });
 }
 

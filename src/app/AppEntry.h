@@ -29,6 +29,7 @@ class AppCommandsNeighbours;
 class MainWindow;
 class MenuCommands;
 class ShellServices;
+class ShellState;
 class UpdateController;
 
 // The application from launch to exit, as `main` runs it: the launch steps before any
@@ -74,6 +75,7 @@ public:
     [[nodiscard]] UpdateController* updates() const { return m_updates.get(); }
     [[nodiscard]] platform::InstanceChannel* channel() const { return m_channel.get(); }
     [[nodiscard]] ShellServices* shell() const { return m_shell.get(); }
+    [[nodiscard]] ShellState* shellState() const { return m_shellState.get(); }
 
 private:
     void stopAndFlush();
@@ -85,6 +87,8 @@ private:
     std::unique_ptr<platform::QuitSignals> m_signals;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<ModelRun> m_run;
+    // What the shell alone shows; outlives every window, command and service that reads it.
+    std::unique_ptr<ShellState> m_shellState;
     std::unique_ptr<UpdateController> m_updates;
     std::unique_ptr<AppCommandsNeighbours> m_commandNeighbours;
     std::unique_ptr<AppCommands> m_commands;

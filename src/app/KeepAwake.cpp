@@ -1,5 +1,6 @@
 #include "app/KeepAwake.h"
 
+#include "app/ShellState.h"
 #include "core/AppModel.h"
 #include "core/services/PowerKeeper.h"
 #include "model/run/AutomationRun.h"
@@ -80,25 +81,25 @@ bool KeepAwake::automationsKeepAwake(const std::vector<AutomationRun>& runs, boo
     return nextScheduled && *nextScheduled > now && now.secsTo(*nextScheduled) <= kAutomationHorizonSeconds;
 }
 
-bool KeepAwake::hasWorkToKeepAwake(const AppModel& model, const platform::PowerSource& power)
+bool KeepAwake::hasWorkToKeepAwake(const AppModel& model, const ShellState& shell, const platform::PowerSource& power)
 {
     const QDateTime now = model.now();
     Inputs inputs;
     inputs.codexTurnRunning = !model.codexTurns().isEmpty();
     // No schedule reader exists yet: only runs under way count until one does.
     inputs.automationsKeepAwake =
-        automationsKeepAwake(model.automations().runs(), !model.automationPreparing().isEmpty(), std::nullopt, now);
+        automationsKeepAwake(model.automations().runs(), !shell.automationPreparing().isEmpty(), std::nullopt, now);
     inputs.onBattery = inputs.automationsKeepAwake && power.onBattery();
     inputs.snapshot = &model.snapshot();
     inputs.now = now;
     return hasWork(inputs);
 }
 
-void KeepAwake::refreshPowerKeeping(AppModel& model, const platform::PowerSource& power)
+void KeepAwake::refreshPowerKeeping(AppModel& model, ShellState& shell, const platform::PowerSource& power)
 {
-    const bool want = model.settings().keepAwakeWhileWorking && hasWorkToKeepAwake(model, power);
+    const bool want = model.settings().keepAwakeWhileWorking && hasWorkToKeepAwake(model, shell, power);
     model.power().hold(want);
-    model.setRunningOnBattery(power.onBattery());
+    shell.setRunningOnBattery(power.onBattery());
 }
 
 } // namespace orvane::app

@@ -17,6 +17,8 @@ class PowerSource;
 
 namespace orvane::app {
 
+class ShellState;
+
 // Whether unattended work runs that the machine should stay awake for, and the refresh
 // that holds or lets go of the keep-awake lock after each engine snapshot. Main thread.
 class KeepAwake final {
@@ -45,11 +47,12 @@ public:
                                                    const std::optional<QDateTime>& nextScheduled, const QDateTime& now);
 
     // The model's inputs at this moment.
-    [[nodiscard]] static bool hasWorkToKeepAwake(const AppModel& model, const platform::PowerSource& power);
+    [[nodiscard]] static bool hasWorkToKeepAwake(const AppModel& model, const ShellState& shell,
+                                                 const platform::PowerSource& power);
 
     // After each refresh: holds the lock while the setting allows and work runs, and records
     // the power source whatever the setting.
-    static void refreshPowerKeeping(AppModel& model, const platform::PowerSource& power);
+    static void refreshPowerKeeping(AppModel& model, ShellState& shell, const platform::PowerSource& power);
 };
 
 } // namespace orvane::app

@@ -26,12 +26,12 @@ MainWindow::MainWindow(QWidget* parent)
     setCentralWidget(placeholder);
 }
 
-RootView* MainWindow::showRoot(AppModel& model, UpdateController* updates)
+RootView* MainWindow::showRoot(AppModel& model, ShellState& shell, UpdateController* updates)
 {
     if (m_root)
         return m_root;
     CommandPalette::registerOverlay();
-    m_root = new RootView(model, updates, *this);
+    m_root = new RootView(model, shell, updates, *this);
     setCentralWidget(m_root);
     {
         const auto defaults = AppSettingsStore::userDefaults();

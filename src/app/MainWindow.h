@@ -10,6 +10,7 @@ class AppModel;
 namespace orvane::app {
 
 class RootView;
+class ShellState;
 class UpdateController;
 
 // The main window: until its content is shown it holds a placeholder; then the root view
@@ -26,7 +27,7 @@ public:
 
     // Replaces the placeholder by the root view over the model, once; the saved split of
     // the columns is applied and saved again when the application quits.
-    RootView* showRoot(AppModel& model, UpdateController* updates);
+    RootView* showRoot(AppModel& model, ShellState& shell, UpdateController* updates);
     [[nodiscard]] RootView* root() const;
 
 private:

@@ -1,6 +1,7 @@
 #include "app/ProductMenu.h"
 
 #include "app/ProductFolders.h"
+#include "app/ShellState.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "core/Route.h"
@@ -60,9 +61,10 @@ std::vector<ProductMenu::ResolvedResource> ProductMenu::resolvedResources(const 
     return list;
 }
 
-ProductMenu::ProductMenu(AppModel& model, QWidget* parent)
+ProductMenu::ProductMenu(AppModel& model, ShellState& shell, QWidget* parent)
     : QToolButton(parent)
     , m_model(model)
+    , m_shell(shell)
     , m_menu(new QMenu(this))
 {
     setObjectName(QStringLiteral("productMenu"));
@@ -93,8 +95,9 @@ void ProductMenu::rebuild()
         return;
     const QUuid id = product->id;
     AppModel* model = &m_model;
+    ShellState* shell = &m_shell;
 
-    connect(m_menu->addAction(uiText("Rename…")), &QAction::triggered, this, [model, id] { model->setRenamingProductID(id); });
+    connect(m_menu->addAction(uiText("Rename…")), &QAction::triggered, this, [shell, id] { shell->setRenamingProductID(id); });
     connect(m_menu->addAction(product->pinned ? uiText("Unpin") : uiText("Pin to top")), &QAction::triggered, this,
             [model, id] { model->products().togglePinned(id); });
     m_menu->addSeparator();
@@ -103,13 +106,13 @@ void ProductMenu::rebuild()
             addResourceMenu(id, entry);
     m_menu->addSeparator();
     connect(m_menu->addAction(uiText("Add a resource…")), &QAction::triggered, this,
-            [model, id] { model->setProductSheet(ProductSheetMode::addResource(id)); });
+            [shell, id] { shell->setProductSheet(ProductSheetMode::addResource(id)); });
     connect(m_menu->addAction(uiText("Check readiness…")), &QAction::triggered, this,
             [model] { model->navigation().navigate(Route::of(Route::Kind::Preflight)); });
     m_menu->addSeparator();
     QAction* remove = m_menu->addAction(uiText("Remove product…"));
     remove->setObjectName(QStringLiteral("destructive"));
-    connect(remove, &QAction::triggered, this, [model, id] { model->setRemovingProductID(id); });
+    connect(remove, &QAction::triggered, this, [shell, id] { shell->setRemovingProductID(id); });
 }
 
 void ProductMenu::addResourceMenu(const QUuid& productID, const ResolvedResource& entry)

@@ -19,6 +19,8 @@ struct Product;
 
 namespace orvane::app {
 
+class ShellState;
+
 // The toolbar's "…" button with the actions on the product the window shows: rename, pin,
 // one submenu per resource with a registered project (reveal, open in an editor, access,
 // delivery), add a resource, check readiness, remove. The items are read afresh each time the
@@ -34,7 +36,7 @@ public:
     // The product's resources in its order, each with the project it points to, if registered.
     [[nodiscard]] static std::vector<ResolvedResource> resolvedResources(const AppModel& model, const Product& product);
 
-    explicit ProductMenu(AppModel& model, QWidget* parent = nullptr);
+    ProductMenu(AppModel& model, ShellState& shell, QWidget* parent = nullptr);
 
     // Builds the items from the model as it is now (done on every opening).
     void rebuild();
@@ -49,6 +51,7 @@ private:
     void addResourceMenu(const QUuid& productID, const ResolvedResource& entry);
 
     AppModel& m_model;
+    ShellState& m_shell;
     QMenu* m_menu;
     std::map<QString, QString> m_environment;
 };

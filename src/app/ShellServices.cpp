@@ -2,6 +2,7 @@
 
 #include "app/KeepAwake.h"
 #include "app/ProductMenu.h"
+#include "app/ShellState.h"
 #include "app/TrayPanel.h"
 #include "app/root/SurfaceFactory.h"
 #include "core/AppModel.h"
@@ -65,10 +66,10 @@ ShellServices::Buses ShellServices::defaultBuses()
 void ShellServices::registerPieces()
 {
     SurfaceFactory::shared().setPiece(SurfaceFactory::Piece::ProductMenu,
-                                      [](AppModel& model, QWidget* parent) { return new ProductMenu(model, parent); });
+                                      [](AppModel& model, ShellState& shell, QWidget* parent) { return new ProductMenu(model, shell, parent); });
 }
 
-ShellServices::ShellServices(AppModel& model, QWidget& mainWindow, platform::MenuBarExtra* extra,
+ShellServices::ShellServices(AppModel& model, ShellState& shell, QWidget& mainWindow, platform::MenuBarExtra* extra,
                              std::function<void()> quit, Buses buses)
     : m_model(model)
     , m_inhibitor(std::make_unique<platform::LogindInhibitor>(buses.system))
@@ -83,10 +84,10 @@ ShellServices::ShellServices(AppModel& model, QWidget& mainWindow, platform::Men
 {
     model.power().setLock(m_inhibitor.get(), uiText("Orvane is working"));
     platform::PowerSource* power = m_power.get();
-    model.power().setRefreshRule([&model, power] { KeepAwake::refreshPowerKeeping(model, *power); });
+    model.power().setRefreshRule([&model, &shell, power] { KeepAwake::refreshPowerKeeping(model, shell, *power); });
 
     m_trayNeighbours = std::make_unique<ShellTrayNeighbours>(m_host, std::move(quit));
-    m_panel = std::make_unique<TrayPanel>(model, *m_trayNeighbours);
+    m_panel = std::make_unique<TrayPanel>(model, shell, *m_trayNeighbours);
     if (extra)
         extra->setPanel(m_panel.get());
 }

@@ -21,6 +21,7 @@ class SleepInhibitor;
 
 namespace orvane::app {
 
+class ShellState;
 class TrayPanel;
 class TrayPanelNeighbours;
 
@@ -36,8 +37,8 @@ public:
     };
 
     // `mainWindow` is brought forward or shown again; `quit` ends the application.
-    ShellServices(AppModel& model, QWidget& mainWindow, platform::MenuBarExtra* extra, std::function<void()> quit,
-                  Buses buses);
+    ShellServices(AppModel& model, ShellState& shell, QWidget& mainWindow, platform::MenuBarExtra* extra,
+                  std::function<void()> quit, Buses buses);
     ~ShellServices();
 
     // The real buses, or none under tests (nothing of the user's session is touched).

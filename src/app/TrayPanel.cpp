@@ -1,5 +1,6 @@
 #include "app/TrayPanel.h"
 
+#include "app/ShellState.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "core/Route.h"
@@ -92,9 +93,10 @@ private:
 
 } // namespace
 
-TrayPanel::TrayPanel(AppModel& model, TrayPanelNeighbours& neighbours, QWidget* parent)
+TrayPanel::TrayPanel(AppModel& model, ShellState& shell, TrayPanelNeighbours& neighbours, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
+    , m_shell(shell)
     , m_neighbours(neighbours)
     , m_layout(new QVBoxLayout(this))
 {
@@ -103,8 +105,8 @@ TrayPanel::TrayPanel(AppModel& model, TrayPanelNeighbours& neighbours, QWidget* 
     m_layout->setContentsMargins(kInset, kInset, kInset, kInset);
     m_layout->setSpacing(0);
 
-    for (auto signal : {&AppModel::snapshotChanged, &AppModel::runningOnBatteryChanged})
-        connect(&m_model, signal, this, &TrayPanel::rebuildIfShown);
+    connect(&m_model, &AppModel::snapshotChanged, this, &TrayPanel::rebuildIfShown);
+    connect(&m_shell, &ShellState::runningOnBatteryChanged, this, &TrayPanel::rebuildIfShown);
     connect(&m_model.products(), &ProductsStore::productsChanged, this, &TrayPanel::rebuildIfShown);
     connect(&m_model.backlog(), &BacklogStore::tasksChanged, this, &TrayPanel::rebuildIfShown);
     connect(&m_model.power(), &PowerKeeper::holdingChanged, this, &TrayPanel::rebuildIfShown);
@@ -165,7 +167,7 @@ void TrayPanel::rebuild()
 
     // The keep-awake notice.
     if (m_model.power().holding()) {
-        const bool battery = m_model.runningOnBattery();
+        const bool battery = m_shell.runningOnBattery();
         const kit::ThemeColor& tint = battery ? kit::colors::attention() : kit::colors::textTertiary();
         auto* notice = new QWidget(this);
         notice->setObjectName(QStringLiteral("powerNotice"));

@@ -12,6 +12,8 @@ class AppModel;
 
 namespace orvane::app {
 
+class ShellState;
+
 // What the tray's panel asks of the shell around it. Main thread.
 class TrayPanelNeighbours {
 public:
@@ -32,7 +34,7 @@ public:
     static constexpr int kInset = 12;
 
     // `neighbours` outlives the panel.
-    TrayPanel(AppModel& model, TrayPanelNeighbours& neighbours, QWidget* parent = nullptr);
+    TrayPanel(AppModel& model, ShellState& shell, TrayPanelNeighbours& neighbours, QWidget* parent = nullptr);
 
     // Reads the model afresh.
     void rebuild();
@@ -49,6 +51,7 @@ private:
     QWidget* row(const TrayGlances::Glance& glance, bool needs);
 
     AppModel& m_model;
+    ShellState& m_shell;
     TrayPanelNeighbours& m_neighbours;
     QVBoxLayout* m_layout;
 };

@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     orvane::kit::Motion::shared().resolveFrom(std::make_unique<orvane::kit::PortalMotionSource>());
 
     entry.build();
-    entry.window()->showRoot(*entry.model(), entry.updates());
+    entry.window()->showRoot(*entry.model(), *entry.shellState(), entry.updates());
     entry.bringForward();
     const int status = app.exec();
     entry.finish();

@@ -4,6 +4,8 @@
 #include "engine/client/SupervisorClient.h"
 #include "engine/files/DecisionKey.h"
 
+#include <QStringList>
+
 namespace orvane {
 
 AnsweredDecisions::AnsweredDecisions(AppModel& model)
@@ -14,25 +16,32 @@ AnsweredDecisions::AnsweredDecisions(AppModel& model)
 void AnsweredDecisions::markAnswered(const QString& decisionID)
 {
     const QDateTime now = m_model.now();
-    m_model.editAnsweredCodexRequests([&](QHash<QString, QDateTime>& marks) { marks.insert(decisionID, now); });
+    m_marks.insert(decisionID, now);
+    emit marksChanged(decisionID);
 }
 
 void AnsweredDecisions::unmark(const QString& decisionID)
 {
-    m_model.editAnsweredCodexRequests([&](QHash<QString, QDateTime>& marks) { marks.remove(decisionID); });
+    m_marks.remove(decisionID);
+    emit marksChanged(decisionID);
 }
 
 SupervisorSnapshot AnsweredDecisions::hideAnswered(SupervisorSnapshot snapshot)
 {
-    if (m_model.answeredCodexRequests().isEmpty())
+    if (m_marks.isEmpty())
         return snapshot;
     const QDateTime now = m_model.now();
     QHash<QString, QDateTime> kept;
-    for (auto it = m_model.answeredCodexRequests().cbegin(); it != m_model.answeredCodexRequests().cend(); ++it) {
+    QStringList dropped;
+    for (auto it = m_marks.cbegin(); it != m_marks.cend(); ++it) {
         if (it.value().secsTo(now) < kHideFor.count())
             kept.insert(it.key(), it.value());
+        else
+            dropped.append(it.key());
     }
-    m_model.setAnsweredCodexRequests(kept);
+    m_marks = kept;
+    for (const QString& id : std::as_const(dropped))
+        emit marksChanged(id);
     for (SupervisorInstance& instance : snapshot.instances) {
         if (instance.codexDecision && kept.contains(instance.codexDecision->id)) {
             instance.codexDecision.reset();

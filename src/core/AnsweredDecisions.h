@@ -2,6 +2,9 @@
 
 #include "model/snapshot/SupervisorSnapshot.h"
 
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
 #include <QString>
 
 #include <chrono>
@@ -13,11 +16,15 @@ class AppModel;
 // Codex decisions the director answered stay out of view until the engine has taken the
 // signed answer, at most 180 s; and the public decision key the engine checks answers with.
 // Main thread only.
-class AnsweredDecisions final {
+class AnsweredDecisions final : public QObject {
+    Q_OBJECT
 public:
     static constexpr std::chrono::seconds kHideFor{180};
 
     explicit AnsweredDecisions(AppModel& model);
+
+    // When each decision answered lately was marked, by decision id.
+    [[nodiscard]] const QHash<QString, QDateTime>& marks() const { return m_marks; }
 
     // The director's answer to the decision is on its way.
     void markAnswered(const QString& decisionID);
@@ -32,8 +39,13 @@ public:
     // read once per process). For start and for a move of the engine state folder only.
     void publishKey(const QString& engineStateDir) const;
 
+signals:
+    // The decision's mark was set, cleared or ran out.
+    void marksChanged(const QString& decisionID);
+
 private:
     AppModel& m_model;
+    QHash<QString, QDateTime> m_marks;
 };
 
 } // namespace orvane

@@ -43,7 +43,6 @@ AppModel::AppModel(AppModelParts parts, AppSettings settings, Clock clock, QObje
     , m_clock(std::move(clock))
     , m_settings(std::move(settings))
     , m_snapshot(SupervisorSnapshot::empty(timeNow(m_clock)))
-    , m_modelCataloguesReadAt(timeNow(m_clock))
 {
     m_navigation = std::make_unique<Navigation>(*this);
     m_settingsChange = std::make_unique<SettingsChange>(*this);

@@ -12,21 +12,16 @@
 #include "core/ToastMessage.h"
 #include "core/services/CaptureService.h"
 #include "core/services/UIControlService.h"
-#include "engine/files/EngineBusy.h"
 #include "model/chat/Attachment.h"
 #include "model/pipeline/PipelineDocument.h"
-#include "model/pipeline/PipelineRegistry.h"
 #include "model/pipeline/PipelineSummary.h"
 #include "model/product/AppSettings.h"
 #include "model/product/ClaudeModelCatalog.h"
-#include "model/product/ProductSheetMode.h"
 #include "model/run/RunChoices.h"
 #include "model/run/RunGraph.h"
 #include "model/snapshot/SupervisorSnapshot.h"
 #include "model/snapshot/WorkerActivityLine.h"
-#include "model/work/Evidence.h"
 #include "model/work/ForemanRounds.h"
-#include "model/work/WorkPriority.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -52,10 +47,6 @@ class SettingsChange;
 class TaskReports;
 class AnsweredDecisions;
 
-// Runs a command line in place of opening it in a terminal.
-using TerminalRunner = std::function<void(const QString&)>;
-
-
 // The one model of the application: its stores and services, the user's settings, the last
 // engine snapshot and the interface state several screens share. Main thread only.
 //
@@ -69,29 +60,12 @@ class AppModel final : public QObject {
     Q_PROPERTY(orvane::Route route READ route WRITE setRoute NOTIFY routeChanged)
     Q_PROPERTY(orvane::CaptureService* screenshots READ screenshots NOTIFY screenshotsChanged)
     Q_PROPERTY(orvane::UIControlService* uiControl READ uiControl NOTIFY uiControlChanged)
-    Q_PROPERTY(bool installingEngine READ installingEngine WRITE setInstallingEngine NOTIFY installingEngineChanged)
-    Q_PROPERTY(std::optional<EngineBusy::Blocker> engineBlocker READ engineBlocker WRITE setEngineBlocker NOTIFY engineBlockerChanged)
-    Q_PROPERTY(bool stoppingForEngine READ stoppingForEngine WRITE setStoppingForEngine NOTIFY stoppingForEngineChanged)
     Q_PROPERTY(SupervisorSnapshot snapshot READ snapshot WRITE setSnapshot NOTIFY snapshotChanged)
-    Q_PROPERTY(bool loadedOnce READ loadedOnce WRITE setLoadedOnce NOTIFY loadedOnceChanged)
     Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
     Q_PROPERTY(QHash<QUuid, QDateTime> launchFailures READ launchFailures WRITE setLaunchFailures NOTIFY launchFailuresChanged)
-    Q_PROPERTY(QSet<QString> launching READ launching WRITE setLaunching NOTIFY launchingChanged)
-    Q_PROPERTY(QHash<QString, QDateTime> answeredCodexRequests READ answeredCodexRequests WRITE setAnsweredCodexRequests NOTIFY answeredCodexRequestsChanged)
-    Q_PROPERTY(QHash<QUuid, QString> currentBranches READ currentBranches WRITE setCurrentBranches NOTIFY currentBranchesChanged)
     Q_PROPERTY(QHash<QString, WorkerActivityLine> workerActivity READ workerActivity WRITE setWorkerActivity NOTIFY workerActivityChanged)
-    Q_PROPERTY(TerminalRunner terminalRunner READ terminalRunner WRITE setTerminalRunner NOTIFY terminalRunnerChanged)
     Q_PROPERTY(QList<Route> backStack READ backStack WRITE setBackStack NOTIFY backStackChanged)
     Q_PROPERTY(QList<Route> forwardStack READ forwardStack WRITE setForwardStack NOTIFY forwardStackChanged)
-    Q_PROPERTY(bool inspectorShown READ inspectorShown WRITE setInspectorShown NOTIFY inspectorShownChanged)
-    Q_PROPERTY(SidebarVisibility sidebarVisibility READ sidebarVisibility WRITE setSidebarVisibility NOTIFY sidebarVisibilityChanged)
-    Q_PROPERTY(bool searchPresented READ searchPresented WRITE setSearchPresented NOTIFY searchPresentedChanged)
-    Q_PROPERTY(std::optional<ProductSheetMode> productSheet READ productSheet WRITE setProductSheet NOTIFY productSheetChanged)
-    Q_PROPERTY(std::optional<QUuid> renamingProductID READ renamingProductID WRITE setRenamingProductID NOTIFY renamingProductIDChanged)
-    Q_PROPERTY(std::optional<QUuid> removingProductID READ removingProductID WRITE setRemovingProductID NOTIFY removingProductIDChanged)
-    Q_PROPERTY(std::optional<QUuid> renamingChatID READ renamingChatID WRITE setRenamingChatID NOTIFY renamingChatIDChanged)
-    Q_PROPERTY(std::optional<QUuid> taskDetailID READ taskDetailID WRITE setTaskDetailID NOTIFY taskDetailIDChanged)
-    Q_PROPERTY(std::optional<QUuid> variantGalleryItemID READ variantGalleryItemID WRITE setVariantGalleryItemID NOTIFY variantGalleryItemIDChanged)
     Q_PROPERTY(std::optional<ReportViewer> reportViewer READ reportViewer WRITE setReportViewer NOTIFY reportViewerChanged)
     Q_PROPERTY(std::optional<QUrl> webPreview READ webPreview WRITE setWebPreview NOTIFY webPreviewChanged)
     Q_PROPERTY(QList<ToastMessage> toasts READ toasts WRITE setToasts NOTIFY toastsChanged)
@@ -102,44 +76,18 @@ class AppModel final : public QObject {
     Q_PROPERTY(QUuid findPreviousRequest READ findPreviousRequest WRITE setFindPreviousRequest NOTIFY findPreviousRequestChanged)
     Q_PROPERTY(bool findBarOpen READ findBarOpen WRITE setFindBarOpen NOTIFY findBarOpenChanged)
     Q_PROPERTY(QList<PipelineSummary> pipelineLibrary READ pipelineLibrary WRITE setPipelineLibrary NOTIFY pipelineLibraryChanged)
-    Q_PROPERTY(std::optional<PipelineRegistry> pipelineRegistry READ pipelineRegistry WRITE setPipelineRegistry NOTIFY pipelineRegistryChanged)
     Q_PROPERTY(QHash<QString, QString> pendingPipelineRequests READ pendingPipelineRequests WRITE setPendingPipelineRequests NOTIFY pendingPipelineRequestsChanged)
     Q_PROPERTY(ForemanRounds rounds READ rounds WRITE setRounds NOTIFY roundsChanged)
-    Q_PROPERTY(std::optional<WorkPriority> pendingPriority READ pendingPriority WRITE setPendingPriority NOTIFY pendingPriorityChanged)
-    Q_PROPERTY(std::optional<QDateTime> pendingDeadline READ pendingDeadline WRITE setPendingDeadline NOTIFY pendingDeadlineChanged)
-    Q_PROPERTY(std::optional<int> pendingVariantCount READ pendingVariantCount WRITE setPendingVariantCount NOTIFY pendingVariantCountChanged)
-    Q_PROPERTY(QList<Attachment> pendingAttachments READ pendingAttachments WRITE setPendingAttachments NOTIFY pendingAttachmentsChanged)
-    Q_PROPERTY(QList<QUuid> lastListedDecisions READ lastListedDecisions WRITE setLastListedDecisions NOTIFY lastListedDecisionsChanged)
-    Q_PROPERTY(bool claudeAvailable READ claudeAvailable WRITE setClaudeAvailable NOTIFY claudeAvailableChanged)
-    Q_PROPERTY(QHash<QUuid, Evidence> verifiedEvidence READ verifiedEvidence WRITE setVerifiedEvidence NOTIFY verifiedEvidenceChanged)
-    Q_PROPERTY(QHash<QUuid, QString> reportPaths READ reportPaths WRITE setReportPaths NOTIFY reportPathsChanged)
-    Q_PROPERTY(QSet<QUuid> preparingReport READ preparingReport WRITE setPreparingReport NOTIFY preparingReportChanged)
-    Q_PROPERTY(std::optional<QDateTime> weekCollectedAt READ weekCollectedAt WRITE setWeekCollectedAt NOTIFY weekCollectedAtChanged)
-    Q_PROPERTY(TaskHandle weekTask READ weekTask WRITE setWeekTask NOTIFY weekTaskChanged)
-    Q_PROPERTY(std::optional<QDateTime> weekWidgetsReloadedAt READ weekWidgetsReloadedAt WRITE setWeekWidgetsReloadedAt NOTIFY weekWidgetsReloadedAtChanged)
-    Q_PROPERTY(TaskHandle usageTask READ usageTask WRITE setUsageTask NOTIFY usageTaskChanged)
-    Q_PROPERTY(QSet<QUuid> automationPreparing READ automationPreparing WRITE setAutomationPreparing NOTIFY automationPreparingChanged)
-    Q_PROPERTY(QSet<QUuid> automationChecking READ automationChecking WRITE setAutomationChecking NOTIFY automationCheckingChanged)
-    Q_PROPERTY(std::optional<QDateTime> lastCopySweep READ lastCopySweep WRITE setLastCopySweep NOTIFY lastCopySweepChanged)
-    Q_PROPERTY(QSet<QUuid> mergingHandedCopies READ mergingHandedCopies WRITE setMergingHandedCopies NOTIFY mergingHandedCopiesChanged)
-    Q_PROPERTY(bool sweepingCopies READ sweepingCopies WRITE setSweepingCopies NOTIFY sweepingCopiesChanged)
-    Q_PROPERTY(QHash<QUuid, QDateTime> folderChangedAt READ folderChangedAt WRITE setFolderChangedAt NOTIFY folderChangedAtChanged)
-    Q_PROPERTY(QSet<QUuid> copyOperations READ copyOperations WRITE setCopyOperations NOTIFY copyOperationsChanged)
     Q_PROPERTY(QHash<QUuid, std::shared_ptr<ChatTranscriptFeed>> chatFeeds READ chatFeeds WRITE setChatFeeds NOTIFY chatFeedsChanged)
     Q_PROPERTY(QSet<QUuid> sendingChatIDs READ sendingChatIDs WRITE setSendingChatIDs NOTIFY sendingChatIDsChanged)
     Q_PROPERTY(QHash<QUuid, QString> startingChats READ startingChats WRITE setStartingChats NOTIFY startingChatsChanged)
     Q_PROPERTY(QHash<QUuid, QString> chatErrors READ chatErrors WRITE setChatErrors NOTIFY chatErrorsChanged)
-    Q_PROPERTY(QHash<QString, QDateTime> repairAttempts READ repairAttempts WRITE setRepairAttempts NOTIFY repairAttemptsChanged)
     Q_PROPERTY(std::optional<QDateTime> readinessCheckedAt READ readinessCheckedAt WRITE setReadinessCheckedAt NOTIFY readinessCheckedAtChanged)
-    Q_PROPERTY(bool readinessChecking READ readinessChecking WRITE setReadinessChecking NOTIFY readinessCheckingChanged)
     Q_PROPERTY(CodexModelCatalog codexModels READ codexModels WRITE setCodexModels NOTIFY codexModelsChanged)
     Q_PROPERTY(ClaudeModelCatalog claudeModels READ claudeModels WRITE setClaudeModels NOTIFY claudeModelsChanged)
-    Q_PROPERTY(QDateTime modelCataloguesReadAt READ modelCataloguesReadAt WRITE setModelCataloguesReadAt NOTIFY modelCataloguesReadAtChanged)
-    Q_PROPERTY(QString claudeCLIVersion READ claudeCLIVersion WRITE setClaudeCLIVersion NOTIFY claudeCLIVersionChanged)
     Q_PROPERTY(bool started READ started WRITE setStarted NOTIFY startedChanged)
     Q_PROPERTY(TaskHandle loop READ loop WRITE setLoop NOTIFY loopChanged)
     Q_PROPERTY(int tick READ tick WRITE setTick NOTIFY tickChanged)
-    Q_PROPERTY(bool runningOnBattery READ runningOnBattery WRITE setRunningOnBattery NOTIFY runningOnBatteryChanged)
 
 public:
     AppModel(AppModelParts parts, AppSettings settings, Clock clock = {}, QObject* parent = nullptr);
@@ -198,7 +146,8 @@ public:
     void dismissToast(const QUuid& id);
 
     // Small bookkeeping (AppModel+Bookkeeping.cpp).
-
+    void beginExplain(const QString& key);
+    void endExplain(const QString& key);
     // A launch of the task failed less than 600 s ago (or at a time still to come).
     [[nodiscard]] bool launchFailedRecently(const QUuid& taskID) const;
     // One more round for the id; the new count (1 for a new id).
@@ -216,37 +165,16 @@ public:
     void setUiControl(std::unique_ptr<UIControlService> service);
 
     // Engine and installation
-    [[nodiscard]] const bool& installingEngine() const { return m_installingEngine; }
-    void setInstallingEngine(bool value) { assign(m_installingEngine, std::move(value), &AppModel::installingEngineChanged); }
-    [[nodiscard]] const TaskHandle& engineRetryTask() const { return m_engineRetryTask; }
-    void setEngineRetryTask(TaskHandle value) { m_engineRetryTask = std::move(value); }
-    [[nodiscard]] const std::optional<EngineBusy::Blocker>& engineBlocker() const { return m_engineBlocker; }
-    void setEngineBlocker(std::optional<EngineBusy::Blocker> value) { assign(m_engineBlocker, std::move(value), &AppModel::engineBlockerChanged); }
-    [[nodiscard]] const bool& stoppingForEngine() const { return m_stoppingForEngine; }
-    void setStoppingForEngine(bool value) { assign(m_stoppingForEngine, std::move(value), &AppModel::stoppingForEngineChanged); }
     [[nodiscard]] const SupervisorSnapshot& snapshot() const { return m_snapshot; }
     void setSnapshot(SupervisorSnapshot value) { assignNotifying(m_snapshot, std::move(value), &AppModel::snapshotChanged); }
-    [[nodiscard]] const bool& loadedOnce() const { return m_loadedOnce; }
-    void setLoadedOnce(bool value) { assign(m_loadedOnce, std::move(value), &AppModel::loadedOnceChanged); }
     [[nodiscard]] const bool& busy() const { return m_busy; }
     void setBusy(bool value) { assign(m_busy, std::move(value), &AppModel::busyChanged); }
     [[nodiscard]] const QHash<QUuid, QDateTime>& launchFailures() const { return m_launchFailures; }
     void setLaunchFailures(QHash<QUuid, QDateTime> value) { assign(m_launchFailures, std::move(value), &AppModel::launchFailuresChanged); }
     template <class F> void editLaunchFailures(F&& change) { edit(m_launchFailures, std::forward<F>(change), &AppModel::launchFailuresChanged); }
-    [[nodiscard]] const QSet<QString>& launching() const { return m_launching; }
-    void setLaunching(QSet<QString> value) { assign(m_launching, std::move(value), &AppModel::launchingChanged); }
-    template <class F> void editLaunching(F&& change) { edit(m_launching, std::forward<F>(change), &AppModel::launchingChanged); }
-    [[nodiscard]] const QHash<QString, QDateTime>& answeredCodexRequests() const { return m_answeredCodexRequests; }
-    void setAnsweredCodexRequests(QHash<QString, QDateTime> value) { assign(m_answeredCodexRequests, std::move(value), &AppModel::answeredCodexRequestsChanged); }
-    template <class F> void editAnsweredCodexRequests(F&& change) { edit(m_answeredCodexRequests, std::forward<F>(change), &AppModel::answeredCodexRequestsChanged); }
-    [[nodiscard]] const QHash<QUuid, QString>& currentBranches() const { return m_currentBranches; }
-    void setCurrentBranches(QHash<QUuid, QString> value) { assign(m_currentBranches, std::move(value), &AppModel::currentBranchesChanged); }
-    template <class F> void editCurrentBranches(F&& change) { edit(m_currentBranches, std::forward<F>(change), &AppModel::currentBranchesChanged); }
     [[nodiscard]] const QHash<QString, WorkerActivityLine>& workerActivity() const { return m_workerActivity; }
     void setWorkerActivity(QHash<QString, WorkerActivityLine> value) { assign(m_workerActivity, std::move(value), &AppModel::workerActivityChanged); }
     template <class F> void editWorkerActivity(F&& change) { edit(m_workerActivity, std::forward<F>(change), &AppModel::workerActivityChanged); }
-    [[nodiscard]] const TerminalRunner& terminalRunner() const { return m_terminalRunner; }
-    void setTerminalRunner(TerminalRunner value) { assignNotifying(m_terminalRunner, std::move(value), &AppModel::terminalRunnerChanged); }
 
     // Navigation and overlays
     [[nodiscard]] const QList<Route>& backStack() const { return m_backStack; }
@@ -255,24 +183,6 @@ public:
     [[nodiscard]] const QList<Route>& forwardStack() const { return m_forwardStack; }
     void setForwardStack(QList<Route> value) { assign(m_forwardStack, std::move(value), &AppModel::forwardStackChanged); }
     template <class F> void editForwardStack(F&& change) { edit(m_forwardStack, std::forward<F>(change), &AppModel::forwardStackChanged); }
-    [[nodiscard]] const bool& inspectorShown() const { return m_inspectorShown; }
-    void setInspectorShown(bool value) { assign(m_inspectorShown, std::move(value), &AppModel::inspectorShownChanged); }
-    [[nodiscard]] const SidebarVisibility& sidebarVisibility() const { return m_sidebarVisibility; }
-    void setSidebarVisibility(SidebarVisibility value) { assign(m_sidebarVisibility, std::move(value), &AppModel::sidebarVisibilityChanged); }
-    [[nodiscard]] const bool& searchPresented() const { return m_searchPresented; }
-    void setSearchPresented(bool value) { assign(m_searchPresented, std::move(value), &AppModel::searchPresentedChanged); }
-    [[nodiscard]] const std::optional<ProductSheetMode>& productSheet() const { return m_productSheet; }
-    void setProductSheet(std::optional<ProductSheetMode> value) { assign(m_productSheet, std::move(value), &AppModel::productSheetChanged); }
-    [[nodiscard]] const std::optional<QUuid>& renamingProductID() const { return m_renamingProductID; }
-    void setRenamingProductID(std::optional<QUuid> value) { assign(m_renamingProductID, std::move(value), &AppModel::renamingProductIDChanged); }
-    [[nodiscard]] const std::optional<QUuid>& removingProductID() const { return m_removingProductID; }
-    void setRemovingProductID(std::optional<QUuid> value) { assign(m_removingProductID, std::move(value), &AppModel::removingProductIDChanged); }
-    [[nodiscard]] const std::optional<QUuid>& renamingChatID() const { return m_renamingChatID; }
-    void setRenamingChatID(std::optional<QUuid> value) { assign(m_renamingChatID, std::move(value), &AppModel::renamingChatIDChanged); }
-    [[nodiscard]] const std::optional<QUuid>& taskDetailID() const { return m_taskDetailID; }
-    void setTaskDetailID(std::optional<QUuid> value) { assign(m_taskDetailID, std::move(value), &AppModel::taskDetailIDChanged); }
-    [[nodiscard]] const std::optional<QUuid>& variantGalleryItemID() const { return m_variantGalleryItemID; }
-    void setVariantGalleryItemID(std::optional<QUuid> value) { assign(m_variantGalleryItemID, std::move(value), &AppModel::variantGalleryItemIDChanged); }
     [[nodiscard]] const std::optional<ReportViewer>& reportViewer() const { return m_reportViewer; }
     void setReportViewer(std::optional<ReportViewer> value) { assign(m_reportViewer, std::move(value), &AppModel::reportViewerChanged); }
     [[nodiscard]] const std::optional<QUrl>& webPreview() const { return m_webPreview; }
@@ -299,8 +209,6 @@ public:
     [[nodiscard]] const QList<PipelineSummary>& pipelineLibrary() const { return m_pipelineLibrary; }
     void setPipelineLibrary(QList<PipelineSummary> value) { assign(m_pipelineLibrary, std::move(value), &AppModel::pipelineLibraryChanged); }
     template <class F> void editPipelineLibrary(F&& change) { edit(m_pipelineLibrary, std::forward<F>(change), &AppModel::pipelineLibraryChanged); }
-    [[nodiscard]] const std::optional<PipelineRegistry>& pipelineRegistry() const { return m_pipelineRegistry; }
-    void setPipelineRegistry(std::optional<PipelineRegistry> value) { assign(m_pipelineRegistry, std::move(value), &AppModel::pipelineRegistryChanged); }
     [[nodiscard]] const QHash<QUuid, QString>& chatRunStamps() const { return m_chatRunStamps; }
     void setChatRunStamps(QHash<QUuid, QString> value) { m_chatRunStamps = std::move(value); }
     [[nodiscard]] const QHash<QString, PipelineDocument>& runDocuments() const { return m_runDocuments; }
@@ -313,62 +221,8 @@ public:
     [[nodiscard]] const ForemanRounds& rounds() const { return m_rounds; }
     void setRounds(ForemanRounds value) { assign(m_rounds, std::move(value), &AppModel::roundsChanged); }
     template <class F> void editRounds(F&& change) { edit(m_rounds, std::forward<F>(change), &AppModel::roundsChanged); }
-    [[nodiscard]] const std::optional<WorkPriority>& pendingPriority() const { return m_pendingPriority; }
-    void setPendingPriority(std::optional<WorkPriority> value) { assign(m_pendingPriority, std::move(value), &AppModel::pendingPriorityChanged); }
-    [[nodiscard]] const std::optional<QDateTime>& pendingDeadline() const { return m_pendingDeadline; }
-    void setPendingDeadline(std::optional<QDateTime> value) { assign(m_pendingDeadline, std::move(value), &AppModel::pendingDeadlineChanged); }
-    [[nodiscard]] const std::optional<int>& pendingVariantCount() const { return m_pendingVariantCount; }
-    void setPendingVariantCount(std::optional<int> value) { assign(m_pendingVariantCount, std::move(value), &AppModel::pendingVariantCountChanged); }
-    [[nodiscard]] const QList<Attachment>& pendingAttachments() const { return m_pendingAttachments; }
-    void setPendingAttachments(QList<Attachment> value) { assign(m_pendingAttachments, std::move(value), &AppModel::pendingAttachmentsChanged); }
-    template <class F> void editPendingAttachments(F&& change) { edit(m_pendingAttachments, std::forward<F>(change), &AppModel::pendingAttachmentsChanged); }
-    [[nodiscard]] const QList<QUuid>& lastListedDecisions() const { return m_lastListedDecisions; }
-    void setLastListedDecisions(QList<QUuid> value) { assign(m_lastListedDecisions, std::move(value), &AppModel::lastListedDecisionsChanged); }
-    template <class F> void editLastListedDecisions(F&& change) { edit(m_lastListedDecisions, std::forward<F>(change), &AppModel::lastListedDecisionsChanged); }
-    [[nodiscard]] const bool& claudeAvailable() const { return m_claudeAvailable; }
-    void setClaudeAvailable(bool value) { assign(m_claudeAvailable, std::move(value), &AppModel::claudeAvailableChanged); }
 
     // Tasks, review, reports and explanations
-    [[nodiscard]] const QHash<QUuid, Evidence>& verifiedEvidence() const { return m_verifiedEvidence; }
-    void setVerifiedEvidence(QHash<QUuid, Evidence> value) { assign(m_verifiedEvidence, std::move(value), &AppModel::verifiedEvidenceChanged); }
-    template <class F> void editVerifiedEvidence(F&& change) { edit(m_verifiedEvidence, std::forward<F>(change), &AppModel::verifiedEvidenceChanged); }
-    [[nodiscard]] const QHash<QUuid, QString>& reportPaths() const { return m_reportPaths; }
-    void setReportPaths(QHash<QUuid, QString> value) { assign(m_reportPaths, std::move(value), &AppModel::reportPathsChanged); }
-    template <class F> void editReportPaths(F&& change) { edit(m_reportPaths, std::forward<F>(change), &AppModel::reportPathsChanged); }
-    [[nodiscard]] const QSet<QUuid>& preparingReport() const { return m_preparingReport; }
-    void setPreparingReport(QSet<QUuid> value) { assign(m_preparingReport, std::move(value), &AppModel::preparingReportChanged); }
-    template <class F> void editPreparingReport(F&& change) { edit(m_preparingReport, std::forward<F>(change), &AppModel::preparingReportChanged); }
-
-    // Week statistics
-    [[nodiscard]] const std::optional<QDateTime>& weekCollectedAt() const { return m_weekCollectedAt; }
-    void setWeekCollectedAt(std::optional<QDateTime> value) { assign(m_weekCollectedAt, std::move(value), &AppModel::weekCollectedAtChanged); }
-    [[nodiscard]] const TaskHandle& weekTask() const { return m_weekTask; }
-    void setWeekTask(TaskHandle value) { assign(m_weekTask, std::move(value), &AppModel::weekTaskChanged); }
-    [[nodiscard]] const std::optional<QDateTime>& weekWidgetsReloadedAt() const { return m_weekWidgetsReloadedAt; }
-    void setWeekWidgetsReloadedAt(std::optional<QDateTime> value) { assign(m_weekWidgetsReloadedAt, std::move(value), &AppModel::weekWidgetsReloadedAtChanged); }
-    [[nodiscard]] const TaskHandle& usageTask() const { return m_usageTask; }
-    void setUsageTask(TaskHandle value) { assign(m_usageTask, std::move(value), &AppModel::usageTaskChanged); }
-
-    // Automations and work copies
-    [[nodiscard]] const QSet<QUuid>& automationPreparing() const { return m_automationPreparing; }
-    void setAutomationPreparing(QSet<QUuid> value) { assign(m_automationPreparing, std::move(value), &AppModel::automationPreparingChanged); }
-    template <class F> void editAutomationPreparing(F&& change) { edit(m_automationPreparing, std::forward<F>(change), &AppModel::automationPreparingChanged); }
-    [[nodiscard]] const QSet<QUuid>& automationChecking() const { return m_automationChecking; }
-    void setAutomationChecking(QSet<QUuid> value) { assign(m_automationChecking, std::move(value), &AppModel::automationCheckingChanged); }
-    template <class F> void editAutomationChecking(F&& change) { edit(m_automationChecking, std::forward<F>(change), &AppModel::automationCheckingChanged); }
-    [[nodiscard]] const std::optional<QDateTime>& lastCopySweep() const { return m_lastCopySweep; }
-    void setLastCopySweep(std::optional<QDateTime> value) { assign(m_lastCopySweep, std::move(value), &AppModel::lastCopySweepChanged); }
-    [[nodiscard]] const QSet<QUuid>& mergingHandedCopies() const { return m_mergingHandedCopies; }
-    void setMergingHandedCopies(QSet<QUuid> value) { assign(m_mergingHandedCopies, std::move(value), &AppModel::mergingHandedCopiesChanged); }
-    template <class F> void editMergingHandedCopies(F&& change) { edit(m_mergingHandedCopies, std::forward<F>(change), &AppModel::mergingHandedCopiesChanged); }
-    [[nodiscard]] const bool& sweepingCopies() const { return m_sweepingCopies; }
-    void setSweepingCopies(bool value) { assign(m_sweepingCopies, std::move(value), &AppModel::sweepingCopiesChanged); }
-    [[nodiscard]] const QHash<QUuid, QDateTime>& folderChangedAt() const { return m_folderChangedAt; }
-    void setFolderChangedAt(QHash<QUuid, QDateTime> value) { assign(m_folderChangedAt, std::move(value), &AppModel::folderChangedAtChanged); }
-    template <class F> void editFolderChangedAt(F&& change) { edit(m_folderChangedAt, std::forward<F>(change), &AppModel::folderChangedAtChanged); }
-    [[nodiscard]] const QSet<QUuid>& copyOperations() const { return m_copyOperations; }
-    void setCopyOperations(QSet<QUuid> value) { assign(m_copyOperations, std::move(value), &AppModel::copyOperationsChanged); }
-    template <class F> void editCopyOperations(F&& change) { edit(m_copyOperations, std::forward<F>(change), &AppModel::copyOperationsChanged); }
 
     // Chat sending
     [[nodiscard]] const QHash<QUuid, std::shared_ptr<ChatTranscriptFeed>>& chatFeeds() const { return m_chatFeeds; }
@@ -384,10 +238,7 @@ public:
     void setChatErrors(QHash<QUuid, QString> value) { assign(m_chatErrors, std::move(value), &AppModel::chatErrorsChanged); }
     template <class F> void editChatErrors(F&& change) { edit(m_chatErrors, std::forward<F>(change), &AppModel::chatErrorsChanged); }
 
-    // Repairs and revivals
-    [[nodiscard]] const QHash<QString, QDateTime>& repairAttempts() const { return m_repairAttempts; }
-    void setRepairAttempts(QHash<QString, QDateTime> value) { assign(m_repairAttempts, std::move(value), &AppModel::repairAttemptsChanged); }
-    template <class F> void editRepairAttempts(F&& change) { edit(m_repairAttempts, std::forward<F>(change), &AppModel::repairAttemptsChanged); }
+    // Start gates and held messages
 
     // Running Codex turns and engine revivals, read by the chat phase: the Codex turn keeps
     // its runner here while it runs, run care its attempts per instance slug.
@@ -414,8 +265,6 @@ public:
     // Readiness and agent catalogues
     [[nodiscard]] const std::optional<QDateTime>& readinessCheckedAt() const { return m_readinessCheckedAt; }
     void setReadinessCheckedAt(std::optional<QDateTime> value) { assign(m_readinessCheckedAt, std::move(value), &AppModel::readinessCheckedAtChanged); }
-    [[nodiscard]] const bool& readinessChecking() const { return m_readinessChecking; }
-    void setReadinessChecking(bool value) { assign(m_readinessChecking, std::move(value), &AppModel::readinessCheckingChanged); }
     [[nodiscard]] const CodexModelCatalog& codexModels() const { return m_codexModels; }
     void setCodexModels(CodexModelCatalog value) { assign(m_codexModels, std::move(value), &AppModel::codexModelsChanged); }
     // A list that was read replaces the held one when its models differ or none was held yet;
@@ -428,10 +277,6 @@ public:
     }
     [[nodiscard]] const ClaudeModelCatalog& claudeModels() const { return m_claudeModels; }
     void setClaudeModels(ClaudeModelCatalog value) { assign(m_claudeModels, std::move(value), &AppModel::claudeModelsChanged); }
-    [[nodiscard]] const QDateTime& modelCataloguesReadAt() const { return m_modelCataloguesReadAt; }
-    void setModelCataloguesReadAt(QDateTime value) { assign(m_modelCataloguesReadAt, std::move(value), &AppModel::modelCataloguesReadAtChanged); }
-    [[nodiscard]] const QString& claudeCLIVersion() const { return m_claudeCLIVersion; }
-    void setClaudeCLIVersion(QString value) { assign(m_claudeCLIVersion, std::move(value), &AppModel::claudeCLIVersionChanged); }
 
     // Lifecycle and power
     [[nodiscard]] const bool& started() const { return m_started; }
@@ -440,37 +285,18 @@ public:
     void setLoop(TaskHandle value) { assign(m_loop, std::move(value), &AppModel::loopChanged); }
     [[nodiscard]] const int& tick() const { return m_tick; }
     void setTick(int value) { assign(m_tick, std::move(value), &AppModel::tickChanged); }
-    [[nodiscard]] const bool& runningOnBattery() const { return m_runningOnBattery; }
-    void setRunningOnBattery(bool value) { assign(m_runningOnBattery, std::move(value), &AppModel::runningOnBatteryChanged); }
 
 signals:
     void settingsChanged();
     void routeChanged();
     void screenshotsChanged();
     void uiControlChanged();
-    void installingEngineChanged();
-    void engineBlockerChanged();
-    void stoppingForEngineChanged();
     void snapshotChanged();
-    void loadedOnceChanged();
     void busyChanged();
     void launchFailuresChanged();
-    void launchingChanged();
-    void answeredCodexRequestsChanged();
-    void currentBranchesChanged();
     void workerActivityChanged();
-    void terminalRunnerChanged();
     void backStackChanged();
     void forwardStackChanged();
-    void inspectorShownChanged();
-    void sidebarVisibilityChanged();
-    void searchPresentedChanged();
-    void productSheetChanged();
-    void renamingProductIDChanged();
-    void removingProductIDChanged();
-    void renamingChatIDChanged();
-    void taskDetailIDChanged();
-    void variantGalleryItemIDChanged();
     void reportViewerChanged();
     void webPreviewChanged();
     void toastsChanged();
@@ -481,44 +307,18 @@ signals:
     void findPreviousRequestChanged();
     void findBarOpenChanged();
     void pipelineLibraryChanged();
-    void pipelineRegistryChanged();
     void pendingPipelineRequestsChanged();
     void roundsChanged();
-    void pendingPriorityChanged();
-    void pendingDeadlineChanged();
-    void pendingVariantCountChanged();
-    void pendingAttachmentsChanged();
-    void lastListedDecisionsChanged();
-    void claudeAvailableChanged();
-    void verifiedEvidenceChanged();
-    void reportPathsChanged();
-    void preparingReportChanged();
-    void weekCollectedAtChanged();
-    void weekTaskChanged();
-    void weekWidgetsReloadedAtChanged();
-    void usageTaskChanged();
-    void automationPreparingChanged();
-    void automationCheckingChanged();
-    void lastCopySweepChanged();
-    void mergingHandedCopiesChanged();
-    void sweepingCopiesChanged();
-    void folderChangedAtChanged();
-    void copyOperationsChanged();
     void chatFeedsChanged();
     void sendingChatIDsChanged();
     void startingChatsChanged();
     void chatErrorsChanged();
-    void repairAttemptsChanged();
     void readinessCheckedAtChanged();
-    void readinessCheckingChanged();
     void codexModelsChanged();
     void claudeModelsChanged();
-    void modelCataloguesReadAtChanged();
-    void claudeCLIVersionChanged();
     void startedChanged();
     void loopChanged();
     void tickChanged();
-    void runningOnBatteryChanged();
 
 private:
     template <class T>
@@ -558,32 +358,14 @@ private:
     std::unique_ptr<AnsweredDecisions> m_answeredDecisions;
 
     // Engine and installation
-    bool m_installingEngine = false;
-    TaskHandle m_engineRetryTask;
-    std::optional<EngineBusy::Blocker> m_engineBlocker;
-    bool m_stoppingForEngine = false;
     SupervisorSnapshot m_snapshot;
-    bool m_loadedOnce = false;
     bool m_busy = false;
     QHash<QUuid, QDateTime> m_launchFailures;
-    QSet<QString> m_launching;
-    QHash<QString, QDateTime> m_answeredCodexRequests;
-    QHash<QUuid, QString> m_currentBranches;
     QHash<QString, WorkerActivityLine> m_workerActivity;
-    TerminalRunner m_terminalRunner;
 
     // Navigation and overlays
     QList<Route> m_backStack;
     QList<Route> m_forwardStack;
-    bool m_inspectorShown = false;
-    SidebarVisibility m_sidebarVisibility = SidebarVisibility::All;
-    bool m_searchPresented = false;
-    std::optional<ProductSheetMode> m_productSheet;
-    std::optional<QUuid> m_renamingProductID;
-    std::optional<QUuid> m_removingProductID;
-    std::optional<QUuid> m_renamingChatID;
-    std::optional<QUuid> m_taskDetailID;
-    std::optional<QUuid> m_variantGalleryItemID;
     std::optional<ReportViewer> m_reportViewer;
     std::optional<QUrl> m_webPreview;
     QList<ToastMessage> m_toasts;
@@ -598,39 +380,14 @@ private:
 
     // Pipelines
     QList<PipelineSummary> m_pipelineLibrary;
-    std::optional<PipelineRegistry> m_pipelineRegistry;
     QHash<QUuid, QString> m_chatRunStamps;
     QHash<QString, PipelineDocument> m_runDocuments;
     QHash<QString, QString> m_pendingPipelineRequests;
 
     // Foreman and proposals
     ForemanRounds m_rounds;
-    std::optional<WorkPriority> m_pendingPriority;
-    std::optional<QDateTime> m_pendingDeadline;
-    std::optional<int> m_pendingVariantCount;
-    QList<Attachment> m_pendingAttachments;
-    QList<QUuid> m_lastListedDecisions;
-    bool m_claudeAvailable = false;
 
     // Tasks, review, reports and explanations
-    QHash<QUuid, Evidence> m_verifiedEvidence;
-    QHash<QUuid, QString> m_reportPaths;
-    QSet<QUuid> m_preparingReport;
-
-    // Week statistics
-    std::optional<QDateTime> m_weekCollectedAt;
-    TaskHandle m_weekTask;
-    std::optional<QDateTime> m_weekWidgetsReloadedAt;
-    TaskHandle m_usageTask;
-
-    // Automations and work copies
-    QSet<QUuid> m_automationPreparing;
-    QSet<QUuid> m_automationChecking;
-    std::optional<QDateTime> m_lastCopySweep;
-    QSet<QUuid> m_mergingHandedCopies;
-    bool m_sweepingCopies = false;
-    QHash<QUuid, QDateTime> m_folderChangedAt;
-    QSet<QUuid> m_copyOperations;
 
     // Chat sending
     QHash<QUuid, std::shared_ptr<ChatTranscriptFeed>> m_chatFeeds;
@@ -638,22 +395,17 @@ private:
     QHash<QUuid, QString> m_startingChats;
     QHash<QUuid, QString> m_chatErrors;
 
-    // Repairs and revivals
-    QHash<QString, QDateTime> m_repairAttempts;
+    // Start gates and held messages
 
     // Readiness and agent catalogues
     std::optional<QDateTime> m_readinessCheckedAt;
-    bool m_readinessChecking = false;
     CodexModelCatalog m_codexModels;
     ClaudeModelCatalog m_claudeModels;
-    QDateTime m_modelCataloguesReadAt = QDateTime::currentDateTimeUtc();
-    QString m_claudeCLIVersion;
 
     // Lifecycle and power
     bool m_started = false;
     TaskHandle m_loop;
     int m_tick = 0;
-    bool m_runningOnBattery = false;
 };
 
 } // namespace orvane

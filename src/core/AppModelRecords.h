@@ -18,7 +18,4 @@ struct ReportViewer {
     bool operator==(const ReportViewer&) const = default;
 };
 
-// Whether the sidebar column of the main window shows.
-enum class SidebarVisibility { All, DoubleColumn, DetailOnly, Automatic };
-
 } // namespace orvane

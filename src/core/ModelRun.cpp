@@ -167,8 +167,9 @@ private:
 // The worker activity lines and branches the model shows, read with the run's reader.
 class ModelRun::ActivityNeighbours final : public WorkerActivityLinesNeighbours {
 public:
-    ActivityNeighbours(AppModel& model, ActivityReader reader)
-        : m_model(model)
+    ActivityNeighbours(ModelRun& run, ActivityReader reader)
+        : m_run(run)
+        , m_model(run.m_model)
         , m_reader(std::move(reader))
     {
     }
@@ -176,12 +177,13 @@ public:
     QHash<QString, WorkerActivityLine> activity() const override { return m_model.workerActivity(); }
     void setActivity(QHash<QString, WorkerActivityLine> lines) override { m_model.setWorkerActivity(std::move(lines)); }
     std::vector<Project> projects() const override { return m_model.projects().projects(); }
-    QHash<QUuid, QString> branches() const override { return m_model.currentBranches(); }
-    void setBranches(QHash<QUuid, QString> branches) override { m_model.setCurrentBranches(std::move(branches)); }
+    QHash<QUuid, QString> branches() const override { return m_run.m_currentBranches; }
+    void setBranches(QHash<QUuid, QString> branches) override { m_run.m_currentBranches = std::move(branches); }
     ActivityReader activityReader() const override { return m_reader; }
     QDateTime now() const override { return m_model.now(); }
 
 private:
+    ModelRun& m_run;
     AppModel& m_model;
     ActivityReader m_reader;
 };
@@ -201,8 +203,8 @@ public:
     }
     void reloadModelCatalogues(std::function<void()> done) override
     {
-        m_model.setModelCataloguesReadAt(m_model.now());
         ModelRun& run = m_run;
+        run.m_modelCataloguesReadAt = m_model.now();
         run.loadCodexModels([&run, done = std::move(done)] {
             run.refreshClaudeModels();
             done();
@@ -226,6 +228,7 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     , m_installWorkerSettings(options.installWorkerSettings ? std::move(options.installWorkerSettings)
                                                             : &EngineInstaller::installWorkerSettings)
     , m_neighbours(options.neighbours ? std::move(options.neighbours) : std::make_unique<RefreshNeighbours>())
+    , m_modelCataloguesReadAt(m_model.now())
 {
     connect(m_busy.get(), &BusyCount::busyChanged, this, [this](bool busy) { m_model.setBusy(busy); });
 
@@ -234,7 +237,7 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     m_answerNeighbours = std::make_unique<AnswerNeighbours>(*this);
     m_answers = std::make_unique<WorkerAnswers>(*m_answerNeighbours);
     m_activityNeighbours = std::make_unique<ActivityNeighbours>(
-        m_model, options.readActivity ? std::move(options.readActivity) : &WorkerActivityLines::transcriptActivity);
+        *this, options.readActivity ? std::move(options.readActivity) : &WorkerActivityLines::transcriptActivity);
     m_activity = std::make_unique<WorkerActivityLines>(*m_activityNeighbours);
 
     Refresher::Reactions r;
@@ -269,7 +272,7 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     m_refresher = std::make_unique<Refresher>(std::move(r), [this] { return m_model.tick(); });
 
     m_loopNeighbours = std::make_unique<LoopNeighbours>(*this);
-    m_loop = std::make_unique<PollLoop>(*m_loopNeighbours, m_model.modelCataloguesReadAt(), std::move(options.timer));
+    m_loop = std::make_unique<PollLoop>(*m_loopNeighbours, m_modelCataloguesReadAt, std::move(options.timer));
     connect(m_loop.get(), &PollLoop::tickChanged, this, [this](int tick) { m_model.setTick(tick); });
 }
 
@@ -364,12 +367,12 @@ void ModelRun::settleEngine()
         return;
     }
     // Stale or not installed: install quietly, then look again.
-    m_model.setInstallingEngine(true);
+    m_installingEngine = true;
     QPointer<ModelRun> self(this);
     m_installEngine(this, [self](const EngineInstaller::Outcome&) {
         if (!self)
             return;
-        self->m_model.setInstallingEngine(false);
+        self->m_installingEngine = false;
         self->refreshReadiness([self] {
             if (!self)
                 return;
@@ -452,12 +455,12 @@ void ModelRun::startBackgroundTasks()
 
     ProcessRunner::run({.script = QStringLiteral("command -v claude >/dev/null 2>&1"), .timeout = 10}, this,
                        [this](const CommandResult& result) {
-                           m_model.setClaudeAvailable(result.launched && result.exitCode == 0);
+                           m_claudeAvailable = result.launched && result.exitCode == 0;
                            refreshClaudeModels();
                        });
 
     refresh(Refresher::Full::Yes, [this] {
-        m_model.setLoadedOnce(true);
+        m_loadedOnce = true;
         fetchDefaultBranches();
     });
 
@@ -471,7 +474,7 @@ void ModelRun::refreshClaudeModels()
     m_model.runChoices().probeClaudeVersion(this, [self](const QString& version) {
         if (!self)
             return;
-        self->m_model.setClaudeCLIVersion(version);
+        self->m_claudeCLIVersion = version;
         self->m_model.runChoices().loadClaudeCatalogue(version, self, [self](const ClaudeModelCatalog& catalogue) {
             if (!self || !catalogue.loaded || catalogue == self->m_model.claudeModels())
                 return;
@@ -501,9 +504,6 @@ void ModelRun::stop()
 {
     m_loop->stop();
     m_model.setLoop({});
-    if (const TaskHandle& week = m_model.weekTask())
-        week->cancel();
-    m_model.setWeekTask({});
     m_model.foremanSessions().stopAll();
     if (UIControlService* control = m_model.uiControl())
         control->stop();

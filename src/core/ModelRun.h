@@ -8,8 +8,11 @@
 #include "engine/client/EngineInstaller.h"
 #include "model/snapshot/WorkerActivityLine.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 #include <memory>
@@ -78,6 +81,17 @@ public:
     [[nodiscard]] PollLoop& loop() const { return *m_loop; }
     [[nodiscard]] WorkerActivityLines& activity() const { return *m_activity; }
 
+    // The first full refresh of start has ended.
+    [[nodiscard]] bool loadedOnce() const { return m_loadedOnce; }
+    // The engine is being installed because start found it stale or missing.
+    [[nodiscard]] bool installingEngine() const { return m_installingEngine; }
+    // Start found `claude` on the login PATH.
+    [[nodiscard]] bool claudeAvailable() const { return m_claudeAvailable; }
+    // The version Claude Code reported when its model list was last read.
+    [[nodiscard]] const QString& claudeCLIVersion() const { return m_claudeCLIVersion; }
+    // When the agents' model lists were last read (made: the model's time then).
+    [[nodiscard]] const QDateTime& modelCataloguesReadAt() const { return m_modelCataloguesReadAt; }
+
     // The first step of a task's launch, against the model's backlog and work copies.
     void decideLaunchCopy(const BacklogTask& task, const QString& projectFolder, TaskCopyAtLaunch::Isolated isolated,
                           TaskCopyAtLaunch::Continuing continuing, std::function<void(TaskCopyAtLaunch::Decision)> done);
@@ -118,6 +132,13 @@ private:
     std::function<void(QObject*, std::function<void(const EngineInstaller::Outcome&)>)> m_installEngine;
     std::function<void(const QString&, QObject*, std::function<void(bool)>)> m_installWorkerSettings;
     std::unique_ptr<RefreshNeighbours> m_neighbours;
+    bool m_loadedOnce = false;
+    bool m_installingEngine = false;
+    bool m_claudeAvailable = false;
+    QString m_claudeCLIVersion;
+    QDateTime m_modelCataloguesReadAt;
+    // The checked-out branch of each project's folder, for the activity lines.
+    QHash<QUuid, QString> m_currentBranches;
 };
 
 } // namespace orvane

@@ -1,7 +1,6 @@
 #include "core/Navigation.h"
 
 #include "core/AppModel.h"
-#include "persistence/BacklogStore.h"
 #include "persistence/ProductsStore.h"
 
 #include <QPointF>
@@ -63,32 +62,6 @@ void Navigation::routeAssigned(const Route& previous)
     if (m_model.route().kind == Route::Kind::Product)
         m_model.products().markOpened(m_model.route().id);
     m_model.setComposerIntent(ComposerIntent::newTask());
-}
-
-bool Navigation::nothingPresented() const
-{
-    const Route& route = m_model.route();
-    if (route.kind != Route::Kind::Product || !m_model.products().product(route.id))
-        return false;
-    return !viewerOrGalleryPresented() && !m_model.searchPresented() && !m_model.productSheet()
-           && !m_model.taskDetailID() && !m_model.renamingProductID() && !m_model.renamingChatID() && !m_model.webPreview();
-}
-
-bool Navigation::viewerOrGalleryPresented() const
-{
-    return m_model.reportViewer().has_value() || m_model.variantGalleryItemID().has_value();
-}
-
-std::optional<BacklogTask> Navigation::taskDetailTask() const
-{
-    const auto id = m_model.taskDetailID();
-    if (!id)
-        return std::nullopt;
-    for (const BacklogTask& task : m_model.backlog().tasks()) {
-        if (task.id == *id)
-            return task;
-    }
-    return std::nullopt;
 }
 
 } // namespace orvane

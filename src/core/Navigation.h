@@ -1,18 +1,16 @@
 #pragma once
 
 #include "core/Route.h"
-#include "model/work/BacklogTask.h"
 
 #include <QEasingCurve>
 
 #include <chrono>
-#include <optional>
 
 namespace orvane {
 
 class AppModel;
 
-// The main window's screen history and the questions asked about overlays. Main thread only.
+// The main window's screen history. Main thread only.
 class Navigation final {
 public:
     // Back and forward together hold at most this many routes.
@@ -31,12 +29,6 @@ public:
 
     // After every assignment of the route: marks an opened product and resets the composer.
     void routeAssigned(const Route& previous);
-
-    // A product's conversation fills the window with nothing over it.
-    [[nodiscard]] bool nothingPresented() const;
-    [[nodiscard]] bool viewerOrGalleryPresented() const;
-    // The task the detail sheet shows; none when the id names no task in the backlog.
-    [[nodiscard]] std::optional<BacklogTask> taskDetailTask() const;
 
 private:
     AppModel& m_model;

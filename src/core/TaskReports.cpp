@@ -46,17 +46,17 @@ std::optional<QString> TaskReports::reportKey(const BacklogTask& task)
 
 void TaskReports::markPreparingReport(const QUuid& taskID)
 {
-    m_model.editPreparingReport([&](QSet<QUuid>& set) { set.insert(taskID); });
+    m_preparing.insert(taskID);
 }
 
 void TaskReports::clearPreparingReport(const QUuid& taskID)
 {
-    m_model.editPreparingReport([&](QSet<QUuid>& set) { set.remove(taskID); });
+    m_preparing.remove(taskID);
 }
 
 void TaskReports::prepareTaskReport(const BacklogTask& task)
 {
-    if (m_model.preparingReport().contains(task.id))
+    if (m_preparing.contains(task.id))
         return;
     markPreparingReport(task.id);
     const auto key = reportKey(task);

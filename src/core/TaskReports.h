@@ -3,7 +3,9 @@
 #include "model/work/BacklogTask.h"
 #include "model/work/ReportManifest.h"
 
+#include <QSet>
 #include <QString>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -36,6 +38,8 @@ public:
     void prepareTaskReport(const BacklogTask& task);
     void markPreparingReport(const QUuid& taskID);
     void clearPreparingReport(const QUuid& taskID);
+    // The task's report is being prepared for the viewer.
+    [[nodiscard]] bool preparingReport(const QUuid& taskID) const { return m_preparing.contains(taskID); }
 
     // The manifest with content, or none.
     void loadTaskReportManifest(const BacklogTask& task, QObject* context,
@@ -47,6 +51,7 @@ public:
 private:
     AppModel& m_model;
     PageBuilder m_pageBuilder;
+    QSet<QUuid> m_preparing;
 };
 
 } // namespace orvane

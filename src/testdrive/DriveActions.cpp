@@ -15,6 +15,7 @@
 #include "persistence/ProductsStore.h"
 #include "persistence/WorkItemStore.h"
 #include "testdrive/DriveFields.h"
+#include "testdrive/DriveNeighbours.h"
 #include "testdrive/DrivePaths.h"
 #include "testdrive/DriveProbes.h"
 #include "testdrive/DriveShots.h"
@@ -218,9 +219,14 @@ void DriveActions::perform(TestDrive& drive, AppModel& model, const QJsonObject&
         const auto found = drive.findProduct(product);
         if (!found)
             return;
+        DriveNeighbours* shell = drive.neighbours();
+        if (!shell) {
+            drive.reply(QStringLiteral("inspector: no window to show it in"));
+            return;
+        }
         openProduct(model, *found);
         const bool shown = drive::text(action, "action").value_or(QStringLiteral("open")) != QStringLiteral("close");
-        model.setInspectorShown(shown);
+        shell->showInspector(shown ? DriveNeighbours::Inspector::Shown : DriveNeighbours::Inspector::Hidden);
         drive.reply((shown ? QStringLiteral("inspector: shown for ") : QStringLiteral("inspector: hidden for "))
                     + found->name);
     } else if (name == QStringLiteral("theme")) {

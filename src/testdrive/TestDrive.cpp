@@ -41,20 +41,22 @@ std::optional<QString> TestDrive::inboxFromEnvironment()
     return value;
 }
 
-TestDrive* TestDrive::armFromEnvironment(AppModel& model, QPointer<ChatArea> chats)
+TestDrive* TestDrive::armFromEnvironment(AppModel& model, QPointer<ChatArea> chats,
+                                         std::unique_ptr<DriveNeighbours> neighbours)
 {
     const std::optional<QString> inbox = inboxFromEnvironment();
     if (!inbox)
         return nullptr;
-    auto* drive = new TestDrive(*inbox, &model);
+    auto* drive = new TestDrive(*inbox, &model, std::move(neighbours));
     drive->arm(model, std::move(chats));
     return drive;
 }
 
-TestDrive::TestDrive(const QString& inboxPath, QObject* parent)
+TestDrive::TestDrive(const QString& inboxPath, QObject* parent, std::unique_ptr<DriveNeighbours> neighbours)
     : QObject(parent)
     , m_inbox(QFileInfo(inboxPath).absoluteFilePath())
     , m_reply(m_inbox + QStringLiteral(".reply"))
+    , m_neighbours(std::move(neighbours))
 {
     if (!QFileInfo::exists(m_inbox) && !QFileInfo(m_inbox).isSymLink()) {
         QFile created(m_inbox);

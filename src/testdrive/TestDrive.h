@@ -1,5 +1,7 @@
 #pragma once
 
+#include "testdrive/DriveNeighbours.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -7,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -37,11 +40,13 @@ public:
     [[nodiscard]] static std::optional<QString> inboxFromEnvironment();
     // Made and armed for the model when the environment asks for it (the model's child, handed
     // back to the caller); otherwise nothing. `chats` are the running model's chats (none in
-    // tests without them).
-    static TestDrive* armFromEnvironment(AppModel& model, QPointer<ChatArea> chats = {});
+    // tests without them); `neighbours` the shell around the model, if any.
+    static TestDrive* armFromEnvironment(AppModel& model, QPointer<ChatArea> chats = {},
+                                         std::unique_ptr<DriveNeighbours> neighbours = nullptr);
 
     // Creates the inbox when it is missing and skips the lines already in it.
-    explicit TestDrive(const QString& inboxPath, QObject* parent = nullptr);
+    explicit TestDrive(const QString& inboxPath, QObject* parent = nullptr,
+                       std::unique_ptr<DriveNeighbours> neighbours = nullptr);
 
     // Writes the armed line and starts the poll; the first read is one period later.
     void arm(AppModel& model, QPointer<ChatArea> chats = {});
@@ -60,6 +65,8 @@ public:
     [[nodiscard]] AppModel* model() const { return m_model; }
     // The chats the drive was armed with, while they run.
     [[nodiscard]] ChatArea* chats() const;
+    // The shell around the model; none when the drive runs on a bare model.
+    [[nodiscard]] DriveNeighbours* neighbours() const { return m_neighbours.get(); }
 
     // The product whose name contains the text (first in stored order), replying the failure.
     std::optional<Product> findProduct(const std::optional<QString>& text);
@@ -73,6 +80,7 @@ private:
     qint64 m_consumed = 0;
     AppModel* m_model = nullptr;
     QPointer<ChatArea> m_chats;
+    std::unique_ptr<DriveNeighbours> m_neighbours;
     QTimer m_timer;
 };
 

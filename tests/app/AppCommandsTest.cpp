@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "app/AppCommands.h"
+#include "app/ShellState.h"
 #include "app/UpdateController.h"
 #include "core/ComposerIntent.h"
 #include "core/Navigation.h"
@@ -26,11 +27,12 @@ struct CountingUpdater final : app::Updater {
 struct Commands : app::AppCommandsNeighbours {
     test::AppModelFixture fixture{QStringLiteral("commands")};
     AppModel& model = *fixture.model;
+    app::ShellState shell;
     app::UpdateController updates;
     int refreshes = 0;
     int settingsOpened = 0;
     int quits = 0;
-    app::AppCommands commands{model, &updates, *this};
+    app::AppCommands commands{model, shell, &updates, *this};
 
     void refresh() override { ++refreshes; }
     void openSettings() override { ++settingsOpened; }
@@ -65,10 +67,10 @@ TEST(AppCommands, EnablingFollowsRouteHistoryAndExistingProduct)
     EXPECT_TRUE(c.commands.enabled(AppCommand::FindNext));
     EXPECT_TRUE(c.commands.enabled(AppCommand::FindPrevious));
     // An overlay over the conversation: nothing to find in.
-    c.model.setSearchPresented(true);
+    c.shell.setSearchPresented(true);
     EXPECT_FALSE(c.commands.enabled(AppCommand::Find));
     EXPECT_FALSE(c.commands.enabled(AppCommand::FindNext));
-    c.model.setSearchPresented(false);
+    c.shell.setSearchPresented(false);
 
     EXPECT_TRUE(c.commands.trigger(AppCommand::Back));
     EXPECT_TRUE(c.commands.enabled(AppCommand::Forward));
@@ -151,9 +153,9 @@ TEST(AppCommands, ViewCommandsActOnTheModel)
 {
     Commands c;
     c.commands.trigger(AppCommand::GoTo);
-    EXPECT_TRUE(c.model.searchPresented());
+    EXPECT_TRUE(c.shell.searchPresented());
     c.commands.trigger(AppCommand::NewProduct);
-    EXPECT_EQ(c.model.productSheet(), ProductSheetMode::newProduct());
+    EXPECT_EQ(c.shell.productSheet(), ProductSheetMode::newProduct());
     c.commands.trigger(AppCommand::Refresh);
     c.commands.trigger(AppCommand::Settings);
     c.commands.trigger(AppCommand::Quit);
@@ -175,9 +177,9 @@ TEST(AppCommands, ViewCommandsActOnTheModel)
 
     const QUuid product = c.addProduct();
     c.model.navigation().navigate(Route::product(product));
-    EXPECT_FALSE(c.model.inspectorShown());
+    EXPECT_FALSE(c.shell.inspectorShown());
     c.commands.trigger(AppCommand::ProductDetails);
-    EXPECT_TRUE(c.model.inspectorShown());
+    EXPECT_TRUE(c.shell.inspectorShown());
 }
 
 TEST(AppCommands, SwitchAppearanceCyclesAndSaves)
@@ -221,12 +223,12 @@ TEST(AppCommands, UpdateCheckOnlyWithAnUpdater)
 TEST(AppCommands, WorkInFlightCountsChatTurnsAndAutomations)
 {
     Commands c;
-    EXPECT_FALSE(app::AppCommands::workInFlight(c.model));
+    EXPECT_FALSE(app::AppCommands::workInFlight(c.model, c.shell));
     c.model.setSendingChatIDs({QUuid::createUuid()});
-    EXPECT_TRUE(app::AppCommands::workInFlight(c.model));
+    EXPECT_TRUE(app::AppCommands::workInFlight(c.model, c.shell));
     c.model.setSendingChatIDs({});
-    c.model.setAutomationPreparing({QUuid::createUuid()});
-    EXPECT_TRUE(app::AppCommands::workInFlight(c.model));
+    c.shell.markAutomationPreparing(QUuid::createUuid(), app::ShellState::Preparing::Yes);
+    EXPECT_TRUE(app::AppCommands::workInFlight(c.model, c.shell));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/KeepAwake.h"
 #include "app/MainWindowHost.h"
+#include "app/ShellState.h"
 #include "core/services/PowerKeeper.h"
 #include "model/run/AutomationRun.h"
 #include "model/snapshot/SupervisorSnapshot.h"
@@ -185,6 +186,7 @@ TEST(KeepAwake, AutomationsWithinTwelveHours)
 struct Keeping {
     test::AppModelFixture fixture{QStringLiteral("keepawake")};
     AppModel& model = *fixture.model;
+    app::ShellState shell;
     platform::RecordingSleepInhibitor lock;
     platform::FixedPowerSource power;
 
@@ -210,13 +212,13 @@ TEST(KeepAwake, SettingOffNeverHoldsYetBatteryFollows)
     k.setting(false);
     k.work();
     k.power.setOnBattery(true);
-    KeepAwake::refreshPowerKeeping(k.model, k.power);
+    KeepAwake::refreshPowerKeeping(k.model, k.shell, k.power);
     EXPECT_EQ(k.lock.acquisitions, 0);
     EXPECT_FALSE(k.model.power().holding());
-    EXPECT_TRUE(k.model.runningOnBattery());
+    EXPECT_TRUE(k.shell.runningOnBattery());
     k.power.setOnBattery(false);
-    KeepAwake::refreshPowerKeeping(k.model, k.power);
-    EXPECT_FALSE(k.model.runningOnBattery());
+    KeepAwake::refreshPowerKeeping(k.model, k.shell, k.power);
+    EXPECT_FALSE(k.shell.runningOnBattery());
 }
 
 TEST(KeepAwake, HoldsWhileWorkRunsAndRetriesARefusal)
@@ -225,30 +227,30 @@ TEST(KeepAwake, HoldsWhileWorkRunsAndRetriesARefusal)
     k.setting(true);
     k.work();
     k.lock.refuse = true;
-    KeepAwake::refreshPowerKeeping(k.model, k.power);
+    KeepAwake::refreshPowerKeeping(k.model, k.shell, k.power);
     EXPECT_EQ(k.lock.acquisitions, 1);
     EXPECT_FALSE(k.model.power().holding()) << "a refused lock is not held";
 
     k.lock.refuse = false;
-    KeepAwake::refreshPowerKeeping(k.model, k.power);
+    KeepAwake::refreshPowerKeeping(k.model, k.shell, k.power);
     EXPECT_EQ(k.lock.acquisitions, 2);
     EXPECT_TRUE(k.model.power().holding());
     EXPECT_EQ(k.lock.lastReason, u("Orvane is working"));
 
-    KeepAwake::refreshPowerKeeping(k.model, k.power);
+    KeepAwake::refreshPowerKeeping(k.model, k.shell, k.power);
     EXPECT_EQ(k.lock.acquisitions, 2) << "held stays held without asking again";
 
     k.idle();
-    KeepAwake::refreshPowerKeeping(k.model, k.power);
+    KeepAwake::refreshPowerKeeping(k.model, k.shell, k.power);
     EXPECT_FALSE(k.model.power().holding());
     EXPECT_EQ(k.lock.releases, 1);
 
     // Switched off while work runs: let go at the next refresh.
     k.work();
-    KeepAwake::refreshPowerKeeping(k.model, k.power);
+    KeepAwake::refreshPowerKeeping(k.model, k.shell, k.power);
     ASSERT_TRUE(k.model.power().holding());
     k.setting(false);
-    KeepAwake::refreshPowerKeeping(k.model, k.power);
+    KeepAwake::refreshPowerKeeping(k.model, k.shell, k.power);
     EXPECT_FALSE(k.model.power().holding());
 }
 

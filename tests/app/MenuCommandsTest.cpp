@@ -4,6 +4,7 @@
 #include "app/InterfaceLanguage.h"
 #include "app/MenuCommands.h"
 #include "app/SettingsWindow.h"
+#include "app/ShellState.h"
 #include "core/Navigation.h"
 #include "persistence/ProductsStore.h"
 
@@ -32,7 +33,8 @@ TEST(MenuCommands, ActionsFollowTheRules)
     test::AppModelFixture fixture(QStringLiteral("menus"));
     AppModel& model = *fixture.model;
     StillNeighbours neighbours;
-    app::AppCommands commands(model, nullptr, neighbours);
+    app::ShellState shell;
+    app::AppCommands commands(model, shell, nullptr, neighbours);
     QMainWindow window;
     app::MenuCommands menus(commands, window);
 
@@ -59,7 +61,8 @@ TEST(MenuCommands, TitlesFollowTheInterfaceLanguage)
 {
     test::AppModelFixture fixture(QStringLiteral("menus-language"));
     StillNeighbours neighbours;
-    app::AppCommands commands(*fixture.model, nullptr, neighbours);
+    app::ShellState shell;
+    app::AppCommands commands(*fixture.model, shell, nullptr, neighbours);
     QMainWindow window;
     app::MenuCommands menus(commands, window);
     app::InterfaceLanguage::activate(AppLanguage::Uk);
@@ -91,7 +94,8 @@ TEST(MenuCommands, CtrlKFromATextFieldOpensThePalette)
     test::AppModelFixture fixture(QStringLiteral("ctrlk"));
     AppModel& model = *fixture.model;
     StillNeighbours neighbours;
-    app::AppCommands commands(model, nullptr, neighbours);
+    app::ShellState shell;
+    app::AppCommands commands(model, shell, nullptr, neighbours);
     QMainWindow window;
     auto* field = new QLineEdit(&window);
     window.setCentralWidget(field);
@@ -103,7 +107,7 @@ TEST(MenuCommands, CtrlKFromATextFieldOpensThePalette)
     field->setText(QStringLiteral("keep this"));
     field->setCursorPosition(0);
     QTest::keyClick(field, Qt::Key_K, Qt::ControlModifier);
-    EXPECT_TRUE(model.searchPresented());
+    EXPECT_TRUE(shell.searchPresented());
     EXPECT_EQ(field->text(), QStringLiteral("keep this"));
 
     // Another shortcut through the real key path.

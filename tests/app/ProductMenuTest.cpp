@@ -2,6 +2,7 @@
 
 #include "app/ProductFolders.h"
 #include "app/ProductMenu.h"
+#include "app/ShellState.h"
 #include "core/Navigation.h"
 #include "engine/process/CommandResult.h"
 #include "model/chat/DeliveryMode.h"
@@ -59,7 +60,8 @@ QAction* menuAction(QMenu* menu, const QString& text)
 struct MenuFixture {
     test::AppModelFixture fixture{QStringLiteral("productmenu")};
     AppModel& model = *fixture.model;
-    ProductMenu menu{model};
+    app::ShellState shell;
+    ProductMenu menu{model, shell};
 
     QUuid product(const QString& name, std::vector<ProductResource> resources = {})
     {
@@ -119,11 +121,11 @@ TEST(ProductMenu, ActionsSetTheModel)
 
     m.items();
     menuAction(m.menu.itemsMenu(), u("Rename…"))->trigger();
-    EXPECT_EQ(m.model.renamingProductID(), id);
+    EXPECT_EQ(m.shell.renamingProductID(), id);
     menuAction(m.menu.itemsMenu(), u("Add a resource…"))->trigger();
-    EXPECT_EQ(m.model.productSheet(), ProductSheetMode::addResource(id));
+    EXPECT_EQ(m.shell.productSheet(), ProductSheetMode::addResource(id));
     menuAction(m.menu.itemsMenu(), u("Remove product…"))->trigger();
-    EXPECT_EQ(m.model.removingProductID(), id);
+    EXPECT_EQ(m.shell.removingProductID(), id);
     menuAction(m.menu.itemsMenu(), u("Check readiness…"))->trigger();
     EXPECT_EQ(m.model.route(), Route::of(Route::Kind::Preflight));
     EXPECT_EQ(m.model.backStack().back(), Route::product(id));

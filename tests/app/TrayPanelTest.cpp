@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "app/InterfaceLanguage.h"
+#include "app/ShellState.h"
 #include "app/TrayGlances.h"
 #include "app/TrayPanel.h"
 #include "core/Navigation.h"
@@ -79,9 +80,10 @@ TEST(TrayGlances, TextsAndCounts)
 struct PanelFixture : app::TrayPanelNeighbours {
     test::AppModelFixture fixture{QStringLiteral("tray")};
     AppModel& model = *fixture.model;
+    app::ShellState shell;
     int shown = 0;
     int quits = 0;
-    app::TrayPanel panel{model, *this};
+    app::TrayPanel panel{model, shell, *this};
 
     void showMainWindow() override { ++shown; }
     void quit() override { ++quits; }
@@ -148,7 +150,7 @@ TEST(TrayPanel, ShowsProductsNeedingTheUserAndThePowerNotice)
     p.product("Harbor", {TaskState::Failed});
     p.product("Quiet", {TaskState::Merged});
     p.model.power().hold(true);
-    p.model.setRunningOnBattery(true);
+    p.shell.setRunningOnBattery(true);
     EXPECT_EQ(p.texts(),
               (QStringList{u("Orvane is idle"), u("Nothing in flight"),
                            uiText("On battery. Plug the Mac in and keep the lid open, or the work stops when it sleeps."),
@@ -157,7 +159,7 @@ TEST(TrayPanel, ShowsProductsNeedingTheUserAndThePowerNotice)
     for (QLabel* label : p.panel.findChildren<QLabel*>())
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
 
-    p.model.setRunningOnBattery(false);
+    p.shell.setRunningOnBattery(false);
     EXPECT_TRUE(p.texts().contains(uiText("The Mac stays awake while this runs. Closing the lid still puts it to sleep.")));
     p.model.power().hold(false);
     EXPECT_EQ(p.texts().filter(u("lid")), QStringList());

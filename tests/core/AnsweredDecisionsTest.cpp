@@ -41,16 +41,15 @@ TEST(AnsweredDecisions, AnAnsweredDecisionStaysHiddenForLessThan180Seconds)
 
     const std::vector<std::pair<int, bool>> cases{{10, true}, {179, true}, {180, false}};
     for (const auto& [after, hidden] : cases) {
-        if (model.answeredCodexRequests().isEmpty())
-            answered.markAnswered(QStringLiteral("req-1"));
-        model.editAnsweredCodexRequests([](QHash<QString, QDateTime>& marks) { marks[QStringLiteral("req-1")] = kNow; });
+        fixture.clockNow = kNow;
+        answered.markAnswered(QStringLiteral("req-1"));
         fixture.clockNow = kNow.addSecs(after);
         const SupervisorSnapshot shown = answered.hideAnswered(snapshot);
         EXPECT_EQ(!shown.instances[0].codexDecision.has_value(), hidden) << after;
         EXPECT_EQ(!shown.instances[0].pendingQuestion.has_value(), hidden) << after;
         EXPECT_TRUE(shown.instances[1].pendingQuestion.has_value()) << after; // no decision: never hidden
         EXPECT_TRUE(shown.instances[2].codexDecision.has_value()) << after;
-        EXPECT_EQ(model.answeredCodexRequests().contains(QStringLiteral("req-1")), hidden) << after;
+        EXPECT_EQ(answered.marks().contains(QStringLiteral("req-1")), hidden) << after;
     }
 }
 
@@ -58,7 +57,7 @@ TEST(AnsweredDecisions, NoMarksLeaveTheSnapshotAndTheMapAlone)
 {
     ModelFixture fixture(QStringLiteral("answered-none"));
     AppModel& model = fixture.open();
-    QSignalSpy marks(&model, &AppModel::answeredCodexRequestsChanged);
+    QSignalSpy marks(&model.answeredDecisions(), &AnsweredDecisions::marksChanged);
     SupervisorSnapshot snapshot = SupervisorSnapshot::empty(kNow);
     snapshot.instances = {waitingInstance(QStringLiteral("a"), QStringLiteral("req-1"))};
     const SupervisorSnapshot shown = model.answeredDecisions().hideAnswered(snapshot);
@@ -68,6 +67,30 @@ TEST(AnsweredDecisions, NoMarksLeaveTheSnapshotAndTheMapAlone)
     model.answeredDecisions().markAnswered(QStringLiteral("req-1"));
     model.answeredDecisions().unmark(QStringLiteral("req-1"));
     EXPECT_TRUE(model.answeredDecisions().hideAnswered(snapshot).instances[0].codexDecision.has_value());
+}
+
+// Each change names its decision: a mark set, one cleared, one that ran out.
+TEST(AnsweredDecisions, ChangesNameTheirDecision)
+{
+    ModelFixture fixture(QStringLiteral("answered-named"));
+    AppModel& model = fixture.open();
+    AnsweredDecisions& answered = model.answeredDecisions();
+    QSignalSpy marks(&answered, &AnsweredDecisions::marksChanged);
+    answered.markAnswered(QStringLiteral("req-1"));
+    answered.markAnswered(QStringLiteral("req-2"));
+    answered.unmark(QStringLiteral("req-1"));
+    fixture.clockNow = kNow.addSecs(10);
+    answered.markAnswered(QStringLiteral("req-3"));
+    fixture.clockNow = kNow.addSecs(185);
+    (void)answered.hideAnswered(SupervisorSnapshot::empty(kNow));
+
+    QStringList named;
+    for (const QList<QVariant>& args : std::as_const(marks))
+        named.append(args.at(0).toString());
+    EXPECT_EQ(named, (QStringList{QStringLiteral("req-1"), QStringLiteral("req-2"), QStringLiteral("req-1"),
+                                  QStringLiteral("req-3"), QStringLiteral("req-2")}))
+        << "only the mark that ran out is told at the refresh";
+    EXPECT_EQ(answered.marks().keys(), QStringList{QStringLiteral("req-3")});
 }
 
 TEST(AnsweredDecisions, PublishingWritesTheKeyOnce)

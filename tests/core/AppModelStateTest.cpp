@@ -22,11 +22,8 @@ TEST(AppModelState, FreshModelStartsOnProductsWithEmptyHistoryAndSnapshot)
     EXPECT_EQ(model.composerIntent(), ComposerIntent::newTask());
     EXPECT_TRUE(model.snapshot().instances.empty());
     EXPECT_EQ(model.snapshot().takenAt, kNow);
-    EXPECT_EQ(model.modelCataloguesReadAt(), kNow);
     EXPECT_FALSE(model.started());
-    EXPECT_FALSE(model.loadedOnce());
     EXPECT_EQ(model.tick(), 0);
-    EXPECT_EQ(model.sidebarVisibility(), SidebarVisibility::All);
     EXPECT_FALSE(model.composerFocusRequest().isNull());
     EXPECT_NE(model.findOpenRequest(), model.findNextRequest());
     EXPECT_EQ(model.screenshots(), nullptr);
@@ -50,15 +47,15 @@ TEST(AppModelState, EqualValuesNotifyNobodyAndOtherValuesDo)
     EXPECT_EQ(intent.count(), 2);
 
     // A task property compares by identity.
-    QSignalSpy week(&model, &AppModel::weekTaskChanged);
-    model.setWeekTask(nullptr);
-    EXPECT_EQ(week.count(), 0);
+    QSignalSpy loop(&model, &AppModel::loopChanged);
+    model.setLoop(nullptr);
+    EXPECT_EQ(loop.count(), 0);
     const TaskHandle running = makeTaskHandle();
-    model.setWeekTask(running);
-    model.setWeekTask(running);
-    EXPECT_EQ(week.count(), 1);
-    model.setWeekTask(makeTaskHandle());
-    EXPECT_EQ(week.count(), 2);
+    model.setLoop(running);
+    model.setLoop(running);
+    EXPECT_EQ(loop.count(), 1);
+    model.setLoop(makeTaskHandle());
+    EXPECT_EQ(loop.count(), 2);
 
     // A service object is never equal, not even to itself.
     QSignalSpy control(&model, &AppModel::uiControlChanged);
@@ -67,10 +64,10 @@ TEST(AppModelState, EqualValuesNotifyNobodyAndOtherValuesDo)
     EXPECT_EQ(control.count(), 2);
 
     // In place: always, even when nothing changes.
-    QSignalSpy preparing(&model, &AppModel::preparingReportChanged);
-    model.editPreparingReport([&](QSet<QUuid>& set) { set.insert(task); });
-    model.editPreparingReport([&](QSet<QUuid>& set) { set.insert(task); });
-    EXPECT_EQ(preparing.count(), 2);
+    QSignalSpy back(&model, &AppModel::backStackChanged);
+    model.editBackStack([](QList<Route>& stack) { stack.append(Route::of(Route::Kind::Skills)); });
+    model.editBackStack([](QList<Route>& stack) { stack.last() = Route::of(Route::Kind::Skills); });
+    EXPECT_EQ(back.count(), 2);
 
     // The snapshot has no equality: every refresh tells its readers.
     QSignalSpy snapshot(&model, &AppModel::snapshotChanged);
@@ -160,47 +157,6 @@ TEST(AppModelNavigation, RouteChangeMarksTheProductOpenedAndResetsTheComposer)
     EXPECT_NE(model.composerIntent(), ComposerIntent::newTask());
     model.setRoute(Route::of(Route::Kind::Skills));
     EXPECT_EQ(model.composerIntent(), ComposerIntent::newTask());
-}
-
-TEST(AppModelNavigation, NothingPresentedOnlyOverAnExistingProductsConversation)
-{
-    ModelFixture fixture(QStringLiteral("nav-presented"));
-    AppModel& model = fixture.open();
-    Navigation& nav = model.navigation();
-    EXPECT_FALSE(nav.nothingPresented()); // products grid
-    const Product product = model.products().createProduct(QStringLiteral("Shop"), {}, {});
-    model.setRoute(Route::product(QUuid::createUuid()));
-    EXPECT_FALSE(nav.nothingPresented()); // a removed product
-    model.setRoute(Route::product(product.id));
-    EXPECT_TRUE(nav.nothingPresented());
-
-    const std::vector<std::pair<const char*, std::function<void(bool)>>> overlays{
-        {"search", [&](bool on) { model.setSearchPresented(on); }},
-        {"sheet", [&](bool on) { model.setProductSheet(on ? std::optional(ProductSheetMode::newProduct()) : std::nullopt); }},
-        {"task detail", [&](bool on) { model.setTaskDetailID(on ? std::optional(QUuid::createUuid()) : std::nullopt); }},
-        {"rename product", [&](bool on) { model.setRenamingProductID(on ? std::optional(product.id) : std::nullopt); }},
-        {"rename chat", [&](bool on) { model.setRenamingChatID(on ? std::optional(QUuid::createUuid()) : std::nullopt); }},
-        {"web preview", [&](bool on) { model.setWebPreview(on ? std::optional(QUrl(QStringLiteral("https://example.org"))) : std::nullopt); }},
-        {"gallery", [&](bool on) { model.setVariantGalleryItemID(on ? std::optional(QUuid::createUuid()) : std::nullopt); }},
-        {"viewer", [&](bool on) { model.setReportViewer(on ? std::optional(ReportViewer{}) : std::nullopt); }},
-    };
-    for (const auto& [name, set] : overlays) {
-        set(true);
-        EXPECT_FALSE(nav.nothingPresented()) << name;
-        set(false);
-        EXPECT_TRUE(nav.nothingPresented()) << name;
-    }
-    model.setVariantGalleryItemID(QUuid::createUuid());
-    EXPECT_TRUE(nav.viewerOrGalleryPresented());
-}
-
-TEST(AppModelNavigation, TaskDetailNamesOnlyATaskOfTheBacklog)
-{
-    ModelFixture fixture(QStringLiteral("nav-detail"));
-    AppModel& model = fixture.open();
-    EXPECT_EQ(model.navigation().taskDetailTask(), std::nullopt);
-    model.setTaskDetailID(QUuid::createUuid());
-    EXPECT_EQ(model.navigation().taskDetailTask(), std::nullopt);
 }
 
 TEST(AppModelNavigation, StandardCurvePassesThroughItsEnds)

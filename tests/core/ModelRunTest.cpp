@@ -57,6 +57,8 @@ struct ModelRunFixture : ::testing::Test {
 
 TEST_F(ModelRunFixture, StartOnceUnderTests)
 {
+    EXPECT_EQ(run->modelCataloguesReadAt(), kNow);
+    EXPECT_FALSE(run->loadedOnce());
     run->start();
     ASSERT_NE(model().screenshots(), nullptr);
     ASSERT_NE(model().uiControl(), nullptr);
@@ -70,13 +72,13 @@ TEST_F(ModelRunFixture, StartOnceUnderTests)
     run->start();
     EXPECT_EQ(model().screenshots(), first) << "a second start changes nothing";
 
-    ASSERT_TRUE(waitFor("first refresh", [&] { return model().loadedOnce(); }));
+    ASSERT_TRUE(waitFor("first refresh", [&] { return run->loadedOnce(); }));
 }
 
 TEST_F(ModelRunFixture, TicksRefreshAndStopEndsThem)
 {
     run->start();
-    ASSERT_TRUE(waitFor("first refresh", [&] { return model().loadedOnce(); }));
+    ASSERT_TRUE(waitFor("first refresh", [&] { return run->loadedOnce(); }));
     int snapshots = 0;
     QObject::connect(&model(), &AppModel::snapshotChanged, [&] { ++snapshots; });
     ASSERT_TRUE(waitFor("loop sleeping", [&] { return bool(armed); }));

@@ -168,7 +168,7 @@ TEST_F(WiringFixture, LoopReloadsCodexModelsEverySixHundredSecondsKeepingTheLast
     fireTick();
     EXPECT_EQ(loads, 2);
     EXPECT_EQ(codexSlugs(model().codexModels()), QStringList{u("first")}) << "an unread list keeps the last good one";
-    EXPECT_EQ(model().modelCataloguesReadAt(), fixture.clockNow) << "stamped even though the read failed";
+    EXPECT_EQ(run->modelCataloguesReadAt(), fixture.clockNow) << "stamped even though the read failed";
 
     fireTick();
     EXPECT_EQ(loads, 2) << "a failed read is tried again only 600 s later";
@@ -243,13 +243,14 @@ TEST_F(WiringFixture, StartSettlesTheEngineInstallation)
         ModelFixture caseModel(u("engine-settle"));
         caseModel.open();
         std::function<void()> caseArmed;
+        ModelRun* settling = nullptr;
         bool installed = false;
         QString workerSettingsFolder;
         ModelRun::Options o;
         o.timer = std::make_unique<WiringTimer>(caseArmed);
         o.engineState = [&] { return installed ? c.after : c.before; };
         o.installEngine = [&](QObject*, std::function<void(const EngineInstaller::Outcome&)> done) {
-            EXPECT_TRUE(caseModel.model->installingEngine()) << c.name;
+            EXPECT_TRUE(settling && settling->installingEngine()) << c.name;
             installed = true;
             done({});
         };
@@ -258,10 +259,11 @@ TEST_F(WiringFixture, StartSettlesTheEngineInstallation)
             done(true);
         };
         ModelRun caseRun(*caseModel.model, std::move(o));
+        settling = &caseRun;
         const Route before = caseModel.model->route();
         caseRun.start();
         EXPECT_EQ(installed, c.installs) << c.name;
-        EXPECT_FALSE(caseModel.model->installingEngine()) << c.name;
+        EXPECT_FALSE(caseRun.installingEngine()) << c.name;
         EXPECT_EQ(!workerSettingsFolder.isEmpty(), c.workerSettings) << c.name;
         EXPECT_EQ(caseModel.model->route().kind == Route::Kind::Preflight, c.preflight) << c.name;
         if (c.preflight)

@@ -55,9 +55,9 @@ TEST(TaskReports, AManifestWithContentOpensTheViewer)
         model.setReportViewer(std::nullopt);
         model.taskReports().prepareTaskReport(task);
         model.taskReports().prepareTaskReport(task); // a second click while preparing
-        EXPECT_TRUE(model.preparingReport().contains(task.id));
+        EXPECT_TRUE(model.taskReports().preparingReport(task.id));
         ASSERT_TRUE(waitFor("the viewer", [&] { return model.reportViewer().has_value(); }));
-        EXPECT_FALSE(model.preparingReport().contains(task.id));
+        EXPECT_FALSE(model.taskReports().preparingReport(task.id));
         EXPECT_EQ(model.reportViewer()->isVideo, video);
         EXPECT_EQ(model.reportViewer()->title, task.title);
         EXPECT_EQ(model.reportViewer()->taskID, task.id);
@@ -77,7 +77,7 @@ TEST(TaskReports, NoReportPostsANoticeAndClearsTheMark)
     ASSERT_TRUE(waitFor("the notice", [&] { return !model.toasts().isEmpty(); }));
     EXPECT_EQ(model.toasts().first().text, QStringLiteral("No report for this task yet"));
     EXPECT_EQ(model.toasts().first().kind, ToastMessage::Kind::Info);
-    EXPECT_FALSE(model.preparingReport().contains(task.id));
+    EXPECT_FALSE(model.taskReports().preparingReport(task.id));
     EXPECT_FALSE(model.reportViewer().has_value());
 }
 

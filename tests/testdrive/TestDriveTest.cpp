@@ -7,6 +7,7 @@
 #include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
+#include "testdrive/DriveNeighbours.h"
 #include "testdrive/Heartbeat.h"
 #include "testdrive/TestDrive.h"
 
@@ -72,6 +73,19 @@ QStringList replies(const QString& path)
     return lines;
 }
 
+// Records what the drive asks of the shell around the model.
+class RecordingShell final : public DriveNeighbours {
+public:
+    explicit RecordingShell(QList<Inspector>& asked)
+        : m_asked(asked)
+    {
+    }
+    void showInspector(Inspector inspector) override { m_asked.append(inspector); }
+
+private:
+    QList<Inspector>& m_asked;
+};
+
 struct Drive {
     ModelFixture base;
     QString folder;
@@ -79,7 +93,7 @@ struct Drive {
     AppModel* model = nullptr;
     TestDrive* drive = nullptr;
 
-    explicit Drive(const QString& name, const QByteArray& before = {})
+    explicit Drive(const QString& name, const QByteArray& before = {}, std::unique_ptr<DriveNeighbours> neighbours = nullptr)
         : base(name)
         , folder(QFileInfo(makeTempDir(name + u("-drive"))).canonicalFilePath())
         , inbox(folder + u("/inbox.jsonl"))
@@ -87,7 +101,7 @@ struct Drive {
         model = &base.open();
         if (!before.isEmpty())
             writeFile(inbox, before);
-        drive = new TestDrive(inbox, model);
+        drive = new TestDrive(inbox, model, std::move(neighbours));
         drive->arm(*model);
     }
 
@@ -177,6 +191,25 @@ TEST(TestDrivePoll, ACutLineIsAnsweredOnceAndTruncationPerformsNothingUntilTheCo
         d.drive->readInbox();
     EXPECT_EQ(d.drive->consumed(), 2) << "never lowered";
     EXPECT_EQ(d.send("{\"do\":\"c\"}\n{\"do\":\"d\"}\n"), QStringList{u("unknown action: d")});
+}
+
+// The inspector is the window's: the drive asks the shell for it, and says so when there is none.
+TEST(TestDriveActions, InspectorIsAskedOfTheShell)
+{
+    QList<DriveNeighbours::Inspector> asked;
+    Drive d(u("drive-inspector"), {}, std::make_unique<RecordingShell>(asked));
+    const QUuid shop = d.model->products().createProduct(u("Shop"), {}, QString()).id;
+    EXPECT_EQ(d.send("{\"do\":\"inspector\",\"product\":\"Shop\"}\n"
+                     "{\"do\":\"inspector\",\"product\":\"Shop\",\"action\":\"close\"}\n",
+                     2),
+              (QStringList{u("inspector: shown for Shop"), u("inspector: hidden for Shop")}));
+    EXPECT_EQ(asked, (QList<DriveNeighbours::Inspector>{DriveNeighbours::Inspector::Shown, DriveNeighbours::Inspector::Hidden}));
+    EXPECT_EQ(d.model->route(), Route::product(shop));
+
+    Drive bare(u("drive-inspector-bare"));
+    bare.model->products().createProduct(u("Shop"), {}, QString());
+    EXPECT_EQ(bare.send("{\"do\":\"inspector\",\"product\":\"Shop\"}\n"), QStringList{u("inspector: no window to show it in")});
+    EXPECT_EQ(bare.model->route(), Route::of(Route::Kind::Products));
 }
 
 TEST(TestDriveActions, OpenTakesTheFirstProductInStoredOrderAndSayNeedsText)

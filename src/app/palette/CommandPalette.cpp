@@ -1,5 +1,6 @@
 #include "app/palette/CommandPalette.h"
 
+#include "app/ShellState.h"
 #include "app/root/KeyWords.h"
 #include "app/root/ShellLabel.h"
 #include "app/root/SurfaceFactory.h"
@@ -76,9 +77,10 @@ private:
 
 } // namespace
 
-CommandPalette::CommandPalette(AppModel& model, QWidget* parent)
+CommandPalette::CommandPalette(AppModel& model, ShellState& shell, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
+    , m_shell(shell)
 {
     setObjectName(QStringLiteral("commandPalette"));
     m_panel = new QWidget(this);
@@ -225,7 +227,7 @@ void CommandPalette::close()
     m_field->blockSignals(true);
     m_field->clear();
     m_field->blockSignals(false);
-    m_model.setSearchPresented(false);
+    m_shell.setSearchPresented(false);
 }
 
 void CommandPalette::submit()
@@ -304,7 +306,7 @@ void CommandPalette::paintEvent(QPaintEvent*)
 void CommandPalette::registerOverlay()
 {
     SurfaceFactory::shared().setOverlay(SurfaceFactory::Overlay::Palette,
-                                        [](AppModel& model, QWidget* parent) { return new CommandPalette(model, parent); });
+                                        [](AppModel& model, ShellState& shell, QWidget* parent) { return new CommandPalette(model, shell, parent); });
 }
 
 } // namespace orvane::app

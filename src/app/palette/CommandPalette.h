@@ -22,6 +22,7 @@ class RowButton;
 namespace orvane::app {
 
 class ShellLabel;
+class ShellState;
 
 // The quick-search palette: a 560 px panel hanging 120 px from the top of the window, with
 // a search field and up to 20 results. The field keeps the keys (arrows, Escape, Return);
@@ -35,7 +36,7 @@ public:
     static constexpr int kTop = 120;
     static constexpr int kMaxListHeight = 340;
 
-    CommandPalette(AppModel& model, QWidget* parent = nullptr);
+    CommandPalette(AppModel& model, ShellState& shell, QWidget* parent = nullptr);
 
     [[nodiscard]] QLineEdit* field() const { return m_field; }
     [[nodiscard]] int selection() const { return m_selection; }
@@ -66,6 +67,7 @@ private:
     kit::RowButton* makeRow(const SearchResult& result);
 
     AppModel& m_model;
+    ShellState& m_shell;
     QWidget* m_panel = nullptr;
     QLineEdit* m_field = nullptr;
     QWidget* m_rule = nullptr;

@@ -1,5 +1,6 @@
 #include "app/root/RootRules.h"
 
+#include "app/ShellState.h"
 #include "chat/phase/ChatPhase.h"
 #include "chat/phase/PhaseTexts.h"
 #include "core/AppModel.h"
@@ -27,9 +28,9 @@ QString pipelineName(const AppModel& model, const QString& id)
 
 } // namespace
 
-QString RootRules::windowTitle(const AppModel& model)
+QString RootRules::windowTitle(const AppModel& model, const ShellState& shell)
 {
-    if (coveredByViewer(model))
+    if (coveredByViewer(model, shell))
         return {};
     const Route& route = model.route();
     switch (route.kind) {
@@ -59,18 +60,18 @@ QString RootRules::windowTitle(const AppModel& model)
     return {};
 }
 
-QString RootRules::windowSubtitle(AppModel& model)
+QString RootRules::windowSubtitle(AppModel& model, const ShellState& shell)
 {
-    if (coveredByViewer(model) || !onProductRoute(model))
+    if (coveredByViewer(model, shell) || !onProductRoute(model))
         return {};
     const auto shown = model.conversations().shownChatID(model.route().id);
     const DirectChatPhase phase = ChatPhase(model).directChatPhase(shown);
     return PhaseTexts(model).phaseTitle(phase);
 }
 
-bool RootRules::galleryShown(const AppModel& model)
+bool RootRules::galleryShown(const AppModel& model, const ShellState& shell)
 {
-    const auto& id = model.variantGalleryItemID();
+    const auto& id = shell.variantGalleryItemID();
     return id && model.workItems().item(*id).has_value();
 }
 
@@ -79,9 +80,9 @@ bool RootRules::viewerShown(const AppModel& model)
     return model.reportViewer().has_value();
 }
 
-bool RootRules::coveredByViewer(const AppModel& model)
+bool RootRules::coveredByViewer(const AppModel& model, const ShellState& shell)
 {
-    return viewerShown(model) || galleryShown(model);
+    return viewerShown(model) || galleryShown(model, shell);
 }
 
 bool RootRules::onProductRoute(const AppModel& model)
@@ -89,9 +90,9 @@ bool RootRules::onProductRoute(const AppModel& model)
     return model.route().kind == Route::Kind::Product;
 }
 
-bool RootRules::inspectorVisible(const AppModel& model)
+bool RootRules::inspectorVisible(const AppModel& model, const ShellState& shell)
 {
-    return model.inspectorShown() && onProductRoute(model);
+    return shell.inspectorShown() && onProductRoute(model);
 }
 
 } // namespace orvane::app

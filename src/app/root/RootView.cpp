@@ -1,6 +1,7 @@
 #include "app/root/RootView.h"
 
 #include "app/AppCommands.h"
+#include "app/ShellState.h"
 #include "app/root/DetailSurface.h"
 #include "app/root/KeyWords.h"
 #include "app/root/OverlayLayer.h"
@@ -71,9 +72,10 @@ protected:
 
 } // namespace
 
-RootView::RootView(AppModel& model, UpdateController* updates, QMainWindow& window)
+RootView::RootView(AppModel& model, ShellState& shell, UpdateController* updates, QMainWindow& window)
     : QWidget(&window)
     , m_model(model)
+    , m_shell(shell)
     , m_window(window)
 {
     setObjectName(QStringLiteral("rootView"));
@@ -87,7 +89,7 @@ RootView::RootView(AppModel& model, UpdateController* updates, QMainWindow& wind
     m_splitter->setHandleWidth(1);
     layout->addWidget(m_splitter);
 
-    m_sidebar = new SidebarView(model, updates, m_splitter);
+    m_sidebar = new SidebarView(model, shell, updates, m_splitter);
     m_sidebar->setMinimumWidth(RootRules::kSidebarMinimum);
     m_sidebar->setMaximumWidth(RootRules::kSidebarMaximum);
     m_splitter->addWidget(m_sidebar);
@@ -106,7 +108,7 @@ RootView::RootView(AppModel& model, UpdateController* updates, QMainWindow& wind
     m_inspector->setObjectName(QStringLiteral("inspectorColumn"));
     auto* inspectorLayout = new QVBoxLayout(m_inspector);
     inspectorLayout->setContentsMargins(0, 0, 0, 0);
-    QWidget* inspectorContent = SurfaceFactory::shared().piece(SurfaceFactory::Piece::Inspector, model, m_inspector);
+    QWidget* inspectorContent = SurfaceFactory::shared().piece(SurfaceFactory::Piece::Inspector, model, shell, m_inspector);
     inspectorContent->setFixedWidth(RootRules::kInspectorWidth);
     inspectorLayout->addWidget(inspectorContent);
     m_inspector->setMaximumWidth(0);
@@ -132,19 +134,22 @@ RootView::RootView(AppModel& model, UpdateController* updates, QMainWindow& wind
     // Once for the window: its dialogs follow the model over every screen.
     m_taskPrompts = SurfaceFactory::shared().taskPrompts(model, &window, this);
 
-    for (auto signal : {&AppModel::routeChanged, &AppModel::reportViewerChanged, &AppModel::variantGalleryItemIDChanged,
-                        &AppModel::inspectorShownChanged, &AppModel::settingsChanged, &AppModel::pipelineLibraryChanged,
+    for (auto signal : {&AppModel::routeChanged, &AppModel::reportViewerChanged, &AppModel::settingsChanged,
+                        &AppModel::pipelineLibraryChanged,
                         &AppModel::snapshotChanged, &AppModel::sendingChatIDsChanged, &AppModel::startingChatsChanged,
                         &AppModel::chatErrorsChanged})
         connect(&model, signal, this, &RootView::syncFrame);
+    for (auto signal : {&ShellState::variantGalleryItemIDChanged, &ShellState::inspectorShownChanged})
+        connect(&shell, signal, this, &RootView::syncFrame);
     connect(&model.products(), &ProductsStore::productsChanged, this, &RootView::syncFrame);
     connect(&model.automations(), &AutomationStore::automationsChanged, this, &RootView::syncFrame);
     connect(&model.conversations(), &ConversationStore::chatsChanged, this, &RootView::syncFrame);
     connect(&model.conversations(), &ConversationStore::openChatIDChanged, this, &RootView::syncFrame);
     connect(&model.workItems(), &WorkItemStore::itemsChanged, this, &RootView::syncFrame);
 
-    for (auto signal : {&AppModel::searchPresentedChanged, &AppModel::reportViewerChanged, &AppModel::variantGalleryItemIDChanged})
-        connect(&model, signal, this, &RootView::syncOverlays);
+    connect(&model, &AppModel::reportViewerChanged, this, &RootView::syncOverlays);
+    for (auto signal : {&ShellState::searchPresentedChanged, &ShellState::variantGalleryItemIDChanged})
+        connect(&shell, signal, this, &RootView::syncOverlays);
     connect(&model.workItems(), &WorkItemStore::itemsChanged, this, &RootView::syncOverlays);
     m_holds = SurfaceFactory::shared().chatHolds();
     if (m_holds) {
@@ -197,15 +202,15 @@ void RootView::buildToolbar(QMainWindow& window)
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_toolbar->addWidget(spacer);
 
-    m_toolbar->addWidget(SurfaceFactory::shared().piece(SurfaceFactory::Piece::PhoneLink, m_model, m_toolbar));
+    m_toolbar->addWidget(SurfaceFactory::shared().piece(SurfaceFactory::Piece::PhoneLink, m_model, m_shell, m_toolbar));
 
     const kit::ThemeColor tint = kit::colors::textSecondary();
     m_paletteButton = new kit::IconButton(kit::Symbol::MagnifyingGlass, kToolbarButton, kToolbarGlyph, tint, m_toolbar);
     m_paletteButton->setObjectName(QStringLiteral("paletteButton"));
-    connect(m_paletteButton, &QAbstractButton::clicked, this, [this] { m_model.setSearchPresented(true); });
+    connect(m_paletteButton, &QAbstractButton::clicked, this, [this] { m_shell.setSearchPresented(true); });
     m_toolbar->addWidget(m_paletteButton);
 
-    m_productMenu = SurfaceFactory::shared().piece(SurfaceFactory::Piece::ProductMenu, m_model, m_toolbar);
+    m_productMenu = SurfaceFactory::shared().piece(SurfaceFactory::Piece::ProductMenu, m_model, m_shell, m_toolbar);
     m_productMenuAction = m_toolbar->addWidget(m_productMenu);
 
     m_appearanceButton = new kit::IconButton(appearanceGlyph(m_model.settings().appearance), kToolbarButton, kToolbarGlyph, tint, m_toolbar);
@@ -219,7 +224,7 @@ void RootView::buildToolbar(QMainWindow& window)
 
     m_inspectorButton = new kit::IconButton(kit::Symbol::SidebarTrailing, kToolbarButton, kToolbarGlyph, tint, m_toolbar);
     m_inspectorButton->setObjectName(QStringLiteral("inspectorButton"));
-    connect(m_inspectorButton, &QAbstractButton::clicked, this, [this] { m_model.setInspectorShown(!m_model.inspectorShown()); });
+    connect(m_inspectorButton, &QAbstractButton::clicked, this, [this] { m_shell.setInspectorShown(!m_shell.inspectorShown()); });
     m_toolbar->addWidget(m_inspectorButton);
     syncTexts();
 }
@@ -227,6 +232,7 @@ void RootView::buildToolbar(QMainWindow& window)
 void RootView::buildSheets(QMainWindow& window)
 {
     AppModel& model = m_model;
+    ShellState& shell = m_shell;
     const auto add = [&](SurfaceFactory::Sheet which, const QString& name, std::function<std::optional<QString>()> key,
                          std::function<void()> clear) {
         SheetPresenter::Binding binding;
@@ -243,56 +249,56 @@ void RootView::buildSheets(QMainWindow& window)
 
     auto* addProduct = add(
         SurfaceFactory::Sheet::AddProduct, QStringLiteral("addProduct"),
-        [&model]() -> std::optional<QString> {
-            if (const auto& mode = model.productSheet())
+        [&shell]() -> std::optional<QString> {
+            if (const auto& mode = shell.productSheet())
                 return mode->id();
             return std::nullopt;
         },
-        [&model] { model.setProductSheet(std::nullopt); });
-    connect(&model, &AppModel::productSheetChanged, addProduct, &SheetPresenter::sync);
+        [&shell] { shell.setProductSheet(std::nullopt); });
+    connect(&shell, &ShellState::productSheetChanged, addProduct, &SheetPresenter::sync);
 
     auto* diagnostics = add(
         SurfaceFactory::Sheet::TaskDiagnostics, QStringLiteral("taskDiagnostics"),
-        [&model, idText]() -> std::optional<QString> {
-            if (const auto task = model.navigation().taskDetailTask())
+        [&model, &shell, idText]() -> std::optional<QString> {
+            if (const auto task = shell.taskDetailTask(model))
                 return idText(task->id);
             return std::nullopt;
         },
-        [&model] { model.setTaskDetailID(std::nullopt); });
-    connect(&model, &AppModel::taskDetailIDChanged, diagnostics, &SheetPresenter::sync);
+        [&shell] { shell.setTaskDetailID(std::nullopt); });
+    connect(&shell, &ShellState::taskDetailIDChanged, diagnostics, &SheetPresenter::sync);
     connect(&model.backlog(), &BacklogStore::tasksChanged, diagnostics, &SheetPresenter::sync);
 
     auto* renameProduct = add(
         SurfaceFactory::Sheet::RenameProduct, QStringLiteral("renameProduct"),
-        [&model, idText]() -> std::optional<QString> {
-            if (const auto product = model.products().product(model.renamingProductID()))
+        [&model, &shell, idText]() -> std::optional<QString> {
+            if (const auto product = model.products().product(shell.renamingProductID()))
                 return idText(product->id);
             return std::nullopt;
         },
-        [&model] { model.setRenamingProductID(std::nullopt); });
-    connect(&model, &AppModel::renamingProductIDChanged, renameProduct, &SheetPresenter::sync);
+        [&shell] { shell.setRenamingProductID(std::nullopt); });
+    connect(&shell, &ShellState::renamingProductIDChanged, renameProduct, &SheetPresenter::sync);
     connect(&model.products(), &ProductsStore::productsChanged, renameProduct, &SheetPresenter::sync);
 
     auto* removeProduct = add(
         SurfaceFactory::Sheet::RemoveProduct, QStringLiteral("removeProduct"),
-        [&model, idText]() -> std::optional<QString> {
-            if (const auto& id = model.removingProductID())
+        [&shell, idText]() -> std::optional<QString> {
+            if (const auto& id = shell.removingProductID())
                 return idText(*id);
             return std::nullopt;
         },
-        [&model] { model.setRemovingProductID(std::nullopt); });
-    connect(&model, &AppModel::removingProductIDChanged, removeProduct, &SheetPresenter::sync);
+        [&shell] { shell.setRemovingProductID(std::nullopt); });
+    connect(&shell, &ShellState::removingProductIDChanged, removeProduct, &SheetPresenter::sync);
 
     auto* renameChat = add(
         SurfaceFactory::Sheet::RenameChat, QStringLiteral("renameChat"),
-        [&model, idText]() -> std::optional<QString> {
-            const auto& id = model.renamingChatID();
+        [&model, &shell, idText]() -> std::optional<QString> {
+            const auto& id = shell.renamingChatID();
             if (id && model.conversations().chat(*id))
                 return idText(*id);
             return std::nullopt;
         },
-        [&model] { model.setRenamingChatID(std::nullopt); });
-    connect(&model, &AppModel::renamingChatIDChanged, renameChat, &SheetPresenter::sync);
+        [&shell] { shell.setRenamingChatID(std::nullopt); });
+    connect(&shell, &ShellState::renamingChatIDChanged, renameChat, &SheetPresenter::sync);
     connect(&model.conversations(), &ConversationStore::chatsChanged, renameChat, &SheetPresenter::sync);
 
     auto* preview = add(
@@ -313,7 +319,7 @@ void RootView::buildSheets(QMainWindow& window)
 void RootView::syncFrame()
 {
     syncTexts();
-    const bool covered = RootRules::coveredByViewer(m_model);
+    const bool covered = RootRules::coveredByViewer(m_model, m_shell);
     m_toolbar->setVisible(!covered);
     m_productMenuAction->setVisible(RootRules::onProductRoute(m_model));
     m_inspectorButton->setEnabled(RootRules::onProductRoute(m_model));
@@ -323,9 +329,9 @@ void RootView::syncFrame()
 
 void RootView::syncTexts()
 {
-    const QString title = RootRules::windowTitle(m_model);
+    const QString title = RootRules::windowTitle(m_model, m_shell);
     m_title->setText(title);
-    const QString subtitle = RootRules::windowSubtitle(m_model);
+    const QString subtitle = RootRules::windowSubtitle(m_model, m_shell);
     m_subtitle->setText(subtitle);
     m_subtitle->setVisible(!subtitle.isEmpty());
     m_window.setWindowTitle(title);
@@ -336,7 +342,7 @@ void RootView::syncTexts()
 
 void RootView::syncInspector()
 {
-    const bool open = RootRules::inspectorVisible(m_model);
+    const bool open = RootRules::inspectorVisible(m_model, m_shell);
     if (open == m_inspectorOpen)
         return;
     m_inspectorOpen = open;
@@ -364,9 +370,9 @@ void RootView::syncInspector()
 
 void RootView::syncOverlays()
 {
-    syncOverlay(SurfaceFactory::Overlay::VariantGallery, RootRules::galleryShown(m_model));
+    syncOverlay(SurfaceFactory::Overlay::VariantGallery, RootRules::galleryShown(m_model, m_shell));
     syncOverlay(SurfaceFactory::Overlay::ReportViewer, RootRules::viewerShown(m_model));
-    syncOverlay(SurfaceFactory::Overlay::Palette, m_model.searchPresented());
+    syncOverlay(SurfaceFactory::Overlay::Palette, m_shell.searchPresented());
     stackLayers();
 }
 
@@ -384,15 +390,16 @@ void RootView::syncOverlay(SurfaceFactory::Overlay which, bool shown)
     if (layer)
         return;
     AppModel& model = m_model;
+    ShellState& shell = m_shell;
     std::function<void()> dismiss;
     OverlayLayer::Backdrop backdrop = OverlayLayer::Backdrop::None;
     switch (which) {
     case SurfaceFactory::Overlay::Palette:
-        dismiss = [&model] { model.setSearchPresented(false); };
+        dismiss = [&shell] { shell.setSearchPresented(false); };
         backdrop = OverlayLayer::Backdrop::Dim;
         break;
     case SurfaceFactory::Overlay::VariantGallery:
-        dismiss = [&model] { model.setVariantGalleryItemID(std::nullopt); };
+        dismiss = [&shell] { shell.setVariantGalleryItemID(std::nullopt); };
         break;
     case SurfaceFactory::Overlay::ReportViewer:
         dismiss = [&model] { model.setReportViewer(std::nullopt); };
@@ -400,7 +407,7 @@ void RootView::syncOverlay(SurfaceFactory::Overlay which, bool shown)
     }
     layer = new OverlayLayer(this, backdrop, std::move(dismiss));
     layer->setObjectName(QStringLiteral("overlay"));
-    layer->setContent(SurfaceFactory::shared().overlay(which, model, layer));
+    layer->setContent(SurfaceFactory::shared().overlay(which, model, m_shell, layer));
     m_overlays.insert(which, layer);
     layer->show();
     layer->setFocus(Qt::OtherFocusReason);

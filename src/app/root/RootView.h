@@ -29,6 +29,7 @@ class DetailSurface;
 class OverlayLayer;
 class SheetPresenter;
 class ShellLabel;
+class ShellState;
 class SidebarView;
 class UpdateController;
 
@@ -39,7 +40,7 @@ class UpdateController;
 class RootView final : public QWidget {
     Q_OBJECT
 public:
-    RootView(AppModel& model, UpdateController* updates, QMainWindow& window);
+    RootView(AppModel& model, ShellState& shell, UpdateController* updates, QMainWindow& window);
     ~RootView() override;
 
     [[nodiscard]] QSplitter* splitter() const { return m_splitter; }
@@ -82,6 +83,7 @@ private:
     void stackLayers();
 
     AppModel& m_model;
+    ShellState& m_shell;
     QMainWindow& m_window;
     QSplitter* m_splitter = nullptr;
     SidebarView* m_sidebar = nullptr;

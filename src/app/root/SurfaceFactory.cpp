@@ -88,17 +88,17 @@ QWidget* SurfaceFactory::sheet(Sheet sheet, AppModel& model, const QString& key,
     return emptyPlace(sheetName(sheet), parent);
 }
 
-QWidget* SurfaceFactory::overlay(Overlay overlay, AppModel& model, QWidget* parent) const
+QWidget* SurfaceFactory::overlay(Overlay overlay, AppModel& model, ShellState& shell, QWidget* parent) const
 {
     if (const auto maker = m_overlays.value(overlay))
-        return maker(model, parent);
+        return maker(model, shell, parent);
     return emptyPlace(overlayName(overlay), parent);
 }
 
-QWidget* SurfaceFactory::piece(Piece piece, AppModel& model, QWidget* parent) const
+QWidget* SurfaceFactory::piece(Piece piece, AppModel& model, ShellState& shell, QWidget* parent) const
 {
     if (const auto maker = m_pieces.value(piece))
-        return maker(model, parent);
+        return maker(model, shell, parent);
     return emptyPlace(pieceName(piece), parent);
 }
 

@@ -18,6 +18,8 @@ class AppModel;
 
 namespace orvane::app {
 
+class ShellState;
+
 // Where the main window's screens, sheets, overlays and toolbar pieces come from. Each area
 // registers the makers of its own views once, before the window is built; a place whose
 // area has not registered stays empty (a blank widget named after the place), never a
@@ -31,7 +33,7 @@ public:
     using ScreenMaker = std::function<QWidget*(AppModel& model, const DetailChoice& choice, QWidget* parent)>;
     // `key` names the value presented: an id's text, a URL, a sheet mode's id.
     using SheetMaker = std::function<QWidget*(AppModel& model, const QString& key, QWidget* parent)>;
-    using PieceMaker = std::function<QWidget*(AppModel& model, QWidget* parent)>;
+    using PieceMaker = std::function<QWidget*(AppModel& model, ShellState& shell, QWidget* parent)>;
     using GitConsentAnswer = std::function<void(AppModel& model, const GitConsentAsk& ask)>;
     // The controller of the task dialogs and the commit sheet over the window.
     using PromptsMaker = std::function<QObject*(AppModel& model, QWidget* window, QObject* parent)>;
@@ -49,8 +51,8 @@ public:
 
     [[nodiscard]] QWidget* screen(AppModel& model, const DetailChoice& choice, QWidget* parent) const;
     [[nodiscard]] QWidget* sheet(Sheet sheet, AppModel& model, const QString& key, QWidget* parent) const;
-    [[nodiscard]] QWidget* overlay(Overlay overlay, AppModel& model, QWidget* parent) const;
-    [[nodiscard]] QWidget* piece(Piece piece, AppModel& model, QWidget* parent) const;
+    [[nodiscard]] QWidget* overlay(Overlay overlay, AppModel& model, ShellState& shell, QWidget* parent) const;
+    [[nodiscard]] QWidget* piece(Piece piece, AppModel& model, ShellState& shell, QWidget* parent) const;
     // True when an answer was registered and called.
     bool answerGitConsent(AppModel& model, const GitConsentAsk& ask) const;
     // None while no area registered one.

@@ -1,5 +1,6 @@
 #include "app/sidebar/ChatRows.h"
 
+#include "app/ShellState.h"
 #include "app/root/ShellLabel.h"
 #include "app/sidebar/SidebarParts.h"
 #include "chat/find/ArchivedChat.h"
@@ -72,8 +73,9 @@ void ChatRowBase::showMark(RowMark mark, bool hidden)
     m_working->setVisible(!hidden && mark == RowMark::Working);
 }
 
-ChatRow::ChatRow(AppModel& model, const Chat& chat, QWidget* parent)
+ChatRow::ChatRow(AppModel& model, ShellState& shell, const Chat& chat, QWidget* parent)
     : ChatRowBase(Kind::Chat, model, chat, 36, 1, parent)
+    , m_shell(shell)
 {
     auto* row = static_cast<QHBoxLayout*>(m_button->layout());
     row->addWidget(m_title, 1);
@@ -158,7 +160,7 @@ bool ChatRow::eventFilter(QObject* watched, QEvent* event)
 void ChatRow::fillMenu(QMenu* menu)
 {
     connect(menu->addAction(m_chat.pinned ? uiText("Unpin") : uiText("Pin to top")), &QAction::triggered, this, [this] { m_model.conversations().togglePinned(m_chat.id); });
-    connect(menu->addAction(uiText("Rename…")), &QAction::triggered, this, [this] { m_model.setRenamingChatID(m_chat.id); });
+    connect(menu->addAction(uiText("Rename…")), &QAction::triggered, this, [this] { m_shell.setRenamingChatID(m_chat.id); });
     // "Make it an automation…" joins once the model carries the automation editor's request.
     menu->addSeparator();
     connect(menu->addAction(uiText("Archive chat…")), &QAction::triggered, this, &ChatRow::askToArchive);

@@ -26,6 +26,7 @@ class RowButton;
 namespace orvane::app {
 
 class ShellLabel;
+class ShellState;
 class SymbolGlyph;
 
 // The sidebar's rows of one chat. Each lives on its row button (a child found with `of`),
@@ -67,7 +68,7 @@ private:
 class ChatRow final : public ChatRowBase {
     Q_OBJECT
 public:
-    ChatRow(AppModel& model, const Chat& chat, QWidget* parent);
+    ChatRow(AppModel& model, ShellState& shell, const Chat& chat, QWidget* parent);
     void sync(const Chat& chat, bool selected);
 
     [[nodiscard]] bool hovering() const { return m_hovering; }
@@ -88,6 +89,7 @@ private:
     void setHovering(bool hovering);
     void syncLook();
 
+    ShellState& m_shell;
     bool m_hovering = false;
     bool m_selected = false;
     QWidget* m_spacer = nullptr;

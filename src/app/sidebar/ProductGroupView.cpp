@@ -43,9 +43,10 @@ ShellLabel* groupChildLabel(QWidget* owner, const char* name)
 
 } // namespace
 
-ProductGroupView::ProductGroupView(AppModel& model, const QUuid& productID, QWidget* parent)
+ProductGroupView::ProductGroupView(AppModel& model, ShellState& shell, const QUuid& productID, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
+    , m_shell(shell)
     , m_productID(productID)
 {
     setObjectName(QStringLiteral("productGroup"));
@@ -53,7 +54,7 @@ ProductGroupView::ProductGroupView(AppModel& model, const QUuid& productID, QWid
     m_layout->setContentsMargins(0, 0, 0, 8);
     m_layout->setSpacing(1);
 
-    m_productRowState = new ProductRow(model, productID, this);
+    m_productRowState = new ProductRow(model, shell, productID, this);
     m_productRow = m_productRowState->button();
 
     m_more = sectionButton(QStringLiteral("more"), 36);
@@ -108,7 +109,7 @@ ChatRowBase* ProductGroupView::rowFor(const Chat& chat, ChatRowBase::Kind kind)
     }
     if (!row) {
         switch (kind) {
-        case ChatRowBase::Kind::Chat: row = new ChatRow(m_model, chat, this); break;
+        case ChatRowBase::Kind::Chat: row = new ChatRow(m_model, m_shell, chat, this); break;
         case ChatRowBase::Kind::Run: row = new AutomationChatRow(m_model, chat, this); break;
         case ChatRowBase::Kind::Archived: row = new ArchivedChatRow(m_model, chat, this); break;
         }

@@ -21,6 +21,7 @@ namespace orvane::app {
 
 class ProductRow;
 class ShellLabel;
+class ShellState;
 class SymbolGlyph;
 
 // One product's block in the sidebar: its row, its ordinary chats (five until asked for
@@ -30,7 +31,7 @@ class SymbolGlyph;
 class ProductGroupView final : public QWidget {
     Q_OBJECT
 public:
-    ProductGroupView(AppModel& model, const QUuid& productID, QWidget* parent = nullptr);
+    ProductGroupView(AppModel& model, ShellState& shell, const QUuid& productID, QWidget* parent = nullptr);
 
     [[nodiscard]] const QUuid& productID() const { return m_productID; }
     [[nodiscard]] const GroupSwitches& switches() const { return m_switches; }
@@ -61,6 +62,7 @@ private:
     void flip(bool GroupSwitches::*which);
 
     AppModel& m_model;
+    ShellState& m_shell;
     QUuid m_productID;
     GroupSwitches m_switches;
     ProductGroupContent m_content;

@@ -1,5 +1,6 @@
 #include "app/sidebar/ProductRow.h"
 
+#include "app/ShellState.h"
 #include "app/root/KeyWords.h"
 #include "app/root/ShellLabel.h"
 #include "app/sidebar/ProductIconViews.h"
@@ -31,9 +32,10 @@ QString productMenuText(const QString& text)
 
 } // namespace
 
-ProductRow::ProductRow(AppModel& model, const QUuid& productID, QWidget* parent)
+ProductRow::ProductRow(AppModel& model, ShellState& shell, const QUuid& productID, QWidget* parent)
     : QObject(nullptr)
     , m_model(model)
+    , m_shell(shell)
     , m_productID(productID)
     , m_button(new kit::RowButton(false, 7, parent))
 {
@@ -171,9 +173,9 @@ void ProductRow::fillActions(QMenu* menu)
     connect(menu->addAction(productMenuText(uiText("New chat"))), &QAction::triggered, this, &ProductRow::newChat);
     connect(menu->addAction(productMenuText(pinned ? uiText("Unpin") : uiText("Pin to top"))), &QAction::triggered, this,
                     [this] { m_model.products().togglePinned(m_productID); });
-    connect(menu->addAction(productMenuText(uiText("Rename…"))), &QAction::triggered, this, [this] { m_model.setRenamingProductID(m_productID); });
+    connect(menu->addAction(productMenuText(uiText("Rename…"))), &QAction::triggered, this, [this] { m_shell.setRenamingProductID(m_productID); });
     menu->addSeparator();
-    connect(menu->addAction(productMenuText(uiText("Remove product…"))), &QAction::triggered, this, [this] { m_model.setRemovingProductID(m_productID); });
+    connect(menu->addAction(productMenuText(uiText("Remove product…"))), &QAction::triggered, this, [this] { m_shell.setRemovingProductID(m_productID); });
 }
 
 void ProductRow::newChat()

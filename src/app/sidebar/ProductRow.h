@@ -26,6 +26,7 @@ class PlainButton;
 
 class ProductIconTile;
 class ShellLabel;
+class ShellState;
 
 // A product's handle in the sidebar: its icon (a click opens the picker), its name and a
 // mark for what the group does not show as rows (folded chats, automations), or the pin.
@@ -34,7 +35,7 @@ class ShellLabel;
 class ProductRow final : public QObject {
     Q_OBJECT
 public:
-    ProductRow(AppModel& model, const QUuid& productID, QWidget* parent);
+    ProductRow(AppModel& model, ShellState& shell, const QUuid& productID, QWidget* parent);
 
     [[nodiscard]] kit::RowButton* button() const { return m_button; }
     [[nodiscard]] static ProductRow* of(const QWidget* button);
@@ -64,6 +65,7 @@ private:
     void showMark();
 
     AppModel& m_model;
+    ShellState& m_shell;
     QUuid m_productID;
     kit::RowButton* m_button;
     PlainButton* m_iconButton = nullptr;

@@ -1,5 +1,6 @@
 #include "app/sidebar/SidebarView.h"
 
+#include "app/ShellState.h"
 #include "app/SingleInstance.h"
 #include "app/root/KeyWords.h"
 #include "app/root/ShellLabel.h"
@@ -40,9 +41,10 @@ QVBoxLayout* column(QWidget* owner, int left, int top, int right, int bottom, in
 
 } // namespace
 
-SidebarView::SidebarView(AppModel& model, UpdateController* updates, QWidget* parent)
+SidebarView::SidebarView(AppModel& model, ShellState& shell, UpdateController* updates, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
+    , m_shell(shell)
 {
     setObjectName(QStringLiteral("sidebar"));
     {
@@ -79,7 +81,7 @@ SidebarView::SidebarView(AppModel& model, UpdateController* updates, QWidget* pa
     headerRow->addStretch(1);
     m_add = new kit::IconButton(kit::Symbol::Plus, 24, 12, kit::colors::textFaint(), productsHeader);
     m_add->setObjectName(QStringLiteral("addProduct"));
-    connect(m_add, &QAbstractButton::clicked, this, [this] { m_model.setProductSheet(ProductSheetMode::newProduct()); });
+    connect(m_add, &QAbstractButton::clicked, this, [this] { m_shell.setProductSheet(ProductSheetMode::newProduct()); });
     headerRow->addWidget(m_add);
     m_list->addWidget(productsHeader);
     m_list->addStretch(1);
@@ -148,7 +150,7 @@ void SidebarView::buildHeader(QVBoxLayout* layout)
     searchRow->addStretch(1);
     searchRow->addWidget(new kit::KeyHint(withNativeKeys(QStringLiteral("⌘K")), m_search));
     // Raising the flag again while the palette is open changes nothing.
-    connect(m_search, &QAbstractButton::clicked, this, [this] { m_model.setSearchPresented(true); });
+    connect(m_search, &QAbstractButton::clicked, this, [this] { m_shell.setSearchPresented(true); });
     searchLayout->addWidget(m_search);
     layout->addWidget(searchHolder);
 }
@@ -236,7 +238,7 @@ void SidebarView::syncProducts()
     for (int i = 0; i < order.size(); ++i) {
         ProductGroupView* group = m_groups.value(order[i]);
         if (!group) {
-            group = new ProductGroupView(m_model, order[i], m_scroll->widget());
+            group = new ProductGroupView(m_model, m_shell, order[i], m_scroll->widget());
             m_groups.insert(order[i], group);
         } else {
             group->sync();

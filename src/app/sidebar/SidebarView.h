@@ -25,6 +25,7 @@ class ShellLabel;
 class SidebarDestinations;
 class SidebarFoot;
 class SymbolGlyph;
+class ShellState;
 class UpdateController;
 
 // The first column of the main window: the header that opens all products, the search
@@ -37,7 +38,7 @@ class SidebarView final : public QWidget {
 public:
     static inline const QString kCollapsedKey = QStringLiteral("sidebar.products.collapsed");
 
-    SidebarView(AppModel& model, UpdateController* updates, QWidget* parent = nullptr);
+    SidebarView(AppModel& model, ShellState& shell, UpdateController* updates, QWidget* parent = nullptr);
     ~SidebarView() override;
 
     [[nodiscard]] kit::RowButton* header() const { return m_header; }
@@ -67,6 +68,7 @@ private:
     void setCollapsed(bool collapsed);
 
     AppModel& m_model;
+    ShellState& m_shell;
     kit::RowButton* m_header = nullptr;
     ShellLabel* m_tag = nullptr;
     SearchField* m_search = nullptr;

@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "app/ShellState.h"
 #include "app/palette/CommandPalette.h"
 #include "app/palette/PaletteMoves.h"
 #include "app/root/ShellLabel.h"
@@ -57,6 +58,7 @@ TEST(PaletteMoves, ReportsOpenOnlyAsFilesInsideTheirRoots)
 struct Palette {
     test::AppModelFixture fixture;
     AppModel& model = *fixture.model;
+    app::ShellState shell;
     QWidget window;
     app::CommandPalette* palette = nullptr;
 
@@ -67,8 +69,8 @@ struct Palette {
     }
     void open()
     {
-        model.setSearchPresented(true);
-        palette = new app::CommandPalette(model, &window);
+        shell.setSearchPresented(true);
+        palette = new app::CommandPalette(model, shell, &window);
         palette->resize(window.size());
         window.show();
         palette->show();
@@ -98,7 +100,7 @@ TEST(CommandPalette, KeysMoveTheHighlightTypingResetsItAndReturnOpens)
     EXPECT_EQ(s.palette->selection(), 0);
     s.palette->field()->clear();
     s.key(Qt::Key_Return);
-    EXPECT_FALSE(s.model.searchPresented());
+    EXPECT_FALSE(s.shell.searchPresented());
     EXPECT_TRUE(s.palette->field()->text().isEmpty());
     EXPECT_EQ(s.model.route(), Route::product(s.palette->shown().isEmpty() ? a : s.palette->shown()[0].productID));
 }
@@ -113,9 +115,9 @@ TEST(CommandPalette, SpacesWithNoProductsSayNothingMatchesAndEscapeCloses)
     EXPECT_TRUE(s.palette->nothingMatches()->isVisibleTo(s.palette));
     EXPECT_EQ(s.palette->nothingMatches()->text(), QStringLiteral("Nothing matches"));
     s.key(Qt::Key_Return);
-    EXPECT_TRUE(s.model.searchPresented());
+    EXPECT_TRUE(s.shell.searchPresented());
     s.key(Qt::Key_Escape);
-    EXPECT_FALSE(s.model.searchPresented());
+    EXPECT_FALSE(s.shell.searchPresented());
     EXPECT_TRUE(s.palette->field()->text().isEmpty());
 }
 
@@ -133,7 +135,7 @@ TEST(CommandPalette, ResultsOpenTheirPlaceEvenWhenTheirChatIsGone)
     QTest::mouseClick(s.palette->rows()[0], Qt::LeftButton);
     EXPECT_EQ(s.model.route(), Route::product(p));
     EXPECT_EQ(s.model.conversations().openChatIDOfProduct(p), chat);
-    EXPECT_FALSE(s.model.searchPresented());
+    EXPECT_FALSE(s.shell.searchPresented());
 
     // A chat gone since it was listed opens its product.
     s.model.navigation().navigate(Route::of(Route::Kind::Skills));

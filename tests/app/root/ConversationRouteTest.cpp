@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 
 #include "app/MainWindow.h"
+#include "app/ShellState.h"
 #include "app/root/AreaScreens.h"
 #include "app/root/DetailSurface.h"
 #include "app/root/RootView.h"
@@ -76,6 +77,7 @@ struct ProductChatWindow {
     ChatState state;
     test::AppModelFixture fixture;
     AppModel& model = *fixture.model;
+    app::ShellState shell;
     std::shared_ptr<Turns> turns = std::make_shared<Turns>();
     QUuid product;
     Chat chat;
@@ -92,7 +94,7 @@ struct ProductChatWindow {
         chat = model.conversations().createChat(product);
         model.conversations().setOpenChat(chat.id, product);
         window = std::make_unique<app::MainWindow>();
-        root = window->showRoot(model, nullptr);
+        root = window->showRoot(model, shell, nullptr);
         window->resize(1200, 800);
         window->show();
     }

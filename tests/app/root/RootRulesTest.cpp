@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "app/ShellState.h"
 #include "app/root/DetailChoice.h"
 #include "app/root/KeyWords.h"
 #include "app/root/RootRules.h"
@@ -23,6 +24,7 @@ namespace {
 struct Shell {
     test::AppModelFixture fixture{QStringLiteral("root-rules")};
     AppModel& model = *fixture.model;
+    app::ShellState state;
 
     QUuid automation(const QUuid& productID, const QString& name)
     {
@@ -69,7 +71,7 @@ TEST(RootRules, TitlePerRouteWithFallbacks)
     };
     for (const auto& c : cases) {
         model.setRoute(c.route);
-        EXPECT_EQ(RootRules::windowTitle(model), c.title) << c.title.toStdString();
+        EXPECT_EQ(RootRules::windowTitle(model, shell.state), c.title) << c.title.toStdString();
     }
 }
 
@@ -79,14 +81,14 @@ TEST(RootRules, SubtitleOnlyOnProductRoutesEvenForARemovedProduct)
     AppModel& model = shell.model;
     const QUuid product = model.products().createProduct(QStringLiteral("P"), {}, {}).id;
     model.setRoute(Route::product(product));
-    const QString subtitle = RootRules::windowSubtitle(model);
+    const QString subtitle = RootRules::windowSubtitle(model, shell.state);
     EXPECT_FALSE(subtitle.isEmpty());
     model.products().removeProduct(product, test::kNow);
-    EXPECT_EQ(RootRules::windowTitle(model), QStringLiteral("Orvane"));
-    EXPECT_EQ(RootRules::windowSubtitle(model), subtitle);
+    EXPECT_EQ(RootRules::windowTitle(model, shell.state), QStringLiteral("Orvane"));
+    EXPECT_EQ(RootRules::windowSubtitle(model, shell.state), subtitle);
     EXPECT_TRUE(RootRules::onProductRoute(model));
     model.setRoute(Route::of(Route::Kind::Skills));
-    EXPECT_EQ(RootRules::windowSubtitle(model), QString());
+    EXPECT_EQ(RootRules::windowSubtitle(model, shell.state), QString());
 }
 
 // A gallery id whose work item is gone covers nothing: the toolbar and the title stay.
@@ -95,10 +97,10 @@ TEST(RootRules, GalleryCountsOnlyWhileItsItemExists)
     Shell shell;
     AppModel& model = shell.model;
     model.setRoute(Route::of(Route::Kind::Skills));
-    model.setVariantGalleryItemID(QUuid::createUuid());
-    EXPECT_FALSE(RootRules::galleryShown(model));
-    EXPECT_FALSE(RootRules::coveredByViewer(model));
-    EXPECT_EQ(RootRules::windowTitle(model), QStringLiteral("Skills"));
+    shell.state.setVariantGalleryItemID(QUuid::createUuid());
+    EXPECT_FALSE(RootRules::galleryShown(model, shell.state));
+    EXPECT_FALSE(RootRules::coveredByViewer(model, shell.state));
+    EXPECT_EQ(RootRules::windowTitle(model, shell.state), QStringLiteral("Skills"));
 
     WorkItem item;
     item.id = QUuid::createUuid();
@@ -106,28 +108,28 @@ TEST(RootRules, GalleryCountsOnlyWhileItsItemExists)
     item.kind = WorkItem::Kind::Variants;
     item.createdAt = test::kNow;
     const WorkItem added = model.workItems().add(item);
-    model.setVariantGalleryItemID(added.id);
-    EXPECT_TRUE(RootRules::galleryShown(model));
-    EXPECT_TRUE(RootRules::coveredByViewer(model));
-    EXPECT_EQ(RootRules::windowTitle(model), QString());
+    shell.state.setVariantGalleryItemID(added.id);
+    EXPECT_TRUE(RootRules::galleryShown(model, shell.state));
+    EXPECT_TRUE(RootRules::coveredByViewer(model, shell.state));
+    EXPECT_EQ(RootRules::windowTitle(model, shell.state), QString());
 
-    model.setVariantGalleryItemID(std::nullopt);
+    shell.state.setVariantGalleryItemID(std::nullopt);
     model.setReportViewer(ReportViewer{});
-    EXPECT_TRUE(RootRules::coveredByViewer(model));
-    EXPECT_EQ(RootRules::windowTitle(model), QString());
+    EXPECT_TRUE(RootRules::coveredByViewer(model, shell.state));
+    EXPECT_EQ(RootRules::windowTitle(model, shell.state), QString());
 }
 
 TEST(RootRules, InspectorOnlyOnProductRoutes)
 {
     Shell shell;
     AppModel& model = shell.model;
-    model.setInspectorShown(true);
+    shell.state.setInspectorShown(true);
     model.setRoute(Route::of(Route::Kind::Products));
-    EXPECT_FALSE(RootRules::inspectorVisible(model));
+    EXPECT_FALSE(RootRules::inspectorVisible(model, shell.state));
     model.setRoute(Route::product(QUuid::createUuid()));
-    EXPECT_TRUE(RootRules::inspectorVisible(model));
-    model.setInspectorShown(false);
-    EXPECT_FALSE(RootRules::inspectorVisible(model));
+    EXPECT_TRUE(RootRules::inspectorVisible(model, shell.state));
+    shell.state.setInspectorShown(false);
+    EXPECT_FALSE(RootRules::inspectorVisible(model, shell.state));
 }
 
 TEST(DetailChoice, EveryRouteAndItsFallback)

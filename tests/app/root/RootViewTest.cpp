@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "app/MainWindow.h"
+#include "app/ShellState.h"
 #include "app/root/AreaScreens.h"
 #include "app/root/DetailSurface.h"
 #include "app/root/OverlayLayer.h"
@@ -54,12 +55,13 @@ struct CountingScreens {
 struct Window {
     test::AppModelFixture fixture;
     AppModel& model = *fixture.model;
+    app::ShellState shell;
     app::MainWindow window;
     app::RootView* root;
 
     explicit Window(const QString& name)
         : fixture(name)
-        , root(window.showRoot(*fixture.model, nullptr))
+        , root(window.showRoot(*fixture.model, shell, nullptr))
     {
         window.show();
     }
@@ -118,21 +120,21 @@ TEST(RootView, ToolbarTitleAndButtonsFollowTheModel)
     EXPECT_EQ(root->titleLabel()->text(), QStringLiteral("<b>Bold</b> & plain"));
 
     QTest::mouseClick(root->inspectorButton(), Qt::LeftButton);
-    EXPECT_TRUE(w.model.inspectorShown());
+    EXPECT_TRUE(w.shell.inspectorShown());
     EXPECT_TRUE(root->inspectorOpen());
     w.model.navigation().navigate(Route::of(Route::Kind::Products));
     EXPECT_FALSE(root->inspectorOpen());
-    EXPECT_TRUE(w.model.inspectorShown());
+    EXPECT_TRUE(w.shell.inspectorShown());
 
     QTest::mouseClick(root->paletteButton(), Qt::LeftButton);
-    EXPECT_TRUE(w.model.searchPresented());
+    EXPECT_TRUE(w.shell.searchPresented());
 
     w.model.setReportViewer(ReportViewer{});
     EXPECT_FALSE(root->toolbar()->isVisibleTo(&w.window));
     EXPECT_EQ(root->titleLabel()->text(), QString());
     w.model.setReportViewer(std::nullopt);
     // A gallery id for a work item that is gone hides nothing.
-    w.model.setVariantGalleryItemID(QUuid::createUuid());
+    w.shell.setVariantGalleryItemID(QUuid::createUuid());
     EXPECT_TRUE(root->toolbar()->isVisibleTo(&w.window));
     EXPECT_EQ(root->overlay(SurfaceFactory::Overlay::VariantGallery), nullptr);
 }
@@ -152,7 +154,7 @@ TEST(RootView, PaletteLiesAboveTheViewerAndGalleryAndGoesOnEscape)
 {
     Window w(QStringLiteral("root-layers"));
     w.model.setReportViewer(ReportViewer{});
-    w.model.setSearchPresented(true);
+    w.shell.setSearchPresented(true);
     app::OverlayLayer* palette = w.root->overlay(SurfaceFactory::Overlay::Palette);
     app::OverlayLayer* viewer = w.root->overlay(SurfaceFactory::Overlay::ReportViewer);
     ASSERT_NE(palette, nullptr);
@@ -162,10 +164,10 @@ TEST(RootView, PaletteLiesAboveTheViewerAndGalleryAndGoesOnEscape)
     EXPECT_GT(children.indexOf(static_cast<QObject*>(w.root->toasts())), children.indexOf(palette));
 
     QTest::keyClick(palette, Qt::Key_Escape);
-    EXPECT_FALSE(w.model.searchPresented());
+    EXPECT_FALSE(w.shell.searchPresented());
     EXPECT_EQ(w.root->overlay(SurfaceFactory::Overlay::Palette), nullptr);
     // Shown again: a new one.
-    w.model.setSearchPresented(true);
+    w.shell.setSearchPresented(true);
     EXPECT_NE(w.root->overlay(SurfaceFactory::Overlay::Palette), nullptr);
 }
 
@@ -177,19 +179,19 @@ TEST(RootView, SheetsOpenOnAValueRebuildInPlaceAndClearOnEveryDismissal)
     app::SheetPresenter* rename = w.root->sheet(SurfaceFactory::Sheet::RenameProduct);
     ASSERT_NE(rename, nullptr);
 
-    w.model.setRenamingProductID(a);
+    w.shell.setRenamingProductID(a);
     QPointer<QDialog> dialog = rename->dialog();
     ASSERT_FALSE(dialog.isNull());
     EXPECT_TRUE(test::waitFor("the sheet shown", [&] { return dialog->isVisible(); }));
     QPointer<QWidget> content = rename->content();
 
-    w.model.setRenamingProductID(b);
+    w.shell.setRenamingProductID(b);
     EXPECT_EQ(rename->dialog(), dialog.data());
     EXPECT_TRUE(content.isNull());
     EXPECT_EQ(rename->shownKey(), b.toString(QUuid::WithoutBraces));
 
     QTest::keyClick(dialog, Qt::Key_Escape);
-    EXPECT_EQ(w.model.renamingProductID(), std::nullopt);
+    EXPECT_EQ(w.shell.renamingProductID(), std::nullopt);
 
     // Cleared from elsewhere: closed, nothing written back.
     w.model.setWebPreview(QUrl(QStringLiteral("https://example.org/a")));
@@ -200,9 +202,9 @@ TEST(RootView, SheetsOpenOnAValueRebuildInPlaceAndClearOnEveryDismissal)
 
     // A request for a product that is gone shows nothing and stays set.
     w.model.products().removeProduct(a, test::kNow);
-    w.model.setRenamingProductID(a);
+    w.shell.setRenamingProductID(a);
     EXPECT_EQ(rename->dialog(), nullptr);
-    EXPECT_EQ(w.model.renamingProductID(), a);
+    EXPECT_EQ(w.shell.renamingProductID(), a);
     w.model.products().restoreProduct(a);
     EXPECT_NE(rename->dialog(), nullptr);
 }

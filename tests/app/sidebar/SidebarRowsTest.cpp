@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "app/ShellState.h"
 #include "app/UpdateController.h"
 #include "app/root/ShellLabel.h"
 #include "app/sidebar/ChatRows.h"
@@ -120,6 +121,7 @@ TEST(SidebarDestinations, SubRoutesSelectTheirRow)
 struct Rows {
     test::AppModelFixture fixture;
     AppModel& model = *fixture.model;
+    app::ShellState shell;
     app::UpdateController updates;
     std::unique_ptr<app::SidebarView> view;
 
@@ -127,7 +129,7 @@ struct Rows {
         : fixture(name)
     {
         AppSettingsStore::userDefaults()->remove(app::SidebarView::kCollapsedKey);
-        view = std::make_unique<app::SidebarView>(model, &updates);
+        view = std::make_unique<app::SidebarView>(model, shell, &updates);
         view->resize(280, 800);
         view->show();
     }
@@ -174,9 +176,9 @@ TEST(ProductRow, HoverSwapsTheMarkForTheControlsAndTheMenuHoldsTheActions)
     row.fillActions(&menu);
     EXPECT_EQ(menuTexts(menu), (QStringList{"New chat", "Unpin", "Rename…", "—", "Remove product…"}));
     menu.actions()[2]->trigger();
-    EXPECT_EQ(s.model.renamingProductID(), p);
+    EXPECT_EQ(s.shell.renamingProductID(), p);
     menu.actions()[4]->trigger();
-    EXPECT_EQ(s.model.removingProductID(), p);
+    EXPECT_EQ(s.shell.removingProductID(), p);
     menu.actions()[1]->trigger();
     EXPECT_FALSE(s.model.products().product(p)->pinned);
     QMenu again;
@@ -236,7 +238,7 @@ TEST(ChatRow, HoverButtonsPinAndTheArchiveQuestionSurvivesARefresh)
     row->fillMenu(&menu);
     EXPECT_EQ(menuTexts(menu), (QStringList{"Unpin", "Rename…", "—", "Archive chat…"}));
     menu.actions()[1]->trigger();
-    EXPECT_EQ(s.model.renamingChatID(), second);
+    EXPECT_EQ(s.shell.renamingChatID(), second);
 
     row->askToArchive();
     ASSERT_TRUE(row->confirmingArchive());

@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "app/ShellState.h"
 #include "app/UpdateController.h"
 #include "app/root/ShellLabel.h"
 #include "app/sidebar/ProductGroupView.h"
@@ -25,6 +26,7 @@ namespace {
 struct Sidebar {
     test::AppModelFixture fixture;
     AppModel& model = *fixture.model;
+    app::ShellState shell;
     app::UpdateController updates;
     std::unique_ptr<SidebarView> view;
 
@@ -32,7 +34,7 @@ struct Sidebar {
         : fixture(name)
     {
         AppSettingsStore::userDefaults()->remove(SidebarView::kCollapsedKey);
-        view = std::make_unique<SidebarView>(model, &updates);
+        view = std::make_unique<SidebarView>(model, shell, &updates);
         view->resize(260, 800);
         view->show();
     }
@@ -70,9 +72,9 @@ TEST(SidebarView, HeaderSkillsAndSearchFollowTheRoute)
     EXPECT_EQ(s.model.route(), Route::of(Route::Kind::Products));
 
     QTest::mouseClick(view.searchField(), Qt::LeftButton);
-    EXPECT_TRUE(s.model.searchPresented());
+    EXPECT_TRUE(s.shell.searchPresented());
     QTest::mouseClick(view.addButton(), Qt::LeftButton);
-    EXPECT_EQ(s.model.productSheet(), ProductSheetMode::newProduct());
+    EXPECT_EQ(s.shell.productSheet(), ProductSheetMode::newProduct());
 }
 
 TEST(SidebarView, ProductsInSidebarOrderKeptByIdAndFoldingPersists)
@@ -90,7 +92,7 @@ TEST(SidebarView, ProductsInSidebarOrderKeptByIdAndFoldingPersists)
     QTest::mouseClick(s.view->foldToggle(), Qt::LeftButton);
     EXPECT_TRUE(s.view->groups().isEmpty());
     // A new sidebar (a relaunch) starts folded.
-    SidebarView again(s.model, nullptr);
+    SidebarView again(s.model, s.shell, nullptr);
     EXPECT_TRUE(again.productsCollapsed());
     EXPECT_TRUE(again.groups().isEmpty());
     QTest::mouseClick(s.view->foldToggle(), Qt::LeftButton);

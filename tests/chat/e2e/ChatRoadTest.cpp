@@ -278,7 +278,7 @@ TEST(ChatAreaWiring, CodexTurnsRunThroughTheRunnersHandedToTheArea)
 TEST(ChatRoad, AMessageHeldByUncommittedChangesGoesOnceTheFolderIsClean)
 {
     ChatRoad road(u("road-dirty"), ChatEngineMode::Claude);
-    ASSERT_TRUE(waitFor("the first refresh", [&] { return road.model->loadedOnce(); }));
+    ASSERT_TRUE(waitFor("the first refresh", [&] { return road.run->loadedOnce(); }));
     writeFile(road.folder + u("/notes.txt"), "half done\n");
 
     const QUuid id = road.send(u("Tidy up"));
@@ -308,7 +308,7 @@ TEST(ChatRoad, AMessageHeldByUncommittedChangesGoesOnceTheFolderIsClean)
 TEST(ChatRoad, AFirstMessageStartsASessionAndItsAnswerComesBackThroughTheTranscript)
 {
     ChatRoad road(u("road-start"), ChatEngineMode::Claude);
-    ASSERT_TRUE(waitFor("the first refresh", [&] { return road.model->loadedOnce(); }));
+    ASSERT_TRUE(waitFor("the first refresh", [&] { return road.run->loadedOnce(); }));
 
     const QUuid id = road.send(u("Hello there"));
     EXPECT_FALSE(road.idle()) << "the chat is marked sending from the moment the message is stored";
