@@ -192,7 +192,7 @@ TEST_F(ConversationStoreEntriesTest, EventsArePostedOncePerChatOrPerProduct)
 TEST_F(ConversationStoreEntriesTest, DeliveryMarksChangeOnlyWhenDifferent)
 {
     seed({made(uuid(10), productA, chatA, Kind::User, QStringLiteral("hi"))});
-    QSignalSpy changed(store.get(), &ConversationStore::entriesChanged);
+    QSignalSpy changed(store.get(), &ConversationStore::chatEntriesChanged);
     store->setDelivery(uuid(10), std::nullopt);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_FALSE(savePending());
@@ -305,7 +305,7 @@ TEST_F(ConversationStoreEntriesTest, ContentUpdatesSaveOnlyWhenAskedTo)
     ConversationEntry answer = made(uuid(10), productA, chatA, Kind::Foreman, QStringLiteral("Hello"));
     answer.blocks = {block};
     seed({answer});
-    QSignalSpy changed(store.get(), &ConversationStore::entriesChanged);
+    QSignalSpy changed(store.get(), &ConversationStore::chatEntriesChanged);
 
     store->updateEntryContent(uuid(10), {block}, std::nullopt, Persist::Yes);
     EXPECT_EQ(changed.count(), 0);

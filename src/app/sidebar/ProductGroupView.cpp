@@ -66,9 +66,11 @@ ProductGroupView::ProductGroupView(AppModel& model, const QUuid& productID, QWid
     connect(m_archiveHeader, &QAbstractButton::clicked, this, [this] { flip(&GroupSwitches::archivesOpen); });
 
     ConversationStore& conversations = model.conversations();
-    connect(&conversations, &ConversationStore::chatsChanged, this, &ProductGroupView::sync);
-    connect(&conversations, &ConversationStore::openChatIDChanged, this, &ProductGroupView::sync);
-    connect(&conversations, &ConversationStore::viewingArchivedIDChanged, this, &ProductGroupView::sync);
+    // Only this product's chats, open chat and viewed archive change the group.
+    connect(&conversations, &ConversationStore::productChatsChanged, this, [this](const QUuid& productID) {
+        if (productID == m_productID)
+            sync();
+    });
     connect(&model.automations(), &AutomationStore::runsChanged, this, &ProductGroupView::sync);
     connect(&model, &AppModel::routeChanged, this, &ProductGroupView::sync);
     connect(&model, &AppModel::snapshotChanged, this, &ProductGroupView::sync);

@@ -29,9 +29,9 @@ ModelComposerServices::ModelComposerServices(AppModel& model, Hooks hooks, QObje
                         &AppModel::movingChatFoldersChanged, &AppModel::snapshotChanged, &AppModel::settingsChanged,
                         &AppModel::codexTurnsChanged, &AppModel::routeChanged})
         connect(&model, signal, this, &ComposerServices::changed);
-    for (auto signal : {&ConversationStore::chatsChanged, &ConversationStore::entriesChanged,
-                        &ConversationStore::openChatIDChanged})
+    for (auto signal : {&ConversationStore::chatsChanged, &ConversationStore::openChatIDChanged})
         connect(&model.conversations(), signal, this, &ComposerServices::changed);
+    connect(&model.conversations(), &ConversationStore::chatEntriesChanged, this, &ComposerServices::changed);
     connect(&model, &AppModel::composerFocusRequestChanged, this, &ComposerServices::focusRequested);
 }
 
