@@ -135,6 +135,7 @@ void ProductGroupView::sync()
     const auto product = m_model.products().product(m_productID);
     if (!product)
         return;
+    ++m_syncs;
     m_content = ProductGroupContent::read(m_model, m_productID, m_switches);
     const ProductGroupContent& c = m_content;
     m_productRowState->sync(c.foldedChats);
