@@ -719,6 +719,26 @@ ConversationStore::Entries ConversationStore::entriesInChat(const QUuid& chatID)
     return list;
 }
 
+std::optional<QUuid> ConversationStore::lastEntryIDInChat(const QUuid& chatID) const
+{
+    if (const auto it = m_inChatCache.constFind(chatID); it != m_inChatCache.constEnd())
+        return it->isEmpty() ? std::nullopt : std::optional<QUuid>(it->last().id);
+    // By `at`, the last stored of equal times: the end of the sorted list.
+    const ConversationEntry* last = nullptr;
+    for (const EntryRef& entry : m_entries) {
+        if (entry->chatID == chatID && (!last || !(entry->at < last->at)))
+            last = entry.get();
+    }
+    return last ? std::optional<QUuid>(last->id) : std::nullopt;
+}
+
+bool ConversationStore::hasEntriesInChat(const QUuid& chatID) const
+{
+    if (const auto it = m_inChatCache.constFind(chatID); it != m_inChatCache.constEnd())
+        return !it->isEmpty();
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const EntryRef& entry) { return entry->chatID == chatID; });
+}
+
 // ---- helpers -------------------------------------------------------------------------
 
 qsizetype ConversationStore::chatIndex(const QUuid& id) const

@@ -123,6 +123,9 @@ public:
     [[nodiscard]] std::optional<ConversationEntry> entry(const QUuid& id) const;
     // The chat's entries by `at`, equal times in stored order; served from a cache.
     [[nodiscard]] Entries entriesInChat(const QUuid& chatID) const;
+    // The last of those, and whether there is any, without copying the chat's entries.
+    [[nodiscard]] std::optional<QUuid> lastEntryIDInChat(const QUuid& chatID) const;
+    [[nodiscard]] bool hasEntriesInChat(const QUuid& chatID) const;
     [[nodiscard]] Entries entriesOfProduct(const QUuid& productID) const;
     [[nodiscard]] std::optional<QString> latestForemanText(const QUuid& taskID) const;
 

@@ -201,7 +201,7 @@ WhereItWorksFacts ModelComposerServices::whereItWorks(const QUuid& productID, co
             f.hasWorkCopy = chat->workCopyID.has_value();
             f.automationChat = chat->isAutomationChat();
         }
-        f.hasEntries = !m_model.conversations().entriesInChat(*chatID).isEmpty();
+        f.hasEntries = m_model.conversations().hasEntriesInChat(*chatID);
         f.moving = m_model.movingChatFolders().contains(*chatID);
     }
     if (!m_hooks.folders)
