@@ -175,9 +175,11 @@ ConversationView::ConversationView(AppModel& model, const QUuid& productID, Conv
     connect(&m_model, &AppModel::findPreviousRequestChanged, this, [this] { stepFind(-1); });
     ConversationStore& store = m_model.conversations();
     connect(&store, &ConversationStore::chatEntriesChanged, this, &ConversationView::entriesChangedIn);
-    for (auto signal : {&ConversationStore::chatsChanged, &ConversationStore::openChatIDChanged,
-                        &ConversationStore::viewingArchivedIDChanged})
-        connect(&store, signal, this, &ConversationView::refresh);
+    // The shown chat is the product's open or viewed archived chat: only its product's chats matter.
+    connect(&store, &ConversationStore::productChatsChanged, this, [this](const QUuid& productID) {
+        if (productID == m_productID)
+            refresh();
+    });
     connect(&m_model, &AppModel::snapshotChanged, this, &ConversationView::refresh);
     connect(&m_model, &AppModel::chatRunsChanged, this, &ConversationView::refresh);
 
