@@ -33,9 +33,28 @@ QString textOf(const QJsonObject& object, const char* key)
 
 } // namespace
 
-PaletteSearch::PaletteSearch(const AppModel& model, TriggerText triggerText)
+const std::optional<QString>& PaletteChatWords::of(const ConversationStore& store, const QUuid& chatID)
+{
+    auto found = m_words.find(chatID);
+    if (found != m_words.end())
+        return *found;
+    ++m_reads;
+    std::optional<QString> words;
+    const ConversationStore::Entries entries = store.entriesInChat(chatID);
+    if (!entries.isEmpty()) {
+        QStringList texts;
+        texts.reserve(entries.size());
+        for (const ConversationEntry& entry : entries)
+            texts.append(entry.text);
+        words = texts.join(QLatin1Char(' ')).toLower();
+    }
+    return *m_words.insert(chatID, std::move(words));
+}
+
+PaletteSearch::PaletteSearch(const AppModel& model, TriggerText triggerText, PaletteChatWords* words)
     : m_model(model)
     , m_triggerText(std::move(triggerText))
+    , m_words(words)
 {
 }
 
@@ -110,10 +129,19 @@ QList<SearchResult> PaletteSearch::results(const QString& query) const
         for (const Chat& chat : chats) {
             if (chat.productID != product.id || chat.automationRunID)
                 continue;
-            QStringList parts{chat.title, chat.firstMessage};
-            for (const ConversationEntry& entry : conversations.entriesInChat(chat.id))
-                parts.append(entry.text);
-            const bool matched = parts.join(QLatin1Char(' ')).toLower().contains(q);
+            bool matched = false;
+            if (m_words) {
+                const std::optional<QString>& words = m_words->of(conversations, chat.id);
+                QString text = (chat.title + QLatin1Char(' ') + chat.firstMessage).toLower();
+                if (words)
+                    text += QLatin1Char(' ') + *words;
+                matched = text.contains(q);
+            } else {
+                QStringList parts{chat.title, chat.firstMessage};
+                for (const ConversationEntry& entry : conversations.entriesInChat(chat.id))
+                    parts.append(entry.text);
+                matched = parts.join(QLatin1Char(' ')).toLower().contains(q);
+            }
             if (matched) {
                 SearchResult result;
                 result.id = QStringLiteral("c-") + uuidText(chat.id);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -9,6 +10,7 @@
 
 namespace orvane {
 class AppModel;
+class ConversationStore;
 struct Automation;
 struct Product;
 }
@@ -33,6 +35,22 @@ struct SearchResult {
     bool operator==(const SearchResult&) const = default;
 };
 
+// The searched words of each chat's entries (their texts, joined and lowered), kept
+// between searches: a chat's words are read again only after a change of its entries made
+// the holder forget them. Main thread only.
+class PaletteChatWords final {
+public:
+    // Empty when the chat has no entries.
+    [[nodiscard]] const std::optional<QString>& of(const ConversationStore& store, const QUuid& chatID);
+    void forget(const QUuid& chatID) { m_words.remove(chatID); }
+    // How many chats were read from the store so far.
+    [[nodiscard]] int reads() const { return m_reads; }
+
+private:
+    QHash<QUuid, std::optional<QString>> m_words;
+    int m_reads = 0;
+};
+
 // What the palette lists for a query: products, their automations, their chats (not those
 // of automation runs) and the chats' reports, read afresh from the model's stores each time.
 // Products first, then shorter titles (in user-perceived characters), otherwise in the order
@@ -47,7 +65,8 @@ public:
     // leaves the subtitle at the product's name.
     using TriggerText = std::function<QString(const Automation&)>;
 
-    explicit PaletteSearch(const AppModel& model, TriggerText triggerText = {});
+    // Without `words`, every chat's entries are read for each search.
+    explicit PaletteSearch(const AppModel& model, TriggerText triggerText = {}, PaletteChatWords* words = nullptr);
 
     [[nodiscard]] QList<SearchResult> results(const QString& query) const;
     // A product as listed for an empty query: its summary, else its resource count.
@@ -58,6 +77,7 @@ public:
 private:
     const AppModel& m_model;
     TriggerText m_triggerText;
+    PaletteChatWords* m_words;
 };
 
 } // namespace orvane::app

@@ -96,6 +96,7 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
     std::vector<QUuid> touched;
     std::vector<std::pair<QUuid, QString>> userMessages;
     bool fromUser = false;
+    ChangesByChat changes;
     m_entries.reserve(m_entries.size() + entries.size());
     for (ConversationEntry& entry : entries) {
         if (!entry.chatID)
@@ -107,11 +108,12 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
         if (entry.kind == ConversationEntry::Kind::User && !entry.text.trimmed().isEmpty())
             userMessages.emplace_back(chatID, entry.text);
         m_entries.push_back(std::make_shared<const ConversationEntry>(std::move(entry)));
+        changes.added(*m_entries.back());
     }
     m_entriesView.reset();
     for (const QUuid& chatID : touched)
         dropCachedChat(chatID);
-    emit entriesChanged();
+    announce(changes);
 
     // The first user message of a chat names it.
     for (const auto& [chatID, text] : userMessages) {

@@ -421,36 +421,120 @@ void ConversationStore::sortFileOrder(Chats& chats)
 
 // ---- the observed lists --------------------------------------------------------------
 
+QList<QUuid> ConversationStore::productsOfChanges(const Chats& before, const Chats& after)
+{
+    QList<QUuid> products;
+    const auto name = [&products](const QUuid& productID) {
+        if (!products.contains(productID))
+            products.append(productID);
+    };
+    QHash<QUuid, const Chat*> old;
+    for (const Chat& chat : before)
+        old.insert(chat.id, &chat);
+    for (const Chat& chat : after) {
+        const Chat* was = old.take(chat.id);
+        if (was && *was == chat)
+            continue;
+        name(chat.productID);
+        if (was)
+            name(was->productID);
+    }
+    for (const Chat& chat : before) {
+        if (old.contains(chat.id))
+            name(chat.productID);
+    }
+    return products;
+}
+
+QList<QUuid> ConversationStore::changedKeys(const QHash<QUuid, QUuid>& before, const QHash<QUuid, QUuid>& after)
+{
+    QList<QUuid> keys;
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
+        const auto was = before.constFind(it.key());
+        if (was == before.constEnd() || *was != it.value())
+            keys.append(it.key());
+    }
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+        if (!after.contains(it.key()))
+            keys.append(it.key());
+    }
+    return keys;
+}
+
+void ConversationStore::announceProducts(const QList<QUuid>& productIDs)
+{
+    for (const QUuid& productID : productIDs)
+        emit productChatsChanged(productID);
+}
+
 void ConversationStore::setChats(Chats chats)
 {
     if (chats == m_chats)
         return;
+    const QList<QUuid> products = productsOfChanges(m_chats, chats);
     m_chats = std::move(chats);
     emit chatsChanged();
+    announceProducts(products);
 }
 
 void ConversationStore::replaceChat(qsizetype index, Chat chat)
 {
     if (m_chats.at(index) == chat)
         return;
+    QList<QUuid> products{chat.productID};
+    if (m_chats.at(index).productID != chat.productID)
+        products.append(m_chats.at(index).productID);
     m_chats[index] = std::move(chat);
     emit chatsChanged();
+    announceProducts(products);
 }
 
 void ConversationStore::setOpenChatIDs(QHash<QUuid, QUuid> map)
 {
     if (map == m_openChatID)
         return;
+    const QList<QUuid> products = changedKeys(m_openChatID, map);
     m_openChatID = std::move(map);
     emit openChatIDChanged();
+    announceProducts(products);
 }
 
 void ConversationStore::setViewingArchivedIDs(QHash<QUuid, QUuid> map)
 {
     if (map == m_viewingArchivedID)
         return;
+    const QList<QUuid> products = changedKeys(m_viewingArchivedID, map);
     m_viewingArchivedID = std::move(map);
     emit viewingArchivedIDChanged();
+    announceProducts(products);
+}
+
+ChatEntryChanges& ConversationStore::ChangesByChat::of(const std::optional<QUuid>& chatID)
+{
+    const QUuid id = chatID.value_or(QUuid());
+    const auto found = m_at.constFind(id);
+    if (found != m_at.constEnd())
+        return m_list[*found];
+    m_at.insert(id, m_list.size());
+    ChatEntryChanges& made = m_list.emplace_back();
+    made.chatID = id;
+    return made;
+}
+
+void ConversationStore::ChangesByChat::changed(const ConversationEntry& before, const ConversationEntry& after)
+{
+    if (before.chatID == after.chatID) {
+        of(after.chatID).changed.append(after.id);
+        return;
+    }
+    removed(before);
+    added(after);
+}
+
+void ConversationStore::announce(const ChangesByChat& changes)
+{
+    for (const ChatEntryChanges& inChat : changes.list())
+        emit chatEntriesChanged(inChat);
 }
 
 void ConversationStore::setEntries(std::vector<EntryRef> entries)
@@ -460,7 +544,29 @@ void ConversationStore::setEntries(std::vector<EntryRef> entries)
     std::vector<EntryRef> previous = std::exchange(m_entries, std::move(entries));
     m_entriesView.reset();
     invalidateChatCaches(previous);
-    emit entriesChanged();
+
+    // Told by id: an entry of both lists that differs changed, the others came or went.
+    QHash<QUuid, const ConversationEntry*> before;
+    before.reserve(static_cast<qsizetype>(previous.size()));
+    for (const EntryRef& entry : previous)
+        before.insert(entry->id, entry.get());
+    QSet<QUuid> kept;
+    ChangesByChat changes;
+    for (const EntryRef& entry : m_entries) {
+        const ConversationEntry* old = before.value(entry->id);
+        if (!old) {
+            changes.added(*entry);
+            continue;
+        }
+        kept.insert(entry->id);
+        if (!(*old == *entry))
+            changes.changed(*old, *entry);
+    }
+    for (const EntryRef& entry : previous) {
+        if (!kept.contains(entry->id))
+            changes.removed(*entry);
+    }
+    announce(changes);
 }
 
 bool ConversationStore::replaceEntry(qsizetype index, ConversationEntry entry)
@@ -468,12 +574,14 @@ bool ConversationStore::replaceEntry(qsizetype index, ConversationEntry entry)
     EntryRef& slot = m_entries[static_cast<std::size_t>(index)];
     if (*slot == entry)
         return false;
-    const std::optional<QUuid> before = slot->chatID;
+    const EntryRef before = slot;
     slot = std::make_shared<const ConversationEntry>(std::move(entry));
     m_entriesView.reset();
-    dropCachedChat(before);
+    dropCachedChat(before->chatID);
     dropCachedChat(slot->chatID);
-    emit entriesChanged();
+    ChangesByChat changes;
+    changes.changed(*before, *slot);
+    announce(changes);
     return true;
 }
 
@@ -482,7 +590,9 @@ void ConversationStore::appendEntry(ConversationEntry entry)
     m_entries.push_back(std::make_shared<const ConversationEntry>(std::move(entry)));
     m_entriesView.reset();
     dropCachedChat(m_entries.back()->chatID);
-    emit entriesChanged();
+    ChangesByChat changes;
+    changes.added(*m_entries.back());
+    announce(changes);
 }
 
 qsizetype ConversationStore::removeEntriesWhere(const std::function<bool(const ConversationEntry&)>& pick)
@@ -499,7 +609,15 @@ qsizetype ConversationStore::removeEntriesWhere(const std::function<bool(const C
     std::vector<EntryRef> previous = std::exchange(m_entries, std::move(kept));
     m_entriesView.reset();
     invalidateChatCaches(previous);
-    emit entriesChanged();
+    ChangesByChat changes;
+    std::size_t next = 0;
+    for (const EntryRef& entry : previous) {
+        if (next < m_entries.size() && m_entries[next] == entry)
+            ++next;
+        else
+            changes.removed(*entry);
+    }
+    announce(changes);
     return removed;
 }
 
@@ -599,6 +717,26 @@ ConversationStore::Entries ConversationStore::entriesInChat(const QUuid& chatID)
         list.append(*entry);
     m_inChatCache.insert(chatID, list);
     return list;
+}
+
+std::optional<QUuid> ConversationStore::lastEntryIDInChat(const QUuid& chatID) const
+{
+    if (const auto it = m_inChatCache.constFind(chatID); it != m_inChatCache.constEnd())
+        return it->isEmpty() ? std::nullopt : std::optional<QUuid>(it->last().id);
+    // By `at`, the last stored of equal times: the end of the sorted list.
+    const ConversationEntry* last = nullptr;
+    for (const EntryRef& entry : m_entries) {
+        if (entry->chatID == chatID && (!last || !(entry->at < last->at)))
+            last = entry.get();
+    }
+    return last ? std::optional<QUuid>(last->id) : std::nullopt;
+}
+
+bool ConversationStore::hasEntriesInChat(const QUuid& chatID) const
+{
+    if (const auto it = m_inChatCache.constFind(chatID); it != m_inChatCache.constEnd())
+        return !it->isEmpty();
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const EntryRef& entry) { return entry->chatID == chatID; });
 }
 
 // ---- helpers -------------------------------------------------------------------------

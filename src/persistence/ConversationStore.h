@@ -24,13 +24,26 @@
 
 namespace orvane {
 
+// What one change of the entries did in one chat: the ids of the entries it added, changed
+// and removed there, in stored order. An entry that moves to another chat is removed from
+// the one and added to the other.
+struct ChatEntryChanges {
+    // Null for entries that name no chat.
+    QUuid chatID;
+    QList<QUuid> added;
+    QList<QUuid> changed;
+    QList<QUuid> removed;
+    bool operator==(const ChatEntryChanges&) const = default;
+};
+
 // Every chat and every conversation entry of the application, kept in two files of the
 // state folder: conversations.json (the entries, written late and coalesced, but at once
 // when a message of the user comes in) and chats.json (the chats, read, merged with the
 // disk copy and rewritten at once).
 //
 // Lives on the main thread; no operation may be called from another one. Each observed
-// list has a change signal that fires only when the list really changed. Operations do
+// list has a change signal that fires only when the list really changed; the entries'
+// signal names the chat and the entries, once per chat the change touched. Operations do
 // not report failures: the writer logs failed writes, and the lists in memory never
 // depend on a write's outcome.
 //
@@ -110,6 +123,9 @@ public:
     [[nodiscard]] std::optional<ConversationEntry> entry(const QUuid& id) const;
     // The chat's entries by `at`, equal times in stored order; served from a cache.
     [[nodiscard]] Entries entriesInChat(const QUuid& chatID) const;
+    // The last of those, and whether there is any, without copying the chat's entries.
+    [[nodiscard]] std::optional<QUuid> lastEntryIDInChat(const QUuid& chatID) const;
+    [[nodiscard]] bool hasEntriesInChat(const QUuid& chatID) const;
     [[nodiscard]] Entries entriesOfProduct(const QUuid& productID) const;
     [[nodiscard]] std::optional<QString> latestForemanText(const QUuid& taskID) const;
 
@@ -211,14 +227,30 @@ public:
     void purgeProduct(const QUuid& productID);
 
 signals:
-    void entriesChanged();
+    void chatEntriesChanged(const orvane::ChatEntryChanges& changes);
     void chatsChanged();
     void openChatIDChanged();
     void viewingArchivedIDChanged();
+    // After any of the three above, once per product whose chats, open chat or viewed
+    // archived chat changed (a chat moved between products names both).
+    void productChatsChanged(const QUuid& productID);
 
 private:
     using EntryRef = std::shared_ptr<const ConversationEntry>;
     using Unreadable = KeptElements;
+    // Gathers what one change did, chat by chat.
+    class ChangesByChat {
+    public:
+        void added(const ConversationEntry& entry) { of(entry.chatID).added.append(entry.id); }
+        void removed(const ConversationEntry& entry) { of(entry.chatID).removed.append(entry.id); }
+        void changed(const ConversationEntry& before, const ConversationEntry& after);
+        [[nodiscard]] const std::vector<ChatEntryChanges>& list() const { return m_list; }
+
+    private:
+        ChatEntryChanges& of(const std::optional<QUuid>& chatID);
+        std::vector<ChatEntryChanges> m_list;
+        QHash<QUuid, std::size_t> m_at;
+    };
 
     struct ChatsReading {
         LoadStatus status = LoadStatus::Missing;
@@ -267,6 +299,11 @@ private:
     // Removes the entries the predicate picks, in one change; returns how many.
     qsizetype removeEntriesWhere(const std::function<bool(const ConversationEntry&)>& pick);
     void invalidateChatCaches(const std::vector<EntryRef>& previous);
+    // One signal per chat the change touched, in the order they were first touched.
+    void announce(const ChangesByChat& changes);
+    void announceProducts(const QList<QUuid>& productIDs);
+    [[nodiscard]] static QList<QUuid> productsOfChanges(const Chats& before, const Chats& after);
+    [[nodiscard]] static QList<QUuid> changedKeys(const QHash<QUuid, QUuid>& before, const QHash<QUuid, QUuid>& after);
     void dropCachedChat(const std::optional<QUuid>& chatID);
 
     [[nodiscard]] qsizetype entryIndex(const QUuid& id) const;

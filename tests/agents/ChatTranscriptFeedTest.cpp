@@ -191,7 +191,7 @@ TEST_F(ChatTranscriptFeedTest, TurnsBecomeEntriesWithTheirSegments)
 
     // Flushing again changes nothing.
     int changes = 0;
-    QObject::connect(store.get(), &ConversationStore::entriesChanged, [&] { ++changes; });
+    QObject::connect(store.get(), &ConversationStore::chatEntriesChanged, [&] { ++changes; });
     feed->flush(Persist::Yes);
     EXPECT_EQ(changes, 0);
 }
@@ -221,7 +221,7 @@ TEST_F(ChatTranscriptFeedTest, AGrowingTranscriptKeepsItsEntryIdentities)
     feed->stop();
     auto fresh = makeFeed();
     int changes = 0;
-    QObject::connect(store.get(), &ConversationStore::entriesChanged, [&] { ++changes; });
+    QObject::connect(store.get(), &ConversationStore::chatEntriesChanged, [&] { ++changes; });
     tickAndWait(*fresh);
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(feedEntries(), grown);
@@ -480,7 +480,7 @@ TEST_F(ChatTranscriptFeedTest, APromptTheChatLacksIsGivenBackAboveItsAnswer)
 
     // Flushing again, a new feed after a restart, and the answer to p7 give nothing twice.
     int changes = 0;
-    QObject::connect(store.get(), &ConversationStore::entriesChanged, [&] { ++changes; });
+    QObject::connect(store.get(), &ConversationStore::chatEntriesChanged, [&] { ++changes; });
     feed->flush(Persist::Yes);
     EXPECT_EQ(changes, 0);
     auto again = makeFeed();

@@ -120,6 +120,11 @@ TEST(PaletteSearch, FindsChatsByTheirMessagesAndReportsByTheirPaths)
         EXPECT_NE(r.kind, SearchResult::Kind::Task);
         EXPECT_NE(r.kind, SearchResult::Kind::Decision);
     }
+    // The chats' words kept between searches find the same, the first time and the next.
+    app::PaletteChatWords words;
+    for (int pass = 0; pass < 2; ++pass)
+        EXPECT_EQ(PaletteSearch(p.model, {}, &words).results(QStringLiteral("  LightHouse ")), results) << pass;
+    EXPECT_EQ(words.reads(), 3);
 }
 
 TEST(PaletteSearch, ProductsFirstThenShorterTitlesStable)

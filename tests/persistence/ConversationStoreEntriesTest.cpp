@@ -189,10 +189,34 @@ TEST_F(ConversationStoreEntriesTest, EventsArePostedOncePerChatOrPerProduct)
     EXPECT_EQ(store->entries().last().taskID, uuid(60));
 }
 
+// The last entry and the presence of any, read without the chat's list, agree with it
+// whether or not the list was built.
+TEST_F(ConversationStoreEntriesTest, TheLastEntryOfAChatIsTheEndOfItsList)
+{
+    EXPECT_EQ(store->lastEntryIDInChat(chatA), std::nullopt);
+    EXPECT_FALSE(store->hasEntriesInChat(chatA));
+    seed({made(uuid(10), productA, chatA, Kind::User, QStringLiteral("one"), utc("2025-03-01T10:00:00Z")),
+          made(uuid(11), productA, chatA, Kind::Foreman, QStringLiteral("two"), utc("2025-03-01T10:05:00Z")),
+          // Stored later, but earlier in time.
+          made(uuid(12), productA, chatA, Kind::User, QStringLiteral("three"), utc("2025-03-01T10:01:00Z")),
+          // The same time as the latest: the later stored is last.
+          made(uuid(13), productA, chatA, Kind::Event, QStringLiteral("four"), utc("2025-03-01T10:05:00Z")),
+          made(uuid(20), productA, chatB, Kind::User, QStringLiteral("other"), utc("2025-03-01T11:00:00Z"))});
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "not built" : "built");
+        EXPECT_EQ(store->lastEntryIDInChat(chatA), uuid(13));
+        EXPECT_TRUE(store->hasEntriesInChat(chatA));
+        EXPECT_EQ(store->lastEntryIDInChat(chatB), uuid(20));
+        EXPECT_EQ(store->lastEntryIDInChat(uuid(99)), std::nullopt);
+        EXPECT_FALSE(store->hasEntriesInChat(uuid(99)));
+        EXPECT_EQ(idsInChat(chatA).last(), uuid(13));
+    }
+}
+
 TEST_F(ConversationStoreEntriesTest, DeliveryMarksChangeOnlyWhenDifferent)
 {
     seed({made(uuid(10), productA, chatA, Kind::User, QStringLiteral("hi"))});
-    QSignalSpy changed(store.get(), &ConversationStore::entriesChanged);
+    QSignalSpy changed(store.get(), &ConversationStore::chatEntriesChanged);
     store->setDelivery(uuid(10), std::nullopt);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_FALSE(savePending());
@@ -305,7 +329,7 @@ TEST_F(ConversationStoreEntriesTest, ContentUpdatesSaveOnlyWhenAskedTo)
     ConversationEntry answer = made(uuid(10), productA, chatA, Kind::Foreman, QStringLiteral("Hello"));
     answer.blocks = {block};
     seed({answer});
-    QSignalSpy changed(store.get(), &ConversationStore::entriesChanged);
+    QSignalSpy changed(store.get(), &ConversationStore::chatEntriesChanged);
 
     store->updateEntryContent(uuid(10), {block}, std::nullopt, Persist::Yes);
     EXPECT_EQ(changed.count(), 0);

@@ -405,7 +405,7 @@ TEST_F(ConversationStoreFilesTest, ChatsFileIsReadAgainOnlyWhenItChangedAndABatc
     std::vector<ConversationEntry> batch;
     for (int n = 0; n < 50; ++n)
         batch.push_back(message());
-    QSignalSpy entriesChanged(store.get(), &ConversationStore::entriesChanged);
+    QSignalSpy entriesChanged(store.get(), &ConversationStore::chatEntriesChanged);
     store->appendAll(std::move(batch));
     counts = events.take();
     EXPECT_EQ(counts.opens, 0);
@@ -577,7 +577,7 @@ TEST_F(ConversationStoreFilesTest, OldWordingIsMigratedOnlyInTheApplicationsOwnE
 
     // Already migrated: nothing changes and nothing is saved again.
     settle();
-    QSignalSpy changed(store.get(), &ConversationStore::entriesChanged);
+    QSignalSpy changed(store.get(), &ConversationStore::chatEntriesChanged);
     store->migrateOldWording();
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(scheduler->waiting(), 0u);

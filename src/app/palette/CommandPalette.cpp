@@ -140,7 +140,11 @@ CommandPalette::CommandPalette(AppModel& model, ShellState& shell, QWidget* pare
     // The list follows the stores while the palette is open.
     connect(&model.products(), &ProductsStore::productsChanged, this, &CommandPalette::rebuild);
     connect(&model.conversations(), &ConversationStore::chatsChanged, this, &CommandPalette::rebuild);
-    connect(&model.conversations(), &ConversationStore::entriesChanged, this, &CommandPalette::rebuild);
+    connect(&model.conversations(), &ConversationStore::chatEntriesChanged, this,
+            [this](const ChatEntryChanges& changes) {
+                m_words.forget(changes.chatID);
+                rebuild();
+            });
     connect(&model.automations(), &AutomationStore::runsChanged, this, &CommandPalette::rebuild);
     connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, qOverload<>(&QWidget::update));
     rebuild();
@@ -148,7 +152,7 @@ CommandPalette::CommandPalette(AppModel& model, ShellState& shell, QWidget* pare
 
 QList<SearchResult> CommandPalette::results() const
 {
-    return PaletteSearch(m_model).results(m_field->text());
+    return PaletteSearch(m_model, {}, &m_words).results(m_field->text());
 }
 
 kit::RowButton* CommandPalette::makeRow(const SearchResult& result)

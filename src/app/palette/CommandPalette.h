@@ -26,7 +26,8 @@ class ShellState;
 
 // The quick-search palette: a 560 px panel hanging 120 px from the top of the window, with
 // a search field and up to 20 results. The field keeps the keys (arrows, Escape, Return);
-// the results are computed afresh for each query and each store change, never stored.
+// the results are computed afresh for each query and each store change, never stored; the
+// words of a chat's entries are kept until a change of that chat's entries.
 // Clicks outside the panel fall through to the dim layer under it, which closes it.
 // Created each time the palette is shown. Main thread only.
 class CommandPalette final : public QWidget {
@@ -44,6 +45,7 @@ public:
     [[nodiscard]] QList<kit::RowButton*> rows() const { return m_rows; }
     [[nodiscard]] QWidget* panel() const { return m_panel; }
     [[nodiscard]] ShellLabel* nothingMatches() const { return m_nothing; }
+    [[nodiscard]] const PaletteChatWords& chatWords() const { return m_words; }
 
     // The palette's own operations.
     void close();
@@ -77,6 +79,7 @@ private:
     QList<SearchResult> m_shown;
     QList<kit::RowButton*> m_rows;
     int m_selection = 0;
+    mutable PaletteChatWords m_words;
 };
 
 } // namespace orvane::app

@@ -67,9 +67,11 @@ ProductGroupView::ProductGroupView(AppModel& model, ShellState& shell, const QUu
     connect(m_archiveHeader, &QAbstractButton::clicked, this, [this] { flip(&GroupSwitches::archivesOpen); });
 
     ConversationStore& conversations = model.conversations();
-    connect(&conversations, &ConversationStore::chatsChanged, this, &ProductGroupView::sync);
-    connect(&conversations, &ConversationStore::openChatIDChanged, this, &ProductGroupView::sync);
-    connect(&conversations, &ConversationStore::viewingArchivedIDChanged, this, &ProductGroupView::sync);
+    // Only this product's chats, open chat and viewed archive change the group.
+    connect(&conversations, &ConversationStore::productChatsChanged, this, [this](const QUuid& productID) {
+        if (productID == m_productID)
+            sync();
+    });
     connect(&model.automations(), &AutomationStore::runsChanged, this, &ProductGroupView::sync);
     connect(&model, &AppModel::routeChanged, this, &ProductGroupView::sync);
     connect(&model, &AppModel::snapshotChanged, this, &ProductGroupView::sync);
@@ -134,6 +136,7 @@ void ProductGroupView::sync()
     const auto product = m_model.products().product(m_productID);
     if (!product)
         return;
+    ++m_syncs;
     m_content = ProductGroupContent::read(m_model, m_productID, m_switches);
     const ProductGroupContent& c = m_content;
     m_productRowState->sync(c.foldedChats);

@@ -51,6 +51,8 @@ public:
     [[nodiscard]] QList<QUuid> shownChatIDs() const { return m_order; }
 
     void sync();
+    // How many times the group read its product's state and drew itself again.
+    [[nodiscard]] int syncCount() const { return m_syncs; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -75,6 +77,7 @@ private:
     kit::RowButton* m_archiveHeader = nullptr;
     QHash<QUuid, kit::RowButton*> m_rows;
     QList<QUuid> m_order;
+    int m_syncs = 0;
 };
 
 } // namespace orvane::app

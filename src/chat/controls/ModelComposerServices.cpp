@@ -34,9 +34,9 @@ ModelComposerServices::ModelComposerServices(AppModel& model, ChatState& state, 
         if (aspect == A::Draft || aspect == A::Attachments || aspect == A::Stopping || aspect == A::MovingFolder)
             emit changed();
     });
-    for (auto signal : {&ConversationStore::chatsChanged, &ConversationStore::entriesChanged,
-                        &ConversationStore::openChatIDChanged})
+    for (auto signal : {&ConversationStore::chatsChanged, &ConversationStore::openChatIDChanged})
         connect(&model.conversations(), signal, this, &ComposerServices::changed);
+    connect(&model.conversations(), &ConversationStore::chatEntriesChanged, this, &ComposerServices::changed);
     connect(&model, &AppModel::composerFocusRequestChanged, this, &ComposerServices::focusRequested);
 }
 
@@ -196,7 +196,7 @@ WhereItWorksFacts ModelComposerServices::whereItWorks(const QUuid& productID, co
             f.hasWorkCopy = chat->workCopyID.has_value();
             f.automationChat = chat->isAutomationChat();
         }
-        f.hasEntries = !m_model.conversations().entriesInChat(*chatID).isEmpty();
+        f.hasEntries = m_model.conversations().hasEntriesInChat(*chatID);
         f.moving = m_state.has(ChatState::Mark::MovingFolder, *chatID);
 
     }

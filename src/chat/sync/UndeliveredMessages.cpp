@@ -63,29 +63,33 @@ void UndeliveredMessages::check(const Chat& chat)
 
 QList<ConversationEntry> UndeliveredMessages::visibleEntries(const ConversationStore& store, const QUuid& chatID)
 {
-    using Kind = ConversationEntry::Kind;
     QList<ConversationEntry> visible;
     for (const ConversationEntry& entry : store.entriesInChat(chatID)) {
-        if (entry.hiddenNotice == true)
-            continue;
-        switch (entry.kind) {
-        case Kind::User:
-        case Kind::Foreman:
-        case Kind::Codex:
-        case Kind::Question:
+        if (isVisible(entry))
             visible.append(entry);
-            break;
-        case Kind::Event:
-            if (entry.shown == true)
-                visible.append(entry);
-            break;
-        case Kind::Task:
-        case Kind::Report:
-        case Kind::Decision:
-            break;
-        }
     }
     return visible;
+}
+
+bool UndeliveredMessages::isVisible(const ConversationEntry& entry)
+{
+    using Kind = ConversationEntry::Kind;
+    if (entry.hiddenNotice == true)
+        return false;
+    switch (entry.kind) {
+    case Kind::User:
+    case Kind::Foreman:
+    case Kind::Codex:
+    case Kind::Question:
+        return true;
+    case Kind::Event:
+        return entry.shown == true;
+    case Kind::Task:
+    case Kind::Report:
+    case Kind::Decision:
+        return false;
+    }
+    return false;
 }
 
 std::optional<QUuid> UndeliveredMessages::signInBlock(const QUuid& chatID) const

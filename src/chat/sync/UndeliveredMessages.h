@@ -49,6 +49,8 @@ public:
     // messages, answers, Codex entries and questions unless hidden, events only when marked
     // shown; task, report and decision entries never.
     [[nodiscard]] static QList<ConversationEntry> visibleEntries(const ConversationStore& store, const QUuid& chatID);
+    // Whether an entry is one of those, whatever its chat.
+    [[nodiscard]] static bool isVisible(const ConversationEntry& entry);
     // The user's message the chat's sign-in block holds, if any.
     [[nodiscard]] std::optional<QUuid> signInBlock(const QUuid& chatID) const;
 

@@ -79,6 +79,43 @@ struct Palette {
     void key(Qt::Key k) { QTest::keyClick(palette->field(), k); }
 };
 
+// While a query is typed, a change of one chat's entries reads only that chat's words again.
+TEST(CommandPalette, AChangeOfOneChatsEntriesReadsOnlyThatChatAgain)
+{
+    Palette s(QStringLiteral("palette-one-chat"));
+    const QUuid p = s.product(QStringLiteral("Shop"));
+    ConversationStore& conversations = s.model.conversations();
+    QList<QUuid> chats;
+    for (int i = 0; i < 4; ++i)
+        chats.append(conversations.createChat(p).id);
+    const auto say = [&](const QUuid& chat, const QString& text) {
+        ConversationEntry e;
+        e.id = QUuid::createUuid();
+        e.productID = p;
+        e.chatID = chat;
+        e.kind = ConversationEntry::Kind::Foreman;
+        e.at = QDateTime::currentDateTimeUtc();
+        e.text = text;
+        conversations.append(e);
+        return e.id;
+    };
+    for (const QUuid& chat : chats)
+        say(chat, QStringLiteral("about the cart"));
+    s.open();
+    QTest::keyClicks(s.palette->field(), QStringLiteral("checkout"));
+    EXPECT_TRUE(s.palette->shown().isEmpty());
+    const int reads = s.palette->chatWords().reads();
+
+    const QUuid spoken = say(chats[2], QStringLiteral("the checkout page"));
+    EXPECT_EQ(s.palette->chatWords().reads(), reads + 1);
+    ASSERT_EQ(s.palette->shown().size(), 1);
+    EXPECT_EQ(s.palette->shown().first().chatID, chats[2]);
+
+    conversations.removeEntry(spoken);
+    EXPECT_EQ(s.palette->chatWords().reads(), reads + 2);
+    EXPECT_TRUE(s.palette->shown().isEmpty());
+}
+
 TEST(CommandPalette, KeysMoveTheHighlightTypingResetsItAndReturnOpens)
 {
     Palette s(QStringLiteral("palette-keys"));

@@ -133,6 +133,31 @@ TEST(SidebarView, ChatRowsKeptAcrossARefreshAndTheMoreRow)
     EXPECT_FALSE(group->chatRow(ids[2])->isSelected());
 }
 
+// A product's group draws itself again only for its own product's chats.
+TEST(SidebarView, AGroupSyncsOnlyForItsOwnProductsChats)
+{
+    Sidebar s(QStringLiteral("sidebar-own-chats"));
+    const QUuid p = s.product(QStringLiteral("P"));
+    const QUuid q = s.product(QStringLiteral("Q"));
+    const QUuid inP = s.chat(p, QStringLiteral("In P"));
+    const QUuid inQ = s.chat(q, QStringLiteral("In Q"));
+    app::ProductGroupView* group = s.view->group(p);
+    ASSERT_NE(group, nullptr);
+    ConversationStore& conversations = s.model.conversations();
+
+    const int before = group->syncCount();
+    conversations.renameChat(inQ, QStringLiteral("Renamed in Q"));
+    conversations.togglePinned(inQ);
+    conversations.createChat(q);
+    conversations.setOpenChat(inQ, q);
+    EXPECT_EQ(group->syncCount(), before);
+
+    conversations.renameChat(inP, QStringLiteral("Renamed in P"));
+    EXPECT_GT(group->syncCount(), before);
+    EXPECT_EQ(group->chatRow(inP)->findChild<app::ShellLabel*>(QStringLiteral("title"))->text(),
+              QStringLiteral("Renamed in P"));
+}
+
 TEST(SidebarView, ArchiveHeldOpenWhileAnArchivedChatIsRead)
 {
     Sidebar s(QStringLiteral("sidebar-archive"));

@@ -6,6 +6,7 @@
 #include "chat/views/conversation/FindBar.h"
 #include "chat/views/conversation/LazyRows.h"
 #include "chat/views/conversation/SessionStatusRow.h"
+#include "chat/sync/UndeliveredMessages.h"
 #include "core/CoreTestSupport.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
@@ -58,9 +59,10 @@ protected:
         m_model.conversations().appendAll(std::move(entries));
     }
 
-    std::unique_ptr<ConversationView> makeView()
+    std::unique_ptr<ConversationView> makeView(EntryRowFactory rows = EntryRowFactory::plainText())
     {
         ConversationParts parts;
+        parts.rows = std::move(rows);
         parts.operations = &m_operations;
         parts.scheduler = &m_clock;
         parts.composer = [](const QUuid&, QWidget* parent) {
@@ -132,6 +134,131 @@ TEST_F(ConversationViewTest, RowsAreKeptByIdentityAndUpdatedInPlace)
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QStringLiteral("Rewritten <b>text</b> & more"));
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+// Row bodies that count how often each entry's body was made and updated.
+struct CountedRows {
+    QHash<QUuid, int> made;
+    QHash<QUuid, int> updated;
+
+    EntryRowFactory factory()
+    {
+        EntryRowFactory rows;
+        rows.make = [this](const ConversationEntry& entry, const EntryRowContext&, QWidget* parent) {
+            made[entry.id] += 1;
+            return new QLabel(entry.text, parent);
+        };
+        rows.update = [this](QWidget* body, const ConversationEntry& entry) {
+            updated[entry.id] += 1;
+            static_cast<QLabel*>(body)->setText(entry.text);
+        };
+        return rows;
+    }
+};
+
+TEST_F(ConversationViewTest, AChangeInAnotherChatLeavesTheRowsUntouched)
+{
+    const Chat other = m_model.conversations().createChat(m_product);
+    m_model.conversations().setOpenChat(m_chat.id, m_product);
+    fill(40, m_chat.id);
+    fill(3, other.id);
+    CountedRows counted;
+    auto view = makeView(counted.factory());
+    const auto made = counted.made;
+    const QList<QUuid> built = view->rows()->builtIDs();
+    ASSERT_FALSE(built.isEmpty());
+    // The rows' entries stay the very values they were, not copies compared again.
+    const ConversationEntry* kept = view->shownEntries().data();
+
+    ConversationStore& store = m_model.conversations();
+    const QList<ConversationEntry> elsewhere = store.entriesInChat(other.id);
+    store.updateEntryContent(elsewhere.at(0).id, {}, QStringLiteral("changed elsewhere"), ConversationStore::Persist::No);
+    store.removeEntry(elsewhere.at(1).id);
+    store.append(entry(ConversationEntry::Kind::Foreman, QStringLiteral("new elsewhere"), other.id));
+
+    EXPECT_EQ(view->shownEntries().data(), kept);
+    EXPECT_EQ(view->shownEntries().size(), 40u);
+    EXPECT_TRUE(counted.updated.isEmpty());
+    EXPECT_EQ(counted.made, made);
+    EXPECT_EQ(view->rows()->builtIDs(), built);
+}
+
+TEST_F(ConversationViewTest, AChangedEntryRefreshesOnlyItsRow)
+{
+    fill(40, m_chat.id);
+    CountedRows counted;
+    auto view = makeView(counted.factory());
+    const std::vector<ConversationEntry>& shown = view->shownEntries();
+    std::vector<const ConversationEntry*> places;
+    for (const ConversationEntry& e : shown)
+        places.push_back(&e);
+    const QUuid last = shown.back().id;
+    QWidget* row = view->rows()->builtRow(last);
+    ASSERT_NE(row, nullptr);
+    const auto made = counted.made;
+
+    m_model.conversations().updateEntryContent(last, {}, QStringLiteral("A longer answer"), ConversationStore::Persist::No);
+
+    EXPECT_EQ(counted.updated, (QHash<QUuid, int>{{last, 1}}));
+    EXPECT_EQ(counted.made, made);
+    EXPECT_EQ(view->rows()->builtRow(last), row);
+    EXPECT_EQ(view->shownEntries().back().text, QStringLiteral("A longer answer"));
+    ASSERT_EQ(view->shownEntries().size(), places.size());
+    // Every other row's entry is still the value it was: nothing else was copied or replaced.
+    for (std::size_t i = 0; i + 1 < places.size(); ++i)
+        EXPECT_EQ(&view->shownEntries()[i], places[i]) << i;
+}
+
+// Whatever the store does to the shown chat, the rows end as the chat's visible entries.
+TEST_F(ConversationViewTest, RowsFollowEveryChangeOfTheShownChat)
+{
+    using Kind = ConversationEntry::Kind;
+    struct Case {
+        const char* name;
+        std::function<void(ConversationStore&, const std::vector<ConversationEntry>&)> change;
+    };
+    const Case cases[] = {
+        {"an answer comes",
+         [&](ConversationStore& s, const auto&) { s.append(entry(Kind::Foreman, QStringLiteral("new"), m_chat.id)); }},
+        {"an earlier entry comes",
+         [&](ConversationStore& s, const auto&) {
+             ConversationEntry early = entry(Kind::User, QStringLiteral("early"), m_chat.id);
+             early.at = early.at.addSecs(-3600);
+             s.append(early);
+         }},
+        {"an entry goes", [&](ConversationStore& s, const auto& shown) { s.removeEntry(shown.at(3).id); }},
+        {"a notice is hidden", [&](ConversationStore& s, const auto& shown) { s.hideEntry(shown.at(5).id); }},
+        {"a task entry comes, never shown",
+         [&](ConversationStore& s, const auto&) { s.postTaskEntry(QUuid::createUuid(), m_product, QStringLiteral("t")); }},
+        {"a question comes and is replaced",
+         [&](ConversationStore& s, const auto&) {
+             s.setOpenQuestion(entry(Kind::Question, QStringLiteral("one?"), m_chat.id), m_chat.id);
+             s.setOpenQuestion(entry(Kind::Question, QStringLiteral("two?"), m_chat.id), m_chat.id);
+         }},
+        {"several come at once",
+         [&](ConversationStore& s, const auto&) {
+             s.appendAll({entry(Kind::User, QStringLiteral("a"), m_chat.id), entry(Kind::Foreman, QStringLiteral("b"), m_chat.id)});
+         }},
+        {"the product goes", [&](ConversationStore& s, const auto&) { s.purgeProduct(m_product); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_model.conversations().purgeProduct(m_product);
+        m_chat = m_model.conversations().createChat(m_product);
+        m_model.conversations().setOpenChat(m_chat.id, m_product);
+        fill(12, m_chat.id);
+        auto view = makeView();
+        ASSERT_EQ(view->chatID(), m_chat.id);
+        c.change(m_model.conversations(), view->shownEntries());
+        if (view->chatID() != m_chat.id) {
+            EXPECT_TRUE(view->shownEntries().empty());
+            continue;
+        }
+        const QList<ConversationEntry> visible = UndeliveredMessages::visibleEntries(m_model.conversations(), m_chat.id);
+        EXPECT_EQ(view->shownEntries(), std::vector<ConversationEntry>(visible.begin(), visible.end()));
+        for (const QUuid& id : view->rows()->builtIDs())
+            EXPECT_TRUE(std::any_of(visible.begin(), visible.end(), [&](const ConversationEntry& e) { return e.id == id; }));
+    }
 }
 
 TEST_F(ConversationViewTest, AnEmptyChatInvitesAndAQuestionHidesTheStatusRow)

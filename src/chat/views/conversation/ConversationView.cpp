@@ -177,9 +177,12 @@ ConversationView::ConversationView(AppModel& model, ChatState& state, const QUui
     connect(&m_model, &AppModel::findNextRequestChanged, this, [this] { stepFind(1); });
     connect(&m_model, &AppModel::findPreviousRequestChanged, this, [this] { stepFind(-1); });
     ConversationStore& store = m_model.conversations();
-    for (auto signal : {&ConversationStore::entriesChanged, &ConversationStore::chatsChanged,
-                        &ConversationStore::openChatIDChanged, &ConversationStore::viewingArchivedIDChanged})
-        connect(&store, signal, this, &ConversationView::refresh);
+    connect(&store, &ConversationStore::chatEntriesChanged, this, &ConversationView::entriesChangedIn);
+    // The shown chat is the product's open or viewed archived chat: only its product's chats matter.
+    connect(&store, &ConversationStore::productChatsChanged, this, [this](const QUuid& productID) {
+        if (productID == m_productID)
+            refresh();
+    });
     connect(&m_model, &AppModel::snapshotChanged, this, &ConversationView::refresh);
     connect(&m_state, &ChatState::changed, this, [this](const QUuid&, ChatState::Aspect aspect) {
         if (aspect == ChatState::Aspect::Run)
@@ -221,13 +224,65 @@ void ConversationView::refresh()
     const bool entering = !m_entered || chat != m_chatID;
     m_chatID = chat;
     m_entered = true;
+    // Within a chat the rows follow its entry changes; only a chat entered loads them whole.
+    const bool entriesChanged = entering && loadRows();
+    showState(entering, entriesChanged);
+}
 
+bool ConversationView::loadRows()
+{
     std::vector<ConversationEntry> entries;
-    if (chat) {
-        const QList<ConversationEntry> visible = UndeliveredMessages::visibleEntries(store, *chat);
+    if (m_chatID) {
+        const QList<ConversationEntry> visible = UndeliveredMessages::visibleEntries(m_model.conversations(), *m_chatID);
         entries.assign(visible.begin(), visible.end());
     }
-    const bool entriesChanged = entries != m_rows->entries();
+    const bool changed = entries != m_rows->entries();
+    m_rows->setEntries(std::move(entries));
+    return changed;
+}
+
+void ConversationView::entriesChangedIn(const ChatEntryChanges& changes)
+{
+    if (!m_entered || !m_chatID || changes.chatID != *m_chatID)
+        return;
+    const ConversationStore& store = m_model.conversations();
+    bool changed = false;
+    bool misplaced = false;
+    // Each named entry is read as the store has it now, so a change told late (after a later
+    // one) still leaves the row as the entry is.
+    const auto follow = [&](const QUuid& id, LazyRows::Order order) {
+        const std::optional<ConversationEntry> now = store.entry(id);
+        if (!now || now->chatID != m_chatID || !UndeliveredMessages::isVisible(*now)) {
+            changed = m_rows->removeEntry(id) || changed;
+            return;
+        }
+        switch (m_rows->putEntry(*now, order)) {
+        case LazyRows::Put::Unchanged:
+            break;
+        case LazyRows::Put::Changed:
+            changed = true;
+            break;
+        case LazyRows::Put::Misplaced:
+            misplaced = true;
+            break;
+        }
+    };
+    for (const QUuid& id : changes.removed)
+        follow(id, LazyRows::Order::Unknown);
+    for (const QUuid& id : changes.changed)
+        follow(id, LazyRows::Order::Unknown);
+    for (const QUuid& id : changes.added)
+        follow(id, LazyRows::Order::Newest);
+    if (misplaced)
+        changed = loadRows() || changed;
+    showState(false, changed);
+}
+
+void ConversationView::showState(bool entering, bool entriesChanged)
+{
+    const ConversationStore& store = m_model.conversations();
+    const std::optional<QUuid> chat = m_chatID;
+    const std::vector<ConversationEntry>& entries = m_rows->entries();
     const bool question = std::any_of(entries.begin(), entries.end(), [](const ConversationEntry& e) {
         return e.kind == ConversationEntry::Kind::Question;
     });
@@ -242,7 +297,6 @@ void ConversationView::refresh()
 
     const QString signature = TailSignature::of(entries, status.activity, status.phase, status.queueCount);
 
-    m_rows->setEntries(std::move(entries));
     m_status->setStatus(status);
     m_status->setVisible(!question);
     if (auto* bar = qobject_cast<WorkCopyBar*>(m_topBar))

@@ -24,6 +24,7 @@ namespace orvane {
 
 class AppModel;
 class ChatState;
+struct ChatEntryChanges;
 class ChatOutcomeActions;
 class ConversationContext;
 class ConversationOperations;
@@ -122,6 +123,11 @@ private:
     void scrollAnchorToTop(const QString& anchor) override;
 
     void refresh();
+    // The shown chat's rows follow the entries the store names; other chats are not looked at.
+    void entriesChangedIn(const ChatEntryChanges& changes);
+    // False when the rows were already as the store has them.
+    bool loadRows();
+    void showState(bool entering, bool entriesChanged);
     void enterChat();
     void tailChanged();
     void arrange();

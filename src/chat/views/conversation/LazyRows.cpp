@@ -30,18 +30,68 @@ void LazyRows::setEntries(std::vector<ConversationEntry> entries)
         const auto old = m_index.constFind(entry.id);
         if (old == m_index.cend() || m_entries[static_cast<size_t>(*old)] == entry)
             continue;
-        m_heights.remove(entry.id);
-        QWidget* body = m_bodies.value(entry.id);
-        if (!body)
-            continue;
-        if (m_factory.update) {
-            m_factory.update(body, entry);
-        } else {
-            drop(entry.id);
-        }
+        updateRow(entry);
     }
     m_entries = std::move(entries);
     m_index = std::move(index);
+}
+
+void LazyRows::updateRow(const ConversationEntry& entry)
+{
+    m_heights.remove(entry.id);
+    QWidget* body = m_bodies.value(entry.id);
+    if (!body)
+        return;
+    if (m_factory.update)
+        m_factory.update(body, entry);
+    else
+        drop(entry.id);
+}
+
+void LazyRows::reindexFrom(std::size_t position)
+{
+    for (std::size_t i = position; i < m_entries.size(); ++i)
+        m_index.insert(m_entries[i].id, static_cast<qsizetype>(i));
+}
+
+LazyRows::Put LazyRows::putEntry(const ConversationEntry& entry, Order order)
+{
+    const auto old = m_index.constFind(entry.id);
+    if (old != m_index.cend()) {
+        ConversationEntry& kept = m_entries[static_cast<size_t>(*old)];
+        if (kept == entry)
+            return Put::Unchanged;
+        if (kept.at != entry.at)
+            return Put::Misplaced;
+        kept = entry;
+        updateRow(entry);
+        return Put::Changed;
+    }
+    // The column is in time order; an entry of the same time as another goes after it only
+    // when it is the newest of the store.
+    const auto place = std::upper_bound(m_entries.begin(), m_entries.end(), entry.at,
+                                        [](const QDateTime& at, const ConversationEntry& e) { return at < e.at; });
+    if (order == Order::Unknown && place != m_entries.begin() && std::prev(place)->at == entry.at)
+        return Put::Misplaced;
+    const auto position = static_cast<std::size_t>(place - m_entries.begin());
+    m_entries.insert(place, entry);
+    m_heights.remove(entry.id);
+    reindexFrom(position);
+    return Put::Changed;
+}
+
+bool LazyRows::removeEntry(const QUuid& entryID)
+{
+    const auto found = m_index.constFind(entryID);
+    if (found == m_index.cend())
+        return false;
+    const auto position = static_cast<std::size_t>(*found);
+    m_index.erase(found);
+    drop(entryID);
+    m_heights.remove(entryID);
+    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(position));
+    reindexFrom(position);
+    return true;
 }
 
 void LazyRows::setInvitation(QWidget* invitation)

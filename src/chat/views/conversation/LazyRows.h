@@ -21,8 +21,19 @@ class LazyRows final : public QWidget {
 public:
     LazyRows(EntryRowFactory factory, EntryRowContext context, QWidget* parent = nullptr);
 
+    // Where an entry new to the column goes among entries of the same time.
+    enum class Order { Newest, Unknown };
+    enum class Put { Unchanged, Changed, Misplaced };
+
     // Rows of entries that stay are kept; changed ones are updated.
     void setEntries(std::vector<ConversationEntry> entries);
+    // One entry's new value: its row is updated in place, or a row is added after every
+    // entry not later than it. Misplaced (and nothing done) when the place cannot be told
+    // from the times: the entry's time changed, or an entry of unknown order meets another
+    // of its time.
+    [[nodiscard]] Put putEntry(const ConversationEntry& entry, Order order);
+    // False when the column has no such entry.
+    bool removeEntry(const QUuid& entryID);
     [[nodiscard]] const std::vector<ConversationEntry>& entries() const { return m_entries; }
     // Shown above the rows while there are no entries.
     void setInvitation(QWidget* invitation);
@@ -63,6 +74,9 @@ protected:
 private:
     QWidget* build(const ConversationEntry& entry);
     void drop(const QUuid& id);
+    // The entry's measured height goes; its built row shows the new value.
+    void updateRow(const ConversationEntry& entry);
+    void reindexFrom(std::size_t position);
     [[nodiscard]] static int measure(QWidget* widget, int width);
 
     EntryRowFactory m_factory;

@@ -75,12 +75,7 @@ bool UncheckedFoldersRow::busy() const
 
 void UncheckedFoldersRow::refresh()
 {
-    std::optional<QUuid> last;
-    if (m_chatID) {
-        const auto entries = m_model.conversations().entriesInChat(*m_chatID);
-        if (!entries.empty())
-            last = entries.back().id;
-    }
+    const std::optional<QUuid> last = m_chatID ? m_model.conversations().lastEntryIDInChat(*m_chatID) : std::nullopt;
     const QString key = UncheckedFoldersTexts::refreshKey(m_chatID, busy(), last, m_state.elsewhereRevision());
     if (key != m_key) {
         m_key = key;
