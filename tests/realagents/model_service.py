@@ -54,7 +54,8 @@ def texts_of(content):
         if not isinstance(block, dict) or block.get("type") not in ("text", "input_text"):
             continue
         text = block.get("text")
-        if isinstance(text, str) and not text.lstrip().startswith("<system-reminder>"):
+        # Claude Code's reminders, and its mark of an interrupted turn before the next prompt.
+        if isinstance(text, str) and not text.lstrip().startswith(("<system-reminder>", "[Request interrupted")):
             found.append(text)
     return found
 

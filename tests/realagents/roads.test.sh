@@ -120,6 +120,25 @@ print(base + "".join("/" + p for p in parts))' "$WORLD")"
     engine stop "$project" >/dev/null
 }
 
+# Escape stops a long answer and the session takes the next message.
+case_interrupt() {
+    make_project "$project"
+    claude_home_used --key "$project"
+    started || return
+    send "[slow 120] a very long answer"
+    wait_for "the worker streams" service_saw "[slow 120]"
+    # Claude Code writes an answer to its transcript only once it is whole; its footer tells
+    # that one is streaming.
+    wait_for "the answer is under way" pane_shows "$(session_of)" "esc to interrupt"
+    bash "$ENGINE_DIR/bin/worker-interrupt.sh" "$project" -
+    check "Escape was pressed" equals "$?" 0
+    send "after the interrupt"
+    wait_for "the next message is answered" transcript_has "Answer to: after the interrupt"
+    check "the long answer never finished" bash -c "! grep -rqF 'Slow answer done.' '$HOME/.claude/projects'"
+    check "Claude Code recorded the interruption" transcript_has "[Request interrupted by user]"
+    engine stop "$project" >/dev/null
+}
+
 # Claude Code's question tool goes through the engine's hook: the question is written for the
 # application, its answer is taken and reaches the model.
 case_question() {
