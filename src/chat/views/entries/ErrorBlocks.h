@@ -2,11 +2,10 @@
 
 #include "chat/find/FoldedByDefault.h"
 #include "chat/views/entries/EntryOperations.h"
+#include "chat/views/entries/MarkedText.h"
 
 #include <QAbstractButton>
 #include <QFrame>
-#include <QTextEdit>
-#include <QTextLayout>
 
 class QLabel;
 
@@ -15,23 +14,6 @@ namespace orvane {
 namespace kit {
 class OrvaneButton;
 }
-
-// Selectable plain text with find's marks laid over it as formats; as tall as its text.
-class MarkedText final : public QTextEdit {
-    Q_OBJECT
-public:
-    MarkedText(qreal size, bool monospaced, QWidget* parent = nullptr);
-    void setMarkedText(const QString& text, const QList<QTextLayout::FormatRange>& marks);
-    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
-    [[nodiscard]] int heightForWidth(int width) const override;
-    [[nodiscard]] QSize sizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QString m_text;
-};
 
 // An error of the agent's turn on a red-tinted card; its text verbatim and selectable.
 class ErrorBlock final : public QFrame {
