@@ -16,6 +16,7 @@ namespace orvane {
 namespace {
 
 using json::key;
+using json::objectList;
 
 const QString& unrecognised()
 {
@@ -29,19 +30,6 @@ std::optional<QString> textAt(const QJsonObject& o, const char* name)
     if (!v.isString())
         return std::nullopt;
     return v.toString();
-}
-
-// A list whose every element is an object; none for anything else.
-std::optional<QJsonArray> objectList(const QJsonValue& v)
-{
-    if (!v.isArray())
-        return std::nullopt;
-    QJsonArray array = v.toArray();
-    for (const QJsonValue& element : array) {
-        if (!element.isObject())
-            return std::nullopt;
-    }
-    return array;
 }
 
 QStringList stringList(const QJsonValue& v)

@@ -47,15 +47,7 @@ std::optional<QJsonObject> messageOf(const QJsonObject& line)
 // The message's content when it is a list whose every element is an object.
 std::optional<QJsonArray> contentObjects(const QJsonObject& message)
 {
-    const QJsonValue v = message.value(key("content"));
-    if (!v.isArray())
-        return std::nullopt;
-    QJsonArray array = v.toArray();
-    for (const QJsonValue& element : array) {
-        if (!element.isObject())
-            return std::nullopt;
-    }
-    return array;
+    return json::objectList(message.value(key("content")));
 }
 
 // Texts that Claude Code itself puts into a user line: never the human typing.

@@ -190,6 +190,18 @@ std::optional<QJsonValue> parseLastLine(const QString& output)
     return std::move(*value);
 }
 
+std::optional<QJsonArray> objectList(const QJsonValue& value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    QJsonArray array = value.toArray();
+    for (const QJsonValue& element : array) {
+        if (!element.isObject())
+            return std::nullopt;
+    }
+    return array;
+}
+
 std::expected<QJsonValue, QString> parse(const QByteArray& text)
 {
     // Qt's document reader takes only objects and arrays; a one-element array carries the rest.
