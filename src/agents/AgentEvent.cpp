@@ -6,8 +6,6 @@
 #include "model/common/Json.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
 
 #include <algorithm>
 
@@ -166,11 +164,10 @@ bool isSubAgentLine(const QJsonObject& line)
 
 std::vector<AgentEvent> AgentEvent::parse(const QString& line)
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> object = json::parseObject(line.toUtf8());
+    if (!object)
         return {};
-    return parse(document.object());
+    return parse(*object);
 }
 
 std::vector<AgentEvent> AgentEvent::parse(const QJsonObject& line)

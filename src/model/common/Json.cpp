@@ -190,6 +190,15 @@ std::optional<QJsonValue> parseLastLine(const QString& output)
     return std::move(*value);
 }
 
+std::optional<QJsonObject> parseObject(const QByteArray& text)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
 std::optional<QJsonArray> objectList(const QJsonValue& value)
 {
     if (!value.isArray())
