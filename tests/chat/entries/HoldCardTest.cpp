@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QBoxLayout>
-#include <QImage>
 #include <QLabel>
 
 #include <memory>
@@ -28,19 +27,6 @@ public:
     using HoldCard::body;
     using HoldCard::readOnly;
 };
-
-// A colour laid over white, as the paint would.
-QColor overWhite(const QColor& c)
-{
-    const auto mix = [&](int channel) { return qRound(channel * c.alphaF() + 255 * (1 - c.alphaF())); };
-    return QColor(mix(c.red()), mix(c.green()), mix(c.blue()));
-}
-
-// Whether two colours agree within the rounding of a paint.
-bool near(const QColor& a, const QColor& b)
-{
-    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
-}
 
 TEST(HoldCard, AColumnOrARowInsideThePaddingUnderAHeader)
 {
@@ -81,10 +67,8 @@ TEST(HoldCard, PaintsTheCautionWashWithRoundedCorners)
 {
     BareCard card(HoldCard::Flow::Column, {});
     card.resize(300, 80);
-    QImage image(card.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    EXPECT_TRUE(near(image.pixelColor(150, 40), overWhite(cards::tints::cautionWash().now())))
+    const QImage image = test::pictureOnWhite(card);
+    EXPECT_TRUE(test::nearColor(image.pixelColor(150, 40), test::overWhite(cards::tints::cautionWash().now())))
         << image.pixelColor(150, 40).name().toStdString();
     // The corners stay unpainted.
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));

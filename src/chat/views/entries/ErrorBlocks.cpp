@@ -11,23 +11,12 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace orvane {
 
 namespace {
 constexpr int kBlockMaxWidth = 680;
-
-void paintBlockWash(QWidget* w, const kit::ThemeColor& color)
-{
-    QPainter p(w);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(w->rect()), 10, 10);
-    p.fillPath(shape, color.now());
-}
 
 // The text inside a block: the block's width less its padding.
 constexpr int kTextWidth = kBlockMaxWidth - 40;
@@ -41,7 +30,7 @@ QFont monospaced(int pixels)
 } // namespace
 
 ErrorBlock::ErrorBlock(EntryEnvironment environment, QWidget* parent)
-    : QFrame(parent)
+    : cards::RoundedFrame(10, cards::tints::problemWash(), std::nullopt, parent)
     , m_environment(environment)
     , m_text(new MarkedText(kit::fonts::themeFont(11, QFont::Normal), kTextWidth, MarkedText::Fill::Width, this))
 {
@@ -67,13 +56,8 @@ void ErrorBlock::setBlock(const QString& text, const std::optional<QString>& blo
     m_text->setMarkedText(text, marks);
 }
 
-void ErrorBlock::paintEvent(QPaintEvent*)
-{
-    paintBlockWash(this, cards::tints::problemWash());
-}
-
 UnknownBlock::UnknownBlock(EntryEnvironment environment, QWidget* parent)
-    : QFrame(parent)
+    : cards::RoundedFrame(10, cards::tints::controlFill(), std::nullopt, parent)
     , m_environment(environment)
     , m_toggle(new kit::OrvaneButton(uiText("Show"), kit::ButtonRole::Quiet, this))
     , m_copy(new kit::OrvaneButton(uiText("Copy"), kit::ButtonRole::Quiet, this))
@@ -154,11 +138,6 @@ void UnknownBlock::refresh()
         m_text->setMarkedText(m_block.text, marks);
     }
     m_text->setVisible(showText);
-}
-
-void UnknownBlock::paintEvent(QPaintEvent*)
-{
-    paintBlockWash(this, cards::tints::controlFill());
 }
 
 } // namespace orvane

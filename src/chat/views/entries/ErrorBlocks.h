@@ -1,11 +1,11 @@
 #pragma once
 
 #include "chat/find/FoldedByDefault.h"
+#include "chat/views/entries/CardParts.h"
 #include "chat/views/entries/EntryOperations.h"
 #include "chat/views/entries/MarkedText.h"
 
 #include <QAbstractButton>
-#include <QFrame>
 
 class QLabel;
 
@@ -16,15 +16,12 @@ class OrvaneButton;
 }
 
 // An error of the agent's turn on a red-tinted card; its text verbatim and selectable.
-class ErrorBlock final : public QFrame {
+class ErrorBlock final : public cards::RoundedFrame {
     Q_OBJECT
 public:
     ErrorBlock(EntryEnvironment environment, QWidget* parent = nullptr);
     void setBlock(const QString& text, const std::optional<QString>& blockID, const std::optional<QUuid>& entryID);
     [[nodiscard]] MarkedText* textView() const { return m_text; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     EntryEnvironment m_environment;
@@ -33,7 +30,7 @@ private:
 
 // A block of a kind this version does not know: one line saying so, and its raw text behind
 // "Show", with "Copy". Opens by itself while find's active hit lies in it.
-class UnknownBlock final : public QFrame {
+class UnknownBlock final : public cards::RoundedFrame {
     Q_OBJECT
 public:
     UnknownBlock(EntryEnvironment environment, QWidget* parent = nullptr);
@@ -44,9 +41,6 @@ public:
     [[nodiscard]] QAbstractButton* toggleButton() const;
     [[nodiscard]] QAbstractButton* copyButton() const;
     [[nodiscard]] MarkedText* textView() const { return m_text; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void refresh();

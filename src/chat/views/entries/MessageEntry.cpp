@@ -3,6 +3,7 @@
 #include "chat/find/ConversationContext.h"
 #include "chat/views/conversation/FindHighlight.h"
 #include "chat/views/entries/BlockStack.h"
+#include "chat/views/entries/CardParts.h"
 #include "chat/views/entries/EntryFind.h"
 #include "chat/views/entries/MessageCards.h"
 #include "kit/Buttons.h"
@@ -118,27 +119,6 @@ void DeliveryActionButton::leaveEvent(QEvent* event)
     update();
     QAbstractButton::leaveEvent(event);
 }
-
-// The bubble's card: 12 of padding, radius 12, the card colour edged by a hairline.
-class MessageEntry::BubbleCard final : public QWidget {
-public:
-    explicit BubbleCard(QWidget* parent)
-        : QWidget(parent)
-    {
-        setMaximumWidth(kMaxBubbleWidth);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 12, 12);
-        p.fillPath(shape, kit::colors::panel().now());
-        kit::strokeInside(p, QRectF(rect()), 12, kit::colors::line().now());
-    }
-};
 
 MessageEntry::MessageEntry(EntryEnvironment environment, QWidget* parent)
     : QWidget(parent)
@@ -292,7 +272,9 @@ void MessageEntry::refresh()
             m_bubbleRow = new QWidget(this);
             auto* row = new QHBoxLayout(m_bubbleRow);
             row->setContentsMargins(kBubbleIndent, 0, 0, 0);
-            m_bubbleCard = new BubbleCard(m_bubbleRow);
+            // The bubble's card: 12 of padding, radius 12, the card colour edged by a hairline.
+            m_bubbleCard = new cards::RoundedFrame(12, kit::colors::panel(), kit::colors::line(), m_bubbleRow);
+            m_bubbleCard->setMaximumWidth(kMaxBubbleWidth);
             auto* inside = new QVBoxLayout(m_bubbleCard);
             inside->setContentsMargins(12, 12, 12, 12);
             m_bubbleText = new MarkedText(kit::fonts::themeFont(13.5, QFont::Normal), kMaxBubbleWidth - 24,

@@ -14,6 +14,9 @@ class QVBoxLayout;
 namespace orvane {
 
 class BlockStack;
+namespace cards {
+class RoundedFrame;
+}
 class MessageCards;
 class MarkdownProse;
 
@@ -73,7 +76,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class BubbleCard;
     void refresh();
     void refreshTakeBack();
     void copyText();
@@ -94,7 +96,7 @@ private:
     QLabel* m_worked;
     QWidget* m_content = nullptr;
     QWidget* m_bubbleRow = nullptr;
-    BubbleCard* m_bubbleCard = nullptr;
+    cards::RoundedFrame* m_bubbleCard = nullptr;
     MarkedText* m_bubbleText = nullptr;
     DeliveryActionButton* m_takeBack = nullptr;
     MarkdownProse* m_prose = nullptr;
