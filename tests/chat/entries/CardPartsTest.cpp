@@ -38,6 +38,8 @@ protected:
     }
 };
 
+using Side = cards::FoldChevron::Side;
+
 bool inked(const QImage& image, int x, int y)
 {
     return image.pixelColor(x, y) != QColor(Qt::white);
@@ -53,13 +55,13 @@ TEST(FoldChevron, PointsRightClosedAndDownOpen)
     EXPECT_FALSE(inked(closed, 13, 8));
 
     // Not shown: it takes its place at once.
-    owner.chevron.turnTo(true, kit::Animation::quick());
+    owner.chevron.turnTo(Side::Open, kit::Animation::quick());
     EXPECT_TRUE(owner.chevron.isOpen());
     const QImage open = owner.picture();
     EXPECT_TRUE(inked(open, 13, 8));
     EXPECT_FALSE(inked(open, 8, 6));
 
-    owner.chevron.turnTo(false, kit::Animation::quick());
+    owner.chevron.turnTo(Side::Closed, kit::Animation::quick());
     EXPECT_EQ(owner.picture(), closed);
 }
 
@@ -68,18 +70,18 @@ TEST(FoldChevron, TurnsWhileShown)
     kit::Motion::shared().resolveFrom(nullptr);
     ChevronOwner owner;
     const QImage closed = owner.picture();
-    owner.chevron.turnTo(true, kit::Animation::reveal());
+    owner.chevron.turnTo(Side::Open, kit::Animation::reveal());
     const QImage open = owner.picture();
-    owner.chevron.turnTo(false, kit::Animation::reveal());
+    owner.chevron.turnTo(Side::Closed, kit::Animation::reveal());
     owner.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
 
-    owner.chevron.turnTo(true, kit::Animation::reveal());
+    owner.chevron.turnTo(Side::Open, kit::Animation::reveal());
     EXPECT_TRUE(owner.chevron.isOpen());
     EXPECT_NE(owner.picture(), open);
     QTRY_VERIFY_WITH_TIMEOUT(owner.picture() == open, 10000);
     // Asked for the side it is on, it stays.
-    owner.chevron.turnTo(true, kit::Animation::reveal());
+    owner.chevron.turnTo(Side::Open, kit::Animation::reveal());
     EXPECT_EQ(owner.picture(), open);
     EXPECT_NE(open, closed);
 }

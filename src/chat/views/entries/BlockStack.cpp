@@ -45,7 +45,8 @@ public:
         m_summary->setText(summary);
         m_failed->setText(failed);
         m_failed->setVisible(!failed.isEmpty());
-        m_chevron.turnTo(expanded, kit::Animation::quick());
+        m_chevron.turnTo(expanded ? cards::FoldChevron::Side::Open : cards::FoldChevron::Side::Closed,
+                         kit::Animation::quick());
         update();
     }
     [[nodiscard]] QString summary() const { return m_summary->text(); }

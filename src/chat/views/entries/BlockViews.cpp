@@ -256,7 +256,8 @@ public:
         if (detail)
             m_detail->setText(m_detail->fontMetrics().elidedText(*detail, Qt::ElideRight, 560));
         m_chevronShown = chevron;
-        m_chevron.turnTo(open, kit::Animation::reveal());
+        m_chevron.turnTo(open ? cards::FoldChevron::Side::Open : cards::FoldChevron::Side::Closed,
+                         kit::Animation::reveal());
         update();
     }
     [[nodiscard]] QString titleText() const { return m_title->text(); }

@@ -153,15 +153,16 @@ FoldChevron::FoldChevron(QWidget* owner)
     QObject::connect(m_turn, &kit::EasedValue::valueChanged, owner, qOverload<>(&QWidget::update));
 }
 
-void FoldChevron::turnTo(bool open, const kit::Animation& animation)
+void FoldChevron::turnTo(Side side, const kit::Animation& animation)
 {
-    if (open == m_open)
+    if (side == m_side)
         return;
-    m_open = open;
+    m_side = side;
+    const qreal turn = side == Side::Open ? 1 : 0;
     if (m_owner->isVisible())
-        m_turn->animateTo(open ? 1 : 0, animation);
+        m_turn->animateTo(turn, animation);
     else
-        m_turn->jumpTo(open ? 1 : 0);
+        m_turn->jumpTo(turn);
 }
 
 void FoldChevron::paint(QPainter& painter, QPointF centre) const

@@ -86,16 +86,17 @@ private:
 // Its owner paints it where it belongs and is repainted as it turns.
 class FoldChevron final {
 public:
+    enum class Side { Closed, Open };
     explicit FoldChevron(QWidget* owner);
     // Eased while the owner shows; a fold no one sees yet just takes its place.
-    void turnTo(bool open, const kit::Animation& animation);
+    void turnTo(Side side, const kit::Animation& animation);
     void paint(QPainter& painter, QPointF centre) const;
-    [[nodiscard]] bool isOpen() const { return m_open; }
+    [[nodiscard]] bool isOpen() const { return m_side == Side::Open; }
 
 private:
     QWidget* m_owner;
     kit::EasedValue* m_turn;
-    bool m_open = false;
+    Side m_side = Side::Closed;
 };
 
 // Lets clicks on child labels reach the button underneath.
