@@ -6,8 +6,6 @@
 #include "model/common/Json.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
 
 #include <algorithm>
 
@@ -16,6 +14,7 @@ namespace orvane {
 namespace {
 
 using json::key;
+using json::objectList;
 
 const QString& unrecognised()
 {
@@ -29,19 +28,6 @@ std::optional<QString> textAt(const QJsonObject& o, const char* name)
     if (!v.isString())
         return std::nullopt;
     return v.toString();
-}
-
-// A list whose every element is an object; none for anything else.
-std::optional<QJsonArray> objectList(const QJsonValue& v)
-{
-    if (!v.isArray())
-        return std::nullopt;
-    QJsonArray array = v.toArray();
-    for (const QJsonValue& element : array) {
-        if (!element.isObject())
-            return std::nullopt;
-    }
-    return array;
 }
 
 QStringList stringList(const QJsonValue& v)
@@ -178,11 +164,10 @@ bool isSubAgentLine(const QJsonObject& line)
 
 std::vector<AgentEvent> AgentEvent::parse(const QString& line)
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> object = json::parseObject(line.toUtf8());
+    if (!object)
         return {};
-    return parse(document.object());
+    return parse(*object);
 }
 
 std::vector<AgentEvent> AgentEvent::parse(const QJsonObject& line)

@@ -5,8 +5,6 @@
 
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -47,15 +45,7 @@ std::optional<QJsonObject> messageOf(const QJsonObject& line)
 // The message's content when it is a list whose every element is an object.
 std::optional<QJsonArray> contentObjects(const QJsonObject& message)
 {
-    const QJsonValue v = message.value(key("content"));
-    if (!v.isArray())
-        return std::nullopt;
-    QJsonArray array = v.toArray();
-    for (const QJsonValue& element : array) {
-        if (!element.isObject())
-            return std::nullopt;
-    }
-    return array;
+    return json::objectList(message.value(key("content")));
 }
 
 // Texts that Claude Code itself puts into a user line: never the human typing.
@@ -455,12 +445,11 @@ QString messageIDOf(const QJsonObject& line)
 void ChatTranscriptFeed::ingest(const QStringList& lines, Reading& reading, bool& changed, const QDateTime& now)
 {
     for (const QString& text : lines) {
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+        const std::optional<QJsonObject> parsed = json::parseObject(text.toUtf8());
         // A line that is not an object matches no rule and carries no events.
-        if (error.error != QJsonParseError::NoError || !document.isObject())
+        if (!parsed)
             continue;
-        const QJsonObject line = document.object();
+        const QJsonObject& line = *parsed;
 
         if (const auto prompt = promptStart(line, now)) {
             // The next prompt ends the answer before it (a repeated line of the same prompt

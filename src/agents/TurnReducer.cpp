@@ -15,17 +15,6 @@ const QString& asksKey()
 
 QString consultBlockID(const QString& callID) { return QStringLiteral("consult:") + callID; }
 
-ConversationBlock makeBlock(QString id, ConversationBlock::Kind kind, QString text,
-                            std::optional<BlockActivity> activity = std::nullopt)
-{
-    ConversationBlock block;
-    block.id = std::move(id);
-    block.kind = kind;
-    block.text = std::move(text);
-    block.activity = std::move(activity);
-    return block;
-}
-
 } // namespace
 
 QString TurnReducer::textBlockID(int number) const
@@ -74,7 +63,8 @@ void TurnReducer::upsertConsult(const QString& callID, const Consult& consult, B
     activity.status = status;
     if (!consult.ask.isEmpty())
         activity.detail = consult.ask;
-    upsert(makeBlock(consultBlockID(callID), ConversationBlock::Kind::Consult, std::move(text), std::move(activity)));
+    upsert(ConversationBlock::make(consultBlockID(callID), ConversationBlock::Kind::Consult, std::move(text),
+                                   std::move(activity)));
 }
 
 bool TurnReducer::apply(const AgentEvent& event)
@@ -103,7 +93,7 @@ bool TurnReducer::apply(const AgentEvent& event)
         if (ConversationBlock* existing = blockWithID(id))
             text = std::move(existing->text);
         text.append(e->text);
-        upsert(makeBlock(id, ConversationBlock::Kind::Markdown, std::move(text)));
+        upsert(ConversationBlock::make(id, ConversationBlock::Kind::Markdown, std::move(text)));
         return true;
     }
     if (const auto* e = event.as<E::AssistantText>()) {
@@ -111,7 +101,7 @@ bool TurnReducer::apply(const AgentEvent& event)
             startMessage(e->messageID);
         const QString id = textBlockID(m_authoritativeTextCount);
         ++m_authoritativeTextCount;
-        upsert(makeBlock(id, ConversationBlock::Kind::Markdown, e->text));
+        upsert(ConversationBlock::make(id, ConversationBlock::Kind::Markdown, e->text));
         return true;
     }
     if (const auto* e = event.as<E::ToolUse>()) {
@@ -120,7 +110,7 @@ bool TurnReducer::apply(const AgentEvent& event)
         activity.verbKey = e->verbKey;
         activity.object = e->object;
         activity.status = BlockActivity::Status::Running;
-        upsert(makeBlock(e->id, ConversationBlock::Kind::Activity, QString(), std::move(activity)));
+        upsert(ConversationBlock::make(e->id, ConversationBlock::Kind::Activity, QString(), std::move(activity)));
         return true;
     }
     if (const auto* e = event.as<E::ConsultStarted>()) {
@@ -143,7 +133,7 @@ bool TurnReducer::apply(const AgentEvent& event)
         activity.status = e->isError ? BlockActivity::Status::Failed : BlockActivity::Status::Done;
         activity.detail = e->detail;
         const QString id = activity.toolCallID;
-        upsert(makeBlock(id, ConversationBlock::Kind::Activity, QString(), std::move(activity)));
+        upsert(ConversationBlock::make(id, ConversationBlock::Kind::Activity, QString(), std::move(activity)));
 
         const auto consult = m_consults.constFind(e->id);
         if (consult != m_consults.cend()) {
@@ -160,8 +150,9 @@ bool TurnReducer::apply(const AgentEvent& event)
     }
     if (const auto* e = event.as<E::PermissionDenied>()) {
         ++m_looseCount;
-        upsert(makeBlock(QStringLiteral("denied-") + QString::number(m_looseCount), ConversationBlock::Kind::Error,
-                         e->reason.value_or(uiText("A permission was refused."))));
+        upsert(ConversationBlock::make(QStringLiteral("denied-") + QString::number(m_looseCount),
+                                       ConversationBlock::Kind::Error,
+                                       e->reason.value_or(uiText("A permission was refused."))));
         return true;
     }
     if (const auto* e = event.as<E::TurnFinished>()) {
@@ -171,8 +162,8 @@ bool TurnReducer::apply(const AgentEvent& event)
         m_failed = e->isError;
         if (e->isError) {
             ++m_looseCount;
-            upsert(makeBlock(QStringLiteral("failed-") + QString::number(m_looseCount), ConversationBlock::Kind::Error,
-                             e->reason.value_or(finishWording(e->subtype))));
+            upsert(ConversationBlock::make(QStringLiteral("failed-") + QString::number(m_looseCount),
+                                           ConversationBlock::Kind::Error, e->reason.value_or(finishWording(e->subtype))));
         }
         const BlockActivity::Status closed = e->isError ? BlockActivity::Status::Failed : BlockActivity::Status::Done;
         for (ConversationBlock& block : m_blocks) {

@@ -13,9 +13,11 @@ namespace orvane {
 namespace {
 
 // O_NONBLOCK keeps a pipe planted under the name from blocking the open; the type check after
-// it turns the pipe away.
-int openRegular(const QString& path, struct stat& info)
+// it turns the pipe away. An empty path or a negative bound opens nothing.
+int openRegular(const QString& path, qint64 maxBytes, struct stat& info)
 {
+    if (path.isEmpty() || maxBytes < 0)
+        return -1;
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
@@ -73,10 +75,8 @@ std::optional<QByteArray> BoundedFile::readKernelFile(const QString& path, qint6
 
 std::optional<QByteArray> BoundedFile::read(const QString& path, qint64 maxBytes)
 {
-    if (path.isEmpty() || maxBytes < 0)
-        return std::nullopt;
     struct stat info{};
-    const int fd = openRegular(path, info);
+    const int fd = openRegular(path, maxBytes, info);
     if (fd < 0)
         return std::nullopt;
     if (info.st_size > maxBytes) {
@@ -88,10 +88,8 @@ std::optional<QByteArray> BoundedFile::read(const QString& path, qint64 maxBytes
 
 std::optional<QByteArray> BoundedFile::readTail(const QString& path, qint64 maxBytes)
 {
-    if (path.isEmpty() || maxBytes < 0)
-        return std::nullopt;
     struct stat info{};
-    const int fd = openRegular(path, info);
+    const int fd = openRegular(path, maxBytes, info);
     if (fd < 0)
         return std::nullopt;
     const off_t start = info.st_size > maxBytes ? off_t(info.st_size - maxBytes) : 0;
@@ -105,10 +103,8 @@ std::optional<QByteArray> BoundedFile::readTail(const QString& path, qint64 maxB
 
 std::optional<QByteArray> BoundedFile::readHead(const QString& path, qint64 maxBytes)
 {
-    if (path.isEmpty() || maxBytes < 0)
-        return std::nullopt;
     struct stat info{};
-    const int fd = openRegular(path, info);
+    const int fd = openRegular(path, maxBytes, info);
     if (fd < 0)
         return std::nullopt;
     return readToEnd(fd, maxBytes, qsizetype(std::min<qint64>(info.st_size, maxBytes)), PastTheBound::Cut);

@@ -140,6 +140,35 @@ CounterBadge::CounterBadge(qint64 count, bool accented, QWidget* parent)
     repaintOnSchemeChange(this);
 }
 
+CapsuleLabel::CapsuleLabel(const QString& text, const QFont& font, QMargins padding, ThemeColor fill,
+                           std::optional<ThemeColor> ink, QWidget* parent)
+    : QLabel(text, parent)
+    , m_fill(std::move(fill))
+    , m_ink(std::move(ink))
+{
+    setTextFormat(Qt::PlainText);
+    setFont(font);
+    setContentsMargins(padding);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void CapsuleLabel::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill.now());
+        painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    }
+    if (m_ink) {
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, m_ink->now());
+        setPalette(p);
+    }
+    QLabel::paintEvent(event);
+}
+
 void CounterBadge::setCount(qint64 count)
 {
     // Plain digits: no grouping, whatever the locale.

@@ -3,6 +3,7 @@
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
 
+#include <QLabel>
 #include <QWidget>
 
 #include <optional>
@@ -55,8 +56,24 @@ private:
     qreal m_size;
 };
 
-// A count in a capsule: at least 18 by 18, wider for longer counts (5 on each side). (The
-// toast card keeps a private badge of its own under the name CountBadge.)
+// A short plain text on a capsule of `fill`, as wide as the text and its padding: a toast's
+// "×3", the session row's "AUDIT". In `ink` when one is given (taken afresh at each paint, so
+// it follows the scheme), else in the label's own text colour.
+class CapsuleLabel final : public QLabel {
+    Q_OBJECT
+public:
+    CapsuleLabel(const QString& text, const QFont& font, QMargins padding, ThemeColor fill,
+                 std::optional<ThemeColor> ink = std::nullopt, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ThemeColor m_fill;
+    std::optional<ThemeColor> m_ink;
+};
+
+// A count in a capsule: at least 18 by 18, wider for longer counts (5 on each side).
 class CounterBadge final : public QWidget {
     Q_OBJECT
 public:

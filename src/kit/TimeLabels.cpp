@@ -21,18 +21,49 @@ void styleLabel(QLabel* label, const QFont& font, const ThemeColor& color)
 
 } // namespace
 
-// ---- CountdownLabel ------------------------------------------------------------------
+// ---- TickingLabel --------------------------------------------------------------------
 
-CountdownLabel::CountdownLabel(const QDateTime& until, const QFont& font, ThemeColor color, QWidget* parent)
+TickingLabel::TickingLabel(const QFont& font, ThemeColor color, QWidget* parent)
     : QLabel(parent)
-    , m_until(until)
     , m_color(std::move(color))
     , m_tick(new QTimer(this))
 {
     styleLabel(this, font, m_color);
     m_tick->setInterval(kTickMs);
-    connect(m_tick, &QTimer::timeout, this, &CountdownLabel::refresh);
+    connect(m_tick, &QTimer::timeout, this, &TickingLabel::refresh);
     connect(&Theme::shared(), &Theme::schemeChanged, this, [this] { styleLabel(this, this->font(), m_color); });
+}
+
+void TickingLabel::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+    refresh();
+}
+
+void TickingLabel::refresh()
+{
+    setText(textNow(timeNow(m_clock)));
+}
+
+void TickingLabel::showEvent(QShowEvent* event)
+{
+    QLabel::showEvent(event);
+    refresh();
+    m_tick->start();
+}
+
+void TickingLabel::hideEvent(QHideEvent* event)
+{
+    m_tick->stop();
+    QLabel::hideEvent(event);
+}
+
+// ---- CountdownLabel ------------------------------------------------------------------
+
+CountdownLabel::CountdownLabel(const QDateTime& until, const QFont& font, ThemeColor color, QWidget* parent)
+    : TickingLabel(font, std::move(color), parent)
+    , m_until(until)
+{
     refresh();
 }
 
@@ -46,43 +77,17 @@ QString CountdownLabel::textAt(const QDateTime& until, const QDateTime& tick, co
     return remaining ? clock + QStringLiteral(" \u00B7 ") + *remaining : clock;
 }
 
-void CountdownLabel::setClock(Clock clock)
+QString CountdownLabel::textNow(const QDateTime& now) const
 {
-    m_clock = std::move(clock);
-    refresh();
-}
-
-void CountdownLabel::refresh()
-{
-    const QDateTime now = timeNow(m_clock);
-    setText(textAt(m_until, now, now, TimeWords::shared(), QLocale()));
-}
-
-void CountdownLabel::showEvent(QShowEvent* event)
-{
-    QLabel::showEvent(event);
-    refresh();
-    m_tick->start();
-}
-
-void CountdownLabel::hideEvent(QHideEvent* event)
-{
-    m_tick->stop();
-    QLabel::hideEvent(event);
+    return textAt(m_until, now, now, TimeWords::shared(), QLocale());
 }
 
 // ---- ElapsedLabel --------------------------------------------------------------------
 
 ElapsedLabel::ElapsedLabel(const QDateTime& since, const QFont& font, ThemeColor color, QWidget* parent)
-    : QLabel(parent)
+    : TickingLabel(font, std::move(color), parent)
     , m_since(since)
-    , m_color(std::move(color))
-    , m_tick(new QTimer(this))
 {
-    styleLabel(this, font, m_color);
-    m_tick->setInterval(kTickMs);
-    connect(m_tick, &QTimer::timeout, this, &ElapsedLabel::refresh);
-    connect(&Theme::shared(), &Theme::schemeChanged, this, [this] { styleLabel(this, this->font(), m_color); });
     refresh();
 }
 
@@ -92,28 +97,9 @@ QString ElapsedLabel::textAt(const QDateTime& since, const QDateTime& tick, cons
     return words.duration(double(since.msecsTo(tick)) / 1000.0);
 }
 
-void ElapsedLabel::setClock(Clock clock)
+QString ElapsedLabel::textNow(const QDateTime& now) const
 {
-    m_clock = std::move(clock);
-    refresh();
-}
-
-void ElapsedLabel::refresh()
-{
-    setText(textAt(m_since, timeNow(m_clock), TimeWords::shared()));
-}
-
-void ElapsedLabel::showEvent(QShowEvent* event)
-{
-    QLabel::showEvent(event);
-    refresh();
-    m_tick->start();
-}
-
-void ElapsedLabel::hideEvent(QHideEvent* event)
-{
-    m_tick->stop();
-    QLabel::hideEvent(event);
+    return textAt(m_since, now, TimeWords::shared());
 }
 
 } // namespace orvane::kit

@@ -3,6 +3,7 @@
 #include "core/AppModel.h"
 #include "kit/Buttons.h"
 #include "kit/Motion.h"
+#include "kit/StatusMarks.h"
 #include "kit/Theme.h"
 #include "model/common/UiText.h"
 
@@ -133,32 +134,6 @@ private:
     bool m_inProgress = false;
 };
 
-// "×3" on a capsule.
-class CountBadge final : public QLabel {
-public:
-    explicit CountBadge(QWidget* parent)
-        : QLabel(parent)
-    {
-        setTextFormat(Qt::PlainText);
-        setFont(fonts::badge());
-        setContentsMargins(5, 1, 5, 1);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        {
-            QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(colors::neutralWash().now());
-            painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        }
-        QLabel::paintEvent(event);
-    }
-};
-
 namespace {
 
 void tintLabel(QLabel* label, const ThemeColor& color)
@@ -210,7 +185,8 @@ ToastCard::ToastCard(AppModel& model, ToastMessage toast, ToastTimings timings, 
     auto* headlineRow = new QHBoxLayout;
     headlineRow->setSpacing(6);
     m_headline = plainLabel(fonts::rowTitle(), this);
-    m_badge = new CountBadge(this);
+    // "×3" on a capsule.
+    m_badge = new CapsuleLabel(QString(), fonts::badge(), QMargins(5, 1, 5, 1), colors::neutralWash(), std::nullopt, this);
     headlineRow->addWidget(m_headline, 0, Qt::AlignTop);
     headlineRow->addWidget(m_badge, 0, Qt::AlignTop);
     headlineRow->addStretch(1);

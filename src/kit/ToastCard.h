@@ -19,7 +19,7 @@ namespace orvane::kit {
 class IconButton;
 class OrvaneButton;
 class ToastKindMark;
-class CountBadge;
+class CapsuleLabel;
 
 // How long a card waits before it goes by itself, and how long "Copied" shows. Tests
 // shorten them.
@@ -80,7 +80,7 @@ private:
 
     ToastKindMark* m_mark;
     QLabel* m_headline;
-    CountBadge* m_badge;
+    CapsuleLabel* m_badge;
     QLabel* m_body;
     IconButton* m_close;
     QWidget* m_detailBox;

@@ -93,6 +93,26 @@ TEST_F(BoundedFileTest, HeadIsTheFirstBytesOfAnyRegularFile)
     EXPECT_EQ(BoundedFile::readHead(QStringLiteral("/dev/zero"), 4), std::nullopt);
 }
 
+TEST_F(BoundedFileTest, EveryReaderRefusesAnEmptyPathAndANegativeBound)
+{
+    const QString file = put("file", "0123456789");
+    using Reader = std::optional<QByteArray> (*)(const QString&, qint64);
+    const struct {
+        const char* name;
+        Reader read;
+    } readers[] = {
+        {"read", &BoundedFile::read},
+        {"readTail", &BoundedFile::readTail},
+        {"readKernelFile", &BoundedFile::readKernelFile},
+        {"readHead", &BoundedFile::readHead},
+    };
+    for (const auto& r : readers) {
+        EXPECT_EQ(r.read(QString(), 10), std::nullopt) << r.name;
+        EXPECT_EQ(r.read(file, -1), std::nullopt) << r.name;
+        EXPECT_EQ(r.read(file, 10), QByteArray("0123456789")) << r.name;
+    }
+}
+
 TEST_F(BoundedFileTest, KernelFilesAreReadToTheirEndOrCutAtTheBound)
 {
     // The kernel reports these files' size as 0; their text is still there.

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QMenu>
 #include <QTest>
 #include <QTimeZone>
@@ -97,6 +98,37 @@ TEST_F(KitStatusMarks, CountdownText)
     for (int tick = 0; tick < 3; ++tick)
         EXPECT_EQ(kit::CountdownLabel::textAt(kNow, kNow.addSecs(tick), kNow.addSecs(tick), words, locale),
                   QStringLiteral("any moment now"));
+}
+
+TEST_F(KitStatusMarks, CapsuleLabelIsPlainTextOnItsFillInItsInk)
+{
+    const kit::ThemeColor fill{QColor(Qt::black), QColor(Qt::black)};
+    const struct {
+        const char* name;
+        std::optional<kit::ThemeColor> ink;
+        QColor text;
+    } cases[] = {
+        {"own colour", std::nullopt, QColor(Qt::blue)},
+        {"inked", c::accentStrong(), c::accentStrong().now()},
+    };
+    for (const auto& k : cases) {
+        kit::CapsuleLabel capsule("<b>AUDIT</b>", kit::fonts::badge(), QMargins(6, 2, 6, 2), fill, k.ink);
+        QPalette own = capsule.palette();
+        own.setColor(QPalette::WindowText, Qt::blue);
+        capsule.setPalette(own);
+        EXPECT_EQ(capsule.textFormat(), Qt::PlainText) << k.name;
+        EXPECT_EQ(capsule.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed) << k.name;
+        EXPECT_EQ(capsule.contentsMargins(), QMargins(6, 2, 6, 2)) << k.name;
+        capsule.resize(capsule.sizeHint());
+        QImage image(capsule.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        capsule.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        // The ends are round: the corner stays unpainted, the middle of each end is filled.
+        EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white)) << k.name;
+        EXPECT_EQ(image.pixelColor(1, image.height() / 2), QColor(Qt::black)) << k.name;
+        EXPECT_EQ(image.pixelColor(image.width() - 2, image.height() / 2), QColor(Qt::black)) << k.name;
+        EXPECT_EQ(capsule.palette().color(QPalette::WindowText), k.text) << k.name;
+    }
 }
 
 TEST_F(KitStatusMarks, LabelsTickWithTheirClock)

@@ -4,13 +4,13 @@
 #include "base/BoundedFile.h"
 #include "base/FilePaths.h"
 #include "engine/files/ClaudeConfigFolder.h"
+#include "model/common/Json.h"
 
 #include <QCollator>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -52,11 +52,7 @@ std::optional<QJsonObject> catalogueJsonObject(const QString& path)
     const auto bytes = BoundedFile::read(path, SlashCommandCatalog::kMaxSettingsBytes);
     if (!bytes)
         return std::nullopt;
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
+    return json::parseObject(*bytes);
 }
 
 // One settings file into the merged maps. A value of the wrong type under either key spoils

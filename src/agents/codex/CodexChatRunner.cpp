@@ -265,8 +265,8 @@ void CodexChatRunner::finish(const CommandResult& result)
                 text = *line;
             else
                 text = uiText("Codex stopped without answering (exit %lld).", {QString::number(result.exitCode)});
-            outcome.blocks.push_back(CodexTurnReducer::makeBlock(QString::fromLatin1(CodexTurnReducer::kFailureBlockID),
-                                                                 ConversationBlock::Kind::Error, text));
+            outcome.blocks.push_back(ConversationBlock::make(QString::fromLatin1(CodexTurnReducer::kFailureBlockID),
+                                                             ConversationBlock::Kind::Error, text));
             outcome.failure = text;
         }
         outcome.usage = m_reducer.usage();

@@ -1,7 +1,8 @@
 #include "agents/codex/CodexEvent.h"
 
+#include "model/common/Json.h"
+
 #include <QJsonDocument>
-#include <QJsonParseError>
 #include <QJsonValue>
 #include <QUuid>
 
@@ -69,11 +70,10 @@ QList<CodexEvent> CodexEvent::parse(const QString& line)
     const QString trimmed = line.trimmed();
     if (trimmed.isEmpty())
         return {CodexEvent{}};
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(trimmed.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonObject> parsed = json::parseObject(trimmed.toUtf8());
+    if (!parsed)
         return {CodexEvent{}};
-    const QJsonObject object = document.object();
+    const QJsonObject& object = *parsed;
     const QJsonValue typeValue = object.value(QLatin1String("type"));
     if (!typeValue.isString())
         return {CodexEvent{}};

@@ -3,12 +3,11 @@
 #include "base/BoundedFile.h"
 #include "engine/process/CommandResult.h"
 #include "engine/process/ProcessRunner.h"
+#include "model/common/Json.h"
 
 #include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 
 #include <algorithm>
 #include <cmath>
@@ -82,11 +81,10 @@ const CodexModelCatalog& CodexModelCatalog::empty()
 
 CodexModelCatalog CodexModelCatalog::parse(const QByteArray& document)
 {
-    QJsonParseError error{};
-    const QJsonDocument json = QJsonDocument::fromJson(document, &error);
-    if (error.error != QJsonParseError::NoError || !json.isObject())
+    const std::optional<QJsonObject> object = json::parseObject(document);
+    if (!object)
         return empty();
-    const QJsonValue models = json.object().value(QLatin1String("models"));
+    const QJsonValue models = object->value(QLatin1String("models"));
     if (!models.isArray())
         return empty();
     const QJsonArray list = models.toArray();

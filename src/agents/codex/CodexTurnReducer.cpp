@@ -46,24 +46,13 @@ std::optional<QString> codexFailureDetail(const std::optional<QString>& output)
 
 } // namespace
 
-ConversationBlock CodexTurnReducer::makeBlock(QString id, ConversationBlock::Kind kind, QString text,
-                                             std::optional<BlockActivity> activity)
-{
-    ConversationBlock block;
-    block.id = std::move(id);
-    block.kind = kind;
-    block.text = std::move(text);
-    block.activity = std::move(activity);
-    return block;
-}
-
 std::optional<ConversationBlock> CodexTurnReducer::block(const CodexItem& item)
 {
     if (item.type == QLatin1String("agent_message")) {
         const QString text = item.text.value_or(QString());
         if (text.trimmed().isEmpty())
             return std::nullopt;
-        return makeBlock(item.id, ConversationBlock::Kind::Markdown, text);
+        return ConversationBlock::make(item.id, ConversationBlock::Kind::Markdown, text);
     }
     if (item.type == QLatin1String("command_execution")) {
         const bool failed = (item.exitCode && *item.exitCode != 0) || item.status == QLatin1String("failed");
@@ -76,9 +65,9 @@ std::optional<ConversationBlock> CodexTurnReducer::block(const CodexItem& item)
                                          : BlockActivity::Status::Done;
         if (failed)
             activity.detail = codexFailureDetail(item.output);
-        return makeBlock(item.id, ConversationBlock::Kind::Activity, QString(), activity);
+        return ConversationBlock::make(item.id, ConversationBlock::Kind::Activity, QString(), activity);
     }
-    return makeBlock(item.id, ConversationBlock::Kind::Unknown, item.raw);
+    return ConversationBlock::make(item.id, ConversationBlock::Kind::Unknown, item.raw);
 }
 
 bool CodexTurnReducer::upsert(ConversationBlock block)
@@ -126,7 +115,8 @@ bool CodexTurnReducer::apply(const CodexEvent& event)
                 m_failure = e.message;
                 m_isFinished = true;
                 const bool settled = settleOpenBlocks();
-                return upsert(makeBlock(QString::fromLatin1(kFailureBlockID), ConversationBlock::Kind::Error, e.message))
+                return upsert(ConversationBlock::make(QString::fromLatin1(kFailureBlockID),
+                                                      ConversationBlock::Kind::Error, e.message))
                     || settled;
             } else {
                 return false;

@@ -20,10 +20,6 @@ public:
     // The id of the error block a failed turn shows.
     static constexpr auto kFailureBlockID = "codex-failure";
 
-    // A block with no artifacts.
-    [[nodiscard]] static ConversationBlock makeBlock(QString id, ConversationBlock::Kind kind, QString text,
-                                                     std::optional<BlockActivity> activity = std::nullopt);
-
     // Folds one event; true when the blocks changed in value. The end of the turn (completed
     // or failed) settles the blocks still open.
     bool apply(const CodexEvent& event);

@@ -19,22 +19,7 @@ using Kind = DirectChatPhase::Kind;
 
 bool RowMarks::isActive(Kind kind)
 {
-    switch (kind) {
-    case Kind::Preparing:
-    case Kind::WaitingForLimit:
-    case Kind::WaitingForCodex:
-    case Kind::Starting:
-    case Kind::Queued:
-    case Kind::RestartingFrozen:
-    case Kind::Working:
-    case Kind::Verifying:
-    case Kind::Reviewing:
-    case Kind::Auditing:
-    case Kind::Reviving:
-        return true;
-    default:
-        return false;
-    }
+    return DirectChatPhase::of(kind).isBusy();
 }
 
 RowMark RowMarks::chatMark(const DirectChatPhase& phase)

@@ -104,4 +104,34 @@ bool DirectChatPhase::wantsAttention() const
     }
 }
 
+bool DirectChatPhase::isBusy() const
+{
+    switch (kind) {
+    case Kind::Preparing:
+    case Kind::WaitingForLimit:
+    case Kind::WaitingForCodex:
+    case Kind::Starting:
+    case Kind::Queued:
+    case Kind::RestartingFrozen:
+    case Kind::Working:
+    case Kind::Verifying:
+    case Kind::Reviewing:
+    case Kind::Auditing:
+    case Kind::Reviving:
+        return true;
+    case Kind::Failed:
+    case Kind::New:
+    case Kind::EngineMismatch:
+    case Kind::Frozen:
+    case Kind::NeedsAttention:
+    case Kind::NeedsReview:
+    case Kind::Ready:
+    case Kind::Stopped:
+    case Kind::Resumable:
+    case Kind::RevivalFailed:
+        return false;
+    }
+    return false;
+}
+
 } // namespace orvane

@@ -76,6 +76,9 @@ struct DirectChatPhase {
 
     // The phases that mark a chat as needing the user.
     [[nodiscard]] bool wantsAttention() const;
+    // The phases in which the chat's work is under way or about to be: the sidebar's working
+    // mark and the session row's spinner.
+    [[nodiscard]] bool isBusy() const;
 
     bool operator==(const DirectChatPhase&) const = default;
 };

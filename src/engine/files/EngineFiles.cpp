@@ -6,7 +6,6 @@
 #include "model/common/Json.h"
 
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimeZone>
@@ -62,11 +61,7 @@ std::optional<QJsonObject> readObject(const QString& path)
     const auto bytes = readBytes(path);
     if (!bytes)
         return std::nullopt;
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
+    return json::parseObject(*bytes);
 }
 
 std::optional<QString> readTrimmedText(const QString& path)
@@ -171,11 +166,10 @@ MessageLines readMessageLines(const QString& path)
     MessageLines lines;
     for (const QStringView line : QStringView(*text).split(u'\n', Qt::SkipEmptyParts)) {
         ++lines.count;
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
-        if (error.error != QJsonParseError::NoError || !document.isObject())
+        const std::optional<QJsonObject> object = json::parseObject(line.toUtf8());
+        if (!object)
             continue;
-        const QJsonValue id = document.object().value(key("id"));
+        const QJsonValue id = object->value(key("id"));
         if (!id.isString())
             continue;
         if (const auto uuid = json::parseUuid(id.toString()))

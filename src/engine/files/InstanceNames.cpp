@@ -1,5 +1,6 @@
 #include "engine/files/InstanceNames.h"
 
+#include "base/FilePaths.h"
 #include "persistence/CanonicalPaths.h"
 
 #include <QCryptographicHash>
@@ -19,15 +20,6 @@ namespace {
 QString hashOf(const QString& path)
 {
     return QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
-}
-
-QString lastComponent(const QString& path)
-{
-    QString p = path;
-    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
-        p.chop(1);
-    const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? p : p.mid(slash + 1);
 }
 
 // The ends of the user-perceived characters of `text`, as code-unit positions: Unicode's
@@ -61,7 +53,7 @@ std::vector<qsizetype> characterEnds(const QString& text)
 
 QString InstanceNames::folderSlug(const QString& folderPath)
 {
-    const QString name = lastComponent(folderPath);
+    const QString name = FilePaths::lastComponent(folderPath);
     QString slug;
     qsizetype start = 0;
     for (const qsizetype end : characterEnds(name)) {

@@ -6,6 +6,16 @@ namespace {
 using json::key;
 } // namespace
 
+ConversationBlock ConversationBlock::make(QString id, Kind kind, QString text, std::optional<BlockActivity> activity)
+{
+    ConversationBlock block;
+    block.id = std::move(id);
+    block.kind = kind;
+    block.text = std::move(text);
+    block.activity = std::move(activity);
+    return block;
+}
+
 void ConversationBlock::upsert(std::vector<ConversationBlock>& blocks, ConversationBlock block)
 {
     for (ConversationBlock& existing : blocks) {

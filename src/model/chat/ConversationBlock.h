@@ -32,6 +32,9 @@ struct ConversationBlock {
     // one damaged element must not cost the others on the next save.
     json::Unread unread;
 
+    // A block with no artifacts, as an agent's turn makes them.
+    [[nodiscard]] static ConversationBlock make(QString id, Kind kind, QString text,
+                                                std::optional<BlockActivity> activity = std::nullopt);
     // Replaces the first block with the same id in place, else appends.
     static void upsert(std::vector<ConversationBlock>& blocks, ConversationBlock block);
     // The blocks worth showing, in order: prose and errors with visible text, steps with

@@ -190,6 +190,27 @@ std::optional<QJsonValue> parseLastLine(const QString& output)
     return std::move(*value);
 }
 
+std::optional<QJsonObject> parseObject(const QByteArray& text)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+std::optional<QJsonArray> objectList(const QJsonValue& value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    QJsonArray array = value.toArray();
+    for (const QJsonValue& element : array) {
+        if (!element.isObject())
+            return std::nullopt;
+    }
+    return array;
+}
+
 std::expected<QJsonValue, QString> parse(const QByteArray& text)
 {
     // Qt's document reader takes only objects and arrays; a one-element array carries the rest.

@@ -40,6 +40,12 @@ struct WriteOptions {
 // ends ignored): where the engine's scripts print their answer after any chatter.
 [[nodiscard]] std::optional<QJsonValue> parseLastLine(const QString& output);
 
+// The object a JSON document holds; none when the text is not one whole object.
+[[nodiscard]] std::optional<QJsonObject> parseObject(const QByteArray& text);
+// A list whose every element is an object; none for anything else, an empty list included
+// as the list it is.
+[[nodiscard]] std::optional<QJsonArray> objectList(const QJsonValue& value);
+
 // An object key from a literal; a field that is missing or null.
 [[nodiscard]] inline QString key(const char* name) { return QString::fromLatin1(name); }
 [[nodiscard]] inline bool absent(const QJsonValue& v) { return v.isUndefined() || v.isNull(); }

@@ -2,9 +2,12 @@
 
 #include "chat/views/entries/EntryOperations.h"
 
+#include <QColor>
 #include <QDateTime>
+#include <QImage>
 #include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 #include <map>
 
@@ -248,6 +251,28 @@ inline ConversationEntry message(ConversationEntry::Kind kind, const QString& te
     e.text = text;
     e.at = QDateTime(QDate(2026, 3, 4), QTime(14, 5));
     return e;
+}
+
+// A colour laid over white, as a paint would lay it.
+inline QColor overWhite(const QColor& c)
+{
+    const auto mix = [&](int channel) { return qRound(channel * c.alphaF() + 255 * (1 - c.alphaF())); };
+    return QColor(mix(c.red()), mix(c.green()), mix(c.blue()));
+}
+
+// Whether two colours agree within the rounding of a paint.
+inline bool nearColor(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
+}
+
+// The widget and its children painted over white.
+inline QImage pictureOnWhite(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
 }
 
 } // namespace orvane::test

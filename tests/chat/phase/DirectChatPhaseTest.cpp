@@ -210,5 +210,24 @@ TEST(DirectChatPhase, WantsAttention)
     EXPECT_FALSE(DirectChatPhase::waitingForLimit(std::nullopt).wantsAttention());
 }
 
+TEST(DirectChatPhase, BusyWhileWorkIsUnderWayOrAboutToBe)
+{
+    // Every phase, once: the sidebar's working mark and the session row's spinner follow it.
+    const std::pair<K, bool> phases[] = {
+        {K::Preparing, true},       {K::WaitingForLimit, true}, {K::WaitingForCodex, true}, {K::Starting, true},
+        {K::Queued, true},          {K::RestartingFrozen, true}, {K::Working, true},        {K::Verifying, true},
+        {K::Reviewing, true},       {K::Auditing, true},        {K::Reviving, true},        {K::Failed, false},
+        {K::New, false},            {K::EngineMismatch, false}, {K::Frozen, false},         {K::NeedsAttention, false},
+        {K::NeedsReview, false},    {K::Ready, false},          {K::Stopped, false},        {K::Resumable, false},
+        {K::RevivalFailed, false},
+    };
+    ASSERT_EQ(std::size(phases), size_t(K::RevivalFailed) + 1);
+    for (const auto& [kind, busy] : phases)
+        EXPECT_EQ(DirectChatPhase::of(kind).isBusy(), busy) << int(kind);
+    // The payload does not count.
+    EXPECT_TRUE(DirectChatPhase::waitingForLimit(kNow).isBusy());
+    EXPECT_FALSE(DirectChatPhase::failed(QStringLiteral("boom")).isBusy());
+}
+
 } // namespace
 } // namespace orvane::test

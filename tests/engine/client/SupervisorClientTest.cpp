@@ -47,6 +47,12 @@ TEST(SupervisorClientNames, FolderSlugs)
         {"/x/cafe\u0301x", "caf-x"},
         {"/x/Über app", "ber-app"},
         {"/x/name/", "name"},
+        {"/x/name//", "name"},
+        {"name", "name"},
+        // A path with no name of its own.
+        {"/", "proj"},
+        {"//", "proj"},
+        {"", "proj"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(InstanceNames::folderSlug(QString::fromUtf8(c.path)), QString::fromUtf8(c.slug)) << c.path;

@@ -257,6 +257,21 @@ TEST(ConversationBlock, Upsert)
     EXPECT_EQ(blocks[3].id, QStringLiteral("d"));
 }
 
+TEST(ConversationBlock, MakeHoldsWhatItIsGivenAndNoArtifacts)
+{
+    using K = ConversationBlock::Kind;
+    BlockActivity activity;
+    activity.toolCallID = "t1";
+    activity.verbKey = "runs %@";
+    activity.status = BlockActivity::Status::Running;
+    const ConversationBlock step = ConversationBlock::make("t1", K::Activity, QString(), activity);
+    EXPECT_EQ(step, (ConversationBlock{"t1", K::Activity, QString(), activity, {}, {}}));
+    const ConversationBlock prose = ConversationBlock::make("msg#0", K::Markdown, "Hello");
+    EXPECT_EQ(prose, (ConversationBlock{"msg#0", K::Markdown, "Hello", std::nullopt, {}, {}}));
+    EXPECT_TRUE(prose.artifacts.empty());
+    EXPECT_TRUE(prose.isWorthShowing());
+}
+
 TEST(BlockActivity, LenientReading)
 {
     using S = BlockActivity::Status;

@@ -269,6 +269,48 @@ TEST(TextFormat, FillsPlaceholdersInOnePass)
         EXPECT_EQ(fillPlaceholders(QString::fromUtf8(c.pattern), c.values), QString::fromUtf8(c.expected)) << c.pattern;
 }
 
+TEST(Json, ParseObjectTakesOnlyOneWholeObject)
+{
+    const QJsonObject answer{{QStringLiteral("id"), QStringLiteral("x")}};
+    const struct {
+        const char* name;
+        QByteArray text;
+        std::optional<QJsonObject> object;
+    } cases[] = {
+        {"an object", R"({"id":"x"})", answer},
+        {"with white space", " \n{ \"id\" : \"x\" }\n", answer},
+        {"empty object", "{}", QJsonObject{}},
+        {"a list", R"([{"id":"x"}])", std::nullopt},
+        {"a scalar", "42", std::nullopt},
+        {"cut short", R"({"id":"x")", std::nullopt},
+        {"two objects", R"({"id":"x"}{"id":"y"})", std::nullopt},
+        {"nothing", "", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(json::parseObject(c.text), c.object) << c.name;
+}
+
+TEST(Json, ObjectListTakesOnlyAListOfObjects)
+{
+    const QJsonObject a{{QStringLiteral("type"), QStringLiteral("text")}};
+    const struct {
+        const char* name;
+        QJsonValue value;
+        std::optional<QJsonArray> list;
+    } cases[] = {
+        {"objects", QJsonArray{a, QJsonObject{}}, QJsonArray{a, QJsonObject{}}},
+        {"empty", QJsonArray{}, QJsonArray{}},
+        {"one string among them", QJsonArray{a, QStringLiteral("text")}, std::nullopt},
+        {"a nested list", QJsonArray{QJsonArray{a}}, std::nullopt},
+        {"a null element", QJsonArray{a, QJsonValue::Null}, std::nullopt},
+        {"an object", a, std::nullopt},
+        {"a string", QStringLiteral("hello"), std::nullopt},
+        {"missing", QJsonValue(QJsonValue::Undefined), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(json::objectList(c.value), c.list) << c.name;
+}
+
 TEST(Json, ParseLastLineReadsTheAnswerAfterAnyChatter)
 {
     const QJsonObject answer{{QStringLiteral("dirty"), true}};

@@ -2,6 +2,7 @@
 
 #include "chat/phase/PhaseTexts.h"
 #include "kit/Spinner.h"
+#include "kit/StatusMarks.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
 #include "model/common/UiText.h"
@@ -229,41 +230,15 @@ private:
     QString m_name;
 };
 
-// "AUDIT" on an accent capsule, shown as written.
-class SessionStatusRow::AuditTag final : public QLabel {
-public:
-    explicit AuditTag(QWidget* parent)
-        : QLabel(QStringLiteral("AUDIT"), parent)
-    {
-        setObjectName(QStringLiteral("chat.status.audit"));
-        setTextFormat(Qt::PlainText);
-        setFont(kit::fonts::themeFont(8, QFont::Bold));
-        setContentsMargins(6, 2, 6, 2);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        {
-            QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(kit::colors::accentWash().now());
-            painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        }
-        tint(this, kit::colors::accentStrong().now());
-        QLabel::paintEvent(event);
-    }
-};
-
 SessionStatusRow::SessionStatusRow(const PhaseTexts& texts, QWidget* parent)
     : QWidget(parent)
     , m_texts(texts)
     , m_spinner(new kit::Spinner(kit::Spinner::kSmall, this))
     , m_symbol(new PhaseMark(this))
     , m_title(plainLabel(this))
-    , m_audit(new AuditTag(this))
+    // "AUDIT" on an accent capsule, shown as written.
+    , m_audit(new kit::CapsuleLabel(QStringLiteral("AUDIT"), kit::fonts::themeFont(8, QFont::Bold), QMargins(6, 2, 6, 2),
+                                    kit::colors::accentWash(), kit::colors::accentStrong(), this))
     , m_queue(new QWidget(this))
     , m_queueCount(plainLabel(m_queue))
     , m_runStrip(new QWidget(this))
@@ -274,6 +249,7 @@ SessionStatusRow::SessionStatusRow(const PhaseTexts& texts, QWidget* parent)
     setObjectName(QStringLiteral("chat.status"));
     m_title->setObjectName(QStringLiteral("chat.status.title"));
     m_title->setWordWrap(true);
+    m_audit->setObjectName(QStringLiteral("chat.status.audit"));
     m_queue->setObjectName(QStringLiteral("chat.status.queue"));
     m_queueCount->setObjectName(QStringLiteral("chat.status.queueCount"));
     m_runStrip->setObjectName(QStringLiteral("chat.status.runStrip"));

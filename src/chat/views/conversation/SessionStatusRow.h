@@ -11,6 +11,7 @@ namespace orvane {
 class PhaseTexts;
 
 namespace kit {
+class CapsuleLabel;
 class Spinner;
 }
 
@@ -59,7 +60,6 @@ protected:
 
 private:
     class PhaseMark;
-    class AuditTag;
     void restyle();
 
     const PhaseTexts& m_texts;
@@ -67,7 +67,7 @@ private:
     kit::Spinner* m_spinner;
     PhaseMark* m_symbol;
     QLabel* m_title;
-    AuditTag* m_audit;
+    kit::CapsuleLabel* m_audit;
     QWidget* m_queue;
     QLabel* m_queueCount;
     QWidget* m_runStrip;

@@ -2,6 +2,7 @@
 
 #include "chat/find/FindPlace.h"
 #include "chat/views/entries/BlockViews.h"
+#include "chat/views/entries/CardParts.h"
 #include "chat/views/entries/ErrorBlocks.h"
 #include "chat/views/entries/FileBlocks.h"
 #include "kit/Theme.h"
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -24,7 +24,6 @@ public:
         , m_failed(new QLabel(this))
     {
         setCursor(Qt::PointingHandCursor);
-        connect(m_turn, &kit::EasedValue::valueChanged, this, qOverload<>(&QWidget::update));
         for (QLabel* label : {m_summary, m_failed}) {
             label->setTextFormat(Qt::PlainText);
             label->setFont(kit::fonts::themeFont(10.5, QFont::Normal));
@@ -46,14 +45,8 @@ public:
         m_summary->setText(summary);
         m_failed->setText(failed);
         m_failed->setVisible(!failed.isEmpty());
-        if (expanded != m_expanded) {
-            m_expanded = expanded;
-            // The chevron turns with the fold; a row no one sees yet just takes its place.
-            if (isVisible())
-                m_turn->animateTo(expanded ? 1 : 0, kit::Animation::quick());
-            else
-                m_turn->jumpTo(expanded ? 1 : 0);
-        }
+        m_chevron.turnTo(expanded ? cards::FoldChevron::Side::Open : cards::FoldChevron::Side::Closed,
+                         kit::Animation::quick());
         update();
     }
     [[nodiscard]] QString summary() const { return m_summary->text(); }
@@ -64,22 +57,13 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(4, height() / 2.0);
-        p.rotate(90 * m_turn->value());
-        QPainterPath path;
-        path.moveTo(-1.5, -3.5);
-        path.lineTo(2, 0);
-        path.lineTo(-1.5, 3.5);
-        p.setPen(QPen(kit::colors::textFaint().now(), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(path);
+        m_chevron.paint(p, QPointF(4, height() / 2.0));
     }
 
 private:
     QLabel* m_summary;
     QLabel* m_failed;
-    bool m_expanded = false;
-    kit::EasedValue* m_turn = new kit::EasedValue(0, this);
+    cards::FoldChevron m_chevron{this};
 };
 
 ActivityTrace::ActivityTrace(bool expanded, QWidget* parent)

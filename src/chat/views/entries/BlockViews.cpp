@@ -2,6 +2,7 @@
 
 #include "chat/find/ConversationContext.h"
 #include "chat/views/entries/BlockGroups.h"
+#include "chat/views/entries/CardParts.h"
 #include "chat/views/entries/EntryFind.h"
 #include "kit/Motion.h"
 #include "kit/Spinner.h"
@@ -215,7 +216,6 @@ public:
         , m_detail(plainLabel(this, textFont(10.5)))
     {
         setCursor(Qt::PointingHandCursor);
-        connect(m_turn, &kit::EasedValue::valueChanged, this, qOverload<>(&QWidget::update));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(11, 9, 11, 9);
         row->setSpacing(7);
@@ -255,39 +255,24 @@ public:
         m_detail->setVisible(detail.has_value());
         if (detail)
             m_detail->setText(m_detail->fontMetrics().elidedText(*detail, Qt::ElideRight, 560));
-        m_chevron = chevron;
-        if (open != m_open) {
-            m_open = open;
-            // The chevron turns with the fold; a header no one sees yet just takes its place.
-            if (isVisible())
-                m_turn->animateTo(open ? 1 : 0, kit::Animation::reveal());
-            else
-                m_turn->jumpTo(open ? 1 : 0);
-        }
+        m_chevronShown = chevron;
+        m_chevron.turnTo(open ? cards::FoldChevron::Side::Open : cards::FoldChevron::Side::Closed,
+                         kit::Animation::reveal());
         update();
     }
     [[nodiscard]] QString titleText() const { return m_title->text(); }
     [[nodiscard]] QString linesText() const { return m_lines->isVisibleTo(this) ? m_lines->text() : QString(); }
     [[nodiscard]] bool detailShown() const { return m_detail->isVisibleTo(this); }
-    [[nodiscard]] bool chevronShown() const { return m_chevron; }
+    [[nodiscard]] bool chevronShown() const { return m_chevronShown; }
     [[nodiscard]] QSize sizeHint() const override { return layout()->sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!m_chevron)
+        if (!m_chevronShown)
             return;
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QPointF c(width() - 11 - 4.5, height() / 2.0);
-        p.translate(c);
-        p.rotate(90 * m_turn->value());
-        QPainterPath path;
-        path.moveTo(-1.5, -3.5);
-        path.lineTo(2, 0);
-        path.lineTo(-1.5, 3.5);
-        p.setPen(QPen(kit::colors::textFaint().now(), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(path);
+        m_chevron.paint(p, QPointF(width() - 11 - 4.5, height() / 2.0));
     }
 
 private:
@@ -298,9 +283,8 @@ private:
     kit::Spinner* m_spinner;
     QLabel* m_lines;
     QLabel* m_detail;
-    bool m_chevron = false;
-    bool m_open = false;
-    kit::EasedValue* m_turn = new kit::EasedValue(0, this);
+    bool m_chevronShown = false;
+    cards::FoldChevron m_chevron{this};
 };
 
 ConsultBlock::ConsultBlock(EntryEnvironment environment, QWidget* parent)

@@ -1,6 +1,7 @@
 #include "chat/views/entries/CardParts.h"
 
 #include "kit/Buttons.h"
+#include "kit/Transitions.h"
 #include "kit/WrappingHStack.h"
 
 #include <QEnterEvent>
@@ -143,6 +144,40 @@ void ContentButton::leaveEvent(QEvent* event)
     update();
     emit hoverChanged(false);
     QAbstractButton::leaveEvent(event);
+}
+
+FoldChevron::FoldChevron(QWidget* owner)
+    : m_owner(owner)
+    , m_turn(new kit::EasedValue(0, owner))
+{
+    QObject::connect(m_turn, &kit::EasedValue::valueChanged, owner, qOverload<>(&QWidget::update));
+}
+
+void FoldChevron::turnTo(Side side, const kit::Animation& animation)
+{
+    if (side == m_side)
+        return;
+    m_side = side;
+    const qreal turn = side == Side::Open ? 1 : 0;
+    if (m_owner->isVisible())
+        m_turn->animateTo(turn, animation);
+    else
+        m_turn->jumpTo(turn);
+}
+
+void FoldChevron::paint(QPainter& painter, QPointF centre) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(centre);
+    painter.rotate(90 * m_turn->value());
+    QPainterPath path;
+    path.moveTo(-1.5, -3.5);
+    path.lineTo(2, 0);
+    path.lineTo(-1.5, 3.5);
+    painter.setPen(QPen(kit::colors::textFaint().now(), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(path);
+    painter.restore();
 }
 
 void passClicks(QWidget* child)

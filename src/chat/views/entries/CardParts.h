@@ -6,6 +6,13 @@
 #include <QFrame>
 #include <QLabel>
 
+class QPainter;
+
+namespace orvane::kit {
+struct Animation;
+class EasedValue;
+} // namespace orvane::kit
+
 namespace orvane::cards {
 
 // A label of outside or fixed text, always plain (nothing in it is read as markup).
@@ -73,6 +80,23 @@ protected:
 private:
     bool m_hovering = false;
     bool m_hoverFill = true;
+};
+
+// A fold's chevron: pointing right while closed, down while open, turning between the two.
+// Its owner paints it where it belongs and is repainted as it turns.
+class FoldChevron final {
+public:
+    enum class Side { Closed, Open };
+    explicit FoldChevron(QWidget* owner);
+    // Eased while the owner shows; a fold no one sees yet just takes its place.
+    void turnTo(Side side, const kit::Animation& animation);
+    void paint(QPainter& painter, QPointF centre) const;
+    [[nodiscard]] bool isOpen() const { return m_side == Side::Open; }
+
+private:
+    QWidget* m_owner;
+    kit::EasedValue* m_turn;
+    Side m_side = Side::Closed;
 };
 
 // Lets clicks on child labels reach the button underneath.

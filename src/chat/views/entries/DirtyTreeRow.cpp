@@ -1,6 +1,5 @@
 #include "chat/views/entries/DirtyTreeRow.h"
 
-#include "chat/find/ConversationContext.h"
 #include "chat/notes/ForemanNotes.h"
 #include "chat/views/entries/BlockGroups.h"
 #include "chat/views/entries/CardParts.h"
@@ -12,8 +11,6 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,7 +19,6 @@ namespace orvane {
 namespace {
 
 constexpr int kIndent = 22;
-constexpr int kMaxWidth = 680;
 
 QFont mono(qreal pixels, QFont::Weight weight = QFont::Normal)
 {
@@ -139,34 +135,13 @@ Counts counts(const DirtyTree& tree, bool expanded)
 
 DirtyTreeRow::DirtyTreeRow(EntryEnvironment environment, const DirtyTreeBlock& block, const QUuid& entryID,
                            const QUuid& chatID, QWidget* parent)
-    : QFrame(parent)
-    , m_environment(environment)
+    : HoldCard(QStringLiteral("dirty.card"), Flow::Column, environment, entryID, chatID, parent)
     , m_block(block)
-    , m_entryID(entryID)
-    , m_chatID(chatID)
 {
-    setObjectName(QStringLiteral("dirty.card"));
-    setMaximumWidth(kMaxWidth);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(11, 11, 11, 11);
-    column->setSpacing(9);
-
-    auto* header = new QHBoxLayout;
-    header->setSpacing(10);
-    QLabel* symbol = cards::label(QStringLiteral("▤"), 12, cards::tints::caution(), this);
-    symbol->setContentsMargins(0, 1, 0, 0);
-    header->addWidget(symbol, 0, Qt::AlignTop);
-    auto* words = new QVBoxLayout;
-    words->setSpacing(3);
-    m_title = cards::label(QString(), 11, kit::colors::textSecondary(), this);
-    m_title->setWordWrap(true);
-    m_subtitle = cards::label(QString(), 10.5, kit::colors::textTertiary(), this);
-    m_subtitle->setWordWrap(true);
-    words->addWidget(m_title);
-    words->addWidget(m_subtitle);
-    header->addLayout(words, 1);
-    column->addLayout(header);
+    QBoxLayout* column = body();
+    const Header header = addHeader(QStringLiteral("▤"));
+    m_title = header.title;
+    m_subtitle = header.subtitle;
 
     m_list = new DirtyFileList(this);
     column->addWidget(indented(m_list, this));
@@ -258,11 +233,6 @@ void DirtyTreeRow::setBlock(const DirtyTreeBlock& block)
         sync();
 }
 
-bool DirtyTreeRow::readOnly() const
-{
-    return m_environment.context && m_environment.context->chatReadOnly();
-}
-
 void DirtyTreeRow::sync()
 {
     const DirtyTree& tree = m_block.tree;
@@ -317,15 +287,6 @@ QStringList DirtyTreeRow::texts() const
             out << b->text();
     out << m_watching->text();
     return out;
-}
-
-void DirtyTreeRow::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 10, 10);
-    p.fillPath(shape, cards::tints::cautionWash().now());
 }
 
 } // namespace orvane

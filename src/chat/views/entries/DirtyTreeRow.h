@@ -1,9 +1,8 @@
 #pragma once
 
-#include "chat/views/entries/EntryOperations.h"
+#include "chat/views/entries/HoldCard.h"
 #include "model/work/DirtyTree.h"
 
-#include <QFrame>
 #include <QUuid>
 
 #include <optional>
@@ -53,7 +52,7 @@ struct Counts {
 // The card under a message held by uncommitted changes (or a repository without a commit):
 // what happened, the changed files, and keep, commit or "Not now". The folder is watched
 // meanwhile; the card only says so. Updated in place; its fold survives updates.
-class DirtyTreeRow final : public QFrame {
+class DirtyTreeRow final : public HoldCard {
     Q_OBJECT
 public:
     DirtyTreeRow(EntryEnvironment environment, const DirtyTreeBlock& block, const QUuid& entryID, const QUuid& chatID,
@@ -70,17 +69,10 @@ public:
     // Every visible text, top to bottom.
     [[nodiscard]] QStringList texts() const;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void sync();
-    [[nodiscard]] bool readOnly() const;
 
-    EntryEnvironment m_environment;
     DirtyTreeBlock m_block;
-    QUuid m_entryID;
-    QUuid m_chatID;
     bool m_expanded = false;
     QLabel* m_title;
     QLabel* m_subtitle;

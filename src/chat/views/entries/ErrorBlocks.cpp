@@ -7,13 +7,10 @@
 #include "kit/Transitions.h"
 #include "model/common/UiText.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -21,84 +18,21 @@ namespace orvane {
 namespace {
 constexpr int kBlockMaxWidth = 680;
 
-void paintBlockWash(QWidget* w, const kit::ThemeColor& color)
+// The text inside a block: the block's width less its padding.
+constexpr int kTextWidth = kBlockMaxWidth - 40;
+
+QFont monospaced(int pixels)
 {
-    QPainter p(w);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(w->rect()), 10, 10);
-    p.fillPath(shape, color.now());
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(pixels);
+    return font;
 }
 } // namespace
 
-MarkedText::MarkedText(qreal size, bool monospaced, QWidget* parent)
-    : QTextEdit(parent)
-{
-    setReadOnly(true);
-    setUndoRedoEnabled(false);
-    setAcceptRichText(false);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
-    QPalette p = palette();
-    p.setColor(QPalette::Base, Qt::transparent);
-    setPalette(p);
-    document()->setDocumentMargin(0);
-    QFont font = monospaced ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : kit::fonts::themeFont(size, QFont::Normal);
-    if (monospaced)
-        font.setPixelSize(int(size));
-    setFont(font);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-void MarkedText::setMarkedText(const QString& text, const QList<QTextLayout::FormatRange>& marks)
-{
-    if (text != m_text || document()->isEmpty()) {
-        m_text = text;
-        // Plain text: whatever the agent wrote is never read as markup.
-        setPlainText(text);
-        updateGeometry();
-    }
-    QList<QTextEdit::ExtraSelection> selections;
-    for (const QTextLayout::FormatRange& mark : marks) {
-        QTextEdit::ExtraSelection selection;
-        selection.cursor = QTextCursor(document());
-        selection.cursor.setPosition(mark.start);
-        selection.cursor.setPosition(mark.start + mark.length, QTextCursor::KeepAnchor);
-        selection.format = mark.format;
-        selections.append(selection);
-    }
-    setExtraSelections(selections);
-}
-
-int MarkedText::heightForWidth(int width) const
-{
-    std::unique_ptr<QTextDocument> probe(document()->clone());
-    probe->setTextWidth(width);
-    return int(std::ceil(probe->documentLayout()->documentSize().height()));
-}
-
-QSize MarkedText::sizeHint() const
-{
-    const int w = kBlockMaxWidth - 40;
-    return {w, heightForWidth(w)};
-}
-
-void MarkedText::resizeEvent(QResizeEvent* event)
-{
-    QTextEdit::resizeEvent(event);
-    if (height() != heightForWidth(width()))
-        updateGeometry();
-}
-
 ErrorBlock::ErrorBlock(EntryEnvironment environment, QWidget* parent)
-    : QFrame(parent)
+    : cards::RoundedFrame(10, cards::tints::problemWash(), std::nullopt, parent)
     , m_environment(environment)
-    , m_text(new MarkedText(11, false, this))
+    , m_text(new MarkedText(kit::fonts::themeFont(11, QFont::Normal), kTextWidth, MarkedText::Fill::Width, this))
 {
     setMaximumWidth(kBlockMaxWidth);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -122,17 +56,12 @@ void ErrorBlock::setBlock(const QString& text, const std::optional<QString>& blo
     m_text->setMarkedText(text, marks);
 }
 
-void ErrorBlock::paintEvent(QPaintEvent*)
-{
-    paintBlockWash(this, cards::tints::problemWash());
-}
-
 UnknownBlock::UnknownBlock(EntryEnvironment environment, QWidget* parent)
-    : QFrame(parent)
+    : cards::RoundedFrame(10, cards::tints::controlFill(), std::nullopt, parent)
     , m_environment(environment)
     , m_toggle(new kit::OrvaneButton(uiText("Show"), kit::ButtonRole::Quiet, this))
     , m_copy(new kit::OrvaneButton(uiText("Copy"), kit::ButtonRole::Quiet, this))
-    , m_text(new MarkedText(11, true, this))
+    , m_text(new MarkedText(monospaced(11), kTextWidth, MarkedText::Fill::Width, this))
 {
     setMaximumWidth(kBlockMaxWidth);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -209,11 +138,6 @@ void UnknownBlock::refresh()
         m_text->setMarkedText(m_block.text, marks);
     }
     m_text->setVisible(showText);
-}
-
-void UnknownBlock::paintEvent(QPaintEvent*)
-{
-    paintBlockWash(this, cards::tints::controlFill());
 }
 
 } // namespace orvane

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "chat/find/FoldedByDefault.h"
+#include "chat/views/entries/CardParts.h"
 #include "chat/views/entries/EntryOperations.h"
+#include "chat/views/entries/MarkedText.h"
 
 #include <QAbstractButton>
-#include <QFrame>
-#include <QTextEdit>
-#include <QTextLayout>
 
 class QLabel;
 
@@ -16,33 +15,13 @@ namespace kit {
 class OrvaneButton;
 }
 
-// Selectable plain text with find's marks laid over it as formats; as tall as its text.
-class MarkedText final : public QTextEdit {
-    Q_OBJECT
-public:
-    MarkedText(qreal size, bool monospaced, QWidget* parent = nullptr);
-    void setMarkedText(const QString& text, const QList<QTextLayout::FormatRange>& marks);
-    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
-    [[nodiscard]] int heightForWidth(int width) const override;
-    [[nodiscard]] QSize sizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QString m_text;
-};
-
 // An error of the agent's turn on a red-tinted card; its text verbatim and selectable.
-class ErrorBlock final : public QFrame {
+class ErrorBlock final : public cards::RoundedFrame {
     Q_OBJECT
 public:
     ErrorBlock(EntryEnvironment environment, QWidget* parent = nullptr);
     void setBlock(const QString& text, const std::optional<QString>& blockID, const std::optional<QUuid>& entryID);
     [[nodiscard]] MarkedText* textView() const { return m_text; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     EntryEnvironment m_environment;
@@ -51,7 +30,7 @@ private:
 
 // A block of a kind this version does not know: one line saying so, and its raw text behind
 // "Show", with "Copy". Opens by itself while find's active hit lies in it.
-class UnknownBlock final : public QFrame {
+class UnknownBlock final : public cards::RoundedFrame {
     Q_OBJECT
 public:
     UnknownBlock(EntryEnvironment environment, QWidget* parent = nullptr);
@@ -62,9 +41,6 @@ public:
     [[nodiscard]] QAbstractButton* toggleButton() const;
     [[nodiscard]] QAbstractButton* copyButton() const;
     [[nodiscard]] MarkedText* textView() const { return m_text; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void refresh();

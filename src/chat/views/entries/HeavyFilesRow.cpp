@@ -1,6 +1,5 @@
 #include "chat/views/entries/HeavyFilesRow.h"
 
-#include "chat/find/ConversationContext.h"
 #include "chat/views/entries/BlockGroups.h"
 #include "chat/views/entries/CardParts.h"
 #include "kit/Buttons.h"
@@ -18,7 +17,6 @@ namespace orvane {
 
 namespace {
 
-constexpr int kHeavyCardMaxWidth = 680;
 constexpr int kHeavyListMaxWidth = 520;
 constexpr int kHeavyInnerIndent = 22;
 constexpr int kHeavyShownFiles = 5;
@@ -149,35 +147,14 @@ QStringList HeavyFileList::rowTexts() const
 }
 
 HeavyFilesRow::HeavyFilesRow(EntryEnvironment environment, const QUuid& entryID, const QUuid& chatID, QWidget* parent)
-    : QFrame(parent)
-    , m_environment(environment)
-    , m_entryID(entryID)
-    , m_chatID(chatID)
+    : HoldCard(QStringLiteral("heavy.card"), Flow::Column, environment, entryID, chatID, parent)
 {
-    setObjectName(QStringLiteral("heavy.card"));
-    setMaximumWidth(kHeavyCardMaxWidth);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(11, 11, 11, 11);
-    column->setSpacing(9);
-
-    auto* header = new QHBoxLayout;
-    header->setSpacing(10);
-    QLabel* symbol = cards::label(QStringLiteral("⛁"), 12, cards::tints::caution(), this);
-    symbol->setContentsMargins(0, 1, 0, 0);
-    header->addWidget(symbol, 0, Qt::AlignTop);
-    auto* words = new QVBoxLayout;
-    words->setSpacing(3);
-    m_summary = cards::label(QString(), 11, kit::colors::textSecondary(), this);
-    m_summary->setWordWrap(true);
-    m_calm = cards::label(uiText("Leaving them out changes nothing in the project: git just stops offering them for "
-                                 "commits here."),
-                          10.5, kit::colors::textTertiary(), this);
-    m_calm->setWordWrap(true);
-    words->addWidget(m_summary);
-    words->addWidget(m_calm);
-    header->addLayout(words, 1);
-    column->addLayout(header);
+    QBoxLayout* column = body();
+    const Header header = addHeader(QStringLiteral("⛁"));
+    m_summary = header.title;
+    m_calm = header.subtitle;
+    m_calm->setText(uiText("Leaving them out changes nothing in the project: git just stops offering them for "
+                           "commits here."));
 
     const auto indented = [this, column](QWidget* widget) {
         auto* holder = new QHBoxLayout;
@@ -241,11 +218,6 @@ HeavyFilesRow::HeavyFilesRow(EntryEnvironment environment, const QUuid& entryID,
             m_environment.operations->dismissHeavyFilesBlock(m_chatID);
     });
     refresh();
-}
-
-bool HeavyFilesRow::readOnly() const
-{
-    return m_environment.context && m_environment.context->chatReadOnly();
 }
 
 void HeavyFilesRow::answer(bool gitignore)
@@ -332,15 +304,6 @@ QStringList HeavyFilesRow::texts() const
         if (button->isVisibleTo(this))
             out << button->text();
     return out;
-}
-
-void HeavyFilesRow::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 10, 10);
-    p.fillPath(shape, cards::tints::cautionWash().now());
 }
 
 } // namespace orvane

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "chat/views/entries/EntryOperations.h"
+#include "chat/views/entries/HoldCard.h"
 
-#include <QFrame>
 
 class QAbstractButton;
 class QLabel;
@@ -38,7 +37,7 @@ private:
 // files, and the offer to leave them out by an ignore rule and send again, or to put the card
 // away. Reads the chat's block at each `refresh` and shows only while it names this message;
 // whether the whole list is open lasts as long as the card.
-class HeavyFilesRow final : public QFrame {
+class HeavyFilesRow final : public HoldCard {
     Q_OBJECT
 public:
     HeavyFilesRow(EntryEnvironment environment, const QUuid& entryID, const QUuid& chatID, QWidget* parent = nullptr);
@@ -54,16 +53,9 @@ public:
     // The visible texts, top to bottom.
     [[nodiscard]] QStringList texts() const;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    [[nodiscard]] bool readOnly() const;
     void answer(bool gitignore);
 
-    EntryEnvironment m_environment;
-    QUuid m_entryID;
-    QUuid m_chatID;
     bool m_expanded = false;
     std::optional<HeavyFilesBlock> m_block;
 

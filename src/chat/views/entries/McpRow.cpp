@@ -1,36 +1,24 @@
 #include "chat/views/entries/McpRow.h"
 
 #include "chat/delivery/ToolServerAnswers.h"
-#include "chat/find/ConversationContext.h"
 #include "chat/views/entries/CardParts.h"
 #include "kit/Buttons.h"
 #include "model/common/UiText.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace orvane {
 
 namespace {
-constexpr int kMcpCardMaxWidth = 680;
 constexpr qsizetype kMcpShownNames = 4;
 } // namespace
 
 McpRow::McpRow(EntryEnvironment environment, const QUuid& entryID, const QUuid& chatID, QWidget* parent)
-    : QFrame(parent)
-    , m_environment(environment)
-    , m_entryID(entryID)
-    , m_chatID(chatID)
+    : HoldCard(QStringLiteral("mcp.card"), Flow::Row, environment, entryID, chatID, parent)
 {
-    setObjectName(QStringLiteral("mcp.card"));
-    setMaximumWidth(kMcpCardMaxWidth);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(11, 11, 11, 11);
-    row->setSpacing(10);
+    QBoxLayout* row = body();
     row->addWidget(cards::label(QStringLiteral("🧩"), 12, cards::tints::caution(), this), 0, Qt::AlignVCenter);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
@@ -65,7 +53,7 @@ void McpRow::answer(bool enable)
 {
     if (!m_environment.operations || !m_here)
         return;
-    if (m_environment.context && m_environment.context->chatReadOnly())
+    if (readOnly())
         return;
     m_environment.operations->answerMcpServer(enable, m_entryID, m_chatID);
 }
@@ -93,15 +81,6 @@ QStringList McpRow::texts() const
         out << m_names->text();
     out << m_skip->text() << m_enable->text();
     return out;
-}
-
-void McpRow::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 10, 10);
-    p.fillPath(shape, cards::tints::cautionWash().now());
 }
 
 } // namespace orvane

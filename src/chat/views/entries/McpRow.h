@@ -1,8 +1,6 @@
 #pragma once
 
-#include "chat/views/entries/EntryOperations.h"
-
-#include <QFrame>
+#include "chat/views/entries/HoldCard.h"
 
 class QAbstractButton;
 class QLabel;
@@ -12,7 +10,7 @@ namespace orvane {
 // The card under a message held because the project brings its own tool servers: the user
 // enables them or sends without them, and the message goes again. Reads the chat's block at
 // each `refresh` and shows only while it names this message.
-class McpRow final : public QFrame {
+class McpRow final : public HoldCard {
     Q_OBJECT
 public:
     McpRow(EntryEnvironment environment, const QUuid& entryID, const QUuid& chatID, QWidget* parent = nullptr);
@@ -23,15 +21,9 @@ public:
     // The visible texts, top to bottom.
     [[nodiscard]] QStringList texts() const;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void answer(bool enable);
 
-    EntryEnvironment m_environment;
-    QUuid m_entryID;
-    QUuid m_chatID;
     bool m_here = false;
     QLabel* m_text;
     QLabel* m_names;

@@ -3,6 +3,7 @@
 #include "chat/find/ConversationContext.h"
 #include "chat/views/conversation/FindHighlight.h"
 #include "chat/views/entries/BlockStack.h"
+#include "chat/views/entries/CardParts.h"
 #include "chat/views/entries/EntryFind.h"
 #include "chat/views/entries/MessageCards.h"
 #include "kit/Buttons.h"
@@ -13,7 +14,6 @@
 #include "model/common/UiText.h"
 #include "prose/views/MarkdownProse.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QEnterEvent>
@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -47,6 +46,15 @@ void colorLabel(QLabel* label, const QColor& color)
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, color);
     label->setPalette(p);
+}
+
+// Lines 5 apart; a replaced message faint and struck through.
+TextLook bubbleLook(const std::optional<ConversationEntry::Delivery>& delivery)
+{
+    const bool replaced = delivery == ConversationEntry::Delivery::Replaced;
+    return {.lineGap = 5,
+            .color = replaced ? kit::colors::textFaint() : kit::colors::textPrimary(),
+            .strike = replaced ? TextLook::Strike::Yes : TextLook::Strike::No};
 }
 
 } // namespace
@@ -111,101 +119,6 @@ void DeliveryActionButton::leaveEvent(QEvent* event)
     update();
     QAbstractButton::leaveEvent(event);
 }
-
-BubbleText::BubbleText(QWidget* parent)
-    : QTextEdit(parent)
-{
-    setReadOnly(true);
-    setUndoRedoEnabled(false);
-    setAcceptRichText(false);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
-    QPalette p = palette();
-    p.setColor(QPalette::Base, Qt::transparent);
-    setPalette(p);
-    document()->setDocumentMargin(0);
-    setFont(kit::fonts::themeFont(13.5, QFont::Normal));
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-void BubbleText::setMessage(const QString& text, bool replaced, const QList<QTextLayout::FormatRange>& marks)
-{
-    if (text != m_text || replaced != m_replaced || document()->isEmpty()) {
-        m_text = text;
-        m_replaced = replaced;
-        // Plain text: what the user typed is never read as markup.
-        setPlainText(text);
-        QTextCursor all(document());
-        all.select(QTextCursor::Document);
-        QTextBlockFormat block;
-        block.setLineHeight(5, QTextBlockFormat::LineDistanceHeight);
-        all.mergeBlockFormat(block);
-        QTextCharFormat chars;
-        const QColor color = replaced ? kit::colors::textFaint().now() : kit::colors::textPrimary().now();
-        chars.setForeground(color);
-        chars.setFontStrikeOut(replaced);
-        all.mergeCharFormat(chars);
-        updateGeometry();
-    }
-    QList<QTextEdit::ExtraSelection> selections;
-    for (const QTextLayout::FormatRange& mark : marks) {
-        QTextEdit::ExtraSelection selection;
-        selection.cursor = QTextCursor(document());
-        selection.cursor.setPosition(mark.start);
-        selection.cursor.setPosition(mark.start + mark.length, QTextCursor::KeepAnchor);
-        selection.format = mark.format;
-        selections.append(selection);
-    }
-    setExtraSelections(selections);
-}
-
-int BubbleText::heightForWidth(int width) const
-{
-    std::unique_ptr<QTextDocument> probe(document()->clone());
-    probe->setTextWidth(width);
-    return int(std::ceil(probe->documentLayout()->documentSize().height()));
-}
-
-QSize BubbleText::sizeHint() const
-{
-    std::unique_ptr<QTextDocument> probe(document()->clone());
-    probe->setTextWidth(kMaxBubbleWidth - 24);
-    const int w = std::min(kMaxBubbleWidth - 24, int(std::ceil(probe->idealWidth())) + 1);
-    return {w, heightForWidth(w)};
-}
-
-void BubbleText::resizeEvent(QResizeEvent* event)
-{
-    QTextEdit::resizeEvent(event);
-    if (height() != heightForWidth(width()))
-        updateGeometry();
-}
-
-// The bubble's card: 12 of padding, radius 12, the card colour edged by a hairline.
-class MessageEntry::BubbleCard final : public QWidget {
-public:
-    explicit BubbleCard(QWidget* parent)
-        : QWidget(parent)
-    {
-        setMaximumWidth(kMaxBubbleWidth);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 12, 12);
-        p.fillPath(shape, kit::colors::panel().now());
-        kit::strokeInside(p, QRectF(rect()), 12, kit::colors::line().now());
-    }
-};
 
 MessageEntry::MessageEntry(EntryEnvironment environment, QWidget* parent)
     : QWidget(parent)
@@ -359,10 +272,13 @@ void MessageEntry::refresh()
             m_bubbleRow = new QWidget(this);
             auto* row = new QHBoxLayout(m_bubbleRow);
             row->setContentsMargins(kBubbleIndent, 0, 0, 0);
-            m_bubbleCard = new BubbleCard(m_bubbleRow);
+            // The bubble's card: 12 of padding, radius 12, the card colour edged by a hairline.
+            m_bubbleCard = new cards::RoundedFrame(12, kit::colors::panel(), kit::colors::line(), m_bubbleRow);
+            m_bubbleCard->setMaximumWidth(kMaxBubbleWidth);
             auto* inside = new QVBoxLayout(m_bubbleCard);
             inside->setContentsMargins(12, 12, 12, 12);
-            m_bubbleText = new BubbleText(m_bubbleCard);
+            m_bubbleText = new MarkedText(kit::fonts::themeFont(13.5, QFont::Normal), kMaxBubbleWidth - 24,
+                                          MarkedText::Fill::Text, m_bubbleCard);
             inside->addWidget(m_bubbleText);
             row->addWidget(m_bubbleCard, 1);
             // At its widest the bubble keeps to the leading edge; the rest of the row stays empty.
@@ -393,8 +309,8 @@ void MessageEntry::refresh()
         break;
     }
     case MessageLayout::Content::Bubble:
-        m_bubbleText->setMessage(m_entry.text, m_entry.delivery == ConversationEntry::Delivery::Replaced,
-                                 FindHighlight::formats(mark, m_entry.text, m_entry.id, std::nullopt));
+        m_bubbleText->setMarkedText(m_entry.text, FindHighlight::formats(mark, m_entry.text, m_entry.id, std::nullopt),
+                                    bubbleLook(m_entry.delivery));
         break;
     case MessageLayout::Content::None:
         break;

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "chat/views/entries/EntryOperations.h"
+#include "chat/views/entries/MarkedText.h"
 #include "chat/views/entries/MessageLayout.h"
 
 #include <QAbstractButton>
-#include <QTextEdit>
-#include <QTextLayout>
 #include <QWidget>
 
 class QLabel;
@@ -15,6 +14,9 @@ class QVBoxLayout;
 namespace orvane {
 
 class BlockStack;
+namespace cards {
+class RoundedFrame;
+}
 class MessageCards;
 class MarkdownProse;
 
@@ -41,25 +43,6 @@ private:
     bool m_hovering = false;
 };
 
-// The user's text in its card: selectable plain text with find's marks as formats over it,
-// faint and struck through once the message was replaced.
-class BubbleText final : public QTextEdit {
-    Q_OBJECT
-public:
-    explicit BubbleText(QWidget* parent = nullptr);
-    void setMessage(const QString& text, bool replaced, const QList<QTextLayout::FormatRange>& marks);
-    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
-    [[nodiscard]] int heightForWidth(int width) const override;
-    [[nodiscard]] QSize sizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QString m_text;
-    bool m_replaced = false;
-};
-
 // One message of the user or the foreman: the header with speaker and time, the blocks, the
 // user's bubble or the foreman's prose, the attachments and, for the user's own messages, the
 // delivery row with "Send again" and "Copy" and the take-back control over the bubble.
@@ -76,7 +59,8 @@ public:
     [[nodiscard]] MessageLayout::Content contentKind() const { return m_contentKind; }
     [[nodiscard]] QString headerText() const;
     [[nodiscard]] QString deliveryText() const;
-    [[nodiscard]] BubbleText* bubble() const { return m_bubbleText; }
+    // The user's text in its card, faint and struck through once the message was replaced.
+    [[nodiscard]] MarkedText* bubble() const { return m_bubbleText; }
     [[nodiscard]] MarkdownProse* prose() const { return m_prose; }
     [[nodiscard]] BlockStack* blocks() const { return m_blocks; }
     [[nodiscard]] DeliveryActionButton* resendButton() const { return m_resend; }
@@ -92,7 +76,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class BubbleCard;
     void refresh();
     void refreshTakeBack();
     void copyText();
@@ -113,8 +96,8 @@ private:
     QLabel* m_worked;
     QWidget* m_content = nullptr;
     QWidget* m_bubbleRow = nullptr;
-    BubbleCard* m_bubbleCard = nullptr;
-    BubbleText* m_bubbleText = nullptr;
+    cards::RoundedFrame* m_bubbleCard = nullptr;
+    MarkedText* m_bubbleText = nullptr;
     DeliveryActionButton* m_takeBack = nullptr;
     MarkdownProse* m_prose = nullptr;
     BlockStack* m_blocks = nullptr;

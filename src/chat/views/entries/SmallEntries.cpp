@@ -194,24 +194,6 @@ QColor EventEntry::dotColor() const
 
 // ---- Decision -------------------------------------------------------------------------------
 
-class DecisionEntry::Card final : public QWidget {
-public:
-    explicit Card(QWidget* parent)
-        : QWidget(parent)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 10, 10);
-        p.fillPath(shape, kit::colors::accentWash().now());
-    }
-};
-
 namespace {
 
 class FlagMark final : public QWidget {
@@ -238,7 +220,7 @@ DecisionEntry::DecisionEntry(QWidget* parent)
 {
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(kContentIndent, 0, 0, 0);
-    auto* card = new Card(this);
+    auto* card = new cards::RoundedFrame(10, kit::colors::accentWash(), std::nullopt, this);
     outer->addWidget(card, 1);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 12, 12, 12);

@@ -74,7 +74,6 @@ public:
     [[nodiscard]] QLabel* text() const { return m_text; }
 
 private:
-    class Card;
     QLabel* m_eyebrow;
     QLabel* m_text;
 };

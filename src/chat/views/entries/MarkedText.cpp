@@ -1,0 +1,94 @@
+#include "chat/views/entries/MarkedText.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <cmath>
+#include <memory>
+
+namespace orvane {
+
+MarkedText::MarkedText(const QFont& font, int width, Fill fill, QWidget* parent)
+    : QTextEdit(parent)
+    , m_width(width)
+    , m_fill(fill)
+{
+    setReadOnly(true);
+    setUndoRedoEnabled(false);
+    setAcceptRichText(false);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    setPalette(p);
+    document()->setDocumentMargin(0);
+    setFont(font);
+    QSizePolicy policy(fill == Fill::Width ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void MarkedText::setMarkedText(const QString& text, const QList<QTextLayout::FormatRange>& marks, const TextLook& look)
+{
+    if (text != m_text || look != m_look || document()->isEmpty()) {
+        m_text = text;
+        m_look = look;
+        setPlainText(text);
+        // Each part of a look is set, struck or not: new text takes on the formats the old
+        // text ended in.
+        if (look != TextLook{}) {
+            QTextCursor all(document());
+            all.select(QTextCursor::Document);
+            QTextBlockFormat block;
+            block.setLineHeight(look.lineGap, QTextBlockFormat::LineDistanceHeight);
+            all.mergeBlockFormat(block);
+            QTextCharFormat chars;
+            if (look.color)
+                chars.setForeground(look.color->now());
+            chars.setFontStrikeOut(look.strike == TextLook::Strike::Yes);
+            all.mergeCharFormat(chars);
+        }
+        updateGeometry();
+    }
+    QList<QTextEdit::ExtraSelection> selections;
+    for (const QTextLayout::FormatRange& mark : marks) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(document());
+        selection.cursor.setPosition(mark.start);
+        selection.cursor.setPosition(mark.start + mark.length, QTextCursor::KeepAnchor);
+        selection.format = mark.format;
+        selections.append(selection);
+    }
+    setExtraSelections(selections);
+}
+
+int MarkedText::heightForWidth(int width) const
+{
+    std::unique_ptr<QTextDocument> probe(document()->clone());
+    probe->setTextWidth(width);
+    return int(std::ceil(probe->documentLayout()->documentSize().height()));
+}
+
+QSize MarkedText::sizeHint() const
+{
+    int w = m_width;
+    if (m_fill == Fill::Text) {
+        std::unique_ptr<QTextDocument> probe(document()->clone());
+        probe->setTextWidth(m_width);
+        w = std::min(m_width, int(std::ceil(probe->idealWidth())) + 1);
+    }
+    return {w, heightForWidth(w)};
+}
+
+void MarkedText::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    if (height() != heightForWidth(width()))
+        updateGeometry();
+}
+
+} // namespace orvane

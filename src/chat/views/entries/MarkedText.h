@@ -1,0 +1,46 @@
+#pragma once
+
+#include "kit/Theme.h"
+
+#include <QTextEdit>
+#include <QTextLayout>
+
+#include <optional>
+
+namespace orvane {
+
+// What a `MarkedText` lays over its whole text beyond its font; nothing by default.
+struct TextLook {
+    enum class Strike { No, Yes };
+    // Pixels added between lines.
+    qreal lineGap = 0;
+    std::optional<kit::ThemeColor> color;
+    Strike strike = Strike::No;
+
+    bool operator==(const TextLook&) const = default;
+};
+
+// Selectable plain text with find's marks laid over it as formats; as tall as its text at the
+// width it is given. Text that comes from outside is never read as markup.
+class MarkedText final : public QTextEdit {
+    Q_OBJECT
+public:
+    // The width it asks for: all of `width`, or its text's own width up to `width`.
+    enum class Fill { Width, Text };
+    MarkedText(const QFont& font, int width, Fill fill, QWidget* parent = nullptr);
+    void setMarkedText(const QString& text, const QList<QTextLayout::FormatRange>& marks, const TextLook& look = {});
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int m_width;
+    Fill m_fill;
+    QString m_text;
+    TextLook m_look;
+};
+
+} // namespace orvane
