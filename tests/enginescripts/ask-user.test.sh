@@ -38,8 +38,11 @@ wait "$pid"
 check "the answer is taken by a rename" test ! -e "$instance/answer.json"
 check "the pickup names the answer" equals "$(jq -r .id "$instance/answer-taken.json")" "8E1D2C3B-0A49-4E8F-9D7C-1B2A3C4D5E6F"
 check "the question is gone" test ! -e "$instance/ask-user.json"
-check "Claude Code gets the answer instead of its form" equals \
-    "$(jq -r '.hookSpecificOutput | [.permissionDecision, (.permissionDecisionReason | endswith("Their answer: Vue"))] | join(" ")' "$WORLD/out")" "deny true"
+check "Claude Code gets the answer as the form's own" equals \
+    "$(jq -c '.hookSpecificOutput | [.permissionDecision, .updatedInput.answers, (.updatedInput.questions | length)]' "$WORLD/out")" \
+    '["allow",{"Which framework?":"Vue"},1]'
+check "with the questions as Claude Code asked them" equals \
+    "$(jq -c '.hookSpecificOutput.updatedInput.questions[0].options[1]' "$WORLD/out")" '{"label":"Vue","description":"Easy"}'
 
 # Nobody answers within the wait.
 echo 1 >"$SUPERVISOR_STATE_DIR/ask-user-wait"

@@ -155,8 +155,11 @@ case_question() {
         >"$instance/.answer.tmp"
     mv "$instance/.answer.tmp" "$instance/answer.json"
     wait_for "the answer is taken" test -f "$instance/answer-taken.json"
-    wait_for "the model gets the user's answer" service_saw "Their answer: Blue"
+    # Handed over as the form's own answer: Claude Code gives the model the user's choice as
+    # the tool's result, not a refused tool.
+    wait_for "the model gets the user's answer" service_saw '\"Which colour?\"=\"Blue\"'
     wait_for "and the turn ends" transcript_has "The tool answered:"
+    check "the question's result is no error" bash -c "! grep -rhF '\"tool_result\"' '$HOME/.claude/projects' | grep -qF '\"is_error\":true'"
     engine stop "$project" >/dev/null
 }
 

@@ -14,7 +14,9 @@
 #      renaming it too: whoever renames first has it); an answer older than the question is
 #      set aside unread;
 #   4. answer-taken.json {"id"} is written, ask-user.json removed, and the answer handed to
-#      Claude Code as the hook's reason for not showing the form.
+#      Claude Code as the form's own answer: the tool allowed with its questions and an
+#      "answers" map (every question to the user's text), which Claude Code reads as the
+#      user's choice instead of showing the form, so the model gets an answer, not an error.
 # Unanswered in time: ask-user.json is removed, the wait is logged in decisions.jsonl
 # ("decision":"auto") and Claude Code is told to go on with what it recommends.
 set -u -o pipefail
@@ -57,7 +59,14 @@ question="$(jq -c --argjson at "$asked_at" '
 printf '%s\n' "$question" | engine_write_atomically "$instance/ask-user.json" || exit 0
 rm -f -- "$instance/answer-taken.json"
 
-# What Claude Code is told instead of showing its form.
+# The user's answer as the form's own: Claude Code skips the form and gives the model the
+# answers as the tool's result.
+hand_answer() { # ANSWER
+    jq -c --arg a "$1" '{hookSpecificOutput: {hookEventName: "PreToolUse", permissionDecision: "allow",
+        updatedInput: (.tool_input + {answers: ([.tool_input.questions[] | select(type == "object")
+                                                  | {key: (.question // "" | tostring), value: $a}] | from_entries)})}}' "$input"
+}
+# What Claude Code is told instead of showing its form when nobody answered.
 hand_over() { # REASON
     jq -cn --arg r "$1" '{hookSpecificOutput: {hookEventName: "PreToolUse", permissionDecision: "deny", permissionDecisionReason: $r}}'
 }
@@ -75,7 +84,7 @@ while ((SECONDS < deadline)); do
         answer="$(jq -r '.answer // "" | tostring' "$taking")"
         jq -cn --arg id "$id" '{id: $id}' | engine_write_atomically "$instance/answer-taken.json"
         rm -f -- "$instance/ask-user.json"
-        hand_over "The user answered in the application instead of this form. Their answer: $answer"
+        hand_answer "$answer"
         exit 0
     fi
     sleep 0.5
