@@ -107,6 +107,35 @@ case_reset_forms() {
     echo 'stderr: try again in 3 minutes' >"$events.stderr"
     check "standard error is read too, bad lines skipped" near "$(( $(codex_resets_at "$events") - $(date +%s) ))" 180
     check "a missing file: 0" equals "$(codex_resets_at "$WORLD/none")" "0"
+    rm -f "$events.stderr"
+
+    # A refusal with only "resets_in_seconds": Codex says "try again later", and its session
+    # file of the thread holds the windows the service reported (as the real Codex writes it).
+    local thread=01a28e94-6052-7c11-b7dd-4e247ca1c95a sessions="$HOME/.codex/sessions/2026/12/19" soon later
+    mkdir -p "$sessions"
+    soon=$(($(date +%s) + 3600)) later=$(($(date +%s) + 86400))
+    limits() { # PRIMARY_PERCENT SECONDARY_PERCENT: one token_count line
+        jq -cn --argjson p "$1" --argjson s "$2" --argjson soon "$soon" --argjson later "$later" \
+            '{type: "event_msg", payload: {type: "token_count", info: null, rate_limits: {limit_id: "codex",
+              primary: {used_percent: $p, window_minutes: 300, resets_at: $soon},
+              secondary: {used_percent: $s, window_minutes: 10080, resets_at: $later}}}}'
+    }
+    later_please() { # THREAD
+        jq -cn --arg t "$1" '{type: "thread.started", thread_id: $t}' >"$events"
+        jq -cn '{type: "turn.failed", error: {message: "You’ve hit your usage limit. Upgrade to Pro or try again later."}}' >>"$events"
+    }
+    { limits 100 40; } >"$sessions/rollout-2026-12-19T13-53-38-$thread.jsonl"
+    later_please "$thread"
+    check "no time in the message: the full window's reset from the thread's session file" \
+        equals "$(codex_resets_at "$events")" "$soon"
+    { limits 100 40; limits 100 100; } >"$sessions/rollout-2026-12-19T13-53-38-$thread.jsonl"
+    check "both windows full: the later reset, from the newest figures" equals "$(codex_resets_at "$events")" "$later"
+    { limits 100 100; limits 20 40; } >"$sessions/rollout-2026-12-19T13-53-38-$thread.jsonl"
+    check "no window full in the newest figures: 0" equals "$(codex_resets_at "$events")" "0"
+    later_please "../$thread"
+    check "a thread id that is no id: 0" equals "$(codex_resets_at "$events")" "0"
+    later_please "01a28e94-0000-7c11-b7dd-4e247ca1c95a"
+    check "another thread's session: 0" equals "$(codex_resets_at "$events")" "0"
 }
 
 # A review whose Codex names its reset asks the question with that time (the wait until it

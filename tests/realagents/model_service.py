@@ -10,6 +10,7 @@ by words in the user's prompt:
   [slow N]      streams its answer for N seconds (20 when N is left out)
   [ask]         Claude Code only: asks a question with two options (AskUserQuestion)
   [limit]       refuses with the service's usage-limit answer (HTTP 429)
+  [limit in]    the same, its reset given only as "resets_in_seconds"
   VERDICT       a review: "STATE: done / VERDICT: PASS" (FAIL while DIR/verdict-fail exists)
   else          "Answer to: <the prompt's first line>"
 
@@ -70,6 +71,8 @@ def wanted(prompt):
         m = re.search(pattern, prompt)
         if m:
             return kind, m.group(1) or default
+    if "[limit in]" in prompt:
+        return "limit", "in"
     for word in ("ask", "limit"):
         if "[%s]" % word in prompt:
             return word, None
@@ -231,7 +234,9 @@ def codex_answer(body):
             if tool in tools:
                 return "call", (tool, arguments)
         return "text", "No shell tool offered"
-    if kind in ("slow", "limit"):
+    if kind == "limit":
+        return kind, arg
+    if kind == "slow":
         return kind, int(arg) if arg else None
     return "text", "Answer to: %s" % first_line(prompt)
 
@@ -357,9 +362,17 @@ class Handler(BaseHTTPRequestHandler):
             elif path.endswith("/responses"):
                 answer = codex_answer(body)
                 if answer[0] == "limit":
-                    self.reply(429, {"error": {"type": "usage_limit_reached", "message": "The usage limit has been reached",
-                                               "plan_type": "plus", "resets_in_seconds": 3600,
-                                               "resets_at": int(time.time()) + 3600}})
+                    error = {"type": "usage_limit_reached", "message": "The usage limit has been reached",
+                             "plan_type": "plus", "resets_in_seconds": 3600}
+                    if answer[1] != "in":
+                        error["resets_at"] = int(time.time()) + 3600
+                    # The windows as the service reports them on a refusal: the first one full.
+                    now = int(time.time())
+                    self.reply(429, {"error": error},
+                               [("x-codex-primary-used-percent", "100.0"), ("x-codex-primary-window-minutes", "300"),
+                                ("x-codex-primary-reset-at", str(now + 3600)),
+                                ("x-codex-secondary-used-percent", "40.0"), ("x-codex-secondary-window-minutes", "10080"),
+                                ("x-codex-secondary-reset-at", str(now + 3 * 86400))])
                 else:
                     codex_stream(self, body, answer)
                     self.close_connection = True

@@ -230,4 +230,20 @@ case_codex_fix_round() {
     engine stop "$project" >/dev/null
 }
 
+# A Codex task refused by the service's usage limit whose answer gives its reset only as
+# "resets_in_seconds": Codex says "try again later", and the engine asks which way to go on
+# with the reset the service reported.
+case_codex_limit() {
+    make_task_project
+    dispatch codex c2 "[limit in] add the work"
+    check "dispatched" equals "$?" 0 || cat "$WORLD/dispatched"
+    local instance asked
+    instance="$(instance_of)"
+    wait_for "the engine asks which way to go on" test -s "$instance/codex-decision.json"
+    asked="$(jq -r .resets_at "$instance/codex-decision.json")"
+    check "the question names the reset (in about an hour)" \
+        test "$asked" -ge $(($(date +%s) + 3400)) -a "$asked" -le $(($(date +%s) + 3700))
+    engine stop "$project" >/dev/null
+}
+
 run_cases

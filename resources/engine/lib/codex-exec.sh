@@ -321,6 +321,31 @@ task_wants_audit() { # INSTANCE
 # in 2 days 3 hours 5 minutes", "try again at 3:05 PM" or "at Dec 29th, 2025 10:15 PM" (local
 # time; a time of day already past is tomorrow's).
 codex_resets_at() { # EVENTS
+    local when
+    when="$(codex_message_resets_at "$1")" || when=0
+    if [[ "$when" == 0 ]]; then
+        when="$(codex_session_resets_at "$(codex_thread_id "$1")")" || when=0
+    fi
+    echo "${when:-0}"
+}
+
+# A limit answer with only "resets_in_seconds" makes Codex say "try again later": no time in
+# its message. Its session file of the thread still records the windows the service reported
+# with the refusal: the latest reset of a full window (used_percent 100), in seconds since
+# 1970; 0 when there is none.
+codex_session_resets_at() { # THREAD_ID
+    local thread="$1" file
+    [[ "$thread" =~ ^[A-Za-z0-9-]+$ ]] || { echo 0; return; }
+    file="$(find "${CODEX_HOME:-$HOME/.codex}/sessions" -type f -name "rollout-*-$thread.jsonl" 2>/dev/null | head -n 1)"
+    [[ -n "$file" ]] || { echo 0; return; }
+    tail -c 4000000 -- "$file" | grep -F '"rate_limits"' | jq -cR 'fromjson? | .payload.rate_limits? | objects' 2>/dev/null |
+        tail -n 1 | jq -r --argjson now "$(date +%s)" '
+            [.primary, .secondary | objects | select((.used_percent // 0) >= 100) | .resets_at | numbers
+             | if . > 1000000000000 then (. / 1000 | floor) else floor end | select(. > $now - 60)] | max // 0' 2>/dev/null ||
+        echo 0
+}
+
+codex_message_resets_at() { # EVENTS
     { codex_events "$1" | jq -r 'select(.type == "error" or .type == "turn.failed" or (.type == "item.completed" and .item.type == "error"))
           | (.message // .error.message // .item.message // empty) | tostring' 2>/dev/null
       cat -- "$1.stderr" 2>/dev/null; } | tail -c 20000 | "$ENGINE_PYTHON" -c '
