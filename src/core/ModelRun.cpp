@@ -369,10 +369,14 @@ void ModelRun::settleEngine()
     // Stale or not installed: install quietly, then look again.
     m_installingEngine = true;
     QPointer<ModelRun> self(this);
-    m_installEngine(this, [self](const EngineInstaller::Outcome&) {
+    m_installEngine(this, [self](const EngineInstaller::Outcome& outcome) {
         if (!self)
             return;
         self->m_installingEngine = false;
+        // The client was made before the engine was there: its commands follow the new one,
+        // or every engine script would run as a bare name that is nowhere on the PATH.
+        if (outcome.installedAt)
+            self->m_model.client().followEngine(*outcome.installedAt);
         self->refreshReadiness([self] {
             if (!self)
                 return;

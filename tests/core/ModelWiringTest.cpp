@@ -8,6 +8,7 @@
 #include "core/Refresher.h"
 #include "core/WorkerActivityLines.h"
 #include "core/services/PowerKeeper.h"
+#include "engine/client/SupervisorClient.h"
 #include "persistence/ConversationStore.h"
 #include "CoreTestSupport.h"
 #include "RunTestSupport.h"
@@ -272,6 +273,46 @@ TEST_F(WiringFixture, StartSettlesTheEngineInstallation)
         caseRun.stop();
         waitFor([&] { return !caseRun.refresher().running(); });
     }
+}
+
+// On a first launch the client is made before the engine is installed: once installed, the
+// engine's scripts run from the new folder, not as bare names nowhere on the PATH.
+TEST_F(WiringFixture, AnEngineInstalledAfterStartIsTheOneTheClientRuns)
+{
+    ModelFixture caseModel(u("engine-follow"));
+    caseModel.open();
+    SupervisorClient& client = caseModel.model->client();
+    client.followEngine(std::nullopt);
+    ASSERT_EQ(client.engineBin(), std::nullopt);
+    const QString root = makeTempDir(u("installed engine"));
+    std::function<void()> caseArmed;
+    bool installed = false;
+    ModelRun::Options o;
+    o.timer = std::make_unique<WiringTimer>(caseArmed);
+    o.engineState = [&]() -> EngineInstaller::State {
+        if (installed)
+            return EngineInstaller::Ready{root};
+        return EngineInstaller::NotInstalled{};
+    };
+    o.installEngine = [&](QObject*, std::function<void(const EngineInstaller::Outcome&)> done) {
+        ASSERT_TRUE(QDir().mkpath(root + u("/bin")));
+        for (const QString name : {u("corvathane.sh"), u("claude-usage.sh")}) {
+            QFile script(root + u("/bin/") + name);
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write("exit 0\n");
+        }
+        installed = true;
+        done({.ok = true, .log = {}, .installedAt = root});
+    };
+    ModelRun caseRun(*caseModel.model, std::move(o));
+    caseRun.start();
+    ASSERT_TRUE(installed);
+    EXPECT_EQ(client.engineBin(), root + u("/bin"));
+    EXPECT_EQ(client.corvathaneCmd().program, root + u("/bin/corvathane.sh"));
+    EXPECT_EQ(client.engineScriptRequest(u("claude-usage.sh"), std::chrono::seconds(5)).args,
+              QStringList{root + u("/bin/claude-usage.sh")});
+    caseRun.stop();
+    waitFor([&] { return !caseRun.refresher().running(); });
 }
 
 TEST_F(WiringFixture, ActivityLinesComeFromTheFoldersTranscriptWithoutInjection)

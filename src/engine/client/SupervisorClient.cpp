@@ -38,7 +38,7 @@ SupervisorClient::SupervisorClient(SupervisorPaths paths, std::optional<QString>
     , m_paths(std::move(paths))
 {
     m_executor.setMaxThreadCount(1);
-    setUpCommands(engineRoot);
+    m_commandSet = commandsFor(engineRoot);
     m_commands = std::make_unique<EngineCommands>(*this);
     m_pipelines = std::make_unique<EnginePipelines>(*this);
     m_review = std::make_unique<EngineReview>(*this);
@@ -63,21 +63,31 @@ std::vector<SupervisorInstance> SupervisorClient::instances() const
     return InstanceReader(paths().stateDir, QDir::homePath()).instances(QDateTime::currentDateTimeUtc());
 }
 
-void SupervisorClient::setUpCommands(const std::optional<QString>& engineRoot)
+SupervisorClient::CommandSet SupervisorClient::commandsFor(const std::optional<QString>& engineRoot)
 {
     const QString bash = QStringLiteral("bash \"$1\"");
     if (engineRoot && QFileInfo::exists(*engineRoot + QStringLiteral("/bin/corvathane.sh"))) {
         const QString bin = *engineRoot + QStringLiteral("/bin");
-        m_corvathaneCmd = {bash, bin + QStringLiteral("/corvathane.sh")};
-        // The queue script is taken on trust: an engine with a main script has one.
-        m_pelquistCmd = {bash, bin + QStringLiteral("/queue.sh")};
+        CommandSet set{.corvathane = {bash, bin + QStringLiteral("/corvathane.sh")},
+                       // The queue script is taken on trust: an engine with a main script has one.
+                       .pelquist = {bash, bin + QStringLiteral("/queue.sh")},
+                       .dispatch = std::nullopt,
+                       .bin = bin};
         if (QFileInfo::exists(bin + QStringLiteral("/dispatch.sh")))
-            m_dispatchCmd = EngineCommand{bash, bin + QStringLiteral("/dispatch.sh")};
-        m_engineBin = bin;
-        return;
+            set.dispatch = EngineCommand{bash, bin + QStringLiteral("/dispatch.sh")};
+        return set;
     }
-    m_corvathaneCmd = {QStringLiteral("\"$1\""), QStringLiteral("corvathane")};
-    m_pelquistCmd = {QStringLiteral("\"$1\""), QStringLiteral("pelquist")};
+    return CommandSet{.corvathane = {QStringLiteral("\"$1\""), QStringLiteral("corvathane")},
+                      .pelquist = {QStringLiteral("\"$1\""), QStringLiteral("pelquist")},
+                      .dispatch = std::nullopt,
+                      .bin = std::nullopt};
+}
+
+void SupervisorClient::followEngine(const std::optional<QString>& engineRoot)
+{
+    CommandSet set = commandsFor(engineRoot);
+    const std::lock_guard lock(m_commandsMutex);
+    m_commandSet = std::move(set);
 }
 
 // ---- engine scripts by name --------------------------------------------------------------
@@ -85,8 +95,9 @@ void SupervisorClient::setUpCommands(const std::optional<QString>& engineRoot)
 RunRequest SupervisorClient::engineScriptRequest(const QString& name, std::chrono::seconds timeout) const
 {
     // The script's name or path is the first argument, never part of the script text.
-    if (m_engineBin && QFileInfo::exists(*m_engineBin + QLatin1Char('/') + name))
-        return RunRequest{.script = QStringLiteral("bash \"$1\" 2>&1"), .args = {*m_engineBin + QLatin1Char('/') + name}, .timeout = double(timeout.count())};
+    const std::optional<QString> bin = engineBin();
+    if (bin && QFileInfo::exists(*bin + QLatin1Char('/') + name))
+        return RunRequest{.script = QStringLiteral("bash \"$1\" 2>&1"), .args = {*bin + QLatin1Char('/') + name}, .timeout = double(timeout.count())};
     return RunRequest{.script = QStringLiteral("\"$1\" 2>&1"), .args = {name}, .timeout = double(timeout.count())};
 }
 

@@ -46,8 +46,8 @@ class SupervisorClient final : public QObject {
     Q_OBJECT
 
 public:
-    // Looks for the engine folder once (SupervisorPaths::engineRoot); the command lines
-    // reflect the engine found now and never change.
+    // Looks for the engine folder now (SupervisorPaths::engineRoot); followEngine moves the
+    // command lines to an engine installed later.
     explicit SupervisorClient(SupervisorPaths paths, QObject* parent = nullptr);
     // With the engine folder given (none: the bare commands on the login PATH).
     SupervisorClient(SupervisorPaths paths, std::optional<QString> engineRoot, QObject* parent = nullptr);
@@ -66,14 +66,19 @@ public:
         const std::lock_guard lock(m_pathsMutex);
         m_paths = std::move(paths);
     }
+    // Every later command runs the engine in this folder (none, or a folder without the
+    // engine's main script: the bare commands on the login PATH). For an engine installed
+    // after the client was made. Safe from any thread.
+    void followEngine(const std::optional<QString>& engineRoot);
     // The engine's main script ("corvathane" on the login PATH without an engine folder).
-    [[nodiscard]] const EngineCommand& corvathaneCmd() const { return m_corvathaneCmd; }
+    // Copies, as followEngine can change them. Safe from any thread.
+    [[nodiscard]] EngineCommand corvathaneCmd() const { return commandSet().corvathane; }
     // The engine's queue script ("pelquist" on the login PATH without an engine folder).
-    [[nodiscard]] const EngineCommand& pelquistCmd() const { return m_pelquistCmd; }
+    [[nodiscard]] EngineCommand pelquistCmd() const { return commandSet().pelquist; }
     // The engine's dispatch script; none when the engine has none.
-    [[nodiscard]] const std::optional<EngineCommand>& dispatchCmd() const { return m_dispatchCmd; }
+    [[nodiscard]] std::optional<EngineCommand> dispatchCmd() const { return commandSet().dispatch; }
     // The engine's "bin" folder; none when no engine folder with its main script was found.
-    [[nodiscard]] const std::optional<QString>& engineBin() const { return m_engineBin; }
+    [[nodiscard]] std::optional<QString> engineBin() const { return commandSet().bin; }
 
     // Runs `work` on the client's executor and hands its result to `done` on `context`'s
     // thread; nothing is delivered when `context` is gone by then. Call on `context`'s thread.
@@ -112,14 +117,23 @@ public:
     [[nodiscard]] ChatReports& reports() const { return *m_reports; }
 
 private:
-    void setUpCommands(const std::optional<QString>& engineRoot);
+    struct CommandSet {
+        EngineCommand corvathane;
+        EngineCommand pelquist;
+        std::optional<EngineCommand> dispatch;
+        std::optional<QString> bin;
+    };
+    [[nodiscard]] static CommandSet commandsFor(const std::optional<QString>& engineRoot);
+    [[nodiscard]] CommandSet commandSet() const
+    {
+        const std::lock_guard lock(m_commandsMutex);
+        return m_commandSet;
+    }
 
     mutable std::mutex m_pathsMutex;
     SupervisorPaths m_paths;
-    EngineCommand m_corvathaneCmd;
-    EngineCommand m_pelquistCmd;
-    std::optional<EngineCommand> m_dispatchCmd;
-    std::optional<QString> m_engineBin;
+    mutable std::mutex m_commandsMutex;
+    CommandSet m_commandSet;
     // One thread: readings of the engine's files run one at a time. Declared before the
     // concerns, so it is destroyed after them.
     mutable QThreadPool m_executor;
