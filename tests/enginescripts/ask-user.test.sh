@@ -21,8 +21,11 @@ answer() { # TEXT AT
     mv "$instance/.answer.tmp" "$instance/answer.json"
 }
 
+sent_at="$(date +%s.%3N)"   # the asking message's time, as the application stamps it
 hook & pid=$!
 wait_for "the question is written" test -f "$instance/ask-user.json"
+check "asked no earlier than the message that asked it (milliseconds, not whole seconds)" \
+    jq -e --argjson sent "$sent_at" '.asked_at >= $sent' "$instance/ask-user.json"
 check "its items as the application reads them" equals \
     "$(jq -c '.questions[0] | [.question, .header, .options, .multiSelect, .optionDescriptions]' "$instance/ask-user.json")" \
     '["Which framework?","Framework",["React","Vue"],false,{"React":"Popular","Vue":"Easy"}]'

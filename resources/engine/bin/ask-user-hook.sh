@@ -42,8 +42,11 @@ trap 'rm -f -- "$input" "$taking"' EXIT
 cat >"$input"
 jq -e '.tool_input.questions | type == "array" and length > 0' "$input" >/dev/null 2>&1 || exit 0
 
-asked_at="$(date +%s)"
-question="$(jq -c --argjson at "$asked_at" '
+# In milliseconds: the message that asked it carries milliseconds too, and a question stamped
+# in whole seconds would be placed before it.
+asked_precise="$(date +%s.%3N)"
+asked_at="${asked_precise%.*}"
+question="$(jq -c --argjson at "$asked_precise" '
     def optlabel: if type == "object" then (.label // "" | tostring) else tostring end;
     [ .tool_input.questions[] | select(type == "object") ] as $qs
     | {questions: [ $qs[] | {question: (.question // "" | tostring), header: (.header // "" | tostring),
