@@ -8,6 +8,7 @@
 #include "model/common/UiText.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <QJsonDocument>
 
 namespace orvane {
@@ -76,6 +77,24 @@ std::vector<CodexReviewArtifact> CodexReviewReader::peerReviewNotes(const QStrin
     artifact.at = *at;
     artifact.text = QStringLiteral("## ") + uiText("Codex read this too") + QStringLiteral("\n\n") + note;
     return {artifact};
+}
+
+std::vector<CodexReviewArtifact> CodexReviewReader::withoutEchoedPositions(std::vector<CodexReviewArtifact> list)
+{
+    // An artifact's text is its heading, a blank line and its body.
+    const auto body = [](const CodexReviewArtifact& a) {
+        const qsizetype gap = a.text.indexOf(QStringLiteral("\n\n"));
+        return (gap < 0 ? a.text : a.text.mid(gap + 2)).trimmed();
+    };
+    QSet<QString> reviewed;
+    for (const CodexReviewArtifact& a : list) {
+        if (a.kind == CodexReviewArtifact::Kind::Review)
+            reviewed.insert(body(a));
+    }
+    std::erase_if(list, [&](const CodexReviewArtifact& a) {
+        return a.kind == CodexReviewArtifact::Kind::Position && reviewed.contains(body(a));
+    });
+    return list;
 }
 
 std::optional<CodexReviewArtifact> CodexReviewReader::review(const QString& reportsFolder,

@@ -19,6 +19,9 @@ public:
 
     // Zero or one position entry from "peer-codex.latest.md".
     [[nodiscard]] static std::vector<CodexReviewArtifact> peerReviewNotes(const QString& file);
+    // The artifacts without a position whose note is a review's own text: the engine keeps a
+    // review's findings as Codex's latest position too, and the same text would show twice.
+    [[nodiscard]] static std::vector<CodexReviewArtifact> withoutEchoedPositions(std::vector<CodexReviewArtifact> list);
     // The decision log's entries for the instance, its review and (unless an audit is
     // running) its audits, oldest first.
     [[nodiscard]] std::vector<CodexReviewArtifact> codexReviewArtifacts(const QString& reportsFolder, const QString& slug,

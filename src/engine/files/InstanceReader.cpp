@@ -159,6 +159,7 @@ std::optional<SupervisorInstance> InstanceReader::instance(const QString& name, 
     const std::vector<CodexReviewArtifact> reports = CodexReviewReader::codexReviewArtifacts(
         decisionLog, file("reports"), name, i.runID, i.sessionID, i.startedAt, auditRunning, now);
     i.codexArtifacts.insert(i.codexArtifacts.end(), reports.begin(), reports.end());
+    i.codexArtifacts = CodexReviewReader::withoutEchoedPositions(std::move(i.codexArtifacts));
 
     // A Codex decision, the branches, the sign-in mode and the last activity.
     i.codexDecision = InstanceQuestions::codexDecision(folder);

@@ -34,6 +34,26 @@ protected:
 
 } // namespace
 
+// The engine keeps a review's findings as Codex's latest position as well: one text shows
+// once, as the review; a position of its own still shows.
+TEST_F(InstanceReaderTest, AReviewsFindingsShowOnceNotAgainAsCodexsPosition)
+{
+    const QString findings = QStringLiteral("STATE: done\nVERDICT: PASS\n- nothing to fix");
+    for (const auto& [note, positions] : {std::pair{findings + QStringLiteral("\n"), 0}, std::pair{QStringLiteral("Another view.\n"), 1}}) {
+        const QString name = QStringLiteral("app-0123456789ab");
+        builder.instance(name, {StateEntry::file("project", "/work/app\n"), StateEntry::file("claude-session-id", "s-1\n"),
+                                StateEntry::file("peer-codex.latest.md", note.toUtf8()),
+                                StateEntry::json("reports/review.json", {{"session_id", "s-1"}, {"findings", findings}})});
+        const auto i = one(name);
+        ASSERT_TRUE(i);
+        const auto count = [&](CodexReviewArtifact::Kind kind) {
+            return std::ranges::count_if(i->codexArtifacts, [&](const CodexReviewArtifact& a) { return a.kind == kind; });
+        };
+        EXPECT_EQ(count(CodexReviewArtifact::Kind::Review), 1) << note.toStdString();
+        EXPECT_EQ(count(CodexReviewArtifact::Kind::Position), positions) << note.toStdString();
+    }
+}
+
 TEST_F(InstanceReaderTest, EveryFileFeedsItsField)
 {
     const QString name = QStringLiteral("app-0123456789ab");
