@@ -14,6 +14,8 @@ packages=(
   qtkeychain-qt6-dev libqrencode-dev libavahi-client-dev libatspi2.0-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # fonts with the symbols the interface draws as text (else they draw as empty boxes)
+  fonts-symbola fonts-noto-color-emoji
   # tools the application runs as child processes
   zsh git tmux jq rsync perl python3 bubblewrap openssl procps
 )
