@@ -31,13 +31,21 @@ DirectChatPhase ChatPhase::directChatPhase(const std::optional<QUuid>& chatID) c
         return DirectChatPhase::of(K::New);
     if (const auto error = m_model.chatErrors().constFind(*chatID); error != m_model.chatErrors().constEnd())
         return DirectChatPhase::failed(*error);
-    if (m_model.sendingChatIDs().contains(*chatID))
-        return DirectChatPhase::of(K::Starting);
+    const bool sending = m_model.sendingChatIDs().contains(*chatID);
     const auto chat = m_model.conversations().chat(*chatID);
+    const auto instance = chat && chat->session ? engineInstance(*chat->session) : std::nullopt;
+    if (sending) {
+        // A message on its way into a session that is up: the session's own phase (an idle
+        // one is about to work), not a connection that is not being made.
+        if (!instance || !instance->watchdogAlive)
+            return DirectChatPhase::of(K::Starting);
+        const DirectChatPhase live = DirectChatPhase::fromInstance(
+            *instance, chat->session->outcomeAt.has_value(), revivalGivenUp(instance->slug), m_model.now());
+        return live.kind == K::Ready ? DirectChatPhase::of(K::Working) : live;
+    }
     if (!chat || !chat->session)
         return DirectChatPhase::of(K::New);
     const ChatSessionBinding& binding = *chat->session;
-    const auto instance = engineInstance(binding);
     if (!instance) {
         if (binding.outcomeAt)
             return DirectChatPhase::of(K::Ready);

@@ -66,16 +66,48 @@ TEST(ChatPhase, ErrorBeatsSendingWhichBeatsTheInstance)
 {
     PhaseFixture f(QStringLiteral("phase-order"));
     f.bind([](ChatSessionBinding& b) { b.claudeSessionID = QStringLiteral("s1"); });
-    SupervisorInstance busy = f.instance(QStringLiteral("a"), std::nullopt, QStringLiteral("s1"));
-    busy.workerStatus = QStringLiteral("busy");
-    f.show({busy});
-    EXPECT_EQ(f.phase(), DirectChatPhase::of(K::Working));
+    SupervisorInstance gone = f.instance(QStringLiteral("a"), std::nullopt, QStringLiteral("s1"));
+    gone.watchdogAlive = false;
+    f.show({gone});
+    EXPECT_EQ(f.phase(), DirectChatPhase::of(K::Resumable));
     f.model->editSendingChatIDs([&](QSet<QUuid>& ids) { ids.insert(f.chatID); });
-    EXPECT_EQ(f.phase(), DirectChatPhase::of(K::Starting));
+    EXPECT_EQ(f.phase(), DirectChatPhase::of(K::Starting)) << "a session being started";
+    f.show({});
+    EXPECT_EQ(f.phase(), DirectChatPhase::of(K::Starting)) << "no session yet";
     f.model->editChatErrors([&](QHash<QUuid, QString>& e) { e.insert(f.chatID, QStringLiteral("Broken.")); });
     EXPECT_EQ(f.phase(), DirectChatPhase::failed(QStringLiteral("Broken.")));
     EXPECT_EQ(ChatPhase(*f.model).directChatPhase(std::nullopt), DirectChatPhase::of(K::New));
     EXPECT_EQ(ChatPhase(*f.model).directChatPhase(QUuid::createUuid()), DirectChatPhase::of(K::New));
+}
+
+// A message sent into a session that is up shows the session's phase: it streams, waits for
+// its paste to be confirmed or is about to work, and connects to nothing.
+TEST(ChatPhase, SendingIntoALiveSessionShowsTheSession)
+{
+    PhaseFixture f(QStringLiteral("phase-live-send"));
+    f.bind([](ChatSessionBinding& b) {
+        b.claudeSessionID = QStringLiteral("s1");
+        b.outcomeAt = kNow;
+    });
+    f.model->editSendingChatIDs([&](QSet<QUuid>& ids) { ids.insert(f.chatID); });
+    SupervisorInstance live = f.instance(QStringLiteral("a"), std::nullopt, QStringLiteral("s1"));
+    struct Case {
+        const char* name;
+        std::function<void(SupervisorInstance&)> change;
+        K phase;
+    };
+    const std::vector<Case> cases{
+        {"streaming", [](SupervisorInstance& i) { i.workerStatus = QStringLiteral("busy"); }, K::Working},
+        {"idle after an answer: about to work", [](SupervisorInstance&) {}, K::Working},
+        {"the message queued behind another", [](SupervisorInstance& i) { i.queuedMessageCount = 1; }, K::Queued},
+        {"a question waits", [](SupervisorInstance& i) { i.pendingQuestion = PendingUserQuestion{}; }, K::NeedsAttention},
+    };
+    for (const Case& c : cases) {
+        SupervisorInstance i = live;
+        c.change(i);
+        f.show({i});
+        EXPECT_EQ(f.phase().kind, c.phase) << c.name;
+    }
 }
 
 TEST(ChatPhase, BindingWithoutInstance)
