@@ -2,6 +2,7 @@
 
 #include "base/BoundedFile.h"
 #include "base/UserCharacters.h"
+#include "engine/client/OneShotAgents.h"
 #include "model/common/Log.h"
 #include "persistence/PrivateTempFolder.h"
 
@@ -26,9 +27,8 @@ const char* const kSchemaLines[] = {
 };
 
 // The prompt reaches Claude on standard input; the schema is short and fixed.
-const QString kClaudeScript = QStringLiteral(
-    "env -u ANTHROPIC_API_KEY -u ANTHROPIC_AUTH_TOKEN claude -p --tools '' --strict-mcp-config --model sonnet "
-    "--output-format json --json-schema \"$1\" 2>/dev/null");
+const QString kClaudeScript = OneShotAgents::claudeCommand(QStringLiteral(
+    "-p --tools '' --strict-mcp-config --model sonnet --output-format json --json-schema \"$1\" 2>/dev/null"));
 // "-" makes Codex read the prompt from standard input.
 const QString kCodexScript = QStringLiteral(
     "codex exec --sandbox read-only --skip-git-repo-check --ephemeral -c 'model_reasoning_effort=\"low\"' "

@@ -29,12 +29,11 @@ const QString kGitOriginScript = QStringLiteral(
 const QString kCodexScript = QStringLiteral("codex exec --sandbox read-only --skip-git-repo-check - 2>/dev/null");
 
 const QString kPlainClaudeScript =
-    QStringLiteral("env -u ANTHROPIC_API_KEY -u ANTHROPIC_AUTH_TOKEN claude -p --tools '' --strict-mcp-config 2>/dev/null");
+    OneShotAgents::claudeCommand(QStringLiteral("-p --tools '' --strict-mcp-config 2>/dev/null"));
 const QString kReadingClaudeScript =
-    QStringLiteral("env -u ANTHROPIC_API_KEY -u ANTHROPIC_AUTH_TOKEN claude -p --tools 'Read' --strict-mcp-config 2>/dev/null");
-const QString kLookingClaudeScript = QStringLiteral(
-    "env -u ANTHROPIC_API_KEY -u ANTHROPIC_AUTH_TOKEN claude -p --tools 'Read,Grep,Glob' --strict-mcp-config "
-    "--permission-mode plan --output-format stream-json --verbose");
+    OneShotAgents::claudeCommand(QStringLiteral("-p --tools 'Read' --strict-mcp-config 2>/dev/null"));
+const QString kLookingClaudeScript = OneShotAgents::claudeCommand(QStringLiteral(
+    "-p --tools 'Read,Grep,Glob' --strict-mcp-config --permission-mode plan --output-format stream-json --verbose"));
 
 constexpr double kGitOriginLimit = 15;
 constexpr double kCodexLimit = 150;
@@ -85,6 +84,14 @@ RunRequest agentRequest(const QString& script, const QString& prompt, std::optio
 
 
 } // namespace
+
+QString OneShotAgents::claudeCommand(const QString& arguments)
+{
+    // Claude Code keeps its own sign-in in the credentials file of its configuration folder.
+    return QStringLiteral("if [ -e \"${CLAUDE_CONFIG_DIR:-$HOME/.claude}/.credentials.json\" ]; then "
+                          "unset ANTHROPIC_API_KEY ANTHROPIC_AUTH_TOKEN; fi; claude ") +
+           arguments;
+}
 
 // ---- git origin ---------------------------------------------------------------------------
 

@@ -24,6 +24,13 @@ namespace orvane {
 // with status 0. What is read from their output is in OneShotReadings.
 class OneShotAgents final {
 public:
+    // The shell line that runs Claude Code with `arguments` for a one-shot answer. The keys
+    // of the environment (ANTHROPIC_API_KEY, ANTHROPIC_AUTH_TOKEN) are taken away when Claude
+    // Code has a sign-in of its own (its credentials file), so the answer is paid for as the
+    // user's own work; without one a key is how the user signs in, and it stays, or every
+    // answer would end "Not logged in".
+    [[nodiscard]] static QString claudeCommand(const QString& arguments);
+
     // A project's origin address and default branch, each none when unknown.
     struct GitOrigin {
         std::optional<QString> origin; // user and password taken out

@@ -137,10 +137,17 @@ protected:
         env.set("FAKE_AGENT_LOG", log.toUtf8());
         env.set("ANTHROPIC_API_KEY", "sk-test");
         env.set("ANTHROPIC_AUTH_TOKEN", "token-test");
+        env.unset("CLAUDE_CONFIG_DIR");
+        // Claude Code signed in on its own, so the keys stay away from it.
+        QDir().mkpath(QDir::homePath() + u("/.claude"));
+        QFile credentials(QDir::homePath() + u("/.claude/.credentials.json"));
+        ASSERT_TRUE(credentials.open(QIODevice::WriteOnly));
+        credentials.close();
         for (const char* name : {"FAKE_CLAUDE", "FAKE_CLAUDE_OUTPUT", "ADVICE_CODEX_ANSWER", "ADVICE_CODEX_STATUS"})
             env.unset(name);
         path = test::adviceFixture("bin") + u(":") + qEnvironmentVariable("PATH");
     }
+    void TearDown() override { QFile::remove(QDir::homePath() + u("/.claude/.credentials.json")); }
 
     std::optional<Advice> advise(const CommitPreview& preview)
     {

@@ -88,11 +88,30 @@ protected:
         log = test::makeTempDir(QStringLiteral("agent-log"));
         folder = QDir(test::makeTempDir(QStringLiteral("project"))).canonicalPath();
         env.set("FAKE_AGENT_LOG", log.toUtf8());
-        // Neither variable may reach a one-shot Claude Code run.
+        // Neither variable may reach a one-shot Claude Code run while Claude Code has its own
+        // sign-in.
         env.set("ANTHROPIC_API_KEY", "sk-test");
         env.set("ANTHROPIC_AUTH_TOKEN", "token-test");
+        env.unset("CLAUDE_CONFIG_DIR");
+        signIn(true);
         for (const char* name : {"FAKE_CLAUDE", "FAKE_CLAUDE_OUTPUT", "FAKE_CLAUDE_STREAM", "FAKE_CLAUDE_STATUS", "FAKE_CODEX", "FAKE_CODEX_OUTPUT"})
             env.unset(name);
+    }
+
+    void TearDown() override { signIn(false); }
+
+    // Claude Code's own sign-in: its credentials file, as it keeps one on Linux.
+    static void signIn(bool signedIn)
+    {
+        const QString file = QDir::homePath() + QStringLiteral("/.claude/.credentials.json");
+        if (!signedIn) {
+            QFile::remove(file);
+            return;
+        }
+        QDir().mkpath(QFileInfo(file).path());
+        QFile credentials(file);
+        ASSERT_TRUE(credentials.open(QIODevice::WriteOnly));
+        credentials.write(R"({"claudeAiOauth":{"accessToken":"x"}})");
     }
 
     QString logged(const char* name) const { return QString::fromUtf8(test::readFile(log + QLatin1Char('/') + QLatin1String(name))); }
@@ -227,6 +246,29 @@ TEST_F(OneShotAnswersTest, CodexAnswersOnlyFromACleanExit)
 }
 
 // ---- Claude Code --------------------------------------------------------------------------
+
+// A user who signs in with a key has no sign-in of Claude Code's own: without the key every
+// answer would end "Not logged in".
+TEST_F(OneShotAnswersTest, ClaudeKeepsTheKeysOnlyWithoutASignInOfItsOwn)
+{
+    for (const bool signedIn : {false, true}) {
+        signIn(signedIn);
+        QFile::remove(log + QStringLiteral("/claude.env"));
+        EXPECT_EQ(askClaude(QStringLiteral("q")), QStringLiteral("fake claude answer"));
+        const QString seen = logged("claude.env");
+        EXPECT_EQ(seen.contains(QStringLiteral("ANTHROPIC_API_KEY=sk-test")), !signedIn) << seen.toStdString();
+        EXPECT_EQ(seen.contains(QStringLiteral("ANTHROPIC_AUTH_TOKEN=token-test")), !signedIn) << seen.toStdString();
+    }
+    // Claude Code's configuration folder moved elsewhere: its credentials are looked for there.
+    signIn(false);
+    const QString config = test::makeTempDir(QStringLiteral("claude-config"));
+    env.set("CLAUDE_CONFIG_DIR", config.toUtf8());
+    QFile credentials(config + QStringLiteral("/.credentials.json"));
+    ASSERT_TRUE(credentials.open(QIODevice::WriteOnly));
+    credentials.close();
+    EXPECT_EQ(askClaude(QStringLiteral("q")), QStringLiteral("fake claude answer"));
+    EXPECT_FALSE(logged("claude.env").contains(QStringLiteral("ANTHROPIC_API_KEY=")));
+}
 
 TEST_F(OneShotAnswersTest, ClaudeRunsWithoutKeysToolsOrSharedFolders)
 {
