@@ -146,12 +146,12 @@ PanelTitle::PanelTitle(const QString& text, QWidget* trailing, QWidget* parent)
 
 namespace {
 
-// The 52 px tile with the icon tinted in the strong accent.
+// The 52 px tile with the symbol in the strong accent.
 class InviteTile final : public QWidget {
 public:
-    InviteTile(QIcon icon, QWidget* parent)
+    InviteTile(Symbol symbol, QWidget* parent)
         : QWidget(parent)
-        , m_icon(std::move(icon))
+        , m_symbol(symbol)
     {
         setFixedSize(52, 52);
     }
@@ -164,30 +164,22 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(colors::accentWash().now());
         painter.drawRoundedRect(QRectF(rect()), 15, 15);
-        const qreal dpr = devicePixelRatioF();
-        QPixmap glyph = m_icon.pixmap(QSize(22, 22), dpr);
-        if (glyph.isNull())
-            return;
-        QPainter tint(&glyph);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(glyph.rect(), colors::accentStrong().now());
-        tint.end();
-        painter.drawPixmap(QRectF(15, 15, 22, 22), glyph, QRectF(glyph.rect()));
+        paintSymbol(painter, m_symbol, QRectF(15, 15, 22, 22), colors::accentStrong().now());
     }
 
 private:
-    QIcon m_icon;
+    Symbol m_symbol;
 };
 
 } // namespace
 
-InviteState::InviteState(const QIcon& icon, const QString& title, const QString& message, QWidget* parent)
+InviteState::InviteState(Symbol symbol, const QString& title, const QString& message, QWidget* parent)
     : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new InviteTile(icon, this), 0, Qt::AlignHCenter);
+    column->addWidget(new InviteTile(symbol, this), 0, Qt::AlignHCenter);
     column->addSpacing(17);
     m_title = new QLabel(title, this);
     m_title->setTextFormat(Qt::PlainText);

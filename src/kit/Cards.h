@@ -1,8 +1,9 @@
 #pragma once
 
+#include "kit/Symbols.h"
+
 #include "kit/Theme.h"
 
-#include <QIcon>
 #include <QWidget>
 
 class QLabel;
@@ -56,7 +57,8 @@ public:
 class InviteState final : public QWidget {
     Q_OBJECT
 public:
-    InviteState(const QIcon& icon, const QString& title, const QString& message, QWidget* parent = nullptr);
+    // The symbol is the kit's own painted one: a font or icon theme may lack the glyph.
+    InviteState(Symbol symbol, const QString& title, const QString& message, QWidget* parent = nullptr);
 
     static constexpr int kMessageWidth = 420;
 

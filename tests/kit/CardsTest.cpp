@@ -82,13 +82,35 @@ TEST(KitCards, CardCutsContentAndDrawsItsBorderInside)
     EXPECT_NE(image.pixelColor(60, 0), QColor(Qt::red));
 }
 
+// The invitation's tile draws its symbol: the empty chat's tile was an empty square.
+TEST(KitCards, InviteStateDrawsItsSymbolInTheTile)
+{
+    kit::InviteState empty(kit::Symbol::MoonStars, QStringLiteral("Nothing"), QStringLiteral("Yet"));
+    empty.resize(600, 300);
+    empty.show();
+    QWidget* tile = nullptr;
+    for (QWidget* child : empty.findChildren<QWidget*>()) {
+        if (child->size() == QSize(52, 52))
+            tile = child;
+    }
+    ASSERT_TRUE(tile);
+    const QImage image = tile->grab().toImage();
+    const QColor wash = image.pixelColor(26, 6);
+    int marked = 0;
+    for (int y = 15; y < 37; ++y) {
+        for (int x = 15; x < 37; ++x)
+            marked += image.pixelColor(x, y) != wash ? 1 : 0;
+    }
+    EXPECT_GT(marked, 40) << "the tile shows its symbol, not only its wash";
+}
+
 TEST(KitCards, PanelTitleAndInviteStateShowPlainText)
 {
     auto* trailing = new QPushButton(QStringLiteral("All"));
     kit::PanelTitle title(QStringLiteral("Recent <b>runs</b>"), trailing);
     EXPECT_GE(title.minimumHeight(), 20);
     EXPECT_EQ(trailing->parent(), &title);
-    kit::InviteState empty(QIcon(), QStringLiteral("No <i>chats</i>"), QStringLiteral("Start one & see"));
+    kit::InviteState empty(kit::Symbol::MoonStars, QStringLiteral("No <i>chats</i>"), QStringLiteral("Start one & see"));
     const auto labels = empty.findChildren<QLabel*>();
     ASSERT_EQ(labels.size(), 2);
     for (QLabel* l : labels)

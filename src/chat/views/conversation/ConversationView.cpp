@@ -123,7 +123,7 @@ ConversationView::ConversationView(AppModel& model, ChatState& state, const QUui
     m_area->setFocusPolicy(Qt::StrongFocus);
 
     m_rows->setInvitation(new kit::InviteState(
-        QIcon(), uiText("Start a Corvathane conversation"),
+        kit::Symbol::MoonStars, uiText("Start a Corvathane conversation"),
         uiText("Write exactly as you would in the terminal. Follow-up messages stay in this chat, and you can "
                "resume it later.")));
     m_bottomAnchor->setObjectName(QStringLiteral("conversation.bottom"));
