@@ -10,6 +10,7 @@
 #include "testdrive/Heartbeat.h"
 #include "testdrive/TestDrive.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
@@ -186,6 +187,27 @@ void sendMouse(QWidget* window, QEvent::Type type, const QPointF& local, Qt::Mou
     QApplication::sendEvent(target, &event);
 }
 
+// Clicks the shown button of that object name whose accessible name is the label, as a
+// user's click would (a question's option, say); buttons out of sight are not pressed.
+void pressProbe(TestDrive& drive, const QJsonObject& action)
+{
+    const QString object = drive::text(action, "object").value_or(QString());
+    const QString label = drive::text(action, "label").value_or(QString());
+    QWidget* window = DriveWindows::mainWindow();
+    if (!window || object.isEmpty()) {
+        drive.reply(window ? QStringLiteral("press: needs object + label") : QStringLiteral("press: no window"));
+        return;
+    }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>(object)) {
+        if (button->isVisible() && button->isEnabled() && button->accessibleName() == label) {
+            button->click();
+            drive.reply(QStringLiteral("press: ") + object + QStringLiteral(" “") + label + QStringLiteral("”"));
+            return;
+        }
+    }
+    drive.reply(QStringLiteral("press: no shown ") + object + QStringLiteral(" “") + label + QStringLiteral("”"));
+}
+
 void pointerProbe(TestDrive& drive, const QJsonObject& action, bool drag)
 {
     QWidget* window = DriveWindows::mainWindow();
@@ -350,6 +372,8 @@ void DriveProbes::probe(TestDrive& drive, AppModel& model, const QJsonObject& ac
         chatProbe(drive, model, action);
     } else if (name == QStringLiteral("click") || name == QStringLiteral("drag")) {
         pointerProbe(drive, action, name == QStringLiteral("drag"));
+    } else if (name == QStringLiteral("press")) {
+        pressProbe(drive, action);
     } else if (name == QStringLiteral("key")) {
         keyProbe(drive, action);
     } else if (name == QStringLiteral("blur")) {

@@ -18,6 +18,7 @@
 #include <QImageReader>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -359,6 +360,38 @@ TEST(TestDriveShots, PathsOutsideTheInboxFolderAreRefusedAndTheWindowIsDrawn)
     QImageReader png(path);
     EXPECT_EQ(png.format(), QByteArray("png"));
     EXPECT_EQ(png.size().width(), 640 * int(window.devicePixelRatio()));
+}
+
+// The press probe clicks the shown button named so, as a user's click would; a hidden one,
+// or one of another name, is not pressed.
+TEST(TestDriveProbes, PressClicksTheShownButtonOfThatNameAndLabel)
+{
+    Drive d(u("drive-press"));
+    QMainWindow window;
+    window.setObjectName(u("main"));
+    auto* central = new QWidget(&window);
+    window.setCentralWidget(central);
+    int blue = 0, red = 0;
+    auto option = [&](const QString& label, int& presses) {
+        auto* b = new QPushButton(label, central);
+        b->setObjectName(u("question.option"));
+        b->setAccessibleName(label);
+        QObject::connect(b, &QPushButton::clicked, [&presses] { ++presses; });
+        return b;
+    };
+    option(u("Blue"), blue)->move(0, 0);
+    option(u("Red"), red)->move(0, 40);
+    QPushButton* hidden = option(u("Green"), red);
+    window.show();
+    hidden->hide();
+    EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"press\",\"object\":\"question.option\",\"label\":\"Blue\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"press\",\"object\":\"question.option\",\"label\":\"Green\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"press\",\"object\":\"other\",\"label\":\"Red\"}\n",
+                     3),
+              (QStringList{u("press: question.option “Blue”"), u("press: no shown question.option “Green”"),
+                           u("press: no shown other “Red”")}));
+    EXPECT_EQ(blue, 1);
+    EXPECT_EQ(red, 0);
 }
 
 TEST(TestDriveProbes, UnknownProbesAndProbesWithoutTheirScreenSaySo)

@@ -1,0 +1,144 @@
+#!/bin/bash
+# The main road of the chat in the real application with the real Claude Code (the project's
+# pinned version, from its cache) talking to the project's own model service on loopback:
+# a home as a user's is after Claude Code's first use (set-up done, the folder trusted, the
+# key in the environment approved), a first message, a message while the agent is busy, a
+# six-line message (Claude Code pastes it), and a question answered by a click on its card.
+# Every step is asserted from the test drive's state dump and the stored entries. Skips (77)
+# in one line when the real programs cannot be installed.
+# Usage: main-road-real.sh <orvane> <fixture program> <source folder> <worlds folder>
+set -uo pipefail
+app="$1" fixture="$2" src="$3" worlds="$4"
+
+agents="$("$src/scripts/install-real-agents.sh")"
+case $? in
+  0) ;;
+  77) echo "skipped: the real Claude Code is not installed (the npm registry cannot be reached)"; exit 77 ;;
+  *) echo "FAIL installing the real programs"; exit 1 ;;
+esac
+# The world lies outside /tmp: Codex warns on every call when its home is under it.
+mkdir -p "$worlds"
+export TMPDIR="$worlds"
+AGENT_BIN="$agents/node_modules/.bin"
+. "$src/tests/e2e/e2elib.sh"
+
+service_dir="$tmp/service"
+mkdir -p "$service_dir"
+python3 "$src/tests/realagents/model_service.py" "$service_dir/port" "$service_dir/requests.jsonl" \
+  >"$service_dir/out" 2>&1 </dev/null &
+service_pid=$!
+e2e_more_cleanup() { kill "$service_pid" 2>/dev/null; }
+deadline=$((SECONDS + 30))
+until [ -s "$service_dir/port" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the model service never listened"
+  sleep 0.1
+done
+export ANTHROPIC_BASE_URL="http://127.0.0.1:$(cat "$service_dir/port")"
+# Claude Code remembers a key by its last 20 characters: this one is shorter, so whole.
+export ANTHROPIC_API_KEY="sk-ant-test-0000"
+export CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC=1 DISABLE_TELEMETRY=1 DISABLE_AUTOUPDATER=1
+export DISABLE_ERROR_REPORTING=1 DISABLE_BUG_COMMAND=1
+# The real program takes seconds where the fake takes none.
+export SUPERVISOR_HANDSHAKE_WAIT=180
+
+# The session pane of the chat's engine instance.
+pane() {
+  local s
+  s="$(tmux list-sessions -F '#S' 2>/dev/null | grep -m1 '^corvathane-')" || return 1
+  tmux capture-pane -p -t "=$s:" 2>/dev/null
+}
+wait_pane() {
+  local text="$1" seconds="${2:-60}"
+  local deadline=$((SECONDS + seconds))
+  until pane | grep -qF -- "$text"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the agent's pane never showed \"$text\" within ${seconds}s"
+    sleep 0.3
+  done
+}
+say() { # TEXT (a JSON string's body)
+  local at
+  at="$(replies)"; send "{\"do\":\"say\",\"product\":\"Shop\",\"text\":\"$1\"}"; wait_reply "$at" "said to Shop: " >/dev/null
+}
+
+step "1. a git repository, a product over it, and a home after Claude Code's first use"
+repo="$tmp/repo"
+git init -q "$repo" && git -C "$repo" -c user.email=e2e@example.org -c user.name=e2e commit -q --allow-empty -m init \
+  || fail "git init"
+"$fixture" "Shop" "$repo" || fail "the fixture program"
+jq -n --arg repo "$repo" --arg key "$ANTHROPIC_API_KEY" \
+  '{hasCompletedOnboarding: true, theme: "dark", projects: {($repo): {hasTrustDialogAccepted: true}},
+    customApiKeyResponses: {approved: [$key], rejected: []}}' >"$HOME/.claude.json" || fail "the personal file"
+
+step "2. start the real application under a virtual display with the test drive's inbox"
+ORVANE_TEST_INBOX="$inbox" xvfb-run -a -s "-screen 0 1600x1000x24" "$app" > "$tmp/app.log" 2>&1 &
+app_pid=$!
+wait_reply 0 "test-drive armed on $inbox" 90 >/dev/null
+
+step "3. open the product and say a first message: the real Claude Code answers it"
+at="$(replies)"; send '{"do":"open","product":"Shop"}'; wait_reply "$at" "opened Shop" >/dev/null
+say "Hello from the test drive"
+wait_dump "foreman: Answer to: Hello from the test drive" 240
+tmux list-sessions -F '#S' 2>/dev/null | grep -q '^corvathane-' || fail "no engine session in tmux"
+wait_delivery "Hello from the test drive" delivered 60
+
+step "4. a message while the agent is busy is queued, then delivered and answered"
+say "[slow 15] busy work"
+wait_pane "esc to interrupt" 90
+say "third"
+wait_delivery "third" queued 60
+wait_dump "foreman: Answer to: third" 240
+wait_delivery "third" delivered 60
+
+step "5. a six-line message: Claude Code takes it as a paste, and it counts as delivered"
+say "six lines\\ntwo\\nthree\\nfour\\nfive\\nsix"
+wait_dump "foreman: Answer to: six lines" 180
+wait_delivery $'six lines\ntwo\nthree\nfour\nfive\nsix' delivered 60
+
+step "6. a question of the agent is answered by a click on its card, and the agent goes on"
+say "[ask] pick one"
+deadline=$((SECONDS + 180))
+while :; do
+  at="$(replies)"
+  send '{"do":"probe","probe":"press","object":"question.option","label":"Blue"}'
+  wait_reply "$at" "press: " 30 | grep -qF 'press: question.option' && break
+  [ "$SECONDS" -lt "$deadline" ] || fail "the question's card never showed its option \"Blue\""
+  sleep 1
+done
+wait_dump 'foreman: The tool answered: ' 180
+grep -qF '\"Which colour?\"=\"Blue\"' "$service_dir/requests.jsonl" || fail "the model never got the answer \"Blue\""
+
+step "7. quit through the application's own menu command (Ctrl+Q) and check the stored entries"
+at="$(replies)"; send '{"do":"probe","probe":"key","chars":"q","command":true}'
+wait_reply "$at" "key: q 1048576 menu=true" >/dev/null
+deadline=$((SECONDS + 60))
+while kill -0 "$app_pid" 2>/dev/null; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the application did not end within 60s of Ctrl+Q"
+  sleep 0.2
+done
+wait "$app_pid"; status=$?
+app_pid=""
+[ "$status" = 0 ] || fail "the application ended with status $status"
+state_json <<'PY' || fail "the state folder does not hold the messages and their answers"
+import json, os, sys
+state = sys.argv[1]
+entries = json.load(open(os.path.join(state, "conversations.json"), encoding="utf-8"))
+entries = entries if isinstance(entries, list) else entries.get("entries", [])
+said = {e.get("text"): e for e in entries if e.get("kind") == "user"}
+answers = [e.get("text") or "" for e in entries if e.get("kind") == "foreman"]
+problems = []
+for text, answer in (("Hello from the test drive", "Answer to: Hello from the test drive"),
+                     ("third", "Answer to: third"),
+                     ("six lines\ntwo\nthree\nfour\nfive\nsix", "Answer to: six lines")):
+    entry = said.get(text)
+    if not entry:
+        problems.append("no message %r" % text)
+    elif (entry.get("delivery") or "delivered") != "delivered":
+        problems.append("%r stored as %s" % (text, entry.get("delivery")))
+    if not any(a.startswith(answer) for a in answers):
+        problems.append("no answer %r" % answer)
+if not any(a.startswith("The tool answered: ") for a in answers):
+    problems.append("no answer after the question")
+print("stored: %d entries; %s" % (len(entries), "; ".join(problems) or "all there"))
+sys.exit(1 if problems else 0)
+PY
+step "done"
