@@ -103,7 +103,7 @@ public:
         if (!m_chats || !question.chatID)
             return false;
         const AddressedSend sent = m_chats->sending().sendToChat(text, {}, question.productID, *question.chatID,
-                                                                 QUuid::createUuid(), true);
+                                                                 QUuid::createUuid(), ChatSending::WorkedOn::Mark);
         return sent.kind == AddressedSend::Kind::Sent;
     }
     void answerQuestionFromComposer(const ConversationEntry& question, const QString& text) override
