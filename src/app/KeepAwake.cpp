@@ -98,7 +98,7 @@ bool KeepAwake::hasWorkToKeepAwake(const AppModel& model, const ShellState& shel
 void KeepAwake::refreshPowerKeeping(AppModel& model, ShellState& shell, const platform::PowerSource& power)
 {
     const bool want = model.settings().keepAwakeWhileWorking && hasWorkToKeepAwake(model, shell, power);
-    model.power().hold(want);
+    model.power().hold(want ? PowerKeeper::Awake::Yes : PowerKeeper::Awake::No);
     shell.setRunningOnBattery(power.onBattery());
 }
 

@@ -95,7 +95,7 @@ ShellServices::ShellServices(AppModel& model, ShellState& shell, QWidget& mainWi
 ShellServices::~ShellServices()
 {
     m_model.power().setRefreshRule({});
-    m_model.power().hold(false);
+    m_model.power().hold(PowerKeeper::Awake::No);
     m_model.power().setLock(nullptr, {});
 }
 

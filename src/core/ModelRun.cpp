@@ -335,7 +335,8 @@ void ModelRun::keepAwake()
         rule();
         return;
     }
-    m_model.power().hold(keepsAwake(m_model.snapshot(), m_model.settings()));
+    m_model.power().hold(keepsAwake(m_model.snapshot(), m_model.settings()) ? PowerKeeper::Awake::Yes
+                                                                             : PowerKeeper::Awake::No);
 }
 
 void ModelRun::syncChatFeeds()
@@ -515,7 +516,7 @@ void ModelRun::stop()
     m_model.decisions().stop();
     m_model.automationDoor().stop();
     m_model.browser().stop();
-    m_model.power().hold(false);
+    m_model.power().hold(PowerKeeper::Awake::No);
     ChatFeeds::Feeds feeds = m_model.chatFeeds();
     if (!feeds.isEmpty()) {
         ChatFeeds::stopAll(feeds);

@@ -46,7 +46,7 @@ void SettingsChange::apply(const AppSettings& previous)
     if (folder != QDir::cleanPath(m_model.client().paths().stateDir))
         moveEngineState(folder);
 
-    const bool asking = now.askUserEnabled;
+    const auto asking = now.askUserEnabled ? AnswerHandshake::AskUser::Allowed : AnswerHandshake::AskUser::NotAllowed;
     // A wait too long for the engine's seconds is the longest it can hold.
     const qint64 seconds = std::min<qint64>(qint64(now.askUserWaitMinutes) * 60, std::numeric_limits<int>::max());
     m_model.client().perform(

@@ -73,7 +73,7 @@ void say(TestDrive& drive, AppModel& model, const QJsonObject& action, const std
         return;
     }
     const Chat chat = model.conversations().currentChat(product->id);
-    (void)sending->sendToChat(*text, attachments, product->id, chat.id, QUuid::createUuid(), true);
+    (void)sending->sendToChat(*text, attachments, product->id, chat.id, QUuid::createUuid(), ChatSending::WorkedOn::Mark);
     QString answer = QStringLiteral("said to ") + product->name;
     if (imported > 0)
         answer += QStringLiteral(" (+") + QString::number(imported) + QStringLiteral(" вкладень)");

@@ -100,10 +100,10 @@ public:
     {
         return m_holds ? m_holds->mcpBlocked(chatID) : std::nullopt;
     }
-    void answerHeavyFiles(const QUuid&, const QUuid&, bool) override {}
+    void answerHeavyFiles(const QUuid&, const QUuid&, EngineCommands::HeavyRuleFile) override {}
     void dismissHeavyFilesBlock(const QUuid&) override {}
-    void answerMcpServer(bool, const QUuid&, const QUuid&) override {}
-    ExplainState explainState(const ExplainAnchor&, bool, const ExplainContext&) const override { return {}; }
+    void answerMcpServer(EngineCommands::ToolServerChoice, const QUuid&, const QUuid&) override {}
+    ExplainState explainState(const ExplainAnchor&, ExplainRows::Result, const ExplainContext&) const override { return {}; }
     void requestExplanation(const ExplainAnchor&, ExplainProfile, const ExplainContext&) override {}
     QString learningProfile() const override { return {}; }
     TaskExplanation taskExplanation(const BacklogTask&, const std::optional<ReportManifest>&) const override { return {}; }

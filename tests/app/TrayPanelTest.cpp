@@ -149,7 +149,7 @@ TEST(TrayPanel, ShowsProductsNeedingTheUserAndThePowerNotice)
     p.product("Lantern & <b>Co</b>", {TaskState::Review, TaskState::Review, TaskState::Review});
     p.product("Harbor", {TaskState::Failed});
     p.product("Quiet", {TaskState::Merged});
-    p.model.power().hold(true);
+    p.model.power().hold(PowerKeeper::Awake::Yes);
     p.shell.setRunningOnBattery(true);
     EXPECT_EQ(p.texts(),
               (QStringList{u("Orvane is idle"), u("Nothing in flight"),
@@ -161,7 +161,7 @@ TEST(TrayPanel, ShowsProductsNeedingTheUserAndThePowerNotice)
 
     p.shell.setRunningOnBattery(false);
     EXPECT_TRUE(p.texts().contains(uiText("The Mac stays awake while this runs. Closing the lid still puts it to sleep.")));
-    p.model.power().hold(false);
+    p.model.power().hold(PowerKeeper::Awake::No);
     EXPECT_EQ(p.texts().filter(u("lid")), QStringList());
 }
 
@@ -214,7 +214,7 @@ TEST(TrayPanel, EverythingFitsTheWidth)
     p.product("A product with a rather long name that must be cut", {TaskState::NeedsClarification});
     p.product("Harbor & Co", {TaskState::Review});
     p.product("Beacon", {TaskState::Failed});
-    p.model.power().hold(true);
+    p.model.power().hold(PowerKeeper::Awake::Yes);
     p.texts();
     EXPECT_EQ(p.panel.width(), app::TrayPanel::kWidth);
     for (QWidget* w : p.panel.findChildren<QWidget*>()) {

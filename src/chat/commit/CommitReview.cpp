@@ -81,9 +81,10 @@ QString commitAdviceLanguage(AppLanguage interfaceLanguage, const QString& activ
     return AppSettings::languageName(interfaceLanguage, activeLanguageCode);
 }
 
-std::optional<QString> messageFromAdvice(const CommitAdvisor::Advice& advice, bool edited, bool unborn)
+std::optional<QString> messageFromAdvice(const CommitAdvisor::Advice& advice, CommitMessageField field,
+                                         CommitBranch branch)
 {
-    if (edited || unborn)
+    if (field == CommitMessageField::Edited || branch == CommitBranch::Unborn)
         return std::nullopt;
     if (advice.body.isEmpty())
         return advice.title;

@@ -62,9 +62,13 @@ struct CommitSheetState {
 // setting the first two letters of the active interface code.
 [[nodiscard]] QString commitAdviceLanguage(AppLanguage interfaceLanguage, const QString& activeLanguageCode);
 
+// Whether the user has typed in the message field, and whether the branch has a commit yet.
+enum class CommitMessageField { Untouched, Edited };
+enum class CommitBranch { Born, Unborn };
 // The message an advice puts in the field: none while the user has typed in it or for a
 // first commit (it keeps "Initial commit").
-[[nodiscard]] std::optional<QString> messageFromAdvice(const CommitAdvisor::Advice& advice, bool edited, bool unborn);
+[[nodiscard]] std::optional<QString> messageFromAdvice(const CommitAdvisor::Advice& advice, CommitMessageField field,
+                                                       CommitBranch branch);
 
 // The sheet's localized lines for a tree: the count (with the branch when there is one), the
 // note on partly staged changes, and the rest the engine did not list.

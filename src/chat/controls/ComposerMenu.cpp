@@ -35,9 +35,9 @@ QString ComposerMenu::rootsKey(const SlashCommandCatalog::Roots& roots)
     return parts.join(QLatin1Char('\n'));
 }
 
-ComposerMenu::KeyUse ComposerMenu::handleKey(ComposerAutocompleteKey key, bool focused, qsizetype matchingCount)
+ComposerMenu::KeyUse ComposerMenu::handleKey(ComposerAutocompleteKey key, Focus focus, qsizetype matchingCount)
 {
-    if (!shown(focused, matchingCount))
+    if (!shown(focus, matchingCount))
         return {};
     const int last = int(matchingCount) - 1;
     switch (key) {
@@ -75,13 +75,13 @@ bool SendButtonFace::canSend(const QString& draft, qsizetype attachmentCount)
     return !draft.trimmed().isEmpty() || attachmentCount > 0;
 }
 
-SendButtonFace SendButtonFace::of(bool busy, bool canSend, bool stopping, bool sendBlocked)
+SendButtonFace SendButtonFace::of(Activity activity, Draft draft, Stop stop, Sending sending)
 {
-    if (busy)
-        return {Kind::Stop, !stopping, uiText("Stop the answer")};
+    if (activity == Activity::Busy)
+        return {Kind::Stop, stop == Stop::None, uiText("Stop the answer")};
     const QString help = uiText("Send (↵) · New line (⇧↵ or ⌥↵)");
-    if (canSend)
-        return {Kind::Send, !sendBlocked, help};
+    if (draft == Draft::Sendable)
+        return {Kind::Send, sending == Sending::Allowed, help};
     return {Kind::Nothing, false, help};
 }
 

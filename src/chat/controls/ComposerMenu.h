@@ -34,9 +34,11 @@ public:
 
     [[nodiscard]] int selection() const { return m_selection; }
     [[nodiscard]] bool dismissed() const { return m_dismissed; }
-    [[nodiscard]] bool shown(bool focused, qsizetype matchingCount) const
+    // Whether the composer's editor has the keyboard focus.
+    enum class Focus { Elsewhere, Editor };
+    [[nodiscard]] bool shown(Focus focus, qsizetype matchingCount) const
     {
-        return focused && !m_dismissed && matchingCount > 0;
+        return focus == Focus::Editor && !m_dismissed && matchingCount > 0;
     }
 
     struct KeyUse {
@@ -45,7 +47,7 @@ public:
         std::optional<int> choose;
         bool operator==(const KeyUse&) const = default;
     };
-    [[nodiscard]] KeyUse handleKey(ComposerAutocompleteKey key, bool focused, qsizetype matchingCount);
+    [[nodiscard]] KeyUse handleKey(ComposerAutocompleteKey key, Focus focus, qsizetype matchingCount);
 
     // A change of the draft puts the highlight back on the first row and ends a dismissal;
     // true when a listing should start (the user has just typed the leading "/").
@@ -66,9 +68,15 @@ struct SendButtonFace {
     bool enabled = false;
     QString help;
 
+    // The chat answering or not, a draft worth sending, a stop under way, a send held back.
+    enum class Activity { Idle, Busy };
+    enum class Draft { Empty, Sendable };
+    enum class Stop { None, Underway };
+    enum class Sending { Allowed, Blocked };
+
     // Something visible in the draft, or an attachment.
     [[nodiscard]] static bool canSend(const QString& draft, qsizetype attachmentCount);
-    [[nodiscard]] static SendButtonFace of(bool busy, bool canSend, bool stopping, bool sendBlocked);
+    [[nodiscard]] static SendButtonFace of(Activity activity, Draft draft, Stop stop, Sending sending);
     bool operator==(const SendButtonFace&) const = default;
 };
 

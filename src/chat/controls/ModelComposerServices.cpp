@@ -136,7 +136,7 @@ AddressedSend ModelComposerServices::send(const QString& text, const QList<Attac
     if (key == productID)
         chatID = m_model.conversations().currentChat(productID).id;
     return sending->sendToChat(text, {attachments.begin(), attachments.end()}, productID, chatID, QUuid::createUuid(),
-                               true);
+                               ChatSending::WorkedOn::Mark);
 }
 
 void ModelComposerServices::stopAnswer(const QUuid& chatID)

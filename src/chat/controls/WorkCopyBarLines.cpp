@@ -48,10 +48,10 @@ QString WorkCopyBarLines::detailLine(const std::optional<WorkCopy>& copy, const 
     return line;
 }
 
-QString WorkCopyBarLines::statusKey(const std::optional<QUuid>& copyID, bool busy)
+QString WorkCopyBarLines::statusKey(const std::optional<QUuid>& copyID, Activity activity)
 {
     const QString id = copyID ? copyID->toString(QUuid::WithoutBraces).toUpper() : QStringLiteral("-");
-    return id + QLatin1Char('-') + (busy ? QStringLiteral("true") : QStringLiteral("false"));
+    return id + QLatin1Char('-') + (activity == Activity::Busy ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 } // namespace orvane

@@ -28,9 +28,11 @@ public:
                                             const std::optional<WorkCopyStatus>& status, const QLocale& locale);
     // "%n changes" in the interface language's plural form.
     [[nodiscard]] static QString changes(int count, const QLocale& locale);
+    // Whether the chat is answering.
+    enum class Activity { Idle, Busy };
     // The status is loaded again whenever this changes: another copy, or the chat turning
     // busy or idle.
-    [[nodiscard]] static QString statusKey(const std::optional<QUuid>& copyID, bool busy);
+    [[nodiscard]] static QString statusKey(const std::optional<QUuid>& copyID, Activity activity);
 };
 
 } // namespace orvane

@@ -281,7 +281,8 @@ void ClaudeDelivery::prepareRelay(const ChatSessionBinding& binding)
 void ClaudeDelivery::relayed(const RelayResult& result)
 {
     AppModel& model = m_services.model;
-    const RelayOutcome outcome = RelayOutcome::of(result, hasSessionID(m_binding));
+    const RelayOutcome outcome = RelayOutcome::of(result, hasSessionID(m_binding) ? RelayOutcome::Session::Known
+                                                                                  : RelayOutcome::Session::None);
     if (outcome.markerLine) {
         model.conversations().setDelivery(m_turn.entryID, ConversationEntry::Delivery::Failed);
         m_services.sessions.startMarkers().read(m_turn.chatID, m_turn.entryID, *outcome.markerLine);

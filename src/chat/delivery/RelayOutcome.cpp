@@ -17,7 +17,7 @@ RelayOutcome failed(QString text, std::optional<QString> key, int mode)
 
 } // namespace
 
-RelayOutcome RelayOutcome::of(const RelayResult& result, bool hasSession)
+RelayOutcome RelayOutcome::of(const RelayResult& result, Session session)
 {
     RelayOutcome o;
     switch (result.tier) {
@@ -60,7 +60,7 @@ RelayOutcome RelayOutcome::of(const RelayResult& result, bool hasSession)
             return failed(uiText("Claude Code no longer keeps this conversation, so it cannot be continued. Start a new "
                                  "chat — everything here stays."),
                           std::nullopt, 2);
-        if (hasSession)
+        if (session == Session::Known)
             return failed(uiText("Corvathane could not resume this conversation. Your history is intact."),
                           QStringLiteral("chat.resume_failed"), 0);
         return failed(uiText("This older chat has no resume id. Start a new chat to continue."), std::nullopt, 2);

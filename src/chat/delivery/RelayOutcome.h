@@ -29,8 +29,9 @@ struct RelayOutcome {
     // A refusal marker line for the start markers to act on instead of a notice.
     std::optional<QString> markerLine;
 
-    // `hasSession`: the binding the message went to has a Claude session id.
-    [[nodiscard]] static RelayOutcome of(const RelayResult& result, bool hasSession);
+    // Whether the binding the message went to has a Claude session id.
+    enum class Session { None, Known };
+    [[nodiscard]] static RelayOutcome of(const RelayResult& result, Session session);
 
     bool operator==(const RelayOutcome&) const = default;
 };

@@ -199,7 +199,9 @@ void SessionStart::failRows(const CommandResult& result)
     }
     if (result.exitCode == 79) {
         const bool keep = m_request.dirtyAnswer && std::holds_alternative<DirtyTreeChoice::Keep>(m_request.dirtyAnswer->value);
-        m_services.toolBlocks.postHeavyFilesBlock(chatID, entryID, path, keep, outputText);
+        m_services.toolBlocks.postHeavyFilesBlock(chatID, entryID, path,
+                                                  keep ? ToolServerBlocks::Changes::Kept : ToolServerBlocks::Changes::Unkept,
+                                                  outputText);
         end(std::nullopt);
         return;
     }

@@ -45,8 +45,9 @@ void ToolServerBlocks::postMcpBlock(const QUuid& chatID, const QUuid& entryID, c
 }
 
 void ToolServerBlocks::postHeavyFilesBlock(const QUuid& chatID, const QUuid& entryID, const QString& folder,
-                                           bool keepChanges, const QString& refusal)
+                                           Changes changes, const QString& refusal)
 {
+    const bool keepChanges = changes == Changes::Kept;
     if (!m_model)
         return;
     m_model->client().commands().heavyState(

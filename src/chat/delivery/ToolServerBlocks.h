@@ -23,9 +23,11 @@ public:
 
     // Records the block with the servers still undecided (none when unreadable).
     void postMcpBlock(const QUuid& chatID, const QUuid& entryID, const QString& folder);
+    // Whether the start that was refused keeps the folder's uncommitted changes.
+    enum class Changes { Unkept, Kept };
     // Records the block with the files that make the checkpoint too big; a notice when the
     // engine cannot say which files they are.
-    void postHeavyFilesBlock(const QUuid& chatID, const QUuid& entryID, const QString& folder, bool keepChanges,
+    void postHeavyFilesBlock(const QUuid& chatID, const QUuid& entryID, const QString& folder, Changes changes,
                              const QString& refusal);
 
 private:

@@ -20,10 +20,10 @@ bool hasReadableContent(const ExplainContext& context)
            || !context.consults.empty();
 }
 
-ExplainState state(const ExplainAnchor& anchor, bool finished, const ExplainContext& context, const Sources& sources)
+ExplainState state(const ExplainAnchor& anchor, Result result, const ExplainContext& context, const Sources& sources)
 {
     ExplainState s;
-    s.available = finished && sources.learningEnabled && hasReadableContent(context);
+    s.available = result == Result::Finished && sources.learningEnabled && hasReadableContent(context);
     const QString briefKey = ExplanationStore::key(anchor, ExplainProfile::Brief);
     const QString stepsKey = ExplanationStore::key(anchor, ExplainProfile::StepByStep);
     if (sources.stored) {

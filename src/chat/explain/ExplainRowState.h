@@ -38,6 +38,9 @@ struct ExplainState {
 // The explanation row's rules without its widgets. Pure; any thread.
 namespace ExplainRows {
 
+// Whether the explained result has finished: only a finished one can be explained.
+enum class Result { Unfinished, Finished };
+
 // What the model knows of one anchor's explanations.
 struct Sources {
     bool learningEnabled = false;
@@ -54,7 +57,7 @@ struct Sources {
 // The state of an anchor: available only for a finished result, with learning on and
 // something readable in the context; stale when an explanation was written for another
 // context, background or language; the brief depth's failure first.
-[[nodiscard]] ExplainState state(const ExplainAnchor& anchor, bool finished, const ExplainContext& context,
+[[nodiscard]] ExplainState state(const ExplainAnchor& anchor, Result result, const ExplainContext& context,
                                  const Sources& sources);
 
 // The row shows while an explanation may be asked for or one was written earlier.

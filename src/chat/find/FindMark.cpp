@@ -2,9 +2,9 @@
 
 namespace orvane {
 
-FindMark FindMark::of(const FindSession& session, bool findShown)
+FindMark FindMark::of(const FindSession& session, Find find)
 {
-    if (!findShown)
+    if (find == Find::Hidden)
         return {};
     const FindPlace* place = session.activePlace();
     if (!place)

@@ -30,8 +30,10 @@ struct FindMark {
     // Set only when the active place is one occurrence of a range.
     std::optional<int> activeOccurrence;
 
+    // Whether the find bar shows.
+    enum class Find { Hidden, Shown };
     // The mark of the session's active place while find is shown, else the empty mark.
-    [[nodiscard]] static FindMark of(const FindSession& session, bool findShown);
+    [[nodiscard]] static FindMark of(const FindSession& session, Find find);
 
     // True only for a non-empty query whose active place is this entry and block (two absent
     // block ids are equal; absent and present differ).

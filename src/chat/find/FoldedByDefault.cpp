@@ -2,8 +2,9 @@
 
 namespace orvane {
 
-void FoldedByDefault::toggle(bool holdsActivePlace)
+void FoldedByDefault::toggle(ActivePlace place)
 {
+    const bool holdsActivePlace = place == ActivePlace::Here;
     if (expanded) {
         expanded = false;
         overruledFind = holdsActivePlace;

@@ -6,12 +6,18 @@ namespace orvane {
 // explanation row), which also opens while it holds the active find place. Closing it while
 // it is active keeps find from reopening it until the active place leaves and comes back.
 struct FoldedByDefault {
+    // Whether the view holds the active find place.
+    enum class ActivePlace { Elsewhere, Here };
+
     bool expanded = false;
     bool overruledFind = false;
 
-    [[nodiscard]] bool isOpen(bool holdsActivePlace) const { return expanded || (holdsActivePlace && !overruledFind); }
+    [[nodiscard]] bool isOpen(ActivePlace place) const
+    {
+        return expanded || (place == ActivePlace::Here && !overruledFind);
+    }
     // The user's toggle: always flips whether the view shows open.
-    void toggle(bool holdsActivePlace);
+    void toggle(ActivePlace place);
     // Call when the view becomes the active place again.
     void becameActive() { overruledFind = false; }
 

@@ -30,11 +30,11 @@ QString ChatFolderMove::message(Refusal refusal)
 }
 
 ChatFolderMove::Plan ChatFolderMove::plan(const std::optional<QUuid>& currentProjectID,
-                                          const std::optional<QUuid>& targetProjectID, bool hasUserMessages)
+                                          const std::optional<QUuid>& targetProjectID, Conversation conversation)
 {
     if (currentProjectID == targetProjectID)
         return Plan::Unchanged;
-    return hasUserMessages ? Plan::Move : Plan::Rebind;
+    return conversation == Conversation::Started ? Plan::Move : Plan::Rebind;
 }
 
 std::vector<ChatFolderMove::Line> ChatFolderMove::lines(const QList<ConversationEntry>& entries)

@@ -35,8 +35,10 @@ public:
         Rebind,    // no user message yet: only the binding changes
         Move,      // a conversation moves: old session ended, handoff owed, note posted
     };
+    // Whether the user has written in the chat yet.
+    enum class Conversation { Empty, Started };
     [[nodiscard]] static Plan plan(const std::optional<QUuid>& currentProjectID, const std::optional<QUuid>& targetProjectID,
-                                   bool hasUserMessages);
+                                   Conversation conversation);
 
     // The handoff limits, in characters as the user sees them.
     static constexpr qsizetype kMaxLines = 12;

@@ -229,7 +229,8 @@ void ChatFolders::moveChatFolder(const ChatFolderChoice& choice, const QUuid& pr
     const auto current = currentChatFolder(productID, chat.id);
     const bool hasUserMessages = chatHasUserMessages(chat.id);
     const auto plan = ChatFolderMove::plan(current ? std::optional<QUuid>(current->id) : std::nullopt, target,
-                                           hasUserMessages);
+                                           hasUserMessages ? ChatFolderMove::Conversation::Started
+                                                           : ChatFolderMove::Conversation::Empty);
     if (plan == ChatFolderMove::Plan::Unchanged) {
         done(std::nullopt);
         return;

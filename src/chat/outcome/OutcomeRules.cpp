@@ -42,9 +42,9 @@ QString OutcomeRules::discardTitle()
     return uiText("Throw these changes away?");
 }
 
-QString OutcomeRules::discardMessage(bool copyLive)
+QString OutcomeRules::discardMessage(Copy copy)
 {
-    return copyLive ? uiText("The changes and their branch are deleted. Your folder is not touched.")
+    return copy == Copy::Live ? uiText("The changes and their branch are deleted. Your folder is not touched.")
                     : uiText("The run is marked thrown away, and its branch is removed if it is still in your repo. "
                              "Your folder is not touched.");
 }

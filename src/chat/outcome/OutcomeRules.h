@@ -28,8 +28,9 @@ public:
 
     [[nodiscard]] static Button button(const OutcomeAction& action);
     [[nodiscard]] static QString discardTitle();
-    // Told by whether the copy being thrown away is live.
-    [[nodiscard]] static QString discardMessage(bool copyLive);
+    // Whether the copy being thrown away is live; the message tells what goes with it.
+    enum class Copy { NotLive, Live };
+    [[nodiscard]] static QString discardMessage(Copy copy);
 
     // The automation run of the chat, if it has one that still exists.
     [[nodiscard]] static std::optional<AutomationRun> runOf(const AppModel& model, const std::optional<QUuid>& chatID);

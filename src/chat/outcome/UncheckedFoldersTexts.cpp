@@ -7,12 +7,12 @@
 
 namespace orvane {
 
-QString UncheckedFoldersTexts::refreshKey(const std::optional<QUuid>& chatID, bool busy,
+QString UncheckedFoldersTexts::refreshKey(const std::optional<QUuid>& chatID, Activity activity,
                                           const std::optional<QUuid>& lastEntryID, int revision)
 {
     const QString dash = QStringLiteral("-");
     return QStringList{chatID ? chatID->toString(QUuid::WithoutBraces).toUpper() : dash,
-                       busy ? QStringLiteral("true") : QStringLiteral("false"),
+                       activity == Activity::Busy ? QStringLiteral("true") : QStringLiteral("false"),
                        lastEntryID ? lastEntryID->toString(QUuid::WithoutBraces).toUpper() : dash,
                        QString::number(revision)}
         .join(u'|');

@@ -14,8 +14,10 @@ namespace orvane {
 // Safe anywhere.
 class UncheckedFoldersTexts final {
 public:
+    // Whether the chat is answering.
+    enum class Activity { Idle, Busy };
     // Chat id (or "-"), busy, the last entry's id (or "-"), the revision of checks elsewhere.
-    [[nodiscard]] static QString refreshKey(const std::optional<QUuid>& chatID, bool busy,
+    [[nodiscard]] static QString refreshKey(const std::optional<QUuid>& chatID, Activity activity,
                                             const std::optional<QUuid>& lastEntryID, int revision);
     // None without unchecked folders.
     [[nodiscard]] static std::optional<QString> summary(const UncheckedFolders& report);

@@ -51,8 +51,9 @@ DirectChatPhase ChatPhase::directChatPhase(const std::optional<QUuid>& chatID) c
             return DirectChatPhase::of(K::Ready);
         return DirectChatPhase::of(binding.claudeSessionID ? K::Resumable : K::New);
     }
-    return DirectChatPhase::fromInstance(*instance, binding.outcomeAt.has_value(), revivalGivenUp(instance->slug),
-                                         m_model.now());
+    using D = DirectChatPhase;
+    return D::fromInstance(*instance, binding.outcomeAt ? D::Outcome::Recorded : D::Outcome::Open,
+                           revivalGivenUp(instance->slug) ? D::Revival::GivenUp : D::Revival::Trying, m_model.now());
 }
 
 bool ChatPhase::isChatBusy(const std::optional<QUuid>& chatID) const

@@ -21,7 +21,7 @@ DirectChatPhase phasePaused(const SupervisorInstance& instance)
 
 } // namespace
 
-DirectChatPhase DirectChatPhase::fromInstance(const SupervisorInstance& instance, bool outcome, bool revivalGivenUp,
+DirectChatPhase DirectChatPhase::fromInstance(const SupervisorInstance& instance, Outcome outcome, Revival revival,
                                               const QDateTime& now)
 {
     using K = Kind;
@@ -31,7 +31,7 @@ DirectChatPhase DirectChatPhase::fromInstance(const SupervisorInstance& instance
     // A missing start time counts as old: such an instance never proves it is young.
     const bool oldEnough = !instance.startedAt || instance.startedAt->secsTo(now) >= kDeadAfterSeconds;
     if (!instance.watchdogAlive && instance.owesWork && !instance.doneResult && !instance.directorStopped && oldEnough)
-        return of(revivalGivenUp ? K::RevivalFailed : K::Reviving);
+        return of(revival == Revival::GivenUp ? K::RevivalFailed : K::Reviving);
 
     if (phaseTextIs(instance.auditState, "audit_running"))
         return of(K::Auditing);
@@ -80,7 +80,7 @@ DirectChatPhase DirectChatPhase::fromInstance(const SupervisorInstance& instance
         return of(K::NeedsReview);
     if (instance.queuedMessageCount >= 1)
         return of(K::Queued);
-    if (outcome || instance.doneResult || instance.outcome)
+    if (outcome == Outcome::Recorded || instance.doneResult || instance.outcome)
         return of(K::Ready);
     if (instance.directorStopped)
         return of(K::Stopped);

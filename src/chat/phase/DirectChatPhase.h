@@ -68,11 +68,13 @@ struct DirectChatPhase {
     }
     [[nodiscard]] static DirectChatPhase failed(QString error) { return {Kind::Failed, {}, {}, std::move(error)}; }
 
-    // The phase of a chat whose binding resolves to this live instance. `outcome`: the
-    // binding has an outcome time; `revivalGivenUp`: bringing the instance back was given up.
-    // `now` decides whether the instance is old enough to be judged dead.
-    [[nodiscard]] static DirectChatPhase fromInstance(const SupervisorInstance& instance, bool outcome,
-                                                      bool revivalGivenUp, const QDateTime& now);
+    // Whether the binding has an outcome time, and whether bringing the instance back was given up.
+    enum class Outcome { Open, Recorded };
+    enum class Revival { Trying, GivenUp };
+    // The phase of a chat whose binding resolves to this live instance. `now` decides whether
+    // the instance is old enough to be judged dead.
+    [[nodiscard]] static DirectChatPhase fromInstance(const SupervisorInstance& instance, Outcome outcome,
+                                                      Revival revival, const QDateTime& now);
 
     // The phases that mark a chat as needing the user.
     [[nodiscard]] bool wantsAttention() const;

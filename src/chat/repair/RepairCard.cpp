@@ -50,7 +50,7 @@ QString headline(const ChatRepair& repair)
     return {};
 }
 
-Look look(const ChatRepair& repair, bool shareErrorReports)
+Look look(const ChatRepair& repair, ErrorReports reports)
 {
     Look l;
     l.headline = headline(repair);
@@ -84,7 +84,7 @@ Look look(const ChatRepair& repair, bool shareErrorReports)
     case Kind::NotFixed:
         l.mark = Mark::Warning;
         l.tint = Tint::Danger;
-        if (shareErrorReports) {
+        if (reports == ErrorReports::Shared) {
             // The report only waits in the outbox here; it may never leave, so it is not said to have gone.
             l.second = SecondLine::Report;
             l.secondText = uiText("An anonymous report is queued for Orvane's makers, so this can get fixed in an "
@@ -121,14 +121,14 @@ QString copyText(const ChatRepair& repair)
     return headline(repair) + QStringLiteral("\n\n") + detailText(repair);
 }
 
-QString detailsTitle(bool open)
+QString detailsTitle(Details details)
 {
-    return open ? uiText("Hide details") : uiText("Details");
+    return details == Details::Shown ? uiText("Hide details") : uiText("Details");
 }
 
-QString copyTitle(bool copied)
+QString copyTitle(Copy copy)
 {
-    return copied ? uiText("Copied") : uiText("Copy");
+    return copy == Copy::Done ? uiText("Copied") : uiText("Copy");
 }
 
 QString copyHelp()

@@ -38,8 +38,9 @@ struct Look {
     std::vector<Button> buttons;
 };
 
-// `shareErrorReports` is the user's setting; only a repair that did not fix it reads it.
-[[nodiscard]] Look look(const ChatRepair& repair, bool shareErrorReports);
+// The user's setting for error reports; only a repair that did not fix it reads it.
+enum class ErrorReports { Kept, Shared };
+[[nodiscard]] Look look(const ChatRepair& repair, ErrorReports reports);
 // The first line: a fixed text by phase, or the phase's own words unchanged.
 [[nodiscard]] QString headline(const ChatRepair& repair);
 // The error, then the finding's product fault and the detail when not empty, a blank line apart.
@@ -47,8 +48,11 @@ struct Look {
 // What "Copy" puts on the clipboard: the headline, a blank line and the detail text.
 [[nodiscard]] QString copyText(const ChatRepair& repair);
 
-[[nodiscard]] QString detailsTitle(bool open);
-[[nodiscard]] QString copyTitle(bool copied);
+// The details button names what a press does; the copy button says for a moment that it copied.
+enum class Details { Hidden, Shown };
+enum class Copy { Ready, Done };
+[[nodiscard]] QString detailsTitle(Details details);
+[[nodiscard]] QString copyTitle(Copy copy);
 [[nodiscard]] QString copyHelp();
 
 } // namespace RepairCard

@@ -150,7 +150,7 @@ void ChatResend::clearHolds(const QUuid& chatID)
 
 QString ChatResend::agentText(const ConversationEntry& entry) const
 {
-    return m_sending.buildMessageText(entry.text, entry.attachments, false, entry.chatID, entry.id);
+    return m_sending.buildMessageText(entry.text, entry.attachments, AgentText::Preface::None, entry.chatID, entry.id);
 }
 
 void ChatResend::resendChatEntry(const QUuid& entryID)

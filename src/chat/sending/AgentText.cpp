@@ -8,13 +8,13 @@
 
 namespace orvane {
 
-QString AgentText::compose(const std::optional<QString>& handoffNote, bool replacesPrevious, const QString& text,
+QString AgentText::compose(const std::optional<QString>& handoffNote, Preface preface, const QString& text,
                            const std::vector<Attachment>& attachments, const QString& attachmentsFolder)
 {
     QStringList parts;
     if (handoffNote && !handoffNote->isEmpty())
         parts.append(*handoffNote);
-    if (replacesPrevious)
+    if (preface == Preface::ReplacesPrevious)
         parts.append(uiText("Ignore my previous message — I sent it before I had finished. This replaces it:"));
     if (!text.isEmpty())
         parts.append(text);

@@ -13,9 +13,12 @@ namespace orvane {
 // preface, the typed text and the block of attached files, joined by blank lines. Pure.
 class AgentText final {
 public:
+    // Whether the message replaces the previous one (the user took it back), told by a preface.
+    enum class Preface { None, ReplacesPrevious };
+
     // `attachmentsFolder`: the state folder's "attachments" folder, where stored attachments
     // live. Empty parts are left out.
-    [[nodiscard]] static QString compose(const std::optional<QString>& handoffNote, bool replacesPrevious,
+    [[nodiscard]] static QString compose(const std::optional<QString>& handoffNote, Preface preface,
                                          const QString& text, const std::vector<Attachment>& attachments,
                                          const QString& attachmentsFolder);
 

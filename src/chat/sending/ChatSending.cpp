@@ -48,7 +48,7 @@ ChatSending::~ChatSending() = default;
 
 AddressedSend ChatSending::sendToChat(const QString& text, const std::vector<Attachment>& attachments,
                                       const QUuid& productID, const QUuid& chatID, const QUuid& messageID,
-                                      bool markWorkedOn)
+                                      WorkedOn workedOn)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     ConversationStore& store = m_model.conversations();
@@ -73,7 +73,10 @@ AddressedSend ChatSending::sendToChat(const QString& text, const std::vector<Att
         m_state.remove(ChatState::Mark::Superseded, chat.id);
 
 
-    const QString agentText = buildMessageText(trimmed, attachments, replacesPrevious, chat.id, messageID);
+    const QString agentText =
+        buildMessageText(trimmed, attachments,
+                         replacesPrevious ? AgentText::Preface::ReplacesPrevious : AgentText::Preface::None, chat.id,
+                         messageID);
 
     ConversationEntry entry;
     entry.id = messageID;
@@ -89,7 +92,7 @@ AddressedSend ChatSending::sendToChat(const QString& text, const std::vector<Att
         entry.delivery = ConversationEntry::Delivery::Queued;
     store.append(entry);
 
-    if (markWorkedOn)
+    if (workedOn == WorkedOn::Mark)
         m_model.products().markWorkedOn(productID);
     if (m_model.chatErrors().contains(chat.id))
         m_model.editChatErrors([&chat](QHash<QUuid, QString>& errors) { errors.remove(chat.id); });
@@ -106,11 +109,11 @@ void ChatSending::sendComposerMessage(const QString& text, const std::vector<Att
     if (route.kind != Route::Kind::Product)
         return;
     const Chat chat = m_model.conversations().currentChat(route.id);
-    (void)sendToChat(text, attachments, route.id, chat.id, QUuid::createUuid(), true);
+    (void)sendToChat(text, attachments, route.id, chat.id, QUuid::createUuid(), WorkedOn::Mark);
 }
 
 QString ChatSending::buildMessageText(const QString& text, const std::vector<Attachment>& attachments,
-                                      bool replacesPrevious, const std::optional<QUuid>& chatID,
+                                      AgentText::Preface preface, const std::optional<QUuid>& chatID,
                                       const std::optional<QUuid>& messageID) const
 {
     Q_ASSERT(QThread::currentThread() == thread());
@@ -121,7 +124,7 @@ QString ChatSending::buildMessageText(const QString& text, const std::vector<Att
     const bool stored = std::any_of(attachments.cbegin(), attachments.cend(),
                                     [](const Attachment& a) { return a.relativePath.has_value(); });
     const QString folder = stored ? Persistence::attachmentsFolder() : QString();
-    return AgentText::compose(handoff, replacesPrevious, text.trimmed(), attachments, folder);
+    return AgentText::compose(handoff, preface, text.trimmed(), attachments, folder);
 }
 
 } // namespace orvane

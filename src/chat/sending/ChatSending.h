@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/sending/AddressedSend.h"
+#include "chat/sending/AgentText.h"
 #include "model/chat/Attachment.h"
 
 #include <QObject>
@@ -40,14 +41,17 @@ public:
 
     ~ChatSending() override;
 
-    // Idempotent by message id. `markWorkedOn` false for automation runs.
+    // Whether a send marks its product as worked on: not for automation runs.
+    enum class WorkedOn { Leave, Mark };
+
+    // Idempotent by message id.
     AddressedSend sendToChat(const QString& text, const std::vector<Attachment>& attachments, const QUuid& productID,
-                             const QUuid& chatID, const QUuid& messageID, bool markWorkedOn);
+                             const QUuid& chatID, const QUuid& messageID, WorkedOn workedOn);
     // The composer's send: into the shown product's current chat; nothing elsewhere.
     void sendComposerMessage(const QString& text, const std::vector<Attachment>& attachments);
     // The agent's text for a message (also for a resend, without the preface).
     [[nodiscard]] QString buildMessageText(const QString& text, const std::vector<Attachment>& attachments,
-                                           bool replacesPrevious, const std::optional<QUuid>& chatID,
+                                           AgentText::Preface preface, const std::optional<QUuid>& chatID,
                                            const std::optional<QUuid>& messageID) const;
 
     [[nodiscard]] ChatRouting& routing() const { return *m_routing; }

@@ -18,14 +18,16 @@ class PowerKeeper final : public QObject {
 public:
     using QObject::QObject;
 
+    enum class Awake { No, Yes };
+
     [[nodiscard]] bool holding() const { return m_holding; }
-    void hold(bool on)
+    void hold(Awake awake)
     {
         if (!m_lock) {
-            setHolding(on);
+            setHolding(awake == Awake::Yes);
             return;
         }
-        if (on)
+        if (awake == Awake::Yes)
             m_lock->acquire(m_reason);
         else
             m_lock->release();

@@ -98,10 +98,11 @@ AnswerPickup AnswerHandshake::offer(const QString& instanceFolder, const QString
     return answerTaken(id, takenFile) ? AnswerPickup::Taken : AnswerPickup::NotTaken;
 }
 
-void AnswerHandshake::writeAskUserSetting(const QString& stateDir, bool enabled, qint64 waitSeconds)
+void AnswerHandshake::writeAskUserSetting(const QString& stateDir, AskUser asking, qint64 waitSeconds)
 {
     QDir().mkpath(stateDir);
-    writeAtomically(stateDir + QStringLiteral("/ask-user-enabled"), enabled ? QByteArray("1\n") : QByteArray("0\n"));
+    writeAtomically(stateDir + QStringLiteral("/ask-user-enabled"),
+                    asking == AskUser::Allowed ? QByteArray("1\n") : QByteArray("0\n"));
     writeAtomically(stateDir + QStringLiteral("/ask-user-wait"), QByteArray::number(std::max<qint64>(waitSeconds, 0)) + '\n');
 }
 

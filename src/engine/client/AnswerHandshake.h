@@ -28,6 +28,9 @@ public:
     static constexpr std::chrono::milliseconds kLostRacePoll{50};
     static constexpr int kLostRacePolls = 20;
 
+    // Whether workers may ask the user a question.
+    enum class AskUser { NotAllowed, Allowed };
+
     // Offers `answer` to the worker of `instanceFolder` and waits, on `clock`, for the engine to
     // take it: while the question still waits and `pickup` has not passed since the offer.
     [[nodiscard]] static AnswerPickup offer(const QString& instanceFolder, const QString& answer,
@@ -44,7 +47,7 @@ public:
     // Tells the engine whether workers may ask the user and how long a worker waits (seconds,
     // never below 0): "ask-user-enabled" and "ask-user-wait" in `stateDir`, created when
     // missing. Failures are ignored; the engine keeps its previous settings then.
-    static void writeAskUserSetting(const QString& stateDir, bool enabled, qint64 waitSeconds);
+    static void writeAskUserSetting(const QString& stateDir, AskUser asking, qint64 waitSeconds);
 };
 
 } // namespace orvane

@@ -228,7 +228,7 @@ void EngineWorkers::offerAnswer(const QString& slug, const QString& answer, QObj
 
 void EngineWorkers::askUserSetting(AskUser asking, std::chrono::seconds wait) const
 {
-    AnswerHandshake::writeAskUserSetting(m_client.paths().stateDir, asking == AskUser::Allowed, wait.count());
+    AnswerHandshake::writeAskUserSetting(m_client.paths().stateDir, asking, wait.count());
 }
 
 } // namespace orvane

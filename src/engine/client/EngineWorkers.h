@@ -36,8 +36,7 @@ public:
     // private file named by SUPERVISOR_MESSAGE_FILE (one argument holds at most 128 KiB).
     static constexpr qsizetype kMessageArgumentLimit = 64 * 1024;
 
-    // Whether workers may ask the user a question.
-    enum class AskUser { NotAllowed, Allowed };
+    using AskUser = AnswerHandshake::AskUser;
 
     // Hands a message to a live worker through "bin/worker-send.sh"; never fails.
     void sendToWorker(const QString& projectPath, const std::optional<QString>& claudeSessionID,

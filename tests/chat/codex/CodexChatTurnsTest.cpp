@@ -181,7 +181,7 @@ TEST(CodexChatTurns, AProductWithoutFolderFailsTheMessage)
     TurnsFixture f(QStringLiteral("codex-nofolder"));
     const Product bare = f.model->products().createProduct(u("Bare"), {}, {});
     const QUuid id = QUuid::createUuid();
-    f.sending->sendToChat(u("hello"), {}, bare.id, f.store().currentChat(bare.id).id, id, true);
+    f.sending->sendToChat(u("hello"), {}, bare.id, f.store().currentChat(bare.id).id, id, ChatSending::WorkedOn::Mark);
     ASSERT_TRUE(waitFor("the refusal", [&] { return f.entry(id).delivery == ConversationEntry::Delivery::Failed; }));
     EXPECT_EQ(f.model->chatErrors().value(*f.entry(id).chatID), u("Choose a primary project folder before sending."));
     EXPECT_TRUE(f.fake.calls.isEmpty());

@@ -117,7 +117,7 @@ struct CodexFixture {
     QUuid send(const QString& text)
     {
         const QUuid id = QUuid::createUuid();
-        sending->sendToChat(text, {}, product.id, chat().id, id, true);
+        sending->sendToChat(text, {}, product.id, chat().id, id, ChatSending::WorkedOn::Mark);
         base.clockNow = base.clockNow.addSecs(1);
         return id;
     }

@@ -124,10 +124,10 @@ TEST(CommitReview, AdviceFillsOnlyAnUntouchedMessageOfATreeWithCommits)
 {
     const CommitAdvisor::Advice bare{QStringLiteral("Add parser"), QString(), {}};
     const CommitAdvisor::Advice withBody{QStringLiteral("Add parser"), QStringLiteral("It reads <b>tags</b>."), {}};
-    EXPECT_EQ(messageFromAdvice(bare, false, false), QStringLiteral("Add parser"));
-    EXPECT_EQ(messageFromAdvice(withBody, false, false), QStringLiteral("Add parser\n\nIt reads <b>tags</b>."));
-    EXPECT_EQ(messageFromAdvice(withBody, true, false), std::nullopt);
-    EXPECT_EQ(messageFromAdvice(withBody, false, true), std::nullopt);
+    EXPECT_EQ(messageFromAdvice(bare, CommitMessageField::Untouched, CommitBranch::Born), QStringLiteral("Add parser"));
+    EXPECT_EQ(messageFromAdvice(withBody, CommitMessageField::Untouched, CommitBranch::Born), QStringLiteral("Add parser\n\nIt reads <b>tags</b>."));
+    EXPECT_EQ(messageFromAdvice(withBody, CommitMessageField::Edited, CommitBranch::Born), std::nullopt);
+    EXPECT_EQ(messageFromAdvice(withBody, CommitMessageField::Untouched, CommitBranch::Unborn), std::nullopt);
 }
 
 TEST(CommitReview, FileLinesCountTheTotalAndTheUnlistedRest)

@@ -23,6 +23,7 @@ TEST(ComposerMenu, GeometryShowsUpToSevenRowsEightAboveTheCard)
 
 TEST(ComposerMenu, KeysMoveWithinTheListChooseAndDismiss)
 {
+    using enum ComposerMenu::Focus;
     ComposerMenu menu;
     struct Step {
         K key;
@@ -36,20 +37,20 @@ TEST(ComposerMenu, KeysMoveWithinTheListChooseAndDismiss)
         {K::Complete, {true, 2}, 2},            {K::Previous, {true, std::nullopt}, 1},
     };
     for (const Step& s : steps) {
-        EXPECT_EQ(menu.handleKey(s.key, true, 3), s.use);
+        EXPECT_EQ(menu.handleKey(s.key, Editor, 3), s.use);
         EXPECT_EQ(menu.selection(), s.selection);
     }
     // Without focus or without rows the keys are not the menu's.
-    EXPECT_EQ(menu.handleKey(K::Next, false, 3), ComposerMenu::KeyUse{});
-    EXPECT_EQ(menu.handleKey(K::Next, true, 0), ComposerMenu::KeyUse{});
+    EXPECT_EQ(menu.handleKey(K::Next, Elsewhere, 3), ComposerMenu::KeyUse{});
+    EXPECT_EQ(menu.handleKey(K::Next, Editor, 0), ComposerMenu::KeyUse{});
     EXPECT_EQ(menu.selection(), 1);
 
-    EXPECT_EQ(menu.handleKey(K::Dismiss, true, 3), (ComposerMenu::KeyUse{true, std::nullopt}));
-    EXPECT_FALSE(menu.shown(true, 3));
-    EXPECT_EQ(menu.handleKey(K::Complete, true, 3), ComposerMenu::KeyUse{}) << "Return sends after Escape";
+    EXPECT_EQ(menu.handleKey(K::Dismiss, Editor, 3), (ComposerMenu::KeyUse{true, std::nullopt}));
+    EXPECT_FALSE(menu.shown(Editor, 3));
+    EXPECT_EQ(menu.handleKey(K::Complete, Editor, 3), ComposerMenu::KeyUse{}) << "Return sends after Escape";
     // The next change of the text opens it again on the first row.
     EXPECT_FALSE(menu.draftChanged(QStringLiteral("/re"), QStringLiteral("/rev")));
-    EXPECT_TRUE(menu.shown(true, 3));
+    EXPECT_TRUE(menu.shown(Editor, 3));
     EXPECT_EQ(menu.selection(), 0);
 }
 
@@ -111,22 +112,32 @@ TEST(ComposerMenu, RootsKeyChangesExactlyWithTheFolders)
 TEST(SendButtonFace, StatesOfTheButton)
 {
     using F = SendButtonFace::Kind;
+    using Activity = SendButtonFace::Activity;
+    using Draft = SendButtonFace::Draft;
+    using Stop = SendButtonFace::Stop;
+    using Sending = SendButtonFace::Sending;
     struct Case {
-        bool busy, canSend, stopping, blocked;
+        Activity activity;
+        Draft draft;
+        Stop stop;
+        Sending sending;
         F kind;
         bool enabled;
     };
     const Case cases[] = {
-        {true, false, false, false, F::Stop, true}, {true, true, true, false, F::Stop, false},
-        {false, true, false, false, F::Send, true}, {false, true, true, true, F::Send, false},
-        {false, false, false, false, F::Nothing, false},
+        {Activity::Busy, Draft::Empty, Stop::None, Sending::Allowed, F::Stop, true},
+        {Activity::Busy, Draft::Sendable, Stop::Underway, Sending::Allowed, F::Stop, false},
+        {Activity::Idle, Draft::Sendable, Stop::None, Sending::Allowed, F::Send, true},
+        {Activity::Idle, Draft::Sendable, Stop::Underway, Sending::Blocked, F::Send, false},
+        {Activity::Idle, Draft::Empty, Stop::None, Sending::Allowed, F::Nothing, false},
     };
     for (const Case& c : cases) {
-        const auto face = SendButtonFace::of(c.busy, c.canSend, c.stopping, c.blocked);
+        const auto face = SendButtonFace::of(c.activity, c.draft, c.stop, c.sending);
         EXPECT_EQ(face.kind, c.kind);
         EXPECT_EQ(face.enabled, c.enabled);
     }
-    EXPECT_EQ(SendButtonFace::of(true, true, false, false).help, QStringLiteral("Stop the answer"));
+    EXPECT_EQ(SendButtonFace::of(Activity::Busy, Draft::Sendable, Stop::None, Sending::Allowed).help,
+              QStringLiteral("Stop the answer"));
     EXPECT_FALSE(SendButtonFace::canSend(QStringLiteral(" \n\t "), 0));
     EXPECT_TRUE(SendButtonFace::canSend(QStringLiteral(" \n "), 1));
     EXPECT_TRUE(SendButtonFace::canSend(QStringLiteral(" x "), 0));

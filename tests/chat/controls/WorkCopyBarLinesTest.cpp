@@ -85,8 +85,8 @@ TEST(WorkCopyBarLines, ShowsStacksAndKeys)
         EXPECT_EQ(WorkCopyBarLines::stacks(width), stacks) << width;
 
     const QUuid id = QUuid::fromString(u("{0f8fad5b-d9cb-469f-a165-70867728950e}"));
-    EXPECT_EQ(WorkCopyBarLines::statusKey(id, true), u("0F8FAD5B-D9CB-469F-A165-70867728950E-true"));
-    EXPECT_EQ(WorkCopyBarLines::statusKey(std::nullopt, false), u("--false"));
+    EXPECT_EQ(WorkCopyBarLines::statusKey(id, WorkCopyBarLines::Activity::Busy), u("0F8FAD5B-D9CB-469F-A165-70867728950E-true"));
+    EXPECT_EQ(WorkCopyBarLines::statusKey(std::nullopt, WorkCopyBarLines::Activity::Idle), u("--false"));
 }
 
 TEST(RenameSuggestion, OffersTheFirstMessagesTitleWhileTheTextDiffers)

@@ -68,7 +68,7 @@ TEST(ClaudeDelivery, StartsASessionThenRelays)
     f.engine.answer(QStringLiteral("worker-send.sh"), "TIER=live\n", {}, 0);
 
     const QUuid id = QUuid::createUuid();
-    f.sending->sendToChat(QStringLiteral("hello"), {}, f.product.id, f.chat.id, id, true);
+    f.sending->sendToChat(QStringLiteral("hello"), {}, f.product.id, f.chat.id, id, ChatSending::WorkedOn::Mark);
     ASSERT_TRUE(waitFor("the start command", [&] { return f.engine.runs(QStringLiteral("corvathane.sh")) == 1; }));
     // The engine registers the session as the start ends.
     f.writeInstance(QStringLiteral("fresh-session"));
@@ -215,7 +215,7 @@ TEST(ClaudeDelivery, NoFolderRefusesWithoutTheEngine)
     const Product bare = f.model->products().createProduct(QStringLiteral("Bare"), {}, QString());
     const Chat chat = f.model->conversations().createChat(bare.id);
     const QUuid id = QUuid::createUuid();
-    f.sending->sendToChat(QStringLiteral("hi"), {}, bare.id, chat.id, id, true);
+    f.sending->sendToChat(QStringLiteral("hi"), {}, bare.id, chat.id, id, ChatSending::WorkedOn::Mark);
     ASSERT_TRUE(waitFor("the delivery's end", [&] { return !f.model->sendingChatIDs().contains(chat.id); }));
     EXPECT_EQ(f.mark(id), Delivery::Failed);
     EXPECT_EQ(f.model->chatErrors().value(chat.id), QStringLiteral("Choose a primary project folder before sending."));
@@ -243,7 +243,7 @@ TEST(ClaudeDelivery, UntrustedFolderStopsBeforeTheStart)
                           .toUtf8());
 
     const QUuid id = QUuid::createUuid();
-    f.sending->sendToChat(QStringLiteral("hi"), {}, product.id, chat.id, id, true);
+    f.sending->sendToChat(QStringLiteral("hi"), {}, product.id, chat.id, id, ChatSending::WorkedOn::Mark);
     ASSERT_TRUE(waitFor("the delivery's end", [&] { return !f.model->sendingChatIDs().contains(chat.id); }));
     QFile::remove(config);
 
@@ -260,7 +260,7 @@ TEST(ClaudeDelivery, AHomeWhereClaudeCodeNeverRanStopsAtTheSetUpGate)
     QFile::remove(ClaudeCodeConfig::personalFile());
 
     const QUuid id = QUuid::createUuid();
-    f.sending->sendToChat(QStringLiteral("hi"), {}, f.product.id, f.chat.id, id, true);
+    f.sending->sendToChat(QStringLiteral("hi"), {}, f.product.id, f.chat.id, id, ChatSending::WorkedOn::Mark);
     ASSERT_TRUE(waitFor("the delivery's end", [&] { return !f.model->sendingChatIDs().contains(f.chat.id); }));
 
     EXPECT_EQ(f.mark(id), Delivery::Failed);
@@ -301,7 +301,7 @@ TEST(ClaudeDelivery, AnotherChatsRunIsReleasedOnlyWhenQuiet)
         const int eventsBefore = int(f.model->events().events().size());
 
         const QUuid id = QUuid::createUuid();
-        f.sending->sendToChat(QStringLiteral("go"), {}, f.product.id, f.chat.id, id, true);
+        f.sending->sendToChat(QStringLiteral("go"), {}, f.product.id, f.chat.id, id, ChatSending::WorkedOn::Mark);
         if (!busy) {
             // The engine's stop takes the instance away.
             ASSERT_TRUE(waitFor("the stop", [&] { return f.engine.runs(QStringLiteral("corvathane.sh")) == 1; }));

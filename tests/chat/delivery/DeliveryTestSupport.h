@@ -152,7 +152,7 @@ struct DeliveryFixture {
     QUuid sendAndWait(const QString& text)
     {
         const QUuid id = QUuid::createUuid();
-        sending->sendToChat(text, {}, product.id, chat.id, id, true);
+        sending->sendToChat(text, {}, product.id, chat.id, id, ChatSending::WorkedOn::Mark);
         EXPECT_TRUE(waitFor("the delivery's end", [&] { return !model->sendingChatIDs().contains(chat.id); }));
         return id;
     }

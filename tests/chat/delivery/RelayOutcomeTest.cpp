@@ -23,51 +23,51 @@ TEST(RelayOutcome, RefusalsWithoutTierInOrder)
     r.missingTool = QStringLiteral("jq");
     r.needsSignIn = true;
     r.conversationGone = true;
-    EXPECT_EQ(RelayOutcome::of(r, true).markerLine, QStringLiteral("start-refused=tool:jq"));
+    EXPECT_EQ(RelayOutcome::of(r, RelayOutcome::Session::Known).markerLine, QStringLiteral("start-refused=tool:jq"));
     r.missingTool.reset();
-    EXPECT_EQ(RelayOutcome::of(r, true).markerLine, QStringLiteral("handshake-blocked=login"));
+    EXPECT_EQ(RelayOutcome::of(r, RelayOutcome::Session::Known).markerLine, QStringLiteral("handshake-blocked=login"));
     r.needsSignIn = false;
-    const RelayOutcome gone = RelayOutcome::of(r, true);
+    const RelayOutcome gone = RelayOutcome::of(r, RelayOutcome::Session::Known);
     EXPECT_EQ(gone.mark, RelayOutcome::Mark::Failed);
     EXPECT_EQ(gone.key, std::nullopt);
     EXPECT_EQ(gone.mode, 2);
     r.conversationGone = false;
-    EXPECT_EQ(RelayOutcome::of(r, true).key, QStringLiteral("chat.resume_failed"));
-    EXPECT_EQ(RelayOutcome::of(r, true).mode, 0);
-    EXPECT_EQ(RelayOutcome::of(r, false).notice, QStringLiteral("This older chat has no resume id. Start a new chat to continue."));
-    EXPECT_EQ(RelayOutcome::of(r, false).mode, 2);
+    EXPECT_EQ(RelayOutcome::of(r, RelayOutcome::Session::Known).key, QStringLiteral("chat.resume_failed"));
+    EXPECT_EQ(RelayOutcome::of(r, RelayOutcome::Session::Known).mode, 0);
+    EXPECT_EQ(RelayOutcome::of(r, RelayOutcome::Session::None).notice, QStringLiteral("This older chat has no resume id. Start a new chat to continue."));
+    EXPECT_EQ(RelayOutcome::of(r, RelayOutcome::Session::None).mode, 2);
 }
 
 TEST(RelayOutcome, TakenQueuedAndFailed)
 {
     RelayResult live = relay(RelayTier::Live);
     live.confirmed = true;
-    const RelayOutcome taken = RelayOutcome::of(live, true);
+    const RelayOutcome taken = RelayOutcome::of(live, RelayOutcome::Session::Known);
     EXPECT_EQ(taken.mark, RelayOutcome::Mark::Taken);
     EXPECT_TRUE(taken.confirmed);
     EXPECT_EQ(taken.follow, RelayOutcome::Follow::InstanceThenRefresh);
 
     RelayResult unsure = relay(RelayTier::Resumed);
     unsure.uncertain = true;
-    EXPECT_EQ(RelayOutcome::of(unsure, true).mark, RelayOutcome::Mark::Queued);
-    EXPECT_FALSE(RelayOutcome::of(unsure, true).confirmed);
+    EXPECT_EQ(RelayOutcome::of(unsure, RelayOutcome::Session::Known).mark, RelayOutcome::Mark::Queued);
+    EXPECT_FALSE(RelayOutcome::of(unsure, RelayOutcome::Session::Known).confirmed);
 
-    const RelayOutcome preparing = RelayOutcome::of(relay(RelayTier::Preparing), true);
+    const RelayOutcome preparing = RelayOutcome::of(relay(RelayTier::Preparing), RelayOutcome::Session::Known);
     EXPECT_EQ(preparing.mark, RelayOutcome::Mark::Queued);
     EXPECT_TRUE(preparing.clearError);
     EXPECT_EQ(preparing.follow, RelayOutcome::Follow::InstanceThenRefresh);
-    const RelayOutcome queued = RelayOutcome::of(relay(RelayTier::Queued), true);
+    const RelayOutcome queued = RelayOutcome::of(relay(RelayTier::Queued), RelayOutcome::Session::Known);
     EXPECT_EQ(queued.follow, RelayOutcome::Follow::Refresh);
 
     RelayResult error = relay(RelayTier::Error);
     error.undelivered = true;
-    EXPECT_EQ(RelayOutcome::of(error, true).key, QStringLiteral("chat.delivery_failed"));
-    EXPECT_EQ(RelayOutcome::of(error, true).notice, QStringLiteral("The message was not delivered."));
+    EXPECT_EQ(RelayOutcome::of(error, RelayOutcome::Session::Known).key, QStringLiteral("chat.delivery_failed"));
+    EXPECT_EQ(RelayOutcome::of(error, RelayOutcome::Session::Known).notice, QStringLiteral("The message was not delivered."));
     error.undelivered = false;
     error.message = QStringLiteral("timed out");
-    EXPECT_EQ(RelayOutcome::of(error, true).key, QStringLiteral("chat.delivery_uncertain"));
-    EXPECT_EQ(RelayOutcome::of(error, true).mode, 1);
-    EXPECT_EQ(RelayOutcome::of(error, true).notice, QStringLiteral("timed out"));
+    EXPECT_EQ(RelayOutcome::of(error, RelayOutcome::Session::Known).key, QStringLiteral("chat.delivery_uncertain"));
+    EXPECT_EQ(RelayOutcome::of(error, RelayOutcome::Session::Known).mode, 1);
+    EXPECT_EQ(RelayOutcome::of(error, RelayOutcome::Session::Known).notice, QStringLiteral("timed out"));
 }
 
 // Only "not a repository" and "no commit yet" make a plain folder; git failing for another

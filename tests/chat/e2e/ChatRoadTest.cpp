@@ -140,7 +140,7 @@ struct ChatRoad {
     QUuid send(const QString& text) const
     {
         const QUuid id = QUuid::createUuid();
-        chats->sending().sendToChat(text, {}, product.id, chat().id, id, true);
+        chats->sending().sendToChat(text, {}, product.id, chat().id, id, ChatSending::WorkedOn::Mark);
         return id;
     }
 
@@ -264,7 +264,7 @@ TEST(ChatAreaWiring, CodexTurnsRunThroughTheRunnersHandedToTheArea)
     ASSERT_NE(area, nullptr);
 
     const QUuid chatID = model.conversations().currentChat(product.id).id;
-    area->sending().sendToChat(u("2+2?"), {}, product.id, chatID, QUuid::createUuid(), true);
+    area->sending().sendToChat(u("2+2?"), {}, product.id, chatID, QUuid::createUuid(), ChatSending::WorkedOn::Mark);
     ASSERT_TRUE(waitFor("the turn at the stand-in", [&] { return !pending.isEmpty(); }));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].prompt.contains(u("'/x/bin/worker-automation.sh' list"))) << "the area's automation lookup";

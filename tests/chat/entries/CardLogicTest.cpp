@@ -248,15 +248,16 @@ TEST_F(ArtifactFolder, OnlyFilesInsideTheirRunResolve)
 
 TEST(FileBlockRulesTable, SubtitleAndOpenWay)
 {
+    using enum FileBlockRules::Presence;
     ArtifactRef r;
-    EXPECT_EQ(FileBlockRules::subtitle(r, true), QString("This file is no longer where it was made"));
-    EXPECT_EQ(FileBlockRules::subtitle(r, false), QString());
+    EXPECT_EQ(FileBlockRules::subtitle(r, Missing), QString("This file is no longer where it was made"));
+    EXPECT_EQ(FileBlockRules::subtitle(r, Found), QString());
     r.byteSize = 0;
-    EXPECT_TRUE(FileBlockRules::subtitle(r, false).startsWith("0")) << FileBlockRules::subtitle(r, false).toStdString();
+    EXPECT_TRUE(FileBlockRules::subtitle(r, Found).startsWith("0")) << FileBlockRules::subtitle(r, Found).toStdString();
     r.byteSize = -5;
-    EXPECT_EQ(FileBlockRules::subtitle(r, false), FileBlockRules::subtitle(ArtifactRef{{}, {}, {}, 0, {}}, false));
+    EXPECT_EQ(FileBlockRules::subtitle(r, Found), FileBlockRules::subtitle(ArtifactRef{{}, {}, {}, 0, {}}, Found));
     r.byteSize = 1500;
-    EXPECT_EQ(FileBlockRules::subtitle(r, false), QLocale().formattedDataSize(1500, 1, QLocale::DataSizeSIFormat));
+    EXPECT_EQ(FileBlockRules::subtitle(r, Found), QLocale().formattedDataSize(1500, 1, QLocale::DataSizeSIFormat));
 
     using W = FileBlockRules::OpenWay;
     const std::pair<const char*, W> ways[] = {

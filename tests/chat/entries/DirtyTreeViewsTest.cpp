@@ -35,32 +35,33 @@ DirtyTree treeOf(int listed, int total, bool keep = true, bool unborn = false)
 
 TEST(DirtyTreeCardCounts, CountsWhatIsNotShown)
 {
+    using enum DirtyTreeCard::List;
     const struct {
         int listed;
         int total;
-        bool expanded;
+        DirtyTreeCard::List list;
         int rows;
         bool toggle;
         qint64 toggleCount;
         qint64 unlisted;
     } rows[] = {
-        {5, 5, false, 5, false, 0, 0},
-        {6, 6, false, 5, true, 1, 0},
-        {6, 6, true, 6, true, 0, 0},
+        {5, 5, Folded, 5, false, 0, 0},
+        {6, 6, Folded, 5, true, 1, 0},
+        {6, 6, Open, 6, true, 0, 0},
         // The engine listed three of ten: no toggle (nothing more to unfold), the rest told plainly.
-        {3, 10, false, 3, false, 0, 7},
-        {3, 10, true, 3, false, 0, 7},
+        {3, 10, Folded, 3, false, 0, 7},
+        {3, 10, Open, 3, false, 0, 7},
         // Eight of twenty: folded, the toggle counts all fifteen not shown; open, the twelve unlisted.
-        {8, 20, false, 5, true, 15, 0},
-        {8, 20, true, 8, true, 0, 12},
-        {0, 4, false, 0, false, 0, 4},
-        {0, 0, false, 0, false, 0, 0},
+        {8, 20, Folded, 5, true, 15, 0},
+        {8, 20, Open, 8, true, 0, 12},
+        {0, 4, Folded, 0, false, 0, 4},
+        {0, 0, Folded, 0, false, 0, 0},
         // A total below the listed count: the list stands.
-        {6, 3, false, 5, true, 1, 0},
+        {6, 3, Folded, 5, true, 1, 0},
     };
     for (const auto& r : rows) {
-        const auto c = DirtyTreeCard::counts(treeOf(r.listed, r.total), r.expanded);
-        const QString name = QStringLiteral("%1 of %2 %3").arg(r.listed).arg(r.total).arg(r.expanded ? "open" : "folded");
+        const auto c = DirtyTreeCard::counts(treeOf(r.listed, r.total), r.list);
+        const QString name = QStringLiteral("%1 of %2 %3").arg(r.listed).arg(r.total).arg(r.list == Open ? "open" : "folded");
         EXPECT_EQ(c.rowsShown, r.rows) << name.toStdString();
         EXPECT_EQ(c.toggle, r.toggle) << name.toStdString();
         EXPECT_EQ(c.toggleCount, r.toggleCount) << name.toStdString();

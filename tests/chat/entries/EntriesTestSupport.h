@@ -160,19 +160,19 @@ struct RecordedEntryOperations final : EntryOperations {
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> watchers;
     std::optional<HeavyFilesBlock> heavyFilesBlock(const QUuid&) const override { return heavy; }
     std::optional<McpBlock> mcpBlock(const QUuid&) const override { return mcp; }
-    void answerHeavyFiles(const QUuid& entryID, const QUuid& chatID, bool gitignore) override
+    void answerHeavyFiles(const QUuid& entryID, const QUuid& chatID, EngineCommands::HeavyRuleFile target) override
     {
-        calls << QString(gitignore ? "gitignore " : "exclude ") + ids(entryID, chatID);
+        calls << QString(target == EngineCommands::HeavyRuleFile::Gitignore ? "gitignore " : "exclude ") + ids(entryID, chatID);
     }
     void dismissHeavyFilesBlock(const QUuid& chatID) override
     {
         calls << "dismissHeavy " + chatID.toString(QUuid::WithoutBraces);
     }
-    void answerMcpServer(bool enable, const QUuid& entryID, const QUuid& chatID) override
+    void answerMcpServer(EngineCommands::ToolServerChoice choice, const QUuid& entryID, const QUuid& chatID) override
     {
-        calls << QString(enable ? "mcpEnable " : "mcpSkip ") + ids(entryID, chatID);
+        calls << QString(choice == EngineCommands::ToolServerChoice::Enable ? "mcpEnable " : "mcpSkip ") + ids(entryID, chatID);
     }
-    ExplainState explainState(const ExplainAnchor&, bool, const ExplainContext&) const override { return explain; }
+    ExplainState explainState(const ExplainAnchor&, ExplainRows::Result, const ExplainContext&) const override { return explain; }
     void requestExplanation(const ExplainAnchor& anchor, ExplainProfile depth, const ExplainContext&) override
     {
         calls << QString(depth == ExplainProfile::Brief ? "explain " : "explainSteps ")

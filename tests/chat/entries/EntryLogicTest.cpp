@@ -206,11 +206,14 @@ TEST(EntryMessageLayout, ContentWorkedForTakeBackAndDelivery)
     foreman.turnFinished = false;
     EXPECT_EQ(MessageLayout::workedSeconds(foreman), std::nullopt);
 
-    EXPECT_TRUE(MessageLayout::showsTakeBack(true, std::nullopt, false, true));
-    EXPECT_FALSE(MessageLayout::showsTakeBack(false, std::nullopt, false, true));
-    EXPECT_FALSE(MessageLayout::showsTakeBack(true, D::Replaced, false, true));
-    EXPECT_FALSE(MessageLayout::showsTakeBack(true, D::Failed, true, true));
-    EXPECT_FALSE(MessageLayout::showsTakeBack(true, D::Queued, false, false));
+    using MessageLayout::Access;
+    using MessageLayout::Pointer;
+    using MessageLayout::Replacing;
+    EXPECT_TRUE(MessageLayout::showsTakeBack(Pointer::Over, std::nullopt, Access::Writable, Replacing::Allowed));
+    EXPECT_FALSE(MessageLayout::showsTakeBack(Pointer::Away, std::nullopt, Access::Writable, Replacing::Allowed));
+    EXPECT_FALSE(MessageLayout::showsTakeBack(Pointer::Over, D::Replaced, Access::Writable, Replacing::Allowed));
+    EXPECT_FALSE(MessageLayout::showsTakeBack(Pointer::Over, D::Failed, Access::ReadOnly, Replacing::Allowed));
+    EXPECT_FALSE(MessageLayout::showsTakeBack(Pointer::Over, D::Queued, Access::Writable, Replacing::Refused));
 
     const auto queuedBusy = MessageLayout::deliveryRow(D::Queued, QString("Busy hint"));
     EXPECT_EQ(queuedBusy.hint, QString("Busy hint"));

@@ -41,7 +41,7 @@ TEST(ExplainRowState, AvailableOnlyForAFinishedReadableResultWithLearningOn)
 {
     struct Case {
         const char* name;
-        bool finished;
+        ExplainRows::Result result;
         bool learning;
         ExplainContext context;
         bool available;
@@ -55,19 +55,20 @@ TEST(ExplainRowState, AvailableOnlyForAFinishedReadableResultWithLearningOn)
     ExplainContext blank;
     blank.headline = "Only a headline";
     blank.prose = "  \n ";
+    using enum ExplainRows::Result;
     const Case cases[] = {
-        {"all there", true, true, readable(), true},
-        {"steps only", true, true, steps, true},
-        {"problems only", true, true, problems, true},
-        {"consults only", true, true, consults, true},
-        {"nothing readable", true, true, blank, false},
-        {"not finished", false, true, readable(), false},
-        {"learning off", true, false, readable(), false},
+        {"all there", Finished, true, readable(), true},
+        {"steps only", Finished, true, steps, true},
+        {"problems only", Finished, true, problems, true},
+        {"consults only", Finished, true, consults, true},
+        {"nothing readable", Finished, true, blank, false},
+        {"not finished", Unfinished, true, readable(), false},
+        {"learning off", Finished, false, readable(), false},
     };
     for (const Case& c : cases) {
         ExplainRows::Sources sources;
         sources.learningEnabled = c.learning;
-        EXPECT_EQ(ExplainRows::state(kAnchor, c.finished, c.context, sources).available, c.available) << c.name;
+        EXPECT_EQ(ExplainRows::state(kAnchor, c.result, c.context, sources).available, c.available) << c.name;
     }
 }
 
@@ -86,7 +87,7 @@ TEST(ExplainRowState, RunningStaleAndFailureComeFromTheAnchorsKeys)
             return written(context, depth, sources.readerProfile);
         return std::nullopt;
     };
-    ExplainState s = ExplainRows::state(kAnchor, true, context, sources);
+    ExplainState s = ExplainRows::state(kAnchor, ExplainRows::Result::Finished, context, sources);
     EXPECT_FALSE(s.briefRunning);
     // The task of the same id is another anchor.
     EXPECT_TRUE(s.stepByStepRunning);
@@ -104,10 +105,10 @@ TEST(ExplainRowState, RunningStaleAndFailureComeFromTheAnchorsKeys)
         ExplainContext now = context;
         change(changed, now);
         changed.stored = sources.stored;
-        EXPECT_TRUE(ExplainRows::state(kAnchor, true, now, changed).stale);
+        EXPECT_TRUE(ExplainRows::state(kAnchor, ExplainRows::Result::Finished, now, changed).stale);
     }
     sources.failures.remove(briefKey);
-    EXPECT_EQ(ExplainRows::state(kAnchor, true, context, sources).failure, QString("steps failed"));
+    EXPECT_EQ(ExplainRows::state(kAnchor, ExplainRows::Result::Finished, context, sources).failure, QString("steps failed"));
 }
 
 TEST(ExplainRowState, VisibleWhileOfferedOrWrittenEarlier)
@@ -185,11 +186,12 @@ TEST(ExplainRowState, FoldToggleRowByRow)
     };
     for (const Case& c : cases) {
         FoldedByDefault fold{c.e, c.o};
-        const bool wasOpen = fold.isOpen(c.f);
-        fold.toggle(c.f);
+        const auto place = c.f ? FoldedByDefault::ActivePlace::Here : FoldedByDefault::ActivePlace::Elsewhere;
+        const bool wasOpen = fold.isOpen(place);
+        fold.toggle(place);
         EXPECT_EQ(fold.expanded, c.e2) << c.e << c.o << c.f;
         EXPECT_EQ(fold.overruledFind, c.o2) << c.e << c.o << c.f;
-        EXPECT_NE(fold.isOpen(c.f), wasOpen) << c.e << c.o << c.f;
+        EXPECT_NE(fold.isOpen(place), wasOpen) << c.e << c.o << c.f;
     }
 }
 

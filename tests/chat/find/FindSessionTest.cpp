@@ -85,11 +85,11 @@ TEST(FindMark, FollowsTheActivePlace)
     FindSession s;
     s.query = u("ready");
     s.setPlaces({range(kA, u("m"), 1), whole(kB, std::nullopt, 2)});
-    FindMark mark = FindMark::of(s, true);
+    FindMark mark = FindMark::of(s, FindMark::Find::Shown);
     EXPECT_EQ(mark, (FindMark{u("ready"), kA, u("m"), 1}));
-    EXPECT_EQ(FindMark::of(s, false), FindMark{});
+    EXPECT_EQ(FindMark::of(s, FindMark::Find::Hidden), FindMark{});
     s.step(+1);
-    EXPECT_EQ(FindMark::of(s, true), (FindMark{u("ready"), kB, std::nullopt, std::nullopt}));
+    EXPECT_EQ(FindMark::of(s, FindMark::Find::Shown), (FindMark{u("ready"), kB, std::nullopt, std::nullopt}));
 
     EXPECT_TRUE(mark.isActive(kA, u("m")));
     EXPECT_FALSE(mark.isActive(kA, std::nullopt));
@@ -127,26 +127,27 @@ TEST(ProseFind, MadeOnlyForAKnownEntryWithAMatch)
 
 TEST(FoldedByDefault, FindOpensUntilTheUserOverrules)
 {
+    using enum FoldedByDefault::ActivePlace;
     // Opened by find, then closed by the user: stays closed while active.
     FoldedByDefault f;
-    EXPECT_FALSE(f.isOpen(false));
-    EXPECT_TRUE(f.isOpen(true));
-    f.toggle(true);
-    EXPECT_FALSE(f.isOpen(true));
+    EXPECT_FALSE(f.isOpen(Elsewhere));
+    EXPECT_TRUE(f.isOpen(Here));
+    f.toggle(Here);
+    EXPECT_FALSE(f.isOpen(Here));
     // Stepping away and back opens it again.
-    EXPECT_FALSE(f.isOpen(false));
+    EXPECT_FALSE(f.isOpen(Elsewhere));
     f.becameActive();
-    EXPECT_TRUE(f.isOpen(true));
+    EXPECT_TRUE(f.isOpen(Here));
 
     // Opened by the user, closed while active: stays closed; toggling again opens it.
     FoldedByDefault g;
-    g.toggle(false);
-    EXPECT_TRUE(g.isOpen(false));
-    g.toggle(true);
+    g.toggle(Elsewhere);
+    EXPECT_TRUE(g.isOpen(Elsewhere));
+    g.toggle(Here);
     EXPECT_EQ(g, (FoldedByDefault{false, true}));
-    EXPECT_FALSE(g.isOpen(true));
-    g.toggle(true);
-    EXPECT_TRUE(g.isOpen(true));
+    EXPECT_FALSE(g.isOpen(Here));
+    g.toggle(Here);
+    EXPECT_TRUE(g.isOpen(Here));
     EXPECT_EQ(g, (FoldedByDefault{true, false}));
 }
 
@@ -156,9 +157,10 @@ TEST(FoldedByDefault, EveryToggleFlipsTheShownState)
         for (bool overruled : {false, true}) {
             for (bool active : {false, true}) {
                 FoldedByDefault f{expanded, overruled};
-                const bool before = f.isOpen(active);
-                f.toggle(active);
-                EXPECT_NE(f.isOpen(active), before) << expanded << overruled << active;
+                const auto place = active ? FoldedByDefault::ActivePlace::Here : FoldedByDefault::ActivePlace::Elsewhere;
+                const bool before = f.isOpen(place);
+                f.toggle(place);
+                EXPECT_NE(f.isOpen(place), before) << expanded << overruled << active;
             }
         }
     }

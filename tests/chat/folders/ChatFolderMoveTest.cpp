@@ -118,10 +118,11 @@ TEST(ChatFolderMove, PlanAndRefusalTexts)
     const QUuid a = QUuid::createUuid();
     const QUuid b = QUuid::createUuid();
     using Plan = ChatFolderMove::Plan;
-    EXPECT_EQ(ChatFolderMove::plan(a, a, true), Plan::Unchanged);
-    EXPECT_EQ(ChatFolderMove::plan(std::nullopt, std::nullopt, true), Plan::Unchanged);
-    EXPECT_EQ(ChatFolderMove::plan(a, b, false), Plan::Rebind);
-    EXPECT_EQ(ChatFolderMove::plan(std::nullopt, b, true), Plan::Move);
+    using Conversation = ChatFolderMove::Conversation;
+    EXPECT_EQ(ChatFolderMove::plan(a, a, Conversation::Started), Plan::Unchanged);
+    EXPECT_EQ(ChatFolderMove::plan(std::nullopt, std::nullopt, Conversation::Started), Plan::Unchanged);
+    EXPECT_EQ(ChatFolderMove::plan(a, b, Conversation::Empty), Plan::Rebind);
+    EXPECT_EQ(ChatFolderMove::plan(std::nullopt, b, Conversation::Started), Plan::Move);
     EXPECT_EQ(ChatFolderMove::message(ChatFolderMove::Refusal::SeparateCopy),
               u("This chat works in a separate copy of its folder, so its folder cannot be changed."));
 }

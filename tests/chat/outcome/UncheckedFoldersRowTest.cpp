@@ -51,9 +51,9 @@ TEST(UncheckedFoldersTexts, SummaryKeyAndAttention)
     report.folders.push_back(folder(QStringLiteral("c"), Verdict::Unfinished));
     EXPECT_TRUE(report.needsAttention());
 
-    EXPECT_EQ(UncheckedFoldersTexts::refreshKey(std::nullopt, false, std::nullopt, 3), QStringLiteral("-|false|-|3"));
+    EXPECT_EQ(UncheckedFoldersTexts::refreshKey(std::nullopt, UncheckedFoldersTexts::Activity::Idle, std::nullopt, 3), QStringLiteral("-|false|-|3"));
     const QUuid chat = QUuid::createUuid();
-    EXPECT_EQ(UncheckedFoldersTexts::refreshKey(chat, true, std::nullopt, 0),
+    EXPECT_EQ(UncheckedFoldersTexts::refreshKey(chat, UncheckedFoldersTexts::Activity::Busy, std::nullopt, 0),
               chat.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("|true|-|0"));
 }
 

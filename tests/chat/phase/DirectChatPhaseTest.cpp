@@ -196,7 +196,11 @@ TEST(DirectChatPhase, FromInstancePrecedence)
     for (const PhaseCase& c : cases) {
         SupervisorInstance instance = phaseLiveInstance();
         c.setUp(instance);
-        EXPECT_EQ(DirectChatPhase::fromInstance(instance, c.outcome, c.revivalGivenUp, kNow), c.expected) << c.name;
+        using D = DirectChatPhase;
+        EXPECT_EQ(D::fromInstance(instance, c.outcome ? D::Outcome::Recorded : D::Outcome::Open,
+                                  c.revivalGivenUp ? D::Revival::GivenUp : D::Revival::Trying, kNow),
+                  c.expected)
+            << c.name;
     }
 }
 

@@ -36,9 +36,10 @@ struct RecordedAnswers final : TaskPromptAnswers {
         *calls << "whenClean " + ask.task.title;
         holds->setDirtyTreeAsk(std::nullopt);
     }
-    void answerMcpAsk(const McpAsk& ask, bool enable) override
+    void answerMcpAsk(const McpAsk& ask, EngineCommands::ToolServerChoice choice) override
     {
-        *calls << QStringLiteral("mcp %1 %2").arg(enable ? "enable" : "skip", ask.task.title);
+        *calls << QStringLiteral("mcp %1 %2").arg(choice == EngineCommands::ToolServerChoice::Enable ? "enable" : "skip",
+                                                  ask.task.title);
         holds->setMcpAsk(std::nullopt);
     }
 };

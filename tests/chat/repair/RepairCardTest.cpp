@@ -83,7 +83,7 @@ TEST(RepairCardPhases, EachPhaseHasItsWordsMarkColoursAndButtons)
          SecondLine::None, Mark::Warning, Tint::Danger, {Action::CheckReadiness}, {"Check readiness"}},
     };
     for (const Row& r : rows) {
-        const Look l = look(r.repair, r.share);
+        const Look l = look(r.repair, r.share ? ErrorReports::Shared : ErrorReports::Kept);
         EXPECT_EQ(l.headline, r.headline) << r.name;
         EXPECT_EQ(l.second, r.second) << r.name;
         EXPECT_EQ(l.mark, r.mark) << r.name;
@@ -99,14 +99,14 @@ TEST(RepairCardPhases, EachPhaseHasItsWordsMarkColoursAndButtons)
 
 TEST(RepairCardPhases, TheNotesSayWhyAndTheReportIsOnlyQueued)
 {
-    EXPECT_EQ(look(repairInPhase(Phase::unconfirmed("s", ChatRepair::Unconfirmed::Queued)), false).secondText,
+    EXPECT_EQ(look(repairInPhase(Phase::unconfirmed("s", ChatRepair::Unconfirmed::Queued)), ErrorReports::Kept).secondText,
               QString("The message is in line and goes as soon as the session is free."));
-    EXPECT_EQ(look(repairInPhase(Phase::unconfirmed("s", ChatRepair::Unconfirmed::StillSending)), false).secondText,
+    EXPECT_EQ(look(repairInPhase(Phase::unconfirmed("s", ChatRepair::Unconfirmed::StillSending)), ErrorReports::Kept).secondText,
               QString("The message is still on its way; its answer will appear in the chat."));
-    EXPECT_TRUE(look(repairInPhase(Phase::unconfirmed("s", ChatRepair::Unconfirmed::NotResent)), false)
+    EXPECT_TRUE(look(repairInPhase(Phase::unconfirmed("s", ChatRepair::Unconfirmed::NotResent)), ErrorReports::Kept)
                     .secondText.startsWith("The message may already have reached the agent"));
     // The report waits in the outbox and may never leave: it is never said to have gone.
-    const QString report = look(repairInPhase(Phase::notFixed("s")), true).secondText;
+    const QString report = look(repairInPhase(Phase::notFixed("s")), ErrorReports::Shared).secondText;
     EXPECT_TRUE(report.contains("queued")) << report.toStdString();
     EXPECT_FALSE(report.contains("went")) << report.toStdString();
 }

@@ -124,9 +124,9 @@ TEST(AgentText, PartsJoinedByBlankLinesWithoutEmptyOnes)
     link.urlString = QStringLiteral("https://e.com");
     Attachment none;
     none.filename = QStringLiteral("nothing");
-    EXPECT_EQ(AgentText::compose(std::nullopt, false, QStringLiteral("t"), {none}, QStringLiteral("/f")),
+    EXPECT_EQ(AgentText::compose(std::nullopt, AgentText::Preface::None, QStringLiteral("t"), {none}, QStringLiteral("/f")),
               QStringLiteral("t"));
-    EXPECT_EQ(AgentText::compose(std::nullopt, false, QString(), {link, none}, QStringLiteral("/f")),
+    EXPECT_EQ(AgentText::compose(std::nullopt, AgentText::Preface::None, QString(), {link, none}, QStringLiteral("/f")),
               QStringLiteral("Attached files are available at these paths:\n- site: https://e.com"));
 }
 

@@ -44,7 +44,7 @@ TEST(ChatSending, RefusalsByResultLeaveNoTrace)
 {
     SendingFixture f(QStringLiteral("send-refused"));
     const Chat chat = f.model->conversations().createChat(f.product.id);
-    EXPECT_EQ(f.sending->sendToChat(QStringLiteral("x"), {}, QUuid::createUuid(), chat.id, QUuid::createUuid(), true),
+    EXPECT_EQ(f.sending->sendToChat(QStringLiteral("x"), {}, QUuid::createUuid(), chat.id, QUuid::createUuid(), ChatSending::WorkedOn::Mark),
               AddressedSend::noSuchProduct());
     EXPECT_EQ(f.send(QStringLiteral("  \n\t "), chat.id), AddressedSend::empty());
     EXPECT_TRUE(f.model->conversations().entriesInChat(chat.id).isEmpty());

@@ -103,7 +103,7 @@ struct SendingFixture {
     AddressedSend send(const QString& text, const QUuid& chatID, const QUuid& messageID = QUuid::createUuid(),
                        std::vector<Attachment> attachments = {})
     {
-        return sending->sendToChat(text, attachments, product.id, chatID, messageID, true);
+        return sending->sendToChat(text, attachments, product.id, chatID, messageID, ChatSending::WorkedOn::Mark);
     }
 
     [[nodiscard]] ConversationEntry entry(const QUuid& id) const { return *model->conversations().entry(id); }

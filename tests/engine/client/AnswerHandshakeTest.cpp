@@ -250,11 +250,11 @@ TEST(AnswerHandshakeClock, SleepsOnTheContinuousClockAtLeastAsLongAsAsked)
 TEST(AnswerHandshakeSettings, WritesTheSwitchAndAWaitNeverBelowZero)
 {
     const QString state = test::makeTempDir(u("engine")) + u("/not/yet/there");
-    AnswerHandshake::writeAskUserSetting(state, true, -5);
+    AnswerHandshake::writeAskUserSetting(state, AnswerHandshake::AskUser::Allowed, -5);
     EXPECT_EQ(test::readFile(state + u("/ask-user-enabled")), QByteArray("1\n"));
     EXPECT_EQ(test::readFile(state + u("/ask-user-wait")), QByteArray("0\n"));
 
-    AnswerHandshake::writeAskUserSetting(state, false, 900);
+    AnswerHandshake::writeAskUserSetting(state, AnswerHandshake::AskUser::NotAllowed, 900);
     EXPECT_EQ(test::readFile(state + u("/ask-user-enabled")), QByteArray("0\n"));
     EXPECT_EQ(test::readFile(state + u("/ask-user-wait")), QByteArray("900\n"));
     EXPECT_EQ(QDir(state).entryList(QDir::Files).size(), 2);
@@ -265,7 +265,7 @@ TEST(AnswerHandshakeSettings, AStateFolderThatCannotBeMadeIsIgnored)
     // A regular file where the folder should be: nothing can be written, nothing is thrown.
     const QString blocker = test::makeTempDir(u("blocked")) + u("/state");
     test::writeFile(blocker, "a file");
-    AnswerHandshake::writeAskUserSetting(blocker, true, 60);
+    AnswerHandshake::writeAskUserSetting(blocker, AnswerHandshake::AskUser::Allowed, 60);
     EXPECT_EQ(test::readFile(blocker), QByteArray("a file"));
 }
 

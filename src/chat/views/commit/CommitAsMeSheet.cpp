@@ -305,7 +305,9 @@ void CommitAsMeSheet::adviceArrived(const std::optional<CommitAdvisor::Advice>& 
         return;
     m_adviceLimit->stop();
     if (advice) {
-        if (const auto text = messageFromAdvice(*advice, m_edited, m_request.tree.unborn))
+        if (const auto text = messageFromAdvice(
+                *advice, m_edited ? CommitMessageField::Edited : CommitMessageField::Untouched,
+                m_request.tree.unborn ? CommitBranch::Unborn : CommitBranch::Born))
             setMessageText(*text);
     }
     setReview(CommitReview::afterAdvice(advice));

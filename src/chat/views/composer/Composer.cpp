@@ -357,13 +357,16 @@ void Composer::refresh()
 
     const bool busy = m_services.isBusy(chat);
     const bool canSend = SendButtonFace::canSend(draft, attachments.size());
-    m_send->setFace(SendButtonFace::of(busy, canSend, chat && m_services.isStopping(*chat),
-                                       chat && m_services.isSendBlocked(*chat)));
+    using Face = SendButtonFace;
+    m_send->setFace(Face::of(busy ? Face::Activity::Busy : Face::Activity::Idle,
+                             canSend ? Face::Draft::Sendable : Face::Draft::Empty,
+                             chat && m_services.isStopping(*chat) ? Face::Stop::Underway : Face::Stop::None,
+                             chat && m_services.isSendBlocked(*chat) ? Face::Sending::Blocked : Face::Sending::Allowed));
     m_dot->setVisible(busy);
     m_hint->setVisible(busy);
     m_hint->setText(busy ? m_services.hint(chat) : QString());
 
-    m_runControl->setChat(m_services.hasLiveClaudeSession(chat), chat);
+    m_runControl->setChat(m_services.hasLiveClaudeSession(chat) ? ClaudeSession::Live : ClaudeSession::None, chat);
     m_where->setChat(chat);
     // Codex-only chats have no pipeline to choose.
     m_pipeline->setVisible(m_services.chatMode() != ChatEngineMode::Codex);
@@ -421,7 +424,8 @@ void Composer::updateMenu()
     if (!m_menu)
         return;
     const auto matching = matchingCommands();
-    const bool show = !m_card->isHidden() && m_menuState.shown(m_focused, qsizetype(matching.size()));
+    const bool show = !m_card->isHidden() && m_menuState.shown(
+        m_focused ? ComposerMenu::Focus::Editor : ComposerMenu::Focus::Elsewhere, qsizetype(matching.size()));
     if (!show) {
         m_menu->hide();
         return;
@@ -464,7 +468,9 @@ bool Composer::eventFilter(QObject* watched, QEvent* event)
 
 bool Composer::handleAutocompleteKey(ComposerAutocompleteKey k)
 {
-    const ComposerMenu::KeyUse use = m_menuState.handleKey(k, m_focused, qsizetype(matchingCommands().size()));
+    const ComposerMenu::KeyUse use = m_menuState.handleKey(
+        k, m_focused ? ComposerMenu::Focus::Editor : ComposerMenu::Focus::Elsewhere,
+        qsizetype(matchingCommands().size()));
     if (!use.used)
         return false;
     if (use.choose)

@@ -189,11 +189,11 @@ void EffortSlider::paintEvent(QPaintEvent*)
 
 // ---- panel ----------------------------------------------------------------------------
 
-RunControlPanel::RunControlPanel(AppModel& model, bool hasLiveClaudeSession, std::optional<QUuid> chatID,
+RunControlPanel::RunControlPanel(AppModel& model, ClaudeSession session, std::optional<QUuid> chatID,
                                  QWidget* parent)
     : QWidget(parent)
     , m_model(model)
-    , m_live(hasLiveClaudeSession)
+    , m_session(session)
     , m_chatID(chatID)
     , m_column(new QVBoxLayout(this))
 {
@@ -294,7 +294,7 @@ void RunControlPanel::rebuild()
         depth->addWidget(depthLabel);
         box->addLayout(depth);
 
-        if (engine == Engine::Claude && m_live) {
+        if (engine == Engine::Claude && m_session == ClaudeSession::Live) {
             QLabel* note = textLabel(
                 uiText("This chat is already running — Claude picks the model up on its next session here."),
                 kit::fonts::themeFont(10.5, QFont::Normal), kit::colors::textTertiary(), row);
@@ -325,11 +325,11 @@ RunControl::RunControl(AppModel& model, QWidget* parent)
     refresh();
 }
 
-void RunControl::setChat(bool hasLiveClaudeSession, std::optional<QUuid> chatID)
+void RunControl::setChat(ClaudeSession session, std::optional<QUuid> chatID)
 {
-    if (m_live == hasLiveClaudeSession && m_chatID == chatID)
+    if (m_session == session && m_chatID == chatID)
         return;
-    m_live = hasLiveClaudeSession;
+    m_session = session;
     m_chatID = chatID;
     if (m_popup)
         m_popup->close();
@@ -446,7 +446,7 @@ void RunControl::openPanel()
     popup->setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_panel = new RunControlPanel(m_model, m_live, m_chatID, popup);
+    m_panel = new RunControlPanel(m_model, m_session, m_chatID, popup);
     layout->addWidget(m_panel);
     popup->adjustSize();
     // Above the button, its left edge on the button's.

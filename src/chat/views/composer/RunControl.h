@@ -49,13 +49,16 @@ private:
     int m_height;
 };
 
+// Whether the chat has a live Claude session: its model is then fixed for the session.
+enum class ClaudeSession { None, Live };
+
 // The rows of the run control's popup: per engine of the chat mode, its model and depth.
 // Every choice is written at once into the chat's run choices (or the defaults without a
 // chat). Main thread only.
 class RunControlPanel final : public QWidget {
     Q_OBJECT
 public:
-    RunControlPanel(AppModel& model, bool hasLiveClaudeSession, std::optional<QUuid> chatID, QWidget* parent = nullptr);
+    RunControlPanel(AppModel& model, ClaudeSession session, std::optional<QUuid> chatID, QWidget* parent = nullptr);
 
     // Rebuilds the rows from the model's state now.
     void rebuild();
@@ -65,7 +68,7 @@ public:
 
 private:
     AppModel& m_model;
-    bool m_live;
+    ClaudeSession m_session;
     std::optional<QUuid> m_chatID;
     QVBoxLayout* m_column;
     QPointer<EffortSlider> m_claudeSlider;
@@ -81,7 +84,7 @@ class RunControl final : public QAbstractButton {
 public:
     RunControl(AppModel& model, QWidget* parent = nullptr);
 
-    void setChat(bool hasLiveClaudeSession, std::optional<QUuid> chatID);
+    void setChat(ClaudeSession session, std::optional<QUuid> chatID);
     // The label's parts as drawn, for a reader of the screen: per engine its model and depth.
     [[nodiscard]] QStringList shownTexts() const;
     [[nodiscard]] RunControlPanel* panel() const { return m_panel; }
@@ -99,7 +102,7 @@ private:
     [[nodiscard]] ChatEngineMode mode() const;
 
     AppModel& m_model;
-    bool m_live = false;
+    ClaudeSession m_session = ClaudeSession::None;
     std::optional<QUuid> m_chatID;
     bool m_hovering = false;
     QPointer<QWidget> m_popup;

@@ -182,7 +182,8 @@ void WorkCopyBar::refresh()
     const auto copy = liveCopy();
     m_buttons->setVisible(copy.has_value());
     const QString key = WorkCopyBarLines::statusKey(copy ? std::optional(copy->id) : std::nullopt,
-                                                    m_services.isChatBusy(*m_chatID));
+                                                    m_services.isChatBusy(*m_chatID) ? WorkCopyBarLines::Activity::Busy
+                                                                                     : WorkCopyBarLines::Activity::Idle);
     if (key != m_statusKey) {
         m_statusKey = key;
         loadStatus();

@@ -217,7 +217,8 @@ void ChatOutcomeActions::confirmDiscard()
     m_confirmation = new QMessageBox(QMessageBox::Warning, QString(), OutcomeRules::discardTitle(),
                                      QMessageBox::NoButton, window());
     m_confirmation->setTextFormat(Qt::PlainText);
-    m_confirmation->setInformativeText(OutcomeRules::discardMessage(OutcomeRules::discardedCopyIsLive(m_model, m_chatID)));
+    m_confirmation->setInformativeText(OutcomeRules::discardMessage(
+        OutcomeRules::discardedCopyIsLive(m_model, m_chatID) ? OutcomeRules::Copy::Live : OutcomeRules::Copy::NotLive));
     m_confirmation->setWindowModality(Qt::WindowModal);
     QPushButton* discard = m_confirmation->addButton(OutcomeRules::button(OutcomeAction::of(OutcomeAction::Kind::Discard)).title,
                                                      QMessageBox::DestructiveRole);

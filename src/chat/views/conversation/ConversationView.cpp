@@ -554,7 +554,7 @@ void ConversationView::showFind()
     m_findBar->showSession(m_find);
     if (m_findShown)
         placeFindBar();
-    m_context->setFindMark(FindMark::of(m_find, m_findShown));
+    m_context->setFindMark(FindMark::of(m_find, m_findShown ? FindMark::Find::Shown : FindMark::Find::Hidden));
 }
 
 void ConversationView::openFind()

@@ -103,7 +103,7 @@ public:
         if (!m_chats || !question.chatID)
             return false;
         const AddressedSend sent = m_chats->sending().sendToChat(text, {}, question.productID, *question.chatID,
-                                                                 QUuid::createUuid(), true);
+                                                                 QUuid::createUuid(), ChatSending::WorkedOn::Mark);
         return sent.kind == AddressedSend::Kind::Sent;
     }
     void answerQuestionFromComposer(const ConversationEntry& question, const QString& text) override
@@ -225,29 +225,26 @@ public:
     {
         return m_holds ? m_holds->mcpBlocked(chatID) : std::nullopt;
     }
-    void answerHeavyFiles(const QUuid& entryID, const QUuid& chatID, bool gitignore) override
+    void answerHeavyFiles(const QUuid& entryID, const QUuid& chatID, EngineCommands::HeavyRuleFile target) override
     {
         // Only files a rule can leave out make an answer worth carrying out.
         const std::optional<HeavyFilesBlock> block = heavyFilesBlock(chatID);
         if (!m_chats || !block || block->files.untrackedRuleFiles().empty())
             return;
-        m_chats->toolServers().answerHeavyFiles(chatID,
-                                                gitignore ? EngineCommands::HeavyRuleFile::Gitignore
-                                                          : EngineCommands::HeavyRuleFile::LocalExclude,
-                                                entryID);
+        m_chats->toolServers().answerHeavyFiles(chatID, target, entryID);
     }
     void dismissHeavyFilesBlock(const QUuid& chatID) override
     {
         if (m_chats)
             m_chats->toolServers().dismissHeavyFiles(chatID);
     }
-    void answerMcpServer(bool enable, const QUuid& entryID, const QUuid& chatID) override
+    void answerMcpServer(EngineCommands::ToolServerChoice choice, const QUuid& entryID, const QUuid& chatID) override
     {
         if (m_chats)
-            m_chats->toolServers().answerMcpBlock(
-                chatID, enable ? EngineCommands::ToolServerChoice::Enable : EngineCommands::ToolServerChoice::Skip, entryID);
+            m_chats->toolServers().answerMcpBlock(chatID, choice, entryID);
     }
-    ExplainState explainState(const ExplainAnchor& anchor, bool finished, const ExplainContext& context) const override
+    ExplainState explainState(const ExplainAnchor& anchor, ExplainRows::Result result,
+                              const ExplainContext& context) const override
     {
         const AppSettings& settings = m_model.settings();
         ExplainRows::Sources sources;
@@ -258,7 +255,7 @@ public:
         sources.stored = [&store, anchor](ExplainProfile depth) { return store.explanation(anchor, depth); };
         sources.inFlight = m_state.explainInFlight();
         sources.failures = m_state.explainErrors();
-        return ExplainRows::state(anchor, finished, context, sources);
+        return ExplainRows::state(anchor, result, context, sources);
     }
     // The explainer agent is not part of this application yet: a result with nothing in it
     // still says so, anything else waits for it.

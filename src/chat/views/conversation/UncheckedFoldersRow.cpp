@@ -76,7 +76,9 @@ bool UncheckedFoldersRow::busy() const
 void UncheckedFoldersRow::refresh()
 {
     const std::optional<QUuid> last = m_chatID ? m_model.conversations().lastEntryIDInChat(*m_chatID) : std::nullopt;
-    const QString key = UncheckedFoldersTexts::refreshKey(m_chatID, busy(), last, m_state.elsewhereRevision());
+    const QString key = UncheckedFoldersTexts::refreshKey(
+        m_chatID, busy() ? UncheckedFoldersTexts::Activity::Busy : UncheckedFoldersTexts::Activity::Idle, last,
+        m_state.elsewhereRevision());
     if (key != m_key) {
         m_key = key;
         const int token = ++m_loadToken;

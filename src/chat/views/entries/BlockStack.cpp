@@ -66,9 +66,9 @@ private:
     cards::FoldChevron m_chevron{this};
 };
 
-ActivityTrace::ActivityTrace(bool expanded, QWidget* parent)
+ActivityTrace::ActivityTrace(Fold fold, QWidget* parent)
     : QWidget(parent)
-    , m_expanded(expanded)
+    , m_expanded(fold == Fold::Open)
     , m_running(new ActivityBlock(BlockActivity{}, this))
     , m_row(new FoldRow(this))
     , m_list(new QWidget(this))
@@ -152,10 +152,10 @@ QWidget* BlockStack::groupView(const QString& id) const
     return it == m_slots.constEnd() ? nullptr : it->view;
 }
 
-QWidget* BlockStack::makeView(const BlockGroup& group, bool trail, QWidget* parent)
+QWidget* BlockStack::makeView(const BlockGroup& group, ActivityTrace::Fold traceFold, QWidget* parent)
 {
     if (group.kind == BlockGroup::Kind::Trace)
-        return new ActivityTrace(trail, parent);
+        return new ActivityTrace(traceFold, parent);
     switch (group.block.kind) {
     case ConversationBlock::Kind::Markdown:
         return new MarkdownBlock(m_environment, parent);
@@ -235,7 +235,7 @@ void BlockStack::setInput(const Input& input)
             slot.frame = new QWidget(this);
             auto* frameLayout = new QVBoxLayout(slot.frame);
             frameLayout->setContentsMargins(0, 0, 0, 0);
-            slot.view = makeView(group, trail, slot.frame);
+            slot.view = makeView(group, trail ? ActivityTrace::Fold::Open : ActivityTrace::Fold::Closed, slot.frame);
             frameLayout->addWidget(slot.view);
             slot.kind = group.kind;
             slot.blockKind = group.block.kind;

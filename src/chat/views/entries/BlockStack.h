@@ -19,7 +19,9 @@ class ActivityBlock;
 class ActivityTrace final : public QWidget {
     Q_OBJECT
 public:
-    ActivityTrace(bool expanded, QWidget* parent = nullptr);
+    // How the run shows when it is made: a trailing run opens, an earlier one stays folded.
+    enum class Fold { Closed, Open };
+    ActivityTrace(Fold fold, QWidget* parent = nullptr);
     void setSteps(const std::vector<BlockActivity>& steps);
 
     [[nodiscard]] bool expanded() const { return m_expanded; }
@@ -73,7 +75,7 @@ private:
         BlockGroup::Kind kind = BlockGroup::Kind::Single;
         ConversationBlock::Kind blockKind = ConversationBlock::Kind::Unknown;
     };
-    [[nodiscard]] QWidget* makeView(const BlockGroup& group, bool trail, QWidget* parent);
+    [[nodiscard]] QWidget* makeView(const BlockGroup& group, ActivityTrace::Fold traceFold, QWidget* parent);
     void updateView(const Slot& slot, const BlockGroup& group, const Input& input);
 
     EntryEnvironment m_environment;

@@ -328,7 +328,7 @@ bool ConsultBlock::findHere() const
 
 bool ConsultBlock::isOpen() const
 {
-    return m_fold.isOpen(findHere());
+    return m_fold.isOpen(findHere() ? FoldedByDefault::ActivePlace::Here : FoldedByDefault::ActivePlace::Elsewhere);
 }
 
 void ConsultBlock::setInput(const Input& input)
@@ -349,7 +349,7 @@ void ConsultBlock::toggle()
     if (!answered())
         return;
     kit::animateHeight(this, kit::Animation::reveal(), [this] {
-        m_fold.toggle(findHere());
+        m_fold.toggle(findHere() ? FoldedByDefault::ActivePlace::Here : FoldedByDefault::ActivePlace::Elsewhere);
         refresh();
     });
 }

@@ -116,8 +116,9 @@ QStringList DirtyFileList::rowTexts() const
 
 namespace DirtyTreeCard {
 
-Counts counts(const DirtyTree& tree, bool expanded)
+Counts counts(const DirtyTree& tree, List list)
 {
+    const bool expanded = list == List::Open;
     Counts c;
     const qint64 listed = qint64(tree.files.size());
     // A total below the listed count is the engine's slip: the list stands.
@@ -246,7 +247,8 @@ void DirtyTreeRow::sync()
                                    "folder is clean."));
     }
 
-    const DirtyTreeCard::Counts counts = DirtyTreeCard::counts(tree, m_expanded);
+    const DirtyTreeCard::Counts counts =
+        DirtyTreeCard::counts(tree, m_expanded ? DirtyTreeCard::List::Open : DirtyTreeCard::List::Folded);
     if (!counts.toggle)
         m_expanded = false;
     m_list->setTree(tree, counts.rowsShown);

@@ -46,7 +46,9 @@ struct Counts {
     // A plain line for the changes the engine did not list (none while the toggle counts them).
     qint64 unlistedLine = 0;
 };
-[[nodiscard]] Counts counts(const DirtyTree& tree, bool expanded);
+// Whether the user unfolded the list.
+enum class List { Folded, Open };
+[[nodiscard]] Counts counts(const DirtyTree& tree, List list);
 } // namespace DirtyTreeCard
 
 // The card under a message held by uncommitted changes (or a repository without a commit):

@@ -3,6 +3,7 @@
 #include "chat/repair/ChatRepair.h"
 #include "chat/explain/ExplainRowState.h"
 #include "chat/gates/HoldRecords.h"
+#include "engine/client/EngineCommands.h"
 #include "model/chat/ConversationEntry.h"
 #include "model/chat/PendingQuestion.h"
 #include "model/work/BacklogTask.h"
@@ -123,10 +124,11 @@ public:
     [[nodiscard]] virtual std::optional<McpBlock> mcpBlock(const QUuid& chatID) const = 0;
     // The rule goes into the project's .gitignore (`gitignore`) or git's local exclude list;
     // only for the card of this entry.
-    virtual void answerHeavyFiles(const QUuid& entryID, const QUuid& chatID, bool gitignore) = 0;
+    virtual void answerHeavyFiles(const QUuid& entryID, const QUuid& chatID, EngineCommands::HeavyRuleFile target) = 0;
     virtual void dismissHeavyFilesBlock(const QUuid& chatID) = 0;
-    virtual void answerMcpServer(bool enable, const QUuid& entryID, const QUuid& chatID) = 0;
-    [[nodiscard]] virtual ExplainState explainState(const ExplainAnchor& anchor, bool finished,
+    virtual void answerMcpServer(EngineCommands::ToolServerChoice choice, const QUuid& entryID,
+                                 const QUuid& chatID) = 0;
+    [[nodiscard]] virtual ExplainState explainState(const ExplainAnchor& anchor, ExplainRows::Result result,
                                                     const ExplainContext& context) const = 0;
     virtual void requestExplanation(const ExplainAnchor& anchor, ExplainProfile depth, const ExplainContext& context) = 0;
     // The background words the user typed in Settings.

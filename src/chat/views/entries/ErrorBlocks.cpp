@@ -82,7 +82,7 @@ UnknownBlock::UnknownBlock(EntryEnvironment environment, QWidget* parent)
     column->addWidget(m_text);
     connect(m_toggle, &QAbstractButton::clicked, this, [this] {
         kit::animateHeight(this, kit::Animation::quick(), [this] {
-            m_fold.toggle(findHere());
+            m_fold.toggle(findHere() ? FoldedByDefault::ActivePlace::Here : FoldedByDefault::ActivePlace::Elsewhere);
             refresh();
         });
     });
@@ -110,7 +110,7 @@ bool UnknownBlock::findHere() const
 
 bool UnknownBlock::isOpen() const
 {
-    return m_fold.isOpen(findHere());
+    return m_fold.isOpen(findHere() ? FoldedByDefault::ActivePlace::Here : FoldedByDefault::ActivePlace::Elsewhere);
 }
 
 void UnknownBlock::setBlock(const ConversationBlock& block, const std::optional<QUuid>& entryID)

@@ -41,10 +41,11 @@ QWidget* explainNote(const QString& mark, const kit::ThemeColor& color, QLabel**
 
 } // namespace
 
-ExplainRow::ExplainRow(EntryEnvironment environment, bool showsDivider, QWidget* parent)
+ExplainRow::ExplainRow(EntryEnvironment environment, Divider divider, QWidget* parent)
     : QWidget(parent)
     , m_environment(environment)
 {
+    const bool showsDivider = divider == Divider::Above;
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -160,7 +161,7 @@ ExplainRow::ExplainRow(EntryEnvironment environment, bool showsDivider, QWidget*
     connect(m_deeper, &QAbstractButton::clicked, this, [this] { request(ExplainProfile::StepByStep); });
     connect(m_header, &QAbstractButton::clicked, this, [this] {
         kit::animateHeight(this, kit::Animation::reveal(), [this] {
-            m_fold.toggle(findActive());
+            m_fold.toggle(findActive() ? FoldedByDefault::ActivePlace::Here : FoldedByDefault::ActivePlace::Elsewhere);
             refresh();
         });
     });
@@ -190,13 +191,15 @@ std::optional<QUuid> ExplainRow::turnID() const
 ExplainRow::Subject ExplainRow::subject() const
 {
     if (const auto* entry = std::get_if<ConversationEntry>(&*m_target))
-        return {ExplainAnchor::turn(entry->id), ExplainRows::turnFinished(*entry),
+        return {ExplainAnchor::turn(entry->id),
+                ExplainRows::turnFinished(*entry) ? ExplainRows::Result::Finished : ExplainRows::Result::Unfinished,
                 ExplainContext::fromEntry(*entry, ExplainRows::turnHeadline())};
     const TaskTarget& t = std::get<TaskTarget>(*m_target);
     const EntryOperations::TaskExplanation result = m_environment.operations
                                                         ? m_environment.operations->taskExplanation(t.task, t.manifest)
                                                         : EntryOperations::TaskExplanation{};
-    return {ExplainAnchor::task(t.task.id), result.finished, result.context};
+    return {ExplainAnchor::task(t.task.id),
+            result.finished ? ExplainRows::Result::Finished : ExplainRows::Result::Unfinished, result.context};
 }
 
 bool ExplainRow::findActive() const
@@ -207,7 +210,7 @@ bool ExplainRow::findActive() const
 
 bool ExplainRow::isOpen() const
 {
-    return m_fold.isOpen(findActive());
+    return m_fold.isOpen(findActive() ? FoldedByDefault::ActivePlace::Here : FoldedByDefault::ActivePlace::Elsewhere);
 }
 
 void ExplainRow::request(ExplainProfile depth)

@@ -34,7 +34,9 @@ public:
     };
     using Target = std::variant<ConversationEntry, TaskTarget>;
 
-    ExplainRow(EntryEnvironment environment, bool showsDivider, QWidget* parent = nullptr);
+    // A row standing alone has a hairline above it and its own margins.
+    enum class Divider { None, Above };
+    ExplainRow(EntryEnvironment environment, Divider divider, QWidget* parent = nullptr);
     void setTarget(Target target);
     void refresh();
 
@@ -58,7 +60,7 @@ private:
     // What is explained, whether it finished and what there is to read of it, built afresh.
     struct Subject {
         ExplainAnchor anchor;
-        bool finished = false;
+        ExplainRows::Result finished = ExplainRows::Result::Unfinished;
         ExplainContext context;
     };
     [[nodiscard]] Subject subject() const;

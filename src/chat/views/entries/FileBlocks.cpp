@@ -38,9 +38,9 @@ QStringList resolved(const std::vector<ArtifactRef>& refs, const QString& base)
     return out;
 }
 
-QString subtitle(const ArtifactRef& ref, bool missing)
+QString subtitle(const ArtifactRef& ref, Presence presence)
 {
-    if (missing)
+    if (presence == Presence::Missing)
         return uiText("This file is no longer where it was made");
     if (!ref.byteSize)
         return {};
@@ -149,7 +149,8 @@ void FileBlock::refresh()
     m_missing = !resolve().has_value();
     m_tile->setText(FileBlockRules::kindGlyph(m_ref.kind));
     m_name->setFullText(m_ref.displayName);
-    const QString subtitle = FileBlockRules::subtitle(m_ref, m_missing);
+    const QString subtitle = FileBlockRules::subtitle(
+        m_ref, m_missing ? FileBlockRules::Presence::Missing : FileBlockRules::Presence::Found);
     m_subtitle->setText(subtitle);
     m_subtitle->setVisible(!subtitle.isEmpty());
     m_trailing->setText(m_missing ? QStringLiteral("⚠") : QStringLiteral("›"));

@@ -23,8 +23,10 @@ class ElidedLabel;
 namespace FileBlockRules {
 // Artifact references resolved under the base, the unresolved dropped.
 [[nodiscard]] QStringList resolved(const std::vector<ArtifactRef>& refs, const QString& base);
+// Whether the file is still where the agent made it.
+enum class Presence { Found, Missing };
 // The card's second line: missing, the size (zero as a digit, never negative), or nothing.
-[[nodiscard]] QString subtitle(const ArtifactRef& ref, bool missing);
+[[nodiscard]] QString subtitle(const ArtifactRef& ref, Presence presence);
 // What "Open" does with a file an agent made: show it in our own preview, hand it to the
 // desktop's default application, or only show it in its folder (anything that could run).
 enum class OpenWay { Preview, DefaultApp, ShowInFolder };

@@ -211,8 +211,9 @@ HeavyFilesRow::HeavyFilesRow(EntryEnvironment environment, const QUuid& entryID,
     buttons->addWidget(cards::wrappingControls({m_leaveOut, m_gitignore, m_notNow, m_spinner}, m_buttons), 1);
     indented(m_buttons);
 
-    connect(m_leaveOut, &QAbstractButton::clicked, this, [this] { answer(false); });
-    connect(m_gitignore, &QAbstractButton::clicked, this, [this] { answer(true); });
+    connect(m_leaveOut, &QAbstractButton::clicked, this,
+            [this] { answer(EngineCommands::HeavyRuleFile::LocalExclude); });
+    connect(m_gitignore, &QAbstractButton::clicked, this, [this] { answer(EngineCommands::HeavyRuleFile::Gitignore); });
     connect(m_notNow, &QAbstractButton::clicked, this, [this] {
         if (m_environment.operations && !readOnly() && m_block && !m_block->applying)
             m_environment.operations->dismissHeavyFilesBlock(m_chatID);
@@ -220,11 +221,11 @@ HeavyFilesRow::HeavyFilesRow(EntryEnvironment environment, const QUuid& entryID,
     refresh();
 }
 
-void HeavyFilesRow::answer(bool gitignore)
+void HeavyFilesRow::answer(EngineCommands::HeavyRuleFile target)
 {
     if (!m_environment.operations || readOnly() || !m_block || m_block->applying)
         return;
-    m_environment.operations->answerHeavyFiles(m_entryID, m_chatID, gitignore);
+    m_environment.operations->answerHeavyFiles(m_entryID, m_chatID, target);
 }
 
 void HeavyFilesRow::refresh()

@@ -54,7 +54,7 @@ public:
     [[nodiscard]] QStringList texts() const;
 
 private:
-    void answer(bool gitignore);
+    void answer(EngineCommands::HeavyRuleFile target);
 
     bool m_expanded = false;
     std::optional<HeavyFilesBlock> m_block;

@@ -44,18 +44,18 @@ McpRow::McpRow(EntryEnvironment environment, const QUuid& entryID, const QUuid& 
     m_enable = new kit::OrvaneButton(uiText("Enable and send"), kit::ButtonRole::Primary, this);
     // Beside the words while there is room, under each other in a narrow column.
     row->addWidget(cards::wrappingControls({m_skip, m_enable}, this), 0, Qt::AlignVCenter);
-    connect(m_skip, &QAbstractButton::clicked, this, [this] { answer(false); });
-    connect(m_enable, &QAbstractButton::clicked, this, [this] { answer(true); });
+    connect(m_skip, &QAbstractButton::clicked, this, [this] { answer(EngineCommands::ToolServerChoice::Skip); });
+    connect(m_enable, &QAbstractButton::clicked, this, [this] { answer(EngineCommands::ToolServerChoice::Enable); });
     refresh();
 }
 
-void McpRow::answer(bool enable)
+void McpRow::answer(EngineCommands::ToolServerChoice choice)
 {
     if (!m_environment.operations || !m_here)
         return;
     if (readOnly())
         return;
-    m_environment.operations->answerMcpServer(enable, m_entryID, m_chatID);
+    m_environment.operations->answerMcpServer(choice, m_entryID, m_chatID);
 }
 
 void McpRow::refresh()

@@ -22,7 +22,7 @@ public:
     [[nodiscard]] QStringList texts() const;
 
 private:
-    void answer(bool enable);
+    void answer(EngineCommands::ToolServerChoice choice);
 
     bool m_here = false;
     QLabel* m_text;

@@ -390,8 +390,12 @@ void MessageEntry::refreshTakeBack()
     if (!m_takeBack)
         return;
     EntryOperations* ops = m_environment.operations;
-    const bool show = MessageLayout::showsTakeBack(m_hovering, m_entry.delivery, readOnly(),
-                                                   ops && ops->canReplaceEntry(m_entry.id));
+    using MessageLayout::Access;
+    using MessageLayout::Pointer;
+    using MessageLayout::Replacing;
+    const bool show = MessageLayout::showsTakeBack(
+        m_hovering ? Pointer::Over : Pointer::Away, m_entry.delivery, readOnly() ? Access::ReadOnly : Access::Writable,
+        ops && ops->canReplaceEntry(m_entry.id) ? Replacing::Allowed : Replacing::Refused);
     if (show) {
         const bool busy = ops->isChatBusy(m_entry.chatID);
         m_takeBack->setContent(busy ? uiText("Stop and edit") : uiText("Edit"), std::nullopt,

@@ -76,10 +76,11 @@ std::optional<qint64> workedSeconds(const ConversationEntry& entry)
     return ms / 1000;
 }
 
-bool showsTakeBack(bool hovering, const std::optional<ConversationEntry::Delivery>& delivery, bool readOnly,
-                   bool canReplace)
+bool showsTakeBack(Pointer pointer, const std::optional<ConversationEntry::Delivery>& delivery, Access access,
+                   Replacing replacing)
 {
-    return hovering && delivery != ConversationEntry::Delivery::Replaced && !readOnly && canReplace;
+    return pointer == Pointer::Over && delivery != ConversationEntry::Delivery::Replaced && access == Access::Writable
+        && replacing == Replacing::Allowed;
 }
 
 DeliveryRow deliveryRow(ConversationEntry::Delivery delivery, const std::optional<QString>& busyHint)

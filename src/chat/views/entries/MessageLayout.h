@@ -76,9 +76,13 @@ enum class Content { None, Blocks, Bubble, Prose };
 // Seconds the foreman's finished turn took, when at least 5.
 [[nodiscard]] std::optional<qint64> workedSeconds(const ConversationEntry& entry);
 
-// The take-back control over the user's bubble.
-[[nodiscard]] bool showsTakeBack(bool hovering, const std::optional<ConversationEntry::Delivery>& delivery,
-                                 bool readOnly, bool canReplace);
+// What the take-back control over the user's bubble depends on besides the delivery: the
+// pointer over the bubble, a chat that can be written to, and a message that can be replaced.
+enum class Pointer { Away, Over };
+enum class Access { Writable, ReadOnly };
+enum class Replacing { Refused, Allowed };
+[[nodiscard]] bool showsTakeBack(Pointer pointer, const std::optional<ConversationEntry::Delivery>& delivery,
+                                 Access access, Replacing replacing);
 
 // The delivery row of a user's message.
 struct DeliveryRow {

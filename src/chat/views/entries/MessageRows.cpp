@@ -48,7 +48,7 @@ QWidget* make(MessageLayout::Item item, const ConversationEntry& entry, EntryEnv
     }
     case Item::ExplainRow: {
         QWidget* h = rowHolder(0, 2, parent);
-        auto* row = new ExplainRow(environment, false, h);
+        auto* row = new ExplainRow(environment, ExplainRow::Divider::None, h);
         row->setTarget(entry);
         return placeRow(h, row);
     }

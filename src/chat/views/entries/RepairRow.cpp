@@ -137,8 +137,9 @@ RepairRow::RepairRow(EntryEnvironment environment, QWidget* parent)
     , m_second(cards::label(QString(), 10.5, kit::colors::textFaint(), this))
     , m_detailBox(new QPlainTextEdit(this))
     , m_controls(new QHBoxLayout)
-    , m_details(new kit::OrvaneButton(RepairCard::detailsTitle(false), kit::ButtonRole::Quiet, this))
-    , m_copy(new kit::OrvaneButton(RepairCard::copyTitle(false), kit::ButtonRole::Quiet, this))
+    , m_details(
+          new kit::OrvaneButton(RepairCard::detailsTitle(RepairCard::Details::Hidden), kit::ButtonRole::Quiet, this))
+    , m_copy(new kit::OrvaneButton(RepairCard::copyTitle(RepairCard::Copy::Ready), kit::ButtonRole::Quiet, this))
     , m_ticker(new QTimer(this))
 {
     setMaximumWidth(kMaxWidth);
@@ -197,7 +198,8 @@ RepairRow::RepairRow(EntryEnvironment environment, QWidget* parent)
         kit::animateHeight(this, kit::Animation::reveal(), [this] {
             m_showsDetail = !m_showsDetail;
             m_detailBox->setVisible(m_showsDetail);
-            m_details->setText(RepairCard::detailsTitle(m_showsDetail));
+            m_details->setText(
+                RepairCard::detailsTitle(m_showsDetail ? RepairCard::Details::Shown : RepairCard::Details::Hidden));
         });
     });
     connect(m_copy, &QAbstractButton::clicked, this, &RepairRow::copy);
@@ -231,7 +233,7 @@ void RepairRow::present(const ChatRepair& repair)
     const bool sameButtons = m_repair.phase == repair.phase && m_repair.resendable == repair.resendable && !m_actions.isEmpty();
     m_repair = repair;
     const bool share = m_environment.operations && m_environment.operations->shareErrorReports();
-    m_look = RepairCard::look(repair, share);
+    m_look = RepairCard::look(repair, share ? RepairCard::ErrorReports::Shared : RepairCard::ErrorReports::Kept);
     m_mark->set(m_look.mark, m_look.tint);
     m_headline->setText(m_look.headline);
     const bool note = m_look.second == RepairCard::SecondLine::Note;
@@ -301,12 +303,12 @@ void RepairRow::copy()
 {
     QApplication::clipboard()->setText(RepairCard::copyText(m_repair));
     m_copied = true;
-    m_copy->setText(RepairCard::copyTitle(true));
+    m_copy->setText(RepairCard::copyTitle(RepairCard::Copy::Done));
     m_copy->setSymbol(kit::Symbol::Checkmark);
     // Each copy runs its own timer: after two quick copies the label turns back after the first.
     QTimer::singleShot(m_copiedMilliseconds, this, [this] {
         m_copied = false;
-        m_copy->setText(RepairCard::copyTitle(false));
+        m_copy->setText(RepairCard::copyTitle(RepairCard::Copy::Ready));
         m_copy->setSymbol(kit::Symbol::DocOnDoc);
     });
 }

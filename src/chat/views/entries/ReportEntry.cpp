@@ -249,7 +249,7 @@ ReportEntry::ReportEntry(EntryEnvironment environment, QWidget* parent)
     : QWidget(parent)
     , m_environment(environment)
     , m_card(new ReportCard(environment, this))
-    , m_explain(new ExplainRow(environment, false, this))
+    , m_explain(new ExplainRow(environment, ExplainRow::Divider::None, this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kReportIndent, 0, 0, 0);

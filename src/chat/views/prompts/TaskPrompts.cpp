@@ -39,11 +39,10 @@ void ChatTaskPromptAnswers::startWhenClean(const DirtyTreeAsk& ask)
         m_chats->dirtyTree().askDirtyTreeForTaskNow(ask);
 }
 
-void ChatTaskPromptAnswers::answerMcpAsk(const McpAsk& ask, bool enable)
+void ChatTaskPromptAnswers::answerMcpAsk(const McpAsk& ask, EngineCommands::ToolServerChoice choice)
 {
     if (m_chats)
-        m_chats->toolServers().answerMcpAsk(ask, enable ? EngineCommands::ToolServerChoice::Enable
-                                                        : EngineCommands::ToolServerChoice::Skip);
+        m_chats->toolServers().answerMcpAsk(ask, choice);
 }
 
 TaskPromptDialog::TaskPromptDialog(const QString& title, const QString& message, const QStringList& actions,
@@ -256,7 +255,8 @@ void TaskPrompts::finished(Shown kind, const QUuid& id, QDialog* dialog)
             break;
         const McpAsk ask = *holds.mcpAsk();
         if (chosen == 0 || chosen == 1)
-            m_answers->answerMcpAsk(ask, chosen == 0);
+            m_answers->answerMcpAsk(ask, chosen == 0 ? EngineCommands::ToolServerChoice::Enable
+                                                    : EngineCommands::ToolServerChoice::Skip);
         else
             holds.setMcpAsk(std::nullopt);
         break;

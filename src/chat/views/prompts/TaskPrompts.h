@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/gates/HoldRecords.h"
+#include "engine/client/EngineCommands.h"
 
 #include <QDialog>
 #include <QList>
@@ -33,7 +34,7 @@ public:
     virtual void commitForTask(const DirtyTreeAsk& ask) = 0;
     virtual void startWhenClean(const DirtyTreeAsk& ask) = 0;
     // The project's tool servers: enabled or not, then the task starts.
-    virtual void answerMcpAsk(const McpAsk& ask, bool enable) = 0;
+    virtual void answerMcpAsk(const McpAsk& ask, EngineCommands::ToolServerChoice choice) = 0;
 };
 
 // The running application's answers: the chats' gates. Nothing once the chats are gone.
@@ -43,7 +44,7 @@ public:
     void keepChangesAndStart(const DirtyTreeAsk& ask) override;
     void commitForTask(const DirtyTreeAsk& ask) override;
     void startWhenClean(const DirtyTreeAsk& ask) override;
-    void answerMcpAsk(const McpAsk& ask, bool enable) override;
+    void answerMcpAsk(const McpAsk& ask, EngineCommands::ToolServerChoice choice) override;
 
 private:
     QPointer<ChatArea> m_chats;

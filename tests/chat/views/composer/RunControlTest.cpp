@@ -60,7 +60,7 @@ TEST_F(RunControlTest, RowsFollowTheChatMode)
     for (const Case& c : {Case{ChatEngineMode::ClaudeAndCodex, 2, 1, true}, Case{ChatEngineMode::Claude, 1, 0, true},
                           Case{ChatEngineMode::Codex, 1, 0, false}}) {
         setMode(c.mode);
-        RunControlPanel panel(m_model, true, m_chat);
+        RunControlPanel panel(m_model, ClaudeSession::Live, m_chat);
         EXPECT_EQ(panel.rowCount(), c.rows);
         EXPECT_EQ(panel.findChildren<QFrame*>(QStringLiteral("runControl.separator")).size(), c.separators);
         EXPECT_EQ(panel.findChild<QWidget*>(QStringLiteral("runControl.claude")) != nullptr, c.claudeRow);
@@ -69,7 +69,7 @@ TEST_F(RunControlTest, RowsFollowTheChatMode)
     }
     setMode(ChatEngineMode::Codex);
     RunControl button(m_model);
-    button.setChat(false, m_chat);
+    button.setChat(ClaudeSession::None, m_chat);
     EXPECT_EQ(button.toolTip(), QStringLiteral("Talk to Codex directly, in its own thread. Claude is not involved."));
     EXPECT_EQ(button.shownTexts(), (QStringList{QStringLiteral("Codex"), QStringLiteral("Medium")}));
     EXPECT_EQ(button.accessibleDescription(), QStringLiteral("Codex Codex Medium"));
@@ -78,7 +78,7 @@ TEST_F(RunControlTest, RowsFollowTheChatMode)
 TEST_F(RunControlTest, DraggingStopsAtEitherEndAndWritesTheChatsChoice)
 {
     setMode(ChatEngineMode::Codex);
-    RunControlPanel panel(m_model, false, m_chat);
+    RunControlPanel panel(m_model, ClaudeSession::None, m_chat);
     panel.resize(336, 120);
     panel.show();
     EffortSlider* slider = panel.slider(Engine::Codex);
@@ -119,7 +119,7 @@ TEST_F(RunControlTest, ChoosingACodexModelResetsADepthItLacks)
 {
     setMode(ChatEngineMode::Codex);
     m_model.runChoices().setCodexEffort(m_chat, CodexEffortChoice::Medium);
-    RunControlPanel panel(m_model, false, m_chat);
+    RunControlPanel panel(m_model, ClaudeSession::None, m_chat);
     QComboBox* picker = panel.codexPicker();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->itemText(0), QStringLiteral("Automatic"));
