@@ -34,26 +34,28 @@ DirectChatPhase ChatPhase::directChatPhase(const std::optional<QUuid>& chatID) c
     const bool sending = m_model.sendingChatIDs().contains(*chatID);
     const auto chat = m_model.conversations().chat(*chatID);
     const auto instance = chat && chat->session ? engineInstance(*chat->session) : std::nullopt;
+    using D = DirectChatPhase;
+    const auto live = [&] {
+        return D::fromInstance(*instance, chat->session->outcomeAt ? D::Outcome::Recorded : D::Outcome::Open,
+                               revivalGivenUp(instance->slug) ? D::Revival::GivenUp : D::Revival::Trying, m_model.now());
+    };
     if (sending) {
         // A message on its way into a session that is up: the session's own phase (an idle
         // one is about to work), not a connection that is not being made.
         if (!instance || !instance->watchdogAlive)
-            return DirectChatPhase::of(K::Starting);
-        const DirectChatPhase live = DirectChatPhase::fromInstance(
-            *instance, chat->session->outcomeAt.has_value(), revivalGivenUp(instance->slug), m_model.now());
-        return live.kind == K::Ready ? DirectChatPhase::of(K::Working) : live;
+            return D::of(K::Starting);
+        const D phase = live();
+        return phase.kind == K::Ready ? D::of(K::Working) : phase;
     }
     if (!chat || !chat->session)
-        return DirectChatPhase::of(K::New);
+        return D::of(K::New);
     const ChatSessionBinding& binding = *chat->session;
     if (!instance) {
         if (binding.outcomeAt)
-            return DirectChatPhase::of(K::Ready);
-        return DirectChatPhase::of(binding.claudeSessionID ? K::Resumable : K::New);
+            return D::of(K::Ready);
+        return D::of(binding.claudeSessionID ? K::Resumable : K::New);
     }
-    using D = DirectChatPhase;
-    return D::fromInstance(*instance, binding.outcomeAt ? D::Outcome::Recorded : D::Outcome::Open,
-                           revivalGivenUp(instance->slug) ? D::Revival::GivenUp : D::Revival::Trying, m_model.now());
+    return live();
 }
 
 bool ChatPhase::isChatBusy(const std::optional<QUuid>& chatID) const
