@@ -8,20 +8,30 @@
 namespace orvane::test {
 namespace {
 
-TEST(ChatSessions, HooksReachEveryConcern)
-{
-    SessionsFixture f(QStringLiteral("sessions-wiring"));
+// The neighbours as the test records them.
+struct RecordingSessionNeighbours final : ChatSessionNeighbours {
+    PostSessionNotice post;
     std::vector<QUuid> codexAsked;
     std::vector<QUuid> started;
-    ChatSessions::Hooks hooks;
-    hooks.postNotice = f.poster();
-    hooks.runAutomationNow = [&](const QUuid& id) { started.push_back(id); };
-    hooks.codexTurn = [&](const QUuid& chatID) {
+
+    void postNotice(const SessionNotice& notice) override { post(notice); }
+    void runAutomationNow(const QUuid& id) override { started.push_back(id); }
+    std::shared_ptr<CodexChatRunner> codexTurn(const QUuid& chatID) override
+    {
         codexAsked.push_back(chatID);
-        return std::shared_ptr<CodexChatRunner>();
-    };
-    hooks.activeLanguage = [] { return QStringLiteral("uk"); };
-    ChatSessions sessions(f.model, f.holds, f.state, hooks);
+        return nullptr;
+    }
+    QString activeLanguage() const override { return QStringLiteral("uk"); }
+};
+
+TEST(ChatSessions, NeighboursReachEveryConcern)
+{
+    SessionsFixture f(QStringLiteral("sessions-wiring"));
+    RecordingSessionNeighbours neighbours;
+    neighbours.post = f.poster();
+    ChatSessions sessions(f.model, f.holds, f.state, neighbours);
+    const std::vector<QUuid>& codexAsked = neighbours.codexAsked;
+    const std::vector<QUuid>& started = neighbours.started;
 
     const QUuid chatID = QUuid::createUuid();
     EXPECT_TRUE(sessions.startMarkers().read(chatID, QUuid::createUuid(), QStringLiteral("handshake-blocked=declined")));
