@@ -56,5 +56,19 @@ TEST(ChatSessions, NeighboursReachEveryConcern)
               QStringLiteral("Ukrainian"));
 }
 
+// A refusal's toast outlives the sessions: its "Run now" then reaches no neighbour.
+TEST(ChatSessions, ARefusalsRunNowAfterTheSessionsAreGoneStartsNothing)
+{
+    SessionsFixture f(QStringLiteral("sessions-gone"));
+    RecordingSessionNeighbours neighbours;
+    neighbours.post = f.poster();
+    auto sessions = std::make_unique<ChatSessions>(f.model, f.holds, f.state, neighbours);
+    sessions->copyRefusals().post(QUuid::createUuid(), ChatCopyRefusal{QStringLiteral("gone"), false, QUuid::createUuid()});
+    sessions.reset();
+    ASSERT_FALSE(f.model.toasts().isEmpty());
+    f.model.toasts().front().actions.front().perform();
+    EXPECT_TRUE(neighbours.started.empty());
+}
+
 } // namespace
 } // namespace orvane::test
