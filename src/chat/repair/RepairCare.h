@@ -13,6 +13,7 @@ namespace orvane {
 
 class ProcessTreeStop;
 
+// The folder a chat's repair agent works in, and the name its notices give it.
 struct RepairProject {
     QString folder;
     QString name;
