@@ -1,5 +1,6 @@
 #include "chat/ChatArea.h"
 
+#include "agents/ClaudeCodeConfig.h"
 #include "chat/ChatState.h"
 #include "chat/codex/CodexChatTurns.h"
 #include "chat/commit/CommitAsMe.h"
@@ -10,6 +11,7 @@
 #include "chat/gates/ChatHolds.h"
 #include "chat/gates/StartGates.h"
 #include "chat/notes/ForemanNotes.h"
+#include "chat/phase/ChatPhase.h"
 #include "chat/questions/WorkerQuestions.h"
 #include "chat/reports/ChatReportRequests.h"
 #include "chat/resend/ChatResend.h"
@@ -75,17 +77,74 @@ private:
     AreaRefresh m_refresh;
 };
 
-// The chat notices of the model's chat sending, as the session concerns post them.
-PostSessionNotice chatAreaSessionNotices(AppModel& model)
-{
-    QPointer<AppModel> weak(&model);
-    return [weak](const SessionNotice& notice) {
-        if (!weak)
+// The gates' answers write Claude Code's configuration in the user's home folder; no
+// readiness check runs beside the chats.
+class ChatAreaStartGateNeighbours final : public StartGateNeighbours {
+public:
+    bool markTrusted(const QString& folder) override
+    {
+        return ClaudeCodeConfig::markTrusted(folder, ClaudeCodeConfig::personalFile());
+    }
+    bool markOnboarded() override { return ClaudeCodeConfig::markOnboarded(ClaudeCodeConfig::personalFile()); }
+    void refreshReadiness() override {}
+};
+
+// The session concerns post into the model's chat sending, stop the model's Codex turns,
+// refresh through the run and read the interface language made active at launch, which set
+// the default locale.
+class ChatAreaSessionNeighbours final : public ChatSessionNeighbours {
+public:
+    ChatAreaSessionNeighbours(AppModel& model, AreaRefresh refresh)
+        : m_model(&model)
+        , m_refresh(std::move(refresh))
+    {
+    }
+    void postNotice(const SessionNotice& notice) override
+    {
+        if (!m_model)
             return;
-        if (ChatSending* sending = ChatSending::of(*weak))
+        if (ChatSending* sending = ChatSending::of(*m_model))
             sending->notices().postChatNotice(notice.chatID, notice.text, notice.key, int(notice.repair), std::nullopt);
-    };
-}
+    }
+    QString activeLanguage() const override { return QLocale().name(); }
+    void refresh(std::function<void()> done) override { m_refresh(std::move(done)); }
+    std::shared_ptr<CodexChatRunner> codexTurn(const QUuid& chatID) override
+    {
+        return m_model ? m_model->codexTurns().value(chatID) : nullptr;
+    }
+
+private:
+    QPointer<AppModel> m_model;
+    AreaRefresh m_refresh;
+};
+
+// A chat's folder move stops the old session through the sessions' stops and finds its
+// instance as the chat phase does; no copy is made beside the chats.
+class ChatAreaFolderNeighbours final : public ChatFolderNeighbours {
+public:
+    ChatAreaFolderNeighbours(AppModel& model, ChatAnswerStop& stops)
+        : m_model(model)
+        , m_stops(&stops)
+    {
+    }
+    void stopEngineRun(const QString& folder, const QString& session, StopDone done) override
+    {
+        if (!m_stops) {
+            done(EngineStopOutcome{EngineStopOutcome::Kind::Failed, QString()});
+            return;
+        }
+        m_stops->stopEngineRun(folder, session, std::move(done));
+    }
+    std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding& binding) const override
+    {
+        return ChatPhase(m_model).engineInstance(binding);
+    }
+    bool copyMaking(const QUuid&) const override { return false; }
+
+private:
+    AppModel& m_model;
+    QPointer<ChatAnswerStop> m_stops;
+};
 
 } // namespace
 
@@ -122,16 +181,10 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRu
             done();
     };
 
-    ChatSessions::Hooks sessionHooks;
-    sessionHooks.postNotice = chatAreaSessionNotices(model);
-    // The interface language made active at launch sets the default locale.
-    sessionHooks.activeLanguage = [] { return QLocale().name(); };
-    sessionHooks.refresh = refresh;
-    AppModel* owner = &model;
-    sessionHooks.codexTurn = [owner](const QUuid& chatID) { return owner->codexTurns().value(chatID); };
-    m_sessions = std::make_unique<ChatSessions>(model, holds, state, std::move(sessionHooks));
-
-    m_folders = std::make_unique<ChatFolders>(model, holds, state, ChatFolders::Hooks::of(*m_sessions));
+    m_sessionNeighbours = std::make_unique<ChatAreaSessionNeighbours>(model, refresh);
+    m_sessions = std::make_unique<ChatSessions>(model, holds, state, *m_sessionNeighbours);
+    m_folderNeighbours = std::make_unique<ChatAreaFolderNeighbours>(model, m_sessions->stops());
+    m_folders = std::make_unique<ChatFolders>(model, holds, state, *m_folderNeighbours);
     m_codex = std::make_unique<CodexChatTurns>(model, state, *m_runners, QPointer<ChatFolders>(m_folders.get()));
 
     const QPointer<CodexChatTurns> codex(m_codex.get());
@@ -165,7 +218,8 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRu
     m_dirtyTree = new DirtyTreeGate(model, holds, *m_heldResend, *m_watchers, EngineTurnRoutes::chatNotices(model),
                                     DirtyTreeGate::Neighbours{}, &model);
     m_commitAsMe = std::make_unique<CommitAsMe>(holds, *m_dirtyTree);
-    m_startGates = std::make_unique<StartGates>(model, holds, *m_resend);
+    m_startGateNeighbours = std::make_unique<ChatAreaStartGateNeighbours>();
+    m_startGates = std::make_unique<StartGates>(model, holds, *m_resend, *m_startGateNeighbours);
     m_toolServers = std::make_unique<ToolServerAnswers>(model, holds, *m_resend, nullptr);
 
     // The run's own answering and busy engine commands; the run is set once createRun made it.

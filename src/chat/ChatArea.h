@@ -11,11 +11,13 @@
 namespace orvane {
 
 class AppModel;
+class ChatFolderNeighbours;
 class ChatFolders;
 class ChatHolds;
 class ChatReportRequests;
 class ChatResend;
 class ChatSending;
+class ChatSessionNeighbours;
 class ChatSessions;
 class ChatState;
 class ChatSync;
@@ -26,6 +28,7 @@ class EngineTurnRoutes;
 class FolderWatchers;
 class ForemanNotes;
 class HeldResend;
+class StartGateNeighbours;
 class StartGates;
 class ToolServerAnswers;
 class UndeliveredMessages;
@@ -84,7 +87,10 @@ private:
     std::unique_ptr<ChatState> m_state;
     // Outlives the Codex turns that run through it.
     std::unique_ptr<ReplaceableRunners> m_runners;
+    // Each concern's neighbours are made just before it and go after it.
+    std::unique_ptr<ChatSessionNeighbours> m_sessionNeighbours;
     std::unique_ptr<ChatSessions> m_sessions;
+    std::unique_ptr<ChatFolderNeighbours> m_folderNeighbours;
     std::unique_ptr<ChatFolders> m_folders;
     std::unique_ptr<CodexChatTurns> m_codex;
     // Attached to the model (found there by ChatSending::of), owned here: it goes first.
@@ -99,6 +105,7 @@ private:
     // the watchers above and goes before them.
     DirtyTreeGate* m_dirtyTree = nullptr;
     std::unique_ptr<CommitAsMe> m_commitAsMe;
+    std::unique_ptr<StartGateNeighbours> m_startGateNeighbours;
     std::unique_ptr<StartGates> m_startGates;
     std::unique_ptr<ToolServerAnswers> m_toolServers;
     std::unique_ptr<WorkerQuestions> m_questions;

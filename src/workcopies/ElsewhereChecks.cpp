@@ -87,50 +87,61 @@ std::vector<UncheckedFolders::Folder> UncheckedFolders::needingAttention() const
     return out;
 }
 
-ElsewhereChecks::ElsewhereChecks(AppModel& model, ElsewhereCheckNeighbours& neighbours, Hooks hooks, QObject* parent)
+ModelElsewhereEngine::ModelElsewhereEngine(AppModel& model)
+    : m_model(&model)
+{
+}
+
+void ModelElsewhereEngine::runEvidence(const QString& projectPath, const std::optional<QString>& runID,
+                                       const std::optional<QString>& key, QObject* context,
+                                       ElsewhereAnswer<std::optional<DatedEvidence>> done)
+{
+    if (!m_model) {
+        done(std::nullopt);
+        return;
+    }
+    const RunEvidenceReader reader(m_model->client().paths());
+    runInBackground(
+        nullptr, context, [reader, projectPath, runID, key] { return reader.runEvidence(projectPath, runID, key); },
+        std::move(done));
+}
+
+void ModelElsewhereEngine::evidenceInFolders(const QStringList& roots, const QString& folder, QObject* context,
+                                             ElsewhereAnswer<std::optional<DatedEvidence>> done)
+{
+    runInBackground(
+        nullptr, context, [roots, folder] { return RunEvidenceReader::evidenceInFolders(roots, folder); },
+        std::move(done));
+}
+
+void ModelElsewhereEngine::verifyElsewhere(const QString& projectPath, const QString& folder,
+                                           const std::optional<QString>& runID, QObject* context,
+                                           ElsewhereAnswer<ElsewhereEvidence> done)
+{
+    if (!m_model) {
+        done(ElsewhereEvidence{});
+        return;
+    }
+    m_model->client().commands().verifyElsewhere(projectPath, folder, runID, context, std::move(done));
+}
+
+QString ModelElsewhereEngine::canonical(const QString& path) const
+{
+    return CanonicalPaths::canonicalPath(path);
+}
+
+ElsewhereChecks::ElsewhereChecks(AppModel& model, ElsewhereCheckNeighbours& neighbours,
+                                 ElsewhereEngineNeighbours& engine, QObject* parent)
     : QObject(parent)
     , m_model(&model)
     , m_neighbours(neighbours)
-    , m_hooks(std::move(hooks))
+    , m_engine(engine)
 {
-    if (!m_hooks.runEvidence) {
-        m_hooks.runEvidence = [this](const QString& project, const std::optional<QString>& runID,
-                                     const std::optional<QString>& key, QObject* context,
-                                     Answer<std::optional<DatedEvidence>> done) {
-            if (!m_model) {
-                done(std::nullopt);
-                return;
-            }
-            const RunEvidenceReader reader(m_model->client().paths());
-            runInBackground(
-                nullptr, context, [reader, project, runID, key] { return reader.runEvidence(project, runID, key); },
-                std::move(done));
-        };
-    }
-    if (!m_hooks.evidenceInFolders) {
-        m_hooks.evidenceInFolders = [](const QStringList& roots, const QString& folder, QObject* context,
-                                       Answer<std::optional<DatedEvidence>> done) {
-            runInBackground(
-                nullptr, context, [roots, folder] { return RunEvidenceReader::evidenceInFolders(roots, folder); },
-                std::move(done));
-        };
-    }
-    if (!m_hooks.verifyElsewhere) {
-        m_hooks.verifyElsewhere = [this](const QString& project, const QString& folder,
-                                         const std::optional<QString>& runID, QObject* context,
-                                         Answer<ElsewhereEvidence> done) {
-            if (!m_model) {
-                done(ElsewhereEvidence{});
-                return;
-            }
-            m_model->client().commands().verifyElsewhere(project, folder, runID, context, std::move(done));
-        };
-    }
 }
 
 QString ElsewhereChecks::canonical(const QString& path) const
 {
-    return m_hooks.canonical ? m_hooks.canonical(path) : CanonicalPaths::canonicalPath(path);
+    return m_engine.canonical(path);
 }
 
 QString ElsewhereChecks::elsewhereResultText(const QString& name, Verdict verdict, const QStringList& checks)
@@ -196,7 +207,7 @@ void ElsewhereChecks::loadUncheckedFolders(const std::optional<QUuid>& chatID, Q
     if (!m_model || !chatID)
         return done(std::nullopt);
     const auto chat = m_model->conversations().chat(*chatID);
-    if (!chat || chat->archived || !chat->session || (m_hooks.runGoingOn && m_hooks.runGoingOn(*chatID)))
+    if (!chat || chat->archived || !chat->session || m_neighbours.runGoingOn(*chatID))
         return done(std::nullopt);
     auto load = std::make_shared<Load>();
     load->self = this;
@@ -204,15 +215,15 @@ void ElsewhereChecks::loadUncheckedFolders(const std::optional<QUuid>& chatID, Q
     load->chat = *chat;
     load->done = std::move(done);
     const ChatSessionBinding& binding = *chat->session;
-    m_hooks.runEvidence(binding.projectPath, binding.activeRunID, binding.claudeSessionID, this,
-                        [load](std::optional<DatedEvidence> run) {
-                            if (!load->alive())
-                                return;
-                            if (!run || run->evidence.unverifiedElsewhere.empty())
-                                return load->done(std::nullopt);
-                            load->run = std::move(*run);
-                            step(load, 0);
-                        });
+    m_engine.runEvidence(binding.projectPath, binding.activeRunID, binding.claudeSessionID, this,
+                         [load](std::optional<DatedEvidence> run) {
+                             if (!load->alive())
+                                 return;
+                             if (!run || run->evidence.unverifiedElsewhere.empty())
+                                 return load->done(std::nullopt);
+                             load->run = std::move(*run);
+                             step(load, 0);
+                         });
 }
 
 bool ElsewhereChecks::Load::alive() const
@@ -226,24 +237,23 @@ void ElsewhereChecks::step(const std::shared_ptr<Load>& load, std::size_t index)
     // One engine question per folder, in sequence.
     if (index < load->run.evidence.unverifiedElsewhere.size()) {
         const QString path = load->run.evidence.unverifiedElsewhere[index];
-        self.m_hooks.evidenceInFolders(load->run.checkRoots, path, &self,
-                                       [load, index, path](std::optional<DatedEvidence> found) {
-                                           if (!load->alive())
-                                               return;
-                                           if (found) {
-                                               load->checks.insert(load->self->canonical(path),
-                                                                   {ElsewhereResult::fromEvidence(found->evidence),
-                                                                    found->at, found->evidence.treeDigest});
-                                           }
-                                           step(load, index + 1);
-                                       });
+        self.m_engine.evidenceInFolders(load->run.checkRoots, path, &self,
+                                        [load, index, path](std::optional<DatedEvidence> found) {
+                                            if (!load->alive())
+                                                return;
+                                            if (found) {
+                                                load->checks.insert(load->self->canonical(path),
+                                                                    {ElsewhereResult::fromEvidence(found->evidence),
+                                                                     found->at, found->evidence.treeDigest});
+                                            }
+                                            step(load, index + 1);
+                                        });
         return;
     }
     const Chat& chat = load->chat;
-    const std::vector<KnownFolder> known =
-        self.m_hooks.folderChoices ? self.m_hooks.folderChoices(chat.productID) : std::vector<KnownFolder>{};
+    const std::vector<KnownFolder> known = self.m_neighbours.folderChoices(chat.productID);
     QString primary;
-    const auto current = self.m_hooks.currentFolder ? self.m_hooks.currentFolder(chat.productID, chat.id) : std::nullopt;
+    const auto current = self.m_neighbours.currentFolder(chat.productID, chat.id);
     if (current) {
         primary = current->second;
         for (const KnownFolder& k : known) {
@@ -277,7 +287,7 @@ void ElsewhereChecks::runChecksElsewhere(const QUuid& chatID, const UncheckedFol
     m_neighbours.beginCheckElsewhere(chatID, folder.path);
     QPointer<ElsewhereChecks> self(this);
     const QUuid productID = chat->productID;
-    m_hooks.verifyElsewhere(
+    m_engine.verifyElsewhere(
         chat->session->projectPath, folder.path, runID, this,
         [self, chatID, productID, folder](const ElsewhereEvidence& answer) {
             if (!self || !self->m_model)

@@ -71,9 +71,20 @@ struct UncheckedFolders {
     bool operator==(const UncheckedFolders&) const = default;
 };
 
-// What the checks keep while they run, which the chats own: whether a chat is moving to
-// another folder, and the folders each chat's checks run in. The chat area implements it.
-// Main thread.
+// A folder the chat may work in, as the folder choices give it.
+struct ElsewhereKnownFolder {
+    QString path;
+    QString name;
+    QUuid projectID;
+    bool asksBeforeEditing = false;
+};
+
+template <class T> using ElsewhereAnswer = std::function<void(T)>;
+
+// What the checks ask of the chats, which own what the checks keep while they run: whether a
+// chat is moving to another folder, and the folders each chat's checks run in. The chat area
+// implements it. Until the chats fill them in, no run is going on, no folder is known and the
+// current one is not named. Main thread.
 class ElsewhereCheckNeighbours {
 public:
     virtual ~ElsewhereCheckNeighbours() = default;
@@ -83,6 +94,60 @@ public:
     virtual void beginCheckElsewhere(const QUuid& chatID, const QString& folder) = 0;
     // The folder leaves the chat's list, and what shows the checks looks again.
     virtual void finishCheckElsewhere(const QUuid& chatID, const QString& folder) = 0;
+
+    // A run is still going on in the chat (preparing through reviving).
+    [[nodiscard]] virtual bool runGoingOn(const QUuid& chatID) const
+    {
+        (void)chatID;
+        return false;
+    }
+    [[nodiscard]] virtual std::vector<ElsewhereKnownFolder> folderChoices(const QUuid& productID) const
+    {
+        (void)productID;
+        return {};
+    }
+    // The folder the chat works in now: its project's id and name.
+    [[nodiscard]] virtual std::optional<std::pair<QUuid, QString>> currentFolder(const QUuid& productID,
+                                                                                const QUuid& chatID) const
+    {
+        (void)productID;
+        (void)chatID;
+        return std::nullopt;
+    }
+};
+
+// What the checks ask of the engine: the evidence of a run, the newest check of a folder and
+// a new check, each answered on the context's thread; and how its folders compare. Main thread.
+class ElsewhereEngineNeighbours {
+public:
+    virtual ~ElsewhereEngineNeighbours() = default;
+
+    virtual void runEvidence(const QString& projectPath, const std::optional<QString>& runID,
+                             const std::optional<QString>& key, QObject* context,
+                             ElsewhereAnswer<std::optional<DatedEvidence>> done) = 0;
+    virtual void evidenceInFolders(const QStringList& roots, const QString& folder, QObject* context,
+                                   ElsewhereAnswer<std::optional<DatedEvidence>> done) = 0;
+    virtual void verifyElsewhere(const QString& projectPath, const QString& folder, const std::optional<QString>& runID,
+                                 QObject* context, ElsewhereAnswer<ElsewhereEvidence> done) = 0;
+    [[nodiscard]] virtual QString canonical(const QString& path) const = 0;
+};
+
+// The engine of the model's client: its evidence files read in the background, its checks
+// run by its commands, folders compared canonically. Answers nothing once the model is gone.
+class ModelElsewhereEngine : public ElsewhereEngineNeighbours {
+public:
+    explicit ModelElsewhereEngine(AppModel& model);
+
+    void runEvidence(const QString& projectPath, const std::optional<QString>& runID, const std::optional<QString>& key,
+                     QObject* context, ElsewhereAnswer<std::optional<DatedEvidence>> done) override;
+    void evidenceInFolders(const QStringList& roots, const QString& folder, QObject* context,
+                           ElsewhereAnswer<std::optional<DatedEvidence>> done) override;
+    void verifyElsewhere(const QString& projectPath, const QString& folder, const std::optional<QString>& runID,
+                         QObject* context, ElsewhereAnswer<ElsewhereEvidence> done) override;
+    [[nodiscard]] QString canonical(const QString& path) const override;
+
+private:
+    QPointer<AppModel> m_model;
 };
 
 // Loading the list of other folders for a chat's last run, and running the engine's checks
@@ -91,37 +156,13 @@ public:
 class ElsewhereChecks final : public QObject {
     Q_OBJECT
 public:
-    // A folder the chat may work in, as the folder choices give it.
-    struct KnownFolder {
-        QString path;
-        QString name;
-        QUuid projectID;
-        bool asksBeforeEditing = false;
-    };
-    template <class T> using Answer = std::function<void(T)>;
+    using KnownFolder = ElsewhereKnownFolder;
+    template <class T> using Answer = ElsewhereAnswer<T>;
 
-    struct Hooks {
-        // A run is still going on in the chat (preparing through reviving).
-        std::function<bool(const QUuid& chatID)> runGoingOn;
-        std::function<std::vector<KnownFolder>(const QUuid& productID)> folderChoices;
-        // The folder the chat works in now: its project's id and name.
-        std::function<std::optional<std::pair<QUuid, QString>>(const QUuid& productID, const QUuid& chatID)> currentFolder;
-        // The engine's evidence: the run's, the newest check of a folder, a new check.
-        std::function<void(const QString& projectPath, const std::optional<QString>& runID,
-                           const std::optional<QString>& key, QObject* context, Answer<std::optional<DatedEvidence>>)>
-            runEvidence;
-        std::function<void(const QStringList& roots, const QString& folder, QObject* context,
-                           Answer<std::optional<DatedEvidence>>)>
-            evidenceInFolders;
-        std::function<void(const QString& projectPath, const QString& folder, const std::optional<QString>& runID,
-                           QObject* context, Answer<ElsewhereEvidence>)>
-            verifyElsewhere;
-        // CanonicalPaths::canonicalPath when empty.
-        std::function<QString(const QString&)> canonical;
-    };
-
+    // `neighbours` and `engine` outlive the checks.
     // `neighbours` outlive the checks.
-    ElsewhereChecks(AppModel& model, ElsewhereCheckNeighbours& neighbours, Hooks hooks, QObject* parent = nullptr);
+    ElsewhereChecks(AppModel& model, ElsewhereCheckNeighbours& neighbours, ElsewhereEngineNeighbours& engine,
+                    QObject* parent = nullptr);
 
     // `done` gets the list, or none when no card is shown.
     void loadUncheckedFolders(const std::optional<QUuid>& chatID, QObject* context,
@@ -154,8 +195,7 @@ private:
 
     QPointer<AppModel> m_model;
     ElsewhereCheckNeighbours& m_neighbours;
-    Hooks m_hooks;
-
+    ElsewhereEngineNeighbours& m_engine;
 };
 
 } // namespace orvane

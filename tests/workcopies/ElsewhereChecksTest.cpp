@@ -157,16 +157,46 @@ struct FakeElsewhereNeighbours final : ElsewhereCheckNeighbours {
     }
 };
 
-struct ChecksFixture {
-    FakeElsewhereNeighbours neighbours;
-    ModelFixture base{QStringLiteral("elsewhere")};
-    AppModel* model = nullptr;
-    Chat chat;
+// The engine as the test scripts it: the run's evidence, the newest check of each folder, and
+// checks that wait until the test answers them. Folders compare without a trailing slash.
+struct ScriptedElsewhereEngine final : ElsewhereEngineNeighbours {
     std::optional<DatedEvidence> run;
     QHash<QString, DatedEvidence> newest;
     QList<std::function<void()>> pendingChecks;
     int verifyCalls = 0;
     ElsewhereEvidence verdict;
+
+    void runEvidence(const QString&, const std::optional<QString>&, const std::optional<QString>&, QObject*,
+                     ElsewhereAnswer<std::optional<DatedEvidence>> done) override
+    {
+        done(run);
+    }
+    void evidenceInFolders(const QStringList&, const QString& folder, QObject*,
+                           ElsewhereAnswer<std::optional<DatedEvidence>> done) override
+    {
+        const auto found = newest.constFind(withoutSlash(folder));
+        done(found == newest.constEnd() ? std::nullopt : std::optional(*found));
+    }
+    void verifyElsewhere(const QString&, const QString&, const std::optional<QString>&, QObject*,
+                         ElsewhereAnswer<ElsewhereEvidence> done) override
+    {
+        ++verifyCalls;
+        pendingChecks.append([this, done] { done(verdict); });
+    }
+    QString canonical(const QString& path) const override { return withoutSlash(path); }
+};
+
+struct ChecksFixture {
+    FakeElsewhereNeighbours neighbours;
+    ScriptedElsewhereEngine engine;
+    ModelFixture base{QStringLiteral("elsewhere")};
+    AppModel* model = nullptr;
+    Chat chat;
+    std::optional<DatedEvidence>& run = engine.run;
+    QHash<QString, DatedEvidence>& newest = engine.newest;
+    QList<std::function<void()>>& pendingChecks = engine.pendingChecks;
+    int& verifyCalls = engine.verifyCalls;
+    ElsewhereEvidence& verdict = engine.verdict;
     std::unique_ptr<ElsewhereChecks> checks;
 
     ChecksFixture()
@@ -178,21 +208,7 @@ struct ChecksFixture {
         binding.projectPath = QStringLiteral("/work/shop");
         binding.claudeSessionID = QStringLiteral("s1");
         model->conversations().setSession(binding, chat.id);
-        ElsewhereChecks::Hooks hooks;
-        hooks.canonical = withoutSlash;
-        hooks.runEvidence = [this](const QString&, const std::optional<QString>&, const std::optional<QString>&, QObject*,
-                                   ElsewhereChecks::Answer<std::optional<DatedEvidence>> done) { done(run); };
-        hooks.evidenceInFolders = [this](const QStringList&, const QString& folder, QObject*,
-                                         ElsewhereChecks::Answer<std::optional<DatedEvidence>> done) {
-            const auto found = newest.constFind(withoutSlash(folder));
-            done(found == newest.constEnd() ? std::nullopt : std::optional(*found));
-        };
-        hooks.verifyElsewhere = [this](const QString&, const QString&, const std::optional<QString>&, QObject*,
-                                       ElsewhereChecks::Answer<ElsewhereEvidence> done) {
-            ++verifyCalls;
-            pendingChecks.append([this, done] { done(verdict); });
-        };
-        checks = std::make_unique<ElsewhereChecks>(*model, neighbours, hooks);
+        checks = std::make_unique<ElsewhereChecks>(*model, neighbours, engine);
     }
 
     std::optional<UncheckedFolders> load()
@@ -289,9 +305,12 @@ TEST(ElsewhereChecks, RunsOneCheckAtATimeAndReportsTheOutcome)
 TEST(ElsewhereChecks, TheRunsEvidenceIsReadInTheBackgroundAndDroppedWithTheChecks)
 {
     ChecksFixture f;
-    ElsewhereChecks::Hooks hooks;
-    hooks.canonical = withoutSlash;
-    auto reading = std::make_unique<ElsewhereChecks>(*f.model, f.neighbours, hooks);
+    // The model's engine, folders compared as the fixture does.
+    struct ReadingEngine final : ModelElsewhereEngine {
+        using ModelElsewhereEngine::ModelElsewhereEngine;
+        QString canonical(const QString& path) const override { return withoutSlash(path); }
+    } engine(*f.model);
+    auto reading = std::make_unique<ElsewhereChecks>(*f.model, f.neighbours, engine);
     QObject context;
     std::optional<std::optional<UncheckedFolders>> answer;
     reading->loadUncheckedFolders(f.chat.id, &context, [&](std::optional<UncheckedFolders> list) { answer = list; });

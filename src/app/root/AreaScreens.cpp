@@ -21,22 +21,22 @@ namespace orvane::app {
 
 namespace {
 
-// Files shown selected in the file manager (else their folder opened), terminals and package
-// installs as argument vectors.
-ModelEntryOperations::Desktop entryDesktop()
-{
-    ModelEntryOperations::Desktop desktop;
-    desktop.showInFolder = [](const QString& path) {
+// Folders shown in the file manager, files shown selected there (else their folder opened),
+// terminals and package installs as argument vectors.
+class DesktopScreenNeighbours final : public ConversationScreenNeighbours {
+public:
+    void revealFolder(const QString& folder) override { ProductFolders::reveal(folder, qApp); }
+    void showInFolder(const QString& path) override
+    {
         const QString folder = QFileInfo(path).absolutePath();
         platform::FolderReveal::reveal(path, qApp, [folder](bool shown) {
             if (!shown)
                 QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
         });
-    };
-    desktop.runInTerminal = [](const QStringList& argv) { platform::TerminalLauncher::run(argv); };
-    desktop.installPackages = [](const QStringList& packages) { platform::TerminalLauncher::installPackages(packages); };
-    return desktop;
-}
+    }
+    void runInTerminal(const QStringList& argv) override { platform::TerminalLauncher::run(argv); }
+    void installPackages(const QStringList& packages) override { platform::TerminalLauncher::installPackages(packages); }
+};
 
 } // namespace
 
@@ -53,14 +53,8 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPoi
                           const QUuid productID = QUuid::fromString(choice.identity);
                           if (productID.isNull())
                               return SurfaceFactory::emptyPlace(SurfaceFactory::screenName(choice.screen), parent);
-                          ConversationScreen::Services services;
-                          services.chats = chats;
-                          services.holds = holds;
-                          services.reveal = [](const QString& folder) {
-                              ProductFolders::reveal(folder, qApp);
-                          };
-                          services.desktop = entryDesktop();
-                          return ConversationScreen::make(model, productID, std::move(services), parent);
+                          return ConversationScreen::make(model, productID, chats, holds,
+                                                          std::make_unique<DesktopScreenNeighbours>(), nullptr, parent);
                       });
     factory.setTaskPrompts([chats, holds](AppModel& model, QWidget* window, QObject* parent) -> QObject* {
         if (!holds)

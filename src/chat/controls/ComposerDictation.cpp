@@ -19,33 +19,35 @@
 
 namespace orvane {
 
-ComposerDictation::ComposerDictation(AppModel& model, ChatState& state, Hooks hooks, QObject* parent)
+std::unique_ptr<VoiceRecorder> SystemDictationNeighbours::makeRecorder()
+{
+    return std::make_unique<QtVoiceRecorder>(QDir(Persistence::stateFolder()).filePath(QStringLiteral("recordings")));
+}
+
+std::optional<Attachment> SystemDictationNeighbours::importAttachment(const QString& file)
+{
+    return BacklogStore::importAttachment(file);
+}
+
+void SystemDictationNeighbours::reveal(const QString& file)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
+}
+
+ComposerDictation::ComposerDictation(AppModel& model, ChatState& state, ComposerDictationNeighbours& neighbours,
+                                     QObject* parent)
     : QObject(parent)
     , m_model(&model)
     , m_state(&state)
-    , m_hooks(std::move(hooks))
+    , m_neighbours(neighbours)
 {
-}
-
-ComposerDictation::Hooks ComposerDictation::systemHooks()
-{
-    Hooks hooks;
-    hooks.makeRecorder = [] {
-        return std::make_unique<QtVoiceRecorder>(QDir(Persistence::stateFolder()).filePath(QStringLiteral("recordings")));
-    };
-    hooks.reveal = [](const QString& file) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
-    };
-    return hooks;
 }
 
 VoiceRecorder* ComposerDictation::recorder(const QUuid& productID)
 {
     if (VoiceRecorder* existing = m_recorders.value(productID))
         return existing;
-    if (!m_hooks.makeRecorder)
-        return nullptr;
-    std::unique_ptr<VoiceRecorder> made = m_hooks.makeRecorder();
+    std::unique_ptr<VoiceRecorder> made = m_neighbours.makeRecorder();
     if (!made)
         return nullptr;
     VoiceRecorder* r = made.release();
@@ -141,11 +143,9 @@ void ComposerDictation::transcribed(const QUuid&, const QUuid& key, const VoiceR
         return;
     }
     // Nothing made out: what was said is kept as a recording.
-    const auto imported = m_hooks.importAttachment ? m_hooks.importAttachment(recording.file)
-                                                   : BacklogStore::importAttachment(recording.file);
+    const auto imported = m_neighbours.importAttachment(recording.file);
     const auto keep = [this, &recording] {
-        if (m_hooks.reveal)
-            m_hooks.reveal(recording.file);
+        m_neighbours.reveal(recording.file);
         notice(uiText("Could not make out the dictation. The recording is kept in its folder."), true);
     };
     if (!imported) {

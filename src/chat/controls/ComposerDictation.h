@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QUuid>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,6 +17,29 @@ namespace orvane {
 class AppModel;
 class ChatState;
 
+// What dictation asks of the system: a recorder, the attachments folder and the file manager.
+// Main thread.
+class ComposerDictationNeighbours {
+public:
+    virtual ~ComposerDictationNeighbours() = default;
+
+    // A recorder for a product; none when nothing can record.
+    virtual std::unique_ptr<VoiceRecorder> makeRecorder() = 0;
+    // Copies a file into the attachments folder.
+    virtual std::optional<Attachment> importAttachment(const QString& file) = 0;
+    // Shows a file in the file manager.
+    virtual void reveal(const QString& file) = 0;
+};
+
+// This system's recorder, saving into "recordings" of the state folder, the backlog's
+// attachments folder, and the file manager opening the recording's folder.
+class SystemDictationNeighbours final : public ComposerDictationNeighbours {
+public:
+    std::unique_ptr<VoiceRecorder> makeRecorder() override;
+    std::optional<Attachment> importAttachment(const QString& file) override;
+    void reveal(const QString& file) override;
+};
+
 // Dictation into a product's composer. The recorders live here, one per product, not in the
 // composer view: a view that goes away or shows another product neither loses a recording
 // nor reads another product's slot. The text lands in the draft of the chat where the
@@ -25,23 +47,13 @@ class ChatState;
 class ComposerDictation final : public QObject {
     Q_OBJECT
 public:
-    struct Hooks {
-        // A recorder for a product; none can record when empty.
-        std::function<std::unique_ptr<VoiceRecorder>()> makeRecorder;
-        // Copies a file into the attachments folder; BacklogStore::importAttachment when empty.
-        std::function<std::optional<Attachment>(const QString& file)> importAttachment;
-        // Shows a file in the file manager.
-        std::function<void(const QString& file)> reveal;
-    };
-
     static constexpr int kTranscribeSeconds = 30;
 
-    ComposerDictation(AppModel& model, ChatState& state, Hooks hooks, QObject* parent = nullptr);
-    // This system's recorder, saving into "recordings" of the state folder, and the file
-    // manager opening the recording's folder.
-    [[nodiscard]] static Hooks systemHooks();
+    // `neighbours` outlive the dictation.
+    ComposerDictation(AppModel& model, ChatState& state, ComposerDictationNeighbours& neighbours,
+                      QObject* parent = nullptr);
 
-    // The product's recorder, made on first use; none without a recorder maker.
+    // The product's recorder, made on first use; none when none can be made.
     [[nodiscard]] VoiceRecorder* recorder(const QUuid& productID);
     [[nodiscard]] VoiceRecorder::Phase phase(const QUuid& productID) const;
 
@@ -66,7 +78,7 @@ private:
     QPointer<AppModel> m_model;
     QPointer<ChatState> m_state;
 
-    Hooks m_hooks;
+    ComposerDictationNeighbours& m_neighbours;
     QHash<QUuid, VoiceRecorder*> m_recorders;
 };
 

@@ -20,11 +20,12 @@
 
 namespace orvane {
 
-ModelComposerServices::ModelComposerServices(AppModel& model, ChatState& state, Hooks hooks, QObject* parent)
+ModelComposerServices::ModelComposerServices(AppModel& model, ChatState& state, ModelComposerNeighbours& neighbours,
+                                             QObject* parent)
     : ComposerServices(parent)
     , m_model(model)
     , m_state(state)
-    , m_hooks(std::move(hooks))
+    , m_neighbours(neighbours)
 {
     for (auto signal : {&AppModel::sendingChatIDsChanged, &AppModel::snapshotChanged, &AppModel::settingsChanged,
                         &AppModel::codexTurnsChanged, &AppModel::routeChanged})
@@ -141,8 +142,7 @@ AddressedSend ModelComposerServices::send(const QString& text, const QList<Attac
 
 void ModelComposerServices::stopAnswer(const QUuid& chatID)
 {
-    if (m_hooks.stopAnswer)
-        m_hooks.stopAnswer(chatID);
+    m_neighbours.stopAnswer(chatID);
 }
 
 void ModelComposerServices::resetIntent()
@@ -155,11 +155,12 @@ SlashCommandCatalog::Roots ModelComposerServices::slashCommandRoots(const QUuid&
 {
     SlashCommandCatalog::Roots roots;
     roots.homeDirectory = QDir::homePath();
-    if (!m_hooks.folders)
+    ChatFolders* folders = m_neighbours.folders();
+    if (!folders)
         return roots;
-    if (const auto current = m_hooks.folders->currentChatFolder(productID, chatID))
+    if (const auto current = folders->currentChatFolder(productID, chatID))
         roots.primaryProject = CanonicalPaths::canonicalPath(current->path);
-    for (const ChatFolderChoice& c : m_hooks.folders->chatFolderChoices(productID)) {
+    for (const ChatFolderChoice& c : folders->chatFolderChoices(productID)) {
         const QString path = CanonicalPaths::canonicalPath(c.project.path);
         if (path != roots.primaryProject && !roots.addedProjects.contains(path))
             roots.addedProjects << path;
@@ -176,13 +177,12 @@ void ModelComposerServices::listSlashCommands(const SlashCommandCatalog::Roots& 
 
 std::optional<ChatClosure> ModelComposerServices::closure(const std::optional<QUuid>& chatID) const
 {
-    return m_hooks.closure ? m_hooks.closure(chatID) : std::nullopt;
+    return m_neighbours.closure(chatID);
 }
 
 void ModelComposerServices::runAutomationNow(const QUuid& automationID)
 {
-    if (m_hooks.runAutomationNow)
-        m_hooks.runAutomationNow(automationID);
+    m_neighbours.runAutomationNow(automationID);
 }
 
 WhereItWorksFacts ModelComposerServices::whereItWorks(const QUuid& productID, const std::optional<QUuid>& chatID) const
@@ -200,9 +200,9 @@ WhereItWorksFacts ModelComposerServices::whereItWorks(const QUuid& productID, co
         f.moving = m_state.has(ChatState::Mark::MovingFolder, *chatID);
 
     }
-    if (!m_hooks.folders)
+    if (!m_neighbours.folders())
         return f;
-    ChatFolders& folders = *m_hooks.folders;
+    ChatFolders& folders = *m_neighbours.folders();
     f.hasUserMessages = folders.chatHasUserMessages(chatID);
     f.currentFolder = folders.currentChatFolder(productID, chatID);
     f.choices = folders.chatFolderChoices(productID);
@@ -227,10 +227,11 @@ void ModelComposerServices::moveChatFolder(const ChatFolderChoice& choice, const
                                            const std::optional<QUuid>& chatID, QObject* context,
                                            std::function<void(std::optional<QString>)> done)
 {
-    if (!m_hooks.folders)
+    ChatFolders* folders = m_neighbours.folders();
+    if (!folders)
         return;
     QPointer<QObject> guard(context);
-    m_hooks.folders->moveChatFolder(choice, productID, chatID, [guard, done](std::optional<QString> refusal) {
+    folders->moveChatFolder(choice, productID, chatID, [guard, done](std::optional<QString> refusal) {
         if (guard)
             done(std::move(refusal));
     });

@@ -2,27 +2,36 @@
 
 #include "chat/controls/ComposerServices.h"
 
-#include <QPointer>
-
 namespace orvane {
 
 class ChatFolders;
 class ChatState;
 
-// The composer's services over the application model and the chat concerns around it.
-// The neighbours that are not the model's own come in as hooks; an empty hook answers
-// "nothing" (no closure, no stop, no automation start). Main thread only.
+// What the composer asks of the chat concerns around the model. Until their areas fill one
+// in it answers "nothing": no folders, no stop, no closure, no automation start. Main thread.
+class ModelComposerNeighbours {
+public:
+    virtual ~ModelComposerNeighbours() = default;
+
+    // The chats' folders; none without running chats.
+    [[nodiscard]] virtual ChatFolders* folders() const { return nullptr; }
+    virtual void stopAnswer(const QUuid& chatID) { (void)chatID; }
+    [[nodiscard]] virtual std::optional<ChatClosure> closure(const std::optional<QUuid>& chatID) const
+    {
+        (void)chatID;
+        return std::nullopt;
+    }
+    virtual void runAutomationNow(const QUuid& automationID) { (void)automationID; }
+};
+
+// The composer's services over the application model and the chat concerns around it,
+// which are its neighbours. Main thread only.
 class ModelComposerServices : public ComposerServices {
     Q_OBJECT
 public:
-    struct Hooks {
-        QPointer<ChatFolders> folders;
-        std::function<void(const QUuid& chatID)> stopAnswer;
-        std::function<std::optional<ChatClosure>(const std::optional<QUuid>& chatID)> closure;
-        std::function<void(const QUuid& automationID)> runAutomationNow;
-    };
-
-    ModelComposerServices(AppModel& model, ChatState& state, Hooks hooks, QObject* parent = nullptr);
+    // `neighbours` outlive the services.
+    ModelComposerServices(AppModel& model, ChatState& state, ModelComposerNeighbours& neighbours,
+                          QObject* parent = nullptr);
 
     [[nodiscard]] AppModel& model() const override { return m_model; }
     [[nodiscard]] std::optional<QUuid> openChat(const QUuid& productID) const override;
@@ -62,7 +71,7 @@ private:
     AppModel& m_model;
     ChatState& m_state;
 
-    Hooks m_hooks;
+    ModelComposerNeighbours& m_neighbours;
 };
 
 } // namespace orvane

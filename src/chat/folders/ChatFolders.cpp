@@ -4,7 +4,6 @@
 #include "chat/gates/ChatHolds.h"
 #include "chat/phase/ChatPhase.h"
 #include "chat/sending/ChatRouting.h"
-#include "chat/sessions/ChatSessions.h"
 #include "core/AppModel.h"
 #include "model/common/UiText.h"
 #include "model/work/BacklogTask.h"
@@ -33,27 +32,13 @@ bool productListsProject(const Product& product, const QUuid& projectID)
 
 } // namespace
 
-ChatFolders::Hooks ChatFolders::Hooks::of(ChatSessions& sessions)
-{
-    Hooks hooks;
-    ChatAnswerStop* stops = &sessions.stops();
-    QPointer<ChatAnswerStop> guard(stops);
-    hooks.stopEngineRun = [guard](const QString& folder, const QString& session, StopDone done) {
-        if (!guard) {
-            done(EngineStopOutcome{EngineStopOutcome::Kind::Failed, QString()});
-            return;
-        }
-        guard->stopEngineRun(folder, session, std::move(done));
-    };
-    return hooks;
-}
-
-ChatFolders::ChatFolders(AppModel& model, ChatHolds& holds, ChatState& state, Hooks hooks, QObject* parent)
+ChatFolders::ChatFolders(AppModel& model, ChatHolds& holds, ChatState& state, ChatFolderNeighbours& neighbours,
+                         QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_holds(holds)
     , m_state(state)
-    , m_hooks(std::move(hooks))
+    , m_neighbours(neighbours)
 {
 }
 
@@ -68,10 +53,7 @@ ChatFolders::~ChatFolders()
 
 std::optional<SupervisorInstance> ChatFolders::instanceOf(const ChatSessionBinding& binding) const
 {
-    if (m_hooks.engineInstance)
-        return m_hooks.engineInstance(binding);
-    return ChatPhase(m_model)
-.engineInstance(binding);
+    return m_neighbours.engineInstance(binding);
 }
 
 std::optional<Project> ChatFolders::resolveChatFolder(AppModel& model, const Product& product, const QUuid& chatID)
@@ -157,7 +139,7 @@ std::optional<ChatFolderMove::Refusal> ChatFolders::canMoveChatFolder(const std:
         return Refusal::SeparateCopy;
     if (m_state.has(ChatState::Mark::MovingFolder, *chatID) || m_model.sendingChatIDs().contains(*chatID))
         return Refusal::AgentWorking;
-    if (m_hooks.copyMaking && m_hooks.copyMaking(*chatID))
+    if (m_neighbours.copyMaking(*chatID))
         return Refusal::AgentWorking;
     if (ChatPhase(m_model)
 .isChatBusy(chatID))
@@ -256,23 +238,18 @@ void ChatFolders::moveChatFolder(const ChatFolderChoice& choice, const QUuid& pr
         finishMove(id, productID, choice, oldBinding, current, done);
         return;
     }
-    if (!m_hooks.stopEngineRun) {
-        leaveMoving(id);
-        done(ChatRouting::otherChatStillOpenMessage(EngineStopOutcome{EngineStopOutcome::Kind::Failed, QString()}));
-        return;
-    }
     QPointer<ChatFolders> self(this);
-    m_hooks.stopEngineRun(instance->projectPath, instance->session,
-                          [self, id, productID, choice, oldBinding, current, done](EngineStopOutcome outcome) {
-                              if (!self)
-                                  return;
-                              if (outcome.kind != EngineStopOutcome::Kind::Stopped) {
-                                  self->leaveMoving(id);
-                                  done(ChatRouting::otherChatStillOpenMessage(outcome));
-                                  return;
-                              }
-                              self->finishMove(id, productID, choice, oldBinding, current, done);
-                          });
+    m_neighbours.stopEngineRun(instance->projectPath, instance->session,
+                               [self, id, productID, choice, oldBinding, current, done](EngineStopOutcome outcome) {
+                                   if (!self)
+                                       return;
+                                   if (outcome.kind != EngineStopOutcome::Kind::Stopped) {
+                                       self->leaveMoving(id);
+                                       done(ChatRouting::otherChatStillOpenMessage(outcome));
+                                       return;
+                                   }
+                                   self->finishMove(id, productID, choice, oldBinding, current, done);
+                               });
 }
 
 void ChatFolders::finishMove(const QUuid& chatID, const QUuid& productID, const ChatFolderChoice& choice,

@@ -23,8 +23,24 @@ namespace orvane {
 class AppModel;
 class ChatHolds;
 class ChatState;
-class ChatSessions;
 struct BacklogTask;
+
+// What moving a chat's folder asks of the chat's engine sessions and of work copies. The chat
+// area implements it; tests bring a fake. Main thread.
+class ChatFolderNeighbours {
+public:
+    using StopDone = std::function<void(EngineStopOutcome)>;
+
+    virtual ~ChatFolderNeighbours() = default;
+
+    // Stops a folder's engine run, ends its terminal session and waits until both are gone;
+    // `done` runs once.
+    virtual void stopEngineRun(const QString& folder, const QString& session, StopDone done) = 0;
+    // The snapshot instance bound to a binding, as the chat phase finds it.
+    [[nodiscard]] virtual std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding& binding) const = 0;
+    // A separate copy of the chat's folder is being made.
+    [[nodiscard]] virtual bool copyMaking(const QUuid& chatID) const = 0;
+};
 
 // Which folder of its product a chat works in, which it may choose, whether it may change
 // folder now, and the change itself. A chat with a conversation keeps it: the old engine
@@ -38,22 +54,11 @@ class ChatFolders final : public QObject {
     Q_OBJECT
 
 public:
-    using StopDone = std::function<void(EngineStopOutcome)>;
-    struct Hooks {
-        // Stops a folder's engine run, ends its terminal session and waits until both are
-        // gone (the chat sessions' stops). Empty: no run can be stopped, so a chat bound to a
-        // live instance does not move.
-        std::function<void(const QString& folder, const QString& session, StopDone done)> stopEngineRun;
-        // The snapshot instance bound to a binding; the chat phase's lookup when empty.
-        std::function<std::optional<SupervisorInstance>(const ChatSessionBinding&)> engineInstance;
-        // A separate copy of the chat's folder is being made; never when empty.
-        std::function<bool(const QUuid& chatID)> copyMaking;
+    using StopDone = ChatFolderNeighbours::StopDone;
 
-        // The stops and the instance lookup of the chat sessions.
-        [[nodiscard]] static Hooks of(ChatSessions& sessions);
-    };
-
-    ChatFolders(AppModel& model, ChatHolds& holds, ChatState& state, Hooks hooks, QObject* parent = nullptr);
+    // `neighbours` outlive the folders.
+    ChatFolders(AppModel& model, ChatHolds& holds, ChatState& state, ChatFolderNeighbours& neighbours,
+                QObject* parent = nullptr);
     ~ChatFolders() override;
 
     // The folder a chat's next turn works in: its session's folder while the product still
@@ -93,7 +98,7 @@ private:
     AppModel& m_model;
     ChatHolds& m_holds;
     ChatState& m_state;
-    Hooks m_hooks;
+    ChatFolderNeighbours& m_neighbours;
     // The chats whose move this object started and has not finished.
     QSet<QUuid> m_moving;
 };

@@ -1,6 +1,5 @@
 #include "chat/gates/StartGates.h"
 
-#include "agents/ClaudeCodeConfig.h"
 #include "base/FilePaths.h"
 #include "chat/gates/ChatHolds.h"
 #include "chat/notes/ForemanNotes.h"
@@ -56,22 +55,13 @@ std::optional<QString> recordedGateFolder(const QHash<QUuid, QString>& gates, co
 
 } // namespace
 
-StartGates::Operations StartGates::Operations::defaults()
-{
-    Operations ops;
-    ops.markTrusted = [](const QString& folder) {
-        return ClaudeCodeConfig::markTrusted(folder, ClaudeCodeConfig::personalFile());
-    };
-    ops.markOnboarded = [] { return ClaudeCodeConfig::markOnboarded(ClaudeCodeConfig::personalFile()); };
-    return ops;
-}
-
-StartGates::StartGates(AppModel& model, ChatHolds& holds, ChatResend& resend, Operations operations, QObject* parent)
+StartGates::StartGates(AppModel& model, ChatHolds& holds, ChatResend& resend, StartGateNeighbours& neighbours,
+                       QObject* parent)
     : QObject(parent)
     , m_model(&model)
     , m_holds(holds)
     , m_resend(resend)
-    , m_operations(std::move(operations))
+    , m_neighbours(neighbours)
 {
 }
 
@@ -79,8 +69,7 @@ void StartGates::refreshReadinessNow()
 {
     // Trust and setup change Claude Code for every folder: the last check no longer holds.
     m_model->setReadinessCheckedAt(std::nullopt);
-    if (m_operations.refreshReadiness)
-        m_operations.refreshReadiness();
+    m_neighbours.refreshReadiness();
 }
 
 void StartGates::resend(const std::optional<QUuid>& entryID, const std::optional<QUuid>& chatID)
@@ -100,7 +89,7 @@ void StartGates::answerTrustGate(const QStringList& folders)
         return;
     QStringList trusted;
     for (const QString& folder : folders) {
-        if (m_operations.markTrusted(folder))
+        if (m_neighbours.markTrusted(folder))
             trusted.append(folder);
     }
     if (trusted.size() == 1)
@@ -140,7 +129,7 @@ void StartGates::answerTrustFromPhone(const QString& folder, const std::optional
         qCWarning(lcStartGates) << "trust answer for a folder no gate asked about was refused";
         return;
     }
-    if (!m_operations.markTrusted(*recorded)) {
+    if (!m_neighbours.markTrusted(*recorded)) {
         gateToast(model, trustWriteFailedText(), ToastMessage::Kind::Error);
         return;
     }
@@ -161,7 +150,7 @@ void StartGates::answerSetupGate(const std::optional<QUuid>& entryID, const std:
     if (!m_model)
         return;
     AppModel& model = *m_model;
-    if (!m_operations.markOnboarded()) {
+    if (!m_neighbours.markOnboarded()) {
         gateToast(model, uiText("Could not write Claude Code's settings. Open Terminal, run `claude` once and pick a theme."),
               ToastMessage::Kind::Error);
         return;

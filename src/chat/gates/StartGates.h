@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <QUuid>
 
-#include <functional>
 #include <optional>
 
 namespace orvane {
@@ -14,6 +13,19 @@ namespace orvane {
 class AppModel;
 class ChatHolds;
 class ChatResend;
+
+// What the answers do outside the model: Claude Code's own configuration and the readiness
+// check. The chat area implements it; tests bring a fake. Main thread.
+class StartGateNeighbours {
+public:
+    virtual ~StartGateNeighbours() = default;
+
+    // Claude Code's configuration file; true when written.
+    virtual bool markTrusted(const QString& folder) = 0;
+    virtual bool markOnboarded() = 0;
+    // The readiness check, run again at once.
+    virtual void refreshReadiness() = 0;
+};
 
 // The user's answers to the gates that held a chat's message before Claude Code could work in
 // its folder: trusting the folder, finishing Claude Code's first-run setup, and allowing the
@@ -27,19 +39,8 @@ class StartGates final : public QObject {
     Q_OBJECT
 
 public:
-    // What the answers do outside the model; tests replace any of them.
-    struct Operations {
-        // Claude Code's own configuration file; true when written.
-        std::function<bool(const QString& folder)> markTrusted;
-        std::function<bool()> markOnboarded;
-        // The readiness check, run again at once; nothing when empty.
-        std::function<void()> refreshReadiness;
-
-        // Claude Code's configuration in the user's home folder.
-        [[nodiscard]] static Operations defaults();
-    };
-
-    StartGates(AppModel& model, ChatHolds& holds, ChatResend& resend, Operations operations = Operations::defaults(),
+    // `neighbours` outlive the gates.
+    StartGates(AppModel& model, ChatHolds& holds, ChatResend& resend, StartGateNeighbours& neighbours,
                QObject* parent = nullptr);
 
     // From the readiness screen: trusts every folder; nothing is resent.
@@ -61,7 +62,7 @@ private:
     QPointer<AppModel> m_model;
     ChatHolds& m_holds;
     ChatResend& m_resend;
-    Operations m_operations;
+    StartGateNeighbours& m_neighbours;
 };
 
 } // namespace orvane

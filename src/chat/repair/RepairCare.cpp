@@ -12,9 +12,9 @@
 
 namespace orvane {
 
-RepairCare::RepairCare(Services services, QObject* parent)
+RepairCare::RepairCare(RepairCareNeighbours& neighbours, QObject* parent)
     : QObject(parent)
-    , m_services(std::move(services))
+    , m_neighbours(neighbours)
 {
 }
 
@@ -43,39 +43,37 @@ void RepairCare::startRepair(const QUuid& chatID)
     using Kind = ChatRepair::Phase::Kind;
     if (it->phase.kind == Kind::Verifying || it->phase.kind == Kind::Running)
         return;
-    const std::optional<Project> project = m_services.project ? m_services.project(chatID) : std::nullopt;
-    if (!project || !m_services.startAgent)
+    const std::optional<Project> project = m_neighbours.project(chatID);
+    if (!project)
         return;
     ChatRepair started = *it;
     started.phase = ChatRepair::Phase::running();
-    started.startedAt = timeNow(m_services.clock);
+    started.startedAt = m_neighbours.now();
     started.detail.reset();
-    std::shared_ptr<ProcessTreeStop> child = m_services.startAgent(started, project->folder);
+    std::shared_ptr<ProcessTreeStop> child = m_neighbours.startAgent(started, project->folder);
     if (!child)
         return;
     m_children.insert(chatID, std::move(child));
     *it = started;
     m_attempts.insert(json::uuidText(chatID).toUpper() + u'|' + started.fingerprint, *started.startedAt);
-    if (m_services.postToast) {
-        ToastMessage toast;
-        toast.key = toastKey(chatID);
-        toast.title = uiText("Orvane is fixing what stopped the message");
-        toast.text = started.resendable
-            ? uiText("Codex is looking for the cause in “%@”. Once it is fixed, the message goes again.", {project->name})
-            : uiText("Codex is looking for the cause in “%@”. The message may already have arrived, so it will not be "
-                     "sent again by itself.",
-                     {project->name});
-        toast.inProgress = true;
-        ToastAction stop;
-        stop.title = uiText("Stop");
-        QPointer<RepairCare> self(this);
-        stop.perform = [self, chatID] {
-            if (self)
-                self->stopRepair(chatID);
-        };
-        toast.actions.append(std::move(stop));
-        m_services.postToast(std::move(toast));
-    }
+    ToastMessage toast;
+    toast.key = toastKey(chatID);
+    toast.title = uiText("Orvane is fixing what stopped the message");
+    toast.text = started.resendable
+        ? uiText("Codex is looking for the cause in “%@”. Once it is fixed, the message goes again.", {project->name})
+        : uiText("Codex is looking for the cause in “%@”. The message may already have arrived, so it will not be "
+                 "sent again by itself.",
+                 {project->name});
+    toast.inProgress = true;
+    ToastAction stop;
+    stop.title = uiText("Stop");
+    QPointer<RepairCare> self(this);
+    stop.perform = [self, chatID] {
+        if (self)
+            self->stopRepair(chatID);
+    };
+    toast.actions.append(std::move(stop));
+    m_neighbours.postToast(std::move(toast));
     emit repairsChanged();
 }
 
@@ -84,8 +82,8 @@ void RepairCare::stopRepair(const QUuid& chatID)
     const auto it = m_repairs.constFind(chatID);
     if (it == m_repairs.cend() || it->phase.kind != ChatRepair::Phase::Kind::Running)
         return;
-    if (m_services.stateDir) {
-        const QString pidFile = RepairProcess::pidFilePath(m_services.stateDir(), it->incidentID);
+    if (const QString stateDir = m_neighbours.stateDir(); !stateDir.isEmpty()) {
+        const QString pidFile = RepairProcess::pidFilePath(stateDir, it->incidentID);
         QDir().mkpath(QFileInfo(pidFile).absolutePath());
         QFile marker(RepairProcess::cancelMarkerPath(pidFile));
         if (marker.open(QIODevice::WriteOnly))
@@ -117,16 +115,14 @@ void RepairCare::resendAfterRepair(const QUuid& chatID)
     if (!found)
         return;
     remove(chatID);
-    if (m_services.resend)
-        m_services.resend(found->entryID);
+    m_neighbours.resend(found->entryID);
 }
 
 void RepairCare::remove(const QUuid& chatID)
 {
     m_repairs.remove(chatID);
     m_children.remove(chatID);
-    if (m_services.dismissToasts)
-        m_services.dismissToasts(toastKey(chatID));
+    m_neighbours.dismissToasts(toastKey(chatID));
     emit repairsChanged();
 }
 

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "base/Clock.h"
 #include "chat/repair/ChatRepair.h"
 #include "core/ToastMessage.h"
 
 #include <QHash>
 #include <QObject>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -15,31 +13,42 @@ namespace orvane {
 
 class ProcessTreeStop;
 
+// The folder a chat's repair agent works in, and the name its notices give it.
+struct RepairProject {
+    QString folder;
+    QString name;
+};
+
+// What the repairs ask of run care, which runs the agent and reads its outcome, and of the
+// chats and notices around them. Main thread.
+class RepairCareNeighbours {
+public:
+    virtual ~RepairCareNeighbours() = default;
+
+    // Where the repair agents leave their pid files and cancel markers; none when empty.
+    [[nodiscard]] virtual QString stateDir() const = 0;
+    // The chat's project; none when the chat, its product or its folder is not found.
+    [[nodiscard]] virtual std::optional<RepairProject> project(const QUuid& chatID) const = 0;
+    // Starts the repair agent in the folder; what stops its live child through the process
+    // runner, or none when it could not start.
+    virtual std::shared_ptr<ProcessTreeStop> startAgent(const ChatRepair& repair, const QString& folder) = 0;
+    virtual void resend(const QUuid& entryID) = 0;
+    virtual void postToast(ToastMessage toast) = 0;
+    virtual void dismissToasts(const QString& key) = 0;
+    [[nodiscard]] virtual QDateTime now() const = 0;
+};
+
 // The repairs of undelivered chat messages, one per chat, and what the repair row asks of
 // them: start, stop, put away and send again. Which agent runs and how its outcome is read
-// belong to run care, which hands them in as services; without an agent nothing starts.
+// belong to run care, one of the neighbours; without an agent nothing starts.
 // Main thread.
 class RepairCare final : public QObject {
     Q_OBJECT
 public:
-    struct Project {
-        QString folder;
-        QString name;
-    };
-    struct Services {
-        std::function<QString()> stateDir;
-        // The chat's project; none when the chat, its product or its folder is not found.
-        std::function<std::optional<Project>(const QUuid& chatID)> project;
-        // Starts the repair agent in the folder; what stops its live child through the process
-        // runner, or none when it could not start.
-        std::function<std::shared_ptr<ProcessTreeStop>(const ChatRepair& repair, const QString& folder)> startAgent;
-        std::function<void(const QUuid& entryID)> resend;
-        std::function<void(ToastMessage toast)> postToast;
-        std::function<void(const QString& key)> dismissToasts;
-        Clock clock;
-    };
+    using Project = RepairProject;
 
-    explicit RepairCare(Services services, QObject* parent = nullptr);
+    // `neighbours` outlive the repairs.
+    explicit RepairCare(RepairCareNeighbours& neighbours, QObject* parent = nullptr);
 
     [[nodiscard]] const QHash<QUuid, ChatRepair>& repairs() const { return m_repairs; }
     [[nodiscard]] std::optional<ChatRepair> repair(const QUuid& chatID) const;
@@ -62,7 +71,7 @@ signals:
 private:
     void remove(const QUuid& chatID);
 
-    Services m_services;
+    RepairCareNeighbours& m_neighbours;
     QHash<QUuid, ChatRepair> m_repairs;
     QHash<QString, QDateTime> m_attempts;
     QHash<QUuid, std::shared_ptr<ProcessTreeStop>> m_children;

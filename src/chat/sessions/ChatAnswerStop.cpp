@@ -27,37 +27,58 @@ struct ChatAnswerStop::Poll {
     int polls = 0;
 };
 
-ChatAnswerStop::Operations ChatAnswerStop::Operations::of(SupervisorClient& client)
+void EngineStopNeighbours::interrupt(const QString& folder, const std::optional<QString>& runID, QObject* context,
+                                     Done done)
 {
-    Operations ops;
-    ops.interrupt = [&client](const QString& folder, const std::optional<QString>& runID, QObject* context, Done done) {
-        client.workers().interruptWorker(folder, runID, context, std::move(done));
-    };
-    ops.stopRun = [&client](const QString& folder, QObject* context, Done done) {
-        client.commands().stopRun(folder, context, std::move(done));
-    };
-    ops.killSession = [](const QString& session, QObject* context, Done done) {
-        WorkerSessions::killSession(session, context, std::move(done));
-    };
-    ops.hasSession = [](const QString& session, QObject* context, std::function<void(bool)> done) {
-        WorkerSessions::hasSession(session, context, std::move(done));
-    };
-    ops.instances = [&client](QObject* context, std::function<void(std::vector<SupervisorInstance>)> done) {
-        client.perform(context, [&client] { return client.instances(); }, std::move(done));
-    };
-    ops.sleep = [](std::chrono::milliseconds wait, QObject* context, std::function<void()> done) {
-        QTimer::singleShot(wait, context, std::move(done));
-    };
-    return ops;
+    m_client.workers().interruptWorker(folder, runID, context, std::move(done));
 }
 
-ChatAnswerStop::ChatAnswerStop(AppModel& model, ChatState& state, PostSessionNotice post, Operations operations,
-                               QObject* parent)
+void EngineStopNeighbours::stopRun(const QString& folder, QObject* context, Done done)
+{
+    m_client.commands().stopRun(folder, context, std::move(done));
+}
+
+void EngineStopNeighbours::killSession(const QString& session, QObject* context, Done done)
+{
+    WorkerSessions::killSession(session, context, std::move(done));
+}
+
+void EngineStopNeighbours::hasSession(const QString& session, QObject* context, std::function<void(bool)> done)
+{
+    WorkerSessions::hasSession(session, context, std::move(done));
+}
+
+void EngineStopNeighbours::instances(QObject* context, std::function<void(std::vector<SupervisorInstance>)> done)
+{
+    SupervisorClient& client = m_client;
+    client.perform(context, [&client] { return client.instances(); }, std::move(done));
+}
+
+void EngineStopNeighbours::sleep(std::chrono::milliseconds wait, QObject* context, std::function<void()> done)
+{
+    QTimer::singleShot(wait, context, std::move(done));
+}
+
+void EngineStopNeighbours::refresh(std::function<void()> done)
+{
+    if (done)
+        done();
+}
+
+void EngineStopNeighbours::withdrawProposals(const QUuid&, const QUuid&) {}
+
+std::shared_ptr<CodexChatRunner> EngineStopNeighbours::codexTurn(const QUuid&)
+{
+    return nullptr;
+}
+
+ChatAnswerStop::ChatAnswerStop(AppModel& model, ChatState& state, PostSessionNotice post,
+                               ChatAnswerStopNeighbours& neighbours, QObject* parent)
     : QObject(parent)
     , m_model(&model)
     , m_state(&state)
     , m_post(std::move(post))
-    , m_ops(std::move(operations))
+    , m_neighbours(neighbours)
 {
 }
 
@@ -72,17 +93,7 @@ bool ChatAnswerStop::plainSessionName(const QString& session)
 
 std::optional<SupervisorInstance> ChatAnswerStop::instanceOf(const ChatSessionBinding& binding) const
 {
-    if (m_ops.engineInstance)
-        return m_ops.engineInstance(binding);
     return SessionBindings::engineInstance(binding, m_model->snapshot().instances);
-}
-
-void ChatAnswerStop::refreshThen(std::function<void()> next)
-{
-    if (m_ops.refresh)
-        m_ops.refresh(std::move(next));
-    else
-        next();
 }
 
 void ChatAnswerStop::stopChatAnswer(const std::optional<QUuid>& chatID)
@@ -91,24 +102,22 @@ void ChatAnswerStop::stopChatAnswer(const std::optional<QUuid>& chatID)
         return;
     const QUuid id = *chatID;
 
-    if (m_ops.codexTurn) {
-        // Codex and everything it started get TERM now and KILL two seconds later; the
-        // runner stays registered until its turn has ended.
-        if (const std::shared_ptr<CodexChatRunner> runner = m_ops.codexTurn(id))
-            runner->cancel();
-    }
+    // Codex and everything it started get TERM now and KILL two seconds later; the runner
+    // stays registered until its turn has ended.
+    if (const std::shared_ptr<CodexChatRunner> runner = m_neighbours.codexTurn(id))
+        runner->cancel();
 
     const std::optional<Chat> chat = m_model->conversations().chat(id);
-    if (chat && m_ops.withdrawProposals)
-        m_ops.withdrawProposals(id, chat->productID);
-    if (!chat || !chat->session || !instanceOf(*chat->session) || !m_ops.interrupt)
+    if (chat)
+        m_neighbours.withdrawProposals(id, chat->productID);
+    if (!chat || !chat->session || !instanceOf(*chat->session))
         return;
 
     m_state->add(ChatState::Mark::Stopping, id);
     const ChatSessionBinding binding = *chat->session;
     const std::optional<QString> runID =
         binding.activeRunID && !binding.activeRunID->isEmpty() ? binding.activeRunID : std::nullopt;
-    m_ops.interrupt(binding.projectPath, runID, this, [this, id](const CommandResult& result) {
+    m_neighbours.interrupt(binding.projectPath, runID, this, [this, id](const CommandResult& result) {
         // Exit 2 is the script's "nothing was answering": the chat is stopped all the same.
         const bool stopped = (result.launched && result.exitCode == 0) || result.exitCode == 2;
         if (!stopped && m_post) {
@@ -117,7 +126,7 @@ void ChatAnswerStop::stopChatAnswer(const std::optional<QUuid>& chatID)
                                                           : uiText("Could not stop the current answer.");
             m_post(SessionNotice{id, text, QStringLiteral("chat.stop_failed"), SessionNotice::Repair::Resend});
         }
-        refreshThen([this, id] {
+        m_neighbours.refresh([this, id] {
             if (m_state && m_state->has(ChatState::Mark::Stopping, id))
                 m_state->remove(ChatState::Mark::Stopping, id);
 
@@ -129,7 +138,7 @@ void ChatAnswerStop::stopEngineRun(const QString& folder, const QString& session
                                    std::function<void(EngineStopOutcome)> done)
 {
     auto poll = std::make_shared<Poll>(Poll{folder, session, std::move(done)});
-    m_ops.stopRun(folder, this, [this, poll](const CommandResult& result) {
+    m_neighbours.stopRun(folder, this, [this, poll](const CommandResult& result) {
         const QString message = (!result.stderr.isEmpty() ? result.stderr : result.stdout).trimmed();
         // A stop command that never ran, or ran out of time, has not stopped anything either.
         if (!result.launched || result.exitCode != 0 || !result.endedBy.isExited()) {
@@ -138,14 +147,14 @@ void ChatAnswerStop::stopEngineRun(const QString& folder, const QString& session
         }
         // Only an exact, plain name reaches tmux: a prefix or pattern could end another session.
         if (plainSessionName(poll->session))
-            m_ops.killSession(poll->session, this, [](const CommandResult&) {});
+            m_neighbours.killSession(poll->session, this, [](const CommandResult&) {});
         pollOnce(poll);
     });
 }
 
 void ChatAnswerStop::pollOnce(std::shared_ptr<Poll> poll)
 {
-    m_ops.instances(this, [this, poll](const std::vector<SupervisorInstance>& instances) {
+    m_neighbours.instances(this, [this, poll](const std::vector<SupervisorInstance>& instances) {
         const QString folder = CanonicalPaths::canonicalPath(poll->folder);
         const bool registered = std::any_of(instances.begin(), instances.end(), [&](const SupervisorInstance& instance) {
             return SessionBindings::inFolder(instance, folder);
@@ -164,7 +173,7 @@ void ChatAnswerStop::pollOnce(std::shared_ptr<Poll> poll)
                 return;
             }
             ++poll->polls;
-            m_ops.sleep(kPollWait, this, [this, poll] { pollOnce(poll); });
+            m_neighbours.sleep(kPollWait, this, [this, poll] { pollOnce(poll); });
         };
 
         if (poll->session.isEmpty()) {
@@ -177,14 +186,14 @@ void ChatAnswerStop::pollOnce(std::shared_ptr<Poll> poll)
             else
                 waitOrFinish(true);
         } else {
-            m_ops.hasSession(poll->session, this, waitOrFinish);
+            m_neighbours.hasSession(poll->session, this, waitOrFinish);
         }
     });
 }
 
 void ChatAnswerStop::finish(std::shared_ptr<Poll> poll, EngineStopOutcome outcome)
 {
-    refreshThen([poll, outcome = std::move(outcome)] {
+    m_neighbours.refresh([poll, outcome = std::move(outcome)] {
         if (poll->done)
             poll->done(outcome);
     });

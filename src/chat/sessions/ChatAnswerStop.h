@@ -24,6 +24,57 @@ class ChatState;
 class CodexChatRunner;
 class SupervisorClient;
 
+// What the stops ask of the engine, the terminal sessions and the chat's other concerns.
+// Answers arrive on the context's thread and never once it is gone. Main thread.
+class ChatAnswerStopNeighbours {
+public:
+    using Done = std::function<void(const CommandResult&)>;
+
+    virtual ~ChatAnswerStopNeighbours() = default;
+
+    // The engine's interrupt script for a folder and run; the stop command for a folder.
+    virtual void interrupt(const QString& folder, const std::optional<QString>& runID, QObject* context, Done done) = 0;
+    virtual void stopRun(const QString& folder, QObject* context, Done done) = 0;
+    // The terminal session: ended, and asked whether it still exists (exact names only).
+    virtual void killSession(const QString& session, QObject* context, Done done) = 0;
+    virtual void hasSession(const QString& session, QObject* context, std::function<void(bool)> done) = 0;
+    // The engine's instances as its state folder lists them now.
+    virtual void instances(QObject* context, std::function<void(std::vector<SupervisorInstance>)> done) = 0;
+    // One wait between polls.
+    virtual void sleep(std::chrono::milliseconds wait, QObject* context, std::function<void()> done) = 0;
+    // A refresh of the engine state (not full); `done` once it is applied.
+    virtual void refresh(std::function<void()> done) = 0;
+    // Foreman proposals of the chat still waiting for confirmation are withdrawn.
+    virtual void withdrawProposals(const QUuid& chatID, const QUuid& productID) = 0;
+    // The chat's running Codex turn, if any.
+    [[nodiscard]] virtual std::shared_ptr<CodexChatRunner> codexTurn(const QUuid& chatID) = 0;
+};
+
+// The stops' neighbours over the engine client's commands, the tmux sessions, the client's
+// instance reading and a timer. The chat's own concerns are none here: no refresh (`done` at
+// once), no proposals, no Codex turn; a class joining them overrides those.
+class EngineStopNeighbours : public ChatAnswerStopNeighbours {
+public:
+    // `client` outlives these neighbours.
+    explicit EngineStopNeighbours(SupervisorClient& client)
+        : m_client(client)
+    {
+    }
+
+    void interrupt(const QString& folder, const std::optional<QString>& runID, QObject* context, Done done) override;
+    void stopRun(const QString& folder, QObject* context, Done done) override;
+    void killSession(const QString& session, QObject* context, Done done) override;
+    void hasSession(const QString& session, QObject* context, std::function<void(bool)> done) override;
+    void instances(QObject* context, std::function<void(std::vector<SupervisorInstance>)> done) override;
+    void sleep(std::chrono::milliseconds wait, QObject* context, std::function<void()> done) override;
+    void refresh(std::function<void()> done) override;
+    void withdrawProposals(const QUuid& chatID, const QUuid& productID) override;
+    [[nodiscard]] std::shared_ptr<CodexChatRunner> codexTurn(const QUuid& chatID) override;
+
+private:
+    SupervisorClient& m_client;
+};
+
 // Stopping what a chat is doing: the chat's Codex turn is cancelled and the engine worker
 // answering in its session interrupted, the session itself kept; and stopping a folder's
 // whole engine run, ending its terminal session and waiting until both are gone, for the
@@ -34,38 +85,13 @@ class ChatAnswerStop final : public QObject {
     Q_OBJECT
 
 public:
-    using Done = std::function<void(const CommandResult&)>;
-
-    // What the stops do outside the model; tests replace any of them.
-    struct Operations {
-        // The engine's interrupt script for a folder and run; the stop command for a folder.
-        std::function<void(const QString& folder, const std::optional<QString>& runID, QObject*, Done)> interrupt;
-        std::function<void(const QString& folder, QObject*, Done)> stopRun;
-        // The terminal session: ended, and asked whether it still exists (exact names only).
-        std::function<void(const QString& session, QObject*, Done)> killSession;
-        std::function<void(const QString& session, QObject*, std::function<void(bool)>)> hasSession;
-        // The engine's instances as its state folder lists them now.
-        std::function<void(QObject*, std::function<void(std::vector<SupervisorInstance>)>)> instances;
-        // One wait between polls.
-        std::function<void(std::chrono::milliseconds, QObject*, std::function<void()>)> sleep;
-        // A refresh of the engine state (not full); `done` once it is applied.
-        std::function<void(std::function<void()> done)> refresh;
-        // Foreman proposals of the chat still waiting for confirmation are withdrawn.
-        std::function<void(const QUuid& chatID, const QUuid& productID)> withdrawProposals;
-        // The chat's running Codex turn, if any.
-        std::function<std::shared_ptr<CodexChatRunner>(const QUuid& chatID)> codexTurn;
-        // The snapshot instance bound to a binding; the model's snapshot by claim when empty.
-        std::function<std::optional<SupervisorInstance>(const ChatSessionBinding&)> engineInstance;
-
-        // The engine client's commands, the tmux sessions, the client's instance reading and
-        // a timer; the rest left empty.
-        [[nodiscard]] static Operations of(SupervisorClient& client);
-    };
+    using Done = ChatAnswerStopNeighbours::Done;
 
     static constexpr int kPolls = 20;
     static constexpr std::chrono::milliseconds kPollWait{250};
 
-    ChatAnswerStop(AppModel& model, ChatState& state, PostSessionNotice post, Operations operations,
+    // `neighbours` outlive the stops.
+    ChatAnswerStop(AppModel& model, ChatState& state, PostSessionNotice post, ChatAnswerStopNeighbours& neighbours,
                    QObject* parent = nullptr);
     ~ChatAnswerStop() override;
 
@@ -89,14 +115,13 @@ private:
     struct Poll;
     void pollOnce(std::shared_ptr<Poll> poll);
     void finish(std::shared_ptr<Poll> poll, EngineStopOutcome outcome);
-    void refreshThen(std::function<void()> next);
     [[nodiscard]] std::optional<SupervisorInstance> instanceOf(const ChatSessionBinding& binding) const;
 
     QPointer<AppModel> m_model;
     QPointer<ChatState> m_state;
 
     PostSessionNotice m_post;
-    Operations m_ops;
+    ChatAnswerStopNeighbours& m_neighbours;
 };
 
 } // namespace orvane

@@ -1,24 +1,50 @@
 #include "chat/sessions/ChatSessions.h"
 
 #include "core/AppModel.h"
+#include "engine/client/SupervisorClient.h"
 
 namespace orvane {
 
-ChatSessions::ChatSessions(AppModel& model, ChatHolds& holds, ChatState& state, Hooks hooks)
-    : m_model(model)
-    , m_hooks(std::move(hooks))
-{
-    m_runs = std::make_unique<ChatRunLookup>(model.automations(), model.products(), model.projects(), m_hooks.runBrief);
-    m_contextFiles = std::make_unique<ChatContextFiles>(*m_runs, model.projects());
-    m_startMarkers = std::make_unique<StartMarkers>(holds, m_hooks.postNotice);
-    m_copyRefusals = std::make_unique<CopyRefusals>(model, m_hooks.postNotice, m_hooks.runAutomationNow);
-    ChatAnswerStop::Operations operations = ChatAnswerStop::Operations::of(model.client());
-    operations.refresh = m_hooks.refresh;
-    operations.withdrawProposals = m_hooks.withdrawProposals;
-    operations.codexTurn = m_hooks.codexTurn;
-    operations.engineInstance = m_hooks.engineInstance;
-    m_stops = std::make_unique<ChatAnswerStop>(model, state, m_hooks.postNotice, std::move(operations));
+// The stops over the engine client, with the chat's concerns of the sessions' neighbours.
+class ChatSessions::StopNeighbours final : public EngineStopNeighbours {
+public:
+    StopNeighbours(SupervisorClient& client, ChatSessionNeighbours& neighbours)
+        : EngineStopNeighbours(client)
+        , m_neighbours(neighbours)
+    {
+    }
+    void refresh(std::function<void()> done) override { m_neighbours.refresh(std::move(done)); }
+    void withdrawProposals(const QUuid& chatID, const QUuid& productID) override
+    {
+        m_neighbours.withdrawProposals(chatID, productID);
+    }
+    std::shared_ptr<CodexChatRunner> codexTurn(const QUuid& chatID) override { return m_neighbours.codexTurn(chatID); }
 
+private:
+    ChatSessionNeighbours& m_neighbours;
+};
+
+ChatSessions::ChatSessions(AppModel& model, ChatHolds& holds, ChatState& state, ChatSessionNeighbours& neighbours)
+    : m_model(model)
+    , m_neighbours(neighbours)
+    , m_stopNeighbours(std::make_unique<StopNeighbours>(model.client(), neighbours))
+{
+    ChatSessionNeighbours* n = &neighbours;
+    const PostSessionNotice post = [n](const SessionNotice& notice) { n->postNotice(notice); };
+    m_runs = std::make_unique<ChatRunLookup>(model.automations(), model.products(), model.projects(),
+                                             [n](const Chat& chat, const std::optional<WorkCopy>& copy) {
+                                                 return n->runBrief(chat, copy);
+                                             });
+    m_contextFiles = std::make_unique<ChatContextFiles>(*m_runs, model.projects());
+    m_startMarkers = std::make_unique<StartMarkers>(holds, post);
+    m_stops = std::make_unique<ChatAnswerStop>(model, state, post, *m_stopNeighbours);
+    // A refusal's toast may be answered after the sessions (and their neighbours) are gone;
+    // the stops go with them.
+    const QPointer<ChatAnswerStop> alive(m_stops.get());
+    m_copyRefusals = std::make_unique<CopyRefusals>(model, post, [n, alive](const QUuid& automationID) {
+        if (alive)
+            n->runAutomationNow(automationID);
+    });
 }
 
 ChatSessions::~ChatSessions() = default;
@@ -29,11 +55,8 @@ SessionEnvironment::Inputs ChatSessions::environmentInputs() const
     inputs.settings = m_model.settings();
     inputs.claudeModels = m_model.claudeModels();
     inputs.codexModels = m_model.codexModels();
-    if (m_hooks.activeLanguage) {
-        const QString code = m_hooks.activeLanguage();
-        if (!code.isEmpty())
-            inputs.activeLanguageCode = code;
-    }
+    if (const QString code = m_neighbours.activeLanguage(); !code.isEmpty())
+        inputs.activeLanguageCode = code;
     return inputs;
 }
 

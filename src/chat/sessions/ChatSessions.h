@@ -19,31 +19,52 @@ class AppModel;
 class ChatHolds;
 class ChatState;
 
+// What the session concerns ask of the other chat areas. Until an area fills one in it does
+// nothing. Main thread.
+class ChatSessionNeighbours {
+public:
+    virtual ~ChatSessionNeighbours() = default;
+
+    // The chat notices of chat sending.
+    virtual void postNotice(const SessionNotice& notice) { (void)notice; }
+    // Starts an automation by hand.
+    virtual void runAutomationNow(const QUuid& automationID) { (void)automationID; }
+    // The run section of a chat's context.
+    [[nodiscard]] virtual QString runBrief(const Chat& chat, const std::optional<WorkCopy>& copy) const
+    {
+        (void)chat;
+        (void)copy;
+        return {};
+    }
+    // The interface language made active at launch; "en" when empty.
+    [[nodiscard]] virtual QString activeLanguage() const { return {}; }
+    // The stops' neighbours: a refresh of the engine state (`done` once it is applied), the
+    // chat's foreman proposals withdrawn, the chat's running Codex turn.
+    virtual void refresh(std::function<void()> done)
+    {
+        if (done)
+            done();
+    }
+    virtual void withdrawProposals(const QUuid& chatID, const QUuid& productID)
+    {
+        (void)chatID;
+        (void)productID;
+    }
+    [[nodiscard]] virtual std::shared_ptr<CodexChatRunner> codexTurn(const QUuid& chatID)
+    {
+        (void)chatID;
+        return nullptr;
+    }
+};
+
 // The engine-session side of a model's chats, each concern a class of its own: the context
 // files, the session variables, the start markers, the work-copy refusals and the stops.
-// What belongs to other areas comes in as hooks; a hook left empty does nothing. Created
-// after the model, destroyed before it. Main thread.
+// What belongs to other areas it asks of its neighbours. Created after the model, destroyed
+// before it. Main thread.
 class ChatSessions final {
 public:
-    struct Hooks {
-        // The chat notices of chat sending.
-        PostSessionNotice postNotice;
-        // Starts an automation by hand.
-        CopyRefusals::RunNow runAutomationNow;
-        // The run section of a chat's context.
-        ChatRunLookup::RunBrief runBrief;
-        // The interface language made active at launch; "en" when empty.
-        std::function<QString()> activeLanguage;
-        // The stops' neighbours: refresh, proposals, the chat's Codex turn.
-        std::function<void(std::function<void()> done)> refresh;
-        std::function<void(const QUuid& chatID, const QUuid& productID)> withdrawProposals;
-        std::function<std::shared_ptr<CodexChatRunner>(const QUuid& chatID)> codexTurn;
-        // The snapshot instance bound to a binding, as the chat phase finds it; by claim in
-        // the model's snapshot when empty.
-        std::function<std::optional<SupervisorInstance>(const ChatSessionBinding&)> engineInstance;
-    };
-
-    ChatSessions(AppModel& model, ChatHolds& holds, ChatState& state, Hooks hooks);
+    // `neighbours` outlive the sessions.
+    ChatSessions(AppModel& model, ChatHolds& holds, ChatState& state, ChatSessionNeighbours& neighbours);
     ~ChatSessions();
 
     ChatSessions(const ChatSessions&) = delete;
@@ -59,8 +80,11 @@ public:
     [[nodiscard]] SessionEnvironment::Inputs environmentInputs() const;
 
 private:
+    class StopNeighbours;
+
     AppModel& m_model;
-    Hooks m_hooks;
+    ChatSessionNeighbours& m_neighbours;
+    std::unique_ptr<StopNeighbours> m_stopNeighbours;
     std::unique_ptr<ChatRunLookup> m_runs;
     std::unique_ptr<ChatContextFiles> m_contextFiles;
     std::unique_ptr<StartMarkers> m_startMarkers;

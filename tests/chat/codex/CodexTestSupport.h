@@ -5,6 +5,7 @@
 #include "chat/codex/CodexChatTurns.h"
 #include "chat/folders/ChatFolders.h"
 #include "chat/gates/ChatHolds.h"
+#include "chat/phase/ChatPhase.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/sending/ChatSendingNeighbours.h"
 #include "core/CoreTestSupport.h"
@@ -42,6 +43,23 @@ private:
     QPointer<ChatFolders> m_folders;
 };
 
+// The folders' neighbours without an engine: the instance is the chat phase's, no run can be
+// stopped, and no copy is being made.
+class EnginelessFolderNeighbours final : public ChatFolderNeighbours {
+public:
+    AppModel* model = nullptr;
+
+    void stopEngineRun(const QString&, const QString&, StopDone done) override
+    {
+        done(EngineStopOutcome{EngineStopOutcome::Kind::Failed, QString()});
+    }
+    std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding& binding) const override
+    {
+        return ChatPhase(*model).engineInstance(binding);
+    }
+    bool copyMaking(const QUuid&) const override { return false; }
+};
+
 // A model in Codex chat mode with one product over two folders, the chat folders, the Codex
 // chat turns and chat sending routed through them. Claude deliveries are recorded and ended
 // by the test.
@@ -60,6 +78,7 @@ struct CodexFixture {
     Product product;
     // The turns' runners: the real Codex until a test stands in; no automation script.
     ReplaceableRunners runners;
+    EnginelessFolderNeighbours folderNeighbours;
     std::unique_ptr<ChatFolders> folders;
     std::unique_ptr<CodexChatTurns> codex;
     ChatSending* sending = nullptr;
@@ -75,7 +94,8 @@ struct CodexFixture {
         product = model->products().createProduct(
             QStringLiteral("Shop"), {resource(QStringLiteral("Site"), main.id), resource(QStringLiteral("Docs"), other.id)},
             QStringLiteral("A shop"));
-        folders = std::make_unique<ChatFolders>(*model, holds, state, ChatFolders::Hooks{});
+        folderNeighbours.model = model;
+        folders = std::make_unique<ChatFolders>(*model, holds, state, folderNeighbours);
         codex = std::make_unique<CodexChatTurns>(*model, state, runners, folders.get());
         auto router = std::make_unique<ChatTurnRouter>(codex.get(), [this](ClaudeTurn turn, ChatTurnDone done) {
             claude.append({std::move(turn), std::move(done)});

@@ -61,7 +61,7 @@ public:
     }
 };
 
-struct DictationFixture {
+struct DictationFixture final : ComposerDictationNeighbours {
     ChatState state;
     ModelFixture base{QStringLiteral("dictation")};
     AppModel* model = nullptr;
@@ -81,29 +81,31 @@ struct DictationFixture {
         productID = model->products().createProduct(QStringLiteral("Shop"), {}, {}).id;
         otherProduct = model->products().createProduct(QStringLiteral("Blog"), {}, {}).id;
         recording = QDir(makeTempDir(QStringLiteral("recordings"))).filePath(QStringLiteral("take.m4a"));
-        ComposerDictation::Hooks hooks;
-        hooks.makeRecorder = [this] {
-            auto r = std::make_unique<ScriptedRecorder>();
-            r->file = recording;
-            recorders.append(r.get());
-            return std::unique_ptr<VoiceRecorder>(std::move(r));
-        };
-        hooks.reveal = [this](const QString& file) { revealed.append(file); };
-        hooks.importAttachment = [this](const QString& file) -> std::optional<Attachment> {
-            if (importFails)
-                return std::nullopt;
-            // As the store imports: a copy under a name of its own in the attachments folder.
-            Attachment a;
-            a.id = QUuid::createUuid();
-            a.filename = QFileInfo(file).fileName();
-            a.relativePath = importedName.isEmpty() ? a.id.toString(QUuid::WithoutBraces) + u("-") + a.filename
-                                                    : importedName;
-            QDir().mkpath(Persistence::attachmentsFolder());
-            QFile::copy(file, QDir(Persistence::attachmentsFolder()).filePath(*a.relativePath));
-            return a;
-        };
-        dictation = std::make_unique<ComposerDictation>(*model, state, hooks);
+        dictation = std::make_unique<ComposerDictation>(*model, state, *this);
 
+    }
+
+    std::unique_ptr<VoiceRecorder> makeRecorder() override
+    {
+        auto r = std::make_unique<ScriptedRecorder>();
+        r->file = recording;
+        recorders.append(r.get());
+        return r;
+    }
+    void reveal(const QString& file) override { revealed.append(file); }
+    std::optional<Attachment> importAttachment(const QString& file) override
+    {
+        if (importFails)
+            return std::nullopt;
+        // As the store imports: a copy under a name of its own in the attachments folder.
+        Attachment a;
+        a.id = QUuid::createUuid();
+        a.filename = QFileInfo(file).fileName();
+        a.relativePath = importedName.isEmpty() ? a.id.toString(QUuid::WithoutBraces) + u("-") + a.filename
+                                                : importedName;
+        QDir().mkpath(Persistence::attachmentsFolder());
+        QFile::copy(file, QDir(Persistence::attachmentsFolder()).filePath(*a.relativePath));
+        return a;
     }
 
     void writeRecording() const

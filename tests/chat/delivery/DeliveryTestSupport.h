@@ -64,6 +64,18 @@ private:
 
 // The scripted engine (installed before the model finds it), a model with chat sending over
 // the engine routes, one product over one folder, and the chat Claude answers in.
+// The session concerns post into the model's chat sending, as the chat area joins them.
+class SendingSessionNeighbours final : public ChatSessionNeighbours {
+public:
+    AppModel* model = nullptr;
+
+    void postNotice(const SessionNotice& n) override
+    {
+        if (ChatSending* s = ChatSending::of(*model))
+            s->notices().postChatNotice(n.chatID, n.text, n.key, int(n.repair), std::nullopt);
+    }
+};
+
 struct DeliveryFixture {
     ScriptedEngine engine{{QStringLiteral("corvathane.sh"), QStringLiteral("worker-send.sh")}};
     ChatHolds holds;
@@ -72,6 +84,7 @@ struct DeliveryFixture {
     AppModel* model = nullptr;
     std::shared_ptr<NeighbourCalls> sendingCalls = std::make_shared<NeighbourCalls>();
     std::shared_ptr<DeliveryCalls> calls = std::make_shared<DeliveryCalls>();
+    SendingSessionNeighbours sessionNeighbours;
     std::unique_ptr<ChatSessions> sessions;
     ChatSending* sending = nullptr;
     QString folder;
@@ -87,13 +100,8 @@ struct DeliveryFixture {
         settings.chatMode = ChatEngineMode::Claude;
         model->setSettings(settings);
 
-        ChatSessions::Hooks hooks;
-        AppModel* m = model;
-        hooks.postNotice = [m](const SessionNotice& n) {
-            if (ChatSending* s = ChatSending::of(*m))
-                s->notices().postChatNotice(n.chatID, n.text, n.key, int(n.repair), std::nullopt);
-        };
-        sessions = std::make_unique<ChatSessions>(*model, holds, state, hooks);
+        sessionNeighbours.model = model;
+        sessions = std::make_unique<ChatSessions>(*model, holds, state, sessionNeighbours);
         auto routes = std::make_unique<EngineTurnRoutes>(
             *model, holds, state, *sessions, std::make_unique<RecordingNeighbours>(*model, holds, calls),
             [](CodexTurn, ChatTurnDone done) { done(); }, timings);

@@ -17,7 +17,7 @@ namespace orvane::test {
 
 // A model with one product over two registered folders ("main" first) and the chat folders
 // over it. The engine instance bound to a chat and the stop of its run are the test's.
-struct FoldersFixture {
+struct FoldersFixture : ChatFolderNeighbours {
     ChatHolds holds;
     ChatState state;
     ModelFixture base;
@@ -39,13 +39,15 @@ struct FoldersFixture {
         product = model->products().createProduct(
             QStringLiteral("Shop"), {resource(QStringLiteral("Site"), main.id), resource(QStringLiteral(" Docs \n"), other.id)},
             {});
-        ChatFolders::Hooks hooks;
-        hooks.engineInstance = [this](const ChatSessionBinding&) { return instance; };
-        hooks.stopEngineRun = [this](const QString& folder, const QString&, ChatFolders::StopDone done) {
-            stops.emplace_back(folder, std::move(done));
-        };
-        folders = std::make_unique<ChatFolders>(*model, holds, state, std::move(hooks));
+        folders = std::make_unique<ChatFolders>(*model, holds, state, *this);
     }
+
+    void stopEngineRun(const QString& folder, const QString&, StopDone done) override
+    {
+        stops.emplace_back(folder, std::move(done));
+    }
+    std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding&) const override { return instance; }
+    bool copyMaking(const QUuid&) const override { return false; }
 
     static ProductResource resource(const QString& name, std::optional<QUuid> projectID,
                                     ResourceAccess access = ResourceAccess::Workspace)

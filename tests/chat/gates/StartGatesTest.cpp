@@ -15,7 +15,7 @@ using Delivery = ConversationEntry::Delivery;
 
 // The gates over a configuration writer the test controls: which folders it writes and
 // whether writing works at all.
-struct StartGatesFixture : GatesFixture {
+struct StartGatesFixture : GatesFixture, StartGateNeighbours {
     QStringList written;
     QStringList refused;
     bool onboardingWritable = true;
@@ -26,21 +26,23 @@ struct StartGatesFixture : GatesFixture {
     explicit StartGatesFixture(const QString& name)
         : GatesFixture(name)
     {
-        StartGates::Operations ops;
-        ops.markTrusted = [this](const QString& folder) {
-            if (refused.contains(folder))
-                return false;
-            written.append(folder);
-            return true;
-        };
-        ops.markOnboarded = [this] {
-            ++onboardingWrites;
-            return onboardingWritable;
-        };
-        ops.refreshReadiness = [this] { ++readinessRuns; };
-        gates = std::make_unique<StartGates>(*model, *holds, *resend, ops);
+        gates = std::make_unique<StartGates>(*model, *holds, *resend, *this);
         model->setReadinessCheckedAt(kNow);
     }
+
+    bool markTrusted(const QString& folder) override
+    {
+        if (refused.contains(folder))
+            return false;
+        written.append(folder);
+        return true;
+    }
+    bool markOnboarded() override
+    {
+        ++onboardingWrites;
+        return onboardingWritable;
+    }
+    void refreshReadiness() override { ++readinessRuns; }
 };
 
 TEST(StartGates, TrustAnswerToastsByWhatWasWritten)

@@ -14,26 +14,28 @@ namespace {
 
 using Phase = ChatRepair::Phase;
 
-struct RepairCareFixture {
-    QString stateDir = test::makeTempDir("repair-state");
-    QDateTime now = test::kNow;
-    std::optional<RepairCare::Project> project = RepairCare::Project{"/work/app", "App"};
+// Run care and the notices as the test sets them, every call written down.
+struct RepairCareFixture final : RepairCareNeighbours {
+    QString dir = test::makeTempDir("repair-state");
+    QDateTime at = test::kNow;
+    std::optional<RepairCare::Project> folder = RepairCare::Project{"/work/app", "App"};
     std::function<std::shared_ptr<ProcessTreeStop>(const ChatRepair&, const QString&)> agent =
         [](const ChatRepair&, const QString&) { return std::make_shared<ProcessTreeStop>(); };
     QStringList calls;
     QList<ToastMessage> toasts;
-    RepairCare care{RepairCare::Services{
-        [this] { return stateDir; },
-        [this](const QUuid&) { return project; },
-        [this](const ChatRepair& r, const QString& folder) {
-            calls << "agent " + folder + " " + QString::number(int(r.phase.kind));
-            return agent(r, folder);
-        },
-        [this](const QUuid& entryID) { calls << "resend " + entryID.toString(QUuid::WithoutBraces); },
-        [this](ToastMessage toast) { toasts << toast; },
-        [this](const QString& key) { calls << "dismissToasts " + key; },
-        [this] { return now; },
-    }};
+    RepairCare care{*this};
+
+    QString stateDir() const override { return dir; }
+    std::optional<RepairCare::Project> project(const QUuid&) const override { return folder; }
+    std::shared_ptr<ProcessTreeStop> startAgent(const ChatRepair& r, const QString& path) override
+    {
+        calls << "agent " + path + " " + QString::number(int(r.phase.kind));
+        return agent(r, path);
+    }
+    void resend(const QUuid& entryID) override { calls << "resend " + entryID.toString(QUuid::WithoutBraces); }
+    void postToast(ToastMessage toast) override { toasts << toast; }
+    void dismissToasts(const QString& key) override { calls << "dismissToasts " + key; }
+    QDateTime now() const override { return at; }
 
     ChatRepair add(Phase phase, bool resendable = true)
     {
@@ -49,7 +51,7 @@ struct RepairCareFixture {
         care.setRepair(r);
         return r;
     }
-    QString pidFile(const ChatRepair& r) const { return RepairProcess::pidFilePath(stateDir, r.incidentID); }
+    QString pidFile(const ChatRepair& r) const { return RepairProcess::pidFilePath(dir, r.incidentID); }
 };
 
 TEST(RepairCare, StartRunsTheAgentOnceAndOnlyFromAPhaseThatAllowsIt)
@@ -84,10 +86,10 @@ TEST(RepairCare, StartWithoutAFolderOrAnAgentChangesNothing)
 {
     RepairCareFixture f;
     const ChatRepair r = f.add(Phase::notFixed("no"));
-    f.project.reset();
+    f.folder.reset();
     f.care.startRepair(r.chatID);
     EXPECT_EQ(f.care.repair(r.chatID)->phase, Phase::notFixed("no"));
-    f.project = RepairCare::Project{"/work/app", "App"};
+    f.folder = RepairCare::Project{"/work/app", "App"};
     f.agent = [](const ChatRepair&, const QString&) { return std::shared_ptr<ProcessTreeStop>(); };
     f.care.startRepair(r.chatID);
     EXPECT_EQ(f.care.repair(r.chatID)->phase, Phase::notFixed("no"));

@@ -17,6 +17,7 @@ namespace {
 using Delivery = ConversationEntry::Delivery;
 
 struct ResendFixture : SendingFixture {
+    ChatSessionNeighbours sessionNeighbours;
     std::unique_ptr<ChatSessions> sessions;
     std::unique_ptr<ChatResend> resend;
     Chat chat;
@@ -25,7 +26,7 @@ struct ResendFixture : SendingFixture {
         : SendingFixture(name)
     {
         setSettings([](AppSettings& s) { s.chatMode = ChatEngineMode::Claude; });
-        sessions = std::make_unique<ChatSessions>(*model, holds, state, ChatSessions::Hooks{});
+        sessions = std::make_unique<ChatSessions>(*model, holds, state, sessionNeighbours);
         resend = std::make_unique<ChatResend>(*model, holds, state, *sending, *sessions);
         chat = model->conversations().createChat(product.id);
     }

@@ -30,7 +30,8 @@ TEST(ChatAnswerStopOnTmux, OnlyTheExactSessionEnds)
     TmuxServer tmux;
     SessionsFixture f(QStringLiteral("stop-tmux"));
     SupervisorClient client(SupervisorPaths{f.fixture.engineState}, stopEngineFolder());
-    ChatAnswerStop stop(f.model, f.state, f.poster(), ChatAnswerStop::Operations::of(client));
+    EngineStopNeighbours neighbours(client);
+    ChatAnswerStop stop(f.model, f.state, f.poster(), neighbours);
     const QString folder = makeTempDir(QStringLiteral("stop-tmux-folder"));
     tmux.start(QStringLiteral("corvathane-app"), QStringLiteral("exec sleep 600"));
     tmux.start(QStringLiteral("corvathane-app-old"), QStringLiteral("exec sleep 600"));
@@ -72,13 +73,18 @@ TEST(ChatAnswerStopOnTmux, InterruptThroughTheEnginesScript)
 {
     TmuxServer tmux;
     SessionsFixture f(QStringLiteral("stop-interrupt"));
-    int refreshes = 0;
-    ChatAnswerStop::Operations ops = ChatAnswerStop::Operations::of(f.model.client());
-    ops.refresh = [&](std::function<void()> done) {
-        ++refreshes;
-        done();
-    };
-    ChatAnswerStop stop(f.model, f.state, f.poster(), ops);
+    // The model's engine client, counting the refreshes asked for.
+    struct CountingNeighbours final : EngineStopNeighbours {
+        using EngineStopNeighbours::EngineStopNeighbours;
+        int refreshes = 0;
+        void refresh(std::function<void()> done) override
+        {
+            ++refreshes;
+            done();
+        }
+    } neighbours(f.model.client());
+    const int& refreshes = neighbours.refreshes;
+    ChatAnswerStop stop(f.model, f.state, f.poster(), neighbours);
 
     const QString folder = makeTempDir(QStringLiteral("stop-interrupt-folder"));
     const QString name = InstanceNames::instanceName(folder);
@@ -142,9 +148,14 @@ TEST(ChatAnswerStopOnCodex, CodexAndItsChildrenEndEvenWhenTheyIgnoreTerm)
     ASSERT_TRUE(waitFor("the child of codex", [&] { return !readFile(log + QStringLiteral("/codex.children")).isEmpty(); }));
     const pid_t child = QString::fromUtf8(readFile(log + QStringLiteral("/codex.children"))).trimmed().toInt();
 
-    ChatAnswerStop::Operations ops;
-    ops.codexTurn = [&](const QUuid&) { return running; };
-    ChatAnswerStop stop(f.model, f.state, f.poster(), ops);
+    // No engine is reached: the chat has no session.
+    struct CodexTurnNeighbours final : EngineStopNeighbours {
+        using EngineStopNeighbours::EngineStopNeighbours;
+        std::shared_ptr<CodexChatRunner> running;
+        std::shared_ptr<CodexChatRunner> codexTurn(const QUuid&) override { return running; }
+    } neighbours(f.model.client());
+    neighbours.running = running;
+    ChatAnswerStop stop(f.model, f.state, f.poster(), neighbours);
     const Chat chat = f.model.conversations().createChat(QUuid::createUuid());
     stop.stopChatAnswer(chat.id);
 

@@ -37,7 +37,7 @@ SupervisorInstance stopInstance(const QString& folder, const QString& runID)
 
 // Scripted stand-ins for everything the stops do outside the model, answering through the
 // event loop as the real ones do, and counting what was asked.
-struct StopWorld {
+struct StopWorld final : ChatAnswerStopNeighbours {
     CommandResult interruptAnswer = stopResult(true, 0);
     CommandResult stopAnswer = stopResult(true, 0);
     // The instances listed at each reading, and whether the session exists at each asking;
@@ -45,6 +45,8 @@ struct StopWorld {
     std::vector<std::vector<SupervisorInstance>> listings{{}};
     std::vector<bool> sessionAnswers{false};
     bool holdInterrupt = false;
+    // The chat's Codex turn.
+    std::shared_ptr<CodexChatRunner> runner;
 
     std::vector<std::pair<QString, std::optional<QString>>> interrupts;
     std::vector<QString> kills;
@@ -52,6 +54,7 @@ struct StopWorld {
     int readings = 0;
     int sleeps = 0;
     int refreshes = 0;
+    int codexLookups = 0;
     std::vector<std::pair<QUuid, QUuid>> withdrawn;
     std::function<void()> releaseInterrupt;
 
@@ -60,46 +63,52 @@ struct StopWorld {
         QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
     }
 
-    ChatAnswerStop::Operations operations()
+    void interrupt(const QString& folder, const std::optional<QString>& runID, QObject* context, Done done) override
     {
-        ChatAnswerStop::Operations ops;
-        ops.interrupt = [this](const QString& folder, const std::optional<QString>& runID, QObject* context,
-                               ChatAnswerStop::Done done) {
-            interrupts.emplace_back(folder, runID);
-            auto answer = [done, result = interruptAnswer] { done(result); };
-            if (holdInterrupt)
-                releaseInterrupt = [context, answer] { later(context, answer); };
-            else
-                later(context, answer);
-        };
-        ops.stopRun = [this](const QString&, QObject* context, ChatAnswerStop::Done done) {
-            later(context, [done, result = stopAnswer] { done(result); });
-        };
-        ops.killSession = [this](const QString& session, QObject* context, ChatAnswerStop::Done done) {
-            kills.push_back(session);
-            later(context, [done] { done(stopResult(true, 0)); });
-        };
-        ops.hasSession = [this](const QString&, QObject* context, std::function<void(bool)> done) {
-            const bool alive = sessionAnswers.at(std::min<size_t>(sessionAsks, sessionAnswers.size() - 1));
-            ++sessionAsks;
-            later(context, [done, alive] { done(alive); });
-        };
-        ops.instances = [this](QObject* context, std::function<void(std::vector<SupervisorInstance>)> done) {
-            const auto listing = listings.at(std::min<size_t>(readings, listings.size() - 1));
-            ++readings;
-            later(context, [done, listing] { done(listing); });
-        };
-        ops.sleep = [this](std::chrono::milliseconds wait, QObject* context, std::function<void()> done) {
-            EXPECT_EQ(wait, 250ms);
-            ++sleeps;
-            later(context, std::move(done));
-        };
-        ops.refresh = [this](std::function<void()> done) {
-            ++refreshes;
-            done();
-        };
-        ops.withdrawProposals = [this](const QUuid& chat, const QUuid& product) { withdrawn.emplace_back(chat, product); };
-        return ops;
+        interrupts.emplace_back(folder, runID);
+        auto answer = [done, result = interruptAnswer] { done(result); };
+        if (holdInterrupt)
+            releaseInterrupt = [context, answer] { later(context, answer); };
+        else
+            later(context, answer);
+    }
+    void stopRun(const QString&, QObject* context, Done done) override
+    {
+        later(context, [done, result = stopAnswer] { done(result); });
+    }
+    void killSession(const QString& session, QObject* context, Done done) override
+    {
+        kills.push_back(session);
+        later(context, [done] { done(stopResult(true, 0)); });
+    }
+    void hasSession(const QString&, QObject* context, std::function<void(bool)> done) override
+    {
+        const bool alive = sessionAnswers.at(std::min<size_t>(sessionAsks, sessionAnswers.size() - 1));
+        ++sessionAsks;
+        later(context, [done, alive] { done(alive); });
+    }
+    void instances(QObject* context, std::function<void(std::vector<SupervisorInstance>)> done) override
+    {
+        const auto listing = listings.at(std::min<size_t>(readings, listings.size() - 1));
+        ++readings;
+        later(context, [done, listing] { done(listing); });
+    }
+    void sleep(std::chrono::milliseconds wait, QObject* context, std::function<void()> done) override
+    {
+        EXPECT_EQ(wait, 250ms);
+        ++sleeps;
+        later(context, std::move(done));
+    }
+    void refresh(std::function<void()> done) override
+    {
+        ++refreshes;
+        done();
+    }
+    void withdrawProposals(const QUuid& chat, const QUuid& product) override { withdrawn.emplace_back(chat, product); }
+    std::shared_ptr<CodexChatRunner> codexTurn(const QUuid&) override
+    {
+        ++codexLookups;
+        return runner;
     }
 };
 
@@ -154,7 +163,7 @@ TEST_F(ChatAnswerStopTest, InterruptOutcomesAndTheirNotices)
         f.notices.clear();
         world.interruptAnswer = c.result;
         world.refreshes = 0;
-        ChatAnswerStop stop(f.model, f.state, f.poster(), world.operations());
+        ChatAnswerStop stop(f.model, f.state, f.poster(), world);
         const Chat chat = boundChat();
         stop.stopChatAnswer(chat.id);
         EXPECT_TRUE(f.state.chats(ChatState::Mark::Stopping).contains(chat.id));
@@ -174,20 +183,14 @@ TEST_F(ChatAnswerStopTest, InterruptOutcomesAndTheirNotices)
 TEST_F(ChatAnswerStopTest, ASecondStopWhileTheFirstRunsDoesNothing)
 {
     world.holdInterrupt = true;
-    const auto runner = CodexChatRunner::create(CodexTurnRequest{});
-    int codexLookups = 0;
-    ChatAnswerStop::Operations ops = world.operations();
-    ops.codexTurn = [&](const QUuid&) {
-        ++codexLookups;
-        return runner;
-    };
-    ChatAnswerStop stop(f.model, f.state, f.poster(), ops);
+    world.runner = CodexChatRunner::create(CodexTurnRequest{});
+    ChatAnswerStop stop(f.model, f.state, f.poster(), world);
     const Chat chat = boundChat();
     stop.stopChatAnswer(chat.id);
     stop.stopChatAnswer(chat.id);
     stop.stopChatAnswer(std::nullopt);
     EXPECT_EQ(world.interrupts.size(), 1u);
-    EXPECT_EQ(codexLookups, 1);
+    EXPECT_EQ(world.codexLookups, 1);
     EXPECT_EQ(world.withdrawn.size(), 1u);
     world.releaseInterrupt();
     ASSERT_TRUE(waitFor("the chat leaving the stopping set", [&] { return !f.state.chats(ChatState::Mark::Stopping).contains(chat.id); }));
@@ -196,9 +199,8 @@ TEST_F(ChatAnswerStopTest, ASecondStopWhileTheFirstRunsDoesNothing)
 TEST_F(ChatAnswerStopTest, ACodexOnlyChatStopsItsTurnWithoutTheEngine)
 {
     const auto runner = CodexChatRunner::create(CodexTurnRequest{});
-    ChatAnswerStop::Operations ops = world.operations();
-    ops.codexTurn = [&](const QUuid&) { return runner; };
-    ChatAnswerStop stop(f.model, f.state, f.poster(), ops);
+    world.runner = runner;
+    ChatAnswerStop stop(f.model, f.state, f.poster(), world);
     const Chat chat = f.model.conversations().createChat(QUuid::createUuid());
     stop.stopChatAnswer(chat.id);
     EXPECT_TRUE(runner->isCancelled());
@@ -246,7 +248,7 @@ TEST_F(ChatAnswerStopTest, EngineStopOutcomes)
         StopWorld w;
         w.listings = c.listings;
         w.sessionAnswers = c.sessionAnswers;
-        ChatAnswerStop stop(f.model, f.state, f.poster(), w.operations());
+        ChatAnswerStop stop(f.model, f.state, f.poster(), w);
         const EngineStopOutcome outcome = runStop(stop, c.session);
         EXPECT_EQ(outcome, (EngineStopOutcome{c.kind, {}})) << c.name;
         EXPECT_EQ(w.readings, c.readings) << c.name;
@@ -263,7 +265,7 @@ TEST_F(ChatAnswerStopTest, AFailedStopCommandNeverPolls)
                                         stopResult(false, -1, "engine not found")}) {
         StopWorld w;
         w.stopAnswer = result;
-        ChatAnswerStop stop(f.model, f.state, f.poster(), w.operations());
+        ChatAnswerStop stop(f.model, f.state, f.poster(), w);
         const EngineStopOutcome outcome = runStop(stop, QStringLiteral("corvathane-app-1"));
         EXPECT_EQ(outcome.kind, EngineStopOutcome::Kind::Failed);
         EXPECT_EQ(outcome.message, (result.stderr.isEmpty() ? result.stdout : result.stderr).trimmed());
@@ -282,7 +284,7 @@ TEST(ChatAnswerStop, PlainSessionNames)
 
 TEST_F(ChatAnswerStopTest, OpenReportShowsAFileOrSaysItIsMissing)
 {
-    ChatAnswerStop stop(f.model, f.state, f.poster(), world.operations());
+    ChatAnswerStop stop(f.model, f.state, f.poster(), world);
     const QString path = makeTempDir(QStringLiteral("stop-report")) + QStringLiteral("/report.html");
     writeFile(path, "<html></html>");
     stop.openReport(path, QStringLiteral("Report"));

@@ -8,20 +8,30 @@
 namespace orvane::test {
 namespace {
 
-TEST(ChatSessions, HooksReachEveryConcern)
-{
-    SessionsFixture f(QStringLiteral("sessions-wiring"));
+// The neighbours as the test records them.
+struct RecordingSessionNeighbours final : ChatSessionNeighbours {
+    PostSessionNotice post;
     std::vector<QUuid> codexAsked;
     std::vector<QUuid> started;
-    ChatSessions::Hooks hooks;
-    hooks.postNotice = f.poster();
-    hooks.runAutomationNow = [&](const QUuid& id) { started.push_back(id); };
-    hooks.codexTurn = [&](const QUuid& chatID) {
+
+    void postNotice(const SessionNotice& notice) override { post(notice); }
+    void runAutomationNow(const QUuid& id) override { started.push_back(id); }
+    std::shared_ptr<CodexChatRunner> codexTurn(const QUuid& chatID) override
+    {
         codexAsked.push_back(chatID);
-        return std::shared_ptr<CodexChatRunner>();
-    };
-    hooks.activeLanguage = [] { return QStringLiteral("uk"); };
-    ChatSessions sessions(f.model, f.holds, f.state, hooks);
+        return nullptr;
+    }
+    QString activeLanguage() const override { return QStringLiteral("uk"); }
+};
+
+TEST(ChatSessions, NeighboursReachEveryConcern)
+{
+    SessionsFixture f(QStringLiteral("sessions-wiring"));
+    RecordingSessionNeighbours neighbours;
+    neighbours.post = f.poster();
+    ChatSessions sessions(f.model, f.holds, f.state, neighbours);
+    const std::vector<QUuid>& codexAsked = neighbours.codexAsked;
+    const std::vector<QUuid>& started = neighbours.started;
 
     const QUuid chatID = QUuid::createUuid();
     EXPECT_TRUE(sessions.startMarkers().read(chatID, QUuid::createUuid(), QStringLiteral("handshake-blocked=declined")));
@@ -44,6 +54,20 @@ TEST(ChatSessions, HooksReachEveryConcern)
     EXPECT_EQ(SessionEnvironment::build(RunChoices{}, SessionEnvironment::Unattended::No, inputs)
                   .at(QStringLiteral("SUPERVISOR_REPORT_LANGUAGE")),
               QStringLiteral("Ukrainian"));
+}
+
+// A refusal's toast outlives the sessions: its "Run now" then reaches no neighbour.
+TEST(ChatSessions, ARefusalsRunNowAfterTheSessionsAreGoneStartsNothing)
+{
+    SessionsFixture f(QStringLiteral("sessions-gone"));
+    RecordingSessionNeighbours neighbours;
+    neighbours.post = f.poster();
+    auto sessions = std::make_unique<ChatSessions>(f.model, f.holds, f.state, neighbours);
+    sessions->copyRefusals().post(QUuid::createUuid(), ChatCopyRefusal{QStringLiteral("gone"), false, QUuid::createUuid()});
+    sessions.reset();
+    ASSERT_FALSE(f.model.toasts().isEmpty());
+    f.model.toasts().front().actions.front().perform();
+    EXPECT_TRUE(neighbours.started.empty());
 }
 
 } // namespace

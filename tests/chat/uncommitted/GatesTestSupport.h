@@ -92,6 +92,8 @@ struct GatesFixture {
     ChatHolds* holds = nullptr;
     WatchWorld world;
     QList<BacklogTask> launched;
+    // No other chat area: every neighbour of the sessions does nothing.
+    ChatSessionNeighbours sessionNeighbours;
     std::unique_ptr<ChatSessions> sessions;
     ChatResend* resend = nullptr;
     HeldResend* held = nullptr;
@@ -107,7 +109,7 @@ struct GatesFixture {
         , holds(&s.holds)
     {
         s.setSettings([](AppSettings& settings) { settings.chatMode = ChatEngineMode::Claude; });
-        sessions = std::make_unique<ChatSessions>(*model, *holds, s.state, ChatSessions::Hooks{});
+        sessions = std::make_unique<ChatSessions>(*model, *holds, s.state, sessionNeighbours);
         // Children of the model, as in the application: the delivery finds the gate there.
         resend = new ChatResend(*model, *holds, s.state, *s.sending, *sessions, model);
         held = new HeldResend(*model, *holds, *resend, {}, model);

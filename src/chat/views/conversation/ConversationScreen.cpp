@@ -2,6 +2,7 @@
 
 #include "chat/ChatArea.h"
 #include "chat/ChatState.h"
+#include "chat/controls/ModelComposerServices.h"
 #include "chat/folders/ChatFolders.h"
 #include "chat/gates/StartGates.h"
 #include "chat/notes/ForemanNotes.h"
@@ -19,6 +20,7 @@
 #include "chat/views/conversation/ConversationView.h"
 #include "chat/views/conversation/ModelEntryOperations.h"
 #include "chat/views/entries/EntryView.h"
+#include "chat/outcome/ConversationOperations.h"
 #include "core/AppModel.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
@@ -30,47 +32,55 @@
 namespace orvane {
 namespace {
 
+// The composer's neighbours over the running chats: their folders and their stops.
+class ScreenComposerNeighbours final : public ModelComposerNeighbours {
+public:
+    explicit ScreenComposerNeighbours(QPointer<ChatArea> chats)
+        : m_chats(std::move(chats))
+    {
+    }
+    ChatFolders* folders() const override { return m_chats ? &m_chats->folders() : nullptr; }
+    void stopAnswer(const QUuid& chatID) override
+    {
+        if (m_chats)
+            m_chats->sessions().stops().stopChatAnswer(chatID);
+    }
+
+private:
+    QPointer<ChatArea> m_chats;
+};
+
 // The screen's services, owned by the view and gone after its rows and composer.
 class ScreenServices final : public QObject {
 public:
-    ScreenServices(AppModel& model, ConversationScreen::Services services)
-        : ownState(services.chats ? nullptr : std::make_unique<ChatState>())
-        , state(services.chats ? services.chats->state() : *ownState)
-        , composer(new ModelComposerServices(model, state, composerHooks(services), this))
-        , operations(ConversationOperations::ofModel(model, state, operationHooks(services)))
-        , entries(model, state, services.chats, *composer, services.desktop, services.holds)
-        , workCopies(new ModelWorkCopyBarServices(model, services.reveal, this))
+    ScreenServices(AppModel& model, QPointer<ChatArea> chats, QPointer<ChatHolds> holds,
+                   std::unique_ptr<ConversationScreenNeighbours> neighbours)
+        : ownState(chats ? nullptr : std::make_unique<ChatState>())
+        , state(chats ? chats->state() : *ownState)
+        , desktop(std::move(neighbours))
+        , composerNeighbours(chats)
+        , composer(new ModelComposerServices(model, state, composerNeighbours, this))
+        , operations(ConversationOperations::ofModel(model, state, operationHooks(chats)))
+        , entries(model, state, chats, *composer, entryDesktop(desktop.get()), holds)
+        , workCopies(new ModelWorkCopyBarServices(model, folderReveal(desktop.get()), this))
     {
     }
 
     // Without the running chats the screen keeps its composers' texts in a state of its own.
     std::unique_ptr<ChatState> ownState;
     ChatState& state;
+    std::unique_ptr<ConversationScreenNeighbours> desktop;
+    ScreenComposerNeighbours composerNeighbours;
     ModelComposerServices* composer;
     std::unique_ptr<ConversationOperations> operations;
     ModelEntryOperations entries;
     ModelWorkCopyBarServices* workCopies;
 
 private:
-    static ModelComposerServices::Hooks composerHooks(const ConversationScreen::Services& services)
+    static ConversationOperations::Hooks operationHooks(const QPointer<ChatArea>& chats)
     {
-        ModelComposerServices::Hooks hooks = services.composer;
-        const QPointer<ChatArea> chats = services.chats;
-        if (chats && !hooks.folders)
-            hooks.folders = &chats->folders();
-        if (chats && !hooks.stopAnswer) {
-            hooks.stopAnswer = [chats](const QUuid& chatID) {
-                if (chats)
-                    chats->sessions().stops().stopChatAnswer(chatID);
-            };
-        }
-        return hooks;
-    }
-    static ConversationOperations::Hooks operationHooks(const ConversationScreen::Services& services)
-    {
-        ConversationOperations::Hooks hooks = services.operations;
-        const QPointer<ChatArea> chats = services.chats;
-        if (chats && !hooks.syncFeeds) {
+        ConversationOperations::Hooks hooks;
+        if (chats) {
             hooks.syncFeeds = [chats] {
                 if (chats)
                     chats->sync().sync();
@@ -78,17 +88,34 @@ private:
         }
         return hooks;
     }
+    // The desktop's side of the entries and the copy bar; the defaults without neighbours.
+    static ModelEntryOperations::Desktop entryDesktop(ConversationScreenNeighbours* desktop)
+    {
+        if (!desktop)
+            return {};
+        return {[desktop](const QString& path) { desktop->showInFolder(path); },
+                [desktop](const QStringList& argv) { desktop->runInTerminal(argv); },
+                [desktop](const QStringList& packages) { desktop->installPackages(packages); }};
+    }
+    static ModelWorkCopyBarServices::Reveal folderReveal(ConversationScreenNeighbours* desktop)
+    {
+        if (!desktop)
+            return {};
+        return [desktop](const QString& folder) { desktop->revealFolder(folder); };
+    }
 };
 
 } // namespace
 
-ConversationView* ConversationScreen::make(AppModel& model, const QUuid& productID, Services services,
-                                           QWidget* parent)
+ConversationView* ConversationScreen::make(AppModel& model, const QUuid& productID, QPointer<ChatArea> chats,
+                                           QPointer<ChatHolds> holds,
+                                           std::unique_ptr<ConversationScreenNeighbours> neighbours,
+                                           ViewScheduler* scheduler, QWidget* parent)
 {
-    auto* owned = new ScreenServices(model, services);
+    auto* owned = new ScreenServices(model, std::move(chats), std::move(holds), std::move(neighbours));
     ConversationParts parts;
     parts.operations = owned->operations.get();
-    parts.scheduler = services.scheduler;
+    parts.scheduler = scheduler;
     EntryOperations* entries = &owned->entries;
     parts.rows.make = [entries](const ConversationEntry& entry, const EntryRowContext& context,
                                 QWidget* rowParent) -> QWidget* {

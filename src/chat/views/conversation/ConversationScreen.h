@@ -1,14 +1,11 @@
 #pragma once
 
-#include "chat/controls/ModelComposerServices.h"
-#include "chat/outcome/ConversationOperations.h"
-#include "chat/views/conversation/ModelEntryOperations.h"
-
 #include <QPointer>
 #include <QString>
-
-#include <functional>
+#include <QStringList>
 #include <QUuid>
+
+#include <memory>
 
 class QWidget;
 
@@ -20,31 +17,36 @@ class ChatHolds;
 class ConversationView;
 class ViewScheduler;
 
+// What the product chat screen asks of the desktop above the chat area: folders and files
+// shown in the file manager, terminal windows and package installs. The application
+// implements it. Main thread.
+class ConversationScreenNeighbours {
+public:
+    virtual ~ConversationScreenNeighbours() = default;
+
+    // Shows a folder in the file manager.
+    virtual void revealFolder(const QString& folder) = 0;
+    // Shows a file in its folder.
+    virtual void showInFolder(const QString& path) = 0;
+    virtual void runInTerminal(const QStringList& argv) = 0;
+    virtual void installPackages(const QStringList& packages) = 0;
+};
+
 // The product chat screen as the application shows it: a conversation view over the real
 // model whose rows are the entry views and whose bottom is the composer, with the services
 // they all need made for this screen and going with it.
 class ConversationScreen final {
 public:
-    struct Services {
-        // The running chats (folders, resending, stopping, the per-refresh sync); without
-        // them the screen still shows and sends, and those actions do nothing.
-        QPointer<ChatArea> chats;
-        // What holds the chats' messages, shown in the cards under them; the chats' own when
-        // none (tests without chats bring their own).
-        QPointer<ChatHolds> holds;
-        ConversationOperations::Hooks operations;
-        ModelComposerServices::Hooks composer;
-        // Shows a folder in the file manager; QDesktopServices when empty.
-        std::function<void(const QString& folder)> reveal;
-        // Files shown in their folder, terminal windows and package installs for the entries.
-        ModelEntryOperations::Desktop desktop;
-        // The event loop's when null (tests step their own).
-        ViewScheduler* scheduler = nullptr;
-    };
-
-    // Main thread only.
-    [[nodiscard]] static ConversationView* make(AppModel& model, const QUuid& productID, Services services,
-                                                QWidget* parent = nullptr);
+    // `chats` are the running chats (folders, resending, stopping, the per-refresh sync);
+    // without them the screen still shows and sends, and those actions do nothing. `holds`
+    // are shown in the cards under the messages; the chats' own when none (tests without
+    // chats bring their own). Without `neighbours` files and folders open the desktop's
+    // default way and nothing runs in a terminal. `scheduler` is the event loop's when null
+    // (tests step their own). Main thread only.
+    [[nodiscard]] static ConversationView* make(AppModel& model, const QUuid& productID, QPointer<ChatArea> chats,
+                                                QPointer<ChatHolds> holds,
+                                                std::unique_ptr<ConversationScreenNeighbours> neighbours,
+                                                ViewScheduler* scheduler = nullptr, QWidget* parent = nullptr);
 };
 
 } // namespace orvane

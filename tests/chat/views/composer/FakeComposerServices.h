@@ -15,16 +15,18 @@ namespace orvane::test {
 // The composer's services over a real test model, with the slow and outside answers
 // scripted: listings and folder moves wait until the test answers them, sends answer what
 // the test says, busy and closed chats are set by hand.
-// The chats' state the services keep their drafts in, made before them.
+// The chats' state the services keep their drafts in, and neighbours that answer nothing,
+// made before them.
 struct FakeComposerState {
     ChatState chatState;
+    ModelComposerNeighbours noNeighbours;
 };
 
 class FakeComposerServices final : private FakeComposerState, public ModelComposerServices {
 public:
     explicit FakeComposerServices(AppModel& model)
         : FakeComposerState()
-        , ModelComposerServices(model, chatState, {})
+        , ModelComposerServices(model, chatState, noNeighbours)
     {
     }
 
