@@ -7,6 +7,7 @@
 namespace orvane {
 
 class ChatFolders;
+class ChatSending;
 class ChatState;
 
 // The composer's services over the application model and the chat concerns around it.
@@ -22,7 +23,9 @@ public:
         std::function<void(const QUuid& automationID)> runAutomationNow;
     };
 
-    ModelComposerServices(AppModel& model, ChatState& state, Hooks hooks, QObject* parent = nullptr);
+    // A send goes through `sending`; none without it.
+    ModelComposerServices(AppModel& model, ChatState& state, QPointer<ChatSending> sending, Hooks hooks,
+                          QObject* parent = nullptr);
 
     [[nodiscard]] AppModel& model() const override { return m_model; }
     [[nodiscard]] std::optional<QUuid> openChat(const QUuid& productID) const override;
@@ -61,6 +64,7 @@ public:
 private:
     AppModel& m_model;
     ChatState& m_state;
+    QPointer<ChatSending> m_sending;
 
     Hooks m_hooks;
 };

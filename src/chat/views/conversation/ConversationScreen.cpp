@@ -30,14 +30,32 @@
 namespace orvane {
 namespace {
 
+// The model operations' neighbours on this screen: the running chats' sync opens the feeds.
+class ScreenOperationNeighbours final : public ConversationOperationNeighbours {
+public:
+    explicit ScreenOperationNeighbours(QPointer<ChatArea> chats)
+        : m_chats(std::move(chats))
+    {
+    }
+    void syncFeeds() override
+    {
+        if (m_chats)
+            m_chats->sync().sync();
+    }
+
+private:
+    QPointer<ChatArea> m_chats;
+};
+
 // The screen's services, owned by the view and gone after its rows and composer.
 class ScreenServices final : public QObject {
 public:
     ScreenServices(AppModel& model, ConversationScreen::Services services)
         : ownState(services.chats ? nullptr : std::make_unique<ChatState>())
         , state(services.chats ? services.chats->state() : *ownState)
-        , composer(new ModelComposerServices(model, state, composerHooks(services), this))
-        , operations(ConversationOperations::ofModel(model, state, operationHooks(services)))
+        , composer(new ModelComposerServices(model, state, sendingOf(services), composerHooks(services), this))
+        , operations(ConversationOperations::ofModel(model, state,
+                                                     std::make_unique<ScreenOperationNeighbours>(services.chats)))
         , entries(model, state, services.chats, *composer, services.desktop, services.holds)
         , workCopies(new ModelWorkCopyBarServices(model, services.reveal, this))
     {
@@ -52,6 +70,12 @@ public:
     ModelWorkCopyBarServices* workCopies;
 
 private:
+    static QPointer<ChatSending> sendingOf(const ConversationScreen::Services& services)
+    {
+        if (services.sending || !services.chats)
+            return services.sending;
+        return &services.chats->sending();
+    }
     static ModelComposerServices::Hooks composerHooks(const ConversationScreen::Services& services)
     {
         ModelComposerServices::Hooks hooks = services.composer;
@@ -62,18 +86,6 @@ private:
             hooks.stopAnswer = [chats](const QUuid& chatID) {
                 if (chats)
                     chats->sessions().stops().stopChatAnswer(chatID);
-            };
-        }
-        return hooks;
-    }
-    static ConversationOperations::Hooks operationHooks(const ConversationScreen::Services& services)
-    {
-        ConversationOperations::Hooks hooks = services.operations;
-        const QPointer<ChatArea> chats = services.chats;
-        if (chats && !hooks.syncFeeds) {
-            hooks.syncFeeds = [chats] {
-                if (chats)
-                    chats->sync().sync();
             };
         }
         return hooks;

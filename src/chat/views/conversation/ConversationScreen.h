@@ -17,6 +17,7 @@ namespace orvane {
 class AppModel;
 class ChatArea;
 class ChatHolds;
+class ChatSending;
 class ConversationView;
 class ViewScheduler;
 
@@ -32,7 +33,9 @@ public:
         // What holds the chats' messages, shown in the cards under them; the chats' own when
         // none (tests without chats bring their own).
         QPointer<ChatHolds> holds;
-        ConversationOperations::Hooks operations;
+        // The door the composer sends through; the chats' own when none (tests without chats
+        // bring their own).
+        QPointer<ChatSending> sending;
         ModelComposerServices::Hooks composer;
         // Shows a folder in the file manager; QDesktopServices when empty.
         std::function<void(const QString& folder)> reveal;

@@ -24,7 +24,7 @@ class FakeComposerServices final : private FakeComposerState, public ModelCompos
 public:
     explicit FakeComposerServices(AppModel& model)
         : FakeComposerState()
-        , ModelComposerServices(model, chatState, {})
+        , ModelComposerServices(model, chatState, {}, {})
     {
     }
 
