@@ -110,7 +110,7 @@ struct ChatSyncBench {
                 done(std::nullopt);
             }
         };
-        sync = std::make_unique<ChatSync>(*model, holds, state, std::make_unique<NoPages>(*model));
+        sync = std::make_unique<ChatSync>(*model, holds, this->state, std::make_unique<NoPages>(*model));
 
         pass();
     }

@@ -50,14 +50,7 @@ ChatSync::ChatSync(AppModel& model, ChatHolds& holds, ChatState& state, std::uni
     , m_neighbours(std::move(neighbours))
     , m_signIn(model, holds, *m_neighbours)
 {
-    ChatSyncNeighbours* look = m_neighbours.get();
-    m_dispatches = std::make_unique<DispatchReports>(
-        model.conversations(),
-        [look](const QString& key, const QString& projectPath, QObject* context,
-               std::function<void(std::optional<QString>)> done) {
-            look->reportArtifactPath(key, projectPath, context, std::move(done));
-        },
-        this);
+    m_dispatches = std::make_unique<DispatchReports>(model.conversations(), *m_neighbours, this);
 }
 
 ChatSync::~ChatSync() = default;

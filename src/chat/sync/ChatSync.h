@@ -35,7 +35,8 @@ public:
     virtual void healChatReport(const QUuid& chatID) { (void)chatID; }
     // The lost-message check of a chat whose instance is gone while it holds queued messages.
     virtual void checkLostMessages(const Chat& chat) { (void)chat; }
-    // The page the engine wrote for a report key, as `DispatchReports::LookUp`.
+    // The page the engine wrote for a report key in the folder's run; `done` on the main
+    // thread.
     virtual void reportArtifactPath(const QString& key, const QString& projectPath, QObject* context,
                                     std::function<void(std::optional<QString>)> done) = 0;
     // The snapshot instance bound to a binding, and the instance of a chat still starting
