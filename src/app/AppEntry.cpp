@@ -164,7 +164,9 @@ void AppEntry::build()
                                                                 : ModelCreation::Channel::Ordinary,
                                      QProcessEnvironment::systemEnvironment());
     m_model = ModelCreation::create();
-    m_run = ChatArea::createRun(*m_model);
+    ChatArea::Run made = ChatArea::createRun(*m_model);
+    m_run = std::move(made.run);
+    const QPointer<ChatArea> chats(made.chats);
     m_shellState = std::make_unique<ShellState>();
     m_model->settingsChange().setAppearanceHook([](AppAppearance appearance) { kit::Theme::shared().setAppearance(appearance); });
     kit::Theme::shared().setAppearance(m_model->settings().appearance);
@@ -181,7 +183,7 @@ void AppEntry::build()
     m_commands = std::make_unique<AppCommands>(*m_model, *m_shellState, m_updates.get(), *m_commandNeighbours);
 
     ShellServices::registerPieces();
-    registerAreaScreens(SurfaceFactory::shared(), ChatArea::of(*m_run));
+    registerAreaScreens(SurfaceFactory::shared(), chats);
     m_window = std::make_unique<MainWindow>();
     new MenuCommands(*m_commands, *m_window);
     WindowFrames::restore(*AppSettingsStore::userDefaults(), *m_window, nullptr);
@@ -196,9 +198,9 @@ void AppEntry::build()
 
     // The test drive is armed with the model's start, in the same turn of the event loop, so
     // its first reading comes after the services are up and before any background task ends.
-    QTimer::singleShot(0, m_run.get(), [run, model, shellState] {
+    QTimer::singleShot(0, m_run.get(), [run, chats, model, shellState] {
         run->start();
-        TestDrive::armFromEnvironment(*model, ChatArea::of(*run), std::make_unique<ShellDriveNeighbours>(shellState));
+        TestDrive::armFromEnvironment(*model, chats, std::make_unique<ShellDriveNeighbours>(shellState));
     });
 }
 

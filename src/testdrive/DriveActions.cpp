@@ -1,6 +1,7 @@
 #include "testdrive/DriveActions.h"
 
 #include "base/UserCharacters.h"
+#include "chat/ChatArea.h"
 #include "chat/composer/ComposerDrafts.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/sessions/ChatAnswerStop.h"
@@ -67,7 +68,8 @@ void say(TestDrive& drive, AppModel& model, const QJsonObject& action, const std
     openProduct(model, *product);
     // The product's own chat takes the message as its composer would, until a foreman
     // stands between the director and the agents.
-    ChatSending* sending = ChatSending::of(model);
+    ChatArea* chats = drive.chats();
+    ChatSending* sending = chats ? &chats->sending() : nullptr;
     if (!sending) {
         drive.reply(QStringLiteral("say: the chats are not running"));
         return;

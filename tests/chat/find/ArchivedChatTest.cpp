@@ -112,23 +112,17 @@ TEST_F(ArchivedChatTest, BarShowsItsTextsAndItsButtonUnarchives)
     EXPECT_EQ(host.findChild<QWidget*>(QStringLiteral("chat.archivedBar.backdrop")), nullptr);
 }
 
-TEST(ConversationContext, ViewsFindTheirConversationsContext)
+TEST(ConversationContext, AChangeIsToldOnce)
 {
     QWidget conversation;
     auto* context = new ConversationContext(&conversation);
-    auto* row = new QWidget(&conversation);
-    auto* inner = new QWidget(row);
-    QWidget outside;
-    EXPECT_EQ(ConversationContext::of(inner), context);
-    EXPECT_EQ(ConversationContext::of(&outside), nullptr);
-    EXPECT_FALSE(ConversationContext::readOnlyFor(&outside));
 
     QSignalSpy readOnly(context, &ConversationContext::chatReadOnlyChanged);
     QSignalSpy mark(context, &ConversationContext::findMarkChanged);
     context->setChatReadOnly(true);
     context->setChatReadOnly(true);
     EXPECT_EQ(readOnly.count(), 1);
-    EXPECT_TRUE(ConversationContext::readOnlyFor(inner));
+    EXPECT_TRUE(context->chatReadOnly());
     context->setFindMark(FindMark{QStringLiteral("a"), std::nullopt, std::nullopt, std::nullopt});
     context->setFindMark(FindMark{QStringLiteral("a"), std::nullopt, std::nullopt, std::nullopt});
     EXPECT_EQ(mark.count(), 1);
