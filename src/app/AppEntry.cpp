@@ -62,6 +62,21 @@ private:
     ModelRun& m_run;
 };
 
+// A scheduled update waits while chats or automations work.
+class EntryUpdateNeighbours final : public UpdateControllerNeighbours {
+public:
+    EntryUpdateNeighbours(const AppModel& model, const ShellState& shell)
+        : m_model(model)
+        , m_shell(shell)
+    {
+    }
+    bool workInFlight() const override { return AppCommands::workInFlight(m_model, m_shell); }
+
+private:
+    const AppModel& m_model;
+    const ShellState& m_shell;
+};
+
 // The test drive reaches the window's own state through the shell, which may already be gone
 // when the drive's last line arrives.
 class ShellDriveNeighbours final : public DriveNeighbours {
@@ -170,10 +185,10 @@ void AppEntry::build()
     kit::Theme::shared().setAppearance(m_model->settings().appearance);
     m_model->settingsChange().setLanguageHook([this](AppLanguage language) { languageChanged(language); });
 
-    m_updates = std::make_unique<UpdateController>();
+    m_updateNeighbours = std::make_unique<EntryUpdateNeighbours>(*m_model, *m_shellState);
+    m_updates = std::make_unique<UpdateController>(*m_updateNeighbours);
     AppModel* model = m_model.get();
     ShellState* shellState = m_shellState.get();
-    m_updates->setWorkInFlight([model, shellState] { return AppCommands::workInFlight(*model, *shellState); });
     // No updater on Linux: the package manager updates the application.
 
     ModelRun* run = m_run.get();

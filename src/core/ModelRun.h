@@ -4,6 +4,7 @@
 #include "core/PollTimer.h"
 #include "core/Refresher.h"
 #include "core/TaskCopyAtLaunch.h"
+#include "core/WorkerActivityLines.h"
 #include "core/services/RefreshNeighbours.h"
 #include "engine/client/EngineInstaller.h"
 #include "model/snapshot/WorkerActivityLine.h"
@@ -32,6 +33,22 @@ struct SupervisorSnapshot;
 struct BacklogTask;
 struct SupervisorInstance;
 
+// What the run asks of the engine installation, the agents and the transcripts on disk; by
+// default the real ones. Tests answer with a fake. Main thread.
+class ModelRunNeighbours {
+public:
+    virtual ~ModelRunNeighbours() = default;
+
+    // The newest activity line of a folder's transcripts; the folder's Claude Code transcripts.
+    [[nodiscard]] virtual WorkerActivityLines::ActivityReader activityReader() const;
+    // Codex's model list, handed back on `context`'s thread; CodexModelCatalog::load.
+    virtual void loadCodexModels(QObject* context, std::function<void(const CodexModelCatalog&)> done);
+    // Where the engine installation stands, and its installation; EngineInstaller's own.
+    [[nodiscard]] virtual EngineInstaller::State engineState() const;
+    virtual void installEngine(QObject* context, std::function<void(const EngineInstaller::Outcome&)> done);
+    virtual void installWorkerSettings(const QString& folder, QObject* context, std::function<void(bool)> done);
+};
+
 // The running side of the model: start and stop, the poll loop, the refresh with its fixed
 // order of reactions, the busy count of engine actions, queue control, answers to waiting
 // workers and the worker activity lines, each a class of its own wired here to the model's
@@ -43,16 +60,8 @@ public:
     struct Options {
         // The poll loop's sleep; the system timer when null.
         std::unique_ptr<PollTimer> timer;
-        // The newest activity line of a folder's transcripts; the folder's Claude Code
-        // transcripts when empty.
-        std::function<std::optional<WorkerActivityLine>(const QString&, const QDateTime&)> readActivity;
-        // Codex's model list; CodexModelCatalog::load when empty.
-        std::function<void(QObject* context, std::function<void(const CodexModelCatalog&)>)> loadCodexModels;
-        // Where the engine installation stands, and its installation; EngineInstaller's own
-        // when empty.
-        std::function<EngineInstaller::State()> engineState;
-        std::function<void(QObject* context, std::function<void(const EngineInstaller::Outcome&)>)> installEngine;
-        std::function<void(const QString& folder, QObject* context, std::function<void(bool)>)> installWorkerSettings;
+        // The engine installation, the agents and the transcripts; the real ones when null.
+        std::unique_ptr<ModelRunNeighbours> outside;
         // The refresh's reactions owned by other areas; none of them act when null.
         std::unique_ptr<RefreshNeighbours> neighbours;
         // Services that need a desktop session start only outside tests; tests may force it.
@@ -114,6 +123,7 @@ private:
     class AnswerNeighbours;
     class ActivityNeighbours;
     class LoopNeighbours;
+    class RefreshSteps;
 
     AppModel& m_model;
     bool m_underTests;
@@ -122,15 +132,13 @@ private:
     std::unique_ptr<AnswerNeighbours> m_answerNeighbours;
     std::unique_ptr<ActivityNeighbours> m_activityNeighbours;
     std::unique_ptr<LoopNeighbours> m_loopNeighbours;
+    std::unique_ptr<RefreshSteps> m_refreshSteps;
     std::unique_ptr<QueueControl> m_queue;
     std::unique_ptr<WorkerAnswers> m_answers;
     std::unique_ptr<WorkerActivityLines> m_activity;
     std::unique_ptr<Refresher> m_refresher;
     std::unique_ptr<PollLoop> m_loop;
-    std::function<void(QObject*, std::function<void(const CodexModelCatalog&)>)> m_loadCodexModels;
-    std::function<EngineInstaller::State()> m_engineState;
-    std::function<void(QObject*, std::function<void(const EngineInstaller::Outcome&)>)> m_installEngine;
-    std::function<void(const QString&, QObject*, std::function<void(bool)>)> m_installWorkerSettings;
+    std::unique_ptr<ModelRunNeighbours> m_outside;
     std::unique_ptr<RefreshNeighbours> m_neighbours;
     bool m_loadedOnce = false;
     bool m_installingEngine = false;

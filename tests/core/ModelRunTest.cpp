@@ -32,6 +32,10 @@ private:
     std::function<void()>& m_armed;
 };
 
+struct InstalledEngine final : ModelRunNeighbours {
+    EngineInstaller::State engineState() const override { return EngineInstaller::Ready{u("/engine")}; }
+};
+
 struct ModelRunFixture : ::testing::Test {
     ModelFixture fixture{u("model-run")};
     std::function<void()> armed;
@@ -44,7 +48,7 @@ struct ModelRunFixture : ::testing::Test {
         ModelRun::Options options;
         options.timer = std::make_unique<StepTimer>(armed);
         // The engine counts as installed: start must not install one from the source tree.
-        options.engineState = [] { return EngineInstaller::State{EngineInstaller::Ready{u("/engine")}}; };
+        options.outside = std::make_unique<InstalledEngine>();
         run = std::make_unique<ModelRun>(model(), std::move(options));
     }
     void TearDown() override

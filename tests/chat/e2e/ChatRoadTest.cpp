@@ -61,6 +61,15 @@ private:
     QString m_link;
 };
 
+// The carried engine counts as installed; Codex's model list is empty.
+struct RoadOutside final : ModelRunNeighbours {
+    EngineInstaller::State engineState() const override { return EngineInstaller::Ready{engineResource()}; }
+    void loadCodexModels(QObject*, std::function<void(const CodexModelCatalog&)> done) override
+    {
+        done(CodexModelCatalog{});
+    }
+};
+
 // A model over fresh state folders with its run and chats made as the application makes
 // them, started with its poll loop on the shortest period; one product over one git folder.
 struct ChatRoad {
@@ -85,10 +94,7 @@ struct ChatRoad {
         model = std::make_unique<AppModel>(ModelCreation::openParts(makeTempDir(name + u("-state")), settings),
                                            settings);
         ModelRun::Options options;
-        options.engineState = [] { return EngineInstaller::State{EngineInstaller::Ready{engineResource()}}; };
-        options.loadCodexModels = [](QObject*, std::function<void(const CodexModelCatalog&)> done) {
-            done(CodexModelCatalog{});
-        };
+        options.outside = std::make_unique<RoadOutside>();
         run = ChatArea::createRun(*model, std::move(options));
         chats = ChatArea::of(*run);
 
