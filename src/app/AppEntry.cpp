@@ -62,6 +62,21 @@ private:
     ModelRun& m_run;
 };
 
+// Settings changes the running application carries out: the theme, and the interface
+// language with its relaunch.
+class EntrySettingsNeighbours final : public SettingsChangeNeighbours {
+public:
+    explicit EntrySettingsNeighbours(AppEntry& entry)
+        : m_entry(entry)
+    {
+    }
+    void applyAppearance(AppAppearance appearance) override { kit::Theme::shared().setAppearance(appearance); }
+    void applyLanguage(AppLanguage language) override { m_entry.languageChanged(language); }
+
+private:
+    AppEntry& m_entry;
+};
+
 // A scheduled update waits while chats or automations work.
 class EntryUpdateNeighbours final : public UpdateControllerNeighbours {
 public:
@@ -178,12 +193,10 @@ void AppEntry::build()
     ModelCreation::prepareDevChannel(AppChannel::isDevChannel() ? ModelCreation::Channel::Development
                                                                 : ModelCreation::Channel::Ordinary,
                                      QProcessEnvironment::systemEnvironment());
-    m_model = ModelCreation::create();
+    m_model = ModelCreation::create({}, std::make_unique<EntrySettingsNeighbours>(*this));
     m_run = ChatArea::createRun(*m_model);
     m_shellState = std::make_unique<ShellState>();
-    m_model->settingsChange().setAppearanceHook([](AppAppearance appearance) { kit::Theme::shared().setAppearance(appearance); });
     kit::Theme::shared().setAppearance(m_model->settings().appearance);
-    m_model->settingsChange().setLanguageHook([this](AppLanguage language) { languageChanged(language); });
 
     m_updateNeighbours = std::make_unique<EntryUpdateNeighbours>(*m_model, *m_shellState);
     m_updates = std::make_unique<UpdateController>(*m_updateNeighbours);

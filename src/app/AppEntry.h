@@ -78,9 +78,12 @@ public:
     [[nodiscard]] ShellServices* shell() const { return m_shell.get(); }
     [[nodiscard]] ShellState* shellState() const { return m_shellState.get(); }
 
+    // A new interface language from the settings: made active, and the application relaunched
+    // in it (not under tests or a debugger).
+    void languageChanged(AppLanguage language);
+
 private:
     void stopAndFlush();
-    void languageChanged(AppLanguage language);
 
     QApplication& m_app;
     Options m_options;

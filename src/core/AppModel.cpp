@@ -37,7 +37,8 @@ AppModelParts::AppModelParts(AppModelParts&&) noexcept = default;
 AppModelParts& AppModelParts::operator=(AppModelParts&&) noexcept = default;
 AppModelParts::~AppModelParts() = default;
 
-AppModel::AppModel(AppModelParts parts, AppSettings settings, Clock clock, QObject* parent)
+AppModel::AppModel(AppModelParts parts, AppSettings settings, Clock clock,
+                   std::unique_ptr<SettingsChangeNeighbours> settingsNeighbours, QObject* parent)
     : QObject(parent)
     , m_parts(std::move(parts))
     , m_clock(std::move(clock))
@@ -45,7 +46,8 @@ AppModel::AppModel(AppModelParts parts, AppSettings settings, Clock clock, QObje
     , m_snapshot(SupervisorSnapshot::empty(timeNow(m_clock)))
 {
     m_navigation = std::make_unique<Navigation>(*this);
-    m_settingsChange = std::make_unique<SettingsChange>(*this);
+    m_settingsNeighbours = settingsNeighbours ? std::move(settingsNeighbours) : std::make_unique<SettingsChangeNeighbours>();
+    m_settingsChange = std::make_unique<SettingsChange>(*this, *m_settingsNeighbours);
     m_taskReports = std::make_unique<TaskReports>(*this);
     m_runChoices = std::make_unique<RunChoiceSettings>(*this);
     m_answeredDecisions = std::make_unique<AnsweredDecisions>(*this);

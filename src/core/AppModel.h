@@ -8,6 +8,7 @@
 #include "core/ComposerIntent.h"
 #include "core/Observation.h"
 #include "core/Route.h"
+#include "core/SettingsChange.h"
 #include "core/TaskHandle.h"
 #include "core/ToastMessage.h"
 #include "core/services/CaptureService.h"
@@ -43,7 +44,6 @@ class ChatTranscriptFeed;
 class Navigation;
 class ProjectsStore;
 class RunChoiceSettings;
-class SettingsChange;
 class TaskReports;
 class AnsweredDecisions;
 
@@ -90,7 +90,9 @@ class AppModel final : public QObject {
     Q_PROPERTY(int tick READ tick WRITE setTick NOTIFY tickChanged)
 
 public:
-    AppModel(AppModelParts parts, AppSettings settings, Clock clock = {}, QObject* parent = nullptr);
+    // `settingsNeighbours` carries settings changes to the running application; none when null.
+    AppModel(AppModelParts parts, AppSettings settings, Clock clock = {},
+             std::unique_ptr<SettingsChangeNeighbours> settingsNeighbours = nullptr, QObject* parent = nullptr);
     ~AppModel() override;
 
     AppModel(const AppModel&) = delete;
@@ -352,6 +354,7 @@ private:
     std::unique_ptr<CaptureService> m_screenshots;
     std::unique_ptr<UIControlService> m_uiControl;
     std::unique_ptr<Navigation> m_navigation;
+    std::unique_ptr<SettingsChangeNeighbours> m_settingsNeighbours;
     std::unique_ptr<SettingsChange> m_settingsChange;
     std::unique_ptr<TaskReports> m_taskReports;
     std::unique_ptr<RunChoiceSettings> m_runChoices;

@@ -68,12 +68,20 @@ TEST(SettingsChange, AskUserFilesFollowEveryAssignmentInOrder)
 
 TEST(SettingsChange, EachSwitchReachesItsServiceOnlyWhenItChanged)
 {
-    ModelFixture fixture(QStringLiteral("switches"));
-    AppModel& model = fixture.open();
+    // What reached the application.
+    struct Application final : SettingsChangeNeighbours {
+        std::vector<AppAppearance>* appearances = nullptr;
+        std::vector<AppLanguage>* languages = nullptr;
+        void applyAppearance(AppAppearance a) override { appearances->push_back(a); }
+        void applyLanguage(AppLanguage l) override { languages->push_back(l); }
+    };
     std::vector<AppAppearance> appearances;
     std::vector<AppLanguage> languages;
-    model.settingsChange().setAppearanceHook([&](AppAppearance a) { appearances.push_back(a); });
-    model.settingsChange().setLanguageHook([&](AppLanguage l) { languages.push_back(l); });
+    auto application = std::make_unique<Application>();
+    application->appearances = &appearances;
+    application->languages = &languages;
+    ModelFixture fixture(QStringLiteral("switches"));
+    AppModel& model = fixture.open(std::move(application));
 
     // Before start there is no interface control service: only saved.
     AppSettings settings = model.settings();
