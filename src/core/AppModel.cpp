@@ -1,6 +1,5 @@
 #include "core/AppModel.h"
 
-#include "agents/ChatTranscriptFeed.h"
 #include "core/AnsweredDecisions.h"
 #include "core/Navigation.h"
 #include "core/RunChoiceSettings.h"

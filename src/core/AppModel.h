@@ -14,7 +14,6 @@
 #include "core/services/CaptureService.h"
 #include "core/services/UIControlService.h"
 #include "model/chat/Attachment.h"
-#include "model/pipeline/PipelineDocument.h"
 #include "model/pipeline/PipelineSummary.h"
 #include "model/product/AppSettings.h"
 #include "model/product/ClaudeModelCatalog.h"
@@ -22,7 +21,6 @@
 #include "model/run/RunGraph.h"
 #include "model/snapshot/SupervisorSnapshot.h"
 #include "model/snapshot/WorkerActivityLine.h"
-#include "model/work/ForemanRounds.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -40,7 +38,6 @@
 
 namespace orvane {
 
-class ChatTranscriptFeed;
 class Navigation;
 class ProjectsStore;
 class RunChoiceSettings;
@@ -76,9 +73,6 @@ class AppModel final : public QObject {
     Q_PROPERTY(QUuid findPreviousRequest READ findPreviousRequest WRITE setFindPreviousRequest NOTIFY findPreviousRequestChanged)
     Q_PROPERTY(bool findBarOpen READ findBarOpen WRITE setFindBarOpen NOTIFY findBarOpenChanged)
     Q_PROPERTY(QList<PipelineSummary> pipelineLibrary READ pipelineLibrary WRITE setPipelineLibrary NOTIFY pipelineLibraryChanged)
-    Q_PROPERTY(QHash<QString, QString> pendingPipelineRequests READ pendingPipelineRequests WRITE setPendingPipelineRequests NOTIFY pendingPipelineRequestsChanged)
-    Q_PROPERTY(ForemanRounds rounds READ rounds WRITE setRounds NOTIFY roundsChanged)
-    Q_PROPERTY(QHash<QUuid, std::shared_ptr<ChatTranscriptFeed>> chatFeeds READ chatFeeds WRITE setChatFeeds NOTIFY chatFeedsChanged)
     Q_PROPERTY(QSet<QUuid> sendingChatIDs READ sendingChatIDs WRITE setSendingChatIDs NOTIFY sendingChatIDsChanged)
     Q_PROPERTY(QHash<QUuid, QString> startingChats READ startingChats WRITE setStartingChats NOTIFY startingChatsChanged)
     Q_PROPERTY(QHash<QUuid, QString> chatErrors READ chatErrors WRITE setChatErrors NOTIFY chatErrorsChanged)
@@ -152,8 +146,6 @@ public:
     void endExplain(const QString& key);
     // A launch of the task failed less than 600 s ago (or at a time still to come).
     [[nodiscard]] bool launchFailedRecently(const QUuid& taskID) const;
-    // One more round for the id; the new count (1 for a new id).
-    qint64 bumpForemanRounds(const QUuid& id);
     // The first product, in store order, with a resource on the project at the folder, and
     // the project's name.
     [[nodiscard]] static std::optional<std::pair<QUuid, QString>> productOwningFolder(const QString& folder,
@@ -211,25 +203,10 @@ public:
     [[nodiscard]] const QList<PipelineSummary>& pipelineLibrary() const { return m_pipelineLibrary; }
     void setPipelineLibrary(QList<PipelineSummary> value) { assign(m_pipelineLibrary, std::move(value), &AppModel::pipelineLibraryChanged); }
     template <class F> void editPipelineLibrary(F&& change) { edit(m_pipelineLibrary, std::forward<F>(change), &AppModel::pipelineLibraryChanged); }
-    [[nodiscard]] const QHash<QUuid, QString>& chatRunStamps() const { return m_chatRunStamps; }
-    void setChatRunStamps(QHash<QUuid, QString> value) { m_chatRunStamps = std::move(value); }
-    [[nodiscard]] const QHash<QString, PipelineDocument>& runDocuments() const { return m_runDocuments; }
-    void setRunDocuments(QHash<QString, PipelineDocument> value) { m_runDocuments = std::move(value); }
-    [[nodiscard]] const QHash<QString, QString>& pendingPipelineRequests() const { return m_pendingPipelineRequests; }
-    void setPendingPipelineRequests(QHash<QString, QString> value) { assign(m_pendingPipelineRequests, std::move(value), &AppModel::pendingPipelineRequestsChanged); }
-    template <class F> void editPendingPipelineRequests(F&& change) { edit(m_pendingPipelineRequests, std::forward<F>(change), &AppModel::pendingPipelineRequestsChanged); }
-
-    // Foreman and proposals
-    [[nodiscard]] const ForemanRounds& rounds() const { return m_rounds; }
-    void setRounds(ForemanRounds value) { assign(m_rounds, std::move(value), &AppModel::roundsChanged); }
-    template <class F> void editRounds(F&& change) { edit(m_rounds, std::forward<F>(change), &AppModel::roundsChanged); }
 
     // Tasks, review, reports and explanations
 
     // Chat sending
-    [[nodiscard]] const QHash<QUuid, std::shared_ptr<ChatTranscriptFeed>>& chatFeeds() const { return m_chatFeeds; }
-    void setChatFeeds(QHash<QUuid, std::shared_ptr<ChatTranscriptFeed>> value) { assign(m_chatFeeds, std::move(value), &AppModel::chatFeedsChanged); }
-    template <class F> void editChatFeeds(F&& change) { edit(m_chatFeeds, std::forward<F>(change), &AppModel::chatFeedsChanged); }
     [[nodiscard]] const QSet<QUuid>& sendingChatIDs() const { return m_sendingChatIDs; }
     void setSendingChatIDs(QSet<QUuid> value) { assign(m_sendingChatIDs, std::move(value), &AppModel::sendingChatIDsChanged); }
     template <class F> void editSendingChatIDs(F&& change) { edit(m_sendingChatIDs, std::forward<F>(change), &AppModel::sendingChatIDsChanged); }
@@ -309,9 +286,6 @@ signals:
     void findPreviousRequestChanged();
     void findBarOpenChanged();
     void pipelineLibraryChanged();
-    void pendingPipelineRequestsChanged();
-    void roundsChanged();
-    void chatFeedsChanged();
     void sendingChatIDsChanged();
     void startingChatsChanged();
     void chatErrorsChanged();
@@ -383,17 +357,10 @@ private:
 
     // Pipelines
     QList<PipelineSummary> m_pipelineLibrary;
-    QHash<QUuid, QString> m_chatRunStamps;
-    QHash<QString, PipelineDocument> m_runDocuments;
-    QHash<QString, QString> m_pendingPipelineRequests;
-
-    // Foreman and proposals
-    ForemanRounds m_rounds;
 
     // Tasks, review, reports and explanations
 
     // Chat sending
-    QHash<QUuid, std::shared_ptr<ChatTranscriptFeed>> m_chatFeeds;
     QSet<QUuid> m_sendingChatIDs;
     QHash<QUuid, QString> m_startingChats;
     QHash<QUuid, QString> m_chatErrors;

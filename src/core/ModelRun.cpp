@@ -383,7 +383,6 @@ void ModelRun::keepAwake()
 
 void ModelRun::syncChatFeeds()
 {
-    ChatFeeds::Feeds feeds = m_model.chatFeeds();
     // The chat on screen is followed too, so its answers show while the user reads it.
     std::optional<QUuid> shown;
     if (m_model.route().kind == Route::Kind::Product)
@@ -391,8 +390,7 @@ void ModelRun::syncChatFeeds()
     const std::vector<ChatFeeds::Wanted> wanted =
         ChatFeeds::wanted(m_model.conversations().chats(), m_model.snapshot(), shown);
     const Clock clock = [this] { return m_model.now(); };
-    if (ChatFeeds::sync(feeds, wanted, m_model.conversations(), clock))
-        m_model.setChatFeeds(std::move(feeds));
+    ChatFeeds::sync(m_chatFeeds, wanted, m_model.conversations(), clock);
     m_neighbours->checkFollowedChats(m_model.snapshot());
 }
 
@@ -555,11 +553,7 @@ void ModelRun::stop()
     m_model.automationDoor().stop();
     m_model.browser().stop();
     m_model.power().hold(false);
-    ChatFeeds::Feeds feeds = m_model.chatFeeds();
-    if (!feeds.isEmpty()) {
-        ChatFeeds::stopAll(feeds);
-        m_model.setChatFeeds({});
-    }
+    ChatFeeds::stopAll(m_chatFeeds);
 }
 
 } // namespace orvane

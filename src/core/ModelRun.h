@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ChatFeeds.h"
 #include "core/ModelNotice.h"
 #include "core/PollTimer.h"
 #include "core/Refresher.h"
@@ -90,6 +91,10 @@ public:
     [[nodiscard]] PollLoop& loop() const { return *m_loop; }
     [[nodiscard]] WorkerActivityLines& activity() const { return *m_activity; }
 
+    // The transcript follower of each chat whose engine session is live or which is on
+    // screen, kept in line with every refresh; all stopped by stop.
+    [[nodiscard]] const ChatFeeds::Feeds& chatFeeds() const { return m_chatFeeds; }
+
     // The first full refresh of start has ended.
     [[nodiscard]] bool loadedOnce() const { return m_loadedOnce; }
     // The engine is being installed because start found it stale or missing.
@@ -145,6 +150,7 @@ private:
     bool m_claudeAvailable = false;
     QString m_claudeCLIVersion;
     QDateTime m_modelCataloguesReadAt;
+    ChatFeeds::Feeds m_chatFeeds;
     // The checked-out branch of each project's folder, for the activity lines.
     QHash<QUuid, QString> m_currentBranches;
 };

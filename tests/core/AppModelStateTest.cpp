@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "core/services/ForemanSessions.h"
 
 #include "core/Navigation.h"
 #include "core/services/UIControlService.h"
@@ -183,13 +184,14 @@ TEST(AppModelBookkeeping, LaunchFailureCountsAsRecentForTenMinutes)
     }
 }
 
-TEST(AppModelBookkeeping, Rounds)
+TEST(AppModelBookkeeping, ForemanRoundsCountPerProduct)
 {
     ModelFixture fixture(QStringLiteral("rounds"));
     AppModel& model = fixture.open();
     const QUuid id = QUuid::createUuid();
-    EXPECT_EQ(model.bumpForemanRounds(id), 1);
-    EXPECT_EQ(model.bumpForemanRounds(id), 2);
+    EXPECT_EQ(model.foremanSessions().bumpRounds(id), 1);
+    EXPECT_EQ(model.foremanSessions().bumpRounds(id), 2);
+    EXPECT_EQ(model.foremanSessions().rounds().count(QUuid::createUuid()), 0) << "each product counts its own";
 }
 
 

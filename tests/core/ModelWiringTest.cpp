@@ -452,14 +452,20 @@ namespace wiring {
 TEST_F(WiringFixture, StopStopsEveryChatFollower)
 {
     open(options());
-    ChatFeeds::Feeds feeds;
-    const QUuid chat = QUuid::createUuid();
-    ChatFeeds::sync(feeds, {{chat, QUuid::createUuid(), u("s"), makeTempDir(u("feed-stop")) + u("/s.jsonl")}},
-                    model().conversations(), [] { return kNow; });
-    const std::shared_ptr<ChatTranscriptFeed> follower = feeds.value(chat);
-    model().setChatFeeds(feeds);
+    // The chat on screen is followed by its binding's session, live or not.
+    const QUuid product = QUuid::createUuid();
+    const Chat chat = model().conversations().createChat(product);
+    model().conversations().setSession(*feedChat(makeTempDir(u("feed-stop")), std::nullopt, u("s")).session, chat.id);
+    model().conversations().setOpenChat(chat.id, product);
+    model().setRoute(Route::product(product));
+    bool refreshed = false;
+    run->refresh(Refresher::Full::No, [&] { refreshed = true; });
+    ASSERT_TRUE(waitFor("refresh", [&] { return refreshed; }));
+    ASSERT_TRUE(run->chatFeeds().contains(chat.id));
+    const std::shared_ptr<ChatTranscriptFeed> follower = run->chatFeeds().value(chat.id);
+
     run->stop();
-    EXPECT_TRUE(model().chatFeeds().isEmpty());
+    EXPECT_TRUE(run->chatFeeds().isEmpty());
     EXPECT_TRUE(follower->isStopped());
 }
 

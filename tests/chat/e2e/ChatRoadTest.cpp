@@ -327,7 +327,7 @@ TEST(ChatRoad, AFirstMessageStartsASessionAndItsAnswerComesBackThroughTheTranscr
 
     ASSERT_TRUE(waitFor("the answer folded into the conversation", [&] { return road.answered(u("Hello there")); },
                         std::chrono::minutes(2)));
-    EXPECT_TRUE(road.model->chatFeeds().contains(road.chat().id)) << "the run follows the live chat's transcript";
+    EXPECT_TRUE(road.run->chatFeeds().contains(road.chat().id)) << "the run follows the live chat's transcript";
     EXPECT_EQ(road.entry(id).delivery, std::nullopt) << "the message is marked delivered";
     EXPECT_TRUE(road.chats->state().confirmedDeliveries().contains(id));
     // Later refreshes leave it so: the engine lists it neither queued nor failed.
