@@ -52,6 +52,8 @@ public:
                                                             std::unique_ptr<ReplaceableRunners> runners = nullptr);
     // The chats of a run made by createRun; none for any other run.
     [[nodiscard]] static ChatArea* of(const ModelRun& run);
+    // The run the chats belong to, while it exists.
+    [[nodiscard]] ModelRun* run() const { return m_run.data(); }
 
     ~ChatArea() override;
 

@@ -68,18 +68,6 @@ void AppModel::setRoute(Route value)
     routeAssigned(previous);
 }
 
-void AppModel::setScreenshots(std::unique_ptr<CaptureService> service)
-{
-    m_screenshots = std::move(service);
-    emit screenshotsChanged();
-}
-
-void AppModel::setUiControl(std::unique_ptr<UIControlService> service)
-{
-    m_uiControl = std::move(service);
-    emit uiControlChanged();
-}
-
 void AppModel::routeAssigned(const Route& previous)
 {
     m_navigation->routeAssigned(previous);

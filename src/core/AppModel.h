@@ -11,8 +11,6 @@
 #include "core/SettingsChange.h"
 #include "core/TaskHandle.h"
 #include "core/ToastMessage.h"
-#include "core/services/CaptureService.h"
-#include "core/services/UIControlService.h"
 #include "model/chat/Attachment.h"
 #include "model/pipeline/PipelineSummary.h"
 #include "model/product/AppSettings.h"
@@ -55,8 +53,6 @@ class AppModel final : public QObject {
     Q_OBJECT
     Q_PROPERTY(orvane::AppSettings settings READ settings WRITE setSettings NOTIFY settingsChanged)
     Q_PROPERTY(orvane::Route route READ route WRITE setRoute NOTIFY routeChanged)
-    Q_PROPERTY(orvane::CaptureService* screenshots READ screenshots NOTIFY screenshotsChanged)
-    Q_PROPERTY(orvane::UIControlService* uiControl READ uiControl NOTIFY uiControlChanged)
     Q_PROPERTY(SupervisorSnapshot snapshot READ snapshot WRITE setSnapshot NOTIFY snapshotChanged)
     Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
     Q_PROPERTY(QHash<QUuid, QDateTime> launchFailures READ launchFailures WRITE setLaunchFailures NOTIFY launchFailuresChanged)
@@ -151,12 +147,6 @@ public:
     [[nodiscard]] static std::optional<std::pair<QUuid, QString>> productOwningFolder(const QString& folder,
                                                                                      const ProjectsStore& projects,
                                                                                      const ProductsStore& products);
-
-    // Made by start; each assignment notifies.
-    [[nodiscard]] CaptureService* screenshots() const { return m_screenshots.get(); }
-    void setScreenshots(std::unique_ptr<CaptureService> service);
-    [[nodiscard]] UIControlService* uiControl() const { return m_uiControl.get(); }
-    void setUiControl(std::unique_ptr<UIControlService> service);
 
     // Engine and installation
     [[nodiscard]] const SupervisorSnapshot& snapshot() const { return m_snapshot; }
@@ -268,8 +258,6 @@ public:
 signals:
     void settingsChanged();
     void routeChanged();
-    void screenshotsChanged();
-    void uiControlChanged();
     void snapshotChanged();
     void busyChanged();
     void launchFailuresChanged();
@@ -325,8 +313,6 @@ private:
     Clock m_clock;
     AppSettings m_settings;
     Route m_route;
-    std::unique_ptr<CaptureService> m_screenshots;
-    std::unique_ptr<UIControlService> m_uiControl;
     std::unique_ptr<Navigation> m_navigation;
     std::unique_ptr<SettingsChangeNeighbours> m_settingsNeighbours;
     std::unique_ptr<SettingsChange> m_settingsChange;

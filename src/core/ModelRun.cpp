@@ -48,6 +48,7 @@
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
 
+#include <QDir>
 #include <QPointer>
 
 namespace orvane {
@@ -303,6 +304,7 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     , m_modelCataloguesReadAt(m_model.now())
 {
     connect(m_busy.get(), &BusyCount::busyChanged, this, [this](bool busy) { m_model.setBusy(busy); });
+    connect(&m_model, &AppModel::settingsChanged, this, &ModelRun::followSettings);
 
     m_queueNeighbours = std::make_unique<QueueNeighbours>(*this);
     m_queue = std::make_unique<QueueControl>(*m_busy, *m_queueNeighbours);
@@ -442,13 +444,12 @@ void ModelRun::decideLaunchCopy(const BacklogTask& task, const QString& projectF
 void ModelRun::startServices()
 {
     const QString stateDir = engineStateDir();
-    auto capture = std::make_unique<CaptureService>();
-    capture->start(stateDir);
-    m_model.setScreenshots(std::move(capture));
-    auto control = std::make_unique<UIControlService>();
-    control->setEnabled(m_model.settings().workersMayDriveApps);
-    control->start(stateDir);
-    m_model.setUiControl(std::move(control));
+    m_servicesFolder = QDir::cleanPath(stateDir);
+    m_screenshots = std::make_unique<CaptureService>();
+    m_screenshots->start(stateDir);
+    m_uiControl = std::make_unique<UIControlService>();
+    m_uiControl->setEnabled(m_model.settings().workersMayDriveApps);
+    m_uiControl->start(stateDir);
 
     if (!m_underTests) {
         m_model.shares().setEnabled(m_model.settings().shareLinksEnabled);
@@ -457,6 +458,25 @@ void ModelRun::startServices()
         m_model.automationDoor().start(stateDir);
         m_model.browser().applyEnabled(m_model.settings().accountBrowserEnabled);
         m_model.browser().start(stateDir);
+    }
+}
+
+void ModelRun::followSettings()
+{
+    const AppSettings& settings = m_model.settings();
+    if (m_uiControl && m_uiControl->enabled() != settings.workersMayDriveApps)
+        m_uiControl->setEnabled(settings.workersMayDriveApps);
+    const QString folder = QDir::cleanPath(engineStateDir());
+    if (m_servicesFolder.isEmpty() || folder == m_servicesFolder)
+        return;
+    m_servicesFolder = folder;
+    RequestFolderService* services[] = {m_screenshots.get(), m_uiControl.get()};
+    for (RequestFolderService* service : services) {
+        // Only what start brought up follows, as the model's own services do.
+        if (service && service->running()) {
+            service->stop();
+            service->start(folder);
+        }
     }
 }
 
@@ -546,8 +566,8 @@ void ModelRun::stop()
     m_loop->stop();
     m_model.setLoop({});
     m_model.foremanSessions().stopAll();
-    if (UIControlService* control = m_model.uiControl())
-        control->stop();
+    if (m_uiControl)
+        m_uiControl->stop();
     m_model.shares().stop();
     m_model.decisions().stop();
     m_model.automationDoor().stop();

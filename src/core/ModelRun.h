@@ -24,6 +24,8 @@ namespace orvane {
 
 class AppModel;
 class BusyCount;
+class CaptureService;
+class UIControlService;
 class PollLoop;
 class QueueControl;
 class WorkerActivityLines;
@@ -91,6 +93,12 @@ public:
     [[nodiscard]] PollLoop& loop() const { return *m_loop; }
     [[nodiscard]] WorkerActivityLines& activity() const { return *m_activity; }
 
+    // The request-folder services only a running model has: screenshots and the driving of
+    // applications. Made by start (null before), on the engine state folder; they follow the
+    // settings' switch and a move of that folder.
+    [[nodiscard]] CaptureService* screenshots() const { return m_screenshots.get(); }
+    [[nodiscard]] UIControlService* uiControl() const { return m_uiControl.get(); }
+
     // The transcript follower of each chat whose engine session is live or which is on
     // screen, kept in line with every refresh; all stopped by stop.
     [[nodiscard]] const ChatFeeds::Feeds& chatFeeds() const { return m_chatFeeds; }
@@ -120,6 +128,7 @@ private:
     void fetchDefaultBranches();
     [[nodiscard]] QString engineStateDir() const;
     void startServices();
+    void followSettings();
     void startBackgroundTasks();
 
     // What the run's parts ask of the model and the engine, answered in ModelRun.cpp; each
@@ -151,6 +160,10 @@ private:
     QString m_claudeCLIVersion;
     QDateTime m_modelCataloguesReadAt;
     ChatFeeds::Feeds m_chatFeeds;
+    std::unique_ptr<CaptureService> m_screenshots;
+    std::unique_ptr<UIControlService> m_uiControl;
+    // The engine state folder the two services above were started on.
+    QString m_servicesFolder;
     // The checked-out branch of each project's folder, for the activity lines.
     QHash<QUuid, QString> m_currentBranches;
 };

@@ -2,7 +2,6 @@
 #include "core/services/ForemanSessions.h"
 
 #include "core/Navigation.h"
-#include "core/services/UIControlService.h"
 #include "persistence/AppSettingsStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
@@ -27,8 +26,6 @@ TEST(AppModelState, FreshModelStartsOnProductsWithEmptyHistoryAndSnapshot)
     EXPECT_EQ(model.tick(), 0);
     EXPECT_FALSE(model.composerFocusRequest().isNull());
     EXPECT_NE(model.findOpenRequest(), model.findNextRequest());
-    EXPECT_EQ(model.screenshots(), nullptr);
-    EXPECT_EQ(model.uiControl(), nullptr);
 }
 
 TEST(AppModelState, EqualValuesNotifyNobodyAndOtherValuesDo)
@@ -57,12 +54,6 @@ TEST(AppModelState, EqualValuesNotifyNobodyAndOtherValuesDo)
     EXPECT_EQ(loop.count(), 1);
     model.setLoop(makeTaskHandle());
     EXPECT_EQ(loop.count(), 2);
-
-    // A service object is never equal, not even to itself.
-    QSignalSpy control(&model, &AppModel::uiControlChanged);
-    model.setUiControl(std::make_unique<UIControlService>());
-    model.setUiControl(std::make_unique<UIControlService>());
-    EXPECT_EQ(control.count(), 2);
 
     // In place: always, even when nothing changes.
     QSignalSpy back(&model, &AppModel::backStackChanged);
