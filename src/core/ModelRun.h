@@ -25,9 +25,9 @@ namespace orvane {
 class AppModel;
 class BusyCount;
 class CaptureService;
-class UIControlService;
 class PollLoop;
 class QueueControl;
+class UIControlService;
 class WorkerActivityLines;
 class WorkerAnswers;
 struct AppSettings;
