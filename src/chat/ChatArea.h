@@ -59,6 +59,8 @@ public:
     // and the engine's automation script when null.
     [[nodiscard]] static Run createRun(AppModel& model, ModelRun::Options options = {},
                                        std::unique_ptr<ReplaceableRunners> runners = nullptr);
+    // The run the chats belong to, while it exists.
+    [[nodiscard]] ModelRun* run() const { return m_run.data(); }
 
     ~ChatArea() override;
 

@@ -108,7 +108,7 @@ void route(TestDrive& drive, AppModel& model, const QJsonObject& action)
         }
         const std::optional<QString> ask = drive::text(action, "ask");
         if (ask && !ask->isEmpty())
-            model.editPendingPipelineRequests([&](QHash<QString, QString>& requests) { requests.insert(name, *ask); });
+            drive.askPipeline(name, *ask);
         model.navigation().navigate(Route::pipelineRoute(name));
     } else if (to == QStringLiteral("automation")) {
         if (!automationID) {

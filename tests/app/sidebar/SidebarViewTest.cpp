@@ -27,7 +27,8 @@ struct Sidebar {
     test::AppModelFixture fixture;
     AppModel& model = *fixture.model;
     app::ShellState shell;
-    app::UpdateController updates;
+    test::NoWorkInFlight idle;
+    app::UpdateController updates{idle};
     std::unique_ptr<SidebarView> view;
 
     explicit Sidebar(const QString& name)

@@ -61,6 +61,15 @@ private:
     QString m_link;
 };
 
+// The carried engine counts as installed; Codex's model list is empty.
+struct RoadOutside final : ModelRunNeighbours {
+    EngineInstaller::State engineState() const override { return EngineInstaller::Ready{engineResource()}; }
+    void loadCodexModels(QObject*, std::function<void(const CodexModelCatalog&)> done) override
+    {
+        done(CodexModelCatalog{});
+    }
+};
+
 // A model over fresh state folders with its run and chats made as the application makes
 // them, started with its poll loop on the shortest period; one product over one git folder.
 struct ChatRoad {
@@ -85,10 +94,7 @@ struct ChatRoad {
         model = std::make_unique<AppModel>(ModelCreation::openParts(makeTempDir(name + u("-state")), settings),
                                            settings);
         ModelRun::Options options;
-        options.engineState = [] { return EngineInstaller::State{EngineInstaller::Ready{engineResource()}}; };
-        options.loadCodexModels = [](QObject*, std::function<void(const CodexModelCatalog&)> done) {
-            done(CodexModelCatalog{});
-        };
+        options.outside = std::make_unique<RoadOutside>();
         ChatArea::Run made = ChatArea::createRun(*model, std::move(options));
         run = std::move(made.run);
         chats = made.chats;
@@ -321,7 +327,7 @@ TEST(ChatRoad, AFirstMessageStartsASessionAndItsAnswerComesBackThroughTheTranscr
 
     ASSERT_TRUE(waitFor("the answer folded into the conversation", [&] { return road.answered(u("Hello there")); },
                         std::chrono::minutes(2)));
-    EXPECT_TRUE(road.model->chatFeeds().contains(road.chat().id)) << "the run follows the live chat's transcript";
+    EXPECT_TRUE(road.run->chatFeeds().contains(road.chat().id)) << "the run follows the live chat's transcript";
     EXPECT_EQ(road.entry(id).delivery, std::nullopt) << "the message is marked delivered";
     EXPECT_TRUE(road.chats->state().confirmedDeliveries().contains(id));
     // Later refreshes leave it so: the engine lists it neither queued nor failed.
