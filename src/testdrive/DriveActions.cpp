@@ -3,7 +3,7 @@
 #include "base/UserCharacters.h"
 #include "chat/composer/ComposerDrafts.h"
 #include "chat/sending/ChatSending.h"
-#include "chat/sessions/ChatAnswerStop.h"
+#include "chat/sessions/ReportOpening.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "core/TaskReports.h"
@@ -255,7 +255,7 @@ void DriveActions::perform(TestDrive& drive, AppModel& model, const QJsonObject&
             return;
         }
         // A missing file gets the viewer's own notice.
-        ChatAnswerStop::showReport(model, *path, drive::text(action, "title").value_or(QStringLiteral("Report")));
+        ReportOpening::open(model, *path, drive::text(action, "title").value_or(QStringLiteral("Report")));
         drive.reply(QStringLiteral("chat-report: ") + *path);
     } else if (name == QStringLiteral("settings")) {
         openSettings(drive);

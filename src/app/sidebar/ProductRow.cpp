@@ -5,7 +5,7 @@
 #include "app/root/ShellLabel.h"
 #include "app/sidebar/ProductIconViews.h"
 #include "app/sidebar/SidebarParts.h"
-#include "chat/find/ArchivedChat.h"
+#include "chat/ChatOpening.h"
 #include "chat/phase/ChatPhase.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
@@ -180,10 +180,7 @@ void ProductRow::fillActions(QMenu* menu)
 
 void ProductRow::newChat()
 {
-    if (!m_model.products().product(m_productID))
-        return;
-    const Chat chat = m_model.conversations().createChat(m_productID);
-    ArchivedChat::openChat(m_model, chat);
+    (void)ChatOpening::newChat(m_model, m_productID);
 }
 
 void ProductRow::openPicker()

@@ -116,7 +116,7 @@ struct DictationFixture {
     QUuid openChat(const QUuid& product) const
     {
         const QUuid chat = model->conversations().createChat(product).id;
-        model->conversations().openChat(chat, product);
+        model->conversations().viewArchivedChat(chat, product);
         return chat;
     }
 
