@@ -10,10 +10,14 @@
 #include "app/sidebar/ProductRow.h"
 #include "app/sidebar/SidebarView.h"
 #include "chat/find/ArchivedChat.h"
+#include "chat/ChatState.h"
+#include "chat/controls/ModelComposerServices.h"
+#include "chat/views/conversation/ModelEntryOperations.h"
 #include "core/ComposerIntent.h"
 #include "core/Navigation.h"
 #include "kit/Buttons.h"
 #include "persistence/AppSettingsStore.h"
+#include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
@@ -55,6 +59,7 @@ struct Scene {
     QUuid alpha;
     QUuid beta;
     QUuid gamma;
+    QUuid task;
     QUuid focusBefore;
 
     explicit Scene(const QString& name)
@@ -243,6 +248,43 @@ TEST(UserActions, OpeningAReportEndsTheSameFromThePaletteAndTheDrive)
                 EXPECT_EQ(s.model.toasts().front().text, QStringLiteral("The report file is missing."));
             }
         }
+    }
+}
+
+// The conversation's report card asked the application for nothing; the palette and the drive
+// prepared the task's report.
+TEST(UserActions, OpeningATasksReportEndsTheSameFromTheConversationsCardAndTheDrive)
+{
+    const Caller callers[] = {
+        {"report card",
+         [](Scene& s) {
+             // What a click on the card asks of the application (the card's own test shows
+             // the click asks it).
+             ChatState state;
+             ModelComposerServices composer(s.model, state, {});
+             ModelEntryOperations operations(s.model, state, nullptr, composer);
+             operations.prepareTaskReport(*s.model.backlog().task(s.task));
+             ASSERT_TRUE(test::waitFor("the missing report's notice", [&] { return !s.model.toasts().isEmpty(); }));
+         }},
+        {"test drive",
+         [](Scene& s) {
+             s.driveLine(R"({"do":"tap","task":"checkout","action":"report"})");
+             ASSERT_TRUE(test::waitFor("the missing report's notice", [&] { return !s.model.toasts().isEmpty(); }));
+         }},
+    };
+    for (const Caller& caller : callers) {
+        SCOPED_TRACE(caller.name);
+        Scene s(QStringLiteral("task-report"));
+        BacklogTask task;
+        task.id = s.task = QUuid::createUuid();
+        task.productID = s.product;
+        task.title = QStringLiteral("Fix the checkout");
+        s.model.backlog().add(task);
+
+        caller.act(s);
+        ASSERT_EQ(s.model.toasts().size(), 1);
+        EXPECT_EQ(s.model.toasts().front().text, QStringLiteral("No report for this task yet"));
+        EXPECT_FALSE(s.model.reportViewer().has_value());
     }
 }
 
