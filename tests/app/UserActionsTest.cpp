@@ -8,6 +8,7 @@
 #include "app/palette/PaletteMoves.h"
 #include "app/sidebar/ProductGroupView.h"
 #include "app/sidebar/ProductRow.h"
+#include "app/sidebar/RowMarks.h"
 #include "app/sidebar/SidebarView.h"
 #include "chat/find/ArchivedChat.h"
 #include "chat/ChatState.h"
@@ -17,6 +18,7 @@
 #include "core/Navigation.h"
 #include "kit/Buttons.h"
 #include "persistence/AppSettingsStore.h"
+#include "persistence/AutomationStore.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
@@ -285,6 +287,44 @@ TEST(UserActions, OpeningATasksReportEndsTheSameFromTheConversationsCardAndTheDr
         ASSERT_EQ(s.model.toasts().size(), 1);
         EXPECT_EQ(s.model.toasts().front().text, QStringLiteral("No report for this task yet"));
         EXPECT_FALSE(s.model.reportViewer().has_value());
+    }
+}
+
+// A run's chat opened from its row kept the composer on what the chat before was doing.
+TEST(UserActions, OpeningARunsChatEndsTheSameFromItsRowAndTheDrive)
+{
+    const Caller callers[] = {
+        {"run row",
+         [](Scene& s) {
+             app::RowMarks::openRunChat(s.model, s.model.automations().runs().front());
+             EXPECT_TRUE(s.model.automations().runs().front().seen);
+         }},
+        {"test drive", [](Scene& s) { s.driveLine(R"({"do":"probe","probe":"chat","title":"Nightly"})"); }},
+    };
+    for (const Caller& caller : callers) {
+        SCOPED_TRACE(caller.name);
+        Scene s(QStringLiteral("open-run-chat"));
+        Automation automation;
+        automation.id = QUuid::createUuid();
+        automation.productID = s.product;
+        automation.projectID = QUuid::createUuid();
+        automation.createdAt = test::kNow;
+        automation.updatedAt = test::kNow;
+        s.model.automations().add(automation);
+        AutomationRun run;
+        run.id = QUuid::createUuid();
+        run.automationID = automation.id;
+        run.occurrence = QStringLiteral("o1");
+        run.createdAt = test::kNow;
+        run.state = AutomationRun::State::Finished;
+        run.result = AutomationRun::Result::Failed;
+        ASSERT_TRUE(s.model.automations().addRunOnce(run));
+        const QUuid nightly = s.chat(QStringLiteral("Nightly"));
+        s.model.conversations().attachWorkCopy(nightly, run.id, QUuid::createUuid(), std::nullopt);
+        s.model.conversations().setOpenChat(s.alpha, s.product);
+
+        caller.act(s);
+        expectSeen(seen(s), {true, nightly, nightly, false, true, true});
     }
 }
 
