@@ -138,7 +138,7 @@ bool AppCommands::trigger(AppCommand command)
         m_shell.setProductSheet(ProductSheetMode::newProduct());
         break;
     case AppCommand::NewChat:
-        (void)ChatOpening::newChat(m_model, m_model.route().id);
+        ChatOpening::newChat(m_model, m_model.route().id);
         break;
     case AppCommand::Find:
         // A fresh value per press: two presses are two requests.

@@ -29,6 +29,12 @@ bool ChatOpening::openChat(AppModel& model, QUuid chatID)
     return true;
 }
 
+void ChatOpening::openProduct(AppModel& model, QUuid productID)
+{
+    model.conversations().leaveAutomationChat(productID);
+    model.navigation().navigate(Route::product(productID));
+}
+
 std::optional<Chat> ChatOpening::newChat(AppModel& model, QUuid productID)
 {
     if (!model.products().product(productID))

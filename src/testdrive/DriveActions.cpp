@@ -1,6 +1,7 @@
 #include "testdrive/DriveActions.h"
 
 #include "base/UserCharacters.h"
+#include "chat/ChatOpening.h"
 #include "chat/composer/ComposerDrafts.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/sessions/ReportOpening.h"
@@ -36,8 +37,7 @@ namespace {
 
 void openProduct(AppModel& model, const Product& product)
 {
-    model.conversations().leaveAutomationChat(product.id);
-    model.navigation().navigate(Route::product(product.id));
+    ChatOpening::openProduct(model, product.id);
 }
 
 void say(TestDrive& drive, AppModel& model, const QJsonObject& action, const std::optional<QString>& productText)

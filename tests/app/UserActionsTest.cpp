@@ -4,6 +4,7 @@
 
 #include "app/AppCommands.h"
 #include "app/ShellState.h"
+#include "app/TrayPanel.h"
 #include "app/UpdateController.h"
 #include "app/palette/PaletteMoves.h"
 #include "app/sidebar/ProductGroupView.h"
@@ -38,10 +39,11 @@ using namespace orvane;
 
 namespace {
 
-struct NoNeighbours final : app::AppCommandsNeighbours {
+struct NoNeighbours final : app::AppCommandsNeighbours, app::TrayPanelNeighbours {
     void refresh() override {}
     void openSettings() override {}
     void quit() override {}
+    void showMainWindow() override {}
 };
 
 // A product with a folder, two chats (the first open) and an archived one, shown on its
@@ -93,6 +95,28 @@ struct Scene {
     {
         const QUuid id = model.conversations().createChat(product).id;
         model.conversations().renameChat(id, title);
+        return id;
+    }
+    // A chat of a failed run of an automation of the product, titled "Nightly".
+    QUuid runChat()
+    {
+        Automation automation;
+        automation.id = QUuid::createUuid();
+        automation.productID = product;
+        automation.projectID = QUuid::createUuid();
+        automation.createdAt = test::kNow;
+        automation.updatedAt = test::kNow;
+        model.automations().add(automation);
+        AutomationRun run;
+        run.id = QUuid::createUuid();
+        run.automationID = automation.id;
+        run.occurrence = QStringLiteral("o1");
+        run.createdAt = test::kNow;
+        run.state = AutomationRun::State::Finished;
+        run.result = AutomationRun::Result::Failed;
+        EXPECT_TRUE(model.automations().addRunOnce(run));
+        const QUuid id = chat(QStringLiteral("Nightly"));
+        model.conversations().attachWorkCopy(id, run.id, QUuid::createUuid(), std::nullopt);
         return id;
     }
     app::ProductGroupView& group() { return *view->group(product); }
@@ -304,27 +328,42 @@ TEST(UserActions, OpeningARunsChatEndsTheSameFromItsRowAndTheDrive)
     for (const Caller& caller : callers) {
         SCOPED_TRACE(caller.name);
         Scene s(QStringLiteral("open-run-chat"));
-        Automation automation;
-        automation.id = QUuid::createUuid();
-        automation.productID = s.product;
-        automation.projectID = QUuid::createUuid();
-        automation.createdAt = test::kNow;
-        automation.updatedAt = test::kNow;
-        s.model.automations().add(automation);
-        AutomationRun run;
-        run.id = QUuid::createUuid();
-        run.automationID = automation.id;
-        run.occurrence = QStringLiteral("o1");
-        run.createdAt = test::kNow;
-        run.state = AutomationRun::State::Finished;
-        run.result = AutomationRun::Result::Failed;
-        ASSERT_TRUE(s.model.automations().addRunOnce(run));
-        const QUuid nightly = s.chat(QStringLiteral("Nightly"));
-        s.model.conversations().attachWorkCopy(nightly, run.id, QUuid::createUuid(), std::nullopt);
+        const QUuid nightly = s.runChat();
         s.model.conversations().setOpenChat(s.alpha, s.product);
 
         caller.act(s);
         expectSeen(seen(s), {true, nightly, nightly, false, true, true});
+    }
+}
+
+// The tray's row showed the product with an automation run's chat still open in it; the
+// sidebar and the drive give way to the product's first ordinary chat.
+TEST(UserActions, OpeningAProductEndsTheSameFromTheSidebarTheTrayAndTheDrive)
+{
+    const Caller callers[] = {
+        {"sidebar product row",
+         [](Scene& s) { QTest::mouseClick(s.group().productRowState()->button(), Qt::LeftButton); }},
+        {"tray row",
+         [](Scene& s) {
+             app::TrayPanel tray(s.model, s.shell, s.neighbours);
+             app::TrayGlances::Glance glance;
+             glance.productID = s.product;
+             tray.openGlance(glance);
+         }},
+        {"test drive", [](Scene& s) { s.driveLine(R"({"do":"open","product":"Shop"})"); }},
+    };
+    for (const Caller& caller : callers) {
+        SCOPED_TRACE(caller.name);
+        Scene s(QStringLiteral("open-product"));
+        const QUuid nightly = s.runChat();
+        s.model.conversations().setOpenChat(nightly, s.product);
+        s.model.navigation().navigate(Route::of(Route::Kind::Skills));
+        const QUuid first =
+            s.model.conversations().chatsOfProduct(s.product, ConversationStore::IncludeAutomation::No).first().id;
+
+        caller.act(s);
+        EXPECT_EQ(s.model.route(), Route::product(s.product));
+        EXPECT_EQ(s.model.conversations().openChatIDOfProduct(s.product), first);
     }
 }
 

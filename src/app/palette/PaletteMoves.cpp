@@ -31,22 +31,18 @@ PaletteMoves::Below PaletteMoves::below(qsizetype count, const QString& query)
 
 void PaletteMoves::open(AppModel& model, const SearchResult& result)
 {
-    ConversationStore& conversations = model.conversations();
-    const Route productRoute = Route::product(result.productID);
     if (result.automationID) {
         model.navigation().navigate(Route::automation(*result.automationID));
         return;
     }
     if (result.reportPath) {
-        conversations.leaveAutomationChat(result.productID);
-        model.navigation().navigate(productRoute);
+        ChatOpening::openProduct(model, result.productID);
         ReportOpening::openOfProduct(model, result.productID, *result.reportPath, result.title);
         return;
     }
     if (result.chatID && ChatOpening::openChat(model, *result.chatID))
         return;
-    conversations.leaveAutomationChat(result.productID);
-    model.navigation().navigate(productRoute);
+    ChatOpening::openProduct(model, result.productID);
     if (result.taskID && result.kind == SearchResult::Kind::Report) {
         if (const auto task = model.backlog().task(*result.taskID))
             model.taskReports().prepareTaskReport(*task);

@@ -88,10 +88,7 @@ ProductRow::ProductRow(AppModel& model, ShellState& shell, const QUuid& productI
     }
     row->addLayout(trailing);
 
-    connect(m_button, &QAbstractButton::clicked, this, [this] {
-        m_model.conversations().leaveAutomationChat(m_productID);
-        m_model.navigation().navigate(Route::product(m_productID));
-    });
+    connect(m_button, &QAbstractButton::clicked, this, [this] { ChatOpening::openProduct(m_model, m_productID); });
     connect(m_button, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(m_button);
         fillActions(&menu);
@@ -180,7 +177,7 @@ void ProductRow::fillActions(QMenu* menu)
 
 void ProductRow::newChat()
 {
-    (void)ChatOpening::newChat(m_model, m_productID);
+    ChatOpening::newChat(m_model, m_productID);
 }
 
 void ProductRow::openPicker()
