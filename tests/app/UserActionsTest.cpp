@@ -14,6 +14,7 @@
 #include "chat/find/ArchivedChat.h"
 #include "chat/ChatState.h"
 #include "chat/controls/ModelComposerServices.h"
+#include "chat/outcome/ConversationOperations.h"
 #include "chat/views/conversation/ModelEntryOperations.h"
 #include "core/ComposerIntent.h"
 #include "core/Navigation.h"
@@ -364,6 +365,51 @@ TEST(UserActions, OpeningAProductEndsTheSameFromTheSidebarTheTrayAndTheDrive)
         caller.act(s);
         EXPECT_EQ(s.model.route(), Route::product(s.product));
         EXPECT_EQ(s.model.conversations().openChatIDOfProduct(s.product), first);
+    }
+}
+
+// The conversation's "Open report" did nothing in the application; the palette showed the
+// chat's report, checked to lie in the product's folders.
+TEST(UserActions, OpeningAChatsReportEndsTheSameFromTheOutcomeButtonAndThePalette)
+{
+    struct Case {
+        const char* name;
+        bool inside;
+    };
+    const Case cases[] = {{"in the product's folder", true}, {"elsewhere", false}};
+    const std::function<void(Scene&, const QString&)> callers[] = {
+        [](Scene& s, const QString& path) {
+            ChatState state;
+            ConversationOperations::ofModel(s.model, state)->openChatReport(s.beta, path, QStringLiteral("Beta"));
+        },
+        [](Scene& s, const QString& path) {
+            app::SearchResult result;
+            result.kind = app::SearchResult::Kind::Report;
+            result.productID = s.product;
+            result.chatID = s.beta;
+            result.title = QStringLiteral("Beta");
+            result.reportPath = path;
+            app::PaletteMoves::open(s.model, result);
+        },
+    };
+    for (const Case& c : cases) {
+        for (int caller = 0; caller < 2; ++caller) {
+            SCOPED_TRACE(std::string(c.name) + (caller == 0 ? " by the outcome button" : " by the palette"));
+            Scene s(QStringLiteral("chat-report"));
+            const QString folder = c.inside ? s.folder : test::makeTempDir(QStringLiteral("chat-report-elsewhere"));
+            const QString path = QDir(folder).canonicalPath() + QStringLiteral("/report.html");
+            test::writeFile(path, "<p>done</p>");
+            callers[caller](s, path);
+            if (c.inside) {
+                ASSERT_TRUE(s.model.reportViewer().has_value());
+                EXPECT_EQ(*s.model.reportViewer(), (ReportViewer{std::nullopt, std::nullopt, QStringLiteral("Beta"),
+                                                                 QUrl::fromLocalFile(path), false}));
+            } else {
+                EXPECT_FALSE(s.model.reportViewer().has_value());
+                ASSERT_EQ(s.model.toasts().size(), 1);
+                EXPECT_EQ(s.model.toasts().front().text, QStringLiteral("The report file is missing."));
+            }
+        }
     }
 }
 

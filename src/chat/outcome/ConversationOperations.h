@@ -63,8 +63,6 @@ public:
     // What the application wires in from its running side; nothing happens for an empty one.
     struct Hooks {
         std::function<void()> syncFeeds;
-        // Opens a chat report in the viewer (the checked opening of the report area).
-        std::function<void(const QUuid& chatID, const QString& path, const QString& title)> openReport;
         std::function<void(const BacklogTask& task)> closeTask;
         std::function<void(const std::optional<QUuid>& chatID,
                            std::function<void(std::optional<UncheckedFolders>)> answer)>
