@@ -2,9 +2,10 @@
 
 #include "base/UserCharacters.h"
 #include "chat/ChatArea.h"
+#include "chat/ChatOpening.h"
 #include "chat/composer/ComposerDrafts.h"
 #include "chat/sending/ChatSending.h"
-#include "chat/sessions/ChatAnswerStop.h"
+#include "chat/sessions/ReportOpening.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "core/TaskReports.h"
@@ -37,8 +38,7 @@ namespace {
 
 void openProduct(AppModel& model, const Product& product)
 {
-    model.conversations().leaveAutomationChat(product.id);
-    model.navigation().navigate(Route::product(product.id));
+    ChatOpening::openProduct(model, product.id);
 }
 
 void say(TestDrive& drive, AppModel& model, const QJsonObject& action, const std::optional<QString>& productText)
@@ -257,7 +257,7 @@ void DriveActions::perform(TestDrive& drive, AppModel& model, const QJsonObject&
             return;
         }
         // A missing file gets the viewer's own notice.
-        ChatAnswerStop::showReport(model, *path, drive::text(action, "title").value_or(QStringLiteral("Report")));
+        ReportOpening::open(model, *path, drive::text(action, "title").value_or(QStringLiteral("Report")));
         drive.reply(QStringLiteral("chat-report: ") + *path);
     } else if (name == QStringLiteral("settings")) {
         openSettings(drive);

@@ -3,10 +3,12 @@
 #include "chat/ChatState.h"
 #include "chat/composer/ComposerAttachments.h"
 #include "chat/reports/ChatReportRequests.h"
+#include "chat/sessions/ReportOpening.h"
 #include "core/AppModel.h"
 #include "core/ToastMessage.h"
 #include "model/common/UiText.h"
 #include "persistence/AutomationStore.h"
+#include "persistence/ConversationStore.h"
 
 #include <QMimeData>
 
@@ -41,7 +43,9 @@ public:
     void requestChatReport(const QUuid& chatID) override { m_reports.requestChatReport(chatID, true); }
     void openChatReport(const QUuid& chatID, const QString& path, const QString& title) override
     {
-        m_neighbours->openReport(chatID, path, title);
+        // The chat's reports are its product's, as the palette opens them.
+        const std::optional<Chat> chat = m_model.conversations().chat(chatID);
+        ReportOpening::openOfProduct(m_model, chat ? chat->productID : QUuid(), path, title);
     }
 
     void uncheckedFolders(const std::optional<QUuid>& chatID,

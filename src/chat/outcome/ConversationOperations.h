@@ -32,13 +32,6 @@ public:
 
     // Opens the live transcript feeds of the chats shown.
     virtual void syncFeeds() {}
-    // Opens a chat report in the viewer (the checked opening of the report area).
-    virtual void openReport(const QUuid& chatID, const QString& path, const QString& title)
-    {
-        (void)chatID;
-        (void)path;
-        (void)title;
-    }
     virtual bool closeTask(const BacklogTask& task)
     {
         (void)task;

@@ -170,7 +170,7 @@ TEST(SidebarView, ArchiveHeldOpenWhileAnArchivedChatIsRead)
     ASSERT_TRUE(group->archiveHeader()->isVisibleTo(group));
     EXPECT_EQ(group->chatRow(old), nullptr);
 
-    s.model.conversations().openChat(old, p);
+    s.model.conversations().viewArchivedChat(old, p);
     s.model.navigation().navigate(Route::product(p));
     ASSERT_NE(group->chatRow(old), nullptr);
     EXPECT_TRUE(group->chatRow(old)->isSelected());
