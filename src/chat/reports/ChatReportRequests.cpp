@@ -2,6 +2,7 @@
 
 #include "chat/ChatState.h"
 #include "chat/phase/ChatPhase.h"
+#include "chat/sessions/ReportOpening.h"
 #include "core/AppModel.h"
 #include "engine/client/ChatReports.h"
 #include "engine/client/SupervisorClient.h"
@@ -75,6 +76,11 @@ void ModelChatReportNeighbours::postNotice(const QUuid& chatID, const QString& t
     (void)key;
     (void)mode;
     (void)entryID;
+}
+
+void ModelChatReportNeighbours::openReport(const QString& path, const QString& title)
+{
+    ReportOpening::open(m_model, path, title);
 }
 
 std::optional<QString> ModelChatReportNeighbours::engineRoot() const

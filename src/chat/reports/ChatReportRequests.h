@@ -63,6 +63,8 @@ public:
     }
     void postNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
                     const std::optional<QUuid>& entryID) override;
+    // In the viewer, as every report opens (ReportOpening).
+    void openReport(const QString& path, const QString& title) override;
     [[nodiscard]] std::optional<QString> engineRoot() const override;
     void requestTurn(ChatReportTurn::Arguments arguments, QObject* context, TurnDone done) override;
     [[nodiscard]] DirectChatPhase phase(const QUuid& chatID) override;

@@ -6,6 +6,7 @@
 #include "persistence/ConversationStore.h"
 
 #include <QJsonObject>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,18 @@ TEST_F(ChatReportRequestsTest, AReportIsAskedOnceRecordedAndOpened)
                                                                   QStringLiteral("Fix the login page")}}));
     EXPECT_FALSE(state.chats(ChatState::Mark::GeneratingReport).contains(chat.id));
     EXPECT_TRUE(stoppedRuns.empty()) << "an ordinary chat has no run to stop";
+}
+
+// The model's neighbours open an explained report in the viewer, as every report opens.
+TEST_F(ChatReportRequestsTest, TheModelsNeighboursOpenTheReportInTheViewer)
+{
+    const QString path = makeTempDir(QStringLiteral("explained-report")) + QStringLiteral("/index.html");
+    writeFile(path, "<html></html>");
+    ModelChatReportNeighbours neighbours(model);
+    neighbours.openReport(path, QStringLiteral("Fix the login page"));
+    ASSERT_TRUE(model.reportViewer());
+    EXPECT_EQ(model.reportViewer()->title, QStringLiteral("Fix the login page"));
+    EXPECT_EQ(model.reportViewer()->htmlURL, QUrl::fromLocalFile(path));
 }
 
 TEST_F(ChatReportRequestsTest, AFailedReportIsNoticedWithItsKeyAndNeverResendsAMessage)
