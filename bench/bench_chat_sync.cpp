@@ -3,6 +3,7 @@
 // bindings, delivery marks, Codex reviews, pending questions and sign-in checked per chat.
 #include "agents/WorkerActivity.h"
 #include "chat/ChatState.h"
+#include "chat/gates/ChatHolds.h"
 #include "chat/sync/ChatSync.h"
 #include "core/AppModel.h"
 #include "core/ChatFeeds.h"
@@ -27,6 +28,8 @@ struct ChatSyncBench {
     QTemporaryDir root;
     std::unique_ptr<AppModel> model;
     ChatState state;
+    ChatHolds holds;
+    ChatState chatState;
     std::unique_ptr<ChatSync> sync;
     ChatFeeds::Feeds feeds;
 
@@ -103,7 +106,7 @@ struct ChatSyncBench {
         ChatSync::Hooks hooks;
         hooks.reportArtifactPath = [](const QString&, const QString&, QObject*,
                                       std::function<void(std::optional<QString>)> done) { done(std::nullopt); };
-        sync = std::make_unique<ChatSync>(*model, state, std::move(hooks));
+        sync = std::make_unique<ChatSync>(*model, holds, chatState, std::move(hooks));
 
         pass();
     }
