@@ -39,7 +39,11 @@ ConversationStore::ConversationStore(QString entriesPath, QString chatsPath, Coa
     adoptOrphanEntries();
 }
 
-ConversationStore::~ConversationStore() = default;
+ConversationStore::~ConversationStore()
+{
+    // A save still waiting takes its copy of the entries now: it no longer needs the store.
+    m_writer->settle(m_entriesPath);
+}
 
 QDateTime ConversationStore::now() const
 {
@@ -283,7 +287,9 @@ CoalescedWrites::Producer ConversationStore::entriesProducer() const
 
 void ConversationStore::saveEntries()
 {
-    m_writer->schedule(m_entriesPath, entriesProducer(), kEntriesSaveDelay);
+    // The copy of the list is taken once the window closes, not on every change of the
+    // burst: a change costs the same however many entries there are.
+    m_writer->scheduleSnapshot(m_entriesPath, this, [this] { return entriesProducer(); }, kEntriesSaveDelay);
 }
 
 void ConversationStore::writeEntriesNow()

@@ -83,7 +83,7 @@ public:
     [[nodiscard]] LoadStatus chatsLoadStatus() const { return m_chatsLoad; }
 
     // Schedules the write of conversations.json, 2 s after the first change of a burst,
-    // with a copy of the entries as they are now.
+    // with the entries as they are when it is due; encoded and written off this thread.
     void saveEntries();
     // Reads chats.json, merges it with the chats in memory and writes the result at once.
     void saveChats();
