@@ -16,6 +16,48 @@ namespace orvane {
 
 namespace {
 
+// Every string read from the file is a copy of its own. An answer's text is its prose parts
+// joined, so with one part it is that part's text again; a step's call id is its block's id;
+// the phrases, objects and details of steps repeat across a chat. Held once, they cost their
+// characters once.
+class SharedTexts {
+public:
+    void shareIn(ConversationEntry& entry)
+    {
+        for (ConversationBlock& block : entry.blocks) {
+            if (block.kind == ConversationBlock::Kind::Markdown && !block.text.isEmpty() && block.text == entry.text)
+                block.text = entry.text;
+            if (!block.activity)
+                continue;
+            BlockActivity& activity = *block.activity;
+            if (activity.toolCallID == block.id)
+                activity.toolCallID = block.id;
+            share(activity.verbKey);
+            if (activity.object)
+                share(*activity.object);
+            if (activity.detail)
+                share(*activity.detail);
+        }
+    }
+
+private:
+    // Short texts only: a long one rarely repeats, and hashing it costs more than it saves.
+    static constexpr qsizetype kLongest = 200;
+
+    void share(QString& text)
+    {
+        if (text.isEmpty() || text.size() > kLongest)
+            return;
+        const auto found = m_texts.constFind(text);
+        if (found != m_texts.constEnd())
+            text = *found;
+        else
+            m_texts.insert(text);
+    }
+
+    QSet<QString> m_texts;
+};
+
 bool sameEntries(const std::vector<std::shared_ptr<const ConversationEntry>>& a,
                  const std::vector<std::shared_ptr<const ConversationEntry>>& b)
 {
@@ -74,11 +116,13 @@ QDateTime ConversationStore::stampNow() const
 StoreList<ConversationStore::EntryRef> ConversationStore::readEntriesFile(CoalescedWrites& writer, const QString& path,
                                                                            const QDateTime& readingTime)
 {
-    return loadStoreList<EntryRef>(
+    SharedTexts shared;
+    return loadStoreListByElement<EntryRef>(
         writer, path, [&](const QJsonValue& v) -> std::expected<EntryRef, json::DecodeError> {
             auto decoded = ConversationEntry::fromJson(v, readingTime);
             if (!decoded)
                 return std::unexpected(decoded.error());
+            shared.shareIn(*decoded);
             return std::make_shared<const ConversationEntry>(std::move(*decoded));
         });
 }
