@@ -28,7 +28,7 @@ struct ChatSyncBench {
     QTemporaryDir root;
     std::unique_ptr<AppModel> model;
     ChatHolds holds;
-    ChatState state;
+    ChatState chatState;
     std::unique_ptr<ChatSync> sync;
     ChatFeeds::Feeds feeds;
 
@@ -110,7 +110,7 @@ struct ChatSyncBench {
                 done(std::nullopt);
             }
         };
-        sync = std::make_unique<ChatSync>(*model, holds, this->state, std::make_unique<NoPages>(*model));
+        sync = std::make_unique<ChatSync>(*model, holds, chatState, std::make_unique<NoPages>(*model));
 
         pass();
     }

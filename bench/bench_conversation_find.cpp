@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
+
 using namespace orvane;
 
 namespace {
@@ -89,3 +91,14 @@ void BM_TailSignature(benchmark::State& state)
 BENCHMARK(BM_TailSignature);
 
 } // namespace
+
+// The prose renderings read fonts, which need the GUI application object.
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -25,6 +25,7 @@
 #include "model/common/RunContext.h"
 #include "persistence/AppSettingsStore.h"
 #include "persistence/CoalescedWrites.h"
+#include "persistence/ConversationStore.h"
 #include "persistence/Persistence.h"
 #include "persistence/Trace.h"
 #include "platform/InstanceChannel.h"
@@ -226,9 +227,13 @@ void AppEntry::build()
 
     // The test drive is armed with the model's start, in the same turn of the event loop, so
     // its first reading comes after the services are up and before any background task ends.
+    // The run folds transcripts against the stored entries and edits them: it starts once
+    // they are read, which happens behind the window.
     QTimer::singleShot(0, m_run.get(), [run, chats, model, shellState] {
-        run->start();
-        TestDrive::armFromEnvironment(*model, chats, std::make_unique<ShellDriveNeighbours>(shellState));
+        model->conversations().whenEntriesLoaded(run, [run, chats, model, shellState] {
+            run->start();
+            TestDrive::armFromEnvironment(*model, chats, std::make_unique<ShellDriveNeighbours>(shellState));
+        });
     });
 }
 

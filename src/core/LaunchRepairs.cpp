@@ -58,15 +58,18 @@ void LaunchRepairs::run()
     } else {
         qCWarning(lcState, "backlog.json was not read whole; work trees and run cards are left as they are");
     }
-    m_model.conversations().migrateOldWording();
+    ConversationStore& conversations = m_model.conversations();
+    conversations.whenEntriesLoaded(&conversations, [&conversations] { conversations.migrateOldWording(); });
     migrateStartedChatsPipeline();
 }
 
 void LaunchRepairs::purgeRemovedProducts()
 {
     const QDateTime cutOff = m_model.now().addSecs(-kRemovedKeptSeconds);
+    ConversationStore& conversations = m_model.conversations();
+    // The entries may still be read (the window shows first): their repairs wait for them.
     for (const QUuid& id : m_model.products().pruneRemoved(cutOff))
-        m_model.conversations().purgeProduct(id);
+        conversations.whenEntriesLoaded(&conversations, [&conversations, id] { conversations.purgeProduct(id); });
 }
 
 void LaunchRepairs::retireQueueNotes()
@@ -92,7 +95,9 @@ void LaunchRepairs::dropOrphanTaskEntries()
         for (const WorkItem& item : items.items())
             known->insert(item.id);
     }
-    m_model.conversations().dropStaleTaskEntries(known);
+    ConversationStore& conversations = m_model.conversations();
+    conversations.whenEntriesLoaded(&conversations,
+                                    [&conversations, known] { conversations.dropStaleTaskEntries(known); });
 }
 
 void LaunchRepairs::migrateStartedChatsPipeline()
@@ -102,8 +107,12 @@ void LaunchRepairs::migrateStartedChatsPipeline()
     if (defaults->value(flag).toBool())
         return;
     const auto pipeline = m_model.settings().defaultPipelineID;
-    if (pipeline && !pipeline->isEmpty())
-        m_model.conversations().assignPipelineToStartedChats(*pipeline);
+    if (pipeline && !pipeline->isEmpty()) {
+        ConversationStore& conversations = m_model.conversations();
+        conversations.whenEntriesLoaded(&conversations, [&conversations, id = *pipeline] {
+            conversations.assignPipelineToStartedChats(id);
+        });
+    }
     defaults->setValue(flag, true);
 }
 

@@ -68,7 +68,8 @@ WeekCollector::Sources ModelCreation::weekSources(const QString& stateFolder, co
     };
 }
 
-AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSettings& settings, const Clock& clock)
+AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSettings& settings, const Clock& clock,
+                                       ConversationStore::Loading conversations)
 {
     const QDir state(stateFolder);
     auto at = [&state](const char* name) { return state.filePath(QString::fromLatin1(name)); };
@@ -84,7 +85,7 @@ AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSett
                                                      at("products-summaries-cleaned.json"), QString(),
                                                      ProductsStore::Options{nullptr, clock});
     parts.conversations = std::make_unique<ConversationStore>(at("conversations.json"), at("chats.json"),
-                                                              CoalescedWrites::shared(), clock);
+                                                              CoalescedWrites::shared(), clock, nullptr, conversations);
     parts.explanations = std::make_unique<ExplanationStore>(at("explanations.json"));
     parts.icons = std::make_unique<ProductIcons>();
     parts.workItems = std::make_unique<WorkItemStore>(at("work-items.json"), WorkItemStore::Options{nullptr, clock});
@@ -111,7 +112,7 @@ std::unique_ptr<AppModel> ModelCreation::create(const Clock& clock,
     const AppSettingsStore settingsStore(installedEngineRoot);
     AppSettings settings = settingsStore.load();
     const QString stateFolder = Persistence::stateFolder();
-    AppModelParts parts = openParts(stateFolder, settings, clock);
+    AppModelParts parts = openParts(stateFolder, settings, clock, ConversationStore::Loading::Background);
     Trace::setDirectory(settings.stateDirURL().toLocalFile());
     auto model = std::make_unique<AppModel>(std::move(parts), std::move(settings), clock, std::move(settingsNeighbours));
     LaunchRepairs repairs(*model, stateFolder);

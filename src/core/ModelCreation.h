@@ -5,6 +5,7 @@
 #include "core/SettingsChange.h"
 #include "core/services/WeekCollector.h"
 #include "model/product/AppSettings.h"
+#include "persistence/ConversationStore.h"
 
 #include <QProcessEnvironment>
 #include <QString>
@@ -28,8 +29,10 @@ public:
     static void prepareDevChannel(Channel channel, const QProcessEnvironment& environment);
 
     // The stores and services, opened on the state folder and the settings' engine state folder.
+    // `conversations` says whether the entries are read before this returns.
     [[nodiscard]] static AppModelParts openParts(const QString& stateFolder, const AppSettings& settings,
-                                                 const Clock& clock = {});
+                                                 const Clock& clock = {},
+                                                 ConversationStore::Loading conversations = ConversationStore::Loading::Now);
 
     // Where the week collector reads: Claude Code's and Codex's folders in the home folder,
     // the engine's decisions log in the engine state folder and the conversations file in the
@@ -37,7 +40,8 @@ public:
     [[nodiscard]] static WeekCollector::Sources weekSources(const QString& stateFolder, const QString& engineStateDir);
 
     // The whole creation: parts, settings, engine client, trace folder, repairs, first screen.
-    // `settingsNeighbours` carry settings changes to the running application.
+    // `settingsNeighbours` carry settings changes to the running application. The conversation
+    // entries are read in the background; their repairs follow them.
     [[nodiscard]] static std::unique_ptr<AppModel> create(const Clock& clock = {},
                                                           std::unique_ptr<SettingsChangeNeighbours> settingsNeighbours = nullptr);
 };

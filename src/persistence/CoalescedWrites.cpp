@@ -5,7 +5,9 @@
 #include "persistence/SerialQueueScheduler.h"
 
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QSaveFile>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -133,12 +135,48 @@ void CoalescedWrites::schedule(const QString& path, Producer producer, double de
     {
         std::lock_guard guard(m_lock);
         const bool wasPending = m_pending.contains(path);
-        m_pending.insert(path, std::move(producer));
+        m_pending[path] = Pending{std::move(producer), {}, nullptr};
         // The timer armed for the first request of the burst writes the newest bytes.
         if (wasPending)
             return;
     }
     m_scheduler->callAfter(delaySeconds, [this, path] { flush(path); });
+}
+
+void CoalescedWrites::scheduleSnapshot(const QString& path, QObject* owner, Snapshot snapshot, double delaySeconds)
+{
+    {
+        std::lock_guard guard(m_lock);
+        const bool wasPending = m_pending.contains(path);
+        m_pending[path] = Pending{{}, std::move(snapshot), owner};
+        if (wasPending)
+            return;
+    }
+    m_scheduler->callAfter(delaySeconds, [this, path] { flush(path); });
+}
+
+void CoalescedWrites::settle(const QString& path)
+{
+    std::lock_guard guard(m_lock);
+    const auto it = m_pending.find(path);
+    if (it == m_pending.end() || !it->snapshot)
+        return;
+    it->producer = it->snapshot();
+    it->snapshot = {};
+    it->owner = nullptr;
+}
+
+void CoalescedWrites::takeSnapshotAndQueue(const QString& path)
+{
+    {
+        std::lock_guard guard(m_lock);
+        const auto it = m_pending.find(path);
+        // Written meanwhile, by a write now or a flush on this thread.
+        if (it == m_pending.end() || !it->snapshot)
+            return;
+    }
+    settle(path);
+    m_scheduler->callAfter(0.0, [this, path] { flush(path); });
 }
 
 void CoalescedWrites::flush(const QString& path)
@@ -148,7 +186,21 @@ void CoalescedWrites::flush(const QString& path)
     int attempt = 0;
     {
         std::lock_guard guard(m_lock);
-        producer = m_pending.take(path);
+        const auto it = m_pending.find(path);
+        if (it == m_pending.end())
+            return;
+        if (it->snapshot) {
+            QObject* const owner = it->owner;
+            // The owner's state is read on its own thread only; the write stays pending
+            // meanwhile, so a flush at quit still finds it.
+            if (QThread::currentThread() != owner->thread()) {
+                QMetaObject::invokeMethod(owner, [this, path] { takeSnapshotAndQueue(path); }, Qt::QueuedConnection);
+                return;
+            }
+            it->producer = it->snapshot();
+        }
+        producer = std::move(it->producer);
+        m_pending.erase(it);
         attempt = m_retries.take(path);
     }
     if (producer)
@@ -199,7 +251,7 @@ void CoalescedWrites::scheduleRetry(Producer producer, const QString& path, int 
         // A newer write is waiting with its own timer; it carries the newer state.
         if (m_pending.contains(path))
             return;
-        m_pending.insert(path, std::move(producer));
+        m_pending[path] = Pending{std::move(producer), {}, nullptr};
         m_retries.insert(path, attempt);
     }
     m_scheduler->callAfter(retryDelay(attempt), [this, path] { flush(path); });

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QObject>
 #include <QSet>
 #include <QString>
 
@@ -27,6 +28,9 @@ public:
     // Gives the bytes to write, or nothing when encoding failed. Holds a copy of the value
     // as it was when the write was requested.
     using Producer = std::function<std::optional<QByteArray>()>;
+    // Takes a producer of the value as it is at that moment. Called only on the thread of
+    // the owner that scheduled it, so it may read the owner's state without a lock.
+    using Snapshot = std::function<Producer()>;
 
     // The writer of the process: created on first use and never released.
     [[nodiscard]] static CoalescedWrites& shared();
@@ -46,7 +50,20 @@ public:
     // within the delay replace the bytes but do not push the write back. Returns at once.
     void schedule(const QString& path, Producer producer, double delaySeconds);
 
+    // As schedule, but the value is taken only when the write is due: every request of a
+    // burst costs the same, however large the value. When the timer fires on the queue,
+    // the snapshot is taken on `owner`'s thread (through its event loop) and handed back to
+    // the queue, which encodes and writes it. A flush on the owner's thread takes it there.
+    // The owner calls settle before it goes.
+    void scheduleSnapshot(const QString& path, QObject* owner, Snapshot snapshot, double delaySeconds);
+
+    // Takes the file's pending snapshot now, on the owner's thread, so the write no longer
+    // needs the owner; the write keeps its timer.
+    void settle(const QString& path);
+
     // Performs the pending write of the file now, on the calling thread, if there is one.
+    // A pending snapshot is taken here on its owner's thread; from another thread it is
+    // asked of the owner, and the write follows on the queue.
     void flush(const QString& path);
 
     // Performs every pending write now (at quit). A write of a file under way on the queue
@@ -65,7 +82,17 @@ public:
     [[nodiscard]] static double retryDelay(int attempt);
 
 private:
+    // A pending write: the bytes' producer, or a snapshot still to be taken by its owner.
+    struct Pending {
+        Producer producer;
+        Snapshot snapshot;
+        QObject* owner = nullptr;
+    };
+
     std::mutex& lockFor(const QString& path);
+    // Turns a pending snapshot of the file into its producer on the owner's thread, then
+    // has the queue write it.
+    void takeSnapshotAndQueue(const QString& path);
     void perform(const Producer& producer, const QString& path, int attempt);
     void scheduleRetry(Producer producer, const QString& path, int attempt);
     [[nodiscard]] bool heldBack(const QString& path);
@@ -73,7 +100,7 @@ private:
     [[nodiscard]] static std::optional<QString> writeAtomically(const QString& path, const QByteArray& bytes);
 
     std::mutex m_lock; // guards the tables below
-    QHash<QString, Producer> m_pending;
+    QHash<QString, Pending> m_pending;
     QHash<QString, std::shared_ptr<std::mutex>> m_fileLocks; // kept for the life of the writer
     QHash<QString, int> m_retries;
     QSet<QString> m_heldBack;

@@ -97,7 +97,9 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
     std::vector<std::pair<QUuid, QString>> userMessages;
     bool fromUser = false;
     ChangesByChat changes;
-    m_entries.reserve(m_entries.size() + entries.size());
+    // Grown geometrically: reserving the exact size would move every entry on every append.
+    if (m_entries.capacity() < m_entries.size() + entries.size())
+        m_entries.reserve(std::max(m_entries.size() + entries.size(), 2 * m_entries.capacity()));
     for (ConversationEntry& entry : entries) {
         if (!entry.chatID)
             entry.chatID = currentChat(entry.productID).id;
@@ -237,6 +239,10 @@ void ConversationStore::updateEntryContent(const QUuid& entryID, const std::vect
     const ConversationEntry& current = *m_entries[static_cast<std::size_t>(index)];
     if (current.blocks == blocks && (!text || current.text == *text))
         return;
+    // A save already asked for holds the entries as they were then: a streamed change that
+    // does not save must not slip into it.
+    if (persist == Persist::No)
+        m_writer->settle(m_entriesPath);
     ConversationEntry changed = current;
     changed.blocks = blocks;
     replaceEntry(index, changed);

@@ -16,6 +16,48 @@ namespace orvane {
 
 namespace {
 
+// Every string read from the file is a copy of its own. An answer's text is its prose parts
+// joined, so with one part it is that part's text again; a step's call id is its block's id;
+// the phrases, objects and details of steps repeat across a chat. Held once, they cost their
+// characters once.
+class SharedTexts {
+public:
+    void shareIn(ConversationEntry& entry)
+    {
+        for (ConversationBlock& block : entry.blocks) {
+            if (block.kind == ConversationBlock::Kind::Markdown && !block.text.isEmpty() && block.text == entry.text)
+                block.text = entry.text;
+            if (!block.activity)
+                continue;
+            BlockActivity& activity = *block.activity;
+            if (activity.toolCallID == block.id)
+                activity.toolCallID = block.id;
+            share(activity.verbKey);
+            if (activity.object)
+                share(*activity.object);
+            if (activity.detail)
+                share(*activity.detail);
+        }
+    }
+
+private:
+    // Short texts only: a long one rarely repeats, and hashing it costs more than it saves.
+    static constexpr qsizetype kLongest = 200;
+
+    void share(QString& text)
+    {
+        if (text.isEmpty() || text.size() > kLongest)
+            return;
+        const auto found = m_texts.constFind(text);
+        if (found != m_texts.constEnd())
+            text = *found;
+        else
+            m_texts.insert(text);
+    }
+
+    QSet<QString> m_texts;
+};
+
 bool sameEntries(const std::vector<std::shared_ptr<const ConversationEntry>>& a,
                  const std::vector<std::shared_ptr<const ConversationEntry>>& b)
 {
@@ -26,20 +68,38 @@ bool sameEntries(const std::vector<std::shared_ptr<const ConversationEntry>>& a,
 } // namespace
 
 ConversationStore::ConversationStore(QString entriesPath, QString chatsPath, CoalescedWrites& writer, Clock now,
-                                     QObject* parent)
+                                     QObject* parent, Loading loading)
     : QObject(parent)
     , m_now(std::move(now))
     , m_writer(&writer)
     , m_entriesPath(std::move(entriesPath))
     , m_chatsPath(std::move(chatsPath))
 {
+    if (loading == Loading::Background) {
+        // Until the entries are in, every chat would look empty and every repair act on
+        // nothing: the repairs wait for them.
+        m_entriesWhole = false;
+        loadChats();
+        m_loader = std::thread([this, path = m_entriesPath, readingTime = this->now()] {
+            auto list = std::make_shared<StoreList<EntryRef>>(readEntriesFile(*m_writer, path, readingTime));
+            QMetaObject::invokeMethod(this, [this, list] { finishBackgroundLoad(std::move(*list)); }, Qt::QueuedConnection);
+        });
+        return;
+    }
     loadEntries();
     loadChats();
     markForemanTurnsFinished();
     adoptOrphanEntries();
 }
 
-ConversationStore::~ConversationStore() = default;
+ConversationStore::~ConversationStore()
+{
+    // Its entries are not posted to a store that is gone: the event dies with the store.
+    if (m_loader.joinable())
+        m_loader.join();
+    // A save still waiting takes its copy of the entries now: it no longer needs the store.
+    m_writer->settle(m_entriesPath);
+}
 
 QDateTime ConversationStore::now() const
 {
@@ -53,20 +113,62 @@ QDateTime ConversationStore::stampNow() const
 
 // ---- loading -------------------------------------------------------------------------
 
-void ConversationStore::loadEntries()
+StoreList<ConversationStore::EntryRef> ConversationStore::readEntriesFile(CoalescedWrites& writer, const QString& path,
+                                                                           const QDateTime& readingTime)
 {
-    const QDateTime readingTime = now();
-    StoreList<EntryRef> list = loadStoreList<EntryRef>(
-        *m_writer, m_entriesPath, [&readingTime](const QJsonValue& v) -> std::expected<EntryRef, json::DecodeError> {
+    SharedTexts shared;
+    return loadStoreListByElement<EntryRef>(
+        writer, path, [&](const QJsonValue& v) -> std::expected<EntryRef, json::DecodeError> {
             auto decoded = ConversationEntry::fromJson(v, readingTime);
             if (!decoded)
                 return std::unexpected(decoded.error());
+            shared.shareIn(*decoded);
             return std::make_shared<const ConversationEntry>(std::move(*decoded));
         });
+}
+
+void ConversationStore::loadEntries()
+{
+    adoptEntries(readEntriesFile(*m_writer, m_entriesPath, now()));
+}
+
+void ConversationStore::adoptEntries(StoreList<EntryRef> list)
+{
     m_entriesLoad = list.status;
     m_entriesWhole = list.whole();
     m_unreadableEntries = std::move(list.unreadable);
-    setEntries(std::move(list.items));
+    std::vector<EntryRef> all = std::move(list.items);
+    // Entries added while the file was read come after the stored ones.
+    all.insert(all.end(), m_entries.begin(), m_entries.end());
+    setEntries(std::move(all));
+}
+
+void ConversationStore::finishBackgroundLoad(StoreList<EntryRef> list)
+{
+    m_loader.join();
+    adoptEntries(std::move(list));
+    markForemanTurnsFinished();
+    adoptOrphanEntries();
+    switch (std::exchange(m_saveAfterLoad, SaveAfterLoad::None)) {
+    case SaveAfterLoad::None:
+        break;
+    case SaveAfterLoad::Coalesced:
+        saveEntries();
+        break;
+    case SaveAfterLoad::Now:
+        writeEntriesNow();
+        break;
+    }
+    emit entriesRead();
+}
+
+void ConversationStore::whenEntriesLoaded(QObject* context, std::function<void()> then)
+{
+    if (entriesLoaded()) {
+        then();
+        return;
+    }
+    connect(this, &ConversationStore::entriesRead, context, std::move(then), Qt::SingleShotConnection);
 }
 
 ConversationStore::ChatsReading ConversationStore::readChatsFile()
@@ -283,11 +385,23 @@ CoalescedWrites::Producer ConversationStore::entriesProducer() const
 
 void ConversationStore::saveEntries()
 {
-    m_writer->schedule(m_entriesPath, entriesProducer(), kEntriesSaveDelay);
+    // Written before the stored entries are in, the file would lose them.
+    if (!entriesLoaded()) {
+        if (m_saveAfterLoad == SaveAfterLoad::None)
+            m_saveAfterLoad = SaveAfterLoad::Coalesced;
+        return;
+    }
+    // The copy of the list is taken once the window closes, not on every change of the
+    // burst: a change costs the same however many entries there are.
+    m_writer->scheduleSnapshot(m_entriesPath, this, [this] { return entriesProducer(); }, kEntriesSaveDelay);
 }
 
 void ConversationStore::writeEntriesNow()
 {
+    if (!entriesLoaded()) {
+        m_saveAfterLoad = SaveAfterLoad::Now;
+        return;
+    }
     // A failed write is kept by the writer and retried; nothing here depends on it.
     (void)m_writer->writeNow(m_entriesPath, entriesProducer());
 }

@@ -6,6 +6,7 @@
 #include "model/common/KeptElements.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/JSONFile.h"
+#include "persistence/StoreList.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -59,6 +61,11 @@ public:
     using Entries = QList<ConversationEntry>;
     using Chats = QList<Chat>;
 
+    // Now: both files are read before the constructor returns. Background: chats.json is,
+    // and conversations.json is read on a thread of its own; its entries join the store
+    // (before any added meanwhile) on this thread's event loop, the load-time repairs run
+    // then, and nothing is written to conversations.json until that has happened.
+    enum class Loading { Now, Background };
     enum class IncludeAutomation { No, Yes };
     enum class Persist { No, Yes };
     enum class ContextLeftOut { No, Yes };
@@ -74,16 +81,21 @@ public:
     // Opens both files and runs the load-time repairs. `now` is the clock the store reads
     // for every stamp it makes (the system clock when empty).
     ConversationStore(QString entriesPath, QString chatsPath, CoalescedWrites& writer = CoalescedWrites::shared(),
-                      Clock now = {}, QObject* parent = nullptr);
+                      Clock now = {}, QObject* parent = nullptr, Loading loading = Loading::Now);
     ~ConversationStore() override;
 
     // ---- files, loading and saving ---------------------------------------------------
 
     [[nodiscard]] LoadStatus entriesLoadStatus() const { return m_entriesLoad; }
+    // False while conversations.json is still being read (Loading::Background).
+    [[nodiscard]] bool entriesLoaded() const { return !m_loader.joinable(); }
+    // Runs `then` on this thread once the entries are read: at once when they are, else
+    // after the load-time repairs (unless `context` is gone by then).
+    void whenEntriesLoaded(QObject* context, std::function<void()> then);
     [[nodiscard]] LoadStatus chatsLoadStatus() const { return m_chatsLoad; }
 
     // Schedules the write of conversations.json, 2 s after the first change of a burst,
-    // with a copy of the entries as they are now.
+    // with the entries as they are when it is due; encoded and written off this thread.
     void saveEntries();
     // Reads chats.json, merges it with the chats in memory and writes the result at once.
     void saveChats();
@@ -229,6 +241,8 @@ public:
     void purgeProduct(const QUuid& productID);
 
 signals:
+    // Loading::Background: the entries are read and repaired.
+    void entriesRead();
     void chatEntriesChanged(const orvane::ChatEntryChanges& changes);
     void chatsChanged();
     void openChatIDChanged();
@@ -274,6 +288,11 @@ private:
 
     // Loading (ConversationStore.cpp).
     void loadEntries();
+    // Reads and decodes conversations.json; any thread.
+    [[nodiscard]] static StoreList<EntryRef> readEntriesFile(CoalescedWrites& writer, const QString& path,
+                                                             const QDateTime& readingTime);
+    void adoptEntries(StoreList<EntryRef> list);
+    void finishBackgroundLoad(StoreList<EntryRef> list);
     void loadChats();
     [[nodiscard]] ChatsReading readChatsFile();
     void markForemanTurnsFinished();
@@ -319,6 +338,12 @@ private:
 
     Clock m_now;
     CoalescedWrites* m_writer;
+    // Reads conversations.json (Loading::Background); joined once its entries are in.
+    std::thread m_loader;
+    // A save asked for while the entries were read follows the load; a message of the user
+    // among the changes is written at once then.
+    enum class SaveAfterLoad { None, Coalesced, Now };
+    SaveAfterLoad m_saveAfterLoad = SaveAfterLoad::None;
     QString m_entriesPath;
     QString m_chatsPath;
     LoadStatus m_entriesLoad = LoadStatus::Missing;

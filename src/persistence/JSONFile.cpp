@@ -178,7 +178,7 @@ std::optional<QByteArray> readUnwrittenFile(const QString& path, qint64 maxBytes
 
 namespace {
 
-Reading readLocked(CoalescedWrites& writer, const QString& path, const Acceptor& accept)
+Reading readLocked(CoalescedWrites& writer, const QString& path, const Acceptor& accept, const Parser& parse)
 {
     removeStaleTemporaries(path);
     if (!present(path))
@@ -198,7 +198,7 @@ Reading readLocked(CoalescedWrites& writer, const QString& path, const Acceptor&
         // Missing here means a link to nothing: set aside like any unreadable file, so no
         // write follows the link out of the folder.
         failure = bytes.error().reason;
-    } else if (auto parsed = json::parse(*bytes); !parsed) {
+    } else if (auto parsed = parse ? parse(*bytes) : json::parse(*bytes); !parsed) {
         failure = QStringLiteral("not JSON: ") + parsed.error();
     } else if (auto rejected = accept(*parsed)) {
         failure = *rejected;
@@ -212,11 +212,11 @@ Reading readLocked(CoalescedWrites& writer, const QString& path, const Acceptor&
 
 } // namespace
 
-Reading read(CoalescedWrites& writer, const QString& path, const Acceptor& accept)
+Reading read(CoalescedWrites& writer, const QString& path, const Acceptor& accept, const Parser& parse)
 {
     writer.flush(path);
     const std::unique_lock fileGuard = writer.lockFile(path);
-    Reading reading = readLocked(writer, path, accept);
+    Reading reading = readLocked(writer, path, accept, parse);
     reading.setAsideUnseen = QFileInfo::exists(markerPath(path));
     return reading;
 }

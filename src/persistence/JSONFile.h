@@ -42,6 +42,8 @@ namespace storefile {
 
 // The reason a parsed file is not acceptable, or nothing when it is.
 using Acceptor = std::function<std::optional<QString>(const QJsonValue&)>;
+// Parses the file's bytes: the value, or why they are not JSON.
+using Parser = std::function<std::expected<QJsonValue, QString>(const QByteArray&)>;
 
 struct Reading {
     LoadStatus status = LoadStatus::Missing;
@@ -81,7 +83,9 @@ struct ReadRefusal {
 // acknowledgeSetAside. Something that
 // is not a file (a pipe, a device) is left where it is, logged, and never written over.
 // Temporary files that interrupted writes of this file left beside it are removed.
-[[nodiscard]] Reading read(CoalescedWrites& writer, const QString& path, const Acceptor& accept);
+// `parse` replaces json::parse (a reader that takes the file piece by piece).
+[[nodiscard]] Reading read(CoalescedWrites& writer, const QString& path, const Acceptor& accept,
+                           const Parser& parse = {});
 
 // The user has seen what was set aside of the file: later loads are whole again.
 void acknowledgeSetAside(const QString& path);

@@ -9,11 +9,85 @@
 
 namespace orvane::storelist {
 
-storefile::Reading readArray(CoalescedWrites& writer, const QString& path)
+storefile::Reading readArray(CoalescedWrites& writer, const QString& path, const storefile::Parser& parse)
 {
-    return storefile::read(writer, path, [](const QJsonValue& json) {
-        return json.isArray() ? std::optional<QString>() : std::optional<QString>(QStringLiteral("not a list"));
-    });
+    return storefile::read(
+        writer, path,
+        [](const QJsonValue& json) {
+            return json.isArray() ? std::optional<QString>() : std::optional<QString>(QStringLiteral("not a list"));
+        },
+        parse);
+}
+
+namespace {
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+} // namespace
+
+bool forEachElement(const QByteArray& bytes, const std::function<void(const QJsonValue&)>& each)
+{
+    const char* const data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype at = 0;
+    const auto skipSpace = [&] {
+        while (at < size && isSpace(data[at]))
+            ++at;
+    };
+    skipSpace();
+    if (at >= size || data[at] != '[')
+        return false;
+    ++at;
+    skipSpace();
+    if (at < size && data[at] == ']') {
+        ++at;
+        skipSpace();
+        return at == size;
+    }
+    for (;;) {
+        // One element: up to the comma or bracket at depth zero, outside strings.
+        const qsizetype start = at;
+        int depth = 0;
+        bool inString = false;
+        for (; at < size; ++at) {
+            const char c = data[at];
+            if (inString) {
+                if (c == '\\')
+                    ++at;
+                else if (c == '"')
+                    inString = false;
+            } else if (c == '"') {
+                inString = true;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (depth == 0)
+                    break;
+                --depth;
+            } else if (c == ',' && depth == 0) {
+                break;
+            }
+        }
+        if (at >= size || depth != 0 || inString)
+            return false;
+        // Wrapped in a list of one, so that any value parses (a bare number or string too).
+        QByteArray one;
+        one.reserve(at - start + 2);
+        one.append('[').append(data + start, at - start).append(']');
+        const auto parsed = json::parse(one);
+        if (!parsed || !parsed->isArray() || parsed->toArray().size() != 1)
+            return false;
+        each(parsed->toArray().at(0));
+        if (data[at] == ']') {
+            ++at;
+            skipSpace();
+            return at == size;
+        }
+        ++at; // the comma
+    }
 }
 
 void logUnreadable(const QString& path, qsizetype index, const QString& reason)

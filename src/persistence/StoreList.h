@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -36,7 +37,13 @@ struct StoreList {
 namespace storelist {
 
 // Flushes the file's pending write and reads it; a file that is not a list is Corrupt.
-[[nodiscard]] storefile::Reading readArray(CoalescedWrites& writer, const QString& path);
+// With `parse`, the bytes are parsed by it (see loadStoreListByElement).
+[[nodiscard]] storefile::Reading readArray(CoalescedWrites& writer, const QString& path,
+                                           const storefile::Parser& parse = {});
+
+// Hands each element of a JSON list in `bytes` to `each`, parsed on its own, in order; false
+// (after some elements, maybe) when the bytes are not a list of JSON values.
+[[nodiscard]] bool forEachElement(const QByteArray& bytes, const std::function<void(const QJsonValue&)>& each);
 
 void logUnreadable(const QString& path, qsizetype index, const QString& reason);
 
@@ -70,6 +77,56 @@ template <class T, class Decode>
         storelist::logUnreadable(path, i, reason);
         list.unreadable.emplace_back(i, array.at(i));
     }
+    return list;
+}
+
+namespace storelist {
+
+template <class T, class Decode>
+void decodeInto(StoreList<T>& list, const QString& path, qsizetype index, const QJsonValue& element, Decode& decode)
+{
+    auto decoded = decode(element);
+    if (decoded) {
+        list.items.push_back(std::move(*decoded));
+        return;
+    }
+    QString reason = QStringLiteral("it does not decode");
+    if constexpr (requires { decoded.error().text(); })
+        reason = decoded.error().text();
+    logUnreadable(path, index, reason);
+    list.unreadable.emplace_back(index, element);
+}
+
+} // namespace storelist
+
+// As loadStoreList, for a large file: each element is parsed and decoded before the next is
+// parsed, so the parse of the whole file is never held (its pieces would outweigh what is
+// kept, and stay resident among it). A file that is not a list of JSON values is read as a
+// whole, and judged, as loadStoreList does.
+template <class T, class Decode>
+[[nodiscard]] StoreList<T> loadStoreListByElement(CoalescedWrites& writer, const QString& path, Decode&& decode)
+{
+    StoreList<T> list;
+    bool byElement = false;
+    const storefile::Reading reading = storelist::readArray(
+        writer, path, [&](const QByteArray& bytes) -> std::expected<QJsonValue, QString> {
+            qsizetype index = 0;
+            byElement = storelist::forEachElement(
+                bytes, [&](const QJsonValue& element) { storelist::decodeInto(list, path, index++, element, decode); });
+            if (byElement)
+                return QJsonValue(QJsonArray());
+            list = {};
+            return json::parse(bytes);
+        });
+    if (!byElement) {
+        list = {};
+        const QJsonArray array = reading.json.toArray();
+        list.items.reserve(array.size());
+        for (qsizetype i = 0; i < array.size(); ++i)
+            storelist::decodeInto(list, path, i, array.at(i), decode);
+    }
+    list.status = reading.status;
+    list.setAsideUnseen = reading.setAsideUnseen;
     return list;
 }
 

@@ -336,6 +336,42 @@ TEST_F(CoalescedWritesTest, FlushAllKeepsRetryingWhatStillFails)
     EXPECT_EQ(test::readFile(file), "state");
 }
 
+// A value that changes many times within the window is read once, when the write is due.
+TEST_F(CoalescedWritesTest, ASnapshotBurstTakesOneSnapshotWhenDueWithTheLatestState)
+{
+    QObject owner;
+    QByteArray state = "first";
+    int snapshots = 0;
+    const auto snapshot = [&]() -> Producer {
+        ++snapshots;
+        return bytes(state);
+    };
+    writer->scheduleSnapshot(file, &owner, snapshot, 2.0);
+    clock->advance(0.5);
+    state = "second";
+    writer->scheduleSnapshot(file, &owner, snapshot, 2.0);
+    EXPECT_EQ(clock->waiting(), 1u) << "a later request arms no timer of its own";
+    EXPECT_EQ(snapshots, 0);
+
+    clock->advanceTo(2.0);
+    EXPECT_EQ(test::readFile(file), "second");
+    EXPECT_EQ(snapshots, 1);
+}
+
+// The owner goes before the window closes: its state as it went is still written.
+TEST_F(CoalescedWritesTest, ASettledSnapshotIsWrittenAfterItsOwnerIsGone)
+{
+    QByteArray state = "kept";
+    {
+        QObject owner;
+        writer->scheduleSnapshot(file, &owner, [&]() -> Producer { return bytes(state); }, 2.0);
+        writer->settle(file);
+    }
+    state = "later";
+    clock->advanceTo(2.0);
+    EXPECT_EQ(test::readFile(file), "kept");
+}
+
 // The real queue: delayed writes run off the calling thread, on "orvane.persistence".
 TEST(CoalescedWritesQueue, SharedWriterRunsDelayedWritesOnItsSerialQueue)
 {
@@ -414,6 +450,43 @@ TEST(CoalescedWritesQueue, FlushAllWaitsForAWriteUnderWayThenWritesWhatIsPending
     EXPECT_EQ(test::readFile(file), "newer");
     std::lock_guard lock(mutex);
     EXPECT_FALSE(newerRanBeforeOlderDone);
+}
+
+// With the real queue, the snapshot is taken on its owner's thread and the bytes are made and
+// written on the queue; at quit, a snapshot still waiting is written by flushAll.
+TEST(CoalescedWritesQueue, ASnapshotIsTakenOnItsOwnersThreadAndEncodedOnTheQueue)
+{
+    CoalescedWrites writer(std::make_unique<SerialQueueScheduler>(QStringLiteral("test.persistence")));
+    const QString file = test::makeTempDir(QStringLiteral("queue")) + QStringLiteral("/store.json");
+    QObject owner;
+    std::mutex mutex;
+    bool snapshotOnMain = false;
+    bool encodedOnMain = true;
+    writer.scheduleSnapshot(
+        file, &owner,
+        [&]() -> Producer {
+            snapshotOnMain = QThread::currentThread() == qApp->thread();
+            return [&]() -> std::optional<QByteArray> {
+                std::lock_guard guard(mutex);
+                encodedOnMain = QThread::currentThread() == qApp->thread();
+                return QByteArray("snapshot");
+            };
+        },
+        0.01);
+    ASSERT_TRUE(test::waitFor("the snapshot's write", [&] { return test::readFile(file) == "snapshot"; }));
+    std::lock_guard guard(mutex);
+    EXPECT_TRUE(snapshotOnMain);
+    EXPECT_FALSE(encodedOnMain);
+}
+
+TEST(CoalescedWritesQueue, FlushAllWritesASnapshotStillWaiting)
+{
+    CoalescedWrites writer(std::make_unique<SerialQueueScheduler>(QStringLiteral("test.persistence")));
+    const QString file = test::makeTempDir(QStringLiteral("queue")) + QStringLiteral("/store.json");
+    QObject owner;
+    writer.scheduleSnapshot(file, &owner, [] { return bytes("at quit"); }, 3600.0);
+    writer.flushAll();
+    EXPECT_EQ(test::readFile(file), "at quit");
 }
 
 } // namespace

@@ -45,6 +45,49 @@ TEST_F(ConversationStoreFilesTest, AnUnreadableEntryIsKeptAndWrittenBackAtItsPla
     EXPECT_EQ(onDisk.at(1).toObject(), broken);
 }
 
+// The file holds an answer's text twice (the entry's and its one prose part's) and the same
+// step phrases over and over: read, each is held once, and written back as it was.
+TEST_F(ConversationStoreFilesTest, RepeatedTextsAreHeldOnceAndWrittenBackUnchanged)
+{
+    const QUuid chat = uuid(1);
+    const auto step = [](const char* id) {
+        return QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
+                           {QStringLiteral("kind"), QStringLiteral("activity")},
+                           {QStringLiteral("activity"),
+                            QJsonObject{{QStringLiteral("toolCallID"), QString::fromLatin1(id)},
+                                        {QStringLiteral("verbKey"), QStringLiteral("reads %@")},
+                                        {QStringLiteral("object"), QStringLiteral("src/Window.cpp")},
+                                        {QStringLiteral("status"), QStringLiteral("done")}}}};
+    };
+    const QString prose = QStringLiteral("The size is kept in `window.json`.");
+    const auto answer = [&](int n, const char* stepID) {
+        return entryJson(uuid(n), productA, chat, "foreman", "2025-03-01T10:00:00Z", prose,
+                         {{QStringLiteral("blocks"),
+                           QJsonArray{step(stepID), QJsonObject{{QStringLiteral("id"), QStringLiteral("text")},
+                                                                {QStringLiteral("kind"), QStringLiteral("markdown")},
+                                                                {QStringLiteral("text"), prose}}}},
+                          {QStringLiteral("turnFinished"), true}});
+    };
+    writeChats({chatJson(chat, productA, "2025-03-01T09:00:00Z", "2025-03-01T10:00:00Z")});
+    writeEntries({answer(10, "toolu_1"), answer(11, "toolu_2")});
+
+    auto store = open();
+    ASSERT_EQ(store->entryCount(), 2);
+    const ConversationEntry first = *store->entry(uuid(10));
+    const ConversationEntry second = *store->entry(uuid(11));
+    ASSERT_EQ(first.blocks.size(), 2u);
+    ASSERT_TRUE(first.blocks[0].activity && second.blocks[0].activity);
+    EXPECT_EQ(first.blocks[1].text.constData(), first.text.constData());
+    EXPECT_EQ(first.blocks[0].activity->toolCallID.constData(), first.blocks[0].id.constData());
+    EXPECT_EQ(first.blocks[0].activity->verbKey.constData(), second.blocks[0].activity->verbKey.constData());
+    EXPECT_EQ(first.blocks[0].activity->object->constData(), second.blocks[0].activity->object->constData());
+
+    EXPECT_EQ(first.blocks[1].text, prose);
+    store->saveEntries();
+    settle();
+    EXPECT_EQ(open()->entries(), store->entries());
+}
+
 TEST_F(ConversationStoreFilesTest, AnUnreadableChatKeepsItsEntriesAndIsWrittenBack)
 {
     const QUuid damaged = uuid(1);
