@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/sync/ChatSyncNotice.h"
+#include "chat/sync/DeliveryCheck.h"
 #include "chat/sync/DispatchReports.h"
 #include "chat/sync/SignInWatch.h"
 
@@ -66,6 +67,8 @@ public:
 private:
     void syncChat(const Chat& chat, const QDateTime& now);
     void healReports(const Chat& chat, const QDateTime& now);
+    // What tells that the chat's messages reached Claude Code, besides the engine's lists.
+    [[nodiscard]] DeliveryCheck::Evidence evidence(const Chat& chat, const SupervisorInstance& instance) const;
     void settleSendingChat(const Chat& chat);
     void syncStartingChats();
     [[nodiscard]] std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding& binding) const;

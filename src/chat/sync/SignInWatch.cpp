@@ -33,6 +33,12 @@ SignInWatch::SignInWatch(AppModel& model, ChatHolds& holds, PostChatSyncNotice p
 {
 }
 
+std::optional<QUuid> SignInWatch::heldMessage(const QUuid& chatID) const
+{
+    const std::optional<SignInBlock> block = m_holds.signInBlocked(chatID);
+    return block ? block->askedEntryID : std::nullopt;
+}
+
 void SignInWatch::check(const QUuid& chatID)
 {
     ConversationStore& store = m_model.conversations();

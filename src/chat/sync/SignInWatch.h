@@ -4,6 +4,8 @@
 
 #include <QUuid>
 
+#include <optional>
+
 namespace orvane {
 
 class AppModel;
@@ -18,6 +20,8 @@ public:
     SignInWatch(AppModel& model, ChatHolds& holds, PostChatSyncNotice post);
 
     void check(const QUuid& chatID);
+    // The message the chat's sign-in block holds failed, if any.
+    [[nodiscard]] std::optional<QUuid> heldMessage(const QUuid& chatID) const;
 
 private:
     AppModel& m_model;

@@ -8,6 +8,7 @@
 
 #include "chat/ChatArea.h"
 #include "chat/ChatState.h"
+#include "chat/resend/ChatResend.h"
 #include "chat/folders/ChatFolders.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/uncommitted/DirtyTreeGate.h"
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace orvane::test::chatroad {
 
@@ -64,6 +66,8 @@ private:
 // A model over fresh state folders with its run and chats made as the application makes
 // them, started with its poll loop on the shortest period; one product over one git folder.
 struct ChatRoad {
+    // Seconds the model's clock runs ahead of the real one.
+    std::atomic<qint64> skew = 0;
     TmuxServer tmux;
     CarriedEngine engine;
     QString engineState;
@@ -83,7 +87,7 @@ struct ChatRoad {
         settings.chatMode = mode;
         settings.pollSeconds = AppSettings::kMinPollSeconds;
         model = std::make_unique<AppModel>(ModelCreation::openParts(makeTempDir(name + u("-state")), settings),
-                                           settings);
+                                           settings, [this] { return QDateTime::currentDateTimeUtc().addSecs(skew); });
         ModelRun::Options options;
         options.engineState = [] { return EngineInstaller::State{EngineInstaller::Ready{engineResource()}}; };
         options.loadCodexModels = [](QObject*, std::function<void(const CodexModelCatalog&)> done) {
@@ -365,6 +369,43 @@ TEST(ChatRoad, MessagesToALiveSessionAreRelayedAndAQueuedOneIsConfirmedWhenTheWo
     ASSERT_TRUE(waitFor("the delivery check's confirmation",
                         [&] { return road.entry(queued).delivery == std::nullopt; }, std::chrono::minutes(1)));
     EXPECT_EQ(road.chat().session->claudeSessionID, session);
+}
+
+TEST(ChatRoad, AMessageThatNeverReachedClaudeCodeEndsNotDeliveredAndGoesWhenSentAgain)
+{
+    const QString lose = makeTempDir(u("road-lost-keys")) + u("/lose");
+    ScopedVariable losing("FAKE_CLAUDE_LOSE", lose);
+    ScopedVariable quick("SUPERVISOR_DELIVERY_WAIT", u("2"));
+    ChatRoad road(u("road-lost"), ChatEngineMode::Claude);
+    road.send(u("first"));
+    ASSERT_TRUE(waitFor("the session's first answer", [&] { return road.idle() && road.answered(u("first")); },
+                        std::chrono::minutes(3)));
+
+    // Claude Code takes the keys and the Enter, and the prompt never reaches its transcript.
+    writeFile(lose, "");
+    const QUuid lost = road.send(u("never heard"));
+    ASSERT_TRUE(waitFor("the unconfirmed relay's end", [&] { return road.idle(); }, std::chrono::minutes(2)));
+    EXPECT_EQ(road.entry(lost).delivery, ConversationEntry::Delivery::Queued);
+    // The engine's queue does not list it, and that alone says nothing: it stays queued.
+    const int tick = road.model->tick();
+    ASSERT_TRUE(waitFor("three more passes of the loop", [&] { return road.model->tick() >= tick + 3; }));
+    EXPECT_EQ(road.entry(lost).delivery, ConversationEntry::Delivery::Queued);
+
+    // The lost-message time passes without it in the transcript: not delivered, to be sent again.
+    road.skew = 120;
+    ASSERT_TRUE(waitFor("the message marked not delivered",
+                        [&] { return road.entry(lost).delivery == ConversationEntry::Delivery::Failed; },
+                        std::chrono::minutes(1)));
+    EXPECT_TRUE(road.texts(Kind::Event).contains(ConversationStore::undeliveredNotice(u("never heard"))));
+    EXPECT_FALSE(road.answered(u("never heard")));
+
+    QFile::remove(lose);
+    road.chats->resend().resendChatEntry(lost);
+    ASSERT_TRUE(waitFor("the answer once sent again", [&] { return road.idle() && road.answered(u("never heard")); },
+                        std::chrono::minutes(2)));
+    EXPECT_EQ(road.entry(lost).delivery, std::nullopt);
+    EXPECT_FALSE(road.texts(Kind::Event).contains(ConversationStore::undeliveredNotice(u("never heard"))))
+        << "the notice went once the message arrived";
 }
 
 TEST(ChatRoad, AChatMovedToAnotherFolderCarriesItsHandoffIntoTheNewSession)
