@@ -1,5 +1,6 @@
 #include "chat/sync/SignInWatch.h"
 
+#include "agents/ClaudeCodeConfig.h"
 #include "chat/gates/ChatHolds.h"
 #include "core/AppModel.h"
 #include "core/services/PreflightRunner.h"
@@ -64,12 +65,19 @@ void SignInWatch::check(const QUuid& chatID)
                 break;
             }
         }
-        m_holds.setSignInBlocked(chatID, SignInBlock{prompt.id, asked});
+        // The key in the environment the sessions run with, as Claude Code recorded its answer.
+        const bool keyRefused = ClaudeCodeConfig::isApiKeyRefusedIn(ClaudeCodeConfig::personalFile(),
+                                                                    qEnvironmentVariable("ANTHROPIC_API_KEY"));
+        m_holds.setSignInBlocked(chatID, SignInBlock{prompt.id, asked,
+                                                     keyRefused ? SignInBlock::Cause::KeyRefused
+                                                                : SignInBlock::Cause::SignInExpired});
         if (asked)
             store.setDelivery(*asked, ConversationEntry::Delivery::Failed);
         if (m_post)
             m_post(chatID,
-                   uiText("Claude's login has run out, so this was never answered. Sign in and send it again."),
+                   keyRefused ? uiText("Claude Code was told not to use the API key in its environment, so this was "
+                                       "never answered. Let it use the key and send it again.")
+                              : uiText("Claude's login has run out, so this was never answered. Sign in and send it again."),
                    std::nullopt, 2, asked);
         return;
     }

@@ -7,7 +7,9 @@
 #include "core/CoreTestSupport.h"
 
 #include "chat/ChatArea.h"
+#include "agents/ClaudeCodeConfig.h"
 #include "chat/ChatState.h"
+#include "chat/gates/KeyApproval.h"
 #include "chat/resend/ChatResend.h"
 #include "chat/folders/ChatFolders.h"
 #include "chat/sending/ChatSending.h"
@@ -406,6 +408,40 @@ TEST(ChatRoad, AMessageThatNeverReachedClaudeCodeEndsNotDeliveredAndGoesWhenSent
     EXPECT_EQ(road.entry(lost).delivery, std::nullopt);
     EXPECT_FALSE(road.texts(Kind::Event).contains(ConversationStore::undeliveredNotice(u("never heard"))))
         << "the notice went once the message arrived";
+}
+
+TEST(ChatRoad, ARefusedApiKeyHoldsTheMessageUntilTheKeyIsApprovedAndThenItGoes)
+{
+    const QString key = u("sk-ant-test-road-0123456789abcdef");
+    ScopedVariable keyed("ANTHROPIC_API_KEY", key);
+    ScopedVariable screens("FAKE_CLAUDE_SCREEN", u("api-key"));
+    // Claude Code's question about the key was answered No (its default) on an earlier start.
+    const QString config = ClaudeCodeConfig::personalFile();
+    writeFile(config, R"({"hasCompletedOnboarding":true,"numStartups":3,"customApiKeyResponses":{"approved":[],"rejected":[")"
+                          + ClaudeCodeConfig::apiKeyTail(key)->toUtf8() + R"("]}})");
+    ChatRoad road(u("road-key"), ChatEngineMode::Claude);
+
+    const QUuid id = road.send(u("Hello there"));
+    const QUuid chatID = road.chat().id;
+    ASSERT_TRUE(waitFor("the refused key's block", [&] { return road.chats->holds().signInBlocked(chatID).has_value(); },
+                        std::chrono::minutes(3)));
+    const SignInBlock block = *road.chats->holds().signInBlocked(chatID);
+    EXPECT_EQ(block.cause, SignInBlock::Cause::KeyRefused) << "not an expired sign-in";
+    EXPECT_EQ(block.askedEntryID, id);
+    EXPECT_TRUE(road.model->chatErrors().value(chatID).contains(u("API key"))) << road.model->chatErrors().value(chatID).toStdString();
+    // The notice asks to send it again: its failed mark, with Send again, outlives the passes.
+    const int tick = road.model->tick();
+    ASSERT_TRUE(waitFor("three more passes of the loop", [&] { return road.model->tick() >= tick + 3; }));
+    EXPECT_EQ(road.entry(id).delivery, ConversationEntry::Delivery::Failed);
+
+    KeyApproval::answer(*road.model, road.chats->holds(), road.chats->resend(), id, chatID);
+    EXPECT_FALSE(ClaudeCodeConfig::isApiKeyRefusedIn(config, key));
+    EXPECT_TRUE(readFile(config).contains("\"numStartups\":3")) << "the rest of Claude Code's file is kept";
+    ASSERT_TRUE(waitFor("the answer once the key is approved", [&] { return road.answered(u("Hello there")); },
+                        std::chrono::minutes(2)));
+    ASSERT_TRUE(waitFor("the delivery's end", [&] { return road.idle(); }, std::chrono::minutes(1)));
+    EXPECT_EQ(road.entry(id).delivery, std::nullopt);
+    EXPECT_FALSE(road.chats->holds().signInBlocked(chatID));
 }
 
 TEST(ChatRoad, AChatMovedToAnotherFolderCarriesItsHandoffIntoTheNewSession)

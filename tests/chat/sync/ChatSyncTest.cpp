@@ -1,6 +1,8 @@
 #include "SyncTestSupport.h"
 
 #include "agents/ChatTranscriptFeed.h"
+#include "agents/ClaudeCodeConfig.h"
+#include "model/common/UiText.h"
 #include "agents/WorkerActivity.h"
 #include "chat/sync/ChatSyncNeighbours.h"
 #include "chat/sync/DeliveryCheck.h"
@@ -9,6 +11,7 @@
 #include "core/services/PreflightRunner.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -560,6 +563,38 @@ TEST_F(ChatSyncTranscriptTest, ALiveChatFollowsItsTranscriptAndALoginPromptHolds
     refresh();
     EXPECT_FALSE(f.holds.signInBlocked().contains(chat.id));
     EXPECT_FALSE(f.model.chatErrors().contains(chat.id));
+}
+
+TEST_F(ChatSyncTranscriptTest, ARefusedApiKeyIsNoExpiredSignInAndItsHeldMessageStaysFailed)
+{
+    const QString key = u("sk-ant-test-refused-0123456789");
+    qputenv("ANTHROPIC_API_KEY", key.toUtf8());
+    const auto unset = qScopeGuard([] { qunsetenv("ANTHROPIC_API_KEY"); });
+    // As Claude Code leaves it once its question about the key was answered No.
+    writeFile(ClaudeCodeConfig::personalFile(),
+              R"({"hasCompletedOnboarding":true,"customApiKeyResponses":{"approved":[],"rejected":[")"
+                  + ClaudeCodeConfig::apiKeyTail(key)->toUtf8() + R"("]}})");
+    const Chat chat = f.boundChat(folder, u("run-1"), session);
+    // The relay saw the prompt in the transcript: a confirmed delivery.
+    const ConversationEntry asked = f.userMessage(chat, u("hello"), 30, std::nullopt);
+    f.state.confirmDelivery(chat.id, asked.id);
+    appendLines({promptLine("b0000000-0000-4000-8000-000000000001", "2026-02-10T21:20:00.000Z", "hello"),
+                 answerLine("b0000000-0000-4000-8000-000000000002", "2026-02-10T21:20:01.000Z",
+                            "Not logged in · Please run /login", true)});
+    f.showSnapshot({SyncFixture::instanceIn(folder, u("run-1"), session)});
+    refresh();
+    ASSERT_TRUE(waitFor("the login prompt", [&] { return answers(chat.id).size() == 1; }));
+    for (int i = 0; i < 3; ++i)
+        refresh();
+
+    const std::optional<SignInBlock> block = f.holds.signInBlocked(chat.id);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->cause, SignInBlock::Cause::KeyRefused);
+    EXPECT_EQ(block->askedEntryID, asked.id);
+    ASSERT_EQ(f.posted.size(), 1u);
+    EXPECT_EQ(f.posted[0].text, uiText("Claude Code was told not to use the API key in its environment, so this was "
+                                       "never answered. Let it use the key and send it again."));
+    EXPECT_EQ(f.mark(asked.id), Delivery::Failed) << "the delivery check keeps the mark the notice asks to send again";
 }
 
 TEST_F(ChatSyncTranscriptTest, TheChatOnScreenIsFollowedWhileItShows)
