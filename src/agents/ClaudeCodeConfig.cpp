@@ -144,7 +144,17 @@ std::optional<QString> ClaudeCodeConfig::trustCheck(const QString& folder)
     const auto key = untrustedRoot(folder, personalFile());
     if (!key)
         return std::nullopt;
-    return uiText("Claude Code has not been trusted with “%@” yet.", {FilePaths::lastComponent(*key)});
+    return untrustedText(*key);
+}
+
+QString ClaudeCodeConfig::untrustedText(const QString& trustKey)
+{
+    return uiText("Claude Code has not been trusted with “%@” yet.", {FilePaths::lastComponent(trustKey)});
+}
+
+QString ClaudeCodeConfig::trustKeyOf(const QString& folder)
+{
+    return trustKey(folder);
 }
 
 bool ClaudeCodeConfig::markTrusted(const QString& folder, const QString& file)

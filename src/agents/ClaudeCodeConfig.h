@@ -32,6 +32,10 @@ public:
     [[nodiscard]] static std::optional<QString> untrustedRoot(const QString& folder, const QString& file);
     // The user-facing reason a session in the folder would stop at the trust question.
     [[nodiscard]] static std::optional<QString> trustCheck(const QString& folder);
+    // The same reason for a trust key known to be untrusted.
+    [[nodiscard]] static QString untrustedText(const QString& trustKey);
+    // The trust key of a folder: its git root when it has one, else its canonical path.
+    [[nodiscard]] static QString trustKeyOf(const QString& folder);
     // Records trust for the folder's trust key (and its realpath form when that differs).
     // False when the file is missing, unreadable or not a JSON object, or the write failed.
     static bool markTrusted(const QString& folder, const QString& file);

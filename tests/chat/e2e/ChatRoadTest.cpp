@@ -10,6 +10,7 @@
 #include "agents/ClaudeCodeConfig.h"
 #include "chat/ChatState.h"
 #include "chat/gates/KeyApproval.h"
+#include "chat/gates/StartGates.h"
 #include "chat/resend/ChatResend.h"
 #include "chat/folders/ChatFolders.h"
 #include "chat/sending/ChatSending.h"
@@ -442,6 +443,38 @@ TEST(ChatRoad, ARefusedApiKeyHoldsTheMessageUntilTheKeyIsApprovedAndThenItGoes)
     ASSERT_TRUE(waitFor("the delivery's end", [&] { return road.idle(); }, std::chrono::minutes(1)));
     EXPECT_EQ(road.entry(id).delivery, std::nullopt);
     EXPECT_FALSE(road.chats->holds().signInBlocked(chatID));
+}
+
+TEST(ChatRoad, AMessageSentToAnUntrustedFolderWaitsOnTheTrustCardAndGoesOnceTrusted)
+{
+    ScopedVariable screens("FAKE_CLAUDE_SCREEN", u("trust"));
+    // A fresh configuration: set up, and no folder trusted yet (it has no "projects" at all).
+    const QString config = ClaudeCodeConfig::personalFile();
+    writeFile(config, R"({"hasCompletedOnboarding":true})");
+    ChatRoad road(u("road-trust"), ChatEngineMode::Claude);
+
+    const QUuid id = road.send(u("Hello there"));
+    const QUuid chatID = road.chat().id;
+    ASSERT_TRUE(waitFor("the delivery's end", [&] { return road.idle(); }, std::chrono::minutes(3)));
+    const std::optional<QString> folder = road.chats->holds().trustBlocked(chatID);
+    ASSERT_TRUE(folder) << "the trust card shows: " << road.model->chatErrors().value(chatID).toStdString();
+    EXPECT_EQ(*folder, QFileInfo(road.folder).canonicalFilePath()) << "it names the folder Claude Code asked about";
+    EXPECT_EQ(road.model->chatErrors().value(chatID), ClaudeCodeConfig::untrustedText(*folder));
+    EXPECT_EQ(road.entry(id).delivery, ConversationEntry::Delivery::Failed) << "held, not lost";
+    EXPECT_FALSE(road.answered(u("Hello there")));
+
+    road.chats->startGates().answerTrustFromPhone(*folder, id, chatID);
+    EXPECT_EQ(ClaudeCodeConfig::isTrusted(road.folder, readFile(config), ClaudeCodeConfig::projectRoot(road.folder)),
+              ClaudeCodeConfig::Trust::Trusted);
+    ASSERT_TRUE(waitFor("the answer once trusted", [&] { return road.idle() && road.answered(u("Hello there")); },
+                        std::chrono::minutes(3)));
+    EXPECT_EQ(road.entry(id).delivery, std::nullopt);
+    EXPECT_FALSE(road.chats->holds().trustBlocked(chatID));
+    // Sent again once: one message, one answer.
+    const int tick = road.model->tick();
+    ASSERT_TRUE(waitFor("two more passes of the loop", [&] { return road.model->tick() >= tick + 2; }));
+    EXPECT_EQ(road.texts(Kind::User), QStringList{u("Hello there")});
+    EXPECT_EQ(road.texts(Kind::Foreman).count(u("fake claude answer to: Hello there")), 1);
 }
 
 TEST(ChatRoad, AChatMovedToAnotherFolderCarriesItsHandoffIntoTheNewSession)
