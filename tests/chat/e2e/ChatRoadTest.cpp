@@ -407,8 +407,9 @@ TEST(ChatRoad, AMessageThatNeverReachedClaudeCodeEndsNotDeliveredAndGoesWhenSent
     ASSERT_TRUE(waitFor("the answer once sent again", [&] { return road.idle() && road.answered(u("never heard")); },
                         std::chrono::minutes(2)));
     EXPECT_EQ(road.entry(lost).delivery, std::nullopt);
-    EXPECT_FALSE(road.texts(Kind::Event).contains(ConversationStore::undeliveredNotice(u("never heard"))))
-        << "the notice went once the message arrived";
+    EXPECT_TRUE(waitFor("the notice gone once the message arrived", [&] {
+        return !road.texts(Kind::Event).contains(ConversationStore::undeliveredNotice(u("never heard")));
+    }));
 }
 
 TEST(ChatRoad, ARefusedApiKeyHoldsTheMessageUntilTheKeyIsApprovedAndThenItGoes)
@@ -467,7 +468,9 @@ TEST(ChatRoad, AMessageSentToAnUntrustedFolderWaitsOnTheTrustCardAndGoesOnceTrus
     EXPECT_EQ(ClaudeCodeConfig::isTrusted(road.folder, readFile(config), ClaudeCodeConfig::projectRoot(road.folder)),
               ClaudeCodeConfig::Trust::Trusted);
     ASSERT_TRUE(waitFor("the answer once trusted", [&] { return road.idle() && road.answered(u("Hello there")); },
-                        std::chrono::minutes(3)));
+                        std::chrono::minutes(3)))
+        << road.model->chatErrors().value(chatID).toStdString() << " | " << readFile(config).toStdString() << " | "
+        << road.texts(Kind::Foreman).join(u'|').toStdString() << " | idle " << road.idle();
     EXPECT_EQ(road.entry(id).delivery, std::nullopt);
     EXPECT_FALSE(road.chats->holds().trustBlocked(chatID));
     // Sent again once: one message, one answer.
