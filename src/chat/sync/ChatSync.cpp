@@ -103,6 +103,12 @@ DeliveryCheck::Evidence ChatSync::evidence(const Chat& chat, const SupervisorIns
     evidence.confirmed = m_state.confirmedDeliveries();
     if (const auto held = m_signIn.heldMessage(chat.id))
         evidence.held.insert(*held);
+    // Only a queued message asks what the transcript holds.
+    const ConversationStore::Entries entries = m_model.conversations().entriesInChat(chat.id);
+    if (std::none_of(entries.begin(), entries.end(), [](const ConversationEntry& e) {
+            return e.kind == ConversationEntry::Kind::User && e.delivery == ConversationEntry::Delivery::Queued;
+        }))
+        return evidence;
     if (const auto feed = m_model.chatFeeds().value(chat.id)) {
         evidence.heard = feed->heardMessages(m_model.conversations());
         return evidence;
