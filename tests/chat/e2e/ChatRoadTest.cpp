@@ -412,21 +412,33 @@ TEST(ChatRoad, AMessageThatNeverReachedClaudeCodeEndsNotDeliveredAndGoesWhenSent
     }));
 }
 
-TEST(ChatRoad, ARefusedApiKeyHoldsTheMessageUntilTheKeyIsApprovedAndThenItGoes)
+// Claude Code's personal file as its question about the key left it.
+void answerKeyQuestion(const QString& key, const char* answer)
+{
+    const QByteArray tail = ClaudeCodeConfig::apiKeyTail(key)->toUtf8();
+    const QByteArray approved = qstrcmp(answer, "approved") == 0 ? "\"" + tail + "\"" : QByteArray();
+    const QByteArray rejected = qstrcmp(answer, "rejected") == 0 ? "\"" + tail + "\"" : QByteArray();
+    writeFile(ClaudeCodeConfig::personalFile(), R"({"hasCompletedOnboarding":true,"numStartups":3,"customApiKeyResponses":{"approved":[)"
+                                                    + approved + "],\"rejected\":[" + rejected + "]}}");
+}
+
+TEST(ChatRoad, AKeyRefusedWhileTheSessionLivesHoldsTheMessageUntilApprovedAndThenItGoes)
 {
     const QString key = u("sk-ant-test-road-0123456789abcdef");
     ScopedVariable keyed("ANTHROPIC_API_KEY", key);
     ScopedVariable screens("FAKE_CLAUDE_SCREEN", u("api-key"));
-    // Claude Code's question about the key was answered No (its default) on an earlier start.
-    const QString config = ClaudeCodeConfig::personalFile();
-    writeFile(config, R"({"hasCompletedOnboarding":true,"numStartups":3,"customApiKeyResponses":{"approved":[],"rejected":[")"
-                          + ClaudeCodeConfig::apiKeyTail(key)->toUtf8() + R"("]}})");
+    answerKeyQuestion(key, "approved");
     ChatRoad road(u("road-key"), ChatEngineMode::Claude);
+    road.send(u("first"));
+    ASSERT_TRUE(waitFor("the session's first answer", [&] { return road.idle() && road.answered(u("first")); },
+                        std::chrono::minutes(3)));
 
+    // Meanwhile the key's question is answered No: every prompt is then "Not logged in".
+    answerKeyQuestion(key, "rejected");
     const QUuid id = road.send(u("Hello there"));
     const QUuid chatID = road.chat().id;
     ASSERT_TRUE(waitFor("the refused key's block", [&] { return road.chats->holds().signInBlocked(chatID).has_value(); },
-                        std::chrono::minutes(3)));
+                        std::chrono::minutes(2)));
     const SignInBlock block = *road.chats->holds().signInBlocked(chatID);
     EXPECT_EQ(block.cause, SignInBlock::Cause::KeyRefused) << "not an expired sign-in";
     EXPECT_EQ(block.askedEntryID, id);
@@ -437,13 +449,34 @@ TEST(ChatRoad, ARefusedApiKeyHoldsTheMessageUntilTheKeyIsApprovedAndThenItGoes)
     EXPECT_EQ(road.entry(id).delivery, ConversationEntry::Delivery::Failed);
 
     KeyApproval::answer(*road.model, road.chats->holds(), road.chats->resend(), id, chatID);
-    EXPECT_FALSE(ClaudeCodeConfig::isApiKeyRefusedIn(config, key));
-    EXPECT_TRUE(readFile(config).contains("\"numStartups\":3")) << "the rest of Claude Code's file is kept";
+    EXPECT_FALSE(ClaudeCodeConfig::isApiKeyRefusedIn(ClaudeCodeConfig::personalFile(), key));
+    EXPECT_TRUE(readFile(ClaudeCodeConfig::personalFile()).contains("\"numStartups\":3")) << "the rest of Claude Code's file is kept";
     ASSERT_TRUE(waitFor("the answer once the key is approved", [&] { return road.answered(u("Hello there")); },
                         std::chrono::minutes(2)));
     ASSERT_TRUE(waitFor("the delivery's end", [&] { return road.idle(); }, std::chrono::minutes(1)));
     EXPECT_EQ(road.entry(id).delivery, std::nullopt);
     EXPECT_FALSE(road.chats->holds().signInBlocked(chatID));
+}
+
+TEST(ChatRoad, AStartStoppedByARefusedKeyOffersTheKeyNotASignIn)
+{
+    const QString key = u("sk-ant-test-road-start-0123456789");
+    ScopedVariable keyed("ANTHROPIC_API_KEY", key);
+    ScopedVariable screens("FAKE_CLAUDE_SCREEN", u("api-key"));
+    answerKeyQuestion(key, "rejected");
+    ChatRoad road(u("road-key-start"), ChatEngineMode::Claude);
+
+    const QUuid id = road.send(u("Hello there"));
+    const QUuid chatID = road.chat().id;
+    ASSERT_TRUE(waitFor("the delivery's end", [&] { return road.idle(); }, std::chrono::minutes(3)));
+    EXPECT_EQ(road.chats->holds().signInBlocked(chatID), (SignInBlock{std::nullopt, id, SignInBlock::Cause::KeyRefused}))
+        << road.model->chatErrors().value(chatID).toStdString();
+    EXPECT_EQ(road.entry(id).delivery, ConversationEntry::Delivery::Failed);
+
+    KeyApproval::answer(*road.model, road.chats->holds(), road.chats->resend(), id, chatID);
+    ASSERT_TRUE(waitFor("the answer once the key is approved", [&] { return road.idle() && road.answered(u("Hello there")); },
+                        std::chrono::minutes(3)));
+    EXPECT_EQ(road.entry(id).delivery, std::nullopt);
 }
 
 TEST(ChatRoad, AMessageSentToAnUntrustedFolderWaitsOnTheTrustCardAndGoesOnceTrusted)
