@@ -2,6 +2,7 @@
 
 #include "engine/files/ChatReportRequest.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -218,6 +219,64 @@ void ChatTranscriptFeed::adoptLegacyReport()
     }
     if (last && *last > 0)
         m_store->setLastReportedTurn(m_chatID, reported, *last);
+}
+
+std::optional<QSet<QUuid>> ChatTranscriptFeed::heardMessages(const ConversationStore& store) const
+{
+    if (!m_readOnce || m_reading.offset < quint64(std::max<qint64>(QFileInfo(m_transcript).size(), 0)))
+        return std::nullopt;
+    struct Said {
+        QUuid id;
+        QString words;
+        bool taken = false;
+    };
+    std::vector<Said> said;
+    for (const ConversationEntry& entry : store.entriesInChat(m_chatID)) {
+        const QString words = promptWords(entry.text);
+        if (entry.kind == ConversationEntry::Kind::User && !words.isEmpty())
+            said.push_back({entry.id, words});
+    }
+    // What reached Claude Code, in reading order: its prompts, then what waits in its queue.
+    struct Heard {
+        QUuid restored;
+        QString words;
+    };
+    std::vector<Heard> heard;
+    for (std::size_t i = 0; i < m_reading.turnCount(); ++i) {
+        const Turn& turn = m_reading.turn(i);
+        const QString words = promptWords(turn.promptText);
+        if (turn.segment == 0 && !words.isEmpty() && !ChatReportRequest::isRelayMessage(words))
+            heard.push_back({entryID(m_chatID, m_sessionID, promptEntryKey(turn.promptKey)), words});
+    }
+    if (m_reading.taken)
+        heard.push_back({QUuid(), promptWords(m_reading.taken->text)});
+    for (const Reading::Queued& queued : m_reading.queued)
+        heard.push_back({QUuid(), promptWords(queued.text)});
+
+    QSet<QUuid> ids;
+    const auto takeFirst = [&](const auto& fits) {
+        const auto it = std::find_if(said.begin(), said.end(), [&](const Said& s) { return !s.taken && fits(s); });
+        if (it == said.end())
+            return false;
+        it->taken = true;
+        ids.insert(it->id);
+        return true;
+    };
+    std::vector<const Heard*> open;
+    for (const Heard& h : heard) {
+        if (h.words.isEmpty())
+            continue;
+        if (h.restored.isNull() || !takeFirst([&](const Said& s) { return s.id == h.restored; }))
+            open.push_back(&h);
+    }
+    std::vector<const Heard*> unmatched;
+    for (const Heard* h : open) {
+        if (!takeFirst([&](const Said& s) { return s.words == h->words; }))
+            unmatched.push_back(h);
+    }
+    for (const Heard* h : unmatched)
+        takeFirst([&](const Said& s) { return h->words.contains(s.words); });
+    return ids;
 }
 
 } // namespace orvane

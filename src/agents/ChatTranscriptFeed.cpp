@@ -128,6 +128,7 @@ void ChatTranscriptFeed::applyRead(Reading result, bool changed)
         return;
     }
     m_reading = std::move(result);
+    m_readOnce = true;
     if (changed) {
         const QDateTime at = now();
         const bool persist = !m_lastPersist || m_lastPersist->msecsTo(at) > qint64(kPersistInterval * 1000);

@@ -138,6 +138,12 @@ public:
     void dropStaleSegments();
     void adoptLegacyReport();
 
+    // The chat's messages of the user that reached Claude Code: each stands for one prompt of
+    // the transcript, or one message of Claude Code's own queue, by the same rule that gives
+    // back prompts the chat holds no message for. None until the reading has caught up with
+    // the file, since a message further on may still be unread.
+    [[nodiscard]] std::optional<QSet<QUuid>> heardMessages(const ConversationStore& store) const;
+
     // The transcript of a session: Claude Code's configuration folder (CLAUDE_CONFIG_DIR
     // when set, else ~/.claude), "projects", the project folder's slug, "<session>.jsonl".
     // None when the session id is not one plain file-name component.
@@ -208,6 +214,8 @@ private:
     bool m_folding = false;
     bool m_stopped = false;
     bool m_pumping = false;
+    // A read has come back since the start.
+    bool m_readOnce = false;
     QTimer m_pump;
     // None: the distant past.
     std::optional<QDateTime> m_lastPersist;

@@ -24,6 +24,14 @@ namespace {
 
 const QString kProjects = QStringLiteral("projects");
 const QString kAccepted = QStringLiteral("hasTrustDialogAccepted");
+const QString kKeyResponses = QStringLiteral("customApiKeyResponses");
+const QString kApproved = QStringLiteral("approved");
+const QString kRejected = QStringLiteral("rejected");
+
+bool listsText(const QJsonValue& list, const QString& text)
+{
+    return list.isArray() && list.toArray().contains(QJsonValue(text));
+}
 
 QString parentOf(const QString& path)
 {
@@ -136,7 +144,17 @@ std::optional<QString> ClaudeCodeConfig::trustCheck(const QString& folder)
     const auto key = untrustedRoot(folder, personalFile());
     if (!key)
         return std::nullopt;
-    return uiText("Claude Code has not been trusted with “%@” yet.", {FilePaths::lastComponent(*key)});
+    return untrustedText(*key);
+}
+
+QString ClaudeCodeConfig::untrustedText(const QString& trustKey)
+{
+    return uiText("Claude Code has not been trusted with “%@” yet.", {FilePaths::lastComponent(trustKey)});
+}
+
+QString ClaudeCodeConfig::trustKeyOf(const QString& folder)
+{
+    return trustKey(folder);
 }
 
 bool ClaudeCodeConfig::markTrusted(const QString& folder, const QString& file)
@@ -213,6 +231,52 @@ bool ClaudeCodeConfig::markOnboarded(const QString& file)
 {
     const auto outcome = ForeignJsonFile(file).update(ForeignJsonFile::WhenMissing::StartEmpty, [](QJsonObject& top) {
         top.insert(QStringLiteral("hasCompletedOnboarding"), true);
+        return ForeignJsonFile::Edit::Write;
+    });
+    return outcome == ForeignJsonFile::Outcome::Written;
+}
+
+std::optional<QString> ClaudeCodeConfig::apiKeyTail(const QString& key)
+{
+    if (key.isEmpty())
+        return std::nullopt;
+    return key.right(20);
+}
+
+bool ClaudeCodeConfig::isApiKeyRefused(const QByteArray& bytes, const QString& key)
+{
+    const auto tail = apiKeyTail(key);
+    const auto top = jsonObject(bytes);
+    if (!tail || !top)
+        return false;
+    const QJsonObject responses = top->value(kKeyResponses).toObject();
+    return listsText(responses.value(kRejected), *tail) && !listsText(responses.value(kApproved), *tail);
+}
+
+bool ClaudeCodeConfig::isApiKeyRefusedIn(const QString& file, const QString& key)
+{
+    const std::optional<QByteArray> bytes = readWholeConfig(file);
+    return bytes && isApiKeyRefused(*bytes, key);
+}
+
+bool ClaudeCodeConfig::approveApiKey(const QString& key, const QString& file)
+{
+    const auto tail = apiKeyTail(key);
+    if (!tail)
+        return false;
+    const auto outcome = ForeignJsonFile(file).update(ForeignJsonFile::WhenMissing::Refuse, [&](QJsonObject& top) {
+        QJsonObject responses = top.value(kKeyResponses).toObject();
+        QJsonArray rejected;
+        for (const QJsonValue& value : responses.value(kRejected).toArray()) {
+            if (value != QJsonValue(*tail))
+                rejected.append(value);
+        }
+        QJsonArray approved = responses.value(kApproved).toArray();
+        if (!approved.contains(QJsonValue(*tail)))
+            approved.append(*tail);
+        responses.insert(kRejected, rejected);
+        responses.insert(kApproved, approved);
+        top.insert(kKeyResponses, responses);
         return ForeignJsonFile::Edit::Write;
     });
     return outcome == ForeignJsonFile::Outcome::Written;

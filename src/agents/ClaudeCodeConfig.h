@@ -32,6 +32,10 @@ public:
     [[nodiscard]] static std::optional<QString> untrustedRoot(const QString& folder, const QString& file);
     // The user-facing reason a session in the folder would stop at the trust question.
     [[nodiscard]] static std::optional<QString> trustCheck(const QString& folder);
+    // The same reason for a trust key known to be untrusted.
+    [[nodiscard]] static QString untrustedText(const QString& trustKey);
+    // The trust key of a folder: its git root when it has one, else its canonical path.
+    [[nodiscard]] static QString trustKeyOf(const QString& folder);
     // Records trust for the folder's trust key (and its realpath form when that differs).
     // False when the file is missing, unreadable or not a JSON object, or the write failed.
     static bool markTrusted(const QString& folder, const QString& file);
@@ -44,6 +48,16 @@ public:
     [[nodiscard]] static bool needsOnboardingIn(const QString& file);
     // Sets "hasCompletedOnboarding"; a missing file is created.
     static bool markOnboarded(const QString& file);
+    // How Claude Code records its answer about an API key found in the environment: its last
+    // 20 characters (the whole key when shorter); none for no key.
+    [[nodiscard]] static std::optional<QString> apiKeyTail(const QString& key);
+    // Whether the user told Claude Code not to use the key ("customApiKeyResponses" lists it
+    // as rejected): it then answers every prompt as not logged in.
+    [[nodiscard]] static bool isApiKeyRefused(const QByteArray& bytes, const QString& key);
+    [[nodiscard]] static bool isApiKeyRefusedIn(const QString& file, const QString& key);
+    // Moves the key from the rejected to the approved ones, every other field kept. False
+    // when the file is missing, unreadable or not a JSON object, or the write failed.
+    static bool approveApiKey(const QString& key, const QString& file);
     // True when a line of the output is exactly "handshake-blocked=onboarding".
     [[nodiscard]] static bool saysOnboardingBlocked(const QString& output);
 };

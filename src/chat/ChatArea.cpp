@@ -197,11 +197,18 @@ private:
 // is gone has its queued messages checked; run care is not made here.
 class ChatAreaSyncNeighbours final : public ModelChatSyncNeighbours {
 public:
-    ChatAreaSyncNeighbours(AppModel& model, QPointer<ChatSending> sending, QPointer<UndeliveredMessages> undelivered)
+    ChatAreaSyncNeighbours(AppModel& model, QPointer<ChatSending> sending, QPointer<UndeliveredMessages> undelivered,
+                           const QPointer<ModelRun>& run)
         : ModelChatSyncNeighbours(model)
         , m_sending(std::move(sending))
         , m_undelivered(std::move(undelivered))
+        , m_run(run)
     {
+    }
+    // The transcript feeds are the run's, set once createRun made the run.
+    std::shared_ptr<ChatTranscriptFeed> chatFeed(const QUuid& chatID) const override
+    {
+        return m_run ? m_run->chatFeeds().value(chatID) : nullptr;
     }
     void postNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
                     const std::optional<QUuid>& entryID) override
@@ -217,6 +224,7 @@ public:
 private:
     QPointer<ChatSending> m_sending;
     QPointer<UndeliveredMessages> m_undelivered;
+    const QPointer<ModelRun>& m_run;
 };
 
 // Answering a worker through the run's own answering and busy engine commands, and its
@@ -322,7 +330,7 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRu
     m_undelivered = std::make_unique<UndeliveredMessages>(model, holds);
 
     m_sync = std::make_unique<ChatSync>(
-        model, holds, state, std::make_unique<ChatAreaSyncNeighbours>(model, m_sending, m_undelivered.get()));
+        model, holds, state, std::make_unique<ChatAreaSyncNeighbours>(model, m_sending, m_undelivered.get(), m_run));
 
     // What holds a message and the user's answers to it.
     m_heldResend = std::make_unique<HeldResend>(model, holds, *m_resend);

@@ -69,6 +69,7 @@ public:
     void answerGitConsent(const QString&, const QUuid&, const QUuid&) override {}
     void answerHandoff(const QUuid&, const QUuid&) override {}
     void letClaudeAnswerInstead(const QUuid&, const QUuid&) override {}
+    void approveApiKey(const QUuid&, const QUuid&) override {}
     void runInTerminal(const QStringList&) override {}
     void installPackages(const QStringList&) override {}
     std::optional<QUuid> waitingProposal(const ConversationEntry&) const override { return std::nullopt; }

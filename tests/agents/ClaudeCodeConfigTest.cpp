@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -340,6 +341,50 @@ TEST_F(ClaudeCodeConfigTest, ForgetFolderOnlyForgetsFoldersThatAreGone)
     test::writeFile(file, R"({"no":"projects"})");
     EXPECT_FALSE(ClaudeCodeConfig::forgetFolder(gone, file));
     EXPECT_FALSE(ClaudeCodeConfig::forgetFolder(gone, root + QStringLiteral("/missing.json")));
+}
+
+TEST_F(ClaudeCodeConfigTest, ARefusedApiKeyIsReadByItsLast20CharactersAndApprovedInPlace)
+{
+    const QString key = QStringLiteral("sk-ant-api03-abcdefghij0123456789");
+    const QString tail = QStringLiteral("abcdefghij0123456789");
+    EXPECT_EQ(ClaudeCodeConfig::apiKeyTail(key), tail);
+    EXPECT_EQ(ClaudeCodeConfig::apiKeyTail(QStringLiteral("short-key")), QStringLiteral("short-key"));
+    EXPECT_EQ(ClaudeCodeConfig::apiKeyTail(QString()), std::nullopt);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool refused;
+    };
+    const QByteArray rejected = R"({"customApiKeyResponses":{"approved":[],"rejected":[")" + tail.toUtf8() + R"("]}})";
+    const std::vector<Case> cases{
+        {"rejected", rejected, true},
+        {"approved", R"({"customApiKeyResponses":{"approved":[")" + tail.toUtf8() + R"("],"rejected":[]}})", false},
+        {"another key rejected", R"({"customApiKeyResponses":{"rejected":["zzzzzzzzzz0123456789"]}})", false},
+        {"never asked", R"({"hasCompletedOnboarding":true})", false},
+        {"no JSON", "{", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClaudeCodeConfig::isApiKeyRefused(c.bytes, key), c.refused) << c.name;
+    EXPECT_FALSE(ClaudeCodeConfig::isApiKeyRefused(rejected, QString())) << "no key in the environment";
+
+    // Approving moves it across and keeps everything else, other keys' answers too.
+    EXPECT_FALSE(ClaudeCodeConfig::approveApiKey(key, file)) << "no file: nothing created";
+    test::writeFile(file, R"({"numStartups":9007199254740993,"customApiKeyResponses":{"approved":["older0123456789abcde"],)"
+                          R"("rejected":["zzzzzzzzzz0123456789",")" + tail.toUtf8() + R"("],"note":1},"projects":{"/x":{}}})");
+    EXPECT_TRUE(ClaudeCodeConfig::isApiKeyRefusedIn(file, key));
+    ASSERT_TRUE(ClaudeCodeConfig::approveApiKey(key, file));
+    const QByteArray bytes = test::readFile(file);
+    EXPECT_FALSE(ClaudeCodeConfig::isApiKeyRefusedIn(file, key));
+    EXPECT_TRUE(bytes.contains("9007199254740993"));
+    EXPECT_EQ(objectOf(bytes).value(QStringLiteral("customApiKeyResponses")).toObject(),
+              objectOf(R"({"approved":["older0123456789abcde",")" + tail.toUtf8()
+                       + R"("],"rejected":["zzzzzzzzzz0123456789"],"note":1})"));
+    EXPECT_EQ(objectOf(bytes).value(QStringLiteral("projects")).toObject(), objectOf(R"({"/x":{}})"));
+    ASSERT_TRUE(ClaudeCodeConfig::approveApiKey(key, file));
+    EXPECT_EQ(objectOf(test::readFile(file)).value(QStringLiteral("customApiKeyResponses")).toObject()
+                  .value(QStringLiteral("approved")).toArray().size(), 2) << "approved once";
+    EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral(".claude.json")});
 }
 
 TEST_F(ClaudeCodeConfigTest, Onboarding)

@@ -238,7 +238,9 @@ void ClaudeDelivery::startOrRelay()
     start->run([this, start](std::optional<ChatSessionBinding> binding) {
         start->deleteLater();
         if (!binding) {
-            end();
+            // The snapshot may still list the instance the failed start had registered: the
+            // answer to its gate must not find it there.
+            refreshThenEnd();
             return;
         }
         m_binding = binding;

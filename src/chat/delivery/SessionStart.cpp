@@ -36,6 +36,12 @@ bool isEngineRefusal(int status)
     return status >= 76 && status <= 79;
 }
 
+// The engine's start ended at Claude Code's trust screen (it says so in its own words).
+bool stoppedAtTrust(const QString& output)
+{
+    return output.contains(QLatin1String("Claude Code asks whether to trust "));
+}
+
 } // namespace
 
 SessionStart::SessionStart(const DeliveryServices& services, Request request, QObject* parent)
@@ -242,6 +248,11 @@ void SessionStart::markersAndConfig(const CommandResult& result)
             ClaudeCodeConfig::untrustedRoot(path, ClaudeCodeConfig::personalFile()).value_or(path);
         m_services.holds.setTrustBlocked(chatID, key);
         notice(*trust, std::nullopt, 2);
+    } else if (stoppedAtTrust(combined)) {
+        // Claude Code's file cannot tell (a fresh one has no folders at all), its screen did.
+        const QString key = ClaudeCodeConfig::trustKeyOf(path);
+        m_services.holds.setTrustBlocked(chatID, key);
+        notice(ClaudeCodeConfig::untrustedText(key), std::nullopt, 2);
     } else {
         notice(outputText.trimmed().isEmpty() ? uiText("Corvathane did not start.") : outputText,
                QStringLiteral("chat.start_failed"), 0);

@@ -16,8 +16,13 @@ namespace orvane {
 
 // Per chat: the notice that Claude Code is not signed in and the user entry held until it is.
 struct SignInBlock {
+    // Why it answers as not logged in: its sign-in ran out, or the user told it not to use the
+    // API key in its environment, which is fine and only needs approving.
+    enum class Cause { SignInExpired, KeyRefused };
+
     std::optional<QUuid> noticeEntryID;
     std::optional<QUuid> askedEntryID;
+    Cause cause = Cause::SignInExpired;
     bool operator==(const SignInBlock&) const = default;
 };
 

@@ -1,5 +1,6 @@
 #include "chat/sessions/StartMarkers.h"
 
+#include "agents/ClaudeCodeConfig.h"
 #include "chat/gates/ChatHolds.h"
 #include "engine/files/EngineOutput.h"
 #include "model/common/UiText.h"
@@ -34,6 +35,12 @@ bool StartMarkers::read(const QUuid& chatID, const QUuid& entryID, const QString
     };
 
     if (EngineOutput::outputHasLine(output, QStringLiteral("handshake-blocked=login"))) {
+        // Not logged in because the user told it not to use the key it found: that key is fine.
+        if (ClaudeCodeConfig::isApiKeyRefusedIn(ClaudeCodeConfig::personalFile(), qEnvironmentVariable("ANTHROPIC_API_KEY"))) {
+            m_holds.setSignInBlocked(chatID, SignInBlock{std::nullopt, entryID, SignInBlock::Cause::KeyRefused});
+            return notice(uiText("Claude Code was told not to use the API key in its environment, so this was not "
+                                 "sent. Let it use the key and send it again."));
+        }
         m_holds.setSignInBlocked(chatID, SignInBlock{std::nullopt, entryID});
         return notice(uiText("Claude Code is not signed in on this Mac, so this was not sent. Sign in and send it again."));
     }

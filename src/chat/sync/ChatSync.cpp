@@ -1,5 +1,6 @@
 #include "chat/sync/ChatSync.h"
 
+#include "agents/ChatTranscriptFeed.h"
 #include "chat/ChatState.h"
 #include "chat/phase/ChatPhase.h"
 #include "chat/sync/DeliveryCheck.h"
@@ -93,13 +94,38 @@ void ChatSync::syncChat(const Chat& chat, const QDateTime& now)
         // A delivery in flight gives its own marks when its relay answers; until then the
         // engine's lists say nothing about its message.
         if (!m_model.sendingChatIDs().contains(chat.id))
-            DeliveryCheck::confirm(store, chat, *instance, m_state.confirmedDeliveries()
-, now);
+            DeliveryCheck::confirm(store, chat, *instance, evidence(chat, *instance), now);
         EngineEntries::postCodexReviews(store, chat, *instance);
         EngineEntries::syncPendingQuestion(store, chat, *instance);
         m_dispatches->sync(chat, *instance, now);
     }
     m_signIn.check(chat.id);
+}
+
+DeliveryCheck::Evidence ChatSync::evidence(const Chat& chat, const SupervisorInstance& instance) const
+{
+    DeliveryCheck::Evidence evidence;
+    evidence.confirmed = m_state.confirmedDeliveries();
+    if (const auto held = m_signIn.heldMessage(chat.id))
+        evidence.held.insert(*held);
+    // Only a queued message asks what the transcript holds.
+    const ConversationStore::Entries entries = m_model.conversations().entriesInChat(chat.id);
+    if (std::none_of(entries.begin(), entries.end(), [](const ConversationEntry& e) {
+            return e.kind == ConversationEntry::Kind::User && e.delivery == ConversationEntry::Delivery::Queued;
+        }))
+        return evidence;
+    if (const auto feed = m_neighbours->chatFeed(chat.id)) {
+        evidence.heard = feed->heardMessages(m_model.conversations());
+        return evidence;
+    }
+    // Not followed: a session without a transcript has heard nothing; one with a transcript
+    // nobody reads says nothing either way.
+    const std::optional<QString> session = instance.sessionID ? instance.sessionID : chat.session->claudeSessionID;
+    const auto transcript =
+        session ? ChatTranscriptFeed::transcriptPath(instance.projectPath, *session) : std::optional<QString>();
+    if (transcript && !QFileInfo::exists(*transcript))
+        evidence.heard = QSet<QUuid>();
+    return evidence;
 }
 
 void ChatSync::healReports(const Chat& chat, const QDateTime& now)

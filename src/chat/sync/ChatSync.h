@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/sync/DeliveryCheck.h"
 #include "chat/sync/DispatchReports.h"
 #include "chat/sync/SignInWatch.h"
 
@@ -13,6 +14,8 @@
 #include <optional>
 
 namespace orvane {
+
+class ChatTranscriptFeed;
 
 class AppModel;
 class ChatHolds;
@@ -43,6 +46,12 @@ public:
     // that waits on a screen question.
     [[nodiscard]] virtual std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding& binding) = 0;
     [[nodiscard]] virtual std::optional<SupervisorInstance> startingChatInstance(const QUuid& chatID) = 0;
+    // The live transcript feed the run follows for the chat; none when it follows none.
+    [[nodiscard]] virtual std::shared_ptr<ChatTranscriptFeed> chatFeed(const QUuid& chatID) const
+    {
+        (void)chatID;
+        return nullptr;
+    }
 };
 
 // The neighbours as far as the model answers them: the engine client's report look-up and
@@ -93,6 +102,8 @@ public:
 private:
     void syncChat(const Chat& chat, const QDateTime& now);
     void healReports(const Chat& chat, const QDateTime& now);
+    // What tells that the chat's messages reached Claude Code, besides the engine's lists.
+    [[nodiscard]] DeliveryCheck::Evidence evidence(const Chat& chat, const SupervisorInstance& instance) const;
     void settleSendingChat(const Chat& chat);
     void syncStartingChats();
 

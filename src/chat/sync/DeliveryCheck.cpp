@@ -15,7 +15,7 @@ QString DeliveryCheck::lateNote(const QDateTime& at, const QDateTime& now)
 }
 
 void DeliveryCheck::confirm(ConversationStore& store, const Chat& chat, const SupervisorInstance& instance,
-                            const QSet<QUuid>& confirmed, const QDateTime& now)
+                            const Evidence& evidence, const QDateTime& now)
 {
     using Delivery = ConversationEntry::Delivery;
     const QSet<QUuid> queued(instance.queuedMessageIDs.begin(), instance.queuedMessageIDs.end());
@@ -27,13 +27,28 @@ void DeliveryCheck::confirm(ConversationStore& store, const Chat& chat, const Su
         if (entry.kind != ConversationEntry::Kind::User || !entry.delivery
             || (*entry.delivery != Delivery::Queued && *entry.delivery != Delivery::Failed))
             continue;
+        const bool confirmed = evidence.confirmed.contains(entry.id);
         std::optional<Delivery> mark;
         if (failed.contains(entry.id))
             mark = Delivery::Failed;
         else if (queued.contains(entry.id))
             mark = Delivery::Queued;
-        else if (*entry.delivery == Delivery::Failed && !confirmed.contains(entry.id))
+        else if (*entry.delivery == Delivery::Failed && (!confirmed || evidence.held.contains(entry.id)))
             mark = Delivery::Failed;
+        else if (*entry.delivery == Delivery::Queued && !confirmed
+                 && !(evidence.heard && evidence.heard->contains(entry.id))) {
+            // Typed, and nothing of it in the transcript: it may still be on its way.
+            QDateTime since = entry.at;
+            if (instance.lastActivity && *instance.lastActivity > since)
+                since = *instance.lastActivity;
+            if (evidence.heard && since.msecsTo(now) >= kUnheardSeconds * 1000) {
+                mark = Delivery::Failed;
+                store.postEventToChat(ConversationStore::undeliveredNotice(entry.text), entry.productID, chat.id,
+                                      ConversationEntry::Tone::Problem);
+            } else {
+                mark = Delivery::Queued;
+            }
+        }
 
         if (*entry.delivery == Delivery::Queued && !mark && entry.at.msecsTo(now) >= kLateSeconds * 1000) {
             const QString note = lateNote(entry.at, now);

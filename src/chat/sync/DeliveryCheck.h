@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QUuid>
 
+#include <optional>
+
 namespace orvane {
 
 class ConversationStore;
@@ -17,15 +19,33 @@ public:
     // A message that waited at least this long gets a note when it arrives.
     static constexpr qint64 kLateSeconds = 120;
 
+    // A message still unheard this long after it was sent, and after the session last did
+    // something, never reached Claude Code.
+    static constexpr qint64 kUnheardSeconds = 90;
+
+    // What tells that a message reached Claude Code, besides the engine's lists.
+    struct Evidence {
+        // Entries whose delivery was seen through (the relay or Codex said so).
+        QSet<QUuid> confirmed;
+        // The chat's messages its transcript holds; none while it is not read to its end.
+        std::optional<QSet<QUuid>> heard;
+        // Failed messages a block of the chat holds (its sign-in): only the block lifts them.
+        QSet<QUuid> held;
+    };
+
     // For each user message marked queued or failed: failed when the engine lists it as
     // failed (also when it lists it as queued too), queued when it lists it as queued. A
-    // queued message the engine no longer lists has arrived. A failed one that the engine
-    // does not list stays failed unless the relay confirmed it (`confirmed`): messages held by
-    // a gate or failed before they reached the engine are never listed, and are not delivered.
-    // Ends by removing the notices of lost messages that have arrived. Call only for a chat
-    // with no delivery in flight, whose queued marks are the relay's final answer.
+    // queued message the engine no longer lists has arrived only when it was confirmed or the
+    // transcript holds it; once the transcript was read without it for kUnheardSeconds after
+    // the later of its sending and the instance's last activity, it is failed with the notice
+    // of a message that never reached the worker; until then it stays queued. A failed one
+    // that the engine does not list stays failed unless it was confirmed and no block holds
+    // it: messages held by a gate or failed before they reached the engine are never listed,
+    // and are not delivered. Ends by removing the notices of lost messages that have arrived.
+    // Call only for a chat with no delivery in flight, whose queued marks are the relay's
+    // final answer.
     static void confirm(ConversationStore& store, const Chat& chat, const SupervisorInstance& instance,
-                        const QSet<QUuid>& confirmed, const QDateTime& now);
+                        const Evidence& evidence, const QDateTime& now);
 
     // "Your message from <at> reached the agent at <now>." in clock times.
     [[nodiscard]] static QString lateNote(const QDateTime& at, const QDateTime& now);

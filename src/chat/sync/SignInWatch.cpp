@@ -1,5 +1,6 @@
 #include "chat/sync/SignInWatch.h"
 
+#include "agents/ClaudeCodeConfig.h"
 #include "chat/gates/ChatHolds.h"
 #include "chat/sync/ChatSync.h"
 #include "core/AppModel.h"
@@ -34,6 +35,12 @@ SignInWatch::SignInWatch(AppModel& model, ChatHolds& holds, ChatSyncNeighbours& 
 {
 }
 
+std::optional<QUuid> SignInWatch::heldMessage(const QUuid& chatID) const
+{
+    const std::optional<SignInBlock> block = m_holds.signInBlocked(chatID);
+    return block ? block->askedEntryID : std::nullopt;
+}
+
 void SignInWatch::check(const QUuid& chatID)
 {
     ConversationStore& store = m_model.conversations();
@@ -59,11 +66,19 @@ void SignInWatch::check(const QUuid& chatID)
                 break;
             }
         }
-        m_holds.setSignInBlocked(chatID, SignInBlock{prompt.id, asked});
+        // The key in the environment the sessions run with, as Claude Code recorded its answer.
+        const bool keyRefused = ClaudeCodeConfig::isApiKeyRefusedIn(ClaudeCodeConfig::personalFile(),
+                                                                    qEnvironmentVariable("ANTHROPIC_API_KEY"));
+        m_holds.setSignInBlocked(chatID, SignInBlock{prompt.id, asked,
+                                                     keyRefused ? SignInBlock::Cause::KeyRefused
+                                                                : SignInBlock::Cause::SignInExpired});
         if (asked)
             store.setDelivery(*asked, ConversationEntry::Delivery::Failed);
         m_neighbours.postNotice(
-            chatID, uiText("Claude's login has run out, so this was never answered. Sign in and send it again."),
+            chatID,
+            keyRefused ? uiText("Claude Code was told not to use the API key in its environment, so this was "
+                                "never answered. Let it use the key and send it again.")
+                       : uiText("Claude's login has run out, so this was never answered. Sign in and send it again."),
             std::nullopt, 2, asked);
         return;
     }

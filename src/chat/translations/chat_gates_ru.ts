@@ -51,5 +51,13 @@
         <source>The folder is clean — starting “%@”.</source>
         <translation>Папка чистая — запускаю «%@».</translation>
     </message>
+    <message>
+        <source>Could not write Claude Code's settings. Open a terminal, run `claude` once and answer Yes to the API key.</source>
+        <translation>Не удалось записать настройки Claude Code. Откройте терминал, один раз запустите `claude` и ответьте «Yes» насчёт API-ключа.</translation>
+    </message>
+    <message>
+        <source>Claude Code may now use the API key in its environment.</source>
+        <translation>Теперь Claude Code может использовать API-ключ из своего окружения.</translation>
+    </message>
 </context>
 </TS>

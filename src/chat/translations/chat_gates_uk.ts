@@ -51,5 +51,13 @@
         <source>The folder is clean — starting “%@”.</source>
         <translation>Папка чиста — запускаю «%@».</translation>
     </message>
+    <message>
+        <source>Could not write Claude Code's settings. Open a terminal, run `claude` once and answer Yes to the API key.</source>
+        <translation>Не вдалося записати налаштування Claude Code. Відкрийте термінал, один раз запустіть `claude` і дайте відповідь «Yes» щодо API-ключа.</translation>
+    </message>
+    <message>
+        <source>Claude Code may now use the API key in its environment.</source>
+        <translation>Тепер Claude Code може використовувати API-ключ зі свого середовища.</translation>
+    </message>
 </context>
 </TS>

@@ -31,5 +31,9 @@
         <source>The report file is missing.</source>
         <translation>Файла отчёта нет.</translation>
     </message>
+    <message>
+        <source>Claude Code was told not to use the API key in its environment, so this was not sent. Let it use the key and send it again.</source>
+        <translation>Claude Code сказали не использовать API-ключ из его окружения, поэтому это не отправлено. Разрешите ему использовать ключ и отправьте снова.</translation>
+    </message>
 </context>
 </TS>

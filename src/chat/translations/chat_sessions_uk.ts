@@ -31,5 +31,9 @@
         <source>The report file is missing.</source>
         <translation>Файлу звіту немає.</translation>
     </message>
+    <message>
+        <source>Claude Code was told not to use the API key in its environment, so this was not sent. Let it use the key and send it again.</source>
+        <translation>Claude Code сказали не використовувати API-ключ із його середовища, тож це не надіслано. Дозвольте йому використати ключ і надішліть знову.</translation>
+    </message>
 </context>
 </TS>

@@ -19,5 +19,9 @@
         <source>Could not generate the report.</source>
         <translation>Не удалось создать отчёт.</translation>
     </message>
+    <message>
+        <source>Claude Code was told not to use the API key in its environment, so this was never answered. Let it use the key and send it again.</source>
+        <translation>Claude Code сказали не использовать API-ключ из его окружения, поэтому на это так и не ответили. Разрешите ему использовать ключ и отправьте снова.</translation>
+    </message>
 </context>
 </TS>

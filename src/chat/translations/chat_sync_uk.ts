@@ -19,5 +19,9 @@
         <source>Could not generate the report.</source>
         <translation>Не вдалося створити звіт.</translation>
     </message>
+    <message>
+        <source>Claude Code was told not to use the API key in its environment, so this was never answered. Let it use the key and send it again.</source>
+        <translation>Claude Code сказали не використовувати API-ключ із його середовища, тож на це так і не відповіли. Дозвольте йому використати ключ і надішліть знову.</translation>
+    </message>
 </context>
 </TS>

@@ -7,7 +7,11 @@
 #include "core/CoreTestSupport.h"
 
 #include "chat/ChatArea.h"
+#include "agents/ClaudeCodeConfig.h"
 #include "chat/ChatState.h"
+#include "chat/gates/KeyApproval.h"
+#include "chat/gates/StartGates.h"
+#include "chat/resend/ChatResend.h"
 #include "chat/folders/ChatFolders.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/uncommitted/DirtyTreeGate.h"
@@ -32,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace orvane::test::chatroad {
 
@@ -73,6 +78,8 @@ struct RoadOutside final : ModelRunNeighbours {
 // A model over fresh state folders with its run and chats made as the application makes
 // them, started with its poll loop on the shortest period; one product over one git folder.
 struct ChatRoad {
+    // Seconds the model's clock runs ahead of the real one.
+    std::atomic<qint64> skew = 0;
     TmuxServer tmux;
     CarriedEngine engine;
     QString engineState;
@@ -92,7 +99,7 @@ struct ChatRoad {
         settings.chatMode = mode;
         settings.pollSeconds = AppSettings::kMinPollSeconds;
         model = std::make_unique<AppModel>(ModelCreation::openParts(makeTempDir(name + u("-state")), settings),
-                                           settings);
+                                           settings, [this] { return QDateTime::currentDateTimeUtc().addSecs(skew); });
         ModelRun::Options options;
         options.outside = std::make_unique<RoadOutside>();
         ChatArea::Run made = ChatArea::createRun(*model, std::move(options));
@@ -371,6 +378,145 @@ TEST(ChatRoad, MessagesToALiveSessionAreRelayedAndAQueuedOneIsConfirmedWhenTheWo
     ASSERT_TRUE(waitFor("the delivery check's confirmation",
                         [&] { return road.entry(queued).delivery == std::nullopt; }, std::chrono::minutes(1)));
     EXPECT_EQ(road.chat().session->claudeSessionID, session);
+}
+
+TEST(ChatRoad, AMessageThatNeverReachedClaudeCodeEndsNotDeliveredAndGoesWhenSentAgain)
+{
+    const QString lose = makeTempDir(u("road-lost-keys")) + u("/lose");
+    ScopedVariable losing("FAKE_CLAUDE_LOSE", lose);
+    ScopedVariable quick("SUPERVISOR_DELIVERY_WAIT", u("2"));
+    ChatRoad road(u("road-lost"), ChatEngineMode::Claude);
+    road.send(u("first"));
+    ASSERT_TRUE(waitFor("the session's first answer", [&] { return road.idle() && road.answered(u("first")); },
+                        std::chrono::minutes(3)));
+
+    // Claude Code takes the keys and the Enter, and the prompt never reaches its transcript.
+    writeFile(lose, "");
+    const QUuid lost = road.send(u("never heard"));
+    ASSERT_TRUE(waitFor("the unconfirmed relay's end", [&] { return road.idle(); }, std::chrono::minutes(2)));
+    EXPECT_EQ(road.entry(lost).delivery, ConversationEntry::Delivery::Queued);
+    // The engine's queue does not list it, and that alone says nothing: it stays queued.
+    const int tick = road.model->tick();
+    ASSERT_TRUE(waitFor("three more passes of the loop", [&] { return road.model->tick() >= tick + 3; }));
+    EXPECT_EQ(road.entry(lost).delivery, ConversationEntry::Delivery::Queued);
+
+    // The lost-message time passes without it in the transcript: not delivered, to be sent again.
+    road.skew = 120;
+    ASSERT_TRUE(waitFor("the message marked not delivered",
+                        [&] { return road.entry(lost).delivery == ConversationEntry::Delivery::Failed; },
+                        std::chrono::minutes(1)));
+    EXPECT_TRUE(road.texts(Kind::Event).contains(ConversationStore::undeliveredNotice(u("never heard"))));
+    EXPECT_FALSE(road.answered(u("never heard")));
+
+    QFile::remove(lose);
+    road.chats->resend().resendChatEntry(lost);
+    ASSERT_TRUE(waitFor("the answer once sent again", [&] { return road.idle() && road.answered(u("never heard")); },
+                        std::chrono::minutes(2)));
+    EXPECT_EQ(road.entry(lost).delivery, std::nullopt);
+    EXPECT_TRUE(waitFor("the notice gone once the message arrived", [&] {
+        return !road.texts(Kind::Event).contains(ConversationStore::undeliveredNotice(u("never heard")));
+    }));
+}
+
+// Claude Code's personal file as its question about the key left it.
+void answerKeyQuestion(const QString& key, const char* answer)
+{
+    const QByteArray tail = ClaudeCodeConfig::apiKeyTail(key)->toUtf8();
+    const QByteArray approved = qstrcmp(answer, "approved") == 0 ? "\"" + tail + "\"" : QByteArray();
+    const QByteArray rejected = qstrcmp(answer, "rejected") == 0 ? "\"" + tail + "\"" : QByteArray();
+    writeFile(ClaudeCodeConfig::personalFile(), R"({"hasCompletedOnboarding":true,"numStartups":3,"customApiKeyResponses":{"approved":[)"
+                                                    + approved + "],\"rejected\":[" + rejected + "]}}");
+}
+
+TEST(ChatRoad, AKeyRefusedWhileTheSessionLivesHoldsTheMessageUntilApprovedAndThenItGoes)
+{
+    const QString key = u("sk-ant-test-road-0123456789abcdef");
+    ScopedVariable keyed("ANTHROPIC_API_KEY", key);
+    ScopedVariable screens("FAKE_CLAUDE_SCREEN", u("api-key"));
+    answerKeyQuestion(key, "approved");
+    ChatRoad road(u("road-key"), ChatEngineMode::Claude);
+    road.send(u("first"));
+    ASSERT_TRUE(waitFor("the session's first answer", [&] { return road.idle() && road.answered(u("first")); },
+                        std::chrono::minutes(3)));
+
+    // Meanwhile the key's question is answered No: every prompt is then "Not logged in".
+    answerKeyQuestion(key, "rejected");
+    const QUuid id = road.send(u("Hello there"));
+    const QUuid chatID = road.chat().id;
+    ASSERT_TRUE(waitFor("the refused key's block", [&] { return road.chats->holds().signInBlocked(chatID).has_value(); },
+                        std::chrono::minutes(2)));
+    const SignInBlock block = *road.chats->holds().signInBlocked(chatID);
+    EXPECT_EQ(block.cause, SignInBlock::Cause::KeyRefused) << "not an expired sign-in";
+    EXPECT_EQ(block.askedEntryID, id);
+    EXPECT_TRUE(road.model->chatErrors().value(chatID).contains(u("API key"))) << road.model->chatErrors().value(chatID).toStdString();
+    // The notice asks to send it again: its failed mark, with Send again, outlives the passes.
+    const int tick = road.model->tick();
+    ASSERT_TRUE(waitFor("three more passes of the loop", [&] { return road.model->tick() >= tick + 3; }));
+    EXPECT_EQ(road.entry(id).delivery, ConversationEntry::Delivery::Failed);
+
+    KeyApproval::answer(*road.model, road.chats->holds(), road.chats->resend(), id, chatID);
+    EXPECT_FALSE(ClaudeCodeConfig::isApiKeyRefusedIn(ClaudeCodeConfig::personalFile(), key));
+    EXPECT_TRUE(readFile(ClaudeCodeConfig::personalFile()).contains("\"numStartups\":3")) << "the rest of Claude Code's file is kept";
+    ASSERT_TRUE(waitFor("the answer once the key is approved", [&] { return road.answered(u("Hello there")); },
+                        std::chrono::minutes(2)));
+    ASSERT_TRUE(waitFor("the delivery's end", [&] { return road.idle(); }, std::chrono::minutes(1)));
+    EXPECT_EQ(road.entry(id).delivery, std::nullopt);
+    EXPECT_FALSE(road.chats->holds().signInBlocked(chatID));
+}
+
+TEST(ChatRoad, AStartStoppedByARefusedKeyOffersTheKeyNotASignIn)
+{
+    const QString key = u("sk-ant-test-road-start-0123456789");
+    ScopedVariable keyed("ANTHROPIC_API_KEY", key);
+    ScopedVariable screens("FAKE_CLAUDE_SCREEN", u("api-key"));
+    answerKeyQuestion(key, "rejected");
+    ChatRoad road(u("road-key-start"), ChatEngineMode::Claude);
+
+    const QUuid id = road.send(u("Hello there"));
+    const QUuid chatID = road.chat().id;
+    ASSERT_TRUE(waitFor("the delivery's end", [&] { return road.idle(); }, std::chrono::minutes(3)));
+    EXPECT_EQ(road.chats->holds().signInBlocked(chatID), (SignInBlock{std::nullopt, id, SignInBlock::Cause::KeyRefused}))
+        << road.model->chatErrors().value(chatID).toStdString();
+    EXPECT_EQ(road.entry(id).delivery, ConversationEntry::Delivery::Failed);
+
+    KeyApproval::answer(*road.model, road.chats->holds(), road.chats->resend(), id, chatID);
+    ASSERT_TRUE(waitFor("the answer once the key is approved", [&] { return road.idle() && road.answered(u("Hello there")); },
+                        std::chrono::minutes(3)));
+    EXPECT_EQ(road.entry(id).delivery, std::nullopt);
+}
+
+TEST(ChatRoad, AMessageSentToAnUntrustedFolderWaitsOnTheTrustCardAndGoesOnceTrusted)
+{
+    ScopedVariable screens("FAKE_CLAUDE_SCREEN", u("trust"));
+    // A fresh configuration: set up, and no folder trusted yet (it has no "projects" at all).
+    const QString config = ClaudeCodeConfig::personalFile();
+    writeFile(config, R"({"hasCompletedOnboarding":true})");
+    ChatRoad road(u("road-trust"), ChatEngineMode::Claude);
+
+    const QUuid id = road.send(u("Hello there"));
+    const QUuid chatID = road.chat().id;
+    ASSERT_TRUE(waitFor("the delivery's end", [&] { return road.idle(); }, std::chrono::minutes(3)));
+    const std::optional<QString> folder = road.chats->holds().trustBlocked(chatID);
+    ASSERT_TRUE(folder) << "the trust card shows: " << road.model->chatErrors().value(chatID).toStdString();
+    EXPECT_EQ(*folder, QFileInfo(road.folder).canonicalFilePath()) << "it names the folder Claude Code asked about";
+    EXPECT_EQ(road.model->chatErrors().value(chatID), ClaudeCodeConfig::untrustedText(*folder));
+    EXPECT_EQ(road.entry(id).delivery, ConversationEntry::Delivery::Failed) << "held, not lost";
+    EXPECT_FALSE(road.answered(u("Hello there")));
+
+    road.chats->startGates().answerTrustFromPhone(*folder, id, chatID);
+    EXPECT_EQ(ClaudeCodeConfig::isTrusted(road.folder, readFile(config), ClaudeCodeConfig::projectRoot(road.folder)),
+              ClaudeCodeConfig::Trust::Trusted);
+    ASSERT_TRUE(waitFor("the answer once trusted", [&] { return road.idle() && road.answered(u("Hello there")); },
+                        std::chrono::minutes(3)))
+        << road.model->chatErrors().value(chatID).toStdString() << " | " << readFile(config).toStdString() << " | "
+        << road.texts(Kind::Foreman).join(u'|').toStdString() << " | idle " << road.idle();
+    EXPECT_EQ(road.entry(id).delivery, std::nullopt);
+    EXPECT_FALSE(road.chats->holds().trustBlocked(chatID));
+    // Sent again once: one message, one answer.
+    const int tick = road.model->tick();
+    ASSERT_TRUE(waitFor("two more passes of the loop", [&] { return road.model->tick() >= tick + 2; }));
+    EXPECT_EQ(road.texts(Kind::User), QStringList{u("Hello there")});
+    EXPECT_EQ(road.texts(Kind::Foreman).count(u("fake claude answer to: Hello there")), 1);
 }
 
 TEST(ChatRoad, AChatMovedToAnotherFolderCarriesItsHandoffIntoTheNewSession)

@@ -365,6 +365,29 @@ TEST(GateCardViews, EachButtonCallsItsOperationWithTheEntrysOwnIds)
     }
 }
 
+TEST(GateCardViews, ARefusedKeysCardApprovesTheKeyInsteadOfSigningIn)
+{
+    GateHarness h;
+    h.ops.gates.signInEntryID = h.failed.id;
+    h.ops.gates.signInCause = SignInBlock::Cause::KeyRefused;
+    MessageCards* cards = h.cardsFor(h.failed);
+    QWidget* view = cards->itemView(MessageLayout::Item::SignInCard);
+    ASSERT_NE(view, nullptr);
+    const QStringList texts = view->findChild<GateCard*>()->texts();
+    EXPECT_TRUE(texts.contains("ANTHROPIC_API_KEY")) << texts.join(" | ").toStdString();
+    EXPECT_FALSE(texts.join(" ").contains("auth login"));
+    ASSERT_NE(buttonOf(view), nullptr);
+    EXPECT_EQ(buttonOf(view)->text(), QString("Use the key and send"));
+    buttonOf(view)->click();
+    EXPECT_EQ(h.ops.calls, QStringList{"key " + id(h.failed.id) + " " + id(*h.failed.chatID)});
+
+    // It sends the message again, which a read-only chat does not.
+    h.context.setChatReadOnly(true);
+    h.ops.calls.clear();
+    QTest::mouseClick(buttonOf(view), Qt::LeftButton);
+    EXPECT_TRUE(h.ops.calls.isEmpty());
+}
+
 TEST(GateCardViews, AnUnknownToolGetsNoButtonAndAQueuedMessageNoCards)
 {
     GateHarness h;

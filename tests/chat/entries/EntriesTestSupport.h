@@ -90,6 +90,7 @@ struct RecordedEntryOperations final : EntryOperations {
     {
         calls << "claude " + ids(entryID, chatID);
     }
+    void approveApiKey(const QUuid& entryID, const QUuid& chatID) override { calls << "key " + ids(entryID, chatID); }
     void runInTerminal(const QStringList& argv) override { calls << "terminal " + argv.join('|'); }
     void installPackages(const QStringList& packages) override { calls << "install " + packages.join('|'); }
     std::optional<QUuid> waitingProposal(const ConversationEntry& entry) const override

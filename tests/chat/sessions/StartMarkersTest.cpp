@@ -1,6 +1,9 @@
 #include "SessionsTestSupport.h"
 
+#include "agents/ClaudeCodeConfig.h"
 #include "chat/sessions/StartMarkers.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,24 @@ TEST(StartMarkers, EachMarkerGivesItsNoticeAndGate)
         EXPECT_EQ(f.holds.signInBlocked().contains(chatID), c.gate == MarkerGate::SignIn);
         EXPECT_EQ(f.holds.toolBlocked().value(chatID), c.gate == MarkerGate::Tool ? QStringLiteral("tmux") : QString());
     }
+}
+
+TEST(StartMarkers, ALoginMarkerWhileTheKeyIsRefusedAsksToApproveTheKey)
+{
+    SessionsFixture f(QStringLiteral("markers-key"));
+    const QString key = QStringLiteral("sk-ant-test-markers-0123456789");
+    qputenv("ANTHROPIC_API_KEY", key.toUtf8());
+    const auto unset = qScopeGuard([] { qunsetenv("ANTHROPIC_API_KEY"); });
+    writeFile(ClaudeCodeConfig::personalFile(), R"({"customApiKeyResponses":{"rejected":[")"
+                                                    + ClaudeCodeConfig::apiKeyTail(key)->toUtf8() + R"("]}})");
+    StartMarkers markers(f.holds, f.poster());
+    const QUuid chatID = QUuid::createUuid();
+    const QUuid entryID = QUuid::createUuid();
+    ASSERT_TRUE(markers.read(chatID, entryID, QStringLiteral("handshake-blocked=login\n")));
+    EXPECT_EQ(f.holds.signInBlocked().value(chatID), (SignInBlock{std::nullopt, entryID, SignInBlock::Cause::KeyRefused}));
+    ASSERT_EQ(f.notices.size(), 1u);
+    EXPECT_EQ(f.notices.front().text, QStringLiteral("Claude Code was told not to use the API key in its environment, so "
+                                                     "this was not sent. Let it use the key and send it again."));
 }
 
 TEST(StartMarkers, EngineExplanationLeavesTheMarkersOut)

@@ -1,6 +1,8 @@
 #include "SyncTestSupport.h"
 
 #include "agents/ChatTranscriptFeed.h"
+#include "agents/ClaudeCodeConfig.h"
+#include "model/common/UiText.h"
 #include "agents/WorkerActivity.h"
 #include "chat/sync/ChatRefreshNeighbours.h"
 #include "chat/sync/DeliveryCheck.h"
@@ -9,6 +11,9 @@
 #include "core/services/PreflightRunner.h"
 
 #include <QFile>
+#include <QScopeGuard>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -17,10 +22,46 @@ namespace {
 
 using Delivery = ConversationEntry::Delivery;
 
+// A prompt of session `session` in `folder` as Claude Code writes it.
+QByteArray promptLine(const QString& folder, const QString& session, const char* uuid, const char* time,
+                      const QString& text)
+{
+    QJsonObject message{{u("role"), u("user")}, {u("content"), text}};
+    QJsonObject line{{u("parentUuid"), QJsonValue()}, {u("isSidechain"), false}, {u("userType"), u("external")},
+                     {u("cwd"), folder}, {u("sessionId"), session}, {u("version"), u("2.1.38")}, {u("type"), u("user")},
+                     {u("message"), message}, {u("uuid"), QString::fromUtf8(uuid)}, {u("timestamp"), QString::fromUtf8(time)}};
+    return QJsonDocument(line).toJson(QJsonDocument::Compact);
+}
+
 class ChatSyncTest : public ::testing::Test {
 protected:
     SyncFixture f{QStringLiteral("chat-sync")};
     QString folder = makeTempDir(QStringLiteral("chat-sync-folder"));
+
+    ~ChatSyncTest() override
+    {
+        ChatFeeds::stopAll(f.feeds);
+    }
+
+    // The chat's session transcript holds these prompts, and the run follows it: its
+    // follower has read it to the end.
+    void hear(const Chat& chat, const QString& session, const QStringList& prompts)
+    {
+        const QString dir = WorkerActivity::transcriptFolder(folder);
+        QDir().mkpath(dir);
+        QFile file(QDir(dir).filePath(session + u(".jsonl")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (const QString& prompt : prompts)
+            file.write(promptLine(folder, session, QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8().constData(),
+                                  "2026-02-10T21:00:00.000Z", prompt)
+                       + '\n');
+        file.close();
+        auto feed = std::make_shared<ChatTranscriptFeed>(chat.id, chat.productID, session, file.fileName(), f.store(),
+                                                         [this] { return f.fixture.clockNow; });
+        feed->start();
+        f.feeds.insert(chat.id, feed);
+        ASSERT_TRUE(waitFor("the transcript read to its end", [&] { return feed->heardMessages(f.store()).has_value(); }));
+    }
 };
 
 TEST_F(ChatSyncTest, BindingFollowsItsInstance)
@@ -64,21 +105,27 @@ TEST_F(ChatSyncTest, DeliveryMarksFollowTheEnginesLists)
         bool queued;
         bool failed;
         bool confirmed;
+        bool heard;
         std::optional<Delivery> after;
     };
     const std::vector<Case> cases{
-        {"queued and listed as queued", Delivery::Queued, true, false, false, Delivery::Queued},
-        {"queued and listed as failed", Delivery::Queued, false, true, false, Delivery::Failed},
-        {"listed both ways counts as failed", Delivery::Queued, true, true, false, Delivery::Failed},
-        {"queued and no longer listed arrived", Delivery::Queued, false, false, false, std::nullopt},
-        {"failed and listed as queued again", Delivery::Failed, true, false, false, Delivery::Queued},
+        {"queued and listed as queued", Delivery::Queued, true, false, false, false, Delivery::Queued},
+        {"queued and listed as failed", Delivery::Queued, false, true, false, false, Delivery::Failed},
+        {"listed both ways counts as failed", Delivery::Queued, true, true, false, false, Delivery::Failed},
+        {"queued, no longer listed, in the transcript: arrived", Delivery::Queued, false, false, false, true, std::nullopt},
+        {"queued, no longer listed, confirmed by its relay", Delivery::Queued, false, false, true, false, std::nullopt},
+        // Typed without a confirmation: not in the engine's queue, and not yet in the transcript.
+        {"queued, not listed, not in the transcript: still queued", Delivery::Queued, false, false, false, false,
+         Delivery::Queued},
+        {"failed and listed as queued again", Delivery::Failed, true, false, false, false, Delivery::Queued},
         // Held by a gate or failed before the engine had it: the engine never lists it.
-        {"failed and not listed stays failed", Delivery::Failed, false, false, false, Delivery::Failed},
-        {"failed, not listed, confirmed by its relay", Delivery::Failed, false, false, true, std::nullopt},
+        {"failed and not listed stays failed", Delivery::Failed, false, false, false, false, Delivery::Failed},
+        {"failed, not listed, confirmed by its relay", Delivery::Failed, false, false, true, false, std::nullopt},
     };
     SupervisorInstance instance = SyncFixture::instanceIn(folder, u("run-1"), u("s"));
     std::vector<QUuid> ids;
     QSet<QUuid> confirmed;
+    QStringList heard;
     for (const Case& c : cases) {
         const ConversationEntry entry = f.userMessage(chat, QString::fromUtf8(c.name), 10, c.before);
         ids.push_back(entry.id);
@@ -88,13 +135,73 @@ TEST_F(ChatSyncTest, DeliveryMarksFollowTheEnginesLists)
             instance.failedMessageIDs.push_back(entry.id);
         if (c.confirmed)
             confirmed.insert(entry.id);
+        if (c.heard)
+            heard.append(entry.text);
     }
     for (const QUuid& id : confirmed)
         f.state.confirmDelivery(QUuid(), id);
+    hear(chat, u("s"), heard);
     f.showSnapshot({instance});
     f.sync->sync();
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(f.mark(ids[i]), cases[i].after) << cases[i].name;
+}
+
+TEST_F(ChatSyncTest, AMessageTheTranscriptNeverHeardIsNotDeliveredOnceTheLostMessageTimeIsOver)
+{
+    const Chat chat = f.boundChat(folder, u("run-1"), u("s"));
+    // Typed into the session, not confirmed: the relay marked them queued.
+    const ConversationEntry lost = f.userMessage(chat, u("rename the column"), 95, Delivery::Queued);
+    const ConversationEntry young = f.userMessage(chat, u("and the index"), 60, Delivery::Queued);
+    const ConversationEntry arrived = f.userMessage(chat, u("drop the view"), 95, Delivery::Queued);
+    hear(chat, u("s"), {u("drop the view")});
+    f.showSnapshot({SyncFixture::instanceIn(folder, u("run-1"), u("s"))});
+    for (int i = 0; i < 2; ++i)
+        f.sync->sync();
+    EXPECT_EQ(f.mark(lost.id), Delivery::Failed) << "never reached Claude Code: not delivered, with Send again";
+    EXPECT_EQ(f.mark(young.id), Delivery::Queued) << "younger than the lost-message time";
+    EXPECT_EQ(f.mark(arrived.id), std::nullopt);
+    EXPECT_EQ(f.eventsContaining(chat.id, ConversationStore::undeliveredNotice(lost.text)), 1);
+    EXPECT_EQ(f.eventsContaining(chat.id, u("and the index")), 0);
+
+    // A prompt that shows up later is no answer: the failed mark and its Send again stay.
+    hear(chat, u("s"), {u("drop the view"), u("rename the column")});
+    f.sync->sync();
+    EXPECT_EQ(f.mark(lost.id), Delivery::Failed);
+}
+
+TEST_F(ChatSyncTest, TheLostMessageTimeCountsFromTheSessionsLastActivityAndNeedsTheTranscriptRead)
+{
+    const Chat chat = f.boundChat(folder, u("run-1"), u("s"));
+    const ConversationEntry entry = f.userMessage(chat, u("rebuild"), 300, Delivery::Queued);
+    SupervisorInstance instance = SyncFixture::instanceIn(folder, u("run-1"), u("s"));
+
+    // A transcript nobody reads says nothing either way.
+    const QString dir = WorkerActivity::transcriptFolder(folder);
+    QDir().mkpath(dir);
+    writeFile(QDir(dir).filePath(u("s.jsonl")), "");
+    f.showSnapshot({instance});
+    f.sync->sync();
+    EXPECT_EQ(f.mark(entry.id), Delivery::Queued) << "unread";
+
+    // Read, without it; the session worked 30 s ago (the engine's pump may just have typed it).
+    hear(chat, u("s"), {});
+    instance.lastActivity = kNow.addSecs(-30);
+    f.showSnapshot({instance});
+    f.sync->sync();
+    EXPECT_EQ(f.mark(entry.id), Delivery::Queued);
+
+    instance.lastActivity = kNow.addSecs(-91);
+    f.showSnapshot({instance});
+    f.sync->sync();
+    EXPECT_EQ(f.mark(entry.id), Delivery::Failed);
+
+    // A session that never wrote a transcript heard nothing.
+    const Chat other = f.boundChat(folder, u("run-2"), u("never-written"));
+    const ConversationEntry unheard = f.userMessage(other, u("hello"), 120, Delivery::Queued);
+    f.showSnapshot({SyncFixture::instanceIn(folder, u("run-2"), u("never-written"))});
+    f.sync->sync();
+    EXPECT_EQ(f.mark(unheard.id), Delivery::Failed);
 }
 
 TEST_F(ChatSyncTest, AChatStillSendingKeepsItsMarks)
@@ -109,6 +216,7 @@ TEST_F(ChatSyncTest, AChatStillSendingKeepsItsMarks)
     EXPECT_EQ(f.eventsContaining(chat.id, u("reached the agent")), 0);
 
     f.model.setSendingChatIDs({});
+    hear(chat, u("s"), {u("still on its way")});
     f.sync->sync();
     EXPECT_EQ(f.mark(entry.id), std::nullopt);
 }
@@ -120,6 +228,7 @@ TEST_F(ChatSyncTest, OnlyALateDeliveryGetsItsNoteAndOnlyOnce)
     const ConversationEntry late = f.userMessage(chat, u("late"), 125, Delivery::Queued);
     // Written in the same minute: its note reads the same and is not posted twice.
     f.userMessage(chat, u("late too"), 126, Delivery::Queued);
+    hear(chat, u("s"), {u("quick"), u("late"), u("late too")});
     f.showSnapshot({SyncFixture::instanceIn(folder, u("run-1"), u("s"))});
     for (int i = 0; i < 3; ++i)
         f.sync->sync();
@@ -310,6 +419,7 @@ TEST_F(ChatSyncTest, NeighboursRunTheirInnerReactionsThenTheSync)
     std::vector<QString> calls;
     const Chat chat = f.boundChat(folder, u("run-1"), u("s"));
     const ConversationEntry entry = f.userMessage(chat, u("hi"), 10, Delivery::Queued);
+    hear(chat, u("s"), {u("hi")});
     f.showSnapshot({SyncFixture::instanceIn(folder, u("run-1"), u("s"))});
     ChatRefreshNeighbours neighbours(*f.sync, std::make_unique<Inner>(&calls));
     bool ticked = false;
@@ -366,6 +476,7 @@ protected:
     {
         const Clock clock = [this] { return f.fixture.clockNow; };
         ChatFeeds::sync(feeds, ChatFeeds::wanted(f.store().chats(), f.model.snapshot(), shown), f.store(), clock);
+        f.feeds = feeds;
         f.sync->sync();
     }
 
@@ -412,7 +523,11 @@ TEST_F(ChatSyncTranscriptTest, ALiveChatFollowsItsTranscriptAndALoginPromptHolds
     f.showSnapshot({SyncFixture::instanceIn(folder, u("run-1"), session)});
     refresh();
     ASSERT_EQ(feeds.size(), 1);
-    EXPECT_EQ(f.mark(first.id), std::nullopt);
+    // Delivered once the follower has read the prompt.
+    ASSERT_TRUE(waitFor("the prompt read", [&] {
+        refresh();
+        return f.mark(first.id) == std::nullopt;
+    }));
     EXPECT_EQ(f.eventsContaining(chat.id, u("reached the agent")), 1);
     ASSERT_TRUE(waitFor("the recorded answer", [&] { return !answers(chat.id).empty(); }));
     EXPECT_TRUE(answers(chat.id).front().text.contains(u("Let me check the project structure")));
@@ -447,6 +562,38 @@ TEST_F(ChatSyncTranscriptTest, ALiveChatFollowsItsTranscriptAndALoginPromptHolds
     refresh();
     EXPECT_FALSE(f.holds.signInBlocked().contains(chat.id));
     EXPECT_FALSE(f.model.chatErrors().contains(chat.id));
+}
+
+TEST_F(ChatSyncTranscriptTest, ARefusedApiKeyIsNoExpiredSignInAndItsHeldMessageStaysFailed)
+{
+    const QString key = u("sk-ant-test-refused-0123456789");
+    qputenv("ANTHROPIC_API_KEY", key.toUtf8());
+    const auto unset = qScopeGuard([] { qunsetenv("ANTHROPIC_API_KEY"); });
+    // As Claude Code leaves it once its question about the key was answered No.
+    writeFile(ClaudeCodeConfig::personalFile(),
+              R"({"hasCompletedOnboarding":true,"customApiKeyResponses":{"approved":[],"rejected":[")"
+                  + ClaudeCodeConfig::apiKeyTail(key)->toUtf8() + R"("]}})");
+    const Chat chat = f.boundChat(folder, u("run-1"), session);
+    // The relay saw the prompt in the transcript: a confirmed delivery.
+    const ConversationEntry asked = f.userMessage(chat, u("hello"), 30, std::nullopt);
+    f.state.confirmDelivery(chat.id, asked.id);
+    appendLines({promptLine("b0000000-0000-4000-8000-000000000001", "2026-02-10T21:20:00.000Z", "hello"),
+                 answerLine("b0000000-0000-4000-8000-000000000002", "2026-02-10T21:20:01.000Z",
+                            "Not logged in · Please run /login", true)});
+    f.showSnapshot({SyncFixture::instanceIn(folder, u("run-1"), session)});
+    refresh();
+    ASSERT_TRUE(waitFor("the login prompt", [&] { return answers(chat.id).size() == 1; }));
+    for (int i = 0; i < 3; ++i)
+        refresh();
+
+    const std::optional<SignInBlock> block = f.holds.signInBlocked(chat.id);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->cause, SignInBlock::Cause::KeyRefused);
+    EXPECT_EQ(block->askedEntryID, asked.id);
+    ASSERT_EQ(f.posted.size(), 1u);
+    EXPECT_EQ(f.posted[0].text, uiText("Claude Code was told not to use the API key in its environment, so this was "
+                                       "never answered. Let it use the key and send it again."));
+    EXPECT_EQ(f.mark(asked.id), Delivery::Failed) << "the delivery check keeps the mark the notice asks to send again";
 }
 
 TEST_F(ChatSyncTranscriptTest, TheChatOnScreenIsFollowedWhileItShows)

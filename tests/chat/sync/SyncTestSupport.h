@@ -5,6 +5,7 @@
 #include "chat/sending/ChatNotices.h"
 #include "chat/sending/ChatSendingNeighbours.h"
 #include "chat/sync/ChatSync.h"
+#include "core/ChatFeeds.h"
 #include "core/CoreTestSupport.h"
 #include "model/snapshot/SupervisorSnapshot.h"
 #include "persistence/ConversationStore.h"
@@ -41,6 +42,8 @@ struct SyncFixture {
     QHash<QString, QString> reportPages;
     std::vector<QUuid> lostChecks;
     std::vector<QUuid> healed;
+    // The transcript feeds the run would follow.
+    ChatFeeds::Feeds feeds;
     std::unique_ptr<ChatSync> sync;
 
     // The sync's neighbours: every notice, look-up, lost-message check and heal recorded, the
@@ -67,6 +70,7 @@ struct SyncFixture {
         }
         void checkLostMessages(const Chat& chat) override { m_f.lostChecks.push_back(chat.id); }
         void healChatReport(const QUuid& chat) override { m_f.healed.push_back(chat); }
+        std::shared_ptr<ChatTranscriptFeed> chatFeed(const QUuid& chat) const override { return m_f.feeds.value(chat); }
 
     private:
         SyncFixture& m_f;

@@ -7,6 +7,7 @@
 #include "chat/delivery/ToolServerAnswers.h"
 #include "chat/controls/ComposerServices.h"
 #include "chat/gates/ChatHolds.h"
+#include "chat/gates/KeyApproval.h"
 #include "chat/gates/StartGates.h"
 #include "chat/notes/ForemanNotes.h"
 #include "chat/questions/WorkerQuestions.h"
@@ -133,8 +134,10 @@ public:
         gates.missingTool = holds.toolBlocked(chatID);
         gates.gitFolder = holds.gitConsentBlocked(chatID);
         gates.handoff = holds.handoffBlocked(chatID);
-        if (const auto signIn = holds.signInBlocked(chatID))
+        if (const auto signIn = holds.signInBlocked(chatID)) {
             gates.signInEntryID = signIn->askedEntryID;
+            gates.signInCause = signIn->cause;
+        }
         return gates;
     }
     // The gates act only on the folder they recorded themselves.
@@ -155,6 +158,11 @@ public:
     }
     void answerHandoff(const QUuid&, const QUuid&) override {}
     void letClaudeAnswerInstead(const QUuid&, const QUuid&) override {}
+    void approveApiKey(const QUuid& entryID, const QUuid& chatID) override
+    {
+        if (m_chats)
+            KeyApproval::answer(m_model, m_chats->holds(), m_chats->resend(), entryID, chatID);
+    }
     void runInTerminal(const QStringList& argv) override
     {
         if (m_desktop.runInTerminal)

@@ -31,8 +31,9 @@ struct ChatGates {
     std::optional<QString> missingTool;
     std::optional<QString> gitFolder;
     std::optional<PendingHandoff> handoff;
-    // The message the chat's sign-in block holds.
+    // The message the chat's sign-in block holds, and why Claude Code is not signed in.
     std::optional<QUuid> signInEntryID;
+    SignInBlock::Cause signInCause = SignInBlock::Cause::SignInExpired;
 };
 
 // One result action of a task as its card offers it.
@@ -85,6 +86,8 @@ public:
     virtual void answerGitConsent(const QString& folder, const QUuid& entryID, const QUuid& chatID) = 0;
     virtual void answerHandoff(const QUuid& entryID, const QUuid& chatID) = 0;
     virtual void letClaudeAnswerInstead(const QUuid& entryID, const QUuid& chatID) = 0;
+    // Lets Claude Code use the API key it was told not to use, and sends the held message again.
+    virtual void approveApiKey(const QUuid& entryID, const QUuid& chatID) = 0;
     // Runs a program with its arguments in a new terminal window; never through a shell.
     virtual void runInTerminal(const QStringList& argv) = 0;
     // Installs system packages in a terminal window.

@@ -243,6 +243,15 @@ QWidget* MessageCards::make(MessageLayout::Item item, const QString&)
         action = [ops, entryID, chatID] { ops->letClaudeAnswerInstead(entryID, chatID); };
         break;
     case Item::SignInCard:
+        if (m_gates.signInCause == SignInBlock::Cause::KeyRefused) {
+            c = {QStringLiteral("🔑"),
+                 uiText("Claude Code was told not to use the API key in its environment, so it answers as not signed in. "
+                        "The key itself is fine: letting Claude Code use it is all it takes."),
+                 std::nullopt, QStringLiteral("ANTHROPIC_API_KEY"), true, false, uiText("Use the key and send"), true,
+                 Frame::SignIn};
+            action = [ops, entryID, chatID] { ops->approveApiKey(entryID, chatID); };
+            break;
+        }
         c = {QStringLiteral("🔑"),
              uiText("Claude asked to be signed in again. It happens in a terminal — a login cannot be done for you."),
              std::nullopt, QStringLiteral("claude auth login"), true, true, uiText("Sign in…"), false, Frame::SignIn};
@@ -301,7 +310,8 @@ QWidget* MessageCards::make(MessageLayout::Item item, const QString&)
     if (c.frame == Frame::Wash)
         layout->addStretch(0);
     if (card->button() && action) {
-        const bool signIn = item == Item::SignInCard;
+        // Signing in happens in a terminal, so it works in a read-only chat; approving a key sends.
+        const bool signIn = item == Item::SignInCard && m_gates.signInCause == SignInBlock::Cause::SignInExpired;
         connect(card->button(), &QAbstractButton::clicked, this, [this, action, signIn] {
             if (m_environment.operations && (signIn || !readOnly()))
                 action();

@@ -199,5 +199,13 @@
             <numerusform>%lld из них уже нет на диске</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Claude Code was told not to use the API key in its environment, so it answers as not signed in. The key itself is fine: letting Claude Code use it is all it takes.</source>
+        <translation>Claude Code сказали не использовать API-ключ из его окружения, поэтому он отвечает, будто вход не выполнен. С самим ключом всё в порядке: достаточно разрешить Claude Code его использовать.</translation>
+    </message>
+    <message>
+        <source>Use the key and send</source>
+        <translation>Использовать ключ и отправить</translation>
+    </message>
 </context>
 </TS>

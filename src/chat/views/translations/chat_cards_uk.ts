@@ -199,5 +199,13 @@
             <numerusform>%lld з них уже немає на диску</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Claude Code was told not to use the API key in its environment, so it answers as not signed in. The key itself is fine: letting Claude Code use it is all it takes.</source>
+        <translation>Claude Code сказали не використовувати API-ключ із його середовища, тож він відповідає, ніби вхід не виконано. Із самим ключем усе гаразд: досить дозволити Claude Code його використовувати.</translation>
+    </message>
+    <message>
+        <source>Use the key and send</source>
+        <translation>Використати ключ і надіслати</translation>
+    </message>
 </context>
 </TS>
