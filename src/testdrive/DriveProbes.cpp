@@ -186,8 +186,9 @@ void sendMouse(QWidget* window, QEvent::Type type, const QPointF& local, Qt::Mou
     QApplication::sendEvent(target, &event);
 }
 
-// Clicks the shown button of that object name whose accessible name is the label, as a
-// user's click would (a question's option, say); buttons out of sight are not pressed.
+// Clicks the shown button of that object name whose accessible name or text is the label, as
+// a user's click would (a question's option, a card's button); buttons out of sight are not
+// pressed.
 void pressProbe(TestDrive& drive, const QJsonObject& action)
 {
     const QString object = drive::text(action, "object").value_or(QString());
@@ -198,7 +199,8 @@ void pressProbe(TestDrive& drive, const QJsonObject& action)
         return;
     }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>(object)) {
-        if (button->isVisible() && button->isEnabled() && button->accessibleName() == label) {
+        const bool named = button->accessibleName() == label || button->text() == label;
+        if (button->isVisible() && button->isEnabled() && named) {
             button->click();
             drive.reply(QStringLiteral("press: ") + object + QStringLiteral(" “") + label + QStringLiteral("”"));
             return;

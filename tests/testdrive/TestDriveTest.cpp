@@ -395,15 +395,22 @@ TEST(TestDriveProbes, PressClicksTheShownButtonOfThatNameAndLabel)
     option(u("Blue"), blue)->move(0, 0);
     option(u("Red"), red)->move(0, 40);
     QPushButton* hidden = option(u("Green"), red);
+    int sent = 0;
+    auto* card = new QPushButton(u("Trust and send"), central);
+    card->setObjectName(u("gate.button"));
+    card->move(0, 80);
+    QObject::connect(card, &QPushButton::clicked, [&sent] { ++sent; });
     window.show();
     hidden->hide();
     EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"press\",\"object\":\"question.option\",\"label\":\"Blue\"}\n"
                      "{\"do\":\"probe\",\"probe\":\"press\",\"object\":\"question.option\",\"label\":\"Green\"}\n"
-                     "{\"do\":\"probe\",\"probe\":\"press\",\"object\":\"other\",\"label\":\"Red\"}\n",
-                     3),
+                     "{\"do\":\"probe\",\"probe\":\"press\",\"object\":\"other\",\"label\":\"Red\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"press\",\"object\":\"gate.button\",\"label\":\"Trust and send\"}\n",
+                     4),
               (QStringList{u("press: question.option “Blue”"), u("press: no shown question.option “Green”"),
-                           u("press: no shown other “Red”")}));
+                           u("press: no shown other “Red”"), u("press: gate.button “Trust and send”")}));
     EXPECT_EQ(blue, 1);
+    EXPECT_EQ(sent, 1) << "a button named by its text";
     EXPECT_EQ(red, 0);
 }
 

@@ -102,6 +102,7 @@ GateCard::GateCard(const Content& content, QWidget* parent)
     row->addSpacing(8);
     if (content.button) {
         auto* button = new kit::OrvaneButton(*content.button, kit::ButtonRole::Primary, this);
+        button->setObjectName(QStringLiteral("gate.button"));
         if (content.buttonCheckmark)
             button->setSymbol(kit::Symbol::Checkmark);
         m_button = button;
