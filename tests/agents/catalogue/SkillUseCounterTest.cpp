@@ -78,6 +78,10 @@ TEST(SkillUseCounterTest, TalliesSkillCallsPerName)
          "[{\"a\":{\"b\":[{\"name\":\"Skill\",\"input\":{\"skill\":\"deep\"}}]}}]\n\n{\"name\":\"Skill\",broken\r\n",
          {{u("deep"), 1}},
          {}},
+        {"Claude Code 2.1.353 also records the call as it starts: still one call",
+         readFile(agentFixture("skill-call-started-2.1.353.jsonl")),
+         {{u("review"), 1}},
+         {{u("review"), u("2026-12-19")}}},
     };
     for (const TallyCase& c : cases) {
         SCOPED_TRACE(c.what);
