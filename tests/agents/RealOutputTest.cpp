@@ -58,17 +58,6 @@ QStringList linesOf(const QString& path)
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-QStringList claudeTranscripts(const QString& folder)
-{
-    QStringList out;
-    QDirIterator it(folder + QStringLiteral("/claude-transcripts"), {QStringLiteral("*.jsonl")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out.append(it.next());
-    out.sort();
-    return out;
-}
-
 QString str(const QJsonObject& o, const char* name) { return o.value(QLatin1String(name)).toString(); }
 QJsonObject obj(const QJsonObject& o, const char* name) { return o.value(QLatin1String(name)).toObject(); }
 
@@ -371,6 +360,47 @@ TEST(RealOutputTest, CompletedTurnReachesTheChatBinding)
     EXPECT_TRUE(entry->turnFinished.value_or(false));
 }
 
+// The recorded chat of Claude Code 2.1.353 followed by a chat that holds none of its
+// messages: each comes back above its answer as it was typed or pasted, the interruption is
+// none of them, and the binding learns of the last answer's end.
+TEST(RealOutputTest, RecordedChatReachesTheChatBinding)
+{
+    REQUIRE_RECORDING(recorded, "-srv-real-agents-work-chat--1--8ab095e0-6338-4022-bc2f-5f526ca4ada0.jsonl");
+    const QString dir = makeTempDir(QStringLiteral("realfeed"));
+    auto writer = std::make_unique<CoalescedWrites>(std::make_unique<ManualScheduler>());
+    ConversationStore store(dir + QStringLiteral("/conversations.json"), dir + QStringLiteral("/chats.json"), *writer,
+                            [] { return kNow; });
+    const QUuid product = QUuid::createUuid();
+    const QUuid chat = store.createChat(product).id;
+    const QString session = QStringLiteral("8ab095e0-6338-4022-bc2f-5f526ca4ada0");
+    ChatSessionBinding binding;
+    binding.projectPath = QStringLiteral("/srv/real-agents/work/chat -1");
+    binding.claudeSessionID = session;
+    store.setSession(binding, chat);
+    const QString path = dir + QStringLiteral("/s.jsonl");
+    ASSERT_TRUE(QFile::copy(recorded, path));
+
+    Feed feed(chat, product, session, path, store, [] { return kNow; });
+    feed.tick();
+    ASSERT_TRUE(waitFor([&] { return !feed.isFolding(); }));
+    feed.flush(ConversationStore::Persist::No);
+
+    QStringList said;
+    for (const ConversationEntry& entry : store.entriesInChat(chat)) {
+        if (entry.kind == ConversationEntry::Kind::User)
+            said.append(entry.text);
+    }
+    EXPECT_EQ(said, (QStringList{QStringLiteral("-n first $(rm -rf x) 'q'"), QStringLiteral("please [bash echo hi-from-bash]"),
+                                 QStringLiteral("think slowly [slow 20]"), QStringLiteral("and then this"),
+                                 QStringLiteral("line 1 of 3\nline 2 of 3\nline 3 of 3"),
+                                 QStringLiteral("line 1 of 4\nline 2 of 4\nline 3 of 4\nline 4 of 4"),
+                                 QStringLiteral("a long one [slow 30]"), QStringLiteral("question please [ask]"),
+                                 QStringLiteral("-after a pause")}));
+    const auto bound = store.chat(chat)->session;
+    EXPECT_EQ(bound->lastCompletedTurnKey, QStringLiteral("9db29032-59bc-4edf-849c-9e36ef4f3d98"));
+    EXPECT_EQ(bound->outcomeAt, transcript::at("2026-12-19T08:12:06.522Z"));
+}
+
 QString withFields(const QString& text, const QJsonObject& fields)
 {
     return jsonLine(transcript::merged(transcript::object(text), fields));
@@ -420,8 +450,8 @@ TEST(RealOutputTest, PromptsOfSdkSessionsCount)
         }
         EXPECT_EQ(turnsOf(fold(sdk)), turnsOf(fold(lines)));
     }
-    if (const QString folder = realData(); !folder.isEmpty())
-        EXPECT_FALSE(shownTurns(fold(linesOf(folder + QStringLiteral("/claude-transcripts/agentcmd/full-session-four.jsonl")))).empty());
+    if (folders.front().isRealData())
+        EXPECT_FALSE(shownTurns(fold(linesOf(folders.front().path + QStringLiteral("/agentcmd/full-session-four.jsonl")))).empty());
 }
 
 // A message typed while the agent works is queued; once the agent takes it, its reply is
