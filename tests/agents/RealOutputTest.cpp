@@ -360,6 +360,32 @@ TEST(RealOutputTest, CompletedTurnReachesTheChatBinding)
     EXPECT_TRUE(entry->turnFinished.value_or(false));
 }
 
+// The other sessions of that run: a one-shot scratch prompt queued and taken at once (its
+// queue lines open no turn of their own), and a task that writes a file in acceptEdits mode
+// (its call-started and file-history lines are no steps of their own).
+TEST(RealOutputTest, RecordedScratchAndTaskOfClaudeCode2_1_353)
+{
+    REQUIRE_RECORDING(scratch, "-srv-real-agents-work-scratch--945eae9d-bf12-4001-8f75-650a85b509b3.jsonl");
+    const Feed::Reading once = fold(linesOf(scratch));
+    ASSERT_EQ(once.turnCount(), 1U);
+    EXPECT_EQ(once.turn(0).key(), QStringLiteral("eea81fbf-65b6-42ee-a7f0-a416771a6c2e"));
+    EXPECT_EQ(once.turn(0).promptText, QStringLiteral("hello"));
+    EXPECT_EQ(TurnReducer::displayBlocks(once.turn(0).reducer), QStringLiteral("Answer to: hello"));
+    EXPECT_TRUE(once.turn(0).reducer.isFinished());
+    EXPECT_TRUE(once.queued.empty());
+    EXPECT_FALSE(once.taken.has_value());
+
+    const QString task = realAgentRecordings() + QStringLiteral(
+                             "/claude-2.1.353/-srv-real-agents-work-task-claude--441b2fe9-330d-48f1-bdaf-97fda2c8f407.jsonl");
+    const std::vector<TurnView> turns = turnsOf(fold(linesOf(task)));
+    ASSERT_EQ(turns.size(), 1U);
+    EXPECT_EQ(turns[0].key, QStringLiteral("6956f938-5fe9-42b0-ae60-31ffc69fd848"));
+    EXPECT_EQ(turns[0].steps, QStringList{QStringLiteral("toolu_89785f06ed0c41799a42ec4a:edits %@")});
+    EXPECT_TRUE(turns[0].text.startsWith(QStringLiteral("I will write work.txt.\n\nThe tool answered: File created")));
+    EXPECT_TRUE(turns[0].finished);
+    EXPECT_EQ(turns[0].finishedAt, transcript::at("2026-12-19T08:12:19.692Z"));
+}
+
 // The recorded chat of Claude Code 2.1.353 followed by a chat that holds none of its
 // messages: each comes back above its answer as it was typed or pasted, the interruption is
 // none of them, and the binding learns of the last answer's end.
