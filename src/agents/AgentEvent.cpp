@@ -222,8 +222,12 @@ std::optional<AgentEvent> AgentEvent::parseToolResults(const QJsonObject& elemen
     if (!id)
         return std::nullopt;
     const QJsonValue isErrorValue = element.value(key("is_error"));
-    const bool isError = isErrorValue.isBool() && isErrorValue.toBool();
     const QJsonValue content = element.value(key("content"));
+    // The engine's question hook used to hand the user's answer to Claude Code as a refusal
+    // of the form: the question was answered, nothing failed.
+    const bool answeredByHook = outputText(content).value_or(QString()).contains(
+        QLatin1String("The user answered in the application instead of this form."));
+    const bool isError = isErrorValue.isBool() && isErrorValue.toBool() && !answeredByHook;
     return AgentEvent(ToolResult{std::move(*id), isError, isError ? shortText(content) : std::nullopt,
                                  outputText(content)});
 }

@@ -88,6 +88,20 @@ bool holdsTypedText(const QStringList& texts)
     });
 }
 
+// A message pasted into Claude Code's prompt (four lines or more, or one long line) reaches
+// the transcript wrapped as "<pasted_content id=…>\nTEXT\n</pasted_content id=…>": its words
+// are TEXT.
+QString unpasted(const QString& text)
+{
+    static const QRegularExpression wrapper(
+        QStringLiteral(R"re(<pasted_content id="([^"]*)">\n([\s\S]*?)\n</pasted_content id="\1">)re"));
+    if (!text.contains(QLatin1String("<pasted_content ")))
+        return text;
+    QString words = text;
+    words.replace(wrapper, QStringLiteral("\\2"));
+    return words;
+}
+
 // A queued message that is words for the agent. A queued slash command is run on its own
 // later and writes its own prompt line.
 bool isQueuedMessage(const QString& text)
@@ -164,7 +178,7 @@ QString ChatTranscriptFeed::promptText(const QJsonObject& line)
     QStringList typed;
     for (const QString& text : contentTexts(message->value(key("content")))) {
         if (!text.trimmed().isEmpty() && !isInjected(text.trimmed()))
-            typed.append(text);
+            typed.append(unpasted(text));
     }
     return typed.join(QLatin1Char('\n'));
 }

@@ -170,7 +170,8 @@ public:
     // (the line's, else `now`).
     [[nodiscard]] static std::optional<std::pair<QString, QDateTime>> promptStart(const QJsonObject& line,
                                                                                   const QDateTime& now);
-    // The words a prompt line carries: its typed texts, without those Claude Code added.
+    // The words a prompt line carries: its typed texts, without those Claude Code added and
+    // without the wrapper Claude Code puts around a pasted message.
     [[nodiscard]] static QString promptText(const QJsonObject& line);
     // The line's timestamp, with or without fractional seconds.
     [[nodiscard]] static std::optional<QDateTime> lineTime(const QJsonObject& line);

@@ -58,17 +58,6 @@ QStringList linesOf(const QString& path)
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-QStringList claudeTranscripts(const QString& folder)
-{
-    QStringList out;
-    QDirIterator it(folder + QStringLiteral("/claude-transcripts"), {QStringLiteral("*.jsonl")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        out.append(it.next());
-    out.sort();
-    return out;
-}
-
 QString str(const QJsonObject& o, const char* name) { return o.value(QLatin1String(name)).toString(); }
 QJsonObject obj(const QJsonObject& o, const char* name) { return o.value(QLatin1String(name)).toObject(); }
 
@@ -123,13 +112,32 @@ std::vector<TurnView> shownTurns(const Feed::Reading& reading)
     return out;
 }
 
+#define REQUIRE_RECORDED_TRANSCRIPTS(folders)                                                              \
+    const std::vector<RecordedFolder> folders = claudeTranscriptFolders();                                 \
+    if (folders.empty())                                                                                   \
+    GTEST_SKIP() << "no recorded agent output: neither ../shared/realdata nor ../shared/real-agents/recordings " \
+                    "is beside the sources"
+
+QStringList transcriptsIn(const RecordedFolder& folder)
+{
+    QStringList out;
+    QDirIterator it(folder.path, {QStringLiteral("*.jsonl")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out.append(it.next());
+    out.sort();
+    return out;
+}
+
+struct FoldTally {
+    int answers = 0;
+    int open = 0;
+    int nullStops = 0;
+};
+
 // Every answer ends, and every text and tool call of the agent shows once, in the answer
 // of the prompt its line descends from (found through the lines' parentUuid chain).
-TEST(RealOutputTest, EveryRealTranscriptFoldsIntoAnswersThatFinish)
+FoldTally checkFolds(const QStringList& files)
 {
-    REQUIRE_REALDATA(folder);
-    const QStringList files = claudeTranscripts(folder);
-    ASSERT_GE(files.size(), 29);
     int answers = 0;
     int open = 0;
     int nullStops = 0;
@@ -163,8 +171,9 @@ TEST(RealOutputTest, EveryRealTranscriptFoldsIntoAnswersThatFinish)
             if (shows && !awaitsMore) {
                 ++answers;
                 EXPECT_TRUE(turn.reducer.isFinished()) << turn.key().toStdString();
-                ASSERT_TRUE(turn.finishedAt.has_value()) << turn.key().toStdString();
-                EXPECT_GE(*turn.finishedAt, turn.at) << turn.key().toStdString();
+                EXPECT_TRUE(turn.finishedAt.has_value()) << turn.key().toStdString();
+                if (turn.finishedAt)
+                    EXPECT_GE(*turn.finishedAt, turn.at) << turn.key().toStdString();
             }
             for (const ConversationBlock& block : turn.reducer.blocks()) {
                 if (block.activity && !awaitsMore)
@@ -213,10 +222,103 @@ TEST(RealOutputTest, EveryRealTranscriptFoldsIntoAnswersThatFinish)
             }
         }
     }
-    // What the recorded versions write: no end mark on the answers themselves.
-    EXPECT_GT(nullStops, 100);
-    EXPECT_GE(answers, 14);
-    EXPECT_LE(open, 5); // the five recorded agentcmd sessions each stop mid-answer
+    return {answers, open, nullStops};
+}
+
+TEST(RealOutputTest, EveryRealTranscriptFoldsIntoAnswersThatFinish)
+{
+    REQUIRE_RECORDED_TRANSCRIPTS(folders);
+    for (const RecordedFolder& folder : folders) {
+        SCOPED_TRACE(folder.path.toStdString());
+        const QStringList files = transcriptsIn(folder);
+        const FoldTally tally = checkFolds(files);
+        if (folder.isRealData()) {
+            ASSERT_GE(files.size(), 29);
+            // What the recorded versions write: no end mark on the answers themselves.
+            EXPECT_GT(tally.nullStops, 100);
+            EXPECT_GE(tally.answers, 14);
+            EXPECT_LE(tally.open, 5); // the five recorded agentcmd sessions each stop mid-answer
+        } else {
+            // A chat, a task and a scratch session; later versions mark the end of each
+            // message, all but the one cut by the interruption.
+            ASSERT_GE(files.size(), 3);
+            EXPECT_GE(tally.nullStops, 1);
+            EXPECT_GE(tally.answers, 11);
+            EXPECT_LE(tally.open, 1); // the scratch session ends with no closing line
+        }
+    }
+}
+
+#define REQUIRE_RECORDING(path, name)                                                                     \
+    const QString path = realAgentRecordings() + QStringLiteral("/claude-2.1.353/") + QStringLiteral(name); \
+    if (!QFileInfo(path).isFile())                                                                         \
+    GTEST_SKIP() << "no recording of real Claude Code 2.1.353: ../shared/real-agents/recordings is absent beside the sources"
+
+struct ShownTurn {
+    const char* key;
+    const char* prompt;
+    const char* text;
+    QStringList steps;
+    const char* finishedAt;
+};
+
+// The chat the real Claude Code 2.1.353 held: an answer, a shell step, a slow answer, a
+// three-line message typed and a four-line one pasted, an answer interrupted after its first
+// piece, a question answered in the application, and a message after a pause. Its new line
+// kinds (requests, routes, modes, costs, prompt snapshots, tool and agent listings) are
+// neither prompts nor answers.
+TEST(RealOutputTest, RecordedChatOfClaudeCode2_1_353)
+{
+    REQUIRE_RECORDING(path, "-srv-real-agents-work-chat--1--8ab095e0-6338-4022-bc2f-5f526ca4ada0.jsonl");
+    const Feed::Reading reading = fold(linesOf(path));
+    const std::vector<ShownTurn> want{
+        {"ec7f1d85-6495-42f2-abda-fe3920b22743", "-n first $(rm -rf x) 'q'", "Answer to: -n first $(rm -rf x) 'q'", {},
+         "2026-12-19T08:10:58.654Z"},
+        {"73d07382-c739-4240-bd92-35950eec5a17", "please [bash echo hi-from-bash]",
+         "I will run a command.\n\nThe tool answered: hi-from-bash",
+         {QStringLiteral("toolu_092733501cc14da1adf9034b:described %@:done")}, "2026-12-19T08:11:04.438Z"},
+        {"d48bac17-2f26-4751-b9c3-5ce7ae08eaad", "think slowly [slow 20]", nullptr, {}, "2026-12-19T08:11:25.822Z"},
+        {"a903c91a-9783-4a47-8555-0094288f0838", "and then this", "Answer to: and then this", {}, "2026-12-19T08:11:27.155Z"},
+        {"295f696e-17c6-408d-87be-6a143c108810", "line 1 of 3\nline 2 of 3\nline 3 of 3", "Answer to: line 1 of 3", {},
+         "2026-12-19T08:11:29.423Z"},
+        // Pasted: the words without Claude Code's wrapper.
+        {"07b7f283-eb66-4dec-8fb6-f0539d090fb3", "line 1 of 4\nline 2 of 4\nline 3 of 4\nline 4 of 4", nullptr, {},
+         "2026-12-19T08:11:30.937Z"},
+        // Interrupted after its first piece: over when the interruption came, the piece shown.
+        {"4e40c6f0-9383-4049-8afe-4968e89f922a", "a long one [slow 30]", "piece 0.", {}, "2026-12-19T08:11:51.211Z"},
+        // The question answered in the application is an answered step, not a failed one.
+        {"006427d5-1ec6-4bf4-91a6-1a4a341b42fd", "question please [ask]", "",
+         {QStringLiteral("toolu_1a434c82008548c59840bf14:asks you: %@:done")}, "2026-12-19T08:11:53.259Z"},
+        {"006427d5-1ec6-4bf4-91a6-1a4a341b42fd#1", "", nullptr, {}, "2026-12-19T08:11:53.354Z"},
+        {"9db29032-59bc-4edf-849c-9e36ef4f3d98", "-after a pause", "Answer to: -after a pause", {}, "2026-12-19T08:12:06.522Z"},
+    };
+    ASSERT_EQ(reading.turnCount(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const Feed::Turn& turn = reading.turn(i);
+        const ShownTurn& w = want[i];
+        SCOPED_TRACE(w.key);
+        EXPECT_EQ(turn.key(), QString::fromLatin1(w.key));
+        EXPECT_EQ(turn.promptText.trimmed(), QString::fromUtf8(w.prompt));
+        if (w.text)
+            EXPECT_EQ(TurnReducer::displayBlocks(turn.reducer), QString::fromUtf8(w.text));
+        else
+            EXPECT_FALSE(TurnReducer::displayBlocks(turn.reducer).isEmpty());
+        QStringList steps;
+        for (const ConversationBlock& b : turn.reducer.blocks()) {
+            if (b.activity) {
+                steps.append(b.activity->toolCallID + QLatin1Char(':') + b.activity->verbKey + QLatin1Char(':')
+                             + (b.activity->status == BlockActivity::Status::Done ? QStringLiteral("done") : QStringLiteral("not done")));
+                EXPECT_EQ(b.activity->detail, std::nullopt) << b.id.toStdString();
+            }
+        }
+        EXPECT_EQ(steps, w.steps);
+        EXPECT_FALSE(turn.reducer.failed());
+        EXPECT_TRUE(turn.reducer.isFinished());
+        EXPECT_EQ(turn.finishedAt, transcript::at(w.finishedAt));
+    }
+    EXPECT_TRUE(reading.pendingAsks.isEmpty());
+    EXPECT_TRUE(reading.queued.empty());
+    EXPECT_FALSE(reading.taken.has_value());
 }
 
 // The real end of an answer is a closing system line; the chat's binding learns of it.
@@ -258,6 +360,73 @@ TEST(RealOutputTest, CompletedTurnReachesTheChatBinding)
     EXPECT_TRUE(entry->turnFinished.value_or(false));
 }
 
+// The other sessions of that run: a one-shot scratch prompt queued and taken at once (its
+// queue lines open no turn of their own), and a task that writes a file in acceptEdits mode
+// (its call-started and file-history lines are no steps of their own).
+TEST(RealOutputTest, RecordedScratchAndTaskOfClaudeCode2_1_353)
+{
+    REQUIRE_RECORDING(scratch, "-srv-real-agents-work-scratch--945eae9d-bf12-4001-8f75-650a85b509b3.jsonl");
+    const Feed::Reading once = fold(linesOf(scratch));
+    ASSERT_EQ(once.turnCount(), 1U);
+    EXPECT_EQ(once.turn(0).key(), QStringLiteral("eea81fbf-65b6-42ee-a7f0-a416771a6c2e"));
+    EXPECT_EQ(once.turn(0).promptText, QStringLiteral("hello"));
+    EXPECT_EQ(TurnReducer::displayBlocks(once.turn(0).reducer), QStringLiteral("Answer to: hello"));
+    EXPECT_TRUE(once.turn(0).reducer.isFinished());
+    EXPECT_TRUE(once.queued.empty());
+    EXPECT_FALSE(once.taken.has_value());
+
+    const QString task = realAgentRecordings() + QStringLiteral(
+                             "/claude-2.1.353/-srv-real-agents-work-task-claude--441b2fe9-330d-48f1-bdaf-97fda2c8f407.jsonl");
+    const std::vector<TurnView> turns = turnsOf(fold(linesOf(task)));
+    ASSERT_EQ(turns.size(), 1U);
+    EXPECT_EQ(turns[0].key, QStringLiteral("6956f938-5fe9-42b0-ae60-31ffc69fd848"));
+    EXPECT_EQ(turns[0].steps, QStringList{QStringLiteral("toolu_89785f06ed0c41799a42ec4a:edits %@")});
+    EXPECT_TRUE(turns[0].text.startsWith(QStringLiteral("I will write work.txt.\n\nThe tool answered: File created")));
+    EXPECT_TRUE(turns[0].finished);
+    EXPECT_EQ(turns[0].finishedAt, transcript::at("2026-12-19T08:12:19.692Z"));
+}
+
+// The recorded chat of Claude Code 2.1.353 followed by a chat that holds none of its
+// messages: each comes back above its answer as it was typed or pasted, the interruption is
+// none of them, and the binding learns of the last answer's end.
+TEST(RealOutputTest, RecordedChatReachesTheChatBinding)
+{
+    REQUIRE_RECORDING(recorded, "-srv-real-agents-work-chat--1--8ab095e0-6338-4022-bc2f-5f526ca4ada0.jsonl");
+    const QString dir = makeTempDir(QStringLiteral("realfeed"));
+    auto writer = std::make_unique<CoalescedWrites>(std::make_unique<ManualScheduler>());
+    ConversationStore store(dir + QStringLiteral("/conversations.json"), dir + QStringLiteral("/chats.json"), *writer,
+                            [] { return kNow; });
+    const QUuid product = QUuid::createUuid();
+    const QUuid chat = store.createChat(product).id;
+    const QString session = QStringLiteral("8ab095e0-6338-4022-bc2f-5f526ca4ada0");
+    ChatSessionBinding binding;
+    binding.projectPath = QStringLiteral("/srv/real-agents/work/chat -1");
+    binding.claudeSessionID = session;
+    store.setSession(binding, chat);
+    const QString path = dir + QStringLiteral("/s.jsonl");
+    ASSERT_TRUE(QFile::copy(recorded, path));
+
+    Feed feed(chat, product, session, path, store, [] { return kNow; });
+    feed.tick();
+    ASSERT_TRUE(waitFor([&] { return !feed.isFolding(); }));
+    feed.flush(ConversationStore::Persist::No);
+
+    QStringList said;
+    for (const ConversationEntry& entry : store.entriesInChat(chat)) {
+        if (entry.kind == ConversationEntry::Kind::User)
+            said.append(entry.text);
+    }
+    EXPECT_EQ(said, (QStringList{QStringLiteral("-n first $(rm -rf x) 'q'"), QStringLiteral("please [bash echo hi-from-bash]"),
+                                 QStringLiteral("think slowly [slow 20]"), QStringLiteral("and then this"),
+                                 QStringLiteral("line 1 of 3\nline 2 of 3\nline 3 of 3"),
+                                 QStringLiteral("line 1 of 4\nline 2 of 4\nline 3 of 4\nline 4 of 4"),
+                                 QStringLiteral("a long one [slow 30]"), QStringLiteral("question please [ask]"),
+                                 QStringLiteral("-after a pause")}));
+    const auto bound = store.chat(chat)->session;
+    EXPECT_EQ(bound->lastCompletedTurnKey, QStringLiteral("9db29032-59bc-4edf-849c-9e36ef4f3d98"));
+    EXPECT_EQ(bound->outcomeAt, transcript::at("2026-12-19T08:12:06.522Z"));
+}
+
 QString withFields(const QString& text, const QJsonObject& fields)
 {
     return jsonLine(transcript::merged(transcript::object(text), fields));
@@ -291,8 +460,11 @@ TEST(RealOutputTest, EndMarkOnEveryBlockLineEndsAfterTheMessage)
 // session reads the same.
 TEST(RealOutputTest, PromptsOfSdkSessionsCount)
 {
-    REQUIRE_REALDATA(folder);
-    for (const QString& path : claudeTranscripts(folder)) {
+    REQUIRE_RECORDED_TRANSCRIPTS(folders);
+    QStringList paths;
+    for (const RecordedFolder& folder : folders)
+        paths.append(transcriptsIn(folder));
+    for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
         const QStringList lines = linesOf(path);
         QStringList sdk;
@@ -304,7 +476,8 @@ TEST(RealOutputTest, PromptsOfSdkSessionsCount)
         }
         EXPECT_EQ(turnsOf(fold(sdk)), turnsOf(fold(lines)));
     }
-    EXPECT_FALSE(shownTurns(fold(linesOf(folder + QStringLiteral("/claude-transcripts/agentcmd/full-session-four.jsonl")))).empty());
+    if (folders.front().isRealData())
+        EXPECT_FALSE(shownTurns(fold(linesOf(folders.front().path + QStringLiteral("/agentcmd/full-session-four.jsonl")))).empty());
 }
 
 // A message typed while the agent works is queued; once the agent takes it, its reply is

@@ -223,7 +223,10 @@ RealStream realStream(const QString& path)
                 // A result whose call the recording does not hold still shows as a step.
                 if (!out.calls.contains(call))
                     out.calls.append(call);
-                if (item.value(QStringLiteral("is_error")).toBool())
+                // The engine's question hook answered by refusing the form: an answer.
+                const bool answered = item.value(QStringLiteral("content")).toString().contains(
+                    QLatin1String("The user answered in the application instead of this form."));
+                if (item.value(QStringLiteral("is_error")).toBool() && !answered)
                     out.failedCalls.insert(call);
             }
             both(line);
@@ -278,58 +281,68 @@ TurnReducer reducedStream(const QStringList& lines, int* changes = nullptr)
 // session's own facts are kept.
 TEST(TurnReducerTest, RealSessionsAsStreamJson)
 {
-    const QString folder = realDataFolder();
-    if (folder.isEmpty())
-        GTEST_SKIP() << "no recorded agent output: ../shared/realdata is absent beside the sources";
-    QDirIterator it(folder + QStringLiteral("/claude-transcripts"), {QStringLiteral("*.jsonl")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    int sessions = 0;
-    int calls = 0;
-    int failures = 0;
-    int pieces = 0;
-    while (it.hasNext()) {
-        const QString path = it.next();
-        SCOPED_TRACE(path.toStdString());
-        const RealStream stream = realStream(path);
-        ASSERT_FALSE(stream.lines.isEmpty());
-        ++sessions;
-        int changes = 0;
-        const TurnReducer reducer = reducedStream(stream.lines, &changes);
-        EXPECT_TRUE(reducer.blocks() == reducedStream(stream.withoutPieces).blocks())
-            << "the complete texts win, in their streamed places";
-        pieces += int(stream.lines.size() - stream.withoutPieces.size());
+    const std::vector<RecordedFolder> folders = claudeTranscriptFolders();
+    if (folders.empty())
+        GTEST_SKIP() << "no recorded agent output: neither ../shared/realdata nor ../shared/real-agents/recordings is beside the sources";
+    for (const RecordedFolder& folder : folders) {
+        SCOPED_TRACE(folder.path.toStdString());
+        QDirIterator it(folder.path, {QStringLiteral("*.jsonl")}, QDir::Files, QDirIterator::Subdirectories);
+        int sessions = 0;
+        int calls = 0;
+        int failures = 0;
+        int pieces = 0;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            SCOPED_TRACE(path.toStdString());
+            const RealStream stream = realStream(path);
+            ASSERT_FALSE(stream.lines.isEmpty());
+            ++sessions;
+            int changes = 0;
+            const TurnReducer reducer = reducedStream(stream.lines, &changes);
+            EXPECT_TRUE(reducer.blocks() == reducedStream(stream.withoutPieces).blocks())
+                << "the complete texts win, in their streamed places";
+            pieces += int(stream.lines.size() - stream.withoutPieces.size());
 
-        EXPECT_TRUE(reducer.isFinished());
-        EXPECT_FALSE(reducer.failed());
-        EXPECT_EQ(reducer.sessionID(), stream.session);
-        EXPECT_EQ(reducer.model(), QStringLiteral("claude-sonnet-4-5"));
-        EXPECT_EQ(reducer.observedTools(), (QStringList{QStringLiteral("Read"), QStringLiteral("Bash")}));
+            EXPECT_TRUE(reducer.isFinished());
+            EXPECT_FALSE(reducer.failed());
+            EXPECT_EQ(reducer.sessionID(), stream.session);
+            EXPECT_EQ(reducer.model(), QStringLiteral("claude-sonnet-4-5"));
+            EXPECT_EQ(reducer.observedTools(), (QStringList{QStringLiteral("Read"), QStringLiteral("Bash")}));
 
-        QStringList activities;
-        QStringList texts;
-        QSet<QString> seen;
-        for (const ConversationBlock& b : reducer.blocks()) {
-            EXPECT_FALSE(seen.contains(b.id)) << b.id.toStdString();
-            seen.insert(b.id);
-            if (b.kind == Kind::Activity) {
-                activities.append(b.id);
-                EXPECT_EQ(b.activity->status, stream.failedCalls.contains(b.id) ? Status::Failed : Status::Done) << b.id.toStdString();
-                failures += b.activity->status == Status::Failed ? 1 : 0;
-            } else if (b.kind == Kind::Markdown) {
-                texts.append(b.text);
+            QStringList activities;
+            QStringList texts;
+            QSet<QString> seen;
+            for (const ConversationBlock& b : reducer.blocks()) {
+                EXPECT_FALSE(seen.contains(b.id)) << b.id.toStdString();
+                seen.insert(b.id);
+                if (b.kind == Kind::Activity) {
+                    activities.append(b.id);
+                    EXPECT_EQ(b.activity->status, stream.failedCalls.contains(b.id) ? Status::Failed : Status::Done) << b.id.toStdString();
+                    failures += b.activity->status == Status::Failed ? 1 : 0;
+                } else if (b.kind == Kind::Markdown) {
+                    texts.append(b.text);
+                }
+                if (b.activity)
+                    EXPECT_NE(b.activity->status, Status::Running) << b.id.toStdString();
             }
-            if (b.activity)
-                EXPECT_NE(b.activity->status, Status::Running) << b.id.toStdString();
+            EXPECT_EQ(activities, stream.calls);
+            EXPECT_EQ(texts, stream.texts);
+            calls += int(activities.size());
+            EXPECT_GT(changes, 0);
         }
-        EXPECT_EQ(activities, stream.calls);
-        EXPECT_EQ(texts, stream.texts);
-        calls += int(activities.size());
-        EXPECT_GT(changes, 0);
+        if (folder.isRealData()) {
+            EXPECT_GE(sessions, 29);
+            EXPECT_GT(calls, 50);
+            EXPECT_GT(failures, 0);
+            EXPECT_GT(pieces, 100);
+        } else {
+            // A shell step, a question and a file write; nothing failed.
+            EXPECT_GE(sessions, 3);
+            EXPECT_GE(calls, 3);
+            EXPECT_EQ(failures, 0);
+            EXPECT_GT(pieces, 10);
+        }
     }
-    EXPECT_GE(sessions, 29);
-    EXPECT_GT(calls, 50);
-    EXPECT_GT(failures, 0);
-    EXPECT_GT(pieces, 100);
 }
 
 } // namespace

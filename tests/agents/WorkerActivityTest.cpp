@@ -96,31 +96,36 @@ TEST(WorkerActivityTest, PhrasesReadInEveryLanguage)
 // Every tool the recorded sessions call gets a phrase of its own.
 TEST(WorkerActivityTest, ToolsOfRecordedSessionsHavePhrases)
 {
-    const QString folder = realDataFolder();
-    if (folder.isEmpty())
-        GTEST_SKIP() << "no recorded agent output: ../shared/realdata is absent beside the sources";
-    QSet<QString> tools;
-    QDirIterator it(folder + QStringLiteral("/claude-transcripts"), {QStringLiteral("*.jsonl")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
-            for (const QJsonValue& item : o.value(QStringLiteral("message")).toObject().value(QStringLiteral("content")).toArray()) {
-                const QJsonObject use = item.toObject();
-                if (use.value(QStringLiteral("type")) != QStringLiteral("tool_use"))
-                    continue;
-                const QString name = use.value(QStringLiteral("name")).toString();
-                tools.insert(name);
-                const auto phrase = WorkerActivity::phrase(name, use.value(QStringLiteral("input")).toObject());
-                EXPECT_NE(phrase.key, QStringLiteral("uses %@")) << name.toStdString();
-                EXPECT_NE(phrase.key, QStringLiteral("working")) << name.toStdString();
+    const std::vector<RecordedFolder> folders = claudeTranscriptFolders();
+    if (folders.empty())
+        GTEST_SKIP() << "no recorded agent output: neither ../shared/realdata nor ../shared/real-agents/recordings is beside the sources";
+    for (const RecordedFolder& folder : folders) {
+        SCOPED_TRACE(folder.path.toStdString());
+        QSet<QString> tools;
+        QDirIterator it(folder.path, {QStringLiteral("*.jsonl")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                const QJsonObject o = QJsonDocument::fromJson(line).object();
+                for (const QJsonValue& item : o.value(QStringLiteral("message")).toObject().value(QStringLiteral("content")).toArray()) {
+                    const QJsonObject use = item.toObject();
+                    if (use.value(QStringLiteral("type")) != QStringLiteral("tool_use"))
+                        continue;
+                    const QString name = use.value(QStringLiteral("name")).toString();
+                    tools.insert(name);
+                    const auto phrase = WorkerActivity::phrase(name, use.value(QStringLiteral("input")).toObject());
+                    EXPECT_NE(phrase.key, QStringLiteral("uses %@")) << name.toStdString();
+                    EXPECT_NE(phrase.key, QStringLiteral("working")) << name.toStdString();
+                }
             }
         }
+        const auto called = folder.isRealData()
+            ? std::vector<const char*>{"AskUserQuestion", "ExitPlanMode", "TodoWrite", "WebSearch", "mcp__happy__change_title"}
+            : std::vector<const char*>{"AskUserQuestion", "Bash", "Write"};
+        for (const char* name : called)
+            EXPECT_TRUE(tools.contains(QString::fromLatin1(name))) << name;
     }
-    for (const char* name : {"AskUserQuestion", "ExitPlanMode", "TodoWrite", "WebSearch", "mcp__happy__change_title"})
-        EXPECT_TRUE(tools.contains(QString::fromLatin1(name))) << name;
 }
 
 // Claude Code names a transcript folder per UTF-16 unit: ASCII letters and digits stay,
@@ -197,6 +202,35 @@ TEST(WorkerActivityTest, ProjectSlugMatchesRecordedFolderNames)
     ASSERT_FALSE(cwd.isEmpty());
     const QString slug = WorkerActivity::projectSlug(cwd);
     EXPECT_TRUE(QString::fromUtf8(text).contains(QLatin1Char('/') + slug + QStringLiteral("/tasks/"))) << slug.toStdString();
+}
+
+// The recordings of Claude Code 2.1.353 are named "<transcript folder>--<session>.jsonl" after
+// the folder Claude Code kept them in: its name is the slug of the session's working folder.
+TEST(WorkerActivityTest, ProjectSlugMatchesTheRecordingsFolderNames)
+{
+    const QString recordings = realAgentRecordings();
+    if (recordings.isEmpty())
+        GTEST_SKIP() << "no recordings of the real programs: ../shared/real-agents/recordings is absent beside the sources";
+    QDirIterator it(recordings + QStringLiteral("/claude-2.1.353"), {QStringLiteral("*.jsonl")}, QDir::Files);
+    int files = 0;
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString cwd;
+        QString session;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            cwd = o.value(QStringLiteral("cwd")).toString();
+            session = o.value(QStringLiteral("sessionId")).toString();
+            if (!cwd.isEmpty())
+                break;
+        }
+        ASSERT_FALSE(cwd.isEmpty()) << file.fileName().toStdString();
+        EXPECT_EQ(WorkerActivity::projectSlug(cwd) + QStringLiteral("--") + session + QStringLiteral(".jsonl"),
+                  QFileInfo(file).fileName());
+        ++files;
+    }
+    EXPECT_GE(files, 3);
 }
 
 QString activityToolLine(const QJsonArray& content)

@@ -53,6 +53,13 @@ std::optional<QString> calledSkill(const QJsonObject& object)
     return std::nullopt;
 }
 
+bool isRecordOfCalls(const QJsonObject& line)
+{
+    const QJsonValue type = line.value(QLatin1String("type"));
+    return type == QJsonValue(QLatin1String("call-started")) || type == QJsonValue(QLatin1String("api-request"))
+        || type == QJsonValue(QLatin1String("api-request-blob")) || type == QJsonValue(QLatin1String("api-request-shape"));
+}
+
 } // namespace
 
 QStringList SkillUseCounter::transcriptFolders(const QString& projectPath, const Places& places)
@@ -120,6 +127,10 @@ void SkillUseCounter::tally(QByteArrayView transcript, std::map<QString, qint64>
         QJsonParseError error{};
         const QJsonDocument document = QJsonDocument::fromJson(line.toByteArray(), &error);
         if (error.error != QJsonParseError::NoError || document.isNull())
+            continue;
+        // Claude Code also records each call as it starts and each request it sends: the same
+        // calls again, not more of them.
+        if (document.isObject() && isRecordOfCalls(document.object()))
             continue;
         const QJsonValue value = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
         const std::optional<QString> lineDay = day(value);

@@ -78,6 +78,10 @@ TEST(SkillUseCounterTest, TalliesSkillCallsPerName)
          "[{\"a\":{\"b\":[{\"name\":\"Skill\",\"input\":{\"skill\":\"deep\"}}]}}]\n\n{\"name\":\"Skill\",broken\r\n",
          {{u("deep"), 1}},
          {}},
+        {"Claude Code 2.1.353 also records the call as it starts: still one call",
+         readFile(agentFixture("skill-call-started-2.1.353.jsonl")),
+         {{u("review"), 1}},
+         {{u("review"), u("2026-12-19")}}},
     };
     for (const TallyCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,48 +178,40 @@ TEST_F(SkillUseFoldersTest, CountsEveryTranscriptAndPassesOverWhatCannotBeRead)
 
 // The recorded transcripts of real Claude Code sessions, placed where Claude Code keeps them
 // for the folder each session ran in.
-QString recordedTranscripts()
-{
-    if (const QString set = qEnvironmentVariable("ORVANE_REALDATA_DIR"); !set.isEmpty())
-        return set + QStringLiteral("/claude-transcripts");
-    QDir dir(qEnvironmentVariable("ORVANE_SOURCE_DIR"));
-    while (dir.cdUp()) {
-        const QString candidate = dir.filePath(QStringLiteral("shared/realdata/claude-transcripts"));
-        if (QFileInfo(candidate).isDir())
-            return candidate;
-    }
-    return {};
-}
-
 TEST_F(SkillUseFoldersTest, RealTranscriptsWithSlashCommandsCountNoSkillCalls)
 {
-    const QString recorded = recordedTranscripts();
-    if (recorded.isEmpty())
+    const std::vector<RecordedFolder> folders = claudeTranscriptFolders();
+    if (folders.empty())
         GTEST_SKIP() << "no recorded agent output beside the sources (set ORVANE_REALDATA_DIR)";
+    const bool realData = folders.front().isRealData();
     const QString spotter = u("/home/marco/projects/spotter");
     int files = 0;
     QByteArray toolLine;
-    QDirIterator it(recorded, {QStringLiteral("*.jsonl")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QByteArray bytes = readFile(path);
-        // Files of several sessions share a folder name when they ran in the same folder.
-        const QString name = QFileInfo(path).dir().dirName() + QLatin1Char('-') + QFileInfo(path).fileName();
-        writeFile(projects + QLatin1Char('/') + claudeFolderName(spotter) + QLatin1Char('/') + name, bytes);
-        ++files;
-        for (const QByteArray& line : bytes.split('\n')) {
-            if (toolLine.isEmpty() && line.contains("\"name\":\"Read\"") && line.contains("\"timestamp\""))
-                toolLine = line;
+    for (const RecordedFolder& folder : folders) {
+        QDirIterator it(folder.path, {QStringLiteral("*.jsonl")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QByteArray bytes = readFile(path);
+            // Files of several sessions share a folder name when they ran in the same folder.
+            const QString name = QFileInfo(path).dir().dirName() + QLatin1Char('-') + QFileInfo(path).fileName();
+            writeFile(projects + QLatin1Char('/') + claudeFolderName(spotter) + QLatin1Char('/') + name, bytes);
+            ++files;
+            for (const QByteArray& line : bytes.split('\n')) {
+                if (toolLine.isEmpty() && line.contains("\"name\":\"Read\"") && line.contains("\"timestamp\""))
+                    toolLine = line;
+            }
         }
     }
     ASSERT_GT(files, 0);
-    ASSERT_FALSE(toolLine.isEmpty());
 
-    // /clear, /mcp, /model and a plugin skill typed as /handgemacht:create-beads: none is a
-    // call of the Skill tool.
+    // /clear, /mcp, /model and a plugin skill typed as /handgemacht:create-beads, and the
+    // skill listings and request records of 2.1.353: none is a call of the Skill tool.
     const SkillUseInProject recordedUse = SkillUseCounter::count(spotter, places());
     EXPECT_EQ(recordedUse.transcripts, files);
     EXPECT_TRUE(recordedUse.uses.empty());
+    if (!realData)
+        return;
+    ASSERT_FALSE(toolLine.isEmpty());
 
     // A real assistant line whose tool call is made a Skill call is found where Claude Code
     // puts it, with the line's own day.

@@ -1,8 +1,10 @@
-// What real Codex 0.46 printed for `codex exec --json`, folded as the chat shows it.
+// What real Codex printed for `codex exec --json` (0.46, and 0.177 run by the engine), folded as
+// the chat shows it.
 #include "agents/codex/CodexChatRunner.h"
 #include "agents/codex/CodexEvent.h"
 #include "agents/codex/CodexTurnReducer.h"
 
+#include "AgentsTestSupport.h"
 #include "CodexTestSupport.h"
 
 #include <QObject>
@@ -12,14 +14,14 @@
 namespace orvane::test {
 namespace codexreal {
 
-using codex::codexRealData;
 using Kind = ConversationBlock::Kind;
 using Status = BlockActivity::Status;
 
-#define REQUIRE_CODEX_REALDATA(folder)                                                                \
-    const QString folder = codexRealData();                                                           \
-    if (folder.isEmpty())                                                                             \
-    GTEST_SKIP() << "no recorded Codex output: ../shared/realdata/codex-exec is absent beside the sources"
+#define REQUIRE_CODEX_REALDATA(runs)                                                                      \
+    const std::vector<RecordedRuns> runs = recordedRuns();                                                \
+    if (runs.empty())                                                                                     \
+    GTEST_SKIP() << "no recorded Codex output: neither ../shared/realdata/codex-exec nor "               \
+                    "../shared/real-agents/recordings is beside the sources"
 
 CodexTurnReducer foldFile(const QString& path)
 {
@@ -55,6 +57,48 @@ const Expected kRecorded[] = {
     {"stream-output-multi-1.jsonl", "019a2d7b-c0ed-75a0-8908-de832785d47f", std::nullopt, "", nullptr, nullptr},
 };
 
+// codex-cli 0.177.3 run by the engine: workers that write a file with a shell command,
+// reviews, and a fix round resumed in the worker's thread.
+const char* const kWrite = "/bin/bash -lc \"printf 'written by the fake model\\\\n' > work.txt\"";
+const Expected kRecorded0177[] = {
+    {"run-20261219-081207-441b2fe9_codex_review-20261219T081222Z-1.jsonl", "01a28d5b-f232-7391-aaa3-55d2e36bbbe9",
+     CodexUsage{200, 0, 20, 0}, "m", "STATE: done\nVERDICT: PASS\nNo findings.", nullptr},
+    {"run-20261219-081229-4492ba05_codex_worker.jsonl", "01a28d5c-0f24-7680-abd9-cb445ddf79d4", CodexUsage{400, 0, 40, 0}, "am",
+     "The command finished: Chunk ID: c77c65\nWall time: 0.0885 seconds\nProcess exited with code 0\nOriginal token count: 0\nOutput:",
+     kWrite},
+    {"run-20261219-081229-4492ba05_codex_review-20261219T081233Z-1.jsonl", "01a28d5c-1f78-7d70-aeb3-7143f2159f0d",
+     CodexUsage{200, 0, 20, 0}, "m", "STATE: done\nVERDICT: PASS\nNo findings.", nullptr},
+    {"run-20261219-081238-0ec63722_codex_worker.jsonl", "01a28d5c-32ba-7ec2-9fef-08771d70d015", CodexUsage{400, 0, 40, 0}, "am",
+     "The command finished: Chunk ID: 657401\nWall time: 0.0857 seconds\nProcess exited with code 0\nOriginal token count: 0\nOutput:",
+     kWrite},
+    {"run-20261219-081238-0ec63722_codex_review-20261219T081242Z-1.jsonl", "01a28d5c-4015-7531-8537-4ac3fa7501f2",
+     CodexUsage{200, 0, 20, 0}, "m", "STATE: done\nVERDICT: FAIL\nNo findings.", nullptr},
+    // The fix round, resumed in the worker's thread: the same thread, its own answer.
+    {"run-20261219-081238-0ec63722_codex_worker-2.jsonl", "01a28d5c-32ba-7ec2-9fef-08771d70d015", CodexUsage{600, 0, 60, 0}, "m",
+     "STATE: done\nVERDICT: PASS\nNo findings.", nullptr},
+    {"run-20261219-081238-0ec63722_codex_review-20261219T081246Z-1.jsonl", "01a28d5c-5158-7421-8278-c79400a74beb",
+     CodexUsage{200, 0, 20, 0}, "m", "STATE: done\nVERDICT: PASS\nNo findings.", nullptr},
+};
+
+// The recorded runs of each folder of recorded Codex output that is there, with what each
+// run folds into.
+struct RecordedRuns {
+    QString folder;
+    std::vector<Expected> runs;
+};
+
+std::vector<RecordedRuns> recordedRuns()
+{
+    std::vector<RecordedRuns> out;
+    for (const RecordedFolder& folder : codexEventFolders()) {
+        if (folder.isRealData())
+            out.push_back({folder.path, {std::begin(kRecorded), std::end(kRecorded)}});
+        else if (folder.name == QLatin1String("codex-0.177"))
+            out.push_back({folder.path, {std::begin(kRecorded0177), std::end(kRecorded0177)}});
+    }
+    return out;
+}
+
 QString shapeOf(const std::vector<ConversationBlock>& blocks)
 {
     QString shape;
@@ -65,30 +109,32 @@ QString shapeOf(const std::vector<ConversationBlock>& blocks)
 
 TEST(CodexRealOutput, RecordedRunsFoldIntoTheirAnswers)
 {
-    REQUIRE_CODEX_REALDATA(folder);
-    for (const Expected& e : kRecorded) {
-        SCOPED_TRACE(e.file);
-        const CodexTurnReducer reducer = foldFile(folder + u("/") + u(e.file));
-        EXPECT_EQ(reducer.threadID(), u(e.thread));
-        EXPECT_EQ(reducer.usage(), e.usage);
-        EXPECT_EQ(reducer.isFinished(), e.usage.has_value());
-        EXPECT_EQ(reducer.failure(), std::nullopt);
-        EXPECT_EQ(shapeOf(reducer.blocks()), u(e.shape));
-        for (const ConversationBlock& block : reducer.blocks()) {
-            if (block.kind == Kind::Activity) {
-                // Started and completed lines of one command end as one finished step.
-                EXPECT_EQ(block.activity->status, Status::Done);
-                EXPECT_EQ(block.activity->object, u(e.command));
-                EXPECT_EQ(block.activity->detail, std::nullopt);
+    REQUIRE_CODEX_REALDATA(runs);
+    for (const auto& [folder, expected] : runs) {
+        for (const Expected& e : expected) {
+            SCOPED_TRACE(e.file);
+            const CodexTurnReducer reducer = foldFile(folder + u("/") + u(e.file));
+            EXPECT_EQ(reducer.threadID(), u(e.thread));
+            EXPECT_EQ(reducer.usage(), e.usage);
+            EXPECT_EQ(reducer.isFinished(), e.usage.has_value());
+            EXPECT_EQ(reducer.failure(), std::nullopt);
+            EXPECT_EQ(shapeOf(reducer.blocks()), u(e.shape));
+            for (const ConversationBlock& block : reducer.blocks()) {
+                if (block.kind == Kind::Activity) {
+                    // Started and completed lines of one command end as one finished step.
+                    EXPECT_EQ(block.activity->status, Status::Done);
+                    EXPECT_EQ(block.activity->object, u(e.command));
+                    EXPECT_EQ(block.activity->detail, std::nullopt);
+                }
+                if (block.kind == Kind::Unknown) {
+                    // Reasoning and file changes (which the chat has no view of) keep their JSON.
+                    const QString type = parsed(block.text.toUtf8()).toObject().value(u("type")).toString();
+                    EXPECT_TRUE(type == u("reasoning") || type == u("file_change")) << type.toStdString();
+                }
             }
-            if (block.kind == Kind::Unknown) {
-                // Reasoning and file changes (which the chat has no view of) keep their JSON.
-                const QString type = parsed(block.text.toUtf8()).toObject().value(u("type")).toString();
-                EXPECT_TRUE(type == u("reasoning") || type == u("file_change")) << type.toStdString();
-            }
+            if (e.lastMessage)
+                EXPECT_EQ(reducer.blocks().back().text, u(e.lastMessage));
         }
-        if (e.lastMessage)
-            EXPECT_EQ(reducer.blocks().back().text, u(e.lastMessage));
     }
 }
 
@@ -96,29 +142,31 @@ TEST(CodexRealOutput, RecordedRunsFoldIntoTheirAnswers)
 // cut run ends with the runner's own failure.
 TEST(CodexRealOutput, RecordedRunsThroughTheRunner)
 {
-    REQUIRE_CODEX_REALDATA(folder);
-    for (const Expected& e : kRecorded) {
-        SCOPED_TRACE(e.file);
-        const QString path = folder + u("/") + u(e.file);
-        CodexTurnRequest request;
-        request.prompt = u("what is 2+2?");
-        request.cwd = makeTempDir(u("chat"));
-        request.environment = {{u("FAKE_CODEX"), u("events")}, {u("FAKE_CODEX_EVENTS_FILE"), path}};
-        std::optional<CodexChatRunner::Outcome> outcome;
-        QObject context;
-        CodexChatRunner::runTurn(request, &context, [&](const CodexChatRunner::Outcome& o) { outcome = o; });
-        ASSERT_TRUE(waitFor("the turn's outcome", [&] { return outcome.has_value(); }));
-        const CodexTurnReducer reducer = foldFile(path);
-        EXPECT_EQ(outcome->threadID, u(e.thread));
-        EXPECT_EQ(outcome->usage, e.usage);
-        EXPECT_EQ(outcome->exitCode, 0);
-        if (e.usage) {
-            EXPECT_EQ(outcome->failure, std::nullopt);
-            EXPECT_TRUE(outcome->blocks == reducer.blocks());
-        } else {
-            EXPECT_EQ(outcome->failure, u("Codex stopped without answering (exit 0)."));
-            ASSERT_EQ(outcome->blocks.size(), 1u);
-            EXPECT_EQ(outcome->blocks[0].id, u("codex-failure"));
+    REQUIRE_CODEX_REALDATA(runs);
+    for (const auto& [folder, expected] : runs) {
+        for (const Expected& e : expected) {
+            SCOPED_TRACE(e.file);
+            const QString path = folder + u("/") + u(e.file);
+            CodexTurnRequest request;
+            request.prompt = u("what is 2+2?");
+            request.cwd = makeTempDir(u("chat"));
+            request.environment = {{u("FAKE_CODEX"), u("events")}, {u("FAKE_CODEX_EVENTS_FILE"), path}};
+            std::optional<CodexChatRunner::Outcome> outcome;
+            QObject context;
+            CodexChatRunner::runTurn(request, &context, [&](const CodexChatRunner::Outcome& o) { outcome = o; });
+            ASSERT_TRUE(waitFor("the turn's outcome", [&] { return outcome.has_value(); }));
+            const CodexTurnReducer reducer = foldFile(path);
+            EXPECT_EQ(outcome->threadID, u(e.thread));
+            EXPECT_EQ(outcome->usage, e.usage);
+            EXPECT_EQ(outcome->exitCode, 0);
+            if (e.usage) {
+                EXPECT_EQ(outcome->failure, std::nullopt);
+                EXPECT_TRUE(outcome->blocks == reducer.blocks());
+            } else {
+                EXPECT_EQ(outcome->failure, u("Codex stopped without answering (exit 0)."));
+                ASSERT_EQ(outcome->blocks.size(), 1u);
+                EXPECT_EQ(outcome->blocks[0].id, u("codex-failure"));
+            }
         }
     }
 }

@@ -11,23 +11,6 @@
 
 namespace orvane::test::codex {
 
-// The recorded `codex exec --json` runs in ../shared/realdata/codex-exec; empty when absent.
-inline QString codexRealData()
-{
-    QString root = qEnvironmentVariable("ORVANE_REALDATA_DIR");
-    if (root.isEmpty()) {
-        QDir dir(qEnvironmentVariable("ORVANE_SOURCE_DIR"));
-        while (dir.cdUp()) {
-            if (QFileInfo(dir.filePath(QStringLiteral("shared/realdata"))).isDir()) {
-                root = dir.filePath(QStringLiteral("shared/realdata"));
-                break;
-            }
-        }
-    }
-    const QString folder = root + QStringLiteral("/codex-exec/agentcmd");
-    return !root.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
-}
-
 // Time moves only when a test moves it; counts how often it was read.
 class SteppedClock final : public ContinuousClock {
 public:

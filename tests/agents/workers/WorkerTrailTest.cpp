@@ -158,51 +158,62 @@ TEST(WorkerTrailTest, KeepsTheNewestTwoHundredSteps)
 // none left running.
 TEST(WorkerTrailTest, RealTranscripts)
 {
-    const QString folder = realDataFolder();
-    if (folder.isEmpty())
-        GTEST_SKIP() << "no recorded agent output: ../shared/realdata is absent beside the sources";
-    QDirIterator it(folder + QStringLiteral("/claude-transcripts"), {QStringLiteral("*.jsonl")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    int files = 0;
-    int steps = 0;
-    while (it.hasNext()) {
-        const QString path = it.next();
-        SCOPED_TRACE(path.toStdString());
-        ++files;
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QStringList calls;
-        std::optional<QString> lastText;
-        for (const QByteArray& raw : file.readAll().split('\n')) {
-            const QJsonObject line = QJsonDocument::fromJson(raw).object();
-            if (line.value(QStringLiteral("type")).toString() != QLatin1String("assistant"))
-                continue;
-            const QJsonObject message = line.value(QStringLiteral("message")).toObject();
-            // Claude Code's own texts (API errors) are not the worker's words.
-            const bool synthetic = message.value(QStringLiteral("model")).toString() == QLatin1String("<synthetic>");
-            for (const QJsonValue& v : message.value(QStringLiteral("content")).toArray()) {
-                const QJsonObject item = v.toObject();
-                const QString type = item.value(QStringLiteral("type")).toString();
-                if (type == QLatin1String("tool_use") && !calls.contains(item.value(QStringLiteral("id")).toString()))
-                    calls.append(item.value(QStringLiteral("id")).toString());
-                else if (type == QLatin1String("text") && !synthetic && !item.value(QStringLiteral("text")).toString().trimmed().isEmpty())
-                    lastText = item.value(QStringLiteral("text")).toString().trimmed();
+    const std::vector<RecordedFolder> folders = claudeTranscriptFolders();
+    if (folders.empty())
+        GTEST_SKIP() << "no recorded agent output: neither ../shared/realdata nor ../shared/real-agents/recordings is beside the sources";
+    for (const RecordedFolder& folder : folders) {
+        SCOPED_TRACE(folder.path.toStdString());
+        QDirIterator it(folder.path, {QStringLiteral("*.jsonl")}, QDir::Files, QDirIterator::Subdirectories);
+        int files = 0;
+        int steps = 0;
+        int failed = 0;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            SCOPED_TRACE(path.toStdString());
+            ++files;
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QStringList calls;
+            std::optional<QString> lastText;
+            for (const QByteArray& raw : file.readAll().split('\n')) {
+                const QJsonObject line = QJsonDocument::fromJson(raw).object();
+                if (line.value(QStringLiteral("type")).toString() != QLatin1String("assistant"))
+                    continue;
+                const QJsonObject message = line.value(QStringLiteral("message")).toObject();
+                // Claude Code's own texts (API errors) are not the worker's words.
+                const bool synthetic = message.value(QStringLiteral("model")).toString() == QLatin1String("<synthetic>");
+                for (const QJsonValue& v : message.value(QStringLiteral("content")).toArray()) {
+                    const QJsonObject item = v.toObject();
+                    const QString type = item.value(QStringLiteral("type")).toString();
+                    if (type == QLatin1String("tool_use") && !calls.contains(item.value(QStringLiteral("id")).toString()))
+                        calls.append(item.value(QStringLiteral("id")).toString());
+                    else if (type == QLatin1String("text") && !synthetic && !item.value(QStringLiteral("text")).toString().trimmed().isEmpty())
+                        lastText = item.value(QStringLiteral("text")).toString().trimmed();
+                }
             }
+            const WorkerTrail::Trail trail = WorkerTrail::read(path, std::nullopt);
+            QStringList shown;
+            for (const ConversationBlock& block : trail.blocks) {
+                shown.append(block.id);
+                EXPECT_NE(block.activity->status, BlockActivity::Status::Running);
+                EXPECT_NE(block.activity->verbKey, QStringLiteral("working")) << block.id.toStdString();
+                failed += block.activity->status == BlockActivity::Status::Failed ? 1 : 0;
+            }
+            EXPECT_EQ(shown, calls.mid(std::max<qsizetype>(0, calls.size() - WorkerTrail::kMaxBlocks)));
+            EXPECT_EQ(trail.omitted, std::max<qsizetype>(0, calls.size() - WorkerTrail::kMaxBlocks));
+            EXPECT_EQ(trail.lastSaid, lastText);
+            steps += int(shown.size());
         }
-        const WorkerTrail::Trail trail = WorkerTrail::read(path, std::nullopt);
-        QStringList shown;
-        for (const ConversationBlock& block : trail.blocks) {
-            shown.append(block.id);
-            EXPECT_NE(block.activity->status, BlockActivity::Status::Running);
-            EXPECT_NE(block.activity->verbKey, QStringLiteral("working")) << block.id.toStdString();
+        if (folder.isRealData()) {
+            EXPECT_GE(files, 29);
+            EXPECT_GT(steps, 50);
+        } else {
+            // The shell step, the question answered in the application, the file write: all done.
+            EXPECT_GE(files, 3);
+            EXPECT_GE(steps, 3);
+            EXPECT_EQ(failed, 0);
         }
-        EXPECT_EQ(shown, calls.mid(std::max<qsizetype>(0, calls.size() - WorkerTrail::kMaxBlocks)));
-        EXPECT_EQ(trail.omitted, std::max<qsizetype>(0, calls.size() - WorkerTrail::kMaxBlocks));
-        EXPECT_EQ(trail.lastSaid, lastText);
-        steps += int(shown.size());
     }
-    EXPECT_GE(files, 29);
-    EXPECT_GT(steps, 50);
 }
 
 } // namespace
