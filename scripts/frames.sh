@@ -5,6 +5,8 @@
 # page by page, by scroll-bar jumps and by wheel steps, and reports each step's main-thread
 # time and every gap of a 1 ms timer: printed as median, 99th percentile and worst. A
 # measurement, not a test: nothing here fails on a figure.
+# With PERF_DATA set, the application runs under `perf record` (call graphs by DWARF), which
+# writes that file.
 # Usage: frames.sh <orvane> <frames_state> <source folder>
 set -uo pipefail
 app="$1" generator="$2" src="$3"
@@ -45,7 +47,9 @@ printf 'state: %s of conversations\n' "$(du -h "$ORVANE_STATE_DIR/conversations.
 inbox="$tmp/drive/inbox.jsonl"
 reply="$inbox.reply"
 : > "$inbox"
-ORVANE_TEST_INBOX="$inbox" xvfb-run -a -s "-screen 0 1600x1000x24" "$app" > "$tmp/app.log" 2>&1 &
+run=("$app")
+[ -n "${PERF_DATA:-}" ] && run=(perf record -F 250 --call-graph dwarf,16384 -o "$PERF_DATA" "$app")
+ORVANE_TEST_INBOX="$inbox" xvfb-run -a -s "-screen 0 1600x1000x24" "${run[@]}" > "$tmp/app.log" 2>&1 &
 app_pid=$!
 
 # Waits until the reply file holds a line with the fixed text, within the deadline.

@@ -26,8 +26,8 @@ namespace orvane {
 
 namespace {
 
-// Room for the timer between steps, so a gap belongs to one step and what it posted.
-constexpr int kPauseMs = 4;
+// Steps a frame apart, about as fast as a held key repeats; the timer runs between them.
+constexpr int kPauseMs = 16;
 // After the open, before the first mode: the view's own later jumps to the end are done.
 constexpr int kSettleMs = 1500;
 constexpr double kFrameMs = 16.0;
