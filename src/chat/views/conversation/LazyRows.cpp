@@ -2,6 +2,7 @@
 
 #include "chat/find/FindPlace.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QSet>
 #include <QVBoxLayout>
@@ -14,7 +15,26 @@ LazyRows::LazyRows(EntryRowFactory factory, EntryRowContext context, QWidget* pa
     : QWidget(parent)
     , m_factory(std::move(factory))
     , m_context(context)
+    , m_ahead(new QTimer(this))
+    , m_reaper(new QTimer(this))
 {
+    m_ahead->setSingleShot(true);
+    m_ahead->setInterval(0);
+    connect(m_ahead, &QTimer::timeout, this, [this] {
+        m_buildAhead = true;
+        emit contentChanged();
+        m_buildAhead = false;
+    });
+    m_reaper->setSingleShot(true);
+    m_reaper->setInterval(0);
+    connect(m_reaper, &QTimer::timeout, this, [this] {
+        QElapsedTimer took;
+        took.start();
+        while (!m_dropped.isEmpty() && took.elapsed() < kReapMs)
+            delete m_dropped.takeFirst();
+        if (!m_dropped.isEmpty())
+            m_reaper->start();
+    });
 }
 
 void LazyRows::setEntries(std::vector<ConversationEntry> entries)
@@ -164,7 +184,6 @@ QWidget* LazyRows::build(const ConversationEntry& entry)
         layout->addWidget(body);
     m_rows.insert(entry.id, row);
     m_bodies.insert(entry.id, body);
-    row->show();
     emit rowAppeared(entry.id);
     return row;
 }
@@ -176,7 +195,9 @@ void LazyRows::drop(const QUuid& id)
     if (!row)
         return;
     row->hide();
-    row->deleteLater();
+    // Deleted a few at a time on later turns: a jump drops a band of rows at once.
+    m_dropped.append(row);
+    m_reaper->start();
     emit rowDisappeared(id);
 }
 
@@ -195,9 +216,14 @@ int LazyRows::arrange(int top, int height, int width)
     }
     const int column = std::max(std::min(kMaximumWidth, width - 2 * kSideInset), 1);
     const int x = (width - column) / 2;
-    const int margin = std::max(height / 2, 200);
+    // Rows in the band are built now; those near it ahead, one a turn; the others go.
+    const int margin = std::max(height, 400);
+    const int nowTop = top;
+    const int nowBottom = top + height;
     const int bandTop = top - margin;
     const int bandBottom = top + height + margin;
+    bool mayBuild = m_buildAhead;
+    bool waiting = false;
     int grewAbove = 0;
     int y = kTopInset;
 
@@ -223,10 +249,21 @@ int LazyRows::arrange(int top, int height, int width)
             continue;
         }
         QWidget* row = m_rows.value(entry.id);
+        if (!row && (at >= nowBottom || at + guess <= nowTop)) {
+            if (!mayBuild) {
+                waiting = true;
+                at += guess;
+                continue;
+            }
+            mayBuild = false;
+        }
         if (!row)
             row = build(entry);
         const int h = measure(row, column);
         row->setGeometry(x, at, column, h);
+        // Shown once placed: a row shown first would lay out its text at a size it never has.
+        if (row->isHidden())
+            row->show();
         m_measured[i] = h;
         m_offsets.set(i, h);
         if (at + guess <= top)
@@ -240,6 +277,8 @@ int LazyRows::arrange(int top, int height, int width)
     }
     y += int(m_offsets.total());
     m_arranged = m_entries.size();
+    if (waiting)
+        m_ahead->start();
 
     for (const auto& [widget, spacing] : m_trailing) {
         if (!widget || widget->isHidden())

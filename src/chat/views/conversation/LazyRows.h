@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <vector>
@@ -43,8 +44,10 @@ public:
     void setTrailing(QList<QPair<QWidget*, int>> trailing);
 
     // Places every row for the visible band [top, top + height) at `width`, builds the rows
-    // near it and drops the others. Answers how much the rows above `top` grew, so the
-    // caller can keep what is on screen in place.
+    // in it and drops those far from it. The rows near it, a band's height above and below,
+    // are built ahead one at a time on later turns of the event loop (each turn asks for
+    // another arrange), so a scroll step finds them made. Answers how much the rows above
+    // `top` grew, so the caller can keep what is on screen in place.
     int arrange(int top, int height, int width);
     // Drops every built row (the stack is built afresh at the next arrange).
     void dropAll();
@@ -98,6 +101,13 @@ private:
     // Where the first entry row starts and how many entries there were, at the last arrange.
     int m_firstTop = kTopInset;
     std::size_t m_arranged = 0;
+    // Rows near the band still to be built ahead, and whether this arrange may build one.
+    QTimer* m_ahead;
+    bool m_buildAhead = false;
+    // Rows dropped and hidden, deleted a few milliseconds' worth a turn.
+    QList<QPointer<QWidget>> m_dropped;
+    QTimer* m_reaper;
+    static constexpr int kReapMs = 3;
     QPointer<QWidget> m_invitation;
     QList<QPair<QPointer<QWidget>, int>> m_trailing;
     int m_width = 0;
