@@ -21,9 +21,9 @@ LazyRows::LazyRows(EntryRowFactory factory, EntryRowContext context, QWidget* pa
     m_ahead->setSingleShot(true);
     m_ahead->setInterval(0);
     connect(m_ahead, &QTimer::timeout, this, [this] {
-        m_buildAhead = true;
+        m_aheadClock.start();
         emit contentChanged();
-        m_buildAhead = false;
+        m_aheadClock.invalidate();
     });
     m_reaper->setSingleShot(true);
     m_reaper->setInterval(0);
@@ -222,7 +222,10 @@ int LazyRows::arrange(int top, int height, int width)
     const int nowBottom = top + height;
     const int bandTop = top - margin;
     const int bandBottom = top + height + margin;
-    bool mayBuild = m_buildAhead;
+    // Ahead rows as long as the turn's few milliseconds last, one at least: each shift of the
+    // rows above the view repaints it.
+    bool first = true;
+    const auto mayBuild = [&] { return m_aheadClock.isValid() && (first || m_aheadClock.elapsed() < kAheadMs); };
     bool waiting = false;
     int grewAbove = 0;
     int y = kTopInset;
@@ -250,12 +253,12 @@ int LazyRows::arrange(int top, int height, int width)
         }
         QWidget* row = m_rows.value(entry.id);
         if (!row && (at >= nowBottom || at + guess <= nowTop)) {
-            if (!mayBuild) {
+            if (!mayBuild()) {
                 waiting = true;
                 at += guess;
                 continue;
             }
-            mayBuild = false;
+            first = false;
         }
         if (!row)
             row = build(entry);

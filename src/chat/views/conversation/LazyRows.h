@@ -3,6 +3,7 @@
 #include "chat/views/conversation/EntryRowFactory.h"
 #include "chat/views/conversation/RowOffsets.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -45,8 +46,8 @@ public:
 
     // Places every row for the visible band [top, top + height) at `width`, builds the rows
     // in it and drops those far from it. The rows near it, a band's height above and below,
-    // are built ahead one at a time on later turns of the event loop (each turn asks for
-    // another arrange), so a scroll step finds them made. Answers how much the rows above
+    // are built ahead, a few milliseconds' worth a turn of the event loop (each turn asks
+    // for another arrange), so a scroll step finds them made. Answers how much the rows above
     // `top` grew, so the caller can keep what is on screen in place.
     int arrange(int top, int height, int width);
     // Drops every built row (the stack is built afresh at the next arrange).
@@ -101,9 +102,10 @@ private:
     // Where the first entry row starts and how many entries there were, at the last arrange.
     int m_firstTop = kTopInset;
     std::size_t m_arranged = 0;
-    // Rows near the band still to be built ahead, and whether this arrange may build one.
+    // Rows near the band still to be built ahead, and while this arrange may build them.
     QTimer* m_ahead;
-    bool m_buildAhead = false;
+    QElapsedTimer m_aheadClock;
+    static constexpr int kAheadMs = 4;
     // Rows dropped and hidden, deleted a few milliseconds' worth a turn.
     QList<QPointer<QWidget>> m_dropped;
     QTimer* m_reaper;
