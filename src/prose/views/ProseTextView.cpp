@@ -33,9 +33,6 @@ ProseTextView::ProseTextView(QWidget* parent)
     p.setColor(QPalette::Base, Qt::transparent);
     setPalette(p);
     setMaximumWidth(kMaxWidth);
-    // Made at the widest it is shown: a document set before the first layout is laid out at
-    // this width, not at a default one a tenth of it.
-    resize(kMaxWidth, height());
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
