@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
 
-.PHONY: deps configure build run test test-asan stress buildtime bench clean
+.PHONY: deps configure build run test test-asan stress buildtime bench frames clean
 
 deps:
 	@scripts/install-deps.sh
@@ -55,6 +55,13 @@ bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Frames of the real application scrolling a 20,000-entry chat under a virtual display (a
+# measurement: median, 99th percentile and worst of each way of scrolling, and the open).
+frames: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target orvane frames_state
+	@scripts/frames.sh build/release/src/app/orvane build/release/bench/frames_state $(CURDIR)
 
 clean:
 	rm -rf build

@@ -1,7 +1,8 @@
 // One conversation view of the application's chat screen, offscreen, over a store of 20 chats
 // of 2,000 entries each: one entry changes (a streamed answer grows by a few characters), in
 // the chat the view shows and in another chat. Each iteration is the store's change and the
-// view's refresh that follows it, with the events it posted.
+// view's refresh that follows it, with the events it posted. Then a poll that changed nothing:
+// the snapshot's signal and the view's refresh over the 2,000 shown entries.
 #include "chat/views/conversation/ConversationScreen.h"
 #include "chat/views/conversation/ConversationView.h"
 #include "core/AppModel.h"
@@ -129,6 +130,17 @@ void BM_OneEntryOfAnotherChatChanges(benchmark::State& state)
     benchmark::DoNotOptimize(b.view->shownEntries().size());
 }
 BENCHMARK(BM_OneEntryOfAnotherChatChanges)->Unit(benchmark::kMillisecond);
+
+void BM_APollThatChangedNothing(benchmark::State& state)
+{
+    ViewBench& b = bench();
+    for (auto _ : state) {
+        emit b.model->snapshotChanged();
+        QCoreApplication::processEvents();
+    }
+    benchmark::DoNotOptimize(b.view->shownEntries().size());
+}
+BENCHMARK(BM_APollThatChangedNothing)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

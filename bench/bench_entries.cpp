@@ -1,6 +1,7 @@
 // The entry views of a conversation, offscreen: the widgets of 200 mixed entries (answers of
 // 40 blocks with traces, questions, reports, failed messages with their cards), then a refresh
-// that changes five of them in place; the grouping of one turn of 5,000 blocks with its trace
+// that changes five of them in place; one row of each kind made and measured at the column's
+// width, as the conversation builds a row that scrolls into view; the grouping of one turn of 5,000 blocks with its trace
 // summaries, then one step more; one thumbnail decoded to 208 x 156 from a 4,000 x 3,000 picture.
 #include "EntriesTestSupport.h"
 
@@ -115,6 +116,25 @@ void BM_BuildTwoHundredEntriesThenRefreshFive(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BuildTwoHundredEntriesThenRefreshFive)->Unit(benchmark::kMillisecond);
+
+// One row as the conversation builds it near the visible part: made, then measured at the
+// column's width. The argument picks the kind: 0 a failed message, 1 an answer of 40 blocks,
+// 3 a question, 4 a report, 5 a message.
+void BM_BuildOneRow(benchmark::State& state)
+{
+    test::RecordedEntryOperations operations;
+    const std::vector<ConversationEntry> entries = mixedEntries(QUuid::createUuid(), QUuid::createUuid());
+    const ConversationEntry& entry = entries[std::size_t(state.range(0))];
+    QWidget column;
+    for (auto _ : state) {
+        EntryView* view = EntryView::make(entry, nullptr, operations, &column);
+        benchmark::DoNotOptimize(view->heightForWidth(700));
+        state.PauseTiming();
+        delete view;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildOneRow)->Arg(0)->Arg(1)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond);
 
 std::vector<ConversationBlock> longTurn()
 {

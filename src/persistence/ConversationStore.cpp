@@ -657,6 +657,7 @@ void ConversationStore::setEntries(std::vector<EntryRef> entries)
         return;
     std::vector<EntryRef> previous = std::exchange(m_entries, std::move(entries));
     m_entriesView.reset();
+    forgetEntryPlaces();
     invalidateChatCaches(previous);
 
     // Told by id: an entry of both lists that differs changed, the others came or went.
@@ -722,6 +723,7 @@ qsizetype ConversationStore::removeEntriesWhere(const std::function<bool(const C
         return 0;
     std::vector<EntryRef> previous = std::exchange(m_entries, std::move(kept));
     m_entriesView.reset();
+    forgetEntryPlaces();
     invalidateChatCaches(previous);
     ChangesByChat changes;
     std::size_t next = 0;
@@ -797,13 +799,42 @@ ConversationStore::Entries ConversationStore::entries() const
     return *m_entriesView;
 }
 
+void ConversationStore::forgetEntryPlaces() const
+{
+    m_entryPlaces.clear();
+    m_placesOf = 0;
+}
+
 qsizetype ConversationStore::entryIndex(const QUuid& id) const
 {
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i]->id == id)
-            return static_cast<qsizetype>(i);
-    }
-    return -1;
+    const auto lookUp = [&]() -> qsizetype {
+        if (m_placesOf > m_entries.size())
+            forgetEntryPlaces();
+        // Appended entries since the map was last brought up to date; the first of an id wins.
+        if (m_placesOf < m_entries.size())
+            m_entryPlaces.reserve(static_cast<qsizetype>(m_entries.size()));
+        for (; m_placesOf < m_entries.size(); ++m_placesOf) {
+            const QUuid& at = m_entries[m_placesOf]->id;
+            if (!m_entryPlaces.contains(at))
+                m_entryPlaces.insert(at, m_placesOf);
+        }
+        const auto found = m_entryPlaces.constFind(id);
+        if (found == m_entryPlaces.cend())
+            return -1;
+        return *found < m_entries.size() && m_entries[*found]->id == id ? static_cast<qsizetype>(*found) : -2;
+    };
+    const qsizetype index = lookUp();
+    if (index != -2)
+        return index;
+    // A place that moved without the map knowing: built again.
+    forgetEntryPlaces();
+    return std::max<qsizetype>(lookUp(), -1);
+}
+
+const ConversationEntry* ConversationStore::findEntry(const QUuid& id) const
+{
+    const qsizetype index = entryIndex(id);
+    return index < 0 ? nullptr : m_entries[static_cast<std::size_t>(index)].get();
 }
 
 std::optional<ConversationEntry> ConversationStore::entry(const QUuid& id) const

@@ -133,6 +133,9 @@ public:
     [[nodiscard]] Entries entries() const;
     [[nodiscard]] qsizetype entryCount() const { return static_cast<qsizetype>(m_entries.size()); }
     [[nodiscard]] std::optional<ConversationEntry> entry(const QUuid& id) const;
+    // The stored entry itself, found by id without a scan or a copy; valid until the entries
+    // next change.
+    [[nodiscard]] const ConversationEntry* findEntry(const QUuid& id) const;
     // The chat's entries by `at`, equal times in stored order; served from a cache.
     [[nodiscard]] Entries entriesInChat(const QUuid& chatID) const;
     // The last of those, and whether there is any, without copying the chat's entries.
@@ -328,6 +331,7 @@ private:
     void dropCachedChat(const std::optional<QUuid>& chatID);
 
     [[nodiscard]] qsizetype entryIndex(const QUuid& id) const;
+    void forgetEntryPlaces() const;
     [[nodiscard]] qsizetype chatIndex(const QUuid& id) const;
     // Finds the chat, edits a copy and stores it (one change); false when there is none.
     bool editChat(const QUuid& chatID, const std::function<void(Chat&)>& edit);
@@ -359,6 +363,10 @@ private:
     // The whole list as values, built when asked for and dropped on every change.
     mutable std::optional<Entries> m_entriesView;
     mutable QHash<QUuid, Entries> m_inChatCache;
+    // Entry id to its place in m_entries, for the first `m_placesOf` entries: appends are
+    // taken in when looked for; a change that moves places drops the map.
+    mutable QHash<QUuid, std::size_t> m_entryPlaces;
+    mutable std::size_t m_placesOf = 0;
 
     Chats m_chats;
     Unreadable m_unreadableChats;

@@ -7,6 +7,7 @@
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "testdrive/DriveFields.h"
+#include "testdrive/DriveFrames.h"
 #include "testdrive/DriveWindows.h"
 #include "testdrive/Heartbeat.h"
 #include "testdrive/TestDrive.h"
@@ -371,6 +372,8 @@ void DriveProbes::probe(TestDrive& drive, AppModel& model, const QJsonObject& ac
         drive.reply(QStringLiteral("thread: ") + DriveWindows::threadSummary());
     } else if (name == QStringLiteral("chat")) {
         chatProbe(drive, model, action);
+    } else if (name == QStringLiteral("frames")) {
+        DriveFrames::probe(drive, model, action);
     } else if (name == QStringLiteral("click") || name == QStringLiteral("drag")) {
         pointerProbe(drive, action, name == QStringLiteral("drag"));
     } else if (name == QStringLiteral("press")) {

@@ -425,6 +425,46 @@ TEST_F(ConversationStoreEntriesTest, DuplicateIdsAndRemoval)
     EXPECT_FALSE(store->entry(uuid(10)).has_value());
 }
 
+TEST_F(ConversationStoreEntriesTest, FindingAnEntryFollowsAppendsRemovalsAndMoves)
+{
+    seed({made(uuid(10), productA, chatA, Kind::User, QStringLiteral("ten")),
+          made(uuid(11), productA, chatA, Kind::Foreman, QStringLiteral("eleven")),
+          made(uuid(11), productA, chatB, Kind::Foreman, QStringLiteral("second eleven")),
+          made(uuid(12), productA, chatB, Kind::User, QStringLiteral("twelve"))});
+    const auto textOf = [&](int n) {
+        const ConversationEntry* found = store->findEntry(uuid(n));
+        return found ? std::optional<QString>(found->text) : std::nullopt;
+    };
+    // The stored entry itself, the first of an id, as `entry` copies it.
+    EXPECT_EQ(store->findEntry(uuid(11)), store->findEntry(uuid(11)));
+    EXPECT_EQ(*store->findEntry(uuid(11)), *store->entry(uuid(11)));
+    EXPECT_EQ(textOf(11), QStringLiteral("eleven"));
+    EXPECT_EQ(store->findEntry(uuid(99)), nullptr);
+
+    store->append(made(uuid(13), productA, chatA, Kind::User, QStringLiteral("thirteen")));
+    EXPECT_EQ(textOf(13), QStringLiteral("thirteen"));
+    store->updateEntryContent(uuid(12), {}, QStringLiteral("twelve, changed"), Persist::No);
+    EXPECT_EQ(textOf(12), QStringLiteral("twelve, changed"));
+
+    // Removals move the places of everything after them.
+    store->removeEntry(uuid(10));
+    EXPECT_EQ(textOf(10), std::nullopt);
+    EXPECT_EQ(textOf(12), QStringLiteral("twelve, changed"));
+    EXPECT_EQ(textOf(13), QStringLiteral("thirteen"));
+    store->removeEntry(uuid(11));
+    EXPECT_EQ(textOf(11), std::nullopt);
+    EXPECT_EQ(textOf(12), QStringLiteral("twelve, changed"));
+
+    // A move of every entry (a whole new list) is followed too.
+    const QUuid productC = uuid(0xC00);
+    store->moveChats(productA, productC);
+    EXPECT_EQ(store->findEntry(uuid(13))->productID, productC);
+    store->purgeProduct(productC);
+    EXPECT_EQ(textOf(13), std::nullopt);
+    store->append(made(uuid(14), productB, std::nullopt, Kind::User, QStringLiteral("fourteen")));
+    EXPECT_EQ(textOf(14), QStringLiteral("fourteen"));
+}
+
 TEST_F(ConversationStoreEntriesTest, DeletingATaskKeepsTheWordsOfItsChat)
 {
     const QUuid task = uuid(50);

@@ -2,11 +2,17 @@
 // the line gate, the replies and the actions that reach the model.
 #include "CoreTestSupport.h"
 
+#include "chat/ChatArea.h"
+#include "chat/gates/ChatHolds.h"
+#include "chat/sending/ChatSending.h"
+#include "chat/views/conversation/ConversationScreen.h"
+#include "chat/views/conversation/ConversationView.h"
 #include "core/Navigation.h"
 #include "model/work/BacklogTask.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
+#include "testdrive/DriveFrames.h"
 #include "testdrive/DriveNeighbours.h"
 #include "testdrive/Heartbeat.h"
 #include "testdrive/TestDrive.h"
@@ -19,7 +25,9 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QThread>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -422,6 +430,58 @@ TEST(TestDriveProbes, UnknownProbesAndProbesWithoutTheirScreenSaySo)
                      5),
               (QStringList{u("probe: unknown “”"), u("probe: unknown “”"), u("thread: no thread"),
                            u("order: no window"), u("chat: none titled like that")}));
+}
+
+TEST(TestDriveProbes, FramesOpensTheChatScrollsItEveryWayAndReportsEachMode)
+{
+    Drive d(u("drive-frames"));
+    EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"frames\",\"title\":\"Tiny\"}\n"),
+              QStringList{u("frames: no chat titled like that")});
+
+    ConversationStore& store = d.model->conversations();
+    const QUuid product = d.model->products().createProduct(u("Shop"), {}, {}).id;
+    const QUuid chat = store.createChat(product).id;
+    std::vector<ConversationEntry> entries;
+    for (int i = 0; i < 20; ++i) {
+        ConversationEntry e;
+        e.id = QUuid::createUuid();
+        e.productID = product;
+        e.chatID = chat;
+        e.kind = i % 2 ? ConversationEntry::Kind::Foreman : ConversationEntry::Kind::User;
+        e.at = QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC).addSecs(i * 60);
+        e.text = u("Line %1 of a tiny chat").arg(i);
+        entries.push_back(e);
+    }
+    store.appendAll(std::move(entries));
+    store.renameChat(chat, u("Tiny chat"));
+    QWidget window;
+    window.setObjectName(u("main"));
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(ConversationScreen::make(*d.model, product, nullptr, nullptr, nullptr, nullptr, nullptr, &window));
+    window.resize(800, 600);
+    window.show();
+
+    const QStringList replies =
+        d.send("{\"do\":\"probe\",\"probe\":\"frames\",\"title\":\"tiny\",\"steps\":3}\n", 5);
+    ASSERT_EQ(replies.size(), 5) << replies.join(u("\n")).toStdString();
+    EXPECT_TRUE(replies.at(0).startsWith(u("frames open: “Tiny chat”, 20 rows in "))) << replies.at(0).toStdString();
+    const QString figures = u("median [0-9.]+ ms, 99th [0-9.]+ ms, worst [0-9.]+ ms, [0-9]+ over 16 ms");
+    for (int i = 0; i < 3; ++i) {
+        const QString mode = QStringList{u("page"), u("bar"), u("wheel")}.at(i);
+        const QRegularExpression line(u("^frames ") + mode + u(": 3 steps; step ") + figures + u("; gaps ") + figures + u("$"));
+        EXPECT_TRUE(line.match(replies.at(i + 1)).hasMatch()) << replies.at(i + 1).toStdString();
+    }
+    EXPECT_EQ(replies.at(4), u("frames: done"));
+}
+
+TEST(TestDriveProbes, FramesSpreadIsTheMedianThe99thPercentileAndTheWorst)
+{
+    EXPECT_EQ(DriveFrames::spread({}), u("none"));
+    EXPECT_EQ(DriveFrames::spread({4.0}), u("median 4.0 ms, 99th 4.0 ms, worst 4.0 ms, 0 over 16 ms"));
+    std::vector<double> hundred;
+    for (int i = 100; i >= 1; --i)
+        hundred.push_back(i);
+    EXPECT_EQ(DriveFrames::spread(hundred), u("median 50.0 ms, 99th 99.0 ms, worst 100.0 ms, 84 over 16 ms"));
 }
 
 TEST(Heartbeat, ReadsZeroWithoutATickAndTheLongestStallWhenBlocked)

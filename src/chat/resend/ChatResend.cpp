@@ -46,7 +46,8 @@ ChatResend::ChatResend(AppModel& model, ChatHolds& holds, ChatState& state, Chat
 
 bool ChatResend::canReplaceEntry(const QUuid& entryID) const
 {
-    const auto entry = m_model->conversations().entry(entryID);
+    // Asked by every message row as it is built: looked up, not copied.
+    const ConversationEntry* entry = m_model->conversations().findEntry(entryID);
     if (!entry || entry->kind != ConversationEntry::Kind::User || !entry->chatID)
         return false;
     const auto entries = m_model->conversations().entriesInChat(*entry->chatID);

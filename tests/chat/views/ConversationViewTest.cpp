@@ -120,6 +120,33 @@ TEST_F(ConversationViewTest, ALongChatOpensAtItsEndWithAboutAScreenfulOfRows)
     EXPECT_TRUE(atBottom(*view));
 }
 
+TEST_F(ConversationViewTest, AJumpAcrossALongChatBuildsTheRowsInViewAndLeavesNoDroppedRowBehind)
+{
+    fill(2000, m_chat.id);
+    auto view = makeView();
+    const auto rowWidgets = [&] {
+        qsizetype n = 0;
+        for (QWidget* child : view->rows()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            n += child->objectName().startsWith(QStringLiteral("find.entry.")) ? 1 : 0;
+        return n;
+    };
+    for (int i = 0; i < 30 && view->followState().following; ++i)
+        wheel(*view, 240);
+    ASSERT_FALSE(view->followState().following);
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    for (const int to : {0, bar->maximum() / 2, 0}) {
+        bar->setValue(to);
+        // The rows in view exist at once; every row dropped on the way is gone within a few turns.
+        const QUuid& first = view->shownEntries().at(0).id;
+        if (to == 0)
+            EXPECT_NE(view->rows()->builtRow(first), nullptr);
+        ASSERT_TRUE(test::waitFor("the dropped rows deleted",
+                                  [&] { return rowWidgets() == view->rows()->builtIDs().size(); }));
+        EXPECT_LE(view->rows()->builtIDs().size(), 80);
+    }
+    EXPECT_EQ(view->scrollArea()->verticalScrollBar()->value(), 0);
+}
+
 TEST_F(ConversationViewTest, RowsAreKeptByIdentityAndUpdatedInPlace)
 {
     fill(3, m_chat.id);

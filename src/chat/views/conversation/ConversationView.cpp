@@ -233,8 +233,13 @@ bool ConversationView::loadRows()
 {
     std::vector<ConversationEntry> entries;
     if (m_chatID) {
-        const QList<ConversationEntry> visible = UndeliveredMessages::visibleEntries(m_model.conversations(), *m_chatID);
-        entries.assign(visible.begin(), visible.end());
+        // The chat's list is the store's shared copy: each shown entry is copied once, here.
+        const ConversationStore::Entries inChat = m_model.conversations().entriesInChat(*m_chatID);
+        entries.reserve(static_cast<std::size_t>(inChat.size()));
+        for (const ConversationEntry& entry : inChat) {
+            if (UndeliveredMessages::isVisible(entry))
+                entries.push_back(entry);
+        }
     }
     const bool changed = entries != m_rows->entries();
     m_rows->setEntries(std::move(entries));
@@ -251,7 +256,7 @@ void ConversationView::entriesChangedIn(const ChatEntryChanges& changes)
     // Each named entry is read as the store has it now, so a change told late (after a later
     // one) still leaves the row as the entry is.
     const auto follow = [&](const QUuid& id, LazyRows::Order order) {
-        const std::optional<ConversationEntry> now = store.entry(id);
+        const ConversationEntry* now = store.findEntry(id);
         if (!now || now->chatID != m_chatID || !UndeliveredMessages::isVisible(*now)) {
             changed = m_rows->removeEntry(id) || changed;
             return;

@@ -2,7 +2,9 @@
 
 #include "chat/find/FindPlace.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -13,7 +15,26 @@ LazyRows::LazyRows(EntryRowFactory factory, EntryRowContext context, QWidget* pa
     : QWidget(parent)
     , m_factory(std::move(factory))
     , m_context(context)
+    , m_ahead(new QTimer(this))
+    , m_reaper(new QTimer(this))
 {
+    m_ahead->setSingleShot(true);
+    m_ahead->setInterval(0);
+    connect(m_ahead, &QTimer::timeout, this, [this] {
+        m_aheadClock.start();
+        emit contentChanged();
+        m_aheadClock.invalidate();
+    });
+    m_reaper->setSingleShot(true);
+    m_reaper->setInterval(0);
+    connect(m_reaper, &QTimer::timeout, this, [this] {
+        QElapsedTimer took;
+        took.start();
+        while (!m_dropped.isEmpty() && took.elapsed() < kReapMs)
+            delete m_dropped.takeFirst();
+        if (!m_dropped.isEmpty())
+            m_reaper->start();
+    });
 }
 
 void LazyRows::setEntries(std::vector<ConversationEntry> entries)
@@ -26,19 +47,33 @@ void LazyRows::setEntries(std::vector<ConversationEntry> entries)
         if (!index.contains(id))
             drop(id);
     }
-    for (const ConversationEntry& entry : entries) {
-        const auto old = m_index.constFind(entry.id);
-        if (old == m_index.cend() || m_entries[static_cast<size_t>(*old)] == entry)
+    // Measured heights stay with the entries that stay unchanged.
+    std::vector<int> measured(entries.size(), -1);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto old = m_index.constFind(entries[i].id);
+        if (old == m_index.cend())
             continue;
-        updateRow(entry);
+        const auto at = static_cast<size_t>(*old);
+        if (m_entries[at] == entries[i]) {
+            measured[i] = m_measured[at];
+            continue;
+        }
+        showInRow(entries[i]);
     }
     m_entries = std::move(entries);
     m_index = std::move(index);
+    m_measured = std::move(measured);
+    recountOffsets();
 }
 
-void LazyRows::updateRow(const ConversationEntry& entry)
+void LazyRows::forgetHeight(std::size_t position)
 {
-    m_heights.remove(entry.id);
+    m_measured[position] = -1;
+    m_offsets.set(position, kEstimatedHeight);
+}
+
+void LazyRows::showInRow(const ConversationEntry& entry)
+{
     QWidget* body = m_bodies.value(entry.id);
     if (!body)
         return;
@@ -46,6 +81,14 @@ void LazyRows::updateRow(const ConversationEntry& entry)
         m_factory.update(body, entry);
     else
         drop(entry.id);
+}
+
+void LazyRows::recountOffsets()
+{
+    std::vector<int> heights(m_measured.size());
+    for (size_t i = 0; i < heights.size(); ++i)
+        heights[i] = m_measured[i] >= 0 ? m_measured[i] : kEstimatedHeight;
+    m_offsets.assign(std::move(heights));
 }
 
 void LazyRows::reindexFrom(std::size_t position)
@@ -58,13 +101,15 @@ LazyRows::Put LazyRows::putEntry(const ConversationEntry& entry, Order order)
 {
     const auto old = m_index.constFind(entry.id);
     if (old != m_index.cend()) {
-        ConversationEntry& kept = m_entries[static_cast<size_t>(*old)];
+        const auto position = static_cast<size_t>(*old);
+        ConversationEntry& kept = m_entries[position];
         if (kept == entry)
             return Put::Unchanged;
         if (kept.at != entry.at)
             return Put::Misplaced;
         kept = entry;
-        updateRow(entry);
+        forgetHeight(position);
+        showInRow(entry);
         return Put::Changed;
     }
     // The column is in time order; an entry of the same time as another goes after it only
@@ -75,8 +120,13 @@ LazyRows::Put LazyRows::putEntry(const ConversationEntry& entry, Order order)
         return Put::Misplaced;
     const auto position = static_cast<std::size_t>(place - m_entries.begin());
     m_entries.insert(place, entry);
-    m_heights.remove(entry.id);
+    m_measured.insert(m_measured.begin() + static_cast<std::ptrdiff_t>(position), -1);
     reindexFrom(position);
+    // The usual case, a new last entry, extends the sums; one before others moves them all.
+    if (position + 1 == m_entries.size() && m_offsets.size() == position)
+        m_offsets.append(kEstimatedHeight);
+    else
+        recountOffsets();
     return Put::Changed;
 }
 
@@ -88,9 +138,10 @@ bool LazyRows::removeEntry(const QUuid& entryID)
     const auto position = static_cast<std::size_t>(*found);
     m_index.erase(found);
     drop(entryID);
-    m_heights.remove(entryID);
     m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(position));
+    m_measured.erase(m_measured.begin() + static_cast<std::ptrdiff_t>(position));
     reindexFrom(position);
+    recountOffsets();
     return true;
 }
 
@@ -133,7 +184,6 @@ QWidget* LazyRows::build(const ConversationEntry& entry)
         layout->addWidget(body);
     m_rows.insert(entry.id, row);
     m_bodies.insert(entry.id, body);
-    row->show();
     emit rowAppeared(entry.id);
     return row;
 }
@@ -145,7 +195,9 @@ void LazyRows::drop(const QUuid& id)
     if (!row)
         return;
     row->hide();
-    row->deleteLater();
+    // Deleted a few at a time on later turns: a jump drops a band of rows at once.
+    m_dropped.append(row);
+    m_reaper->start();
     emit rowDisappeared(id);
 }
 
@@ -158,14 +210,23 @@ void LazyRows::dropAll()
 int LazyRows::arrange(int top, int height, int width)
 {
     if (width != m_width) {
-        m_heights.clear();
+        std::fill(m_measured.begin(), m_measured.end(), -1);
+        recountOffsets();
         m_width = width;
     }
     const int column = std::max(std::min(kMaximumWidth, width - 2 * kSideInset), 1);
     const int x = (width - column) / 2;
-    const int margin = std::max(height / 2, 200);
+    // Rows in the band are built now; those near it ahead, one a turn; the others go.
+    const int margin = std::max(height, 400);
+    const int nowTop = top;
+    const int nowBottom = top + height;
     const int bandTop = top - margin;
     const int bandBottom = top + height + margin;
+    // Ahead rows as long as the turn's few milliseconds last, one at least: each shift of the
+    // rows above the view repaints it.
+    bool first = true;
+    const auto mayBuild = [&] { return m_aheadClock.isValid() && (first || m_aheadClock.elapsed() < kAheadMs); };
+    bool waiting = false;
     int grewAbove = 0;
     int y = kTopInset;
 
@@ -177,30 +238,50 @@ int LazyRows::arrange(int top, int height, int width)
             y += kInvitationSpace + h + kInvitationSpace;
         }
     }
+    m_firstTop = y;
 
-    m_tops.assign(m_entries.size(), 0);
-    for (size_t i = 0; i < m_entries.size(); ++i) {
+    // Only the rows from the first that reaches into the band to the first below it.
+    QSet<QUuid> near;
+    std::size_t i = m_offsets.rowReaching(qint64(bandTop) - y);
+    int at = y + int(m_offsets.top(i));
+    for (; i < m_entries.size() && at < bandBottom; ++i) {
         const ConversationEntry& entry = m_entries[i];
-        m_tops[i] = y;
-        const int known = m_heights.value(entry.id, -1);
-        const int guess = known >= 0 ? known : kEstimatedHeight;
-        const bool near = y < bandBottom && y + guess > bandTop;
-        QWidget* row = m_rows.value(entry.id);
-        if (near) {
-            if (!row)
-                row = build(entry);
-            const int h = measure(row, column);
-            row->setGeometry(x, y, column, h);
-            m_heights.insert(entry.id, h);
-            if (y + guess <= top)
-                grewAbove += h - guess;
-            y += h;
-        } else {
-            if (row)
-                drop(entry.id);
-            y += guess;
+        const int guess = m_offsets.height(i);
+        if (at + guess <= bandTop) {
+            at += guess;
+            continue;
         }
+        QWidget* row = m_rows.value(entry.id);
+        if (!row && (at >= nowBottom || at + guess <= nowTop)) {
+            if (!mayBuild()) {
+                waiting = true;
+                at += guess;
+                continue;
+            }
+            first = false;
+        }
+        if (!row)
+            row = build(entry);
+        const int h = measure(row, column);
+        row->setGeometry(x, at, column, h);
+        // Shown once placed: a row shown first would lay out its text at a size it never has.
+        if (row->isHidden())
+            row->show();
+        m_measured[i] = h;
+        m_offsets.set(i, h);
+        if (at + guess <= top)
+            grewAbove += h - guess;
+        at += h;
+        near.insert(entry.id);
     }
+    for (const QUuid& id : m_rows.keys()) {
+        if (!near.contains(id))
+            drop(id);
+    }
+    y += int(m_offsets.total());
+    m_arranged = m_entries.size();
+    if (waiting)
+        m_ahead->start();
 
     for (const auto& [widget, spacing] : m_trailing) {
         if (!widget || widget->isHidden())
@@ -227,14 +308,18 @@ bool LazyRows::event(QEvent* event)
 int LazyRows::rowTop(const QUuid& entryID) const
 {
     const auto found = m_index.constFind(entryID);
-    if (found == m_index.cend() || static_cast<size_t>(*found) >= m_tops.size())
+    if (found == m_index.cend() || static_cast<size_t>(*found) >= m_arranged)
         return -1;
-    return m_tops[static_cast<size_t>(*found)];
+    return m_firstTop + int(m_offsets.top(static_cast<size_t>(*found)));
 }
 
 int LazyRows::rowHeight(const QUuid& entryID) const
 {
-    return m_heights.value(entryID, kEstimatedHeight);
+    const auto found = m_index.constFind(entryID);
+    if (found == m_index.cend())
+        return kEstimatedHeight;
+    const int measured = m_measured[static_cast<size_t>(*found)];
+    return measured >= 0 ? measured : kEstimatedHeight;
 }
 
 QWidget* LazyRows::builtRow(const QUuid& entryID) const

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "chat/views/conversation/EntryRowFactory.h"
+#include "chat/views/conversation/RowOffsets.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QPair>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <vector>
@@ -15,7 +18,8 @@ namespace orvane {
 // The column of a conversation: one row per entry, built only near the visible part and
 // kept by entry id (a changed entry is updated in place), then the rows that always exist
 // (status, checks, outcome, bottom anchor). Heights of rows not built are the last measured
-// ones, else an estimate. Main thread only.
+// ones, else an estimate; the tops of rows are kept as running sums, so placing the visible
+// band costs the rows near it, not the whole column. Main thread only.
 class LazyRows final : public QWidget {
     Q_OBJECT
 public:
@@ -41,8 +45,10 @@ public:
     void setTrailing(QList<QPair<QWidget*, int>> trailing);
 
     // Places every row for the visible band [top, top + height) at `width`, builds the rows
-    // near it and drops the others. Answers how much the rows above `top` grew, so the
-    // caller can keep what is on screen in place.
+    // in it and drops those far from it. The rows near it, a band's height above and below,
+    // are built ahead, a few milliseconds' worth a turn of the event loop (each turn asks
+    // for another arrange), so a scroll step finds them made. Answers how much the rows above
+    // `top` grew, so the caller can keep what is on screen in place.
     int arrange(int top, int height, int width);
     // Drops every built row (the stack is built afresh at the next arrange).
     void dropAll();
@@ -74,9 +80,13 @@ protected:
 private:
     QWidget* build(const ConversationEntry& entry);
     void drop(const QUuid& id);
-    // The entry's measured height goes; its built row shows the new value.
-    void updateRow(const ConversationEntry& entry);
+    // The measured height of the entry at `position` goes.
+    void forgetHeight(std::size_t position);
+    // The entry's built row, if any, shows its new value.
+    void showInRow(const ConversationEntry& entry);
     void reindexFrom(std::size_t position);
+    // The running sums again from the measured heights (after a move of positions).
+    void recountOffsets();
     [[nodiscard]] static int measure(QWidget* widget, int width);
 
     EntryRowFactory m_factory;
@@ -85,8 +95,21 @@ private:
     QHash<QUuid, qsizetype> m_index;
     QHash<QUuid, QWidget*> m_rows;
     QHash<QUuid, QWidget*> m_bodies;
-    QHash<QUuid, int> m_heights;
-    std::vector<int> m_tops;
+    // By position: the measured height of each entry's row, -1 when not measured at this width.
+    std::vector<int> m_measured;
+    // By position: the measured height, else the estimate.
+    RowOffsets m_offsets;
+    // Where the first entry row starts and how many entries there were, at the last arrange.
+    int m_firstTop = kTopInset;
+    std::size_t m_arranged = 0;
+    // Rows near the band still to be built ahead, and while this arrange may build them.
+    QTimer* m_ahead;
+    QElapsedTimer m_aheadClock;
+    static constexpr int kAheadMs = 4;
+    // Rows dropped and hidden, deleted a few milliseconds' worth a turn.
+    QList<QPointer<QWidget>> m_dropped;
+    QTimer* m_reaper;
+    static constexpr int kReapMs = 3;
     QPointer<QWidget> m_invitation;
     QList<QPair<QPointer<QWidget>, int>> m_trailing;
     int m_width = 0;

@@ -1,0 +1,120 @@
+// The state of `make frames`, written with the application's own stores into the folder
+// ORVANE_STATE_DIR names: ten products with five short chats each, and one chat "Long history"
+// of the given number of mixed entries (messages, answers of prose, steps and code, questions,
+// shown events, a failed message now and then).
+#include "core/AppModel.h"
+#include "core/ModelCreation.h"
+#include "persistence/CoalescedWrites.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QUuid>
+
+#include <cstdio>
+#include <vector>
+
+using namespace orvane;
+
+namespace {
+
+ConversationBlock prose(int i)
+{
+    return ConversationBlock::make(
+        QStringLiteral("md-%1").arg(i), ConversationBlock::Kind::Markdown,
+        QStringLiteral("## Step %1\n\nThe *cart* total is computed again from the lines; see `Cart::total` and "
+                       "`Cart::lines`. The discount applies once per order, after the tax.\n\n- the lines\n- the "
+                       "tax\n- the discount\n\n```cpp\nint total = lines.sum();\n```\n")
+            .arg(i));
+}
+
+ConversationBlock step(int i)
+{
+    BlockActivity activity;
+    activity.toolCallID = QStringLiteral("call-%1").arg(i);
+    activity.verbKey = i % 3 ? QStringLiteral("runs %@") : QStringLiteral("reads %@");
+    activity.object = QStringLiteral("src/cart/Cart%1.cpp").arg(i % 40);
+    activity.status = BlockActivity::Status::Done;
+    return ConversationBlock::make(activity.toolCallID, ConversationBlock::Kind::Activity, QString(), activity);
+}
+
+ConversationEntry mixed(int i, const QUuid& product, const QUuid& chat, const QDateTime& start)
+{
+    ConversationEntry e;
+    e.id = QUuid::createUuid();
+    e.productID = product;
+    e.chatID = chat;
+    e.at = start.addSecs(i * 20);
+    switch (i % 8) {
+    case 0:
+    case 4:
+        e.kind = ConversationEntry::Kind::User;
+        e.text = QStringLiteral("Please look at the cart again: the total is off by the discount, message %1").arg(i);
+        if (i % 400 == 0)
+            e.delivery = ConversationEntry::Delivery::Failed;
+        break;
+    case 3:
+        e.kind = ConversationEntry::Kind::Event;
+        e.text = QStringLiteral("The work copy is up to date with main (%1)").arg(i);
+        e.shown = true;
+        break;
+    case 7:
+        if (i % 16 == 7) {
+            e.kind = ConversationEntry::Kind::Question;
+            e.text = QStringLiteral("Which total should the cart show, with or without the tax?");
+            break;
+        }
+        [[fallthrough]];
+    default: {
+        e.kind = ConversationEntry::Kind::Foreman;
+        e.text = QStringLiteral("Done with step %1").arg(i);
+        for (int b = 0; b < 6; ++b)
+            e.blocks.push_back(b % 3 == 0 ? prose(i * 10 + b) : step(i * 10 + b));
+        e.turnFinished = true;
+        break;
+    }
+    }
+    return e;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
+    if (count <= 0) {
+        std::fprintf(stderr, "usage: %s [entries of the long chat]\n", argv[0]);
+        return 64;
+    }
+    auto model = ModelCreation::create();
+    ConversationStore& store = model->conversations();
+    const QDateTime start(QDate(2026, 11, 1), QTime(9, 0), Qt::UTC);
+    for (int p = 0; p < 10; ++p) {
+        const QUuid product = model->products().createProduct(QStringLiteral("Product %1").arg(p), {}, QString()).id;
+        for (int c = 0; c < 5; ++c) {
+            const QUuid chat = store.createChat(product).id;
+            std::vector<ConversationEntry> entries;
+            for (int i = 0; i < 12; ++i)
+                entries.push_back(mixed(i, product, chat, start.addDays(c)));
+            store.appendAll(std::move(entries));
+            // After the entries: the first message would name the chat.
+            store.renameChat(chat, QStringLiteral("Chat %1.%2").arg(p).arg(c));
+        }
+        if (p == 0) {
+            const QUuid chat = store.createChat(product).id;
+            std::vector<ConversationEntry> entries;
+            entries.reserve(std::size_t(count));
+            for (int i = 0; i < count; ++i)
+                entries.push_back(mixed(i, product, chat, start.addDays(-30)));
+            store.appendAll(std::move(entries));
+            store.renameChat(chat, QStringLiteral("Long history"));
+        }
+    }
+    CoalescedWrites::shared().flushAll();
+    model.reset();
+    CoalescedWrites::shared().flushAll();
+    std::printf("10 products, 50 short chats and one of %d entries\n", count);
+    return 0;
+}

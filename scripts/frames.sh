@@ -1,0 +1,69 @@
+#!/bin/bash
+# `make frames`: the real application, release-built, under a virtual display over a state of
+# ten products, fifty short chats and one chat of ENTRIES (20,000) mixed entries, written with
+# the application's own stores. The test drive's frames probe opens the long chat, scrolls it
+# page by page, by scroll-bar jumps and by wheel steps, and reports each step's main-thread
+# time and every gap of a 1 ms timer: printed as median, 99th percentile and worst. A
+# measurement, not a test: nothing here fails on a figure.
+# With PERF_DATA set, the application runs under `perf record` (call graphs by DWARF), which
+# writes that file.
+# Usage: frames.sh <orvane> <frames_state> <source folder>
+set -uo pipefail
+app="$1" generator="$2" src="$3"
+entries="${ENTRIES:-20000}" steps="${STEPS:-200}"
+
+tmp="$(mktemp -d "${TMPDIR:-/tmp}/orvane-frames-XXXXXX")"
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+    # The application first (xvfb-run's child), then xvfb-run with its display.
+    for child in $(pgrep -P "$app_pid"); do kill -TERM "$child" 2>/dev/null; done
+    kill -TERM "$app_pid" 2>/dev/null
+    wait "$app_pid" 2>/dev/null
+  fi
+  bash "$src/resources/engine/bin/corvathane.sh" stop --all >/dev/null 2>&1 || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() {
+  printf 'frames: %s\n' "$*" >&2
+  [ -f "$tmp/app.log" ] && tail -n 20 "$tmp/app.log" >&2
+  exit 1
+}
+
+export HOME="$tmp/home"
+export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
+export XDG_RUNTIME_DIR="$tmp/runtime"
+export ORVANE_STATE_DIR="$tmp/state" SUPERVISOR_STATE_DIR="$tmp/engine-state" ORVANE_COPIES_DIR="$tmp/copies"
+export TMUX_TMPDIR="$tmp/tmux"
+unset TMUX ORVANE_UNDER_TESTS QT_QPA_PLATFORM
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$ORVANE_STATE_DIR" \
+  "$SUPERVISOR_STATE_DIR" "$ORVANE_COPIES_DIR" "$TMUX_TMPDIR" "$tmp/drive"
+mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
+
+"$generator" "$entries" || fail "the state could not be written"
+printf 'state: %s of conversations\n' "$(du -h "$ORVANE_STATE_DIR/conversations.json" | cut -f1)"
+
+inbox="$tmp/drive/inbox.jsonl"
+reply="$inbox.reply"
+: > "$inbox"
+run=("$app")
+[ -n "${PERF_DATA:-}" ] && run=(perf record -F 250 --call-graph dwarf,16384 -o "$PERF_DATA" "$app")
+ORVANE_TEST_INBOX="$inbox" xvfb-run -a -s "-screen 0 1600x1000x24" "${run[@]}" > "$tmp/app.log" 2>&1 &
+app_pid=$!
+
+# Waits until the reply file holds a line with the fixed text, within the deadline.
+wait_reply() {
+  local text="$1" seconds="$2" deadline=$((SECONDS + $2))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    grep -qF -- "$text" "$reply" 2>/dev/null && return 0
+    kill -0 "$app_pid" 2>/dev/null || fail "the application ended while waiting for \"$text\""
+    sleep 0.2
+  done
+  fail "no reply holding \"$text\" within ${seconds}s"
+}
+
+wait_reply "test-drive armed" 120
+printf '{"do":"probe","probe":"frames","title":"Long history","steps":%d}\n' "$steps" >> "$inbox"
+wait_reply "frames: " 600
+grep -F "frames" "$reply" | sed 's/^\[[^]]*\] //'

@@ -1,0 +1,228 @@
+#include "testdrive/DriveFrames.h"
+
+#include "chat/views/conversation/ConversationView.h"
+#include "chat/views/conversation/LazyRows.h"
+#include "core/AppModel.h"
+#include "core/Navigation.h"
+#include "persistence/ConversationStore.h"
+#include "testdrive/DriveFields.h"
+#include "testdrive/DriveWindows.h"
+#include "testdrive/TestDrive.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace orvane {
+
+namespace {
+
+// Steps a frame apart, about as fast as a held key repeats; the timer runs between them.
+constexpr int kPauseMs = 16;
+// After the open, before the first mode: the view's own later jumps to the end are done.
+constexpr int kSettleMs = 1500;
+constexpr double kFrameMs = 16.0;
+
+enum class Mode { Page, Bar, Wheel };
+
+QString modeName(Mode mode)
+{
+    switch (mode) {
+    case Mode::Page:
+        return QStringLiteral("page");
+    case Mode::Bar:
+        return QStringLiteral("bar");
+    case Mode::Wheel:
+        return QStringLiteral("wheel");
+    }
+    return {};
+}
+
+// Every gap between two ticks of a 1 ms precise timer, in milliseconds.
+class GapWatch final : public QObject {
+public:
+    GapWatch()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_gaps.push_back(double(now - m_last) / 1e6);
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_gaps.clear();
+        m_clock.start();
+        m_last = m_clock.nsecsElapsed();
+        m_timer.start();
+    }
+    std::vector<double> stop()
+    {
+        m_timer.stop();
+        return std::exchange(m_gaps, {});
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    std::vector<double> m_gaps;
+};
+
+struct FrameRun {
+    QPointer<TestDrive> drive;
+    QUuid chatID;
+    int steps = 60;
+    std::vector<Mode> modes{Mode::Page, Mode::Bar, Mode::Wheel};
+    std::size_t mode = 0;
+    int step = 0;
+    std::vector<double> stepMs;
+    GapWatch gaps;
+};
+
+ConversationView* shownView(const QUuid& chatID)
+{
+    QWidget* window = DriveWindows::mainWindow();
+    if (!window)
+        return nullptr;
+    for (ConversationView* view : window->findChildren<ConversationView*>()) {
+        if (view->isVisible() && view->chatID() == chatID)
+            return view;
+    }
+    return nullptr;
+}
+
+void runStep(const std::shared_ptr<FrameRun>& run);
+
+void finishMode(const std::shared_ptr<FrameRun>& run)
+{
+    const std::vector<double> gaps = run->gaps.stop();
+    if (run->drive) {
+        run->drive->reply(QStringLiteral("frames ") + modeName(run->modes[run->mode]) + QStringLiteral(": ")
+                          + QString::number(run->stepMs.size()) + QStringLiteral(" steps; step ")
+                          + DriveFrames::spread(run->stepMs) + QStringLiteral("; gaps ") + DriveFrames::spread(gaps));
+    }
+    run->stepMs.clear();
+    run->step = 0;
+    ++run->mode;
+    QTimer::singleShot(kPauseMs, run->drive, [run] { runStep(run); });
+}
+
+void runStep(const std::shared_ptr<FrameRun>& run)
+{
+    if (!run->drive)
+        return;
+    if (run->mode >= run->modes.size()) {
+        run->drive->reply(QStringLiteral("frames: done"));
+        return;
+    }
+    ConversationView* view = shownView(run->chatID);
+    if (!view) {
+        run->gaps.stop();
+        run->drive->reply(QStringLiteral("frames: the chat is no longer shown"));
+        return;
+    }
+    const Mode mode = run->modes[run->mode];
+    if (run->step == 0)
+        run->gaps.start();
+    if (run->step >= run->steps) {
+        finishMode(run);
+        return;
+    }
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    QWidget* viewport = view->scrollArea()->viewport();
+    QElapsedTimer took;
+    took.start();
+    switch (mode) {
+    case Mode::Page:
+        bar->setValue(bar->value() - bar->pageStep());
+        break;
+    case Mode::Bar:
+        bar->setValue(int(std::lround(double(bar->maximum()) * (run->step + 1) / run->steps)));
+        break;
+    case Mode::Wheel: {
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        break;
+    }
+    }
+    QApplication::sendPostedEvents();
+    viewport->repaint();
+    run->stepMs.push_back(double(took.nsecsElapsed()) / 1e6);
+    ++run->step;
+    QTimer::singleShot(kPauseMs, run->drive, [run] { runStep(run); });
+}
+
+} // namespace
+
+QString DriveFrames::spread(std::vector<double> ms)
+{
+    if (ms.empty())
+        return QStringLiteral("none");
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double share) {
+        const auto index = std::size_t(std::max(0.0, std::ceil(share * double(ms.size())) - 1));
+        return ms[std::min(index, ms.size() - 1)];
+    };
+    const auto over = std::count_if(ms.begin(), ms.end(), [](double v) { return v > kFrameMs; });
+    const auto fixed = [](double v) { return QString::number(v, 'f', 1); };
+    return QStringLiteral("median %1 ms, 99th %2 ms, worst %3 ms, %4 over 16 ms")
+        .arg(fixed(at(0.5)), fixed(at(0.99)), fixed(ms.back()))
+        .arg(over);
+}
+
+void DriveFrames::probe(TestDrive& drive, AppModel& model, const QJsonObject& action)
+{
+    const std::optional<QString> title = drive::text(action, "title");
+    std::optional<Chat> found;
+    if (title) {
+        for (const Chat& chat : model.conversations().chats()) {
+            if (chat.title.contains(*title, Qt::CaseInsensitive)) {
+                found = chat;
+                break;
+            }
+        }
+    }
+    if (!found) {
+        drive.reply(QStringLiteral("frames: no chat titled like that"));
+        return;
+    }
+    auto run = std::make_shared<FrameRun>();
+    run->drive = &drive;
+    run->chatID = found->id;
+    run->steps = int(std::clamp(drive::number(action, "steps").value_or(60), 1.0, 100000.0));
+
+    QElapsedTimer took;
+    took.start();
+    model.conversations().leaveAutomationChat(found->productID);
+    model.navigation().navigate(Route::product(found->productID));
+    model.conversations().setOpenChat(found->id, found->productID);
+    QApplication::sendPostedEvents();
+    if (QWidget* window = DriveWindows::mainWindow())
+        window->repaint();
+    const double openMs = double(took.nsecsElapsed()) / 1e6;
+    ConversationView* view = shownView(found->id);
+    if (!view) {
+        drive.reply(QStringLiteral("frames: the chat is not shown"));
+        return;
+    }
+    drive.reply(QStringLiteral("frames open: “") + found->title + QStringLiteral("”, ")
+                + QString::number(view->rows()->entries().size()) + QStringLiteral(" rows in ")
+                + QString::number(openMs, 'f', 1) + QStringLiteral(" ms"));
+    QTimer::singleShot(kSettleMs, &drive, [run] { runStep(run); });
+}
+
+} // namespace orvane

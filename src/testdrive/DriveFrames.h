@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QJsonObject>
+
+#include <vector>
+
+namespace orvane {
+
+class AppModel;
+class TestDrive;
+
+// The frames probe: opens the chat whose title contains "title", then scrolls it page by page
+// (up from the end), by jumps of the scroll bar (top to end) and by wheel steps (up), "steps"
+// of each (60 unless told). Each step is timed on the main thread (the value set, the posted
+// events sent, the viewport repainted), and a precise 1 ms timer notes every gap between its
+// ticks while the mode runs. One reply for the open, one a mode, then "frames: done". A
+// measurement, not a check: nothing is compared with a limit. Main thread.
+class DriveFrames final {
+public:
+    static void probe(TestDrive& drive, AppModel& model, const QJsonObject& action);
+
+    // "median M ms, 99th P ms, worst W ms, N over 16 ms" of durations in milliseconds.
+    [[nodiscard]] static QString spread(std::vector<double> ms);
+};
+
+} // namespace orvane
