@@ -46,9 +46,9 @@ AppModel::AppModel(AppModelParts parts, AppSettings settings, Clock clock, QObje
 {
     m_navigation = std::make_unique<Navigation>(*this);
     m_settingsChange = std::make_unique<SettingsChange>(*this);
-    m_taskReports = std::make_unique<TaskReports>(*this);
+    m_taskReports = std::make_unique<TaskReports>(*this, client(), client().reports());
     m_runChoices = std::make_unique<RunChoiceSettings>(*this);
-    m_answeredDecisions = std::make_unique<AnsweredDecisions>(*this);
+    m_answeredDecisions = std::make_unique<AnsweredDecisions>(*this, client());
 }
 
 AppModel::~AppModel() = default;
