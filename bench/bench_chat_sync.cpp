@@ -3,6 +3,7 @@
 // bindings, delivery marks, Codex reviews, pending questions and sign-in checked per chat.
 #include "agents/WorkerActivity.h"
 #include "chat/ChatState.h"
+#include "chat/gates/ChatHolds.h"
 #include "chat/sync/ChatSync.h"
 #include "core/AppModel.h"
 #include "core/ChatFeeds.h"
@@ -26,6 +27,7 @@ constexpr int kMessagesPerChat = 12;
 struct ChatSyncBench {
     QTemporaryDir root;
     std::unique_ptr<AppModel> model;
+    ChatHolds holds;
     ChatState state;
     std::unique_ptr<ChatSync> sync;
     ChatFeeds::Feeds feeds;
@@ -100,10 +102,15 @@ struct ChatSyncBench {
         }
         store.appendAll(std::move(entries));
         model->setSnapshot(snapshot);
-        ChatSync::Hooks hooks;
-        hooks.reportArtifactPath = [](const QString&, const QString&, QObject*,
-                                      std::function<void(std::optional<QString>)> done) { done(std::nullopt); };
-        sync = std::make_unique<ChatSync>(*model, state, std::move(hooks));
+        struct NoPages final : ModelChatSyncNeighbours {
+            using ModelChatSyncNeighbours::ModelChatSyncNeighbours;
+            void reportArtifactPath(const QString&, const QString&, QObject*,
+                                    std::function<void(std::optional<QString>)> done) override
+            {
+                done(std::nullopt);
+            }
+        };
+        sync = std::make_unique<ChatSync>(*model, holds, this->state, std::make_unique<NoPages>(*model));
 
         pass();
     }

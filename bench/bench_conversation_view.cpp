@@ -85,7 +85,7 @@ struct ViewBench {
             store.appendAll(std::move(entries));
         }
         store.setOpenChat(chats.front(), product);
-        view.reset(ConversationScreen::make(*model, product, nullptr, nullptr, nullptr));
+        view.reset(ConversationScreen::make(*model, product, nullptr, nullptr, nullptr, nullptr));
         view->resize(900, 700);
         view->show();
         QCoreApplication::processEvents();

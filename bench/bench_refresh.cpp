@@ -23,10 +23,31 @@ namespace {
 
 constexpr int kRefreshInstances = 50;
 
+struct RefreshBench;
+
+// The reactions the bench measures, on the bench's model; the others do nothing.
+class BenchSteps final : public RefresherNeighbours {
+public:
+    explicit BenchSteps(RefreshBench& bench)
+        : m_bench(bench)
+    {
+    }
+    void readSnapshot(QObject*, std::function<void(const SupervisorSnapshot&)> done) override;
+    SupervisorSnapshot hideAnswered(const SupervisorSnapshot& read) const override;
+    void storeSnapshot(const SupervisorSnapshot& shown) override;
+    void refreshLiveStatus(const SupervisorSnapshot& read) override;
+    void workerActivity(Done done) override;
+    int tick() const override { return 1; }
+
+private:
+    RefreshBench& m_bench;
+};
+
 struct RefreshBench {
     QTemporaryDir root;
     std::unique_ptr<AppModel> model;
     SupervisorSnapshot snapshot;
+    BenchSteps steps{*this};
     std::unique_ptr<Refresher> refresher;
 
     RefreshBench()
@@ -61,21 +82,39 @@ struct RefreshBench {
         }
         model->answeredDecisions().markAnswered(QStringLiteral("req-7"));
 
-        Refresher::Reactions r;
-        r.readSnapshot = [this](QObject*, std::function<void(const SupervisorSnapshot&)> done) { done(snapshot); };
-        r.hideAnswered = [this](const SupervisorSnapshot& read) { return model->answeredDecisions().hideAnswered(read); };
-        r.storeSnapshot = [this](const SupervisorSnapshot& shown) { model->setSnapshot(shown); };
-        r.refreshLiveStatus = [this](const SupervisorSnapshot& read) { model->projects().refreshLiveStatus(read); };
-        r.workerActivity = [this](std::function<void()> done) {
-            const auto folders = WorkerActivityLines::workingFolders(model->snapshot());
-            auto lines = WorkerActivityLines::merged(folders, {}, model->workerActivity());
-            if (lines != model->workerActivity())
-                model->setWorkerActivity(std::move(lines));
-            done();
-        };
-        refresher = std::make_unique<Refresher>(std::move(r), [] { return 1; });
+        refresher = std::make_unique<Refresher>(steps);
     }
 };
+
+void BenchSteps::readSnapshot(QObject*, std::function<void(const SupervisorSnapshot&)> done)
+{
+    done(m_bench.snapshot);
+}
+
+SupervisorSnapshot BenchSteps::hideAnswered(const SupervisorSnapshot& read) const
+{
+    return m_bench.model->answeredDecisions().hideAnswered(read);
+}
+
+void BenchSteps::storeSnapshot(const SupervisorSnapshot& shown)
+{
+    m_bench.model->setSnapshot(shown);
+}
+
+void BenchSteps::refreshLiveStatus(const SupervisorSnapshot& read)
+{
+    m_bench.model->projects().refreshLiveStatus(read);
+}
+
+void BenchSteps::workerActivity(Done done)
+{
+    AppModel& model = *m_bench.model;
+    const auto folders = WorkerActivityLines::workingFolders(model.snapshot());
+    auto lines = WorkerActivityLines::merged(folders, {}, model.workerActivity());
+    if (lines != model.workerActivity())
+        model.setWorkerActivity(std::move(lines));
+    done();
+}
 
 void BM_RefreshApplyingFiftyInstances(benchmark::State& state)
 {

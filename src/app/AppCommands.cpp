@@ -2,7 +2,7 @@
 
 #include "app/ShellState.h"
 #include "app/UpdateController.h"
-#include "chat/find/ArchivedChat.h"
+#include "chat/ChatOpening.h"
 #include "core/AppModel.h"
 #include "core/EngineInstanceViews.h"
 #include "core/Navigation.h"
@@ -138,9 +138,7 @@ bool AppCommands::trigger(AppCommand command)
         m_shell.setProductSheet(ProductSheetMode::newProduct());
         break;
     case AppCommand::NewChat:
-        // Opened the way the product row's "New chat" opens it: the composer starts a new
-        // task, not the old chat's answer or instruction, and takes the keyboard.
-        ArchivedChat::openChat(m_model, m_model.conversations().createChat(m_model.route().id));
+        ChatOpening::newChat(m_model, m_model.route().id);
         break;
     case AppCommand::Find:
         // A fresh value per press: two presses are two requests.

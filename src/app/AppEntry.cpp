@@ -62,6 +62,36 @@ private:
     ModelRun& m_run;
 };
 
+// Settings changes the running application carries out: the theme, and the interface
+// language with its relaunch.
+class EntrySettingsNeighbours final : public SettingsChangeNeighbours {
+public:
+    explicit EntrySettingsNeighbours(AppEntry& entry)
+        : m_entry(entry)
+    {
+    }
+    void applyAppearance(AppAppearance appearance) override { kit::Theme::shared().setAppearance(appearance); }
+    void applyLanguage(AppLanguage language) override { m_entry.languageChanged(language); }
+
+private:
+    AppEntry& m_entry;
+};
+
+// A scheduled update waits while chats or automations work.
+class EntryUpdateNeighbours final : public UpdateControllerNeighbours {
+public:
+    EntryUpdateNeighbours(const AppModel& model, const ShellState& shell)
+        : m_model(model)
+        , m_shell(shell)
+    {
+    }
+    bool workInFlight() const override { return AppCommands::workInFlight(m_model, m_shell); }
+
+private:
+    const AppModel& m_model;
+    const ShellState& m_shell;
+};
+
 // The test drive reaches the window's own state through the shell, which may already be gone
 // when the drive's last line arrives.
 class ShellDriveNeighbours final : public DriveNeighbours {
@@ -163,17 +193,17 @@ void AppEntry::build()
     ModelCreation::prepareDevChannel(AppChannel::isDevChannel() ? ModelCreation::Channel::Development
                                                                 : ModelCreation::Channel::Ordinary,
                                      QProcessEnvironment::systemEnvironment());
-    m_model = ModelCreation::create();
-    m_run = ChatArea::createRun(*m_model);
+    m_model = ModelCreation::create({}, std::make_unique<EntrySettingsNeighbours>(*this));
+    ChatArea::Run made = ChatArea::createRun(*m_model);
+    m_run = std::move(made.run);
+    const QPointer<ChatArea> chats(made.chats);
     m_shellState = std::make_unique<ShellState>();
-    m_model->settingsChange().setAppearanceHook([](AppAppearance appearance) { kit::Theme::shared().setAppearance(appearance); });
     kit::Theme::shared().setAppearance(m_model->settings().appearance);
-    m_model->settingsChange().setLanguageHook([this](AppLanguage language) { languageChanged(language); });
 
-    m_updates = std::make_unique<UpdateController>();
+    m_updateNeighbours = std::make_unique<EntryUpdateNeighbours>(*m_model, *m_shellState);
+    m_updates = std::make_unique<UpdateController>(*m_updateNeighbours);
     AppModel* model = m_model.get();
     ShellState* shellState = m_shellState.get();
-    m_updates->setWorkInFlight([model, shellState] { return AppCommands::workInFlight(*model, *shellState); });
     // No updater on Linux: the package manager updates the application.
 
     ModelRun* run = m_run.get();
@@ -181,7 +211,7 @@ void AppEntry::build()
     m_commands = std::make_unique<AppCommands>(*m_model, *m_shellState, m_updates.get(), *m_commandNeighbours);
 
     ShellServices::registerPieces();
-    registerAreaScreens(SurfaceFactory::shared(), ChatArea::of(*m_run));
+    registerAreaScreens(SurfaceFactory::shared(), chats);
     m_window = std::make_unique<MainWindow>();
     new MenuCommands(*m_commands, *m_window);
     WindowFrames::restore(*AppSettingsStore::userDefaults(), *m_window, nullptr);
@@ -196,9 +226,9 @@ void AppEntry::build()
 
     // The test drive is armed with the model's start, in the same turn of the event loop, so
     // its first reading comes after the services are up and before any background task ends.
-    QTimer::singleShot(0, m_run.get(), [run, model, shellState] {
+    QTimer::singleShot(0, m_run.get(), [run, chats, model, shellState] {
         run->start();
-        TestDrive::armFromEnvironment(*model, ChatArea::of(*run), std::make_unique<ShellDriveNeighbours>(shellState));
+        TestDrive::armFromEnvironment(*model, chats, std::make_unique<ShellDriveNeighbours>(shellState));
     });
 }
 

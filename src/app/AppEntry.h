@@ -31,6 +31,7 @@ class MenuCommands;
 class ShellServices;
 class ShellState;
 class UpdateController;
+class UpdateControllerNeighbours;
 
 // The application from launch to exit, as `main` runs it: the launch steps before any
 // widget, then one model and the windows, the model started from the event loop, and one
@@ -77,9 +78,12 @@ public:
     [[nodiscard]] ShellServices* shell() const { return m_shell.get(); }
     [[nodiscard]] ShellState* shellState() const { return m_shellState.get(); }
 
+    // A new interface language from the settings: made active, and the application relaunched
+    // in it (not under tests or a debugger).
+    void languageChanged(AppLanguage language);
+
 private:
     void stopAndFlush();
-    void languageChanged(AppLanguage language);
 
     QApplication& m_app;
     Options m_options;
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<ModelRun> m_run;
     // What the shell alone shows; outlives every window, command and service that reads it.
     std::unique_ptr<ShellState> m_shellState;
+    std::unique_ptr<UpdateControllerNeighbours> m_updateNeighbours;
     std::unique_ptr<UpdateController> m_updates;
     std::unique_ptr<AppCommandsNeighbours> m_commandNeighbours;
     std::unique_ptr<AppCommands> m_commands;

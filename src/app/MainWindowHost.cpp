@@ -2,8 +2,8 @@
 
 namespace orvane::app {
 
-MainWindowHost::MainWindowHost(Host host)
-    : m_host(std::move(host))
+MainWindowHost::MainWindowHost(MainWindowHostNeighbours& neighbours)
+    : m_neighbours(neighbours)
 {
 }
 
@@ -21,21 +21,18 @@ std::optional<std::size_t> MainWindowHost::mainWindow(const std::vector<Window>&
 
 void MainWindowHost::showMainWindow()
 {
-    if (m_host.activate)
-        m_host.activate();
-    const std::vector<Window> windows = m_host.windows ? m_host.windows() : std::vector<Window>{};
+    m_neighbours.activate();
+    const std::vector<Window> windows = m_neighbours.windows();
     if (const auto found = mainWindow(windows)) {
         m_lastOpenRequest.reset();
-        if (m_host.bringForward)
-            m_host.bringForward(*found, windows[*found].minimized);
+        m_neighbours.bringForward(*found, windows[*found].minimized);
         return;
     }
-    const QDateTime now = timeNow(m_host.now);
+    const QDateTime now = m_neighbours.now();
     if (m_lastOpenRequest && m_lastOpenRequest->msecsTo(now) < kOpenGuardMilliseconds)
         return;
     m_lastOpenRequest = now;
-    if (m_host.openMain)
-        m_host.openMain();
+    m_neighbours.openMain();
 }
 
 } // namespace orvane::app

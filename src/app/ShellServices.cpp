@@ -34,6 +34,45 @@ void bringUp(QWidget& window, bool minimized)
     window.activateWindow();
 }
 
+} // namespace
+
+// The main window as the host sees it: one window, raised or restored in place.
+class ShellWindowNeighbours final : public MainWindowHostNeighbours {
+public:
+    ShellWindowNeighbours(AppModel& model, QWidget& mainWindow)
+        : m_model(model)
+        , m_window(mainWindow)
+    {
+    }
+    std::vector<HostedWindow> windows() const override { return windowsOf(m_window); }
+    void bringForward(std::size_t, bool minimized) override { bringUp(m_window, minimized); }
+    void openMain() override { bringUp(m_window, false); }
+    QDateTime now() const override { return m_model.now(); }
+
+private:
+    AppModel& m_model;
+    QWidget& m_window;
+};
+
+// Keeping awake as the shell decides it: also on battery and with what the window shows.
+class ShellPowerNeighbours final : public PowerKeeperNeighbours {
+public:
+    ShellPowerNeighbours(AppModel& model, ShellState& shell, platform::PowerSource& power)
+        : m_model(model)
+        , m_shell(shell)
+        , m_power(power)
+    {
+    }
+    void refreshPowerKeeping() override { KeepAwake::refreshPowerKeeping(m_model, m_shell, m_power); }
+
+private:
+    AppModel& m_model;
+    ShellState& m_shell;
+    platform::PowerSource& m_power;
+};
+
+namespace {
+
 // The tray panel's way to the main window, through the host, and out of the application.
 class ShellTrayNeighbours final : public TrayPanelNeighbours {
 public:
@@ -74,19 +113,14 @@ ShellServices::ShellServices(AppModel& model, ShellState& shell, QWidget& mainWi
     : m_model(model)
     , m_inhibitor(std::make_unique<platform::LogindInhibitor>(buses.system))
     , m_power(std::make_unique<platform::UPowerSource>(buses.system, QStringLiteral("/sys/class/power_supply")))
-    , m_host(MainWindowHost::Host{
-          .windows = [&mainWindow] { return windowsOf(mainWindow); },
-          .activate = {},
-          .bringForward = [&mainWindow](std::size_t, bool minimized) { bringUp(mainWindow, minimized); },
-          .openMain = [&mainWindow] { bringUp(mainWindow, false); },
-          .now = [&model] { return model.now(); },
-      })
+    , m_powerNeighbours(std::make_unique<ShellPowerNeighbours>(model, shell, *m_power))
+    , m_windowNeighbours(std::make_unique<ShellWindowNeighbours>(model, mainWindow))
+    , m_host(std::make_unique<MainWindowHost>(*m_windowNeighbours))
 {
     model.power().setLock(m_inhibitor.get(), uiText("Orvane is working"));
-    platform::PowerSource* power = m_power.get();
-    model.power().setRefreshRule([&model, &shell, power] { KeepAwake::refreshPowerKeeping(model, shell, *power); });
+    model.power().setNeighbours(m_powerNeighbours.get());
 
-    m_trayNeighbours = std::make_unique<ShellTrayNeighbours>(m_host, std::move(quit));
+    m_trayNeighbours = std::make_unique<ShellTrayNeighbours>(*m_host, std::move(quit));
     m_panel = std::make_unique<TrayPanel>(model, shell, *m_trayNeighbours);
     if (extra)
         extra->setPanel(m_panel.get());
@@ -94,7 +128,7 @@ ShellServices::ShellServices(AppModel& model, ShellState& shell, QWidget& mainWi
 
 ShellServices::~ShellServices()
 {
-    m_model.power().setRefreshRule({});
+    m_model.power().setNeighbours(nullptr);
     m_model.power().hold(PowerKeeper::Awake::No);
     m_model.power().setLock(nullptr, {});
 }

@@ -22,6 +22,8 @@ class SleepInhibitor;
 namespace orvane::app {
 
 class ShellState;
+class ShellPowerNeighbours;
+class ShellWindowNeighbours;
 class TrayPanel;
 class TrayPanelNeighbours;
 
@@ -46,7 +48,7 @@ public:
     // Gives the root view its product menu.
     static void registerPieces();
 
-    [[nodiscard]] MainWindowHost& host() { return m_host; }
+    [[nodiscard]] MainWindowHost& host() { return *m_host; }
     [[nodiscard]] TrayPanel* panel() const { return m_panel.get(); }
     [[nodiscard]] platform::SleepInhibitor& inhibitor() const { return *m_inhibitor; }
     [[nodiscard]] platform::PowerSource& powerSource() const { return *m_power; }
@@ -55,7 +57,9 @@ private:
     AppModel& m_model;
     std::unique_ptr<platform::SleepInhibitor> m_inhibitor;
     std::unique_ptr<platform::PowerSource> m_power;
-    MainWindowHost m_host;
+    std::unique_ptr<ShellPowerNeighbours> m_powerNeighbours;
+    std::unique_ptr<ShellWindowNeighbours> m_windowNeighbours;
+    std::unique_ptr<MainWindowHost> m_host;
     std::unique_ptr<TrayPanelNeighbours> m_trayNeighbours;
     std::unique_ptr<TrayPanel> m_panel;
 };

@@ -1,6 +1,7 @@
 #include "app/TrayPanel.h"
 
 #include "app/ShellState.h"
+#include "chat/ChatOpening.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "core/Route.h"
@@ -285,7 +286,7 @@ void TrayPanel::openGlance(const TrayGlances::Glance& glance)
 {
     m_neighbours.showMainWindow();
     // The product's place; its automation runs take over once that area can say which needs the user.
-    m_model.navigation().navigate(Route::product(glance.productID));
+    ChatOpening::openProduct(m_model, glance.productID);
     hide();
 }
 

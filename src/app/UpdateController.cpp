@@ -4,8 +4,10 @@
 
 namespace orvane::app {
 
-UpdateController::UpdateController(std::chrono::milliseconds checkTimeout, QObject* parent)
+UpdateController::UpdateController(UpdateControllerNeighbours& neighbours, std::chrono::milliseconds checkTimeout,
+                                   QObject* parent)
     : QObject(parent)
+    , m_neighbours(neighbours)
 {
     m_timeout.setSingleShot(true);
     m_timeout.setInterval(checkTimeout);

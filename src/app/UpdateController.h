@@ -5,7 +5,6 @@
 #include <QTimer>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +21,16 @@ public:
     virtual void checkForUpdates() = 0;
 };
 
+// What the controller asks of the application before it lets a scheduled prompt show.
+// Main thread.
+class UpdateControllerNeighbours {
+public:
+    virtual ~UpdateControllerNeighbours() = default;
+
+    // Work runs that a restart would break.
+    [[nodiscard]] virtual bool workInFlight() const = 0;
+};
+
 // The application's side of updating: whether an update is available, whether a check the
 // user started runs, and whether a scheduled prompt may show (never while work runs).
 // Main thread only; the updater's outcomes may arrive in any order, any number of times.
@@ -34,7 +43,9 @@ public:
     // A check with no outcome by then ends as if it had aborted.
     static constexpr std::chrono::seconds kCheckTimeout{120};
 
-    explicit UpdateController(std::chrono::milliseconds checkTimeout = kCheckTimeout, QObject* parent = nullptr);
+    // `neighbours` outlives the controller.
+    explicit UpdateController(UpdateControllerNeighbours& neighbours, std::chrono::milliseconds checkTimeout = kCheckTimeout,
+                              QObject* parent = nullptr);
     ~UpdateController() override;
 
     [[nodiscard]] std::optional<QString> availableVersion() const { return m_availableVersion; }
@@ -44,9 +55,8 @@ public:
     bool attach(std::unique_ptr<Updater> updater);
     [[nodiscard]] Updater* controller() const { return m_updater.get(); }
 
-    // Whether work runs that a restart would break; answers false until set.
-    void setWorkInFlight(std::function<bool()> query) { m_workInFlight = std::move(query); }
-    [[nodiscard]] bool isWorkInFlight() const { return m_workInFlight && m_workInFlight(); }
+    // Whether work runs that a restart would break.
+    [[nodiscard]] bool isWorkInFlight() const { return m_neighbours.workInFlight(); }
 
     // A check the user asked for: only with an updater, and not while one runs.
     void checkForUpdates();
@@ -70,10 +80,10 @@ private:
     void setAvailableVersion(std::optional<QString> version);
     void endCheck();
 
+    UpdateControllerNeighbours& m_neighbours;
     std::optional<QString> m_availableVersion;
     bool m_checking = false;
     std::unique_ptr<Updater> m_updater;
-    std::function<bool()> m_workInFlight;
     QTimer m_timeout;
 };
 

@@ -21,7 +21,7 @@
 #include "chat/sending/ChatSendingNeighbours.h"
 #include "chat/sessions/ChatSessions.h"
 #include "chat/sync/ChatSync.h"
-#include "chat/sync/ChatSyncNeighbours.h"
+#include "chat/sync/ChatRefreshNeighbours.h"
 #include "chat/sync/UndeliveredMessages.h"
 #include "chat/uncommitted/DirtyTreeGate.h"
 #include "chat/uncommitted/FolderWatchers.h"
@@ -56,14 +56,33 @@ private:
 };
 
 // A Claude delivery's neighbours: the handoff it carried is settled by the chat's folders,
-// and the refresh it asks for is the run's.
+// its notices go to the area's chat sending and a folder's uncommitted changes to the area's
+// gate (both made after the routes, so reached through the area's own pointers), and the
+// refresh it asks for is the run's.
 class ChatAreaDeliveryNeighbours final : public ClaudeDeliveryNeighbours {
 public:
-    ChatAreaDeliveryNeighbours(AppModel& model, ChatHolds& holds, QPointer<ChatFolders> folders, AreaRefresh refresh)
+    ChatAreaDeliveryNeighbours(AppModel& model, ChatHolds& holds, QPointer<ChatFolders> folders,
+                               ChatSending* const& sending, DirtyTreeGate* const& gate, AreaRefresh refresh)
         : ClaudeDeliveryNeighbours(model, holds)
         , m_folders(std::move(folders))
+        , m_sending(sending)
+        , m_gate(gate)
         , m_refresh(std::move(refresh))
     {
+    }
+    void postChatNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
+                        const std::optional<QUuid>& entryID) override
+    {
+        if (m_sending)
+            m_sending->notices().postChatNotice(chatID, text, key, mode, entryID);
+    }
+    void postDirtyTreeBlock(const QUuid& chatID, const QUuid& entryID, const QString& folder,
+                            const std::optional<DirtyTree>& tree, const std::optional<QString>& problem) override
+    {
+        if (m_gate)
+            m_gate->postDirtyTreeBlock(chatID, entryID, folder, tree, problem);
+        else
+            ClaudeDeliveryNeighbours::postDirtyTreeBlock(chatID, entryID, folder, tree, problem);
     }
     void settleSessionBinding(const QUuid& chatID, const QUuid& entryID) override
     {
@@ -74,6 +93,8 @@ public:
 
 private:
     QPointer<ChatFolders> m_folders;
+    ChatSending* const& m_sending;
+    DirtyTreeGate* const& m_gate;
     AreaRefresh m_refresh;
 };
 
@@ -89,22 +110,21 @@ public:
     void refreshReadiness() override {}
 };
 
-// The session concerns post into the model's chat sending, stop the model's Codex turns,
-// refresh through the run and read the interface language made active at launch, which set
-// the default locale.
+// The session concerns post into the area's chat sending (made after them, gone before
+// them), stop the model's Codex turns, refresh through the run and read the interface
+// language made active at launch, which set the default locale.
 class ChatAreaSessionNeighbours final : public ChatSessionNeighbours {
 public:
-    ChatAreaSessionNeighbours(AppModel& model, AreaRefresh refresh)
+    ChatAreaSessionNeighbours(AppModel& model, ChatSending* const& sending, AreaRefresh refresh)
         : m_model(&model)
+        , m_sending(sending)
         , m_refresh(std::move(refresh))
     {
     }
     void postNotice(const SessionNotice& notice) override
     {
-        if (!m_model)
-            return;
-        if (ChatSending* sending = ChatSending::of(*m_model))
-            sending->notices().postChatNotice(notice.chatID, notice.text, notice.key, int(notice.repair), std::nullopt);
+        if (m_sending)
+            m_sending->notices().postChatNotice(notice.chatID, notice.text, notice.key, int(notice.repair), std::nullopt);
     }
     QString activeLanguage() const override { return QLocale().name(); }
     void refresh(std::function<void()> done) override { m_refresh(std::move(done)); }
@@ -115,6 +135,7 @@ public:
 
 private:
     QPointer<AppModel> m_model;
+    ChatSending* const& m_sending;
     AreaRefresh m_refresh;
 };
 
@@ -146,23 +167,119 @@ private:
     QPointer<ChatAnswerStop> m_stops;
 };
 
+// The chat notices of the area's sending, while it is there.
+void postAreaNotice(const QPointer<ChatSending>& sending, const QUuid& chatID, const QString& text,
+                    const std::optional<QString>& key, int mode, const std::optional<QUuid>& entryID)
+{
+    if (sending)
+        sending->notices().postChatNotice(chatID, text, key, mode, entryID);
+}
+
+// The uncommitted-changes gate's neighbours: its notices are the chat's; launching a held
+// task is the task side's, which is not made here, so a task's answer does nothing.
+class ChatAreaGateNeighbours final : public DirtyTreeGateNeighbours {
+public:
+    explicit ChatAreaGateNeighbours(QPointer<ChatSending> sending)
+        : m_sending(std::move(sending))
+    {
+    }
+    void postNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
+                    const std::optional<QUuid>& entryID) override
+    {
+        postAreaNotice(m_sending, chatID, text, key, mode, entryID);
+    }
+
+private:
+    QPointer<ChatSending> m_sending;
+};
+
+// The per-refresh pass's neighbours: its notices are the chat's, and a chat whose instance
+// is gone has its queued messages checked; run care is not made here.
+class ChatAreaSyncNeighbours final : public ModelChatSyncNeighbours {
+public:
+    ChatAreaSyncNeighbours(AppModel& model, QPointer<ChatSending> sending, QPointer<UndeliveredMessages> undelivered)
+        : ModelChatSyncNeighbours(model)
+        , m_sending(std::move(sending))
+        , m_undelivered(std::move(undelivered))
+    {
+    }
+    void postNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
+                    const std::optional<QUuid>& entryID) override
+    {
+        postAreaNotice(m_sending, chatID, text, key, mode, entryID);
+    }
+    void checkLostMessages(const Chat& chat) override
+    {
+        if (m_undelivered)
+            m_undelivered->check(chat);
+    }
+
+private:
+    QPointer<ChatSending> m_sending;
+    QPointer<UndeliveredMessages> m_undelivered;
+};
+
+// Answering a worker through the run's own answering and busy engine commands, and its
+// refresh; `run` is the area's, set once createRun made the run.
+class ChatAreaQuestionNeighbours final : public ModelWorkerQuestionNeighbours {
+public:
+    ChatAreaQuestionNeighbours(AppModel& model, const QPointer<ModelRun>& run)
+        : ModelWorkerQuestionNeighbours(model)
+        , m_run(run)
+    {
+    }
+    void answerWorkerQuestion(const SupervisorInstance& instance, const QString& text) override
+    {
+        if (m_run)
+            m_run->answers().answerWorkerQuestion(instance, text);
+    }
+    void runBusyEngineAction(const QString& label, EngineAction action) override
+    {
+        if (m_run)
+            m_run->queue().runBusyEngineAction(label, std::move(action));
+    }
+    void refresh() override
+    {
+        if (m_run)
+            m_run->refresh(Refresher::Full::No, nullptr);
+    }
+
+private:
+    const QPointer<ModelRun>& m_run;
+};
+
+// A chat report's neighbours: its notices are the chat's, in the interface language made
+// active at launch (the default locale); the viewer and automations are not made here.
+class ChatAreaReportNeighbours final : public ModelChatReportNeighbours {
+public:
+    ChatAreaReportNeighbours(AppModel& model, QPointer<ChatSending> sending)
+        : ModelChatReportNeighbours(model)
+        , m_sending(std::move(sending))
+    {
+    }
+    void postNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
+                    const std::optional<QUuid>& entryID) override
+    {
+        postAreaNotice(m_sending, chatID, text, key, mode, entryID);
+    }
+    QString activeLanguage() const override { return QLocale().name(); }
+
+private:
+    QPointer<ChatSending> m_sending;
+};
+
 } // namespace
 
-std::unique_ptr<ModelRun> ChatArea::createRun(AppModel& model, ModelRun::Options options,
-                                              std::unique_ptr<ReplaceableRunners> runners)
+ChatArea::Run ChatArea::createRun(AppModel& model, ModelRun::Options options,
+                                  std::unique_ptr<ReplaceableRunners> runners)
 {
     // The chats exist before the run that refreshes them; they become its child once it does.
     auto* area = new ChatArea(model, nullptr, std::move(runners));
-    options.neighbours = std::make_unique<ChatSyncNeighbours>(*area->m_sync, std::move(options.neighbours));
+    options.neighbours = std::make_unique<ChatRefreshNeighbours>(*area->m_sync, std::move(options.neighbours));
     auto run = std::make_unique<ModelRun>(model, std::move(options));
     area->m_run = run.get();
     area->setParent(run.get());
-    return run;
-}
-
-ChatArea* ChatArea::of(const ModelRun& run)
-{
-    return run.findChild<ChatArea*>(QString(), Qt::FindDirectChildrenOnly);
+    return {std::move(run), area};
 }
 
 ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRunners> runners)
@@ -181,64 +298,47 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRu
             done();
     };
 
-    m_sessionNeighbours = std::make_unique<ChatAreaSessionNeighbours>(model, refresh);
+    m_sessionNeighbours = std::make_unique<ChatAreaSessionNeighbours>(model, m_sending, refresh);
     m_sessions = std::make_unique<ChatSessions>(model, holds, state, *m_sessionNeighbours);
     m_folderNeighbours = std::make_unique<ChatAreaFolderNeighbours>(model, m_sessions->stops());
     m_folders = std::make_unique<ChatFolders>(model, holds, state, *m_folderNeighbours);
-    m_codex = std::make_unique<CodexChatTurns>(model, state, *m_runners, QPointer<ChatFolders>(m_folders.get()));
 
-    const QPointer<CodexChatTurns> codex(m_codex.get());
     auto routes = std::make_unique<EngineTurnRoutes>(
         model, holds, state, *m_sessions,
-        std::make_unique<ChatAreaDeliveryNeighbours>(model, holds, QPointer<ChatFolders>(m_folders.get()), refresh),
-        [codex](CodexTurn turn, ChatTurnDone done) {
+        std::make_unique<ChatAreaDeliveryNeighbours>(model, holds, QPointer<ChatFolders>(m_folders.get()), m_sending,
+                                                     m_dirtyTree, refresh),
+        [self](CodexTurn turn, ChatTurnDone done) {
             // Without the Codex turns (going with the area) the turn ends as `done` goes.
-            if (codex)
-                codex->runCodexTurn(std::move(turn), std::move(done));
+            if (self && self->m_codex)
+                self->m_codex->runCodexTurn(std::move(turn), std::move(done));
         });
     m_routes = routes.get();
     m_sending = &ChatSending::attach(model, holds, state, std::move(routes),
                                      std::make_unique<ChatAreaSendingNeighbours>(QPointer<ChatFolders>(m_folders.get())));
+    // After the sending door, to which a refused turn goes for Claude to answer.
+    m_codex = std::make_unique<CodexChatTurns>(model, state, *m_runners, QPointer<ChatFolders>(m_folders.get()),
+                                               *m_sending);
     m_resend = std::make_unique<ChatResend>(model, holds, state, *m_sending, *m_sessions);
     m_undelivered = std::make_unique<UndeliveredMessages>(model, holds);
 
-    ChatSync::Hooks syncHooks;
-    syncHooks.postNotice = EngineTurnRoutes::chatNotices(model);
-    const QPointer<UndeliveredMessages> undelivered(m_undelivered.get());
-    syncHooks.checkLostMessages = [undelivered](const Chat& chat) {
-        if (undelivered)
-            undelivered->check(chat);
-    };
-    m_sync = std::make_unique<ChatSync>(model, holds, state, std::move(syncHooks));
+    m_sync = std::make_unique<ChatSync>(
+        model, holds, state, std::make_unique<ChatAreaSyncNeighbours>(model, m_sending, m_undelivered.get()));
 
-    // What holds a message and the user's answers to it. Launching a held task is the task
-    // side's, which is not made here: a task's answer then does nothing.
+    // What holds a message and the user's answers to it.
     m_heldResend = std::make_unique<HeldResend>(model, holds, *m_resend);
-    m_watchers = std::make_unique<FolderWatchers>(holds, FolderWatchers::Operations::of(model.client()));
-    m_dirtyTree = new DirtyTreeGate(model, holds, *m_heldResend, *m_watchers, EngineTurnRoutes::chatNotices(model),
-                                    DirtyTreeGate::Neighbours{}, &model);
+    m_watchers =
+        std::make_unique<FolderWatchers>(holds, std::make_unique<EngineFolderWatcherNeighbours>(model.client()));
+    m_dirtyTree = new DirtyTreeGate(model, holds, *m_heldResend, *m_watchers,
+                                    std::make_unique<ChatAreaGateNeighbours>(m_sending));
     m_commitAsMe = std::make_unique<CommitAsMe>(holds, *m_dirtyTree);
     m_startGateNeighbours = std::make_unique<ChatAreaStartGateNeighbours>();
     m_startGates = std::make_unique<StartGates>(model, holds, *m_resend, *m_startGateNeighbours);
     m_toolServers = std::make_unique<ToolServerAnswers>(model, holds, *m_resend, nullptr);
 
-    // The run's own answering and busy engine commands; the run is set once createRun made it.
-    WorkerQuestions::Hooks questionHooks;
-    questionHooks.answerWorkerQuestion = [self](const SupervisorInstance& instance, const QString& text) {
-        if (self && self->m_run)
-            self->m_run->answers().answerWorkerQuestion(instance, text);
-    };
-    questionHooks.runBusyEngineAction = [self](const QString& label, WorkerQuestions::EngineAction action) {
-        if (self && self->m_run)
-            self->m_run->queue().runBusyEngineAction(label, std::move(action));
-    };
-    questionHooks.refresh = [refresh] { refresh(nullptr); };
-    m_questions = std::make_unique<WorkerQuestions>(model, std::move(questionHooks));
+    m_questions = std::make_unique<WorkerQuestions>(model, std::make_unique<ChatAreaQuestionNeighbours>(model, m_run));
 
-    ChatReportRequests::Hooks reportHooks;
-    reportHooks.postNotice = EngineTurnRoutes::chatNotices(model);
-    reportHooks.activeLanguage = [] { return QLocale().name(); };
-    m_reports = std::make_unique<ChatReportRequests>(model, state, std::move(reportHooks));
+    m_reports = std::make_unique<ChatReportRequests>(model, state,
+                                                     std::make_unique<ChatAreaReportNeighbours>(model, m_sending));
     m_notes = std::make_unique<ForemanNotes>(model, state);
 
 }

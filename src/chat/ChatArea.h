@@ -48,13 +48,19 @@ class ChatArea final : public QObject {
     Q_OBJECT
 
 public:
+    // A run with its chats, which are its child and go with it.
+    struct Run {
+        std::unique_ptr<ModelRun> run;
+        ChatArea* chats = nullptr;
+    };
+
     // The model's run with its chats: `options.neighbours` (if any) keep their reactions and
     // gain the chats' per-refresh pass. The Codex turns run through `runners`; the real Codex
     // and the engine's automation script when null.
-    [[nodiscard]] static std::unique_ptr<ModelRun> createRun(AppModel& model, ModelRun::Options options = {},
-                                                            std::unique_ptr<ReplaceableRunners> runners = nullptr);
-    // The chats of a run made by createRun; none for any other run.
-    [[nodiscard]] static ChatArea* of(const ModelRun& run);
+    [[nodiscard]] static Run createRun(AppModel& model, ModelRun::Options options = {},
+                                       std::unique_ptr<ReplaceableRunners> runners = nullptr);
+    // The run the chats belong to, while it exists.
+    [[nodiscard]] ModelRun* run() const { return m_run.data(); }
 
     ~ChatArea() override;
 
@@ -93,7 +99,7 @@ private:
     std::unique_ptr<ChatFolderNeighbours> m_folderNeighbours;
     std::unique_ptr<ChatFolders> m_folders;
     std::unique_ptr<CodexChatTurns> m_codex;
-    // Attached to the model (found there by ChatSending::of), owned here: it goes first.
+    // Attached to the model, owned here: it goes first.
     ChatSending* m_sending = nullptr;
     EngineTurnRoutes* m_routes = nullptr;
     std::unique_ptr<ChatResend> m_resend;
@@ -101,8 +107,8 @@ private:
     std::unique_ptr<ChatSync> m_sync;
     std::unique_ptr<HeldResend> m_heldResend;
     std::unique_ptr<FolderWatchers> m_watchers;
-    // A child of the model (the delivery finds it there), owned here: it holds the resend and
-    // the watchers above and goes before them.
+    // Handed to the delivery's neighbours; it holds the resend and the watchers above and goes
+    // before them.
     DirtyTreeGate* m_dirtyTree = nullptr;
     std::unique_ptr<CommitAsMe> m_commitAsMe;
     std::unique_ptr<StartGateNeighbours> m_startGateNeighbours;

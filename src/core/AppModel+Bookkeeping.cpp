@@ -14,13 +14,6 @@ bool AppModel::launchFailedRecently(const QUuid& taskID) const
     return failed.value().msecsTo(now()) < 600'000;
 }
 
-qint64 AppModel::bumpForemanRounds(const QUuid& id)
-{
-    qint64 count = 0;
-    editRounds([&](ForemanRounds& rounds) { count = rounds.bump(id); });
-    return count;
-}
-
 std::optional<std::pair<QUuid, QString>> AppModel::productOwningFolder(const QString& folder, const ProjectsStore& projects,
                                                                          const ProductsStore& products)
 {

@@ -1,6 +1,5 @@
 #include "core/AppModel.h"
 
-#include "agents/ChatTranscriptFeed.h"
 #include "core/AnsweredDecisions.h"
 #include "core/Navigation.h"
 #include "core/RunChoiceSettings.h"
@@ -8,7 +7,6 @@
 #include "core/TaskReports.h"
 #include "core/services/AccountBrowser.h"
 #include "core/services/AutomationDoor.h"
-#include "core/services/CaptureService.h"
 #include "core/services/DecisionCenter.h"
 #include "core/services/ForemanSessions.h"
 #include "core/services/MobileLink.h"
@@ -16,7 +14,6 @@
 #include "core/services/PreflightRunner.h"
 #include "core/services/ProductIcons.h"
 #include "core/services/ShareCenter.h"
-#include "core/services/UIControlService.h"
 #include "core/services/WeekCollector.h"
 #include "engine/client/SupervisorClient.h"
 #include "persistence/AppSettingsStore.h"
@@ -37,7 +34,8 @@ AppModelParts::AppModelParts(AppModelParts&&) noexcept = default;
 AppModelParts& AppModelParts::operator=(AppModelParts&&) noexcept = default;
 AppModelParts::~AppModelParts() = default;
 
-AppModel::AppModel(AppModelParts parts, AppSettings settings, Clock clock, QObject* parent)
+AppModel::AppModel(AppModelParts parts, AppSettings settings, Clock clock,
+                   std::unique_ptr<SettingsChangeNeighbours> settingsNeighbours, QObject* parent)
     : QObject(parent)
     , m_parts(std::move(parts))
     , m_clock(std::move(clock))
@@ -45,7 +43,8 @@ AppModel::AppModel(AppModelParts parts, AppSettings settings, Clock clock, QObje
     , m_snapshot(SupervisorSnapshot::empty(timeNow(m_clock)))
 {
     m_navigation = std::make_unique<Navigation>(*this);
-    m_settingsChange = std::make_unique<SettingsChange>(*this);
+    m_settingsNeighbours = settingsNeighbours ? std::move(settingsNeighbours) : std::make_unique<SettingsChangeNeighbours>();
+    m_settingsChange = std::make_unique<SettingsChange>(*this, *m_settingsNeighbours);
     m_taskReports = std::make_unique<TaskReports>(*this, client(), client().reports());
     m_runChoices = std::make_unique<RunChoiceSettings>(*this);
     m_answeredDecisions = std::make_unique<AnsweredDecisions>(*this, client());
@@ -65,18 +64,6 @@ void AppModel::setRoute(Route value)
     const Route previous = m_route;
     assign(m_route, std::move(value), &AppModel::routeChanged);
     routeAssigned(previous);
-}
-
-void AppModel::setScreenshots(std::unique_ptr<CaptureService> service)
-{
-    m_screenshots = std::move(service);
-    emit screenshotsChanged();
-}
-
-void AppModel::setUiControl(std::unique_ptr<UIControlService> service)
-{
-    m_uiControl = std::move(service);
-    emit uiControlChanged();
 }
 
 void AppModel::routeAssigned(const Route& previous)

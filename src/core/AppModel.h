@@ -8,12 +8,10 @@
 #include "core/ComposerIntent.h"
 #include "core/Observation.h"
 #include "core/Route.h"
+#include "core/SettingsChange.h"
 #include "core/TaskHandle.h"
 #include "core/ToastMessage.h"
-#include "core/services/CaptureService.h"
-#include "core/services/UIControlService.h"
 #include "model/chat/Attachment.h"
-#include "model/pipeline/PipelineDocument.h"
 #include "model/pipeline/PipelineSummary.h"
 #include "model/product/AppSettings.h"
 #include "model/product/ClaudeModelCatalog.h"
@@ -21,7 +19,6 @@
 #include "model/run/RunGraph.h"
 #include "model/snapshot/SupervisorSnapshot.h"
 #include "model/snapshot/WorkerActivityLine.h"
-#include "model/work/ForemanRounds.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -39,11 +36,9 @@
 
 namespace orvane {
 
-class ChatTranscriptFeed;
 class Navigation;
 class ProjectsStore;
 class RunChoiceSettings;
-class SettingsChange;
 class TaskReports;
 class AnsweredDecisions;
 
@@ -58,8 +53,6 @@ class AppModel final : public QObject {
     Q_OBJECT
     Q_PROPERTY(orvane::AppSettings settings READ settings WRITE setSettings NOTIFY settingsChanged)
     Q_PROPERTY(orvane::Route route READ route WRITE setRoute NOTIFY routeChanged)
-    Q_PROPERTY(orvane::CaptureService* screenshots READ screenshots NOTIFY screenshotsChanged)
-    Q_PROPERTY(orvane::UIControlService* uiControl READ uiControl NOTIFY uiControlChanged)
     Q_PROPERTY(SupervisorSnapshot snapshot READ snapshot WRITE setSnapshot NOTIFY snapshotChanged)
     Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
     Q_PROPERTY(QHash<QUuid, QDateTime> launchFailures READ launchFailures WRITE setLaunchFailures NOTIFY launchFailuresChanged)
@@ -76,9 +69,6 @@ class AppModel final : public QObject {
     Q_PROPERTY(QUuid findPreviousRequest READ findPreviousRequest WRITE setFindPreviousRequest NOTIFY findPreviousRequestChanged)
     Q_PROPERTY(bool findBarOpen READ findBarOpen WRITE setFindBarOpen NOTIFY findBarOpenChanged)
     Q_PROPERTY(QList<PipelineSummary> pipelineLibrary READ pipelineLibrary WRITE setPipelineLibrary NOTIFY pipelineLibraryChanged)
-    Q_PROPERTY(QHash<QString, QString> pendingPipelineRequests READ pendingPipelineRequests WRITE setPendingPipelineRequests NOTIFY pendingPipelineRequestsChanged)
-    Q_PROPERTY(ForemanRounds rounds READ rounds WRITE setRounds NOTIFY roundsChanged)
-    Q_PROPERTY(QHash<QUuid, std::shared_ptr<ChatTranscriptFeed>> chatFeeds READ chatFeeds WRITE setChatFeeds NOTIFY chatFeedsChanged)
     Q_PROPERTY(QSet<QUuid> sendingChatIDs READ sendingChatIDs WRITE setSendingChatIDs NOTIFY sendingChatIDsChanged)
     Q_PROPERTY(QHash<QUuid, QString> startingChats READ startingChats WRITE setStartingChats NOTIFY startingChatsChanged)
     Q_PROPERTY(QHash<QUuid, QString> chatErrors READ chatErrors WRITE setChatErrors NOTIFY chatErrorsChanged)
@@ -90,7 +80,9 @@ class AppModel final : public QObject {
     Q_PROPERTY(int tick READ tick WRITE setTick NOTIFY tickChanged)
 
 public:
-    AppModel(AppModelParts parts, AppSettings settings, Clock clock = {}, QObject* parent = nullptr);
+    // `settingsNeighbours` carries settings changes to the running application; none when null.
+    AppModel(AppModelParts parts, AppSettings settings, Clock clock = {},
+             std::unique_ptr<SettingsChangeNeighbours> settingsNeighbours = nullptr, QObject* parent = nullptr);
     ~AppModel() override;
 
     AppModel(const AppModel&) = delete;
@@ -150,19 +142,11 @@ public:
     void endExplain(const QString& key);
     // A launch of the task failed less than 600 s ago (or at a time still to come).
     [[nodiscard]] bool launchFailedRecently(const QUuid& taskID) const;
-    // One more round for the id; the new count (1 for a new id).
-    qint64 bumpForemanRounds(const QUuid& id);
     // The first product, in store order, with a resource on the project at the folder, and
     // the project's name.
     [[nodiscard]] static std::optional<std::pair<QUuid, QString>> productOwningFolder(const QString& folder,
                                                                                      const ProjectsStore& projects,
                                                                                      const ProductsStore& products);
-
-    // Made by start; each assignment notifies.
-    [[nodiscard]] CaptureService* screenshots() const { return m_screenshots.get(); }
-    void setScreenshots(std::unique_ptr<CaptureService> service);
-    [[nodiscard]] UIControlService* uiControl() const { return m_uiControl.get(); }
-    void setUiControl(std::unique_ptr<UIControlService> service);
 
     // Engine and installation
     [[nodiscard]] const SupervisorSnapshot& snapshot() const { return m_snapshot; }
@@ -209,25 +193,10 @@ public:
     [[nodiscard]] const QList<PipelineSummary>& pipelineLibrary() const { return m_pipelineLibrary; }
     void setPipelineLibrary(QList<PipelineSummary> value) { assign(m_pipelineLibrary, std::move(value), &AppModel::pipelineLibraryChanged); }
     template <class F> void editPipelineLibrary(F&& change) { edit(m_pipelineLibrary, std::forward<F>(change), &AppModel::pipelineLibraryChanged); }
-    [[nodiscard]] const QHash<QUuid, QString>& chatRunStamps() const { return m_chatRunStamps; }
-    void setChatRunStamps(QHash<QUuid, QString> value) { m_chatRunStamps = std::move(value); }
-    [[nodiscard]] const QHash<QString, PipelineDocument>& runDocuments() const { return m_runDocuments; }
-    void setRunDocuments(QHash<QString, PipelineDocument> value) { m_runDocuments = std::move(value); }
-    [[nodiscard]] const QHash<QString, QString>& pendingPipelineRequests() const { return m_pendingPipelineRequests; }
-    void setPendingPipelineRequests(QHash<QString, QString> value) { assign(m_pendingPipelineRequests, std::move(value), &AppModel::pendingPipelineRequestsChanged); }
-    template <class F> void editPendingPipelineRequests(F&& change) { edit(m_pendingPipelineRequests, std::forward<F>(change), &AppModel::pendingPipelineRequestsChanged); }
-
-    // Foreman and proposals
-    [[nodiscard]] const ForemanRounds& rounds() const { return m_rounds; }
-    void setRounds(ForemanRounds value) { assign(m_rounds, std::move(value), &AppModel::roundsChanged); }
-    template <class F> void editRounds(F&& change) { edit(m_rounds, std::forward<F>(change), &AppModel::roundsChanged); }
 
     // Tasks, review, reports and explanations
 
     // Chat sending
-    [[nodiscard]] const QHash<QUuid, std::shared_ptr<ChatTranscriptFeed>>& chatFeeds() const { return m_chatFeeds; }
-    void setChatFeeds(QHash<QUuid, std::shared_ptr<ChatTranscriptFeed>> value) { assign(m_chatFeeds, std::move(value), &AppModel::chatFeedsChanged); }
-    template <class F> void editChatFeeds(F&& change) { edit(m_chatFeeds, std::forward<F>(change), &AppModel::chatFeedsChanged); }
     [[nodiscard]] const QSet<QUuid>& sendingChatIDs() const { return m_sendingChatIDs; }
     void setSendingChatIDs(QSet<QUuid> value) { assign(m_sendingChatIDs, std::move(value), &AppModel::sendingChatIDsChanged); }
     template <class F> void editSendingChatIDs(F&& change) { edit(m_sendingChatIDs, std::forward<F>(change), &AppModel::sendingChatIDsChanged); }
@@ -289,8 +258,6 @@ public:
 signals:
     void settingsChanged();
     void routeChanged();
-    void screenshotsChanged();
-    void uiControlChanged();
     void snapshotChanged();
     void busyChanged();
     void launchFailuresChanged();
@@ -307,9 +274,6 @@ signals:
     void findPreviousRequestChanged();
     void findBarOpenChanged();
     void pipelineLibraryChanged();
-    void pendingPipelineRequestsChanged();
-    void roundsChanged();
-    void chatFeedsChanged();
     void sendingChatIDsChanged();
     void startingChatsChanged();
     void chatErrorsChanged();
@@ -349,9 +313,8 @@ private:
     Clock m_clock;
     AppSettings m_settings;
     Route m_route;
-    std::unique_ptr<CaptureService> m_screenshots;
-    std::unique_ptr<UIControlService> m_uiControl;
     std::unique_ptr<Navigation> m_navigation;
+    std::unique_ptr<SettingsChangeNeighbours> m_settingsNeighbours;
     std::unique_ptr<SettingsChange> m_settingsChange;
     std::unique_ptr<TaskReports> m_taskReports;
     std::unique_ptr<RunChoiceSettings> m_runChoices;
@@ -380,17 +343,10 @@ private:
 
     // Pipelines
     QList<PipelineSummary> m_pipelineLibrary;
-    QHash<QUuid, QString> m_chatRunStamps;
-    QHash<QString, PipelineDocument> m_runDocuments;
-    QHash<QString, QString> m_pendingPipelineRequests;
-
-    // Foreman and proposals
-    ForemanRounds m_rounds;
 
     // Tasks, review, reports and explanations
 
     // Chat sending
-    QHash<QUuid, std::shared_ptr<ChatTranscriptFeed>> m_chatFeeds;
     QSet<QUuid> m_sendingChatIDs;
     QHash<QUuid, QString> m_startingChats;
     QHash<QUuid, QString> m_chatErrors;

@@ -103,7 +103,8 @@ AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSett
     return parts;
 }
 
-std::unique_ptr<AppModel> ModelCreation::create(const Clock& clock)
+std::unique_ptr<AppModel> ModelCreation::create(const Clock& clock,
+                                                std::unique_ptr<SettingsChangeNeighbours> settingsNeighbours)
 {
     // The settings come first: the week collector and the engine client read the engine
     // state folder they name.
@@ -112,7 +113,7 @@ std::unique_ptr<AppModel> ModelCreation::create(const Clock& clock)
     const QString stateFolder = Persistence::stateFolder();
     AppModelParts parts = openParts(stateFolder, settings, clock);
     Trace::setDirectory(settings.stateDirURL().toLocalFile());
-    auto model = std::make_unique<AppModel>(std::move(parts), std::move(settings), clock);
+    auto model = std::make_unique<AppModel>(std::move(parts), std::move(settings), clock, std::move(settingsNeighbours));
     LaunchRepairs repairs(*model, stateFolder);
     repairs.run();
     repairs.openFirstScreen();

@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "core/AppModelParts.h"
+#include "core/SettingsChange.h"
 #include "core/services/WeekCollector.h"
 #include "model/product/AppSettings.h"
 
@@ -36,7 +37,9 @@ public:
     [[nodiscard]] static WeekCollector::Sources weekSources(const QString& stateFolder, const QString& engineStateDir);
 
     // The whole creation: parts, settings, engine client, trace folder, repairs, first screen.
-    [[nodiscard]] static std::unique_ptr<AppModel> create(const Clock& clock = {});
+    // `settingsNeighbours` carry settings changes to the running application.
+    [[nodiscard]] static std::unique_ptr<AppModel> create(const Clock& clock = {},
+                                                          std::unique_ptr<SettingsChangeNeighbours> settingsNeighbours = nullptr);
 };
 
 } // namespace orvane

@@ -48,6 +48,7 @@
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
 
+#include <QDir>
 #include <QPointer>
 
 namespace orvane {
@@ -75,6 +76,31 @@ std::optional<Chat> modelRunChatOf(const AppModel& model, const SupervisorInstan
 }
 
 } // namespace
+
+WorkerActivityLines::ActivityReader ModelRunNeighbours::activityReader() const
+{
+    return &WorkerActivityLines::transcriptActivity;
+}
+
+void ModelRunNeighbours::loadCodexModels(QObject* context, std::function<void(const CodexModelCatalog&)> done)
+{
+    CodexModelCatalog::load(context, std::move(done));
+}
+
+EngineInstaller::State ModelRunNeighbours::engineState() const
+{
+    return EngineInstaller::state();
+}
+
+void ModelRunNeighbours::installEngine(QObject* context, std::function<void(const EngineInstaller::Outcome&)> done)
+{
+    EngineInstaller::install(context, std::move(done));
+}
+
+void ModelRunNeighbours::installWorkerSettings(const QString& folder, QObject* context, std::function<void(bool)> done)
+{
+    EngineInstaller::installWorkerSettings(folder, context, std::move(done));
+}
 
 // Queue control: events, notices and the refresh of the model, the queue runner and the stop
 // of the engine.
@@ -217,59 +243,78 @@ private:
     AppModel& m_model;
 };
 
+// The refresh's reactions in their fixed order: the engine's scripts and snapshot, the
+// model's records, the run's own parts and the areas' reactions.
+class ModelRun::RefreshSteps final : public RefresherNeighbours {
+public:
+    explicit RefreshSteps(ModelRun& run)
+        : m_run(run)
+        , m_model(run.m_model)
+    {
+    }
+    void codexUsage(Done done) override
+    {
+        m_model.client().runEngineScript(QStringLiteral("codex-usage.sh"), 20s, &m_run,
+                                         [done = std::move(done)](const CommandResult&) { done(); });
+    }
+    void claudeUsage(Done done) override
+    {
+        m_model.client().runEngineScript(QStringLiteral("claude-usage.sh"), 25s, &m_run,
+                                         [done = std::move(done)](const CommandResult&) { done(); });
+    }
+    void probeEnvironment(Done done) override
+    {
+        m_model.client().environmentProbe().probe(m_model.now(), &m_run,
+                                                  [done = std::move(done)](const std::optional<WorkerEnvironment>&) { done(); });
+    }
+    void readSnapshot(QObject* context, std::function<void(const SupervisorSnapshot&)> done) override
+    {
+        m_model.client().snapshot().take(context, std::move(done));
+    }
+    SupervisorSnapshot hideAnswered(const SupervisorSnapshot& read) const override
+    {
+        return m_model.answeredDecisions().hideAnswered(read);
+    }
+    void storeSnapshot(const SupervisorSnapshot& shown) override { m_model.setSnapshot(shown); }
+    void reviveStalled() override { m_run.m_neighbours->reviveStalledInstances(m_model.snapshot(), m_model.now()); }
+    void keepAwake() override { m_run.keepAwake(); }
+    // The decision key is published at start and when the engine state folder moves, not on
+    // every refresh.
+    void refreshLiveStatus(const SupervisorSnapshot& read) override { m_model.projects().refreshLiveStatus(read); }
+    void syncChatFeeds() override { m_run.syncChatFeeds(); }
+    void tickRunCopies(Done done) override { m_run.m_neighbours->tickRunCopies(m_model.now(), std::move(done)); }
+    void workerActivity(Done done) override { m_run.m_activity->refreshWorkerActivity(std::move(done)); }
+    void branches(Done done) override { m_run.m_activity->refreshBranches(std::move(done)); }
+    void clearReadinessStamp() override { m_model.setReadinessCheckedAt(std::nullopt); }
+    void readiness(Done done) override { m_run.refreshReadiness(std::move(done)); }
+    int tick() const override { return m_model.tick(); }
+
+private:
+    ModelRun& m_run;
+    AppModel& m_model;
+};
+
 ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_underTests(options.underTests.value_or(RunContext::underTests()))
     , m_busy(std::make_unique<BusyCount>())
-    , m_loadCodexModels(options.loadCodexModels ? std::move(options.loadCodexModels) : &CodexModelCatalog::load)
-    , m_engineState(options.engineState ? std::move(options.engineState) : [] { return EngineInstaller::state(); })
-    , m_installEngine(options.installEngine ? std::move(options.installEngine) : &EngineInstaller::install)
-    , m_installWorkerSettings(options.installWorkerSettings ? std::move(options.installWorkerSettings)
-                                                            : &EngineInstaller::installWorkerSettings)
+    , m_outside(options.outside ? std::move(options.outside) : std::make_unique<ModelRunNeighbours>())
     , m_neighbours(options.neighbours ? std::move(options.neighbours) : std::make_unique<RefreshNeighbours>())
     , m_modelCataloguesReadAt(m_model.now())
 {
     connect(m_busy.get(), &BusyCount::busyChanged, this, [this](bool busy) { m_model.setBusy(busy); });
+    connect(&m_model, &AppModel::settingsChanged, this, &ModelRun::followSettings);
 
     m_queueNeighbours = std::make_unique<QueueNeighbours>(*this);
     m_queue = std::make_unique<QueueControl>(*m_busy, *m_queueNeighbours);
     m_answerNeighbours = std::make_unique<AnswerNeighbours>(*this);
     m_answers = std::make_unique<WorkerAnswers>(*m_answerNeighbours);
-    m_activityNeighbours = std::make_unique<ActivityNeighbours>(
-        *this, options.readActivity ? std::move(options.readActivity) : &WorkerActivityLines::transcriptActivity);
+    m_activityNeighbours = std::make_unique<ActivityNeighbours>(*this, m_outside->activityReader());
     m_activity = std::make_unique<WorkerActivityLines>(*m_activityNeighbours);
 
-    Refresher::Reactions r;
-    r.codexUsage = [this](std::function<void()> done) {
-        m_model.client().runEngineScript(QStringLiteral("codex-usage.sh"), 20s, this,
-                                         [done = std::move(done)](const CommandResult&) { done(); });
-    };
-    r.claudeUsage = [this](std::function<void()> done) {
-        m_model.client().runEngineScript(QStringLiteral("claude-usage.sh"), 25s, this,
-                                         [done = std::move(done)](const CommandResult&) { done(); });
-    };
-    r.probeEnvironment = [this](std::function<void()> done) {
-        m_model.client().environmentProbe().probe(m_model.now(), this,
-                                                  [done = std::move(done)](const std::optional<WorkerEnvironment>&) { done(); });
-    };
-    r.readSnapshot = [this](QObject* context, std::function<void(const SupervisorSnapshot&)> done) {
-        m_model.client().snapshot().take(context, std::move(done));
-    };
-    r.hideAnswered = [this](const SupervisorSnapshot& read) { return m_model.answeredDecisions().hideAnswered(read); };
-    r.storeSnapshot = [this](const SupervisorSnapshot& shown) { m_model.setSnapshot(shown); };
-    r.reviveStalled = [this] { m_neighbours->reviveStalledInstances(m_model.snapshot(), m_model.now()); };
-    r.keepAwake = [this] { keepAwake(); };
-    // The decision key is published at start and when the engine state folder moves, not on
-    // every refresh.
-    r.refreshLiveStatus = [this](const SupervisorSnapshot& read) { m_model.projects().refreshLiveStatus(read); };
-    r.syncChatFeeds = [this] { syncChatFeeds(); };
-    r.tickRunCopies = [this](std::function<void()> done) { m_neighbours->tickRunCopies(m_model.now(), std::move(done)); };
-    r.workerActivity = [this](std::function<void()> done) { m_activity->refreshWorkerActivity(std::move(done)); };
-    r.branches = [this](std::function<void()> done) { m_activity->refreshBranches(std::move(done)); };
-    r.clearReadinessStamp = [this] { m_model.setReadinessCheckedAt(std::nullopt); };
-    r.readiness = [this](std::function<void()> done) { refreshReadiness(std::move(done)); };
-    m_refresher = std::make_unique<Refresher>(std::move(r), [this] { return m_model.tick(); });
+    m_refreshSteps = std::make_unique<RefreshSteps>(*this);
+    m_refresher = std::make_unique<Refresher>(*m_refreshSteps);
 
     m_loopNeighbours = std::make_unique<LoopNeighbours>(*this);
     m_loop = std::make_unique<PollLoop>(*m_loopNeighbours, m_modelCataloguesReadAt, std::move(options.timer));
@@ -315,7 +360,7 @@ void ModelRun::refreshReadiness(std::function<void()> done)
 void ModelRun::loadCodexModels(std::function<void()> done)
 {
     QPointer<ModelRun> self(this);
-    m_loadCodexModels(this, [self, done = std::move(done)](const CodexModelCatalog& read) {
+    m_outside->loadCodexModels(this, [self, done = std::move(done)](const CodexModelCatalog& read) {
         if (!self)
             return;
         self->m_model.offerCodexModels(read);
@@ -331,8 +376,8 @@ bool ModelRun::keepsAwake(const SupervisorSnapshot& snapshot, const AppSettings&
 
 void ModelRun::keepAwake()
 {
-    if (const auto& rule = m_model.power().refreshRule()) {
-        rule();
+    if (PowerKeeperNeighbours* rule = m_model.power().neighbours()) {
+        rule->refreshPowerKeeping();
         return;
     }
     m_model.power().hold(keepsAwake(m_model.snapshot(), m_model.settings()) ? PowerKeeper::Awake::Yes
@@ -341,7 +386,6 @@ void ModelRun::keepAwake()
 
 void ModelRun::syncChatFeeds()
 {
-    ChatFeeds::Feeds feeds = m_model.chatFeeds();
     // The chat on screen is followed too, so its answers show while the user reads it.
     std::optional<QUuid> shown;
     if (m_model.route().kind == Route::Kind::Product)
@@ -349,16 +393,15 @@ void ModelRun::syncChatFeeds()
     const std::vector<ChatFeeds::Wanted> wanted =
         ChatFeeds::wanted(m_model.conversations().chats(), m_model.snapshot(), shown);
     const Clock clock = [this] { return m_model.now(); };
-    if (ChatFeeds::sync(feeds, wanted, m_model.conversations(), clock))
-        m_model.setChatFeeds(std::move(feeds));
+    ChatFeeds::sync(m_chatFeeds, wanted, m_model.conversations(), clock);
     m_neighbours->checkFollowedChats(m_model.snapshot());
 }
 
 void ModelRun::settleEngine()
 {
-    const EngineInstaller::State state = m_engineState();
+    const EngineInstaller::State state = m_outside->engineState();
     if (const auto* development = std::get_if<EngineInstaller::Development>(&state)) {
-        m_installWorkerSettings(development->folder, this, [](bool) {});
+        m_outside->installWorkerSettings(development->folder, this, [](bool) {});
         return;
     }
     if (std::holds_alternative<EngineInstaller::Ready>(state))
@@ -370,7 +413,7 @@ void ModelRun::settleEngine()
     // Stale or not installed: install quietly, then look again.
     m_installingEngine = true;
     QPointer<ModelRun> self(this);
-    m_installEngine(this, [self](const EngineInstaller::Outcome& outcome) {
+    m_outside->installEngine(this, [self](const EngineInstaller::Outcome& outcome) {
         if (!self)
             return;
         self->m_installingEngine = false;
@@ -381,7 +424,7 @@ void ModelRun::settleEngine()
         self->refreshReadiness([self] {
             if (!self)
                 return;
-            const EngineInstaller::State after = self->m_engineState();
+            const EngineInstaller::State after = self->m_outside->engineState();
             if (!std::holds_alternative<EngineInstaller::Ready>(after)
                 && !std::holds_alternative<EngineInstaller::Development>(after))
                 self->m_model.navigation().navigate(Route::of(Route::Kind::Preflight));
@@ -406,13 +449,12 @@ void ModelRun::decideLaunchCopy(const BacklogTask& task, const QString& projectF
 void ModelRun::startServices()
 {
     const QString stateDir = engineStateDir();
-    auto capture = std::make_unique<CaptureService>();
-    capture->start(stateDir);
-    m_model.setScreenshots(std::move(capture));
-    auto control = std::make_unique<UIControlService>();
-    control->setEnabled(m_model.settings().workersMayDriveApps);
-    control->start(stateDir);
-    m_model.setUiControl(std::move(control));
+    m_servicesFolder = QDir::cleanPath(stateDir);
+    m_screenshots = std::make_unique<CaptureService>();
+    m_screenshots->start(stateDir);
+    m_uiControl = std::make_unique<UIControlService>();
+    m_uiControl->setEnabled(m_model.settings().workersMayDriveApps);
+    m_uiControl->start(stateDir);
 
     if (!m_underTests) {
         m_model.shares().setEnabled(m_model.settings().shareLinksEnabled);
@@ -421,6 +463,25 @@ void ModelRun::startServices()
         m_model.automationDoor().start(stateDir);
         m_model.browser().applyEnabled(m_model.settings().accountBrowserEnabled);
         m_model.browser().start(stateDir);
+    }
+}
+
+void ModelRun::followSettings()
+{
+    const AppSettings& settings = m_model.settings();
+    if (m_uiControl && m_uiControl->enabled() != settings.workersMayDriveApps)
+        m_uiControl->setEnabled(settings.workersMayDriveApps);
+    const QString folder = QDir::cleanPath(engineStateDir());
+    if (m_servicesFolder.isEmpty() || folder == m_servicesFolder)
+        return;
+    m_servicesFolder = folder;
+    RequestFolderService* services[] = {m_screenshots.get(), m_uiControl.get()};
+    for (RequestFolderService* service : services) {
+        // Only what start brought up follows, as the model's own services do.
+        if (service && service->running()) {
+            service->stop();
+            service->start(folder);
+        }
     }
 }
 
@@ -510,18 +571,14 @@ void ModelRun::stop()
     m_loop->stop();
     m_model.setLoop({});
     m_model.foremanSessions().stopAll();
-    if (UIControlService* control = m_model.uiControl())
-        control->stop();
+    if (m_uiControl)
+        m_uiControl->stop();
     m_model.shares().stop();
     m_model.decisions().stop();
     m_model.automationDoor().stop();
     m_model.browser().stop();
     m_model.power().hold(PowerKeeper::Awake::No);
-    ChatFeeds::Feeds feeds = m_model.chatFeeds();
-    if (!feeds.isEmpty()) {
-        ChatFeeds::stopAll(feeds);
-        m_model.setChatFeeds({});
-    }
+    ChatFeeds::stopAll(m_chatFeeds);
 }
 
 } // namespace orvane

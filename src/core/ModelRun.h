@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/ChatFeeds.h"
 #include "core/ModelNotice.h"
 #include "core/PollTimer.h"
 #include "core/Refresher.h"
 #include "core/TaskCopyAtLaunch.h"
+#include "core/WorkerActivityLines.h"
 #include "core/services/RefreshNeighbours.h"
 #include "engine/client/EngineInstaller.h"
 #include "model/snapshot/WorkerActivityLine.h"
@@ -22,8 +24,10 @@ namespace orvane {
 
 class AppModel;
 class BusyCount;
+class CaptureService;
 class PollLoop;
 class QueueControl;
+class UIControlService;
 class WorkerActivityLines;
 class WorkerAnswers;
 struct AppSettings;
@@ -31,6 +35,22 @@ struct CodexModelCatalog;
 struct SupervisorSnapshot;
 struct BacklogTask;
 struct SupervisorInstance;
+
+// What the run asks of the engine installation, the agents and the transcripts on disk; by
+// default the real ones. Tests answer with a fake. Main thread.
+class ModelRunNeighbours {
+public:
+    virtual ~ModelRunNeighbours() = default;
+
+    // The newest activity line of a folder's transcripts; the folder's Claude Code transcripts.
+    [[nodiscard]] virtual WorkerActivityLines::ActivityReader activityReader() const;
+    // Codex's model list, handed back on `context`'s thread; CodexModelCatalog::load.
+    virtual void loadCodexModels(QObject* context, std::function<void(const CodexModelCatalog&)> done);
+    // Where the engine installation stands, and its installation; EngineInstaller's own.
+    [[nodiscard]] virtual EngineInstaller::State engineState() const;
+    virtual void installEngine(QObject* context, std::function<void(const EngineInstaller::Outcome&)> done);
+    virtual void installWorkerSettings(const QString& folder, QObject* context, std::function<void(bool)> done);
+};
 
 // The running side of the model: start and stop, the poll loop, the refresh with its fixed
 // order of reactions, the busy count of engine actions, queue control, answers to waiting
@@ -43,16 +63,8 @@ public:
     struct Options {
         // The poll loop's sleep; the system timer when null.
         std::unique_ptr<PollTimer> timer;
-        // The newest activity line of a folder's transcripts; the folder's Claude Code
-        // transcripts when empty.
-        std::function<std::optional<WorkerActivityLine>(const QString&, const QDateTime&)> readActivity;
-        // Codex's model list; CodexModelCatalog::load when empty.
-        std::function<void(QObject* context, std::function<void(const CodexModelCatalog&)>)> loadCodexModels;
-        // Where the engine installation stands, and its installation; EngineInstaller's own
-        // when empty.
-        std::function<EngineInstaller::State()> engineState;
-        std::function<void(QObject* context, std::function<void(const EngineInstaller::Outcome&)>)> installEngine;
-        std::function<void(const QString& folder, QObject* context, std::function<void(bool)>)> installWorkerSettings;
+        // The engine installation, the agents and the transcripts; the real ones when null.
+        std::unique_ptr<ModelRunNeighbours> outside;
         // The refresh's reactions owned by other areas; none of them act when null.
         std::unique_ptr<RefreshNeighbours> neighbours;
         // Services that need a desktop session start only outside tests; tests may force it.
@@ -81,6 +93,16 @@ public:
     [[nodiscard]] PollLoop& loop() const { return *m_loop; }
     [[nodiscard]] WorkerActivityLines& activity() const { return *m_activity; }
 
+    // The request-folder services only a running model has: screenshots and the driving of
+    // applications. Made by start (null before), on the engine state folder; they follow the
+    // settings' switch and a move of that folder.
+    [[nodiscard]] CaptureService* screenshots() const { return m_screenshots.get(); }
+    [[nodiscard]] UIControlService* uiControl() const { return m_uiControl.get(); }
+
+    // The transcript follower of each chat whose engine session is live or which is on
+    // screen, kept in line with every refresh; all stopped by stop.
+    [[nodiscard]] const ChatFeeds::Feeds& chatFeeds() const { return m_chatFeeds; }
+
     // The first full refresh of start has ended.
     [[nodiscard]] bool loadedOnce() const { return m_loadedOnce; }
     // The engine is being installed because start found it stale or missing.
@@ -106,6 +128,7 @@ private:
     void fetchDefaultBranches();
     [[nodiscard]] QString engineStateDir() const;
     void startServices();
+    void followSettings();
     void startBackgroundTasks();
 
     // What the run's parts ask of the model and the engine, answered in ModelRun.cpp; each
@@ -114,6 +137,7 @@ private:
     class AnswerNeighbours;
     class ActivityNeighbours;
     class LoopNeighbours;
+    class RefreshSteps;
 
     AppModel& m_model;
     bool m_underTests;
@@ -122,21 +146,24 @@ private:
     std::unique_ptr<AnswerNeighbours> m_answerNeighbours;
     std::unique_ptr<ActivityNeighbours> m_activityNeighbours;
     std::unique_ptr<LoopNeighbours> m_loopNeighbours;
+    std::unique_ptr<RefreshSteps> m_refreshSteps;
     std::unique_ptr<QueueControl> m_queue;
     std::unique_ptr<WorkerAnswers> m_answers;
     std::unique_ptr<WorkerActivityLines> m_activity;
     std::unique_ptr<Refresher> m_refresher;
     std::unique_ptr<PollLoop> m_loop;
-    std::function<void(QObject*, std::function<void(const CodexModelCatalog&)>)> m_loadCodexModels;
-    std::function<EngineInstaller::State()> m_engineState;
-    std::function<void(QObject*, std::function<void(const EngineInstaller::Outcome&)>)> m_installEngine;
-    std::function<void(const QString&, QObject*, std::function<void(bool)>)> m_installWorkerSettings;
+    std::unique_ptr<ModelRunNeighbours> m_outside;
     std::unique_ptr<RefreshNeighbours> m_neighbours;
     bool m_loadedOnce = false;
     bool m_installingEngine = false;
     bool m_claudeAvailable = false;
     QString m_claudeCLIVersion;
     QDateTime m_modelCataloguesReadAt;
+    ChatFeeds::Feeds m_chatFeeds;
+    std::unique_ptr<CaptureService> m_screenshots;
+    std::unique_ptr<UIControlService> m_uiControl;
+    // The engine state folder the two services above were started on.
+    QString m_servicesFolder;
     // The checked-out branch of each project's folder, for the activity lines.
     QHash<QUuid, QString> m_currentBranches;
 };

@@ -8,10 +8,14 @@
 
 namespace orvane {
 
-Refresher::Refresher(Reactions reactions, std::function<int()> tick, QObject* parent)
+SupervisorSnapshot RefresherNeighbours::hideAnswered(const SupervisorSnapshot& read) const
+{
+    return read;
+}
+
+Refresher::Refresher(RefresherNeighbours& neighbours, QObject* parent)
     : QObject(parent)
-    , m_reactions(std::move(reactions))
-    , m_tick(std::move(tick))
+    , m_neighbours(neighbours)
 {
 }
 
@@ -60,21 +64,18 @@ void Refresher::begin(Full full, std::vector<std::function<void()>> waiters)
     m_running = true;
     m_current = std::move(waiters);
 
+    RefresherNeighbours& n = m_neighbours;
     std::vector<Step> before;
     if (full == Full::Yes) {
-        before.push_back(m_reactions.codexUsage);
-        before.push_back(m_reactions.claudeUsage);
-        before.push_back(m_reactions.probeEnvironment);
+        before.push_back([&n](std::function<void()> done) { n.codexUsage(std::move(done)); });
+        before.push_back([&n](std::function<void()> done) { n.claudeUsage(std::move(done)); });
+        before.push_back([&n](std::function<void()> done) { n.probeEnvironment(std::move(done)); });
     }
     QPointer<Refresher> self(this);
     runSteps(std::move(before), [self] {
         if (!self)
             return;
-        if (!self->m_reactions.readSnapshot) {
-            self->finish();
-            return;
-        }
-        self->m_reactions.readSnapshot(self, [self](const SupervisorSnapshot& read) {
+        self->m_neighbours.readSnapshot(self, [self](const SupervisorSnapshot& read) {
             if (self)
                 self->applySnapshot(read, [self] {
                     if (self)
@@ -86,40 +87,33 @@ void Refresher::begin(Full full, std::vector<std::function<void()>> waiters)
 
 void Refresher::applySnapshot(const SupervisorSnapshot& read, std::function<void()> done)
 {
-    const Reactions& r = m_reactions;
-    {
-        const SupervisorSnapshot shown = r.hideAnswered ? r.hideAnswered(read) : read;
-        if (r.storeSnapshot)
-            r.storeSnapshot(shown);
-    }
-    if (r.reviveStalled)
-        r.reviveStalled();
-    if (r.keepAwake)
-        r.keepAwake();
-    if (r.publishDecisionKey)
-        r.publishDecisionKey();
-    if (r.refreshLiveStatus)
-        r.refreshLiveStatus(read);
-    if (r.syncChatFeeds)
-        r.syncChatFeeds();
+    RefresherNeighbours& n = m_neighbours;
+    n.storeSnapshot(n.hideAnswered(read));
+    n.reviveStalled();
+    n.keepAwake();
+    n.publishDecisionKey();
+    n.refreshLiveStatus(read);
+    n.syncChatFeeds();
 
-    std::vector<Step> after{r.tickRunCopies, r.workerActivity};
-    // The tick is read when its step comes, not when the refresh began.
-    after.push_back([this](std::function<void()> stepDone) {
-        if (m_reactions.branches && m_tick && m_tick() % kBranchesEvery == 0)
-            m_reactions.branches(std::move(stepDone));
-        else
-            stepDone();
-    });
-    after.push_back([this](std::function<void()> stepDone) {
-        if (m_reactions.readiness && m_tick && m_tick() % kReadinessEvery == 0) {
-            if (m_reactions.clearReadinessStamp)
-                m_reactions.clearReadinessStamp();
-            m_reactions.readiness(std::move(stepDone));
-        } else {
-            stepDone();
-        }
-    });
+    std::vector<Step> after{
+        [&n](std::function<void()> stepDone) { n.tickRunCopies(std::move(stepDone)); },
+        [&n](std::function<void()> stepDone) { n.workerActivity(std::move(stepDone)); },
+        // The tick is read when its step comes, not when the refresh began.
+        [&n](std::function<void()> stepDone) {
+            if (n.tick() % kBranchesEvery == 0)
+                n.branches(std::move(stepDone));
+            else
+                stepDone();
+        },
+        [&n](std::function<void()> stepDone) {
+            if (n.tick() % kReadinessEvery == 0) {
+                n.clearReadinessStamp();
+                n.readiness(std::move(stepDone));
+            } else {
+                stepDone();
+            }
+        },
+    };
     runSteps(std::move(after), std::move(done));
 }
 

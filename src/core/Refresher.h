@@ -9,6 +9,42 @@ namespace orvane {
 
 struct SupervisorSnapshot;
 
+// What a refresh asks of the model and its areas, in the order the refresh asks it. Each
+// reaction but the snapshot read and the tick does nothing by default, so a test wires only
+// what it watches. Main thread.
+class RefresherNeighbours {
+public:
+    // An asynchronous step's end: called once, on the main thread.
+    using Done = std::function<void()>;
+
+    virtual ~RefresherNeighbours() = default;
+
+    // Full refreshes only: the two usage scripts and the worker environment probe.
+    virtual void codexUsage(Done done) { done(); }
+    virtual void claudeUsage(Done done) { done(); }
+    virtual void probeEnvironment(Done done) { done(); }
+    // The engine state folder read into a snapshot, handed back on `context`'s thread.
+    virtual void readSnapshot(QObject* context, std::function<void(const SupervisorSnapshot&)> done) = 0;
+    // The snapshot to store: answered Codex decisions hidden.
+    [[nodiscard]] virtual SupervisorSnapshot hideAnswered(const SupervisorSnapshot& read) const;
+    virtual void storeSnapshot(const SupervisorSnapshot& shown) { (void)shown; }
+    virtual void reviveStalled() {}
+    virtual void keepAwake() {}
+    virtual void publishDecisionKey() {}
+    // With the snapshot as read, before answered decisions were hidden.
+    virtual void refreshLiveStatus(const SupervisorSnapshot& read) { (void)read; }
+    virtual void syncChatFeeds() {}
+    virtual void tickRunCopies(Done done) { done(); }
+    virtual void workerActivity(Done done) { done(); }
+    // Tick a multiple of 5 (read when the step comes).
+    virtual void branches(Done done) { done(); }
+    // Tick a multiple of 300: the stamp is cleared first so the check is not skipped.
+    virtual void clearReadinessStamp() {}
+    virtual void readiness(Done done) { done(); }
+    // The poll loop's tick, read when a step that depends on it comes.
+    [[nodiscard]] virtual int tick() const = 0;
+};
+
 // One refresh of the model from the engine, and the fixed order in which the snapshot is
 // applied. Refreshes run one at a time: one asked for while another runs is run once when it
 // ends (full when any of the askers wanted full), and every asker's `done` is called when the
@@ -18,41 +54,13 @@ class Refresher final : public QObject {
     Q_OBJECT
 
 public:
-    // An asynchronous step: calls `done` once, on the main thread, when it has finished.
-    using Step = std::function<void(std::function<void()> done)>;
-
-    // Each member may be empty (the step is skipped). In the order they run.
-    struct Reactions {
-        // Full refreshes only: the two usage scripts and the worker environment probe.
-        Step codexUsage;
-        Step claudeUsage;
-        Step probeEnvironment;
-        // The engine state folder read into a snapshot, handed back on `context`'s thread.
-        std::function<void(QObject* context, std::function<void(const SupervisorSnapshot&)>)> readSnapshot;
-        // The snapshot to store: answered Codex decisions hidden.
-        std::function<SupervisorSnapshot(const SupervisorSnapshot&)> hideAnswered;
-        std::function<void(const SupervisorSnapshot&)> storeSnapshot;
-        std::function<void()> reviveStalled;
-        std::function<void()> keepAwake;
-        std::function<void()> publishDecisionKey;
-        // With the snapshot as read, before answered decisions were hidden.
-        std::function<void(const SupervisorSnapshot&)> refreshLiveStatus;
-        std::function<void()> syncChatFeeds;
-        Step tickRunCopies;
-        Step workerActivity;
-        // Tick a multiple of 5 (read when the step comes).
-        Step branches;
-        // Tick a multiple of 300: the stamp is cleared first so the check is not skipped.
-        std::function<void()> clearReadinessStamp;
-        Step readiness;
-    };
-
     enum class Full { No, Yes };
 
     static constexpr int kBranchesEvery = 5;
     static constexpr int kReadinessEvery = 300;
 
-    Refresher(Reactions reactions, std::function<int()> tick, QObject* parent = nullptr);
+    // `neighbours` outlives the refresher.
+    explicit Refresher(RefresherNeighbours& neighbours, QObject* parent = nullptr);
 
     void refresh(Full full, std::function<void()> done = {});
 
@@ -64,13 +72,15 @@ signals:
     void refreshed();
 
 private:
+    // An asynchronous step: calls `done` once, on the main thread, when it has finished.
+    using Step = std::function<void(std::function<void()> done)>;
+
     void begin(Full full, std::vector<std::function<void()>> waiters);
     void runSteps(std::vector<Step> steps, std::function<void()> done);
     void finish();
     void applySnapshot(const SupervisorSnapshot& read, std::function<void()> done);
 
-    Reactions m_reactions;
-    std::function<int()> m_tick;
+    RefresherNeighbours& m_neighbours;
     bool m_running = false;
     std::vector<std::function<void()>> m_current;
     bool m_pending = false;

@@ -20,8 +20,9 @@
 
 namespace orvane {
 
-SettingsChange::SettingsChange(AppModel& model)
+SettingsChange::SettingsChange(AppModel& model, SettingsChangeNeighbours& neighbours)
     : m_model(model)
+    , m_neighbours(neighbours)
 {
 }
 
@@ -29,17 +30,15 @@ void SettingsChange::apply(const AppSettings& previous)
 {
     const AppSettings& now = m_model.settings();
     m_model.settingsStore().save(now);
-    if (now.appearance != previous.appearance && m_appearance)
-        m_appearance(now.appearance);
-    if (now.workersMayDriveApps != previous.workersMayDriveApps && m_model.uiControl())
-        m_model.uiControl()->setEnabled(now.workersMayDriveApps);
+    if (now.appearance != previous.appearance)
+        m_neighbours.applyAppearance(now.appearance);
     if (now.shareLinksEnabled != previous.shareLinksEnabled)
         m_model.shares().setEnabled(now.shareLinksEnabled);
     if (now.accountBrowserEnabled != previous.accountBrowserEnabled)
         m_model.browser().applyEnabled(now.accountBrowserEnabled);
-    if (now.interfaceLanguage != previous.interfaceLanguage && m_language) {
+    if (now.interfaceLanguage != previous.interfaceLanguage) {
         // A relaunch ends this process here.
-        m_language(now.interfaceLanguage);
+        m_neighbours.applyLanguage(now.interfaceLanguage);
     }
 
     const QString folder = QDir::cleanPath(now.stateDirURL().toLocalFile());
@@ -59,11 +58,12 @@ void SettingsChange::moveEngineState(const QString& folder)
     Trace::setDirectory(folder);
     m_model.weekCollector().setSources(ModelCreation::weekSources(Persistence::stateFolder(), folder));
 
+    // The run's own services (screenshots, driving applications) follow it themselves.
     RequestFolderService* services[] = {&m_model.decisions(), &m_model.automationDoor(), &m_model.browser(),
-                                        &m_model.shares(),    m_model.screenshots(),     m_model.uiControl()};
+                                        &m_model.shares()};
     for (RequestFolderService* service : services) {
         // Only what start brought up follows; an idle service starts on the new folder anyway.
-        if (service && service->running()) {
+        if (service->running()) {
             service->stop();
             service->start(folder);
         }

@@ -4,28 +4,32 @@
 
 #include <QString>
 
-#include <functional>
 
 namespace orvane {
 
 class AppModel;
 class RequestFolderService;
 
+// What a settings change asks of the running application beyond the model: the appearance
+// and the interface language. Each does nothing by default (a model without an
+// application, as under tests). Main thread.
+class SettingsChangeNeighbours {
+public:
+    virtual ~SettingsChangeNeighbours() = default;
+
+    // Applies an appearance to the running application.
+    virtual void applyAppearance(AppAppearance appearance) { (void)appearance; }
+    // Makes an interface language active and relaunches in it; a relaunch ends this process.
+    virtual void applyLanguage(AppLanguage language) { (void)language; }
+};
+
 // What every assignment of the settings does: save them, carry each switched feature to its
 // service, and refresh the files the engine reads. Main thread only; the engine files are
 // written on the engine client's executor, in assignment order.
 class SettingsChange final {
 public:
-    // Applies an appearance to the running application (the application layer sets it).
-    using AppearanceHook = std::function<void(AppAppearance)>;
-    // Makes an interface language active and relaunches in it (the application layer sets it;
-    // under tests nothing relaunches).
-    using LanguageHook = std::function<void(AppLanguage)>;
-
-    explicit SettingsChange(AppModel& model);
-
-    void setAppearanceHook(AppearanceHook hook) { m_appearance = std::move(hook); }
-    void setLanguageHook(LanguageHook hook) { m_language = std::move(hook); }
+    // `neighbours` outlives the change.
+    SettingsChange(AppModel& model, SettingsChangeNeighbours& neighbours);
 
     // Runs after the new settings are stored, on every assignment, equal or not.
     void apply(const AppSettings& previous);
@@ -37,8 +41,7 @@ private:
     void moveEngineState(const QString& folder);
 
     AppModel& m_model;
-    AppearanceHook m_appearance;
-    LanguageHook m_language;
+    SettingsChangeNeighbours& m_neighbours;
 };
 
 } // namespace orvane

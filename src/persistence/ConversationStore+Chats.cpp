@@ -148,7 +148,7 @@ void ConversationStore::setOpenChat(const QUuid& chatID, const QUuid& productID)
     setViewingArchivedIDs(std::move(viewing));
 }
 
-void ConversationStore::openChat(const QUuid& chatID, const QUuid& productID)
+void ConversationStore::viewArchivedChat(const QUuid& chatID, const QUuid& productID)
 {
     const auto found = chat(chatID);
     if (!found || !found->archived || found->productID != productID)

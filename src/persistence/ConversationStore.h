@@ -215,7 +215,9 @@ public:
     Chat resolveChat(const QUuid& chatID, const QUuid& productID);
     Chat createChat(const QUuid& productID);
     void setOpenChat(const QUuid& chatID, const QUuid& productID);
-    void openChat(const QUuid& chatID, const QUuid& productID);
+    // Shows an archived chat of the product for reading; it stays archived. Anything else
+    // (a chat gone, not archived, of another product) changes nothing.
+    void viewArchivedChat(const QUuid& chatID, const QUuid& productID);
     void leaveAutomationChat(const QUuid& productID);
     void renameChat(const QUuid& chatID, const QString& title);
     // By value: the change signal deletes sidebar rows, which may hold the caller's id.

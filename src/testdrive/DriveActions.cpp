@@ -1,9 +1,11 @@
 #include "testdrive/DriveActions.h"
 
 #include "base/UserCharacters.h"
+#include "chat/ChatArea.h"
+#include "chat/ChatOpening.h"
 #include "chat/composer/ComposerDrafts.h"
 #include "chat/sending/ChatSending.h"
-#include "chat/sessions/ChatAnswerStop.h"
+#include "chat/sessions/ReportOpening.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "core/TaskReports.h"
@@ -36,8 +38,7 @@ namespace {
 
 void openProduct(AppModel& model, const Product& product)
 {
-    model.conversations().leaveAutomationChat(product.id);
-    model.navigation().navigate(Route::product(product.id));
+    ChatOpening::openProduct(model, product.id);
 }
 
 void say(TestDrive& drive, AppModel& model, const QJsonObject& action, const std::optional<QString>& productText)
@@ -67,7 +68,8 @@ void say(TestDrive& drive, AppModel& model, const QJsonObject& action, const std
     openProduct(model, *product);
     // The product's own chat takes the message as its composer would, until a foreman
     // stands between the director and the agents.
-    ChatSending* sending = ChatSending::of(model);
+    ChatArea* chats = drive.chats();
+    ChatSending* sending = chats ? &chats->sending() : nullptr;
     if (!sending) {
         drive.reply(QStringLiteral("say: the chats are not running"));
         return;
@@ -106,7 +108,7 @@ void route(TestDrive& drive, AppModel& model, const QJsonObject& action)
         }
         const std::optional<QString> ask = drive::text(action, "ask");
         if (ask && !ask->isEmpty())
-            model.editPendingPipelineRequests([&](QHash<QString, QString>& requests) { requests.insert(name, *ask); });
+            drive.askPipeline(name, *ask);
         model.navigation().navigate(Route::pipelineRoute(name));
     } else if (to == QStringLiteral("automation")) {
         if (!automationID) {
@@ -255,7 +257,7 @@ void DriveActions::perform(TestDrive& drive, AppModel& model, const QJsonObject&
             return;
         }
         // A missing file gets the viewer's own notice.
-        ChatAnswerStop::showReport(model, *path, drive::text(action, "title").value_or(QStringLiteral("Report")));
+        ReportOpening::open(model, *path, drive::text(action, "title").value_or(QStringLiteral("Report")));
         drive.reply(QStringLiteral("chat-report: ") + *path);
     } else if (name == QStringLiteral("settings")) {
         openSettings(drive);

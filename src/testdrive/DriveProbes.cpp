@@ -1,5 +1,6 @@
 #include "testdrive/DriveProbes.h"
 
+#include "chat/ChatOpening.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "model/chat/ConversationBlock.h"
@@ -105,9 +106,7 @@ void chatProbe(TestDrive& drive, AppModel& model, const QJsonObject& action)
     for (const Chat& chat : model.conversations().chats()) {
         if (!chat.title.contains(*title, Qt::CaseInsensitive))
             continue;
-        model.conversations().leaveAutomationChat(chat.productID);
-        model.navigation().navigate(Route::product(chat.productID));
-        model.conversations().setOpenChat(chat.id, chat.productID);
+        ChatOpening::openChat(model, chat.id);
         qsizetype shown = 0;
         for (const ConversationEntry& entry : model.conversations().entriesInChat(chat.id)) {
             if (!entry.hiddenNotice.value_or(false) && entry.kind != ConversationEntry::Kind::Task)

@@ -203,7 +203,8 @@ QString captureWindow(TestDrive& drive, AppModel& model, const QString& path)
     QWidget* window = DriveWindows::shotWindow();
     if (!window)
         return QStringLiteral("shot: no visible window to capture");
-    if (!model.screenshots())
+    ChatArea* chats = drive.chats();
+    if (!chats || !chats->run() || !chats->run()->screenshots())
         return QStringLiteral("shot: the capture service is not running");
     window->raise();
     window->activateWindow();

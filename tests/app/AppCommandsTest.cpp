@@ -28,7 +28,8 @@ struct Commands : app::AppCommandsNeighbours {
     test::AppModelFixture fixture{QStringLiteral("commands")};
     AppModel& model = *fixture.model;
     app::ShellState shell;
-    app::UpdateController updates;
+    test::NoWorkInFlight idle;
+    app::UpdateController updates{idle};
     int refreshes = 0;
     int settingsOpened = 0;
     int quits = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UpdateController.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
 #include "support/TestSupport.h"
@@ -23,6 +24,11 @@ struct AppModelFixture {
         const Clock clock = [] { return kNow; };
         model = std::make_unique<AppModel>(ModelCreation::openParts(stateFolder, settings, clock), settings, clock);
     }
+};
+
+// An application where no work runs: scheduled update prompts may show.
+struct NoWorkInFlight final : app::UpdateControllerNeighbours {
+    bool workInFlight() const override { return false; }
 };
 
 } // namespace orvane::test

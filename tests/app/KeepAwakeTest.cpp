@@ -283,11 +283,25 @@ TEST(MainWindowHost, OpensOnceWithinTwoSeconds)
     int opened = 0;
     int activated = 0;
     std::vector<std::pair<std::size_t, bool>> raised;
-    app::MainWindowHost host({.windows = [&] { return windows; },
-                              .activate = [&] { ++activated; },
-                              .bringForward = [&](std::size_t i, bool minimized) { raised.emplace_back(i, minimized); },
-                              .openMain = [&] { ++opened; },
-                              .now = [&] { return now; }});
+    // The windows and the time as the test sets them; what the host asked of them.
+    struct Windows final : app::MainWindowHostNeighbours {
+        const QDateTime* clock = nullptr;
+        const std::vector<app::HostedWindow>* shown = nullptr;
+        int* opened = nullptr;
+        int* activated = nullptr;
+        std::vector<std::pair<std::size_t, bool>>* raised = nullptr;
+        std::vector<app::HostedWindow> windows() const override { return *shown; }
+        void activate() override { ++*activated; }
+        void bringForward(std::size_t i, bool minimized) override { raised->emplace_back(i, minimized); }
+        void openMain() override { ++*opened; }
+        QDateTime now() const override { return *clock; }
+    } neighbours;
+    neighbours.clock = &now;
+    neighbours.shown = &windows;
+    neighbours.opened = &opened;
+    neighbours.activated = &activated;
+    neighbours.raised = &raised;
+    app::MainWindowHost host(neighbours);
     host.showMainWindow();
     now = now.addSecs(1);
     host.showMainWindow();

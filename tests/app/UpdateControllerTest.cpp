@@ -1,4 +1,5 @@
 #include "app/UpdateController.h"
+#include "AppTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>
@@ -56,7 +57,8 @@ TEST(UpdateController, OutcomesInAnyOrder)
         {"will show alone keeps checking", {{Outcome::WillShow, v, true}}},
     };
     for (const Case& c : cases) {
-        app::UpdateController updates;
+        test::NoWorkInFlight idle;
+    app::UpdateController updates(idle);
         auto updater = std::make_unique<FakeUpdater>();
         FakeUpdater* fake = updater.get();
         ASSERT_TRUE(updates.attach(std::move(updater)));
@@ -74,7 +76,8 @@ TEST(UpdateController, OutcomesInAnyOrder)
 TEST(UpdateController, NoUpdaterNoCheck)
 {
     // Without an updater (Linux, the development channel) a check would never end.
-    app::UpdateController updates;
+    test::NoWorkInFlight idle;
+    app::UpdateController updates(idle);
     QSignalSpy checking(&updates, &app::UpdateController::checkingChanged);
     updates.checkForUpdates();
     EXPECT_FALSE(updates.checking());
@@ -84,7 +87,8 @@ TEST(UpdateController, NoUpdaterNoCheck)
 
 TEST(UpdateController, OneUpdaterOneCheckAtATime)
 {
-    app::UpdateController updates;
+    test::NoWorkInFlight idle;
+    app::UpdateController updates(idle);
     auto updater = std::make_unique<FakeUpdater>();
     FakeUpdater* fake = updater.get();
     ASSERT_TRUE(updates.attach(std::move(updater)));
@@ -96,7 +100,8 @@ TEST(UpdateController, OneUpdaterOneCheckAtATime)
 
 TEST(UpdateController, ACheckWithoutAnswerEndsAtItsTimeout)
 {
-    app::UpdateController updates(50ms);
+    test::NoWorkInFlight idle;
+    app::UpdateController updates(idle, 50ms);
     ASSERT_TRUE(updates.attach(std::make_unique<FakeUpdater>()));
     updates.willShowUpdate(QStringLiteral("3.0"));
     updates.checkForUpdates();
@@ -110,11 +115,15 @@ TEST(UpdateController, ACheckWithoutAnswerEndsAtItsTimeout)
 
 TEST(UpdateController, ScheduledPromptHeldWhileWorkRuns)
 {
-    app::UpdateController updates;
+    struct Work final : app::UpdateControllerNeighbours {
+        bool working = false;
+        bool workInFlight() const override { return working; }
+    } work;
+    app::UpdateController updates(work);
     EXPECT_TRUE(updates.shouldShowScheduledUpdate());
     EXPECT_TRUE(app::UpdateController::supportsGentleReminders());
-    bool working = true;
-    updates.setWorkInFlight([&working] { return working; });
+    bool& working = work.working;
+    working = true;
     EXPECT_FALSE(updates.shouldShowScheduledUpdate());
     working = false;
     EXPECT_TRUE(updates.shouldShowScheduledUpdate());

@@ -1,7 +1,7 @@
 #include "CoreTestSupport.h"
+#include "core/services/ForemanSessions.h"
 
 #include "core/Navigation.h"
-#include "core/services/UIControlService.h"
 #include "persistence/AppSettingsStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
@@ -26,8 +26,6 @@ TEST(AppModelState, FreshModelStartsOnProductsWithEmptyHistoryAndSnapshot)
     EXPECT_EQ(model.tick(), 0);
     EXPECT_FALSE(model.composerFocusRequest().isNull());
     EXPECT_NE(model.findOpenRequest(), model.findNextRequest());
-    EXPECT_EQ(model.screenshots(), nullptr);
-    EXPECT_EQ(model.uiControl(), nullptr);
 }
 
 TEST(AppModelState, EqualValuesNotifyNobodyAndOtherValuesDo)
@@ -56,12 +54,6 @@ TEST(AppModelState, EqualValuesNotifyNobodyAndOtherValuesDo)
     EXPECT_EQ(loop.count(), 1);
     model.setLoop(makeTaskHandle());
     EXPECT_EQ(loop.count(), 2);
-
-    // A service object is never equal, not even to itself.
-    QSignalSpy control(&model, &AppModel::uiControlChanged);
-    model.setUiControl(std::make_unique<UIControlService>());
-    model.setUiControl(std::make_unique<UIControlService>());
-    EXPECT_EQ(control.count(), 2);
 
     // In place: always, even when nothing changes.
     QSignalSpy back(&model, &AppModel::backStackChanged);
@@ -183,13 +175,14 @@ TEST(AppModelBookkeeping, LaunchFailureCountsAsRecentForTenMinutes)
     }
 }
 
-TEST(AppModelBookkeeping, Rounds)
+TEST(AppModelBookkeeping, ForemanRoundsCountPerProduct)
 {
     ModelFixture fixture(QStringLiteral("rounds"));
     AppModel& model = fixture.open();
     const QUuid id = QUuid::createUuid();
-    EXPECT_EQ(model.bumpForemanRounds(id), 1);
-    EXPECT_EQ(model.bumpForemanRounds(id), 2);
+    EXPECT_EQ(model.foremanSessions().bumpRounds(id), 1);
+    EXPECT_EQ(model.foremanSessions().bumpRounds(id), 2);
+    EXPECT_EQ(model.foremanSessions().rounds().count(QUuid::createUuid()), 0) << "each product counts its own";
 }
 
 

@@ -25,11 +25,13 @@ struct ModelFixture {
         qputenv("SUPERVISOR_STATE_DIR", engineState.toUtf8());
     }
 
-    AppModel& open()
+    // `application` carries the settings changes beyond the model; none when null.
+    AppModel& open(std::unique_ptr<SettingsChangeNeighbours> application = nullptr)
     {
         AppSettings settings = AppSettings::defaults(engineState, std::nullopt);
         Clock clock = [this] { return clockNow; };
-        model = std::make_unique<AppModel>(ModelCreation::openParts(stateFolder, settings, clock), settings, clock);
+        model = std::make_unique<AppModel>(ModelCreation::openParts(stateFolder, settings, clock), settings, clock,
+                                           std::move(application));
         return *model;
     }
 

@@ -32,6 +32,10 @@ private:
     std::function<void()>& m_armed;
 };
 
+struct InstalledEngine final : ModelRunNeighbours {
+    EngineInstaller::State engineState() const override { return EngineInstaller::Ready{u("/engine")}; }
+};
+
 struct ModelRunFixture : ::testing::Test {
     ModelFixture fixture{u("model-run")};
     std::function<void()> armed;
@@ -44,7 +48,7 @@ struct ModelRunFixture : ::testing::Test {
         ModelRun::Options options;
         options.timer = std::make_unique<StepTimer>(armed);
         // The engine counts as installed: start must not install one from the source tree.
-        options.engineState = [] { return EngineInstaller::State{EngineInstaller::Ready{u("/engine")}}; };
+        options.outside = std::make_unique<InstalledEngine>();
         run = std::make_unique<ModelRun>(model(), std::move(options));
     }
     void TearDown() override
@@ -59,18 +63,20 @@ TEST_F(ModelRunFixture, StartOnceUnderTests)
 {
     EXPECT_EQ(run->modelCataloguesReadAt(), kNow);
     EXPECT_FALSE(run->loadedOnce());
+    EXPECT_EQ(run->screenshots(), nullptr) << "made by start";
+    EXPECT_EQ(run->uiControl(), nullptr);
     run->start();
-    ASSERT_NE(model().screenshots(), nullptr);
-    ASSERT_NE(model().uiControl(), nullptr);
-    const QString capture = *model().screenshots()->requestFolder();
+    ASSERT_NE(run->screenshots(), nullptr);
+    ASSERT_NE(run->uiControl(), nullptr);
+    const QString capture = *run->screenshots()->requestFolder();
     EXPECT_EQ(QFileInfo(capture).permissions() & 0x0077, QFileDevice::Permissions{}) << "request folders are private";
     EXPECT_FALSE(model().shares().running()) << "no share server under tests";
     EXPECT_FALSE(model().decisions().running());
     EXPECT_TRUE(model().loop());
 
-    CaptureService* first = model().screenshots();
+    CaptureService* first = run->screenshots();
     run->start();
-    EXPECT_EQ(model().screenshots(), first) << "a second start changes nothing";
+    EXPECT_EQ(run->screenshots(), first) << "a second start changes nothing";
 
     ASSERT_TRUE(waitFor("first refresh", [&] { return run->loadedOnce(); }));
 }
@@ -111,6 +117,43 @@ TEST_F(ModelRunFixture, BusyFollowsTheCount)
     ASSERT_FALSE(model().toasts().isEmpty());
     EXPECT_EQ(model().toasts().last().text, u("two"));
     EXPECT_EQ(model().toasts().last().kind, ToastMessage::Kind::Success);
+}
+
+// The run's own services follow the settings: the switch for driving applications, and a
+// move of the engine state folder; an assignment that changes neither leaves them alone.
+TEST(ModelRunServices, FollowTheSwitchAndTheEngineStateFolder)
+{
+    ModelFixture fixture(u("run-services"));
+    qunsetenv("SUPERVISOR_STATE_DIR");
+    AppModel& model = fixture.open();
+    std::function<void()> armed;
+    ModelRun::Options options;
+    options.timer = std::make_unique<StepTimer>(armed);
+    options.outside = std::make_unique<InstalledEngine>();
+    ModelRun run(model, std::move(options));
+    run.start();
+    ASSERT_NE(run.uiControl(), nullptr);
+    EXPECT_EQ(run.uiControl()->enabled(), model.settings().workersMayDriveApps);
+
+    AppSettings settings = model.settings();
+    settings.workersMayDriveApps = !settings.workersMayDriveApps;
+    model.setSettings(settings);
+    EXPECT_EQ(run.uiControl()->enabled(), settings.workersMayDriveApps);
+
+    const std::optional<QString> capture = run.screenshots()->requestFolder();
+    settings.pollSeconds += 1;
+    model.setSettings(settings);
+    EXPECT_EQ(run.screenshots()->requestFolder(), capture) << "the same folder: nothing restarts";
+
+    const QString moved = makeTempDir(u("run-services-new")) + u("/engine");
+    settings.stateDirPath = moved;
+    model.setSettings(settings);
+    EXPECT_EQ(run.screenshots()->requestFolder(), moved + u("/capture-requests"));
+    EXPECT_EQ(run.uiControl()->requestFolder(), moved + u("/ui-requests"));
+    EXPECT_EQ(QFileInfo(moved + u("/ui-requests")).permissions() & 0x0077, QFileDevice::Permissions{});
+
+    run.stop();
+    waitFor([&] { return !run.refresher().running(); });
 }
 
 } // namespace

@@ -68,18 +68,65 @@ struct RecordingNeighbours final : RefreshNeighbours {
     void checkFollowedChats(const SupervisorSnapshot&) override { order->push_back(u("chat checks")); }
 };
 
+// The engine installation and the agents as a test sets them: the engine in `before` until
+// installed, then in `after`; Codex's list from `codexAnswers` (the real command when null).
+struct WiringOutside final : ModelRunNeighbours {
+    EngineInstaller::State before = EngineInstaller::Ready{u("/engine")};
+    EngineInstaller::State after = before;
+    bool installed = false;
+    const ModelRun* settling = nullptr;
+    bool installingSeen = false;
+    QString workerSettingsFolder;
+    std::deque<CodexModelCatalog>* codexAnswers = nullptr;
+    int codexLoads = 0;
+    bool noActivity = false;
+
+    WorkerActivityLines::ActivityReader activityReader() const override
+    {
+        if (!noActivity)
+            return ModelRunNeighbours::activityReader();
+        return [](const QString&, const QDateTime&) -> std::optional<WorkerActivityLine> { return std::nullopt; };
+    }
+    void loadCodexModels(QObject* context, std::function<void(const CodexModelCatalog&)> done) override
+    {
+        if (!codexAnswers) {
+            ModelRunNeighbours::loadCodexModels(context, std::move(done));
+            return;
+        }
+        ++codexLoads;
+        CodexModelCatalog next = codexAnswers->empty() ? codexList({}, false) : codexAnswers->front();
+        if (!codexAnswers->empty())
+            codexAnswers->pop_front();
+        done(next);
+    }
+    EngineInstaller::State engineState() const override { return installed ? after : before; }
+    void installEngine(QObject*, std::function<void(const EngineInstaller::Outcome&)> done) override
+    {
+        installingSeen = settling && settling->installingEngine();
+        installed = true;
+        done({});
+    }
+    void installWorkerSettings(const QString& folder, QObject*, std::function<void(bool)> done) override
+    {
+        workerSettingsFolder = folder;
+        done(true);
+    }
+};
+
 struct WiringFixture : ::testing::Test {
     ModelFixture fixture{u("model-wiring")};
     std::function<void()> armed;
     std::unique_ptr<ModelRun> run;
-    EngineInstaller::State engineState = EngineInstaller::Ready{u("/engine")};
+    WiringOutside* outside = nullptr;
 
     AppModel& model() { return *fixture.model; }
     ModelRun::Options options()
     {
         ModelRun::Options o;
         o.timer = std::make_unique<WiringTimer>(armed);
-        o.engineState = [this] { return engineState; };
+        auto fake = std::make_unique<WiringOutside>();
+        outside = fake.get();
+        o.outside = std::move(fake);
         return o;
     }
     void open(ModelRun::Options o)
@@ -148,15 +195,9 @@ TEST_F(WiringFixture, StartReadsCodexModelsThroughTheCodexCommand)
 TEST_F(WiringFixture, LoopReloadsCodexModelsEverySixHundredSecondsKeepingTheLastGoodList)
 {
     std::deque<CodexModelCatalog> answers{codexList({"first"}), codexList({}, false), codexList({"second"})};
-    int loads = 0;
     ModelRun::Options o = options();
-    o.loadCodexModels = [&](QObject*, std::function<void(const CodexModelCatalog&)> done) {
-        ++loads;
-        CodexModelCatalog next = answers.empty() ? codexList({}, false) : answers.front();
-        if (!answers.empty())
-            answers.pop_front();
-        done(next);
-    };
+    outside->codexAnswers = &answers;
+    const int& loads = outside->codexLoads;
     open(std::move(o));
     run->start();
     EXPECT_EQ(loads, 1) << "start reads the list once";
@@ -187,7 +228,7 @@ TEST_F(WiringFixture, RefreshRunsOtherAreasReactionsInTheirFixedPlaces)
     auto neighbours = std::make_unique<RecordingNeighbours>();
     neighbours->order = &order;
     o.neighbours = std::move(neighbours);
-    o.readActivity = [&](const QString&, const QDateTime&) -> std::optional<WorkerActivityLine> { return std::nullopt; };
+    outside->noActivity = true;
     open(std::move(o));
     QObject::connect(&model(), &AppModel::snapshotChanged, [&] { order.push_back(u("snapshot")); });
     QObject::connect(&model(), &AppModel::readinessCheckedAtChanged, [&] { order.push_back(u("readiness")); });
@@ -244,28 +285,21 @@ TEST_F(WiringFixture, StartSettlesTheEngineInstallation)
         ModelFixture caseModel(u("engine-settle"));
         caseModel.open();
         std::function<void()> caseArmed;
-        ModelRun* settling = nullptr;
-        bool installed = false;
-        QString workerSettingsFolder;
         ModelRun::Options o;
         o.timer = std::make_unique<WiringTimer>(caseArmed);
-        o.engineState = [&] { return installed ? c.after : c.before; };
-        o.installEngine = [&](QObject*, std::function<void(const EngineInstaller::Outcome&)> done) {
-            EXPECT_TRUE(settling && settling->installingEngine()) << c.name;
-            installed = true;
-            done({});
-        };
-        o.installWorkerSettings = [&](const QString& folder, QObject*, std::function<void(bool)> done) {
-            workerSettingsFolder = folder;
-            done(true);
-        };
+        auto fake = std::make_unique<WiringOutside>();
+        WiringOutside& engine = *fake;
+        engine.before = c.before;
+        engine.after = c.after;
+        o.outside = std::move(fake);
         ModelRun caseRun(*caseModel.model, std::move(o));
-        settling = &caseRun;
+        engine.settling = &caseRun;
         const Route before = caseModel.model->route();
         caseRun.start();
-        EXPECT_EQ(installed, c.installs) << c.name;
+        EXPECT_EQ(engine.installed, c.installs) << c.name;
+        EXPECT_EQ(engine.installingSeen, c.installs) << c.name << ": the run says it installs while it does";
         EXPECT_FALSE(caseRun.installingEngine()) << c.name;
-        EXPECT_EQ(!workerSettingsFolder.isEmpty(), c.workerSettings) << c.name;
+        EXPECT_EQ(!engine.workerSettingsFolder.isEmpty(), c.workerSettings) << c.name;
         EXPECT_EQ(caseModel.model->route().kind == Route::Kind::Preflight, c.preflight) << c.name;
         if (c.preflight)
             EXPECT_EQ(caseModel.model->backStack().last(), before) << c.name << ": the previous route stays on the back stack";
@@ -285,28 +319,38 @@ TEST_F(WiringFixture, AnEngineInstalledAfterStartIsTheOneTheClientRuns)
     client.followEngine(std::nullopt);
     ASSERT_EQ(client.engineBin(), std::nullopt);
     const QString root = makeTempDir(u("installed engine"));
+    // The installer writes the engine where it says it did.
+    struct Installing final : ModelRunNeighbours {
+        QString root;
+        bool installed = false;
+        EngineInstaller::State engineState() const override
+        {
+            if (installed)
+                return EngineInstaller::Ready{root};
+            return EngineInstaller::NotInstalled{};
+        }
+        void installEngine(QObject*, std::function<void(const EngineInstaller::Outcome&)> done) override
+        {
+            QDir().mkpath(root + u("/bin"));
+            for (const QString name : {u("corvathane.sh"), u("claude-usage.sh")}) {
+                QFile script(root + u("/bin/") + name);
+                if (script.open(QIODevice::WriteOnly))
+                    script.write("exit 0\n");
+            }
+            installed = true;
+            done({.ok = true, .log = {}, .installedAt = root});
+        }
+    };
     std::function<void()> caseArmed;
-    bool installed = false;
     ModelRun::Options o;
     o.timer = std::make_unique<WiringTimer>(caseArmed);
-    o.engineState = [&]() -> EngineInstaller::State {
-        if (installed)
-            return EngineInstaller::Ready{root};
-        return EngineInstaller::NotInstalled{};
-    };
-    o.installEngine = [&](QObject*, std::function<void(const EngineInstaller::Outcome&)> done) {
-        ASSERT_TRUE(QDir().mkpath(root + u("/bin")));
-        for (const QString name : {u("corvathane.sh"), u("claude-usage.sh")}) {
-            QFile script(root + u("/bin/") + name);
-            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-            script.write("exit 0\n");
-        }
-        installed = true;
-        done({.ok = true, .log = {}, .installedAt = root});
-    };
+    auto installing = std::make_unique<Installing>();
+    installing->root = root;
+    const Installing& engine = *installing;
+    o.outside = std::move(installing);
     ModelRun caseRun(*caseModel.model, std::move(o));
     caseRun.start();
-    ASSERT_TRUE(installed);
+    ASSERT_TRUE(engine.installed);
     EXPECT_EQ(client.engineBin(), root + u("/bin"));
     EXPECT_EQ(client.corvathaneCmd().program, root + u("/bin/corvathane.sh"));
     EXPECT_EQ(client.engineScriptRequest(u("claude-usage.sh"), std::chrono::seconds(5)).args,
@@ -459,14 +503,20 @@ namespace wiring {
 TEST_F(WiringFixture, StopStopsEveryChatFollower)
 {
     open(options());
-    ChatFeeds::Feeds feeds;
-    const QUuid chat = QUuid::createUuid();
-    ChatFeeds::sync(feeds, {{chat, QUuid::createUuid(), u("s"), makeTempDir(u("feed-stop")) + u("/s.jsonl")}},
-                    model().conversations(), [] { return kNow; });
-    const std::shared_ptr<ChatTranscriptFeed> follower = feeds.value(chat);
-    model().setChatFeeds(feeds);
+    // The chat on screen is followed by its binding's session, live or not.
+    const QUuid product = QUuid::createUuid();
+    const Chat chat = model().conversations().createChat(product);
+    model().conversations().setSession(*feedChat(makeTempDir(u("feed-stop")), std::nullopt, u("s")).session, chat.id);
+    model().conversations().setOpenChat(chat.id, product);
+    model().setRoute(Route::product(product));
+    bool refreshed = false;
+    run->refresh(Refresher::Full::No, [&] { refreshed = true; });
+    ASSERT_TRUE(waitFor("refresh", [&] { return refreshed; }));
+    ASSERT_TRUE(run->chatFeeds().contains(chat.id));
+    const std::shared_ptr<ChatTranscriptFeed> follower = run->chatFeeds().value(chat.id);
+
     run->stop();
-    EXPECT_TRUE(model().chatFeeds().isEmpty());
+    EXPECT_TRUE(run->chatFeeds().isEmpty());
     EXPECT_TRUE(follower->isStopped());
 }
 

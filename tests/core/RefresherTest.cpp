@@ -8,26 +8,21 @@ namespace orvane::test {
 namespace {
 
 // Every reaction writes its name; the steps marked as held wait until the test lets them go.
-struct RefreshRecorder {
-    QStringList log;
-    int tick = 0;
+struct RefreshRecorder : RefresherNeighbours {
+    // Written by the const reactions too.
+    mutable QStringList log;
+    int ticks = 0;
     QSet<QString> held;
     std::map<QString, std::function<void()>> waiting;
     SupervisorSnapshot next = SupervisorSnapshot::empty(kNow);
 
-    Refresher::Step step(const QString& name)
+    void step(const QString& name, Done done)
     {
-        return [this, name](std::function<void()> done) {
-            log << name;
-            if (held.contains(name))
-                waiting[name] = std::move(done);
-            else
-                done();
-        };
-    }
-    std::function<void()> plain(const QString& name)
-    {
-        return [this, name] { log << name; };
+        log << name;
+        if (held.contains(name))
+            waiting[name] = std::move(done);
+        else
+            done();
     }
     void release(const QString& name)
     {
@@ -36,36 +31,30 @@ struct RefreshRecorder {
         done();
     }
 
-    Refresher::Reactions reactions()
+    void codexUsage(Done done) override { step(u("codex-usage"), std::move(done)); }
+    void claudeUsage(Done done) override { step(u("claude-usage"), std::move(done)); }
+    void probeEnvironment(Done done) override { step(u("probe"), std::move(done)); }
+    void readSnapshot(QObject*, std::function<void(const SupervisorSnapshot&)> done) override
     {
-        Refresher::Reactions r;
-        r.codexUsage = step(u("codex-usage"));
-        r.claudeUsage = step(u("claude-usage"));
-        r.probeEnvironment = step(u("probe"));
-        r.readSnapshot = [this](QObject*, std::function<void(const SupervisorSnapshot&)> done) {
-            log << u("snapshot");
-            if (held.contains(u("snapshot")))
-                waiting[u("snapshot")] = [this, done] { done(next); };
-            else
-                done(next);
-        };
-        r.hideAnswered = [this](const SupervisorSnapshot& s) {
-            log << u("hide");
-            return s;
-        };
-        r.storeSnapshot = [this](const SupervisorSnapshot&) { log << u("store"); };
-        r.reviveStalled = plain(u("revive"));
-        r.keepAwake = plain(u("awake"));
-        r.publishDecisionKey = plain(u("key"));
-        r.refreshLiveStatus = [this](const SupervisorSnapshot&) { log << u("live"); };
-        r.syncChatFeeds = plain(u("feeds"));
-        r.tickRunCopies = step(u("copies"));
-        r.workerActivity = step(u("activity"));
-        r.branches = step(u("branches"));
-        r.clearReadinessStamp = plain(u("clear-readiness"));
-        r.readiness = step(u("readiness"));
-        return r;
+        step(u("snapshot"), [this, done] { done(next); });
     }
+    SupervisorSnapshot hideAnswered(const SupervisorSnapshot& s) const override
+    {
+        log << u("hide");
+        return s;
+    }
+    void storeSnapshot(const SupervisorSnapshot&) override { log << u("store"); }
+    void reviveStalled() override { log << u("revive"); }
+    void keepAwake() override { log << u("awake"); }
+    void publishDecisionKey() override { log << u("key"); }
+    void refreshLiveStatus(const SupervisorSnapshot&) override { log << u("live"); }
+    void syncChatFeeds() override { log << u("feeds"); }
+    void tickRunCopies(Done done) override { step(u("copies"), std::move(done)); }
+    void workerActivity(Done done) override { step(u("activity"), std::move(done)); }
+    void branches(Done done) override { step(u("branches"), std::move(done)); }
+    void clearReadinessStamp() override { log << u("clear-readiness"); }
+    void readiness(Done done) override { step(u("readiness"), std::move(done)); }
+    int tick() const override { return ticks; }
 };
 
 const QStringList kOrdinary{u("snapshot"), u("hide"),   u("store"),  u("revive"),   u("awake"),
@@ -90,8 +79,8 @@ TEST(Refresher, FixedOrderByTick)
     };
     for (const Case& c : cases) {
         RefreshRecorder rec;
-        rec.tick = c.tick;
-        Refresher refresher(rec.reactions(), [&rec] { return rec.tick; });
+        rec.ticks = c.tick;
+        Refresher refresher(rec);
         bool done = false;
         refresher.refresh(c.full, [&] { done = true; });
         EXPECT_TRUE(done) << c.tick;
@@ -102,11 +91,11 @@ TEST(Refresher, FixedOrderByTick)
 TEST(Refresher, TickIsReadWhenTheBranchStepComes)
 {
     RefreshRecorder rec;
-    rec.tick = 4;
+    rec.ticks = 4;
     rec.held = {u("activity")};
-    Refresher refresher(rec.reactions(), [&rec] { return rec.tick; });
+    Refresher refresher(rec);
     refresher.refresh(Refresher::Full::No);
-    rec.tick = 5; // the loop ticked while the refresh waited
+    rec.ticks = 5; // the loop ticked while the refresh waited
     rec.release(u("activity"));
     EXPECT_EQ(rec.log.last(), u("branches"));
 }
@@ -116,9 +105,9 @@ TEST(Refresher, TickIsReadWhenTheBranchStepComes)
 TEST(Refresher, OverlappingRequestsRunOnceAfterwards)
 {
     RefreshRecorder rec;
-    rec.tick = 1;
+    rec.ticks = 1;
     rec.held = {u("copies")};
-    Refresher refresher(rec.reactions(), [&rec] { return rec.tick; });
+    Refresher refresher(rec);
 
     int firstDone = 0, secondDone = 0, thirdDone = 0;
     refresher.refresh(Refresher::Full::No, [&] { ++firstDone; });
@@ -149,8 +138,8 @@ TEST(Refresher, OverlappingRequestsRunOnceAfterwards)
 TEST(Refresher, AskingFromADoneCallbackStartsAnotherRun)
 {
     RefreshRecorder rec;
-    rec.tick = 1;
-    Refresher refresher(rec.reactions(), [&rec] { return rec.tick; });
+    rec.ticks = 1;
+    Refresher refresher(rec);
     int runs = 0;
     std::function<void()> again = [&] {
         if (++runs < 3)
@@ -164,17 +153,19 @@ TEST(Refresher, AskingFromADoneCallbackStartsAnotherRun)
 // Live status takes the snapshot as read; the stored one has answered decisions hidden.
 TEST(Refresher, LiveStatusSeesTheSnapshotAsRead)
 {
-    RefreshRecorder rec;
+    struct Counting final : RefreshRecorder {
+        int storedCount = -1;
+        int liveCount = -1;
+        SupervisorSnapshot hideAnswered(const SupervisorSnapshot&) const override { return SupervisorSnapshot::empty(kNow); }
+        void storeSnapshot(const SupervisorSnapshot& s) override { storedCount = int(s.instances.size()); }
+        void refreshLiveStatus(const SupervisorSnapshot& s) override { liveCount = int(s.instances.size()); }
+    } rec;
+    rec.ticks = 1;
     rec.next.instances.push_back(coreInstance(u("a")));
-    Refresher::Reactions r = rec.reactions();
-    int storedCount = -1, liveCount = -1;
-    r.hideAnswered = [](const SupervisorSnapshot&) { return SupervisorSnapshot::empty(kNow); };
-    r.storeSnapshot = [&](const SupervisorSnapshot& s) { storedCount = int(s.instances.size()); };
-    r.refreshLiveStatus = [&](const SupervisorSnapshot& s) { liveCount = int(s.instances.size()); };
-    Refresher refresher(std::move(r), [] { return 1; });
+    Refresher refresher(rec);
     refresher.refresh(Refresher::Full::No);
-    EXPECT_EQ(storedCount, 0);
-    EXPECT_EQ(liveCount, 1);
+    EXPECT_EQ(rec.storedCount, 0);
+    EXPECT_EQ(rec.liveCount, 1);
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "core/services/AutomationDoor.h"
 #include "core/services/DecisionCenter.h"
 #include "core/services/ShareCenter.h"
-#include "core/services/UIControlService.h"
 #include "core/services/WeekCollector.h"
 #include "engine/client/SupervisorClient.h"
 #include "persistence/AppSettingsStore.h"
@@ -68,29 +67,33 @@ TEST(SettingsChange, AskUserFilesFollowEveryAssignmentInOrder)
 
 TEST(SettingsChange, EachSwitchReachesItsServiceOnlyWhenItChanged)
 {
-    ModelFixture fixture(QStringLiteral("switches"));
-    AppModel& model = fixture.open();
+    // What reached the application.
+    struct Application final : SettingsChangeNeighbours {
+        std::vector<AppAppearance>* appearances = nullptr;
+        std::vector<AppLanguage>* languages = nullptr;
+        void applyAppearance(AppAppearance a) override { appearances->push_back(a); }
+        void applyLanguage(AppLanguage l) override { languages->push_back(l); }
+    };
     std::vector<AppAppearance> appearances;
     std::vector<AppLanguage> languages;
-    model.settingsChange().setAppearanceHook([&](AppAppearance a) { appearances.push_back(a); });
-    model.settingsChange().setLanguageHook([&](AppLanguage l) { languages.push_back(l); });
+    auto application = std::make_unique<Application>();
+    application->appearances = &appearances;
+    application->languages = &languages;
+    ModelFixture fixture(QStringLiteral("switches"));
+    AppModel& model = fixture.open(std::move(application));
 
-    // Before start there is no interface control service: only saved.
+    // The switch for driving applications is saved; the run's service follows it itself.
     AppSettings settings = model.settings();
     settings.workersMayDriveApps = !settings.workersMayDriveApps;
     model.setSettings(settings);
     EXPECT_EQ(model.settingsStore().load().workersMayDriveApps, settings.workersMayDriveApps);
 
-    model.setUiControl(std::make_unique<UIControlService>());
-    model.uiControl()->setEnabled(settings.workersMayDriveApps);
-    settings.workersMayDriveApps = !settings.workersMayDriveApps;
     model.shares().setEnabled(settings.shareLinksEnabled);
     model.browser().applyEnabled(settings.accountBrowserEnabled);
     settings.shareLinksEnabled = !settings.shareLinksEnabled;
     settings.accountBrowserEnabled = !settings.accountBrowserEnabled;
     settings.appearance = AppAppearance::Dark;
     model.setSettings(settings);
-    EXPECT_EQ(model.uiControl()->enabled(), settings.workersMayDriveApps);
     EXPECT_EQ(model.shares().enabled(), settings.shareLinksEnabled);
     EXPECT_EQ(model.browser().enabled(), settings.accountBrowserEnabled);
 
@@ -114,8 +117,6 @@ TEST(SettingsChange, MovingTheEngineStateFolderMovesEverythingThatLivesThere)
     model.decisions().start(fixture.engineState);
     model.automationDoor().start(fixture.engineState);
     model.shares().start(fixture.engineState);
-    model.setUiControl(std::make_unique<UIControlService>());
-    model.uiControl()->start(fixture.engineState);
 
     const QString moved = makeTempDir(QStringLiteral("move-state-new")) + QStringLiteral("/engine");
     AppSettings settings = model.settings();
@@ -127,7 +128,6 @@ TEST(SettingsChange, MovingTheEngineStateFolderMovesEverythingThatLivesThere)
     EXPECT_EQ(model.decisions().requestFolder(), moved + QStringLiteral("/decision-requests"));
     EXPECT_EQ(model.automationDoor().requestFolder(), moved + QStringLiteral("/automation-requests"));
     EXPECT_EQ(model.shares().requestFolder(), moved + QStringLiteral("/share-requests"));
-    EXPECT_EQ(model.uiControl()->requestFolder(), moved + QStringLiteral("/ui-requests"));
     EXPECT_FALSE(model.browser().running()); // never started: stays idle
     EXPECT_EQ(QFileInfo(moved + QStringLiteral("/decision-requests")).permissions() & 0x0077, 0);
     EXPECT_EQ(model.weekCollector().sources().decisions, moved + QStringLiteral("/decisions.jsonl"));

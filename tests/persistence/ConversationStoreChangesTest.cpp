@@ -149,7 +149,7 @@ TEST_F(ConversationStoreChangesTest, ChatChangesNameTheProductsTheyTouch)
         {"archive, then view it",
          [&](ConversationStore& s) {
              s.setArchived(chatC, true);
-             s.openChat(chatC, productB);
+             s.viewArchivedChat(chatC, productB);
          },
          {productB, productB}},
         {"move the chats of a product", [&](ConversationStore& s) { s.moveChats(productB, productA); },

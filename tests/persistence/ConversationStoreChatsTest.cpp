@@ -152,12 +152,12 @@ TEST_F(ConversationStoreChatsTest, ReadingAnArchivedChat)
     openWith({chatJson(open, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z"),
               archived(chatJson(shelved, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z")),
               archived(chatJson(elsewhere, productB, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z"))});
-    store->openChat(open, productA);
-    store->openChat(elsewhere, productA);
+    store->viewArchivedChat(open, productA);
+    store->viewArchivedChat(elsewhere, productA);
     EXPECT_TRUE(store->viewingArchivedIDs().isEmpty());
     EXPECT_EQ(store->shownChatID(productA), open);
 
-    store->openChat(shelved, productA);
+    store->viewArchivedChat(shelved, productA);
     EXPECT_EQ(store->viewedArchivedChat(productA)->id, shelved);
     EXPECT_EQ(store->shownChatID(productA), shelved);
     // Unarchiving the viewed chat ends the view.
@@ -166,7 +166,7 @@ TEST_F(ConversationStoreChatsTest, ReadingAnArchivedChat)
     EXPECT_FALSE(store->viewedArchivedChat(productA).has_value());
 
     store->setArchived(shelved, true);
-    store->openChat(shelved, productA);
+    store->viewArchivedChat(shelved, productA);
     store->createChat(productA);
     EXPECT_FALSE(store->viewedArchivedChat(productA).has_value());
 }

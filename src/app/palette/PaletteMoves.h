@@ -2,7 +2,7 @@
 
 #include "app/PaletteSearch.h"
 
-#include <QStringList>
+#include <QString>
 
 namespace orvane {
 class AppModel;
@@ -11,7 +11,7 @@ class AppModel;
 namespace orvane::app {
 
 // The command palette's rules apart from its widgets: the highlight's moves, what shows
-// below the field, where a chosen result goes, and which report files it may open.
+// below the field and where a chosen result goes.
 class PaletteMoves final {
 public:
     enum class Below { Results, NothingMatches, Nothing };
@@ -25,12 +25,6 @@ public:
     // Goes to the result: the automation's screen, the product with its report, the chat
     // (archived ones for reading), or the product. The palette is closed first by the caller.
     static void open(AppModel& model, const SearchResult& result);
-
-    // A report opens only as a regular file inside one of the product's folders or the
-    // engine's state folder; a link, a folder or a path elsewhere counts as missing.
-    [[nodiscard]] static bool reportAllowed(const QString& path, const QStringList& roots);
-    // Shows the report in the viewer, or the missing-file notice.
-    static void openReport(AppModel& model, const QUuid& productID, const QString& path, const QString& title);
 };
 
 } // namespace orvane::app

@@ -4,6 +4,7 @@
 #include "app/root/SurfaceFactory.h"
 #include "chat/ChatArea.h"
 #include "chat/gates/ChatHolds.h"
+#include "chat/sending/ChatSending.h"
 #include "chat/views/commit/CommitAsMeSheet.h"
 #include "chat/views/conversation/ConversationScreen.h"
 #include "chat/views/conversation/ConversationView.h"
@@ -42,18 +43,20 @@ public:
 
 void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats)
 {
-    registerAreaScreens(factory, chats, chats ? QPointer<ChatHolds>(&chats->holds()) : nullptr);
+    registerAreaScreens(factory, chats, chats ? QPointer<ChatHolds>(&chats->holds()) : nullptr,
+                        chats ? QPointer<ChatSending>(&chats->sending()) : nullptr);
 }
 
-void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPointer<ChatHolds> holds)
+void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPointer<ChatHolds> holds,
+                         QPointer<ChatSending> sending)
 {
     factory.setChatHolds(holds);
     factory.setScreen(DetailScreen::Conversation,
-                      [chats, holds](AppModel& model, const DetailChoice& choice, QWidget* parent) -> QWidget* {
+                      [chats, holds, sending](AppModel& model, const DetailChoice& choice, QWidget* parent) -> QWidget* {
                           const QUuid productID = QUuid::fromString(choice.identity);
                           if (productID.isNull())
                               return SurfaceFactory::emptyPlace(SurfaceFactory::screenName(choice.screen), parent);
-                          return ConversationScreen::make(model, productID, chats, holds,
+                          return ConversationScreen::make(model, productID, chats, holds, sending,
                                                           std::make_unique<DesktopScreenNeighbours>(), nullptr, parent);
                       });
     factory.setTaskPrompts([chats, holds](AppModel& model, QWidget* window, QObject* parent) -> QObject* {

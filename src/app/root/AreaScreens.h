@@ -5,6 +5,7 @@
 namespace orvane {
 class ChatArea;
 class ChatHolds;
+class ChatSending;
 }
 
 namespace orvane::app {
@@ -15,8 +16,9 @@ class SurfaceFactory;
 // window is built: a product route shows its chat. `chats` are the running model's chats
 // (none in tests that send through a chat sending of their own). Main thread only.
 void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats);
-// The same with the holds the window's questions follow; the chats' own by the form above
-// (none without chats), a test's own here.
-void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPointer<ChatHolds> holds);
+// The same with the holds the window's questions follow and the sending door the composer
+// sends through; the chats' own by the form above (none without chats), a test's own here.
+void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPointer<ChatHolds> holds,
+                         QPointer<ChatSending> sending = nullptr);
 
 } // namespace orvane::app

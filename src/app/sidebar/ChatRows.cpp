@@ -3,7 +3,7 @@
 #include "app/ShellState.h"
 #include "app/root/ShellLabel.h"
 #include "app/sidebar/SidebarParts.h"
-#include "chat/find/ArchivedChat.h"
+#include "chat/ChatOpening.h"
 #include "chat/phase/ChatPhase.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
@@ -100,10 +100,7 @@ ChatRow::ChatRow(AppModel& model, ShellState& shell, const Chat& chat, QWidget* 
     row->addWidget(m_pinnedButton);
     row->addWidget(m_archiveButton);
     m_button->installEventFilter(this);
-    connect(m_button, &QAbstractButton::clicked, this, [this] {
-        if (const auto found = m_model.conversations().chat(m_chat.id))
-            ArchivedChat::openChat(m_model, *found);
-    });
+    connect(m_button, &QAbstractButton::clicked, this, [this] { ChatOpening::openChat(m_model, m_chat.id); });
     sync(chat, false);
 }
 
@@ -223,11 +220,10 @@ void AutomationChatRow::sync(const Chat& chat, const std::optional<AutomationRun
 
 void AutomationChatRow::open()
 {
-    if (m_run) {
+    if (m_run)
         RowMarks::openRunChat(m_model, *m_run);
-    } else if (const auto found = m_model.conversations().chat(m_chat.id)) {
-        ArchivedChat::openChat(m_model, *found);
-    }
+    else
+        ChatOpening::openChat(m_model, m_chat.id);
 }
 
 void AutomationChatRow::fillMenu(QMenu* menu)
@@ -246,7 +242,7 @@ ArchivedChatRow::ArchivedChatRow(AppModel& model, const Chat& chat, QWidget* par
     auto* row = static_cast<QHBoxLayout*>(m_button->layout());
     row->addWidget(m_title, 1);
     row->addSpacing(8);
-    connect(m_button, &QAbstractButton::clicked, this, [this] { RowMarks::openChatByID(m_model, m_chat.id); });
+    connect(m_button, &QAbstractButton::clicked, this, [this] { ChatOpening::openChat(m_model, m_chat.id); });
 }
 
 void ArchivedChatRow::sync(const Chat& chat, bool selected)
@@ -260,13 +256,13 @@ void ArchivedChatRow::sync(const Chat& chat, bool selected)
 
 void ArchivedChatRow::fillMenu(QMenu* menu)
 {
-    connect(menu->addAction(uiText("Open")), &QAction::triggered, this, [this] { RowMarks::openChatByID(m_model, m_chat.id); });
+    connect(menu->addAction(uiText("Open")), &QAction::triggered, this, [this] { ChatOpening::openChat(m_model, m_chat.id); });
     connect(menu->addAction(uiText("Unarchive")), &QAction::triggered, this, &ArchivedChatRow::unarchive);
 }
 
 void ArchivedChatRow::unarchive()
 {
-    ArchivedChat::unarchive(m_model, m_chat.id);
+    ChatOpening::unarchive(m_model, m_chat.id);
 }
 
 } // namespace orvane::app

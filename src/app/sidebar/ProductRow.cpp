@@ -5,7 +5,7 @@
 #include "app/root/ShellLabel.h"
 #include "app/sidebar/ProductIconViews.h"
 #include "app/sidebar/SidebarParts.h"
-#include "chat/find/ArchivedChat.h"
+#include "chat/ChatOpening.h"
 #include "chat/phase/ChatPhase.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
@@ -88,10 +88,7 @@ ProductRow::ProductRow(AppModel& model, ShellState& shell, const QUuid& productI
     }
     row->addLayout(trailing);
 
-    connect(m_button, &QAbstractButton::clicked, this, [this] {
-        m_model.conversations().leaveAutomationChat(m_productID);
-        m_model.navigation().navigate(Route::product(m_productID));
-    });
+    connect(m_button, &QAbstractButton::clicked, this, [this] { ChatOpening::openProduct(m_model, m_productID); });
     connect(m_button, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(m_button);
         fillActions(&menu);
@@ -180,10 +177,7 @@ void ProductRow::fillActions(QMenu* menu)
 
 void ProductRow::newChat()
 {
-    if (!m_model.products().product(m_productID))
-        return;
-    const Chat chat = m_model.conversations().createChat(m_productID);
-    ArchivedChat::openChat(m_model, chat);
+    ChatOpening::newChat(m_model, m_productID);
 }
 
 void ProductRow::openPicker()

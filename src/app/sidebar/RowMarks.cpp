@@ -1,7 +1,7 @@
 #include "app/sidebar/RowMarks.h"
 
 #include "app/sidebar/ProductGroupLists.h"
-#include "chat/find/ArchivedChat.h"
+#include "chat/ChatOpening.h"
 #include "chat/phase/ChatPhase.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
@@ -159,31 +159,13 @@ void RowMarks::archiveChat(AppModel& model, QUuid chatID)
     conversations.setOpenChat(next, chat->productID);
 }
 
-void RowMarks::openChatByID(AppModel& model, QUuid chatID)
-{
-    const auto chat = model.conversations().chat(chatID);
-    if (!chat)
-        return;
-    if (chat->archived)
-        model.conversations().openChat(chatID, chat->productID);
-    const Route route = Route::product(chat->productID);
-    if (!(model.route() == route))
-        model.navigation().navigate(route);
-}
-
 void RowMarks::openRunChat(AppModel& model, AutomationRun run)
 {
     const auto chat = chatOfRun(model.conversations(), run.id);
     if (!chat)
         return;
     model.automations().markRunSeen(run.id);
-    if (chat->archived)
-        model.conversations().openChat(chat->id, chat->productID);
-    else
-        model.conversations().setOpenChat(chat->id, chat->productID);
-    const Route route = Route::product(chat->productID);
-    if (!(model.route() == route))
-        model.navigation().navigate(route);
+    ChatOpening::openChat(model, chat->id);
 }
 
 } // namespace orvane::app

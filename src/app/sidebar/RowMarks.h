@@ -50,9 +50,8 @@ public:
     // Archives a chat; when it was its product's open chat the first remaining ordinary
     // chat opens, or a new one. A chat gone or already archived changes nothing.
     static void archiveChat(AppModel& model, QUuid chatID);
-    // Shows an archived chat for reading in its product; it stays archived.
-    static void openChatByID(AppModel& model, QUuid chatID);
-    // Marks the run seen and shows its chat; nothing when the run has no chat.
+    // Marks the run seen and opens its chat (ChatOpening::openChat); nothing when the run
+    // has no chat.
     static void openRunChat(AppModel& model, AutomationRun run);
 };
 

@@ -568,10 +568,6 @@
         <translation>Чат переходит в архив этого продукта. Ничего не удаляется: его можно читать там и в любой момент вернуть из архива.</translation>
     </message>
     <message>
-        <source>The report file is missing.</source>
-        <translation>Файл отчёта отсутствует.</translation>
-    </message>
-    <message>
         <source>The work in it keeps running.</source>
         <translation>Работа в нём продолжается.</translation>
     </message>

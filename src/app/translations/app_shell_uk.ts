@@ -568,10 +568,6 @@
         <translation>Чат переходить до архіву цього продукту. Нічого не видаляється: його можна читати там і будь-коли повернути з архіву.</translation>
     </message>
     <message>
-        <source>The report file is missing.</source>
-        <translation>Файл звіту відсутній.</translation>
-    </message>
-    <message>
         <source>The work in it keeps running.</source>
         <translation>Робота в ньому триває.</translation>
     </message>

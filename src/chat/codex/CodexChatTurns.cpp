@@ -70,12 +70,13 @@ bool codexNeverTookPrompt(const CodexTurnRequest& request, const CodexChatRunner
 } // namespace
 
 CodexChatTurns::CodexChatTurns(AppModel& model, ChatState& state, const ReplaceableRunners& runners, QPointer<ChatFolders> folders,
-                               QObject* parent)
+                               ChatSending& sending, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_state(state)
     , m_runners(runners)
     , m_folders(std::move(folders))
+    , m_sending(&sending)
     , m_runs(std::make_unique<ChatRunLookup>(model.automations(), model.products(), model.projects()))
     , m_contextFiles(std::make_unique<ChatContextFiles>(*m_runs, model.projects()))
 {
@@ -86,8 +87,8 @@ CodexChatTurns::~CodexChatTurns() = default;
 void CodexChatTurns::postNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
                                 const std::optional<QUuid>& entryID)
 {
-    if (ChatSending* sending = ChatSending::of(m_model)) {
-        sending->notices().postChatNotice(chatID, text, key, mode, entryID);
+    if (m_sending) {
+        m_sending->notices().postChatNotice(chatID, text, key, mode, entryID);
         return;
     }
     m_model.editChatErrors([&](QHash<QUuid, QString>& errors) { errors.insert(chatID, text.trimmed()); });
@@ -241,7 +242,7 @@ void CodexChatTurns::finished(std::shared_ptr<Turn> turn, const CodexChatRunner:
 
     const auto product = m_model.products().product(turn->productID);
     const auto chat = store.chat(turn->chatID);
-    ChatSending* sending = ChatSending::of(m_model);
+    ChatSending* sending = m_sending.data();
     if (m_model.settings().claudeStandsInForCodex && product && chat && sending) {
         // Claude answers before any later turn of the chat, and the chat stays marked as
         // sending throughout: its delivery is queued before this turn lets go of the queue.

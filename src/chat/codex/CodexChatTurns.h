@@ -23,6 +23,7 @@ class ChatState;
 class ChatFolders;
 class ChatRunLookup;
 class ChatContextFiles;
+class ChatSending;
 class ReplaceableRunners;
 
 // Codex answering a chat directly, without the engine: one `codex exec` turn in the chat's
@@ -41,8 +42,10 @@ class CodexChatTurns final : public QObject {
 public:
     // `runners` runs the turns and finds the automation script, and outlives this object.
     // `folders` settles and releases the folder-move handoff a turn carried; may be null.
+    // `sending` posts the turns' notices and takes a refused turn for Claude; without it (once
+    // gone) a notice is the chat's error and a refused turn is held.
     CodexChatTurns(AppModel& model, ChatState& state, const ReplaceableRunners& runners, QPointer<ChatFolders> folders,
-                   QObject* parent = nullptr);
+                   ChatSending& sending, QObject* parent = nullptr);
     ~CodexChatTurns() override;
 
     // Runs one queued turn; `done` is called once the turn has closed.
@@ -69,6 +72,7 @@ private:
     ChatState& m_state;
     const ReplaceableRunners& m_runners;
     QPointer<ChatFolders> m_folders;
+    QPointer<ChatSending> m_sending;
     std::unique_ptr<ChatRunLookup> m_runs;
     std::unique_ptr<ChatContextFiles> m_contextFiles;
 };

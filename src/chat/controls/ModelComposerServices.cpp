@@ -20,11 +20,12 @@
 
 namespace orvane {
 
-ModelComposerServices::ModelComposerServices(AppModel& model, ChatState& state, ModelComposerNeighbours& neighbours,
-                                             QObject* parent)
+ModelComposerServices::ModelComposerServices(AppModel& model, ChatState& state, QPointer<ChatSending> sending,
+                                             ModelComposerNeighbours& neighbours, QObject* parent)
     : ComposerServices(parent)
     , m_model(model)
     , m_state(state)
+    , m_sending(std::move(sending))
     , m_neighbours(neighbours)
 {
     for (auto signal : {&AppModel::sendingChatIDsChanged, &AppModel::snapshotChanged, &AppModel::settingsChanged,
@@ -129,7 +130,7 @@ bool ModelComposerServices::hasLiveClaudeSession(const std::optional<QUuid>& cha
 AddressedSend ModelComposerServices::send(const QString& text, const QList<Attachment>& attachments,
                                           const QUuid& productID, const QUuid& key)
 {
-    ChatSending* sending = ChatSending::of(m_model);
+    ChatSending* sending = m_sending.data();
     if (!sending)
         return AddressedSend::noSuchProduct();
     // The key is the open chat's id, or the product's own when it has none yet.

@@ -5,6 +5,7 @@
 namespace orvane {
 
 class ChatFolders;
+class ChatSending;
 class ChatState;
 
 // What the composer asks of the chat concerns around the model. Until their areas fill one
@@ -29,8 +30,9 @@ public:
 class ModelComposerServices : public ComposerServices {
     Q_OBJECT
 public:
-    // `neighbours` outlive the services.
-    ModelComposerServices(AppModel& model, ChatState& state, ModelComposerNeighbours& neighbours,
+    // A send goes through `sending`; none without it. `neighbours` outlive the services.
+    ModelComposerServices(AppModel& model, ChatState& state, QPointer<ChatSending> sending,
+                          ModelComposerNeighbours& neighbours,
                           QObject* parent = nullptr);
 
     [[nodiscard]] AppModel& model() const override { return m_model; }
@@ -70,6 +72,7 @@ public:
 private:
     AppModel& m_model;
     ChatState& m_state;
+    QPointer<ChatSending> m_sending;
 
     ModelComposerNeighbours& m_neighbours;
 };

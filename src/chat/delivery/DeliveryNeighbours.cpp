@@ -2,7 +2,6 @@
 
 #include "chat/folders/ChatFolders.h"
 #include "chat/gates/ChatHolds.h"
-#include "chat/uncommitted/DirtyTreeGate.h"
 #include "core/AppModel.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProjectsStore.h"
@@ -50,10 +49,6 @@ void ClaudeDeliveryNeighbours::postDirtyTreeBlock(const QUuid& chatID, const QUu
                                                   const std::optional<DirtyTree>& tree,
                                                   const std::optional<QString>& problem)
 {
-    if (DirtyTreeGate* gate = DirtyTreeGate::of(m_model)) {
-        gate->postDirtyTreeBlock(chatID, entryID, folder, tree, problem);
-        return;
-    }
     DirtyTreeBlock block;
     block.entryID = entryID;
     block.folder = folder;
@@ -61,6 +56,17 @@ void ClaudeDeliveryNeighbours::postDirtyTreeBlock(const QUuid& chatID, const QUu
     block.problem = problem;
     m_holds.setDirtyTreeBlocked(chatID, block);
     m_model.editChatErrors([&](QHash<QUuid, QString>& errors) { errors.remove(chatID); });
+}
+
+void ClaudeDeliveryNeighbours::postChatNotice(const QUuid& chatID, const QString& text,
+                                              const std::optional<QString>& key, int mode,
+                                              const std::optional<QUuid>& entryID)
+{
+    (void)chatID;
+    (void)text;
+    (void)key;
+    (void)mode;
+    (void)entryID;
 }
 
 } // namespace orvane

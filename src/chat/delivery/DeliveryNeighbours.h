@@ -48,13 +48,15 @@ public:
     virtual void settleSessionBinding(const QUuid& chatID, const QUuid& entryID);
     // A start refused with 76-79 for an automation run's chat becomes the run's failure.
     virtual void runStartRefusal(const Chat& chat, int exitStatus, const QString& output);
-    // Holds the message behind the folder's uncommitted changes: the model's gate when it
-    // has one; without it the block is only recorded, so the message stays held and the chat
-    // shows why.
+    // Holds the message behind the folder's uncommitted changes: the chat's gate fills it in;
+    // until then the block is only recorded, so the message stays held and the chat shows why.
     virtual void postDirtyTreeBlock(const QUuid& chatID, const QUuid& entryID, const QString& folder,
                                     const std::optional<DirtyTree>& tree, const std::optional<QString>& problem);
     // One refresh of the engine state (not full); `done` once applied.
     virtual void refresh(std::function<void()> done) { done(); }
+    // A chat notice of chat sending about the message, if any; chat sending fills it in.
+    virtual void postChatNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
+                                const std::optional<QUuid>& entryID);
 
 protected:
     AppModel& m_model;

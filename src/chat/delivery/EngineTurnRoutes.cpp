@@ -1,23 +1,18 @@
 #include "chat/delivery/EngineTurnRoutes.h"
 
 #include "chat/delivery/ClaudeDelivery.h"
-#include "chat/sending/ChatNotices.h"
-#include "chat/sending/ChatSending.h"
 #include "core/AppModel.h"
 #include "model/common/UiText.h"
 #include "persistence/ConversationStore.h"
 
 namespace orvane {
 
-PostChatNotice EngineTurnRoutes::chatNotices(AppModel& model)
+PostChatNotice EngineTurnRoutes::chatNotices() const
 {
-    QPointer<AppModel> weak(&model);
-    return [weak](const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
-                  const std::optional<QUuid>& entryID) {
-        if (!weak)
-            return;
-        if (ChatSending* sending = ChatSending::of(*weak))
-            sending->notices().postChatNotice(chatID, text, key, mode, entryID);
+    ClaudeDeliveryNeighbours* neighbours = m_neighbours.get();
+    return [neighbours](const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
+                        const std::optional<QUuid>& entryID) {
+        neighbours->postChatNotice(chatID, text, key, mode, entryID);
     };
 }
 
@@ -26,11 +21,11 @@ EngineTurnRoutes::EngineTurnRoutes(AppModel& model, ChatHolds& holds, ChatState&
                                    DeliveryServices::Timings timings)
     : m_model(&model)
     , m_neighbours(neighbours ? std::move(neighbours) : std::make_unique<ClaudeDeliveryNeighbours>(model, holds))
-    , m_toolBlocks(std::make_unique<ToolServerBlocks>(model, holds, chatNotices(model)))
+    , m_toolBlocks(std::make_unique<ToolServerBlocks>(model, holds, chatNotices()))
     , m_codex(std::move(codex))
 {
     m_services = std::make_unique<DeliveryServices>(
-        DeliveryServices{model, holds, state, sessions, *m_neighbours, *m_toolBlocks, chatNotices(model), timings});
+        DeliveryServices{model, holds, state, sessions, *m_neighbours, *m_toolBlocks, chatNotices(), timings});
 }
 
 EngineTurnRoutes::~EngineTurnRoutes()

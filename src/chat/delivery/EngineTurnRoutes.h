@@ -35,10 +35,11 @@ public:
 
     [[nodiscard]] ToolServerBlocks& toolBlocks() const { return *m_toolBlocks; }
     [[nodiscard]] ClaudeDeliveryNeighbours& neighbours() const { return *m_neighbours; }
-    // The chat notices of the model's chat sending, for the message named.
-    [[nodiscard]] static PostChatNotice chatNotices(AppModel& model);
 
 private:
+    // The neighbours' chat notices, for the message named.
+    [[nodiscard]] PostChatNotice chatNotices() const;
+
     QPointer<AppModel> m_model;
     std::unique_ptr<ClaudeDeliveryNeighbours> m_neighbours;
     std::unique_ptr<QObject> m_deliveries = std::make_unique<QObject>();

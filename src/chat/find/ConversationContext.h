@@ -6,9 +6,10 @@
 
 namespace orvane {
 
-// What a conversation view hands down to every entry and block view inside it: the find
-// mark and whether the chat is only being read. One per conversation view; views outside a
-// conversation have none and read the defaults (the empty mark, writable). Main thread only.
+// What a conversation view hands down to every entry and block view inside it, at their
+// construction: the find mark and whether the chat is only being read. One per conversation
+// view; views outside a conversation have none and read the defaults (the empty mark,
+// writable). Main thread only.
 class ConversationContext final : public QObject {
     Q_OBJECT
 public:
@@ -19,12 +20,6 @@ public:
     void setFindMark(FindMark mark);
     [[nodiscard]] bool chatReadOnly() const { return m_chatReadOnly; }
     void setChatReadOnly(bool readOnly);
-
-    // The context a view inside a conversation finds among its ancestors (by QObject parent
-    // chain, then by widget parent); none outside a conversation.
-    [[nodiscard]] static ConversationContext* of(const QObject* object);
-    // Read-only state of a view: false outside a conversation.
-    [[nodiscard]] static bool readOnlyFor(const QObject* object);
 
 signals:
     void findMarkChanged();

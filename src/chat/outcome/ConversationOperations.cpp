@@ -3,10 +3,12 @@
 #include "chat/ChatState.h"
 #include "chat/composer/ComposerAttachments.h"
 #include "chat/reports/ChatReportRequests.h"
+#include "chat/sessions/ReportOpening.h"
 #include "core/AppModel.h"
 #include "core/ToastMessage.h"
 #include "model/common/UiText.h"
 #include "persistence/AutomationStore.h"
+#include "persistence/ConversationStore.h"
 
 #include <QMimeData>
 
@@ -15,19 +17,15 @@ namespace {
 
 class ModelOperations final : public ConversationOperations {
 public:
-    ModelOperations(AppModel& model, ChatState& state, Hooks hooks)
+    ModelOperations(AppModel& model, ChatState& state, std::unique_ptr<ConversationOperationNeighbours> neighbours)
         : m_model(model)
-        , m_hooks(std::move(hooks))
+        , m_neighbours(std::move(neighbours))
         , m_state(state)
-        , m_reports(model, state, {})
+        , m_reports(model, state, std::make_unique<ModelChatReportNeighbours>(model))
     {
     }
 
-    void syncChatFeeds() override
-    {
-        if (m_hooks.syncFeeds)
-            m_hooks.syncFeeds();
-    }
+    void syncChatFeeds() override { m_neighbours->syncFeeds(); }
     bool attachDroppedItems(const QMimeData& drop, const QUuid& productID) override
     {
         return ComposerAttachments(m_model, m_state).attachDroppedItems(drop, productID);
@@ -45,53 +43,44 @@ public:
     void requestChatReport(const QUuid& chatID) override { m_reports.requestChatReport(chatID, true); }
     void openChatReport(const QUuid& chatID, const QString& path, const QString& title) override
     {
-        if (m_hooks.openReport)
-            m_hooks.openReport(chatID, path, title);
+        // The chat's reports are its product's, as the palette opens them.
+        const std::optional<Chat> chat = m_model.conversations().chat(chatID);
+        ReportOpening::openOfProduct(m_model, chat ? chat->productID : QUuid(), path, title);
     }
 
     void uncheckedFolders(const std::optional<QUuid>& chatID,
                           std::function<void(std::optional<UncheckedFolders>)> answer) override
     {
-        if (m_hooks.uncheckedFolders)
-            m_hooks.uncheckedFolders(chatID, std::move(answer));
-        else
-            answer(std::nullopt);
+        m_neighbours->uncheckedFolders(chatID, std::move(answer));
     }
     void runChecksElsewhere(const QUuid& chatID, const UncheckedFolders::Folder& folder,
                             const std::optional<QString>& runID) override
     {
-        if (m_hooks.runChecksElsewhere)
-            m_hooks.runChecksElsewhere(chatID, folder, runID);
-        else
+        if (!m_neighbours->runChecksElsewhere(chatID, folder, runID))
             notAvailable();
     }
     bool canMoveChatFolder(const std::optional<QUuid>& chatID) override
     {
-        return m_hooks.canMoveChatFolder && m_hooks.canMoveChatFolder(chatID);
+        return m_neighbours->canMoveChatFolder(chatID);
     }
     void moveChatFolder(const QUuid& projectID, const QUuid& productID, const QUuid& chatID, Answer answer) override
     {
-        if (m_hooks.moveChatFolder)
-            m_hooks.moveChatFolder(projectID, productID, chatID, std::move(answer));
-        else
+        if (!m_neighbours->moveChatFolder(projectID, productID, chatID, answer))
             unavailable(answer);
     }
     QStringList logFolders() override
     {
-        return m_hooks.engineStateFolder.isEmpty() ? QStringList{} : QStringList{m_hooks.engineStateFolder};
+        const QString folder = m_neighbours->engineStateFolder();
+        return folder.isEmpty() ? QStringList{} : QStringList{folder};
     }
     void closeTask(const BacklogTask& task) override
     {
-        if (m_hooks.closeTask)
-            m_hooks.closeTask(task);
-        else
+        if (!m_neighbours->closeTask(task))
             notAvailable();
     }
     void closeWorkItem(const WorkItem& item) override
     {
-        if (m_hooks.closeWorkItem)
-            m_hooks.closeWorkItem(item);
-        else
+        if (!m_neighbours->closeWorkItem(item))
             notAvailable();
     }
 
@@ -110,17 +99,17 @@ private:
     }
 
     AppModel& m_model;
-    Hooks m_hooks;
+    std::unique_ptr<ConversationOperationNeighbours> m_neighbours;
     ChatState& m_state;
     ChatReportRequests m_reports;
 };
 
 } // namespace
 
-std::unique_ptr<ConversationOperations> ConversationOperations::ofModel(AppModel& model, ChatState& state, Hooks hooks)
+std::unique_ptr<ConversationOperations> ConversationOperations::ofModel(
+    AppModel& model, ChatState& state, std::unique_ptr<ConversationOperationNeighbours> neighbours)
 {
-    return std::make_unique<ModelOperations>(model, state, std::move(hooks));
-
+    return std::make_unique<ModelOperations>(model, state, std::move(neighbours));
 }
 
 } // namespace orvane

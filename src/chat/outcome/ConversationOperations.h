@@ -20,6 +20,61 @@ namespace orvane {
 class AppModel;
 class ChatState;
 
+// What the model's conversation operations ask of the running side: the chats' feeds, the
+// report viewer, the tasks, checks elsewhere and folder moves. Their areas fill them in;
+// until then each is not offered: one that returns false cannot be done from here. Main
+// thread only.
+class ConversationOperationNeighbours {
+public:
+    using Answer = std::function<void(std::optional<QString> problem)>;
+
+    virtual ~ConversationOperationNeighbours() = default;
+
+    // Opens the live transcript feeds of the chats shown.
+    virtual void syncFeeds() {}
+    virtual bool closeTask(const BacklogTask& task)
+    {
+        (void)task;
+        return false;
+    }
+    virtual bool closeWorkItem(const WorkItem& item)
+    {
+        (void)item;
+        return false;
+    }
+    // The folders the chat's last answer changed without checks; none by default.
+    virtual void uncheckedFolders(const std::optional<QUuid>& chatID,
+                                  std::function<void(std::optional<UncheckedFolders>)> answer)
+    {
+        (void)chatID;
+        answer(std::nullopt);
+    }
+    virtual bool runChecksElsewhere(const QUuid& chatID, const UncheckedFolders::Folder& folder,
+                                    const std::optional<QString>& runID)
+    {
+        (void)chatID;
+        (void)folder;
+        (void)runID;
+        return false;
+    }
+    [[nodiscard]] virtual bool canMoveChatFolder(const std::optional<QUuid>& chatID)
+    {
+        (void)chatID;
+        return false;
+    }
+    // False, without an answer, when the move cannot be done from here.
+    virtual bool moveChatFolder(const QUuid& projectID, const QUuid& productID, const QUuid& chatID, Answer answer)
+    {
+        (void)projectID;
+        (void)productID;
+        (void)chatID;
+        (void)answer;
+        return false;
+    }
+    // The engine's state folder, where check logs may be read from; none by default.
+    [[nodiscard]] virtual QString engineStateFolder() const { return {}; }
+};
+
 // The model operations the conversation view and its rows start, in one place so tests can
 // answer them with scripts and delays. Answers come on the main thread, possibly after the
 // row that asked is gone: callers guard them with the row as context. Main thread only.
@@ -60,28 +115,10 @@ public:
     virtual void closeTask(const BacklogTask& task) = 0;
     virtual void closeWorkItem(const WorkItem& item) = 0;
 
-    // What the application wires in from its running side; nothing happens for an empty one.
-    struct Hooks {
-        std::function<void()> syncFeeds;
-        // Opens a chat report in the viewer (the checked opening of the report area).
-        std::function<void(const QUuid& chatID, const QString& path, const QString& title)> openReport;
-        std::function<void(const BacklogTask& task)> closeTask;
-        std::function<void(const std::optional<QUuid>& chatID,
-                           std::function<void(std::optional<UncheckedFolders>)> answer)>
-            uncheckedFolders;
-        std::function<void(const QUuid& chatID, const UncheckedFolders::Folder& folder,
-                           const std::optional<QString>& runID)>
-            runChecksElsewhere;
-        std::function<bool(const std::optional<QUuid>& chatID)> canMoveChatFolder;
-        std::function<void(const QUuid& projectID, const QUuid& productID, const QUuid& chatID, Answer answer)>
-            moveChatFolder;
-        QString engineStateFolder;
-        std::function<void(const WorkItem& item)> closeWorkItem;
-    };
-    // The operations of the real model. Copy operations that the model does not offer yet
-    // answer that they are not available, never a silent success.
-    [[nodiscard]] static std::unique_ptr<ConversationOperations> ofModel(AppModel& model, ChatState& state,
-                                                                         Hooks hooks = {});
+    // The operations of the real model over its neighbours. Copy operations that the model
+    // does not offer yet answer that they are not available, never a silent success.
+    [[nodiscard]] static std::unique_ptr<ConversationOperations>
+    ofModel(AppModel& model, ChatState& state, std::unique_ptr<ConversationOperationNeighbours> neighbours);
 
 };
 

@@ -15,24 +15,25 @@
 
 namespace orvane {
 
-WorkerQuestions::WorkerQuestions(AppModel& model, Hooks hooks, QObject* parent)
+void ModelWorkerQuestionNeighbours::runBusyEngineAction(const QString& label, EngineAction action)
+{
+    (void)label;
+    action(&m_model, [](const CommandResult&) {});
+}
+
+void ModelWorkerQuestionNeighbours::answerTerminal(const SupervisorInstance& instance, const QString& text,
+                                                   QObject* context, Done done)
+{
+    m_model.client().screenAnswers().answerShownQuestion(instance.session, *instance.pendingQuestion, text,
+                                                         instance.slug, context, std::move(done));
+}
+
+WorkerQuestions::WorkerQuestions(AppModel& model, std::unique_ptr<WorkerQuestionNeighbours> neighbours, QObject* parent)
     : QObject(parent)
     , m_model(&model)
-    , m_hooks(std::move(hooks))
+    , m_neighbours(std::move(neighbours))
 {
-    if (!m_hooks.runBusyEngineAction)
-        m_hooks.runBusyEngineAction = [this](const QString&, EngineAction action) { action(this, [](const CommandResult&) {}); };
-    if (!m_hooks.productForTask)
-        m_hooks.productForTask = [](const BacklogTask& task) { return task.productID; };
-    if (!m_hooks.answerTerminal) {
-        QPointer<AppModel> weak(&model);
-        m_hooks.answerTerminal = [weak](const SupervisorInstance& instance, const QString& text, QObject* context, Done done) {
-            if (!weak)
-                return;
-            weak->client().screenAnswers().answerShownQuestion(instance.session, *instance.pendingQuestion, text,
-                                                                instance.slug, context, std::move(done));
-        };
-    }
+    Q_ASSERT(m_neighbours);
 }
 
 QString WorkerQuestions::typeable(const QString& reply)
@@ -72,7 +73,7 @@ void WorkerQuestions::pauseTask(const BacklogTask& task)
     QPointer<WorkerQuestions> self(this);
     // The pause is told only once the engine has taken the stop: a failed stop must not
     // leave a "paused" note behind (its error toast says what happened).
-    m_hooks.runBusyEngineAction(uiText("Pausing after the current step"), [self, task, folder](QObject* context, Done done) {
+    m_neighbours->runBusyEngineAction(uiText("Pausing after the current step"), [self, task, folder](QObject* context, Done done) {
         if (!self || !self->m_model) {
             done(CommandResult{});
             return;
@@ -90,7 +91,7 @@ void WorkerQuestions::pauseTask(const BacklogTask& task)
                 event.projectName = QFileInfo(folder).fileName();
                 event.taskID = task.id;
                 model.events().append(std::move(event));
-                if (const auto productID = self->m_hooks.productForTask(task)) {
+                if (const auto productID = self->m_neighbours->productForTask(task)) {
                     ConversationEntry entry;
                     entry.id = QUuid::createUuid();
                     entry.productID = *productID;
@@ -142,8 +143,7 @@ void WorkerQuestions::answerQuestionFromComposer(const ConversationEntry& questi
         m_model->conversations().removeEntry(question.id);
         return;
     }
-    if (m_hooks.answerWorkerQuestion)
-        m_hooks.answerWorkerQuestion(*instance, reply);
+    m_neighbours->answerWorkerQuestion(*instance, reply);
 }
 
 void WorkerQuestions::answerQuestionFromPhone(const ConversationEntry& question, const QString& reply,
@@ -170,7 +170,7 @@ void WorkerQuestions::answerQuestionFromPhone(const ConversationEntry& question,
         });
     }
     const QString typed = typeable(trimmed);
-    m_hooks.answerTerminal(*instance, typed, this,
+    m_neighbours->answerTerminal(*instance, typed, this,
                            [self = QPointer(this), question, instance = *instance, typed, done](const CommandResult& result) {
                                if (!self || !self->m_model)
                                    return;
@@ -181,9 +181,7 @@ void WorkerQuestions::answerQuestionFromPhone(const ConversationEntry& question,
                                }
                                AppModel& model = *self->m_model;
                                self->appendEntry(question, ConversationEntry::Kind::User, typed);
-                               std::optional<BacklogTask> task;
-                               if (self->m_hooks.instanceTask)
-                                   task = self->m_hooks.instanceTask(instance);
+                               const std::optional<BacklogTask> task = self->m_neighbours->instanceTask(instance);
                                if (task && task->productID)
                                    model.products().markWorkedOn(*task->productID);
                                const QString folderName = QFileInfo(instance.projectPath).fileName();
@@ -200,8 +198,7 @@ void WorkerQuestions::answerQuestionFromPhone(const ConversationEntry& question,
                                if (task)
                                    event.taskID = task->id;
                                model.events().append(std::move(event));
-                               if (self->m_hooks.refresh)
-                                   self->m_hooks.refresh();
+                               self->m_neighbours->refresh();
                                done(std::nullopt);
                            });
 }

@@ -11,11 +11,61 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvane {
 
 class AppModel;
+
+// What answering a worker asks of the model core: the run's answering and busy engine
+// commands, the tasks and the refresh. Main thread.
+class WorkerQuestionNeighbours {
+public:
+    using Done = std::function<void(const CommandResult&)>;
+    using EngineAction = std::function<void(QObject* context, Done done)>;
+
+    virtual ~WorkerQuestionNeighbours() = default;
+
+    // Delivers a reply to the waiting worker (blank replies are dropped there).
+    virtual void answerWorkerQuestion(const SupervisorInstance& instance, const QString& text) = 0;
+    // Runs an engine command with the busy mark, its toasts and a refresh.
+    virtual void runBusyEngineAction(const QString& label, EngineAction action) = 0;
+    // The backlog task the instance runs; the tasks area fills it in, until then none.
+    [[nodiscard]] virtual std::optional<BacklogTask> instanceTask(const SupervisorInstance& instance)
+    {
+        (void)instance;
+        return std::nullopt;
+    }
+    // The product a task belongs to; the task's own product id by default.
+    [[nodiscard]] virtual std::optional<QUuid> productForTask(const BacklogTask& task) { return task.productID; }
+    // Types the reply into the worker's question screen while it still shows that question.
+    virtual void answerTerminal(const SupervisorInstance& instance, const QString& text, QObject* context,
+                                Done done) = 0;
+    // One ordinary refresh.
+    virtual void refresh() = 0;
+};
+
+// The neighbours as far as the model answers them: the engine client's screen answers, an
+// engine command run without a busy mark, and nothing delivered or refreshed.
+class ModelWorkerQuestionNeighbours : public WorkerQuestionNeighbours {
+public:
+    explicit ModelWorkerQuestionNeighbours(AppModel& model)
+        : m_model(model)
+    {
+    }
+    void answerWorkerQuestion(const SupervisorInstance& instance, const QString& text) override
+    {
+        (void)instance;
+        (void)text;
+    }
+    void runBusyEngineAction(const QString& label, EngineAction action) override;
+    void answerTerminal(const SupervisorInstance& instance, const QString& text, QObject* context, Done done) override;
+    void refresh() override {}
+
+private:
+    AppModel& m_model;
+};
 
 // Answering the question a worker waits on, from the question entry's reply field or from
 // the phone, and the small task operations of task cards: pausing a running task after its
@@ -25,27 +75,10 @@ class WorkerQuestions final : public QObject {
     Q_OBJECT
 
 public:
-    using Done = std::function<void(const CommandResult&)>;
-    using EngineAction = std::function<void(QObject* context, Done done)>;
+    using Done = WorkerQuestionNeighbours::Done;
+    using EngineAction = WorkerQuestionNeighbours::EngineAction;
 
-    // The model core's services; each has a default that does the least.
-    struct Hooks {
-        // Delivers a reply to the waiting worker (blank replies are dropped there).
-        std::function<void(const SupervisorInstance&, const QString& text)> answerWorkerQuestion;
-        // Runs an engine command with the busy mark, its toasts and a refresh.
-        std::function<void(const QString& label, EngineAction)> runBusyEngineAction;
-        // The backlog task the instance runs.
-        std::function<std::optional<BacklogTask>(const SupervisorInstance&)> instanceTask;
-        // The product a task belongs to; the task's own product id when empty.
-        std::function<std::optional<QUuid>(const BacklogTask&)> productForTask;
-        // Types the reply into the worker's question screen while it still shows that question;
-        // the engine client's screen answers when empty.
-        std::function<void(const SupervisorInstance&, const QString& text, QObject*, Done)> answerTerminal;
-        // One ordinary refresh.
-        std::function<void()> refresh;
-    };
-
-    WorkerQuestions(AppModel& model, Hooks hooks, QObject* parent = nullptr);
+    WorkerQuestions(AppModel& model, std::unique_ptr<WorkerQuestionNeighbours> neighbours, QObject* parent = nullptr);
 
     // Stops the task's run after its current step; announced only once the engine took the stop.
     void pauseTask(const BacklogTask& task);
@@ -64,7 +97,7 @@ private:
     void appendEntry(const ConversationEntry& question, ConversationEntry::Kind kind, const QString& text);
 
     QPointer<AppModel> m_model;
-    Hooks m_hooks;
+    std::unique_ptr<WorkerQuestionNeighbours> m_neighbours;
 };
 
 } // namespace orvane

@@ -49,38 +49,79 @@ bool chatReportsStillRunning(DirectChatPhase::Kind kind)
 
 } // namespace
 
-ChatReportRequests::ChatReportRequests(AppModel& model, ChatState& state, Hooks hooks, QObject* parent)
+std::optional<AutomationRun> ChatReportNeighbours::automationRunOfChat(const Chat& chat)
+{
+    (void)chat;
+    return std::nullopt;
+}
+
+void ChatReportNeighbours::stopRunAnswering(const AutomationRun& run, std::function<void()> done)
+{
+    (void)run;
+    (void)done;
+}
+
+std::optional<QString> ChatReportNeighbours::stillWorkingRefusal(const AutomationRun& run)
+{
+    (void)run;
+    return std::nullopt;
+}
+
+void ModelChatReportNeighbours::postNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key,
+                                           int mode, const std::optional<QUuid>& entryID)
+{
+    (void)chatID;
+    (void)text;
+    (void)key;
+    (void)mode;
+    (void)entryID;
+}
+
+std::optional<QString> ModelChatReportNeighbours::engineRoot() const
+{
+    return SupervisorPaths::engineRoot();
+}
+
+void ModelChatReportNeighbours::requestTurn(ChatReportTurn::Arguments arguments, QObject* context, TurnDone done)
+{
+    m_model.client().reports().requestReportTurn(std::move(arguments), context, std::move(done));
+}
+
+DirectChatPhase ModelChatReportNeighbours::phase(const QUuid& chatID)
+{
+    return ChatPhase(m_model).directChatPhase(chatID);
+}
+
+bool ModelChatReportNeighbours::isChatBusy(const QUuid& chatID)
+{
+    return ChatPhase(m_model).isChatBusy(chatID);
+}
+
+ChatReportRequests::ChatReportRequests(AppModel& model, ChatState& state,
+                                       std::unique_ptr<ChatReportNeighbours> neighbours, QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_state(state)
-    , m_hooks(std::move(hooks))
+    , m_neighbours(std::move(neighbours))
 {
-    if (!m_hooks.engineRoot)
-        m_hooks.engineRoot = [] { return SupervisorPaths::engineRoot(); };
-    if (!m_hooks.requestTurn) {
-        SupervisorClient* client = &model.client();
-        m_hooks.requestTurn = [client](ChatReportTurn::Arguments arguments, QObject* context,
-                                       std::function<void(const ChatReportTurn::Result&)> done) {
-            client->reports().requestReportTurn(std::move(arguments), context, std::move(done));
-        };
-    }
+    Q_ASSERT(m_neighbours);
 }
 
 void ChatReportRequests::requestChatReport(const QUuid& chatID, bool explain)
 {
     const std::optional<Chat> chat = m_model.conversations().chat(chatID);
     const std::optional<QString> engine =
-        chat && chat->session && chat->session->claudeSessionID ? m_hooks.engineRoot() : std::nullopt;
+        chat && chat->session && chat->session->claudeSessionID ? m_neighbours->engineRoot() : std::nullopt;
     if (m_state.has(ChatState::Mark::GeneratingReport, chatID) || !engine) {
-        if (explain && m_hooks.postNotice)
-            m_hooks.postNotice(chatID, uiText("This chat does not have a resumable Corvathane session yet."),
-                               std::nullopt, 2, std::nullopt);
+        if (explain)
+            m_neighbours->postNotice(chatID, uiText("This chat does not have a resumable Corvathane session yet."),
+                                     std::nullopt, 2, std::nullopt);
         return;
     }
     m_state.add(ChatState::Mark::GeneratingReport, chatID);
 
     const ChatSessionBinding& binding = *chat->session;
-    const QString active = m_hooks.activeLanguage ? m_hooks.activeLanguage() : QString();
+    const QString active = m_neighbours->activeLanguage();
     ChatReportTurn::Arguments arguments;
     arguments.projectPath = binding.projectPath;
     arguments.engineFolder = *engine;
@@ -92,7 +133,7 @@ void ChatReportRequests::requestChatReport(const QUuid& chatID, bool explain)
     arguments.firstMessage = chat->firstMessage;
     arguments.deliveredLimit = kReportWaitSeconds;
     QPointer<ChatReportRequests> self(this);
-    m_hooks.requestTurn(std::move(arguments), this, [self, chatID, copy = *chat, explain](const ChatReportTurn::Result& result) {
+    m_neighbours->requestTurn(std::move(arguments), this, [self, chatID, copy = *chat, explain](const ChatReportTurn::Result& result) {
         if (self)
             self->finished(chatID, copy, explain, result);
     });
@@ -102,20 +143,17 @@ void ChatReportRequests::finished(const QUuid& chatID, const Chat& chat, bool ex
 {
     if (!result) {
         // Not about a message: the notice offers no resend of any of the chat's messages.
-        if (m_hooks.postNotice)
-            m_hooks.postNotice(chatID, uiText("Could not generate the report."),
-                               ChatReportRequest::failureCode(result.error()), 0, std::nullopt);
+        m_neighbours->postNotice(chatID, uiText("Could not generate the report."),
+                                 ChatReportRequest::failureCode(result.error()), 0, std::nullopt);
     } else {
         m_model.conversations().noteReportPosted(chatID, *result);
-        if (explain && m_hooks.openReport)
-            m_hooks.openReport(*result, chat.title);
+        if (explain)
+            m_neighbours->openReport(*result, chat.title);
     }
     m_state.remove(ChatState::Mark::GeneratingReport, chatID);
 
-    if (!m_hooks.automationRunOfChat || !m_hooks.stopRunAnswering)
-        return;
-    if (const std::optional<AutomationRun> run = m_hooks.automationRunOfChat(chat))
-        m_hooks.stopRunAnswering(*run, [] {});
+    if (const std::optional<AutomationRun> run = m_neighbours->automationRunOfChat(chat))
+        m_neighbours->stopRunAnswering(*run, [] {});
 }
 
 bool ChatReportRequests::chatReportIsStale(const std::optional<QUuid>& chatID) const
@@ -138,7 +176,7 @@ QList<OutcomeAction> ChatReportRequests::chatReportAvailability(const std::optio
     const std::optional<Chat> chat = m_model.conversations().chat(*chatID);
     if (!chat || chat->archived)
         return {};
-    const DirectChatPhase phase = m_hooks.phase ? m_hooks.phase(*chatID) : ChatPhase(m_model).directChatPhase(chatID);
+    const DirectChatPhase phase = m_neighbours->phase(*chatID);
     if (chatReportsStillRunning(phase.kind))
         return {};
 
@@ -149,7 +187,7 @@ QList<OutcomeAction> ChatReportRequests::chatReportAvailability(const std::optio
     if (run) {
         if (run->result == AutomationRun::Result::Unverified && !run->seen)
             actions.append(OutcomeAction::of(K::MarkReviewed));
-        const bool answering = m_hooks.stillWorkingRefusal && m_hooks.stillWorkingRefusal(*run).has_value();
+        const bool answering = m_neighbours->stillWorkingRefusal(*run).has_value();
         if (run->result == AutomationRun::Result::Changes && run->handoff == AutomationRun::Handoff::Waiting
             && !answering) {
             const QUuid copyID(run->other.value(QStringLiteral("workspaceID")).toString());
@@ -159,7 +197,7 @@ QList<OutcomeAction> ChatReportRequests::chatReportAvailability(const std::optio
         }
     } else if (chat->workCopyID) {
         const std::optional<WorkCopy> copy = automations.workCopy(*chat->workCopyID);
-        const bool busy = m_hooks.isChatBusy ? m_hooks.isChatBusy(*chatID) : ChatPhase(m_model).isChatBusy(chatID);
+        const bool busy = m_neighbours->isChatBusy(*chatID);
         if (copy && copy->isLive() && !busy) {
             actions.append(OutcomeAction::merge(copy->baseRef));
             actions.append(OutcomeAction::of(K::Discard));

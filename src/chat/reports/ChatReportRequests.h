@@ -1,7 +1,6 @@
 #pragma once
 
 #include "chat/reports/OutcomeAction.h"
-#include "chat/sync/ChatSyncNotice.h"
 #include "engine/client/ChatReportTurn.h"
 
 #include <QList>
@@ -9,6 +8,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvane {
@@ -19,6 +19,59 @@ struct AutomationRun;
 struct Chat;
 struct DirectChatPhase;
 
+// What a chat's report asks of chat sending, the report viewer, automations, the engine and
+// the chat phase. Main thread.
+class ChatReportNeighbours {
+public:
+    using TurnDone = std::function<void(const ChatReportTurn::Result&)>;
+
+    virtual ~ChatReportNeighbours() = default;
+
+    // A chat notice of chat sending.
+    virtual void postNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
+                            const std::optional<QUuid>& entryID) = 0;
+    // Shows a report in the viewer with a title; the viewer fills it in, until then nothing.
+    virtual void openReport(const QString& path, const QString& title)
+    {
+        (void)path;
+        (void)title;
+    }
+    // The interface language made active at launch; "en" when empty.
+    [[nodiscard]] virtual QString activeLanguage() const { return {}; }
+    // The engine folder, if any.
+    [[nodiscard]] virtual std::optional<QString> engineRoot() const = 0;
+    // The report-only turn.
+    virtual void requestTurn(ChatReportTurn::Arguments arguments, QObject* context, TurnDone done) = 0;
+    // The automation run the chat belongs to, and stopping that run's session answering after
+    // its report; automations fill them in, until then none and nothing.
+    [[nodiscard]] virtual std::optional<AutomationRun> automationRunOfChat(const Chat& chat);
+    virtual void stopRunAnswering(const AutomationRun& run, std::function<void()> done);
+    // Why a run's chat still answers, if it does; none until automations fill it in.
+    [[nodiscard]] virtual std::optional<QString> stillWorkingRefusal(const AutomationRun& run);
+    // The chat's phase and whether it is busy.
+    [[nodiscard]] virtual DirectChatPhase phase(const QUuid& chatID) = 0;
+    [[nodiscard]] virtual bool isChatBusy(const QUuid& chatID) = 0;
+};
+
+// The neighbours as far as the model answers them: the installed engine, the engine client's
+// report turn and the chat phase; notices go nowhere.
+class ModelChatReportNeighbours : public ChatReportNeighbours {
+public:
+    explicit ModelChatReportNeighbours(AppModel& model)
+        : m_model(model)
+    {
+    }
+    void postNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
+                    const std::optional<QUuid>& entryID) override;
+    [[nodiscard]] std::optional<QString> engineRoot() const override;
+    void requestTurn(ChatReportTurn::Arguments arguments, QObject* context, TurnDone done) override;
+    [[nodiscard]] DirectChatPhase phase(const QUuid& chatID) override;
+    [[nodiscard]] bool isChatBusy(const QUuid& chatID) override;
+
+private:
+    AppModel& m_model;
+};
+
 // A chat's report of its work, written by its engine session: asking for it, whether the
 // chat has work newer than its last report, and which result actions the chat offers now.
 // Main thread.
@@ -26,34 +79,11 @@ class ChatReportRequests final : public QObject {
     Q_OBJECT
 
 public:
-    struct Hooks {
-        // The chat notices of chat sending.
-        PostChatSyncNotice postNotice;
-        // Shows a report in the viewer with a title; nothing when empty.
-        std::function<void(const QString& path, const QString& title)> openReport;
-        // The interface language made active at launch; "en" when empty.
-        std::function<QString()> activeLanguage;
-        // The engine folder; the installed one when empty.
-        std::function<std::optional<QString>()> engineRoot;
-        // The report-only turn; the engine client's when empty.
-        std::function<void(ChatReportTurn::Arguments arguments, QObject* context,
-                           std::function<void(const ChatReportTurn::Result&)> done)>
-            requestTurn;
-        // The automation run the chat belongs to, and stopping that run's session answering
-        // after its report; none and nothing when empty.
-        std::function<std::optional<AutomationRun>(const Chat& chat)> automationRunOfChat;
-        std::function<void(const AutomationRun& run, std::function<void()> done)> stopRunAnswering;
-        // Why a run's chat still answers, if it does; none when empty.
-        std::function<std::optional<QString>(const AutomationRun& run)> stillWorkingRefusal;
-        // The chat's phase and whether it is busy; the chat phase's when empty.
-        std::function<DirectChatPhase(const QUuid& chatID)> phase;
-        std::function<bool(const QUuid& chatID)> isChatBusy;
-    };
-
     // The longest wait for a report once the session took the request.
     static constexpr double kReportWaitSeconds = 1200;
 
-    ChatReportRequests(AppModel& model, ChatState& state, Hooks hooks, QObject* parent = nullptr);
+    ChatReportRequests(AppModel& model, ChatState& state, std::unique_ptr<ChatReportNeighbours> neighbours,
+                       QObject* parent = nullptr);
 
     // Nothing happens without a chat that has a Claude session and an engine folder, or while
     // its report is being written; with `explain` the chat is told why.
@@ -68,7 +98,7 @@ private:
     AppModel& m_model;
     ChatState& m_state;
 
-    Hooks m_hooks;
+    std::unique_ptr<ChatReportNeighbours> m_neighbours;
 };
 
 } // namespace orvane

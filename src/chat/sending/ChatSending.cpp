@@ -26,11 +26,6 @@ ChatSending& ChatSending::attach(AppModel& model, ChatHolds& holds, ChatState& s
     return *sending;
 }
 
-ChatSending* ChatSending::of(const AppModel& model)
-{
-    return model.findChild<ChatSending*>(QString(), Qt::FindDirectChildrenOnly);
-}
-
 ChatSending::ChatSending(AppModel& model, ChatHolds& holds, ChatState& state, std::unique_ptr<ChatTurnRoutes> routes,
                          std::unique_ptr<ChatSendingNeighbours> neighbours)
     : m_model(model)

@@ -36,8 +36,6 @@ public:
     // Makes the model's chat sending, routing turns into `routes`.
     static ChatSending& attach(AppModel& model, ChatHolds& holds, ChatState& state, std::unique_ptr<ChatTurnRoutes> routes,
                                std::unique_ptr<ChatSendingNeighbours> neighbours = nullptr);
-    // The model's chat sending, when attached.
-    [[nodiscard]] static ChatSending* of(const AppModel& model);
 
     ~ChatSending() override;
 

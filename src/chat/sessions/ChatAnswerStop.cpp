@@ -199,23 +199,4 @@ void ChatAnswerStop::finish(std::shared_ptr<Poll> poll, EngineStopOutcome outcom
     });
 }
 
-void ChatAnswerStop::openReport(const QString& path, const QString& title)
-{
-    if (m_model)
-        showReport(*m_model, path, title);
-}
-
-void ChatAnswerStop::showReport(AppModel& model, const QString& path, const QString& title)
-{
-    const QUrl url = QUrl::fromLocalFile(path);
-    if (QFileInfo::exists(url.toLocalFile())) {
-        model.setReportViewer(ReportViewer{std::nullopt, std::nullopt, title, url, false});
-        return;
-    }
-    ToastMessage toast;
-    toast.text = uiText("The report file is missing.");
-    toast.kind = ToastMessage::Kind::Error;
-    model.postToast(std::move(toast));
-}
-
 } // namespace orvane

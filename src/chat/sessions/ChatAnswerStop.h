@@ -103,10 +103,6 @@ public:
     // gone, at most kPolls times kPollWait.
     void stopEngineRun(const QString& folder, const QString& session, std::function<void(EngineStopOutcome)> done);
 
-    // Shows the report in the viewer, or an error toast when the file is gone.
-    void openReport(const QString& path, const QString& title);
-    static void showReport(AppModel& model, const QString& path, const QString& title);
-
     // A name tmux reads as nothing but one exact session: not empty, and none of ": . * ? ["
     // (window and pane separators, patterns).
     [[nodiscard]] static bool plainSessionName(const QString& session);

@@ -13,42 +13,47 @@
 
 namespace orvane {
 
-namespace {
-
-DispatchReports::LookUp chatSyncClientLookUp(AppModel& model)
+void ModelChatSyncNeighbours::postNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key,
+                                         int mode, const std::optional<QUuid>& entryID)
 {
-    SupervisorClient* client = &model.client();
-    return [client](const QString& key, const QString& projectPath, QObject* context,
-                    std::function<void(std::optional<QString>)> done) {
-        const std::optional<QString> project = projectPath.isEmpty() ? std::nullopt : std::optional<QString>(projectPath);
-        client->perform(
-            context, [client, key, project] { return client->reports().reportArtifactPath(key, project); },
-            std::move(done));
-    };
+    (void)chatID;
+    (void)text;
+    (void)key;
+    (void)mode;
+    (void)entryID;
 }
 
-} // namespace
+void ModelChatSyncNeighbours::reportArtifactPath(const QString& key, const QString& projectPath, QObject* context,
+                                                 std::function<void(std::optional<QString>)> done)
+{
+    SupervisorClient* client = &m_model.client();
+    const std::optional<QString> project = projectPath.isEmpty() ? std::nullopt : std::optional<QString>(projectPath);
+    client->perform(
+        context, [client, key, project] { return client->reports().reportArtifactPath(key, project); }, std::move(done));
+}
 
-ChatSync::ChatSync(AppModel& model, ChatHolds& holds, ChatState& state, Hooks hooks, QObject* parent)
+std::optional<SupervisorInstance> ModelChatSyncNeighbours::engineInstance(const ChatSessionBinding& binding)
+{
+    return ChatPhase(m_model).engineInstance(binding);
+}
+
+std::optional<SupervisorInstance> ModelChatSyncNeighbours::startingChatInstance(const QUuid& chatID)
+{
+    return ChatPhase(m_model).startingChatInstance(chatID);
+}
+
+ChatSync::ChatSync(AppModel& model, ChatHolds& holds, ChatState& state, std::unique_ptr<ChatSyncNeighbours> neighbours,
+                   QObject* parent)
     : QObject(parent)
     , m_model(model)
     , m_state(state)
-    , m_hooks(std::move(hooks))
-    , m_signIn(model, holds, m_hooks.postNotice)
+    , m_neighbours(std::move(neighbours))
+    , m_signIn(model, holds, *m_neighbours)
 {
-    if (!m_hooks.reportArtifactPath)
-        m_hooks.reportArtifactPath = chatSyncClientLookUp(model);
-    m_dispatches = std::make_unique<DispatchReports>(model.conversations(), m_hooks.reportArtifactPath, this);
+    m_dispatches = std::make_unique<DispatchReports>(model.conversations(), *m_neighbours, this);
 }
 
 ChatSync::~ChatSync() = default;
-
-std::optional<SupervisorInstance> ChatSync::engineInstance(const ChatSessionBinding& binding) const
-{
-    if (m_hooks.engineInstance)
-        return m_hooks.engineInstance(binding);
-    return ChatPhase(m_model).engineInstance(binding);
-}
 
 ChatSessionBinding ChatSync::refreshedBinding(const ChatSessionBinding& binding, const SupervisorInstance& instance,
                                               const QDateTime& now)
@@ -78,7 +83,7 @@ void ChatSync::syncChat(const Chat& chat, const QDateTime& now)
 {
     ConversationStore& store = m_model.conversations();
     healReports(chat, now);
-    const std::optional<SupervisorInstance> instance = engineInstance(*chat.session);
+    const std::optional<SupervisorInstance> instance = m_neighbours->engineInstance(*chat.session);
     if (!instance) {
         settleSendingChat(chat);
     } else {
@@ -99,8 +104,6 @@ void ChatSync::syncChat(const Chat& chat, const QDateTime& now)
 
 void ChatSync::healReports(const Chat& chat, const QDateTime& now)
 {
-    if (!m_hooks.healChatReport)
-        return;
     for (const QString& path : chat.session->reportPaths) {
         if (QFileInfo::exists(path))
             continue;
@@ -108,21 +111,21 @@ void ChatSync::healReports(const Chat& chat, const QDateTime& now)
         if (last != m_healedAt.constEnd() && last->secsTo(now) < kHealSeconds)
             return;
         m_healedAt.insert(chat.id, now);
-        m_hooks.healChatReport(chat.id);
+        m_neighbours->healChatReport(chat.id);
         return;
     }
 }
 
 void ChatSync::settleSendingChat(const Chat& chat)
 {
-    if (m_model.sendingChatIDs().contains(chat.id) || !chat.session || !m_hooks.checkLostMessages)
+    if (m_model.sendingChatIDs().contains(chat.id) || !chat.session)
         return;
     const ConversationStore::Entries entries = m_model.conversations().entriesInChat(chat.id);
     const bool queued = std::any_of(entries.begin(), entries.end(), [](const ConversationEntry& e) {
         return e.kind == ConversationEntry::Kind::User && e.delivery == ConversationEntry::Delivery::Queued;
     });
     if (queued)
-        m_hooks.checkLostMessages(chat);
+        m_neighbours->checkLostMessages(chat);
 }
 
 void ChatSync::syncStartingChats()
@@ -133,8 +136,7 @@ void ChatSync::syncStartingChats()
         const std::optional<Chat> chat = store.chat(chatID);
         if (!chat)
             continue;
-        const std::optional<SupervisorInstance> instance =
-            m_hooks.startingChatInstance ? m_hooks.startingChatInstance(chatID) : ChatPhase(m_model).startingChatInstance(chatID);
+        const std::optional<SupervisorInstance> instance = m_neighbours->startingChatInstance(chatID);
         if (!instance)
             store.setOpenQuestion(std::nullopt, chatID);
         else

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "chat/sync/ChatSyncNotice.h"
 #include "chat/sync/DispatchReports.h"
 #include "chat/sync/SignInWatch.h"
 
@@ -22,6 +21,49 @@ struct Chat;
 struct ChatSessionBinding;
 struct SupervisorInstance;
 
+// What the per-refresh pass asks of chat sending, run care, the lost-message check and the
+// engine. Main thread.
+class ChatSyncNeighbours {
+public:
+    virtual ~ChatSyncNeighbours() = default;
+
+    // A chat notice of chat sending.
+    virtual void postNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
+                            const std::optional<QUuid>& entryID) = 0;
+    // Run care's re-attachment of a chat report whose file is gone; run care fills it in,
+    // until then nothing.
+    virtual void healChatReport(const QUuid& chatID) { (void)chatID; }
+    // The lost-message check of a chat whose instance is gone while it holds queued messages.
+    virtual void checkLostMessages(const Chat& chat) { (void)chat; }
+    // The page the engine wrote for a report key in the folder's run; `done` on the main
+    // thread.
+    virtual void reportArtifactPath(const QString& key, const QString& projectPath, QObject* context,
+                                    std::function<void(std::optional<QString>)> done) = 0;
+    // The snapshot instance bound to a binding, and the instance of a chat still starting
+    // that waits on a screen question.
+    [[nodiscard]] virtual std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding& binding) = 0;
+    [[nodiscard]] virtual std::optional<SupervisorInstance> startingChatInstance(const QUuid& chatID) = 0;
+};
+
+// The neighbours as far as the model answers them: the engine client's report look-up and
+// the chat phase's instances; notices go nowhere.
+class ModelChatSyncNeighbours : public ChatSyncNeighbours {
+public:
+    explicit ModelChatSyncNeighbours(AppModel& model)
+        : m_model(model)
+    {
+    }
+    void postNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
+                    const std::optional<QUuid>& entryID) override;
+    void reportArtifactPath(const QString& key, const QString& projectPath, QObject* context,
+                            std::function<void(std::optional<QString>)> done) override;
+    [[nodiscard]] std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding& binding) override;
+    [[nodiscard]] std::optional<SupervisorInstance> startingChatInstance(const QUuid& chatID) override;
+
+private:
+    AppModel& m_model;
+};
+
 // What every refresh brings into the chats bound to an engine session, after the refresh has
 // brought the transcript followers in line with the snapshot: each binding follows its
 // instance's run, session and outcome; delivery marks are confirmed against the engine's
@@ -33,26 +75,11 @@ class ChatSync final : public QObject {
     Q_OBJECT
 
 public:
-    struct Hooks {
-        // The chat notices of chat sending.
-        PostChatSyncNotice postNotice;
-        // Run care's re-attachment of a chat report whose file is gone; nothing when empty.
-        std::function<void(const QUuid& chatID)> healChatReport;
-        // The lost-message check of a chat whose instance is gone while it holds queued
-        // messages; nothing when empty.
-        std::function<void(const Chat& chat)> checkLostMessages;
-        // The page the engine wrote for a report key; the engine client's own when empty.
-        DispatchReports::LookUp reportArtifactPath;
-        // The snapshot instance bound to a binding, and the instance of a chat still
-        // starting that waits on a screen question; the chat phase's when empty.
-        std::function<std::optional<SupervisorInstance>(const ChatSessionBinding&)> engineInstance;
-        std::function<std::optional<SupervisorInstance>(const QUuid& chatID)> startingChatInstance;
-    };
-
     // A chat whose report file is gone is handed to run care at most once in this time.
     static constexpr qint64 kHealSeconds = 60;
 
-    ChatSync(AppModel& model, ChatHolds& holds, ChatState& state, Hooks hooks, QObject* parent = nullptr);
+    ChatSync(AppModel& model, ChatHolds& holds, ChatState& state, std::unique_ptr<ChatSyncNeighbours> neighbours,
+             QObject* parent = nullptr);
     ~ChatSync() override;
 
     // The pass over every chat of the store (archived ones too) that has a session binding.
@@ -68,12 +95,11 @@ private:
     void healReports(const Chat& chat, const QDateTime& now);
     void settleSendingChat(const Chat& chat);
     void syncStartingChats();
-    [[nodiscard]] std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding& binding) const;
 
     AppModel& m_model;
     ChatState& m_state;
 
-    Hooks m_hooks;
+    std::unique_ptr<ChatSyncNeighbours> m_neighbours;
     SignInWatch m_signIn;
     std::unique_ptr<DispatchReports> m_dispatches;
     QHash<QUuid, QDateTime> m_healedAt;

@@ -1,5 +1,6 @@
 #include "chat/sync/DispatchReports.h"
 
+#include "chat/sync/ChatSync.h"
 #include "model/chat/Chat.h"
 #include "model/snapshot/EngineInstance.h"
 #include "persistence/ConversationStore.h"
@@ -8,16 +9,16 @@
 
 namespace orvane {
 
-DispatchReports::DispatchReports(ConversationStore& store, LookUp lookUp, QObject* parent)
+DispatchReports::DispatchReports(ConversationStore& store, ChatSyncNeighbours& neighbours, QObject* parent)
     : QObject(parent)
     , m_store(&store)
-    , m_lookUp(std::move(lookUp))
+    , m_neighbours(neighbours)
 {
 }
 
 void DispatchReports::sync(const Chat& chat, const SupervisorInstance& instance, const QDateTime& now)
 {
-    if (!m_lookUp || m_busy.contains(chat.id))
+    if (m_busy.contains(chat.id))
         return;
     const QSet<QString>& settled = m_settled[chat.id];
     QHash<QString, QDateTime>& asked = m_asked[chat.id];
@@ -47,22 +48,22 @@ void DispatchReports::ask(const QUuid& chatID, QStringList keys, QString project
     }
     const QString key = keys.takeFirst();
     QPointer<DispatchReports> self(this);
-    m_lookUp(key, projectPath, this,
-             [self, chatID, key, keys = std::move(keys), projectPath](std::optional<QString> path) mutable {
-                 if (!self)
-                     return;
-                 if (path && self->m_store) {
-                     self->m_settled[chatID].insert(key);
-                     self->m_asked[chatID].remove(key);
-                     const std::optional<Chat> chat = self->m_store->chat(chatID);
-                     const bool known = chat && chat->session
-                         && std::find(chat->session->reportPaths.begin(), chat->session->reportPaths.end(), *path)
-                             != chat->session->reportPaths.end();
-                     if (chat && chat->session && !known)
-                         self->m_store->noteReportPosted(chatID, *path);
-                 }
-                 self->ask(chatID, std::move(keys), std::move(projectPath));
-             });
+    m_neighbours.reportArtifactPath(
+        key, projectPath, this, [self, chatID, key, keys = std::move(keys), projectPath](std::optional<QString> path) mutable {
+            if (!self)
+                return;
+            if (path && self->m_store) {
+                self->m_settled[chatID].insert(key);
+                self->m_asked[chatID].remove(key);
+                const std::optional<Chat> chat = self->m_store->chat(chatID);
+                const bool known = chat && chat->session
+                    && std::find(chat->session->reportPaths.begin(), chat->session->reportPaths.end(), *path)
+                        != chat->session->reportPaths.end();
+                if (chat && chat->session && !known)
+                    self->m_store->noteReportPosted(chatID, *path);
+            }
+            self->ask(chatID, std::move(keys), std::move(projectPath));
+        });
 }
 
 } // namespace orvane

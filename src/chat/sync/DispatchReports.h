@@ -13,6 +13,7 @@
 
 namespace orvane {
 
+class ChatSyncNeighbours;
 class ConversationStore;
 struct Chat;
 struct SupervisorInstance;
@@ -25,13 +26,11 @@ class DispatchReports final : public QObject {
     Q_OBJECT
 
 public:
-    // The page the engine wrote for a report key in the folder's run; done on the main thread.
-    using LookUp = std::function<void(const QString& key, const QString& projectPath, QObject* context,
-                                      std::function<void(std::optional<QString>)> done)>;
-
     static constexpr qint64 kRetrySeconds = 60;
 
-    DispatchReports(ConversationStore& store, LookUp lookUp, QObject* parent = nullptr);
+    // `neighbours` look up the page the engine wrote for a report key in the folder's run
+    // (done on the main thread), and outlive this object.
+    DispatchReports(ConversationStore& store, ChatSyncNeighbours& neighbours, QObject* parent = nullptr);
 
     void sync(const Chat& chat, const SupervisorInstance& instance, const QDateTime& now);
 
@@ -39,7 +38,7 @@ private:
     void ask(const QUuid& chatID, QStringList keys, QString projectPath);
 
     QPointer<ConversationStore> m_store;
-    LookUp m_lookUp;
+    ChatSyncNeighbours& m_neighbours;
     // Per chat: the keys whose page was recorded or already known, and when each open key
     // was last asked for.
     QHash<QUuid, QSet<QString>> m_settled;

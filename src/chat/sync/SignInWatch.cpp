@@ -1,6 +1,7 @@
 #include "chat/sync/SignInWatch.h"
 
 #include "chat/gates/ChatHolds.h"
+#include "chat/sync/ChatSync.h"
 #include "core/AppModel.h"
 #include "core/services/PreflightRunner.h"
 #include "model/common/UiText.h"
@@ -26,10 +27,10 @@ QString signInAnswerWords(const ConversationEntry& entry)
 
 } // namespace
 
-SignInWatch::SignInWatch(AppModel& model, ChatHolds& holds, PostChatSyncNotice post)
+SignInWatch::SignInWatch(AppModel& model, ChatHolds& holds, ChatSyncNeighbours& neighbours)
     : m_model(model)
     , m_holds(holds)
-    , m_post(std::move(post))
+    , m_neighbours(neighbours)
 {
 }
 
@@ -61,10 +62,9 @@ void SignInWatch::check(const QUuid& chatID)
         m_holds.setSignInBlocked(chatID, SignInBlock{prompt.id, asked});
         if (asked)
             store.setDelivery(*asked, ConversationEntry::Delivery::Failed);
-        if (m_post)
-            m_post(chatID,
-                   uiText("Claude's login has run out, so this was never answered. Sign in and send it again."),
-                   std::nullopt, 2, asked);
+        m_neighbours.postNotice(
+            chatID, uiText("Claude's login has run out, so this was never answered. Sign in and send it again."),
+            std::nullopt, 2, asked);
         return;
     }
 

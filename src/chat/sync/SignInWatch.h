@@ -1,13 +1,12 @@
 #pragma once
 
-#include "chat/sync/ChatSyncNotice.h"
-
 #include <QUuid>
 
 namespace orvane {
 
 class AppModel;
 class ChatHolds;
+class ChatSyncNeighbours;
 
 // Claude's sign-in that ran out while a chat's session worked: its answer is the login
 // prompt instead of an answer. The prompt is hidden, the message it answered is held as
@@ -15,14 +14,14 @@ class ChatHolds;
 // Main thread.
 class SignInWatch final {
 public:
-    SignInWatch(AppModel& model, ChatHolds& holds, PostChatSyncNotice post);
+    SignInWatch(AppModel& model, ChatHolds& holds, ChatSyncNeighbours& neighbours);
 
     void check(const QUuid& chatID);
 
 private:
     AppModel& m_model;
     ChatHolds& m_holds;
-    PostChatSyncNotice m_post;
+    ChatSyncNeighbours& m_neighbours;
 };
 
 } // namespace orvane

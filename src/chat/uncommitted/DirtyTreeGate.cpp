@@ -31,28 +31,21 @@ constexpr int kEventFiles = 12;
 
 } // namespace
 
+std::optional<QUuid> DirtyTreeGateNeighbours::productForTask(const BacklogTask& task) const
+{
+    return task.productID;
+}
+
 DirtyTreeGate::DirtyTreeGate(AppModel& model, ChatHolds& holds, HeldResend& resend, FolderWatchers& watchers,
-                             PostChatNotice post, Neighbours neighbours, QObject* parent)
+                             std::unique_ptr<DirtyTreeGateNeighbours> neighbours, QObject* parent)
     : QObject(parent)
     , m_model(&model)
     , m_holds(holds)
     , m_resend(resend)
     , m_watchers(watchers)
-    , m_post(std::move(post))
     , m_neighbours(std::move(neighbours))
 {
-    if (!m_neighbours.productForTask) {
-        m_neighbours.productForTask = [weak = QPointer(&model)](const BacklogTask& task) -> std::optional<QUuid> {
-            if (!weak || !task.productID || !weak->products().product(*task.productID))
-                return std::nullopt;
-            return task.productID;
-        };
-    }
-}
-
-DirtyTreeGate* DirtyTreeGate::of(const AppModel& model)
-{
-    return model.findChild<DirtyTreeGate*>(QString(), Qt::FindDirectChildrenOnly);
+    Q_ASSERT(m_neighbours);
 }
 
 void DirtyTreeGate::postDirtyTreeBlock(const QUuid& chatID, const QUuid& entryID, const QString& folder,
@@ -69,10 +62,11 @@ void DirtyTreeGate::postDirtyTreeBlock(const QUuid& chatID, const QUuid& entryID
             if (!self || !self->m_model)
                 return;
             if (!read) {
-                self->m_post(chatID,
-                             uiText("There are uncommitted changes in this folder, and I could not read them. Nothing "
-                                    "was committed."),
-                             QStringLiteral("chat.dirty_unreadable"), ChatNotices::kRepairResend, entryID);
+                self->m_neighbours->postNotice(
+                    chatID,
+                    uiText("There are uncommitted changes in this folder, and I could not read them. Nothing was "
+                           "committed."),
+                    QStringLiteral("chat.dirty_unreadable"), ChatNotices::kRepairResend, entryID);
                 return;
             }
             // Used as read, even clean: the watcher then sends the message at its first look.
@@ -211,8 +205,7 @@ void DirtyTreeGate::launchTask(const BacklogTask& task)
     AppModel& model = *m_model;
     model.editLaunchFailures([&](QHash<QUuid, QDateTime>& failures) { failures.remove(task.id); });
     const BacklogTask current = model.backlog().task(task.id).value_or(task);
-    if (m_neighbours.launch)
-        m_neighbours.launch(current);
+    m_neighbours->launch(current);
 }
 
 void DirtyTreeGate::answerDirtyTaskFromPhone(DirtyTreeAsk ask)
@@ -231,7 +224,8 @@ void DirtyTreeGate::askDirtyTreeForTaskNow(DirtyTreeAsk ask)
     AppModel& model = *m_model;
     m_holds.setDirtyTreeAsk(std::nullopt);
     m_holds.setDirtyTaskWaiting(ask.task.id, ask.folder);
-    if (const auto productID = m_neighbours.productForTask(ask.task)) {
+    if (const auto productID = m_neighbours->productForTask(ask.task);
+        productID && model.products().product(*productID)) {
         model.conversations().postEvent(
             uiText("“%@” starts as soon as the folder has no uncommitted changes.", {ask.task.title}), *productID,
             ConversationEntry::Tone::Neutral, ask.task.id);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "chat/delivery/DeliveryNotice.h"
 #include "chat/gates/HoldRecords.h"
 #include "model/work/DirtyTree.h"
 
@@ -10,6 +9,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvane {
@@ -20,30 +20,35 @@ class FolderWatchers;
 class HeldResend;
 struct BacklogTask;
 
+// What the gate asks of chat sending and the task side. Main thread.
+class DirtyTreeGateNeighbours {
+public:
+    virtual ~DirtyTreeGateNeighbours() = default;
+
+    // A chat notice about the message (mode as chat sending's notices take it).
+    virtual void postNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
+                            const std::optional<QUuid>& entryID) = 0;
+    // Launches a held task; the task side fills it in, until then a launch does nothing.
+    virtual void launch(const BacklogTask& task) { (void)task; }
+    // The product the task belongs to; the task's own by default. Only a product that still
+    // exists is told.
+    [[nodiscard]] virtual std::optional<QUuid> productForTask(const BacklogTask& task) const;
+};
+
 // The uncommitted-changes gate: the engine refused to start in a folder with uncommitted
 // changes (or without a first commit). A chat's message is held under a block and a task's
 // launch under a question until the user keeps the changes, commits them, waits for a clean
 // folder or says "Not now"; the folder is watched meanwhile and the held work goes out as
 // soon as it is clean.
 //
-// Made with the model as its parent, it is the gate the Claude delivery posts its refusals
-// to (`of`). Main thread; answers of the engine arrive on this object.
+// The Claude delivery posts its refusals here. Main thread; answers of the engine arrive on
+// this object.
 class DirtyTreeGate final : public QObject {
     Q_OBJECT
 
 public:
-    // The task side's services; a launch without one does nothing.
-    struct Neighbours {
-        std::function<void(const BacklogTask&)> launch;
-        // The product the task belongs to; the task's own product when it still exists.
-        std::function<std::optional<QUuid>(const BacklogTask&)> productForTask;
-    };
-
-    DirtyTreeGate(AppModel& model, ChatHolds& holds, HeldResend& resend, FolderWatchers& watchers, PostChatNotice post,
-                  Neighbours neighbours, QObject* parent = nullptr);
-
-    // The gate made with the model as its parent, if any.
-    [[nodiscard]] static DirtyTreeGate* of(const AppModel& model);
+    DirtyTreeGate(AppModel& model, ChatHolds& holds, HeldResend& resend, FolderWatchers& watchers,
+                  std::unique_ptr<DirtyTreeGateNeighbours> neighbours, QObject* parent = nullptr);
 
     // Reads the tree when none is given; an unreadable one becomes a notice.
     void postDirtyTreeBlock(const QUuid& chatID, const QUuid& entryID, const QString& folder,
@@ -79,8 +84,7 @@ private:
     ChatHolds& m_holds;
     HeldResend& m_resend;
     FolderWatchers& m_watchers;
-    PostChatNotice m_post;
-    Neighbours m_neighbours;
+    std::unique_ptr<DirtyTreeGateNeighbours> m_neighbours;
 };
 
 } // namespace orvane

@@ -18,25 +18,28 @@ struct FolderWatchers::Watch {
     std::optional<QString> digest;
 };
 
-FolderWatchers::Operations FolderWatchers::Operations::of(SupervisorClient& client)
+void EngineFolderWatcherNeighbours::dirtyState(const QString& folder, QObject* context,
+                                               std::function<void(const std::optional<DirtyTree>&)> done)
 {
-    Operations ops;
-    ops.dirtyState = [&client](const QString& folder, QObject* context,
-                               std::function<void(const std::optional<DirtyTree>&)> done) {
-        client.commands().dirtyState(folder, context, std::move(done));
-    };
-    ops.sleep = [](std::chrono::milliseconds wait, QObject* context, std::function<void()> done) {
-        QTimer::singleShot(wait, Qt::CoarseTimer, context, std::move(done));
-    };
-    ops.monotonicNow = [] { return std::chrono::steady_clock::now(); };
-    return ops;
+    m_client.commands().dirtyState(folder, context, std::move(done));
 }
 
-FolderWatchers::FolderWatchers(ChatHolds& holds, Operations operations, QObject* parent)
+void EngineFolderWatcherNeighbours::sleep(std::chrono::milliseconds wait, QObject* context, std::function<void()> done)
+{
+    QTimer::singleShot(wait, Qt::CoarseTimer, context, std::move(done));
+}
+
+std::chrono::steady_clock::time_point EngineFolderWatcherNeighbours::monotonicNow() const
+{
+    return std::chrono::steady_clock::now();
+}
+
+FolderWatchers::FolderWatchers(ChatHolds& holds, std::unique_ptr<FolderWatcherNeighbours> neighbours, QObject* parent)
     : QObject(parent)
     , m_holds(&holds)
-    , m_operations(std::move(operations))
+    , m_neighbours(std::move(neighbours))
 {
+    Q_ASSERT(m_neighbours);
 }
 
 QString FolderWatchers::chatKey(const QUuid& chatID)
@@ -61,7 +64,7 @@ void FolderWatchers::watchFolderUntilClean(const QString& key, const QString& fo
     watch->change = std::move(change);
     watch->clean = std::move(clean);
     watch->token = makeTaskHandle();
-    watch->deadline = m_operations.monotonicNow() + kLifetime;
+    watch->deadline = m_neighbours->monotonicNow() + kLifetime;
     m_holds->setDirtyTreeWatcher(key, watch->token);
     look(watch);
 }
@@ -80,13 +83,13 @@ void FolderWatchers::cancelDirtyTreeWatcher(const QString& key)
 
 void FolderWatchers::look(const std::shared_ptr<Watch>& watch)
 {
-    if (watch->token->cancelled() || m_operations.monotonicNow() >= watch->deadline) {
+    if (watch->token->cancelled() || m_neighbours->monotonicNow() >= watch->deadline) {
         // Four hours without a clean folder: the hold stays as it is until the user acts.
         if (m_holds && m_holds->dirtyTreeWatchers().value(watch->key) == watch->token)
             m_holds->clearDirtyTreeWatcher(watch->key);
         return;
     }
-    m_operations.sleep(kLookInterval, this, [self = QPointer(this), watch] {
+    m_neighbours->sleep(kLookInterval, this, [self = QPointer(this), watch] {
         if (!self || watch->token->cancelled() || !self->m_holds)
             return;
         self->read(watch);
@@ -95,7 +98,7 @@ void FolderWatchers::look(const std::shared_ptr<Watch>& watch)
 
 void FolderWatchers::read(const std::shared_ptr<Watch>& watch)
 {
-    m_operations.dirtyState(watch->folder, this, [self = QPointer(this), watch](const std::optional<DirtyTree>& tree) {
+    m_neighbours->dirtyState(watch->folder, this, [self = QPointer(this), watch](const std::optional<DirtyTree>& tree) {
         if (!self || watch->token->cancelled() || !self->m_holds)
             return;
         if (!tree) {

@@ -17,6 +17,35 @@ namespace orvane {
 class ChatHolds;
 class SupervisorClient;
 
+// What the watchers ask of the engine and the clock. Main thread.
+class FolderWatcherNeighbours {
+public:
+    virtual ~FolderWatcherNeighbours() = default;
+
+    // The folder's dirty state as the engine reports it; none when unreadable.
+    virtual void dirtyState(const QString& folder, QObject* context,
+                            std::function<void(const std::optional<DirtyTree>&)> done) = 0;
+    // `done` on the context's thread once `wait` has passed.
+    virtual void sleep(std::chrono::milliseconds wait, QObject* context, std::function<void()> done) = 0;
+    [[nodiscard]] virtual std::chrono::steady_clock::time_point monotonicNow() const = 0;
+};
+
+// The engine's dirty-state command, an event-loop timer and the steady clock.
+class EngineFolderWatcherNeighbours final : public FolderWatcherNeighbours {
+public:
+    explicit EngineFolderWatcherNeighbours(SupervisorClient& client)
+        : m_client(client)
+    {
+    }
+    void dirtyState(const QString& folder, QObject* context,
+                    std::function<void(const std::optional<DirtyTree>&)> done) override;
+    void sleep(std::chrono::milliseconds wait, QObject* context, std::function<void()> done) override;
+    [[nodiscard]] std::chrono::steady_clock::time_point monotonicNow() const override;
+
+private:
+    SupervisorClient& m_client;
+};
+
 // Watches a folder held for uncommitted changes until it is clean: every 3 s the engine's
 // dirty-state report is read, for at most 4 hours. A new state of a still-dirty folder runs
 // the change step once per new digest; a clean folder runs the clean step once and ends the
@@ -34,20 +63,10 @@ public:
     using ChangeStep = std::function<void(const DirtyTree&)>;
     using CleanStep = std::function<void()>;
 
-    struct Operations {
-        std::function<void(const QString& folder, QObject*, std::function<void(const std::optional<DirtyTree>&)>)>
-            dirtyState;
-        std::function<void(std::chrono::milliseconds, QObject*, std::function<void()>)> sleep;
-        std::function<std::chrono::steady_clock::time_point()> monotonicNow;
-
-        // The engine's dirty-state command, an event-loop timer and the steady clock.
-        [[nodiscard]] static Operations of(SupervisorClient& client);
-    };
-
     static constexpr std::chrono::milliseconds kLookInterval{3'000};
     static constexpr std::chrono::seconds kLifetime{14'400};
 
-    FolderWatchers(ChatHolds& holds, Operations operations, QObject* parent = nullptr);
+    FolderWatchers(ChatHolds& holds, std::unique_ptr<FolderWatcherNeighbours> neighbours, QObject* parent = nullptr);
 
     [[nodiscard]] static QString chatKey(const QUuid& chatID);
     [[nodiscard]] static QString taskKey(const QUuid& taskID);
@@ -62,7 +81,7 @@ private:
     void read(const std::shared_ptr<Watch>& watch);
 
     QPointer<ChatHolds> m_holds;
-    Operations m_operations;
+    std::unique_ptr<FolderWatcherNeighbours> m_neighbours;
 };
 
 } // namespace orvane

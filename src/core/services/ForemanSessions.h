@@ -1,13 +1,15 @@
 #pragma once
 
+#include "model/work/ForemanRounds.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
 
 namespace orvane {
 
-// The pool of live foreman sessions (at most four) and the resume ids kept in
-// "foreman-sessions.json".
+// The pool of live foreman sessions (at most four), the resume ids kept in
+// "foreman-sessions.json" and the foreman's round per product.
 class ForemanSessions final : public QObject {
     Q_OBJECT
 
@@ -21,9 +23,14 @@ public:
     [[nodiscard]] const QString& resumeFile() const { return m_resumeFile; }
     void stopAll() {}
 
+    // One more round for the id; the new count (1 for a new id).
+    qint64 bumpRounds(const QUuid& id) { return m_rounds.bump(id); }
+    [[nodiscard]] const ForemanRounds& rounds() const { return m_rounds; }
+
 private:
     QString m_resumeFile;
     QHash<QString, QString> m_resumeIDs;
+    ForemanRounds m_rounds;
 };
 
 } // namespace orvane

@@ -5,9 +5,17 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 
 namespace orvane {
+
+// What decides after each refresh whether the machine is kept awake, when the application
+// has its own rule (the shell's, which knows the power source). Main thread.
+class PowerKeeperNeighbours {
+public:
+    virtual ~PowerKeeperNeighbours() = default;
+
+    virtual void refreshPowerKeeping() = 0;
+};
 
 // Keeps the machine awake while work runs; built not holding. With a platform lock set,
 // `holding` is true only while the lock is really held: a refused lock leaves it false, and
@@ -42,9 +50,10 @@ public:
             connect(m_lock, &platform::SleepInhibitor::heldChanged, this, &PowerKeeper::setHolding);
     }
 
-    // What decides after each refresh; the refresh's own rule when none is set.
-    void setRefreshRule(std::function<void()> rule) { m_refreshRule = std::move(rule); }
-    [[nodiscard]] const std::function<void()>& refreshRule() const { return m_refreshRule; }
+    // What decides after each refresh; the refresh's own rule when none is set. The keeper
+    // outlives the shell that sets it, so the shell takes it back (null) before it goes.
+    void setNeighbours(PowerKeeperNeighbours* neighbours) { m_neighbours = neighbours; }
+    [[nodiscard]] PowerKeeperNeighbours* neighbours() const { return m_neighbours; }
 
 signals:
     void holdingChanged();
@@ -61,7 +70,7 @@ private:
     bool m_holding = false;
     QPointer<platform::SleepInhibitor> m_lock;
     QString m_reason;
-    std::function<void()> m_refreshRule;
+    PowerKeeperNeighbours* m_neighbours = nullptr;
 };
 
 } // namespace orvane

@@ -4,6 +4,7 @@
 #include "app/palette/CommandPalette.h"
 #include "app/palette/PaletteMoves.h"
 #include "app/root/ShellLabel.h"
+#include "chat/sessions/ReportOpening.h"
 #include "core/Navigation.h"
 #include "kit/Buttons.h"
 #include "persistence/ConversationStore.h"
@@ -38,21 +39,6 @@ TEST(PaletteMoves, ArrowsDoNotWrapAndNothingMatchesOnlyForTypedText)
     EXPECT_EQ(PaletteMoves::below(2, QString()), PaletteMoves::Below::Results);
     EXPECT_EQ(PaletteMoves::below(0, QStringLiteral("  ")), PaletteMoves::Below::NothingMatches);
     EXPECT_EQ(PaletteMoves::below(0, QString()), PaletteMoves::Below::Nothing);
-}
-
-TEST(PaletteMoves, ReportsOpenOnlyAsFilesInsideTheirRoots)
-{
-    const QString root = test::makeTempDir(QStringLiteral("palette-reports"));
-    const QString outside = test::makeTempDir(QStringLiteral("palette-reports-outside"));
-    test::writeFile(root + "/report.html", "<p>ok</p>");
-    test::writeFile(outside + "/secret.html", "x");
-    QDir().mkpath(root + "/folder.html");
-    ASSERT_TRUE(QFile::link(outside + "/secret.html", root + "/link.html"));
-    EXPECT_TRUE(PaletteMoves::reportAllowed(root + "/report.html", {root}));
-    for (const QString& path : {outside + "/secret.html", root + "/link.html", root + "/folder.html", root + "/gone.html",
-                                root + "/../" + QFileInfo(outside).fileName() + "/secret.html", QStringLiteral("report.html")})
-        EXPECT_FALSE(PaletteMoves::reportAllowed(path, {root})) << qPrintable(path);
-    EXPECT_FALSE(PaletteMoves::reportAllowed(root + "/report.html", {}));
 }
 
 struct Palette {
@@ -210,7 +196,7 @@ TEST(CommandPalette, AReportInsideTheProductOpensInTheViewer)
     resource.id = QUuid::createUuid();
     resource.projectID = s.model.projects().addProject(folder).id;
     const QUuid p = s.model.products().createProduct(QStringLiteral("P"), {resource}, {}).id;
-    app::PaletteMoves::openReport(s.model, p, folder + "/report.html", QStringLiteral("Title"));
+    ReportOpening::openOfProduct(s.model, p, folder + "/report.html", QStringLiteral("Title"));
     ASSERT_TRUE(s.model.reportViewer().has_value());
     EXPECT_EQ(s.model.reportViewer()->title, QStringLiteral("Title"));
 }

@@ -87,9 +87,9 @@ struct ProductChatWindow {
     explicit ProductChatWindow(const QString& name)
         : fixture(name)
     {
-        ChatSending::attach(model, holds, state, std::make_unique<RecordingRoutes>(turns));
+        ChatSending& sending = ChatSending::attach(model, holds, state, std::make_unique<RecordingRoutes>(turns));
         SurfaceFactory::shared().reset();
-        app::registerAreaScreens(SurfaceFactory::shared(), nullptr, &holds);
+        app::registerAreaScreens(SurfaceFactory::shared(), nullptr, &holds, &sending);
         product = model.products().createProduct(QStringLiteral("Shop"), {}, {}).id;
         chat = model.conversations().createChat(product);
         model.conversations().setOpenChat(chat.id, product);

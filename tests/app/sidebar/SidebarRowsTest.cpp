@@ -122,7 +122,8 @@ struct Rows {
     test::AppModelFixture fixture;
     AppModel& model = *fixture.model;
     app::ShellState shell;
-    app::UpdateController updates;
+    test::NoWorkInFlight idle;
+    app::UpdateController updates{idle};
     std::unique_ptr<app::SidebarView> view;
 
     explicit Rows(const QString& name)

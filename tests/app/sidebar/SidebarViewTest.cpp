@@ -27,7 +27,8 @@ struct Sidebar {
     test::AppModelFixture fixture;
     AppModel& model = *fixture.model;
     app::ShellState shell;
-    app::UpdateController updates;
+    test::NoWorkInFlight idle;
+    app::UpdateController updates{idle};
     std::unique_ptr<SidebarView> view;
 
     explicit Sidebar(const QString& name)
@@ -169,7 +170,7 @@ TEST(SidebarView, ArchiveHeldOpenWhileAnArchivedChatIsRead)
     ASSERT_TRUE(group->archiveHeader()->isVisibleTo(group));
     EXPECT_EQ(group->chatRow(old), nullptr);
 
-    s.model.conversations().openChat(old, p);
+    s.model.conversations().viewArchivedChat(old, p);
     s.model.navigation().navigate(Route::product(p));
     ASSERT_NE(group->chatRow(old), nullptr);
     EXPECT_TRUE(group->chatRow(old)->isSelected());

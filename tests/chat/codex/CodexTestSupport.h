@@ -1,13 +1,13 @@
 #pragma once
 
 #include "chat/ChatState.h"
-#include "chat/codex/ChatTurnRouter.h"
 #include "chat/codex/CodexChatTurns.h"
 #include "chat/folders/ChatFolders.h"
 #include "chat/gates/ChatHolds.h"
 #include "chat/phase/ChatPhase.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/sending/ChatSendingNeighbours.h"
+#include "chat/sending/ChatTurnRoutes.h"
 #include "core/CoreTestSupport.h"
 #include "core/ReplaceableRunners.h"
 #include "persistence/ConversationStore.h"
@@ -85,6 +85,28 @@ struct CodexFixture {
     FolderNeighbours* neighbours = nullptr;
     QList<ClaudeCall> claude;
 
+    // Codex turns run through the fixture's Codex turns; Claude turns are recorded.
+    class Routes final : public ChatTurnRoutes {
+    public:
+        explicit Routes(CodexFixture& f)
+            : m_f(f)
+        {
+        }
+        void deliverClaudeTurn(ClaudeTurn turn, ChatTurnDone done) override
+        {
+            m_f.claude.append({std::move(turn), std::move(done)});
+        }
+        void runCodexTurn(CodexTurn turn, ChatTurnDone done) override
+        {
+            // Without the Codex turns (gone first) the turn ends as `done` goes.
+            if (m_f.codex)
+                m_f.codex->runCodexTurn(std::move(turn), std::move(done));
+        }
+
+    private:
+        CodexFixture& m_f;
+    };
+
     explicit CodexFixture(const QString& name)
         : base(name)
     {
@@ -96,13 +118,10 @@ struct CodexFixture {
             QStringLiteral("A shop"));
         folderNeighbours.model = model;
         folders = std::make_unique<ChatFolders>(*model, holds, state, folderNeighbours);
-        codex = std::make_unique<CodexChatTurns>(*model, state, runners, folders.get());
-        auto router = std::make_unique<ChatTurnRouter>(codex.get(), [this](ClaudeTurn turn, ChatTurnDone done) {
-            claude.append({std::move(turn), std::move(done)});
-        });
         auto joined = std::make_unique<FolderNeighbours>(folders.get());
         neighbours = joined.get();
-        sending = &ChatSending::attach(*model, holds, state, std::move(router), std::move(joined));
+        sending = &ChatSending::attach(*model, holds, state, std::make_unique<Routes>(*this), std::move(joined));
+        codex = std::make_unique<CodexChatTurns>(*model, state, runners, folders.get(), *sending);
         runners.setAutomationCommand([] { return std::optional<QString>(); });
         setSettings([](AppSettings& s) { s.chatMode = ChatEngineMode::Codex; });
     }

@@ -118,7 +118,7 @@ struct DictationFixture final : ComposerDictationNeighbours {
     QUuid openChat(const QUuid& product) const
     {
         const QUuid chat = model->conversations().createChat(product).id;
-        model->conversations().openChat(chat, product);
+        model->conversations().viewArchivedChat(chat, product);
         return chat;
     }
 

@@ -35,7 +35,8 @@ inline QString gitFolder(const QString& name)
     return folder;
 }
 
-// Records what delivery asked of its neighbours; the rest as the defaults do it.
+// Records what delivery asked of its neighbours; its notices go to the fixture's chat sending
+// (attached after the routes); the rest as the defaults do it.
 struct DeliveryCalls {
     int refreshes = 0;
     QList<int> startRefusals;
@@ -43,10 +44,18 @@ struct DeliveryCalls {
 
 class RecordingNeighbours final : public ClaudeDeliveryNeighbours {
 public:
-    RecordingNeighbours(AppModel& model, ChatHolds& holds, std::shared_ptr<DeliveryCalls> calls)
+    RecordingNeighbours(AppModel& model, ChatHolds& holds, std::shared_ptr<DeliveryCalls> calls,
+                        ChatSending* const& sending)
         : ClaudeDeliveryNeighbours(model, holds)
         , m_calls(std::move(calls))
+        , m_sending(sending)
     {
+    }
+    void postChatNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
+                        const std::optional<QUuid>& entryID) override
+    {
+        if (m_sending)
+            m_sending->notices().postChatNotice(chatID, text, key, mode, entryID);
     }
     void refresh(std::function<void()> done) override
     {
@@ -60,6 +69,7 @@ public:
 
 private:
     std::shared_ptr<DeliveryCalls> m_calls;
+    ChatSending* const& m_sending;
 };
 
 // The scripted engine (installed before the model finds it), a model with chat sending over
@@ -67,12 +77,12 @@ private:
 // The session concerns post into the model's chat sending, as the chat area joins them.
 class SendingSessionNeighbours final : public ChatSessionNeighbours {
 public:
-    AppModel* model = nullptr;
+    ChatSending* const* sending = nullptr;
 
     void postNotice(const SessionNotice& n) override
     {
-        if (ChatSending* s = ChatSending::of(*model))
-            s->notices().postChatNotice(n.chatID, n.text, n.key, int(n.repair), std::nullopt);
+        if (sending && *sending)
+            (*sending)->notices().postChatNotice(n.chatID, n.text, n.key, int(n.repair), std::nullopt);
     }
 };
 
@@ -100,10 +110,10 @@ struct DeliveryFixture {
         settings.chatMode = ChatEngineMode::Claude;
         model->setSettings(settings);
 
-        sessionNeighbours.model = model;
+        sessionNeighbours.sending = &sending;
         sessions = std::make_unique<ChatSessions>(*model, holds, state, sessionNeighbours);
         auto routes = std::make_unique<EngineTurnRoutes>(
-            *model, holds, state, *sessions, std::make_unique<RecordingNeighbours>(*model, holds, calls),
+            *model, holds, state, *sessions, std::make_unique<RecordingNeighbours>(*model, holds, calls, sending),
             [](CodexTurn, ChatTurnDone done) { done(); }, timings);
         sending = &ChatSending::attach(*model, holds, state, std::move(routes), std::make_unique<FakeNeighbours>(sendingCalls));
 

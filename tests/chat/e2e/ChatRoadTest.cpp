@@ -61,6 +61,15 @@ private:
     QString m_link;
 };
 
+// The carried engine counts as installed; Codex's model list is empty.
+struct RoadOutside final : ModelRunNeighbours {
+    EngineInstaller::State engineState() const override { return EngineInstaller::Ready{engineResource()}; }
+    void loadCodexModels(QObject*, std::function<void(const CodexModelCatalog&)> done) override
+    {
+        done(CodexModelCatalog{});
+    }
+};
+
 // A model over fresh state folders with its run and chats made as the application makes
 // them, started with its poll loop on the shortest period; one product over one git folder.
 struct ChatRoad {
@@ -85,12 +94,10 @@ struct ChatRoad {
         model = std::make_unique<AppModel>(ModelCreation::openParts(makeTempDir(name + u("-state")), settings),
                                            settings);
         ModelRun::Options options;
-        options.engineState = [] { return EngineInstaller::State{EngineInstaller::Ready{engineResource()}}; };
-        options.loadCodexModels = [](QObject*, std::function<void(const CodexModelCatalog&)> done) {
-            done(CodexModelCatalog{});
-        };
-        run = ChatArea::createRun(*model, std::move(options));
-        chats = ChatArea::of(*run);
+        options.outside = std::make_unique<RoadOutside>();
+        ChatArea::Run made = ChatArea::createRun(*model, std::move(options));
+        run = std::move(made.run);
+        chats = made.chats;
 
         folder = gitFolder(name + u("-folder"));
         other = gitFolder(name + u("-other"));
@@ -218,21 +225,21 @@ TEST(ChatAreaWiring, TheChatsComeWithTheRunKeepItsNeighboursAndGoBeforeTheModel)
     int checks = 0;
     ModelRun::Options options;
     options.neighbours = std::make_unique<CountedNeighbours>(checks);
-    auto run = ChatArea::createRun(model, std::move(options));
-    ChatArea* area = ChatArea::of(*run);
+    auto [run, area] = ChatArea::createRun(model, std::move(options));
     ASSERT_NE(area, nullptr);
-    EXPECT_EQ(ChatSending::of(model), &area->sending()) << "the model's one sending door is the area's";
+    const QPointer<ChatArea> chats(area);
+    const QPointer<ChatSending> sending(&area->sending());
+    const QPointer<DirtyTreeGate> gate(&area->dirtyTree());
 
     bool refreshed = false;
     run->refresh(Refresher::Full::No, [&] { refreshed = true; });
     ASSERT_TRUE(waitFor("one refresh", [&] { return refreshed; }));
     EXPECT_EQ(checks, 1) << "the run's own neighbours still act";
 
-    EXPECT_EQ(DirtyTreeGate::of(model), &area->dirtyTree()) << "the delivery finds the area's gate on the model";
-
     run.reset();
-    EXPECT_EQ(ChatSending::of(model), nullptr) << "the chats went with the run, the model is still here";
-    EXPECT_EQ(DirtyTreeGate::of(model), nullptr) << "the gate, which holds the area's resend, went with it";
+    EXPECT_TRUE(chats.isNull()) << "the chats went with the run, the model is still here";
+    EXPECT_TRUE(sending.isNull()) << "the sending door went with them";
+    EXPECT_TRUE(gate.isNull()) << "the gate, which holds the area's resend, went with it";
 }
 
 TEST(ChatAreaWiring, CodexTurnsRunThroughTheRunnersHandedToTheArea)
@@ -259,8 +266,7 @@ TEST(ChatAreaWiring, CodexTurnsRunThroughTheRunnersHandedToTheArea)
         pending.append(std::move(done));
     });
     runners->setAutomationCommand([] { return std::optional<QString>(u("/x/bin/worker-automation.sh")); });
-    auto run = ChatArea::createRun(model, {}, std::move(runners));
-    ChatArea* area = ChatArea::of(*run);
+    auto [run, area] = ChatArea::createRun(model, {}, std::move(runners));
     ASSERT_NE(area, nullptr);
 
     const QUuid chatID = model.conversations().currentChat(product.id).id;
@@ -321,7 +327,7 @@ TEST(ChatRoad, AFirstMessageStartsASessionAndItsAnswerComesBackThroughTheTranscr
 
     ASSERT_TRUE(waitFor("the answer folded into the conversation", [&] { return road.answered(u("Hello there")); },
                         std::chrono::minutes(2)));
-    EXPECT_TRUE(road.model->chatFeeds().contains(road.chat().id)) << "the run follows the live chat's transcript";
+    EXPECT_TRUE(road.run->chatFeeds().contains(road.chat().id)) << "the run follows the live chat's transcript";
     EXPECT_EQ(road.entry(id).delivery, std::nullopt) << "the message is marked delivered";
     EXPECT_TRUE(road.chats->state().confirmedDeliveries().contains(id));
     // Later refreshes leave it so: the engine lists it neither queued nor failed.

@@ -1,4 +1,5 @@
 #include "chat/find/ArchivedChat.h"
+#include "chat/ChatOpening.h"
 #include "chat/find/ConversationContext.h"
 #include "chat/views/conversation/ArchivedChatBar.h"
 #include "core/CoreTestSupport.h"
@@ -28,7 +29,7 @@ protected:
         m_model.conversations().setArchived(m_archived.id, true);
         m_model.conversations().setOpenChat(m_open.id, m_product);
         // The user opens the archived chat to read it.
-        m_model.conversations().openChat(m_archived.id, m_product);
+        m_model.conversations().viewArchivedChat(m_archived.id, m_product);
     }
 
     ConversationStore& store() { return m_model.conversations(); }
@@ -55,7 +56,7 @@ TEST_F(ArchivedChatTest, UnarchiveOpensTheChatForWritingWithTheComposerFocused)
     m_model.setComposerIntent(ComposerIntent::forTask(ComposerIntent::Kind::Answer, QUuid::createUuid()));
     const QUuid focus = m_model.composerFocusRequest();
 
-    ArchivedChat::unarchive(m_model, m_archived.id);
+    ChatOpening::unarchive(m_model, m_archived.id);
 
     const auto chat = store().chat(m_archived.id);
     ASSERT_TRUE(chat.has_value());
@@ -72,7 +73,7 @@ TEST_F(ArchivedChatTest, UnarchivingAChatThatIsGoneChangesNothing)
 {
     const QUuid focus = m_model.composerFocusRequest();
     const Route route = m_model.route();
-    ArchivedChat::unarchive(m_model, QUuid::createUuid());
+    ChatOpening::unarchive(m_model, QUuid::createUuid());
     EXPECT_EQ(m_model.composerFocusRequest(), focus);
     EXPECT_EQ(m_model.route(), route);
     EXPECT_TRUE(ArchivedChat::isReadOnly(store(), m_product));
@@ -112,23 +113,17 @@ TEST_F(ArchivedChatTest, BarShowsItsTextsAndItsButtonUnarchives)
     EXPECT_EQ(host.findChild<QWidget*>(QStringLiteral("chat.archivedBar.backdrop")), nullptr);
 }
 
-TEST(ConversationContext, ViewsFindTheirConversationsContext)
+TEST(ConversationContext, AChangeIsToldOnce)
 {
     QWidget conversation;
     auto* context = new ConversationContext(&conversation);
-    auto* row = new QWidget(&conversation);
-    auto* inner = new QWidget(row);
-    QWidget outside;
-    EXPECT_EQ(ConversationContext::of(inner), context);
-    EXPECT_EQ(ConversationContext::of(&outside), nullptr);
-    EXPECT_FALSE(ConversationContext::readOnlyFor(&outside));
 
     QSignalSpy readOnly(context, &ConversationContext::chatReadOnlyChanged);
     QSignalSpy mark(context, &ConversationContext::findMarkChanged);
     context->setChatReadOnly(true);
     context->setChatReadOnly(true);
     EXPECT_EQ(readOnly.count(), 1);
-    EXPECT_TRUE(ConversationContext::readOnlyFor(inner));
+    EXPECT_TRUE(context->chatReadOnly());
     context->setFindMark(FindMark{QStringLiteral("a"), std::nullopt, std::nullopt, std::nullopt});
     context->setFindMark(FindMark{QStringLiteral("a"), std::nullopt, std::nullopt, std::nullopt});
     EXPECT_EQ(mark.count(), 1);

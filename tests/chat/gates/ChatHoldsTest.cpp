@@ -162,8 +162,7 @@ TEST(ChatHolds, TheAreaConcernsShareTheAreasHolds)
 {
     ModelFixture base(QStringLiteral("holds-area"));
     AppModel& model = base.open();
-    auto run = ChatArea::createRun(model);
-    ChatArea* area = ChatArea::of(*run);
+    auto [run, area] = ChatArea::createRun(model);
     ASSERT_NE(area, nullptr);
     Told told(area->holds());
     const QUuid chat = QUuid::createUuid();

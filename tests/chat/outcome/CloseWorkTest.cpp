@@ -71,7 +71,7 @@ TEST(CloseWork, TheControlConfirmsAndIsOffWhileOnlyReading)
     auto* context = new ConversationContext(&conversation);
     BacklogTask task;
     task.title = QStringLiteral("<b>Fix</b> the cart & checkout");
-    auto* control = new CloseWorkButton(operations, task, CloseWork::Running::No, &conversation);
+    auto* control = new CloseWorkButton(operations, context, task, CloseWork::Running::No, &conversation);
     conversation.show();
 
     QTest::mouseClick(control->button(), Qt::LeftButton);

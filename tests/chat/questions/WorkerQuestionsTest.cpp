@@ -27,6 +27,30 @@ struct QuestionsFixture {
     int refreshes = 0;
     std::unique_ptr<WorkerQuestions> questions;
 
+    // The model core as the fixture plays it: replies and typed answers recorded, the typed
+    // answer ending as `terminalResult` says.
+    class Recording final : public ModelWorkerQuestionNeighbours {
+    public:
+        explicit Recording(QuestionsFixture& f)
+            : ModelWorkerQuestionNeighbours(*f.model)
+            , m_f(f)
+        {
+        }
+        void answerWorkerQuestion(const SupervisorInstance& i, const QString& text) override
+        {
+            m_f.answered.append({i.slug, text});
+        }
+        void answerTerminal(const SupervisorInstance&, const QString& text, QObject*, Done done) override
+        {
+            m_f.typed.append(text);
+            done(m_f.terminalResult.value_or(CommandResult{}));
+        }
+        void refresh() override { ++m_f.refreshes; }
+
+    private:
+        QuestionsFixture& m_f;
+    };
+
     explicit QuestionsFixture(const QString& name)
         : base(name)
     {
@@ -40,16 +64,7 @@ struct QuestionsFixture {
         question.at = kNow;
         question.text = QStringLiteral("Proceed?");
         model->conversations().append(question);
-        WorkerQuestions::Hooks hooks;
-        hooks.answerWorkerQuestion = [this](const SupervisorInstance& i, const QString& text) {
-            answered.append({i.slug, text});
-        };
-        hooks.answerTerminal = [this](const SupervisorInstance&, const QString& text, QObject*, WorkerQuestions::Done done) {
-            typed.append(text);
-            done(terminalResult.value_or(CommandResult{}));
-        };
-        hooks.refresh = [this] { ++refreshes; };
-        questions = std::make_unique<WorkerQuestions>(*model, hooks);
+        questions = std::make_unique<WorkerQuestions>(*model, std::make_unique<Recording>(*this));
     }
 
     // The chat bound to an instance that waits on a question of the given source.
@@ -207,12 +222,22 @@ TEST(WorkerQuestions, PauseAnnouncedOnlyAfterTheStop)
         const auto before = f.model->events().events().size();
         std::optional<CommandResult> ended;
         // The busy action as the model core runs it: the action, then the outcome.
-        WorkerQuestions::Hooks hooks;
-        hooks.runBusyEngineAction = [&](const QString& label, WorkerQuestions::EngineAction action) {
-            EXPECT_EQ(label, QStringLiteral("Pausing after the current step"));
-            action(f.model, [&](const CommandResult& r) { ended = r; });
+        struct Busy final : ModelWorkerQuestionNeighbours {
+            Busy(AppModel& model, std::optional<CommandResult>& ended)
+                : ModelWorkerQuestionNeighbours(model)
+                , model(model)
+                , ended(ended)
+            {
+            }
+            void runBusyEngineAction(const QString& label, EngineAction action) override
+            {
+                EXPECT_EQ(label, QStringLiteral("Pausing after the current step"));
+                action(&model, [this](const CommandResult& r) { ended = r; });
+            }
+            AppModel& model;
+            std::optional<CommandResult>& ended;
         };
-        WorkerQuestions questions(*f.model, hooks);
+        WorkerQuestions questions(*f.model, std::make_unique<Busy>(*f.model, ended));
 
         BacklogTask noFolder = task;
         noFolder.projectPath.reset();

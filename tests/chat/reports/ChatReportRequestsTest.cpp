@@ -38,30 +38,47 @@ protected:
     std::optional<QString> stillWorking;
     std::unique_ptr<ChatReportRequests> reports;
 
+    // Every neighbour played by the test: notices, openings, turns asked and runs stopped
+    // recorded; the engine folder, phase, busy mark and refusal as the test sets them.
+    class Recording final : public ChatReportNeighbours {
+    public:
+        explicit Recording(ChatReportRequestsTest& t)
+            : m_t(t)
+        {
+        }
+        void postNotice(const QUuid& chat, const QString& text, const std::optional<QString>& key, int mode,
+                        const std::optional<QUuid>& entry) override
+        {
+            m_t.notices.push_back({chat, text, key, mode, entry});
+        }
+        void openReport(const QString& path, const QString& title) override { m_t.opened.emplace_back(path, title); }
+        QString activeLanguage() const override { return QStringLiteral("uk_UA"); }
+        std::optional<QString> engineRoot() const override { return m_t.engineRoot; }
+        void requestTurn(ChatReportTurn::Arguments arguments, QObject*, TurnDone done) override
+        {
+            m_t.asked.push_back(std::move(arguments));
+            m_t.pending.push_back(std::move(done));
+        }
+        std::optional<AutomationRun> automationRunOfChat(const Chat& chat) override
+        {
+            return chat.automationRunID ? m_t.model.automations().run(*chat.automationRunID) : std::nullopt;
+        }
+        void stopRunAnswering(const AutomationRun& run, std::function<void()> done) override
+        {
+            m_t.stoppedRuns.push_back(run.id);
+            done();
+        }
+        std::optional<QString> stillWorkingRefusal(const AutomationRun&) override { return m_t.stillWorking; }
+        DirectChatPhase phase(const QUuid&) override { return DirectChatPhase::of(m_t.phase); }
+        bool isChatBusy(const QUuid&) override { return m_t.busy; }
+
+    private:
+        ChatReportRequestsTest& m_t;
+    };
+
     void SetUp() override
     {
-        ChatReportRequests::Hooks hooks;
-        hooks.postNotice = [this](const QUuid& chat, const QString& text, const std::optional<QString>& key, int mode,
-                                  const std::optional<QUuid>& entry) { notices.push_back({chat, text, key, mode, entry}); };
-        hooks.openReport = [this](const QString& path, const QString& title) { opened.emplace_back(path, title); };
-        hooks.activeLanguage = [] { return QStringLiteral("uk_UA"); };
-        hooks.engineRoot = [this] { return engineRoot; };
-        hooks.requestTurn = [this](ChatReportTurn::Arguments arguments, QObject*,
-                                   std::function<void(const ChatReportTurn::Result&)> done) {
-            asked.push_back(std::move(arguments));
-            pending.push_back(std::move(done));
-        };
-        hooks.automationRunOfChat = [this](const Chat& chat) -> std::optional<AutomationRun> {
-            return chat.automationRunID ? model.automations().run(*chat.automationRunID) : std::nullopt;
-        };
-        hooks.stopRunAnswering = [this](const AutomationRun& run, std::function<void()> done) {
-            stoppedRuns.push_back(run.id);
-            done();
-        };
-        hooks.stillWorkingRefusal = [this](const AutomationRun&) { return stillWorking; };
-        hooks.phase = [this](const QUuid&) { return DirectChatPhase::of(phase); };
-        hooks.isChatBusy = [this](const QUuid&) { return busy; };
-        reports = std::make_unique<ChatReportRequests>(model, state, std::move(hooks));
+        reports = std::make_unique<ChatReportRequests>(model, state, std::make_unique<Recording>(*this));
 
     }
 

@@ -282,23 +282,5 @@ TEST(ChatAnswerStop, PlainSessionNames)
         EXPECT_FALSE(ChatAnswerStop::plainSessionName(QString::fromLatin1(name))) << name;
 }
 
-TEST_F(ChatAnswerStopTest, OpenReportShowsAFileOrSaysItIsMissing)
-{
-    ChatAnswerStop stop(f.model, f.state, f.poster(), world);
-    const QString path = makeTempDir(QStringLiteral("stop-report")) + QStringLiteral("/report.html");
-    writeFile(path, "<html></html>");
-    stop.openReport(path, QStringLiteral("Report"));
-    ASSERT_TRUE(f.model.reportViewer());
-    EXPECT_EQ(*f.model.reportViewer(),
-              (ReportViewer{std::nullopt, std::nullopt, QStringLiteral("Report"), QUrl::fromLocalFile(path), false}));
-
-    QFile::remove(path);
-    stop.openReport(path, QStringLiteral("Other"));
-    EXPECT_EQ(f.model.reportViewer()->title, QStringLiteral("Report"));
-    ASSERT_EQ(f.model.toasts().size(), 1);
-    EXPECT_EQ(f.model.toasts().front().text, QStringLiteral("The report file is missing."));
-    EXPECT_EQ(f.model.toasts().front().kind, ToastMessage::Kind::Error);
-}
-
 } // namespace
 } // namespace orvane::test

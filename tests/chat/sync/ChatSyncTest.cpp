@@ -2,7 +2,7 @@
 
 #include "agents/ChatTranscriptFeed.h"
 #include "agents/WorkerActivity.h"
-#include "chat/sync/ChatSyncNeighbours.h"
+#include "chat/sync/ChatRefreshNeighbours.h"
 #include "chat/sync/DeliveryCheck.h"
 #include "chat/sync/EngineEntries.h"
 #include "core/ChatFeeds.h"
@@ -311,7 +311,7 @@ TEST_F(ChatSyncTest, NeighboursRunTheirInnerReactionsThenTheSync)
     const Chat chat = f.boundChat(folder, u("run-1"), u("s"));
     const ConversationEntry entry = f.userMessage(chat, u("hi"), 10, Delivery::Queued);
     f.showSnapshot({SyncFixture::instanceIn(folder, u("run-1"), u("s"))});
-    ChatSyncNeighbours neighbours(*f.sync, std::make_unique<Inner>(&calls));
+    ChatRefreshNeighbours neighbours(*f.sync, std::make_unique<Inner>(&calls));
     bool ticked = false;
     neighbours.reviveStalledInstances(f.model.snapshot(), kNow);
     neighbours.tickRunCopies(kNow, [&] { ticked = true; });

@@ -43,26 +43,41 @@ struct SyncFixture {
     std::vector<QUuid> healed;
     std::unique_ptr<ChatSync> sync;
 
+    // The sync's neighbours: every notice, look-up, lost-message check and heal recorded, the
+    // notices posted as chat sending posts them; the engine instances are the chat phase's.
+    class Recording final : public ModelChatSyncNeighbours {
+    public:
+        explicit Recording(SyncFixture& f)
+            : ModelChatSyncNeighbours(f.model)
+            , m_f(f)
+        {
+        }
+        void postNotice(const QUuid& chat, const QString& text, const std::optional<QString>& key, int mode,
+                        const std::optional<QUuid>& entry) override
+        {
+            m_f.posted.push_back({chat, text, key, mode, entry});
+            m_f.notices.postChatNotice(chat, text, key, mode, entry);
+        }
+        void reportArtifactPath(const QString& key, const QString&, QObject*,
+                                std::function<void(std::optional<QString>)> done) override
+        {
+            m_f.lookedUp.push_back(key);
+            const auto page = m_f.reportPages.constFind(key);
+            done(page == m_f.reportPages.constEnd() ? std::nullopt : std::optional<QString>(*page));
+        }
+        void checkLostMessages(const Chat& chat) override { m_f.lostChecks.push_back(chat.id); }
+        void healChatReport(const QUuid& chat) override { m_f.healed.push_back(chat); }
+
+    private:
+        SyncFixture& m_f;
+    };
+
     explicit SyncFixture(const QString& name)
         : fixture(name)
         , model(fixture.open())
         , notices(model, neighbours)
     {
-        ChatSync::Hooks hooks;
-        hooks.postNotice = [this](const QUuid& chat, const QString& text, const std::optional<QString>& key, int mode,
-                                  const std::optional<QUuid>& entry) {
-            posted.push_back({chat, text, key, mode, entry});
-            notices.postChatNotice(chat, text, key, mode, entry);
-        };
-        hooks.reportArtifactPath = [this](const QString& key, const QString&, QObject*,
-                                          std::function<void(std::optional<QString>)> done) {
-            lookedUp.push_back(key);
-            const auto page = reportPages.constFind(key);
-            done(page == reportPages.constEnd() ? std::nullopt : std::optional<QString>(*page));
-        };
-        hooks.checkLostMessages = [this](const Chat& chat) { lostChecks.push_back(chat.id); };
-        hooks.healChatReport = [this](const QUuid& chat) { healed.push_back(chat); };
-        sync = std::make_unique<ChatSync>(model, holds, state, std::move(hooks));
+        sync = std::make_unique<ChatSync>(model, holds, state, std::make_unique<Recording>(*this));
     }
 
     ConversationStore& store() const { return model.conversations(); }

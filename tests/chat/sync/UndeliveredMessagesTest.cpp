@@ -80,9 +80,16 @@ TEST_F(UndeliveredMessagesTest, AMissingListLosesEveryOldQueuedMessageAndQuotesS
 TEST_F(UndeliveredMessagesTest, TheRefreshChecksAGoneInstanceAndTheNoticeGoesWhenTheMessageArrives)
 {
     // The sync wired to the real check, as the application wires it.
-    ChatSync::Hooks hooks;
-    hooks.checkLostMessages = [this](const Chat& chat) { undelivered.check(chat); };
-    ChatSync sync(f.model, f.holds, f.state, std::move(hooks));
+    struct Checked final : ModelChatSyncNeighbours {
+        Checked(AppModel& model, UndeliveredMessages& undelivered)
+            : ModelChatSyncNeighbours(model)
+            , undelivered(undelivered)
+        {
+        }
+        void checkLostMessages(const Chat& chat) override { undelivered.check(chat); }
+        UndeliveredMessages& undelivered;
+    };
+    ChatSync sync(f.model, f.holds, f.state, std::make_unique<Checked>(f.model, undelivered));
     const Chat chat = f.boundChat(folder, u("run-1"), u("s"));
     const ConversationEntry go = f.userMessage(chat, u("go"), 400, std::nullopt);
     const ConversationEntry lost = f.userMessage(chat, u("deploy it"), 200, Delivery::Queued);

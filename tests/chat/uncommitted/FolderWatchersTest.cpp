@@ -17,13 +17,8 @@ struct WatchersFixture {
         : base(name)
     {
         model = &base.open();
-        FolderWatchers::Operations ops = world.operations();
-        auto sleep = ops.sleep;
-        ops.sleep = [this, sleep](std::chrono::milliseconds wait, QObject* context, std::function<void()> done) {
-            waits.append(wait);
-            sleep(wait, context, std::move(done));
-        };
-        watchers = std::make_unique<FolderWatchers>(holds, ops);
+        world.waits = &waits;
+        watchers = std::make_unique<FolderWatchers>(holds, world.neighbours());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "chat/gates/StartGates.h"
 #include "chat/resend/ChatResend.h"
 #include "chat/resend/HeldResend.h"
+#include "chat/sending/ChatNotices.h"
 #include "chat/sessions/ChatSessions.h"
 #include "chat/uncommitted/DirtyTreeGate.h"
 #include "chat/uncommitted/FolderWatchers.h"
@@ -59,28 +60,69 @@ struct WatchWorld {
     // A look may be held back until the test lets it go.
     bool paused = false;
 
-    FolderWatchers::Operations operations()
+    // Every wait asked for, when the test keeps them.
+    QList<std::chrono::milliseconds>* waits = nullptr;
+
+    [[nodiscard]] std::unique_ptr<FolderWatcherNeighbours> neighbours();
+};
+
+// The watchers' engine and clock as the world plays them.
+class WorldNeighbours final : public FolderWatcherNeighbours {
+public:
+    explicit WorldNeighbours(WatchWorld& world)
+        : m_world(world)
     {
-        FolderWatchers::Operations ops;
-        ops.dirtyState = [this](const QString&, QObject* context, std::function<void(const std::optional<DirtyTree>&)> done) {
-            ++looks;
-            if (!reports.empty()) {
-                lastReport = reports.front();
-                reports.pop_front();
-            }
-            QTimer::singleShot(0, context, [done, report = lastReport] { done(report); });
-        };
-        ops.sleep = [this](std::chrono::milliseconds wait, QObject* context, std::function<void()> done) {
-            now += wait;
-            ++sleeps;
-            QTimer::singleShot(paused ? 50 : 0, context, [this, done = std::move(done)] {
-                ++wakes;
-                done();
-            });
-        };
-        ops.monotonicNow = [this] { return now; };
-        return ops;
     }
+    void dirtyState(const QString&, QObject* context, std::function<void(const std::optional<DirtyTree>&)> done) override
+    {
+        ++m_world.looks;
+        if (!m_world.reports.empty()) {
+            m_world.lastReport = m_world.reports.front();
+            m_world.reports.pop_front();
+        }
+        QTimer::singleShot(0, context, [done, report = m_world.lastReport] { done(report); });
+    }
+    void sleep(std::chrono::milliseconds wait, QObject* context, std::function<void()> done) override
+    {
+        if (m_world.waits)
+            m_world.waits->append(wait);
+        m_world.now += wait;
+        ++m_world.sleeps;
+        QTimer::singleShot(m_world.paused ? 50 : 0, context, [world = &m_world, done = std::move(done)] {
+            ++world->wakes;
+            done();
+        });
+    }
+    [[nodiscard]] std::chrono::steady_clock::time_point monotonicNow() const override { return m_world.now; }
+
+private:
+    WatchWorld& m_world;
+};
+
+inline std::unique_ptr<FolderWatcherNeighbours> WatchWorld::neighbours()
+{
+    return std::make_unique<WorldNeighbours>(*this);
+}
+
+// The gate's neighbours as the application wires them: the notices of chat sending; the
+// launches are recorded.
+class GateNeighbours final : public DirtyTreeGateNeighbours {
+public:
+    GateNeighbours(ChatSending& sending, QList<BacklogTask>& launched)
+        : m_sending(sending)
+        , m_launched(launched)
+    {
+    }
+    void postNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
+                    const std::optional<QUuid>& entryID) override
+    {
+        m_sending.notices().postChatNotice(chatID, text, key, mode, entryID);
+    }
+    void launch(const BacklogTask& task) override { m_launched.append(task); }
+
+private:
+    ChatSending& m_sending;
+    QList<BacklogTask>& m_launched;
 };
 
 // A model with chat sending over recorded turns, the scripted engine for the gates' engine
@@ -110,13 +152,12 @@ struct GatesFixture {
     {
         s.setSettings([](AppSettings& settings) { settings.chatMode = ChatEngineMode::Claude; });
         sessions = std::make_unique<ChatSessions>(*model, *holds, s.state, sessionNeighbours);
-        // Children of the model, as in the application: the delivery finds the gate there.
+        // Children of the model, gone with it.
         resend = new ChatResend(*model, *holds, s.state, *s.sending, *sessions, model);
         held = new HeldResend(*model, *holds, *resend, {}, model);
-        watchers = new FolderWatchers(*holds, world.operations(), model);
-        DirtyTreeGate::Neighbours neighbours;
-        neighbours.launch = [this](const BacklogTask& task) { launched.append(task); };
-        gate = new DirtyTreeGate(*model, *holds, *held, *watchers, EngineTurnRoutes::chatNotices(*model), neighbours, model);
+        watchers = new FolderWatchers(*holds, world.neighbours(), model);
+        gate = new DirtyTreeGate(*model, *holds, *held, *watchers, std::make_unique<GateNeighbours>(*s.sending, launched),
+                                 model);
         toolAnswers = new ToolServerAnswers(*model, *holds, *resend, [this](const BacklogTask& task) { gate->launchTask(task); }, model);
         commit = std::make_unique<CommitAsMe>(*holds, *gate);
         chat = model->conversations().createChat(s.product.id);

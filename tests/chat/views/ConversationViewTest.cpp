@@ -414,7 +414,7 @@ TEST_F(ConversationViewTest, DropsPassOnOnlyLocalFilesAndImagesAndNeverOnAnArchi
 
     const Chat archived = m_model.conversations().createChat(m_product);
     m_model.conversations().setArchived(archived.id, true);
-    m_model.conversations().openChat(archived.id, m_product);
+    m_model.conversations().viewArchivedChat(archived.id, m_product);
     ASSERT_NE(view->archivedBar(), nullptr);
     EXPECT_TRUE(view->context()->chatReadOnly());
     m_operations.calls.clear();

@@ -1,6 +1,6 @@
 #include "chat/views/conversation/ArchivedChatBar.h"
 
-#include "chat/find/ArchivedChat.h"
+#include "chat/ChatOpening.h"
 #include "kit/Buttons.h"
 #include "kit/SoftShadow.h"
 #include "kit/Theme.h"
@@ -181,7 +181,7 @@ ArchivedChatBar::ArchivedChatBar(AppModel& model, Chat chat, QWidget* parent)
 
 void ArchivedChatBar::unarchive()
 {
-    ArchivedChat::unarchive(m_model, m_chat.id);
+    ChatOpening::unarchive(m_model, m_chat.id);
 }
 
 ArchivedChatBar::~ArchivedChatBar()

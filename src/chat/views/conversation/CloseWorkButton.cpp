@@ -11,41 +11,38 @@
 
 namespace orvane {
 
-CloseWorkButton::CloseWorkButton(ConversationOperations& operations, CloseWork::Target target,
-                                 CloseWork::Running running, QWidget* parent)
+CloseWorkButton::CloseWorkButton(ConversationOperations& operations, ConversationContext* context,
+                                 CloseWork::Target target, CloseWork::Running running, QWidget* parent)
     : QWidget(parent)
     , m_operations(operations)
     , m_target(std::move(target))
     , m_running(running)
     , m_button(new kit::OrvaneButton(uiText("Close it"), kit::ButtonRole::Quiet, this))
+    , m_context(context)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_button);
     m_button->setToolTip(uiText("Mark this finished and take it out of the conversation"));
     connect(m_button, &QAbstractButton::clicked, this, &CloseWorkButton::ask);
+    if (m_context)
+        connect(m_context, &ConversationContext::chatReadOnlyChanged, this, &CloseWorkButton::followReadOnly);
     followReadOnly();
 }
 
-void CloseWorkButton::showEvent(QShowEvent* event)
+bool CloseWorkButton::readOnly() const
 {
-    QWidget::showEvent(event);
-    followReadOnly();
+    return m_context && m_context->chatReadOnly();
 }
 
 void CloseWorkButton::followReadOnly()
 {
-    ConversationContext* context = ConversationContext::of(this);
-    if (context && context != m_context) {
-        m_context = context;
-        connect(context, &ConversationContext::chatReadOnlyChanged, this, &CloseWorkButton::followReadOnly);
-    }
-    m_button->setEnabled(!ConversationContext::readOnlyFor(this));
+    m_button->setEnabled(!readOnly());
 }
 
 void CloseWorkButton::ask()
 {
-    if (m_confirmation || ConversationContext::readOnlyFor(this))
+    if (m_confirmation || readOnly())
         return;
     m_confirmation = new QMessageBox(QMessageBox::Warning, QString(), CloseWork::confirmationTitle(m_target),
                                      QMessageBox::NoButton, window());

@@ -10,6 +10,7 @@
 
 namespace orvane {
 
+class ConversationContext;
 class ConversationOperations;
 
 namespace kit {
@@ -22,26 +23,26 @@ class OrvaneButton;
 class CloseWorkButton final : public QWidget {
     Q_OBJECT
 public:
-    CloseWorkButton(ConversationOperations& operations, CloseWork::Target target, CloseWork::Running running,
-                    QWidget* parent = nullptr);
+    // `context` is the conversation's, which outlives the button; none outside a conversation
+    // (always writable).
+    CloseWorkButton(ConversationOperations& operations, ConversationContext* context, CloseWork::Target target,
+                    CloseWork::Running running, QWidget* parent = nullptr);
 
     void setRunning(CloseWork::Running running) { m_running = running; }
     [[nodiscard]] kit::OrvaneButton* button() const { return m_button; }
     [[nodiscard]] QMessageBox* confirmation() const { return m_confirmation; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void ask();
     void followReadOnly();
+    [[nodiscard]] bool readOnly() const;
 
     ConversationOperations& m_operations;
     CloseWork::Target m_target;
     CloseWork::Running m_running;
     kit::OrvaneButton* m_button;
     QPointer<QMessageBox> m_confirmation;
-    QPointer<QObject> m_context;
+    QPointer<ConversationContext> m_context;
 };
 
 } // namespace orvane

@@ -50,17 +50,34 @@ private:
     QPointer<ChatArea> m_chats;
 };
 
+// The model operations' neighbours on this screen: the running chats' sync opens the feeds.
+class ScreenOperationNeighbours final : public ConversationOperationNeighbours {
+public:
+    explicit ScreenOperationNeighbours(QPointer<ChatArea> chats)
+        : m_chats(std::move(chats))
+    {
+    }
+    void syncFeeds() override
+    {
+        if (m_chats)
+            m_chats->sync().sync();
+    }
+
+private:
+    QPointer<ChatArea> m_chats;
+};
+
 // The screen's services, owned by the view and gone after its rows and composer.
 class ScreenServices final : public QObject {
 public:
-    ScreenServices(AppModel& model, QPointer<ChatArea> chats, QPointer<ChatHolds> holds,
+    ScreenServices(AppModel& model, QPointer<ChatArea> chats, QPointer<ChatHolds> holds, QPointer<ChatSending> sending,
                    std::unique_ptr<ConversationScreenNeighbours> neighbours)
         : ownState(chats ? nullptr : std::make_unique<ChatState>())
         , state(chats ? chats->state() : *ownState)
         , desktop(std::move(neighbours))
         , composerNeighbours(chats)
-        , composer(new ModelComposerServices(model, state, composerNeighbours, this))
-        , operations(ConversationOperations::ofModel(model, state, operationHooks(chats)))
+        , composer(new ModelComposerServices(model, state, sendingOf(chats, sending), composerNeighbours, this))
+        , operations(ConversationOperations::ofModel(model, state, std::make_unique<ScreenOperationNeighbours>(chats)))
         , entries(model, state, chats, *composer, entryDesktop(desktop.get()), holds)
         , workCopies(new ModelWorkCopyBarServices(model, folderReveal(desktop.get()), this))
     {
@@ -77,16 +94,11 @@ public:
     ModelWorkCopyBarServices* workCopies;
 
 private:
-    static ConversationOperations::Hooks operationHooks(const QPointer<ChatArea>& chats)
+    static QPointer<ChatSending> sendingOf(const QPointer<ChatArea>& chats, QPointer<ChatSending> sending)
     {
-        ConversationOperations::Hooks hooks;
-        if (chats) {
-            hooks.syncFeeds = [chats] {
-                if (chats)
-                    chats->sync().sync();
-            };
-        }
-        return hooks;
+        if (sending || !chats)
+            return sending;
+        return &chats->sending();
     }
     // The desktop's side of the entries and the copy bar; the defaults without neighbours.
     static ModelEntryOperations::Desktop entryDesktop(ConversationScreenNeighbours* desktop)
@@ -108,11 +120,11 @@ private:
 } // namespace
 
 ConversationView* ConversationScreen::make(AppModel& model, const QUuid& productID, QPointer<ChatArea> chats,
-                                           QPointer<ChatHolds> holds,
+                                           QPointer<ChatHolds> holds, QPointer<ChatSending> sending,
                                            std::unique_ptr<ConversationScreenNeighbours> neighbours,
                                            ViewScheduler* scheduler, QWidget* parent)
 {
-    auto* owned = new ScreenServices(model, std::move(chats), std::move(holds), std::move(neighbours));
+    auto* owned = new ScreenServices(model, std::move(chats), std::move(holds), std::move(sending), std::move(neighbours));
     ConversationParts parts;
     parts.operations = owned->operations.get();
     parts.scheduler = scheduler;

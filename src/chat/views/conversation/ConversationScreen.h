@@ -14,6 +14,7 @@ namespace orvane {
 class AppModel;
 class ChatArea;
 class ChatHolds;
+class ChatSending;
 class ConversationView;
 class ViewScheduler;
 
@@ -39,12 +40,13 @@ class ConversationScreen final {
 public:
     // `chats` are the running chats (folders, resending, stopping, the per-refresh sync);
     // without them the screen still shows and sends, and those actions do nothing. `holds`
-    // are shown in the cards under the messages; the chats' own when none (tests without
-    // chats bring their own). Without `neighbours` files and folders open the desktop's
-    // default way and nothing runs in a terminal. `scheduler` is the event loop's when null
-    // (tests step their own). Main thread only.
+    // are shown in the cards under the messages, and `sending` is the door the composer
+    // sends through; the chats' own when none (tests without chats bring their own). Without
+    // `neighbours` files and folders open the desktop's default way and nothing runs in a
+    // terminal. `scheduler` is the event loop's when null (tests step their own). Main
+    // thread only.
     [[nodiscard]] static ConversationView* make(AppModel& model, const QUuid& productID, QPointer<ChatArea> chats,
-                                                QPointer<ChatHolds> holds,
+                                                QPointer<ChatHolds> holds, QPointer<ChatSending> sending,
                                                 std::unique_ptr<ConversationScreenNeighbours> neighbours,
                                                 ViewScheduler* scheduler = nullptr, QWidget* parent = nullptr);
 };

@@ -14,8 +14,7 @@ class AppModel;
 class ConversationContext;
 
 // What a conversation hands the view of each entry: its product, the model, and the
-// context that carries the find mark and the read-only flag (found again with
-// `ConversationContext::of` from any widget inside the row).
+// context that carries the find mark and the read-only flag (handed on to the row's views).
 struct EntryRowContext {
     AppModel* model = nullptr;
     QUuid productID;

@@ -17,6 +17,7 @@
 #include "chat/views/entries/FilePreview.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
+#include "core/TaskReports.h"
 #include "core/EngineInstanceViews.h"
 #include "model/work/WorkProgress.h"
 #include "persistence/ExplanationStore.h"
@@ -94,8 +95,9 @@ public:
         return TimeWords::shared().duration(static_cast<double>(seconds));
     }
 
-    // Questions and reports. The task side (reports, result actions, the instance's question)
-    // is not part of this application yet: those answer with nothing.
+    // Questions and reports. The task side (the report's manifest, result actions, the
+    // instance's question) is not part of this application yet: those answer with nothing.
+    // A task's report opens as from the palette and the test drive.
     std::optional<BacklogTask> backlogTask(const QUuid& taskID) const override { return m_model.backlog().task(taskID); }
     std::optional<PendingUserQuestion> pendingQuestion(const BacklogTask&) const override { return std::nullopt; }
     bool sendQuestionAnswerAsMessage(const ConversationEntry& question, const QString& text) override
@@ -115,7 +117,7 @@ public:
     {
         return [] { return std::optional<ReportManifest>(); };
     }
-    void prepareTaskReport(const BacklogTask&) override {}
+    void prepareTaskReport(const BacklogTask& task) override { m_model.taskReports().prepareTaskReport(task); }
     std::vector<TaskActionItem> taskActions(const BacklogTask&) const override { return {}; }
     void performTaskAction(const BacklogTask&, const QString&) override {}
 

@@ -53,7 +53,7 @@ protected:
     QUuid openChat()
     {
         const QUuid chat = m_model.conversations().createChat(m_product).id;
-        m_model.conversations().openChat(chat, m_product);
+        m_model.conversations().viewArchivedChat(chat, m_product);
         return chat;
     }
     QString draft() const { return m_services.draft(m_services.chatKey(m_product)); }

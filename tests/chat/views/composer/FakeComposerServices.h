@@ -26,7 +26,7 @@ class FakeComposerServices final : private FakeComposerState, public ModelCompos
 public:
     explicit FakeComposerServices(AppModel& model)
         : FakeComposerState()
-        , ModelComposerServices(model, chatState, noNeighbours)
+        , ModelComposerServices(model, chatState, {}, noNeighbours)
     {
     }
 

@@ -12,9 +12,9 @@ class ChatSync;
 
 // The refresh's neighbours with the chats' per-refresh pass added: the followed chats are
 // checked by `sync` after whatever `inner` does; the other reactions are `inner`'s alone.
-class ChatSyncNeighbours final : public RefreshNeighbours {
+class ChatRefreshNeighbours final : public RefreshNeighbours {
 public:
-    ChatSyncNeighbours(ChatSync& sync, std::unique_ptr<RefreshNeighbours> inner = nullptr);
+    ChatRefreshNeighbours(ChatSync& sync, std::unique_ptr<RefreshNeighbours> inner = nullptr);
 
     void reviveStalledInstances(const SupervisorSnapshot& snapshot, const QDateTime& now) override;
     void tickRunCopies(const QDateTime& now, std::function<void()> done) override;
