@@ -1,15 +1,16 @@
 #include "core/AnsweredDecisions.h"
 
 #include "core/AppModel.h"
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/ClientCore.h"
 #include "engine/files/DecisionKey.h"
 
 #include <QStringList>
 
 namespace orvane {
 
-AnsweredDecisions::AnsweredDecisions(AppModel& model)
+AnsweredDecisions::AnsweredDecisions(AppModel& model, const ClientCore& client)
     : m_model(model)
+    , m_client(client)
 {
 }
 
@@ -54,7 +55,7 @@ SupervisorSnapshot AnsweredDecisions::hideAnswered(SupervisorSnapshot snapshot)
 void AnsweredDecisions::publishKey(const QString& engineStateDir) const
 {
     // On the engine client's executor, after any settings files queued before it.
-    m_model.client().perform(
+    m_client.perform(
         &m_model, [engineStateDir] { return DecisionKey::shared().publish(engineStateDir); }, [](bool) {});
 }
 

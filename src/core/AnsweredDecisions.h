@@ -12,6 +12,7 @@
 namespace orvane {
 
 class AppModel;
+class ClientCore;
 
 // Codex decisions the director answered stay out of view until the engine has taken the
 // signed answer, at most 180 s; and the public decision key the engine checks answers with.
@@ -21,7 +22,8 @@ class AnsweredDecisions final : public QObject {
 public:
     static constexpr std::chrono::seconds kHideFor{180};
 
-    explicit AnsweredDecisions(AppModel& model);
+    // The key is written on `client`'s executor.
+    AnsweredDecisions(AppModel& model, const ClientCore& client);
 
     // When each decision answered lately was marked, by decision id.
     [[nodiscard]] const QHash<QString, QDateTime>& marks() const { return m_marks; }
@@ -45,6 +47,7 @@ signals:
 
 private:
     AppModel& m_model;
+    const ClientCore& m_client;
     QHash<QString, QDateTime> m_marks;
 };
 

@@ -45,9 +45,9 @@ AppModel::AppModel(AppModelParts parts, AppSettings settings, Clock clock,
     m_navigation = std::make_unique<Navigation>(*this);
     m_settingsNeighbours = settingsNeighbours ? std::move(settingsNeighbours) : std::make_unique<SettingsChangeNeighbours>();
     m_settingsChange = std::make_unique<SettingsChange>(*this, *m_settingsNeighbours);
-    m_taskReports = std::make_unique<TaskReports>(*this);
+    m_taskReports = std::make_unique<TaskReports>(*this, client(), client().reports());
     m_runChoices = std::make_unique<RunChoiceSettings>(*this);
-    m_answeredDecisions = std::make_unique<AnsweredDecisions>(*this);
+    m_answeredDecisions = std::make_unique<AnsweredDecisions>(*this, client());
 }
 
 AppModel::~AppModel() = default;

@@ -2,7 +2,7 @@
 
 #include "core/AppModel.h"
 #include "engine/client/ChatReports.h"
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/ClientCore.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/files/EngineNames.h"
 #include "model/common/Json.h"
@@ -28,8 +28,10 @@ std::optional<ReportManifest> readTaskManifest(const QString& stateDir, const QS
 
 } // namespace
 
-TaskReports::TaskReports(AppModel& model)
+TaskReports::TaskReports(AppModel& model, const ClientCore& client, const ChatReports& reports)
     : m_model(model)
+    , m_client(client)
+    , m_reports(reports)
     , m_pageBuilder(&TaskReports::plainPage)
 {
 }
@@ -64,16 +66,17 @@ void TaskReports::prepareTaskReport(const BacklogTask& task)
         std::optional<QString> file;
         bool isVideo = false;
     };
-    SupervisorClient& client = m_model.client();
+    const ClientCore& client = m_client;
     // A page named by "artifact-path" is taken only inside the report folder or the task's own
     // work copy: the path is the worker's text.
     client.perform(
         &m_model,
-        [&client, key, title = task.title, workCopy = task.worktree, build = m_pageBuilder]() -> Found {
+        [&client, &reports = m_reports, key, title = task.title, workCopy = task.worktree,
+         build = m_pageBuilder]() -> Found {
             if (!key)
                 return {};
             Found found;
-            found.file = client.reports().chatReportFile(*key, workCopy, title, build);
+            found.file = reports.chatReportFile(*key, workCopy, title, build);
             const auto manifest = readTaskManifest(client.paths().stateDir, *key);
             found.isVideo = manifest && manifest->format == ReportManifest::Format::Video;
             return found;
@@ -95,7 +98,7 @@ void TaskReports::loadTaskReportManifest(const BacklogTask& task, QObject* conte
                                          std::function<void(const std::optional<ReportManifest>&)> done) const
 {
     const auto key = reportKey(task);
-    SupervisorClient& client = m_model.client();
+    const ClientCore& client = m_client;
     client.perform(
         context,
         [&client, key]() -> std::optional<ReportManifest> {

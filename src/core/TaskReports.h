@@ -15,6 +15,8 @@ class QObject;
 namespace orvane {
 
 class AppModel;
+class ChatReports;
+class ClientCore;
 
 // A backlog task's report: opened in the in-app viewer (its page prepared when needed) or a
 // notice that there is none; and the manifest the worker wrote. Main thread only; the files
@@ -24,7 +26,8 @@ public:
     // Renders a manifest as a page; the reports screens set their own builder.
     using PageBuilder = std::function<QString(const ReportManifest&, const QString& fallbackTitle)>;
 
-    explicit TaskReports(AppModel& model);
+    // The files are read on `client`'s executor, the pages found through `reports`.
+    TaskReports(AppModel& model, const ClientCore& client, const ChatReports& reports);
 
     void setPageBuilder(PageBuilder builder) { m_pageBuilder = std::move(builder); }
 
@@ -50,6 +53,8 @@ public:
 
 private:
     AppModel& m_model;
+    const ClientCore& m_client;
+    const ChatReports& m_reports;
     PageBuilder m_pageBuilder;
     QSet<QUuid> m_preparing;
 };

@@ -12,7 +12,6 @@
 #include "core/AppModel.h"
 #include "engine/client/EngineReview.h"
 #include "engine/client/EngineWorkers.h"
-#include "engine/client/SupervisorClient.h"
 #include "engine/client/WorkerSessions.h"
 #include "engine/files/FolderAccess.h"
 #include "model/common/UiText.h"
@@ -253,7 +252,7 @@ void ClaudeDelivery::prepareRelay(const ChatSessionBinding& binding)
     AppModel& model = m_services.model;
     model.conversations().clearSessionOutcome(m_turn.chatID);
     if (m_plainFolder || m_services.sessions.runs().automationRunOfChat(m_chat)) {
-        if (!model.client().review().writePlainFolders(binding.projectPath)) {
+        if (!m_services.review.writePlainFolders(binding.projectPath)) {
             fail(uiText("Could not sign for this folder, so nothing was sent."), QStringLiteral("chat.job_mark_failed"),
                  0);
             return;
@@ -262,7 +261,7 @@ void ClaudeDelivery::prepareRelay(const ChatSessionBinding& binding)
     const auto stored = storedChat();
     const bool reviewOn =
         model.settings().chatMode == ChatEngineMode::ClaudeAndCodex || (stored && stored->workCopyID);
-    if (!model.client().review().writeReviewOff(reviewOn ? EngineReview::ReviewGate::On : EngineReview::ReviewGate::Off,
+    if (!m_services.review.writeReviewOff(reviewOn ? EngineReview::ReviewGate::On : EngineReview::ReviewGate::Off,
                                                 binding.projectPath)) {
         fail(uiText("Could not set the mode for this run, so nothing was sent. Check that the run folder is writable."),
              QStringLiteral("chat.mode_failed"), 0);
@@ -274,10 +273,9 @@ void ClaudeDelivery::prepareRelay(const ChatSessionBinding& binding)
                                      m_services.sessions.environmentInputs(), m_runEnvironment);
     const QString pipeline =
         ChatRouting::pipelineIDForChat(stored ? stored->pipelineID : std::nullopt, model.settings());
-    model.client().workers().sendToWorker(binding.projectPath, binding.claudeSessionID, binding.branch,
-                                          binding.activeRunID, m_turn.agentText, m_turn.entryID, pipeline, environment,
-                                          m_files.contextFile, m_files.extraFoldersFile, this,
-                                          [this](const RelayResult& result) { relayed(result); });
+    m_services.workers.sendToWorker(binding.projectPath, binding.claudeSessionID, binding.branch, binding.activeRunID,
+                                    m_turn.agentText, m_turn.entryID, pipeline, environment, m_files.contextFile,
+                                    m_files.extraFoldersFile, this, [this](const RelayResult& result) { relayed(result); });
 }
 
 void ClaudeDelivery::relayed(const RelayResult& result)
@@ -313,7 +311,7 @@ void ClaudeDelivery::afterTaken(RelayOutcome::Follow follow)
         refreshThenEnd();
         return;
     }
-    m_services.model.client().workers().instanceForProject(
+    m_services.workers.instanceForProject(
         m_binding->projectPath, m_services.timings.relayInstanceWait, this,
         [this](const std::optional<SupervisorInstance>& instance) {
             if (instance) {

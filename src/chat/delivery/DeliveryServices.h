@@ -12,10 +12,14 @@ class ChatState;
 class ChatState;
 class ChatSessions;
 class ClaudeDeliveryNeighbours;
+class EngineCommands;
+class EngineReview;
+class EngineWorkers;
 class ToolServerBlocks;
 
-// What every Claude delivery works with: the model, what holds its messages, the chat's session concerns, the
-// neighbouring areas, the tool-server blocks and the chat notices. Main thread.
+// What every Claude delivery works with: the model, the engine client's concerns it asks, what holds its
+// messages, the chat's session concerns, the neighbouring areas, the tool-server blocks and the chat notices.
+// Main thread.
 struct DeliveryServices {
     // How long the engine is given; tests shorten the waits.
     struct Timings {
@@ -25,6 +29,9 @@ struct DeliveryServices {
     };
 
     AppModel& model;
+    EngineCommands& commands;
+    EngineWorkers& workers;
+    EngineReview& review;
     ChatHolds& holds;
     ChatState& state;
     ChatSessions& sessions;

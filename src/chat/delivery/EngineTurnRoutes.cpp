@@ -2,6 +2,7 @@
 
 #include "chat/delivery/ClaudeDelivery.h"
 #include "core/AppModel.h"
+#include "engine/client/SupervisorClient.h"
 #include "model/common/UiText.h"
 #include "persistence/ConversationStore.h"
 
@@ -21,11 +22,13 @@ EngineTurnRoutes::EngineTurnRoutes(AppModel& model, ChatHolds& holds, ChatState&
                                    DeliveryServices::Timings timings)
     : m_model(&model)
     , m_neighbours(neighbours ? std::move(neighbours) : std::make_unique<ClaudeDeliveryNeighbours>(model, holds))
-    , m_toolBlocks(std::make_unique<ToolServerBlocks>(model, holds, chatNotices()))
+    , m_toolBlocks(std::make_unique<ToolServerBlocks>(model, model.client().commands(), holds, chatNotices()))
     , m_codex(std::move(codex))
 {
+    SupervisorClient& client = model.client();
     m_services = std::make_unique<DeliveryServices>(
-        DeliveryServices{model, holds, state, sessions, *m_neighbours, *m_toolBlocks, chatNotices(), timings});
+        DeliveryServices{model, client.commands(), client.workers(), client.review(), holds, state, sessions,
+                         *m_neighbours, *m_toolBlocks, chatNotices(), timings});
 }
 
 EngineTurnRoutes::~EngineTurnRoutes()

@@ -10,7 +10,6 @@
 #include "core/AppModel.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/EngineWorkers.h"
-#include "engine/client/SupervisorClient.h"
 #include "engine/files/SupervisorPaths.h"
 #include "engine/process/ProcessRunner.h"
 #include "model/common/UiText.h"
@@ -154,7 +153,7 @@ void SessionStart::commandEnded(const CommandResult& result)
         fail(result);
         return;
     }
-    model.client().workers().instanceForProject(
+    m_services.workers.instanceForProject(
         m_request.project.path, m_services.timings.startInstanceWait, this,
         [this, result](const std::optional<SupervisorInstance>& instance) {
             if (instance)
@@ -212,7 +211,7 @@ void SessionStart::failRows(const CommandResult& result)
         return;
     }
     if (m_request.dirtyAnswer) {
-        model.client().commands().dirtyState(path, this, [this, result, outputText](const std::optional<DirtyTree>& tree) {
+        m_services.commands.dirtyState(path, this, [this, result, outputText](const std::optional<DirtyTree>& tree) {
             if (tree && (tree->dirty || tree->unborn)) {
                 m_services.neighbours.postDirtyTreeBlock(m_request.chat.id, m_request.entryID, m_request.project.path,
                                                          tree, outputText);

@@ -3,16 +3,17 @@
 #include "chat/gates/ChatHolds.h"
 #include "core/AppModel.h"
 #include "engine/client/EngineCommands.h"
-#include "engine/client/SupervisorClient.h"
 #include "model/common/UiText.h"
 
 #include <algorithm>
 
 namespace orvane {
 
-ToolServerBlocks::ToolServerBlocks(AppModel& model, ChatHolds& holds, PostChatNotice post, QObject* parent)
+ToolServerBlocks::ToolServerBlocks(AppModel& model, EngineCommands& commands, ChatHolds& holds, PostChatNotice post,
+                                   QObject* parent)
     : QObject(parent)
     , m_model(&model)
+    , m_commands(commands)
     , m_holds(holds)
     , m_post(std::move(post))
 {
@@ -35,7 +36,7 @@ void ToolServerBlocks::postMcpBlock(const QUuid& chatID, const QUuid& entryID, c
 {
     if (!m_model)
         return;
-    m_model->client().commands().mcpState(folder, this, [this, chatID, entryID, folder](const std::optional<QStringList>& servers) {
+    m_commands.mcpState(folder, this, [this, chatID, entryID, folder](const std::optional<QStringList>& servers) {
         if (!m_model)
             return;
         m_holds.setMcpBlocked(chatID, McpBlock{entryID, folder, servers.value_or(QStringList{})});
@@ -50,7 +51,7 @@ void ToolServerBlocks::postHeavyFilesBlock(const QUuid& chatID, const QUuid& ent
     const bool keepChanges = changes == Changes::Kept;
     if (!m_model)
         return;
-    m_model->client().commands().heavyState(
+    m_commands.heavyState(
         folder, this, [this, chatID, entryID, folder, keepChanges, refusal](const std::optional<HeavyFiles>& files) {
             if (!m_model)
                 return;

@@ -11,6 +11,7 @@ namespace orvane {
 
 class AppModel;
 class ChatHolds;
+class EngineCommands;
 
 // Holds a chat's message behind the engine's start refusals about the folder's tool servers
 // and its too-big checkpoint: the block the user answers under the message, with the list the
@@ -19,7 +20,9 @@ class ToolServerBlocks final : public QObject {
     Q_OBJECT
 
 public:
-    ToolServerBlocks(AppModel& model, ChatHolds& holds, PostChatNotice post, QObject* parent = nullptr);
+    // The engine's lists come from `commands`.
+    ToolServerBlocks(AppModel& model, EngineCommands& commands, ChatHolds& holds, PostChatNotice post,
+                     QObject* parent = nullptr);
 
     // Records the block with the servers still undecided (none when unreadable).
     void postMcpBlock(const QUuid& chatID, const QUuid& entryID, const QString& folder);
@@ -35,6 +38,7 @@ private:
     void info(const QString& text);
 
     QPointer<AppModel> m_model;
+    EngineCommands& m_commands;
     ChatHolds& m_holds;
     PostChatNotice m_post;
 };

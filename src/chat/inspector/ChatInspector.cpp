@@ -1,8 +1,8 @@
 #include "chat/inspector/ChatInspector.h"
 
 #include "core/AppModel.h"
+#include "engine/client/ClientCore.h"
 #include "engine/client/ProjectInspection.h"
-#include "engine/client/SupervisorClient.h"
 #include "engine/files/RunEvidenceReader.h"
 #include "model/chat/Chat.h"
 #include "model/product/Product.h"
@@ -30,7 +30,8 @@ struct InspectorRound {
     std::optional<ChatSessionBinding> binding;
     ChatInspectorSnapshot snapshot;
     ChatInspector::Done done;
-    const SupervisorClient* client = nullptr;
+    const ClientCore* client = nullptr;
+    const ProjectInspection* inspection = nullptr;
     QPointer<AppModel> model;
     // Every step runs from a delivery on the context, so it is alive whenever a step runs.
     QObject* context = nullptr;
@@ -50,11 +51,11 @@ void inspectorStep(const std::shared_ptr<InspectorRound>& round)
 {
     const std::size_t index = round->snapshot.projects.size();
     if (index < round->folders.size()) {
-        round->client->inspection().inspectChatProject(round->folders[index], round->context,
-                                                       [round](ChatProjectInspection inspection) {
-                                                           round->snapshot.projects.push_back(std::move(inspection));
-                                                           inspectorStep(round);
-                                                       });
+        round->inspection->inspectChatProject(round->folders[index], round->context,
+                                              [round](ChatProjectInspection inspection) {
+                                                  round->snapshot.projects.push_back(std::move(inspection));
+                                                  inspectorStep(round);
+                                              });
         return;
     }
     const auto finish = [round](std::optional<Evidence> evidence) {
@@ -75,8 +76,10 @@ void inspectorStep(const std::shared_ptr<InspectorRound>& round)
 
 } // namespace
 
-ChatInspector::ChatInspector(AppModel& model)
+ChatInspector::ChatInspector(AppModel& model, const ClientCore& client, const ProjectInspection& inspection)
     : m_model(model)
+    , m_client(client)
+    , m_inspection(inspection)
 {
 }
 
@@ -153,7 +156,8 @@ void ChatInspector::inspectChat(const QUuid& productID, const std::optional<QUui
     round->binding = binding;
     round->done = std::move(done);
 
-    round->client = &m_model.client();
+    round->client = &m_client;
+    round->inspection = &m_inspection;
     round->model = &m_model;
     round->context = context;
     inspectorStep(round);

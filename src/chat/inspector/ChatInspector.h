@@ -15,6 +15,8 @@ class QObject;
 namespace orvane {
 
 class AppModel;
+class ClientCore;
+class ProjectInspection;
 class ProjectsStore;
 struct Product;
 
@@ -28,7 +30,8 @@ struct Product;
 // context is gone first.
 class ChatInspector final {
 public:
-    explicit ChatInspector(AppModel& model);
+    // The folders through `inspection`, the evidence on `client`'s executor.
+    ChatInspector(AppModel& model, const ClientCore& client, const ProjectInspection& inspection);
 
     using Done = std::function<void(ChatInspectorSnapshot)>;
 
@@ -45,6 +48,8 @@ public:
 
 private:
     AppModel& m_model;
+    const ClientCore& m_client;
+    const ProjectInspection& m_inspection;
 };
 
 } // namespace orvane

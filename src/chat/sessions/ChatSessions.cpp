@@ -1,7 +1,6 @@
 #include "chat/sessions/ChatSessions.h"
 
 #include "core/AppModel.h"
-#include "engine/client/SupervisorClient.h"
 
 namespace orvane {
 

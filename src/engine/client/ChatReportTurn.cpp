@@ -1,7 +1,7 @@
 #include "engine/client/ChatReportTurn.h"
 
+#include "engine/client/ClientCore.h"
 #include "engine/client/EngineProgram.h"
-#include "engine/client/SupervisorClient.h"
 #include "model/common/Json.h"
 
 #include <QDir>
@@ -24,7 +24,7 @@ struct Look {
 
 } // namespace
 
-ChatReportTurn::ChatReportTurn(const SupervisorClient& client, Arguments arguments, std::chrono::milliseconds round,
+ChatReportTurn::ChatReportTurn(const ClientCore& client, Arguments arguments, std::chrono::milliseconds round,
                                QObject* context, std::function<void(const Result&)> done)
     : QObject(context)
     , m_client(client)

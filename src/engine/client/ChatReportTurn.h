@@ -14,7 +14,7 @@
 
 namespace orvane {
 
-class SupervisorClient;
+class ClientCore;
 
 // One report-only turn under way: the request file, the delivery run, then one look a round
 // until the worker's page appears, the engine lists the message as failed, or the wait runs
@@ -41,7 +41,7 @@ public:
 
     static constexpr double kDeliveryLimit = 660;
 
-    ChatReportTurn(const SupervisorClient& client, Arguments arguments, std::chrono::milliseconds round, QObject* context,
+    ChatReportTurn(const ClientCore& client, Arguments arguments, std::chrono::milliseconds round, QObject* context,
                    std::function<void(const Result&)> done);
 
     void start();
@@ -57,7 +57,7 @@ private:
     void look();
     void finish(const Result& result);
 
-    const SupervisorClient& m_client;
+    const ClientCore& m_client;
     Arguments m_arguments;
     std::chrono::milliseconds m_round;
     std::function<void(const Result&)> m_done;

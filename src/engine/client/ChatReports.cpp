@@ -1,11 +1,11 @@
 #include "engine/files/EngineNames.h"
 #include "base/FilePaths.h"
 #include "engine/client/ChatReports.h"
-#include "engine/client/SupervisorClient.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/files/EngineNames.h"
 #include "model/common/Json.h"
 
+#include "engine/client/ClientCore.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +13,7 @@
 
 namespace orvane {
 
-ChatReports::ChatReports(SupervisorClient& client)
+ChatReports::ChatReports(ClientCore& client)
     : m_client(client)
 {
 }

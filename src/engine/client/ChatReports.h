@@ -13,13 +13,13 @@ class QObject;
 
 namespace orvane {
 
-class SupervisorClient;
+class ClientCore;
 
 // A chat's report pages: the report-only turn that asks a worker for one, and the page a
 // finished run names or its manifest builds.
 class ChatReports final {
 public:
-    explicit ChatReports(SupervisorClient& client);
+    explicit ChatReports(ClientCore& client);
 
     // Builds the standalone page of a report manifest; `fallbackTitle` when it has no title.
     // The reports area passes its page builder, which the engine client cannot include.
@@ -47,7 +47,7 @@ public:
                                                         const QString& fallbackTitle, const ReportPageBuilder& buildPage) const;
 
 private:
-    SupervisorClient& m_client;
+    ClientCore& m_client;
 };
 
 } // namespace orvane

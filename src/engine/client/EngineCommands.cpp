@@ -1,9 +1,9 @@
 #include "engine/client/EngineCommands.h"
 
+#include "engine/client/ClientCore.h"
 #include "engine/files/ElsewhereEvidence.h"
 #include "persistence/PrivateTempFolder.h"
 #include "engine/client/RunEnvironment.h"
-#include "engine/client/SupervisorClient.h"
 #include "engine/process/PrivateFiles.h"
 #include "model/work/CommitPreview.h"
 #include "model/work/DirtyTree.h"
@@ -22,7 +22,7 @@
 
 namespace orvane {
 
-EngineCommands::EngineCommands(SupervisorClient& client)
+EngineCommands::EngineCommands(ClientCore& client)
     : m_client(client)
 {
 }
@@ -127,7 +127,7 @@ void EngineCommands::verifyElsewhere(const QString& projectFolder, const QString
                                                        {projectFolder, otherFolder, runID.value_or(QString())},
                                                        kElsewhereTimeout);
     const QString stateDir = m_client.paths().stateDir;
-    QPointer<SupervisorClient> self(&m_client);
+    QPointer<ClientCore> self(&m_client);
     QPointer<QObject> guard(context);
     ProcessRunner::run(request, context, [self, stateDir, guard, done = std::move(done)](const CommandResult& result) mutable {
         // Reading the evidence file is a reading of the engine's files: on the executor.

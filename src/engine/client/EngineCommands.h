@@ -12,7 +12,7 @@ class QObject;
 
 namespace orvane {
 
-class SupervisorClient;
+class ClientCore;
 struct CommitPreview;
 struct DirtyTree;
 struct DirtyTreeChoice;
@@ -29,7 +29,7 @@ struct RunStrategy;
 // inside the script text. Nothing here keeps state between calls.
 class EngineCommands final {
 public:
-    explicit EngineCommands(SupervisorClient& client);
+    explicit EngineCommands(ClientCore& client);
 
     // Where heavy-exclude writes the ignore rules: the project's ".gitignore", or git's local
     // exclude list of the folder (no file of the project changes).
@@ -78,7 +78,7 @@ public:
                             QObject* context, std::function<void(const CommandResult&)> done) const;
 
 private:
-    SupervisorClient& m_client;
+    ClientCore& m_client;
 };
 
 } // namespace orvane

@@ -1,7 +1,7 @@
 #include "engine/client/EnginePipelines.h"
 
+#include "engine/client/ClientCore.h"
 #include "engine/client/DeliverLater.h"
-#include "engine/client/SupervisorClient.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/files/EngineNames.h"
 #include "engine/files/PipelineAnswers.h"
@@ -18,7 +18,7 @@
 
 namespace orvane {
 
-EnginePipelines::EnginePipelines(SupervisorClient& client)
+EnginePipelines::EnginePipelines(ClientCore& client)
     : m_client(client)
 {
 }

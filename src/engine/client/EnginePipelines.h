@@ -20,7 +20,7 @@ class QObject;
 
 namespace orvane {
 
-class SupervisorClient;
+class ClientCore;
 
 // Pipelines through the engine's pipeline tool and its sharing script.
 //
@@ -31,7 +31,7 @@ class SupervisorClient;
 // operation names.
 class EnginePipelines final {
 public:
-    explicit EnginePipelines(SupervisorClient& client);
+    explicit EnginePipelines(ClientCore& client);
 
     // Whether a published repository is visible to everyone.
     enum class Visibility { Public, Private };
@@ -94,7 +94,7 @@ public:
 
 private:
     // The context of runs whose private file must be removed even when the caller is gone.
-    SupervisorClient& m_client;
+    ClientCore& m_client;
 };
 
 } // namespace orvane

@@ -1,7 +1,7 @@
 #include "engine/client/EngineReview.h"
 
+#include "engine/client/ClientCore.h"
 #include "engine/client/EngineProgram.h"
-#include "engine/client/SupervisorClient.h"
 #include "engine/files/DecisionKey.h"
 #include "engine/files/InstanceNames.h"
 #include "engine/files/PullRequestResult.h"
@@ -157,7 +157,7 @@ bool writeSigned(const QString& stateDir, const QString& path, const QString& te
 
 } // namespace
 
-EngineReview::EngineReview(SupervisorClient& client)
+EngineReview::EngineReview(ClientCore& client)
     : m_client(client)
 {
 }

@@ -13,7 +13,7 @@ class QObject;
 
 namespace orvane {
 
-class SupervisorClient;
+class ClientCore;
 struct Evidence;
 struct MergeOutcome;
 struct PullRequestResult;
@@ -27,7 +27,7 @@ struct PullRequestResult;
 // output is in ReviewReadings.
 class EngineReview final {
 public:
-    explicit EngineReview(SupervisorClient& client);
+    explicit EngineReview(ClientCore& client);
 
     static constexpr std::chrono::seconds kMergeTimeout{120};
     static constexpr std::chrono::seconds kMergeRecoveryTimeout{30};
@@ -70,7 +70,7 @@ public:
     [[nodiscard]] std::expected<void, ReviewGateError> writeReviewOff(ReviewGate gate, const QString& projectPath) const;
 
 private:
-    SupervisorClient& m_client;
+    ClientCore& m_client;
 };
 
 } // namespace orvane

@@ -1,10 +1,10 @@
 #include "engine/client/EngineWorkers.h"
 
 #include "engine/client/AnswerHandshake.h"
+#include "engine/client/ClientCore.h"
 #include "engine/client/DeliverLater.h"
 #include "engine/client/EngineProgram.h"
 #include "engine/client/RunEnvironment.h"
-#include "engine/client/SupervisorClient.h"
 #include "engine/process/Background.h"
 #include "engine/process/ContinuousClock.h"
 #include "engine/process/PrivateFiles.h"
@@ -59,7 +59,7 @@ RelayResult undeliveredRefusal(const QString& reason)
 
 } // namespace
 
-EngineWorkers::EngineWorkers(SupervisorClient& client)
+EngineWorkers::EngineWorkers(ClientCore& client)
     : m_client(client)
 {
 }

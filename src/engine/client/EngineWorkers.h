@@ -16,7 +16,7 @@ class QObject;
 
 namespace orvane {
 
-class SupervisorClient;
+class ClientCore;
 struct RelayResult;
 struct SupervisorInstance;
 
@@ -28,7 +28,7 @@ struct SupervisorInstance;
 // nothing is delivered when `context` is gone.
 class EngineWorkers final {
 public:
-    explicit EngineWorkers(SupervisorClient& client);
+    explicit EngineWorkers(ClientCore& client);
 
     // How long an answer to a worker's question waits to be picked up.
     static constexpr std::chrono::seconds kAnswerPickup{6};
@@ -76,7 +76,7 @@ public:
     void askUserSetting(AskUser asking, std::chrono::seconds wait) const;
 
 private:
-    SupervisorClient& m_client;
+    ClientCore& m_client;
 };
 
 } // namespace orvane

@@ -1,6 +1,6 @@
 #include "engine/client/ProjectInspection.h"
 
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/ClientCore.h"
 #include "engine/files/ProjectProbeReader.h"
 
 #include "base/UserCharacters.h"
@@ -71,7 +71,7 @@ const std::map<QString, QString>& readOnlyGit()
 
 } // namespace
 
-ProjectInspection::ProjectInspection(const SupervisorClient& client)
+ProjectInspection::ProjectInspection(const ClientCore& client)
     : m_client(client)
 {
 }

@@ -11,7 +11,7 @@ class QObject;
 
 namespace orvane {
 
-class SupervisorClient;
+class ClientCore;
 struct ChatInspectorProject;
 struct ChatProjectInspection;
 
@@ -19,7 +19,7 @@ struct ChatProjectInspection;
 // its changed files and the diff of one file. The probe's output is read by ProjectProbeReader.
 class ProjectInspection final {
 public:
-    explicit ProjectInspection(const SupervisorClient& client);
+    explicit ProjectInspection(const ClientCore& client);
 
     static constexpr std::chrono::seconds kInspectionTimeout{12};
     static constexpr qsizetype kDiffCharacters = 40'000;
@@ -39,7 +39,7 @@ public:
 
 private:
     // Its executor parses the probe's output.
-    const SupervisorClient& m_client;
+    const ClientCore& m_client;
 };
 
 } // namespace orvane

@@ -1,8 +1,8 @@
 // Answering the questions Claude Code shows on a worker's own screen with tmux key presses.
 #include "engine/client/ScreenAnswers.h"
 
+#include "engine/client/ClientCore.h"
 #include "engine/client/DeliverLater.h"
-#include "engine/client/SupervisorClient.h"
 #include "engine/client/WorkerSessions.h"
 #include "engine/files/TerminalQuestionParser.h"
 #include "model/common/Json.h"
@@ -333,7 +333,7 @@ void typeOnShown(ScreenTurns* turns, const QString& session, const PendingUserQu
 
 } // namespace
 
-ScreenAnswers::ScreenAnswers(SupervisorClient& client)
+ScreenAnswers::ScreenAnswers(ClientCore& client)
     : m_client(client)
     , m_turns(new ScreenTurns(&client))
 {

@@ -14,8 +14,8 @@ class QObject;
 
 namespace orvane {
 
+class ClientCore;
 class ScreenTurns;
-class SupervisorClient;
 struct PendingUserQuestion;
 
 // Answering the questions Claude Code shows on a worker's own screen with tmux key presses.
@@ -27,7 +27,7 @@ struct PendingUserQuestion;
 // is read again once its turn has come.
 class ScreenAnswers final {
 public:
-    explicit ScreenAnswers(SupervisorClient& client);
+    explicit ScreenAnswers(ClientCore& client);
 
     static constexpr std::chrono::seconds kTmuxTimeout{10};
     static constexpr int kScreenLines = 160;
@@ -69,7 +69,7 @@ public:
     [[nodiscard]] static bool sameScreenQuestion(const PendingUserQuestion& a, const PendingUserQuestion& b);
 
 private:
-    SupervisorClient& m_client;
+    ClientCore& m_client;
     // One answer at a time per session; a child of the client, made with these answers.
     ScreenTurns* m_turns;
 };

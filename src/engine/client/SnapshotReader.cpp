@@ -1,6 +1,6 @@
 #include "engine/client/SnapshotReader.h"
 
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/ClientCore.h"
 #include "engine/client/WorkerSessions.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/files/QueueReader.h"
@@ -11,7 +11,7 @@
 
 namespace orvane {
 
-SnapshotReader::SnapshotReader(const SupervisorClient& client)
+SnapshotReader::SnapshotReader(const ClientCore& client)
     : m_client(client)
 {
 }

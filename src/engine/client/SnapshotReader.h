@@ -8,7 +8,7 @@ class QObject;
 
 namespace orvane {
 
-class SupervisorClient;
+class ClientCore;
 struct CapacitySnapshot;
 struct QueueState;
 struct SupervisorSnapshot;
@@ -17,7 +17,7 @@ struct SupervisorSnapshot;
 // screens of waiting workers, the queue and the unattended mode.
 class SnapshotReader final {
 public:
-    explicit SnapshotReader(const SupervisorClient& client);
+    explicit SnapshotReader(const ClientCore& client);
 
     // Read on the client's executor and handed to `done` on `context`'s thread. Never fails.
     void take(QObject* context, std::function<void(const SupervisorSnapshot&)> done) const;
@@ -34,7 +34,7 @@ public:
     void setPaneCapture(PaneCapture capture);
 
 private:
-    const SupervisorClient& m_client;
+    const ClientCore& m_client;
     PaneCapture m_paneCapture;
 };
 

@@ -1,7 +1,5 @@
 #include "engine/client/SupervisorClient.h"
 
-#include "base/FilePaths.h"
-#include "engine/process/CommandResult.h"
 #include "engine/client/ChatReports.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/EnginePipelines.h"
@@ -14,15 +12,6 @@
 #include "engine/client/SnapshotReader.h"
 #include "engine/client/ToolServers.h"
 #include "engine/client/WorkerEnvironmentProbe.h"
-#include "engine/files/InstanceReader.h"
-#include "engine/process/ProcessRunner.h"
-#include "model/common/Log.h"
-#include "model/snapshot/EngineInstance.h"
-#include "persistence/Trace.h"
-
-#include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 
 namespace orvane {
 
@@ -34,11 +23,8 @@ SupervisorClient::SupervisorClient(SupervisorPaths paths, QObject* parent)
 }
 
 SupervisorClient::SupervisorClient(SupervisorPaths paths, std::optional<QString> engineRoot, QObject* parent)
-    : QObject(parent)
-    , m_paths(std::move(paths))
+    : ClientCore(std::move(paths), engineRoot, parent)
 {
-    m_executor.setMaxThreadCount(1);
-    m_commandSet = commandsFor(engineRoot);
     m_commands = std::make_unique<EngineCommands>(*this);
     m_pipelines = std::make_unique<EnginePipelines>(*this);
     m_review = std::make_unique<EngineReview>(*this);
@@ -55,80 +41,7 @@ SupervisorClient::SupervisorClient(SupervisorPaths paths, std::optional<QString>
 
 SupervisorClient::~SupervisorClient()
 {
-    m_executor.waitForDone();
-}
-
-std::vector<SupervisorInstance> SupervisorClient::instances() const
-{
-    return InstanceReader(paths().stateDir, QDir::homePath()).instances(QDateTime::currentDateTimeUtc());
-}
-
-SupervisorClient::CommandSet SupervisorClient::commandsFor(const std::optional<QString>& engineRoot)
-{
-    const QString bash = QStringLiteral("bash \"$1\"");
-    if (engineRoot && QFileInfo::exists(*engineRoot + QStringLiteral("/bin/corvathane.sh"))) {
-        const QString bin = *engineRoot + QStringLiteral("/bin");
-        CommandSet set{.corvathane = {bash, bin + QStringLiteral("/corvathane.sh")},
-                       // The queue script is taken on trust: an engine with a main script has one.
-                       .pelquist = {bash, bin + QStringLiteral("/queue.sh")},
-                       .dispatch = std::nullopt,
-                       .bin = bin};
-        if (QFileInfo::exists(bin + QStringLiteral("/dispatch.sh")))
-            set.dispatch = EngineCommand{bash, bin + QStringLiteral("/dispatch.sh")};
-        return set;
-    }
-    return CommandSet{.corvathane = {QStringLiteral("\"$1\""), QStringLiteral("corvathane")},
-                      .pelquist = {QStringLiteral("\"$1\""), QStringLiteral("pelquist")},
-                      .dispatch = std::nullopt,
-                      .bin = std::nullopt};
-}
-
-void SupervisorClient::followEngine(const std::optional<QString>& engineRoot)
-{
-    CommandSet set = commandsFor(engineRoot);
-    const std::lock_guard lock(m_commandsMutex);
-    m_commandSet = std::move(set);
-}
-
-// ---- engine scripts by name --------------------------------------------------------------
-
-RunRequest SupervisorClient::engineScriptRequest(const QString& name, std::chrono::seconds timeout) const
-{
-    // The script's name or path is the first argument, never part of the script text.
-    const std::optional<QString> bin = engineBin();
-    if (bin && QFileInfo::exists(*bin + QLatin1Char('/') + name))
-        return RunRequest{.script = QStringLiteral("bash \"$1\" 2>&1"), .args = {*bin + QLatin1Char('/') + name}, .timeout = double(timeout.count())};
-    return RunRequest{.script = QStringLiteral("\"$1\" 2>&1"), .args = {name}, .timeout = double(timeout.count())};
-}
-
-namespace {
-
-void noteEngineScript(const QString& name, const CommandResult& result)
-{
-    if (result.launched && result.exitCode == 0) {
-        qCDebug(lcEngine, "%s ok", qUtf8Printable(name));
-        return;
-    }
-    Trace::logCommandFailure(lcEngine(), name, result.exitCode, result.stdout + result.stderr);
-}
-
-} // namespace
-
-void SupervisorClient::runEngineScript(const QString& name, std::chrono::seconds timeout, QObject* context,
-                                       std::function<void(const CommandResult&)> done) const
-{
-    ProcessRunner::run(engineScriptRequest(name, timeout), context, [name, done = std::move(done)](const CommandResult& result) {
-        noteEngineScript(name, result);
-        if (done)
-            done(result);
-    });
-}
-
-CommandResult SupervisorClient::runEngineScriptAndWait(const QString& name, std::chrono::seconds timeout) const
-{
-    CommandResult result = ProcessRunner::runAndWait(engineScriptRequest(name, timeout));
-    noteEngineScript(name, result);
-    return result;
+    waitForReadings();
 }
 
 } // namespace orvane

@@ -1,20 +1,12 @@
 #pragma once
 
-#include "engine/client/EngineCommand.h"
-#include "engine/files/SupervisorPaths.h"
-#include "engine/process/Background.h"
-#include "engine/process/CommandResult.h"
+#include "engine/client/ClientCore.h"
 
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 
-#include <chrono>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <vector>
 
 namespace orvane {
 
@@ -30,19 +22,15 @@ class ScreenAnswers;
 class SnapshotReader;
 class ToolServers;
 class WorkerEnvironmentProbe;
-struct SupervisorInstance;
 
-// The application's one client of the Corvathane engine: where its state folder and scripts
-// are, the executor its file readings run on, and the engine's list of instances. Each
-// concern (pipelines, review, screen answers, ...) is a class of its own, owned here and
-// reached through it: `client.pipelines().listPipelines(...)`.
+// The application's one client of the Corvathane engine: the core every concern works with
+// (ClientCore: the engine's folders and scripts, the executor, the instances) and the
+// concerns themselves (pipelines, review, screen answers, ...), each a class of its own,
+// owned here and reached through it: `client.pipelines().listPipelines(...)`. A caller of
+// one concern includes that concern's header and, where it can, is handed the concern.
 //
-// Threads: the client lives on the main thread and is kept for the life of the process. Its
-// own state is touched only there. Readings of the engine's files run on the client's
-// executor, one background thread, so they run one at a time and never on the main thread;
-// commands start their child through the process runner and hand the result back on the
-// caller's context thread.
-class SupervisorClient final : public QObject {
+// Threads: as ClientCore's; the client lives on the main thread for the life of the process.
+class SupervisorClient final : public ClientCore {
     Q_OBJECT
 
 public:
@@ -53,53 +41,6 @@ public:
     SupervisorClient(SupervisorPaths paths, std::optional<QString> engineRoot, QObject* parent = nullptr);
     // Waits for readings still running on the executor.
     ~SupervisorClient() override;
-
-    // A copy: the folder can move (setPaths) while readings on the executor use it.
-    [[nodiscard]] SupervisorPaths paths() const
-    {
-        const std::lock_guard lock(m_pathsMutex);
-        return m_paths;
-    }
-    // Every later call uses the new engine state folder. Safe from any thread.
-    void setPaths(SupervisorPaths paths)
-    {
-        const std::lock_guard lock(m_pathsMutex);
-        m_paths = std::move(paths);
-    }
-    // Every later command runs the engine in this folder (none, or a folder without the
-    // engine's main script: the bare commands on the login PATH). For an engine installed
-    // after the client was made. Safe from any thread.
-    void followEngine(const std::optional<QString>& engineRoot);
-    // The engine's main script ("corvathane" on the login PATH without an engine folder).
-    // Copies, as followEngine can change them. Safe from any thread.
-    [[nodiscard]] EngineCommand corvathaneCmd() const { return commandSet().corvathane; }
-    // The engine's queue script ("pelquist" on the login PATH without an engine folder).
-    [[nodiscard]] EngineCommand pelquistCmd() const { return commandSet().pelquist; }
-    // The engine's dispatch script; none when the engine has none.
-    [[nodiscard]] std::optional<EngineCommand> dispatchCmd() const { return commandSet().dispatch; }
-    // The engine's "bin" folder; none when no engine folder with its main script was found.
-    [[nodiscard]] std::optional<QString> engineBin() const { return commandSet().bin; }
-
-    // Runs `work` on the client's executor and hands its result to `done` on `context`'s
-    // thread; nothing is delivered when `context` is gone by then. Call on `context`'s thread.
-    template <class Work, class Done>
-    void perform(QObject* context, Work work, Done done) const
-    {
-        runInBackground(&m_executor, context, std::move(work), std::move(done));
-    }
-
-    // The engine's instances as its state folder lists them now. A file reading: on the
-    // executor (perform), workers and tests, never the main thread.
-    [[nodiscard]] std::vector<SupervisorInstance> instances() const;
-
-    // Runs "bin/NAME" of the engine (or NAME on the login PATH when the engine folder lacks
-    // it) with standard error joined to standard output; a failure is written to the trace.
-    void runEngineScript(const QString& name, std::chrono::seconds timeout, QObject* context,
-                         std::function<void(const CommandResult&)> done) const;
-    // The same, on the calling thread: for workers and tests, never the main thread.
-    [[nodiscard]] CommandResult runEngineScriptAndWait(const QString& name, std::chrono::seconds timeout) const;
-    // The request runEngineScript runs.
-    [[nodiscard]] RunRequest engineScriptRequest(const QString& name, std::chrono::seconds timeout) const;
 
     // ---- the concerns, each owned by the client ------------------------------------------
 
@@ -117,27 +58,7 @@ public:
     [[nodiscard]] ChatReports& reports() const { return *m_reports; }
 
 private:
-    struct CommandSet {
-        EngineCommand corvathane;
-        EngineCommand pelquist;
-        std::optional<EngineCommand> dispatch;
-        std::optional<QString> bin;
-    };
-    [[nodiscard]] static CommandSet commandsFor(const std::optional<QString>& engineRoot);
-    [[nodiscard]] CommandSet commandSet() const
-    {
-        const std::lock_guard lock(m_commandsMutex);
-        return m_commandSet;
-    }
-
-    mutable std::mutex m_pathsMutex;
-    SupervisorPaths m_paths;
-    mutable std::mutex m_commandsMutex;
-    CommandSet m_commandSet;
-    // One thread: readings of the engine's files run one at a time. Declared before the
-    // concerns, so it is destroyed after them.
-    mutable QThreadPool m_executor;
-
+    // Destroyed before the core's executor (a base member), after waitForReadings.
     std::unique_ptr<EngineCommands> m_commands;
     std::unique_ptr<EnginePipelines> m_pipelines;
     std::unique_ptr<EngineReview> m_review;

@@ -1,6 +1,6 @@
 #include "engine/client/WorkerEnvironmentProbe.h"
 
-#include "engine/client/SupervisorClient.h"
+#include "engine/client/ClientCore.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/process/ProcessRunner.h"
 #include "model/common/Log.h"
@@ -15,7 +15,7 @@
 
 namespace orvane {
 
-WorkerEnvironmentProbe::WorkerEnvironmentProbe(SupervisorClient& client)
+WorkerEnvironmentProbe::WorkerEnvironmentProbe(ClientCore& client)
     : m_client(client)
 {
 }

@@ -14,14 +14,14 @@ class QObject;
 
 namespace orvane {
 
-class SupervisorClient;
+class ClientCore;
 
 // What a worker finds in its environment: the tool servers Claude Code lists and the probed
 // tools on the PATH, recorded in "worker-environment.json" and probed again hourly.
 // Main thread only, like the rest of the client's state.
 class WorkerEnvironmentProbe final {
 public:
-    explicit WorkerEnvironmentProbe(SupervisorClient& client);
+    explicit WorkerEnvironmentProbe(ClientCore& client);
 
     // A probe or a failed attempt counts for this long.
     static constexpr std::chrono::hours kProbeSpacing{1};
@@ -50,7 +50,7 @@ public:
 
 private:
     // The context of probes, so the in-flight flag is cleared even when the caller is gone.
-    SupervisorClient& m_client;
+    ClientCore& m_client;
     std::optional<WorkerEnvironment> m_recorded;
     bool m_probeInFlight = false;
     std::optional<QDateTime> m_lastProbeAttempt;

@@ -47,10 +47,12 @@ protected:
             out.append(f.name + (f.isPrimary ? QStringLiteral("*") : QString()));
         return out;
     }
+    // Over the model's engine client.
+    ChatInspector inspector() { return ChatInspector(m_model, m_model.client(), m_model.client().inspection()); }
     ChatInspectorSnapshot inspect(const QUuid& product, const std::optional<QUuid>& chat)
     {
         std::optional<ChatInspectorSnapshot> result;
-        ChatInspector(m_model).inspectChat(product, chat, &m_model, [&](ChatInspectorSnapshot s) { result = std::move(s); });
+        inspector().inspectChat(product, chat, &m_model, [&](ChatInspectorSnapshot s) { result = std::move(s); });
         EXPECT_TRUE(waitFor("the chat inspection", [&] { return result.has_value(); }, std::chrono::seconds(90)));
         return result.value_or(ChatInspectorSnapshot{});
     }
@@ -121,7 +123,7 @@ TEST_F(ChatInspectorTest, TheSessionsOwnFolderIsAddedFirstUnlessItIsListed)
 TEST_F(ChatInspectorTest, AnUnknownProductGivesTheEmptySnapshotAtOnce)
 {
     bool called = false;
-    ChatInspector(m_model).inspectChat(QUuid::createUuid(), std::nullopt, &m_model, [&](ChatInspectorSnapshot s) {
+    inspector().inspectChat(QUuid::createUuid(), std::nullopt, &m_model, [&](ChatInspectorSnapshot s) {
         called = true;
         EXPECT_TRUE(s.projects.empty());
         EXPECT_EQ(s.loadedAt, ChatInspectorSnapshot::empty().loadedAt);

@@ -21,7 +21,6 @@
 #include "chat/views/conversation/ModelEntryOperations.h"
 #include "chat/views/entries/EntryView.h"
 #include "chat/outcome/ConversationOperations.h"
-#include "core/AppModel.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
 #include "persistence/TimeWords.h"

@@ -2,13 +2,16 @@
 
 #include "chat/ChatState.h"
 #include "chat/controls/ModelComposerServices.h"
-#include "core/AppModel.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QSet>
 
 #include <deque>
+
+namespace orvane {
+class AppModel;
+}
 
 namespace orvane::test {
 

@@ -1,0 +1,98 @@
+#include "engine/client/ClientCore.h"
+
+#include "engine/files/InstanceReader.h"
+#include "engine/process/ProcessRunner.h"
+#include "model/common/Log.h"
+#include "model/snapshot/EngineInstance.h"
+#include "persistence/Trace.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace orvane {
+
+ClientCore::ClientCore(SupervisorPaths paths, const std::optional<QString>& engineRoot, QObject* parent)
+    : QObject(parent)
+    , m_paths(std::move(paths))
+    , m_commandSet(commandsFor(engineRoot))
+{
+    m_executor.setMaxThreadCount(1);
+}
+
+ClientCore::~ClientCore() = default;
+
+std::vector<SupervisorInstance> ClientCore::instances() const
+{
+    return InstanceReader(paths().stateDir, QDir::homePath()).instances(QDateTime::currentDateTimeUtc());
+}
+
+ClientCore::CommandSet ClientCore::commandsFor(const std::optional<QString>& engineRoot)
+{
+    const QString bash = QStringLiteral("bash \"$1\"");
+    if (engineRoot && QFileInfo::exists(*engineRoot + QStringLiteral("/bin/corvathane.sh"))) {
+        const QString bin = *engineRoot + QStringLiteral("/bin");
+        CommandSet set{.corvathane = {bash, bin + QStringLiteral("/corvathane.sh")},
+                       // The queue script is taken on trust: an engine with a main script has one.
+                       .pelquist = {bash, bin + QStringLiteral("/queue.sh")},
+                       .dispatch = std::nullopt,
+                       .bin = bin};
+        if (QFileInfo::exists(bin + QStringLiteral("/dispatch.sh")))
+            set.dispatch = EngineCommand{bash, bin + QStringLiteral("/dispatch.sh")};
+        return set;
+    }
+    return CommandSet{.corvathane = {QStringLiteral("\"$1\""), QStringLiteral("corvathane")},
+                      .pelquist = {QStringLiteral("\"$1\""), QStringLiteral("pelquist")},
+                      .dispatch = std::nullopt,
+                      .bin = std::nullopt};
+}
+
+void ClientCore::followEngine(const std::optional<QString>& engineRoot)
+{
+    CommandSet set = commandsFor(engineRoot);
+    const std::lock_guard lock(m_commandsMutex);
+    m_commandSet = std::move(set);
+}
+
+// ---- engine scripts by name --------------------------------------------------------------
+
+RunRequest ClientCore::engineScriptRequest(const QString& name, std::chrono::seconds timeout) const
+{
+    // The script's name or path is the first argument, never part of the script text.
+    const std::optional<QString> bin = engineBin();
+    if (bin && QFileInfo::exists(*bin + QLatin1Char('/') + name))
+        return RunRequest{.script = QStringLiteral("bash \"$1\" 2>&1"), .args = {*bin + QLatin1Char('/') + name}, .timeout = double(timeout.count())};
+    return RunRequest{.script = QStringLiteral("\"$1\" 2>&1"), .args = {name}, .timeout = double(timeout.count())};
+}
+
+namespace {
+
+void noteEngineScript(const QString& name, const CommandResult& result)
+{
+    if (result.launched && result.exitCode == 0) {
+        qCDebug(lcEngine, "%s ok", qUtf8Printable(name));
+        return;
+    }
+    Trace::logCommandFailure(lcEngine(), name, result.exitCode, result.stdout + result.stderr);
+}
+
+} // namespace
+
+void ClientCore::runEngineScript(const QString& name, std::chrono::seconds timeout, QObject* context,
+                                       std::function<void(const CommandResult&)> done) const
+{
+    ProcessRunner::run(engineScriptRequest(name, timeout), context, [name, done = std::move(done)](const CommandResult& result) {
+        noteEngineScript(name, result);
+        if (done)
+            done(result);
+    });
+}
+
+CommandResult ClientCore::runEngineScriptAndWait(const QString& name, std::chrono::seconds timeout) const
+{
+    CommandResult result = ProcessRunner::runAndWait(engineScriptRequest(name, timeout));
+    noteEngineScript(name, result);
+    return result;
+}
+
+} // namespace orvane
