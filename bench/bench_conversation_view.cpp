@@ -3,6 +3,9 @@
 // the chat the view shows and in another chat. Each iteration is the store's change and the
 // view's refresh that follows it, with the events it posted. Then a poll that changed nothing:
 // the snapshot's signal and the view's refresh over the 2,000 shown entries.
+#include "chat/ChatArea.h"
+#include "chat/gates/ChatHolds.h"
+#include "chat/sending/ChatSending.h"
 #include "chat/views/conversation/ConversationScreen.h"
 #include "chat/views/conversation/ConversationView.h"
 #include "core/AppModel.h"
