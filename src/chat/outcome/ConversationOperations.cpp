@@ -40,7 +40,7 @@ public:
     void mergeChatCopy(const QUuid&, Answer answer) override { unavailable(answer); }
     void discardChatCopy(const QUuid&, Answer answer) override { unavailable(answer); }
     void markRunSeen(const QUuid& runID) override { m_model.automations().markRunSeen(runID); }
-    void requestChatReport(const QUuid& chatID) override { m_reports.requestChatReport(chatID, true); }
+    void requestChatReport(const QUuid& chatID) override { m_reports.requestChatReport(chatID, ChatReportRequests::Asked::ByUser); }
     void openChatReport(const QUuid& chatID, const QString& path, const QString& title) override
     {
         // The chat's reports are its product's, as the palette opens them.

@@ -113,8 +113,9 @@ ChatReportRequests::ChatReportRequests(AppModel& model, ChatState& state,
     Q_ASSERT(m_neighbours);
 }
 
-void ChatReportRequests::requestChatReport(const QUuid& chatID, bool explain)
+void ChatReportRequests::requestChatReport(const QUuid& chatID, Asked asked)
 {
+    const bool explain = asked == Asked::ByUser;
     const std::optional<Chat> chat = m_model.conversations().chat(chatID);
     const std::optional<QString> engine =
         chat && chat->session && chat->session->claudeSessionID ? m_neighbours->engineRoot() : std::nullopt;
@@ -139,14 +140,15 @@ void ChatReportRequests::requestChatReport(const QUuid& chatID, bool explain)
     arguments.firstMessage = chat->firstMessage;
     arguments.deliveredLimit = kReportWaitSeconds;
     QPointer<ChatReportRequests> self(this);
-    m_neighbours->requestTurn(std::move(arguments), this, [self, chatID, copy = *chat, explain](const ChatReportTurn::Result& result) {
+    m_neighbours->requestTurn(std::move(arguments), this, [self, chatID, copy = *chat, asked](const ChatReportTurn::Result& result) {
         if (self)
-            self->finished(chatID, copy, explain, result);
+            self->finished(chatID, copy, asked, result);
     });
 }
 
-void ChatReportRequests::finished(const QUuid& chatID, const Chat& chat, bool explain, const ChatReportTurn::Result& result)
+void ChatReportRequests::finished(const QUuid& chatID, const Chat& chat, Asked asked, const ChatReportTurn::Result& result)
 {
+    const bool explain = asked == Asked::ByUser;
     if (!result) {
         // Not about a message: the notice offers no resend of any of the chat's messages.
         m_neighbours->postNotice(chatID, uiText("Could not generate the report."),

@@ -87,15 +87,18 @@ public:
     ChatReportRequests(AppModel& model, ChatState& state, std::unique_ptr<ChatReportNeighbours> neighbours,
                        QObject* parent = nullptr);
 
+    // Whether the user asked: then a refusal is told in the chat and the report opens once
+    // written; a request of the application's own does neither.
+    enum class Asked { ByApplication, ByUser };
     // Nothing happens without a chat that has a Claude session and an engine folder, or while
-    // its report is being written; with `explain` the chat is told why.
-    void requestChatReport(const QUuid& chatID, bool explain);
+    // its report is being written.
+    void requestChatReport(const QUuid& chatID, Asked asked);
     // The chat completed a turn after its outcome that no report covers yet.
     [[nodiscard]] bool chatReportIsStale(const std::optional<QUuid>& chatID) const;
     [[nodiscard]] QList<OutcomeAction> chatReportAvailability(const std::optional<QUuid>& chatID) const;
 
 private:
-    void finished(const QUuid& chatID, const Chat& chat, bool explain, const ChatReportTurn::Result& result);
+    void finished(const QUuid& chatID, const Chat& chat, Asked asked, const ChatReportTurn::Result& result);
 
     AppModel& m_model;
     ChatState& m_state;

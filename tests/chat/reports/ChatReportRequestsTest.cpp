@@ -136,7 +136,8 @@ TEST_F(ChatReportRequestsTest, RefusedRequestsExplainOnlyWhenAsked)
     const Chat noSession = chatWith([](ChatSessionBinding& b) { b.claudeSessionID.reset(); });
     const Chat unbound = model.conversations().createChat(QUuid::createUuid());
     const Chat good = chatWith({});
-    for (bool explain : {false, true}) {
+    using Asked = ChatReportRequests::Asked;
+    for (const Asked explain : {Asked::ByApplication, Asked::ByUser}) {
         notices.clear();
         reports->requestChatReport(QUuid::createUuid(), explain);
         reports->requestChatReport(unbound.id, explain);
@@ -145,7 +146,7 @@ TEST_F(ChatReportRequestsTest, RefusedRequestsExplainOnlyWhenAsked)
         reports->requestChatReport(good.id, explain);
         engineRoot = QStringLiteral("/opt/engine");
         EXPECT_TRUE(asked.empty());
-        EXPECT_EQ(notices.size(), explain ? 4u : 0u);
+        EXPECT_EQ(notices.size(), explain == Asked::ByUser ? 4u : 0u);
         for (const PostedReportNotice& n : notices) {
             EXPECT_EQ(n.text, QStringLiteral("This chat does not have a resumable Corvathane session yet."));
             EXPECT_EQ(n.mode, 2);
@@ -161,7 +162,7 @@ TEST_F(ChatReportRequestsTest, AReportIsAskedOnceRecordedAndOpened)
         b.outcomeAt = kNow;
         b.lastCompletedTurnKey = QStringLiteral("turn#2");
     });
-    reports->requestChatReport(chat.id, true);
+    reports->requestChatReport(chat.id, ChatReportRequests::Asked::ByUser);
     ASSERT_EQ(asked.size(), 1u);
     const ChatReportTurn::Arguments& a = asked[0];
     EXPECT_EQ(a.projectPath, chat.session->projectPath);
@@ -175,7 +176,7 @@ TEST_F(ChatReportRequestsTest, AReportIsAskedOnceRecordedAndOpened)
     EXPECT_TRUE(state.chats(ChatState::Mark::GeneratingReport).contains(chat.id));
     EXPECT_EQ(reports->chatReportAvailability(chat.id).back(), OutcomeAction::of(Action::WritingReport));
 
-    reports->requestChatReport(chat.id, true);
+    reports->requestChatReport(chat.id, ChatReportRequests::Asked::ByUser);
     EXPECT_EQ(asked.size(), 1u) << "a second request while one is written is refused";
     ASSERT_EQ(notices.size(), 1u);
 
@@ -208,7 +209,7 @@ TEST_F(ChatReportRequestsTest, AFailedReportIsNoticedWithItsKeyAndNeverResendsAM
     const Chat chat = chatWith({});
     const AutomationRun run = addRun({});
     attachRun(chat, run);
-    reports->requestChatReport(chat.id, false);
+    reports->requestChatReport(chat.id, ChatReportRequests::Asked::ByApplication);
     ASSERT_EQ(pending.size(), 1u);
     pending[0](std::unexpected(ChatReportFailure{ChatReportFailure::TimedOut{}}));
     ASSERT_EQ(notices.size(), 1u);
