@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QUuid>
 
 #include <cstdio>
@@ -90,6 +91,11 @@ int main(int argc, char** argv)
     }
     auto model = ModelCreation::create();
     ConversationStore& store = model->conversations();
+    // The store reads its history in the background and writes nothing before that ends.
+    QEventLoop loading;
+    store.whenEntriesLoaded(&loading, [&loading] { loading.quit(); });
+    if (!store.entriesLoaded())
+        loading.exec();
     const QDateTime start(QDate(2026, 11, 1), QTime(9, 0), Qt::UTC);
     for (int p = 0; p < 10; ++p) {
         const QUuid product = model->products().createProduct(QStringLiteral("Product %1").arg(p), {}, QString()).id;
