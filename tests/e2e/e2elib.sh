@@ -143,4 +143,18 @@ if len(data) == 33 and data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHD
     print("%d %d" % struct.unpack(">II", data[16:24]))
 PY
 }
-
+# Quits through the application's own menu command (Ctrl+Q): it must end, with status 0,
+# within a minute.
+quit_by_menu() {
+  local at deadline status
+  at="$(replies)"; send '{"do":"probe","probe":"key","chars":"q","command":true}'
+  wait_reply "$at" "key: q 1048576 menu=true" >/dev/null
+  deadline=$((SECONDS + 60))
+  while kill -0 "$app_pid" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the application did not end within 60s of Ctrl+Q"
+    sleep 0.2
+  done
+  wait "$app_pid"; status=$?
+  app_pid=""
+  [ "$status" = 0 ] || fail "the application ended with status $status"
+}

@@ -10,60 +10,10 @@ set -uo pipefail
 app="$1" fixture="$2" src="$3"
 rounds=3
 
-step_name="setting up"
-step() { step_name="$*"; printf '[e2e %s] %s\n' "$(date -u +%H:%M:%S)" "$*"; }
-fail() {
-  printf '[e2e] FAILED in step "%s": %s\n' "$step_name" "$*" >&2
-  if [ -f "${reply:-}" ]; then
-    printf -- '----- replies -----\n' >&2
-    tail -n 40 "$reply" >&2
-  fi
-  if [ -f "${tmp:-}/app.log" ]; then
-    printf -- '----- application output (last lines) -----\n' >&2
-    tail -n 40 "$tmp/app.log" >&2
-  fi
-  exit 1
-}
+AGENT_BIN="$src/tests/fixtures/bin"
+. "$src/tests/e2e/e2elib.sh"
+orvane_pid=""
 
-tmp="$(mktemp -d "${TMPDIR:-/tmp}/orvane-e2e-kill-XXXXXX")"
-app_pid="" orvane_pid=""
-cleanup() {
-  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
-    [ -n "$orvane_pid" ] && kill -TERM "$orvane_pid" 2>/dev/null
-    kill -TERM "$app_pid" 2>/dev/null
-    wait "$app_pid" 2>/dev/null
-  fi
-  # The engine's sessions, their watchdogs and the private tmux server end with the run.
-  bash "$src/resources/engine/bin/corvathane.sh" stop --all >/dev/null 2>&1 || true
-  for f in "$SUPERVISOR_STATE_DIR"/instances/*/watchdog.pid; do
-    [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null
-  done
-  tmux kill-server 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-export HOME="$tmp/home"
-export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
-export XDG_RUNTIME_DIR="$tmp/runtime"
-export ORVANE_STATE_DIR="$tmp/state" SUPERVISOR_STATE_DIR="$tmp/engine-state" ORVANE_COPIES_DIR="$tmp/copies"
-export TMUX_TMPDIR="$tmp/tmux"
-export PATH="$src/tests/fixtures/bin:$PATH"
-# Started as a user starts it: not under the test harness, not inside another tmux.
-unset TMUX ORVANE_UNDER_TESTS QT_QPA_PLATFORM
-mkdir -p "$HOME/.local/bin" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$ORVANE_STATE_DIR" \
-  "$SUPERVISOR_STATE_DIR" "$ORVANE_COPIES_DIR" "$TMUX_TMPDIR" "$tmp/drive"
-mkdir -m 0700 -p "$XDG_RUNTIME_DIR"
-# A home as a user's is after Claude Code's first run: its set-up done.
-printf '{"hasCompletedOnboarding":true}\n' > "$HOME/.claude.json"
-# The login shell's PATH holds ~/.local/bin, where Claude Code installs itself.
-for tool in claude codex gh; do ln -s "$src/tests/fixtures/bin/$tool" "$HOME/.local/bin/$tool"; done
-
-inbox="$tmp/drive/inbox.jsonl"
-reply="$inbox.reply"
-: > "$inbox"
-send() { printf '%s\n' "$1" >> "$inbox"; }
-replies() { { wc -l < "$reply"; } 2>/dev/null || echo 0; }
 # Waits until a reply after line $1 holds the fixed text $2, looking every 20 ms so that a
 # kill can follow the reply at once.
 wait_reply() {
@@ -75,18 +25,6 @@ wait_reply() {
     sleep 0.02
   done
   fail "no reply holding \"$text\" within ${seconds}s"
-}
-dump_holds() {
-  local text="$1" seconds="${2:-120}" at
-  local deadline=$((SECONDS + seconds))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    at="$(replies)"
-    send '{"do":"snapshot"}'
-    wait_reply "$at" "PRODUCT Shop" 30
-    tail -n +"$((at + 1))" "$reply" | grep -qF -- "$text" && return 0
-    sleep 1
-  done
-  fail "the state dump never showed \"$text\" within ${seconds}s"
 }
 start_app() {
   local at
@@ -151,7 +89,7 @@ step "3. a last start: a message answered by the agent, then quit through the me
 start_app
 at="$(replies)"; send '{"do":"say","product":"Shop","text":"after the kills"}'
 wait_reply "$at" "said to Shop: after the kills"
-dump_holds "foreman: fake claude answer to: after the kills"
+wait_dump "foreman: fake claude answer to: after the kills" 120
 at="$(replies)"; send '{"do":"probe","probe":"key","chars":"q","command":true}'
 wait_reply "$at" "key: q 1048576 menu=true"
 wait_ended

@@ -128,16 +128,7 @@ wait_dump 'foreman: The tool answered: ' 180
 grep -qF '\"Which colour?\"=\"Blue\"' "$service_dir/requests.jsonl" || fail "the model never got the answer \"Blue\""
 
 step "7. quit through the application's own menu command (Ctrl+Q) and check the stored entries"
-at="$(replies)"; send '{"do":"probe","probe":"key","chars":"q","command":true}'
-wait_reply "$at" "key: q 1048576 menu=true" >/dev/null
-deadline=$((SECONDS + 60))
-while kill -0 "$app_pid" 2>/dev/null; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the application did not end within 60s of Ctrl+Q"
-  sleep 0.2
-done
-wait "$app_pid"; status=$?
-app_pid=""
-[ "$status" = 0 ] || fail "the application ended with status $status"
+quit_by_menu
 state_json <<'PY' || fail "the state folder does not hold the messages and their answers"
 import json, os, sys
 state = sys.argv[1]

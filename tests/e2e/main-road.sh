@@ -68,16 +68,7 @@ wait_reply "$at" "shot: refused $tmp/outside.png" >/dev/null
 [ ! -e "$tmp/outside.png" ] || fail "a shot was written outside the inbox's folder"
 
 step "6. quit through the application's own menu command (Ctrl+Q) and check the state folder"
-at="$(replies)"; send '{"do":"probe","probe":"key","chars":"q","command":true}'
-wait_reply "$at" "key: q 1048576 menu=true" >/dev/null
-deadline=$((SECONDS + 60))
-while kill -0 "$app_pid" 2>/dev/null; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the application did not end within 60s of Ctrl+Q"
-  sleep 0.2
-done
-wait "$app_pid"; status=$?
-app_pid=""
-[ "$status" = 0 ] || fail "the application ended with status $status"
+quit_by_menu
 state_json <<'PY' || fail "the state folder does not hold the chat and its entries"
 import json, os, re, sys
 state = sys.argv[1]
