@@ -20,6 +20,10 @@ packages=(
   zsh git tmux jq rsync perl python3 bubblewrap openssl procps
 )
 
+# npm installs the real Claude Code and Codex the real-agent tests run; Node.js from another
+# source than Debian may carry its own npm, which Debian's package would clash with.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -2,7 +2,8 @@
 # Installs the real Claude Code and Codex programs, at the versions the engine and the
 # application are tested with, into a cache folder of the project's own (about 710 MB), once
 # per machine; later runs find them there. Prints the folder on success.
-# Exit 0: installed; 77: the npm registry cannot be reached (one line says so).
+# Exit 0: installed; 77: npm is missing or the npm registry cannot be reached (one line
+# says so); 1: the install failed otherwise.
 set -uo pipefail
 CLAUDE_CODE_VERSION=2.1.353
 CODEX_VERSION=0.177.3
@@ -21,19 +22,23 @@ if [ "$(installed_version @anthropic-ai/claude-code)" = "$CLAUDE_CODE_VERSION" ]
     echo "$dir"
     exit 0
 fi
-if ! command -v npm >/dev/null 2>&1; then
-    # Debian's own Node.js is new enough for both programs.
-    if [ "$(id -u)" -eq 0 ]; then
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends nodejs npm >/dev/null 2>&1
-    fi
-    command -v npm >/dev/null 2>&1 || { echo "real agents: npm is not installed; the real-agent suite is skipped" >&2; exit 77; }
-fi
+# npm comes with the project's packages (scripts/install-deps.sh).
+command -v npm >/dev/null 2>&1 || { echo "real agents: npm is not installed; the real-agent suite is skipped" >&2; exit 77; }
 mkdir -p "$dir"
 log="$dir/install.log"
-# A registry that cannot be reached fails fast instead of retrying for minutes.
-if ! timeout 900 npm install --prefix "$dir" --no-audit --no-fund --no-save --fetch-retries=1 \
-    --fetch-timeout=30000 "@anthropic-ai/claude-code@$CLAUDE_CODE_VERSION" "@openai/codex@$CODEX_VERSION" >"$log" 2>&1; then
-    echo "real agents: the npm registry cannot be reached (see $log); the real-agent suite is skipped" >&2
-    exit 77
+# A registry that cannot be reached fails fast instead of retrying for minutes, and well
+# within a test's own time limit, which waits for this install.
+timeout 600 npm install --prefix "$dir" --no-audit --no-fund --no-save --fetch-retries=1 \
+    --fetch-timeout=30000 "@anthropic-ai/claude-code@$CLAUDE_CODE_VERSION" "@openai/codex@$CODEX_VERSION" >"$log" 2>&1
+status=$?
+if [ "$status" -ne 0 ]; then
+    # Only an unreachable registry skips; any other failure of the install is a failure.
+    if [ "$status" -eq 124 ] ||
+        grep -qE 'ENOTFOUND|EAI_AGAIN|ETIMEDOUT|ECONNREFUSED|ECONNRESET|EHOSTUNREACH|ENETUNREACH|ERR_SOCKET_TIMEOUT|network' "$log"; then
+        echo "real agents: the npm registry cannot be reached (see $log); the real-agent suite is skipped" >&2
+        exit 77
+    fi
+    echo "real agents: installing the real programs failed (see $log)" >&2
+    exit 1
 fi
 echo "$dir"
