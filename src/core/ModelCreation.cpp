@@ -112,7 +112,10 @@ std::unique_ptr<AppModel> ModelCreation::create(const Clock& clock,
     const AppSettingsStore settingsStore(installedEngineRoot);
     AppSettings settings = settingsStore.load();
     const QString stateFolder = Persistence::stateFolder();
-    AppModelParts parts = openParts(stateFolder, settings, clock, ConversationStore::Loading::Background);
+    // History is read before the window: read behind it, an entry operation made meanwhile
+    // (a product's purge, a chat's move) would act on an empty list, and a quit before the
+    // read ended would lose a message sent in the meantime.
+    AppModelParts parts = openParts(stateFolder, settings, clock, ConversationStore::Loading::Now);
     Trace::setDirectory(settings.stateDirURL().toLocalFile());
     auto model = std::make_unique<AppModel>(std::move(parts), std::move(settings), clock, std::move(settingsNeighbours));
     LaunchRepairs repairs(*model, stateFolder);

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -134,8 +135,10 @@ void CoalescedWrites::schedule(const QString& path, Producer producer, double de
 {
     {
         std::lock_guard guard(m_lock);
-        const bool wasPending = m_pending.contains(path);
-        m_pending[path] = Pending{std::move(producer), {}, nullptr};
+        const auto old = m_pending.constFind(path);
+        const bool wasPending = old != m_pending.constEnd();
+        const bool asked = wasPending && old->asked;
+        m_pending[path] = Pending{std::move(producer), {}, nullptr, asked};
         // The timer armed for the first request of the burst writes the newest bytes.
         if (wasPending)
             return;
@@ -147,8 +150,12 @@ void CoalescedWrites::scheduleSnapshot(const QString& path, QObject* owner, Snap
 {
     {
         std::lock_guard guard(m_lock);
-        const bool wasPending = m_pending.contains(path);
-        m_pending[path] = Pending{{}, std::move(snapshot), owner};
+        const auto old = m_pending.constFind(path);
+        const bool wasPending = old != m_pending.constEnd();
+        // A snapshot already asked of the owner is still asked: the asked owner takes the
+        // newer one and queues its write.
+        const bool asked = wasPending && old->asked;
+        m_pending[path] = Pending{{}, std::move(snapshot), owner, asked};
         if (wasPending)
             return;
     }
@@ -157,13 +164,21 @@ void CoalescedWrites::scheduleSnapshot(const QString& path, QObject* owner, Snap
 
 void CoalescedWrites::settle(const QString& path)
 {
-    std::lock_guard guard(m_lock);
-    const auto it = m_pending.find(path);
-    if (it == m_pending.end() || !it->snapshot)
-        return;
-    it->producer = it->snapshot();
-    it->snapshot = {};
-    it->owner = nullptr;
+    bool queue = false;
+    {
+        std::lock_guard guard(m_lock);
+        const auto it = m_pending.find(path);
+        if (it == m_pending.end() || !it->snapshot)
+            return;
+        it->producer = it->snapshot();
+        it->snapshot = {};
+        it->owner = nullptr;
+        // The write was due and waits for this snapshot: it is queued now, or it would keep
+        // no timer.
+        queue = std::exchange(it->asked, false);
+    }
+    if (queue)
+        m_scheduler->callAfter(0.0, [this, path] { flush(path); });
 }
 
 void CoalescedWrites::takeSnapshotAndQueue(const QString& path)
@@ -171,11 +186,16 @@ void CoalescedWrites::takeSnapshotAndQueue(const QString& path)
     {
         std::lock_guard guard(m_lock);
         const auto it = m_pending.find(path);
-        // Written meanwhile, by a write now or a flush on this thread.
-        if (it == m_pending.end() || !it->snapshot)
+        // Written meanwhile (a write now, a flush on this thread), or settled and queued.
+        if (it == m_pending.end() || !it->asked)
             return;
+        it->asked = false;
+        if (it->snapshot) {
+            it->producer = it->snapshot();
+            it->snapshot = {};
+            it->owner = nullptr;
+        }
     }
-    settle(path);
     m_scheduler->callAfter(0.0, [this, path] { flush(path); });
 }
 
@@ -194,6 +214,7 @@ void CoalescedWrites::flush(const QString& path)
             // The owner's state is read on its own thread only; the write stays pending
             // meanwhile, so a flush at quit still finds it.
             if (QThread::currentThread() != owner->thread()) {
+                it->asked = true;
                 QMetaObject::invokeMethod(owner, [this, path] { takeSnapshotAndQueue(path); }, Qt::QueuedConnection);
                 return;
             }

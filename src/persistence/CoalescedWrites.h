@@ -87,6 +87,9 @@ private:
         Producer producer;
         Snapshot snapshot;
         QObject* owner = nullptr;
+        // The due write waits for its snapshot from the owner's thread: whoever takes the
+        // snapshot first (the asked owner, or the owner settling on its own) queues the write.
+        bool asked = false;
     };
 
     std::mutex& lockFor(const QString& path);

@@ -95,6 +95,9 @@ TEST(ModelCreation, CreatesTheModelOnTheStateFoldersAndOpensOnProducts)
     EXPECT_EQ(model->route(), Route::of(Route::Kind::Products));
     EXPECT_FALSE(model->started());
     EXPECT_FALSE(model->decisions().running()); // built idle
+    // History is in before anything can act on it: a purge, a move or a quit right after
+    // the start never meets a store still reading.
+    EXPECT_TRUE(model->conversations().entriesLoaded());
 }
 
 } // namespace orvane::test

@@ -372,6 +372,57 @@ TEST_F(CoalescedWritesTest, ASettledSnapshotIsWrittenAfterItsOwnerIsGone)
     EXPECT_EQ(test::readFile(file), "kept");
 }
 
+// The due write asks the owner for its snapshot from the queue's thread; the owner settles
+// (or asks for another write) before the request reaches it. The write still lands, and the
+// next burst still arms a timer of its own.
+TEST_F(CoalescedWritesTest, ASnapshotSettledWhileItsOwnerIsAskedIsStillWritten)
+{
+    QByteArray state;
+    std::unique_ptr<QObject> owner;
+    const auto snapshot = [&]() -> Producer { return bytes(state); };
+    struct Case {
+        const char* name;
+        std::function<void()> beforeTheAskArrives;
+        QByteArray written;
+    };
+    const std::vector<Case> cases{
+        {"settled", [&] { writer->settle(file); }, "first"},
+        {"asked again",
+         [&] {
+             state = "second";
+             writer->scheduleSnapshot(file, owner.get(), snapshot, 2.0);
+         },
+         "second"},
+        {"settled as the owner goes",
+         [&] {
+             writer->settle(file);
+             owner.reset();
+         },
+         "first"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file);
+        owner = std::make_unique<QObject>();
+        state = "first";
+        writer->scheduleSnapshot(file, owner.get(), snapshot, 2.0);
+        // The timer runs on another thread than the owner's: it asks the owner.
+        std::thread([&] { clock->advance(2.0); }).join();
+        c.beforeTheAskArrives();
+        QCoreApplication::processEvents();
+        clock->advance(0.0);
+        EXPECT_EQ(test::readFile(file), c.written);
+
+        if (!owner)
+            owner = std::make_unique<QObject>();
+        state = "next";
+        writer->scheduleSnapshot(file, owner.get(), snapshot, 2.0);
+        EXPECT_EQ(clock->waiting(), 1u) << "the next burst arms its own timer";
+        clock->advance(2.0);
+        EXPECT_EQ(test::readFile(file), "next");
+    }
+}
+
 // The real queue: delayed writes run off the calling thread, on "orvane.persistence".
 TEST(CoalescedWritesQueue, SharedWriterRunsDelayedWritesOnItsSerialQueue)
 {
