@@ -40,12 +40,13 @@ DirectChatPhase ChatPhase::directChatPhase(const std::optional<QUuid>& chatID) c
                                revivalGivenUp(instance->slug) ? D::Revival::GivenUp : D::Revival::Trying, m_model.now());
     };
     if (sending) {
-        // A message on its way into a session that is up: the session's own phase (an idle
-        // one is about to work), not a connection that is not being made.
+        // A message on its way into a session that is up: the session's own phase, not a
+        // connection that is not being made; one that is not working yet (ready, stopped,
+        // resumable) is about to work, and the chat stays busy meanwhile.
         if (!instance || !instance->watchdogAlive)
             return D::of(K::Starting);
         const D phase = live();
-        return phase.kind == K::Ready ? D::of(K::Working) : phase;
+        return phase.isBusy() || phase.wantsAttention() ? phase : D::of(K::Working);
     }
     if (!chat || !chat->session)
         return D::of(K::New);

@@ -6,6 +6,7 @@
 #include "chat/sync/DeliveryCheck.h"
 #include "chat/sync/EngineEntries.h"
 #include "core/AppModel.h"
+#include "core/EngineInstanceViews.h"
 #include "engine/client/ChatReports.h"
 #include "engine/client/SupervisorClient.h"
 #include "persistence/ConversationStore.h"
@@ -93,8 +94,13 @@ void ChatSync::syncChat(const Chat& chat, const QDateTime& now)
             store.setSession(refreshed, chat.id);
         // A delivery in flight gives its own marks when its relay answers; until then the
         // engine's lists say nothing about its message.
-        if (!m_model.sendingChatIDs().contains(chat.id))
+        if (!m_model.sendingChatIDs().contains(chat.id)) {
             DeliveryCheck::confirm(store, chat, *instance, evidence(chat, *instance), now);
+            // A session no longer up whose transcript nobody follows never tells its queued
+            // messages apart: the lost-message check settles them, as for a session gone.
+            if (!EngineInstanceViews::isLive(*instance) && !m_neighbours->chatFeed(chat.id))
+                settleSendingChat(chat);
+        }
         EngineEntries::postCodexReviews(store, chat, *instance);
         EngineEntries::syncPendingQuestion(store, chat, *instance);
         m_dispatches->sync(chat, *instance, now);

@@ -107,7 +107,23 @@ TEST(ChatPhase, SendingIntoALiveSessionShowsTheSession)
         c.change(i);
         f.show({i});
         EXPECT_EQ(f.phase().kind, c.phase) << c.name;
+        EXPECT_TRUE(f.phase().isBusy() || f.phase().wantsAttention()) << c.name << ": the chat stays busy while sending";
     }
+}
+
+// Sending into a live session its director stopped, with no outcome yet: the session is not
+// working, the chat is (the composer offers stop, the sidebar marks it).
+TEST(ChatPhase, SendingIntoAStoppedSessionIsWork)
+{
+    PhaseFixture f(QStringLiteral("phase-stopped-send"));
+    f.bind([](ChatSessionBinding& b) { b.claudeSessionID = QStringLiteral("s1"); });
+    SupervisorInstance stopped = f.instance(QStringLiteral("a"), std::nullopt, QStringLiteral("s1"));
+    stopped.directorStopped = true;
+    f.show({stopped});
+    ASSERT_EQ(f.phase().kind, K::Stopped);
+    f.model->editSendingChatIDs([&](QSet<QUuid>& ids) { ids.insert(f.chatID); });
+    EXPECT_EQ(f.phase().kind, K::Working);
+    EXPECT_TRUE(f.phase().isBusy());
 }
 
 TEST(ChatPhase, BindingWithoutInstance)

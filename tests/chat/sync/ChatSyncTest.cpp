@@ -403,6 +403,23 @@ TEST_F(ChatSyncTest, AGoneInstanceChecksQueuedMessagesUnlessADeliveryIsInFlight)
     EXPECT_EQ(f.lostChecks, std::vector<QUuid>{chat.id}) << "a chat without a queued message is not checked";
 }
 
+// A session that is no longer up, whose transcript exists but nobody follows: its queued
+// message is handed to the lost-message check, as a gone session's is; a live one's is not.
+TEST_F(ChatSyncTest, AStoppedSessionNobodyFollowsChecksItsQueuedMessages)
+{
+    const Chat chat = f.boundChat(folder, u("run-1"), u("s"));
+    f.userMessage(chat, u("waiting"), 200, Delivery::Queued);
+    const QString dir = WorkerActivity::transcriptFolder(folder);
+    QDir().mkpath(dir);
+    writeFile(QDir(dir).filePath(u("s.jsonl")), "");
+    f.showSnapshot({SyncFixture::instanceIn(folder, u("run-1"), u("s"))});
+    f.sync->sync();
+    EXPECT_TRUE(f.lostChecks.empty()) << "a live session tells its own messages apart";
+    f.showSnapshot({SyncFixture::instanceIn(folder, u("run-1"), u("s"), false)});
+    f.sync->sync();
+    EXPECT_EQ(f.lostChecks, std::vector<QUuid>{chat.id});
+}
+
 TEST_F(ChatSyncTest, NeighboursRunTheirInnerReactionsThenTheSync)
 {
     struct Inner : RefreshNeighbours {
