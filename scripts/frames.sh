@@ -66,4 +66,6 @@ wait_reply() {
 wait_reply "test-drive armed" 120
 printf '{"do":"probe","probe":"frames","title":"Long history","steps":%d}\n' "$steps" >> "$inbox"
 wait_reply "frames: " 600
-grep -F "frames" "$reply" | sed 's/^\[[^]]*\] //'
+grep -F "] frames" "$reply" | sed 's/^\[[^]]*\] //'
+# The probe's own refusals ("no chat titled like that") end with "frames: " too.
+grep -qF "] frames: done" "$reply" || fail "the probe did not finish"

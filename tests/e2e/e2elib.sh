@@ -68,7 +68,7 @@ surface="$tmp/drive/surface-spoken.png"
 
 # Appends one action as one complete line in one write.
 send() { printf '%s\n' "$1" >> "$inbox"; }
-replies() { wc -l < "$reply" 2>/dev/null || echo 0; }
+replies() { { wc -l < "$reply"; } 2>/dev/null || echo 0; }
 # Waits until a reply after line $1 of the reply file holds the fixed text $2; prints it.
 wait_reply() {
   local after="$1" text="$2" seconds="${3:-60}" found

@@ -116,14 +116,7 @@ wait_delivery $'six lines\ntwo\nthree\nfour\nfive\nsix' delivered 60
 
 step "6. a question of the agent is answered by a click on its card, and the agent goes on"
 say "[ask] pick one"
-deadline=$((SECONDS + 180))
-while :; do
-  at="$(replies)"
-  send '{"do":"probe","probe":"press","object":"question.option","label":"Blue"}'
-  wait_reply "$at" "press: " 30 | grep -qF 'press: question.option' && break
-  [ "$SECONDS" -lt "$deadline" ] || fail "the question's card never showed its option \"Blue\""
-  sleep 1
-done
+press question.option "Blue" 180
 wait_dump 'foreman: The tool answered: ' 180
 grep -qF '\"Which colour?\"=\"Blue\"' "$service_dir/requests.jsonl" || fail "the model never got the answer \"Blue\""
 

@@ -27,17 +27,18 @@ mkdir -p "$service_dir"
 python3 "$REAL_DIR/model_service.py" "$service_dir/port" "$service_dir/requests.jsonl" \
     >"$service_dir/out" 2>&1 </dev/null &
 service_pid=$!
-WAIT_LIMIT=30 wait_for "the model service listens" test -s "$service_dir/port" || exit 1
-PORT="$(cat "$service_dir/port")"
 # REAL_KEEP_WORLD=1 keeps the world for a look after a failed road.
 if [ -n "${REAL_KEEP_WORLD:-}" ]; then
     end_world() { tmux kill-server 2>/dev/null; echo "world kept: $WORLD"; }
 fi
+# The service ends with the world, also when it never came to listen.
 end_real_world() {
     kill "$service_pid" 2>/dev/null
     end_world
 }
 trap end_real_world EXIT
+WAIT_LIMIT=30 wait_for "the model service listens" test -s "$service_dir/port" || exit 1
+PORT="$(cat "$service_dir/port")"
 
 export ANTHROPIC_BASE_URL="http://127.0.0.1:$PORT"
 # Claude Code remembers a key by its last 20 characters: this one is shorter, so whole.

@@ -315,11 +315,8 @@ task_wants_audit() { # INSTANCE
     jq -e '.mode == "audit" or .verification_profile == "full"' -- "$1/runspec.json" >/dev/null 2>&1
 }
 
-# When Codex's usage window resets, read from its limit message (the events' errors and its
-# standard error), in seconds since 1970; 0 when it names no time. The forms Codex prints:
-# "resets_at": <seconds or ms> / "resets_in_seconds": N (its service's error body), "try again
-# in 2 days 3 hours 5 minutes", "try again at 3:05 PM" or "at Dec 29th, 2025 10:15 PM" (local
-# time; a time of day already past is tomorrow's).
+# When Codex's usage window resets, in seconds since 1970: as its limit message names it,
+# else as the thread's session file records it; 0 when neither does.
 codex_resets_at() { # EVENTS
     local when
     when="$(codex_message_resets_at "$1")" || when=0
@@ -345,6 +342,11 @@ codex_session_resets_at() { # THREAD_ID
         echo 0
 }
 
+# The reset Codex's limit message names (the events' errors and its standard error), in
+# seconds since 1970; 0 when it names no time. The forms Codex prints: "resets_at": <seconds
+# or ms> / "resets_in_seconds": N (its service's error body), "try again in 2 days 3 hours 5
+# minutes", "try again at 3:05 PM" or "at Dec 29th, 2025 10:15 PM" (local time; a time of day
+# already past is tomorrow's).
 codex_message_resets_at() { # EVENTS
     { codex_events "$1" | jq -r 'select(.type == "error" or .type == "turn.failed" or (.type == "item.completed" and .item.type == "error"))
           | (.message // .error.message // .item.message // empty) | tostring' 2>/dev/null
