@@ -52,14 +52,6 @@ QString trustKey(const QString& folder)
     return ClaudeCodeConfig::projectRoot(folder).value_or(CanonicalPaths::canonicalPath(folder));
 }
 
-std::optional<QJsonObject> jsonObject(const QByteArray& bytes)
-{
-    const auto parsed = json::parse(bytes);
-    if (!parsed || !parsed->isObject())
-        return std::nullopt;
-    return parsed->toObject();
-}
-
 // Claude Code (and so an agent) writes the file: a regular file of bounded size, read
 // without blocking.
 std::optional<QByteArray> readWholeConfig(const QString& path)
@@ -109,7 +101,7 @@ std::optional<QString> ClaudeCodeConfig::projectRoot(const QString& folder)
 ClaudeCodeConfig::Trust ClaudeCodeConfig::isTrusted(const QString& folder, const QByteArray& bytes,
                                                     const std::optional<QString>& stopFolder)
 {
-    const auto top = jsonObject(bytes);
+    const auto top = json::parseObject(bytes);
     if (!top || !top->value(kProjects).isObject())
         return Trust::Unknown;
     const QJsonObject projects = top->value(kProjects).toObject();
@@ -211,7 +203,7 @@ bool ClaudeCodeConfig::forgetFolder(const QString& folder, const QString& file)
 
 bool ClaudeCodeConfig::needsOnboarding(const QByteArray& bytes)
 {
-    const auto top = jsonObject(bytes);
+    const auto top = json::parseObject(bytes);
     if (!top)
         return false;
     const QJsonValue done = top->value(QStringLiteral("hasCompletedOnboarding"));
@@ -246,7 +238,7 @@ std::optional<QString> ClaudeCodeConfig::apiKeyTail(const QString& key)
 bool ClaudeCodeConfig::isApiKeyRefused(const QByteArray& bytes, const QString& key)
 {
     const auto tail = apiKeyTail(key);
-    const auto top = jsonObject(bytes);
+    const auto top = json::parseObject(bytes);
     if (!tail || !top)
         return false;
     const QJsonObject responses = top->value(kKeyResponses).toObject();

@@ -1,9 +1,9 @@
 #include "testdrive/DriveFrames.h"
 
+#include "chat/ChatOpening.h"
 #include "chat/views/conversation/ConversationView.h"
 #include "chat/views/conversation/LazyRows.h"
 #include "core/AppModel.h"
-#include "core/Navigation.h"
 #include "persistence/ConversationStore.h"
 #include "testdrive/DriveFields.h"
 #include "testdrive/DriveWindows.h"
@@ -207,9 +207,8 @@ void DriveFrames::probe(TestDrive& drive, AppModel& model, const QJsonObject& ac
 
     QElapsedTimer took;
     took.start();
-    model.conversations().leaveAutomationChat(found->productID);
-    model.navigation().navigate(Route::product(found->productID));
-    model.conversations().setOpenChat(found->id, found->productID);
+    // Opened as every chat opens, so the open timed is the user's.
+    ChatOpening::openChat(model, found->id);
     QApplication::sendPostedEvents();
     if (QWidget* window = DriveWindows::mainWindow())
         window->repaint();

@@ -32,7 +32,7 @@ public:
     }
     QList<OutcomeAction> outcomeActions(const std::optional<QUuid>& chatID) override
     {
-        return m_reports.chatReportAvailability(chatID);
+        return reports().chatReportAvailability(chatID);
     }
     void mergeRunCopy(const QUuid&, Answer answer) override { unavailable(answer); }
     void discardRunCopy(const QUuid&, Answer answer) override { unavailable(answer); }
@@ -40,7 +40,10 @@ public:
     void mergeChatCopy(const QUuid&, Answer answer) override { unavailable(answer); }
     void discardChatCopy(const QUuid&, Answer answer) override { unavailable(answer); }
     void markRunSeen(const QUuid& runID) override { m_model.automations().markRunSeen(runID); }
-    void requestChatReport(const QUuid& chatID) override { m_reports.requestChatReport(chatID, ChatReportRequests::Asked::ByUser); }
+    void requestChatReport(const QUuid& chatID) override
+    {
+        reports().requestChatReport(chatID, ChatReportRequests::Asked::ByUser);
+    }
     void openChatReport(const QUuid& chatID, const QString& path, const QString& title) override
     {
         // The chat's reports are its product's, as the palette opens them.
@@ -96,6 +99,13 @@ private:
     {
         if (answer)
             answer(uiText("This cannot be done from here yet."));
+    }
+
+    // The running chats' when there are any: refusals and failures are told in the chat.
+    ChatReportRequests& reports()
+    {
+        ChatReportRequests* theirs = m_neighbours->reports();
+        return theirs ? *theirs : m_reports;
     }
 
     AppModel& m_model;

@@ -17,6 +17,8 @@ class QMimeData;
 
 namespace orvane {
 
+class ChatReportRequests;
+
 class AppModel;
 class ChatState;
 
@@ -32,6 +34,9 @@ public:
 
     // Opens the live transcript feeds of the chats shown.
     virtual void syncFeeds() {}
+    // The running chats' report requests, whose notices reach the chats; none without
+    // them, and the operations keep requests of their own whose notices go nowhere.
+    [[nodiscard]] virtual ChatReportRequests* reports() { return nullptr; }
     virtual bool closeTask(const BacklogTask& task)
     {
         (void)task;

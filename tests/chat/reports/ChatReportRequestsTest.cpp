@@ -1,5 +1,6 @@
 #include "chat/ChatState.h"
 #include "chat/phase/DirectChatPhase.h"
+#include "chat/outcome/ConversationOperations.h"
 #include "chat/reports/ChatReportRequests.h"
 #include "core/CoreTestSupport.h"
 #include "persistence/AutomationStore.h"
@@ -202,6 +203,22 @@ TEST_F(ChatReportRequestsTest, TheModelsNeighboursOpenTheReportInTheViewer)
     ASSERT_TRUE(model.reportViewer());
     EXPECT_EQ(model.reportViewer()->title, QStringLiteral("Fix the login page"));
     EXPECT_EQ(model.reportViewer()->htmlURL, QUrl::fromLocalFile(path));
+}
+
+// The conversation's "Create report" asks the running chats' requests, so a refusal is told
+// in the chat; the operations' own requests tell nobody.
+TEST_F(ChatReportRequestsTest, TheConversationsReportButtonAsksTheChatsRequests)
+{
+    struct Running final : ConversationOperationNeighbours {
+        ChatReportRequests* theirs = nullptr;
+        ChatReportRequests* reports() override { return theirs; }
+    };
+    auto running = std::make_unique<Running>();
+    running->theirs = reports.get();
+    const Chat unbound = model.conversations().createChat(QUuid::createUuid());
+    ConversationOperations::ofModel(model, state, std::move(running))->requestChatReport(unbound.id);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].text, QStringLiteral("This chat does not have a resumable Corvathane session yet."));
 }
 
 TEST_F(ChatReportRequestsTest, AFailedReportIsNoticedWithItsKeyAndNeverResendsAMessage)

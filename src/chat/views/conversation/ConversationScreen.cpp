@@ -7,6 +7,7 @@
 #include "chat/gates/StartGates.h"
 #include "chat/notes/ForemanNotes.h"
 #include "chat/questions/WorkerQuestions.h"
+#include "chat/reports/ChatReportRequests.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/views/entries/FilePreview.h"
 #include "persistence/BacklogStore.h"
@@ -61,6 +62,7 @@ public:
         if (m_chats)
             m_chats->sync().sync();
     }
+    ChatReportRequests* reports() override { return m_chats ? &m_chats->reports() : nullptr; }
 
 private:
     QPointer<ChatArea> m_chats;

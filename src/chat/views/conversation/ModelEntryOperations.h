@@ -160,8 +160,9 @@ public:
     void letClaudeAnswerInstead(const QUuid&, const QUuid&) override {}
     void approveApiKey(const QUuid& entryID, const QUuid& chatID) override
     {
-        if (m_chats)
-            KeyApproval::answer(m_model, m_chats->holds(), m_chats->resend(), entryID, chatID);
+        // The holds the cards show: the key is approved for the block the user answered.
+        if (m_chats && m_holds)
+            KeyApproval::answer(m_model, *m_holds, m_chats->resend(), entryID, chatID);
     }
     void runInTerminal(const QStringList& argv) override
     {
