@@ -73,14 +73,11 @@ bool forEachElement(const QByteArray& bytes, const std::function<void(const QJso
         }
         if (at >= size || depth != 0 || inString)
             return false;
-        // Wrapped in a list of one, so that any value parses (a bare number or string too).
-        QByteArray one;
-        one.reserve(at - start + 2);
-        one.append('[').append(data + start, at - start).append(']');
-        const auto parsed = json::parse(one);
-        if (!parsed || !parsed->isArray() || parsed->toArray().size() != 1)
+        // Any one value parses, a bare number or string too; the element is not copied first.
+        const auto parsed = json::parse(QByteArray::fromRawData(data + start, at - start));
+        if (!parsed)
             return false;
-        each(parsed->toArray().at(0));
+        each(*parsed);
         if (data[at] == ']') {
             ++at;
             skipSpace();

@@ -54,32 +54,6 @@ void logUnreadable(const QString& path, qsizetype index, const QString& reason);
 
 } // namespace storelist
 
-// `decode` takes one element and gives an optional or expected T; an error's text() (when
-// it has one) goes into the log line.
-template <class T, class Decode>
-[[nodiscard]] StoreList<T> loadStoreList(CoalescedWrites& writer, const QString& path, Decode&& decode)
-{
-    StoreList<T> list;
-    const storefile::Reading reading = storelist::readArray(writer, path);
-    list.status = reading.status;
-    list.setAsideUnseen = reading.setAsideUnseen;
-    const QJsonArray array = reading.json.toArray();
-    list.items.reserve(array.size());
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        auto decoded = decode(array.at(i));
-        if (decoded) {
-            list.items.push_back(std::move(*decoded));
-            continue;
-        }
-        QString reason = QStringLiteral("it does not decode");
-        if constexpr (requires { decoded.error().text(); })
-            reason = decoded.error().text();
-        storelist::logUnreadable(path, i, reason);
-        list.unreadable.emplace_back(i, array.at(i));
-    }
-    return list;
-}
-
 namespace storelist {
 
 template <class T, class Decode>
@@ -98,6 +72,23 @@ void decodeInto(StoreList<T>& list, const QString& path, qsizetype index, const 
 }
 
 } // namespace storelist
+
+// `decode` takes one element and gives an optional or expected T; an error's text() (when
+// it has one) goes into the log line.
+template <class T, class Decode>
+[[nodiscard]] StoreList<T> loadStoreList(CoalescedWrites& writer, const QString& path, Decode&& decode)
+{
+    StoreList<T> list;
+    const storefile::Reading reading = storelist::readArray(writer, path);
+    list.status = reading.status;
+    list.setAsideUnseen = reading.setAsideUnseen;
+    const QJsonArray array = reading.json.toArray();
+    list.items.reserve(array.size());
+    for (qsizetype i = 0; i < array.size(); ++i)
+        storelist::decodeInto(list, path, i, array.at(i), decode);
+    return list;
+}
+
 
 // As loadStoreList, for a large file: each element is parsed and decoded before the next is
 // parsed, so the parse of the whole file is never held (its pieces would outweigh what is
