@@ -230,7 +230,6 @@ public:
     void reloadModelCatalogues(std::function<void()> done) override
     {
         ModelRun& run = m_run;
-        run.m_modelCataloguesReadAt = m_model.now();
         run.loadCodexModels([&run, done = std::move(done)] {
             run.refreshClaudeModels();
             done();
@@ -301,7 +300,6 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     , m_busy(std::make_unique<BusyCount>())
     , m_outside(options.outside ? std::move(options.outside) : std::make_unique<ModelRunNeighbours>())
     , m_neighbours(options.neighbours ? std::move(options.neighbours) : std::make_unique<RefreshNeighbours>())
-    , m_modelCataloguesReadAt(m_model.now())
 {
     connect(m_busy.get(), &BusyCount::busyChanged, this, [this](bool busy) { m_model.setBusy(busy); });
     connect(&m_model, &AppModel::settingsChanged, this, &ModelRun::followSettings);
@@ -317,13 +315,18 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     m_refresher = std::make_unique<Refresher>(*m_refreshSteps);
 
     m_loopNeighbours = std::make_unique<LoopNeighbours>(*this);
-    m_loop = std::make_unique<PollLoop>(*m_loopNeighbours, m_modelCataloguesReadAt, std::move(options.timer));
+    m_loop = std::make_unique<PollLoop>(*m_loopNeighbours, m_model.now(), std::move(options.timer));
     connect(m_loop.get(), &PollLoop::tickChanged, this, [this](int tick) { m_model.setTick(tick); });
 }
 
 ModelRun::~ModelRun()
 {
     m_loop->stop();
+}
+
+QDateTime ModelRun::modelCataloguesReadAt() const
+{
+    return m_loop->cataloguesReadAt();
 }
 
 QString ModelRun::engineStateDir() const

@@ -112,7 +112,8 @@ public:
     // The version Claude Code reported when its model list was last read.
     [[nodiscard]] const QString& claudeCLIVersion() const { return m_claudeCLIVersion; }
     // When the agents' model lists were last read (made: the model's time then).
-    [[nodiscard]] const QDateTime& modelCataloguesReadAt() const { return m_modelCataloguesReadAt; }
+    // The poll loop's: when the model catalogues were last read.
+    [[nodiscard]] QDateTime modelCataloguesReadAt() const;
 
     // The first step of a task's launch, against the model's backlog and work copies.
     void decideLaunchCopy(const BacklogTask& task, const QString& projectFolder, TaskCopyAtLaunch::Isolated isolated,
@@ -158,7 +159,6 @@ private:
     bool m_installingEngine = false;
     bool m_claudeAvailable = false;
     QString m_claudeCLIVersion;
-    QDateTime m_modelCataloguesReadAt;
     ChatFeeds::Feeds m_chatFeeds;
     std::unique_ptr<CaptureService> m_screenshots;
     std::unique_ptr<UIControlService> m_uiControl;
