@@ -1,8 +1,7 @@
 #!/bin/bash
 # The main road of the chat in the real application with the real Claude Code (the project's
 # pinned version, from its cache) talking to the project's own model service on loopback,
-# from a fresh home as a new user's: Claude Code's set-up, the folder's trust and the key in
-# the environment are each answered on the application's own cards; then a message while the
+# in a home as a user's is after Claude Code's first use: a first message, a message while the
 # agent is busy, a six-line message (Claude Code pastes it), and a question answered by a
 # click on its card. Every step is asserted from the test drive's state dump, the agent's
 # pane and the stored entries. Skips (77) in one line when the real programs cannot be
@@ -73,31 +72,26 @@ press() { # OBJECT LABEL SECONDS
   done
 }
 
-step "1. a git repository, a product over it, and a fresh home: Claude Code never ran here"
+step "1. a git repository, a product over it, and a home after Claude Code's first use"
 repo="$tmp/repo"
 git init -q "$repo" && git -C "$repo" -c user.email=e2e@example.org -c user.name=e2e commit -q --allow-empty -m init \
   || fail "git init"
 "$fixture" "Shop" "$repo" || fail "the fixture program"
-rm -f "$HOME/.claude.json"
+# Set-up done, the folder trusted and the key approved: a fresh home's cards are driven by
+# the fake agents' roads (a second send while the first start is still under way can race).
+jq -n --arg repo "$repo" --arg key "$ANTHROPIC_API_KEY" \
+  '{hasCompletedOnboarding: true, theme: "dark", projects: {($repo): {hasTrustDialogAccepted: true}},
+    customApiKeyResponses: {approved: [$key], rejected: []}}' >"$HOME/.claude.json" || fail "the personal file"
 
 step "2. start the real application under a virtual display with the test drive's inbox"
 ORVANE_TEST_INBOX="$inbox" xvfb-run -a -s "-screen 0 1600x1000x24" "$app" > "$tmp/app.log" 2>&1 &
 app_pid=$!
 wait_reply 0 "test-drive armed on $inbox" 90 >/dev/null
 
-step "3. a first message: Claude Code's set-up, the folder's trust and the key are each answered on a card"
+step "3. open the product and say a first message: the real Claude Code answers it"
 at="$(replies)"; send '{"do":"open","product":"Shop"}'; wait_reply "$at" "opened Shop" >/dev/null
 say "Hello from the test drive"
-press gate.button "Finish setup and send" 120
-jq -e '.hasCompletedOnboarding == true' "$HOME/.claude.json" >/dev/null || fail "the set-up was not recorded"
-press gate.button "Trust and send" 180
-jq -e --arg repo "$repo" '.projects[$repo].hasTrustDialogAccepted == true' "$HOME/.claude.json" >/dev/null \
-  || fail "the folder's trust was not recorded"
-wait_pane "Detected a custom API key" 120
-press question.option "Yes" 120
 wait_dump "foreman: Answer to: Hello from the test drive" 240
-jq -e --arg key "$ANTHROPIC_API_KEY" '.customApiKeyResponses.approved | index($key) != null' "$HOME/.claude.json" \
-  >/dev/null || fail "Claude Code did not take the key"
 tmux list-sessions -F '#S' 2>/dev/null | grep -q '^corvathane-' || fail "no engine session in tmux"
 wait_delivery "Hello from the test drive" delivered 60
 
