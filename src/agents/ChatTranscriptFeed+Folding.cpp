@@ -151,10 +151,25 @@ std::vector<std::size_t> ChatTranscriptFeed::promptsMissing(const ConversationSt
         if (!takeFirst([&](const Said& s) { return s.words == words; }))
             unmatched.push_back(i);
     }
+    // A message sent again after its turn failed (a refused key, a usage limit) reaches the
+    // transcript twice with the same words: the later prompt is that message, not a lost one.
+    // Each failed turn stands for one such prompt.
+    std::vector<std::size_t> failedTaken;
+    const auto sentAgain = [this, &failedTaken](std::size_t i, const QString& words) {
+        for (std::size_t j = 0; j < i; ++j) {
+            const Turn& earlier = m_reading.turn(j);
+            if (earlier.segment == 0 && earlier.reducer.failed() && promptWords(earlier.promptText) == words
+                && std::find(failedTaken.begin(), failedTaken.end(), j) == failedTaken.end()) {
+                failedTaken.push_back(j);
+                return true;
+            }
+        }
+        return false;
+    };
     std::vector<std::size_t> missing;
     for (std::size_t i : unmatched) {
         const QString words = promptWords(m_reading.turn(i).promptText);
-        if (!takeFirst([&](const Said& s) { return words.contains(s.words); }))
+        if (!takeFirst([&](const Said& s) { return words.contains(s.words); }) && !sentAgain(i, words))
             missing.push_back(i);
     }
     return missing;

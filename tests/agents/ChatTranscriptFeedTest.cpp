@@ -492,5 +492,46 @@ TEST_F(ChatTranscriptFeedTest, APromptTheChatLacksIsGivenBackAboveItsAnswer)
     EXPECT_EQ(conversation(), answered);
 }
 
+// Real Claude Code 2.1.353, told not to use the key in its environment: the message is refused
+// with its own "Not logged in" line, then sent again once the key was approved and answered.
+// One message of the chat, two prompts of the transcript: nothing is given back.
+TEST_F(ChatTranscriptFeedTest, AMessageSentAgainAfterARefusedTurnIsNotGivenBackASecondTime)
+{
+    const QByteArray recording = readFile(qEnvironmentVariable("ORVANE_SOURCE_DIR")
+                                          + QStringLiteral("/tests/fixtures/recordings/claude-2.1.353-key-refused-then-sent-again.jsonl"));
+    ASSERT_FALSE(recording.isEmpty());
+    ConversationEntry said;
+    said.id = QUuid::createUuid();
+    said.productID = productID;
+    said.chatID = chatID;
+    said.kind = ConversationEntry::Kind::User;
+    said.at = at("2026-12-19T16:50:55Z");
+    said.text = QStringLiteral("Hello from the test drive");
+    store->append(said);
+    writeFile(path, recording);
+
+    auto feed = makeFeed();
+    tickAndWait(*feed);
+    QStringList users;
+    QStringList answers;
+    for (const ConversationEntry& e : store->entriesInChat(chatID)) {
+        if (e.kind == ConversationEntry::Kind::User)
+            users.append(e.text);
+        else if (e.kind == ConversationEntry::Kind::Foreman && !e.text.isEmpty())
+            answers.append(e.text);
+    }
+    EXPECT_EQ(users, QStringList{QStringLiteral("Hello from the test drive")});
+    EXPECT_EQ(answers, QStringList{QStringLiteral("Answer to: Hello from the test drive")});
+
+    // The same words typed a second time after an answered turn are a message of their own.
+    append({prompt(QStringLiteral("p9"), QStringLiteral("Hello from the test drive"), QStringLiteral("2026-12-19T16:52:00Z")),
+            say(QStringLiteral("m9"), QStringLiteral("again"), QStringLiteral("2026-12-19T16:52:01Z"), QStringLiteral("end_turn"))});
+    tickAndWait(*feed);
+    int typed = 0;
+    for (const ConversationEntry& e : store->entriesInChat(chatID))
+        typed += e.kind == ConversationEntry::Kind::User ? 1 : 0;
+    EXPECT_EQ(typed, 2);
+}
+
 } // namespace
 } // namespace orvane::test

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The main road of the chat in the real application with the real Claude Code (the project's
 # pinned version, from its cache) talking to the project's own model service on loopback,
-# in a home as a user's is after Claude Code's first use: a first message, a message while the
+# in a home as a user's is after Claude Code's first use: a first message refused for the key
+# until the key's card lets Claude Code use it, a message while the
 # agent is busy, a six-line message (Claude Code pastes it), and a question answered by a
 # click on its card. Every step is asserted from the test drive's state dump, the agent's
 # pane and the stored entries. Skips (77) in one line when the real programs cannot be
@@ -77,21 +78,26 @@ repo="$tmp/repo"
 git init -q "$repo" && git -C "$repo" -c user.email=e2e@example.org -c user.name=e2e commit -q --allow-empty -m init \
   || fail "git init"
 "$fixture" "Shop" "$repo" || fail "the fixture program"
-# Set-up done, the folder trusted and the key approved: a fresh home's cards are driven by
-# the fake agents' roads (a second send while the first start is still under way can race).
+# Set-up done and the folder trusted, but the key in the environment refused once (its
+# question answered No): a fresh home's cards are driven by the fake agents' roads (a second
+# send while the first start is still under way can race).
 jq -n --arg repo "$repo" --arg key "$ANTHROPIC_API_KEY" \
   '{hasCompletedOnboarding: true, theme: "dark", projects: {($repo): {hasTrustDialogAccepted: true}},
-    customApiKeyResponses: {approved: [$key], rejected: []}}' >"$HOME/.claude.json" || fail "the personal file"
+    customApiKeyResponses: {approved: [], rejected: [$key]}}' >"$HOME/.claude.json" || fail "the personal file"
 
 step "2. start the real application under a virtual display with the test drive's inbox"
 ORVANE_TEST_INBOX="$inbox" xvfb-run -a -s "-screen 0 1600x1000x24" "$app" > "$tmp/app.log" 2>&1 &
 app_pid=$!
 wait_reply 0 "test-drive armed on $inbox" 90 >/dev/null
 
-step "3. open the product and say a first message: the real Claude Code answers it"
+step "3. a first message is refused for the key; let Claude Code use it, and the real Claude Code answers"
 at="$(replies)"; send '{"do":"open","product":"Shop"}'; wait_reply "$at" "opened Shop" >/dev/null
 say "Hello from the test drive"
+wait_pane "Not logged in · Please run /login" 240
+press gate.button "Use the key and send" 120
 wait_dump "foreman: Answer to: Hello from the test drive" 240
+jq -e --arg key "$ANTHROPIC_API_KEY" '.customApiKeyResponses.approved | index($key)' "$HOME/.claude.json" >/dev/null \
+  || fail "the key is not approved in Claude Code's file"
 tmux list-sessions -F '#S' 2>/dev/null | grep -q '^corvathane-' || fail "no engine session in tmux"
 wait_delivery "Hello from the test drive" delivered 60
 

@@ -28,7 +28,8 @@ case_kinds() {
 trust| Trust this folder?\n\n /srv/work/untrusted\n\n ❯ No, exit\n   Yes, I trust this folder\n\n enter to confirm · esc to cancel
 question|  Detected a custom API key in your environment\n\n  Do you want to use this API key?\n\n    Yes\n  ❯ No (recommended)\n\n  enter to confirm · esc to cancel
 question|WARNING: Bypass Permissions mode\n❯ 1. No, exit\n  2. Yes, I accept\nEnter to confirm · Esc to exit
-login|❯ hello\n  ⎿  Not logged in · Please run /login\n❯ Once fixed, send a message\n  ⏸ manual mode on · ? for shortcuts
+login|❯ hello\n  ⎿  Not logged in · Please run /login\n                    Not logged in · run /login\n❯ Once fixed, send a message\n  ⏸ manual mode on · ? for shortcuts
+ready|❯ hello\n  ⎿  Not logged in · Please run /login\n     ANTHROPIC_API_KEY not used here · turn on "Use custom API key" in /config\n❯ \n  ⏸ manual mode on · ? for shortcuts
 login| ▝▝   ▝▝   /srv/work/chat\n  Not logged in · run /login\n❯ \n  ⏵⏵ auto mode on (shift+tab to cycle)
 onboarding|Welcome to Claude Code v2.1.353\n Unable to connect to Anthropic services\n Failed to connect to api.anthropic.com: ENOTFOUND
 first-run|Welcome to Claude Code v2.1.353\n..........................................................

@@ -4,8 +4,12 @@
 # The screens Claude Code may stop on before it takes a prompt, by what they say. Its hints
 # are matched in either case: 2.1 writes them in lower case ("enter to confirm").
 start_screen() { # PANE_TEXT
-    local lower="${1,,}"
-    case "$1" in
+    # A resumed session shows its conversation first: an answer of it ("⎿ …", such as an
+    # earlier "Please run /login") says nothing of the screen now.
+    local shown
+    shown="$(grep -v '⎿' <<<"$1")"
+    local lower="${shown,,}"
+    case "$shown" in
         *"Trust this folder?"*|*"Do you trust the files in this folder"*|*"project you created or one you trust"*) echo trust ;;
         *"Select login method"*|*"Please run /login"*|*"Not logged in"*|*"Invalid API key"*) echo login ;;
         *"Choose the text style"*) echo onboarding ;;

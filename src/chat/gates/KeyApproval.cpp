@@ -30,8 +30,13 @@ void KeyApproval::answer(AppModel& model, ChatHolds& holds, ChatResend& resend, 
     toast.text = uiText("Claude Code may now use the API key in its environment.");
     toast.kind = ToastMessage::Kind::Success;
     model.postToast(std::move(toast));
-    // Lifts the chat's holds, the sign-in block with them.
-    resend.resendChatEntry(entryID);
+    // Claude Code reads its answer about the key when it starts: a session that answered
+    // "Not logged in" (the block names its refusal) goes on refusing, so it starts again.
+    // Sending lifts the chat's holds, the sign-in block with them.
+    if (block->noticeEntryID)
+        resend.resendInAFreshSession(entryID, chatID);
+    else
+        resend.resendChatEntry(entryID);
 }
 
 } // namespace orvane

@@ -9,6 +9,7 @@
 #include "chat/sending/ChatSending.h"
 #include "chat/sending/ChatTurnQueue.h"
 #include "chat/sessions/ChatSessions.h"
+#include "chat/sessions/SessionBindings.h"
 #include "chat/uncommitted/FolderWatchers.h"
 #include "core/AppModel.h"
 #include "engine/client/MessageWithdrawal.h"
@@ -176,6 +177,40 @@ void ChatResend::resendChatEntry(const QUuid& entryID)
     emit entryResent(chat->id, entryID);
 }
 
+void ChatResend::resendInAFreshSession(const QUuid& entryID, const QUuid& chatID)
+{
+    AppModel& model = *m_model;
+    const auto chat = model.conversations().chat(chatID);
+    const std::optional<SupervisorInstance> instance =
+        chat && chat->session ? SessionBindings::engineInstance(*chat->session, SessionBindings::of(model).instances)
+                              : std::nullopt;
+    if (!instance) {
+        resendChatEntry(entryID);
+        return;
+    }
+    m_sessions.stops().stopEngineRun(
+        instance->projectPath, instance->session, [self = QPointer(this), entryID, chatID](EngineStopOutcome outcome) {
+            if (!self || !self->m_model)
+                return;
+            AppModel& m = *self->m_model;
+            if (outcome.kind != EngineStopOutcome::Kind::Stopped) {
+                m.conversations().setDelivery(entryID, ConversationEntry::Delivery::Failed);
+                const QString reason =
+                    outcome.message.isEmpty()
+                        ? uiText("Claude Code could not be started again to use the key. Stop its answer and send "
+                                 "this again.")
+                        : uiText("Claude Code could not be started again to use the key: %@", {outcome.message});
+                self->m_sending.notices().postChatNotice(chatID, reason,
+                                                         QStringLiteral("chat.restart_failed"), ChatNotices::kRepairResend,
+                                                         entryID);
+                return;
+            }
+            // The binding keeps the conversation's id: the next start resumes it.
+            m.conversations().clearActiveRun(chatID);
+            self->resendChatEntry(entryID);
+        });
+}
+
 void ChatResend::letClaudeAnswerInstead(const QUuid& entryID, const QUuid& chatID)
 {
     AppModel& model = *m_model;
@@ -220,7 +255,12 @@ void ChatResend::answerHandoffFromPhone(const QUuid& entryID, const QUuid& chatI
             AppModel& m = *self->m_model;
             if (outcome.kind != EngineStopOutcome::Kind::Stopped) {
                 m.conversations().setDelivery(entryID, ConversationEntry::Delivery::Failed);
-                self->m_sending.notices().postChatNotice(chatID, ChatRouting::otherChatStillOpenMessage(outcome),
+                const QString reason =
+                    outcome.message.isEmpty()
+                        ? uiText("Claude Code could not be started again to use the key. Stop its answer and send "
+                                 "this again.")
+                        : uiText("Claude Code could not be started again to use the key: %@", {outcome.message});
+                self->m_sending.notices().postChatNotice(chatID, reason,
                                                          QStringLiteral("chat.release_failed"), ChatNotices::kRepairResend,
                                                          entryID);
                 return;

@@ -39,6 +39,10 @@ public:
     void restoreTakenBackMessage(const ConversationEntry& entry);
     // Refusals are silent: the entry, its product or its chat is gone, or it is on its way.
     void resendChatEntry(const QUuid& entryID);
+    // Sent again after the chat's live engine run is stopped, so Claude Code starts afresh
+    // (resuming the chat's conversation) and reads its settings again; without a live run, as
+    // resendChatEntry. A run that would not stop leaves the message failed, with the reason.
+    void resendInAFreshSession(const QUuid& entryID, const QUuid& chatID);
     void letClaudeAnswerInstead(const QUuid& entryID, const QUuid& chatID);
     void answerHandoffFromPhone(const QUuid& entryID, const QUuid& chatID);
 

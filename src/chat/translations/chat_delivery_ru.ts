@@ -131,5 +131,13 @@
             <numerusform>и ещё %lld</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Claude Code could not be started again to use the key. Stop its answer and send this again.</source>
+        <translation>Не удалось перезапустить Claude Code, чтобы он использовал ключ. Остановите его ответ и отправьте это ещё раз.</translation>
+    </message>
+    <message>
+        <source>Claude Code could not be started again to use the key: %@</source>
+        <translation>Не удалось перезапустить Claude Code, чтобы он использовал ключ: %@</translation>
+    </message>
 </context>
 </TS>

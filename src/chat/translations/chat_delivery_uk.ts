@@ -131,5 +131,13 @@
             <numerusform>і ще %lld</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Claude Code could not be started again to use the key. Stop its answer and send this again.</source>
+        <translation>Не вдалося перезапустити Claude Code, щоб він використав ключ. Зупиніть його відповідь і надішліть це ще раз.</translation>
+    </message>
+    <message>
+        <source>Claude Code could not be started again to use the key: %@</source>
+        <translation>Не вдалося перезапустити Claude Code, щоб він використав ключ: %@</translation>
+    </message>
 </context>
 </TS>

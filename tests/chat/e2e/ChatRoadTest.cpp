@@ -428,40 +428,47 @@ void answerKeyQuestion(const QString& key, const char* answer)
                                                     + approved + "],\"rejected\":[" + rejected + "]}}");
 }
 
-TEST(ChatRoad, AKeyRefusedWhileTheSessionLivesHoldsTheMessageUntilApprovedAndThenItGoes)
+TEST(ChatRoad, AKeyRefusedWhileTheSessionLivesHoldsTheMessageUntilApprovedAndThenItGoesInAFreshSession)
 {
     const QString key = u("sk-ant-test-road-0123456789abcdef");
     ScopedVariable keyed("ANTHROPIC_API_KEY", key);
     ScopedVariable screens("FAKE_CLAUDE_SCREEN", u("api-key"));
-    answerKeyQuestion(key, "approved");
-    ChatRoad road(u("road-key"), ChatEngineMode::Claude);
-    road.send(u("first"));
-    ASSERT_TRUE(waitFor("the session's first answer", [&] { return road.idle() && road.answered(u("first")); },
-                        std::chrono::minutes(3)));
-
-    // Meanwhile the key's question is answered No: every prompt is then "Not logged in".
+    // Its notice shows only after the ready screen was read: the start succeeds, signed out.
+    ScopedVariable late("FAKE_CLAUDE_SIGNED_OUT_NOTICE", u("late"));
     answerKeyQuestion(key, "rejected");
+    ChatRoad road(u("road-key"), ChatEngineMode::Claude);
+
     const QUuid id = road.send(u("Hello there"));
     const QUuid chatID = road.chat().id;
     ASSERT_TRUE(waitFor("the refused key's block", [&] { return road.chats->holds().signInBlocked(chatID).has_value(); },
-                        std::chrono::minutes(2)));
+                        std::chrono::minutes(3)));
     const SignInBlock block = *road.chats->holds().signInBlocked(chatID);
     EXPECT_EQ(block.cause, SignInBlock::Cause::KeyRefused) << "not an expired sign-in";
     EXPECT_EQ(block.askedEntryID, id);
+    ASSERT_TRUE(block.noticeEntryID) << "Claude Code's own refusal in the live session";
     EXPECT_TRUE(road.model->chatErrors().value(chatID).contains(u("API key"))) << road.model->chatErrors().value(chatID).toStdString();
+    const auto binding = road.chat().session;
+    ASSERT_TRUE(binding && binding->claudeSessionID);
+    const QString session = *binding->claudeSessionID;
     // The notice asks to send it again: its failed mark, with Send again, outlives the passes.
     const int tick = road.model->tick();
     ASSERT_TRUE(waitFor("three more passes of the loop", [&] { return road.model->tick() >= tick + 3; }));
     EXPECT_EQ(road.entry(id).delivery, ConversationEntry::Delivery::Failed);
 
+    // Claude Code read its answer about the key when it started: the live session stays signed
+    // out whatever the file says now, so it is started again, resuming the same conversation.
     KeyApproval::answer(*road.model, road.chats->holds(), road.chats->resend(), id, chatID);
     EXPECT_FALSE(ClaudeCodeConfig::isApiKeyRefusedIn(ClaudeCodeConfig::personalFile(), key));
     EXPECT_TRUE(readFile(ClaudeCodeConfig::personalFile()).contains("\"numStartups\":3")) << "the rest of Claude Code's file is kept";
     ASSERT_TRUE(waitFor("the answer once the key is approved", [&] { return road.answered(u("Hello there")); },
-                        std::chrono::minutes(2)));
+                        std::chrono::minutes(3)))
+        << road.model->chatErrors().value(chatID).toStdString();
     ASSERT_TRUE(waitFor("the delivery's end", [&] { return road.idle(); }, std::chrono::minutes(1)));
     EXPECT_EQ(road.entry(id).delivery, std::nullopt);
     EXPECT_FALSE(road.chats->holds().signInBlocked(chatID));
+    ASSERT_TRUE(road.chat().session && road.chat().session->claudeSessionID);
+    EXPECT_EQ(*road.chat().session->claudeSessionID, session) << "the same conversation, resumed";
+    EXPECT_EQ(road.texts(Kind::User), QStringList{u("Hello there")}) << "one message, sent again once";
 }
 
 TEST(ChatRoad, AStartStoppedByARefusedKeyOffersTheKeyNotASignIn)
