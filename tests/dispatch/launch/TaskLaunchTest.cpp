@@ -236,5 +236,19 @@ TEST(TaskLaunchChecks, OneLaunchPerFolderAtATime)
     EXPECT_FALSE(f.busy.busy());
 }
 
+// An answered question whose task was deleted meanwhile starts nothing.
+TEST(TaskLaunchChecks, AnAnswerForADeletedTaskLaunchesNothing)
+{
+    LaunchFixture f(u("launch-deleted"));
+    const BacklogTask task = f.addTask(u("Gone"), makeTempDir(u("launch-deleted-folder")));
+    f.model.backlog().remove(task.id);
+    f.launch->relaunchAnswered(task.id, LaunchContinuing::No);
+    EXPECT_EQ(f.toastTexts(), QStringList{u("That task is no longer in the backlog, so nothing was started.")});
+    EXPECT_EQ(f.model.toasts().front().kind, ToastMessage::Kind::Info);
+    EXPECT_TRUE(f.state.launching().isEmpty());
+    EXPECT_FALSE(f.busy.busy());
+    EXPECT_TRUE(f.model.backlog().tasks().empty());
+}
+
 } // namespace
 } // namespace orvane::test
