@@ -3,7 +3,9 @@
 #include "LaunchTestSupport.h"
 
 #include "dispatch/launch/CardCopies.h"
+#include "core/TaskCopyAtLaunch.h"
 #include "dispatch/launch/DispatchLog.h"
+#include "dispatch/launch/LaunchRun.h"
 #include "engine/TmuxServer.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/SupervisorClient.h"
@@ -278,6 +280,20 @@ TEST_F(LaunchRunTest, WithoutAnEngineTheFailureIsToldEverywhere)
     EXPECT_EQ(f.stored(t.id).state, TaskState::Ready);
     EXPECT_TRUE(f.model.launchFailures().contains(t.id));
     EXPECT_FALSE(f.busy.busy());
+
+    // The trace tells the hand-over and the failure, each on one line of the task.
+    Trace::waitForLines();
+    const QString id8 = t.id.toString(QUuid::WithoutBraces).toUpper().left(8);
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(readFile(Trace::filePath())).split(u("\n")))
+        if (line.contains(u("\"task\":\"") + id8 + u("\"")))
+            lines << line;
+    ASSERT_EQ(lines.size(), 2) << lines.join(u("\n")).toStdString();
+    EXPECT_TRUE(lines[0].contains(u("\"kind\":\"dispatch\"")));
+    EXPECT_TRUE(lines[0].contains(u("\"detail\":\"isolated=false branch=—\"")));
+    EXPECT_TRUE(lines[0].contains(u("\"report\":\"") + id8.toLower() + u("\"")));
+    EXPECT_TRUE(lines[1].contains(u("\"kind\":\"launch-failed\"")));
+    EXPECT_TRUE(lines[1].contains(u("\"project\":\"app\"")));
 }
 
 // An engine without a dispatch script takes the task into its queue. The start is told only
@@ -344,6 +360,79 @@ TEST_F(LaunchRunTest, OnlyASessionNoInstanceOwnsIsClosedAsAnOrphan)
     EXPECT_EQ(dispatchLog().count(DispatchLog::orphanSessionMessage(session)), orphanLines);
     EXPECT_TRUE(tmux.sessions().contains(session));
     stopRun(project);
+}
+
+// Tool servers the director has not decided: the question names them and the folder the
+// worker was to work in; the task waits ready.
+TEST_F(LaunchRunTest, UndecidedToolServersAreAskedAbout)
+{
+    const QString project = launchRepository(makeTempDir(u("launch tools")) + u("/app"));
+    writeFile(project + u("/.mcp.json"), R"({"mcpServers":{"db":{"command":"db-server"},"search":{"command":"s"}}})");
+    git(project, {u("add"), u(".mcp.json")});
+    git(project, {u("commit"), u("-q"), u("-m"), u("tools")});
+    const BacklogTask t = task(u("Tools"), project);
+    launchAndWait(t);
+
+    ASSERT_EQ(f.neighbours.toolQuestions.size(), 1u);
+    const ToolServerQuestion& question = f.neighbours.toolQuestions.front();
+    EXPECT_EQ(question.folder, project);
+    EXPECT_EQ(question.servers, (QStringList{u("db"), u("search")}));
+    EXPECT_EQ(question.continuing, LaunchContinuing::No);
+    EXPECT_EQ(f.stored(t.id).state, TaskState::Ready);
+    EXPECT_TRUE(f.model.launchFailures().contains(t.id));
+    EXPECT_TRUE(f.neighbours.notes.empty());
+    EXPECT_TRUE(dispatchLog().contains(u("project=") + project + u(" launched=true exit=78 ok=false")));
+}
+
+// A continued task whose copy is gone is not started anywhere else: the copy is retired once
+// and the director told; nothing reaches the engine.
+TEST_F(LaunchRunTest, AContinuedTaskWhoseCopyIsGoneIsRefused)
+{
+    const QString project = launchRepository(makeTempDir(u("launch gone copy")) + u("/app"));
+    BacklogTask t = task(u("Continued"), project);
+    const QString gone = makeTempDir(u("launch gone copy")) + u("/copy-that-was");
+    t.worktree = gone;
+    t.boundBranch = u("corvathane/task-1");
+    f.model.backlog().update(t);
+    launchAndWait(f.stored(t.id), LaunchContinuing::Yes);
+
+    const BacklogTask after = f.stored(t.id);
+    EXPECT_FALSE(after.worktree.has_value());
+    EXPECT_EQ(after.retiredWorktrees, std::vector<QString>{gone});
+    EXPECT_EQ(after.state, TaskState::Ready);
+    EXPECT_EQ(after.boundBranch, u("corvathane/task-1"));
+    EXPECT_EQ(f.model.toasts().last().text, TaskCopyAtLaunch::goneText());
+    EXPECT_FALSE(dispatchLog().contains(u("project=") + project));
+}
+
+TEST(LaunchRunTexts, TheReasonOfAFailureSaysWhetherTheEngineStarted)
+{
+    struct Case {
+        bool launched;
+        int exitCode;
+        QString output;
+        QString reason;
+    };
+    const std::vector<Case> cases = {
+        {true, 3, u("  \n"),
+         u("the engine ended without an answer (code 3). Most likely the app is waiting for a macOS permission — it starts a "
+           "terminal session for the worker — or that session hung. Allow it in System Settings ▸ Privacy and try again.")},
+        {true, 1, u("  no such folder: /x\n"), u("no such folder: /x")},
+        {false, 76, u("zsh: permission denied\n"), u("the engine's process did not start: zsh: permission denied")},
+        {false, -1, u(""),
+         u("the engine's process did not start — check PATH and permissions (the app starts a terminal session for the "
+           "worker).")},
+    };
+    for (const Case& c : cases) {
+        CommandResult result;
+        result.launched = c.launched;
+        result.exitCode = c.exitCode;
+        result.stdout = c.output;
+        EXPECT_EQ(LaunchRun::failureReason(result), c.reason) << c.exitCode;
+    }
+    EXPECT_EQ(LaunchRun::loggedFolder(u("/work/app"), u("/work/app")), u("/work/app"));
+    EXPECT_EQ(LaunchRun::loggedFolder(u("/work/app"), u("/copies/x/work/app")), u("/work/app"));
+    EXPECT_EQ(LaunchRun::loggedFolder(u("/work/app"), u("/copies/app-1")), u("/copies/app-1"));
 }
 
 } // namespace
