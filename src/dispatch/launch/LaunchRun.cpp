@@ -10,6 +10,7 @@
 #include "dispatch/launch/LaunchState.h"
 #include "dispatch/launch/LaunchTexts.h"
 #include "dispatch/launch/MissionPrompt.h"
+#include "dispatch/launch/SecretRedaction.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/SnapshotReader.h"
 #include "engine/client/SupervisorClient.h"
@@ -88,7 +89,7 @@ QString LaunchRun::loggedFolder(const QString& projectFolder, const QString& wor
 
 QString LaunchRun::failureReason(const CommandResult& result)
 {
-    const QString trimmed = result.combinedOutput().trimmed();
+    const QString trimmed = SecretRedaction::redactForLog(result.combinedOutput().trimmed());
     if (result.launched)
         return trimmed.isEmpty() ? uiText("the engine ended without an answer (code %@). Most likely the app is waiting for a "
                                           "macOS permission — it starts a terminal session for the worker — or that session "
@@ -225,7 +226,8 @@ void LaunchRun::tell(const CommandResult& result)
     AppModel& model = m_launch.model();
     const BacklogTask& task = m_handOff.task;
     const bool ok = result.launched && result.exitCode == 0;
-    const QString output = result.combinedOutput();
+    // Engine output can carry an address with its token: never into a log as it is.
+    const QString output = SecretRedaction::redactForLog(result.combinedOutput());
     m_launch.busy().leave();
     DispatchLog::append(DispatchLog::outcomeMessage(loggedFolder(m_handOff.projectFolder, m_workFolder), result.launched,
                                                     result.exitCode, ok, output));
@@ -282,7 +284,7 @@ void LaunchRun::generalFailure(const CommandResult& result)
 {
     AppModel& model = m_launch.model();
     const BacklogTask& task = m_handOff.task;
-    const QString trimmed = result.combinedOutput().trimmed();
+    const QString trimmed = SecretRedaction::redactForLog(result.combinedOutput().trimmed());
     const QString reason = failureReason(result);
     m_launch.neighbours().postForemanNote(m_launch.neighbours().productForTask(task),
                                           uiText("Could not start “%@”: %@", {task.title, reason}));

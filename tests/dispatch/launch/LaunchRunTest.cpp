@@ -302,17 +302,29 @@ TEST_F(LaunchRunTest, TheQueueRouteTellsAStartOnlyWhenTheRunnerRuns)
 {
     struct Case {
         const char* name;
+        const char* addOutput;
+        int addStatus;
         int runnerStatus;
         bool started;
+        QString told; // the toast; for a failure also in the dispatch log
     };
-    for (const Case& c : {Case{"runner starts", 0, true}, Case{"runner fails", 1, false}}) {
+    const std::vector<Case> cases = {
+        {"runner starts", "queued", 0, 0, true, u("Started “Queued” — the worker is on its way")},
+        {"runner fails", "queued", 0, 1, false, u("the runner could not start")},
+        // What the engine said reaches no log with the token of an address in it.
+        {"add fails", "could not reach https://me:ghp_secret@example.org/q", 4, 0, false,
+         u("could not reach https://«сховано»@example.org/q")},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString engine = makeTempDir(u("queue engine"));
         QDir().mkpath(engine + u("/bin"));
         writeFile(engine + u("/bin/corvathane.sh"), "exit 0\n");
         writeFile(engine + u("/bin/queue.sh"),
-                  QStringLiteral("case \"$1\" in\n  add) echo \"queued $2\"; exit 0 ;;\n"
-                                 "  run) echo 'the runner could not start'; exit %1 ;;\nesac\nexit 2\n")
+                  QStringLiteral("case \"$1\" in\n  add) echo '%1'; exit %2 ;;\n"
+                                 "  run) echo 'the runner could not start'; exit %3 ;;\nesac\nexit 2\n")
+                      .arg(QString::fromUtf8(c.addOutput))
+                      .arg(c.addStatus)
                       .arg(c.runnerStatus)
                       .toUtf8());
         f.model.client().followEngine(engine);
@@ -322,16 +334,17 @@ TEST_F(LaunchRunTest, TheQueueRouteTellsAStartOnlyWhenTheRunnerRuns)
         launchAndWait(t);
 
         const BacklogTask after = f.stored(t.id);
+        EXPECT_EQ(f.model.toasts().last().text, c.told);
         if (c.started) {
-            EXPECT_EQ(f.model.toasts().last().text, u("Started “Queued” — the worker is on its way"));
             EXPECT_EQ(after.state, TaskState::Executing);
-            EXPECT_TRUE(dispatchLog().contains(u("project=") + project + u(" launched=true exit=0 ok=true out=[queued ")));
+            EXPECT_TRUE(dispatchLog().contains(u("project=") + project + u(" launched=true exit=0 ok=true out=[queued]")));
         } else {
-            EXPECT_EQ(f.model.toasts().last().text, u("the runner could not start"));
             EXPECT_EQ(f.model.toasts().last().kind, ToastMessage::Kind::Error);
             EXPECT_EQ(after.state, TaskState::Ready);
             EXPECT_TRUE(f.model.launchFailures().contains(t.id));
-            EXPECT_EQ(f.eventTitles().last(), u("Запуск не вдався: «Queued» (launched=true, exit=1)"));
+            EXPECT_TRUE(dispatchLog().contains(u("ok=false out=[") + c.told + u("]")));
+            EXPECT_FALSE(dispatchLog().contains(u("ghp_secret")));
+            EXPECT_TRUE(f.eventTitles().last().startsWith(u("Запуск не вдався: «Queued» (launched=true, exit=")));
         }
     }
 }
@@ -419,6 +432,7 @@ TEST(LaunchRunTexts, TheReasonOfAFailureSaysWhetherTheEngineStarted)
            "terminal session for the worker — or that session hung. Allow it in System Settings ▸ Privacy and try again.")},
         {true, 1, u("  no such folder: /x\n"), u("no such folder: /x")},
         {false, 76, u("zsh: permission denied\n"), u("the engine's process did not start: zsh: permission denied")},
+        {true, 1, u("could not push https://me:ghp_tok@github.com/o/r"), u("could not push https://«сховано»@github.com/o/r")},
         {false, -1, u(""),
          u("the engine's process did not start — check PATH and permissions (the app starts a terminal session for the "
            "worker).")},
