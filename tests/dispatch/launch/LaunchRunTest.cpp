@@ -11,6 +11,7 @@
 #include "engine/client/SupervisorClient.h"
 #include "engine/files/InstanceNames.h"
 #include "model/snapshot/EngineInstance.h"
+#include "model/work/DirtyTreeChoice.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/CanonicalPaths.h"
@@ -447,6 +448,48 @@ TEST(LaunchRunTexts, TheReasonOfAFailureSaysWhetherTheEngineStarted)
     EXPECT_EQ(LaunchRun::loggedFolder(u("/work/app"), u("/work/app")), u("/work/app"));
     EXPECT_EQ(LaunchRun::loggedFolder(u("/work/app"), u("/copies/x/work/app")), u("/work/app"));
     EXPECT_EQ(LaunchRun::loggedFolder(u("/work/app"), u("/copies/app-1")), u("/copies/app-1"));
+}
+
+// The director's answer to uncommitted changes goes with the next launch to the engine,
+// which then starts on top of them; the answer is used once.
+TEST_F(LaunchRunTest, TheAnswerToUncommittedChangesGoesToTheEngine)
+{
+    const QString project = launchRepository(makeTempDir(u("launch keep")) + u("/app"));
+    writeFile(project + u("/a.txt"), "changed\n");
+    const BacklogTask t = task(u("Keep"), project);
+    f.neighbours.dirtyAnswer = DirtyTreeChoice{DirtyTreeChoice::Keep{}};
+    launchAndWait(t);
+    EXPECT_EQ(f.eventTitles().last(), u("Запущено: Keep"));
+    EXPECT_TRUE(f.neighbours.dirtyAsks.empty());
+    EXPECT_FALSE(f.neighbours.dirtyAnswer.has_value());
+    EXPECT_EQ(f.neighbours.released, std::vector<QUuid>{t.id});
+    EXPECT_EQ(readFile(project + u("/a.txt")), QByteArray("changed\n"));
+    stopRun(project);
+}
+
+// A consent the engine could not record says why, in its first line that says anything.
+TEST_F(LaunchRunTest, AConsentThatCannotBeRecordedIsToldAndStartsNothing)
+{
+    struct Case {
+        const char* output;
+        QString told;
+    };
+    for (const Case& c : {Case{"", u("Could not record the answer.")}, Case{"\\n  \\nno room in the state folder\\nmore", u("no room in the state folder")}}) {
+        const QString engine = makeTempDir(u("consent engine"));
+        QDir().mkpath(engine + u("/bin"));
+        writeFile(engine + u("/bin/corvathane.sh"),
+                  QStringLiteral("[ \"$1\" = allow-git ] && { printf '%1'; exit 1; }\nexit 0\n").arg(QString::fromUtf8(c.output)).toUtf8());
+        f.model.client().followEngine(engine);
+        const QString project = makeTempDir(u("consent folder"));
+        const BacklogTask t = task(u("Consent"), project);
+        f.model.editLaunchFailures([&t](QHash<QUuid, QDateTime>& failures) { failures.insert(t.id, kNow); });
+        f.launch->answerGitConsent(GitConsentQuestion{QUuid::createUuid(), t, project, LaunchContinuing::No});
+        EXPECT_TRUE(waitFor("the answer", [&] { return !f.model.toasts().isEmpty() && f.model.toasts().last().text == c.told; }));
+        EXPECT_EQ(f.model.toasts().last().kind, ToastMessage::Kind::Error);
+        EXPECT_TRUE(f.model.launchFailures().contains(t.id));
+        EXPECT_EQ(f.stored(t.id).state, TaskState::Ready);
+        EXPECT_FALSE(f.stored(t.id).dispatchedAt.has_value());
+    }
 }
 
 } // namespace
