@@ -492,5 +492,30 @@ TEST_F(LaunchRunTest, AConsentThatCannotBeRecordedIsToldAndStartsNothing)
     }
 }
 
+// A recorded worktree of the project's repository is worked in again, and a launch that
+// works in a copy it already had leaves the project folder's own session alone.
+TEST_F(LaunchRunTest, ARecordedWorktreeIsWorkedInAgainAndTheProjectSessionStays)
+{
+    const QString base = makeTempDir(u("launch recorded"));
+    const QString project = launchRepository(base + u("/app"));
+    git(project, {u("worktree"), u("add"), u("-q"), u("-b"), u("side"), base + u("/app-side")});
+    const QString worktree = QFileInfo(base + u("/app-side")).canonicalFilePath();
+    const QString projectSession = u("corvathane-") + InstanceNames::instanceName(project);
+    tmux.start(projectSession, u("exec sleep 600"), project);
+    ASSERT_TRUE(waitFor("the project's session", [&] { return tmux.sessions().contains(projectSession); }));
+    BacklogTask t = task(u("Side"), project);
+    t.worktree = worktree;
+    f.model.backlog().update(t);
+    launchAndWait(f.stored(t.id));
+
+    EXPECT_EQ(f.eventTitles().last(), u("Запущено: Side"));
+    EXPECT_EQ(f.stored(t.id).worktree, worktree);
+    EXPECT_TRUE(f.stored(t.id).retiredWorktrees.empty());
+    EXPECT_TRUE(dispatchLog().contains(u("project=") + worktree + u(" launched=true exit=0 ok=true")));
+    EXPECT_FALSE(dispatchLog().contains(DispatchLog::orphanSessionMessage(projectSession)));
+    EXPECT_TRUE(tmux.sessions().contains(projectSession));
+    stopRun(worktree);
+}
+
 } // namespace
 } // namespace orvane::test
