@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace orvane::test {
 namespace {
 
@@ -174,6 +176,15 @@ TEST_F(LaunchRunTest, AFolderWithoutGitAsksForConsentAndTheAnswerStartsTheTask)
         EXPECT_FALSE(f.model.launchFailures().contains(t.id));
         EXPECT_EQ(f.stored(t.id).state, TaskState::Executing);
         EXPECT_EQ(f.stored(t.id).boundBranch.has_value(), continued);
+        // Only a fresh start leaves the earlier review's evidence and report behind.
+        EXPECT_EQ(std::count(f.neighbours.forgotten.begin(), f.neighbours.forgotten.end(), t.id), continued ? 0 : 1);
+        Trace::waitForLines();
+        const QString kind = continued ? u("\"kind\":\"dispatch-continue\"") : u("\"kind\":\"dispatch\"");
+        const QString id8 = u("\"task\":\"") + t.id.toString(QUuid::WithoutBraces).toUpper().left(8) + u("\"");
+        int handOffs = 0;
+        for (const QString& line : QString::fromUtf8(readFile(Trace::filePath())).split(u("\n")))
+            handOffs += line.contains(id8) && line.contains(kind) ? 1 : 0;
+        EXPECT_EQ(handOffs, 2);
         EXPECT_TRUE(waitFor("the folder to be let go", [&] { return f.state.launching().isEmpty(); }));
         stopRun(project);
     }
