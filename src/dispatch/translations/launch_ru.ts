@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>the engine ended without an answer (code %@). Most likely the app is waiting for a macOS permission — it starts a terminal session for the worker — or that session hung. Allow it in System Settings ▸ Privacy and try again.</source>
-        <translation>движок завершился без ответа (код %@). Скорее всего, приложение ждёт разрешения системы — оно запускает терминальную сессию для исполнителя — или эта сессия зависла. Разрешите это в настройках системы и попробуйте снова.</translation>
+        <translation>движок завершился без ответа (код %@). Скорее всего, терминальная сессия, которую он запускает для исполнителя, не запустилась или зависла. Проверьте, что tmux работает для вашего пользователя, и попробуйте снова.</translation>
     </message>
     <message>
         <source>the engine's process did not start — check PATH and permissions (the app starts a terminal session for the worker).</source>
@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>I cannot read the folder of “%@” (%@). Give Orvane access to it in System Settings, or connect another path.</source>
-        <translation>Не могу прочитать папку «%@» (%@). Дайте Orvane доступ к ней в настройках системы или подключите другой путь.</translation>
+        <translation>Не могу прочитать папку «%@» (%@). Дайте своему пользователю доступ к ней на чтение или подключите другой путь.</translation>
     </message>
     <message>
         <source>Folder cannot be read: %@</source>

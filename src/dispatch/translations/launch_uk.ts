@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>the engine ended without an answer (code %@). Most likely the app is waiting for a macOS permission — it starts a terminal session for the worker — or that session hung. Allow it in System Settings ▸ Privacy and try again.</source>
-        <translation>рушій завершився без відповіді (код %@). Найімовірніше, застосунок чекає на дозвіл системи — він запускає термінальну сесію для виконавця — або ця сесія зависла. Дозвольте це в налаштуваннях системи й спробуйте ще раз.</translation>
+        <translation>рушій завершився без відповіді (код %@). Найімовірніше, термінальна сесія, яку він запускає для виконавця, не запустилася або зависла. Перевірте, що tmux працює для вашого користувача, і спробуйте ще раз.</translation>
     </message>
     <message>
         <source>the engine's process did not start — check PATH and permissions (the app starts a terminal session for the worker).</source>
@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>I cannot read the folder of “%@” (%@). Give Orvane access to it in System Settings, or connect another path.</source>
-        <translation>Не можу прочитати теку «%@» (%@). Дайте Orvane доступ до неї в налаштуваннях системи або підключіть інший шлях.</translation>
+        <translation>Не можу прочитати теку «%@» (%@). Дайте своєму користувачеві доступ до неї на читання або підключіть інший шлях.</translation>
     </message>
     <message>
         <source>Folder cannot be read: %@</source>
