@@ -24,9 +24,12 @@
 #include "persistence/BacklogStore.h"
 #include "persistence/CanonicalPaths.h"
 #include "persistence/EventLog.h"
+#include "engine/process/Background.h"
+#include "workcopies/WorkCopyGit.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace orvane {
@@ -243,7 +246,7 @@ void LaunchRun::tell(const CommandResult& result)
                                                    std::nullopt));
         launchtexts::toast(model, ToastMessage::Kind::Success,
                            uiText("Started “%@” — the worker is on its way", {task.title}));
-        refreshThenFinish();
+        followCopyBranch([this] { refreshThenFinish(); });
         return;
     }
     restoreStoredTask();
@@ -295,6 +298,34 @@ void LaunchRun::generalFailure(const CommandResult& result)
         trimmed.isEmpty() ? QStringLiteral("Порожній вивід рушія — див. reason.") : trimmed));
     launchtexts::toast(model, ToastMessage::Kind::Error, reason);
     refreshThenFinish();
+}
+
+void LaunchRun::followCopyBranch(std::function<void()> then)
+{
+    // The engine puts the folder it starts in on the task's run branch. A card copy's record
+    // names the branch its checkout must be on to be worked in again, so it follows.
+    AppModel& model = m_launch.model();
+    const QString work = CanonicalPaths::canonicalPath(m_workFolder);
+    const WorkCopy::Owner owner{WorkCopy::Owner::Kind::Task, m_handOff.task.id};
+    std::optional<WorkCopy> record;
+    for (const WorkCopy& copy : model.automations().copies())
+        if (copy.isLive() && copy.owner == owner && CanonicalPaths::canonicalPath(copy.path) == work) {
+            record = copy;
+            break;
+        }
+    if (!record) {
+        then();
+        return;
+    }
+    runInBackground(
+        QThreadPool::globalInstance(), this, [root = record->checkoutRoot] { return WorkCopies::currentBranch(root); },
+        [this, copy = *record, then = std::move(then)](const std::optional<QString>& branch) mutable {
+            if (branch && !branch->isEmpty() && *branch != copy.branch) {
+                copy.branch = *branch;
+                m_launch.model().automations().saveWorkCopy(copy);
+            }
+            then();
+        });
 }
 
 void LaunchRun::restoreStoredTask()

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace orvane {
 
 struct SupervisorSnapshot;
@@ -37,6 +39,7 @@ private:
     void dispatch();
     void tell(const CommandResult& result);
     void generalFailure(const CommandResult& result);
+    void followCopyBranch(std::function<void()> then);
     void restoreStoredTask();
     void refreshThenFinish();
     void finish();

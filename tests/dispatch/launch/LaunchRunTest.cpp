@@ -120,9 +120,9 @@ TEST_F(LaunchRunTest, AnIsolatedTaskReachesTheEngineInItsOwnCopy)
     EXPECT_EQ(record.state, WorkCopy::State::Active);
     EXPECT_EQ(record.path, copy);
     EXPECT_EQ(record.owner, (WorkCopy::Owner{WorkCopy::Owner::Kind::Task, t.id}));
-    EXPECT_EQ(record.branch, CardCopies::branchName(t));
-    // The copy was made on the task's own branch (the worker then branches off it).
+    // Made on the task's own branch; the record follows the run branch the engine put it on.
     EXPECT_EQ(git(copy, {u("show-ref"), u("--verify"), u("--quiet"), u("refs/heads/") + CardCopies::branchName(t)}).exitCode, 0);
+    EXPECT_EQ(record.branch, git(copy, {u("symbolic-ref"), u("--short"), u("HEAD")}).stdout.trimmed());
     EXPECT_EQ(f.neighbours.trusted, std::vector<QString>{copy});
 
     EXPECT_TRUE(f.toastTexts().contains(u("Started “Greeting” — the worker is on its way")));
@@ -526,6 +526,30 @@ TEST_F(LaunchRunTest, ARecordedWorktreeIsWorkedInAgainAndTheProjectSessionStays)
     EXPECT_FALSE(dispatchLog().contains(DispatchLog::orphanSessionMessage(projectSession)));
     EXPECT_TRUE(tmux.sessions().contains(projectSession));
     stopRun(worktree);
+}
+
+// A continued task works on in the copy it had: the copy follows the branch the engine put
+// it on, so it is found still the task's and no second copy is made.
+TEST_F(LaunchRunTest, AContinuedIsolatedTaskWorksOnInItsCopy)
+{
+    const QString project = launchRepository(makeTempDir(u("launch continued copy")) + u("/shop"));
+    staleRunIn(project);
+    const BacklogTask t = task(u("Greeting"), project);
+    launchAndWait(t);
+    const QString copy = f.stored(t.id).worktree.value();
+    stopRun(copy);
+    ASSERT_EQ(f.model.automations().copies().size(), 1u);
+    EXPECT_EQ(f.model.automations().copies().front().branch,
+              git(copy, {u("symbolic-ref"), u("--short"), u("HEAD")}).stdout.trimmed());
+
+    f.model.setSnapshot(SupervisorSnapshot{});
+    launchAndWait(f.stored(t.id), LaunchContinuing::Yes);
+    EXPECT_EQ(f.eventTitles().last(), u("Запущено: Greeting"));
+    EXPECT_EQ(f.stored(t.id).worktree, copy);
+    EXPECT_TRUE(f.stored(t.id).retiredWorktrees.empty());
+    EXPECT_EQ(f.model.automations().copies().size(), 1u);
+    EXPECT_EQ(dispatchLog().count(u("project=") + copy + u(" launched=true exit=0 ok=true")), 2);
+    stopRun(copy);
 }
 
 } // namespace
