@@ -9,19 +9,16 @@ ReviewRecords::ReviewRecords(QObject* parent)
 
 void ReviewRecords::beginVerifying(const QUuid& taskID)
 {
-    if (++m_verifying[taskID] == 1)
-        emit changed(taskID);
+    if (m_verifying.contains(taskID))
+        return;
+    m_verifying.insert(taskID);
+    emit changed(taskID);
 }
 
 void ReviewRecords::endVerifying(const QUuid& taskID)
 {
-    const auto it = m_verifying.find(taskID);
-    if (it == m_verifying.end())
-        return;
-    if (--*it > 0)
-        return;
-    m_verifying.erase(it);
-    emit changed(taskID);
+    if (m_verifying.remove(taskID))
+        emit changed(taskID);
 }
 
 std::optional<Evidence> ReviewRecords::verifiedEvidence(const QUuid& taskID) const

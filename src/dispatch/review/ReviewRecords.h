@@ -22,9 +22,8 @@ class ReviewRecords final : public QObject {
 public:
     explicit ReviewRecords(QObject* parent = nullptr);
 
-    [[nodiscard]] bool verifying(const QUuid& taskID) const { return m_verifying.value(taskID) > 0; }
-    // Counted, so the first of two verifications to end takes the mark away only when it was
-    // the last one running.
+    [[nodiscard]] bool verifying(const QUuid& taskID) const { return m_verifying.contains(taskID); }
+    // Not counted: of two verifications of one task, the first to end takes the mark away.
     void beginVerifying(const QUuid& taskID);
     void endVerifying(const QUuid& taskID);
 
@@ -41,7 +40,7 @@ signals:
     void changed(const QUuid& taskID);
 
 private:
-    QHash<QUuid, int> m_verifying;
+    QSet<QUuid> m_verifying;
     QHash<QUuid, Evidence> m_evidence;
     QHash<QUuid, QString> m_reportPaths;
 };

@@ -84,6 +84,11 @@ void TaskAcceptance::acceptTask(const BacklogTask& task, const std::optional<Rev
 void TaskAcceptance::decide(const BacklogTask& task, const ReviewPackage& package,
                             const std::optional<QString>& framesProblem, const Answer& answer)
 {
+    // A branch that is gone cannot be merged; saying so is clearer than any missing check.
+    if (package.mismatch) {
+        refused(*package.mismatch, *package.mismatch, answer);
+        return;
+    }
     const MergeReadiness facts =
         ReviewJudgement::reviewFacts(task, &package, m_records.verifiedEvidence(task.id), framesProblem);
     if (const auto hint = ReviewPackage::mergeHint(facts)) {
