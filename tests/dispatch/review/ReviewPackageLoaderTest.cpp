@@ -271,3 +271,20 @@ TEST_F(ReviewRunFolderTest, TheInstanceFillsWhatTheTaskLeavesOpenButNeverOverrul
     ASSERT_TRUE(package);
     EXPECT_FALSE(package->evidence);
 }
+
+TEST(ReviewPackageLoader, ASubFolderProjectAndALinkedWorktreeSeeTheRepositorysBranch)
+{
+    Repo repo(u("review-sub"));
+    repo.commit(u("app/readme.txt"), "the app\n", u("the app folder"));
+    const QString head = repo.branchWith(u("corvathane/sub"), u("app/hello.txt"), "hello\n");
+    const QString sub = repo.path() + u("/app");
+    const QString linked = QDir(makeTempDir(u("review-linked"))).canonicalPath() + u("/copy");
+    repo.git({u("worktree"), u("add"), u("-q"), u("--detach"), linked, u("main")});
+    for (const QString& folder : {sub, linked}) {
+        const auto package = loadOff(finishedTask(folder, u("corvathane/sub")));
+        ASSERT_TRUE(package) << folder.toStdString();
+        EXPECT_EQ(package->headSHA, head) << folder.toStdString();
+        ASSERT_EQ(package->changedFiles.size(), 1u) << folder.toStdString();
+        EXPECT_EQ(package->changedFiles[0].path, u("app/hello.txt")) << folder.toStdString();
+    }
+}
