@@ -14,7 +14,7 @@ namespace {
 // $1 the bound branch (may be empty), $2 the base commit, $3 the base branch, then the task's
 // own branch names. Names pass `git check-ref-format` and never start with "-"; revisions
 // come after --end-of-options. Every git error goes to /dev/null and only empties its value.
-constexpr auto kReviewBody = R"zsh(is_branch() {
+constexpr auto kReviewBranchBody = R"zsh(is_branch() {
   case "$1" in ''|-*) return 1 ;; esac
   git check-ref-format "refs/heads/$1" >/dev/null 2>&1 || return 1
   git rev-parse --verify --quiet --end-of-options "refs/heads/$1^{commit}" >/dev/null 2>&1
@@ -62,7 +62,7 @@ git diff --end-of-options "$base..$head" 2>/dev/null | head -c 80000
 exit 0)zsh";
 
 template <class T>
-std::optional<T> ownElseInstance(const std::optional<T>& own, const std::optional<T>& instance)
+std::optional<T> reviewOwnElseInstance(const std::optional<T>& own, const std::optional<T>& instance)
 {
     return own ? own : instance;
 }
@@ -90,9 +90,9 @@ ReviewBranchScript::Query ReviewBranchScript::queryFor(const BacklogTask& task, 
 {
     const std::optional<QString> none;
     Query query;
-    query.branch = ownElseInstance(task.boundBranch, instance ? instance->branch : none);
-    query.baseCommit = ownElseInstance(task.boundBaseSHA, instance ? instance->baseSHA : none);
-    query.baseBranch = ownElseInstance(task.boundBaseBranch, instance ? instance->baseBranch : none);
+    query.branch = reviewOwnElseInstance(task.boundBranch, instance ? instance->branch : none);
+    query.baseCommit = reviewOwnElseInstance(task.boundBaseSHA, instance ? instance->baseSHA : none);
+    query.baseBranch = reviewOwnElseInstance(task.boundBaseBranch, instance ? instance->baseBranch : none);
     if (query.baseCommit && !query.baseCommit->isEmpty() && !isObjectName(*query.baseCommit)) {
         qCWarning(lcDispatch) << "review: the base commit is not an object name; the merge base is used instead";
         query.baseCommit.reset();
@@ -103,7 +103,7 @@ ReviewBranchScript::Query ReviewBranchScript::queryFor(const BacklogTask& task, 
 
 QString ReviewBranchScript::script()
 {
-    return QString::fromUtf8(kReviewBody);
+    return QString::fromUtf8(kReviewBranchBody);
 }
 
 RunRequest ReviewBranchScript::request(const QString& projectFolder, const Query& query, std::chrono::seconds timeout)

@@ -17,7 +17,7 @@ namespace orvane {
 
 namespace {
 
-bool holdsImage(const QString& path)
+bool frameHoldsImage(const QString& path)
 {
     // Bounded and regular files only: the names are the agent's.
     const auto bytes = enginefiles::readBytes(path);
@@ -31,18 +31,18 @@ bool holdsImage(const QString& path)
     return !reader.read().isNull();
 }
 
-bool named(const std::optional<QString>& name)
+bool frameNamed(const std::optional<QString>& name)
 {
     return name && !name->isEmpty();
 }
 
-QDateTime modifiedOrPast(const QString& path)
+QDateTime reportModifiedOrPast(const QString& path)
 {
     const QDateTime when = QFileInfo(path).lastModified().toUTC();
     return when.isValid() ? when : QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::min() / 2, QTimeZone::utc());
 }
 
-bool isFile(const QString& path)
+bool reportFileExists(const QString& path)
 {
     const QFileInfo info(path);
     return info.exists() && info.isFile();
@@ -89,7 +89,7 @@ std::optional<QString> ReviewJudgement::beforeAfterProblem(const ReviewPackage* 
     const std::vector<ReportManifest::Item> none;
     const auto& items = package->reportManifest->items ? *package->reportManifest->items : none;
     const auto pair = std::find_if(items.begin(), items.end(),
-                                   [](const ReportManifest::Item& item) { return named(item.before) && named(item.after); });
+                                   [](const ReportManifest::Item& item) { return frameNamed(item.before) && frameNamed(item.after); });
     if (pair == items.end())
         return QStringLiteral("Нема валідної пари before/after — потрібні обидва кадри.");
     if (*pair->before == *pair->after)
@@ -100,7 +100,7 @@ std::optional<QString> ReviewJudgement::beforeAfterProblem(const ReviewPackage* 
         const QString frame = FilePaths::resolvedExisting(folder + u'/' + name);
         if (name.contains(QChar(0)) || !FilePaths::isInside(frame, folder, FilePaths::FolderItself::Inside))
             return QStringLiteral("Кадр веде поза report-теку — відхиляю.");
-        if (!holdsImage(frame))
+        if (!frameHoldsImage(frame))
             return QStringLiteral("Кадр before/after відсутній або не є картинкою.");
     }
     return std::nullopt;
@@ -114,14 +114,14 @@ std::optional<QString> ReviewJudgement::newestEvidenceSession(const QString& run
 std::optional<QString> ReviewJudgement::taskReportLocation(const BacklogTask& task, const std::optional<QString>& knownPath,
                                                            const QString& reportsFolder, const SupervisorPaths& paths)
 {
-    if (knownPath && isFile(*knownPath))
+    if (knownPath && reportFileExists(*knownPath))
         return knownPath;
     const auto key = TaskReports::reportKey(task);
     const std::optional<QString> legacy =
         key ? std::optional<QString>(reportsFolder + u'/' + *key + QStringLiteral("/report.html")) : std::nullopt;
     const auto runFolder = task.projectPath ? paths.runFolder(task.boundRunID, *task.projectPath) : std::nullopt;
     if (!runFolder)
-        return legacy && isFile(*legacy) ? legacy : std::nullopt;
+        return legacy && reportFileExists(*legacy) ? legacy : std::nullopt;
 
     QStringList candidates;
     if (legacy)
@@ -135,9 +135,9 @@ std::optional<QString> ReviewJudgement::taskReportLocation(const BacklogTask& ta
     std::optional<QString> best;
     QDateTime bestAt;
     for (const QString& candidate : candidates) {
-        if (!isFile(candidate))
+        if (!reportFileExists(candidate))
             continue;
-        const QDateTime at = modifiedOrPast(candidate);
+        const QDateTime at = reportModifiedOrPast(candidate);
         if (!best || at > bestAt) {
             best = candidate;
             bestAt = at;

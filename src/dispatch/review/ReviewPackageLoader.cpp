@@ -18,7 +18,7 @@ namespace orvane {
 
 namespace {
 
-std::optional<Evidence> sessionEvidence(const QString& runFolder, const std::optional<QString>& session,
+std::optional<Evidence> reviewSessionEvidence(const QString& runFolder, const std::optional<QString>& session,
                                         const QString& stateDir)
 {
     if (!session)
@@ -32,7 +32,7 @@ std::optional<Evidence> sessionEvidence(const QString& runFolder, const std::opt
     return Evidence::decode(*bytes);
 }
 
-void readReport(const QString& runFolder, const std::optional<QString>& session, ReviewPackage& package)
+void reviewReadReport(const QString& runFolder, const std::optional<QString>& session, ReviewPackage& package)
 {
     QStringList candidates{runFolder + QStringLiteral("/report")};
     if (session && EngineNames::isSafeName(*session))
@@ -116,11 +116,11 @@ std::optional<ReviewPackage> ReviewPackageLoader::loadNow(const BacklogTask& tas
         package.loadedAt = QDateTime::currentDateTimeUtc();
         return package;
     }
-    if (const auto evidence = sessionEvidence(*runFolder, session, paths.stateDir))
+    if (const auto evidence = reviewSessionEvidence(*runFolder, session, paths.stateDir))
         package.evidence = ReviewReadings::matchingEvidence(*evidence, project, package.baseRef);
     ReviewReadings::reviewGateFiles(*runFolder, project, package);
     package.scopeViolationCount = ReviewReadings::scopeViolations(*runFolder);
-    readReport(*runFolder, session, package);
+    reviewReadReport(*runFolder, session, package);
     package.loadedAt = QDateTime::currentDateTimeUtc();
     return package;
 }

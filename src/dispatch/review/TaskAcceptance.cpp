@@ -31,7 +31,7 @@ ToastMessage acceptanceToast(ToastMessage::Kind kind, const QString& text)
     return toast;
 }
 
-void tell(const TaskAcceptance::Answer& answer, const QString& sentence, bool accepted)
+void acceptanceTell(const TaskAcceptance::Answer& answer, const QString& sentence, bool accepted)
 {
     if (answer)
         answer(sentence, accepted);
@@ -58,7 +58,7 @@ DeliveryMode TaskAcceptance::taskDeliveryMode(const BacklogTask& task, const Pro
 void TaskAcceptance::acceptTask(const BacklogTask& task, const std::optional<ReviewPackage>& shown, Answer answer)
 {
     if (!task.projectPath) {
-        tell(answer, QStringLiteral("У задачі нема проєкту — не можу прийняти."), false);
+        acceptanceTell(answer, QStringLiteral("У задачі нема проєкту — не можу прийняти."), false);
         return;
     }
     m_busy.enter();
@@ -112,7 +112,7 @@ void TaskAcceptance::refused(const QString& toast, const QString& sentence, cons
 {
     m_busy.leave();
     m_model.postToast(acceptanceToast(ToastMessage::Kind::Error, toast));
-    tell(answer, sentence, false);
+    acceptanceTell(answer, sentence, false);
 }
 
 void TaskAcceptance::openPullRequest(const BacklogTask& task, const ReviewPackage& package, const Answer& answer)
@@ -145,10 +145,10 @@ void TaskAcceptance::pullRequestAnswered(const BacklogTask& task, const QString&
                 m_neighbours.openInBrowser(address);
         }
         const QString url = result.url ? QStringLiteral("\n") + *result.url : QString();
-        tell(answer, uiText("PR opened: %@ → %@%@. Opened it in the browser.", {branch, target, url}), true);
+        acceptanceTell(answer, uiText("PR opened: %@ → %@%@. Opened it in the browser.", {branch, target, url}), true);
     } else {
         m_model.postToast(acceptanceToast(ToastMessage::Kind::Error, result.message));
-        tell(answer, uiText("Could not open a PR: %@.", {result.message}), false);
+        acceptanceTell(answer, uiText("Could not open a PR: %@.", {result.message}), false);
     }
     m_neighbours.refreshEngineState({});
 }
@@ -177,7 +177,7 @@ void TaskAcceptance::mergeAnswered(const BacklogTask& task, const ReviewPackage&
         m_model.postToast(acceptanceToast(
             ToastMessage::Kind::Success,
             uiText("Approved and merged %@ → %@", {package.branch.value_or(QString()), package.mergeTarget.value_or(QString())})));
-        tell(answer,
+        acceptanceTell(answer,
              uiText("Done — merged %@ → %@%@. “%@” is closed.",
                     {package.branch.value_or(uiText("the branch")), package.mergeTarget.value_or(uiText("the main branch")),
                      suffix, task.title}),
@@ -185,7 +185,7 @@ void TaskAcceptance::mergeAnswered(const BacklogTask& task, const ReviewPackage&
     } else {
         const QString sentence = ReviewPackage::mergeOutcomeText(outcome);
         m_model.postToast(acceptanceToast(ToastMessage::Kind::Error, sentence));
-        tell(answer, uiText("The merge did not go through: %@. Left in Review — have a look by hand.", {sentence}), false);
+        acceptanceTell(answer, uiText("The merge did not go through: %@. Left in Review — have a look by hand.", {sentence}), false);
     }
     m_neighbours.refreshEngineState({});
 }

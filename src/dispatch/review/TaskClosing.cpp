@@ -23,17 +23,17 @@ ToastMessage closingToast(ToastMessage::Kind kind, const QString& text)
     return toast;
 }
 
-bool isFinishedState(TaskState state)
+bool closingFinishedState(TaskState state)
 {
     return state == TaskState::Approved || state == TaskState::Merged || state == TaskState::Closed;
 }
 
-bool wasDispatched(const BacklogTask& task)
+bool closingWasDispatched(const BacklogTask& task)
 {
     return task.dispatchedAt || task.boundDispatchID || task.boundRunID || task.boundSessionID;
 }
 
-bool sameText(const std::optional<QString>& a, const std::optional<QString>& b)
+bool closingSameText(const std::optional<QString>& a, const std::optional<QString>& b)
 {
     return a && b && !a->isEmpty() && *a == *b;
 }
@@ -64,7 +64,7 @@ bool TaskClosing::atWork(TaskState state)
 
 const SupervisorInstance* TaskClosing::ownInstance(const BacklogTask& task, const std::vector<SupervisorInstance>& instances)
 {
-    if (!wasDispatched(task))
+    if (!closingWasDispatched(task))
         return nullptr;
     if (task.worktree && !task.worktree->isEmpty()) {
         const QString copy = CanonicalPaths::canonicalPath(*task.worktree);
@@ -74,11 +74,11 @@ const SupervisorInstance* TaskClosing::ownInstance(const BacklogTask& task, cons
         }
     }
     for (const SupervisorInstance& instance : instances) {
-        if (sameText(task.boundRunID, instance.runID))
+        if (closingSameText(task.boundRunID, instance.runID))
             return &instance;
     }
     for (const SupervisorInstance& instance : instances) {
-        if (sameText(task.boundSessionID, instance.sessionID))
+        if (closingSameText(task.boundSessionID, instance.sessionID))
             return &instance;
     }
     return nullptr;
@@ -144,7 +144,7 @@ void TaskClosing::closeWorkItemTasks(const WorkItem& item, const std::optional<Q
 {
     for (const QUuid& id : item.streamIDs()) {
         const auto task = m_model.backlog().task(id);
-        if (!task || isFinishedState(task->state))
+        if (!task || closingFinishedState(task->state))
             continue;
         closeTask(*task, reason);
     }

@@ -19,7 +19,7 @@ ToastMessage verificationToast(ToastMessage::Kind kind, const QString& text)
     return toast;
 }
 
-QString statusWord(CriterionStatus status)
+QString verificationStatusWord(CriterionStatus status)
 {
     switch (status) {
     case CriterionStatus::Pass:
@@ -83,7 +83,7 @@ void TaskVerification::verifyTask(const BacklogTask& task)
                 m_model.postToast(verificationToast(ToastMessage::Kind::Success, uiText("Verified: build and tests pass")));
             else
                 m_model.postToast(verificationToast(ToastMessage::Kind::Error,
-                                                    uiText("Verify: %@", {statusWord(evidence->overallStatus)})));
+                                                    uiText("Verify: %@", {verificationStatusWord(evidence->overallStatus)})));
         });
 }
 
