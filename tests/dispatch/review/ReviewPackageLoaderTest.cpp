@@ -157,6 +157,15 @@ TEST(ReviewPackageLoader, NoProjectOrAMissingFolder)
     EXPECT_EQ(package->projectName, u("my app"));
     EXPECT_FALSE(package->branch);
     EXPECT_FALSE(package->evidence);
+
+    // A regular file where the folder should be: nothing to review, and no error.
+    const QString file = makeTempDir(u("review-file")) + u("/app");
+    writeFile(file, "not a folder");
+    const auto onFile = loadOff(finishedTask(file, u("main")));
+    ASSERT_TRUE(onFile);
+    EXPECT_FALSE(onFile->branch);
+    EXPECT_FALSE(onFile->mismatch);
+    EXPECT_TRUE(onFile->changedFiles.empty());
 }
 
 class ReviewRunFolderTest : public ::testing::Test {
