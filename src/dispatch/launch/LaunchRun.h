@@ -1,0 +1,53 @@
+#pragma once
+
+#include "dispatch/launch/TaskLaunch.h"
+#include "engine/process/CommandResult.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace orvane {
+
+struct SupervisorSnapshot;
+
+// The asynchronous half of one launch: the work folder, the engine session in the way, the
+// dispatch by script or queue, and exactly one outcome told. It lives until it has finished:
+// the caller's completion called, then the project folder released. Main thread.
+class LaunchRun final : public QObject {
+    Q_OBJECT
+
+public:
+    static void start(TaskLaunch& launch, TaskLaunch::HandOff handOff);
+
+    // The reason told for a general failure.
+    [[nodiscard]] static QString failureReason(const CommandResult& result);
+    // What the dispatch log names: the project folder when the work folder's path ends with
+    // it, else the work folder.
+    [[nodiscard]] static QString loggedFolder(const QString& projectFolder, const QString& workFolder);
+
+    static constexpr qsizetype kTraceOutputLimit = 200;
+
+private:
+    LaunchRun(TaskLaunch& launch, TaskLaunch::HandOff handOff);
+
+    void chooseWorkFolder();
+    void refuse(const QString& text);
+    void clearSession(bool recordedCopy);
+    void stopThenDispatch();
+    void dispatch();
+    void tell(const CommandResult& result);
+    void generalFailure(const CommandResult& result);
+    void followCopyBranch(std::function<void()> then);
+    void restoreStoredTask();
+    void refreshThenFinish();
+    void finish();
+
+    TaskLaunch& m_launch;
+    TaskLaunch::HandOff m_handOff;
+    QString m_workFolder;
+    bool m_finished = false;
+};
+
+} // namespace orvane

@@ -1,0 +1,123 @@
+#include "dispatch/review/ReviewBranchScript.h"
+
+#include "core/TaskReports.h"
+#include "model/common/Log.h"
+#include "model/snapshot/EngineInstance.h"
+#include "model/work/BacklogTask.h"
+
+#include <QRegularExpression>
+
+namespace orvane {
+
+namespace {
+
+// $1 the bound branch (may be empty), $2 the base commit, $3 the base branch, then the task's
+// own branch names. Names pass `git check-ref-format` and never start with "-"; revisions
+// come after --end-of-options. Every git error goes to /dev/null and only empties its value.
+constexpr auto kReviewBranchBody = R"zsh(is_branch() {
+  case "$1" in ''|-*) return 1 ;; esac
+  git check-ref-format "refs/heads/$1" >/dev/null 2>&1 || return 1
+  git rev-parse --verify --quiet --end-of-options "refs/heads/$1^{commit}" >/dev/null 2>&1
+}
+branch="$1"; base="$2"; basebr="$3"
+shift 3
+if [ -n "$branch" ]; then
+  is_branch "$branch" || { printf '@@MISSING@@\n%s\n' "$branch"; exit 0; }
+else
+  first="$1"
+  for c in "$@"; do
+    if is_branch "$c"; then branch="$c"; break; fi
+  done
+  if [ -z "$branch" ]; then printf '@@MISSING@@\n%s\n' "$first"; exit 0; fi
+fi
+case "$base" in *[!0-9a-f]*) base="" ;; esac
+if [ -n "$basebr" ] && ! is_branch "$basebr"; then basebr=""; fi
+if [ -z "$basebr" ]; then
+  for c in main master develop; do
+    if git show-ref --verify --quiet "refs/heads/$c" 2>/dev/null; then basebr="$c"; break; fi
+  done
+fi
+if [ -z "$base" ] && [ -n "$basebr" ]; then
+  base="$(git merge-base --end-of-options "refs/heads/$basebr" "refs/heads/$branch" 2>/dev/null)"
+fi
+[ -z "$base" ] && base="$(git rev-parse --verify --quiet --end-of-options "refs/heads/$branch^" 2>/dev/null)"
+[ -z "$base" ] && base="$(git rev-parse --verify --quiet --end-of-options "refs/heads/$branch" 2>/dev/null)"
+mergedest=""
+if [ -n "$basebr" ] && [ "$basebr" != "$branch" ]; then
+  mergedest="$basebr"
+else
+  for c in main master develop; do
+    if [ "$c" != "$branch" ] && git show-ref --verify --quiet "refs/heads/$c" 2>/dev/null; then mergedest="$c"; break; fi
+  done
+fi
+head="$(git rev-parse --verify --quiet --end-of-options "refs/heads/$branch" 2>/dev/null)"
+printf '@@BRANCH@@\n%s\n@@BASEBR@@\n%s\n@@DEFAULT@@\n%s\n@@BASE@@\n%s\n@@HEAD@@\n%s\n' "$branch" "$basebr" "$mergedest" "$base" "$head"
+[ -n "$base" ] && [ -n "$head" ] || { printf '@@NUMSTAT@@\n@@COMMITS@@\n@@DIFF@@\n'; exit 0; }
+echo '@@NUMSTAT@@'
+git diff --numstat --end-of-options "$base..$head" 2>/dev/null
+echo '@@COMMITS@@'
+git log --oneline --end-of-options "$base..$head" 2>/dev/null | head -50
+echo '@@DIFF@@'
+git diff --end-of-options "$base..$head" 2>/dev/null | head -c 80000
+exit 0)zsh";
+
+template <class T>
+std::optional<T> reviewOwnElseInstance(const std::optional<T>& own, const std::optional<T>& instance)
+{
+    return own ? own : instance;
+}
+
+} // namespace
+
+bool ReviewBranchScript::isObjectName(const QString& text)
+{
+    static const QRegularExpression objectName(QStringLiteral("^[0-9a-f]{7,40}$"));
+    return objectName.match(text).hasMatch();
+}
+
+QStringList ReviewBranchScript::ownBranches(const BacklogTask& task)
+{
+    QStringList names{QStringLiteral("corvathane/task-") + task.id.toString(QUuid::WithoutBraces).toUpper().left(8)};
+    if (const auto key = TaskReports::reportKey(task)) {
+        const QString engineBranch = QStringLiteral("corvathane/") + *key;
+        if (!names.contains(engineBranch))
+            names.append(engineBranch);
+    }
+    return names;
+}
+
+ReviewBranchScript::Query ReviewBranchScript::queryFor(const BacklogTask& task, const SupervisorInstance* instance)
+{
+    const std::optional<QString> none;
+    Query query;
+    query.branch = reviewOwnElseInstance(task.boundBranch, instance ? instance->branch : none);
+    query.baseCommit = reviewOwnElseInstance(task.boundBaseSHA, instance ? instance->baseSHA : none);
+    query.baseBranch = reviewOwnElseInstance(task.boundBaseBranch, instance ? instance->baseBranch : none);
+    if (query.baseCommit && !query.baseCommit->isEmpty() && !isObjectName(*query.baseCommit)) {
+        qCWarning(lcDispatch) << "review: the base commit is not an object name; the merge base is used instead";
+        query.baseCommit.reset();
+    }
+    query.ownBranches = ownBranches(task);
+    return query;
+}
+
+QString ReviewBranchScript::script()
+{
+    return QString::fromUtf8(kReviewBranchBody);
+}
+
+RunRequest ReviewBranchScript::request(const QString& projectFolder, const Query& query, std::chrono::seconds timeout)
+{
+    QStringList args{query.branch.value_or(QString()), query.baseCommit.value_or(QString()),
+                     query.baseBranch.value_or(QString())};
+    args.append(query.ownBranches);
+    return RunRequest{.script = script(),
+                      .args = args,
+                      .cwd = projectFolder,
+                      .extraEnv = {{QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0")},
+                                   {QStringLiteral("LC_ALL"), QStringLiteral("C")}},
+                      .timeout = double(timeout.count()),
+                      .processTree = ProcessTree::Isolated};
+}
+
+} // namespace orvane

@@ -1,0 +1,128 @@
+#include "dispatch/review/ReviewPackageLoader.h"
+
+#include "core/AppModel.h"
+#include "dispatch/review/ReviewBranchScript.h"
+#include "engine/client/SupervisorClient.h"
+#include "engine/files/EngineFiles.h"
+#include "engine/files/EngineNames.h"
+#include "engine/files/EvidenceReader.h"
+#include "engine/files/ReviewReadings.h"
+#include "engine/process/Background.h"
+#include "model/common/Log.h"
+#include "persistence/CanonicalPaths.h"
+
+#include <QFileInfo>
+#include <QThreadPool>
+
+namespace orvane {
+
+namespace {
+
+std::optional<Evidence> reviewSessionEvidence(const QString& runFolder, const std::optional<QString>& session,
+                                        const QString& stateDir)
+{
+    if (!session)
+        return EvidenceReader(stateDir).latestEvidence(runFolder);
+    // The session id comes from the engine's files and names a folder to read.
+    if (!EngineNames::isSafeName(*session))
+        return std::nullopt;
+    const auto bytes = enginefiles::readBytes(runFolder + QStringLiteral("/evidence/") + *session + QStringLiteral("/evidence.json"));
+    if (!bytes)
+        return std::nullopt;
+    return Evidence::decode(*bytes);
+}
+
+void reviewReadReport(const QString& runFolder, const std::optional<QString>& session, ReviewPackage& package)
+{
+    QStringList candidates{runFolder + QStringLiteral("/report")};
+    if (session && EngineNames::isSafeName(*session))
+        candidates.append(runFolder + QStringLiteral("/evidence/") + *session + QStringLiteral("/report"));
+    for (const QString& folder : candidates) {
+        const auto bytes = enginefiles::readBytes(folder + QStringLiteral("/report.json"));
+        if (!bytes)
+            continue;
+        if (auto manifest = ReportManifest::decode(*bytes)) {
+            package.reportManifest = std::move(*manifest);
+            package.reportDirectory = folder;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+ReviewPackageLoader::ReviewPackageLoader(const AppModel& model, QThreadPool* pool)
+    : m_model(model)
+    , m_pool(pool ? pool : QThreadPool::globalInstance())
+{
+}
+
+const SupervisorInstance* ReviewPackageLoader::instanceFor(const QString& projectPath,
+                                                           const std::vector<SupervisorInstance>& instances)
+{
+    const QString wanted = CanonicalPaths::canonicalPath(projectPath);
+    for (const SupervisorInstance& instance : instances) {
+        if (CanonicalPaths::canonicalPath(instance.projectPath) == wanted)
+            return &instance;
+    }
+    return nullptr;
+}
+
+void ReviewPackageLoader::load(const BacklogTask& task, QObject* context,
+                               std::function<void(std::optional<ReviewPackage>)> done) const
+{
+    if (!task.projectPath) {
+        done(std::nullopt);
+        return;
+    }
+    runInBackground(
+        m_pool, context,
+        [task, instances = m_model.snapshot().instances, paths = m_model.client().paths()] {
+            return loadNow(task, instances, paths);
+        },
+        std::move(done));
+}
+
+std::optional<ReviewPackage> ReviewPackageLoader::loadNow(const BacklogTask& task,
+                                                          const std::vector<SupervisorInstance>& instances,
+                                                          const SupervisorPaths& paths)
+{
+    if (!task.projectPath)
+        return std::nullopt;
+    const QString& project = *task.projectPath;
+    const SupervisorInstance* instance = instanceFor(project, instances);
+    const std::optional<QString> none;
+    const std::optional<QString> session = task.boundSessionID ? task.boundSessionID : (instance ? instance->sessionID : none);
+    const std::optional<QString> run = task.boundRunID ? task.boundRunID : (instance ? instance->runID : none);
+
+    ReviewPackage package = ReviewPackage::empty(project);
+    if (!QFileInfo::exists(project))
+        return package;
+
+    const CommandResult facts = ProcessRunner::runAndWait(
+        ReviewBranchScript::request(project, ReviewBranchScript::queryFor(task, instance)));
+    if (!facts.endedBy.isExited())
+        qCWarning(lcDispatch) << "review script stopped:" << facts.endedBy.description();
+    if (const auto missing = ReviewReadings::missingBranchName(facts.stdout)) {
+        package.branch = *missing;
+        package.mismatch = QStringLiteral("The bound branch ‘") + *missing + QStringLiteral("’ no longer exists in the repo.");
+        package.loadedAt = QDateTime::currentDateTimeUtc();
+        return package;
+    }
+    ReviewReadings::parseBranchFacts(facts.stdout, package);
+
+    const auto runFolder = paths.runFolder(run, project);
+    if (!runFolder) {
+        package.loadedAt = QDateTime::currentDateTimeUtc();
+        return package;
+    }
+    if (const auto evidence = reviewSessionEvidence(*runFolder, session, paths.stateDir))
+        package.evidence = ReviewReadings::matchingEvidence(*evidence, project, package.baseRef);
+    ReviewReadings::reviewGateFiles(*runFolder, project, package);
+    package.scopeViolationCount = ReviewReadings::scopeViolations(*runFolder);
+    reviewReadReport(*runFolder, session, package);
+    package.loadedAt = QDateTime::currentDateTimeUtc();
+    return package;
+}
+
+} // namespace orvane

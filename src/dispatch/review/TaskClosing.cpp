@@ -1,0 +1,153 @@
+#include "dispatch/review/TaskClosing.h"
+
+#include "base/FilePaths.h"
+#include "core/AppModel.h"
+#include "dispatch/review/ReviewNeighbours.h"
+#include "engine/client/EngineCommands.h"
+#include "engine/client/SupervisorClient.h"
+#include "model/common/UiText.h"
+#include "model/work/WorkItem.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/CanonicalPaths.h"
+#include "persistence/EventLog.h"
+
+namespace orvane {
+
+namespace {
+
+ToastMessage closingToast(ToastMessage::Kind kind, const QString& text)
+{
+    ToastMessage toast;
+    toast.text = text;
+    toast.kind = kind;
+    return toast;
+}
+
+bool closingFinishedState(TaskState state)
+{
+    return state == TaskState::Approved || state == TaskState::Merged || state == TaskState::Closed;
+}
+
+bool closingWasDispatched(const BacklogTask& task)
+{
+    return task.dispatchedAt || task.boundDispatchID || task.boundRunID || task.boundSessionID;
+}
+
+bool closingSameText(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    return a && b && !a->isEmpty() && *a == *b;
+}
+
+} // namespace
+
+TaskClosing::TaskClosing(AppModel& model, ReviewNeighbours& neighbours)
+    : m_model(model)
+    , m_neighbours(neighbours)
+{
+}
+
+bool TaskClosing::atWork(TaskState state)
+{
+    switch (state) {
+    case TaskState::NeedsClarification:
+    case TaskState::Researching:
+    case TaskState::Planning:
+    case TaskState::Executing:
+    case TaskState::Verifying:
+    case TaskState::Finalizing:
+    case TaskState::Blocked:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const SupervisorInstance* TaskClosing::ownInstance(const BacklogTask& task, const std::vector<SupervisorInstance>& instances)
+{
+    if (!closingWasDispatched(task))
+        return nullptr;
+    if (task.worktree && !task.worktree->isEmpty()) {
+        const QString copy = CanonicalPaths::canonicalPath(*task.worktree);
+        for (const SupervisorInstance& instance : instances) {
+            if (CanonicalPaths::canonicalPath(instance.projectPath) == copy)
+                return &instance;
+        }
+    }
+    for (const SupervisorInstance& instance : instances) {
+        if (closingSameText(task.boundRunID, instance.runID))
+            return &instance;
+    }
+    for (const SupervisorInstance& instance : instances) {
+        if (closingSameText(task.boundSessionID, instance.sessionID))
+            return &instance;
+    }
+    return nullptr;
+}
+
+void TaskClosing::markReviewed(const BacklogTask& task)
+{
+    if (task.reviewKind() != TaskReviewKind::NoChanges) {
+        m_model.postToast(closingToast(ToastMessage::Kind::Info,
+                                       uiText("This task changed something — accept it through Review, with its evidence.")));
+        return;
+    }
+    m_model.backlog().setState(task.id, TaskState::Approved);
+    AppEvent event;
+    event.id = QUuid::createUuid();
+    event.at = m_model.now();
+    event.kind = AppEvent::Kind::Approved;
+    event.origin = AppEvent::Origin::Director;
+    event.severity = AppEvent::Severity::Good;
+    event.title = QStringLiteral("Переглянуто: ") + task.title;
+    if (task.projectPath)
+        event.projectName = FilePaths::lastComponent(*task.projectPath);
+    event.taskID = task.id;
+    event.link = AppLink{AppLink::Task{task.id}};
+    m_model.events().append(std::move(event));
+    m_model.postToast(closingToast(ToastMessage::Kind::Success, uiText("Marked as reviewed")));
+    if (task.projectPath)
+        m_neighbours.stopTaskInstanceIfLive(*task.projectPath);
+}
+
+void TaskClosing::closeTask(const BacklogTask& task, const std::optional<QString>& reason)
+{
+    std::optional<QString> detail;
+    if (reason && !reason->trimmed().isEmpty())
+        detail = reason->trimmed();
+    if (atWork(task.state) && task.projectPath) {
+        if (const SupervisorInstance* own = ownInstance(task, m_model.snapshot().instances)) {
+            m_model.client().commands().stopRun(own->projectPath, &m_context, [this](const CommandResult&) {
+                m_neighbours.refreshEngineState({});
+            });
+        }
+    }
+    m_model.backlog().setState(task.id, TaskState::Closed);
+    AppEvent event;
+    event.id = QUuid::createUuid();
+    event.at = m_model.now();
+    event.kind = AppEvent::Kind::ClosedOut;
+    event.origin = AppEvent::Origin::Director;
+    event.severity = AppEvent::Severity::Info;
+    event.title = QStringLiteral("Закрито: ") + task.title;
+    event.detail = detail;
+    if (task.projectPath)
+        event.projectName = FilePaths::lastComponent(*task.projectPath);
+    event.taskID = task.id;
+    event.link = AppLink{AppLink::Task{task.id}};
+    m_model.events().append(std::move(event));
+    if (task.projectPath)
+        m_neighbours.stopTaskInstanceIfLive(*task.projectPath);
+    m_model.postToast(closingToast(ToastMessage::Kind::Success, uiText("Closed")));
+}
+
+void TaskClosing::closeWorkItemTasks(const WorkItem& item, const std::optional<QString>& reason)
+{
+    for (const QUuid& id : item.streamIDs()) {
+        const auto task = m_model.backlog().task(id);
+        if (!task || closingFinishedState(task->state))
+            continue;
+        closeTask(*task, reason);
+    }
+}
+
+} // namespace orvane
