@@ -25,6 +25,8 @@ struct CountingUpdater final : app::Updater {
 
 // The commands' application counts what it was asked to do; the inspector is the model's flag.
 struct Commands : app::AppCommandsNeighbours {
+    // The rows and buttons under test open these places.
+    test::StandInSurfaces surfaces;
     test::AppModelFixture fixture{QStringLiteral("commands")};
     AppModel& model = *fixture.model;
     app::ShellState shell;

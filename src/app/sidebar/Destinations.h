@@ -41,6 +41,9 @@ public:
     [[nodiscard]] static bool browserPulses(bool enabled, bool working) { return enabled && working; }
 
     void sync();
+    // Shows only the rows whose screen is built.
+    void syncReach();
+    [[nodiscard]] bool anyShown() const;
 
 protected:
     void changeEvent(QEvent* event) override;

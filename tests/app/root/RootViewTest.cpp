@@ -104,6 +104,8 @@ TEST(RootView, DetailScreensAreFreshPerIdentityAndFallBackForARemovedProduct)
 
 TEST(RootView, ToolbarTitleAndButtonsFollowTheModel)
 {
+    // The buttons and rows under test open these places.
+    test::StandInSurfaces surfaces;
     Window w(QStringLiteral("root-toolbar"));
     const QUuid a = w.product(QStringLiteral("<b>Bold</b> & plain"));
     app::RootView* root = w.root;
@@ -312,6 +314,10 @@ QStringList visibleTexts(QWidget& window)
 TEST(RootView, WhatTheUserSees)
 {
     SurfaceFactory::shared().reset();
+    // The destinations show once their screens are built.
+    for (auto screen : {app::DetailScreen::Skills, app::DetailScreen::Automations, app::DetailScreen::PipelineLibrary,
+                        app::DetailScreen::Browser})
+        SurfaceFactory::shared().setScreen(screen, [](AppModel&, const app::DetailChoice&, QWidget* parent) { return new QWidget(parent); });
     Window w(QStringLiteral("root-listing"));
     w.window.resize(1380, 900);
     const QUuid ledger = w.product(QStringLiteral("Ledger"));
