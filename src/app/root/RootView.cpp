@@ -245,7 +245,7 @@ void RootView::buildToolbar(QMainWindow& window)
     m_paletteButton = new kit::IconButton(kit::Symbol::MagnifyingGlass, kToolbarButton, kToolbarGlyph, tint, m_toolbar);
     m_paletteButton->setObjectName(QStringLiteral("paletteButton"));
     connect(m_paletteButton, &QAbstractButton::clicked, this, [this] { m_shell.setSearchPresented(true); });
-    m_toolbar->addWidget(m_paletteButton);
+    m_paletteAction = m_toolbar->addWidget(m_paletteButton);
 
     m_productMenuHolder = pieceHolder(m_toolbar);
     m_productMenuAction = m_toolbar->addWidget(m_productMenuHolder);
@@ -263,7 +263,7 @@ void RootView::buildToolbar(QMainWindow& window)
     m_inspectorButton = new kit::IconButton(kit::Symbol::SidebarTrailing, kToolbarButton, kToolbarGlyph, tint, m_toolbar);
     m_inspectorButton->setObjectName(QStringLiteral("inspectorButton"));
     connect(m_inspectorButton, &QAbstractButton::clicked, this, [this] { m_shell.setInspectorShown(!m_shell.inspectorShown()); });
-    m_toolbar->addWidget(m_inspectorButton);
+    m_inspectorAction = m_toolbar->addWidget(m_inspectorButton);
     syncTexts();
 }
 
@@ -362,8 +362,8 @@ void RootView::syncFrame()
     const SurfaceFactory& factory = SurfaceFactory::shared();
     m_productMenuAction->setVisible(m_productMenu && RootRules::onProductRoute(m_model));
     m_phoneLinkAction->setVisible(m_phoneLink != nullptr);
-    m_paletteButton->setVisible(factory.has(SurfaceFactory::Overlay::Palette));
-    m_inspectorButton->setVisible(m_inspectorContent != nullptr);
+    m_paletteAction->setVisible(factory.has(SurfaceFactory::Overlay::Palette));
+    m_inspectorAction->setVisible(m_inspectorContent != nullptr);
     m_inspectorButton->setEnabled(RootRules::onProductRoute(m_model));
     m_appearanceButton->setGlyph(appearanceGlyph(m_model.settings().appearance));
     syncInspector();

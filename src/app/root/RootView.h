@@ -101,6 +101,9 @@ private:
     ShellLabel* m_title = nullptr;
     ShellLabel* m_subtitle = nullptr;
     kit::IconButton* m_paletteButton = nullptr;
+    // A toolbar shows or hides a widget through its action only.
+    QAction* m_paletteAction = nullptr;
+    QAction* m_inspectorAction = nullptr;
     kit::IconButton* m_appearanceButton = nullptr;
     kit::IconButton* m_inspectorButton = nullptr;
     QWidget* m_productMenuHolder = nullptr;
