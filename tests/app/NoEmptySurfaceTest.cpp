@@ -6,6 +6,7 @@
 #include "app/AppCommands.h"
 #include "app/AppEntry.h"
 #include "app/MainWindow.h"
+#include "app/MenuCommands.h"
 #include "app/SettingsWindow.h"
 #include "app/ShellState.h"
 #include "app/palette/CommandPalette.h"
@@ -247,6 +248,22 @@ private:
 
     static bool isQuit(const QAction* action) { return action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)); }
 
+public:
+    [[nodiscard]] QUuid product() const { return m_product; }
+    [[nodiscard]] QAction* command(app::AppCommand command) const { return window().findChild<app::MenuCommands*>()->action(command); }
+    // The texts of a menu filled as its opening fills it.
+    [[nodiscard]] static QStringList texts(const std::function<void(QMenu*)>& fill)
+    {
+        QMenu menu;
+        fill(&menu);
+        QStringList found;
+        for (QAction* action : actionsOf(menu.actions()))
+            found.append(action->text());
+        return found;
+    }
+    void settle() { rest(); }
+    [[nodiscard]] app::CommandPalette* paletteFor(const QString& query) { return openPalette(query); }
+
     // The items of the menus, submenus opened, dividers left out.
     static QList<QAction*> actionsOf(const QList<QAction*>& actions)
     {
@@ -262,6 +279,7 @@ private:
         return found;
     }
 
+private:
     // A click as the user makes it, only on what the user can see.
     void click(const QString& name, QAbstractButton* button)
     {
@@ -435,6 +453,123 @@ TEST(NoEmptySurface, TheWalkNamesAnOpenerLeftToAnEmptyPlace)
                                            [&](const QString& failure) { return failure.startsWith(opener + QStringLiteral(" showed ")); });
             EXPECT_TRUE(named) << c.name << ": " << opener.toStdString() << "\n" << walk.failures().join(QLatin1Char('\n')).toStdString();
         }
+    }
+}
+
+// An opener shows once its place has a maker, whenever that maker comes, and hides again
+// when it goes.
+TEST(NoEmptySurface, OpenersFollowTheMakers)
+{
+    using F = SurfaceFactory;
+    const auto screenMaker = [](AppModel&, const app::DetailChoice&, QWidget* parent) -> QWidget* { return new QLabel(QStringLiteral("screen"), parent); };
+    const auto sheetMaker = [](AppModel&, const QString&, QWidget* parent) -> QWidget* { return new QLabel(QStringLiteral("sheet"), parent); };
+    const auto pieceMaker = [](AppModel&, app::ShellState&, QWidget* parent) -> QWidget* { return new QLabel(QStringLiteral("piece"), parent); };
+    struct Case {
+        const char* name;
+        std::function<void(bool)> make;
+        std::function<QStringList(Walk&)> openersShown;
+        QStringList openers;
+    };
+    const auto visible = [](QWidget* widget, QWidget& window) { return widget->isVisibleTo(&window); };
+    const std::vector<Case> cases = {
+        {"the add-product sheet",
+         [&](bool on) { F::shared().setSheet(F::Sheet::AddProduct, on ? F::SheetMaker(sheetMaker) : F::SheetMaker()); },
+         [&](Walk& w) {
+             QStringList shown;
+             if (visible(w.root().sidebar()->addButton(), w.window()))
+                 shown.append(QStringLiteral("+"));
+             if (w.command(app::AppCommand::NewProduct)->isVisible())
+                 shown.append(QStringLiteral("New Product…"));
+             // The product menu's items are read on its opening.
+             QMenu* items = qobject_cast<QToolButton*>(w.root().productMenu())->menu();
+             emit items->aboutToShow();
+             for (QAction* action : Walk::actionsOf(items->actions()))
+                 if (action->text() == QStringLiteral("Add a resource…"))
+                     shown.append(action->text());
+             return shown;
+         },
+         {QStringLiteral("+"), QStringLiteral("New Product…"), QStringLiteral("Add a resource…")}},
+        {"the rename and remove sheets",
+         [&](bool on) {
+             F::shared().setSheet(F::Sheet::RenameProduct, on ? F::SheetMaker(sheetMaker) : F::SheetMaker());
+             F::shared().setSheet(F::Sheet::RemoveProduct, on ? F::SheetMaker(sheetMaker) : F::SheetMaker());
+         },
+         [](Walk& w) {
+             const QStringList row = Walk::texts([&w](QMenu* menu) { w.root().sidebar()->group(w.product())->productRowState()->fillActions(menu); });
+             QStringList shown;
+             for (const QString& text : {QStringLiteral("Rename…"), QStringLiteral("Remove product…")})
+                 if (row.contains(text))
+                     shown.append(text);
+             return shown;
+         },
+         {QStringLiteral("Rename…"), QStringLiteral("Remove product…")}},
+        {"the skills screen",
+         [&](bool on) { F::shared().setScreen(app::DetailScreen::Skills, on ? F::ScreenMaker(screenMaker) : F::ScreenMaker()); },
+         [&](Walk& w) {
+             QStringList shown;
+             if (visible(w.root().sidebar()->skillsRow(), w.window()))
+                 shown.append(QStringLiteral("row"));
+             if (w.command(app::AppCommand::Skills)->isVisible())
+                 shown.append(QStringLiteral("menu"));
+             return shown;
+         },
+         {QStringLiteral("row"), QStringLiteral("menu")}},
+        {"the browser screen",
+         [&](bool on) { F::shared().setScreen(app::DetailScreen::Browser, on ? F::ScreenMaker(screenMaker) : F::ScreenMaker()); },
+         [&](Walk& w) {
+             QStringList shown;
+             if (visible(w.root().sidebar()->destinations()->row(app::SidebarDestinations::Row::Browser), w.window()))
+                 shown.append(QStringLiteral("row"));
+             return shown;
+         },
+         {QStringLiteral("row")}},
+        {"the settings window",
+         [&](bool on) { F::shared().setWindow(F::Window::Settings, on ? F::WindowMaker([](QWidget* parent) { return new QLabel(QStringLiteral("panes"), parent); }) : F::WindowMaker()); },
+         [&](Walk& w) {
+             QStringList shown;
+             if (visible(w.root().sidebar()->foot()->settingsButton(), w.window()))
+                 shown.append(QStringLiteral("gear"));
+             if (w.command(app::AppCommand::Settings)->isVisible())
+                 shown.append(QStringLiteral("menu"));
+             return shown;
+         },
+         {QStringLiteral("gear"), QStringLiteral("menu")}},
+        {"the inspector",
+         [&](bool on) { F::shared().setPiece(F::Piece::Inspector, on ? F::PieceMaker(pieceMaker) : F::PieceMaker()); },
+         [&](Walk& w) {
+             QStringList shown;
+             if (visible(w.root().inspectorButton(), w.window()))
+                 shown.append(QStringLiteral("button"));
+             if (w.command(app::AppCommand::ProductDetails)->isVisible())
+                 shown.append(QStringLiteral("menu"));
+             if (w.root().inspector()->findChild<QLabel*>())
+                 shown.append(QStringLiteral("content"));
+             return shown;
+         },
+         {QStringLiteral("button"), QStringLiteral("menu"), QStringLiteral("content")}},
+        {"the report viewer",
+         [&](bool on) { F::shared().setOverlay(F::Overlay::ReportViewer, on ? F::PieceMaker(pieceMaker) : F::PieceMaker()); },
+         [](Walk& w) {
+             QStringList shown;
+             if (app::CommandPalette* palette = w.paletteFor(QStringLiteral("report.html")))
+                 for (const app::SearchResult& result : palette->shown())
+                     if (result.reportPath)
+                         shown.append(QStringLiteral("palette row"));
+             w.settle();
+             return shown;
+         },
+         {QStringLiteral("palette row")}},
+    };
+    Walk w;
+    for (const Case& c : cases) {
+        w.settle();
+        EXPECT_EQ(c.openersShown(w), QStringList()) << c.name << " before its maker";
+        c.make(true);
+        w.settle();
+        EXPECT_EQ(c.openersShown(w), c.openers) << c.name << " once made";
+        c.make(false);
+        w.settle();
+        EXPECT_EQ(c.openersShown(w), QStringList()) << c.name << " once its maker went";
     }
 }
 

@@ -178,7 +178,7 @@ void RootView::fillPiece(SurfaceFactory::Piece which, QWidget* holder, QWidget*&
 {
     const SurfaceFactory& factory = SurfaceFactory::shared();
     const bool built = factory.has(which);
-    if (content && built == !SurfaceFactory::isEmptyPlace(content))
+    if ((content != nullptr) == built)
         return;
     delete content;
     content = nullptr;
