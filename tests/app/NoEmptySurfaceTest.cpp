@@ -410,6 +410,13 @@ private:
 TEST(NoEmptySurface, NoOpenerOfTheRealWindowShowsAnEmptyPlace)
 {
     Walk walk;
+    // ORVANE_SHOT_DIR keeps a picture of the window for a look.
+    if (const QString dir = qEnvironmentVariable("ORVANE_SHOT_DIR"); !dir.isEmpty()) {
+        walk.settle();
+        walk.window().resize(1380, 900);
+        QCoreApplication::processEvents();
+        walk.window().grab().save(dir + QStringLiteral("/window.png"));
+    }
     walk.all();
     EXPECT_EQ(walk.failures(), QStringList()) << walk.failures().join(QLatin1Char('\n')).toStdString();
     // The walk reached the openers that are there: the menus, the rows, the palette's results.

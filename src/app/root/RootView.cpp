@@ -15,6 +15,7 @@
 #include "kit/Buttons.h"
 #include "kit/Motion.h"
 #include "kit/ToastStack.h"
+#include "model/common/Log.h"
 #include "model/common/UiText.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/BacklogStore.h"
@@ -447,6 +448,13 @@ void RootView::syncOverlay(SurfaceFactory::Overlay which, bool shown)
     case SurfaceFactory::Overlay::ReportViewer:
         dismiss = [&model] { model.setReportViewer(std::nullopt); };
         break;
+    }
+    if (!SurfaceFactory::shared().has(which)) {
+        // A place no area built is never shown: the request goes as a dismissal would take it,
+        // so nothing is left covering the window or holding its commands.
+        qCWarning(lcLifecycle) << "an overlay was asked for that no area provides yet; not shown";
+        dismiss();
+        return;
     }
     layer = new OverlayLayer(this, backdrop, std::move(dismiss));
     layer->setObjectName(QStringLiteral("overlay"));

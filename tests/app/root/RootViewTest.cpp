@@ -154,6 +154,8 @@ TEST(RootView, AppearanceButtonCyclesAndSaves)
 
 TEST(RootView, PaletteLiesAboveTheViewerAndGalleryAndGoesOnEscape)
 {
+    // The viewer under the palette is one an area provides.
+    test::StandInSurfaces surfaces;
     Window w(QStringLiteral("root-layers"));
     w.model.setReportViewer(ReportViewer{});
     w.shell.setSearchPresented(true);
@@ -171,6 +173,42 @@ TEST(RootView, PaletteLiesAboveTheViewerAndGalleryAndGoesOnEscape)
     // Shown again: a new one.
     w.shell.setSearchPresented(true);
     EXPECT_NE(w.root->overlay(SurfaceFactory::Overlay::Palette), nullptr);
+}
+
+// An overlay no area provides is never shown: its request goes as a dismissal would take it,
+// so nothing covers the window or keeps its commands off; once provided, it shows.
+TEST(RootView, AnOverlayNoAreaProvidesIsNeverShown)
+{
+    SurfaceFactory::shared().reset();
+    Window w(QStringLiteral("root-unbuilt-overlay"));
+    w.model.navigation().navigate(Route::product(w.product(QStringLiteral("A"))));
+    SurfaceFactory::shared().reset();
+    struct Case {
+        const char* name;
+        SurfaceFactory::Overlay which;
+        std::function<void()> ask;
+        std::function<bool()> asked;
+    };
+    const std::vector<Case> cases = {
+        {"report viewer", SurfaceFactory::Overlay::ReportViewer, [&] { w.model.setReportViewer(ReportViewer{}); },
+         [&] { return w.model.reportViewer().has_value(); }},
+        {"palette", SurfaceFactory::Overlay::Palette, [&] { w.shell.setSearchPresented(true); }, [&] { return w.shell.searchPresented(); }},
+    };
+    for (const Case& c : cases) {
+        c.ask();
+        EXPECT_EQ(w.root->overlay(c.which), nullptr) << c.name;
+        EXPECT_FALSE(c.asked()) << c.name;
+        EXPECT_TRUE(w.root->toolbar()->isVisibleTo(&w.window)) << c.name;
+        EXPECT_TRUE(w.shell.nothingPresented(w.model)) << c.name;
+
+        SurfaceFactory::shared().setOverlay(c.which, [](AppModel&, app::ShellState&, QWidget* parent) { return new QLabel(QStringLiteral("shown"), parent); });
+        c.ask();
+        ASSERT_NE(w.root->overlay(c.which), nullptr) << c.name;
+        EXPECT_TRUE(c.asked()) << c.name;
+        QTest::keyClick(w.root->overlay(c.which), Qt::Key_Escape);
+        EXPECT_FALSE(c.asked()) << c.name;
+    }
+    SurfaceFactory::shared().reset();
 }
 
 TEST(RootView, SheetsOpenOnAValueRebuildInPlaceAndClearOnEveryDismissal)
