@@ -210,8 +210,11 @@ void SidebarView::sync()
 void SidebarView::syncReach()
 {
     const SurfaceFactory& factory = SurfaceFactory::shared();
-    // The header stays as the brand plate; it opens all products only once that screen exists.
-    m_header->setEnabled(factory.has(DetailScreen::AllProducts));
+    // The header stays as the brand plate, looking as always; it takes clicks only once the
+    // all-products screen exists.
+    const bool allProducts = factory.has(DetailScreen::AllProducts);
+    m_header->setAttribute(Qt::WA_TransparentForMouseEvents, !allProducts);
+    m_header->setFocusPolicy(allProducts ? Qt::StrongFocus : Qt::NoFocus);
     m_searchHolder->setVisible(factory.has(SurfaceFactory::Overlay::Palette));
     m_skills->setVisible(factory.has(DetailScreen::Skills));
     m_add->setVisible(factory.has(SurfaceFactory::Sheet::AddProduct));
