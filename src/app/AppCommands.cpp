@@ -1,7 +1,9 @@
 #include "app/AppCommands.h"
 
+#include "app/SettingsWindow.h"
 #include "app/ShellState.h"
 #include "app/UpdateController.h"
+#include "app/root/SurfaceFactory.h"
 #include "chat/ChatOpening.h"
 #include "core/AppModel.h"
 #include "core/EngineInstanceViews.h"
@@ -30,6 +32,7 @@ AppCommands::AppCommands(AppModel& model, ShellState& shell, UpdateController* u
                         &ShellState::variantGalleryItemIDChanged})
         connect(&m_shell, signal, this, changed);
     connect(&m_model.products(), &ProductsStore::productsChanged, this, changed);
+    connect(&SurfaceFactory::shared(), &SurfaceFactory::makersChanged, this, changed);
     if (m_updates)
         connect(m_updates, &UpdateController::checkingChanged, this, changed);
 }
@@ -54,8 +57,47 @@ bool AppCommands::onExistingProduct() const
     return route.kind == Route::Kind::Product && m_model.products().product(route.id).has_value();
 }
 
+bool AppCommands::built(AppCommand command) const
+{
+    const SurfaceFactory& factory = SurfaceFactory::shared();
+    switch (command) {
+    case AppCommand::Settings:
+        return SettingsWindow::available();
+    case AppCommand::NewProduct:
+        return factory.has(SurfaceFactory::Sheet::AddProduct);
+    case AppCommand::GoTo:
+        return factory.has(SurfaceFactory::Overlay::Palette);
+    case AppCommand::ProductDetails:
+        return factory.has(SurfaceFactory::Piece::Inspector);
+    case AppCommand::AllProducts:
+        return factory.has(DetailScreen::AllProducts);
+    case AppCommand::Skills:
+        return factory.has(DetailScreen::Skills);
+    case AppCommand::Automations:
+        return factory.has(DetailScreen::Automations);
+    case AppCommand::CheckReadiness:
+        return factory.has(DetailScreen::Preflight);
+    // A product's chats are the application's core: the conversation screen is always there.
+    case AppCommand::NewChat:
+    case AppCommand::CheckForUpdates:
+    case AppCommand::Quit:
+    case AppCommand::Find:
+    case AppCommand::FindNext:
+    case AppCommand::FindPrevious:
+    case AppCommand::Refresh:
+    case AppCommand::SwitchAppearance:
+    case AppCommand::Back:
+    case AppCommand::Forward:
+        return true;
+    }
+    return true;
+}
+
 bool AppCommands::enabled(AppCommand command) const
 {
+    if (!built(command))
+        return false;
+    const SurfaceFactory& factory = SurfaceFactory::shared();
     switch (command) {
     case AppCommand::CheckForUpdates:
         return m_updates && m_updates->controller() && !m_updates->checking();
@@ -68,9 +110,9 @@ bool AppCommands::enabled(AppCommand command) const
     case AppCommand::FindPrevious:
         return m_shell.nothingPresented(m_model) && m_model.findBarOpen();
     case AppCommand::Back:
-        return !m_model.backStack().isEmpty();
+        return !m_model.backStack().isEmpty() && factory.hasScreenFor(m_model, m_model.backStack().last());
     case AppCommand::Forward:
-        return !m_model.forwardStack().isEmpty();
+        return !m_model.forwardStack().isEmpty() && factory.hasScreenFor(m_model, m_model.forwardStack().last());
     default:
         return true;
     }

@@ -60,6 +60,10 @@ public:
 
     // The commands offered, in menu order: the update check only while an updater is attached.
     [[nodiscard]] QList<AppCommand> available() const;
+    // Whether what the command opens is built (the surface factory has its maker); a command
+    // whose surface is not built is hidden and does nothing.
+    [[nodiscard]] bool built(AppCommand command) const;
+    // Built, and allowed now; Back and Forward only toward a built screen.
     [[nodiscard]] bool enabled(AppCommand command) const;
     [[nodiscard]] QString title(AppCommand command) const;
     // Runs an enabled command; a disabled one does nothing (false).

@@ -124,6 +124,8 @@ void MenuCommands::update()
         // Menus read "&" as a mnemonic marker.
         QString title = m_commands.title(it.key());
         it.value()->setText(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        // A command whose surface is not built is not shown, and its shortcut does nothing.
+        it.value()->setVisible(m_commands.built(it.key()));
         it.value()->setEnabled(m_commands.enabled(it.key()));
     }
 }

@@ -27,7 +27,7 @@ public:
     // The shortcuts of a command, the first one shown in the menu.
     [[nodiscard]] static QList<QKeySequence> shortcuts(AppCommand command);
 
-    // Re-reads every action's enabled state and title.
+    // Re-reads every action's title, enabled state and whether it is shown.
     void update();
 
 protected:

@@ -172,6 +172,9 @@ QList<SearchResult> PaletteSearch::results(const QString& query) const
         }
     }
 
+    if (m_offered)
+        found.removeIf([this](const SearchResult& result) { return !m_offered(result); });
+
     // Title lengths counted once, not per comparison.
     QList<std::pair<qsizetype, SearchResult>> keyed;
     keyed.reserve(found.size());

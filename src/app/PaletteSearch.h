@@ -68,6 +68,10 @@ public:
     // Without `words`, every chat's entries are read for each search.
     explicit PaletteSearch(const AppModel& model, TriggerText triggerText = {}, PaletteChatWords* words = nullptr);
 
+    // Which results may be listed at all (before the limit is applied); all without one.
+    using Offered = std::function<bool(const SearchResult&)>;
+    void setOffered(Offered offered) { m_offered = std::move(offered); }
+
     [[nodiscard]] QList<SearchResult> results(const QString& query) const;
     // A product as listed for an empty query: its summary, else its resource count.
     [[nodiscard]] static SearchResult productResult(const Product& product);
@@ -78,6 +82,7 @@ private:
     const AppModel& m_model;
     TriggerText m_triggerText;
     PaletteChatWords* m_words;
+    Offered m_offered;
 };
 
 } // namespace orvane::app

@@ -2,6 +2,7 @@
 
 #include "app/ProductFolders.h"
 #include "app/ShellState.h"
+#include "app/root/SurfaceFactory.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "core/Route.h"
@@ -97,7 +98,9 @@ void ProductMenu::rebuild()
     AppModel* model = &m_model;
     ShellState* shell = &m_shell;
 
-    connect(m_menu->addAction(uiText("Rename…")), &QAction::triggered, this, [shell, id] { shell->setRenamingProductID(id); });
+    const SurfaceFactory& factory = SurfaceFactory::shared();
+    if (factory.has(SurfaceFactory::Sheet::RenameProduct))
+        connect(m_menu->addAction(uiText("Rename…")), &QAction::triggered, this, [shell, id] { shell->setRenamingProductID(id); });
     connect(m_menu->addAction(product->pinned ? uiText("Unpin") : uiText("Pin to top")), &QAction::triggered, this,
             [model, id] { model->products().togglePinned(id); });
     m_menu->addSeparator();
@@ -105,14 +108,18 @@ void ProductMenu::rebuild()
         if (entry.project)
             addResourceMenu(id, entry);
     m_menu->addSeparator();
-    connect(m_menu->addAction(uiText("Add a resource…")), &QAction::triggered, this,
-            [shell, id] { shell->setProductSheet(ProductSheetMode::addResource(id)); });
-    connect(m_menu->addAction(uiText("Check readiness…")), &QAction::triggered, this,
-            [model] { model->navigation().navigate(Route::of(Route::Kind::Preflight)); });
-    m_menu->addSeparator();
-    QAction* remove = m_menu->addAction(uiText("Remove product…"));
-    remove->setObjectName(QStringLiteral("destructive"));
-    connect(remove, &QAction::triggered, this, [shell, id] { shell->setRemovingProductID(id); });
+    if (factory.has(SurfaceFactory::Sheet::AddProduct))
+        connect(m_menu->addAction(uiText("Add a resource…")), &QAction::triggered, this,
+                [shell, id] { shell->setProductSheet(ProductSheetMode::addResource(id)); });
+    if (factory.has(DetailScreen::Preflight))
+        connect(m_menu->addAction(uiText("Check readiness…")), &QAction::triggered, this,
+                [model] { model->navigation().navigate(Route::of(Route::Kind::Preflight)); });
+    if (factory.has(SurfaceFactory::Sheet::RemoveProduct)) {
+        m_menu->addSeparator();
+        QAction* remove = m_menu->addAction(uiText("Remove product…"));
+        remove->setObjectName(QStringLiteral("destructive"));
+        connect(remove, &QAction::triggered, this, [shell, id] { shell->setRemovingProductID(id); });
+    }
 }
 
 void ProductMenu::addResourceMenu(const QUuid& productID, const ResolvedResource& entry)

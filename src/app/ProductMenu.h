@@ -23,9 +23,10 @@ class ShellState;
 
 // The toolbar's "…" button with the actions on the product the window shows: rename, pin,
 // one submenu per resource with a registered project (reveal, open in an editor, access,
-// delivery), add a resource, check readiness, remove. The items are read afresh each time the
-// menu opens; off a product route, or when the product is gone, the menu has no items.
-// Names are shown as typed ("&" kept literal). Main thread.
+// delivery), add a resource, check readiness, remove; an item whose sheet or screen no area
+// provides is left out. The items are read afresh each time the menu opens; off a product
+// route, or when the product is gone, the menu has no items. Names are shown as typed ("&"
+// kept literal). Main thread.
 class ProductMenu final : public QToolButton {
     Q_OBJECT
 public:

@@ -1,20 +1,15 @@
 #include "app/SettingsWindow.h"
 
+#include "app/root/SurfaceFactory.h"
+#include "model/common/Log.h"
 #include "model/common/UiText.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
 namespace orvane::app {
 
 namespace {
-
-SettingsWindow::ContentFactory& factory()
-{
-    static SettingsWindow::ContentFactory instance;
-    return instance;
-}
 
 QPointer<SettingsWindow>& openWindow()
 {
@@ -24,11 +19,6 @@ QPointer<SettingsWindow>& openWindow()
 
 } // namespace
 
-void SettingsWindow::setContentFactory(ContentFactory contentFactory)
-{
-    factory() = std::move(contentFactory);
-}
-
 SettingsWindow::SettingsWindow(QWidget* parent)
     : QDialog(parent)
 {
@@ -37,20 +27,23 @@ SettingsWindow::SettingsWindow(QWidget* parent)
     setFixedSize(kWidth, kHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    QWidget* content = factory() ? factory()(this) : nullptr;
-    if (!content) {
-        auto* placeholder = new QLabel(uiText("Settings"), this);
-        placeholder->setTextFormat(Qt::PlainText);
-        placeholder->setAlignment(Qt::AlignCenter);
-        content = placeholder;
-    }
-    layout->addWidget(content);
+    layout->addWidget(SurfaceFactory::shared().window(SurfaceFactory::Window::Settings, this));
+}
+
+bool SettingsWindow::available()
+{
+    return SurfaceFactory::shared().has(SurfaceFactory::Window::Settings);
 }
 
 SettingsWindow* SettingsWindow::openOrRaise()
 {
-    if (!openWindow())
+    if (!openWindow()) {
+        if (!available()) {
+            qCWarning(lcLifecycle) << "the settings window has no content yet; not opened";
+            return nullptr;
+        }
         openWindow() = new SettingsWindow;
+    }
     SettingsWindow* window = openWindow();
     window->show();
     window->raise();

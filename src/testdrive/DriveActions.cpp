@@ -180,7 +180,8 @@ void openSettings(TestDrive& drive)
     if (first) {
         const QKeySequence comma(Qt::CTRL | Qt::Key_Comma);
         for (QAction* item : first->actions()) {
-            if (!item->shortcuts().contains(comma))
+            // A hidden item opens nothing.
+            if (!item->shortcuts().contains(comma) || !item->isVisible())
                 continue;
             window->activateWindow();
             item->trigger();

@@ -25,6 +25,8 @@ struct CountingUpdater final : app::Updater {
 
 // The commands' application counts what it was asked to do; the inspector is the model's flag.
 struct Commands : app::AppCommandsNeighbours {
+    // The rows and buttons under test open these places.
+    test::StandInSurfaces surfaces;
     test::AppModelFixture fixture{QStringLiteral("commands")};
     AppModel& model = *fixture.model;
     app::ShellState shell;
@@ -230,6 +232,65 @@ TEST(AppCommands, WorkInFlightCountsChatTurnsAndAutomations)
     c.model.setSendingChatIDs({});
     c.shell.markAutomationPreparing(QUuid::createUuid(), app::ShellState::Preparing::Yes);
     EXPECT_TRUE(app::AppCommands::workInFlight(c.model, c.shell));
+}
+
+} // namespace
+
+namespace {
+
+// A command whose surface has no maker is not built: not enabled, and triggering it opens
+// nothing; once the maker comes, it opens its surface. Back and Forward reach only a built screen.
+TEST(AppCommands, ACommandWhoseSurfaceIsNotBuiltOpensNothing)
+{
+    using F = app::SurfaceFactory;
+    const auto screen = [](app::DetailScreen which) {
+        return [which] {
+            F::shared().setScreen(which, [](AppModel&, const app::DetailChoice&, QWidget* parent) { return new QWidget(parent); });
+        };
+    };
+    struct Case {
+        AppCommand command;
+        std::function<void()> make;
+        std::function<bool(Commands&)> opened;
+    };
+    const std::vector<Case> cases = {
+        {AppCommand::NewProduct,
+         [] { F::shared().setSheet(F::Sheet::AddProduct, [](AppModel&, const QString&, QWidget* parent) { return new QWidget(parent); }); },
+         [](Commands& c) { return c.shell.productSheet().has_value(); }},
+        {AppCommand::GoTo,
+         [] { F::shared().setOverlay(F::Overlay::Palette, [](AppModel&, app::ShellState&, QWidget* parent) { return new QWidget(parent); }); },
+         [](Commands& c) { return c.shell.searchPresented(); }},
+        {AppCommand::ProductDetails,
+         [] { F::shared().setPiece(F::Piece::Inspector, [](AppModel&, app::ShellState&, QWidget* parent) { return new QWidget(parent); }); },
+         [](Commands& c) { return c.shell.inspectorShown(); }},
+        {AppCommand::Settings, [] { F::shared().setWindow(F::Window::Settings, [](QWidget* parent) { return new QWidget(parent); }); },
+         [](Commands& c) { return c.settingsOpened > 0; }},
+        {AppCommand::AllProducts, screen(app::DetailScreen::AllProducts),
+         [](Commands& c) { return c.model.route() == Route::of(Route::Kind::Products); }},
+        {AppCommand::Skills, screen(app::DetailScreen::Skills),
+         [](Commands& c) { return c.model.route() == Route::of(Route::Kind::Skills); }},
+        {AppCommand::Automations, screen(app::DetailScreen::Automations),
+         [](Commands& c) { return c.model.route() == Route::of(Route::Kind::Automations); }},
+        {AppCommand::CheckReadiness, screen(app::DetailScreen::Preflight),
+         [](Commands& c) { return c.model.route() == Route::of(Route::Kind::Preflight); }},
+        // Back from the first product opened leads to all products.
+        {AppCommand::Back, screen(app::DetailScreen::AllProducts),
+         [](Commands& c) { return c.model.route() == Route::of(Route::Kind::Products); }},
+    };
+    for (const Case& c : cases) {
+        Commands s;
+        F::shared().reset();
+        s.model.navigation().navigate(Route::product(s.addProduct()));
+        QSignalSpy changed(&s.commands, &app::AppCommands::enablingChanged);
+        EXPECT_FALSE(s.commands.enabled(c.command)) << int(c.command);
+        EXPECT_FALSE(s.commands.trigger(c.command)) << int(c.command);
+        EXPECT_FALSE(c.opened(s)) << int(c.command);
+        c.make();
+        EXPECT_GT(changed.count(), 0) << int(c.command);
+        EXPECT_TRUE(s.commands.built(c.command)) << int(c.command);
+        EXPECT_TRUE(s.commands.trigger(c.command)) << int(c.command);
+        EXPECT_TRUE(c.opened(s)) << int(c.command);
+    }
 }
 
 } // namespace

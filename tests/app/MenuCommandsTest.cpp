@@ -30,6 +30,8 @@ struct StillNeighbours final : app::AppCommandsNeighbours {
 
 TEST(MenuCommands, ActionsFollowTheRules)
 {
+    // The commands under test open these places.
+    test::StandInSurfaces surfaces;
     test::AppModelFixture fixture(QStringLiteral("menus"));
     AppModel& model = *fixture.model;
     StillNeighbours neighbours;
@@ -91,6 +93,8 @@ TEST(MenuCommands, ShortcutsAsOnLinux)
 
 TEST(MenuCommands, CtrlKFromATextFieldOpensThePalette)
 {
+    // The commands under test open these places.
+    test::StandInSurfaces surfaces;
     test::AppModelFixture fixture(QStringLiteral("ctrlk"));
     AppModel& model = *fixture.model;
     StillNeighbours neighbours;
@@ -117,6 +121,8 @@ TEST(MenuCommands, CtrlKFromATextFieldOpensThePalette)
 
 TEST(MenuCommands, SettingsWindowIsOneAndFixed)
 {
+    // The commands under test open these places.
+    test::StandInSurfaces surfaces;
     app::SettingsWindow* first = app::SettingsWindow::openOrRaise();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->size(), QSize(660, 620));

@@ -58,6 +58,8 @@ QAction* menuAction(QMenu* menu, const QString& text)
 }
 
 struct MenuFixture {
+    // The items under test open these places.
+    test::StandInSurfaces surfaces;
     test::AppModelFixture fixture{QStringLiteral("productmenu")};
     AppModel& model = *fixture.model;
     app::ShellState shell;

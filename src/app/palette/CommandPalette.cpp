@@ -152,7 +152,10 @@ CommandPalette::CommandPalette(AppModel& model, ShellState& shell, QWidget* pare
 
 QList<SearchResult> CommandPalette::results() const
 {
-    return PaletteSearch(m_model, {}, &m_words).results(m_field->text());
+    PaletteSearch search(m_model, {}, &m_words);
+    // Nothing is listed that would open an empty place.
+    search.setOffered([this](const SearchResult& result) { return PaletteMoves::leadsToBuilt(m_model, result); });
+    return search.results(m_field->text());
 }
 
 kit::RowButton* CommandPalette::makeRow(const SearchResult& result)

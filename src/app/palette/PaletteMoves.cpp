@@ -1,5 +1,6 @@
 #include "app/palette/PaletteMoves.h"
 
+#include "app/root/SurfaceFactory.h"
 #include "chat/ChatOpening.h"
 #include "chat/sessions/ReportOpening.h"
 #include "core/AppModel.h"
@@ -27,6 +28,16 @@ PaletteMoves::Below PaletteMoves::below(qsizetype count, const QString& query)
     if (count > 0)
         return Below::Results;
     return query.isEmpty() ? Below::Nothing : Below::NothingMatches;
+}
+
+bool PaletteMoves::leadsToBuilt(const AppModel& model, const SearchResult& result)
+{
+    const SurfaceFactory& factory = SurfaceFactory::shared();
+    if (result.automationID)
+        return factory.hasScreenFor(model, Route::automation(*result.automationID));
+    if (result.reportPath)
+        return factory.has(SurfaceFactory::Overlay::ReportViewer);
+    return true;
 }
 
 void PaletteMoves::open(AppModel& model, const SearchResult& result)

@@ -22,6 +22,10 @@ public:
     // Results when there are any; "Nothing matches" only for a typed text (spaces count).
     [[nodiscard]] static Below below(qsizetype count, const QString& query);
 
+    // Whether opening the result shows a built surface: an automation's screen, the report
+    // viewer; products and chats open the conversation screen, which is always there.
+    [[nodiscard]] static bool leadsToBuilt(const AppModel& model, const SearchResult& result);
+
     // Goes to the result: the automation's screen, the product with its report, the chat
     // (archived ones for reading), or the product. The palette is closed first by the caller.
     static void open(AppModel& model, const SearchResult& result);

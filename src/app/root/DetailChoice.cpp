@@ -37,7 +37,11 @@ DetailChoice DetailChoice::forRoute(const Route& route, bool targetExists)
 
 DetailChoice DetailChoice::forModel(const AppModel& model)
 {
-    const Route& route = model.route();
+    return forModelRoute(model, model.route());
+}
+
+DetailChoice DetailChoice::forModelRoute(const AppModel& model, const Route& route)
+{
     bool exists = true;
     if (route.kind == Route::Kind::Product)
         exists = model.products().product(route.id).has_value();

@@ -36,6 +36,8 @@ struct DetailChoice {
     [[nodiscard]] static DetailChoice forRoute(const Route& route, bool targetExists);
     // The same, asking the model's stores whether the target exists.
     [[nodiscard]] static DetailChoice forModel(const AppModel& model);
+    // The choice another route would make, asking the model's stores alike.
+    [[nodiscard]] static DetailChoice forModelRoute(const AppModel& model, const Route& route);
 
     bool operator==(const DetailChoice&) const = default;
 };

@@ -23,13 +23,16 @@ DetailSurface::DetailSurface(AppModel& model, QWidget* parent)
     connect(&model.products(), &ProductsStore::productsChanged, this, &DetailSurface::sync);
     connect(&model.automations(), &AutomationStore::automationsChanged, this, &DetailSurface::sync);
     connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, qOverload<>(&QWidget::update));
+    // A screen registered after the surface was built replaces the blank in place.
+    connect(&SurfaceFactory::shared(), &SurfaceFactory::makersChanged, this, &DetailSurface::sync);
     sync();
 }
 
 void DetailSurface::sync()
 {
     const DetailChoice choice = DetailChoice::forModel(m_model);
-    if (m_screen && choice == m_choice)
+    const bool built = SurfaceFactory::shared().has(choice.screen);
+    if (m_screen && choice == m_choice && built == !SurfaceFactory::isEmptyPlace(m_screen))
         return;
     m_choice = choice;
     delete m_screen;

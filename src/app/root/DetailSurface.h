@@ -23,7 +23,8 @@ public:
     [[nodiscard]] QWidget* screen() const { return m_screen; }
     [[nodiscard]] const DetailChoice& choice() const { return m_choice; }
 
-    // Re-reads the route and the two lists; a changed choice builds a new screen.
+    // Re-reads the route and the two lists; a changed choice builds a new screen, and so does
+    // a maker that came or went for the screen shown.
     void sync();
 
 protected:

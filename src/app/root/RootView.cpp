@@ -15,6 +15,7 @@
 #include "kit/Buttons.h"
 #include "kit/Motion.h"
 #include "kit/ToastStack.h"
+#include "model/common/Log.h"
 #include "model/common/UiText.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/BacklogStore.h"
@@ -70,6 +71,16 @@ protected:
     }
 };
 
+// A toolbar place whose piece can be built again when its maker comes.
+QWidget* pieceHolder(QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return holder;
+}
+
 } // namespace
 
 RootView::RootView(AppModel& model, ShellState& shell, UpdateController* updates, QMainWindow& window)
@@ -108,9 +119,7 @@ RootView::RootView(AppModel& model, ShellState& shell, UpdateController* updates
     m_inspector->setObjectName(QStringLiteral("inspectorColumn"));
     auto* inspectorLayout = new QVBoxLayout(m_inspector);
     inspectorLayout->setContentsMargins(0, 0, 0, 0);
-    QWidget* inspectorContent = SurfaceFactory::shared().piece(SurfaceFactory::Piece::Inspector, model, shell, m_inspector);
-    inspectorContent->setFixedWidth(RootRules::kInspectorWidth);
-    inspectorLayout->addWidget(inspectorContent);
+    fillPiece(SurfaceFactory::Piece::Inspector, m_inspector, m_inspectorContent);
     m_inspector->setMaximumWidth(0);
     m_rule->hide();
     m_inspector->hide();
@@ -159,10 +168,37 @@ RootView::RootView(AppModel& model, ShellState& shell, UpdateController* updates
         });
     }
     connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, qOverload<>(&QWidget::update));
+    connect(&SurfaceFactory::shared(), &SurfaceFactory::makersChanged, this, &RootView::syncReach);
 
     syncFrame();
     syncOverlays();
     syncGitConsent();
+}
+
+void RootView::fillPiece(SurfaceFactory::Piece which, QWidget* holder, QWidget*& content)
+{
+    const SurfaceFactory& factory = SurfaceFactory::shared();
+    const bool built = factory.has(which);
+    if ((content != nullptr) == built)
+        return;
+    delete content;
+    content = nullptr;
+    // An unbuilt piece leaves its holder empty: nothing blank takes a place on screen.
+    if (!built)
+        return;
+    content = factory.piece(which, m_model, m_shell, holder);
+    if (which == SurfaceFactory::Piece::Inspector)
+        content->setFixedWidth(RootRules::kInspectorWidth);
+    holder->layout()->addWidget(content);
+    content->show();
+}
+
+void RootView::syncReach()
+{
+    fillPiece(SurfaceFactory::Piece::Inspector, m_inspector, m_inspectorContent);
+    fillPiece(SurfaceFactory::Piece::PhoneLink, m_phoneLinkHolder, m_phoneLink);
+    fillPiece(SurfaceFactory::Piece::ProductMenu, m_productMenuHolder, m_productMenu);
+    syncFrame();
 }
 
 RootView::~RootView() = default;
@@ -202,16 +238,19 @@ void RootView::buildToolbar(QMainWindow& window)
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_toolbar->addWidget(spacer);
 
-    m_toolbar->addWidget(SurfaceFactory::shared().piece(SurfaceFactory::Piece::PhoneLink, m_model, m_shell, m_toolbar));
+    m_phoneLinkHolder = pieceHolder(m_toolbar);
+    m_phoneLinkAction = m_toolbar->addWidget(m_phoneLinkHolder);
+    fillPiece(SurfaceFactory::Piece::PhoneLink, m_phoneLinkHolder, m_phoneLink);
 
     const kit::ThemeColor tint = kit::colors::textSecondary();
     m_paletteButton = new kit::IconButton(kit::Symbol::MagnifyingGlass, kToolbarButton, kToolbarGlyph, tint, m_toolbar);
     m_paletteButton->setObjectName(QStringLiteral("paletteButton"));
     connect(m_paletteButton, &QAbstractButton::clicked, this, [this] { m_shell.setSearchPresented(true); });
-    m_toolbar->addWidget(m_paletteButton);
+    m_paletteAction = m_toolbar->addWidget(m_paletteButton);
 
-    m_productMenu = SurfaceFactory::shared().piece(SurfaceFactory::Piece::ProductMenu, m_model, m_shell, m_toolbar);
-    m_productMenuAction = m_toolbar->addWidget(m_productMenu);
+    m_productMenuHolder = pieceHolder(m_toolbar);
+    m_productMenuAction = m_toolbar->addWidget(m_productMenuHolder);
+    fillPiece(SurfaceFactory::Piece::ProductMenu, m_productMenuHolder, m_productMenu);
 
     m_appearanceButton = new kit::IconButton(appearanceGlyph(m_model.settings().appearance), kToolbarButton, kToolbarGlyph, tint, m_toolbar);
     m_appearanceButton->setObjectName(QStringLiteral("appearanceButton"));
@@ -225,7 +264,7 @@ void RootView::buildToolbar(QMainWindow& window)
     m_inspectorButton = new kit::IconButton(kit::Symbol::SidebarTrailing, kToolbarButton, kToolbarGlyph, tint, m_toolbar);
     m_inspectorButton->setObjectName(QStringLiteral("inspectorButton"));
     connect(m_inspectorButton, &QAbstractButton::clicked, this, [this] { m_shell.setInspectorShown(!m_shell.inspectorShown()); });
-    m_toolbar->addWidget(m_inspectorButton);
+    m_inspectorAction = m_toolbar->addWidget(m_inspectorButton);
     syncTexts();
 }
 
@@ -321,7 +360,11 @@ void RootView::syncFrame()
     syncTexts();
     const bool covered = RootRules::coveredByViewer(m_model, m_shell);
     m_toolbar->setVisible(!covered);
-    m_productMenuAction->setVisible(RootRules::onProductRoute(m_model));
+    const SurfaceFactory& factory = SurfaceFactory::shared();
+    m_productMenuAction->setVisible(m_productMenu && RootRules::onProductRoute(m_model));
+    m_phoneLinkAction->setVisible(m_phoneLink != nullptr);
+    m_paletteAction->setVisible(factory.has(SurfaceFactory::Overlay::Palette));
+    m_inspectorAction->setVisible(m_inspectorContent != nullptr);
     m_inspectorButton->setEnabled(RootRules::onProductRoute(m_model));
     m_appearanceButton->setGlyph(appearanceGlyph(m_model.settings().appearance));
     syncInspector();
@@ -342,7 +385,8 @@ void RootView::syncTexts()
 
 void RootView::syncInspector()
 {
-    const bool open = RootRules::inspectorVisible(m_model, m_shell);
+    // No column opens without its content.
+    const bool open = m_inspectorContent && RootRules::inspectorVisible(m_model, m_shell);
     if (open == m_inspectorOpen)
         return;
     m_inspectorOpen = open;
@@ -404,6 +448,13 @@ void RootView::syncOverlay(SurfaceFactory::Overlay which, bool shown)
     case SurfaceFactory::Overlay::ReportViewer:
         dismiss = [&model] { model.setReportViewer(std::nullopt); };
         break;
+    }
+    if (!SurfaceFactory::shared().has(which)) {
+        // A place no area built is never shown: the request goes as a dismissal would take it,
+        // so nothing is left covering the window or holding its commands.
+        qCWarning(lcLifecycle) << "an overlay was asked for that no area provides yet; not shown";
+        dismiss();
+        return;
     }
     layer = new OverlayLayer(this, backdrop, std::move(dismiss));
     layer->setObjectName(QStringLiteral("overlay"));

@@ -81,6 +81,10 @@ private:
     void syncOverlay(SurfaceFactory::Overlay which, bool shown);
     void syncGitConsent();
     void stackLayers();
+    // Builds again the pieces whose maker came or went, and hides what opens an unbuilt surface.
+    void syncReach();
+    // The piece in its holder: its maker's widget, or nothing while it has none.
+    void fillPiece(SurfaceFactory::Piece which, QWidget* holder, QWidget*& content);
 
     AppModel& m_model;
     ShellState& m_shell;
@@ -90,16 +94,24 @@ private:
     DetailSurface* m_detail = nullptr;
     QWidget* m_rule = nullptr;
     QWidget* m_inspector = nullptr;
+    QWidget* m_inspectorContent = nullptr;
     QPropertyAnimation* m_inspectorSlide = nullptr;
     bool m_inspectorOpen = false;
     QToolBar* m_toolbar = nullptr;
     ShellLabel* m_title = nullptr;
     ShellLabel* m_subtitle = nullptr;
     kit::IconButton* m_paletteButton = nullptr;
+    // A toolbar shows or hides a widget through its action only.
+    QAction* m_paletteAction = nullptr;
+    QAction* m_inspectorAction = nullptr;
     kit::IconButton* m_appearanceButton = nullptr;
     kit::IconButton* m_inspectorButton = nullptr;
+    QWidget* m_productMenuHolder = nullptr;
     QWidget* m_productMenu = nullptr;
     QAction* m_productMenuAction = nullptr;
+    QWidget* m_phoneLinkHolder = nullptr;
+    QWidget* m_phoneLink = nullptr;
+    QAction* m_phoneLinkAction = nullptr;
     QHash<SurfaceFactory::Overlay, OverlayLayer*> m_overlays;
     QHash<SurfaceFactory::Sheet, SheetPresenter*> m_sheets;
     // The question the git-consent sheet follows; none while no chats registered it.

@@ -30,6 +30,16 @@ QString overlayName(SurfaceFactory::Overlay overlay)
     return {};
 }
 
+QString windowName(SurfaceFactory::Window window)
+{
+    switch (window) {
+    case SurfaceFactory::Window::Settings: return QStringLiteral("settings");
+    }
+    return {};
+}
+
+const QString kEmptyPlacePrefix = QStringLiteral("emptyPlace:");
+
 QString pieceName(SurfaceFactory::Piece piece)
 {
     switch (piece) {
@@ -67,11 +77,66 @@ QString SurfaceFactory::screenName(DetailScreen screen)
     return {};
 }
 
+void SurfaceFactory::setScreen(DetailScreen screen, ScreenMaker maker)
+{
+    if (maker)
+        m_screens.insert(screen, std::move(maker));
+    else
+        m_screens.remove(screen);
+    emit makersChanged();
+}
+
+void SurfaceFactory::setSheet(Sheet sheet, SheetMaker maker)
+{
+    if (maker)
+        m_sheets.insert(sheet, std::move(maker));
+    else
+        m_sheets.remove(sheet);
+    emit makersChanged();
+}
+
+void SurfaceFactory::setOverlay(Overlay overlay, PieceMaker maker)
+{
+    if (maker)
+        m_overlays.insert(overlay, std::move(maker));
+    else
+        m_overlays.remove(overlay);
+    emit makersChanged();
+}
+
+void SurfaceFactory::setPiece(Piece piece, PieceMaker maker)
+{
+    if (maker)
+        m_pieces.insert(piece, std::move(maker));
+    else
+        m_pieces.remove(piece);
+    emit makersChanged();
+}
+
+void SurfaceFactory::setWindow(Window window, WindowMaker maker)
+{
+    if (maker)
+        m_windows.insert(window, std::move(maker));
+    else
+        m_windows.remove(window);
+    emit makersChanged();
+}
+
 QWidget* SurfaceFactory::emptyPlace(const QString& name, QWidget* parent)
 {
     auto* place = new QWidget(parent);
-    place->setObjectName(QStringLiteral("emptyPlace:") + name);
+    place->setObjectName(kEmptyPlacePrefix + name);
     return place;
+}
+
+bool SurfaceFactory::hasScreenFor(const AppModel& model, const Route& route) const
+{
+    return has(DetailChoice::forModelRoute(model, route).screen);
+}
+
+bool SurfaceFactory::isEmptyPlace(const QWidget* widget)
+{
+    return widget && widget->objectName().startsWith(kEmptyPlacePrefix);
 }
 
 QWidget* SurfaceFactory::screen(AppModel& model, const DetailChoice& choice, QWidget* parent) const
@@ -102,6 +167,13 @@ QWidget* SurfaceFactory::piece(Piece piece, AppModel& model, ShellState& shell, 
     return emptyPlace(pieceName(piece), parent);
 }
 
+QWidget* SurfaceFactory::window(Window window, QWidget* parent) const
+{
+    if (const auto maker = m_windows.value(window))
+        return maker(parent);
+    return emptyPlace(windowName(window), parent);
+}
+
 bool SurfaceFactory::answerGitConsent(AppModel& model, const GitConsentAsk& ask) const
 {
     if (!m_gitConsentAnswer)
@@ -116,9 +188,11 @@ void SurfaceFactory::reset()
     m_sheets.clear();
     m_overlays.clear();
     m_pieces.clear();
+    m_windows.clear();
     m_gitConsentAnswer = {};
     m_taskPrompts = {};
     m_chatHolds = nullptr;
+    emit makersChanged();
 }
 
 QObject* SurfaceFactory::taskPrompts(AppModel& model, QWidget* window, QObject* parent) const

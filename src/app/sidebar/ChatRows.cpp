@@ -2,6 +2,7 @@
 
 #include "app/ShellState.h"
 #include "app/root/ShellLabel.h"
+#include "app/root/SurfaceFactory.h"
 #include "app/sidebar/SidebarParts.h"
 #include "chat/ChatOpening.h"
 #include "chat/phase/ChatPhase.h"
@@ -157,7 +158,8 @@ bool ChatRow::eventFilter(QObject* watched, QEvent* event)
 void ChatRow::fillMenu(QMenu* menu)
 {
     connect(menu->addAction(m_chat.pinned ? uiText("Unpin") : uiText("Pin to top")), &QAction::triggered, this, [this] { m_model.conversations().togglePinned(m_chat.id); });
-    connect(menu->addAction(uiText("Rename…")), &QAction::triggered, this, [this] { m_shell.setRenamingChatID(m_chat.id); });
+    if (SurfaceFactory::shared().has(SurfaceFactory::Sheet::RenameChat))
+        connect(menu->addAction(uiText("Rename…")), &QAction::triggered, this, [this] { m_shell.setRenamingChatID(m_chat.id); });
     // "Make it an automation…" joins once the model carries the automation editor's request.
     menu->addSeparator();
     connect(menu->addAction(uiText("Archive chat…")), &QAction::triggered, this, &ChatRow::askToArchive);
@@ -229,7 +231,7 @@ void AutomationChatRow::open()
 void AutomationChatRow::fillMenu(QMenu* menu)
 {
     connect(menu->addAction(uiText("Open conversation")), &QAction::triggered, this, &AutomationChatRow::open);
-    if (m_run) {
+    if (m_run && SurfaceFactory::shared().hasScreenFor(m_model, Route::automation(m_run->automationID))) {
         const QUuid automationID = m_run->automationID;
         connect(menu->addAction(uiText("Open the automation")), &QAction::triggered, this,
                         [this, automationID] { m_model.navigation().navigate(Route::automation(automationID)); });

@@ -2,6 +2,7 @@
 
 #include "app/root/KeyWords.h"
 #include "app/root/ShellLabel.h"
+#include "app/root/SurfaceFactory.h"
 #include "app/sidebar/RowMarks.h"
 #include "app/sidebar/SidebarParts.h"
 #include "core/AppModel.h"
@@ -45,8 +46,10 @@ SidebarDestinations::SidebarDestinations(AppModel& model, QWidget* parent)
     connect(&model, &AppModel::snapshotChanged, this, &SidebarDestinations::sync);
     connect(&model.automations(), &AutomationStore::runsChanged, this, &SidebarDestinations::sync);
     connect(&model.conversations(), &ConversationStore::chatsChanged, this, &SidebarDestinations::sync);
+    connect(&SurfaceFactory::shared(), &SurfaceFactory::makersChanged, this, &SidebarDestinations::syncReach);
     syncTexts();
     sync();
+    syncReach();
 }
 
 SidebarDestinations::Parts SidebarDestinations::makeRow(Row which, QWidget* parent)
@@ -67,7 +70,10 @@ SidebarDestinations::Parts SidebarDestinations::makeRow(Row which, QWidget* pare
     parts.name = new ShellLabel(13, QFont::Medium, kit::colors::textPrimary(), parts.button);
     row->addWidget(parts.name);
     row->addStretch(1);
-    connect(parts.button, &QAbstractButton::clicked, this, [this, which] { m_model.navigation().navigate(routeOf(which)); });
+    connect(parts.button, &QAbstractButton::clicked, this, [this, which] {
+        if (SurfaceFactory::shared().hasScreenFor(m_model, routeOf(which)))
+            m_model.navigation().navigate(routeOf(which));
+    });
     return parts;
 }
 
@@ -123,6 +129,22 @@ void SidebarDestinations::sync()
     // The browser service reports no working state of its own yet, so it never pulses.
     kit::setVisibleAnimated(m_pulse, browserPulses(m_model.browser().enabled(), false), motion,
                             kit::Appearance::ScaleAndFade);
+}
+
+void SidebarDestinations::syncReach()
+{
+    for (Row which : {Row::Automations, Row::Pipelines, Row::Browser})
+        m_rows[int(which)].button->setVisible(SurfaceFactory::shared().hasScreenFor(m_model, routeOf(which)));
+    setVisible(anyShown());
+}
+
+bool SidebarDestinations::anyShown() const
+{
+    for (const Parts& parts : m_rows) {
+        if (!parts.button->isHidden())
+            return true;
+    }
+    return false;
 }
 
 void SidebarDestinations::syncTexts()

@@ -22,7 +22,8 @@ class SymbolGlyph;
 
 // The fixed screens below the skills row: the automation list (with the number of runs
 // that need the user), the pipeline library and the controlled browser (pulsing while it
-// works for a run). Each row navigates; its screen's sub-routes keep it selected.
+// works for a run). Each row navigates, and shows only while its screen is built; its
+// screen's sub-routes keep it selected.
 class SidebarDestinations final : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +42,9 @@ public:
     [[nodiscard]] static bool browserPulses(bool enabled, bool working) { return enabled && working; }
 
     void sync();
+    // Shows only the rows whose screen is built.
+    void syncReach();
+    [[nodiscard]] bool anyShown() const;
 
 protected:
     void changeEvent(QEvent* event) override;

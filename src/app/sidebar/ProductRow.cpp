@@ -3,6 +3,7 @@
 #include "app/ShellState.h"
 #include "app/root/KeyWords.h"
 #include "app/root/ShellLabel.h"
+#include "app/root/SurfaceFactory.h"
 #include "app/sidebar/ProductIconViews.h"
 #include "app/sidebar/SidebarParts.h"
 #include "chat/ChatOpening.h"
@@ -170,9 +171,13 @@ void ProductRow::fillActions(QMenu* menu)
     connect(menu->addAction(productMenuText(uiText("New chat"))), &QAction::triggered, this, &ProductRow::newChat);
     connect(menu->addAction(productMenuText(pinned ? uiText("Unpin") : uiText("Pin to top"))), &QAction::triggered, this,
                     [this] { m_model.products().togglePinned(m_productID); });
-    connect(menu->addAction(productMenuText(uiText("Rename…"))), &QAction::triggered, this, [this] { m_shell.setRenamingProductID(m_productID); });
-    menu->addSeparator();
-    connect(menu->addAction(productMenuText(uiText("Remove product…"))), &QAction::triggered, this, [this] { m_shell.setRemovingProductID(m_productID); });
+    const SurfaceFactory& factory = SurfaceFactory::shared();
+    if (factory.has(SurfaceFactory::Sheet::RenameProduct))
+        connect(menu->addAction(productMenuText(uiText("Rename…"))), &QAction::triggered, this, [this] { m_shell.setRenamingProductID(m_productID); });
+    if (factory.has(SurfaceFactory::Sheet::RemoveProduct)) {
+        menu->addSeparator();
+        connect(menu->addAction(productMenuText(uiText("Remove product…"))), &QAction::triggered, this, [this] { m_shell.setRemovingProductID(m_productID); });
+    }
 }
 
 void ProductRow::newChat()

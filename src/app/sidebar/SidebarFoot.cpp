@@ -4,6 +4,7 @@
 #include "app/UpdateController.h"
 #include "app/root/KeyWords.h"
 #include "app/root/ShellLabel.h"
+#include "app/root/SurfaceFactory.h"
 #include "app/sidebar/LimitReadings.h"
 #include "app/sidebar/SidebarParts.h"
 #include "core/AppModel.h"
@@ -119,6 +120,10 @@ SidebarFoot::SidebarFoot(AppModel& model, UpdateController* updates, QWidget* pa
     m_settings->setObjectName(QStringLiteral("open.settings"));
     connect(m_settings, &QAbstractButton::clicked, this, [] { SettingsWindow::openOrRaise(); });
     status->addWidget(m_settings);
+    // The gear shows only while the settings window has content to open with.
+    const auto settingsReach = [this] { m_settings->setVisible(SettingsWindow::available()); };
+    connect(&SurfaceFactory::shared(), &SurfaceFactory::makersChanged, this, settingsReach);
+    settingsReach();
     m_layout->addWidget(m_status);
 
     connect(&model, &AppModel::snapshotChanged, this, &SidebarFoot::sync);

@@ -4,6 +4,7 @@
 #include "app/SingleInstance.h"
 #include "app/root/KeyWords.h"
 #include "app/root/ShellLabel.h"
+#include "app/root/SurfaceFactory.h"
 #include "app/sidebar/Destinations.h"
 #include "app/sidebar/ProductGroupView.h"
 #include "app/sidebar/SidebarFoot.h"
@@ -94,6 +95,7 @@ SidebarView::SidebarView(AppModel& model, ShellState& shell, UpdateController* u
     connect(&model, &AppModel::routeChanged, this, &SidebarView::syncSelection);
     connect(&model.products(), &ProductsStore::productsChanged, this, &SidebarView::syncProducts);
     connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, qOverload<>(&QWidget::update));
+    connect(&SurfaceFactory::shared(), &SurfaceFactory::makersChanged, this, &SidebarView::syncReach);
     sync();
 }
 
@@ -134,13 +136,16 @@ void SidebarView::buildHeader(QVBoxLayout* layout)
     row->addLayout(words);
     row->addStretch(1);
     row->addWidget(new SymbolGlyph(kit::Symbol::ChevronDown, 9, kit::colors::textFaint(), m_header));
-    connect(m_header, &QAbstractButton::clicked, this, [this] { m_model.navigation().navigate(Route::of(Route::Kind::Products)); });
+    connect(m_header, &QAbstractButton::clicked, this, [this] {
+        if (SurfaceFactory::shared().has(DetailScreen::AllProducts))
+            m_model.navigation().navigate(Route::of(Route::Kind::Products));
+    });
     holderLayout->addWidget(m_header);
     layout->addWidget(holder);
 
-    auto* searchHolder = new QWidget(this);
-    auto* searchLayout = column(searchHolder, 12, 0, 12, 12, 0);
-    m_search = new SearchField(searchHolder);
+    m_searchHolder = new QWidget(this);
+    auto* searchLayout = column(m_searchHolder, 12, 0, 12, 12, 0);
+    m_search = new SearchField(m_searchHolder);
     m_search->setObjectName(QStringLiteral("sidebarSearch"));
     m_search->setFixedHeight(31);
     auto* searchRow = rowLayout(m_search, 9, 0, 9, 0, 7);
@@ -152,12 +157,13 @@ void SidebarView::buildHeader(QVBoxLayout* layout)
     // Raising the flag again while the palette is open changes nothing.
     connect(m_search, &QAbstractButton::clicked, this, [this] { m_shell.setSearchPresented(true); });
     searchLayout->addWidget(m_search);
-    layout->addWidget(searchHolder);
+    layout->addWidget(m_searchHolder);
 }
 
 void SidebarView::buildDestinations(QVBoxLayout* layout)
 {
-    auto* holder = new QWidget(this);
+    m_destinationsHolder = new QWidget(this);
+    QWidget* holder = m_destinationsHolder;
     holder->setObjectName(QStringLiteral("destinations"));
     auto* list = column(holder, 8, 0, 8, 10, 1);
     m_skills = new kit::RowButton(false, 7, holder);
@@ -173,7 +179,10 @@ void SidebarView::buildDestinations(QVBoxLayout* layout)
     m_skillsText = new ShellLabel(13, QFont::Medium, kit::colors::textPrimary(), m_skills);
     row->addWidget(m_skillsText);
     row->addStretch(1);
-    connect(m_skills, &QAbstractButton::clicked, this, [this] { m_model.navigation().navigate(Route::of(Route::Kind::Skills)); });
+    connect(m_skills, &QAbstractButton::clicked, this, [this] {
+        if (SurfaceFactory::shared().has(DetailScreen::Skills))
+            m_model.navigation().navigate(Route::of(Route::Kind::Skills));
+    });
     list->addWidget(m_skills);
     m_destinations = new SidebarDestinations(m_model, holder);
     list->addWidget(m_destinations);
@@ -195,6 +204,22 @@ void SidebarView::sync()
     syncTexts();
     syncSelection();
     syncProducts();
+    syncReach();
+}
+
+void SidebarView::syncReach()
+{
+    const SurfaceFactory& factory = SurfaceFactory::shared();
+    // The header stays as the brand plate, looking as always; it takes clicks only once the
+    // all-products screen exists.
+    const bool allProducts = factory.has(DetailScreen::AllProducts);
+    m_header->setAttribute(Qt::WA_TransparentForMouseEvents, !allProducts);
+    m_header->setFocusPolicy(allProducts ? Qt::StrongFocus : Qt::NoFocus);
+    m_searchHolder->setVisible(factory.has(SurfaceFactory::Overlay::Palette));
+    m_skills->setVisible(factory.has(DetailScreen::Skills));
+    m_add->setVisible(factory.has(SurfaceFactory::Sheet::AddProduct));
+    m_destinations->syncReach();
+    m_destinationsHolder->setVisible(!m_skills->isHidden() || m_destinations->anyShown());
 }
 
 void SidebarView::syncTexts()

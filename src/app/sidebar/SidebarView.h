@@ -65,14 +65,18 @@ private:
     void syncTexts();
     void syncSelection();
     void syncProducts();
+    // Hides what would open a surface that is not built.
+    void syncReach();
     void setCollapsed(bool collapsed);
 
     AppModel& m_model;
     ShellState& m_shell;
     kit::RowButton* m_header = nullptr;
     ShellLabel* m_tag = nullptr;
+    QWidget* m_searchHolder = nullptr;
     SearchField* m_search = nullptr;
     ShellLabel* m_searchText = nullptr;
+    QWidget* m_destinationsHolder = nullptr;
     kit::RowButton* m_skills = nullptr;
     SymbolGlyph* m_skillsGlyph = nullptr;
     ShellLabel* m_skillsText = nullptr;

@@ -104,6 +104,8 @@ TEST(RootView, DetailScreensAreFreshPerIdentityAndFallBackForARemovedProduct)
 
 TEST(RootView, ToolbarTitleAndButtonsFollowTheModel)
 {
+    // The buttons and rows under test open these places.
+    test::StandInSurfaces surfaces;
     Window w(QStringLiteral("root-toolbar"));
     const QUuid a = w.product(QStringLiteral("<b>Bold</b> & plain"));
     app::RootView* root = w.root;
@@ -152,6 +154,8 @@ TEST(RootView, AppearanceButtonCyclesAndSaves)
 
 TEST(RootView, PaletteLiesAboveTheViewerAndGalleryAndGoesOnEscape)
 {
+    // The viewer under the palette is one an area provides.
+    test::StandInSurfaces surfaces;
     Window w(QStringLiteral("root-layers"));
     w.model.setReportViewer(ReportViewer{});
     w.shell.setSearchPresented(true);
@@ -169,6 +173,42 @@ TEST(RootView, PaletteLiesAboveTheViewerAndGalleryAndGoesOnEscape)
     // Shown again: a new one.
     w.shell.setSearchPresented(true);
     EXPECT_NE(w.root->overlay(SurfaceFactory::Overlay::Palette), nullptr);
+}
+
+// An overlay no area provides is never shown: its request goes as a dismissal would take it,
+// so nothing covers the window or keeps its commands off; once provided, it shows.
+TEST(RootView, AnOverlayNoAreaProvidesIsNeverShown)
+{
+    SurfaceFactory::shared().reset();
+    Window w(QStringLiteral("root-unbuilt-overlay"));
+    w.model.navigation().navigate(Route::product(w.product(QStringLiteral("A"))));
+    SurfaceFactory::shared().reset();
+    struct Case {
+        const char* name;
+        SurfaceFactory::Overlay which;
+        std::function<void()> ask;
+        std::function<bool()> asked;
+    };
+    const std::vector<Case> cases = {
+        {"report viewer", SurfaceFactory::Overlay::ReportViewer, [&] { w.model.setReportViewer(ReportViewer{}); },
+         [&] { return w.model.reportViewer().has_value(); }},
+        {"palette", SurfaceFactory::Overlay::Palette, [&] { w.shell.setSearchPresented(true); }, [&] { return w.shell.searchPresented(); }},
+    };
+    for (const Case& c : cases) {
+        c.ask();
+        EXPECT_EQ(w.root->overlay(c.which), nullptr) << c.name;
+        EXPECT_FALSE(c.asked()) << c.name;
+        EXPECT_TRUE(w.root->toolbar()->isVisibleTo(&w.window)) << c.name;
+        EXPECT_TRUE(w.shell.nothingPresented(w.model)) << c.name;
+
+        SurfaceFactory::shared().setOverlay(c.which, [](AppModel&, app::ShellState&, QWidget* parent) { return new QLabel(QStringLiteral("shown"), parent); });
+        c.ask();
+        ASSERT_NE(w.root->overlay(c.which), nullptr) << c.name;
+        EXPECT_TRUE(c.asked()) << c.name;
+        QTest::keyClick(w.root->overlay(c.which), Qt::Key_Escape);
+        EXPECT_FALSE(c.asked()) << c.name;
+    }
+    SurfaceFactory::shared().reset();
 }
 
 TEST(RootView, SheetsOpenOnAValueRebuildInPlaceAndClearOnEveryDismissal)
@@ -312,6 +352,10 @@ QStringList visibleTexts(QWidget& window)
 TEST(RootView, WhatTheUserSees)
 {
     SurfaceFactory::shared().reset();
+    // The destinations show once their screens are built.
+    for (auto screen : {app::DetailScreen::Skills, app::DetailScreen::Automations, app::DetailScreen::PipelineLibrary,
+                        app::DetailScreen::Browser})
+        SurfaceFactory::shared().setScreen(screen, [](AppModel&, const app::DetailChoice&, QWidget* parent) { return new QWidget(parent); });
     Window w(QStringLiteral("root-listing"));
     w.window.resize(1380, 900);
     const QUuid ledger = w.product(QStringLiteral("Ledger"));

@@ -119,6 +119,8 @@ TEST(SidebarDestinations, SubRoutesSelectTheirRow)
 }
 
 struct Rows {
+    // The rows and buttons under test open these places.
+    test::StandInSurfaces surfaces;
     test::AppModelFixture fixture;
     AppModel& model = *fixture.model;
     app::ShellState shell;

@@ -24,6 +24,8 @@ using app::SidebarView;
 namespace {
 
 struct Sidebar {
+    // The rows and buttons under test open these places.
+    test::StandInSurfaces surfaces;
     test::AppModelFixture fixture;
     AppModel& model = *fixture.model;
     app::ShellState shell;
