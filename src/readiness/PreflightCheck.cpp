@@ -1,8 +1,13 @@
 #include "readiness/PreflightCheck.h"
 
+#include "model/common/TextFormat.h"
 #include "model/common/UiText.h"
 
+#include <QCoreApplication>
+
 #include <array>
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace orvane {
@@ -25,6 +30,12 @@ QString translatedKey(const QString& key)
         return key;
     const QByteArray utf8 = key.toUtf8();
     return uiText(utf8.constData());
+}
+
+QString countedText(const char* english, qint64 count)
+{
+    const int n = static_cast<int>(std::clamp<qint64>(count, 0, std::numeric_limits<int>::max()));
+    return fillPlaceholders(QCoreApplication::translate("orvane", english, nullptr, n), {QString::number(count)});
 }
 
 QString PreflightCheck::title() const { return translatedKey(titleKey); }

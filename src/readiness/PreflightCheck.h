@@ -85,6 +85,8 @@ struct PreflightCheck {
 
 // Marks an English text as a key stored in a check and translated when shown.
 [[nodiscard]] inline QString textKey(const char* english) { return QString::fromUtf8(english); }
+// A counted text ("%lld folders") in the plural form the interface language gives `count`.
+[[nodiscard]] QString countedText(const char* english, qint64 count);
 // The translation of a stored key; the key itself when the tables have none.
 [[nodiscard]] QString translatedKey(const QString& key);
 

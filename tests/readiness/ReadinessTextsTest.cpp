@@ -17,7 +17,7 @@ QStringList readinessKeys()
 {
     QStringList keys = uiTextKeys(QStringLiteral("src/readiness"));
     const QDir sources(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/src/readiness"));
-    static const QRegularExpression call(QStringLiteral(R"re(textKey\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+))re"));
+    static const QRegularExpression call(QStringLiteral(R"re((?:textKey|countedText)\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+))re"));
     static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
     for (QDirIterator it(sources.path(), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
         QFile file(it.next());

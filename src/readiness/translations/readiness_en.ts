@@ -35,5 +35,25 @@
         <source>macOS blocked Codex</source>
         <translation>The system blocked Codex</translation>
     </message>
+    <message>
+        <source>only Apple's stand-in until the command line tools are installed</source>
+        <translation>only a stand-in until the command line tools are installed</translation>
+    </message>
+    <message>
+        <source>Screen Recording lets Orvane read a worker's output to tell you what it is doing.</source>
+        <translation>Reading the screen lets Orvane follow a worker's output to tell you what it is doing. On Wayland the desktop asks at each capture.</translation>
+    </message>
+    <message>
+        <source>The application used to be called Corvathane, and both files are still here. They are the same application, so which one opens — and which one keeps your permissions — is a coin toss. Move the older one to the Trash.</source>
+        <translation>The application used to be called Corvathane, and both launchers are still here. They start the same application, so which one the menu shows is a coin toss. Move the older one to the Trash.</translation>
+    </message>
+    <message>
+        <source>It was called Corvathane when you installed it, and an update keeps the file name it found. Everything works; only the icon in Applications says otherwise. Renaming it to Orvane.app is safe while the app is closed.</source>
+        <translation>It was called Corvathane when you installed it, and an update keeps the launcher it found. Everything works; only the entry in the applications menu says otherwise. Renaming it to orvane.desktop is safe while the app is closed.</translation>
+    </message>
+    <message>
+        <source>A worker holds no permission of its own, so Orvane clicks and types on its behalf. Granting this once to Orvane covers every project and survives rebuilds, because Orvane is signed. Orvane keeps a record of every action.</source>
+        <translation>A worker holds no permission of its own, so Orvane clicks and types on its behalf. This needs the desktop's accessibility bus (AT-SPI) switched on. Orvane keeps a record of every action.</translation>
+    </message>
 </context>
 </TS>

@@ -111,5 +111,293 @@
         <source>Codex does not answer</source>
         <translation>Codex не отвечает</translation>
     </message>
+    <message numerus="yes">
+        <source>%lld folders</source>
+        <translation>
+            <numerusform>%lld папка</numerusform>
+            <numerusform>%lld папки</numerusform>
+            <numerusform>%lld папок</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld leftover processes from earlier runs will be stopped first.</source>
+        <translation>
+            <numerusform>Сначала будет остановлен %lld процесс, оставшийся от прежних запусков.</numerusform>
+            <numerusform>Сначала будут остановлены %lld процесса, оставшиеся от прежних запусков.</numerusform>
+            <numerusform>Сначала будут остановлены %lld процессов, оставшихся от прежних запусков.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Cannot be replaced while %@.</source>
+        <translation>Нельзя заменить, пока %@.</translation>
+    </message>
+    <message>
+        <source>only Apple's stand-in until the command line tools are installed</source>
+        <translation>только заменитель, пока не установлены инструменты командной строки</translation>
+    </message>
+    <message>
+        <source>Orvane can watch its own workers</source>
+        <translation>Orvane может следить за своими исполнителями</translation>
+    </message>
+    <message>
+        <source>Screen Recording lets Orvane read a worker's output to tell you what it is doing.</source>
+        <translation>Доступ к экрану позволяет Orvane читать вывод исполнителя и рассказывать, что он делает.</translation>
+    </message>
+    <message>
+        <source>Orvane can reach you</source>
+        <translation>Orvane может до вас достучаться</translation>
+    </message>
+    <message>
+        <source>Orvane cannot notify you yet</source>
+        <translation>Orvane пока не может присылать вам уведомления</translation>
+    </message>
+    <message>
+        <source>How you hear about a finished report or a question while you are away.</source>
+        <translation>Так вы узнаёте о готовом отчёте или вопросе, когда вас нет рядом.</translation>
+    </message>
+    <message>
+        <source>Dictation works</source>
+        <translation>Диктовка работает</translation>
+    </message>
+    <message>
+        <source>Dictation needs the microphone</source>
+        <translation>Для диктовки нужен микрофон</translation>
+    </message>
+    <message>
+        <source>Only needed if you want to speak your requests instead of typing.</source>
+        <translation>Нужно, только если вы хотите произносить запросы, а не набирать их.</translation>
+    </message>
+    <message>
+        <source>GitHub is connected</source>
+        <translation>GitHub подключён</translation>
+    </message>
+    <message>
+        <source>Needed only for products that receive a pull request instead of a merge.</source>
+        <translation>Нужно только для продуктов, которые получают pull request вместо слияния.</translation>
+    </message>
+    <message>
+        <source>GitHub is not connected</source>
+        <translation>GitHub не подключён</translation>
+    </message>
+    <message>
+        <source>Needed only for products that receive a pull request instead of a merge. The command-line tool is not installed.</source>
+        <translation>Нужно только для продуктов, которые получают pull request вместо слияния. Инструмент командной строки не установлен.</translation>
+    </message>
+    <message>
+        <source>Needed only for products that receive a pull request instead of a merge. The tool is installed but no account is signed in.</source>
+        <translation>Нужно только для продуктов, которые получают pull request вместо слияния. Инструмент установлен, но вход в учётную запись не выполнен.</translation>
+    </message>
+    <message>
+        <source>Connected folders are readable</source>
+        <translation>Подключённые папки доступны для чтения</translation>
+    </message>
+    <message>
+        <source>Nothing is connected yet.</source>
+        <translation>Пока ничего не подключено.</translation>
+    </message>
+    <message>
+        <source>Orvane can reach everything your products point at.</source>
+        <translation>Orvane имеет доступ ко всему, на что указывают ваши продукты.</translation>
+    </message>
+    <message>
+        <source>Some folders cannot be read</source>
+        <translation>Некоторые папки не удаётся прочитать</translation>
+    </message>
+    <message>
+        <source>Only work in these folders is affected. Grant Orvane access, or disconnect what has moved.</source>
+        <translation>Это касается только работы в этих папках. Дайте Orvane доступ или отключите то, что переехало.</translation>
+    </message>
+    <message>
+        <source>Claude Code's trust in the folders cannot be read</source>
+        <translation>Не удаётся прочитать, каким папкам доверяет Claude Code</translation>
+    </message>
+    <message>
+        <source>Its settings file is there but cannot be read, so Orvane cannot tell whether a worker would stop at its trust question.</source>
+        <translation>Его файл настроек есть, но прочитать его не удаётся, поэтому Orvane не может сказать, остановится ли исполнитель на вопросе о доверии.</translation>
+    </message>
+    <message>
+        <source>Folders are trusted</source>
+        <translation>Папки доверенные</translation>
+    </message>
+    <message>
+        <source>Claude Code can start work in every connected folder without asking first.</source>
+        <translation>Claude Code может начать работу в каждой подключённой папке, ничего не спрашивая.</translation>
+    </message>
+    <message>
+        <source>Claude Code will ask about a folder</source>
+        <translation>Claude Code спросит о папке</translation>
+    </message>
+    <message>
+        <source>A worker cannot answer that dialog, so work in these folders would stop on it. Answering it here is the same yes.</source>
+        <translation>Исполнитель не может ответить на этот вопрос, поэтому работа в этих папках на нём остановится. Ответ здесь — то же самое «да».</translation>
+    </message>
+    <message>
+        <source>One copy of Orvane is installed</source>
+        <translation>Установлена одна копия Orvane</translation>
+    </message>
+    <message>
+        <source>Nothing left over from the name it used to have.</source>
+        <translation>Ничего не осталось от прежнего названия.</translation>
+    </message>
+    <message>
+        <source>Orvane is installed twice</source>
+        <translation>Orvane установлен дважды</translation>
+    </message>
+    <message>
+        <source>The application used to be called Corvathane, and both files are still here. They are the same application, so which one opens — and which one keeps your permissions — is a coin toss. Move the older one to the Trash.</source>
+        <translation>Раньше приложение называлось Corvathane, и оба файла всё ещё здесь. Это одно и то же приложение, так что какое из них откроется — дело случая. Переместите старый ярлык в корзину.</translation>
+    </message>
+    <message>
+        <source>Orvane still has its old name on disk</source>
+        <translation>На диске Orvane всё ещё носит старое название</translation>
+    </message>
+    <message>
+        <source>It was called Corvathane when you installed it, and an update keeps the file name it found. Everything works; only the icon in Applications says otherwise. Renaming it to Orvane.app is safe while the app is closed.</source>
+        <translation>При установке приложение называлось Corvathane, а обновление сохраняет найденное имя файла. Всё работает; только ярлык в меню приложений говорит иначе. Его можно безопасно переименовать, пока приложение закрыто.</translation>
+    </message>
+    <message>
+        <source>Orvane's browser is ready</source>
+        <translation>Браузер Orvane готов</translation>
+    </message>
+    <message>
+        <source>Runs open pages in a throwaway browser, and the sites you signed in to in Orvane's own, several at once, each in its own tabs — without asking you.</source>
+        <translation>Запуски открывают страницы в одноразовом браузере, а сайты, на которые вы вошли, — в собственном браузере Orvane, по несколько сразу, каждый в своих вкладках, ничего не спрашивая.</translation>
+    </message>
+    <message>
+        <source>No browser for web work</source>
+        <translation>Нет браузера для работы с вебом</translation>
+    </message>
+    <message>
+        <source>Browser work — checking a site, filling a console — needs a Chrome-family browser.</source>
+        <translation>Для работы в браузере — проверить сайт, заполнить консоль — нужен браузер семейства Chrome.</translation>
+    </message>
+    <message>
+        <source>Browser work is possible</source>
+        <translation>Работа в браузере возможна</translation>
+    </message>
+    <message>
+        <source>Orvane can open a real page, read it, and act on it.</source>
+        <translation>Orvane может открыть настоящую страницу, прочитать её и действовать на ней.</translation>
+    </message>
+    <message>
+        <source>Browser control is not wired up</source>
+        <translation>Управление браузером не настроено</translation>
+    </message>
+    <message>
+        <source>A browser is installed, but Orvane is not connected to it yet, so it cannot open pages for you.</source>
+        <translation>Браузер установлен, но Orvane ещё не подключён к нему, поэтому не может открывать для вас страницы.</translation>
+    </message>
+    <message>
+        <source>jq is installed</source>
+        <translation>jq установлен</translation>
+    </message>
+    <message>
+        <source>The engine reads and writes its own state through it. Without jq a run cannot start.</source>
+        <translation>Движок читает и записывает через него своё состояние. Без jq запуск не начнётся.</translation>
+    </message>
+    <message>
+        <source>python3 is available</source>
+        <translation>python3 доступен</translation>
+    </message>
+    <message>
+        <source>Most of the engine's own tooling is written in it.</source>
+        <translation>Большая часть собственных инструментов движка написана на нём.</translation>
+    </message>
+    <message>
+        <source>tmux is installed</source>
+        <translation>tmux установлен</translation>
+    </message>
+    <message>
+        <source>Each worker runs in its own session so a run survives the app closing.</source>
+        <translation>Каждый исполнитель работает в собственном сеансе, поэтому запуск переживёт закрытие приложения.</translation>
+    </message>
+    <message>
+        <source>git is available</source>
+        <translation>git доступен</translation>
+    </message>
+    <message>
+        <source>Needed to branch, diff and merge work.</source>
+        <translation>Нужен, чтобы ответвлять, сравнивать и сливать работу.</translation>
+    </message>
+    <message>
+        <source>The work engine is installed</source>
+        <translation>Рабочий движок установлен</translation>
+    </message>
+    <message>
+        <source>Running from your own checkout — your edits to it take effect directly.</source>
+        <translation>Работает из вашей собственной копии — ваши правки в ней действуют сразу.</translation>
+    </message>
+    <message>
+        <source>Orvane drives this to run and review work.</source>
+        <translation>Orvane управляет им, чтобы выполнять и проверять работу.</translation>
+    </message>
+    <message>
+        <source>The work engine is from an older version</source>
+        <translation>Рабочий движок из более старой версии</translation>
+    </message>
+    <message>
+        <source>Orvane calls it by name and reads its answers, so a mismatched copy misreports work. Install the one this version shipped with.</source>
+        <translation>Orvane вызывает его по имени и читает его ответы, поэтому несоответствующая копия искажает отчёты о работе. Установите тот, что поставляется с этой версией.</translation>
+    </message>
+    <message>
+        <source>The work engine is not installed yet</source>
+        <translation>Рабочий движок ещё не установлен</translation>
+    </message>
+    <message>
+        <source>It comes inside Orvane. Installing it also puts corvathane on your PATH for the terminal.</source>
+        <translation>Он поставляется внутри Orvane. Установка также добавляет corvathane в ваш PATH для терминала.</translation>
+    </message>
+    <message>
+        <source>The work engine is missing</source>
+        <translation>Рабочего движка нет</translation>
+    </message>
+    <message>
+        <source>Orvane cannot start any work without it.</source>
+        <translation>Без него Orvane не может начать никакой работы.</translation>
+    </message>
+    <message>
+        <source>A newer Codex is out</source>
+        <translation>Вышел более новый Codex</translation>
+    </message>
+    <message>
+        <source>New models reach the model menu only through a Codex that knows them. The update takes a minute and keeps your settings and sign-in.</source>
+        <translation>Новые модели появляются в меню моделей только через Codex, который их знает. Обновление займёт минуту и сохранит ваши настройки и вход.</translation>
+    </message>
+    <message>
+        <source>Codex is up to date</source>
+        <translation>Codex обновлён</translation>
+    </message>
+    <message>
+        <source>New models appear in the menu as soon as OpenAI adds them.</source>
+        <translation>Новые модели появляются в меню, как только OpenAI их добавляет.</translation>
+    </message>
+    <message>
+        <source>Claude Code has not been set up yet</source>
+        <translation>Claude Code ещё не настроен</translation>
+    </message>
+    <message>
+        <source>On its first start it waits for a colour theme to be picked, and a worker in the background cannot pick one, so no work would start. Finishing setup here keeps the default theme; /theme changes it later.</source>
+        <translation>При первом запуске он ждёт выбора цветовой темы, а исполнитель в фоне выбрать её не может, поэтому никакая работа не начнётся. Завершение настройки здесь оставляет тему по умолчанию; /theme сменит её позже.</translation>
+    </message>
+    <message>
+        <source>Claude Code is set up</source>
+        <translation>Claude Code настроен</translation>
+    </message>
+    <message>
+        <source>Its first-run questions are answered, so a worker goes straight to work.</source>
+        <translation>На вопросы первого запуска ответили, поэтому исполнитель сразу берётся за работу.</translation>
+    </message>
+    <message>
+        <source>A worker holds no permission of its own, so Orvane clicks and types on its behalf. Granting this once to Orvane covers every project and survives rebuilds, because Orvane is signed. Orvane keeps a record of every action.</source>
+        <translation>У исполнителя нет собственных разрешений, поэтому Orvane щёлкает и печатает за него. Для этого должна быть включена доступность рабочего стола (AT-SPI). Orvane записывает каждое действие.</translation>
+    </message>
+    <message>
+        <source>Workers can drive apps through Orvane</source>
+        <translation>Исполнители могут управлять приложениями через Orvane</translation>
+    </message>
+    <message>
+        <source>Workers cannot drive apps yet</source>
+        <translation>Исполнители пока не могут управлять приложениями</translation>
+    </message>
 </context>
 </TS>
