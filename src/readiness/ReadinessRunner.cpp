@@ -45,7 +45,7 @@ ProbeMemory StandardReadinessNeighbours::loadMemory()
     return ProbeMemory::load(*defaults);
 }
 
-struct ReadinessRunner::Run {
+struct ReadinessRunner::ProbePass {
     using Step = std::function<void(std::function<void()> next)>;
     QList<PreflightCheck> list;
     bool askLive = true;
@@ -92,7 +92,7 @@ void ReadinessRunner::run(UseMemory useMemory, std::function<void()> done)
     m_running = true;
     emit changed(Aspect::Running);
 
-    auto run = std::make_shared<Run>();
+    auto run = std::make_shared<ProbePass>();
     run->done = std::move(done);
     if (useMemory == UseMemory::Yes) {
         const auto oldest = m_memory.oldestVerdict({kClaudeAuth, kCodexAuth});
@@ -100,7 +100,7 @@ void ReadinessRunner::run(UseMemory useMemory, std::function<void()> done)
     }
 
     // Each step appends what its probe found and then lets the next one start.
-    Run* r = run.get();
+    ProbePass* r = run.get();
     auto one = [r](std::function<void()> next) {
         return [r, next = std::move(next)](PreflightCheck check) {
             r->list.append(std::move(check));
@@ -153,13 +153,13 @@ void ReadinessRunner::run(UseMemory useMemory, std::function<void()> done)
     advance(run);
 }
 
-void ReadinessRunner::advance(const std::shared_ptr<Run>& run)
+void ReadinessRunner::advance(const std::shared_ptr<ProbePass>& run)
 {
     if (run->next == run->steps.size()) {
         finish(run);
         return;
     }
-    const Run::Step& step = run->steps[run->next++];
+    const ProbePass::Step& step = run->steps[run->next++];
     auto answered = std::make_shared<bool>(false);
     step([this, alive = std::weak_ptr<bool>(m_alive), run, answered] {
         // A probe that answers twice does not run the rest twice.
@@ -170,7 +170,7 @@ void ReadinessRunner::advance(const std::shared_ptr<Run>& run)
     });
 }
 
-void ReadinessRunner::finish(const std::shared_ptr<Run>& run)
+void ReadinessRunner::finish(const std::shared_ptr<ProbePass>& run)
 {
     m_checks = std::move(run->list);
     emit changed(Aspect::Checks);

@@ -106,9 +106,9 @@ signals:
     void changed(orvane::ReadinessRunner::Aspect aspect);
 
 private:
-    struct Run;
-    void advance(const std::shared_ptr<Run>& run);
-    void finish(const std::shared_ptr<Run>& run);
+    struct ProbePass;
+    void advance(const std::shared_ptr<ProbePass>& run);
+    void finish(const std::shared_ptr<ProbePass>& run);
     void signInCheck(const QString& id, bool askLive, const std::function<void(ReadinessProbes::One)>& live,
                      ReadinessProbes::One done);
     void record(const QString& id, const PreflightCheck& check, const QDateTime& start);

@@ -55,5 +55,9 @@
         <source>A worker holds no permission of its own, so Orvane clicks and types on its behalf. Granting this once to Orvane covers every project and survives rebuilds, because Orvane is signed. Orvane keeps a record of every action.</source>
         <translation>A worker holds no permission of its own, so Orvane clicks and types on its behalf. This needs the desktop's accessibility bus (AT-SPI) switched on. Orvane keeps a record of every action.</translation>
     </message>
+    <message>
+        <source>Reveal in Finder</source>
+        <translation>Show in Files</translation>
+    </message>
 </context>
 </TS>

@@ -399,5 +399,145 @@
         <source>Workers cannot drive apps yet</source>
         <translation>Исполнители пока не могут управлять приложениями</translation>
     </message>
+    <message>
+        <source>A few things are missing</source>
+        <translation>Кое-чего не хватает</translation>
+    </message>
+    <message>
+        <source>A few things could not be checked</source>
+        <translation>Кое-что не удалось проверить</translation>
+    </message>
+    <message>
+        <source>Clear these now rather than at two in the morning, when nothing is there to click the dialog. Orvane will not start work while a required one is unresolved.</source>
+        <translation>Разберитесь с этим сейчас, а не в два часа ночи, когда некому будет нажать кнопку в диалоге. Orvane не начнёт работу, пока обязательное условие не выполнено.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Check again</source>
+        <translation>Проверить снова</translation>
+    </message>
+    <message>
+        <source>Checking…</source>
+        <translation>Проверяю…</translation>
+    </message>
+    <message>
+        <source>Claude Code then runs the hooks and tool servers these folders declare without asking first:</source>
+        <translation>После этого Claude Code будет запускать хуки и серверы инструментов, объявленные в этих папках, ничего не спрашивая:</translation>
+    </message>
+    <message>
+        <source>Close and install</source>
+        <translation>Закрыть и установить</translation>
+    </message>
+    <message>
+        <source>Close leftovers and install</source>
+        <translation>Закрыть остатки и установить</translation>
+    </message>
+    <message>
+        <source>Close what earlier runs left open and install the engine?</source>
+        <translation>Закрыть то, что оставили открытым прежние запуски, и установить движок?</translation>
+    </message>
+    <message>
+        <source>Everything an overnight run needs is in place. Nothing will stop the work to ask you for anything.</source>
+        <translation>Всё, что нужно для ночного запуска, на месте. Ничто не остановит работу, чтобы что-то у вас спросить.</translation>
+    </message>
+    <message>
+        <source>Finish setup</source>
+        <translation>Завершить настройку</translation>
+    </message>
+    <message>
+        <source>Install the engine</source>
+        <translation>Установить движок</translation>
+    </message>
+    <message>
+        <source>Install with apt</source>
+        <translation>Установить через apt</translation>
+    </message>
+    <message>
+        <source>Installing…</source>
+        <translation>Устанавливаю…</translation>
+    </message>
+    <message>
+        <source>Install…</source>
+        <translation>Установить…</translation>
+    </message>
+    <message>
+        <source>Most overnight work will run. Only the kinds of work named below are held back.</source>
+        <translation>Большая часть ночной работы выполнится. Задержаны только виды работы, названные ниже.</translation>
+    </message>
+    <message>
+        <source>Only work inside these folders is blocked. Everything else runs normally.</source>
+        <translation>Заблокирована только работа в этих папках. Всё остальное работает как обычно.</translation>
+    </message>
+    <message>
+        <source>Orvane is ready to work unattended</source>
+        <translation>Orvane готов работать без присмотра</translation>
+    </message>
+    <message>
+        <source>Orvane is ready, with limits</source>
+        <translation>Orvane готов, с ограничениями</translation>
+    </message>
+    <message>
+        <source>Reveal in Finder</source>
+        <translation>Показать в файловом менеджере</translation>
+    </message>
+    <message>
+        <source>Sign in…</source>
+        <translation>Войти…</translation>
+    </message>
+    <message>
+        <source>Stop %@ and install the engine?</source>
+        <translation>Остановить %@ и установить движок?</translation>
+    </message>
+    <message>
+        <source>Stop and install</source>
+        <translation>Остановить и установить</translation>
+    </message>
+    <message>
+        <source>Stop the running work and install</source>
+        <translation>Остановить текущую работу и установить</translation>
+    </message>
+    <message>
+        <source>Stop “%@” and install</source>
+        <translation>Остановить «%@» и установить</translation>
+    </message>
+    <message>
+        <source>Stopping…</source>
+        <translation>Останавливаю…</translation>
+    </message>
+    <message>
+        <source>Trust the folder</source>
+        <translation>Доверять папке</translation>
+    </message>
+    <message>
+        <source>Trust the folders</source>
+        <translation>Доверять папкам</translation>
+    </message>
+    <message>
+        <source>Trust these folders for Claude Code?</source>
+        <translation>Доверять этим папкам в Claude Code?</translation>
+    </message>
+    <message>
+        <source>Trust this folder for Claude Code?</source>
+        <translation>Доверять этой папке в Claude Code?</translation>
+    </message>
+    <message>
+        <source>Update Codex</source>
+        <translation>Обновить Codex</translation>
+    </message>
+    <message>
+        <source>Whatever it is answering right now stops there, and anything still waiting in its queue is dropped. The conversation itself is kept — send the message again afterwards.</source>
+        <translation>То, на что она сейчас отвечает, оборвётся, а всё, что ждёт в очереди, будет отброшено. Сам разговор сохранится — потом отправьте сообщение снова.</translation>
+    </message>
+    <message>
+        <source>Work that changes how something looks will not start — Orvane could not open the real screen to check it.</source>
+        <translation>Работа, которая меняет внешний вид чего-то, не начнётся — Orvane не смог открыть настоящий экран, чтобы это проверить.</translation>
+    </message>
+    <message>
+        <source>Work that must open a pull request will not start.</source>
+        <translation>Работа, которая должна открыть pull request, не начнётся.</translation>
+    </message>
 </context>
 </TS>

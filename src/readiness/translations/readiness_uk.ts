@@ -399,5 +399,145 @@
         <source>Workers cannot drive apps yet</source>
         <translation>Виконавці поки не можуть керувати програмами</translation>
     </message>
+    <message>
+        <source>A few things are missing</source>
+        <translation>Дечого бракує</translation>
+    </message>
+    <message>
+        <source>A few things could not be checked</source>
+        <translation>Дещо не вдалося перевірити</translation>
+    </message>
+    <message>
+        <source>Clear these now rather than at two in the morning, when nothing is there to click the dialog. Orvane will not start work while a required one is unresolved.</source>
+        <translation>Розберіться з цим зараз, а не о другій ночі, коли нікому буде натиснути кнопку в діалозі. Orvane не почне роботу, поки обов’язкову умову не виконано.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Скасувати</translation>
+    </message>
+    <message>
+        <source>Check again</source>
+        <translation>Перевірити знову</translation>
+    </message>
+    <message>
+        <source>Checking…</source>
+        <translation>Перевіряю…</translation>
+    </message>
+    <message>
+        <source>Claude Code then runs the hooks and tool servers these folders declare without asking first:</source>
+        <translation>Після цього Claude Code запускатиме хуки й сервери інструментів, оголошені в цих теках, нічого не питаючи:</translation>
+    </message>
+    <message>
+        <source>Close and install</source>
+        <translation>Закрити й встановити</translation>
+    </message>
+    <message>
+        <source>Close leftovers and install</source>
+        <translation>Закрити залишки й встановити</translation>
+    </message>
+    <message>
+        <source>Close what earlier runs left open and install the engine?</source>
+        <translation>Закрити те, що лишили відкритим попередні запуски, і встановити рушій?</translation>
+    </message>
+    <message>
+        <source>Everything an overnight run needs is in place. Nothing will stop the work to ask you for anything.</source>
+        <translation>Усе, що потрібно для нічного запуску, на місці. Ніщо не зупинить роботу, щоб щось у вас спитати.</translation>
+    </message>
+    <message>
+        <source>Finish setup</source>
+        <translation>Завершити налаштування</translation>
+    </message>
+    <message>
+        <source>Install the engine</source>
+        <translation>Встановити рушій</translation>
+    </message>
+    <message>
+        <source>Install with apt</source>
+        <translation>Встановити через apt</translation>
+    </message>
+    <message>
+        <source>Installing…</source>
+        <translation>Встановлюю…</translation>
+    </message>
+    <message>
+        <source>Install…</source>
+        <translation>Встановити…</translation>
+    </message>
+    <message>
+        <source>Most overnight work will run. Only the kinds of work named below are held back.</source>
+        <translation>Більшість нічної роботи виконається. Затримано лише види роботи, названі нижче.</translation>
+    </message>
+    <message>
+        <source>Only work inside these folders is blocked. Everything else runs normally.</source>
+        <translation>Заблоковано лише роботу в цих теках. Усе інше працює як завжди.</translation>
+    </message>
+    <message>
+        <source>Orvane is ready to work unattended</source>
+        <translation>Orvane готовий працювати без нагляду</translation>
+    </message>
+    <message>
+        <source>Orvane is ready, with limits</source>
+        <translation>Orvane готовий, з обмеженнями</translation>
+    </message>
+    <message>
+        <source>Reveal in Finder</source>
+        <translation>Показати у файловому менеджері</translation>
+    </message>
+    <message>
+        <source>Sign in…</source>
+        <translation>Увійти…</translation>
+    </message>
+    <message>
+        <source>Stop %@ and install the engine?</source>
+        <translation>Зупинити %@ і встановити рушій?</translation>
+    </message>
+    <message>
+        <source>Stop and install</source>
+        <translation>Зупинити й встановити</translation>
+    </message>
+    <message>
+        <source>Stop the running work and install</source>
+        <translation>Зупинити поточну роботу й встановити</translation>
+    </message>
+    <message>
+        <source>Stop “%@” and install</source>
+        <translation>Зупинити «%@» і встановити</translation>
+    </message>
+    <message>
+        <source>Stopping…</source>
+        <translation>Зупиняю…</translation>
+    </message>
+    <message>
+        <source>Trust the folder</source>
+        <translation>Довіряти теці</translation>
+    </message>
+    <message>
+        <source>Trust the folders</source>
+        <translation>Довіряти текам</translation>
+    </message>
+    <message>
+        <source>Trust these folders for Claude Code?</source>
+        <translation>Довіряти цим текам у Claude Code?</translation>
+    </message>
+    <message>
+        <source>Trust this folder for Claude Code?</source>
+        <translation>Довіряти цій теці в Claude Code?</translation>
+    </message>
+    <message>
+        <source>Update Codex</source>
+        <translation>Оновити Codex</translation>
+    </message>
+    <message>
+        <source>Whatever it is answering right now stops there, and anything still waiting in its queue is dropped. The conversation itself is kept — send the message again afterwards.</source>
+        <translation>Те, на що вона зараз відповідає, обірветься, а все, що чекає в черзі, буде відкинуто. Сама розмова збережеться — потім надішліть повідомлення знову.</translation>
+    </message>
+    <message>
+        <source>Work that changes how something looks will not start — Orvane could not open the real screen to check it.</source>
+        <translation>Робота, що змінює вигляд чогось, не почнеться — Orvane не зміг відкрити справжній екран, щоб це перевірити.</translation>
+    </message>
+    <message>
+        <source>Work that must open a pull request will not start.</source>
+        <translation>Робота, яка має відкрити pull request, не почнеться.</translation>
+    </message>
 </context>
 </TS>
