@@ -3,6 +3,7 @@
 #include "FakeTools.h"
 #include "readiness/CodexUpdate.h"
 #include "readiness/DesktopFacts.h"
+#include "readiness/ReadinessArea.h"
 #include "readiness/ReadinessRunner.h"
 #include "support/TestSupport.h"
 
@@ -180,4 +181,21 @@ TEST(MachineRunTest, ABareMachineSaysWhatIsMissingAndHoldsTheWork)
     EXPECT_EQ(gaps.pullRequests, QStringList{"GitHub is not connected"});
     EXPECT_EQ(gaps.appDriving, QStringList{"Workers cannot drive apps yet"});
     EXPECT_EQ(gaps.affectedWork, QStringList{"Claude Code will ask about a folder"});
+}
+
+TEST(ReadinessAreaTest, TheWiredAreaRunsEveryProbeWithTheTestsFakeAgentsAndRemembersTheirVerdicts)
+{
+    ModelView model;
+    ReadinessArea area(model);
+    ReadinessRunner& runner = area.runner();
+    const QList<PreflightCheck> checks = runOnce(runner);
+    ASSERT_GE(checks.size(), 17);
+    EXPECT_EQ(checks.first().id, QStringLiteral("engine"));
+    EXPECT_EQ(checks.last().id, QStringLiteral("mic"));
+    // The fake Claude answers with a sentence, which is no "ok"; the fake Codex answers.
+    EXPECT_EQ(find(checks, "claude-auth")->titleKey, QStringLiteral("Claude does not answer"));
+    EXPECT_EQ(find(checks, "codex-auth")->titleKey, QStringLiteral("Codex answers"));
+    const ProbeMemory kept = StandardReadinessNeighbours::loadMemory();
+    EXPECT_TRUE(kept.failedAt.contains(QStringLiteral("claude-auth")));
+    EXPECT_TRUE(kept.verdicts.contains(QStringLiteral("codex-auth")));
 }

@@ -290,3 +290,15 @@ TEST(ReadinessGapsTest, ListsOpenChecksByGateAndSkipsComfortsReadyAndChecking)
     EXPECT_EQ(idsOf(ReadinessRunner::unconfirmedOf(checks)), QStringList{"tool-git"});
     EXPECT_EQ(idsOf(ReadinessRunner::limitsOf(checks)), (QStringList{"gh", "folders", "ax", "mic"}));
 }
+
+TEST(ReadinessMemoryDefaultsTest, TheMemoryComesBackFromTheUserDefaultsAfterARelaunch)
+{
+    ProbeMemory memory;
+    memory.recordReady({QStringLiteral("claude-auth"), QStringLiteral("Claude answers"), QStringLiteral("d"), std::nullopt,
+                        ProbeMemory::fromStoredSeconds(800'000'000)});
+    StandardReadinessNeighbours standard;
+    standard.saveMemory(memory);
+    EXPECT_EQ(StandardReadinessNeighbours::loadMemory(), memory);
+    standard.saveMemory({});
+    EXPECT_EQ(StandardReadinessNeighbours::loadMemory(), ProbeMemory{});
+}
