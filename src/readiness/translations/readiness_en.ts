@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>Reveal in Finder</source>
-        <translation>Show in Files</translation>
+        <translation>Show in File Manager</translation>
     </message>
 </context>
 </TS>

@@ -417,7 +417,7 @@
     </message>
     <message>
         <source>Check again</source>
-        <translation>Проверить снова</translation>
+        <translation>Проверить ещё раз</translation>
     </message>
     <message>
         <source>Checking…</source>

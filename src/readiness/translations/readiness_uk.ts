@@ -417,7 +417,7 @@
     </message>
     <message>
         <source>Check again</source>
-        <translation>Перевірити знову</translation>
+        <translation>Перевірити ще раз</translation>
     </message>
     <message>
         <source>Checking…</source>
