@@ -199,3 +199,26 @@ TEST(ReadinessAreaTest, TheWiredAreaRunsEveryProbeWithTheTestsFakeAgentsAndRemem
     EXPECT_TRUE(kept.failedAt.contains(QStringLiteral("claude-auth")));
     EXPECT_TRUE(kept.verdicts.contains(QStringLiteral("codex-auth")));
 }
+
+TEST(MachineRunTest, ConnectedFoldersAreLookedAtOnDiskAndTheCallsKeepTheirLimits)
+{
+    Machine machine;
+    const QString base = makeTempDir(QStringLiteral("folders-on-disk"));
+    const QString real = base + QStringLiteral("/real");
+    const QString linked = base + QStringLiteral("/linked");
+    QDir().mkpath(real);
+    ASSERT_TRUE(QFile::link(real, linked));
+    machine.model.folders = {real, linked, base + QStringLiteral("/gone"), real};
+    MachineProbes probes(machine.model, machine.desktop, machine.setup());
+    std::optional<PreflightCheck> folders;
+    probes.folders([&](PreflightCheck check) { folders = check; });
+    waitFor("the folder check", [&] { return folders.has_value(); });
+    EXPECT_EQ(folders->status, PreflightCheck::Status::Missing);
+    EXPECT_EQ(folders->evidence, base + QStringLiteral("/gone")) << "a link to a folder reads as that folder";
+
+    const MachineProbes::Setup standard = MachineProbes::standardSetup();
+    EXPECT_EQ(standard.claudeLimit, std::chrono::seconds(45));
+    EXPECT_EQ(standard.codexLimit, std::chrono::seconds(90));
+    EXPECT_EQ(standard.gitHubLimit, std::chrono::seconds(25));
+    EXPECT_TRUE(standard.shell.extraEnv.empty()) << "the login PATH as it is";
+}
