@@ -6,6 +6,7 @@
 
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <functional>
 #include <vector>
