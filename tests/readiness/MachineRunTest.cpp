@@ -222,3 +222,15 @@ TEST(MachineRunTest, ConnectedFoldersAreLookedAtOnDiskAndTheCallsKeepTheirLimits
     EXPECT_EQ(standard.gitHubLimit, std::chrono::seconds(25));
     EXPECT_TRUE(standard.shell.extraEnv.empty()) << "the login PATH as it is";
 }
+
+TEST(MachineRunTest, GitHubWithoutGhOffersItsPackage)
+{
+    Machine machine;
+    MachineProbes probes(machine.model, machine.desktop, machine.setup());
+    std::optional<PreflightCheck> gh;
+    probes.gitHub([&](PreflightCheck check) { gh = check; });
+    waitFor("the GitHub check", [&] { return gh.has_value(); });
+    EXPECT_EQ(gh->titleKey, QStringLiteral("GitHub is not connected"));
+    EXPECT_EQ(gh->fix, PreflightFix::withItems(PreflightFix::Kind::InstallPackages, {"gh"}));
+    EXPECT_TRUE(gh->evidence->contains(QStringLiteral("gh"))) << gh->evidence->toStdString();
+}

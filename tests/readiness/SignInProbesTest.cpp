@@ -55,6 +55,8 @@ TEST(SignInProbesTest, ClaudeIsReadyOnlyWhenItsWholeAnswerIsOk)
         {"printf 'Error: spawn /opt/claude/bin/claude ENOENT\\n'; exit 1", "Claude will not run",
          "Error: spawn /opt/claude/bin/claude ENOENT"},
         {"exit 0", "Claude does not answer", ""},
+        {"printf 'Not logged in \\302\\267 Please run /login\\n'", "Claude is not signed in",
+         "Not logged in · Please run /login"},
     };
     FakeTools tools;
     for (const Case& c : cases) {
