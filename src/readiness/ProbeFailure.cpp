@@ -89,7 +89,9 @@ ProbeFailure ProbeFailures::classify(int exitCode, const QString& output)
         return ProbeFailure::NotOnPath;
     if (containsAny(lower, kBlockedPhrases))
         return ProbeFailure::BlockedBySystem;
-    if (lower.contains(QLatin1String("bad cpu type")) || lower.contains(QLatin1String("wrong architecture")))
+    // Linux says "exec format error" where macOS says "bad CPU type".
+    if (lower.contains(QLatin1String("bad cpu type")) || lower.contains(QLatin1String("wrong architecture"))
+        || lower.contains(QLatin1String("exec format error")))
         return ProbeFailure::WrongArchitecture;
     if (lower.contains(QLatin1String("enoent")) && lower.contains(QLatin1String("spawn")))
         return ProbeFailure::ExecutableMissing;

@@ -20,6 +20,7 @@ TEST(ProbeFailureTest, ClassifiesByTheFirstRuleThatHolds)
         {1, "“claude” cannot be opened because the developer cannot be verified. Please run /login", ProbeFailure::BlockedBySystem},
         {1, "zsh: BAD CPU TYPE in executable: claude", ProbeFailure::WrongArchitecture},
         {1, "exec format error: wrong architecture", ProbeFailure::WrongArchitecture},
+        {126, "zsh:1: exec format error: /usr/local/bin/claude", ProbeFailure::WrongArchitecture},
         {1, "Error: SPAWN /usr/lib/node_modules/@openai/codex/bin/codex ENOENT", ProbeFailure::ExecutableMissing},
         {1, "ENOENT: no such file", ProbeFailure::Unknown},
         {1, "ENOENT: not logged in", ProbeFailure::NotSignedIn},
