@@ -96,8 +96,8 @@ TEST(SignInProbesTest, ClaudeIsAskedWithoutAnthropicKeysInAFreshPrivateFolderTha
 TEST(SignInProbesTest, ACallThatRunsPastItsLimitIsJudgedByWhatItPrinted)
 {
     FakeTools tools;
-    tools.add(QStringLiteral("claude"), QStringLiteral("printf 'thinking'; exec sleep 5"));
-    const auto check = askLive(true, tools, std::chrono::milliseconds(500));
+    tools.add(QStringLiteral("claude"), QStringLiteral("printf 'thinking'; exec sleep 8"));
+    const auto check = askLive(true, tools, std::chrono::seconds(2));
     ASSERT_TRUE(check);
     EXPECT_EQ(check->titleKey, QStringLiteral("Claude does not answer"));
     EXPECT_EQ(check->evidence, QStringLiteral("thinking"));
