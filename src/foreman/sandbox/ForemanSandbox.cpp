@@ -1,6 +1,7 @@
 #include "foreman/sandbox/ForemanSandbox.h"
 
 #include "agents/WorkerActivity.h"
+#include "base/FilePaths.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -194,9 +195,16 @@ QStringList ForemanSandbox::bubblewrapArguments(const Paths& paths, const QStrin
     QStringList hidden{QStringLiteral("/home"), paths.home, QStringLiteral("/root"), QStringLiteral("/tmp"),
                        QStringLiteral("/media"), QStringLiteral("/run/media"), QStringLiteral("/mnt")};
     hidden.removeDuplicates();
+    QStringList emptied;
     for (const QString& folder : hidden) {
-        if (fence::exists(folder))
+        // A folder inside another hidden one is covered by it already.
+        const bool covered = std::any_of(hidden.begin(), hidden.end(), [&folder](const QString& other) {
+            return FilePaths::isInside(folder, other, FilePaths::FolderItself::Outside);
+        });
+        if (!covered && fence::exists(folder)) {
             args << QStringLiteral("--tmpfs") << folder;
+            emptied << folder;
+        }
     }
     const auto readOnly = [&args](const QString& path) {
         if (fence::exists(path))
@@ -229,6 +237,10 @@ QStringList ForemanSandbox::bubblewrapArguments(const Paths& paths, const QStrin
     readOnly(paths.realProduct);
     if (paths.product != paths.realProduct)
         readOnly(paths.product);
+    // Read-only once everything is bound: nothing written there could outlive the run anyway,
+    // but a write must fail where the fence says it may not happen.
+    for (const QString& folder : emptied)
+        args << QStringLiteral("--remount-ro") << folder;
     args << QStringLiteral("--chdir") << paths.product << QStringLiteral("--");
     return args;
 }
