@@ -19,10 +19,8 @@ std::optional<QString> ForemanFolder::productFolder(const std::optional<Product>
     if (!product)
         return std::nullopt;
     std::vector<Project> candidates;
-    for (const ProductResource& resource : product->resources) {
-        if (resource.access != ResourceAccess::Workspace || !resource.projectID)
-            continue;
-        if (std::optional<Project> project = projects.project(*resource.projectID))
+    for (const QUuid& id : product->workspaceProjectIDs()) {
+        if (std::optional<Project> project = projects.project(id))
             candidates.push_back(std::move(*project));
     }
     std::optional<Project> chosen;
