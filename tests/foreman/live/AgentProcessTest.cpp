@@ -97,8 +97,10 @@ TEST(AgentProcess, WritesArriveInOrderAndAfterTheEndAreDropped)
     Recorded out;
     record(process, out);
     // Ignores TERM, so only the closed input ends it: every queued line came first.
-    ASSERT_TRUE(process.start(shell(u("trap '' TERM; cat"))));
-    QStringList sent;
+    ASSERT_TRUE(process.start(shell(u("trap '' TERM; echo ready; cat"))));
+    // TERM comes with the closing; the shell must have set its trap by then.
+    ASSERT_TRUE(waitFor("the trap set", [&] { return !out.lines.isEmpty(); }));
+    QStringList sent{u("ready")};
     for (int i = 0; i < 200; ++i) {
         sent << QStringLiteral("line %1 ").arg(i) + QString(300, u'x');
         process.write(sent.last());
