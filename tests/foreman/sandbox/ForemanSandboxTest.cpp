@@ -1,5 +1,6 @@
 #include "foreman/live/AgentProcess.h"
 #include "foreman/sandbox/ForemanSandbox.h"
+#include "foreman/sandbox/SandboxedLauncher.h"
 
 #include "support/TestSupport.h"
 
@@ -123,6 +124,29 @@ TEST(ForemanSandboxFence, TheProductIsReadableAndTheRestOfTheHomeIsNot)
     EXPECT_FALSE(QFile::exists(home + u("/new.txt")));
     EXPECT_FALSE(QFile::exists(product + u("/inside-new.txt")));
     EXPECT_EQ(readFile(home + u("/secret.txt")), "secret text\n");
+}
+
+} // namespace
+} // namespace orvane::test
+
+namespace orvane::test {
+namespace {
+
+// Tokens of other services and the Anthropic keys never reach the fenced agent.
+TEST(ForemanSandboxEnvironment, OnlyTheAllowedVariablesPass)
+{
+    QProcessEnvironment environment;
+    for (const char* name : {"HOME", "USER", "LANG", "LC_ALL", "TERM", "XDG_CONFIG_HOME", "CLAUDE_CONFIG_DIR", "HTTPS_PROXY",
+                             "PATH", "ANTHROPIC_API_KEY", "ANTHROPIC_AUTH_TOKEN", "GITHUB_TOKEN", "AWS_SECRET_ACCESS_KEY",
+                             "SSH_AUTH_SOCK", "OPENAI_API_KEY"})
+        environment.insert(QString::fromLatin1(name), u("value"));
+    QStringList names;
+    for (const QString& variable : SandboxedLauncher::allowedEnvironment(environment, u("/opt/bin:/usr/bin")))
+        names << variable.section(u'=', 0, 0);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{u("CLAUDE_CONFIG_DIR"), u("HOME"), u("HTTPS_PROXY"), u("LANG"), u("LC_ALL"), u("PATH"),
+                                  u("TERM"), u("USER"), u("XDG_CONFIG_HOME")}));
+    EXPECT_TRUE(SandboxedLauncher::allowedEnvironment(environment, u("/opt/bin:/usr/bin")).contains(u("PATH=/opt/bin:/usr/bin")));
 }
 
 } // namespace
