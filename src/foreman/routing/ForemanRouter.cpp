@@ -1,6 +1,7 @@
 #include "foreman/routing/ForemanRouter.h"
 
 #include "base/FilePaths.h"
+#include "foreman/ForemanRedaction.h"
 
 #include <QStringList>
 
@@ -169,9 +170,9 @@ QString ForemanRouter::recentReplies(const RoutingFacts& facts, int limit)
     QStringList lines;
     for (const RoutingFacts::Reply& reply : facts.product->entries) {
         if (reply.kind == Kind::User)
-            lines << routertext::u("Користувач: ") + reply.text;
+            lines << routertext::u("Користувач: ") + ForemanRedaction::redact(reply.text);
         else if (reply.kind == Kind::Foreman || reply.kind == Kind::Codex)
-            lines << routertext::u("Бригадир: ") + reply.text;
+            lines << routertext::u("Бригадир: ") + ForemanRedaction::redact(reply.text);
     }
     if (lines.isEmpty())
         return empty;
@@ -183,7 +184,8 @@ QString ForemanRouter::prompt(const QString& message, const RoutingFacts& facts)
     using routertext::u;
     return instructions() + stateBlock(facts) + u("\n\n=== ПАМʼЯТЬ ПРО ПРОДУКТ (реальна, довготривала) ===\n")
            + productMemory(facts) + u("\n\n=== ОСТАННІ РЕПЛІКИ ЦЬОГО ПРОДУКТУ (найновіші внизу) ===\n")
-           + recentReplies(facts, kRecentReplies) + u("\n\n=== НОВЕ ПОВІДОМЛЕННЯ ДИРЕКТОРА ===\n") + message;
+           + recentReplies(facts, kRecentReplies) + u("\n\n=== НОВЕ ПОВІДОМЛЕННЯ ДИРЕКТОРА ===\n")
+           + ForemanRedaction::redact(message);
 }
 
 } // namespace orvane

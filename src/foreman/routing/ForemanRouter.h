@@ -16,7 +16,7 @@ public:
     static constexpr int kListedFinished = 5;
 
     // The whole prompt: instructions, state, product memory, recent replies and the
-    // message exactly as given.
+    // message as given; what looks like a secret in the chat's words is hidden first.
     [[nodiscard]] static QString prompt(const QString& message, const RoutingFacts& facts);
     [[nodiscard]] static QString stateBlock(const RoutingFacts& facts);
     // Empty when no product is current.

@@ -2,6 +2,7 @@
 
 #include "base/FilePaths.h"
 #include "core/AppModel.h"
+#include "foreman/ForemanRedaction.h"
 #include "foreman/pool/ForemanPool.h"
 #include "foreman/session/ForemanSession.h"
 #include "model/common/UiText.h"
@@ -117,7 +118,8 @@ QString ForemanChatTurn::foremanPrompt(const QString& text, const Product& produ
         }
         lines << QString();
     }
-    lines << u("<стан зміни>") << m_neighbours.stateSummary() << u("</стан зміни>") << QString() << text;
+    lines << u("<стан зміни>") << m_neighbours.stateSummary() << u("</стан зміни>") << QString()
+          << ForemanRedaction::redact(text);
     return lines.join(u'\n');
 }
 

@@ -122,6 +122,15 @@ TEST(ForemanRouter, PromptJoinsTheBlocksAndKeepsTheMessageAsGiven)
         }
     }
     EXPECT_GT(ForemanRouter::instructions().toUtf8().size(), 5000);
+
+    // Secrets in the chat's words never reach the model.
+    RoutingFacts talk;
+    talk.product = RoutingFacts::ProductFacts{};
+    talk.product->entries = {{ConversationEntry::Kind::User, u("password: hunter2")}};
+    const QString guarded = ForemanRouter::prompt(u("push with https://ann:tok@github.com/x.git"), talk);
+    EXPECT_TRUE(guarded.endsWith(u("https://«сховано»@github.com/x.git")));
+    EXPECT_TRUE(guarded.contains(u("Користувач: password=«сховано»")));
+    EXPECT_FALSE(guarded.contains(u("hunter2")));
 }
 
 } // namespace
