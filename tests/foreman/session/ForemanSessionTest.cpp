@@ -250,6 +250,48 @@ TEST(ForemanSession, AFailedResultFailsTheTurnWithoutTheFailureBlock)
         EXPECT_NE(block.id, u("session-died"));
 }
 
+TEST(ForemanSession, ProgressIsPublishedAtMostOncePerThrottle)
+{
+    SessionRig rig;
+    // A tool call and then the answer: two changes of the blocks at one moment of the clock.
+    rig.session.send(u("[tool] look"));
+    ASSERT_TRUE(rig.waitForUpdates(Kind::Finished, 1));
+    ASSERT_EQ(rig.log.count(Kind::Turn), 1);
+    const ForemanUpdate first = rig.log.of(Kind::Turn)[0];
+    ASSERT_EQ(first.blocks.size(), 1u);
+    EXPECT_EQ(first.blocks[0].kind, ConversationBlock::Kind::Activity);
+    // The change the throttle held back arrives with the end.
+    const ForemanUpdate finished = rig.log.of(Kind::Finished)[0];
+    ASSERT_EQ(finished.blocks.size(), 2u);
+    EXPECT_EQ(finished.blocks[1].text, answerTo(u("[tool] look")));
+}
+
+TEST(ForemanSession, TheWatchdogRepublishesAVisibleTurn)
+{
+    ForemanSessionTiming timing;
+    timing.watchdogPeriod = std::chrono::milliseconds(20);
+    SessionRig rig(std::nullopt, timing);
+    rig.session.send(u("[tool] [hold]"));
+    // The clock stands still: the tool's result waits behind the throttle, and only the
+    // heartbeat publishes it, then the same blocks again.
+    const auto doneAt = [&]() -> std::optional<std::size_t> {
+        const std::vector<ForemanUpdate> turns = rig.log.of(Kind::Turn);
+        for (std::size_t i = 0; i < turns.size(); ++i) {
+            if (turns[i].blocks.size() == 1 && turns[i].blocks[0].activity
+                && turns[i].blocks[0].activity->status == BlockActivity::Status::Done)
+                return i;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitFor("the held change and one more heartbeat", [&] {
+        return doneAt() && rig.log.count(Kind::Turn) > static_cast<qsizetype>(*doneAt()) + 1;
+    }));
+    const std::vector<ForemanUpdate> turns = rig.log.of(Kind::Turn);
+    EXPECT_EQ(turns[0].blocks[0].activity->status, BlockActivity::Status::Running);
+    EXPECT_EQ(turns[*doneAt() + 1].blocks, turns[*doneAt()].blocks);
+    EXPECT_EQ(rig.log.count(Kind::Finished), 0);
+}
+
 // The whole road: bubblewrap, the fence and the fake claude answering inside it.
 TEST(ForemanSessionFenced, AnswersInsideTheFenceAndIsRefusedWithoutBubblewrap)
 {
