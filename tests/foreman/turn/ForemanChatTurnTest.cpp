@@ -180,6 +180,32 @@ TEST(ForemanChatTurn, AFailedTurnKeepsItsBlocksAndBriefsAgain)
     EXPECT_TRUE(rig.turn->foremanPrompt(u("again"), rig.product, rig.key()).startsWith(ForemanChatTurn::instructions()));
 }
 
+TEST(ForemanChatTurn, AStreamingAnswerIsSavedAtMostEveryFiveSeconds)
+{
+    TurnRig rig;
+    rig.turn->askForeman(u("[tool] [hold] look"), rig.product, std::nullopt, kNow);
+    ASSERT_TRUE(waitFor("the session's first progress", [&] { return !rig.foremanEntries()[0].blocks.empty(); }));
+    const QUuid entry = rig.foremanEntries()[0].id;
+    const auto text = [&] { return rig.model->conversations().entry(entry)->text; };
+    const auto blocks = [&] { return rig.model->conversations().entry(entry)->blocks; };
+    const auto streamed = [](const char* words) {
+        ForemanUpdate update;
+        update.kind = ForemanUpdate::Kind::Turn;
+        update.blocks = {ConversationBlock::make(u("t1"), ConversationBlock::Kind::Markdown, u(words))};
+        return update;
+    };
+    rig.now = kNow.addSecs(100);
+    rig.turn->applyForemanUpdate(streamed("one"), rig.key());
+    EXPECT_EQ(text(), u("one"));
+    rig.now = rig.now.addSecs(5); // not more than five seconds: the blocks only
+    rig.turn->applyForemanUpdate(streamed("one two"), rig.key());
+    EXPECT_EQ(blocks()[0].text, u("one two"));
+    EXPECT_EQ(text(), u("one"));
+    rig.now = rig.now.addMSecs(1);
+    rig.turn->applyForemanUpdate(streamed("one two three"), rig.key());
+    EXPECT_EQ(text(), u("one two three"));
+}
+
 TEST(ForemanChatTurn, TheBriefingOfABareOrRemovedProduct)
 {
     TurnRig rig;
