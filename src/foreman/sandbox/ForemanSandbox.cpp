@@ -110,6 +110,20 @@ QString ForemanSandbox::transcriptFolder(const Paths& paths)
     return paths.home + QStringLiteral("/.claude/projects/") + WorkerActivity::projectSlug(paths.realProduct);
 }
 
+QStringList ForemanSandbox::claudeStorage()
+{
+    return {QStringLiteral("sessions"), QStringLiteral("debug"), QStringLiteral("cache"), QStringLiteral("session-env"),
+            QStringLiteral("paste-cache")};
+}
+
+void ForemanSandbox::makeClaudeStorage(const Paths& paths)
+{
+    for (const QString& name : claudeStorage()) {
+        QDir().mkpath(paths.home + QStringLiteral("/.claude/") + name);
+        QDir().mkpath(paths.claudeFolder + u'/' + name);
+    }
+}
+
 QStringList ForemanSandbox::writableFolders(const Paths& paths)
 {
     QStringList out;
@@ -233,6 +247,11 @@ QStringList ForemanSandbox::bubblewrapArguments(const Paths& paths, const QStrin
         const bool ownFolder = folder.startsWith(claudeHome + u'/') || folder.startsWith(QStringLiteral("/tmp/claude-"));
         if (ownFolder)
             writable(folder);
+    }
+    // Claude Code keeps the same folders in its configuration folder when that is elsewhere.
+    if (paths.claudeFolder != claudeHome) {
+        for (const QString& name : claudeStorage())
+            writable(paths.claudeFolder + u'/' + name);
     }
     readOnly(paths.realProduct);
     if (paths.product != paths.realProduct)

@@ -43,6 +43,11 @@ public:
     // scratch folders first; the profile's path, or none when it could not be written.
     [[nodiscard]] static std::optional<QString> writeProfile(const Paths& paths, const QString& baseFolder);
 
+    // The folders Claude Code writes its own sessions, logs and caches to.
+    [[nodiscard]] static QStringList claudeStorage();
+    // Creates them, so that the fence can bind them writable; failures are ignored.
+    static void makeClaudeStorage(const Paths& paths);
+
     // The bubblewrap program on the PATH value; none when there is none.
     [[nodiscard]] static std::optional<QString> bubblewrap(const QString& pathValue);
     // The arguments of bubblewrap up to and including "--": the whole file system read-only,

@@ -59,6 +59,7 @@ std::unique_ptr<AgentProcess> SandboxedLauncher::launch(const QString& folder, c
         qCWarning(lcLifecycle) << "foreman: the sandbox profile could not be written";
         return nullptr;
     }
+    ForemanSandbox::makeClaudeStorage(paths);
     AgentProcess::Launch launch;
     launch.program = QStringLiteral("/bin/zsh");
     launch.arguments = QStringList{QStringLiteral("-lc"), QStringLiteral("exec \"$@\""), QStringLiteral("qv"), *bwrap}

@@ -96,12 +96,15 @@ TEST(ForemanSandboxFence, TheProductIsReadableAndTheRestOfTheHomeIsNot)
     writeFile(home + u("/.local/share/keyrings/login.keyring"), "keys\n");
 
     const ForemanSandbox::Paths paths = ForemanSandbox::pathsFor(product);
+    ForemanSandbox::makeClaudeStorage(paths);
     const QString script = u(
         "cat inside.txt; "
         "cat \"$HOME/secret.txt\" 2>/dev/null || echo secret-unreadable; "
         "cat \"$HOME/.local/share/keyrings/login.keyring\" 2>/dev/null || echo keyring-unreadable; "
         "(echo x > \"$HOME/new.txt\") 2>/dev/null && echo home-written || echo home-unwritable; "
-        "(echo x > inside-new.txt) 2>/dev/null && echo product-written || echo product-unwritable");
+        "(echo x > inside-new.txt) 2>/dev/null && echo product-written || echo product-unwritable; "
+        "(echo x > \"$HOME/.claude/sessions/s.json\") 2>/dev/null && echo sessions-written || echo sessions-unwritable; "
+        "(echo x > \"$HOME/.claude/settings.json\") 2>/dev/null && echo settings-written || echo settings-unwritable");
     AgentProcess process;
     QStringList lines;
     bool ended = false;
@@ -119,11 +122,13 @@ TEST(ForemanSandboxFence, TheProductIsReadableAndTheRestOfTheHomeIsNot)
     ASSERT_TRUE(process.start(launch));
     ASSERT_TRUE(waitFor("the fenced command", [&] { return ended; }));
     EXPECT_EQ(lines, (QStringList{u("product text"), u("secret-unreadable"), u("keyring-unreadable"), u("home-unwritable"),
-                                  u("product-unwritable")}))
+                                  u("product-unwritable"), u("sessions-written"), u("settings-unwritable")}))
         << errorText.toStdString();
     EXPECT_FALSE(QFile::exists(home + u("/new.txt")));
     EXPECT_FALSE(QFile::exists(product + u("/inside-new.txt")));
     EXPECT_EQ(readFile(home + u("/secret.txt")), "secret text\n");
+    // Claude Code's own session storage is the home's, not a throwaway copy.
+    EXPECT_EQ(readFile(home + u("/.claude/sessions/s.json")), "x\n");
 }
 
 } // namespace
