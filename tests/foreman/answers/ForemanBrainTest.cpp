@@ -65,8 +65,9 @@ TEST(ForemanBrain, AnswersShortQuestionsByTheFirstGroupThatMatches)
     for (const Case& c : cases) {
         const std::optional<ForemanBrain::Reply> reply = rig.brain->reply(c.message, std::nullopt);
         EXPECT_EQ(reply ? std::optional<QString>(reply->text) : std::nullopt, c.answer) << c.name;
-        if (reply)
+        if (reply) {
             EXPECT_FALSE(reply->ranAction) << c.name;
+        }
     }
 }
 
