@@ -87,5 +87,41 @@
         <source>No chat is working in that project now.</source>
         <translation>Сейчас в этом проекте не работает ни один чат.</translation>
     </message>
+    <message>
+        <source>Decided: %lld of %lld</source>
+        <translation>Решено: %lld из %lld</translation>
+    </message>
+    <message>
+        <source>sent at %@</source>
+        <translation>отправлено в %@</translation>
+    </message>
+    <message>
+        <source>This is what you sent. Change anything to send a correction.</source>
+        <translation>Это то, что вы отправили. Измените что угодно, чтобы отправить исправление.</translation>
+    </message>
+    <message>
+        <source>Undecided items stay undecided: nothing is started on them.</source>
+        <translation>Нерешённые пункты остаются нерешёнными: за них никто не берётся.</translation>
+    </message>
+    <message>
+        <source>Send a correction</source>
+        <translation>Отправить исправление</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Отправить</translation>
+    </message>
+    <message>
+        <source>This goes to the chat “%@” as your message</source>
+        <translation>Это уйдёт в чат «%@» как ваше сообщение</translation>
+    </message>
+    <message>
+        <source>This goes to the report's chat as your message</source>
+        <translation>Это уйдёт в чат отчёта как ваше сообщение</translation>
+    </message>
+    <message>
+        <source>Decisions sent to the chat.</source>
+        <translation>Решения отправлены в чат.</translation>
+    </message>
 </context>
 </TS>

@@ -87,5 +87,41 @@
         <source>No chat is working in that project now.</source>
         <translation>Зараз у цьому проєкті не працює жоден чат.</translation>
     </message>
+    <message>
+        <source>Decided: %lld of %lld</source>
+        <translation>Вирішено: %lld з %lld</translation>
+    </message>
+    <message>
+        <source>sent at %@</source>
+        <translation>надіслано о %@</translation>
+    </message>
+    <message>
+        <source>This is what you sent. Change anything to send a correction.</source>
+        <translation>Це те, що ви надіслали. Змініть будь-що, щоб надіслати виправлення.</translation>
+    </message>
+    <message>
+        <source>Undecided items stay undecided: nothing is started on them.</source>
+        <translation>Невирішені пункти лишаються невирішеними: за них ніхто не береться.</translation>
+    </message>
+    <message>
+        <source>Send a correction</source>
+        <translation>Надіслати виправлення</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Надіслати</translation>
+    </message>
+    <message>
+        <source>This goes to the chat “%@” as your message</source>
+        <translation>Це піде в чат «%@» як ваше повідомлення</translation>
+    </message>
+    <message>
+        <source>This goes to the report's chat as your message</source>
+        <translation>Це піде в чат звіту як ваше повідомлення</translation>
+    </message>
+    <message>
+        <source>Decisions sent to the chat.</source>
+        <translation>Рішення надіслано в чат.</translation>
+    </message>
 </context>
 </TS>
