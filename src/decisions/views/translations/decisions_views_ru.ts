@@ -51,5 +51,49 @@
         <source>What else to keep in mind, where to start</source>
         <translation>Что ещё учесть, с чего начать</translation>
     </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Save as PDF</source>
+        <translation>Сохранить как PDF</translation>
+    </message>
+    <message>
+        <source>Reveal the report folder</source>
+        <translation>Показать папку отчёта</translation>
+    </message>
+    <message>
+        <source>Open in a browser</source>
+        <translation>Открыть в браузере</translation>
+    </message>
+    <message>
+        <source>Questions for you</source>
+        <translation>Вопросы к вам</translation>
+    </message>
+    <message>
+        <source>One task · one report</source>
+        <translation>Одна задача · один отчёт</translation>
+    </message>
+    <message>
+        <source>Recorded result</source>
+        <translation>Записанный результат</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Exporting…</source>
+        <translation>Экспортирую…</translation>
+    </message>
+    <message>
+        <source>Saved the PDF</source>
+        <translation>PDF сохранён</translation>
+    </message>
+    <message>
+        <source>Could not save the PDF</source>
+        <translation>Не удалось сохранить PDF</translation>
+    </message>
 </context>
 </TS>

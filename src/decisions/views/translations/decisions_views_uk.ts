@@ -51,5 +51,49 @@
         <source>What else to keep in mind, where to start</source>
         <translation>Що ще врахувати, з чого почати</translation>
     </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрити</translation>
+    </message>
+    <message>
+        <source>Save as PDF</source>
+        <translation>Зберегти як PDF</translation>
+    </message>
+    <message>
+        <source>Reveal the report folder</source>
+        <translation>Показати теку звіту</translation>
+    </message>
+    <message>
+        <source>Open in a browser</source>
+        <translation>Відкрити в браузері</translation>
+    </message>
+    <message>
+        <source>Questions for you</source>
+        <translation>Питання до вас</translation>
+    </message>
+    <message>
+        <source>One task · one report</source>
+        <translation>Одна задача · один звіт</translation>
+    </message>
+    <message>
+        <source>Recorded result</source>
+        <translation>Записаний результат</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Exporting…</source>
+        <translation>Експортую…</translation>
+    </message>
+    <message>
+        <source>Saved the PDF</source>
+        <translation>PDF збережено</translation>
+    </message>
+    <message>
+        <source>Could not save the PDF</source>
+        <translation>Не вдалося зберегти PDF</translation>
+    </message>
 </context>
 </TS>
