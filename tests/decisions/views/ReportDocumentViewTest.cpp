@@ -127,10 +127,11 @@ TEST(ReportDocumentView, WebLinksGoOutsideAndPagesOfTheFolderOpenInside)
     // Showing the report again brings it back from the page the reader went on to.
     browser->showReport(QUrl::fromLocalFile(folder + u("/./report.html")));
     EXPECT_TRUE(browser->toPlainText().contains(u("Work done")));
-    EXPECT_FALSE(browser->loadResource(QTextDocument::HtmlResource,
-                                       QUrl::fromLocalFile(QFileInfo(folder).absolutePath() + u("/x.html")))
-                     .isValid())
+    const QString outside = makeTempDir(u("viewer-links-outside")) + u("/x.html");
+    writeFile(outside, "<p>not the report's</p>");
+    EXPECT_FALSE(browser->loadResource(QTextDocument::HtmlResource, QUrl::fromLocalFile(outside)).isValid())
         << "nothing is read from outside the report's folder";
+    EXPECT_TRUE(browser->loadResource(QTextDocument::HtmlResource, QUrl(u("more.html"))).isValid());
 }
 
 TEST(ReportDocumentView, MarkdownShowsInTheProseViewAndBothExportToPdf)
