@@ -5,6 +5,7 @@
 #include "persistence/TimeWords.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,30 @@ TEST(DecisionPanelState, WithoutAChatTheSheetSaysTheReportsChat)
     broken.load();
     EXPECT_FALSE(broken.set().has_value());
     EXPECT_EQ(broken.problem(), std::nullopt) << "an unreadable file is not reported";
+}
+
+} // namespace orvane::test
+
+namespace orvane::test {
+
+TEST(DecisionPanelState, AnotherReportIsSetUpAfresh)
+{
+    PanelWorld world(u("panel-switch"));
+    const QString other = makeTempDir(u("panel-switch-other")) + u("/other.html");
+    writeFile(other, "<p>other</p>");
+    writeFile(QFileInfo(other).dir().filePath(u("decisions.json")), threeItems("Other plan"));
+    world.fixture.desk->logs().saveDraft(DecisionAnswers{{{u("b"), u("Orbit")}}, {}, {}}, other);
+
+    DecisionPanelState state(*world.fixture.desk, world.report);
+    state.load();
+    state.choose(u("a"), u("Yes"));
+    state.askToSend();
+    state.setReportPath(other);
+    EXPECT_FALSE(state.confirming());
+    EXPECT_EQ(state.set()->title, u("Other plan"));
+    EXPECT_EQ(state.answers(), (DecisionAnswers{{{u("b"), u("Orbit")}}, {}, {}})) << "the other report's own draft";
+    state.setReportPath(world.report);
+    EXPECT_EQ(state.answers().choices.value(u("a")), u("Yes")) << "and back: the first report's draft";
 }
 
 } // namespace orvane::test
