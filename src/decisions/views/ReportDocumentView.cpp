@@ -230,16 +230,16 @@ void ReportDocumentView::exportPdf()
     m_pdf->setText(uiText("Save as PDF"));
     m_pdf->setEnabled(true);
     if (saved)
-        postNotice(uiText("Saved the PDF"), true);
+        postNotice(uiText("Saved the PDF"), ToastMessage::Kind::Success);
     else
-        postNotice(uiText("Could not save the PDF"), false);
+        postNotice(uiText("Could not save the PDF"), ToastMessage::Kind::Error);
 }
 
-void ReportDocumentView::postNotice(const QString& text, bool success)
+void ReportDocumentView::postNotice(const QString& text, ToastMessage::Kind kind)
 {
     ToastMessage toast;
     toast.text = text;
-    toast.kind = success ? ToastMessage::Kind::Success : ToastMessage::Kind::Error;
+    toast.kind = kind;
     m_desk.model().postToast(std::move(toast));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppModelRecords.h"
+#include "core/ToastMessage.h"
 
 #include <QWidget>
 
@@ -66,7 +67,7 @@ protected:
 private:
     void showDocument();
     [[nodiscard]] bool isMarkdown() const;
-    void postNotice(const QString& text, bool success);
+    void postNotice(const QString& text, ToastMessage::Kind kind);
 
     DecisionDesk& m_desk;
     ReportViewer m_viewer;
