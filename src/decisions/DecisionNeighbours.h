@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/chat/ChatSessionBinding.h"
+#include "model/snapshot/SupervisorSnapshot.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace orvane {
+
+// What the decisions ask of chat sending, the chats' engine sessions and the report viewer;
+// implemented by whoever wires the area, a fake in tests. Main thread.
+class DecisionNeighbours {
+public:
+    // The answer of a send into a chat, as chat sending gives it.
+    enum class Sent { Sent, AlreadySent, NoSuchProduct, Empty };
+
+    virtual ~DecisionNeighbours() = default;
+
+    // Sends the text as the user's message with that id (no attachments), marking the
+    // product as worked on; idempotent by message id.
+    virtual Sent sendToChat(const QString& text, const QUuid& productID, const QUuid& chatID, const QUuid& messageID) = 0;
+    // The engine instance the chat's binding works through in the current snapshot.
+    [[nodiscard]] virtual std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding& binding) = 0;
+    // Shows the report page in the in-app viewer under the title.
+    virtual void openReport(const QString& path, const QString& title) = 0;
+};
+
+} // namespace orvane

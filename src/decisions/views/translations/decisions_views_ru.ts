@@ -1,0 +1,99 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>The agent's advice</source>
+        <translation>Совет агента</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Комментарий</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Назад</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Отправить</translation>
+    </message>
+    <message>
+        <source>Your decisions</source>
+        <translation>Ваши решения</translation>
+    </message>
+    <message>
+        <source>An answer came from another device at %@</source>
+        <translation>В %@ пришёл ответ с другого устройства</translation>
+    </message>
+    <message>
+        <source>not decided</source>
+        <translation>не решено</translation>
+    </message>
+    <message>
+        <source>%lld. %@ — %@</source>
+        <translation>%lld. %@ — %@</translation>
+    </message>
+    <message>
+        <source>What you send now replaces it.</source>
+        <translation>То, что вы отправите сейчас, заменит этот ответ.</translation>
+    </message>
+    <message>
+        <source>Got it</source>
+        <translation>Понятно</translation>
+    </message>
+    <message>
+        <source>Overall comment</source>
+        <translation>Общий комментарий</translation>
+    </message>
+    <message>
+        <source>What else to keep in mind, where to start</source>
+        <translation>Что ещё учесть, с чего начать</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Save as PDF</source>
+        <translation>Сохранить как PDF</translation>
+    </message>
+    <message>
+        <source>Reveal the report folder</source>
+        <translation>Показать папку отчёта</translation>
+    </message>
+    <message>
+        <source>Open in a browser</source>
+        <translation>Открыть в браузере</translation>
+    </message>
+    <message>
+        <source>Questions for you</source>
+        <translation>Вопросы к вам</translation>
+    </message>
+    <message>
+        <source>One task · one report</source>
+        <translation>Одна задача · один отчёт</translation>
+    </message>
+    <message>
+        <source>Recorded result</source>
+        <translation>Записанный результат</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Exporting…</source>
+        <translation>Экспортирую…</translation>
+    </message>
+    <message>
+        <source>Saved the PDF</source>
+        <translation>PDF сохранён</translation>
+    </message>
+    <message>
+        <source>Could not save the PDF</source>
+        <translation>Не удалось сохранить PDF</translation>
+    </message>
+</context>
+</TS>

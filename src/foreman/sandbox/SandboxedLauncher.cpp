@@ -1,0 +1,75 @@
+#include "foreman/sandbox/SandboxedLauncher.h"
+
+#include "foreman/live/AgentProcess.h"
+#include "foreman/sandbox/ForemanSandbox.h"
+#include "model/common/Log.h"
+
+#include <QStandardPaths>
+
+namespace orvane {
+
+SandboxedLauncher::SandboxedLauncher(QString stateFolder, QString pathValue, QProcessEnvironment environment)
+    : m_stateFolder(std::move(stateFolder))
+    , m_pathValue(pathValue.isEmpty() ? QStringLiteral("/usr/bin:/bin") : std::move(pathValue))
+    , m_environment(std::move(environment))
+{
+}
+
+QString SandboxedLauncher::processPath()
+{
+    const QString path = qEnvironmentVariable("PATH");
+    return path.isEmpty() ? QStringLiteral("/usr/bin:/bin") : path;
+}
+
+QStringList SandboxedLauncher::allowedEnvironment(const QProcessEnvironment& environment, const QString& pathValue)
+{
+    static const QStringList kNames{
+        QStringLiteral("HOME"),        QStringLiteral("LANG"),         QStringLiteral("LANGUAGE"),
+        QStringLiteral("USER"),        QStringLiteral("LOGNAME"),      QStringLiteral("SHELL"),
+        QStringLiteral("TERM"),        QStringLiteral("TZ"),           QStringLiteral("CLAUDE_CONFIG_DIR"),
+        QStringLiteral("HTTPS_PROXY"), QStringLiteral("https_proxy"),  QStringLiteral("HTTP_PROXY"),
+        QStringLiteral("http_proxy"),  QStringLiteral("NO_PROXY"),     QStringLiteral("no_proxy"),
+        QStringLiteral("NODE_EXTRA_CA_CERTS"), QStringLiteral("SSL_CERT_FILE"), QStringLiteral("SSL_CERT_DIR"),
+    };
+    QStringList out{QStringLiteral("PATH=") + pathValue};
+    for (const QString& name : environment.keys()) {
+        const bool allowed = kNames.contains(name) || name.startsWith(QStringLiteral("LC_"))
+                             || name.startsWith(QStringLiteral("XDG_"));
+        if (allowed)
+            out << name + u'=' + environment.value(name);
+    }
+    return out;
+}
+
+std::unique_ptr<AgentProcess> SandboxedLauncher::launch(const QString& folder, const QStringList& claudeArguments)
+{
+    const std::optional<QString> bwrap = ForemanSandbox::bubblewrap(m_pathValue);
+    if (!bwrap) {
+        qCWarning(lcLifecycle) << "foreman: no bubblewrap on the PATH, the foreman is not started";
+        return nullptr;
+    }
+    const QString claude =
+        QStandardPaths::findExecutable(QStringLiteral("claude"), m_pathValue.split(u':', Qt::SkipEmptyParts));
+    if (claude.isEmpty()) {
+        qCWarning(lcLifecycle) << "foreman: no claude on the PATH";
+        return nullptr;
+    }
+    const ForemanSandbox::Paths paths = ForemanSandbox::pathsFor(folder);
+    if (!ForemanSandbox::writeProfile(paths, m_stateFolder)) {
+        qCWarning(lcLifecycle) << "foreman: the sandbox profile could not be written";
+        return nullptr;
+    }
+    ForemanSandbox::makeClaudeStorage(paths);
+    AgentProcess::Launch launch;
+    launch.program = QStringLiteral("/bin/zsh");
+    launch.arguments = QStringList{QStringLiteral("-lc"), QStringLiteral("exec \"$@\""), QStringLiteral("qv"), *bwrap}
+                       + ForemanSandbox::bubblewrapArguments(paths, claude) + QStringList{claude} + claudeArguments;
+    launch.workingFolder = folder;
+    launch.environment = allowedEnvironment(m_environment, m_pathValue);
+    auto process = std::make_unique<AgentProcess>();
+    if (!process->start(launch))
+        return nullptr;
+    return process;
+}
+
+} // namespace orvane

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "foreman/session/ForemanLauncher.h"
+
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace orvane {
+
+// Starts the foreman's Claude Code under bubblewrap: `/bin/zsh -lc` replaces itself with
+// bubblewrap, which runs `claude` in the fence of the product folder. The environment is an
+// allow-list of the application's (no tokens of other services reach the agent). Without
+// bubblewrap, or without a profile written, nothing starts: the foreman never runs
+// unfenced. Main thread only.
+class SandboxedLauncher final : public ForemanLauncher {
+public:
+    // `pathValue` is the PATH the child gets ("/usr/bin:/bin" when empty).
+    SandboxedLauncher(QString stateFolder, QString pathValue,
+                      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
+
+    [[nodiscard]] std::unique_ptr<AgentProcess> launch(const QString& folder, const QStringList& claudeArguments) override;
+
+    // The variables the agent may see, PATH replaced.
+    [[nodiscard]] static QStringList allowedEnvironment(const QProcessEnvironment& environment, const QString& pathValue);
+    // The PATH value of this process, or "/usr/bin:/bin".
+    [[nodiscard]] static QString processPath();
+
+private:
+    QString m_stateFolder;
+    QString m_pathValue;
+    QProcessEnvironment m_environment;
+};
+
+} // namespace orvane

@@ -1,0 +1,78 @@
+#include "readiness/LinuxDesktopFacts.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QStandardPaths>
+
+namespace orvane {
+
+LinuxDesktopFacts::LinuxDesktopFacts()
+    : LinuxDesktopFacts(QDBusConnection::sessionBus())
+{
+}
+
+LinuxDesktopFacts::LinuxDesktopFacts(const QDBusConnection& bus)
+    : m_bus(bus)
+{
+}
+
+DesktopFacts::Session LinuxDesktopFacts::session() const
+{
+    const QString type = qEnvironmentVariable("XDG_SESSION_TYPE").toLower();
+    if (type == QLatin1String("wayland") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+        return Session::Wayland;
+    if (type == QLatin1String("x11") || qEnvironmentVariableIsSet("DISPLAY"))
+        return Session::X11;
+    return Session::Unknown;
+}
+
+void LinuxDesktopFacts::accessibilityEnabled(QObject* context, std::function<void(std::optional<bool>)> done)
+{
+    if (!m_bus.isConnected() || session() == Session::Wayland) {
+        done(std::nullopt);
+        return;
+    }
+    QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+    message << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, 5000), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        const QDBusPendingReply<QDBusVariant> reply = *watcher;
+        if (reply.isError()) {
+            done(std::nullopt);
+            return;
+        }
+        const QVariant value = reply.value().variant();
+        done(value.typeId() == QMetaType::Bool ? std::optional(value.toBool()) : std::nullopt);
+    });
+}
+
+void LinuxDesktopFacts::notificationsAvailable(QObject* context, std::function<void(bool)> done)
+{
+    if (!m_bus.isConnected()) {
+        done(false);
+        return;
+    }
+    QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    message << QStringLiteral("org.freedesktop.Notifications");
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, 5000), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        const QDBusPendingReply<bool> reply = *watcher;
+        done(!reply.isError() && reply.value());
+    });
+}
+
+bool LinuxDesktopFacts::hasAudioInput() const { return !QMediaDevices::audioInputs().isEmpty(); }
+
+QString LinuxDesktopFacts::findExecutable(const QString& name) const { return QStandardPaths::findExecutable(name); }
+
+} // namespace orvane

@@ -1,0 +1,44 @@
+#include "readiness/ModelProbeNeighbours.h"
+
+#include "core/AppModel.h"
+#include "core/services/AccountBrowser.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+
+namespace orvane {
+
+ModelProbeNeighbours::ModelProbeNeighbours(const AppModel& model)
+    : m_model(model)
+{
+}
+
+EngineInstaller::State ModelProbeNeighbours::engineState() const { return EngineInstaller::state(); }
+
+QStringList ModelProbeNeighbours::connectedFolders() const
+{
+    return connectedFolderPaths(m_model.products(), m_model.projects());
+}
+
+std::optional<AccountFolderChecks::OwnBrowser> ModelProbeNeighbours::ownBrowser() const
+{
+    if (!m_model.settings().accountBrowserEnabled || !m_model.browser().enabled())
+        return std::nullopt;
+    // The browser's kept sites are not read here yet: their counts show as none of none.
+    return AccountFolderChecks::OwnBrowser{};
+}
+
+QStringList ModelProbeNeighbours::connectedFolderPaths(const ProductsStore& products, const ProjectsStore& projects)
+{
+    QStringList folders;
+    for (const Product& product : products.products()) {
+        for (const ProductResource& resource : product.resources) {
+            if (!resource.projectID)
+                continue;
+            if (const auto project = projects.project(*resource.projectID); project && !project->path.isEmpty())
+                folders.append(project->path);
+        }
+    }
+    return folders;
+}
+
+} // namespace orvane

@@ -1,0 +1,88 @@
+#include "foreman/proposals/ForemanProposal.h"
+
+#include "support/TestSupport.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+using Answer = ForemanProposal::Answer;
+
+TEST(ForemanProposal, TheNextMessageConfirmsCancelsOrDefers)
+{
+    ForemanProposal simple;
+    simple.label = u("запустити чергу");
+    const std::vector<std::pair<const char*, Answer>> cases{
+        {"Так!", Answer::Confirm},
+        {"так.", Answer::Confirm},
+        {"ok?", Answer::Confirm},
+        {"ок", Answer::Confirm},        // Cyrillic
+        {"окей!!!", Answer::Confirm},
+        {"так, давай", Answer::Confirm},
+        {"давай . ", Answer::Confirm},
+        {"+", Answer::Confirm},
+        {"++", Answer::Defer},
+        {"ні, дякую", Answer::Defer}, // the comma stays inside
+        {"Не зараз.", Answer::Cancel},
+        {"зараз", Answer::Defer},
+        {"  stop  ", Answer::Cancel},
+        {"так давай швидше", Answer::Defer},
+        {"...так", Answer::Defer}, // leading punctuation stays
+    };
+    for (const auto& [message, answer] : cases)
+        EXPECT_EQ(simple.answerFor(u(message)), answer) << message;
+    EXPECT_EQ(simple.deferredText(), u("Відклав «запустити чергу» — не підтверджено. Скажи, якщо все ще треба."));
+
+    // A plan takes any other words as a refinement.
+    ForemanProposal plan;
+    plan.draftSubtasks.push_back({});
+    EXPECT_EQ(plan.answerFor(u("а ще додай темну тему")), Answer::Refine);
+    EXPECT_EQ(plan.answerFor(u("ні")), Answer::Cancel);
+
+    EXPECT_EQ(ForemanProposal::confirmPhrases().size(), 24);
+    EXPECT_EQ(ForemanProposal::cancelPhrases().size(), 20);
+    EXPECT_FALSE(ForemanProposal::confirmPhrases().contains(u("ok").replace(u'o', QChar(0x043E)))); // Cyrillic о, Latin k
+}
+
+TEST(ForemanProposal, DraftsCompareTheirListsInOrder)
+{
+    SubtaskDraft a;
+    a.acceptance = {u("one"), u("two")};
+    SubtaskDraft b = a;
+    b.acceptance = {u("two"), u("one")};
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a, SubtaskDraft(a));
+}
+
+TEST(TaskHolds, TravelToTheStepsOfTheirFolderOrResource)
+{
+    const TaskHold onSite{u("missingTool"), u("site"), u("/srv/site"), u("Node"), u("install it")};
+    const TaskHold onSiteToo{u("missingTool"), u("site"), u("/srv/site"), u("Python"), u("install it")};
+    const TaskHold nameOnly{u("folderMissing"), u("docs"), QString(), u("gone"), u("ask")};
+    const TaskHold elsewhere{u("folderUnreadable"), u("api"), u("/srv/api"), u("locked"), u("ask")};
+    const std::vector<TaskHold> plan{onSite, onSiteToo, nameOnly, elsewhere};
+
+    SubtaskDraft site;
+    site.projectPath = u("/srv/site");
+    site.projectName = u("docs");
+    site.holds = {elsewhere};
+    site.takeHolds(plan);
+    // Same identity, different capability: both kept.
+    EXPECT_EQ(site.holds, (std::vector<TaskHold>{onSite, onSiteToo, nameOnly}));
+    EXPECT_EQ(onSite.identity(), onSiteToo.identity());
+
+    SubtaskDraft noFolder;
+    noFolder.projectName = u("site");
+    noFolder.takeHolds(plan);
+    EXPECT_TRUE(noFolder.holds.empty());
+
+    const std::expected<TaskHold, json::DecodeError> back = TaskHold::fromJson(onSite.toJson());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, onSite);
+}
+
+} // namespace
+} // namespace orvane::test
