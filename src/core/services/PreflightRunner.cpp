@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QSettings>
+#include <QTextBoundaryFinder>
 
 namespace orvane {
 
@@ -14,10 +15,25 @@ QJsonObject PreflightRunner::loadMemory()
     return QJsonDocument::fromJson(stored.toByteArray()).object();
 }
 
+namespace {
+
+// Characters as the user sees them: an emoji or an accented letter built of several code
+// points counts once.
+qsizetype graphemeCount(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+} // namespace
+
 bool PreflightRunner::isLoginPrompt(const QString& text)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || trimmed.size() > 120 || trimmed.contains(QLatin1Char('\n'))
+    if (trimmed.isEmpty() || (trimmed.size() > 120 && graphemeCount(trimmed) > 120) || trimmed.contains(QLatin1Char('\n'))
         || !trimmed.contains(QChar(0x00B7)))
         return false;
     const QString lower = trimmed.toLower();

@@ -1,0 +1,141 @@
+#include "readiness/SignInProbes.h"
+
+#include "FakeTools.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+
+using namespace orvane;
+using namespace orvane::test;
+
+namespace {
+
+std::optional<PreflightCheck> askLive(bool claude, const FakeTools& tools, std::chrono::milliseconds limit,
+                                      std::map<QString, QString> extra = {})
+{
+    QObject context;
+    std::optional<PreflightCheck> answer;
+    std::map<QString, QString> env = tools.environment();
+    env.merge(extra);
+    const SignInProbes::Call call{env, limit};
+    auto done = [&](PreflightCheck check) { answer = std::move(check); };
+    if (claude)
+        SignInProbes::claude(call, &context, done);
+    else
+        SignInProbes::codex(call, &context, done);
+    waitFor("the sign-in call", [&] { return answer.has_value(); }, std::chrono::seconds(60));
+    return answer;
+}
+
+} // namespace
+
+TEST(SignInProbesTest, ClaudeIsReadyOnlyWhenItsWholeAnswerIsOk)
+{
+    struct Case {
+        const char* body;
+        const char* title;
+        std::optional<const char*> evidence;
+    };
+    const Case cases[] = {
+        {"printf 'ok\\n'", "Claude answers", std::nullopt},
+        {"printf '  OK.\\n'", "Claude answers", std::nullopt},
+        {"printf 'API Error: 401 OAuth token has expired \\302\\267 Please run /login\\n'", "Claude is not signed in",
+         "API Error: 401 OAuth token has expired · Please run /login"},
+        {"printf 'OAuth token has expired \\302\\267 Please run /login\\n'; exit 1", "Claude is not signed in",
+         "OAuth token has expired · Please run /login"},
+        {"printf 'Let me look in the book'", "Claude does not answer", "Let me look in the book"},
+        {"no-such-program-here", "Claude will not run", std::nullopt},
+        {"printf 'zsh: bad CPU type in executable: claude\\n'; exit 126", "Claude is built for a different Mac",
+         "zsh: bad CPU type in executable: claude"},
+        {"printf 'Error: spawn /opt/claude/bin/claude ENOENT\\n'; exit 1", "Claude will not run",
+         "Error: spawn /opt/claude/bin/claude ENOENT"},
+        {"exit 0", "Claude does not answer", ""},
+    };
+    FakeTools tools;
+    for (const Case& c : cases) {
+        tools.add(QStringLiteral("claude"), QString::fromUtf8(c.body));
+        const auto check = askLive(true, tools, std::chrono::seconds(30));
+        ASSERT_TRUE(check) << c.body;
+        EXPECT_EQ(check->id, QStringLiteral("claude-auth"));
+        EXPECT_EQ(check->titleKey, QString::fromUtf8(c.title)) << c.body;
+        EXPECT_EQ(check->status == PreflightCheck::Status::Ready, QByteArray(c.title) == "Claude answers") << c.body;
+        if (c.evidence)
+            EXPECT_EQ(check->evidence.value_or(QString()), QString::fromUtf8(*c.evidence)) << c.body;
+    }
+}
+
+TEST(SignInProbesTest, ClaudeIsAskedWithoutAnthropicKeysInAFreshPrivateFolderThatGoesAfterwards)
+{
+    FakeTools tools;
+    const QString log = tempRoot() + QStringLiteral("/claude-call.log");
+    tools.add(QStringLiteral("claude"),
+              QStringLiteral("{ pwd; echo \"key=${ANTHROPIC_API_KEY:-none} token=${ANTHROPIC_AUTH_TOKEN:-none}\"; cat; echo; echo \"$@\"; } > '%1'\n"
+                             "printf ok")
+                  .arg(log));
+    const auto check = askLive(true, tools, std::chrono::seconds(30),
+                               {{QStringLiteral("ANTHROPIC_API_KEY"), QStringLiteral("sk-secret")},
+                                {QStringLiteral("ANTHROPIC_AUTH_TOKEN"), QStringLiteral("tok")}});
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->status, PreflightCheck::Status::Ready);
+    const QStringList lines = QString::fromUtf8(readFile(log)).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_FALSE(lines[0].startsWith(QDir::tempPath() + QStringLiteral("/sign-in"))) << lines[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(lines[0])) << "the call's folder is removed";
+    EXPECT_EQ(lines[1], QStringLiteral("key=none token=none"));
+    EXPECT_EQ(lines[2], QStringLiteral("reply with the single word: ok")) << "the prompt comes on standard input";
+    EXPECT_EQ(lines[3], QStringLiteral("-p --tools  --strict-mcp-config"));
+}
+
+TEST(SignInProbesTest, ACallThatRunsPastItsLimitIsJudgedByWhatItPrinted)
+{
+    FakeTools tools;
+    tools.add(QStringLiteral("claude"), QStringLiteral("printf 'thinking'; exec sleep 5"));
+    const auto check = askLive(true, tools, std::chrono::milliseconds(500));
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->titleKey, QStringLiteral("Claude does not answer"));
+    EXPECT_EQ(check->evidence, QStringLiteral("thinking"));
+}
+
+TEST(SignInProbesTest, CodexIsReadyOnAnyAnswerAndSaysWhyOtherwise)
+{
+    struct Case {
+        const char* body;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"printf 'Sure: ok\\n'", "Codex answers"},
+        {"exit 0", "Codex does not answer"},
+        {"printf 'Error: Not logged in. Run codex login\\n'; exit 1", "Codex is not signed in"},
+    };
+    FakeTools tools;
+    for (const Case& c : cases) {
+        tools.add(QStringLiteral("codex"), QString::fromUtf8(c.body));
+        const auto check = askLive(false, tools, std::chrono::seconds(30));
+        ASSERT_TRUE(check) << c.body;
+        EXPECT_EQ(check->id, QStringLiteral("codex-auth"));
+        EXPECT_EQ(check->titleKey, QString::fromUtf8(c.title)) << c.body;
+    }
+}
+
+TEST(SignInProbesTest, VerdictsOnFinishedCalls)
+{
+    CommandResult notLaunched;
+    notLaunched.stderr = QStringLiteral("failed to launch: No such file or directory\n");
+    const PreflightCheck claude = SignInProbes::claudeVerdict(notLaunched);
+    EXPECT_EQ(claude.titleKey, QStringLiteral("Claude could not be asked"));
+    EXPECT_EQ(claude.evidence, QStringLiteral("failed to launch: No such file or directory"));
+    EXPECT_EQ(SignInProbes::codexVerdict(notLaunched).titleKey, QStringLiteral("Codex could not be asked"));
+
+    CommandResult longFailure{QString(300, QLatin1Char('x')), QString(), 1, true, CommandEnd::exited()};
+    EXPECT_EQ(SignInProbes::claudeVerdict(longFailure).evidence->size(), 200);
+
+    // Nothing on standard output: the error stream is the failure text.
+    CommandResult onlyErrors{QString(), QStringLiteral("not logged in"), 1, true, CommandEnd::exited()};
+    EXPECT_EQ(SignInProbes::codexVerdict(onlyErrors).titleKey, QStringLiteral("Codex is not signed in"));
+    EXPECT_EQ(SignInProbes::codexVerdict(onlyErrors).evidence, QStringLiteral("not logged in"));
+}
