@@ -320,6 +320,22 @@ void EngineInstallation::stopLeftovers(const QList<EngineBusy::Leftover>& leftov
         });
 }
 
+void EngineInstallation::refreshEngineBlocker(std::function<void()> done)
+{
+    const EngineInstaller::State state = m_neighbours.engineState();
+    if (!std::holds_alternative<EngineInstaller::Stale>(state) && !std::holds_alternative<EngineInstaller::NotInstalled>(state)) {
+        setEngineBlocker(std::nullopt);
+        if (done)
+            done();
+        return;
+    }
+    m_neighbours.blockers(m_model.client(), this, [this, done = std::move(done)](const std::optional<EngineBusy::Blocker>& found) {
+        setEngineBlocker(found);
+        if (done)
+            done();
+    });
+}
+
 void EngineInstallation::startRetryTask()
 {
     if (m_retryRunning)

@@ -77,6 +77,9 @@ public:
     // Stops the left-over processes and closes the sessions, then logs what was done.
     void stopLeftovers(const QList<EngineBusy::Leftover>& leftovers, const QStringList& sessions,
                        std::function<void()> done = {});
+    // What holds the engine, looked at again while an install is due (stale or not
+    // installed); nothing otherwise.
+    void refreshEngineBlocker(std::function<void()> done = {});
     // Starts the background retry unless one is running.
     void startRetryTask();
     // The retry ends at its next look.

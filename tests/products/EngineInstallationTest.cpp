@@ -448,3 +448,38 @@ TEST(EngineInstallation, ASessionIsClosedByItsExactName)
 
 } // namespace
 } // namespace orvane::test
+
+namespace orvane::test {
+namespace {
+
+// Only while an install is due does anything count as holding the engine back.
+TEST(EngineInstallation, TheBlockerIsLookedAtOnlyWhileAnInstallIsDue)
+{
+    struct Case {
+        const char* name;
+        EngineInstaller::State state;
+        bool looked;
+    };
+    const Case cases[] = {
+        {"stale", EngineInstaller::Stale{QStringLiteral("/e")}, true},
+        {"not installed", EngineInstaller::NotInstalled{}, true},
+        {"ready", EngineInstaller::Ready{QStringLiteral("/e")}, false},
+        {"development", EngineInstaller::Development{QStringLiteral("/d")}, false},
+        {"unavailable", EngineInstaller::Unavailable{}, false},
+    };
+    for (const Case& c : cases) {
+        InstallRun run("blocker-refresh");
+        run.installation.setEngineBlocker(leftoverBlocker());
+        run.world.state = c.state;
+        run.world.held = {workingBlocker()};
+        bool done = false;
+        run.installation.refreshEngineBlocker([&] { done = true; });
+        EXPECT_TRUE(done) << c.name;
+        EXPECT_EQ(run.world.blockerLooks, c.looked ? 1 : 0) << c.name;
+        EXPECT_EQ(run.installation.engineBlocker(), c.looked ? std::optional<Blocker>(workingBlocker()) : std::nullopt)
+            << c.name;
+    }
+}
+
+} // namespace
+} // namespace orvane::test

@@ -35,5 +35,29 @@
         <source>The installer stopped without saying why.</source>
         <translation>Установщик остановился, не объяснив почему.</translation>
     </message>
+    <message>
+        <source>Waiting on: %@</source>
+        <translation>Ждём: %@</translation>
+    </message>
+    <message>
+        <source>Checking what Orvane needs before starting — one moment.</source>
+        <translation>Проверяю, что нужно Orvane перед началом, — минутку.</translation>
+    </message>
+    <message>
+        <source>Cannot start work yet — %@</source>
+        <translation>Пока нельзя начать работу — %@</translation>
+    </message>
+    <message>
+        <source>Orvane is not ready to work — open Check readiness</source>
+        <translation>Orvane не готов к работе — откройте «Проверить готовность»</translation>
+    </message>
+    <message>
+        <source>Everything “%@” needs is in place — starting it.</source>
+        <translation>Всё, что нужно для «%@», на месте — запускаю.</translation>
+    </message>
+    <message>
+        <source>Everything “%@” needs is in place.</source>
+        <translation>Всё, что нужно для «%@», на месте.</translation>
+    </message>
 </context>
 </TS>

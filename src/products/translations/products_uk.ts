@@ -35,5 +35,29 @@
         <source>The installer stopped without saying why.</source>
         <translation>Інсталятор зупинився, не пояснивши чому.</translation>
     </message>
+    <message>
+        <source>Waiting on: %@</source>
+        <translation>Чекаємо на: %@</translation>
+    </message>
+    <message>
+        <source>Checking what Orvane needs before starting — one moment.</source>
+        <translation>Перевіряю, що потрібно Orvane перед початком, — хвилинку.</translation>
+    </message>
+    <message>
+        <source>Cannot start work yet — %@</source>
+        <translation>Поки не можна почати роботу — %@</translation>
+    </message>
+    <message>
+        <source>Orvane is not ready to work — open Check readiness</source>
+        <translation>Orvane не готовий до роботи — відкрийте «Перевірити готовність»</translation>
+    </message>
+    <message>
+        <source>Everything “%@” needs is in place — starting it.</source>
+        <translation>Усе, що потрібно для «%@», на місці — запускаю.</translation>
+    </message>
+    <message>
+        <source>Everything “%@” needs is in place.</source>
+        <translation>Усе, що потрібно для «%@», на місці.</translation>
+    </message>
 </context>
 </TS>
