@@ -4,6 +4,7 @@
 #include "core/EngineInstanceViews.h"
 #include "model/work/WorkProgress.h"
 #include "persistence/BacklogStore.h"
+#include "persistence/CanonicalPaths.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
@@ -70,11 +71,52 @@ std::optional<QUuid> ProductLookups::productWorkingIn(const QUuid& projectID) co
     return std::nullopt;
 }
 
-std::optional<QUuid> ProductLookups::productForTask(const BacklogTask& task) const
+ProductLookups::Owners ProductLookups::owners() const
+{
+    Owners owners;
+    for (const Product& product : m_model.products().products()) {
+        owners.products.insert(product.id);
+        for (const ProductResource& resource : product.resources) {
+            if (resource.access == ResourceAccess::Workspace && resource.projectID
+                && !owners.workingProduct.contains(*resource.projectID))
+                owners.workingProduct.insert(*resource.projectID, product.id);
+        }
+    }
+    for (const Project& project : m_model.projects().projects()) {
+        const QString folder = CanonicalPaths::canonicalPath(project.path);
+        if (!owners.projectAtFolder.contains(folder))
+            owners.projectAtFolder.insert(folder, project.id);
+    }
+    return owners;
+}
+
+std::optional<QUuid> ProductLookups::productForTask(const BacklogTask& task, const Owners& owners)
 {
     // A product id whose product was removed does not end the search.
-    if (task.productID && m_model.products().product(task.productID))
+    if (task.productID && owners.products.contains(*task.productID))
         return task.productID;
+    if (task.projectID) {
+        if (const auto it = owners.workingProduct.constFind(*task.projectID); it != owners.workingProduct.constEnd())
+            return *it;
+    }
+    if (task.projectPath && !task.projectPath->isEmpty()) {
+        const auto project = owners.projectAtFolder.constFind(CanonicalPaths::canonicalPath(*task.projectPath));
+        if (project != owners.projectAtFolder.constEnd()) {
+            if (const auto it = owners.workingProduct.constFind(*project); it != owners.workingProduct.constEnd())
+                return *it;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QUuid> ProductLookups::productForTask(const BacklogTask& task) const
+{
+    // One task: the stores are asked directly; a pass over many builds the owners once.
+    if (task.productID) {
+        const auto& products = m_model.products().products();
+        if (std::any_of(products.begin(), products.end(), [&](const Product& p) { return p.id == *task.productID; }))
+            return task.productID;
+    }
     if (task.projectID) {
         if (auto id = productWorkingIn(*task.projectID))
             return id;
@@ -105,9 +147,11 @@ std::vector<BacklogTask> ProductLookups::tasksForProduct(const std::optional<QUu
 {
     if (!productID)
         return m_model.backlog().tasks();
+    // One reading of the stores for the whole pass.
+    const Owners known = owners();
     std::vector<BacklogTask> tasks;
     for (const BacklogTask& task : m_model.backlog().tasks()) {
-        if (productForTask(task) == productID)
+        if (productForTask(task, known) == productID)
             tasks.push_back(task);
     }
     return tasks;

@@ -7,6 +7,9 @@
 #include "model/product/ProjectPlacement.h"
 #include "model/work/BacklogTask.h"
 
+#include <QHash>
+#include <QSet>
+#include <QString>
 #include <QUuid>
 
 #include <optional>
@@ -86,6 +89,17 @@ public:
     [[nodiscard]] std::vector<BacklogTask> productTaskStates(const Product& product) const;
 
 private:
+    // Who owns what, read once from the stores for a pass over many tasks.
+    struct Owners {
+        QSet<QUuid> products;
+        // Project id to the first product, in stored order, that works in it.
+        QHash<QUuid, QUuid> workingProduct;
+        // Canonical folder to the first project registered there.
+        QHash<QString, QUuid> projectAtFolder;
+    };
+    [[nodiscard]] Owners owners() const;
+    [[nodiscard]] static std::optional<QUuid> productForTask(const BacklogTask& task, const Owners& owners);
+
     const AppModel& m_model;
     const ProductLookupNeighbours& m_neighbours;
 };

@@ -42,7 +42,6 @@ TEST(ProductLookups, ProductForTaskFollowsItsRulesInOrder)
     const Product gamma = f.product(QStringLiteral("Gamma"), {f.resource(shared)});
     const Product gone = f.product(QStringLiteral("Gone"), {});
     f.model->products().removeProduct(gone.id, kNow);
-    (void)gamma;
 
     struct Case {
         const char* name;
@@ -70,6 +69,16 @@ TEST(ProductLookups, ProductForTaskFollowsItsRulesInOrder)
         task.projectID = c.projectID;
         task.projectPath = c.projectPath;
         EXPECT_EQ(lookups.productForTask(task), c.expected) << c.name;
+        f.add(task);
+    }
+    // A pass over the whole backlog reads the stores once and must answer alike.
+    for (const Product& product : {alpha, beta, gamma}) {
+        std::vector<QString> expected;
+        for (const Case& c : cases) {
+            if (c.expected == product.id)
+                expected.insert(expected.begin(), QString::fromUtf8(c.name));
+        }
+        EXPECT_EQ(titles(lookups.tasksOfProduct(product)), expected) << product.name.toStdString();
     }
 }
 
