@@ -2,6 +2,7 @@
 
 #include "ProductsTestSupport.h"
 #include "engine/client/EngineInstaller.h"
+#include "core/Route.h"
 #include "engine/files/InstanceNames.h"
 #include "persistence/EventLog.h"
 
@@ -158,6 +159,50 @@ TEST(ProductsArea, ATaskHeldDuringAnInstallGoesAgainWhenItEnds)
     EXPECT_TRUE(run.launches.launched.isEmpty());
     ASSERT_TRUE(waitFor("the install's end", [&] { return installed.has_value(); }, std::chrono::seconds(120)));
     EXPECT_EQ(run.launches.launched, (QStringList{QStringLiteral("t")}));
+}
+
+// The poll loop's turn empties the model's stamp: the area's verdict goes stale but gates on.
+TEST(ProductsArea, ThePollLoopsTurnMakesTheVerdictStale)
+{
+    AreaRun run("area-stale");
+    run.area.gate().refreshReadiness(ReadinessGate::Force::Yes, ReadinessGate::Routine::No);
+    ASSERT_TRUE(run.area.gate().checkedAt().has_value());
+    EXPECT_FALSE(run.area.gate().stale());
+    run.f.model->setReadinessCheckedAt(std::nullopt);
+    EXPECT_TRUE(run.area.gate().stale());
+    EXPECT_TRUE(run.area.gate().checkedAt().has_value());
+}
+
+// An engine the application can neither find ready nor install opens the readiness screen
+// and leaves the retry running.
+TEST(ProductsArea, StartWithoutAUsableEngineOpensTheReadinessScreenAndRetries)
+{
+    class NoEngine final : public EngineInstallNeighbours {
+    public:
+        EngineInstaller::State engineState() const override { return EngineInstaller::Unavailable{}; }
+        void blockers(const SupervisorClient&, QObject*, BlockerDone done) override { done(std::nullopt); }
+        void install(QObject*, std::function<void(const EngineInstaller::Outcome&)> done) override
+        {
+            ++installs;
+            done(EngineInstaller::Outcome{false, QStringLiteral("This build carries no engine — nothing to install."),
+                                          std::nullopt, false});
+        }
+        void wait(std::chrono::seconds, QObject*, std::function<void()>) override { ++waits; }
+        int installs = 0;
+        int waits = 0;
+    };
+    ProductsFixture f(QStringLiteral("area-start"));
+    NoChecks checks;
+    RecordedLaunches launches;
+    auto engine = std::make_unique<NoEngine>();
+    NoEngine* seen = engine.get();
+    ProductsArea area(*f.model, checks, launches, std::move(engine));
+    area.start();
+    EXPECT_EQ(seen->installs, 1);
+    EXPECT_EQ(f.model->route(), Route::of(Route::Kind::Preflight));
+    EXPECT_TRUE(area.installation().retryRunning());
+    EXPECT_EQ(seen->waits, 1);
+    EXPECT_TRUE(area.gate().checkedAt().has_value());
 }
 
 } // namespace
