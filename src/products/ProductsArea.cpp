@@ -85,11 +85,13 @@ ProductsArea::ProductsArea(AppModel& model, ReadinessChecks& checks, ProductsAre
             m_gate->engineInstallEnded();
         m_wasInstalling = installing;
     });
-    // The poll loop's turn empties the model's stamp: the next refresh runs, the last
+    // The poll loop's turn empties the model's stamp: a routine refresh runs, and the last
     // verdict gates meanwhile.
     connect(&model, &AppModel::readinessCheckedAtChanged, this, [this] {
-        if (!m_model.readinessCheckedAt() && m_gate->checkedAt())
-            m_gate->markStale();
+        if (m_model.readinessCheckedAt() || !m_gate->checkedAt())
+            return;
+        m_gate->markStale();
+        m_gate->refreshReadiness(ReadinessGate::Force::No, ReadinessGate::Routine::Yes);
     });
 }
 

@@ -19,8 +19,15 @@ namespace {
 
 class NoChecks final : public ReadinessChecks {
 public:
-    void run(UseMemory, std::function<void()> done) override { done(); }
+    void run(UseMemory, std::function<void()> done) override
+    {
+        ++runs;
+        if (!holdRuns)
+            done();
+    }
     ReadinessGaps gaps() const override { return {}; }
+    int runs = 0;
+    bool holdRuns = false;
 };
 
 class RecordedLaunches final : public ProductsAreaNeighbours {
@@ -161,16 +168,21 @@ TEST(ProductsArea, ATaskHeldDuringAnInstallGoesAgainWhenItEnds)
     EXPECT_EQ(run.launches.launched, (QStringList{QStringLiteral("t")}));
 }
 
-// The poll loop's turn empties the model's stamp: the area's verdict goes stale but gates on.
+// The poll loop's turn empties the model's stamp: the area refreshes as a routine refresh does.
 TEST(ProductsArea, ThePollLoopsTurnMakesTheVerdictStale)
 {
     AreaRun run("area-stale");
     run.area.gate().refreshReadiness(ReadinessGate::Force::Yes, ReadinessGate::Routine::No);
     ASSERT_TRUE(run.area.gate().checkedAt().has_value());
     EXPECT_FALSE(run.area.gate().stale());
+    run.checks.holdRuns = true;
+    run.f.clockNow = kNow.addSecs(60);
     run.f.model->setReadinessCheckedAt(std::nullopt);
-    EXPECT_TRUE(run.area.gate().stale());
-    EXPECT_TRUE(run.area.gate().checkedAt().has_value());
+    // A routine refresh under the test harness only stamps: the turn's refresh has run.
+    EXPECT_FALSE(run.area.gate().stale());
+    EXPECT_EQ(run.area.gate().checkedAt(), kNow.addSecs(60));
+    EXPECT_EQ(run.f.model->readinessCheckedAt(), kNow.addSecs(60));
+    EXPECT_EQ(run.checks.runs, 1);
 }
 
 // An engine the application can neither find ready nor install opens the readiness screen
