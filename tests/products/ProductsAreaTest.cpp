@@ -157,6 +157,7 @@ TEST(ProductsArea, ATaskHeldDuringAnInstallGoesAgainWhenItEnds)
 {
     AreaRun run("area-install-hold");
     run.area.gate().refreshReadiness(ReadinessGate::Force::Yes, ReadinessGate::Routine::No);
+    ASSERT_TRUE(waitFor("the first verdict", [&] { return run.area.gate().checkedAt().has_value(); }));
     BacklogTask task = run.f.task(QStringLiteral("t"));
     run.f.add(task);
     std::optional<bool> installed;
@@ -173,7 +174,8 @@ TEST(ProductsArea, ThePollLoopsTurnMakesTheVerdictStale)
 {
     AreaRun run("area-stale");
     run.area.gate().refreshReadiness(ReadinessGate::Force::Yes, ReadinessGate::Routine::No);
-    ASSERT_TRUE(run.area.gate().checkedAt().has_value());
+    // With no engine installed the blocker is looked for off the main thread first.
+    ASSERT_TRUE(waitFor("the first verdict", [&] { return run.area.gate().checkedAt().has_value(); }));
     EXPECT_FALSE(run.area.gate().stale());
     run.checks.holdRuns = true;
     run.f.clockNow = kNow.addSecs(60);
