@@ -219,5 +219,43 @@ TEST(ProductsArea, StartWithoutAUsableEngineOpensTheReadinessScreenAndRetries)
     EXPECT_TRUE(area.gate().checkedAt().has_value());
 }
 
+// The whole way: a refresh of the model's run reads an instance whose watchdog is gone while
+// it still owes work, the area asks the real engine to revive it, the engine refuses (its
+// conversation is gone), the run refreshes again and no second attempt follows.
+TEST(ProductsArea, ARefreshOfTheRunRevivesAStalledInstanceThroughTheRealEngine)
+{
+    class InstalledEngine final : public ModelRunNeighbours {
+    public:
+        EngineInstaller::State engineState() const override { return EngineInstaller::Ready{QStringLiteral("/engine")}; }
+    };
+    AreaRun run("area-run-revive");
+    ASSERT_EQ(run.install(EngineInstallation::Quiet::Yes), true);
+    const Project project = run.f.project(QStringLiteral("app"));
+    const QString slug = InstanceNames::instanceName(project.path);
+    const QString instance = run.f.engineState + QStringLiteral("/instances/") + slug;
+    QDir().mkpath(instance);
+    {
+        QFile file(instance + QStringLiteral("/project"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(project.path.toUtf8() + "\n");
+        QFile pending(instance + QStringLiteral("/resume-pending"));
+        ASSERT_TRUE(pending.open(QIODevice::WriteOnly));
+    }
+
+    ModelRun::Options options;
+    options.outside = std::make_unique<InstalledEngine>();
+    run.area.joinRun(options);
+    ModelRun modelRun(*run.f.model, std::move(options));
+    run.area.attach(modelRun);
+    modelRun.refresh(Refresher::Full::No);
+
+    ASSERT_TRUE(waitFor("the engine's refusal", [&] { return run.area.revivals().revivalGaveUp(slug); }));
+    EXPECT_TRUE(run.f.model->revivals().value(slug).refused);
+    // The refresh after the attempt finds the instance still stalled and leaves it alone.
+    ASSERT_TRUE(waitFor("the refresh after the attempt", [&] { return !modelRun.refresher().running(); }));
+    EXPECT_EQ(run.f.model->revivals().value(slug).tries, 1);
+    modelRun.stop();
+}
+
 } // namespace
 } // namespace orvane::test
