@@ -302,19 +302,16 @@ void EngineInstallation::stopLeftovers(const QList<EngineBusy::Leftover>& leftov
                 if (done)
                     done();
             };
-            // One session after another, in order.
+            // One session after another, in order; only the pending close keeps the chain.
             auto next = std::make_shared<std::function<void()>>();
-            *next = [this, remaining, next, logged] {
+            const std::weak_ptr<std::function<void()>> chain = next;
+            *next = [this, remaining, chain, logged] {
                 if (remaining->isEmpty()) {
                     logged();
-                    *next = nullptr;
                     return;
                 }
                 const QString name = remaining->takeFirst();
-                m_neighbours.closeSession(name, this, [next] {
-                    if (*next)
-                        (*next)();
-                });
+                m_neighbours.closeSession(name, this, [step = chain.lock()] { (*step)(); });
             };
             (*next)();
         });
