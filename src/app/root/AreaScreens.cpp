@@ -11,6 +11,7 @@
 #include "chat/views/prompts/TaskPrompts.h"
 #include "platform/FolderReveal.h"
 #include "platform/TerminalLauncher.h"
+#include "products/views/sheet/AddProductSheet.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -59,6 +60,9 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPoi
                           return ConversationScreen::make(model, productID, chats, holds, sending,
                                                           std::make_unique<DesktopScreenNeighbours>(), nullptr, parent);
                       });
+    factory.setSheet(SurfaceFactory::Sheet::AddProduct, [](AppModel& model, const QString& key, QWidget* parent) {
+        return AddProductSheet::make(model, key, parent);
+    });
     factory.setTaskPrompts([chats, holds](AppModel& model, QWidget* window, QObject* parent) -> QObject* {
         if (!holds)
             return nullptr;
