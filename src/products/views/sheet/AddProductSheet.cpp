@@ -9,12 +9,14 @@
 #include "kit/StatusMarks.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "model/common/TextFormat.h"
 #include "model/common/UiText.h"
 #include "products/sheet/AddProductForm.h"
 #include "products/sheet/ModelAddProductNeighbours.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -76,7 +78,8 @@ QWidget* expansionNote(const FolderExpansion& expansion, QWidget* parent)
     row->addWidget(new SheetGlyph(SheetGlyphKind::Stack, 12, 10, sheettheme::secondaryText(), note), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    const QString count = uiText("%lld repositories", {QString::number(expansion.count)});
+    const QString count = fillPlaceholders(QCoreApplication::translate("orvane", "%lld repositories", nullptr, expansion.count),
+                                           {QString::number(expansion.count)});
     auto* line = wrappingLabel(uiText("%1$@ holds %2$@ — connected each one on its own.",
                                       {FilePaths::lastComponent(expansion.container), count}),
                                9.5, sheettheme::captionText(), note);
