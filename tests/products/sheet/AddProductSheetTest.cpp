@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -277,6 +278,76 @@ TEST(AddProductSheetTest, TablesAreComplete)
         EXPECT_EQ(untranslatedKeys(QStringLiteral(":/i18n/products_views_%1.qm").arg(QString::fromLatin1(language)), keys),
                   QStringList())
             << language;
+}
+
+} // namespace
+} // namespace orvane::test
+
+namespace orvane::test {
+namespace {
+
+// The sheet as a user sees it, in English and in Ukrainian: every one-line text fits its
+// place. With ORVANE_SHOT_DIR set, the pictures are left there to be looked at.
+TEST(AddProductSheetTest, TextsFitInEveryLanguage)
+{
+    for (const char* language : {"en", "uk"}) {
+        SCOPED_TRACE(language);
+        std::vector<std::unique_ptr<QTranslator>> tables;
+        if (QString::fromLatin1(language) != QStringLiteral("en")) {
+            for (const char* table : {"products_views", "kit"}) {
+                auto translator = std::make_unique<QTranslator>();
+                ASSERT_TRUE(translator->load(QStringLiteral(":/i18n/%1_%2.qm").arg(QString::fromLatin1(table), QString::fromLatin1(language))));
+                QCoreApplication::installTranslator(translator.get());
+                tables.push_back(std::move(translator));
+            }
+        }
+        for (const bool newProduct : {true, false}) {
+            QUuid target;
+            SheetOnScreen s(QStringLiteral("sheet-look"), [&](AppModel& model) {
+                if (newProduct)
+                    return ProductSheetMode::newProduct();
+                target = model.products().createProduct(QStringLiteral("Lantern"), {}, {}).id;
+                return ProductSheetMode::addResource(target);
+            });
+            const QString ws = s.folder(QStringLiteral("studio"));
+            const QString one = s.folder(QStringLiteral("studio/lantern-ios"));
+            const QString two = s.folder(QStringLiteral("studio/lantern-web"));
+            const QString file = s.root + QStringLiteral("/notes.txt");
+            writeFile(file, "x");
+            s.drop({QUrl::fromLocalFile(ws), QUrl::fromLocalFile(file)});
+            s.neighbours->kinds.insert(one, ProjectKind::IosNative);
+            ASSERT_TRUE(s.neighbours->answer(
+                ws, {ws, {{QStringLiteral("lantern-ios"), one}, {QStringLiteral("lantern-web"), two}}, false, WorkspaceScan::Kind::Container, {}}));
+            const QString three = s.folder(QStringLiteral("api"));
+            s.sheet->takeDroppedUrls({QUrl::fromLocalFile(three)});
+            s.dialog.resize(s.sheet->size());
+            QWidget* body = s.find<QWidget>("addProduct.dropZone")->parentWidget();
+            EXPECT_TRUE(waitFor("the body to take its new rows", [&] { return body->height() >= body->minimumSizeHint().height(); }));
+
+            for (const QLabel* label : s.sheet->findChildren<QLabel*>()) {
+                if (label->isVisible() && !label->wordWrap() && !label->text().isEmpty()) {
+                    EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+                }
+            }
+            for (const QAbstractButton* button : s.sheet->findChildren<QAbstractButton*>()) {
+                if (button->isVisible()) {
+                    EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+                    EXPECT_GE(button->height(), button->sizeHint().height()) << button->text().toStdString();
+                }
+            }
+            for (const QComboBox* menu : s.sheet->findChildren<QComboBox*>())
+                EXPECT_GE(menu->width(), menu->sizeHint().width()) << menu->currentText().toStdString();
+            const QString folder = qEnvironmentVariable("ORVANE_SHOT_DIR");
+            if (!folder.isEmpty()) {
+                QDir().mkpath(folder);
+                s.sheet->grab().save(QStringLiteral("%1/add-product-%2-%3.png")
+                                         .arg(folder, newProduct ? QStringLiteral("new") : QStringLiteral("resource"),
+                                              QString::fromLatin1(language)));
+            }
+        }
+        for (const auto& translator : tables)
+            QCoreApplication::removeTranslator(translator.get());
+    }
 }
 
 } // namespace

@@ -308,7 +308,9 @@ public:
         row->addSpacing(6);
         m_access = new QComboBox(this);
         m_access->setObjectName(QStringLiteral("addProduct.access"));
-        m_access->setFixedWidth(108);
+        // At least the usual width, and never narrower than its longest entry in any language.
+        m_access->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        m_access->setMinimumWidth(108);
         m_access->addItem(uiText("Can edit"), static_cast<int>(ResourceAccess::Workspace));
         m_access->addItem(uiText("Ask before editing"), static_cast<int>(ResourceAccess::Source));
         connect(m_access, &QComboBox::activated, this, [this](int index) {

@@ -21,11 +21,11 @@
     </message>
     <message>
         <source>Ask before editing</source>
-        <translation>Спрашивать перед изменением</translation>
+        <translation>Спрашивать перед редактированием</translation>
     </message>
     <message>
         <source>Can edit</source>
-        <translation>Можно изменять</translation>
+        <translation>Можно редактировать</translation>
     </message>
     <message>
         <source>Cancel</source>

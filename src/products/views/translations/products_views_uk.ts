@@ -21,11 +21,11 @@
     </message>
     <message>
         <source>Ask before editing</source>
-        <translation>Питати перед змінами</translation>
+        <translation>Питати перед редагуванням</translation>
     </message>
     <message>
         <source>Can edit</source>
-        <translation>Можна змінювати</translation>
+        <translation>Можна редагувати</translation>
     </message>
     <message>
         <source>Cancel</source>
