@@ -321,8 +321,13 @@ TEST(AddProductSheetTest, TextsFitInEveryLanguage)
             const QString three = s.folder(QStringLiteral("api"));
             s.sheet->takeDroppedUrls({QUrl::fromLocalFile(three)});
             s.dialog.resize(s.sheet->size());
-            QWidget* body = s.find<QWidget>("addProduct.dropZone")->parentWidget();
-            EXPECT_TRUE(waitFor("the body to take its new rows", [&] { return body->height() >= body->minimumSizeHint().height(); }));
+            EXPECT_TRUE(waitFor("the layout to take the new rows", [&] {
+                for (const QWidget* w : s.sheet->findChildren<QWidget*>()) {
+                    if (w->isVisible() && w->layout() && w->height() < w->minimumSizeHint().height())
+                        return false;
+                }
+                return true;
+            }));
 
             for (const QLabel* label : s.sheet->findChildren<QLabel*>()) {
                 if (label->isVisible() && !label->wordWrap() && !label->text().isEmpty()) {

@@ -343,13 +343,17 @@ void AddProductSheet::sync()
     syncDrafts();
     m_scanningRow->setVisible(m_form->scanning() > 0);
     const auto& expansions = m_form->expansions();
-    for (; m_shownExpansions < static_cast<int>(expansions.size()); ++m_shownExpansions)
-        m_expansionNotes->addWidget(expansionNote(expansions[static_cast<size_t>(m_shownExpansions)], m_dropZone->parentWidget()));
+    for (; m_shownExpansions < static_cast<int>(expansions.size()); ++m_shownExpansions) {
+        QWidget* note = expansionNote(expansions[static_cast<size_t>(m_shownExpansions)], m_dropZone->parentWidget());
+        m_expansionNotes->addWidget(note);
+        note->show();
+    }
     const QStringList& notes = m_form->notes();
     for (; m_shownNotes < notes.size(); ++m_shownNotes) {
         auto* note = wrappingLabel(notes[m_shownNotes], 9.5, sheettheme::warningText(), m_dropZone->parentWidget());
         note->setObjectName(QStringLiteral("addProduct.note"));
         m_leftOutNotes->addWidget(note);
+        note->show();
     }
     m_refusal->setText(m_form->refusal());
     m_refusal->setVisible(!m_form->refusal().isEmpty());
@@ -390,9 +394,11 @@ void AddProductSheet::syncDrafts()
             auto* line = new kit::Hairline(sheettheme::divider(), m_draftList);
             line->setObjectName(QStringLiteral("addProduct.rowLine"));
             m_draftRows->addWidget(line);
+            line->show();
         }
         first = false;
         m_draftRows->addWidget(row);
+        row->show();
     }
     m_draftList->setVisible(!drafts.empty());
 }
