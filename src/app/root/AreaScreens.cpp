@@ -12,6 +12,8 @@
 #include "platform/FolderReveal.h"
 #include "platform/TerminalLauncher.h"
 #include "products/views/sheet/AddProductSheet.h"
+#include "products/views/sheet/ProductDetailsSheet.h"
+#include "products/views/sheet/RemoveProductQuestion.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -62,6 +64,12 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPoi
                       });
     factory.setSheet(SurfaceFactory::Sheet::AddProduct, [](AppModel& model, const QString& key, QWidget* parent) {
         return AddProductSheet::make(model, key, parent);
+    });
+    factory.setSheet(SurfaceFactory::Sheet::RenameProduct, [](AppModel& model, const QString& key, QWidget* parent) {
+        return ProductDetailsSheet::make(model.products(), key, parent);
+    });
+    factory.setSheet(SurfaceFactory::Sheet::RemoveProduct, [](AppModel& model, const QString& key, QWidget* parent) {
+        return RemoveProductQuestion::make(model, key, parent);
     });
     factory.setTaskPrompts([chats, holds](AppModel& model, QWidget* window, QObject* parent) -> QObject* {
         if (!holds)

@@ -131,6 +131,54 @@
         <source>“%@” is not there any more, so it was left out.</source>
         <translation>«%@» больше нет, поэтому она пропущена.</translation>
     </message>
+    <message>
+        <source>Remove “%@”?</source>
+        <translation>Убрать «%@»?</translation>
+    </message>
+    <message>
+        <source>Its chats leave the list. Undo brings them back, and so does adding the same folder again.</source>
+        <translation>Его чаты исчезнут из списка. «Отменить» вернёт их, как и повторное добавление той же папки.</translation>
+    </message>
+    <message>
+        <source>A task is working in it right now. It keeps working; bring the product back to see it.</source>
+        <translation>Сейчас в нём работает задача. Она продолжит работу; верните продукт, чтобы её увидеть.</translation>
+    </message>
+    <message>
+        <source>Removed %@</source>
+        <translation>Убрано: %@</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Отменить</translation>
+    </message>
+    <message>
+        <source>Product details</source>
+        <translation>О продукте</translation>
+    </message>
+    <message>
+        <source>One line</source>
+        <translation>Одной строкой</translation>
+    </message>
+    <message>
+        <source>A notebook for walks at night</source>
+        <translation>Блокнот для ночных прогулок</translation>
+    </message>
+    <message>
+        <source>What Orvane should know</source>
+        <translation>Что Orvane нужно знать</translation>
+    </message>
+    <message>
+        <source>Goals, audience, constraints — anything that stays true</source>
+        <translation>Цели, аудитория, ограничения — всё, что остаётся неизменным</translation>
+    </message>
+    <message>
+        <source>The Foreman reads this before starting a task.</source>
+        <translation>Прораб читает это перед началом задачи.</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
     <message numerus="yes">
         <source>%lld repositories</source>
         <translation>

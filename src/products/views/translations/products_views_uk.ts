@@ -131,6 +131,54 @@
         <source>“%@” is not there any more, so it was left out.</source>
         <translation>«%@» більше немає, тож її пропущено.</translation>
     </message>
+    <message>
+        <source>Remove “%@”?</source>
+        <translation>Прибрати «%@»?</translation>
+    </message>
+    <message>
+        <source>Its chats leave the list. Undo brings them back, and so does adding the same folder again.</source>
+        <translation>Його чати зникнуть зі списку. «Скасувати дію» поверне їх, як і повторне додавання тієї самої теки.</translation>
+    </message>
+    <message>
+        <source>A task is working in it right now. It keeps working; bring the product back to see it.</source>
+        <translation>Зараз у ньому працює завдання. Воно працюватиме далі; поверніть продукт, щоб його побачити.</translation>
+    </message>
+    <message>
+        <source>Removed %@</source>
+        <translation>Прибрано %@</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Скасувати дію</translation>
+    </message>
+    <message>
+        <source>Product details</source>
+        <translation>Про продукт</translation>
+    </message>
+    <message>
+        <source>One line</source>
+        <translation>Одним рядком</translation>
+    </message>
+    <message>
+        <source>A notebook for walks at night</source>
+        <translation>Записник для нічних прогулянок</translation>
+    </message>
+    <message>
+        <source>What Orvane should know</source>
+        <translation>Що Orvane має знати</translation>
+    </message>
+    <message>
+        <source>Goals, audience, constraints — anything that stays true</source>
+        <translation>Цілі, аудиторія, обмеження — усе, що лишається незмінним</translation>
+    </message>
+    <message>
+        <source>The Foreman reads this before starting a task.</source>
+        <translation>Виконроб читає це перед початком завдання.</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Зберегти</translation>
+    </message>
     <message numerus="yes">
         <source>%lld repositories</source>
         <translation>
