@@ -175,3 +175,61 @@ TEST(ProductDetailsTest, TheQuestionRemovesOnlyOnRemove)
 
 } // namespace
 } // namespace orvane::test
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QTranslator>
+
+namespace orvane::test {
+namespace {
+
+// The details sheet and the removal question in English and Ukrainian: every one-line text
+// and button fits. With ORVANE_SHOT_DIR set, the pictures are left there to be looked at.
+TEST(ProductDetailsTest, TextsFitInEveryLanguage)
+{
+    for (const char* language : {"en", "uk"}) {
+        SCOPED_TRACE(language);
+        std::vector<std::unique_ptr<QTranslator>> tables;
+        if (QString::fromLatin1(language) != QStringLiteral("en")) {
+            for (const char* table : {"products_views", "kit"}) {
+                auto translator = std::make_unique<QTranslator>();
+                ASSERT_TRUE(translator->load(QStringLiteral(":/i18n/%1_%2.qm").arg(QString::fromLatin1(table), QString::fromLatin1(language))));
+                QCoreApplication::installTranslator(translator.get());
+                tables.push_back(std::move(translator));
+            }
+        }
+        SheetModel app(QStringLiteral("details-look"));
+        const Product p = app.model->products().createProduct(QStringLiteral("Lantern"), {}, QStringLiteral("Night walks, mapped."));
+        app.model->products().setSummary(QStringLiteral("A notebook for walks"), p.id);
+        InDialog<ProductDetailsSheet> details([&](QWidget* parent) { return new ProductDetailsSheet(app.model->products(), p.id, parent); });
+        InDialog<RemoveProductQuestion> question([&](QWidget* parent) { return new RemoveProductQuestion(*app.model, p.id, parent); });
+        question.dialog.resize(440, 240);
+        for (QWidget* shown : {static_cast<QWidget*>(details.content), static_cast<QWidget*>(question.content)}) {
+            EXPECT_TRUE(waitFor("the layout", [&] {
+                for (const QWidget* w : shown->findChildren<QWidget*>()) {
+                    if (w->isVisible() && w->layout() && w->height() < w->minimumSizeHint().height())
+                        return false;
+                }
+                return true;
+            }));
+            for (const QLabel* label : shown->findChildren<QLabel*>()) {
+                if (label->isVisible() && !label->wordWrap() && !label->text().isEmpty()) {
+                    EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+                }
+            }
+            for (const QAbstractButton* button : shown->findChildren<QAbstractButton*>()) {
+                EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            }
+            const QString folder = qEnvironmentVariable("ORVANE_SHOT_DIR");
+            if (!folder.isEmpty()) {
+                QDir().mkpath(folder);
+                shown->window()->grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, shown->objectName(), QString::fromLatin1(language)));
+            }
+        }
+        for (const auto& translator : tables)
+            QCoreApplication::removeTranslator(translator.get());
+    }
+}
+
+} // namespace
+} // namespace orvane::test
