@@ -22,10 +22,10 @@ namespace orvane {
 
 namespace {
 
-const QString kNewProductKey = QStringLiteral("new");
-const QString kResourceKeyPrefix = QStringLiteral("resource-");
+const QString kSheetNewProductKey = QStringLiteral("new");
+const QString kSheetResourceKeyPrefix = QStringLiteral("resource-");
 
-QString shownPath(const QString& path)
+QString sheetShownPath(const QString& path)
 {
     return FilePaths::tildePath(path, QDir::homePath());
 }
@@ -46,11 +46,11 @@ AddProductForm::AddProductForm(AppModel& model, AddProductNeighbours& neighbours
 
 std::optional<ProductSheetMode> AddProductForm::modeFromKey(const QString& key)
 {
-    if (key == kNewProductKey)
+    if (key == kSheetNewProductKey)
         return ProductSheetMode::newProduct();
-    if (!key.startsWith(kResourceKeyPrefix))
+    if (!key.startsWith(kSheetResourceKeyPrefix))
         return std::nullopt;
-    const QUuid id = QUuid::fromString(QStringView(key).mid(kResourceKeyPrefix.size()));
+    const QUuid id = QUuid::fromString(QStringView(key).mid(kSheetResourceKeyPrefix.size()));
     if (id.isNull())
         return std::nullopt;
     return ProductSheetMode::addResource(id);
@@ -130,8 +130,8 @@ void AddProductForm::addFolder(const QString& path, std::function<void()> done)
     // A file would become a project whose runs fail in a working folder that is not one.
     const QFileInfo info(path);
     if (!info.exists() || !info.isDir()) {
-        note(info.exists() ? uiText("“%@” is a file, not a folder, so it was left out.", {shownPath(path)})
-                           : uiText("“%@” is not there any more, so it was left out.", {shownPath(path)}));
+        note(info.exists() ? uiText("“%@” is a file, not a folder, so it was left out.", {sheetShownPath(path)})
+                           : uiText("“%@” is not there any more, so it was left out.", {sheetShownPath(path)}));
         if (done)
             done();
         return;
@@ -249,7 +249,7 @@ AddProductForm::Outcome AddProductForm::commit()
     for (const DraftResource& draft : m_drafts) {
         if (!QFileInfo(draft.path).isDir())
             return refuse(uiText("“%@” is no longer there. Remove it from the list or put the folder back, then try again.",
-                                 {shownPath(draft.path)}));
+                                 {sheetShownPath(draft.path)}));
     }
     m_refusal.clear();
 
