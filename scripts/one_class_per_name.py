@@ -18,7 +18,7 @@ TEMPLATE_PREFIX = re.compile(r"^\s*template\s*<")
 CLASS_HEAD = re.compile(r"^\s*(class|struct|union)\b(.*)$", re.S)
 NAMESPACE_HEAD = re.compile(r"(?:^|[;\s])(inline\s+)?namespace\s*([\w:]*)\s*(\[\[[^\]]*\]\])?\s*$", re.S)
 EXTERN_C = re.compile(r'extern\s+"C(\+\+)?"\s*$')
-WORD = re.compile(r"[A-Za-z_]\w*")
+QUALIFIED = re.compile(r"[A-Za-z_]\w*(?:\s*::\s*[A-Za-z_]\w*)*")
 
 
 def strip_code(text):
@@ -86,7 +86,8 @@ def class_name(head):
     name_part = rest[: cut.start()] if cut else rest
     if "<" in name_part or "(" in name_part or "=" in name_part:
         return None  # a specialisation, or not a class definition at all
-    words = [w for w in WORD.findall(name_part) if w != "final"]
+    # A nested class defined out of line ("struct Outer::Inner {") is named by its class.
+    words = [re.sub(r"\s+", "", w) for w in QUALIFIED.findall(name_part) if w != "final"]
     return words[-1] if words else None
 
 

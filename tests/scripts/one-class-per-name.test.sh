@@ -11,7 +11,9 @@ enum class Mode { On, Off };
 template <typename T> struct Box { T value; };
 class Outer {
     struct Inner { int x; };     // nested: named by its class
+    struct Run;
 };
+struct Outer::Run { int y; };    // nested, defined out of line
 namespace files {
 struct Reader final : public Base<int> { void f() { struct Local {}; } };
 } // namespace files
@@ -27,6 +29,7 @@ class Helper {};                 // private to this file
 const char* text = "class Reader {";
 } // namespace
 struct Inner {};                 // not the nested one
+struct Keeper::Run { int q; };   // another class's nested one
 namespace other {
 struct Reader {};                // another namespace
 } // namespace other
@@ -66,7 +69,7 @@ CODE
 out="$(python3 "$CHECK" "$world")"
 check "two classes of one name fail the check" "$?" 1
 check "the clash names both places" \
-    "$(grep -c 'orvane::files::Reader is defined more than once: .*src/a/Lone.h:10, .*src/b/Clash.h:3' <<<"$out")" 1
+    "$(grep -c 'orvane::files::Reader is defined more than once: .*src/a/Lone.h:12, .*src/b/Clash.h:3' <<<"$out")" 1
 check "a test's class that clashes with another test's is found" \
     "$(grep -c '^orvane::test::Fake is defined more than once' <<<"$out")" 1
 check "nothing else is reported" "$(wc -l <<<"$out")" 2

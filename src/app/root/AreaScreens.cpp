@@ -11,6 +11,9 @@
 #include "chat/views/prompts/TaskPrompts.h"
 #include "platform/FolderReveal.h"
 #include "platform/TerminalLauncher.h"
+#include "products/views/sheet/AddProductSheet.h"
+#include "products/views/sheet/ProductDetailsSheet.h"
+#include "products/views/sheet/RemoveProductQuestion.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -59,6 +62,15 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPoi
                           return ConversationScreen::make(model, productID, chats, holds, sending,
                                                           std::make_unique<DesktopScreenNeighbours>(), nullptr, parent);
                       });
+    factory.setSheet(SurfaceFactory::Sheet::AddProduct, [](AppModel& model, const QString& key, QWidget* parent) {
+        return AddProductSheet::make(model, key, parent);
+    });
+    factory.setSheet(SurfaceFactory::Sheet::RenameProduct, [](AppModel& model, const QString& key, QWidget* parent) {
+        return ProductDetailsSheet::make(model.products(), key, parent);
+    });
+    factory.setSheet(SurfaceFactory::Sheet::RemoveProduct, [](AppModel& model, const QString& key, QWidget* parent) {
+        return RemoveProductQuestion::make(model, key, parent);
+    });
     factory.setTaskPrompts([chats, holds](AppModel& model, QWidget* window, QObject* parent) -> QObject* {
         if (!holds)
             return nullptr;

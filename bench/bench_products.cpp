@@ -1,0 +1,156 @@
+// The product lookups over 200 products, 5,000 backlog tasks and 50 engine instances: the
+// product of every task (by its product, its project or its folder), then the open tasks,
+// the review count and the active-then-planned list of every product.
+#include "core/AppModel.h"
+#include "core/ModelCreation.h"
+#include "engine/files/InstanceNames.h"
+#include "model/work/BacklogTask.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+#include "products/ProductLookups.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+using namespace orvane;
+
+namespace {
+
+constexpr int kProducts = 200;
+constexpr int kTasks = 5000;
+constexpr int kInstances = 50;
+
+struct ProductsBench {
+    QTemporaryDir root;
+    std::unique_ptr<AppModel> model;
+
+    ProductsBench()
+    {
+        const QString state = root.path() + QStringLiteral("/state");
+        const QString engine = root.path() + QStringLiteral("/engine");
+        QDir().mkpath(state);
+        QDir().mkpath(engine);
+        qputenv("HOME", (root.path() + QStringLiteral("/home")).toUtf8());
+        qputenv("SUPERVISOR_STATE_DIR", engine.toUtf8());
+
+        const QDateTime t0 = QDateTime::currentDateTimeUtc();
+        std::vector<Project> projects;
+        {
+            // The store's own writes are one file per change: the records are made first.
+            const AppSettings settings = AppSettings::defaults(engine, std::nullopt);
+            AppModel setup(ModelCreation::openParts(state, settings), settings);
+            for (int n = 0; n < kProducts; ++n) {
+                const QString folder = root.path() + QStringLiteral("/projects/app%1").arg(n);
+                QDir().mkpath(folder);
+                projects.push_back(setup.projects().addProject(folder));
+            }
+            std::vector<Product> products;
+            for (int n = 0; n < kProducts; ++n) {
+                ProductResource r;
+                r.id = QUuid::createUuid();
+                r.projectID = projects[n].id;
+                // Every tenth product only reads its folder.
+                r.access = n % 10 == 9 ? ResourceAccess::Source : ResourceAccess::Workspace;
+                products.push_back(setup.products().createProduct(QStringLiteral("P%1").arg(n), {r}, QString()));
+            }
+            QJsonArray tasks;
+            for (int n = 0; n < kTasks; ++n) {
+                BacklogTask t;
+                t.id = QUuid::createUuid();
+                t.title = QStringLiteral("task %1").arg(n);
+                t.state = static_cast<TaskState>(n % 13);
+                t.priority = static_cast<Priority>(n % 4);
+                t.createdAt = t0.addSecs(-n);
+                t.updatedAt = t0.addSecs(-(n * 7) % 5000);
+                const int owner = n % kProducts;
+                if (n % 3 == 0)
+                    t.productID = products[owner].id;
+                else if (n % 3 == 1)
+                    t.projectID = projects[owner].id;
+                else
+                    t.projectPath = projects[owner].path;
+                tasks.append(t.toJson());
+            }
+            QFile file(state + QStringLiteral("/backlog.json"));
+            file.open(QIODevice::WriteOnly);
+            file.write(QJsonDocument(tasks).toJson(QJsonDocument::Compact));
+        }
+        const AppSettings settings = AppSettings::defaults(engine, std::nullopt);
+        model = std::make_unique<AppModel>(ModelCreation::openParts(state, settings), settings);
+        SupervisorSnapshot snapshot = SupervisorSnapshot::empty(t0);
+        for (int n = 0; n < kInstances; ++n) {
+            SupervisorInstance i;
+            i.projectPath = projects[n * 4].path;
+            i.slug = InstanceNames::instanceName(i.projectPath);
+            i.watchdogAlive = n % 5 != 0;
+            snapshot.instances.push_back(i);
+        }
+        model->setSnapshot(snapshot);
+    }
+};
+
+ProductsBench& productsBench()
+{
+    static ProductsBench bench;
+    return bench;
+}
+
+void BM_ProductOfEveryTask(benchmark::State& state)
+{
+    ProductsBench& bench = productsBench();
+    const ProductLookups lookups(*bench.model);
+    for (auto _ : state) {
+        int found = 0;
+        for (const BacklogTask& task : bench.model->backlog().tasks())
+            found += lookups.productForTask(task).has_value() ? 1 : 0;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["tasks"] = double(bench.model->backlog().tasks().size());
+}
+BENCHMARK(BM_ProductOfEveryTask)->Unit(benchmark::kMillisecond);
+
+void BM_OpenTasksAndReviewCountOfEveryProduct(benchmark::State& state)
+{
+    ProductsBench& bench = productsBench();
+    const ProductLookups lookups(*bench.model);
+    for (auto _ : state) {
+        for (const Product& product : bench.model->products().products()) {
+            benchmark::DoNotOptimize(lookups.openTasks(product));
+            benchmark::DoNotOptimize(lookups.reviewCount(product));
+        }
+    }
+    state.counters["products"] = kProducts;
+}
+BENCHMARK(BM_OpenTasksAndReviewCountOfEveryProduct)->Unit(benchmark::kMillisecond);
+
+void BM_ActiveAndPlannedOfEveryProduct(benchmark::State& state)
+{
+    ProductsBench& bench = productsBench();
+    const ProductLookups lookups(*bench.model);
+    for (auto _ : state) {
+        for (const Product& product : bench.model->products().products()) {
+            benchmark::DoNotOptimize(lookups.productTaskStates(product));
+            benchmark::DoNotOptimize(lookups.liveInstance(product));
+        }
+    }
+    state.counters["instances"] = kInstances;
+}
+BENCHMARK(BM_ActiveAndPlannedOfEveryProduct)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

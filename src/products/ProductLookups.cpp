@@ -1,0 +1,261 @@
+#include "products/ProductLookups.h"
+
+#include "core/AppModel.h"
+#include "core/EngineInstanceViews.h"
+#include "model/work/WorkProgress.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/CanonicalPaths.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+
+#include <algorithm>
+
+namespace orvane {
+
+namespace {
+
+const ProductLookupNeighbours& lookupDefaults()
+{
+    static const ProductLookupNeighbours defaults;
+    return defaults;
+}
+
+// Latest update first; equal dates keep their stored order.
+void sortByUpdateLatestFirst(std::vector<BacklogTask>& tasks)
+{
+    std::stable_sort(tasks.begin(), tasks.end(),
+                     [](const BacklogTask& a, const BacklogTask& b) { return a.updatedAt > b.updatedAt; });
+}
+
+} // namespace
+
+bool ProductLookupNeighbours::taskNeedsYou(const AppModel& model, const BacklogTask& task) const
+{
+    const EngineInstanceViews views(model.snapshot(), model.backlog().tasks());
+    if (const SupervisorInstance* instance = views.taskInstance(task); instance && instance->pendingQuestion)
+        return true;
+    if (const auto productID = ProductLookups(model, this).productForTask(task)) {
+        for (const ConversationEntry& entry : model.conversations().entriesOfProduct(*productID)) {
+            if (entry.kind == ConversationEntry::Kind::Question && entry.taskID == task.id)
+                return true;
+        }
+    }
+    return task.externalBlocker && !task.externalBlocker->trimmed().isEmpty();
+}
+
+ProjectPlacement::Scope ProductLookupNeighbours::placementScope(const AppModel& model, const Product& product) const
+{
+    return ProjectPlacement::scope(&product, model.projects().projects());
+}
+
+ProductLookups::ProductLookups(const AppModel& model, const ProductLookupNeighbours* neighbours)
+    : m_model(model)
+    , m_neighbours(neighbours ? *neighbours : lookupDefaults())
+{
+}
+
+bool ProductLookups::isFinished(const BacklogTask& task)
+{
+    return task.state == TaskState::Approved || task.state == TaskState::Merged || task.state == TaskState::Closed;
+}
+
+std::optional<QUuid> ProductLookups::productWorkingIn(const QUuid& projectID) const
+{
+    for (const Product& product : m_model.products().products()) {
+        for (const ProductResource& resource : product.resources) {
+            if (resource.access == ResourceAccess::Workspace && resource.projectID == projectID)
+                return product.id;
+        }
+    }
+    return std::nullopt;
+}
+
+ProductLookups::Owners ProductLookups::owners() const
+{
+    Owners owners;
+    for (const Product& product : m_model.products().products()) {
+        owners.products.insert(product.id);
+        for (const ProductResource& resource : product.resources) {
+            if (resource.access == ResourceAccess::Workspace && resource.projectID
+                && !owners.workingProduct.contains(*resource.projectID))
+                owners.workingProduct.insert(*resource.projectID, product.id);
+        }
+    }
+    for (const Project& project : m_model.projects().projects()) {
+        const QString folder = CanonicalPaths::canonicalPath(project.path);
+        if (!owners.projectAtFolder.contains(folder))
+            owners.projectAtFolder.insert(folder, project.id);
+    }
+    return owners;
+}
+
+std::optional<QUuid> ProductLookups::productForTask(const BacklogTask& task, const Owners& owners)
+{
+    // A product id whose product was removed does not end the search.
+    if (task.productID && owners.products.contains(*task.productID))
+        return task.productID;
+    if (task.projectID) {
+        if (const auto it = owners.workingProduct.constFind(*task.projectID); it != owners.workingProduct.constEnd())
+            return *it;
+    }
+    if (task.projectPath && !task.projectPath->isEmpty()) {
+        const auto project = owners.projectAtFolder.constFind(CanonicalPaths::canonicalPath(*task.projectPath));
+        if (project != owners.projectAtFolder.constEnd()) {
+            if (const auto it = owners.workingProduct.constFind(*project); it != owners.workingProduct.constEnd())
+                return *it;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QUuid> ProductLookups::productForTask(const BacklogTask& task) const
+{
+    // One task: the stores are asked directly; a pass over many builds the owners once.
+    if (task.productID) {
+        const auto& products = m_model.products().products();
+        if (std::any_of(products.begin(), products.end(), [&](const Product& p) { return p.id == *task.productID; }))
+            return task.productID;
+    }
+    if (task.projectID) {
+        if (auto id = productWorkingIn(*task.projectID))
+            return id;
+    }
+    if (task.projectPath && !task.projectPath->isEmpty()) {
+        if (const auto project = m_model.projects().projectAtPath(*task.projectPath))
+            return productWorkingIn(project->id);
+    }
+    return std::nullopt;
+}
+
+std::vector<ProductLookups::ResolvedResource> ProductLookups::resolvedResources(const Product& product) const
+{
+    const EngineInstanceViews views(m_model.snapshot(), m_model.backlog().tasks());
+    std::vector<ResolvedResource> resolved;
+    resolved.reserve(product.resources.size());
+    for (const ProductResource& resource : product.resources) {
+        ResolvedResource row{resource.id, resource, std::nullopt, false};
+        if (resource.projectID)
+            row.project = m_model.projects().project(*resource.projectID);
+        row.isLive = row.project && views.snapshotInstance(row.project->path) != nullptr;
+        resolved.push_back(std::move(row));
+    }
+    return resolved;
+}
+
+std::vector<BacklogTask> ProductLookups::tasksForProduct(const std::optional<QUuid>& productID) const
+{
+    if (!productID)
+        return m_model.backlog().tasks();
+    // One reading of the stores for the whole pass.
+    const Owners known = owners();
+    std::vector<BacklogTask> tasks;
+    for (const BacklogTask& task : m_model.backlog().tasks()) {
+        if (productForTask(task, known) == productID)
+            tasks.push_back(task);
+    }
+    return tasks;
+}
+
+std::vector<BacklogTask> ProductLookups::tasksOfProduct(const Product& product) const
+{
+    return tasksForProduct(product.id);
+}
+
+bool ProductLookups::taskIsForClient(const BacklogTask& task) const
+{
+    if (!task.projectID)
+        return false;
+    const auto project = m_model.projects().project(*task.projectID);
+    return project && project->delivery == DeliveryMode::Client;
+}
+
+std::optional<std::vector<Project>> ProductLookups::placementCandidates(const std::optional<QUuid>& productID) const
+{
+    if (!productID)
+        return std::nullopt;
+    const auto product = m_model.products().product(productID);
+    if (!product)
+        return std::vector<Project>{};
+    return ProjectPlacement::uniqueProjects(m_neighbours.placementScope(m_model, *product));
+}
+
+const SupervisorInstance* ProductLookups::liveInstance(const Product& product) const
+{
+    const auto stored = m_model.products().product(product.id);
+    if (!stored)
+        return nullptr;
+    const EngineInstanceViews views(m_model.snapshot(), m_model.backlog().tasks());
+    for (const QUuid& projectID : stored->projectIDs()) {
+        const auto project = m_model.projects().project(projectID);
+        if (!project)
+            continue;
+        if (const SupervisorInstance* instance = views.snapshotInstance(project->path))
+            return instance;
+    }
+    return nullptr;
+}
+
+std::vector<BacklogTask> ProductLookups::openTasks(const Product& product) const
+{
+    std::vector<BacklogTask> open = tasksOfProduct(product);
+    std::erase_if(open, [](const BacklogTask& task) { return isFinished(task); });
+    sortByUpdateLatestFirst(open);
+    return open;
+}
+
+int ProductLookups::reviewCount(const Product& product) const
+{
+    const std::vector<BacklogTask> open = openTasks(product);
+    return int(std::count_if(open.begin(), open.end(),
+                             [](const BacklogTask& task) { return task.state == TaskState::Review; }));
+}
+
+std::vector<HistoryItem> ProductLookups::productHistory(const Product& product) const
+{
+    std::vector<BacklogTask> finished = tasksOfProduct(product);
+    std::erase_if(finished, [](const BacklogTask& task) { return !isFinished(task); });
+    // Sorted by the last update, though the row shows when finalizing began.
+    sortByUpdateLatestFirst(finished);
+    std::vector<HistoryItem> history;
+    history.reserve(finished.size());
+    for (const BacklogTask& task : finished) {
+        HistoryItem item;
+        item.id = task.id;
+        item.title = task.title;
+        item.finishedAt = task.finalizingSince.value_or(task.updatedAt);
+        item.summary = m_model.conversations().latestForemanText(task.id).value_or(task.detail);
+        item.hasReport = m_neighbours.hasReport(task.id);
+        item.outcome = task.lastOutcome;
+        item.closedByYou = task.state == TaskState::Closed;
+        history.push_back(std::move(item));
+    }
+    return history;
+}
+
+std::vector<BacklogTask> ProductLookups::productTaskStates(const Product& product) const
+{
+    std::vector<BacklogTask> open = openTasks(product);
+    std::erase_if(open, [](const BacklogTask& task) { return task.type == TaskType::Idea; });
+    const EngineInstanceViews views(m_model.snapshot(), m_model.backlog().tasks());
+    const QDateTime now = m_model.now();
+    std::vector<BacklogTask> active;
+    std::vector<BacklogTask> planned;
+    for (const BacklogTask& task : open) {
+        const WorkState state = WorkProgress::taskState(task, views.taskInstance(task),
+                                                        m_neighbours.taskNeedsYou(m_model, task), now);
+        if (state == WorkState::Running || state == WorkState::NeedsAnswer || state == WorkState::Paused)
+            active.push_back(task);
+        else if (state == WorkState::Planned)
+            planned.push_back(task);
+    }
+    std::stable_sort(planned.begin(), planned.end(), [](const BacklogTask& a, const BacklogTask& b) {
+        if (a.priority != b.priority)
+            return a.priority < b.priority;
+        return a.createdAt < b.createdAt;
+    });
+    active.insert(active.end(), planned.begin(), planned.end());
+    return active;
+}
+
+} // namespace orvane

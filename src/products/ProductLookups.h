@@ -1,0 +1,107 @@
+#pragma once
+
+#include "model/chat/HistoryItem.h"
+#include "model/product/Product.h"
+#include "model/product/ProductResource.h"
+#include "model/product/Project.h"
+#include "model/product/ProjectPlacement.h"
+#include "model/work/BacklogTask.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+#include <vector>
+
+namespace orvane {
+
+class AppModel;
+struct SupervisorInstance;
+
+// What the lookups ask of other areas; each has the answer the application gives today
+// unless the wirer knows better. Main thread.
+class ProductLookupNeighbours {
+public:
+    virtual ~ProductLookupNeighbours() = default;
+
+    // The task waits on the user: its instance asks a question, an open question entry of
+    // the task is in the product's conversation, or it carries a blocker text.
+    [[nodiscard]] virtual bool taskNeedsYou(const AppModel& model, const BacklogTask& task) const;
+    // A report file is known for the task. No such map is kept yet: none has one.
+    [[nodiscard]] virtual bool hasReport(const QUuid& taskID) const
+    {
+        (void)taskID;
+        return false;
+    }
+    // Where the product's new work may go: its workspace projects, then its source ones.
+    [[nodiscard]] virtual ProjectPlacement::Scope placementScope(const AppModel& model, const Product& product) const;
+};
+
+// To which product a backlog task, a folder or an engine instance belongs, and what belongs
+// to a product: its resources with their projects, its tasks in their fixed orders and the
+// engine instance working for it. Every answer is computed afresh from the stores and the
+// engine snapshot; nothing is kept. Main thread.
+class ProductLookups final {
+public:
+    // One resource ready to show: the project it points to and whether a live instance
+    // works in that project's folder.
+    struct ResolvedResource {
+        QUuid id;
+        ProductResource resource;
+        std::optional<Project> project;
+        bool isLive = false;
+        bool operator==(const ResolvedResource&) const = default;
+    };
+
+    // `neighbours` outlives the lookups; the defaults when null.
+    explicit ProductLookups(const AppModel& model, const ProductLookupNeighbours* neighbours = nullptr);
+
+    // Approved, merged or closed; a failed task is still open.
+    [[nodiscard]] static bool isFinished(const BacklogTask& task);
+
+    // The task's own product while it exists; else the first product that works (workspace
+    // access) in the task's project; else in the project registered at its folder.
+    [[nodiscard]] std::optional<QUuid> productForTask(const BacklogTask& task) const;
+    // The first product in stored order with a workspace resource on the project; a product
+    // that only reads it does not count.
+    [[nodiscard]] std::optional<QUuid> productWorkingIn(const QUuid& projectID) const;
+
+    [[nodiscard]] std::vector<ResolvedResource> resolvedResources(const Product& product) const;
+    // Every task when none; else the tasks whose product is that one. Stored order.
+    [[nodiscard]] std::vector<BacklogTask> tasksForProduct(const std::optional<QUuid>& productID) const;
+    [[nodiscard]] std::vector<BacklogTask> tasksOfProduct(const Product& product) const;
+    // The task's project delivers to a client.
+    [[nodiscard]] bool taskIsForClient(const BacklogTask& task) const;
+    // None without a product id; empty for an id that names no product; else the writable
+    // projects followed by the read-only ones, each once.
+    [[nodiscard]] std::optional<std::vector<Project>> placementCandidates(const std::optional<QUuid>& productID) const;
+    // The first live instance of the product's projects, in resource order.
+    [[nodiscard]] const SupervisorInstance* liveInstance(const Product& product) const;
+    // Unfinished tasks, latest update first (stable).
+    [[nodiscard]] std::vector<BacklogTask> openTasks(const Product& product) const;
+    [[nodiscard]] int reviewCount(const Product& product) const;
+    // Finished tasks, latest update first (stable), as history rows.
+    [[nodiscard]] std::vector<HistoryItem> productHistory(const Product& product) const;
+    // Running, waiting and paused tasks (latest update first), then the planned ones by
+    // priority and age; ideas and tasks in any other work state are left out.
+    [[nodiscard]] std::vector<BacklogTask> productTaskStates(const Product& product) const;
+
+private:
+    // Who owns what, read once from the stores for a pass over many tasks.
+    struct Owners {
+        QSet<QUuid> products;
+        // Project id to the first product, in stored order, that works in it.
+        QHash<QUuid, QUuid> workingProduct;
+        // Canonical folder to the first project registered there.
+        QHash<QString, QUuid> projectAtFolder;
+    };
+    [[nodiscard]] Owners owners() const;
+    [[nodiscard]] static std::optional<QUuid> productForTask(const BacklogTask& task, const Owners& owners);
+
+    const AppModel& m_model;
+    const ProductLookupNeighbours& m_neighbours;
+};
+
+} // namespace orvane

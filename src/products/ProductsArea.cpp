@@ -1,0 +1,129 @@
+#include "products/ProductsArea.h"
+
+#include "core/AppModel.h"
+#include "core/Navigation.h"
+#include "core/Route.h"
+#include "engine/client/EngineWorkers.h"
+#include "engine/client/SupervisorClient.h"
+#include "products/ProductsRefreshNeighbours.h"
+
+namespace orvane {
+
+// The engine's revive command and the run's refresh.
+class ProductsArea::RevivalSide final : public EngineRevivalNeighbours {
+public:
+    explicit RevivalSide(ProductsArea& area)
+        : m_area(area)
+    {
+    }
+    void reviveWorker(const QString& projectPath, QObject* context, std::function<void(const CommandResult&)> done) override
+    {
+        m_area.m_model.client().workers().reviveWorker(projectPath, context, std::move(done));
+    }
+    void refresh(std::function<void()> done) override
+    {
+        if (m_area.m_run)
+            m_area.m_run->refresh(Refresher::Full::No, std::move(done));
+        else if (done)
+            done();
+    }
+
+private:
+    ProductsArea& m_area;
+};
+
+// The real installation, whose readiness refresh is the area's gate.
+class ProductsArea::InstallSide final : public EngineInstallNeighbours {
+public:
+    explicit InstallSide(ProductsArea& area)
+        : m_area(area)
+    {
+    }
+    void refreshReadiness(std::function<void()> done) override
+    {
+        m_area.m_gate->refreshReadiness(ReadinessGate::Force::No, ReadinessGate::Routine::Yes, std::move(done));
+    }
+
+private:
+    ProductsArea& m_area;
+};
+
+// The launch of the areas above, and the installation's state.
+class ProductsArea::GateSide final : public ReadinessGateNeighbours {
+public:
+    explicit GateSide(ProductsArea& area)
+        : m_area(area)
+    {
+    }
+    void launch(const BacklogTask& task) override { m_area.m_neighbours.launch(task); }
+    void refreshEngineBlocker(std::function<void()> done) override
+    {
+        m_area.m_installation->refreshEngineBlocker(std::move(done));
+    }
+    bool installingEngine() const override { return m_area.m_installation->installingEngine(); }
+
+private:
+    ProductsArea& m_area;
+};
+
+ProductsArea::ProductsArea(AppModel& model, ReadinessChecks& checks, ProductsAreaNeighbours& neighbours,
+                           std::unique_ptr<EngineInstallNeighbours> install, QObject* parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_neighbours(neighbours)
+    , m_revivalSide(std::make_unique<RevivalSide>(*this))
+    , m_installSide(install ? std::move(install) : std::make_unique<InstallSide>(*this))
+    , m_gateSide(std::make_unique<GateSide>(*this))
+{
+    m_revivals = std::make_unique<EngineRevivals>(model, *m_revivalSide);
+    m_installation = std::make_unique<EngineInstallation>(model, *m_installSide);
+    m_gate = std::make_unique<ReadinessGate>(model, checks, *m_gateSide);
+    // Tasks held while the engine's scripts were replaced go again once that ends.
+    connect(m_installation.get(), &EngineInstallation::changed, this, [this] {
+        const bool installing = m_installation->installingEngine();
+        if (m_wasInstalling && !installing)
+            m_gate->engineInstallEnded();
+        m_wasInstalling = installing;
+    });
+    // The poll loop's turn empties the model's stamp: a routine refresh runs, and the last
+    // verdict gates meanwhile.
+    connect(&model, &AppModel::readinessCheckedAtChanged, this, [this] {
+        if (m_model.readinessCheckedAt() || !m_gate->checkedAt())
+            return;
+        m_gate->markStale();
+        m_gate->refreshReadiness(ReadinessGate::Force::No, ReadinessGate::Routine::Yes);
+    });
+}
+
+ProductsArea::~ProductsArea() = default;
+
+void ProductsArea::joinRun(ModelRun::Options& options)
+{
+    options.neighbours = std::make_unique<ProductsRefreshNeighbours>(*m_revivals, std::move(options.neighbours));
+}
+
+void ProductsArea::attach(ModelRun& run)
+{
+    m_run = &run;
+}
+
+void ProductsArea::start()
+{
+    QPointer<ProductsArea> self(this);
+    m_installation->installEngine(EngineInstallation::Quiet::Yes, [self](bool) {
+        if (!self)
+            return;
+        self->m_gate->refreshReadiness(ReadinessGate::Force::No, ReadinessGate::Routine::Yes, [self] {
+            if (!self)
+                return;
+            const EngineInstaller::State state = self->m_installSide->engineState();
+            if (std::holds_alternative<EngineInstaller::Ready>(state)
+                || std::holds_alternative<EngineInstaller::Development>(state))
+                return;
+            self->m_model.navigation().navigate(Route::of(Route::Kind::Preflight));
+            self->m_installation->startRetryTask();
+        });
+    });
+}
+
+} // namespace orvane

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "products/sheet/AddProductNeighbours.h"
+
+namespace orvane {
+
+class AppModel;
+
+// The sheet's neighbours in the running application: the engine's folder scan, the kind of
+// an already registered project (a folder the projects store does not know yet tells
+// nothing), the project's git facts from the engine, and the chats of removed products
+// moved over with their automations.
+class ModelAddProductNeighbours final : public AddProductNeighbours {
+public:
+    explicit ModelAddProductNeighbours(AppModel& model);
+
+    void scanFolder(const QString& path, QObject* context, std::function<void(const FolderConnection&)> done) override;
+    [[nodiscard]] ProjectKind folderKind(const QString& path) const override;
+    void refreshProject(const Project& project) override;
+    void restoreRemovedChats(const Product& product) override;
+
+private:
+    AppModel& m_model;
+};
+
+} // namespace orvane

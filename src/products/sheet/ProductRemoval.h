@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+
+namespace orvane {
+
+class AppModel;
+struct Product;
+
+// Removing a product after the user's yes, with an undo. Main thread only.
+class ProductRemoval final {
+public:
+    // "Remove “name”?"
+    [[nodiscard]] static QString question(const Product& product);
+    // What removing does to its chats, and a second paragraph while an engine instance
+    // works in one of its folders.
+    [[nodiscard]] static QString note(const AppModel& model, const Product& product);
+    // Moves the product to the removed list; a window that showed it turns to the first
+    // product left (pinned first) or to all products, without history; a notice offers
+    // "Undo", which puts it back and opens it. An id that names no product does nothing.
+    static void remove(AppModel& model, const QUuid& productID);
+};
+
+} // namespace orvane

@@ -1,0 +1,63 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>Corvathane for «%@» stopped unexpectedly and was brought back</source>
+        <translation>Corvathane для «%@» неожиданно остановился, и его вернули к работе</translation>
+    </message>
+    <message>
+        <source>The engine was not updated</source>
+        <translation>Движок не обновлён</translation>
+    </message>
+    <message>
+        <source>The engine cannot be replaced while %@. Try again when the work is done.</source>
+        <translation>Движок нельзя заменить, пока %@. Попробуйте снова, когда работа закончится.</translation>
+    </message>
+    <message>
+        <source>Show what is holding it</source>
+        <translation>Показать, что его держит</translation>
+    </message>
+    <message>
+        <source>The engine is ready — corvathane works in the terminal too.</source>
+        <translation>Движок готов — corvathane работает и в терминале.</translation>
+    </message>
+    <message>
+        <source>The engine could not be installed</source>
+        <translation>Не удалось установить движок</translation>
+    </message>
+    <message>
+        <source>Install command line tools</source>
+        <translation>Установить инструменты командной строки</translation>
+    </message>
+    <message>
+        <source>The installer stopped without saying why.</source>
+        <translation>Установщик остановился, не объяснив почему.</translation>
+    </message>
+    <message>
+        <source>Waiting on: %@</source>
+        <translation>Ждём: %@</translation>
+    </message>
+    <message>
+        <source>Checking what Orvane needs before starting — one moment.</source>
+        <translation>Проверяю, что нужно Orvane перед началом, — минутку.</translation>
+    </message>
+    <message>
+        <source>Cannot start work yet — %@</source>
+        <translation>Пока нельзя начать работу — %@</translation>
+    </message>
+    <message>
+        <source>Orvane is not ready to work — open Check readiness</source>
+        <translation>Orvane не готов к работе — откройте «Проверить готовность»</translation>
+    </message>
+    <message>
+        <source>Everything “%@” needs is in place — starting it.</source>
+        <translation>Всё, что нужно для «%@», на месте — запускаю.</translation>
+    </message>
+    <message>
+        <source>Everything “%@” needs is in place.</source>
+        <translation>Всё, что нужно для «%@», на месте.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,63 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="uk_UA">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>Corvathane for «%@» stopped unexpectedly and was brought back</source>
+        <translation>Corvathane для «%@» несподівано зупинився і його повернуто до роботи</translation>
+    </message>
+    <message>
+        <source>The engine was not updated</source>
+        <translation>Рушій не оновлено</translation>
+    </message>
+    <message>
+        <source>The engine cannot be replaced while %@. Try again when the work is done.</source>
+        <translation>Рушій не можна замінити, поки %@. Спробуйте знову, коли робота завершиться.</translation>
+    </message>
+    <message>
+        <source>Show what is holding it</source>
+        <translation>Показати, що його тримає</translation>
+    </message>
+    <message>
+        <source>The engine is ready — corvathane works in the terminal too.</source>
+        <translation>Рушій готовий — corvathane працює і в терміналі.</translation>
+    </message>
+    <message>
+        <source>The engine could not be installed</source>
+        <translation>Не вдалося встановити рушій</translation>
+    </message>
+    <message>
+        <source>Install command line tools</source>
+        <translation>Встановити інструменти командного рядка</translation>
+    </message>
+    <message>
+        <source>The installer stopped without saying why.</source>
+        <translation>Інсталятор зупинився, не пояснивши чому.</translation>
+    </message>
+    <message>
+        <source>Waiting on: %@</source>
+        <translation>Чекаємо на: %@</translation>
+    </message>
+    <message>
+        <source>Checking what Orvane needs before starting — one moment.</source>
+        <translation>Перевіряю, що потрібно Orvane перед початком, — хвилинку.</translation>
+    </message>
+    <message>
+        <source>Cannot start work yet — %@</source>
+        <translation>Поки не можна почати роботу — %@</translation>
+    </message>
+    <message>
+        <source>Orvane is not ready to work — open Check readiness</source>
+        <translation>Orvane не готовий до роботи — відкрийте «Перевірити готовність»</translation>
+    </message>
+    <message>
+        <source>Everything “%@” needs is in place — starting it.</source>
+        <translation>Усе, що потрібно для «%@», на місці — запускаю.</translation>
+    </message>
+    <message>
+        <source>Everything “%@” needs is in place.</source>
+        <translation>Усе, що потрібно для «%@», на місці.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,261 @@
+#include "products/ProductsArea.h"
+
+#include "ProductsTestSupport.h"
+#include "engine/client/EngineInstaller.h"
+#include "core/Route.h"
+#include "engine/files/InstanceNames.h"
+#include "persistence/EventLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orvane::test {
+namespace {
+
+class NoChecks final : public ReadinessChecks {
+public:
+    void run(UseMemory, std::function<void()> done) override
+    {
+        ++runs;
+        if (!holdRuns)
+            done();
+    }
+    ReadinessGaps gaps() const override { return {}; }
+    int runs = 0;
+    bool holdRuns = false;
+};
+
+class RecordedLaunches final : public ProductsAreaNeighbours {
+public:
+    void launch(const BacklogTask& task) override { launched.append(task.title); }
+    QStringList launched;
+};
+
+// A script of the installed engine left running by an earlier run: a real process whose
+// command line names it, optionally deaf to TERM.
+class Leftover final {
+public:
+    Leftover(const QString& script, bool ignoresTerm)
+    {
+        QDir().mkpath(QFileInfo(script).absolutePath());
+        QFile file(script);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ignoresTerm ? "trap '' TERM\n" : "");
+        file.write("while :; do read -t 0.2 || :; done\n");
+        file.close();
+        m_process.start(QStringLiteral("/bin/bash"), {script});
+        m_process.waitForStarted();
+        m_pid = qint32(m_process.processId());
+    }
+    ~Leftover()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    [[nodiscard]] qint32 pid() const { return m_pid; }
+    [[nodiscard]] bool running() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QProcess m_process;
+    qint32 m_pid = 0;
+};
+
+struct AreaRun {
+    ProductsFixture f;
+    NoChecks checks;
+    RecordedLaunches launches;
+    ProductsArea area;
+
+    explicit AreaRun(const char* name)
+        : f(QString::fromUtf8(name))
+        , area(*f.model, checks, launches)
+    {
+    }
+    std::optional<bool> install(EngineInstallation::Quiet quiet)
+    {
+        std::optional<bool> result;
+        area.installation().installEngine(quiet, [&](bool installed) { result = installed; });
+        waitFor("the install's end", [&] { return result.has_value(); }, std::chrono::seconds(120));
+        return result;
+    }
+    [[nodiscard]] QStringList eventTitles() const
+    {
+        QStringList titles;
+        for (const AppEvent& e : f.model->events().events())
+            titles.append(e.title);
+        return titles;
+    }
+};
+
+// The engine this application carries, installed into the test's own home by the real
+// installer; then left-over scripts of an earlier run stand in the way of an update.
+TEST(ProductsArea, TheRealEngineIsInstalledAndLeftoversAreStoppedForAnUpdate)
+{
+    AreaRun run("area-install");
+    ASSERT_TRUE(std::holds_alternative<EngineInstaller::NotInstalled>(EngineInstaller::state()));
+    ASSERT_EQ(run.install(EngineInstallation::Quiet::No), true) << run.f.model->toasts().value(0).text.toStdString();
+    const QString installed = EngineInstaller::Locations::current().installedFolder();
+    EXPECT_TRUE(std::holds_alternative<EngineInstaller::Ready>(EngineInstaller::state()));
+    EXPECT_EQ(run.eventTitles(), (QStringList{QStringLiteral("Движок встановлено")}));
+    ASSERT_EQ(run.f.model->toasts().size(), 1);
+    EXPECT_EQ(run.f.model->toasts().front().kind, ToastMessage::Kind::Success);
+
+    Leftover watchdog(installed + QStringLiteral("/left/watchdog.sh"), false);
+    Leftover deaf(installed + QStringLiteral("/left/message-pump.sh"), true);
+    ASSERT_TRUE(waitFor("the left-overs to show in the process table", [&] {
+        return EngineBusy::installedEngineLeftovers().size() == 2;
+    }));
+
+    // Automatic attempts never stop anything.
+    EXPECT_EQ(run.install(EngineInstallation::Quiet::Yes), false);
+    ASSERT_TRUE(run.area.installation().engineBlocker().has_value());
+    EXPECT_EQ(run.area.installation().engineBlocker()->leftovers.size(), 2);
+    EXPECT_TRUE(watchdog.running());
+    EXPECT_TRUE(deaf.running());
+
+    // Asked by the user: TERM, KILL for the one that ignores it, then the update.
+    EXPECT_EQ(run.install(EngineInstallation::Quiet::No), true);
+    EXPECT_TRUE(waitFor("both left-overs to end", [&] { return !watchdog.running() && !deaf.running(); }));
+    const QStringList titles = run.eventTitles();
+    ASSERT_EQ(titles.size(), 3);
+    EXPECT_EQ(titles[1], QStringLiteral("Залишки попередніх запусків зупинено"));
+    EXPECT_EQ(titles[2], QStringLiteral("Движок встановлено"));
+    const QString detail = run.f.model->events().events()[1].detail.value_or(QString());
+    EXPECT_TRUE(detail.contains(QStringLiteral("watchdog.sh (%1)").arg(watchdog.pid()))) << detail.toStdString();
+    EXPECT_TRUE(detail.contains(QStringLiteral("message-pump.sh (%1)").arg(deaf.pid()))) << detail.toStdString();
+}
+
+// The engine's own revive command refuses a folder it runs nothing in: no second attempt.
+TEST(ProductsArea, TheRealEngineRefusesToReviveAFolderWithoutAnInstance)
+{
+    AreaRun run("area-revive");
+    ASSERT_EQ(run.install(EngineInstallation::Quiet::Yes), true);
+    const Project project = run.f.project(QStringLiteral("app"));
+    SupervisorInstance instance;
+    instance.slug = InstanceNames::instanceName(project.path);
+    instance.projectPath = project.path;
+    instance.owesWork = true;
+    SupervisorSnapshot snapshot;
+    snapshot.instances = {instance};
+
+    run.area.revivals().reviveStalledInstances(snapshot, kNow);
+    EXPECT_FALSE(run.area.revivals().revivalGaveUp(instance.slug));
+    ASSERT_TRUE(waitFor("the engine's answer", [&] { return run.area.revivals().revivalGaveUp(instance.slug); }));
+    EXPECT_TRUE(run.f.model->revivals().value(instance.slug).refused);
+    run.area.revivals().reviveStalledInstances(snapshot, kNow.addSecs(600));
+    EXPECT_EQ(run.f.model->revivals().value(instance.slug).tries, 1);
+    EXPECT_TRUE(run.f.model->events().events().size() == 1) << "only the install's own event";
+}
+
+// Tasks held while the engine's scripts were replaced go again once the install ends.
+TEST(ProductsArea, ATaskHeldDuringAnInstallGoesAgainWhenItEnds)
+{
+    AreaRun run("area-install-hold");
+    run.area.gate().refreshReadiness(ReadinessGate::Force::Yes, ReadinessGate::Routine::No);
+    ASSERT_TRUE(waitFor("the first verdict", [&] { return run.area.gate().checkedAt().has_value(); }));
+    BacklogTask task = run.f.task(QStringLiteral("t"));
+    run.f.add(task);
+    std::optional<bool> installed;
+    run.area.installation().installEngine(EngineInstallation::Quiet::Yes, [&](bool ok) { installed = ok; });
+    ASSERT_TRUE(run.area.installation().installingEngine());
+    EXPECT_TRUE(run.area.gate().readinessGate(task));
+    EXPECT_TRUE(run.launches.launched.isEmpty());
+    ASSERT_TRUE(waitFor("the install's end", [&] { return installed.has_value(); }, std::chrono::seconds(120)));
+    EXPECT_EQ(run.launches.launched, (QStringList{QStringLiteral("t")}));
+}
+
+// The poll loop's turn empties the model's stamp: the area refreshes as a routine refresh does.
+TEST(ProductsArea, ThePollLoopsTurnMakesTheVerdictStale)
+{
+    AreaRun run("area-stale");
+    run.area.gate().refreshReadiness(ReadinessGate::Force::Yes, ReadinessGate::Routine::No);
+    // With no engine installed the blocker is looked for off the main thread first.
+    ASSERT_TRUE(waitFor("the first verdict", [&] { return run.area.gate().checkedAt().has_value(); }));
+    EXPECT_FALSE(run.area.gate().stale());
+    run.checks.holdRuns = true;
+    run.f.clockNow = kNow.addSecs(60);
+    run.f.model->setReadinessCheckedAt(std::nullopt);
+    // A routine refresh under the test harness only stamps: the turn's refresh has run.
+    EXPECT_FALSE(run.area.gate().stale());
+    EXPECT_EQ(run.area.gate().checkedAt(), kNow.addSecs(60));
+    EXPECT_EQ(run.f.model->readinessCheckedAt(), kNow.addSecs(60));
+    EXPECT_EQ(run.checks.runs, 1);
+}
+
+// An engine the application can neither find ready nor install opens the readiness screen
+// and leaves the retry running.
+TEST(ProductsArea, StartWithoutAUsableEngineOpensTheReadinessScreenAndRetries)
+{
+    class NoEngine final : public EngineInstallNeighbours {
+    public:
+        EngineInstaller::State engineState() const override { return EngineInstaller::Unavailable{}; }
+        void blockers(const SupervisorClient&, QObject*, BlockerDone done) override { done(std::nullopt); }
+        void install(QObject*, std::function<void(const EngineInstaller::Outcome&)> done) override
+        {
+            ++installs;
+            done(EngineInstaller::Outcome{false, QStringLiteral("This build carries no engine — nothing to install."),
+                                          std::nullopt, false});
+        }
+        void wait(std::chrono::seconds, QObject*, std::function<void()>) override { ++waits; }
+        int installs = 0;
+        int waits = 0;
+    };
+    ProductsFixture f(QStringLiteral("area-start"));
+    NoChecks checks;
+    RecordedLaunches launches;
+    auto engine = std::make_unique<NoEngine>();
+    NoEngine* seen = engine.get();
+    ProductsArea area(*f.model, checks, launches, std::move(engine));
+    area.start();
+    EXPECT_EQ(seen->installs, 1);
+    EXPECT_EQ(f.model->route(), Route::of(Route::Kind::Preflight));
+    EXPECT_TRUE(area.installation().retryRunning());
+    EXPECT_EQ(seen->waits, 1);
+    EXPECT_TRUE(area.gate().checkedAt().has_value());
+}
+
+// The whole way: a refresh of the model's run reads an instance whose watchdog is gone while
+// it still owes work, the area asks the real engine to revive it, the engine refuses (its
+// conversation is gone), the run refreshes again and no second attempt follows.
+TEST(ProductsArea, ARefreshOfTheRunRevivesAStalledInstanceThroughTheRealEngine)
+{
+    class InstalledEngine final : public ModelRunNeighbours {
+    public:
+        EngineInstaller::State engineState() const override { return EngineInstaller::Ready{QStringLiteral("/engine")}; }
+    };
+    AreaRun run("area-run-revive");
+    ASSERT_EQ(run.install(EngineInstallation::Quiet::Yes), true);
+    const Project project = run.f.project(QStringLiteral("app"));
+    const QString slug = InstanceNames::instanceName(project.path);
+    const QString instance = run.f.engineState + QStringLiteral("/instances/") + slug;
+    QDir().mkpath(instance);
+    {
+        QFile file(instance + QStringLiteral("/project"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(project.path.toUtf8() + "\n");
+        QFile pending(instance + QStringLiteral("/resume-pending"));
+        ASSERT_TRUE(pending.open(QIODevice::WriteOnly));
+    }
+
+    ModelRun::Options options;
+    options.outside = std::make_unique<InstalledEngine>();
+    run.area.joinRun(options);
+    ModelRun modelRun(*run.f.model, std::move(options));
+    run.area.attach(modelRun);
+    modelRun.refresh(Refresher::Full::No);
+
+    ASSERT_TRUE(waitFor("the engine's refusal", [&] { return run.area.revivals().revivalGaveUp(slug); }));
+    EXPECT_TRUE(run.f.model->revivals().value(slug).refused);
+    // The refresh after the attempt finds the instance still stalled and leaves it alone.
+    ASSERT_TRUE(waitFor("the refresh after the attempt", [&] { return !modelRun.refresher().running(); }));
+    EXPECT_EQ(run.f.model->revivals().value(slug).tries, 1);
+    modelRun.stop();
+}
+
+} // namespace
+} // namespace orvane::test
