@@ -569,6 +569,8 @@ TEST(NoEmptySurface, OpenersFollowTheMakers)
     };
     Walk w;
     for (const Case& c : cases) {
+        // The application may register the real maker already: the case starts without it.
+        c.make(false);
         w.settle();
         EXPECT_EQ(c.openersShown(w), QStringList()) << c.name << " before its maker";
         c.make(true);

@@ -8,7 +8,11 @@ namespace {
 // Every interface text of the products area has its Ukrainian and Russian wording.
 TEST(ProductsTexts, TablesAreComplete)
 {
-    const QStringList keys = uiTextKeys(QStringLiteral("src/products"));
+    // The sheets and views keep their texts in their own tables.
+    QStringList keys = uiTextKeys(QStringLiteral("src/products"));
+    for (const char* own : {"src/products/sheet", "src/products/views"})
+        for (const QString& key : uiTextKeys(QString::fromLatin1(own)))
+            keys.removeAll(key);
     ASSERT_GE(keys.size(), 1);
     for (const char* language : {"uk", "ru"})
         EXPECT_EQ(untranslatedKeys(QStringLiteral(":/i18n/products_%1.qm").arg(QString::fromLatin1(language)), keys),
