@@ -7,9 +7,11 @@
 # click on its card. Every step is asserted from the test drive's state dump, the agent's
 # pane and the stored entries. Skips (77) in one line when the real programs cannot be
 # installed.
-# Usage: main-road-real.sh <orvane> <fixture program> <source folder> <worlds folder>
+# With "fresh" the home is a new user's instead: Claude Code never ran there, and its set-up,
+# the folder's trust and the key's question are each answered on the application's cards.
+# Usage: main-road-real.sh <orvane> <fixture program> <source folder> <worlds folder> [fresh]
 set -uo pipefail
-app="$1" fixture="$2" src="$3" worlds="$4"
+app="$1" fixture="$2" src="$3" worlds="$4" home_kind="${5:-used}"
 
 agents="$("$src/scripts/install-real-agents.sh")"
 case $? in
@@ -73,7 +75,7 @@ press() { # OBJECT LABEL SECONDS
   done
 }
 
-step "1. a git repository, a product over it, and a home after Claude Code's first use"
+step "1. a git repository, a product over it, and the home"
 repo="$tmp/repo"
 git init -q "$repo" && git -C "$repo" -c user.email=e2e@example.org -c user.name=e2e commit -q --allow-empty -m init \
   || fail "git init"
@@ -81,20 +83,34 @@ git init -q "$repo" && git -C "$repo" -c user.email=e2e@example.org -c user.name
 # Set-up done and the folder trusted, but the key in the environment refused once (its
 # question answered No): a fresh home's cards are driven by the fake agents' roads (a second
 # send while the first start is still under way can race).
-jq -n --arg repo "$repo" --arg key "$ANTHROPIC_API_KEY" \
-  '{hasCompletedOnboarding: true, theme: "dark", projects: {($repo): {hasTrustDialogAccepted: true}},
-    customApiKeyResponses: {approved: [], rejected: [$key]}}' >"$HOME/.claude.json" || fail "the personal file"
+if [ "$home_kind" = fresh ]; then
+  rm -f "$HOME/.claude.json"
+else
+  jq -n --arg repo "$repo" --arg key "$ANTHROPIC_API_KEY" \
+    '{hasCompletedOnboarding: true, theme: "dark", projects: {($repo): {hasTrustDialogAccepted: true}},
+      customApiKeyResponses: {approved: [], rejected: [$key]}}' >"$HOME/.claude.json" || fail "the personal file"
+fi
 
 step "2. start the real application under a virtual display with the test drive's inbox"
 ORVANE_TEST_INBOX="$inbox" xvfb-run -a -s "-screen 0 1600x1000x24" "$app" > "$tmp/app.log" 2>&1 &
 app_pid=$!
 wait_reply 0 "test-drive armed on $inbox" 90 >/dev/null
 
-step "3. a first message is refused for the key; let Claude Code use it, and the real Claude Code answers"
+step "3. a first message goes through the cards of the home (set-up, trust, key), and the real Claude Code answers"
 at="$(replies)"; send '{"do":"open","product":"Shop"}'; wait_reply "$at" "opened Shop" >/dev/null
 say "Hello from the test drive"
-wait_pane "Not logged in · Please run /login" 240
-press gate.button "Use the key and send" 120
+if [ "$home_kind" = fresh ]; then
+  press gate.button "Finish setup and send" 120
+  jq -e '.hasCompletedOnboarding == true' "$HOME/.claude.json" >/dev/null || fail "the set-up was not recorded"
+  press gate.button "Trust and send" 180
+  jq -e --arg repo "$repo" '.projects[$repo].hasTrustDialogAccepted == true' "$HOME/.claude.json" >/dev/null \
+    || fail "the folder's trust was not recorded"
+  wait_pane "Detected a custom API key" 120
+  press question.option "Yes" 120
+else
+  wait_pane "Not logged in · Please run /login" 240
+  press gate.button "Use the key and send" 120
+fi
 wait_dump "foreman: Answer to: Hello from the test drive" 240
 jq -e --arg key "$ANTHROPIC_API_KEY" '.customApiKeyResponses.approved | index($key)' "$HOME/.claude.json" >/dev/null \
   || fail "the key is not approved in Claude Code's file"
