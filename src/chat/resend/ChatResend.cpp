@@ -133,6 +133,8 @@ void ChatResend::clearHolds(const QUuid& chatID)
     AppModel& model = *m_model;
     const auto drop = [&chatID](auto& map) { map.remove(chatID); };
     model.editChatErrors(drop);
+    // The notice's card asked for what was just answered: it would only mislead now.
+    model.dismissToasts(ChatNotices::toastKey(chatID));
     m_holds.clearTrustBlocked(chatID);
     m_holds.clearSetupBlocked(chatID);
     m_holds.clearToolBlocked(chatID);

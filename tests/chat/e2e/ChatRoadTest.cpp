@@ -509,8 +509,15 @@ TEST(ChatRoad, AMessageSentToAnUntrustedFolderWaitsOnTheTrustCardAndGoesOnceTrus
     EXPECT_EQ(road.model->chatErrors().value(chatID), ClaudeCodeConfig::untrustedText(*folder));
     EXPECT_EQ(road.entry(id).delivery, ConversationEntry::Delivery::Failed) << "held, not lost";
     EXPECT_FALSE(road.answered(u("Hello there")));
+    const auto trustToasts = [&] {
+        return std::count_if(road.model->toasts().begin(), road.model->toasts().end(), [&](const ToastMessage& t) {
+            return t.text == ClaudeCodeConfig::untrustedText(*folder);
+        });
+    };
+    EXPECT_EQ(trustToasts(), 1);
 
     road.chats->startGates().answerTrustFromPhone(*folder, id, chatID);
+    EXPECT_EQ(trustToasts(), 0) << "the card that asked for the trust goes once it is given";
     EXPECT_EQ(ClaudeCodeConfig::isTrusted(road.folder, readFile(config), ClaudeCodeConfig::projectRoot(road.folder)),
               ClaudeCodeConfig::Trust::Trusted);
     ASSERT_TRUE(waitFor("the answer once trusted", [&] { return road.idle() && road.answered(u("Hello there")); },
