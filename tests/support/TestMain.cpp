@@ -54,6 +54,11 @@ int main(int argc, char** argv)
         qputenv(name, path.toUtf8());
     };
     qputenv("ORVANE_TEST_ROOT", r.toUtf8());
+    // The machine's own cache, where the real agent programs are installed once per machine.
+    if (qEnvironmentVariableIsEmpty("ORVANE_TEST_MACHINE_CACHE"))
+        qputenv("ORVANE_TEST_MACHINE_CACHE", qEnvironmentVariableIsEmpty("XDG_CACHE_HOME")
+                                                 ? qgetenv("HOME") + "/.cache"
+                                                 : qgetenv("XDG_CACHE_HOME"));
     setDir("HOME", QStringLiteral("home"));
     setDir("XDG_DATA_HOME", QStringLiteral("home/.local/share"));
     setDir("XDG_CONFIG_HOME", QStringLiteral("home/.config"));

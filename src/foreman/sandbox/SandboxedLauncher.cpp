@@ -30,11 +30,19 @@ QStringList SandboxedLauncher::allowedEnvironment(const QProcessEnvironment& env
         QStringLiteral("HTTPS_PROXY"), QStringLiteral("https_proxy"),  QStringLiteral("HTTP_PROXY"),
         QStringLiteral("http_proxy"),  QStringLiteral("NO_PROXY"),     QStringLiteral("no_proxy"),
         QStringLiteral("NODE_EXTRA_CA_CERTS"), QStringLiteral("SSL_CERT_FILE"), QStringLiteral("SSL_CERT_DIR"),
+        // Claude Code's own switches.
+        QStringLiteral("DISABLE_AUTOUPDATER"), QStringLiteral("DISABLE_TELEMETRY"), QStringLiteral("DISABLE_ERROR_REPORTING"),
+        QStringLiteral("DISABLE_BUG_COMMAND"), QStringLiteral("DISABLE_NON_ESSENTIAL_MODEL_CALLS"),
+    };
+    // Claude Code's own sign-in and service: a user who signs in with a key has no other one,
+    // and without it every foreman answer is "Not logged in". Other services' tokens stay out.
+    const auto claudeCodes = [](const QString& name) {
+        return name.startsWith(QStringLiteral("ANTHROPIC_")) || name.startsWith(QStringLiteral("CLAUDE_CODE_"));
     };
     QStringList out{QStringLiteral("PATH=") + pathValue};
     for (const QString& name : environment.keys()) {
         const bool allowed = kNames.contains(name) || name.startsWith(QStringLiteral("LC_"))
-                             || name.startsWith(QStringLiteral("XDG_"));
+                             || name.startsWith(QStringLiteral("XDG_")) || claudeCodes(name);
         if (allowed)
             out << name + u'=' + environment.value(name);
     }

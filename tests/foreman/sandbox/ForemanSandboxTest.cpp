@@ -137,20 +137,24 @@ TEST(ForemanSandboxFence, TheProductIsReadableAndTheRestOfTheHomeIsNot)
 namespace orvane::test {
 namespace {
 
-// Tokens of other services and the Anthropic keys never reach the fenced agent.
+// Tokens of other services never reach the fenced agent; Claude Code's own sign-in and switches
+// do (the real Claude Code answers "Not logged in" to everything without them).
 TEST(ForemanSandboxEnvironment, OnlyTheAllowedVariablesPass)
 {
     QProcessEnvironment environment;
     for (const char* name : {"HOME", "USER", "LANG", "LC_ALL", "TERM", "XDG_CONFIG_HOME", "CLAUDE_CONFIG_DIR", "HTTPS_PROXY",
                              "PATH", "ANTHROPIC_API_KEY", "ANTHROPIC_AUTH_TOKEN", "GITHUB_TOKEN", "AWS_SECRET_ACCESS_KEY",
-                             "SSH_AUTH_SOCK", "OPENAI_API_KEY"})
+                             "SSH_AUTH_SOCK", "OPENAI_API_KEY", "ANTHROPIC_BASE_URL", "CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC",
+                             "DISABLE_AUTOUPDATER", "NPM_TOKEN"})
         environment.insert(QString::fromLatin1(name), u("value"));
     QStringList names;
     for (const QString& variable : SandboxedLauncher::allowedEnvironment(environment, u("/opt/bin:/usr/bin")))
         names << variable.section(u'=', 0, 0);
     names.sort();
-    EXPECT_EQ(names, (QStringList{u("CLAUDE_CONFIG_DIR"), u("HOME"), u("HTTPS_PROXY"), u("LANG"), u("LC_ALL"), u("PATH"),
-                                  u("TERM"), u("USER"), u("XDG_CONFIG_HOME")}));
+    EXPECT_EQ(names, (QStringList{u("ANTHROPIC_API_KEY"), u("ANTHROPIC_AUTH_TOKEN"), u("ANTHROPIC_BASE_URL"),
+                                  u("CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC"), u("CLAUDE_CONFIG_DIR"), u("DISABLE_AUTOUPDATER"),
+                                  u("HOME"), u("HTTPS_PROXY"), u("LANG"), u("LC_ALL"), u("PATH"), u("TERM"), u("USER"),
+                                  u("XDG_CONFIG_HOME")}));
     EXPECT_TRUE(SandboxedLauncher::allowedEnvironment(environment, u("/opt/bin:/usr/bin")).contains(u("PATH=/opt/bin:/usr/bin")));
 }
 
