@@ -17,7 +17,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -210,6 +213,62 @@ void pressProbe(TestDrive& drive, const QJsonObject& action)
     drive.reply(QStringLiteral("press: no shown ") + object + QStringLiteral(" “") + label + QStringLiteral("”"));
 }
 
+// Drops files and folders on the shown widget of that object name, as a drag from the file
+// manager would: its drag-enter first, then the drop, both with the paths as file URLs.
+void dropProbe(TestDrive& drive, const QJsonObject& action)
+{
+    const QString object = drive::text(action, "object").value_or(QString());
+    QList<QUrl> urls;
+    for (const QJsonValue& path : action.value(QStringLiteral("paths")).toArray()) {
+        if (path.isString() && !path.toString().isEmpty())
+            urls.append(QUrl::fromLocalFile(path.toString()));
+    }
+    if (object.isEmpty() || urls.isEmpty()) {
+        drive.reply(QStringLiteral("drop: needs object + paths"));
+        return;
+    }
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        QList<QWidget*> found = top->findChildren<QWidget*>(object);
+        if (top->objectName() == object)
+            found.prepend(top);
+        for (QWidget* target : found) {
+            if (!target->isVisible() || !target->acceptDrops())
+                continue;
+            QMimeData data;
+            data.setUrls(urls);
+            const QPointF at = QRectF(target->rect()).center();
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &drop);
+            drive.reply(QStringLiteral("drop: ") + QString::number(urls.size()) + QStringLiteral(" on ") + object);
+            return;
+        }
+    }
+    drive.reply(QStringLiteral("drop: no shown ") + object + QStringLiteral(" takes drops"));
+}
+
+// Whether a shown label or button of any shown window (the main window, a sheet, a dialog)
+// holds the text.
+bool showsText(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        for (QLabel* label : top->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text().contains(text))
+                return true;
+        }
+        for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && (button->text().contains(text) || button->accessibleName().contains(text)))
+                return true;
+        }
+    }
+    return false;
+}
+
 void pointerProbe(TestDrive& drive, const QJsonObject& action, bool drag)
 {
     QWidget* window = DriveWindows::mainWindow();
@@ -380,6 +439,12 @@ void DriveProbes::probe(TestDrive& drive, AppModel& model, const QJsonObject& ac
         pressProbe(drive, action);
     } else if (name == QStringLiteral("key")) {
         keyProbe(drive, action);
+    } else if (name == QStringLiteral("drop")) {
+        dropProbe(drive, action);
+    } else if (name == QStringLiteral("shows")) {
+        const QString text = drive::text(action, "text").value_or(QString());
+        drive.reply(QStringLiteral("shows “") + text + QStringLiteral("”: ")
+                    + (showsText(text) ? QStringLiteral("true") : QStringLiteral("false")));
     } else if (name == QStringLiteral("blur")) {
         if (QWidget* window = DriveWindows::mainWindow()) {
             if (QWidget* focused = window->focusWidget())
