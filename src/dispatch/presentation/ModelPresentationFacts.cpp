@@ -69,12 +69,17 @@ bool ModelPresentationFacts::isHeld(const BacklogTask& task) const
 
 std::optional<Project> ModelPresentationFacts::taskProject(const BacklogTask& task) const
 {
+    return projectOfTask(m_model.projects(), task);
+}
+
+std::optional<Project> ModelPresentationFacts::projectOfTask(const ProjectsStore& projects, const BacklogTask& task)
+{
     if (task.projectID) {
-        if (auto project = m_model.projects().project(*task.projectID))
+        if (auto project = projects.project(*task.projectID))
             return project;
     }
     if (task.projectPath)
-        return m_model.projects().projectAtPath(*task.projectPath);
+        return projects.projectAtPath(*task.projectPath);
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 namespace orvane {
 
 class AppModel;
+class ProjectsStore;
 class ReviewRecords;
 class RunTrail;
 
@@ -25,6 +26,9 @@ public:
     [[nodiscard]] bool isHeld(const BacklogTask& task) const override;
     [[nodiscard]] std::optional<Project> taskProject(const BacklogTask& task) const override;
     [[nodiscard]] DeliveryMode taskDeliveryMode(const BacklogTask& task) const override;
+
+    // By the task's project id, else by its folder.
+    [[nodiscard]] static std::optional<Project> projectOfTask(const ProjectsStore& projects, const BacklogTask& task);
 
     // The task's report page, or none; see ReviewJudgement::taskReportLocation.
     [[nodiscard]] std::optional<QString> taskReportLocation(const BacklogTask& task) const;
