@@ -125,9 +125,9 @@ std::optional<QString> TaskPresentation::statusLine(const BacklogTask& task) con
             if (auto summary = nonEmpty(instance->pendingQuestion->summary))
                 return summary;
         }
-        return instance->outcomeSummary;
+        return nonEmpty(instance->outcomeSummary);
     case WorkState::ReportReady:
-        return instance ? instance->outcomeSummary : std::nullopt;
+        return instance ? nonEmpty(instance->outcomeSummary) : std::nullopt;
     case WorkState::Done:
         if (!task.lastOutcome)
             return std::nullopt;

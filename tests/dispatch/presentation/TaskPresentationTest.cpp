@@ -146,6 +146,12 @@ TEST(TaskPresentation, StatusLineFollowsTheWorkState)
          },
          u("Login fixed")},
         {"report ready, no instance", makeTask(TaskState::Review), noFacts, std::nullopt},
+        {"report ready, empty summary", makeTask(TaskState::Review),
+         [](FakeFacts& f) {
+             f.instance = liveInstance();
+             f.instance->outcomeSummary = u("");
+         },
+         std::nullopt},
         {"done, passed", withOutcome(makeTask(TaskState::Merged), " passed\n"), noFacts, u("Passed")},
         {"done, unknown word", withOutcome(makeTask(TaskState::Approved), "sideways"), noFacts, u("Unknown")},
         {"done, no outcome", makeTask(TaskState::Closed), noFacts, std::nullopt},
@@ -163,6 +169,12 @@ TEST(TaskPresentation, StatusLineFollowsTheWorkState)
              f.instance->outcomeSummary = u("Ran out of ideas");
          },
          u("Ran out of ideas")},
+        {"stopped, empty summary", makeTask(TaskState::Blocked),
+         [](FakeFacts& f) {
+             f.instance = liveInstance();
+             f.instance->outcomeSummary = u("");
+         },
+         u("It stopped without asking anything — open the trail to see where")},
         {"stopped, nothing said", makeTask(TaskState::Blocked), noFacts,
          u("It stopped without asking anything — open the trail to see where")},
     };
