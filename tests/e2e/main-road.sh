@@ -68,13 +68,31 @@ at="$(replies)"; send "{\"do\":\"shot\",\"what\":\"drawn\",\"path\":\"$tmp/outsi
 wait_reply "$at" "shot: refused $tmp/outside.png" >/dev/null
 [ ! -e "$tmp/outside.png" ] || fail "a shot was written outside the inbox's folder"
 
-step "5b. a report an agent left with decisions beside it opens in the viewer over the window"
-mkdir -p "$tmp/reports"
-printf '<h1>What was done</h1><p>The sign-up flow works.</p>' > "$tmp/reports/report.html"
+step "5b. an agent hands over a report with decisions through the request folder; it opens in the viewer"
+requests="$SUPERVISOR_STATE_DIR/decision-requests"
+deadline=$((SECONDS + 30))
+until [ -f "$requests/service.json" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the decision service never wrote its heartbeat"
+  sleep 0.2
+done
+mkdir -p "$repo/reports"
+printf '<h1>What was done</h1><p>The sign-up flow works.</p>' > "$repo/reports/report.html"
 printf '%s' '{"title":"Launch plan","items":[{"id":"a","title":"Ship the beta","options":["Yes","Wait"],"recommended":"Yes"}]}' \
-  > "$tmp/reports/decisions.json"
-at="$(replies)"; send "{\"do\":\"chat-report\",\"path\":\"$tmp/reports/report.html\",\"title\":\"Launch plan\"}"
-wait_reply "$at" "chat-report: $tmp/reports/report.html" >/dev/null
+  > "$repo/reports/decisions.json"
+printf '{"path":"reports/report.html","project":"%s"}' "$repo" > "$requests/.e2e-handover"
+mv "$requests/.e2e-handover" "$requests/e2e-handover.json"
+deadline=$((SECONDS + 30))
+until [ -f "$requests/e2e-handover.done" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the hand-over got no reply"
+  sleep 0.2
+done
+python3 - "$requests/e2e-handover.done" "$repo/reports/report.html" <<'PY' || fail "the hand-over was refused: $(cat "$requests/e2e-handover.done")"
+import json, os, sys
+reply = json.load(open(sys.argv[1], encoding="utf-8"))
+sys.exit(0 if reply.get("ok") is True and reply.get("chat") and os.path.samefile(reply.get("report"), sys.argv[2]) else 1)
+PY
+at="$(replies)"; send "{\"do\":\"chat-report\",\"path\":\"$repo/reports/report.html\",\"title\":\"Launch plan\"}"
+wait_reply "$at" "chat-report: $repo/reports/report.html" >/dev/null
 # The page is drawn white and the decision panel beside it is not; the chat under the viewer
 # has neither. Redrawn until the viewer is there, within the deadline.
 deadline=$((SECONDS + 30))
@@ -117,6 +135,7 @@ done
 
 step "6. quit through the application's own menu command (Ctrl+Q) and check the state folder"
 quit_by_menu
+[ ! -e "$requests/service.json" ] || fail "the decision service's heartbeat outlived the application"
 state_json <<'PY' || fail "the state folder does not hold the chat and its entries"
 import json, os, re, sys
 state = sys.argv[1]
