@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/ShellState.h"
 #include "app/root/RootView.h"
+#include "chat/sessions/ReportOpening.h"
 #include "chat/views/conversation/ChatOutcomeActions.h"
 #include "core/Navigation.h"
 #include "decisions/views/DecisionPanel.h"
@@ -240,6 +241,28 @@ TEST(DecisionWiring, AReportWithoutDecisionsOpensFromTheButtonWithoutAPanel)
         if (c.decisions.isEmpty())
             scene.shoot(u("viewer-plain.png"));
     }
+}
+
+TEST(DecisionWiring, AReportOpenedWhileTheViewerShowsReplacesItsDocument)
+{
+    Scene scene;
+    const QString plain = scene.report("plain");
+    const QString asks = scene.report("asks", kDecisions);
+    scene.showChatWith({plain});
+    QAbstractButton* open = nullptr;
+    ASSERT_TRUE(test::waitFor("the report button", [&] { return (open = scene.outcomeButton(u("Open report"))) != nullptr; }));
+    open->click();
+    ReportDocumentView* view = nullptr;
+    ASSERT_TRUE(test::waitFor("the viewer", [&] { return (view = scene.viewer()) != nullptr; }));
+    ASSERT_EQ(view->panel(), nullptr);
+
+    // As the palette, which lies above the viewer, opens a report.
+    ReportOpening::open(scene.model(), asks, u("Launch plan"));
+    ASSERT_TRUE(test::waitFor("the other report", [&] { return view->viewer().htmlURL.toLocalFile() == asks; }));
+    EXPECT_EQ(scene.viewer(), view) << "the same viewer, not a second one";
+    EXPECT_EQ(view->titleLabel()->text(), u("Launch plan"));
+    EXPECT_EQ(view->kickerLabel()->text(), u("Questions for you"));
+    EXPECT_NE(view->panel(), nullptr);
 }
 
 TEST(DecisionWiring, AReportLinkInChatProseOpensTheViewerOnlyWhenDecisionsWait)
