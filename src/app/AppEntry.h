@@ -98,7 +98,7 @@ private:
     std::unique_ptr<UpdateController> m_updates;
     std::unique_ptr<AppCommandsNeighbours> m_commandNeighbours;
     std::unique_ptr<AppCommands> m_commands;
-    // Its viewer lies over the window, its answers go through the chats: between the two.
+    // Goes after the window its viewer lies over, before the chats its answers go through.
     std::unique_ptr<DecisionWiring> m_decisions;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<platform::MenuBarExtra> m_extra;
