@@ -13,6 +13,7 @@
 #include "app/UpdateController.h"
 #include "app/root/AreaScreens.h"
 #include "app/root/SurfaceFactory.h"
+#include "app/wiring/DecisionWiring.h"
 #include "chat/ChatArea.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
@@ -129,6 +130,7 @@ AppEntry::~AppEntry()
     // Windows before the model they read.
     m_extra.reset();
     m_window.reset();
+    m_decisions.reset();
     m_commands.reset();
     m_run.reset();
     // Its panel and keep-awake rule read the model.
@@ -213,6 +215,7 @@ void AppEntry::build()
 
     ShellServices::registerPieces();
     registerAreaScreens(SurfaceFactory::shared(), chats);
+    m_decisions = std::make_unique<DecisionWiring>(*m_model, chats, SurfaceFactory::shared());
     m_window = std::make_unique<MainWindow>();
     new MenuCommands(*m_commands, *m_window);
     WindowFrames::restore(*AppSettingsStore::userDefaults(), *m_window, nullptr);

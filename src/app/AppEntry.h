@@ -26,6 +26,7 @@ namespace orvane::app {
 
 class AppCommands;
 class AppCommandsNeighbours;
+class DecisionWiring;
 class MainWindow;
 class MenuCommands;
 class ShellServices;
@@ -97,6 +98,8 @@ private:
     std::unique_ptr<UpdateController> m_updates;
     std::unique_ptr<AppCommandsNeighbours> m_commandNeighbours;
     std::unique_ptr<AppCommands> m_commands;
+    // Goes after the window its viewer lies over, before the chats its answers go through.
+    std::unique_ptr<DecisionWiring> m_decisions;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<platform::MenuBarExtra> m_extra;
     std::unique_ptr<ShellServices> m_shell;

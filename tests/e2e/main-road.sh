@@ -11,6 +11,7 @@ AGENT_BIN="$src/tests/fixtures/bin"
 . "$src/tests/e2e/e2elib.sh"
 # The pictures are copied out at the end.
 mkdir -p "$out"
+viewer="$tmp/drive/report-viewer.png"
 
 step "1. a git repository and, written with the application's own stores before the start, a product over it"
 repo="$tmp/repo"
@@ -67,8 +68,74 @@ at="$(replies)"; send "{\"do\":\"shot\",\"what\":\"drawn\",\"path\":\"$tmp/outsi
 wait_reply "$at" "shot: refused $tmp/outside.png" >/dev/null
 [ ! -e "$tmp/outside.png" ] || fail "a shot was written outside the inbox's folder"
 
+step "5b. an agent hands over a report with decisions through the request folder; it opens in the viewer"
+requests="$SUPERVISOR_STATE_DIR/decision-requests"
+deadline=$((SECONDS + 30))
+until [ -f "$requests/service.json" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the decision service never wrote its heartbeat"
+  sleep 0.2
+done
+mkdir -p "$repo/reports"
+printf '<h1>What was done</h1><p>The sign-up flow works.</p>' > "$repo/reports/report.html"
+printf '%s' '{"title":"Launch plan","items":[{"id":"a","title":"Ship the beta","options":["Yes","Wait"],"recommended":"Yes"}]}' \
+  > "$repo/reports/decisions.json"
+printf '{"path":"reports/report.html","project":"%s"}' "$repo" > "$requests/.e2e-handover"
+mv "$requests/.e2e-handover" "$requests/e2e-handover.json"
+deadline=$((SECONDS + 30))
+until [ -f "$requests/e2e-handover.done" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the hand-over got no reply"
+  sleep 0.2
+done
+python3 - "$requests/e2e-handover.done" "$repo/reports/report.html" <<'PY' || fail "the hand-over was refused: $(cat "$requests/e2e-handover.done")"
+import json, os, sys
+reply = json.load(open(sys.argv[1], encoding="utf-8"))
+sys.exit(0 if reply.get("ok") is True and reply.get("chat") and os.path.samefile(reply.get("report"), sys.argv[2]) else 1)
+PY
+at="$(replies)"; send "{\"do\":\"chat-report\",\"path\":\"$repo/reports/report.html\",\"title\":\"Launch plan\"}"
+wait_reply "$at" "chat-report: $repo/reports/report.html" >/dev/null
+# The page is drawn white and the decision panel beside it is not; the chat under the viewer
+# has neither. Redrawn until the viewer is there, within the deadline.
+deadline=$((SECONDS + 30))
+until at="$(replies)" && send "{\"do\":\"shot\",\"what\":\"drawn\",\"path\":\"$viewer\"}" \
+      && wait_reply "$at" "shot: drawn " >/dev/null && python3 - "$viewer" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+width, height, depth, kind = struct.unpack(">IIBB", data[16:26])
+at, idat = 8, b""
+while at < len(data):
+    size, name = struct.unpack(">I4s", data[at:at + 8])
+    if name == b"IDAT":
+        idat += data[at + 8:at + 8 + size]
+    at += 12 + size
+raw, step = zlib.decompress(idat), {2: 3, 6: 4}[kind]
+stride, rows, previous = width * step, [], bytearray(width * step)
+for y in range(height):
+    line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
+    filt, row = line[0], bytearray(line[1:])
+    for i in range(stride):
+        a = row[i - step] if i >= step else 0
+        b, c = previous[i], previous[i - step] if i >= step else 0
+        if filt == 1: row[i] = (row[i] + a) & 255
+        elif filt == 2: row[i] = (row[i] + b) & 255
+        elif filt == 3: row[i] = (row[i] + (a + b) // 2) & 255
+        elif filt == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(row)
+    previous = row
+pixel = lambda x, y: tuple(rows[y][x * step:x * step + 3])
+page, panel = pixel(width // 3, height * 2 // 3), pixel(width - 120, height * 2 // 3)
+sys.exit(0 if page == (255, 255, 255) and panel != page else 1)
+PY
+do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the drawing never showed the report beside its decision panel"
+  sleep 0.5
+done
+
 step "6. quit through the application's own menu command (Ctrl+Q) and check the state folder"
 quit_by_menu
+[ ! -e "$requests/service.json" ] || fail "the decision service's heartbeat outlived the application"
 state_json <<'PY' || fail "the state folder does not hold the chat and its entries"
 import json, os, re, sys
 state = sys.argv[1]
@@ -95,7 +162,7 @@ if left:
 print("state folder: %d chat(s), %d entries; %s" % (len(chats), len(entries), "; ".join(problems) or "all there"))
 sys.exit(1 if problems else 0)
 PY
-for picture in "$drawn" "$surface"; do
+for picture in "$drawn" "$surface" "$viewer"; do
   cp "$picture" "$out/.$(basename "$picture").$$" && mv -f "$out/.$(basename "$picture").$$" "$out/$(basename "$picture")"
 done
 step "done: pictures in $out"

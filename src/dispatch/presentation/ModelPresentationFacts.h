@@ -1,0 +1,42 @@
+#pragma once
+
+#include "dispatch/presentation/PresentationNeighbours.h"
+
+namespace orvane {
+
+class AppModel;
+class ProjectsStore;
+class ReviewRecords;
+class RunTrail;
+
+// The task words' reads answered from the application model: the snapshot's instance of the
+// task, the backlog's waits and holds, the known projects, the trail's questions and entries,
+// and the report files of the engine's run folders, a report once found remembered in the
+// review records. Main thread only; the three it is given outlive it.
+class ModelPresentationFacts final : public PresentationNeighbours {
+public:
+    ModelPresentationFacts(const AppModel& model, const RunTrail& trail, ReviewRecords& records);
+
+    [[nodiscard]] QDateTime now() const override;
+    [[nodiscard]] const SupervisorInstance* taskInstance(const BacklogTask& task) const override;
+    [[nodiscard]] bool taskNeedsYou(const BacklogTask& task) const override;
+    [[nodiscard]] bool trailPosted(const BacklogTask& task) const override;
+    [[nodiscard]] bool hasReport(const BacklogTask& task) const override;
+    [[nodiscard]] std::optional<QString> dependencyWaitText(const BacklogTask& task) const override;
+    [[nodiscard]] bool isHeld(const BacklogTask& task) const override;
+    [[nodiscard]] std::optional<Project> taskProject(const BacklogTask& task) const override;
+    [[nodiscard]] DeliveryMode taskDeliveryMode(const BacklogTask& task) const override;
+
+    // By the task's project id, else by its folder.
+    [[nodiscard]] static std::optional<Project> projectOfTask(const ProjectsStore& projects, const BacklogTask& task);
+
+    // The task's report page, or none; see ReviewJudgement::taskReportLocation.
+    [[nodiscard]] std::optional<QString> taskReportLocation(const BacklogTask& task) const;
+
+private:
+    const AppModel& m_model;
+    const RunTrail& m_trail;
+    ReviewRecords& m_records;
+};
+
+} // namespace orvane
