@@ -1,0 +1,55 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>This product has nothing to work in yet. Add a folder or a repository in the panel on the right and I will take it on.</source>
+        <translation>У этого продукта пока негде работать. Добавь папку или репозиторий на панели справа, и я возьмусь.</translation>
+    </message>
+    <message>
+        <source>I could not place the work for certain. This product has one resource — “%@”. Confirm that is where it goes, or tell me otherwise.</source>
+        <translation>Я не смог точно определить, где делать. У этого продукта один ресурс — «%@». Подтверди, что делать там, или скажи иначе.</translation>
+    </message>
+    <message>
+        <source>Which of this product's resources should this be done in?</source>
+        <translation>В каком из ресурсов этого продукта это сделать?</translation>
+    </message>
+    <message>
+        <source>create and start “%@” in %@</source>
+        <translation>создать и запустить «%@» в %@</translation>
+    </message>
+    <message>
+        <source>create %lld INDEPENDENT variants — I will show them all in the gallery and filter nothing out in advance:</source>
+        <translation>создать %lld НЕЗАВИСИМЫХ вариантов — покажу все в галерее и ничего не отсею заранее:</translation>
+    </message>
+    <message>
+        <source>The variants run independently. When they are ready, open the gallery and go through each one.</source>
+        <translation>Варианты идут независимо. Когда будут готовы, открой галерею и просмотри каждый.</translation>
+    </message>
+    <message>
+        <source>take this as ONE job across %lld resources — one report at the end:</source>
+        <translation>беру это как ОДНУ работу в нескольких ресурсах (%lld) — один отчёт в конце:</translation>
+    </message>
+    <message>
+        <source>Resources run in parallel, the steps inside each run in order. One report for all of it at the end.</source>
+        <translation>Ресурсы идут параллельно, шаги в каждом — по очереди. В конце один отчёт на всё.</translation>
+    </message>
+    <message>
+        <source>take this as ONE job in %@ — %@ in order, one report at the end:</source>
+        <translation>беру это как ОДНУ работу в %@ — %@ по очереди, один отчёт в конце:</translation>
+    </message>
+    <message>
+        <source>%lld steps</source>
+        <translation>шагов: %lld</translation>
+    </message>
+    <message>
+        <source>At the end: one result for the whole job, not %@.</source>
+        <translation>В конце: один результат на всю работу, а не %@.</translation>
+    </message>
+    <message>
+        <source>%lld separate reports</source>
+        <translation>отдельные отчёты (%lld)</translation>
+    </message>
+</context>
+</TS>

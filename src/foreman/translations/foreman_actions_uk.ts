@@ -1,0 +1,55 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="uk_UA">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>This product has nothing to work in yet. Add a folder or a repository in the panel on the right and I will take it on.</source>
+        <translation>У цього продукту ще немає, де працювати. Додай папку або репозиторій на панелі праворуч, і я візьмусь.</translation>
+    </message>
+    <message>
+        <source>I could not place the work for certain. This product has one resource — “%@”. Confirm that is where it goes, or tell me otherwise.</source>
+        <translation>Я не зміг точно визначити, де робити. У цього продукту один ресурс — «%@». Підтверди, що робити там, або скажи інакше.</translation>
+    </message>
+    <message>
+        <source>Which of this product's resources should this be done in?</source>
+        <translation>У якому з ресурсів цього продукту це зробити?</translation>
+    </message>
+    <message>
+        <source>create and start “%@” in %@</source>
+        <translation>створити й запустити «%@» у %@</translation>
+    </message>
+    <message>
+        <source>create %lld INDEPENDENT variants — I will show them all in the gallery and filter nothing out in advance:</source>
+        <translation>створити %lld НЕЗАЛЕЖНИХ варіантів — покажу всі в галереї й нічого не відсію заздалегідь:</translation>
+    </message>
+    <message>
+        <source>The variants run independently. When they are ready, open the gallery and go through each one.</source>
+        <translation>Варіанти йдуть незалежно. Коли будуть готові, відкрий галерею й переглянь кожен.</translation>
+    </message>
+    <message>
+        <source>take this as ONE job across %lld resources — one report at the end:</source>
+        <translation>беру це як ОДНУ роботу в кількох ресурсах (%lld) — один звіт наприкінці:</translation>
+    </message>
+    <message>
+        <source>Resources run in parallel, the steps inside each run in order. One report for all of it at the end.</source>
+        <translation>Ресурси йдуть паралельно, кроки в кожному — по черзі. Наприкінці один звіт на все.</translation>
+    </message>
+    <message>
+        <source>take this as ONE job in %@ — %@ in order, one report at the end:</source>
+        <translation>беру це як ОДНУ роботу в %@ — %@ по черзі, один звіт наприкінці:</translation>
+    </message>
+    <message>
+        <source>%lld steps</source>
+        <translation>кроків: %lld</translation>
+    </message>
+    <message>
+        <source>At the end: one result for the whole job, not %@.</source>
+        <translation>Наприкінці: один результат на всю роботу, а не %@.</translation>
+    </message>
+    <message>
+        <source>%lld separate reports</source>
+        <translation>окремі звіти (%lld)</translation>
+    </message>
+</context>
+</TS>
