@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+namespace orvane {
+
+// What the foreman's actions ask of whoever wires them. Main thread.
+class ActionNeighbours {
+public:
+    virtual ~ActionNeighbours() = default;
+
+    // A foreman note in the product's conversation (none: the one the foreman serves now).
+    virtual void postForemanMessage(const std::optional<QUuid>& productID, const QString& text) = 0;
+    // One ordinary refresh of the engine state; `done` once it has ended.
+    virtual void refresh(std::function<void()> done) = 0;
+};
+
+} // namespace orvane
