@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/work/ForemanRounds.h"
+
 #include <QString>
 #include <QUuid>
 
@@ -15,6 +17,8 @@ public:
 
     // A foreman note in the product's conversation (none: the one the foreman serves now).
     virtual void postForemanMessage(const std::optional<QUuid>& productID, const QString& text) = 0;
+    // The count of the director's latest message to each product's foreman.
+    [[nodiscard]] virtual const ForemanRounds& rounds() const = 0;
     // One ordinary refresh of the engine state; `done` once it has ended.
     virtual void refresh(std::function<void()> done) = 0;
 };

@@ -34,6 +34,8 @@ public:
         QTimer::singleShot(0, std::move(done));
     }
 
+    const ForemanRounds& rounds() const override { return foremanRounds; }
+
     [[nodiscard]] QStringList texts() const
     {
         QStringList out;
@@ -44,6 +46,7 @@ public:
 
     std::vector<Note> notes;
     int refreshes = 0;
+    ForemanRounds foremanRounds;
 };
 
 // The engine of the source tree installed where the application looks for it, for as long as
