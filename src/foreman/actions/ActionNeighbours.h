@@ -10,6 +10,8 @@
 
 namespace orvane {
 
+struct BacklogTask;
+
 // What the foreman's actions ask of whoever wires them. Main thread.
 class ActionNeighbours {
 public:
@@ -19,6 +21,10 @@ public:
     virtual void postForemanMessage(const std::optional<QUuid>& productID, const QString& text) = 0;
     // The count of the director's latest message to each product's foreman.
     [[nodiscard]] virtual const ForemanRounds& rounds() const = 0;
+    // The task's product: by its product, else the product of its project or folder.
+    [[nodiscard]] virtual std::optional<QUuid> productForTask(const BacklogTask& task) const = 0;
+    // Starts the task on the engine with the launch's default options.
+    virtual void launch(const BacklogTask& task) = 0;
     // One ordinary refresh of the engine state; `done` once it has ended.
     virtual void refresh(std::function<void()> done) = 0;
 };

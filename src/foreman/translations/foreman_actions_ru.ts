@@ -51,5 +51,21 @@
         <source>%lld separate reports</source>
         <translation>отдельные отчёты (%lld)</translation>
     </message>
+    <message>
+        <source>Added to backlog</source>
+        <translation>Добавлено в бэклог</translation>
+    </message>
+    <message>
+        <source>I stopped hearing anything from the look for %lld min, so I ended it. Ask again and I will take another run at it.</source>
+        <translation>От просмотра ничего не слышно уже %lld мин, так что я его остановил. Спроси ещё раз, и я посмотрю снова.</translation>
+    </message>
+    <message>
+        <source>The look failed: %@</source>
+        <translation>Просмотр не удался: %@</translation>
+    </message>
+    <message>
+        <source>I cannot look right now: %@</source>
+        <translation>Сейчас не могу посмотреть: %@</translation>
+    </message>
 </context>
 </TS>

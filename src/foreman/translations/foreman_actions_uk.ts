@@ -51,5 +51,21 @@
         <source>%lld separate reports</source>
         <translation>окремі звіти (%lld)</translation>
     </message>
+    <message>
+        <source>Added to backlog</source>
+        <translation>Додано в беклог</translation>
+    </message>
+    <message>
+        <source>I stopped hearing anything from the look for %lld min, so I ended it. Ask again and I will take another run at it.</source>
+        <translation>Від перегляду нічого не чути вже %lld хв, тож я його зупинив. Спитай ще раз, і я гляну знову.</translation>
+    </message>
+    <message>
+        <source>The look failed: %@</source>
+        <translation>Перегляд не вдався: %@</translation>
+    </message>
+    <message>
+        <source>I cannot look right now: %@</source>
+        <translation>Зараз не можу глянути: %@</translation>
+    </message>
 </context>
 </TS>

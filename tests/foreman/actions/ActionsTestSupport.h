@@ -5,6 +5,7 @@
 #include "engine/EngineTestSupport.h"
 #include "foreman/actions/ActionNeighbours.h"
 #include "model/product/AppEvent.h"
+#include "model/work/BacklogTask.h"
 #include "persistence/EventLog.h"
 
 #include <QDir>
@@ -35,6 +36,8 @@ public:
     }
 
     const ForemanRounds& rounds() const override { return foremanRounds; }
+    std::optional<QUuid> productForTask(const BacklogTask& task) const override { return task.productID; }
+    void launch(const BacklogTask& task) override { launched.push_back(task.id); }
 
     [[nodiscard]] QStringList texts() const
     {
@@ -47,6 +50,7 @@ public:
     std::vector<Note> notes;
     int refreshes = 0;
     ForemanRounds foremanRounds;
+    std::vector<QUuid> launched;
 };
 
 // The engine of the source tree installed where the application looks for it, for as long as
