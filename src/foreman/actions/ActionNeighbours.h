@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace orvane {
 
@@ -25,6 +26,17 @@ public:
     [[nodiscard]] virtual std::optional<QUuid> productForTask(const BacklogTask& task) const = 0;
     // Starts the task on the engine with the launch's default options.
     virtual void launch(const BacklogTask& task) = 0;
+    // The run queue's passes in their order: urgent work pauses what holds its folder, paused
+    // work resumes, and the ready streams of every work item start.
+    virtual void scheduleWork() = 0;
+    // A mission and its acceptance drafted from a raw note; none when the drafter gave nothing.
+    struct DraftedMission {
+        QString mission;
+        std::vector<QString> acceptance;
+    };
+    virtual void draftMission(const QString& note, const std::optional<QString>& projectName,
+                              const std::optional<QString>& projectPath,
+                              std::function<void(const std::optional<DraftedMission>&)> done) = 0;
     // One ordinary refresh of the engine state; `done` once it has ended.
     virtual void refresh(std::function<void()> done) = 0;
 };

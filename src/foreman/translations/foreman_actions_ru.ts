@@ -67,5 +67,33 @@
         <source>I cannot look right now: %@</source>
         <translation>Сейчас не могу посмотреть: %@</translation>
     </message>
+    <message>
+        <source>Variant %lld · %@</source>
+        <translation>Вариант %lld · %@</translation>
+    </message>
+    <message>
+        <source>Taken on. I will report the moment it is done.</source>
+        <translation>Взял в работу. Скажу, как только будет готово.</translation>
+    </message>
+    <message>
+        <source>Taken as ONE job of %lld streams. Dependents wait on their predecessors; one report for all of it at the end.</source>
+        <translation>Взял как ОДНУ работу из потоков: %lld. Зависимые ждут предыдущих; в конце один отчёт на всё.</translation>
+    </message>
+    <message>
+        <source>Taken as ONE job of %lld streams — started %lld. The rest wait on theirs; one report for all of it at the end.</source>
+        <translation>Взял как ОДНУ работу из потоков: %lld — запущено %lld. Остальные ждут своих; в конце один отчёт на всё.</translation>
+    </message>
+    <message>
+        <source>Not started yet: %@. Fix that and say “continue” — I will pick it up.</source>
+        <translation>Пока не запущено: %@. Исправь это и скажи «продолжай» — я подхвачу.</translation>
+    </message>
+    <message>
+        <source>Queued — I will start as soon as the resource frees up.</source>
+        <translation>В очереди — начну, как только ресурс освободится.</translation>
+    </message>
+    <message>
+        <source>Queued %lld streams — I will start as soon as the resource frees up.</source>
+        <translation>В очереди потоков: %lld — начну, как только ресурс освободится.</translation>
+    </message>
 </context>
 </TS>

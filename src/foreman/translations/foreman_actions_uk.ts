@@ -67,5 +67,33 @@
         <source>I cannot look right now: %@</source>
         <translation>Зараз не можу глянути: %@</translation>
     </message>
+    <message>
+        <source>Variant %lld · %@</source>
+        <translation>Варіант %lld · %@</translation>
+    </message>
+    <message>
+        <source>Taken on. I will report the moment it is done.</source>
+        <translation>Взяв у роботу. Скажу, щойно буде готово.</translation>
+    </message>
+    <message>
+        <source>Taken as ONE job of %lld streams. Dependents wait on their predecessors; one report for all of it at the end.</source>
+        <translation>Взяв як ОДНУ роботу з потоків: %lld. Залежні чекають на попередні; наприкінці один звіт на все.</translation>
+    </message>
+    <message>
+        <source>Taken as ONE job of %lld streams — started %lld. The rest wait on theirs; one report for all of it at the end.</source>
+        <translation>Взяв як ОДНУ роботу з потоків: %lld — запущено %lld. Решта чекають на свої; наприкінці один звіт на все.</translation>
+    </message>
+    <message>
+        <source>Not started yet: %@. Fix that and say “continue” — I will pick it up.</source>
+        <translation>Поки не запущено: %@. Виправ це й скажи «продовжуй» — я підхоплю.</translation>
+    </message>
+    <message>
+        <source>Queued — I will start as soon as the resource frees up.</source>
+        <translation>У черзі — почну, щойно ресурс звільниться.</translation>
+    </message>
+    <message>
+        <source>Queued %lld streams — I will start as soon as the resource frees up.</source>
+        <translation>У черзі потоків: %lld — почну, щойно ресурс звільниться.</translation>
+    </message>
 </context>
 </TS>

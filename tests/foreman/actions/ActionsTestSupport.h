@@ -38,6 +38,19 @@ public:
     const ForemanRounds& rounds() const override { return foremanRounds; }
     std::optional<QUuid> productForTask(const BacklogTask& task) const override { return task.productID; }
     void launch(const BacklogTask& task) override { launched.push_back(task.id); }
+    void scheduleWork() override
+    {
+        ++schedules;
+        if (onSchedule)
+            onSchedule();
+    }
+    void draftMission(const QString& note, const std::optional<QString>& projectName,
+                      const std::optional<QString>& projectPath,
+                      std::function<void(const std::optional<DraftedMission>&)> done) override
+    {
+        missionNotes.push_back({note, projectName, projectPath});
+        QTimer::singleShot(0, [done, answer = mission] { done(answer); });
+    }
 
     [[nodiscard]] QStringList texts() const
     {
@@ -51,6 +64,15 @@ public:
     int refreshes = 0;
     ForemanRounds foremanRounds;
     std::vector<QUuid> launched;
+    int schedules = 0;
+    std::function<void()> onSchedule;
+    struct MissionNote {
+        QString note;
+        std::optional<QString> projectName;
+        std::optional<QString> projectPath;
+    };
+    std::vector<MissionNote> missionNotes;
+    std::optional<DraftedMission> mission;
 };
 
 // The engine of the source tree installed where the application looks for it, for as long as
