@@ -6,7 +6,9 @@
 #include "engine/client/SupervisorClient.h"
 #include "foreman/actions/ActionNeighbours.h"
 #include "model/product/AppEvent.h"
+#include "model/work/BacklogTask.h"
 #include "persistence/EventLog.h"
+#include "persistence/Trace.h"
 
 namespace orvane {
 
@@ -38,6 +40,45 @@ void WorkerRelay::relay(Request request, std::function<void()> done)
             m_neighbours.refresh(done ? done : [] {});
         },
         mode);
+}
+
+void WorkerRelay::relayToTask(const BacklogTask& task, const QString& message, std::function<void()> onDelivered,
+                              std::function<void(const RelayResult&)> onUndelivered, std::function<void()> done)
+{
+    using workerrelay::u8;
+    if (!task.projectPath) {
+        m_neighbours.postForemanMessage(std::nullopt, u8("У задачі «") + task.title + u8("» нема проєкту — нема куди передати."));
+        if (done)
+            done();
+        return;
+    }
+    const QString label = FilePaths::lastComponent(*task.projectPath);
+    m_neighbours.postForemanMessage(std::nullopt, u8("Передаю у сесію «") + label + u8("»…"));
+
+    Trace::Fields fields{{QStringLiteral("ts"), Trace::timestamp()},
+                         {QStringLiteral("kind"), QStringLiteral("relay")},
+                         {QStringLiteral("task"), task.id.toString(QUuid::WithoutBraces).toUpper().left(8)}};
+    if (!task.projectPath->isEmpty())
+        fields.insert(QStringLiteral("project"), label);
+    QString detail = QStringLiteral("intent=continue run=") + (task.boundRunID ? task.boundRunID->left(8) : u8("—")) +
+                     u8(" «") + message.left(120) + u8("»");
+    detail.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    fields.insert(QStringLiteral("detail"), detail.left(400));
+    Trace::line(fields);
+
+    Request request;
+    request.projectPath = *task.projectPath;
+    request.branch = task.boundBranch;
+    request.runID = task.boundRunID;
+    request.message = message;
+    request.continueRun = true;
+    request.label = label;
+    request.taskID = task.id;
+    request.link = AppLink{AppLink::Task{task.id}};
+    request.forceConflictNotice = task.boundRunID.has_value();
+    request.onDelivered = std::move(onDelivered);
+    request.onUndelivered = std::move(onUndelivered);
+    relay(std::move(request), std::move(done));
 }
 
 void WorkerRelay::act(const Request& request, const RelayResult& result)

@@ -13,6 +13,7 @@
 namespace orvane {
 
 class ActionNeighbours;
+struct BacklogTask;
 class AppModel;
 
 // Puts the foreman's text into the engine session already working in a project, through the
@@ -45,6 +46,11 @@ public:
 
     // One run of the delivery script; `done` after the engine state was refreshed.
     void relay(Request request, std::function<void()> done = {});
+
+    // The words into the engine session of the task's run, announced first: continue mode,
+    // the task's branch and run, and a conflict always told when the task has a run of its own.
+    void relayToTask(const BacklogTask& task, const QString& message, std::function<void()> onDelivered = {},
+                     std::function<void(const RelayResult&)> onUndelivered = {}, std::function<void()> done = {});
 
     // What the tier of one delivery does: foreman messages, the event, and the callback.
     void act(const Request& request, const RelayResult& result);
