@@ -26,6 +26,11 @@ public:
     [[nodiscard]] virtual std::optional<QUuid> productForTask(const BacklogTask& task) const = 0;
     // Starts the task on the engine with the launch's default options.
     virtual void launch(const BacklogTask& task) = 0;
+    // The engine's queue runner started, every worker stopped, every dispatchable task
+    // launched by priority.
+    virtual void startQueue() = 0;
+    virtual void stopAllWorkers() = 0;
+    virtual void dispatchReadyTasks() = 0;
     // The run queue's passes in their order: urgent work pauses what holds its folder, paused
     // work resumes, and the ready streams of every work item start.
     virtual void scheduleWork() = 0;

@@ -95,5 +95,25 @@
         <source>Queued %lld streams — I will start as soon as the resource frees up.</source>
         <translation>В очереди потоков: %lld — начну, как только ресурс освободится.</translation>
     </message>
+    <message>
+        <source>Starting the queue.</source>
+        <translation>Запускаю очередь.</translation>
+    </message>
+    <message>
+        <source>Stopping every worker. Unfinished work stays on its branches.</source>
+        <translation>Останавливаю всех воркеров. Незавершённая работа остаётся на своих ветках.</translation>
+    </message>
+    <message>
+        <source>Dispatching the ready tasks by priority.</source>
+        <translation>Запускаю готовые задачи по приоритету.</translation>
+    </message>
+    <message>
+        <source>I lost the task draft — say it again.</source>
+        <translation>Я потерял черновик задачи — скажи ещё раз.</translation>
+    </message>
+    <message>
+        <source>That task is no longer in review — I am accepting nothing.</source>
+        <translation>Эта задача уже не на проверке — ничего не принимаю.</translation>
+    </message>
 </context>
 </TS>

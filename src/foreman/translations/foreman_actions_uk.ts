@@ -95,5 +95,25 @@
         <source>Queued %lld streams — I will start as soon as the resource frees up.</source>
         <translation>У черзі потоків: %lld — почну, щойно ресурс звільниться.</translation>
     </message>
+    <message>
+        <source>Starting the queue.</source>
+        <translation>Запускаю чергу.</translation>
+    </message>
+    <message>
+        <source>Stopping every worker. Unfinished work stays on its branches.</source>
+        <translation>Зупиняю всіх воркерів. Незавершена робота лишається на своїх гілках.</translation>
+    </message>
+    <message>
+        <source>Dispatching the ready tasks by priority.</source>
+        <translation>Запускаю готові задачі за пріоритетом.</translation>
+    </message>
+    <message>
+        <source>I lost the task draft — say it again.</source>
+        <translation>Я загубив чернетку задачі — скажи ще раз.</translation>
+    </message>
+    <message>
+        <source>That task is no longer in review — I am accepting nothing.</source>
+        <translation>Ця задача вже не на перевірці — нічого не приймаю.</translation>
+    </message>
 </context>
 </TS>

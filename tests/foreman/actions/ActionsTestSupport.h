@@ -38,6 +38,9 @@ public:
     const ForemanRounds& rounds() const override { return foremanRounds; }
     std::optional<QUuid> productForTask(const BacklogTask& task) const override { return task.productID; }
     void launch(const BacklogTask& task) override { launched.push_back(task.id); }
+    void startQueue() override { calls.push_back(QStringLiteral("startQueue")); }
+    void stopAllWorkers() override { calls.push_back(QStringLiteral("stopAllWorkers")); }
+    void dispatchReadyTasks() override { calls.push_back(QStringLiteral("dispatchReadyTasks")); }
     void scheduleWork() override
     {
         ++schedules;
@@ -65,6 +68,7 @@ public:
     ForemanRounds foremanRounds;
     std::vector<QUuid> launched;
     int schedules = 0;
+    QStringList calls;
     std::function<void()> onSchedule;
     struct MissionNote {
         QString note;
