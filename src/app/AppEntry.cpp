@@ -13,6 +13,7 @@
 #include "app/UpdateController.h"
 #include "app/root/AreaScreens.h"
 #include "app/root/SurfaceFactory.h"
+#include "app/wiring/WorkWiring.h"
 #include "chat/ChatArea.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
@@ -97,8 +98,9 @@ private:
 // when the drive's last line arrives.
 class ShellDriveNeighbours final : public DriveNeighbours {
 public:
-    explicit ShellDriveNeighbours(ShellState* shell)
+    ShellDriveNeighbours(ShellState* shell, WorkWiring* work)
         : m_shell(shell)
+        , m_work(work)
     {
     }
     void showInspector(Inspector inspector) override
@@ -106,9 +108,22 @@ public:
         if (m_shell)
             m_shell->setInspectorShown(inspector == Inspector::Shown);
     }
+    bool launchTask(const BacklogTask& task, std::function<void()> ended) override
+    {
+        if (m_work)
+            m_work->launch(task, std::move(ended));
+        return m_work;
+    }
+    bool acceptTask(const BacklogTask& task, std::function<void(const QString&, bool)> answer) override
+    {
+        if (m_work)
+            m_work->accept(task, std::move(answer));
+        return m_work;
+    }
 
 private:
     QPointer<ShellState> m_shell;
+    QPointer<WorkWiring> m_work;
 };
 
 } // namespace
@@ -130,6 +145,7 @@ AppEntry::~AppEntry()
     m_extra.reset();
     m_window.reset();
     m_commands.reset();
+    m_work.reset();
     m_run.reset();
     // Its panel and keep-awake rule read the model.
     m_shell.reset();
@@ -198,6 +214,8 @@ void AppEntry::build()
     ChatArea::Run made = ChatArea::createRun(*m_model);
     m_run = std::move(made.run);
     const QPointer<ChatArea> chats(made.chats);
+    m_work = std::make_unique<WorkWiring>(*m_model, *m_run, made.chats);
+    WorkWiring* work = m_work.get();
     m_shellState = std::make_unique<ShellState>();
     kit::Theme::shared().setAppearance(m_model->settings().appearance);
 
@@ -229,10 +247,10 @@ void AppEntry::build()
     // its first reading comes after the services are up and before any background task ends.
     // The run folds transcripts against the stored entries and edits them: it starts once
     // they are read, which happens behind the window.
-    QTimer::singleShot(0, m_run.get(), [run, chats, model, shellState] {
-        model->conversations().whenEntriesLoaded(run, [run, chats, model, shellState] {
+    QTimer::singleShot(0, m_run.get(), [run, chats, model, shellState, work] {
+        model->conversations().whenEntriesLoaded(run, [run, chats, model, shellState, work] {
             run->start();
-            TestDrive::armFromEnvironment(*model, chats, std::make_unique<ShellDriveNeighbours>(shellState));
+            TestDrive::armFromEnvironment(*model, chats, std::make_unique<ShellDriveNeighbours>(shellState, work));
         });
     });
 }

@@ -1,0 +1,276 @@
+// The application's own wiring of the task launch, acceptance and the foreman, over a model
+// with its run and chats, the real engine scripts and the fakes of tests/fixtures/bin.
+#include "app/wiring/WorkWiring.h"
+
+#include "agents/codex/CodexModelCatalog.h"
+#include "chat/ChatArea.h"
+#include "core/AppModel.h"
+#include "core/BusyCount.h"
+#include "core/CoreTestSupport.h"
+#include "core/ModelRun.h"
+#include "core/Refresher.h"
+#include "dispatch/review/ReviewRecords.h"
+#include "engine/TmuxServer.h"
+#include "engine/client/EngineCommands.h"
+#include "engine/client/SupervisorClient.h"
+#include "engine/files/InstanceNames.h"
+#include "foreman/ForemanArea.h"
+#include "foreman/turn/ForemanChatTurn.h"
+#include "model/snapshot/EngineInstance.h"
+#include "model/work/Evidence.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/CanonicalPaths.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+#include "support/AwaitReply.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+using namespace std::chrono_literals;
+using app::WorkWiring;
+
+QString workRepository(const QString& folder)
+{
+    QDir().mkpath(folder);
+    git(folder, {u("init"), u("-q"), u("-b"), u("main")});
+    git(folder, {u("config"), u("user.name"), u("Test User")});
+    git(folder, {u("config"), u("user.email"), u("test@example.org")});
+    git(folder, {u("config"), u("commit.gpgsign"), u("false")});
+    writeFile(folder + u("/a.txt"), "one\n");
+    git(folder, {u("add"), u("a.txt")});
+    git(folder, {u("commit"), u("-q"), u("-m"), u("first")});
+    return QFileInfo(folder).canonicalFilePath();
+}
+
+// A model with its run and chats, and the application's wiring over them.
+struct WorkApp {
+    ModelFixture base;
+    AppModel& model;
+    std::unique_ptr<ModelRun> run;
+    ChatArea* chats = nullptr;
+    std::unique_ptr<WorkWiring> work;
+
+    explicit WorkApp(const QString& name, ModelRun::Options runOptions = {})
+        : base(name)
+        , model(base.open())
+    {
+        auto made = ChatArea::createRun(model, std::move(runOptions));
+        run = std::move(made.run);
+        chats = made.chats;
+        WorkWiring::Options options;
+        options.foremanFolder = base.stateFolder;
+        options.foremanPath = fixturesBin() + u(":/usr/bin:/bin");
+        options.launch.settleWait = 0ms;
+        options.openInBrowser = [](const QUrl&) {};
+        work = std::make_unique<WorkWiring>(model, *run, chats, std::move(options));
+    }
+    ~WorkApp()
+    {
+        work.reset();
+        run.reset();
+    }
+
+    [[nodiscard]] QStringList toastTexts() const
+    {
+        QStringList out;
+        for (const ToastMessage& t : model.toasts())
+            out << t.text;
+        return out;
+    }
+};
+
+class WorkLaunchTest : public ::testing::Test {
+protected:
+    WorkLaunchTest()
+        : holdFile(makeTempDir(u("work hold")) + u("/hold"))
+        , holdEnv("FAKE_CLAUDE_HOLD", holdFile)
+        , app(u("work-launch"))
+    {
+        // The worker stays busy while the test looks at it.
+        writeFile(holdFile, "hold");
+        app.model.client().followEngine(engineRoot());
+        product = app.model.products().createProduct(u("Shop"), {}, {}).id;
+        project = workRepository(makeTempDir(u("work projects")) + u("/shop"));
+        // An earlier run of the folder that finished but is still open: the next is isolated.
+        SupervisorSnapshot snapshot;
+        SupervisorInstance stale;
+        stale.slug = InstanceNames::instanceName(project);
+        stale.projectPath = project;
+        stale.watchdogAlive = true;
+        stale.doneResult = u("passed");
+        snapshot.instances.push_back(stale);
+        app.model.setSnapshot(snapshot);
+    }
+
+    BacklogTask task(const QString& title)
+    {
+        BacklogTask t;
+        t.id = QUuid::createUuid();
+        t.title = title;
+        t.projectPath = project;
+        t.productID = product;
+        t.createdAt = kNow;
+        t.updatedAt = kNow;
+        t.wantsReport = false;
+        return app.model.backlog().add(t);
+    }
+    int launchAndWait(const BacklogTask& t)
+    {
+        int completions = 0;
+        app.work->launch(t, [&completions] { ++completions; });
+        EXPECT_TRUE(waitFor("the launch to end", [&] { return completions > 0; }, 3min));
+        return completions;
+    }
+    void stopRun(const QString& folder)
+    {
+        (void)awaitReply<CommandResult>([&](QObject* c, auto d) { app.model.client().commands().stopRun(folder, c, d); },
+                                        2min);
+        const QString session = u("corvathane-") + InstanceNames::instanceName(folder);
+        EXPECT_TRUE(waitFor("the worker's session to end", [&] { return !tmux.sessions().contains(session); }, 2min));
+    }
+
+    QString holdFile;
+    ScopedEnv holdEnv;
+    TmuxServer tmux;
+    WorkApp app;
+    QUuid product;
+    QString project;
+};
+
+// A backlog task launched through the application's wiring reaches the engine and works in
+// a copy of its own; the readiness check was asked about that very task.
+TEST_F(WorkLaunchTest, ALaunchedTaskReachesTheEngineInItsOwnCopy)
+{
+    std::vector<QUuid> asked;
+    app.work->setReadinessHold([&asked](const BacklogTask& t) {
+        asked.push_back(t.id);
+        return false;
+    });
+    const BacklogTask t = task(u("Greeting"));
+    EXPECT_EQ(launchAndWait(t), 1);
+
+    EXPECT_EQ(asked, std::vector<QUuid>{t.id});
+    const BacklogTask after = *app.model.backlog().task(t.id);
+    EXPECT_EQ(after.state, TaskState::Executing);
+    ASSERT_TRUE(after.worktree.has_value());
+    const QString copy = *after.worktree;
+    EXPECT_NE(CanonicalPaths::canonicalPath(copy), project);
+    ASSERT_EQ(app.model.automations().copies().size(), 1u);
+    EXPECT_EQ(app.model.automations().copies().front().path, copy);
+    EXPECT_TRUE(app.toastTexts().contains(u("Started “Greeting” — the worker is on its way")));
+    EXPECT_FALSE(app.run->busy().busy());
+    EXPECT_TRUE(tmux.sessions().contains(u("corvathane-") + InstanceNames::instanceName(copy)));
+    stopRun(copy);
+}
+
+// Until a readiness check is connected, a launch is refused with a clear text: the task
+// stays where it was and nothing reaches the engine.
+TEST_F(WorkLaunchTest, WithoutAReadinessCheckTheLaunchIsRefusedAndSaysWhy)
+{
+    const BacklogTask t = task(u("Greeting"));
+    EXPECT_EQ(launchAndWait(t), 1);
+    const BacklogTask after = *app.model.backlog().task(t.id);
+    EXPECT_EQ(after.state, TaskState::Ready);
+    EXPECT_FALSE(after.worktree.has_value());
+    EXPECT_TRUE(app.model.automations().copies().empty());
+    EXPECT_TRUE(app.toastTexts().contains(WorkWiring::uncheckedRefusal(t)));
+    EXPECT_TRUE(WorkWiring::uncheckedRefusal(t).contains(u("“Greeting”")));
+    EXPECT_TRUE(tmux.sessions().isEmpty());
+}
+
+// A finished task whose worker committed a file on its own branch, reviewed as passed and
+// verified on its head, is accepted through the wiring: the merge puts the file on main.
+TEST(WorkAcceptance, AReviewedTaskIsMergedOntoMain)
+{
+    WorkApp app(u("work-accept"));
+    const QString repo = workRepository(makeTempDir(u("work accept")) + u("/shop"));
+    BacklogTask t;
+    t.id = QUuid::createUuid();
+    t.title = u("Add the greeting");
+    t.projectPath = repo;
+    t.state = TaskState::Review;
+    t.createdAt = kNow;
+    t.updatedAt = kNow;
+    const QString branch = u("corvathane/task-") + t.id.toString(QUuid::WithoutBraces).toUpper().left(8);
+    t.boundBranch = branch;
+    t.boundRunID = u("r1");
+    git(repo, {u("checkout"), u("-q"), u("-b"), branch});
+    writeFile(repo + u("/hello.txt"), "hello\n");
+    git(repo, {u("add"), u("hello.txt")});
+    git(repo, {u("commit"), u("-q"), u("-m"), u("the worker's greeting")});
+    const QString head = git(repo, {u("rev-parse"), u("HEAD")}).stdout.trimmed();
+    git(repo, {u("checkout"), u("-q"), u("main")});
+
+    const QString reports = app.base.engineState + u("/runs/r1/reports");
+    QDir().mkpath(reports);
+    writeFile(reports + u("/review.json"),
+              QJsonDocument(QJsonObject{{u("state"), u("done")}, {u("verdict"), u("ok")}, {u("disposition"), u("passed")}})
+                  .toJson(QJsonDocument::Compact));
+    const QJsonObject criterion{{u("criterion"), u("build")}, {u("command"), u("make")}, {u("exit_code"), 0},
+                                {u("artifact"), u("")},       {u("status"), u("pass")},  {u("note"), u("")}};
+    app.work->records().recordEvidence(t.id, *Evidence::fromJson(QJsonObject{{u("project_dir"), u("")},
+                                                                              {u("base_sha"), u("")},
+                                                                              {u("head_sha"), head},
+                                                                              {u("criteria"), QJsonArray{criterion}},
+                                                                              {u("overall_status"), u("pass")}}));
+    app.model.backlog().add(t);
+
+    std::optional<std::pair<QString, bool>> answered;
+    app.work->accept(t, [&](const QString& sentence, bool accepted) { answered.emplace(sentence, accepted); });
+    ASSERT_TRUE(waitFor("the acceptance", [&] { return answered.has_value(); }, 2min));
+    EXPECT_TRUE(answered->second) << answered->first.toStdString();
+    EXPECT_EQ(git(repo, {u("show"), u("main:hello.txt")}).stdout.trimmed(), u("hello"));
+    EXPECT_EQ(app.model.backlog().task(t.id)->state, TaskState::Merged);
+    EXPECT_FALSE(app.run->busy().busy());
+}
+
+// The engine of the source tree counts as installed; Codex's model list is empty.
+struct WorkOutside final : ModelRunNeighbours {
+    EngineInstaller::State engineState() const override { return EngineInstaller::Ready{engineRoot()}; }
+    void loadCodexModels(QObject*, std::function<void(const CodexModelCatalog&)> done) override
+    {
+        done(CodexModelCatalog{});
+    }
+};
+
+// The model's stop, as quitting does it, ends the foreman's sessions: no child is left.
+TEST(WorkForeman, TheModelsStopEndsTheForemanPool)
+{
+    ModelRun::Options options;
+    options.outside = std::make_unique<WorkOutside>();
+    WorkApp app(u("work-foreman"), std::move(options));
+    // The run's start is what finds `claude`.
+    app.run->start();
+    ASSERT_TRUE(waitFor("claude to be found", [&] { return app.run->claudeAvailable(); }));
+    const QString folder = QDir::homePath() + u("/Code/work-shop");
+    QDir().mkpath(folder);
+    ProductResource resource;
+    resource.id = QUuid::createUuid();
+    resource.name = u("shop");
+    resource.projectID = app.model.projects().addProject(folder).id;
+    const Product shop = app.model.products().createProduct(u("Shop"), {resource}, QString());
+
+    ForemanChatTurn& turn = app.work->foreman().chatTurn();
+    turn.askForeman(u("що в коді?"), shop, std::nullopt, kNow);
+    const ForemanKey key{shop.id, app.model.conversations().currentChat(shop.id).id};
+    ASSERT_TRUE(waitFor("the foreman's answer", [&] { return turn.waitingEntries(key).isEmpty(); }));
+    ASSERT_FALSE(liveChildren().isEmpty()) << "the foreman's session stays for the next message";
+
+    app.run->stop();
+    EXPECT_TRUE(waitFor("no foreman process left", [] { return liveChildren().isEmpty(); }));
+    EXPECT_TRUE(waitFor("the last refresh to end", [&] { return !app.run->refresher().running(); }));
+}
+
+} // namespace
+} // namespace orvane::test
