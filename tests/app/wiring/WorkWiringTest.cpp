@@ -2,6 +2,9 @@
 // with its run and chats, the real engine scripts and the fakes of tests/fixtures/bin.
 #include "app/wiring/WorkWiring.h"
 
+#include "app/root/SurfaceFactory.h"
+#include "chat/gates/ChatHolds.h"
+
 #include "agents/codex/CodexModelCatalog.h"
 #include "chat/ChatArea.h"
 #include "core/AppModel.h"
@@ -187,6 +190,40 @@ TEST_F(WorkLaunchTest, WithoutAReadinessCheckTheLaunchIsRefusedAndSaysWhy)
     EXPECT_TRUE(app.toastTexts().contains(WorkWiring::uncheckedRefusal(t)));
     EXPECT_TRUE(WorkWiring::uncheckedRefusal(t).contains(u("“Greeting”")));
     EXPECT_TRUE(tmux.sessions().isEmpty());
+}
+
+// A folder without git: the window's question is shown, and its answer starts the task again
+// as the first launch was asked for (a continued one keeps the run it was bound to).
+TEST_F(WorkLaunchTest, TheWindowsGitAnswerStartsTheTaskAsTheFirstLaunchWasAsked)
+{
+    app.work->setReadinessHold([](const BacklogTask&) { return false; });
+    for (const LaunchContinuing continuing : {LaunchContinuing::No, LaunchContinuing::Yes}) {
+        const bool continued = continuing == LaunchContinuing::Yes;
+        SCOPED_TRACE(continued ? "continuing" : "fresh");
+        const QString plain = QFileInfo(makeTempDir(continued ? u("work plain continued") : u("work plain"))).canonicalFilePath();
+        writeFile(plain + u("/notes.txt"), "plain\n");
+        BacklogTask t = task(u("Notes"));
+        t.projectPath = plain;
+        t.boundBranch = u("corvathane/earlier");
+        app.model.backlog().update(t);
+        int completions = 0;
+        app.work->taskLaunch().launch(*app.model.backlog().task(t.id), continuing, LaunchAnnounce::Yes,
+                                      [&completions] { ++completions; });
+        ASSERT_TRUE(waitFor("the launch to end", [&] { return completions > 0; }, 3min));
+
+        const std::optional<GitConsentAsk> ask = app.chats->holds().gitConsentAsk();
+        ASSERT_TRUE(ask.has_value());
+        EXPECT_EQ(ask->task.id, t.id);
+        EXPECT_EQ(ask->folder, plain);
+        EXPECT_EQ(app.model.backlog().task(t.id)->state, TaskState::Ready);
+
+        ASSERT_TRUE(app::SurfaceFactory::shared().answerGitConsent(app.model, *ask));
+        ASSERT_TRUE(waitFor("the task to start",
+                            [&] { return app.model.backlog().task(t.id)->state == TaskState::Executing; }, 3min));
+        EXPECT_EQ(app.model.backlog().task(t.id)->boundBranch.has_value(), continued);
+        EXPECT_TRUE(waitFor("the folder to be let go", [&] { return !app.run->busy().busy(); }));
+        stopRun(plain);
+    }
 }
 
 // A finished task whose worker committed a file on its own branch, reviewed as passed and
