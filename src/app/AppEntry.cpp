@@ -13,6 +13,7 @@
 #include "app/UpdateController.h"
 #include "app/root/AreaScreens.h"
 #include "app/root/SurfaceFactory.h"
+#include "app/wiring/WorkDrive.h"
 #include "app/wiring/WorkWiring.h"
 #include "chat/ChatArea.h"
 #include "core/AppModel.h"
@@ -95,12 +96,12 @@ private:
 };
 
 // The test drive reaches the window's own state through the shell, which may already be gone
-// when the drive's last line arrives.
-class ShellDriveNeighbours final : public DriveNeighbours {
+// when the drive's last line arrives; its launch and accept go through the wiring.
+class ShellDriveNeighbours final : public WorkDriveNeighbours {
 public:
     ShellDriveNeighbours(ShellState* shell, WorkWiring* work)
-        : m_shell(shell)
-        , m_work(work)
+        : WorkDriveNeighbours(work)
+        , m_shell(shell)
     {
     }
     void showInspector(Inspector inspector) override
@@ -108,22 +109,9 @@ public:
         if (m_shell)
             m_shell->setInspectorShown(inspector == Inspector::Shown);
     }
-    bool launchTask(const BacklogTask& task, std::function<void()> ended) override
-    {
-        if (m_work)
-            m_work->launch(task, std::move(ended));
-        return m_work;
-    }
-    bool acceptTask(const BacklogTask& task, std::function<void(const QString&, bool)> answer) override
-    {
-        if (m_work)
-            m_work->accept(task, std::move(answer));
-        return m_work;
-    }
 
 private:
     QPointer<ShellState> m_shell;
-    QPointer<WorkWiring> m_work;
 };
 
 } // namespace

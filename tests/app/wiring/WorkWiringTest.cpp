@@ -2,6 +2,7 @@
 // with its run and chats, the real engine scripts and the fakes of tests/fixtures/bin.
 #include "app/wiring/WorkWiring.h"
 
+#include "app/wiring/WorkDrive.h"
 #include "app/root/SurfaceFactory.h"
 #include "chat/gates/ChatHolds.h"
 
@@ -28,8 +29,10 @@
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
 #include "support/AwaitReply.h"
+#include "testdrive/TestDrive.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -91,6 +94,37 @@ struct WorkApp {
             out << t.text;
         return out;
     }
+};
+
+// The test drive armed on the model with the application's launch and accept behind it.
+struct WorkDrive {
+    class Shell final : public app::WorkDriveNeighbours {
+    public:
+        using WorkDriveNeighbours::WorkDriveNeighbours;
+        void showInspector(Inspector) override {}
+    };
+
+    QString inbox;
+    TestDrive* drive = nullptr;
+
+    explicit WorkDrive(WorkApp& app)
+        : inbox(QFileInfo(makeTempDir(u("work-drive"))).canonicalFilePath() + u("/inbox.jsonl"))
+    {
+        drive = new TestDrive(inbox, &app.model, std::make_unique<Shell>(app.work.get()));
+        drive->arm(app.model);
+    }
+    // Appends the line and waits for a reply that holds `expected`.
+    bool send(const QByteArray& line, const QString& expected, std::chrono::milliseconds deadline = std::chrono::minutes(3))
+    {
+        QFile file(inbox);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return false;
+        file.write(line + '\n');
+        file.close();
+        return waitFor("the drive's reply", [&] { return QString::fromUtf8(readFile(drive->replyPath())).contains(expected); },
+                       deadline);
+    }
+    [[nodiscard]] QString replies() const { return QString::fromUtf8(readFile(drive->replyPath())); }
 };
 
 class WorkLaunchTest : public ::testing::Test {
@@ -161,7 +195,9 @@ TEST_F(WorkLaunchTest, ALaunchedTaskReachesTheEngineInItsOwnCopy)
         return false;
     });
     const BacklogTask t = task(u("Greeting"));
-    EXPECT_EQ(launchAndWait(t), 1);
+    // The test drive's launch line takes the application's road.
+    WorkDrive drive(app);
+    ASSERT_TRUE(drive.send(R"({"do":"launch","task":"greet"})", u("launched “Greeting”: executing"))) << drive.replies().toStdString();
 
     EXPECT_EQ(asked, std::vector<QUuid>{t.id});
     const BacklogTask after = *app.model.backlog().task(t.id);
@@ -263,10 +299,10 @@ TEST(WorkAcceptance, AReviewedTaskIsMergedOntoMain)
                                                                               {u("overall_status"), u("pass")}}));
     app.model.backlog().add(t);
 
-    std::optional<std::pair<QString, bool>> answered;
-    app.work->accept(t, [&](const QString& sentence, bool accepted) { answered.emplace(sentence, accepted); });
-    ASSERT_TRUE(waitFor("the acceptance", [&] { return answered.has_value(); }, 2min));
-    EXPECT_TRUE(answered->second) << answered->first.toStdString();
+    // The test drive's accept line takes the application's road.
+    WorkDrive drive(app);
+    ASSERT_TRUE(drive.send(R"({"do":"accept","task":"greeting"})", u("accepted: Done — merged ") + branch + u(" → main.")))
+        << drive.replies().toStdString();
     EXPECT_EQ(git(repo, {u("show"), u("main:hello.txt")}).stdout.trimmed(), u("hello"));
     EXPECT_EQ(app.model.backlog().task(t.id)->state, TaskState::Merged);
     EXPECT_FALSE(app.run->busy().busy());
