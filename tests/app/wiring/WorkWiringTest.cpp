@@ -1,4 +1,4 @@
-// The application's own wiring of the task launch, acceptance and the foreman, over a model
+// The application's own wiring of the task launch and acceptance, over a model
 // with its run and chats, the real engine scripts and the fakes of tests/fixtures/bin.
 #include "app/wiring/WorkWiring.h"
 
@@ -6,20 +6,16 @@
 #include "app/root/SurfaceFactory.h"
 #include "chat/gates/ChatHolds.h"
 
-#include "agents/codex/CodexModelCatalog.h"
 #include "chat/ChatArea.h"
 #include "core/AppModel.h"
 #include "core/BusyCount.h"
 #include "core/CoreTestSupport.h"
 #include "core/ModelRun.h"
-#include "core/Refresher.h"
 #include "dispatch/review/ReviewRecords.h"
 #include "engine/TmuxServer.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/SupervisorClient.h"
 #include "engine/files/InstanceNames.h"
-#include "foreman/ForemanArea.h"
-#include "foreman/turn/ForemanChatTurn.h"
 #include "model/snapshot/EngineInstance.h"
 #include "model/work/Evidence.h"
 #include "persistence/AutomationStore.h"
@@ -27,7 +23,6 @@
 #include "persistence/CanonicalPaths.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
-#include "persistence/ProjectsStore.h"
 #include "support/AwaitReply.h"
 #include "testdrive/TestDrive.h"
 
@@ -67,11 +62,11 @@ struct WorkApp {
     ChatArea* chats = nullptr;
     std::unique_ptr<WorkWiring> work;
 
-    explicit WorkApp(const QString& name, ModelRun::Options runOptions = {})
+    explicit WorkApp(const QString& name)
         : base(name)
         , model(base.open())
     {
-        auto made = ChatArea::createRun(model, std::move(runOptions));
+        auto made = ChatArea::createRun(model);
         run = std::move(made.run);
         chats = made.chats;
         WorkWiring::Options options;
@@ -306,43 +301,6 @@ TEST(WorkAcceptance, AReviewedTaskIsMergedOntoMain)
     EXPECT_EQ(git(repo, {u("show"), u("main:hello.txt")}).stdout.trimmed(), u("hello"));
     EXPECT_EQ(app.model.backlog().task(t.id)->state, TaskState::Merged);
     EXPECT_FALSE(app.run->busy().busy());
-}
-
-// The engine of the source tree counts as installed; Codex's model list is empty.
-struct WorkOutside final : ModelRunNeighbours {
-    EngineInstaller::State engineState() const override { return EngineInstaller::Ready{engineRoot()}; }
-    void loadCodexModels(QObject*, std::function<void(const CodexModelCatalog&)> done) override
-    {
-        done(CodexModelCatalog{});
-    }
-};
-
-// The model's stop, as quitting does it, ends the foreman's sessions: no child is left.
-TEST(WorkForeman, TheModelsStopEndsTheForemanPool)
-{
-    ModelRun::Options options;
-    options.outside = std::make_unique<WorkOutside>();
-    WorkApp app(u("work-foreman"), std::move(options));
-    // The run's start is what finds `claude`.
-    app.run->start();
-    ASSERT_TRUE(waitFor("claude to be found", [&] { return app.run->claudeAvailable(); }));
-    const QString folder = QDir::homePath() + u("/Code/work-shop");
-    QDir().mkpath(folder);
-    ProductResource resource;
-    resource.id = QUuid::createUuid();
-    resource.name = u("shop");
-    resource.projectID = app.model.projects().addProject(folder).id;
-    const Product shop = app.model.products().createProduct(u("Shop"), {resource}, QString());
-
-    ForemanChatTurn& turn = app.work->foreman().chatTurn();
-    turn.askForeman(u("що в коді?"), shop, std::nullopt, kNow);
-    const ForemanKey key{shop.id, app.model.conversations().currentChat(shop.id).id};
-    ASSERT_TRUE(waitFor("the foreman's answer", [&] { return turn.waitingEntries(key).isEmpty(); }));
-    ASSERT_FALSE(liveChildren().isEmpty()) << "the foreman's session stays for the next message";
-
-    app.run->stop();
-    EXPECT_TRUE(waitFor("no foreman process left", [] { return liveChildren().isEmpty(); }));
-    EXPECT_TRUE(waitFor("the last refresh to end", [&] { return !app.run->refresher().running(); }));
 }
 
 } // namespace
