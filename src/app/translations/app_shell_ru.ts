@@ -587,5 +587,9 @@
         <source>“%@” was not started: the readiness checks are not connected, so nothing can say it is safe to start.</source>
         <translation>«%@» не запущена: проверки готовности не подключены, поэтому ничто не может подтвердить, что запуск безопасен.</translation>
     </message>
+    <message>
+        <source>Nothing has finished in this product yet</source>
+        <translation>В этом продукте ещё ничего не завершено</translation>
+    </message>
 </context>
 </TS>

@@ -26,6 +26,7 @@
 #include "persistence/BacklogStore.h"
 #include "persistence/CanonicalPaths.h"
 #include "persistence/Persistence.h"
+#include "persistence/ProductsStore.h"
 #include "products/ProductLookups.h"
 
 #include <QDesktopServices>
@@ -161,9 +162,16 @@ public:
     {
     }
     QString phaseLabel(WorkerPhase phase) const override { return ForemanRouter::phaseWord(phase); }
-    void reportWholeProduct(const QUuid&) override
+    void reportWholeProduct(const QUuid& productID) override
     {
-        // No whole-product report exists in this application yet.
+        const std::optional<Product> product = m_w.m_model.products().product(productID);
+        if (product && ProductLookups(m_w.m_model).productHistory(*product).empty()) {
+            ToastMessage toast;
+            toast.text = uiText("Nothing has finished in this product yet");
+            m_w.m_model.postToast(std::move(toast));
+            return;
+        }
+        // The report builder is not part of this application yet.
         qCInfo(lcLifecycle) << "a whole-product report was asked for; none is built";
     }
     std::vector<BacklogTask> openTasks(const Product& product) const override

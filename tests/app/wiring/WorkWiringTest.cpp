@@ -16,6 +16,8 @@
 #include "engine/client/EngineCommands.h"
 #include "engine/client/SupervisorClient.h"
 #include "engine/files/InstanceNames.h"
+#include "foreman/ForemanArea.h"
+#include "foreman/answers/ForemanBrain.h"
 #include "model/snapshot/EngineInstance.h"
 #include "model/work/Evidence.h"
 #include "persistence/AutomationStore.h"
@@ -301,6 +303,31 @@ TEST(WorkAcceptance, AReviewedTaskIsMergedOntoMain)
     EXPECT_EQ(git(repo, {u("show"), u("main:hello.txt")}).stdout.trimmed(), u("hello"));
     EXPECT_EQ(app.model.backlog().task(t.id)->state, TaskState::Merged);
     EXPECT_FALSE(app.run->busy().busy());
+}
+
+// The foreman's whole-product report of a product where nothing has finished says so; one
+// with finished work gets no such notice.
+TEST(WorkForeman, AWholeProductReportWithNothingFinishedSaysSo)
+{
+    WorkApp app(u("work-whole"));
+    for (const bool finished : {false, true}) {
+        SCOPED_TRACE(finished ? "finished work" : "nothing finished");
+        for (const ToastMessage& toast : app.model.toasts())
+            app.model.dismissToast(toast.id);
+        const Product product = app.model.products().createProduct(finished ? u("Done") : u("Fresh"), {}, QString());
+        BacklogTask t;
+        t.id = QUuid::createUuid();
+        t.title = u("Add the greeting");
+        t.productID = product.id;
+        t.state = finished ? TaskState::Merged : TaskState::Ready;
+        t.createdAt = kNow;
+        t.updatedAt = kNow;
+        app.model.backlog().add(t);
+
+        const auto reply = app.work->foreman().brain().reply(u("звіт по всьому продукту"), product.id);
+        ASSERT_TRUE(reply.has_value());
+        EXPECT_EQ(app.toastTexts().contains(u("Nothing has finished in this product yet")), !finished);
+    }
 }
 
 } // namespace
