@@ -12,6 +12,7 @@
 #include "core/CoreTestSupport.h"
 #include "core/ModelRun.h"
 #include "dispatch/review/ReviewRecords.h"
+#include "dispatch/review/TaskClosing.h"
 #include "engine/TmuxServer.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/SupervisorClient.h"
@@ -257,6 +258,32 @@ TEST_F(WorkLaunchTest, TheWindowsGitAnswerStartsTheTaskAsTheFirstLaunchWasAsked)
         EXPECT_TRUE(waitFor("the folder to be let go", [&] { return !app.run->busy().busy(); }));
         stopRun(plain);
     }
+}
+
+// Closing a finished task stops the engine instance its folder still holds with a done result.
+TEST_F(WorkLaunchTest, ClosingAFinishedTaskStopsItsDoneInstance)
+{
+    app.work->setReadinessHold([](const BacklogTask&) { return false; });
+    const QString own = workRepository(makeTempDir(u("work close")) + u("/cart"));
+    BacklogTask t = task(u("Cart"));
+    t.projectPath = own;
+    app.model.backlog().update(t);
+    EXPECT_EQ(launchAndWait(*app.model.backlog().task(t.id)), 1);
+    const QString session = u("corvathane-") + InstanceNames::instanceName(own);
+    ASSERT_TRUE(tmux.sessions().contains(session));
+
+    app.model.backlog().setState(t.id, TaskState::Review);
+    SupervisorSnapshot snapshot;
+    SupervisorInstance done;
+    done.slug = InstanceNames::instanceName(own);
+    done.projectPath = own;
+    done.watchdogAlive = true;
+    done.doneResult = u("passed");
+    snapshot.instances.push_back(done);
+    app.model.setSnapshot(snapshot);
+    app.work->closing().closeTask(*app.model.backlog().task(t.id));
+    EXPECT_EQ(app.model.backlog().task(t.id)->state, TaskState::Closed);
+    EXPECT_TRUE(waitFor("the done instance to stop", [&] { return !tmux.sessions().contains(session); }, 2min));
 }
 
 // A finished task whose worker committed a file on its own branch, reviewed as passed and
