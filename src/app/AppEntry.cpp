@@ -14,6 +14,8 @@
 #include "app/root/AreaScreens.h"
 #include "app/root/SurfaceFactory.h"
 #include "app/wiring/DecisionWiring.h"
+#include "app/wiring/WorkDrive.h"
+#include "app/wiring/WorkWiring.h"
 #include "chat/ChatArea.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
@@ -95,11 +97,12 @@ private:
 };
 
 // The test drive reaches the window's own state through the shell, which may already be gone
-// when the drive's last line arrives.
-class ShellDriveNeighbours final : public DriveNeighbours {
+// when the drive's last line arrives; its launch and accept go through the wiring.
+class ShellDriveNeighbours final : public WorkDriveNeighbours {
 public:
-    explicit ShellDriveNeighbours(ShellState* shell)
-        : m_shell(shell)
+    ShellDriveNeighbours(ShellState* shell, WorkWiring* work)
+        : WorkDriveNeighbours(work)
+        , m_shell(shell)
     {
     }
     void showInspector(Inspector inspector) override
@@ -132,6 +135,7 @@ AppEntry::~AppEntry()
     m_window.reset();
     m_decisions.reset();
     m_commands.reset();
+    m_work.reset();
     m_run.reset();
     // Its panel and keep-awake rule read the model.
     m_shell.reset();
@@ -200,6 +204,8 @@ void AppEntry::build()
     ChatArea::Run made = ChatArea::createRun(*m_model);
     m_run = std::move(made.run);
     const QPointer<ChatArea> chats(made.chats);
+    m_work = std::make_unique<WorkWiring>(*m_model, *m_run, made.chats);
+    WorkWiring* work = m_work.get();
     m_shellState = std::make_unique<ShellState>();
     kit::Theme::shared().setAppearance(m_model->settings().appearance);
 
@@ -232,10 +238,10 @@ void AppEntry::build()
     // its first reading comes after the services are up and before any background task ends.
     // The run folds transcripts against the stored entries and edits them: it starts once
     // they are read, which happens behind the window.
-    QTimer::singleShot(0, m_run.get(), [run, chats, model, shellState] {
-        model->conversations().whenEntriesLoaded(run, [run, chats, model, shellState] {
+    QTimer::singleShot(0, m_run.get(), [run, chats, model, shellState, work] {
+        model->conversations().whenEntriesLoaded(run, [run, chats, model, shellState, work] {
             run->start();
-            TestDrive::armFromEnvironment(*model, chats, std::make_unique<ShellDriveNeighbours>(shellState));
+            TestDrive::armFromEnvironment(*model, chats, std::make_unique<ShellDriveNeighbours>(shellState, work));
         });
     });
 }

@@ -33,6 +33,7 @@ class ShellServices;
 class ShellState;
 class UpdateController;
 class UpdateControllerNeighbours;
+class WorkWiring;
 
 // The application from launch to exit, as `main` runs it: the launch steps before any
 // widget, then one model and the windows, the model started from the event loop, and one
@@ -78,6 +79,8 @@ public:
     [[nodiscard]] platform::InstanceChannel* channel() const { return m_channel.get(); }
     [[nodiscard]] ShellServices* shell() const { return m_shell.get(); }
     [[nodiscard]] ShellState* shellState() const { return m_shellState.get(); }
+    // The task launch, review and acceptance and the foreman, over the running model.
+    [[nodiscard]] WorkWiring* work() const { return m_work.get(); }
 
     // A new interface language from the settings: made active, and the application relaunched
     // in it (not under tests or a debugger).
@@ -92,6 +95,7 @@ private:
     std::unique_ptr<platform::QuitSignals> m_signals;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<ModelRun> m_run;
+    std::unique_ptr<WorkWiring> m_work;
     // What the shell alone shows; outlives every window, command and service that reads it.
     std::unique_ptr<ShellState> m_shellState;
     std::unique_ptr<UpdateControllerNeighbours> m_updateNeighbours;

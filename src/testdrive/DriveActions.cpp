@@ -29,6 +29,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 #include <functional>
 
@@ -122,6 +123,60 @@ void route(TestDrive& drive, AppModel& model, const QJsonObject& action)
         return;
     }
     drive.reply(done);
+}
+
+// The first task whose title holds the text, replying the failure under the action's name.
+std::optional<BacklogTask> driveTask(TestDrive& drive, AppModel& model, const QJsonObject& action, const QString& name)
+{
+    const std::optional<QString> taskText = drive::text(action, "task");
+    if (!taskText || taskText->isEmpty()) {
+        drive.reply(name + QStringLiteral(": needs task"));
+        return std::nullopt;
+    }
+    for (const BacklogTask& candidate : model.backlog().tasks()) {
+        if (candidate.title.contains(*taskText, Qt::CaseInsensitive))
+            return candidate;
+    }
+    drive.reply(name + QStringLiteral(": no task matching “") + *taskText + QStringLiteral("”"));
+    return std::nullopt;
+}
+
+// Launches the task as its card's start does; the reply comes once the launch has ended.
+void launchTask(TestDrive& drive, AppModel& model, const QJsonObject& action)
+{
+    const std::optional<BacklogTask> task = driveTask(drive, model, action, QStringLiteral("launch"));
+    if (!task)
+        return;
+    DriveNeighbours* shell = drive.neighbours();
+    const QPointer<TestDrive> guard(&drive);
+    const QPointer<AppModel> live(&model);
+    const QUuid id = task->id;
+    const QString title = UserCharacters::head(task->title, 70);
+    const bool started = shell && shell->launchTask(*task, [guard, live, id, title] {
+        if (!guard || !live)
+            return;
+        const std::optional<BacklogTask> after = live->backlog().task(id);
+        guard->reply(QStringLiteral("launched “") + title + QStringLiteral("”: ")
+                     + (after ? enumRaw(after->state) : QStringLiteral("gone")));
+    });
+    if (!started)
+        drive.reply(QStringLiteral("launch: nothing launches tasks here"));
+}
+
+// Accepts the reviewed task as its card's accept does; the reply is the director's sentence.
+void acceptTask(TestDrive& drive, AppModel& model, const QJsonObject& action)
+{
+    const std::optional<BacklogTask> task = driveTask(drive, model, action, QStringLiteral("accept"));
+    if (!task)
+        return;
+    DriveNeighbours* shell = drive.neighbours();
+    const QPointer<TestDrive> guard(&drive);
+    const bool started = shell && shell->acceptTask(*task, [guard](const QString& sentence, bool accepted) {
+        if (guard)
+            guard->reply((accepted ? QStringLiteral("accepted: ") : QStringLiteral("not accepted: ")) + sentence);
+    });
+    if (!started)
+        drive.reply(QStringLiteral("accept: nothing accepts tasks here"));
 }
 
 // Carries out a task card's button on the first task whose title holds the text.
@@ -218,6 +273,10 @@ void DriveActions::perform(TestDrive& drive, AppModel& model, const QJsonObject&
         tap(drive, model, action);
     } else if (name == QStringLiteral("route")) {
         route(drive, model, action);
+    } else if (name == QStringLiteral("launch")) {
+        launchTask(drive, model, action);
+    } else if (name == QStringLiteral("accept")) {
+        acceptTask(drive, model, action);
     } else if (name == QStringLiteral("inspector")) {
         const auto found = drive.findProduct(product);
         if (!found)

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 namespace orvane {
+
+struct BacklogTask;
 
 // What the test drive asks of the shell around the model: the views' own state lives there,
 // out of the drive's reach. Implemented by whoever arms the drive. Main thread only.
@@ -12,6 +18,23 @@ public:
 
     // Opens or closes the product inspector of the main window.
     virtual void showInspector(Inspector inspector) = 0;
+
+    // Launches the task as the director's launch does; `ended` once the launch has told its
+    // outcome. False, and nothing called, when nothing launches tasks here.
+    virtual bool launchTask(const BacklogTask& task, std::function<void()> ended)
+    {
+        (void)task;
+        (void)ended;
+        return false;
+    }
+    // Accepts the reviewed task; `answer` gets the director's sentence. False, and nothing
+    // called, when nothing accepts tasks here.
+    virtual bool acceptTask(const BacklogTask& task, std::function<void(const QString& sentence, bool accepted)> answer)
+    {
+        (void)task;
+        (void)answer;
+        return false;
+    }
 };
 
 } // namespace orvane

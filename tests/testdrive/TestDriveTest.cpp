@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -219,6 +220,73 @@ TEST(TestDriveActions, InspectorIsAskedOfTheShell)
     bare.model->products().createProduct(u("Shop"), {}, QString());
     EXPECT_EQ(bare.send("{\"do\":\"inspector\",\"product\":\"Shop\"}\n"), QStringList{u("inspector: no window to show it in")});
     EXPECT_EQ(bare.model->route(), Route::of(Route::Kind::Products));
+}
+
+// Launch and accept are the shell's: the drive finds the task, hands it over and replies once
+// the shell has told how it went; without a shell that does them it says so.
+TEST(TestDriveActions, LaunchAndAcceptHandTheTaskToTheShellAndReplyItsOutcome)
+{
+    class WorkShell final : public DriveNeighbours {
+    public:
+        explicit WorkShell(AppModel*& model)
+            : m_model(model)
+        {
+        }
+        void showInspector(Inspector) override {}
+        bool launchTask(const BacklogTask& task, std::function<void()> ended) override
+        {
+            launched.push_back(task.id);
+            m_model->backlog().setState(task.id, TaskState::Executing);
+            QTimer::singleShot(0, std::move(ended));
+            return true;
+        }
+        bool acceptTask(const BacklogTask& task, std::function<void(const QString&, bool)> answer) override
+        {
+            accepted.push_back(task.id);
+            answer(task.title.contains(u("greeting")) ? u("Done — merged.") : u("The merge did not go through."),
+                   task.title.contains(u("greeting")));
+            return true;
+        }
+        std::vector<QUuid> launched;
+        std::vector<QUuid> accepted;
+
+    private:
+        AppModel*& m_model;
+    };
+    AppModel* model = nullptr;
+    auto owned = std::make_unique<WorkShell>(model);
+    WorkShell* shell = owned.get();
+    Drive d(u("drive-work"), {}, std::move(owned));
+    model = d.model;
+    BacklogTask greeting;
+    greeting.id = QUuid::createUuid();
+    greeting.title = u("Add the greeting");
+    d.model->backlog().add(greeting);
+    BacklogTask cart;
+    cart.id = QUuid::createUuid();
+    cart.title = u("Fix the cart");
+    d.model->backlog().add(cart);
+
+    EXPECT_EQ(d.send("{\"do\":\"launch\"}\n"
+                     "{\"do\":\"launch\",\"task\":\"checkout\"}\n"
+                     "{\"do\":\"accept\",\"task\":\"\"}\n",
+                     3),
+              (QStringList{u("launch: needs task"), u("launch: no task matching “checkout”"), u("accept: needs task")}));
+    EXPECT_TRUE(shell->launched.empty());
+    EXPECT_TRUE(shell->accepted.empty());
+
+    EXPECT_EQ(d.send("{\"do\":\"launch\",\"task\":\"GREETING\"}\n"),
+              QStringList{u("launched “Add the greeting”: executing")});
+    EXPECT_EQ(shell->launched, std::vector<QUuid>{greeting.id});
+    EXPECT_EQ(d.send("{\"do\":\"accept\",\"task\":\"greeting\"}\n{\"do\":\"accept\",\"task\":\"cart\"}\n", 2),
+              (QStringList{u("accepted: Done — merged."), u("not accepted: The merge did not go through.")}));
+    EXPECT_EQ(shell->accepted, (std::vector<QUuid>{greeting.id, cart.id}));
+
+    Drive bare(u("drive-work-bare"));
+    bare.model->backlog().add(greeting);
+    EXPECT_EQ(bare.send("{\"do\":\"launch\",\"task\":\"greeting\"}\n{\"do\":\"accept\",\"task\":\"greeting\"}\n", 2),
+              (QStringList{u("launch: nothing launches tasks here"), u("accept: nothing accepts tasks here")}));
+    EXPECT_EQ(bare.model->backlog().task(greeting.id)->state, TaskState::Ready);
 }
 
 TEST(TestDriveActions, OpenTakesTheFirstProductInStoredOrderAndSayNeedsText)

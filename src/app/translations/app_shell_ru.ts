@@ -583,5 +583,13 @@
         <source>What a message goes through: who prepares it, who does the work, what checks it</source>
         <translation>Через что проходит сообщение: кто его готовит, кто выполняет работу, кто проверяет</translation>
     </message>
+    <message>
+        <source>“%@” was not started: the readiness checks are not connected, so nothing can say it is safe to start.</source>
+        <translation>«%@» не запущена: проверки готовности не подключены, поэтому ничто не может подтвердить, что запуск безопасен.</translation>
+    </message>
+    <message>
+        <source>Nothing has finished in this product yet</source>
+        <translation>В этом продукте ещё ничего не завершено</translation>
+    </message>
 </context>
 </TS>

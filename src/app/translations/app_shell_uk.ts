@@ -583,5 +583,13 @@
         <source>What a message goes through: who prepares it, who does the work, what checks it</source>
         <translation>Через що проходить повідомлення: хто його готує, хто виконує роботу, хто перевіряє</translation>
     </message>
+    <message>
+        <source>“%@” was not started: the readiness checks are not connected, so nothing can say it is safe to start.</source>
+        <translation>«%@» не запущено: перевірки готовності не під’єднано, тож ніщо не може підтвердити, що запуск безпечний.</translation>
+    </message>
+    <message>
+        <source>Nothing has finished in this product yet</source>
+        <translation>У цьому продукті ще нічого не завершено</translation>
+    </message>
 </context>
 </TS>

@@ -21,11 +21,15 @@ public:
 
     [[nodiscard]] const QHash<QString, QString>& resumeIDs() const { return m_resumeIDs; }
     [[nodiscard]] const QString& resumeFile() const { return m_resumeFile; }
-    void stopAll() {}
+    // The live sessions belong to the foreman area, which ends them on this signal.
+    void stopAll() { emit stopRequested(); }
 
     // One more round for the id; the new count (1 for a new id).
     qint64 bumpRounds(const QUuid& id) { return m_rounds.bump(id); }
     [[nodiscard]] const ForemanRounds& rounds() const { return m_rounds; }
+
+signals:
+    void stopRequested();
 
 private:
     QString m_resumeFile;

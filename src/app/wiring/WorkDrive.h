@@ -1,0 +1,24 @@
+#pragma once
+
+#include "testdrive/DriveNeighbours.h"
+
+#include <QPointer>
+
+namespace orvane::app {
+
+class WorkWiring;
+
+// The test drive's launch and accept, done through the application's own wiring; the shell
+// around the model adds the rest. The wiring may already be gone when a line arrives.
+class WorkDriveNeighbours : public DriveNeighbours {
+public:
+    explicit WorkDriveNeighbours(WorkWiring* work);
+
+    bool launchTask(const BacklogTask& task, std::function<void()> ended) override;
+    bool acceptTask(const BacklogTask& task, std::function<void(const QString& sentence, bool accepted)> answer) override;
+
+private:
+    QPointer<WorkWiring> m_work;
+};
+
+} // namespace orvane::app
