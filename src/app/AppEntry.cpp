@@ -12,6 +12,7 @@
 #include "app/ShellServices.h"
 #include "app/UpdateController.h"
 #include "app/root/AreaScreens.h"
+#include "app/root/ProductsScreen.h"
 #include "app/root/SurfaceFactory.h"
 #include "chat/ChatArea.h"
 #include "core/AppModel.h"
@@ -213,6 +214,7 @@ void AppEntry::build()
 
     ShellServices::registerPieces();
     registerAreaScreens(SurfaceFactory::shared(), chats);
+    registerProductsScreen(SurfaceFactory::shared(), shellState);
     m_window = std::make_unique<MainWindow>();
     new MenuCommands(*m_commands, *m_window);
     WindowFrames::restore(*AppSettingsStore::userDefaults(), *m_window, nullptr);
