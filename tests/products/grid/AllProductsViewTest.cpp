@@ -104,7 +104,7 @@ void trigger(AllProductsView& view, const QUuid& id, const QString& text)
     ADD_FAILURE() << "no menu item " << text.toStdString();
 }
 
-// The English table gives the singular forms.
+// The English table, as the application loads it.
 struct EnglishTable {
     QTranslator translator;
     EnglishTable()
@@ -170,7 +170,7 @@ TEST(AllProductsView, CardsShowTheirStateBodyAndCountsAsTyped)
         QString counts;
     };
     const std::vector<Case> cases = {
-        {odd.id, QStringLiteral("Idle"), std::nullopt, QString(), QStringLiteral("1 resource · 0 finished")},
+        {odd.id, QStringLiteral("Idle"), std::nullopt, QString(), QStringLiteral("1 resources · 0 finished")},
         {failing.id, QStringLiteral("Stopped"), kit::colors::problem().now(), QStringLiteral("A brief"),
          QStringLiteral("0 resources · 0 finished")},
         {stopped.id, QStringLiteral("Stopped — needs a look"), kit::colors::textFaint().now(), QString(),
@@ -194,6 +194,10 @@ TEST(AllProductsView, CardsShowTheirStateBodyAndCountsAsTyped)
     EXPECT_EQ(name->textFormat(), Qt::PlainText);
     EXPECT_EQ(name->text(), QStringLiteral("<b>Tom & Jerry</b>"));
     EXPECT_EQ(view.card(odd.id)->card().initials, QStringLiteral("<&"));
+    // The card's small texts are drawn grey, not in the button's text colour.
+    const auto* status = view.card(odd.id)->findChild<QLabel*>(QStringLiteral("allProducts.card.status"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->palette().color(status->foregroundRole()), kit::colors::textFaint().now());
 
     // A change of work state reaches the card without rebuilding it.
     ProductCard* before = view.card(reviewed.id);

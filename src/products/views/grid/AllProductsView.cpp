@@ -61,6 +61,8 @@ QLabel* gridLabel(qreal pixels, QFont::Weight weight, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     label->setFont(kit::fonts::themeFont(pixels, weight));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Inside a card, a button, the label would take the button's text role.
+    label->setForegroundRole(QPalette::WindowText);
     return label;
 }
 
@@ -234,7 +236,7 @@ ProductCard::ProductCard(QWidget* parent)
     connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, &ProductCard::restyle);
 }
 
-void ProductCard::show(const ProductGrid::Card& card)
+void ProductCard::setCard(const ProductGrid::Card& card)
 {
     if (!m_monogram || card.initials != m_card.initials) {
         delete m_monogram;
@@ -545,7 +547,7 @@ void AllProductsView::refresh()
             m_cards.insert(face.id, card);
         }
         if (card->card() != face)
-            card->show(face);
+            card->setCard(face);
         cells.append(card);
     }
     for (auto it = m_cards.begin(); it != m_cards.end();) {

@@ -42,7 +42,7 @@ class ProductCard final : public QAbstractButton {
 public:
     explicit ProductCard(QWidget* parent = nullptr);
 
-    void show(const ProductGrid::Card& card);
+    void setCard(const ProductGrid::Card& card);
     [[nodiscard]] const ProductGrid::Card& card() const { return m_card; }
     [[nodiscard]] bool hovering() const { return m_hovering; }
     [[nodiscard]] QString statusText() const;

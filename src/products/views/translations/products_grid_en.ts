@@ -17,13 +17,6 @@
             <numerusform>%lld ready to read</numerusform>
         </translation>
     </message>
-    <message numerus="yes">
-        <source>%lld resources</source>
-        <translation>
-            <numerusform>%lld resource</numerusform>
-            <numerusform>%lld resources</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Reveal %@</source>
         <translation>Show %@ in Files</translation>

@@ -15,8 +15,8 @@
         <source>%lld ready to read</source>
         <translation>
             <numerusform>%lld готов к чтению</numerusform>
-            <numerusform>%lld готово к чтению</numerusform>
-            <numerusform>%lld готово к чтению</numerusform>
+            <numerusform>%lld готовы к чтению</numerusform>
+            <numerusform>%lld готовы к чтению</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>Pin to top</source>
-        <translation>Закрепить вверху</translation>
+        <translation>Закрепить наверху</translation>
     </message>
     <message>
         <source>Planned</source>
