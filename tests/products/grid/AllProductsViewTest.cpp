@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QFile>
 #include <QRegularExpression>
 #include <QLabel>
@@ -315,14 +316,64 @@ TEST(AllProductsView, GridLaysCardsInColumnsAndKeepsTheirHeights)
     // A card without body text keeps its minimum height; a long brief shows three lines at most.
     ProductCard* plainCard = view.card(plain.id);
     EXPECT_EQ(plainCard->heightForWidth(ProductGrid::columnWidth(content)), ProductCard::kMinimumHeight);
-    const auto* body = view.card(briefed.id)->findChild<QLabel*>(QStringLiteral("allProducts.card.body"));
+    const auto* body = view.card(briefed.id)->findChild<productgrid::BodyText*>(QStringLiteral("allProducts.card.body"));
     ASSERT_NE(body, nullptr);
-    EXPECT_LE(body->height(), 13 + 3 * body->fontMetrics().lineSpacing());
-    EXPECT_GT(body->height(), 13 + 2 * body->fontMetrics().lineSpacing());
+    const QStringList lines = body->lines(body->width());
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("word0 ")));
+    EXPECT_TRUE(lines[2].endsWith(QChar(0x2026))) << lines[2].toStdString();
+    EXPECT_FALSE(lines[2].contains(QStringLiteral("word59")));
+    EXPECT_EQ(body->height(), body->heightForWidth(body->width()));
 
     // Narrower, the cards take fewer columns.
     view.resize(560, 700);
     ASSERT_TRUE(waitFor("one column", [&] { return view.grid()->cells()[1]->x() == 0; }));
+}
+
+TEST(AllProductsView, BodyTextShowsAtMostThreeLinesAndEllipsisOnlyWhenCut)
+{
+    productgrid::BodyText body;
+    const int width = 240;
+    struct Case {
+        QString text;
+        qsizetype lines;
+        bool cut;
+    };
+    const std::vector<Case> cases = {
+        {QString(), 0, false},
+        {QStringLiteral("Ships the app"), 1, false},
+        {QStringLiteral("one\ntwo"), 2, false},
+        {QStringLiteral("one\ntwo\nthree"), 3, false},
+        {QStringLiteral("one\ntwo\nthree\nfour"), 3, true},
+        {QStringLiteral("<b>bold</b> & more"), 1, false},
+    };
+    for (const Case& c : cases) {
+        body.setText(c.text);
+        const QStringList lines = body.lines(width);
+        EXPECT_EQ(lines.size(), c.lines) << c.text.toStdString();
+        EXPECT_EQ(!lines.isEmpty() && lines.last().endsWith(QChar(0x2026)), c.cut) << c.text.toStdString();
+        const int line = body.fontMetrics().lineSpacing();
+        EXPECT_EQ(body.heightForWidth(width), c.lines == 0 ? 0 : 13 + int(c.lines) * line + int(c.lines - 1) * 3) << c.text.toStdString();
+    }
+    body.setText(QStringLiteral("<b>bold</b> & more"));
+    EXPECT_EQ(body.lines(width), QStringList{QStringLiteral("<b>bold</b> & more")});
+}
+
+TEST(AllProductsView, HoverFadesTheCardToItsHoverColours)
+{
+    GridOnScreen s(QStringLiteral("grid-hover"));
+    const Product lantern = s.fixture.product(QStringLiteral("Lantern"), {});
+    AllProductsView& view = s.show();
+    ProductCard* card = view.card(lantern.id);
+    EXPECT_FALSE(card->hovering());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), card->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(card, &enter);
+    EXPECT_TRUE(card->hovering());
+    EXPECT_TRUE(waitFor("the hover colours", [card] { return card->hover().amount() == 1.0; }));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(card, &leave);
+    EXPECT_FALSE(card->hovering());
+    EXPECT_TRUE(waitFor("the resting colours", [card] { return card->hover().amount() == 0.0; }));
 }
 
 // Every interface text of the grid has its Ukrainian and Russian wording.

@@ -5,6 +5,7 @@
 #include "core/Route.h"
 #include "kit/Buttons.h"
 #include "kit/Cards.h"
+#include "kit/Motion.h"
 #include "kit/StatusMarks.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
@@ -24,7 +25,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QTextLayout>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <limits>
@@ -48,7 +51,6 @@ const kit::ThemeColor& hoverTint() { return kit::colors::accentLine(); }
 
 constexpr qreal kRadius = 12;
 constexpr int kPadding = 15;
-constexpr int kBodyLines = 3;
 
 // The grid's texts live in its own table; the key is the English text, as everywhere.
 QString gridText(const char* english) { return uiText(english); }
@@ -168,10 +170,123 @@ int cellHeight(const QWidget* cell, int width)
     return std::max(h, ProductCard::kMinimumHeight);
 }
 
+QColor faded(const kit::ThemeColor& rest, const kit::ThemeColor& hover, const HoverFade& fade)
+{
+    return kit::blendColors(rest.now(), hover.now(), fade.amount());
+}
+
 } // namespace
+
+BodyText::BodyText(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("allProducts.card.body"));
+    setFont(kit::fonts::themeFont(11, QFont::Normal));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void BodyText::setText(const QString& text)
+{
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+QStringList BodyText::lines(int width) const
+{
+    QStringList shown;
+    if (m_text.isEmpty() || width <= 0)
+        return shown;
+    // The user's text as typed: no markup, its line breaks kept as breaks.
+    QString laid = m_text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laid, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (shown.size() == kMaximumLines - 1) {
+            // The last line takes the rest of the text, elided when it does not fit.
+            QString rest = laid.mid(line.textStart());
+            const bool more = layout.createLine().isValid() || rest.contains(QChar::LineSeparator);
+            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+            const QFontMetrics metrics(font());
+            QString last = metrics.elidedText(rest, Qt::ElideRight, width);
+            if (more && !last.endsWith(QChar(0x2026)))
+                last = metrics.elidedText(rest.trimmed() + QChar(0x2026), Qt::ElideRight, width);
+            shown.append(last);
+            break;
+        }
+        shown.append(laid.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed());
+    }
+    layout.endLayout();
+    return shown;
+}
+
+int BodyText::heightForWidth(int width) const
+{
+    const qsizetype n = lines(width).size();
+    if (n == 0)
+        return 0;
+    const int line = QFontMetrics(font()).lineSpacing();
+    return kTopGap + int(n) * line + int(n - 1) * kLineGap;
+}
+
+QSize BodyText::sizeHint() const
+{
+    const int width = ProductGrid::kMinimumColumn - 2 * kPadding;
+    return {width, heightForWidth(width)};
+}
+
+void BodyText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette::secondary().now());
+    const QFontMetrics metrics(font());
+    int y = kTopGap;
+    for (const QString& line : lines(width())) {
+        painter.drawText(QRect(0, y, width(), metrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        y += metrics.lineSpacing() + kLineGap;
+    }
+}
+
+HoverFade::HoverFade(QWidget* cell)
+    : QObject(cell)
+    , m_cell(cell)
+    , m_animation(new QVariantAnimation(this))
+{
+    const kit::Animation quick = kit::Animation::quick();
+    m_animation->setDuration(quick.durationMs);
+    m_animation->setEasingCurve(quick.curve);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_amount = value.toReal();
+        m_cell->update();
+    });
+}
+
+void HoverFade::setHovering(bool hovering)
+{
+    if (hovering == m_hovering)
+        return;
+    m_hovering = hovering;
+    m_animation->stop();
+    m_animation->setStartValue(m_amount);
+    m_animation->setEndValue(hovering ? 1.0 : 0.0);
+    m_animation->start();
+}
 
 ProductCard::ProductCard(QWidget* parent)
     : QAbstractButton(parent)
+    , m_hover(new HoverFade(this))
 {
     setObjectName(QStringLiteral("allProducts.card"));
     setCursor(Qt::PointingHandCursor);
@@ -205,14 +320,7 @@ ProductCard::ProductCard(QWidget* parent)
     top->addWidget(m_pin, 0, Qt::AlignVCenter);
     column->addLayout(top);
 
-    m_body = gridLabel(11, QFont::Normal, this);
-    m_body->setObjectName(QStringLiteral("allProducts.card.body"));
-    m_body->setWordWrap(true);
-    m_body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // At most three lines: the rest is cut at the third line's bottom.
-    m_body->setMaximumHeight(kBodyLines * QFontMetrics(m_body->font()).lineSpacing());
-    m_body->setContentsMargins(0, 13, 0, 0);
-    m_body->setMaximumHeight(m_body->maximumHeight() + 13);
+    m_body = new BodyText(this);
     column->addWidget(m_body);
     column->addStretch(1);
     column->addSpacing(10);
@@ -281,7 +389,7 @@ void ProductCard::restyle()
 {
     tint(m_name, palette::primary());
     tint(m_status, palette::grey());
-    tint(m_body, palette::secondary());
+    m_body->update();
     tint(m_resources, palette::grey());
     tint(m_finished, palette::grey());
     update();
@@ -292,22 +400,20 @@ void ProductCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(m_hovering ? palette::hoverTint().now() : palette::hairline().now(), 1));
-    painter.setBrush(m_hovering ? palette::cardHoverFill().now() : palette::cardFill().now());
+    painter.setPen(QPen(faded(palette::hairline(), palette::hoverTint(), *m_hover), 1));
+    painter.setBrush(faded(palette::cardFill(), palette::cardHoverFill(), *m_hover));
     painter.drawRoundedRect(box, kRadius, kRadius);
 }
 
 void ProductCard::enterEvent(QEnterEvent* event)
 {
-    m_hovering = true;
-    update();
+    m_hover->setHovering(true);
     QAbstractButton::enterEvent(event);
 }
 
 void ProductCard::leaveEvent(QEvent* event)
 {
-    m_hovering = false;
-    update();
+    m_hover->setHovering(false);
     QAbstractButton::leaveEvent(event);
 }
 
@@ -319,6 +425,7 @@ void ProductCard::contextMenuEvent(QContextMenuEvent* event)
 
 AddCard::AddCard(QWidget* parent)
     : QAbstractButton(parent)
+    , m_hover(new HoverFade(this))
 {
     setObjectName(QStringLiteral("allProducts.addCard"));
     setCursor(Qt::PointingHandCursor);
@@ -333,13 +440,13 @@ void AddCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen outline(m_hovering ? palette::hoverTint().now() : palette::hairline().now(), 1);
+    QPen outline(faded(palette::hairline(), palette::hoverTint(), *m_hover), 1);
     outline.setDashPattern({4, 4});
     painter.setPen(outline);
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
 
-    const QColor ink = m_hovering ? palette::hoverGreen().now() : palette::grey().now();
+    const QColor ink = faded(palette::grey(), palette::hoverGreen(), *m_hover);
     const QFont font = kit::fonts::themeFont(11.5, QFont::Medium);
     const QFontMetrics metrics(font);
     constexpr qreal plus = 17;
@@ -354,15 +461,13 @@ void AddCard::paintEvent(QPaintEvent*)
 
 void AddCard::enterEvent(QEnterEvent* event)
 {
-    m_hovering = true;
-    update();
+    m_hover->setHovering(true);
     QAbstractButton::enterEvent(event);
 }
 
 void AddCard::leaveEvent(QEvent* event)
 {
-    m_hovering = false;
-    update();
+    m_hover->setHovering(false);
     QAbstractButton::leaveEvent(event);
 }
 

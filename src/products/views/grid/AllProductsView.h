@@ -12,6 +12,7 @@
 class QLabel;
 class QMenu;
 class QScrollArea;
+class QVariantAnimation;
 
 namespace orvane {
 
@@ -35,6 +36,48 @@ public:
 
 namespace productgrid {
 
+// The 0.15 s fade between a cell's resting and hovering colours; `amount` runs from 0 to 1.
+class HoverFade final : public QObject {
+    Q_OBJECT
+public:
+    explicit HoverFade(QWidget* cell);
+    void setHovering(bool hovering);
+    [[nodiscard]] bool hovering() const { return m_hovering; }
+    [[nodiscard]] qreal amount() const { return m_amount; }
+
+private:
+    QWidget* m_cell;
+    QVariantAnimation* m_animation;
+    bool m_hovering = false;
+    qreal m_amount = 0;
+};
+
+// A wrapped plain text of at most three lines, 3 apart; what does not fit ends the third
+// line in an ellipsis.
+class BodyText final : public QWidget {
+    Q_OBJECT
+public:
+    explicit BodyText(QWidget* parent = nullptr);
+    void setText(const QString& text);
+    [[nodiscard]] QString text() const { return m_text; }
+    // The lines drawn at that width, each as shown.
+    [[nodiscard]] QStringList lines(int width) const;
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override { return {0, heightForWidth(width())}; }
+
+    static constexpr int kMaximumLines = 3;
+    static constexpr int kTopGap = 13;
+    static constexpr int kLineGap = 3;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+};
+
 // One product as a card: monogram, name, status line, pin mark, body text and counts; a
 // click opens the product, the context menu pins, renames, reveals and removes.
 class ProductCard final : public QAbstractButton {
@@ -44,7 +87,8 @@ public:
 
     void setCard(const ProductGrid::Card& card);
     [[nodiscard]] const ProductGrid::Card& card() const { return m_card; }
-    [[nodiscard]] bool hovering() const { return m_hovering; }
+    [[nodiscard]] bool hovering() const { return m_hover->hovering(); }
+    [[nodiscard]] const HoverFade& hover() const { return *m_hover; }
     [[nodiscard]] QString statusText() const;
     [[nodiscard]] QString bodyText() const;
     [[nodiscard]] QString countsText() const;
@@ -71,14 +115,14 @@ private:
     void restyle();
 
     ProductGrid::Card m_card;
-    bool m_hovering = false;
+    HoverFade* m_hover;
     QWidget* m_monogramHolder;
     QWidget* m_monogram = nullptr;
     QLabel* m_name;
     QWidget* m_dot;
     QLabel* m_status;
     QWidget* m_pin;
-    QLabel* m_body;
+    BodyText* m_body;
     QLabel* m_resources;
     QLabel* m_finished;
 };
@@ -88,7 +132,8 @@ class AddCard final : public QAbstractButton {
     Q_OBJECT
 public:
     explicit AddCard(QWidget* parent = nullptr);
-    [[nodiscard]] bool hovering() const { return m_hovering; }
+    [[nodiscard]] bool hovering() const { return m_hover->hovering(); }
+    [[nodiscard]] const HoverFade& hover() const { return *m_hover; }
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
@@ -97,7 +142,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    bool m_hovering = false;
+    HoverFade* m_hover;
 };
 
 // Lays its cells out in as many columns of at least the minimum width as fit.
