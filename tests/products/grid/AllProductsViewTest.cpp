@@ -278,10 +278,18 @@ TEST(AllProductsView, ClickingACardOpensTheProductsOrdinaryChat)
 {
     GridOnScreen s(QStringLiteral("grid-open"));
     const Product lantern = s.fixture.product(QStringLiteral("Lantern"), {});
+    // The product was last left on an automation run's chat.
+    ConversationStore& chats = s.fixture.model->conversations();
+    const QUuid ordinary = chats.createChat(lantern.id).id;
+    const QUuid runChat = chats.createChat(lantern.id).id;
+    chats.attachWorkCopy(runChat, QUuid::createUuid(), QUuid::createUuid(), std::nullopt);
+    chats.setOpenChat(runChat, lantern.id);
+    ASSERT_EQ(chats.openChatIDOfProduct(lantern.id), runChat);
     s.fixture.model->setRoute(Route::of(Route::Kind::Products));
     AllProductsView& view = s.show();
     QTest::mouseClick(view.card(lantern.id), Qt::LeftButton);
     EXPECT_EQ(s.fixture.model->route(), Route::product(lantern.id));
+    EXPECT_EQ(chats.openChatIDOfProduct(lantern.id), ordinary);
     // The screen it came from is remembered for going back.
     ASSERT_FALSE(s.fixture.model->backStack().empty());
     EXPECT_EQ(s.fixture.model->backStack().back(), Route::of(Route::Kind::Products));
