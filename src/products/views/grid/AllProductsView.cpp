@@ -595,11 +595,11 @@ AllProductsView::AllProductsView(AppModel& model, std::unique_ptr<ProductGridRea
                                            gridText("A product is whatever you actually ship — an app, a site, a backend, or all "
                                                   "three at once. Connect the folders and Orvane will work out the rest."),
                                            m_invitation));
-    invite->addSpacing(24);
+    // The button sits over the block's 50 of padding below, at its bottom edge.
+    invite->addSpacing(50 - kit::OrvaneButton::kHeight);
     m_addFirst = new kit::OrvaneButton(gridText("Add your first product"), kit::ButtonRole::Primary, m_invitation);
     m_addFirst->setObjectName(QStringLiteral("allProducts.addFirst"));
     invite->addWidget(m_addFirst, 0, Qt::AlignHCenter);
-    invite->addSpacing(50);
     connect(m_addFirst, &QAbstractButton::clicked, this, [this] { m_actions->addProduct(); });
     column->addWidget(m_invitation);
 
