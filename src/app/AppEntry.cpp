@@ -12,6 +12,7 @@
 #include "app/ShellServices.h"
 #include "app/UpdateController.h"
 #include "app/root/AreaScreens.h"
+#include "app/root/ProductsScreen.h"
 #include "app/root/SurfaceFactory.h"
 #include "app/wiring/DecisionWiring.h"
 #include "app/wiring/WorkDrive.h"
@@ -221,6 +222,7 @@ void AppEntry::build()
 
     ShellServices::registerPieces();
     registerAreaScreens(SurfaceFactory::shared(), chats);
+    registerProductsScreen(SurfaceFactory::shared(), shellState);
     m_decisions = std::make_unique<DecisionWiring>(*m_model, chats, SurfaceFactory::shared());
     m_window = std::make_unique<MainWindow>();
     new MenuCommands(*m_commands, *m_window);

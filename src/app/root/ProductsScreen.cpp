@@ -1,0 +1,61 @@
+#include "app/root/ProductsScreen.h"
+
+#include "app/ProductFolders.h"
+#include "app/ShellState.h"
+#include "app/TrayGlances.h"
+#include "app/root/SurfaceFactory.h"
+#include "products/views/grid/AllProductsView.h"
+
+#include <QCoreApplication>
+
+namespace orvane::app {
+
+namespace {
+
+class ShellProductsActions final : public AllProductsActions {
+public:
+    explicit ShellProductsActions(QPointer<ShellState> shell)
+        : m_shell(std::move(shell))
+    {
+    }
+    void addProduct() override
+    {
+        if (m_shell)
+            m_shell->setProductSheet(ProductSheetMode::newProduct());
+    }
+    void rename(const QUuid& productID) override
+    {
+        if (m_shell)
+            m_shell->setRenamingProductID(productID);
+    }
+    void remove(const QUuid& productID) override
+    {
+        if (m_shell)
+            m_shell->setRemovingProductID(productID);
+    }
+    void reveal(const QString& path) override { ProductFolders::reveal(path, qApp); }
+    [[nodiscard]] bool canAdd() const override { return m_shell && SurfaceFactory::shared().has(SurfaceFactory::Sheet::AddProduct); }
+    [[nodiscard]] bool canRename() const override
+    {
+        return m_shell && SurfaceFactory::shared().has(SurfaceFactory::Sheet::RenameProduct);
+    }
+    [[nodiscard]] bool canRemove() const override
+    {
+        return m_shell && SurfaceFactory::shared().has(SurfaceFactory::Sheet::RemoveProduct);
+    }
+
+private:
+    QPointer<ShellState> m_shell;
+};
+
+} // namespace
+
+void registerProductsScreen(SurfaceFactory& factory, QPointer<ShellState> shell)
+{
+    factory.setScreen(DetailScreen::AllProducts, [shell](AppModel& model, const DetailChoice&, QWidget* parent) -> QWidget* {
+        return new AllProductsView(model, std::make_unique<ModelGridReadings>(model, &TrayGlances::productStatus),
+                                   std::make_unique<ShellProductsActions>(shell), parent);
+    });
+}
+
+} // namespace orvane::app

@@ -1,0 +1,722 @@
+#include "products/views/grid/AllProductsView.h"
+
+#include "core/AppModel.h"
+#include "core/Navigation.h"
+#include "core/Route.h"
+#include "kit/Buttons.h"
+#include "kit/Cards.h"
+#include "kit/Motion.h"
+#include "kit/StatusMarks.h"
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
+#include "model/common/TextFormat.h"
+#include "model/common/UiText.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QTextLayout>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <limits>
+
+namespace orvane {
+
+namespace productgrid {
+
+namespace {
+
+namespace palette {
+const kit::ThemeColor& primary() { return kit::colors::textPrimary(); }
+const kit::ThemeColor& secondary() { return kit::colors::textTertiary(); }
+const kit::ThemeColor& grey() { return kit::colors::textFaint(); }
+const kit::ThemeColor& hairline() { return kit::colors::line(); }
+const kit::ThemeColor& cardFill() { return kit::colors::panel(); }
+const kit::ThemeColor& cardHoverFill() { return kit::colors::neutralWash(); }
+const kit::ThemeColor& hoverGreen() { return kit::colors::accentStrong(); }
+const kit::ThemeColor& hoverTint() { return kit::colors::accentLine(); }
+} // namespace palette
+
+constexpr qreal kRadius = 12;
+constexpr int kPadding = 15;
+
+// The grid's texts live in its own table; the key is the English text, as everywhere.
+QString gridText(const char* english) { return uiText(english); }
+QString gridText(const char* english, const QStringList& values) { return uiText(english, values); }
+
+QLabel* gridLabel(qreal pixels, QFont::Weight weight, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    // Names, summaries and briefs are the user's text, never markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(kit::fonts::themeFont(pixels, weight));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Inside a card, a button, the label would take the button's text role.
+    label->setForegroundRole(QPalette::WindowText);
+    return label;
+}
+
+void tint(QLabel* label, const kit::ThemeColor& color)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color.now());
+    label->setPalette(p);
+}
+
+QString countedGridText(const char* key, qint64 n)
+{
+    const int plural = int(std::min<qint64>(n, std::numeric_limits<int>::max()));
+    return fillPlaceholders(QCoreApplication::translate("orvane", key, nullptr, plural), {QString::number(n)});
+}
+
+QString wordsText(const ProductGrid::StatusLine& line)
+{
+    using W = ProductGrid::Words;
+    switch (line.words) {
+    case W::ReadyToRead: return countedGridText(QT_TRANSLATE_NOOP("orvane", "%lld ready to read"), line.count);
+    case W::Planned: return gridText("Planned");
+    case W::Running: return gridText("Running");
+    case W::NeedsAnswer: return gridText("Needs your answer");
+    case W::ReportReady: return gridText("Report ready");
+    case W::Paused: return gridText("Paused");
+    case W::Done: return gridText("Done");
+    case W::PartlyDone: return gridText("Partly done");
+    case W::Stopped: return gridText("Stopped");
+    case W::NeedsALook: return gridText("Stopped — needs a look");
+    case W::Idle: return gridText("Idle");
+    }
+    return gridText("Idle");
+}
+
+std::optional<kit::ThemeColor> dotColour(ProductGrid::Dot dot)
+{
+    switch (dot) {
+    case ProductGrid::Dot::None: return std::nullopt;
+    case ProductGrid::Dot::Grey: return palette::grey();
+    case ProductGrid::Dot::Green: return kit::colors::good();
+    case ProductGrid::Dot::Amber: return kit::colors::attention();
+    case ProductGrid::Dot::Red: return kit::colors::problem();
+    case ProductGrid::Dot::Accent: return kit::colors::accent();
+    }
+    return std::nullopt;
+}
+
+// A filled circle of 5 by 5 in the status colour.
+class GridDot final : public QWidget {
+public:
+    explicit GridDot(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(5, 5);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setColour(std::optional<kit::ThemeColor> colour)
+    {
+        m_colour = colour;
+        setVisible(colour.has_value());
+        update();
+    }
+    [[nodiscard]] QColor colour() const { return m_colour ? m_colour->now() : QColor(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_colour)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_colour->now());
+        painter.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    std::optional<kit::ThemeColor> m_colour;
+};
+
+class GridPinMark final : public QWidget {
+public:
+    explicit GridPinMark(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(9, 9);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        kit::paintSymbol(painter, kit::Symbol::PinFill, QRectF(rect()), palette::grey().now());
+    }
+};
+
+int cellHeight(const QWidget* cell, int width)
+{
+    const int h = cell->hasHeightForWidth() ? cell->heightForWidth(width) : cell->sizeHint().height();
+    return std::max(h, ProductCard::kMinimumHeight);
+}
+
+QColor faded(const kit::ThemeColor& rest, const kit::ThemeColor& hover, const HoverFade& fade)
+{
+    return kit::blendColors(rest.now(), hover.now(), fade.amount());
+}
+
+} // namespace
+
+BodyText::BodyText(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("allProducts.card.body"));
+    setFont(kit::fonts::themeFont(11, QFont::Normal));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void BodyText::setText(const QString& text)
+{
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+QStringList BodyText::lines(int width) const
+{
+    QStringList shown;
+    if (m_text.isEmpty() || width <= 0)
+        return shown;
+    // The user's text as typed: no markup, its line breaks kept as breaks.
+    QString laid = m_text;
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laid, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (shown.size() == kMaximumLines - 1) {
+            // The last line takes the rest of the text, elided when it does not fit.
+            QString rest = laid.mid(line.textStart());
+            const bool more = layout.createLine().isValid() || rest.contains(QChar::LineSeparator);
+            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+            const QFontMetrics metrics(font());
+            QString last = metrics.elidedText(rest, Qt::ElideRight, width);
+            if (more && !last.endsWith(QChar(0x2026)))
+                last = metrics.elidedText(rest.trimmed() + QChar(0x2026), Qt::ElideRight, width);
+            shown.append(last);
+            break;
+        }
+        shown.append(laid.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator).trimmed());
+    }
+    layout.endLayout();
+    return shown;
+}
+
+int BodyText::heightForWidth(int width) const
+{
+    const qsizetype n = lines(width).size();
+    if (n == 0)
+        return 0;
+    const int line = QFontMetrics(font()).lineSpacing();
+    return kTopGap + int(n) * line + int(n - 1) * kLineGap;
+}
+
+QSize BodyText::sizeHint() const
+{
+    const int width = ProductGrid::kMinimumColumn - 2 * kPadding;
+    return {width, heightForWidth(width)};
+}
+
+void BodyText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette::secondary().now());
+    const QFontMetrics metrics(font());
+    int y = kTopGap;
+    for (const QString& line : lines(width())) {
+        painter.drawText(QRect(0, y, width(), metrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, line);
+        y += metrics.lineSpacing() + kLineGap;
+    }
+}
+
+HoverFade::HoverFade(QWidget* cell)
+    : QObject(cell)
+    , m_cell(cell)
+    , m_animation(new QVariantAnimation(this))
+{
+    const kit::Animation quick = kit::Animation::quick();
+    m_animation->setDuration(quick.durationMs);
+    m_animation->setEasingCurve(quick.curve);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_amount = value.toReal();
+        m_cell->update();
+    });
+}
+
+void HoverFade::setHovering(bool hovering)
+{
+    if (hovering == m_hovering)
+        return;
+    m_hovering = hovering;
+    m_animation->stop();
+    m_animation->setStartValue(m_amount);
+    m_animation->setEndValue(hovering ? 1.0 : 0.0);
+    m_animation->start();
+}
+
+ProductCard::ProductCard(QWidget* parent)
+    : QAbstractButton(parent)
+    , m_hover(new HoverFade(this))
+{
+    setObjectName(QStringLiteral("allProducts.card"));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setSpacing(0);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(10);
+    m_monogramHolder = new QWidget(this);
+    m_monogramHolder->setFixedSize(32, 32);
+    m_monogramHolder->setAttribute(Qt::WA_TransparentForMouseEvents);
+    top->addWidget(m_monogramHolder, 0, Qt::AlignVCenter);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    m_name = gridLabel(14, QFont::DemiBold, this);
+    m_name->setObjectName(QStringLiteral("allProducts.card.name"));
+    titles->addWidget(m_name);
+    auto* status = new QHBoxLayout;
+    status->setSpacing(5);
+    m_dot = new GridDot(this);
+    status->addWidget(m_dot, 0, Qt::AlignVCenter);
+    m_status = gridLabel(10.5, QFont::Normal, this);
+    m_status->setObjectName(QStringLiteral("allProducts.card.status"));
+    status->addWidget(m_status, 1);
+    titles->addLayout(status);
+    top->addLayout(titles, 1);
+    top->addSpacing(4);
+    m_pin = new GridPinMark(this);
+    top->addWidget(m_pin, 0, Qt::AlignVCenter);
+    column->addLayout(top);
+
+    m_body = new BodyText(this);
+    column->addWidget(m_body);
+    column->addStretch(1);
+    column->addSpacing(10);
+    auto* line = new kit::Hairline(palette::hairline(), this);
+    line->setFixedHeight(1);
+    line->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addSpacing(10);
+    column->addWidget(line);
+    column->addSpacing(9);
+    auto* counts = new QHBoxLayout;
+    counts->setSpacing(0);
+    m_resources = gridLabel(9.5, QFont::Normal, this);
+    m_resources->setObjectName(QStringLiteral("allProducts.card.resources"));
+    counts->addWidget(m_resources);
+    counts->addStretch(1);
+    counts->addSpacing(8);
+    m_finished = gridLabel(9.5, QFont::Normal, this);
+    m_finished->setObjectName(QStringLiteral("allProducts.card.finished"));
+    counts->addWidget(m_finished);
+    column->addLayout(counts);
+    connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, &ProductCard::restyle);
+}
+
+void ProductCard::setCard(const ProductGrid::Card& card)
+{
+    if (!m_monogram || card.initials != m_card.initials) {
+        delete m_monogram;
+        m_monogram = new kit::ProductMonogram(card.initials, false, 32, m_monogramHolder);
+        m_monogram->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_monogram->setGeometry(0, 0, 32, 32);
+        m_monogram->show();
+    }
+    m_card = card;
+    m_name->setText(card.name);
+    setAccessibleName(card.name);
+    static_cast<GridDot*>(m_dot)->setColour(dotColour(card.status.dot));
+    m_status->setText(wordsText(card.status));
+    m_pin->setVisible(card.pinned);
+    m_body->setText(card.body.value_or(QString()));
+    m_body->setVisible(card.body.has_value());
+    m_resources->setText(countedGridText(QT_TRANSLATE_NOOP("orvane", "%lld resources"), card.resources));
+    m_finished->setText(countedGridText(QT_TRANSLATE_NOOP("orvane", "%lld finished"), card.finished));
+    restyle();
+    updateGeometry();
+}
+
+QString ProductCard::statusText() const { return m_status->text(); }
+QString ProductCard::bodyText() const { return m_body->isVisibleTo(this) ? m_body->text() : QString(); }
+QString ProductCard::countsText() const { return m_resources->text() + QStringLiteral(" · ") + m_finished->text(); }
+bool ProductCard::pinMarkShown() const { return m_pin->isVisibleTo(this); }
+bool ProductCard::dotShown() const { return m_dot->isVisibleTo(this); }
+QColor ProductCard::dotColor() const { return static_cast<GridDot*>(m_dot)->colour(); }
+
+int ProductCard::heightForWidth(int width) const
+{
+    return std::max(layout()->totalHeightForWidth(width), kMinimumHeight);
+}
+
+QSize ProductCard::sizeHint() const
+{
+    const int width = ProductGrid::kMinimumColumn;
+    return {width, heightForWidth(width)};
+}
+
+void ProductCard::restyle()
+{
+    tint(m_name, palette::primary());
+    tint(m_status, palette::grey());
+    m_body->update();
+    tint(m_resources, palette::grey());
+    tint(m_finished, palette::grey());
+    update();
+}
+
+void ProductCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(faded(palette::hairline(), palette::hoverTint(), *m_hover), 1));
+    painter.setBrush(faded(palette::cardFill(), palette::cardHoverFill(), *m_hover));
+    painter.drawRoundedRect(box, kRadius, kRadius);
+}
+
+void ProductCard::enterEvent(QEnterEvent* event)
+{
+    m_hover->setHovering(true);
+    QAbstractButton::enterEvent(event);
+}
+
+void ProductCard::leaveEvent(QEvent* event)
+{
+    m_hover->setHovering(false);
+    QAbstractButton::leaveEvent(event);
+}
+
+void ProductCard::contextMenuEvent(QContextMenuEvent* event)
+{
+    emit menuRequested(m_card.id, event->globalPos());
+    event->accept();
+}
+
+AddCard::AddCard(QWidget* parent)
+    : QAbstractButton(parent)
+    , m_hover(new HoverFade(this))
+{
+    setObjectName(QStringLiteral("allProducts.addCard"));
+    setCursor(Qt::PointingHandCursor);
+    setText(gridText("Add a product"));
+    setAccessibleName(text());
+    connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, qOverload<>(&QWidget::update));
+}
+
+QSize AddCard::sizeHint() const { return {ProductGrid::kMinimumColumn, ProductCard::kMinimumHeight}; }
+
+void AddCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen outline(faded(palette::hairline(), palette::hoverTint(), *m_hover), 1);
+    outline.setDashPattern({4, 4});
+    painter.setPen(outline);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+
+    const QColor ink = faded(palette::grey(), palette::hoverGreen(), *m_hover);
+    const QFont font = kit::fonts::themeFont(11.5, QFont::Medium);
+    const QFontMetrics metrics(font);
+    constexpr qreal plus = 17;
+    constexpr qreal gap = 9;
+    const qreal total = plus + gap + metrics.height();
+    const qreal top = (height() - total) / 2;
+    kit::paintSymbol(painter, kit::Symbol::Plus, QRectF((width() - plus) / 2, top, plus, plus), ink);
+    painter.setPen(ink);
+    painter.setFont(font);
+    painter.drawText(QRectF(0, top + plus + gap, width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop, text());
+}
+
+void AddCard::enterEvent(QEnterEvent* event)
+{
+    m_hover->setHovering(true);
+    QAbstractButton::enterEvent(event);
+}
+
+void AddCard::leaveEvent(QEvent* event)
+{
+    m_hover->setHovering(false);
+    QAbstractButton::leaveEvent(event);
+}
+
+GridBody::GridBody(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("allProducts.grid"));
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void GridBody::setCells(const QList<QWidget*>& cells)
+{
+    m_cells = cells;
+    place();
+    updateGeometry();
+}
+
+int GridBody::heightForWidth(int width) const
+{
+    const int columns = ProductGrid::columns(width);
+    const int cellWidth = ProductGrid::columnWidth(width);
+    int height = 0;
+    for (qsizetype start = 0; start < m_cells.size(); start += columns) {
+        int row = 0;
+        for (qsizetype i = start; i < std::min<qsizetype>(start + columns, m_cells.size()); ++i)
+            row = std::max(row, cellHeight(m_cells[i], cellWidth));
+        height += row + (start > 0 ? ProductGrid::kSpacing : 0);
+    }
+    return height;
+}
+
+QSize GridBody::sizeHint() const
+{
+    const int width = ProductGrid::kMaximumWidth;
+    return {width, heightForWidth(width)};
+}
+
+void GridBody::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void GridBody::place()
+{
+    const int columns = ProductGrid::columns(width());
+    const int cellWidth = ProductGrid::columnWidth(width());
+    int y = 0;
+    for (qsizetype start = 0; start < m_cells.size(); start += columns) {
+        const qsizetype end = std::min<qsizetype>(start + columns, m_cells.size());
+        int row = 0;
+        for (qsizetype i = start; i < end; ++i)
+            row = std::max(row, cellHeight(m_cells[i], cellWidth));
+        for (qsizetype i = start; i < end; ++i) {
+            const int x = int(i - start) * (cellWidth + ProductGrid::kSpacing);
+            m_cells[i]->setGeometry(x, y, cellWidth, row);
+            m_cells[i]->show();
+        }
+        y += row + ProductGrid::kSpacing;
+    }
+    const int wanted = heightForWidth(width());
+    if (minimumHeight() != wanted)
+        setMinimumHeight(wanted);
+}
+
+} // namespace productgrid
+
+using namespace productgrid;
+
+AllProductsView::AllProductsView(AppModel& model, std::unique_ptr<ProductGridReadings> readings,
+                                 std::unique_ptr<AllProductsActions> actions, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_readings(std::move(readings))
+    , m_actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("allProducts"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("allProducts.scroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    outer->addWidget(m_scroll);
+
+    auto* page = new QWidget;
+    page->setAutoFillBackground(false);
+    auto* centring = new QHBoxLayout(page);
+    centring->setContentsMargins(ProductGrid::kSideMargin, 30, ProductGrid::kSideMargin, 60);
+    centring->addStretch(0);
+    auto* columnWidget = new QWidget(page);
+    columnWidget->setMaximumWidth(ProductGrid::kMaximumWidth);
+    columnWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    centring->addWidget(columnWidget, 1);
+    centring->addStretch(0);
+    auto* column = new QVBoxLayout(columnWidget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_title = gridLabel(24, QFont::DemiBold, columnWidget);
+    m_title->setObjectName(QStringLiteral("allProducts.title"));
+    QFont titleFont = m_title->font();
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.72);
+    m_title->setFont(titleFont);
+    m_title->setText(gridText("Products"));
+    column->addWidget(m_title);
+    column->addSpacing(7);
+    m_subtitle = gridLabel(13, QFont::Normal, columnWidget);
+    m_subtitle->setObjectName(QStringLiteral("allProducts.subtitle"));
+    m_subtitle->setWordWrap(true);
+    m_subtitle->setText(gridText("Pick a product to open its Corvathane chats."));
+    column->addWidget(m_subtitle);
+    column->addSpacing(24);
+
+    m_invitation = new QWidget(columnWidget);
+    m_invitation->setObjectName(QStringLiteral("allProducts.invitation"));
+    auto* invite = new QVBoxLayout(m_invitation);
+    invite->setContentsMargins(0, 50, 0, 0);
+    invite->setSpacing(0);
+    invite->addWidget(new kit::InviteState(kit::Symbol::Folder, gridText("Nothing connected yet"),
+                                           gridText("A product is whatever you actually ship — an app, a site, a backend, or all "
+                                                  "three at once. Connect the folders and Orvane will work out the rest."),
+                                           m_invitation));
+    // The button sits over the block's 50 of padding below, at its bottom edge.
+    invite->addSpacing(50 - kit::OrvaneButton::kHeight);
+    m_addFirst = new kit::OrvaneButton(gridText("Add your first product"), kit::ButtonRole::Primary, m_invitation);
+    m_addFirst->setObjectName(QStringLiteral("allProducts.addFirst"));
+    invite->addWidget(m_addFirst, 0, Qt::AlignHCenter);
+    connect(m_addFirst, &QAbstractButton::clicked, this, [this] { m_actions->addProduct(); });
+    column->addWidget(m_invitation);
+
+    m_grid = new GridBody(columnWidget);
+    column->addWidget(m_grid);
+    m_addCard = new AddCard(m_grid);
+    connect(m_addCard, &QAbstractButton::clicked, this, [this] { m_actions->addProduct(); });
+    column->addStretch(1);
+    m_scroll->setWidget(page);
+
+    ProductsStore& products = model.products();
+    connect(&products, &ProductsStore::productsChanged, this, &AllProductsView::refresh);
+    connect(&model.backlog(), &BacklogStore::tasksChanged, this, &AllProductsView::refresh);
+    connect(&model.projects(), &ProjectsStore::projectsChanged, this, &AllProductsView::refresh);
+    connect(&model, &AppModel::snapshotChanged, this, &AllProductsView::refresh);
+    connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, [this] {
+        tint(m_title, palette::primary());
+        tint(m_subtitle, palette::secondary());
+    });
+    tint(m_title, palette::primary());
+    tint(m_subtitle, palette::secondary());
+    refresh();
+}
+
+AllProductsView::~AllProductsView() = default;
+
+void AllProductsView::refresh()
+{
+    const std::vector<ProductGrid::Card> faces = ProductGrid::cards(*m_readings);
+    const bool empty = faces.empty();
+    m_invitation->setVisible(empty);
+    m_addFirst->setVisible(m_actions->canAdd());
+    m_grid->setVisible(!empty);
+
+    // Cards live as long as their product, so hover and focus survive a change.
+    QSet<QUuid> shown;
+    QList<QWidget*> cells;
+    for (const ProductGrid::Card& face : faces) {
+        shown.insert(face.id);
+        ProductCard* card = m_cards.value(face.id);
+        if (!card) {
+            card = new ProductCard(m_grid);
+            const QUuid id = face.id;
+            connect(card, &QAbstractButton::clicked, this, [this, id] { open(id); });
+            connect(card, &ProductCard::menuRequested, this, [this](const QUuid& productID, const QPoint& at) {
+                QMenu menu(this);
+                fillMenu(&menu, productID);
+                menu.exec(at);
+            });
+            m_cards.insert(face.id, card);
+        }
+        if (card->card() != face)
+            card->setCard(face);
+        cells.append(card);
+    }
+    for (auto it = m_cards.begin(); it != m_cards.end();) {
+        if (!shown.contains(it.key())) {
+            it.value()->deleteLater();
+            it.value()->hide();
+            it = m_cards.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_addCard->setVisible(m_actions->canAdd());
+    if (m_actions->canAdd())
+        cells.append(m_addCard);
+    m_grid->setCells(cells);
+}
+
+void AllProductsView::open(const QUuid& productID)
+{
+    if (!m_model.products().product(productID))
+        return;
+    // An automation run's chat is not where a product is opened.
+    m_model.conversations().leaveAutomationChat(productID);
+    m_model.navigation().navigate(Route::product(productID));
+}
+
+void AllProductsView::fillMenu(QMenu* menu, const QUuid& productID)
+{
+    const std::optional<Product> product = m_model.products().product(productID);
+    if (!product)
+        return;
+    using Kind = ProductGrid::MenuEntry::Kind;
+    const ProductGrid::Sheets sheets{m_actions->canRename(), m_actions->canRemove()};
+    for (const ProductGrid::MenuEntry& entry : ProductGrid::menu(*product, *m_readings, sheets)) {
+        switch (entry.kind) {
+        case Kind::Pin:
+        case Kind::Unpin:
+            connect(menu->addAction(entry.kind == Kind::Pin ? gridText("Pin to top") : gridText("Unpin")), &QAction::triggered, this,
+                    [this, productID] { m_model.products().togglePinned(productID); });
+            break;
+        case Kind::Rename:
+            connect(menu->addAction(gridText("Rename…")), &QAction::triggered, this,
+                    [this, productID] { m_actions->rename(productID); });
+            break;
+        case Kind::Divider: menu->addSeparator(); break;
+        case Kind::Reveal:
+            connect(menu->addAction(gridText("Reveal %@", {entry.name})), &QAction::triggered, this,
+                    [this, path = entry.path] { m_actions->reveal(path); });
+            break;
+        case Kind::Remove:
+            connect(menu->addAction(gridText("Remove product…")), &QAction::triggered, this,
+                    [this, productID] { m_actions->remove(productID); });
+            break;
+        }
+    }
+}
+
+QList<ProductCard*> AllProductsView::cards() const
+{
+    QList<ProductCard*> list;
+    for (QWidget* cell : m_grid->cells())
+        if (auto* card = qobject_cast<ProductCard*>(cell))
+            list.append(card);
+    return list;
+}
+
+} // namespace orvane

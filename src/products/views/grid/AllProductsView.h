@@ -1,0 +1,210 @@
+#pragma once
+
+#include "products/grid/ProductGrid.h"
+
+#include <QAbstractButton>
+#include <QHash>
+#include <QUuid>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QVariantAnimation;
+
+namespace orvane {
+
+class AppModel;
+
+// What the screen asks of the shell: the sheets and the question it only requests, and the
+// file manager. Main thread.
+class AllProductsActions {
+public:
+    virtual ~AllProductsActions() = default;
+    virtual void addProduct() = 0;
+    virtual void rename(const QUuid& productID) = 0;
+    virtual void remove(const QUuid& productID) = 0;
+    // Shows the folder selected in the file manager.
+    virtual void reveal(const QString& path) = 0;
+    // Whether the shell can show that sheet: an opener of a missing one hides.
+    [[nodiscard]] virtual bool canAdd() const = 0;
+    [[nodiscard]] virtual bool canRename() const = 0;
+    [[nodiscard]] virtual bool canRemove() const = 0;
+};
+
+namespace productgrid {
+
+// The 0.15 s fade between a cell's resting and hovering colours; `amount` runs from 0 to 1.
+class HoverFade final : public QObject {
+    Q_OBJECT
+public:
+    explicit HoverFade(QWidget* cell);
+    void setHovering(bool hovering);
+    [[nodiscard]] bool hovering() const { return m_hovering; }
+    [[nodiscard]] qreal amount() const { return m_amount; }
+
+private:
+    QWidget* m_cell;
+    QVariantAnimation* m_animation;
+    bool m_hovering = false;
+    qreal m_amount = 0;
+};
+
+// A wrapped plain text of at most three lines, 3 apart; what does not fit ends the third
+// line in an ellipsis.
+class BodyText final : public QWidget {
+    Q_OBJECT
+public:
+    explicit BodyText(QWidget* parent = nullptr);
+    void setText(const QString& text);
+    [[nodiscard]] QString text() const { return m_text; }
+    // The lines drawn at that width, each as shown.
+    [[nodiscard]] QStringList lines(int width) const;
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override { return {0, heightForWidth(width())}; }
+
+    static constexpr int kMaximumLines = 3;
+    static constexpr int kTopGap = 13;
+    static constexpr int kLineGap = 3;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+};
+
+// One product as a card: monogram, name, status line, pin mark, body text and counts; a
+// click opens the product, the context menu pins, renames, reveals and removes.
+class ProductCard final : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit ProductCard(QWidget* parent = nullptr);
+
+    void setCard(const ProductGrid::Card& card);
+    [[nodiscard]] const ProductGrid::Card& card() const { return m_card; }
+    [[nodiscard]] bool hovering() const { return m_hover->hovering(); }
+    [[nodiscard]] const HoverFade& hover() const { return *m_hover; }
+    [[nodiscard]] QString statusText() const;
+    [[nodiscard]] QString bodyText() const;
+    [[nodiscard]] QString countsText() const;
+    [[nodiscard]] bool pinMarkShown() const;
+    [[nodiscard]] bool dotShown() const;
+    [[nodiscard]] QColor dotColor() const;
+
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+    [[nodiscard]] QSize sizeHint() const override;
+
+    static constexpr int kMinimumHeight = 128;
+
+signals:
+    void menuRequested(const QUuid& productID, const QPoint& globalPos);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void restyle();
+
+    ProductGrid::Card m_card;
+    HoverFade* m_hover;
+    QWidget* m_monogramHolder;
+    QWidget* m_monogram = nullptr;
+    QLabel* m_name;
+    QWidget* m_dot;
+    QLabel* m_status;
+    QWidget* m_pin;
+    BodyText* m_body;
+    QLabel* m_resources;
+    QLabel* m_finished;
+};
+
+// The last cell: a dashed outline around "+" and "Add a product".
+class AddCard final : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit AddCard(QWidget* parent = nullptr);
+    [[nodiscard]] bool hovering() const { return m_hover->hovering(); }
+    [[nodiscard]] const HoverFade& hover() const { return *m_hover; }
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    HoverFade* m_hover;
+};
+
+// Lays its cells out in as many columns of at least the minimum width as fit.
+class GridBody final : public QWidget {
+    Q_OBJECT
+public:
+    explicit GridBody(QWidget* parent = nullptr);
+    void setCells(const QList<QWidget*>& cells);
+    [[nodiscard]] const QList<QWidget*>& cells() const { return m_cells; }
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override;
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void place();
+
+    QList<QWidget*> m_cells;
+};
+
+} // namespace productgrid
+
+// The all-products screen: a header, then either the invitation to add a first product or
+// the grid of product cards followed by the add card. It owns no data: it reads the stores
+// and the model on every change and writes only the requests the shell presents.
+class AllProductsView final : public QWidget {
+    Q_OBJECT
+public:
+    AllProductsView(AppModel& model, std::unique_ptr<ProductGridReadings> readings,
+                    std::unique_ptr<AllProductsActions> actions, QWidget* parent = nullptr);
+    ~AllProductsView() override;
+
+    // Reads everything again; the stores' and the model's changes call it.
+    void refresh();
+    // Opens the product: its ordinary chat, then its route.
+    void open(const QUuid& productID);
+    // The card's menu as its opening fills it.
+    void fillMenu(QMenu* menu, const QUuid& productID);
+
+    [[nodiscard]] QScrollArea* scrollArea() const { return m_scroll; }
+    [[nodiscard]] QWidget* invitation() const { return m_invitation; }
+    [[nodiscard]] QAbstractButton* addFirstButton() const { return m_addFirst; }
+    [[nodiscard]] productgrid::GridBody* grid() const { return m_grid; }
+    [[nodiscard]] productgrid::ProductCard* card(const QUuid& productID) const { return m_cards.value(productID); }
+    // The cards in the order shown.
+    [[nodiscard]] QList<productgrid::ProductCard*> cards() const;
+    [[nodiscard]] productgrid::AddCard* addCard() const { return m_addCard; }
+
+private:
+    AppModel& m_model;
+    std::unique_ptr<ProductGridReadings> m_readings;
+    std::unique_ptr<AllProductsActions> m_actions;
+    QScrollArea* m_scroll;
+    QLabel* m_title;
+    QLabel* m_subtitle;
+    QWidget* m_invitation;
+    QAbstractButton* m_addFirst;
+    productgrid::GridBody* m_grid;
+    productgrid::AddCard* m_addCard;
+    QHash<QUuid, productgrid::ProductCard*> m_cards;
+};
+
+} // namespace orvane

@@ -1,0 +1,416 @@
+#include "ProductsTestSupport.h"
+
+#include "core/Route.h"
+#include "kit/Theme.h"
+#include "persistence/ConversationStore.h"
+#include "products/views/grid/AllProductsView.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QFile>
+#include <QRegularExpression>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QTest>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace gridviewtest {
+
+using productgrid::ProductCard;
+
+// What the screen asked of the shell.
+struct Asked {
+    int adds = 0;
+    std::vector<QUuid> renames;
+    std::vector<QUuid> removals;
+    QStringList reveals;
+    bool sheets = true;
+};
+
+class RecordingActions final : public AllProductsActions {
+public:
+    explicit RecordingActions(Asked& asked)
+        : m_asked(asked)
+    {
+    }
+    void addProduct() override { ++m_asked.adds; }
+    void rename(const QUuid& id) override { m_asked.renames.push_back(id); }
+    void remove(const QUuid& id) override { m_asked.removals.push_back(id); }
+    void reveal(const QString& path) override { m_asked.reveals.append(path); }
+    bool canAdd() const override { return m_asked.sheets; }
+    bool canRename() const override { return m_asked.sheets; }
+    bool canRemove() const override { return m_asked.sheets; }
+
+private:
+    Asked& m_asked;
+};
+
+// The screen over a fresh model, shown offscreen at a given size, its product states set by
+// the test.
+struct GridOnScreen {
+    ProductsFixture fixture;
+    Asked asked;
+    QHash<QUuid, WorkState> states;
+    std::unique_ptr<AllProductsView> view;
+
+    explicit GridOnScreen(const QString& name)
+        : fixture(name)
+    {
+    }
+    AllProductsView& show(QSize size = {1000, 700})
+    {
+        auto readings = std::make_unique<ModelGridReadings>(*fixture.model, [this](const AppModel&, const Product& p) {
+            return states.contains(p.id) ? std::optional(states.value(p.id)) : std::nullopt;
+        });
+        view = std::make_unique<AllProductsView>(*fixture.model, std::move(readings), std::make_unique<RecordingActions>(asked));
+        view->resize(size);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        return *view;
+    }
+    QStringList order() const
+    {
+        QStringList names;
+        for (ProductCard* card : view->cards())
+            names.append(card->card().name);
+        return names;
+    }
+};
+
+QStringList menuTexts(AllProductsView& view, const QUuid& id)
+{
+    QMenu menu;
+    view.fillMenu(&menu, id);
+    QStringList texts;
+    for (QAction* action : menu.actions())
+        texts.append(action->isSeparator() ? QStringLiteral("—") : action->text());
+    return texts;
+}
+
+void trigger(AllProductsView& view, const QUuid& id, const QString& text)
+{
+    QMenu menu;
+    view.fillMenu(&menu, id);
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text) {
+            action->trigger();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no menu item " << text.toStdString();
+}
+
+// The English table, as the application loads it.
+struct EnglishTable {
+    QTranslator translator;
+    EnglishTable()
+    {
+        EXPECT_TRUE(translator.load(QStringLiteral(":/i18n/products_grid_en.qm")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    ~EnglishTable() { QCoreApplication::removeTranslator(&translator); }
+};
+
+TEST(AllProductsView, WithoutProductsTheInvitationAsksForAFirstProduct)
+{
+    GridOnScreen s(QStringLiteral("grid-empty"));
+    AllProductsView& view = s.show();
+    EXPECT_TRUE(view.invitation()->isVisible());
+    EXPECT_FALSE(view.grid()->isVisible());
+    EXPECT_TRUE(view.cards().isEmpty());
+    const auto* title = view.findChild<QLabel*>(QStringLiteral("allProducts.title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Products"));
+    ASSERT_TRUE(view.addFirstButton()->isVisible());
+    QTest::mouseClick(view.addFirstButton(), Qt::LeftButton);
+    EXPECT_EQ(s.asked.adds, 1);
+
+    // The first product replaces the invitation with its card and the add card.
+    s.fixture.product(QStringLiteral("Lantern"), {});
+    EXPECT_FALSE(view.invitation()->isVisible());
+    EXPECT_TRUE(view.grid()->isVisible());
+    EXPECT_EQ(s.order(), QStringList{QStringLiteral("Lantern")});
+    EXPECT_EQ(view.grid()->cells().size(), 2);
+    EXPECT_EQ(view.grid()->cells().last(), view.addCard());
+    QTest::mouseClick(view.addCard(), Qt::LeftButton);
+    EXPECT_EQ(s.asked.adds, 2);
+}
+
+TEST(AllProductsView, CardsShowTheirStateBodyAndCountsAsTyped)
+{
+    EnglishTable english;
+    GridOnScreen s(QStringLiteral("grid-cards"));
+    const Project app = s.fixture.project(QStringLiteral("app"));
+    const Product odd = s.fixture.product(QStringLiteral("<b>Tom & Jerry</b>"), {ProductsFixture::resource(app)});
+    const Product failing = s.fixture.product(QStringLiteral("Failing"), {});
+    const Product stopped = s.fixture.product(QStringLiteral("Stopped one"), {});
+    const Product reviewed = s.fixture.product(QStringLiteral("Reviewed"), {});
+    s.fixture.model->products().setBrief(QStringLiteral("A brief"), failing.id);
+    s.states.insert(failing.id, WorkState::Failed);
+    s.states.insert(stopped.id, WorkState::Stopped);
+    s.states.insert(reviewed.id, WorkState::Failed);
+    QUuid inReview;
+    for (TaskState state : {TaskState::Review, TaskState::Review, TaskState::Merged}) {
+        BacklogTask task = s.fixture.task(QStringLiteral("t"), state);
+        task.productID = reviewed.id;
+        inReview = state == TaskState::Review ? task.id : inReview;
+        s.fixture.add(task);
+    }
+    AllProductsView& view = s.show();
+
+    struct Case {
+        QUuid id;
+        QString status;
+        std::optional<QColor> dot;
+        QString body;
+        QString counts;
+    };
+    const std::vector<Case> cases = {
+        {odd.id, QStringLiteral("Idle"), std::nullopt, QString(), QStringLiteral("1 resources · 0 finished")},
+        {failing.id, QStringLiteral("Stopped"), kit::colors::problem().now(), QStringLiteral("A brief"),
+         QStringLiteral("0 resources · 0 finished")},
+        {stopped.id, QStringLiteral("Stopped — needs a look"), kit::colors::textFaint().now(), QString(),
+         QStringLiteral("0 resources · 0 finished")},
+        {reviewed.id, QStringLiteral("2 ready to read"), kit::colors::accent().now(), QString(),
+         QStringLiteral("0 resources · 1 finished")},
+    };
+    for (const Case& c : cases) {
+        ProductCard* card = view.card(c.id);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->statusText(), c.status) << c.status.toStdString();
+        EXPECT_EQ(card->dotShown(), c.dot.has_value()) << c.status.toStdString();
+        if (c.dot)
+            EXPECT_EQ(card->dotColor(), *c.dot) << c.status.toStdString();
+        EXPECT_EQ(card->bodyText(), c.body) << c.status.toStdString();
+        EXPECT_EQ(card->countsText(), c.counts) << c.status.toStdString();
+    }
+    // A name with markup is shown as typed.
+    const auto* name = view.card(odd.id)->findChild<QLabel*>(QStringLiteral("allProducts.card.name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
+    EXPECT_EQ(name->text(), QStringLiteral("<b>Tom & Jerry</b>"));
+    EXPECT_EQ(view.card(odd.id)->card().initials, QStringLiteral("<&"));
+    // The card's small texts are drawn grey, not in the button's text colour.
+    const auto* status = view.card(odd.id)->findChild<QLabel*>(QStringLiteral("allProducts.card.status"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->palette().color(status->foregroundRole()), kit::colors::textFaint().now());
+
+    // A change of work state reaches the card without rebuilding it.
+    ProductCard* before = view.card(reviewed.id);
+    s.fixture.model->backlog().remove(inReview);
+    EXPECT_EQ(view.card(reviewed.id), before);
+    EXPECT_EQ(before->statusText(), QStringLiteral("1 ready to read"));
+}
+
+TEST(AllProductsView, PinningMovesTheCardAheadAndTheMenuThenUnpins)
+{
+    GridOnScreen s(QStringLiteral("grid-pin"));
+    const Product a = s.fixture.product(QStringLiteral("Alpha"), {});
+    const Product b = s.fixture.product(QStringLiteral("Beta"), {});
+    const Product c = s.fixture.product(QStringLiteral("Gamma"), {});
+    s.fixture.model->products().togglePinned(b.id);
+    AllProductsView& view = s.show();
+    EXPECT_EQ(s.order(), (QStringList{QStringLiteral("Beta"), QStringLiteral("Alpha"), QStringLiteral("Gamma")}));
+    ProductCard* gamma = view.card(c.id);
+    EXPECT_FALSE(gamma->pinMarkShown());
+
+    trigger(view, c.id, QStringLiteral("Pin to top"));
+    // Pinned cards keep their stored order among themselves.
+    EXPECT_EQ(s.order(), (QStringList{QStringLiteral("Beta"), QStringLiteral("Gamma"), QStringLiteral("Alpha")}));
+    EXPECT_EQ(view.card(c.id), gamma);
+    EXPECT_TRUE(gamma->pinMarkShown());
+    EXPECT_EQ(menuTexts(view, c.id).value(0), QStringLiteral("Unpin"));
+    EXPECT_TRUE(s.fixture.model->products().product(c.id)->pinned);
+
+    trigger(view, c.id, QStringLiteral("Unpin"));
+    EXPECT_EQ(s.order(), (QStringList{QStringLiteral("Beta"), QStringLiteral("Alpha"), QStringLiteral("Gamma")}));
+    EXPECT_FALSE(gamma->pinMarkShown());
+    (void)a;
+}
+
+TEST(AllProductsView, MenuRequestsRenameRevealAndRemovalAndChangesNothingItself)
+{
+    GridOnScreen s(QStringLiteral("grid-menu"));
+    const Project app = s.fixture.project(QStringLiteral("app"));
+    ProductResource site;
+    site.id = QUuid::createUuid();
+    site.name = QStringLiteral("site");
+    site.kind = ResourceKind::Website;
+    const Product lantern = s.fixture.product(QStringLiteral("Lantern"), {site, ProductsFixture::resource(app)});
+    const Product sites = s.fixture.product(QStringLiteral("Sites"), {site});
+    AllProductsView& view = s.show();
+
+    EXPECT_EQ(menuTexts(view, lantern.id), (QStringList{QStringLiteral("Pin to top"), QStringLiteral("Rename…"), QStringLiteral("—"),
+                                                         QStringLiteral("Reveal app"), QStringLiteral("—"),
+                                                         QStringLiteral("Remove product…")}));
+    // Web sites and integrations have no folder to reveal.
+    EXPECT_EQ(menuTexts(view, sites.id),
+              (QStringList{QStringLiteral("Pin to top"), QStringLiteral("Rename…"), QStringLiteral("—"), QStringLiteral("Remove product…")}));
+
+    trigger(view, lantern.id, QStringLiteral("Rename…"));
+    trigger(view, lantern.id, QStringLiteral("Remove product…"));
+    trigger(view, lantern.id, QStringLiteral("Reveal app"));
+    EXPECT_EQ(s.asked.renames, std::vector<QUuid>{lantern.id});
+    EXPECT_EQ(s.asked.removals, std::vector<QUuid>{lantern.id});
+    EXPECT_EQ(s.asked.reveals, QStringList{app.path});
+    EXPECT_EQ(s.fixture.model->products().products().size(), 2u);
+    EXPECT_EQ(s.fixture.model->products().product(lantern.id)->name, QStringLiteral("Lantern"));
+
+    // Sheets the shell cannot show have no opener.
+    s.asked.sheets = false;
+    view.refresh();
+    EXPECT_EQ(menuTexts(view, sites.id), QStringList{QStringLiteral("Pin to top")});
+    EXPECT_FALSE(view.addCard()->isVisible());
+    EXPECT_FALSE(view.grid()->cells().contains(view.addCard()));
+
+    // A product removed elsewhere leaves the grid and its menu is empty.
+    s.fixture.model->products().removeProduct(sites.id, kNow);
+    EXPECT_EQ(view.card(sites.id), nullptr);
+    EXPECT_TRUE(menuTexts(view, sites.id).isEmpty());
+}
+
+TEST(AllProductsView, ClickingACardOpensTheProductsOrdinaryChat)
+{
+    GridOnScreen s(QStringLiteral("grid-open"));
+    const Product lantern = s.fixture.product(QStringLiteral("Lantern"), {});
+    // The product was last left on an automation run's chat.
+    ConversationStore& chats = s.fixture.model->conversations();
+    const QUuid ordinary = chats.createChat(lantern.id).id;
+    const QUuid runChat = chats.createChat(lantern.id).id;
+    chats.attachWorkCopy(runChat, QUuid::createUuid(), QUuid::createUuid(), std::nullopt);
+    chats.setOpenChat(runChat, lantern.id);
+    ASSERT_EQ(chats.openChatIDOfProduct(lantern.id), runChat);
+    s.fixture.model->setRoute(Route::of(Route::Kind::Products));
+    AllProductsView& view = s.show();
+    QTest::mouseClick(view.card(lantern.id), Qt::LeftButton);
+    EXPECT_EQ(s.fixture.model->route(), Route::product(lantern.id));
+    EXPECT_EQ(chats.openChatIDOfProduct(lantern.id), ordinary);
+    // The screen it came from is remembered for going back.
+    ASSERT_FALSE(s.fixture.model->backStack().empty());
+    EXPECT_EQ(s.fixture.model->backStack().back(), Route::of(Route::Kind::Products));
+}
+
+TEST(AllProductsView, GridLaysCardsInColumnsAndKeepsTheirHeights)
+{
+    GridOnScreen s(QStringLiteral("grid-layout"));
+    const Product plain = s.fixture.product(QStringLiteral("Plain"), {});
+    const Product briefed = s.fixture.product(QStringLiteral("Briefed"), {});
+    for (int i = 0; i < 2; ++i)
+        s.fixture.product(QStringLiteral("More %1").arg(i), {});
+    QString brief;
+    for (int i = 0; i < 60; ++i)
+        brief += QStringLiteral("word%1 ").arg(i);
+    s.fixture.model->products().setBrief(brief, briefed.id);
+    AllProductsView& view = s.show({1000, 700});
+    const int viewport = view.scrollArea()->viewport()->width();
+    const int content = ProductGrid::contentWidth(viewport);
+    const int columns = ProductGrid::columns(content);
+    ASSERT_EQ(columns, 3);
+    ASSERT_TRUE(waitFor("the grid laid out", [&] { return view.grid()->width() == content; }));
+
+    const QList<QWidget*> cells = view.grid()->cells();
+    ASSERT_EQ(cells.size(), 5);
+    EXPECT_EQ(cells[1]->x() - cells[0]->x(), ProductGrid::columnWidth(content) + ProductGrid::kSpacing);
+    EXPECT_EQ(cells[0]->width(), ProductGrid::columnWidth(content));
+    // The fourth cell starts the second row, 12 below the first.
+    EXPECT_EQ(cells[3]->x(), 0);
+    EXPECT_EQ(cells[3]->y(), cells[0]->height() + ProductGrid::kSpacing);
+
+    // A card without body text keeps its minimum height; a long brief shows three lines at most.
+    ProductCard* plainCard = view.card(plain.id);
+    EXPECT_EQ(plainCard->heightForWidth(ProductGrid::columnWidth(content)), ProductCard::kMinimumHeight);
+    const auto* body = view.card(briefed.id)->findChild<productgrid::BodyText*>(QStringLiteral("allProducts.card.body"));
+    ASSERT_NE(body, nullptr);
+    const QStringList lines = body->lines(body->width());
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("word0 ")));
+    EXPECT_TRUE(lines[2].endsWith(QChar(0x2026))) << lines[2].toStdString();
+    EXPECT_FALSE(lines[2].contains(QStringLiteral("word59")));
+    EXPECT_EQ(body->height(), body->heightForWidth(body->width()));
+
+    // Narrower, the cards take fewer columns.
+    view.resize(560, 700);
+    ASSERT_TRUE(waitFor("one column", [&] { return view.grid()->cells()[1]->x() == 0; }));
+}
+
+TEST(AllProductsView, BodyTextShowsAtMostThreeLinesAndEllipsisOnlyWhenCut)
+{
+    productgrid::BodyText body;
+    const int width = 240;
+    struct Case {
+        QString text;
+        qsizetype lines;
+        bool cut;
+    };
+    const std::vector<Case> cases = {
+        {QString(), 0, false},
+        {QStringLiteral("Ships the app"), 1, false},
+        {QStringLiteral("one\ntwo"), 2, false},
+        {QStringLiteral("one\ntwo\nthree"), 3, false},
+        {QStringLiteral("one\ntwo\nthree\nfour"), 3, true},
+        {QStringLiteral("<b>bold</b> & more"), 1, false},
+    };
+    for (const Case& c : cases) {
+        body.setText(c.text);
+        const QStringList lines = body.lines(width);
+        EXPECT_EQ(lines.size(), c.lines) << c.text.toStdString();
+        EXPECT_EQ(!lines.isEmpty() && lines.last().endsWith(QChar(0x2026)), c.cut) << c.text.toStdString();
+        const int line = body.fontMetrics().lineSpacing();
+        EXPECT_EQ(body.heightForWidth(width), c.lines == 0 ? 0 : 13 + int(c.lines) * line + int(c.lines - 1) * 3) << c.text.toStdString();
+    }
+    body.setText(QStringLiteral("<b>bold</b> & more"));
+    EXPECT_EQ(body.lines(width), QStringList{QStringLiteral("<b>bold</b> & more")});
+}
+
+TEST(AllProductsView, HoverFadesTheCardToItsHoverColours)
+{
+    GridOnScreen s(QStringLiteral("grid-hover"));
+    const Product lantern = s.fixture.product(QStringLiteral("Lantern"), {});
+    AllProductsView& view = s.show();
+    ProductCard* card = view.card(lantern.id);
+    EXPECT_FALSE(card->hovering());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), card->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(card, &enter);
+    EXPECT_TRUE(card->hovering());
+    EXPECT_TRUE(waitFor("the hover colours", [card] { return card->hover().amount() == 1.0; }));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(card, &leave);
+    EXPECT_FALSE(card->hovering());
+    EXPECT_TRUE(waitFor("the resting colours", [card] { return card->hover().amount() == 0.0; }));
+}
+
+// Every interface text of the grid has its Ukrainian and Russian wording.
+TEST(AllProductsView, TablesAreComplete)
+{
+    QFile source(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/src/products/views/grid/AllProductsView.cpp"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(source.readAll());
+    // A key may be written as adjacent literals; counted texts are looked up with their number.
+    static const QRegularExpression call(QStringLiteral(R"re((?:gridText|QT_TRANSLATE_NOOP)\(\s*(?:"orvane",\s*)?((?:"(?:[^"\\]|\\.)*"\s*)+))re"));
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+    QStringList keys;
+    for (auto it = call.globalMatch(text); it.hasNext();) {
+        QString key;
+        const QString literals = it.next().captured(1);
+        for (auto part = literal.globalMatch(literals); part.hasNext();)
+            key += part.next().captured(1);
+        keys.append(key);
+    }
+    keys.removeAll(QStringLiteral("orvane"));
+    ASSERT_GE(keys.size(), 20);
+    EXPECT_TRUE(keys.contains(QStringLiteral("%lld finished")));
+    EXPECT_TRUE(keys.contains(QStringLiteral("A product is whatever you actually ship — an app, a site, a backend, or all three at "
+                                             "once. Connect the folders and Orvane will work out the rest.")));
+    for (const char* language : {"uk", "ru"})
+        EXPECT_EQ(untranslatedKeys(QStringLiteral(":/i18n/products_grid_%1.qm").arg(QString::fromLatin1(language)), keys),
+                  QStringList())
+            << language;
+}
+
+} // namespace gridviewtest
+} // namespace orvane::test
