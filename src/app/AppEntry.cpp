@@ -13,6 +13,7 @@
 #include "app/UpdateController.h"
 #include "app/root/AreaScreens.h"
 #include "app/root/SurfaceFactory.h"
+#include "app/wiring/ReadinessWiring.h"
 #include "chat/ChatArea.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
@@ -195,9 +196,13 @@ void AppEntry::build()
                                                                 : ModelCreation::Channel::Ordinary,
                                      QProcessEnvironment::systemEnvironment());
     m_model = ModelCreation::create({}, std::make_unique<EntrySettingsNeighbours>(*this));
-    ChatArea::Run made = ChatArea::createRun(*m_model);
+    auto* readiness = new ReadinessWiring(*m_model);
+    ModelRun::Options options;
+    readiness->joinRun(options);
+    ChatArea::Run made = ChatArea::createRun(*m_model, std::move(options));
     m_run = std::move(made.run);
     const QPointer<ChatArea> chats(made.chats);
+    readiness->attach(*m_run, chats);
     m_shellState = std::make_unique<ShellState>();
     kit::Theme::shared().setAppearance(m_model->settings().appearance);
 
@@ -213,6 +218,7 @@ void AppEntry::build()
 
     ShellServices::registerPieces();
     registerAreaScreens(SurfaceFactory::shared(), chats);
+    readiness->registerSurfaces(SurfaceFactory::shared());
     m_window = std::make_unique<MainWindow>();
     new MenuCommands(*m_commands, *m_window);
     WindowFrames::restore(*AppSettingsStore::userDefaults(), *m_window, nullptr);
