@@ -67,6 +67,20 @@ at="$(replies)"; send "{\"do\":\"shot\",\"what\":\"drawn\",\"path\":\"$tmp/outsi
 wait_reply "$at" "shot: refused $tmp/outside.png" >/dev/null
 [ ! -e "$tmp/outside.png" ] || fail "a shot was written outside the inbox's folder"
 
+step "5b. the readiness screen opens from its route, checks this machine, and its drawing is kept"
+readiness="$tmp/drive/readiness-drawn.png"
+at="$(replies)"; send '{"do":"route","to":"preflight"}'; wait_reply "$at" "route: preflight" >/dev/null
+# One more line through the drive: the screen has been shown, and asked for its checks, by then.
+at="$(replies)"; send '{"do":"probe","probe":"thread"}'; wait_reply "$at" "thread: " >/dev/null
+deadline=$((SECONDS + 120))
+until [ "$(grep -o 'readiness check[a-z]*' "$tmp/app.log" | tail -n 1)" = "readiness checked" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the readiness checks did not end within 120s"
+  sleep 0.3
+done
+at="$(replies)"; send "{\"do\":\"shot\",\"what\":\"drawn\",\"path\":\"$readiness\"}"
+wait_reply "$at" "shot: drawn " >/dev/null
+[ -n "$(png_size "$readiness")" ] || fail "the readiness screen's drawing is not a PNG"
+
 step "6. quit through the application's own menu command (Ctrl+Q) and check the state folder"
 quit_by_menu
 state_json <<'PY' || fail "the state folder does not hold the chat and its entries"
@@ -95,7 +109,7 @@ if left:
 print("state folder: %d chat(s), %d entries; %s" % (len(chats), len(entries), "; ".join(problems) or "all there"))
 sys.exit(1 if problems else 0)
 PY
-for picture in "$drawn" "$surface"; do
+for picture in "$drawn" "$surface" "$readiness"; do
   cp "$picture" "$out/.$(basename "$picture").$$" && mv -f "$out/.$(basename "$picture").$$" "$out/$(basename "$picture")"
 done
 step "done: pictures in $out"

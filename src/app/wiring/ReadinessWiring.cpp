@@ -10,6 +10,7 @@
 #include "products/ProductsArea.h"
 #include "readiness/ModelProbeNeighbours.h"
 #include "readiness/ReadinessArea.h"
+#include "readiness/ReadinessRunner.h"
 #include "readiness/views/PreflightView.h"
 #include "readiness/views/ReadinessScreenNeighbours.h"
 
@@ -123,6 +124,18 @@ ReadinessWiring::ReadinessWiring(AppModel& model)
     , m_screenSide(std::make_unique<ScreenSide>(*this))
     , m_products(std::make_unique<ProductsArea>(model, *m_checks, *m_areaSide))
 {
+    // Each run in the log, so a drive or a user's report can tell when the verdicts stood.
+    connect(&m_area->runner(), &ReadinessRunner::changed, this, [this](ReadinessRunner::Aspect aspect) {
+        if (aspect != ReadinessRunner::Aspect::Running)
+            return;
+        const ReadinessRunner& runner = m_area->runner();
+        if (runner.running()) {
+            qCInfo(lcLifecycle) << "readiness checks started";
+            return;
+        }
+        qCInfo(lcLifecycle).nospace() << "readiness checked: " << runner.checks().size() << " checks, "
+                                      << runner.gaps().allWork.size() << " holding all work";
+    });
     // The probes read what holds the engine as the installation last found it.
     connect(&m_products->installation(), &EngineInstallation::changed, this, [this] {
         m_probes->setEngineBlocker(m_products->installation().engineBlocker());
@@ -151,8 +164,10 @@ void ReadinessWiring::joinRun(ModelRun::Options& options)
         if (self)
             self->m_products->start();
     };
+    // While the start's install runs, the refresh that follows it gives the first verdict:
+    // one made now would read the engine being replaced, and would keep the next from running.
     options.refreshReadiness = [self](std::function<void()> done) {
-        if (self) {
+        if (self && !self->m_products->installation().installingEngine()) {
             self->gate().refreshReadiness(ReadinessGate::Force::No, ReadinessGate::Routine::Yes, std::move(done));
             return;
         }
