@@ -64,15 +64,21 @@ public:
         const EngineInstallation& installation = m_wiring.products().installation();
         return {installation.engineBlocker(), m_stopping, installation.installingEngine()};
     }
+    // The start gates write Claude Code's settings and clear the stamp; the screen's own
+    // check then runs whatever the verdict's age, so the row shows what was written.
     void trustFolders(const QStringList& folders) override
     {
-        if (m_wiring.m_chats)
-            m_wiring.m_chats->startGates().answerTrustGate(folders);
+        if (!m_wiring.m_chats)
+            return;
+        m_wiring.m_chats->startGates().answerTrustGate(folders);
+        refreshReadiness(Force::Yes, UseMemory::No);
     }
     void finishClaudeSetup() override
     {
-        if (m_wiring.m_chats)
-            m_wiring.m_chats->startGates().answerSetupGate(std::nullopt, std::nullopt);
+        if (!m_wiring.m_chats)
+            return;
+        m_wiring.m_chats->startGates().answerSetupGate(std::nullopt, std::nullopt);
+        refreshReadiness(Force::Yes, UseMemory::No);
     }
     void installEngine() override { m_wiring.products().installation().installEngine(EngineInstallation::Quiet::No); }
     void stopWorkAndInstallEngine() override

@@ -13,9 +13,15 @@
 #include "readiness/views/CheckRow.h"
 #include "readiness/views/PreflightView.h"
 
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -136,4 +142,50 @@ TEST(ReadinessWiringTest, ClearedStampChecksAgainThroughTheGate)
     model.setReadinessCheckedAt(std::nullopt);
     EXPECT_TRUE(test::waitFor("the stamp set again", [&] { return model.readinessCheckedAt().has_value(); },
                               std::chrono::seconds(90)));
+}
+
+TEST(ReadinessWiringTest, ClaudeCodeFixesWriteItsSettingsAndTheRowTurnsReady)
+{
+    // A connected folder on a home where Claude Code never ran: its setup and the folder's
+    // trust are both missing.
+    qputenv("FAKE_CLAUDE_OUTPUT", "OK");
+    ReadinessWindow app;
+    AppModel& model = *app.m_entry.model();
+    const QString folder = test::makeTempDir(QStringLiteral("readiness-folder"));
+    ProductResource resource;
+    resource.id = QUuid::createUuid();
+    resource.name = QStringLiteral("app");
+    resource.projectID = model.projects().addProject(folder).id;
+    model.products().createProduct(QStringLiteral("Lantern"), {resource}, {});
+    app.command(app::AppCommand::CheckReadiness)->trigger();
+    PreflightView* screen = app.checkedScreen();
+    ASSERT_NE(screen, nullptr);
+
+    const struct {
+        const char* row;
+        bool asksFirst;
+    } fixes[] = {{"claude-setup", false}, {"folder-trust", true}};
+    for (const auto& fix : fixes) {
+        SCOPED_TRACE(fix.row);
+        CheckRow* row = screen->row(QLatin1String(fix.row));
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(row->check().status, PreflightCheck::Status::Missing);
+        ASSERT_NE(row->control(), nullptr);
+        QTest::mouseClick(row->control(), Qt::LeftButton);
+        if (fix.asksFirst) {
+            // Nothing is written before the user says yes to every full path.
+            QMessageBox* asked = row->confirmation();
+            ASSERT_NE(asked, nullptr);
+            EXPECT_TRUE(asked->informativeText().contains(QFileInfo(folder).canonicalFilePath())) << asked->informativeText().toStdString();
+            for (QAbstractButton* button : asked->buttons()) {
+                if (asked->buttonRole(button) == QMessageBox::DestructiveRole)
+                    button->click();
+            }
+        }
+        // A ready check that holds back only some work has no row.
+        EXPECT_TRUE(test::waitFor("the fixed row checked again and ready", [&] {
+            CheckRow* again = screen->row(QLatin1String(fix.row));
+            return !again || again->check().status == PreflightCheck::Status::Ready;
+        }, std::chrono::seconds(90)));
+    }
 }
