@@ -13,6 +13,7 @@
 #include "readiness/views/CheckRow.h"
 #include "readiness/views/PreflightView.h"
 
+#include "persistence/EventLog.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
 
@@ -188,4 +189,22 @@ TEST(ReadinessWiringTest, ClaudeCodeFixesWriteItsSettingsAndTheRowTurnsReady)
             return !again || again->check().status == PreflightCheck::Status::Ready;
         }, std::chrono::seconds(90)));
     }
+}
+
+TEST(ReadinessWiringTest, TheStartsEngineInstallIsTheProductsAreasAndLogged)
+{
+    ReadinessWindow app;
+    AppModel& model = *app.m_entry.model();
+    // A home with no engine: the start installs it once, through the products area, which
+    // records every attempt.
+    const auto attempts = [&] {
+        int found = 0;
+        for (const AppEvent& event : model.events().events()) {
+            if (event.title == QStringLiteral("Движок встановлено") || event.title == QStringLiteral("Не вдалося встановити движок"))
+                ++found;
+        }
+        return found;
+    };
+    EXPECT_TRUE(test::waitFor("the install attempt in the event log", [&] { return attempts() > 0; }, std::chrono::seconds(120)));
+    EXPECT_EQ(attempts(), 1);
 }
