@@ -15,6 +15,7 @@
 #include "app/root/ProductsScreen.h"
 #include "app/root/SurfaceFactory.h"
 #include "app/wiring/DecisionWiring.h"
+#include "app/wiring/ReadinessWiring.h"
 #include "app/wiring/WorkDrive.h"
 #include "app/wiring/WorkWiring.h"
 #include "chat/ChatArea.h"
@@ -202,11 +203,20 @@ void AppEntry::build()
                                                                 : ModelCreation::Channel::Ordinary,
                                      QProcessEnvironment::systemEnvironment());
     m_model = ModelCreation::create({}, std::make_unique<EntrySettingsNeighbours>(*this));
-    ChatArea::Run made = ChatArea::createRun(*m_model);
+    auto* readiness = new ReadinessWiring(*m_model);
+    ModelRun::Options options;
+    readiness->joinRun(options);
+    ChatArea::Run made = ChatArea::createRun(*m_model, std::move(options));
     m_run = std::move(made.run);
     const QPointer<ChatArea> chats(made.chats);
     m_work = std::make_unique<WorkWiring>(*m_model, *m_run, made.chats);
     WorkWiring* work = m_work.get();
+    readiness->attach(*m_run, chats);
+    // A launch asks the readiness gate first; a task the gate releases is launched again.
+    work->setReadinessHold([readiness = QPointer(readiness)](const BacklogTask& task) {
+        return readiness && readiness->gate().readinessGate(task);
+    });
+    readiness->setLaunch([work](const BacklogTask& task) { work->launch(task); });
     m_shellState = std::make_unique<ShellState>();
     kit::Theme::shared().setAppearance(m_model->settings().appearance);
 
@@ -223,6 +233,7 @@ void AppEntry::build()
     ShellServices::registerPieces();
     registerAreaScreens(SurfaceFactory::shared(), chats);
     registerProductsScreen(SurfaceFactory::shared(), shellState);
+    readiness->registerSurfaces(SurfaceFactory::shared());
     m_decisions = std::make_unique<DecisionWiring>(*m_model, chats, SurfaceFactory::shared());
     m_window = std::make_unique<MainWindow>();
     new MenuCommands(*m_commands, *m_window);

@@ -300,6 +300,8 @@ ModelRun::ModelRun(AppModel& model, Options options, QObject* parent)
     , m_busy(std::make_unique<BusyCount>())
     , m_outside(options.outside ? std::move(options.outside) : std::make_unique<ModelRunNeighbours>())
     , m_neighbours(options.neighbours ? std::move(options.neighbours) : std::make_unique<RefreshNeighbours>())
+    , m_settleEngine(std::move(options.settleEngine))
+    , m_refreshReadiness(std::move(options.refreshReadiness))
 {
     connect(m_busy.get(), &BusyCount::busyChanged, this, [this](bool busy) { m_model.setBusy(busy); });
     connect(&m_model, &AppModel::settingsChanged, this, &ModelRun::followSettings);
@@ -351,6 +353,10 @@ void ModelRun::refresh(Refresher::Full full, std::function<void()> done)
 
 void ModelRun::refreshReadiness(std::function<void()> done)
 {
+    if (m_refreshReadiness) {
+        m_refreshReadiness(std::move(done));
+        return;
+    }
     const std::optional<QDateTime>& checked = m_model.readinessCheckedAt();
     if (!checked || checked->secsTo(m_model.now()) >= kReadinessAgeSeconds) {
         // The readiness probes are not built yet: as under the test harness, only stamped.
@@ -411,6 +417,10 @@ void ModelRun::settleEngine()
         return;
     if (std::holds_alternative<EngineInstaller::Unavailable>(state)) {
         m_model.navigation().navigate(Route::of(Route::Kind::Preflight));
+        return;
+    }
+    if (m_settleEngine) {
+        m_settleEngine();
         return;
     }
     // Stale or not installed: install quietly, then look again.

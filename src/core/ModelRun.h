@@ -69,6 +69,10 @@ public:
         std::unique_ptr<RefreshNeighbours> neighbours;
         // Services that need a desktop session start only outside tests; tests may force it.
         std::optional<bool> underTests;
+        // Whoever owns the readiness checks: the start's install of a missing or out-of-date
+        // engine, and the readiness refresh. The run's own quiet install and stamp when null.
+        std::function<void()> settleEngine;
+        std::function<void(std::function<void()> done)> refreshReadiness;
     };
 
     ModelRun(AppModel& model, Options options, QObject* parent = nullptr);
@@ -155,6 +159,8 @@ private:
     std::unique_ptr<PollLoop> m_loop;
     std::unique_ptr<ModelRunNeighbours> m_outside;
     std::unique_ptr<RefreshNeighbours> m_neighbours;
+    std::function<void()> m_settleEngine;
+    std::function<void(std::function<void()>)> m_refreshReadiness;
     bool m_loadedOnce = false;
     bool m_installingEngine = false;
     bool m_claudeAvailable = false;

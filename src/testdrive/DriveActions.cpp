@@ -100,6 +100,8 @@ void route(TestDrive& drive, AppModel& model, const QJsonObject& action)
         model.navigation().navigate(Route::of(Route::Kind::Automations));
     } else if (to == QStringLiteral("skills")) {
         model.navigation().navigate(Route::of(Route::Kind::Skills));
+    } else if (to == QStringLiteral("preflight")) {
+        model.navigation().navigate(Route::of(Route::Kind::Preflight));
     } else if (to == QStringLiteral("pipelines")) {
         model.navigation().navigate(Route::of(Route::Kind::Pipelines));
     } else if (to == QStringLiteral("pipeline")) {

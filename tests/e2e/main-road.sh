@@ -68,7 +68,20 @@ at="$(replies)"; send "{\"do\":\"shot\",\"what\":\"drawn\",\"path\":\"$tmp/outsi
 wait_reply "$at" "shot: refused $tmp/outside.png" >/dev/null
 [ ! -e "$tmp/outside.png" ] || fail "a shot was written outside the inbox's folder"
 
-step "5b. an agent hands over a report with decisions through the request folder; it opens in the viewer"
+step "5b. the readiness screen opens from its route, checks this machine, and its drawing is kept"
+readiness="$tmp/drive/readiness-drawn.png"
+at="$(replies)"; send '{"do":"route","to":"preflight"}'; wait_reply "$at" "route: preflight" >/dev/null
+# One more line through the drive: the screen has been shown, and asked for its checks, by then.
+at="$(replies)"; send '{"do":"probe","probe":"thread"}'; wait_reply "$at" "thread: " >/dev/null
+deadline=$((SECONDS + 120))
+until [ "$(grep -o 'readiness check[a-z]*' "$tmp/app.log" | tail -n 1)" = "readiness checked" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the readiness checks did not end within 120s"
+  sleep 0.3
+done
+at="$(replies)"; send "{\"do\":\"shot\",\"what\":\"drawn\",\"path\":\"$readiness\"}"
+wait_reply "$at" "shot: drawn " >/dev/null
+[ -n "$(png_size "$readiness")" ] || fail "the readiness screen's drawing is not a PNG"
+step "5c. an agent hands over a report with decisions through the request folder; it opens in the viewer"
 requests="$SUPERVISOR_STATE_DIR/decision-requests"
 deadline=$((SECONDS + 30))
 until [ -f "$requests/service.json" ]; do
@@ -162,7 +175,7 @@ if left:
 print("state folder: %d chat(s), %d entries; %s" % (len(chats), len(entries), "; ".join(problems) or "all there"))
 sys.exit(1 if problems else 0)
 PY
-for picture in "$drawn" "$surface" "$viewer"; do
+for picture in "$drawn" "$surface" "$readiness" "$viewer"; do
   cp "$picture" "$out/.$(basename "$picture").$$" && mv -f "$out/.$(basename "$picture").$$" "$out/$(basename "$picture")"
 done
 step "done: pictures in $out"

@@ -1,0 +1,204 @@
+#include "app/wiring/ReadinessWiring.h"
+
+#include "app/root/SurfaceFactory.h"
+#include "chat/ChatArea.h"
+#include "chat/gates/StartGates.h"
+#include "core/AppModel.h"
+#include "model/common/Log.h"
+#include "platform/FolderReveal.h"
+#include "platform/TerminalLauncher.h"
+#include "products/ProductsArea.h"
+#include "readiness/ModelProbeNeighbours.h"
+#include "readiness/ReadinessArea.h"
+#include "readiness/ReadinessRunner.h"
+#include "readiness/views/PreflightView.h"
+#include "readiness/views/ReadinessScreenNeighbours.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace orvane::app {
+
+// Released tasks go to whoever launches them.
+class ReadinessWiring::AreaSide final : public ProductsAreaNeighbours {
+public:
+    explicit AreaSide(ReadinessWiring& wiring)
+        : m_wiring(wiring)
+    {
+    }
+    void launch(const BacklogTask& task) override
+    {
+        if (m_wiring.m_launch)
+            m_wiring.m_launch(task);
+        else
+            qCWarning(lcLifecycle) << "a task released by the readiness gate has nowhere to launch";
+    }
+
+private:
+    ReadinessWiring& m_wiring;
+};
+
+// The readiness screen's re-checks go through the gate, so the stamp and the held tasks
+// follow what the screen shows; its fixes reach the chats' start gates, the engine
+// installation and the desktop.
+class ReadinessWiring::ScreenSide final : public ReadinessScreenNeighbours {
+public:
+    explicit ScreenSide(ReadinessWiring& wiring)
+        : m_wiring(wiring)
+    {
+    }
+
+    void refreshReadiness(Force force, UseMemory useMemory) override
+    {
+        // A screen opened before any check ran (the start only stamps under the test harness,
+        // or a verdict is still young) checks at once: it never shows an empty list.
+        const bool never = m_wiring.m_area->runner().checks().isEmpty() && !m_wiring.m_area->runner().running();
+        m_wiring.gate().refreshReadiness(force == Force::Yes || never ? ReadinessGate::Force::Yes : ReadinessGate::Force::No,
+                                         useMemory == UseMemory::Yes && !never ? ReadinessGate::Routine::Yes
+                                                                               : ReadinessGate::Routine::No);
+    }
+    ReadinessScreenRules::EngineWork engineWork() const override
+    {
+        const EngineInstallation& installation = m_wiring.products().installation();
+        return {installation.engineBlocker(), m_stopping, installation.installingEngine()};
+    }
+    // The start gates write Claude Code's settings and clear the stamp; the screen's own
+    // check then runs whatever the verdict's age, so the row shows what was written.
+    void trustFolders(const QStringList& folders) override
+    {
+        if (!m_wiring.m_chats)
+            return;
+        m_wiring.m_chats->startGates().answerTrustGate(folders);
+        refreshReadiness(Force::Yes, UseMemory::No);
+    }
+    void finishClaudeSetup() override
+    {
+        if (!m_wiring.m_chats)
+            return;
+        m_wiring.m_chats->startGates().answerSetupGate(std::nullopt, std::nullopt);
+        refreshReadiness(Force::Yes, UseMemory::No);
+    }
+    void installEngine() override { m_wiring.products().installation().installEngine(EngineInstallation::Quiet::No); }
+    void stopWorkAndInstallEngine() override
+    {
+        EngineInstallation& installation = m_wiring.products().installation();
+        const std::optional<EngineBusy::Blocker> blocker = installation.engineBlocker();
+        if (m_stopping || !blocker) {
+            if (!m_stopping)
+                installEngine();
+            return;
+        }
+        setStopping(true);
+        QPointer<ReadinessWiring> wiring(&m_wiring);
+        installation.stopLeftovers(blocker->leftovers, blocker->orphanSessions, [this, wiring] {
+            if (!wiring)
+                return;
+            setStopping(false);
+            installEngine();
+        });
+    }
+    void installPackages(const QStringList& packages) override { platform::TerminalLauncher::installPackages(packages); }
+    void runInTerminal(const QStringList& command) override { platform::TerminalLauncher::run(command); }
+    void revealInFiles(const QString& path) override
+    {
+        const QString folder = QFileInfo(path).isDir() ? path : QFileInfo(path).absolutePath();
+        platform::FolderReveal::reveal(path, qApp, [folder](bool shown) {
+            if (!shown)
+                QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        });
+    }
+
+private:
+    void setStopping(bool stopping)
+    {
+        m_stopping = stopping;
+        emit m_wiring.engineWorkChanged();
+    }
+
+    ReadinessWiring& m_wiring;
+    bool m_stopping = false;
+};
+
+ReadinessWiring::ReadinessWiring(AppModel& model)
+    : m_model(model)
+    , m_probes(std::make_unique<ModelProbeNeighbours>(model))
+    , m_area(std::make_unique<ReadinessArea>(*m_probes))
+    , m_checks(std::make_unique<RunnerReadinessChecks>(m_area->runner()))
+    , m_areaSide(std::make_unique<AreaSide>(*this))
+    , m_screenSide(std::make_unique<ScreenSide>(*this))
+    , m_products(std::make_unique<ProductsArea>(model, *m_checks, *m_areaSide))
+{
+    // Each run in the log, so a drive or a user's report can tell when the verdicts stood.
+    connect(&m_area->runner(), &ReadinessRunner::changed, this, [this](ReadinessRunner::Aspect aspect) {
+        if (aspect != ReadinessRunner::Aspect::Running)
+            return;
+        const ReadinessRunner& runner = m_area->runner();
+        if (runner.running()) {
+            qCInfo(lcLifecycle) << "readiness checks started";
+            return;
+        }
+        qCInfo(lcLifecycle).nospace() << "readiness checked: " << runner.checks().size() << " checks, "
+                                      << runner.gaps().allWork.size() << " holding all work";
+    });
+    // The probes read what holds the engine as the installation last found it.
+    connect(&m_products->installation(), &EngineInstallation::changed, this, [this] {
+        m_probes->setEngineBlocker(m_products->installation().engineBlocker());
+        emit engineWorkChanged();
+    });
+}
+
+ReadinessWiring::~ReadinessWiring() = default;
+
+ReadinessGate& ReadinessWiring::gate() const
+{
+    return m_products->gate();
+}
+
+ProductLookups ReadinessWiring::lookups() const
+{
+    return m_products->lookups();
+}
+
+void ReadinessWiring::joinRun(ModelRun::Options& options)
+{
+    m_products->joinRun(options);
+    QPointer<ReadinessWiring> self(this);
+    // Only one install may run at start: the products area's, with its retry.
+    options.settleEngine = [self] {
+        if (self)
+            self->m_products->start();
+    };
+    // While the start's install runs, the refresh that follows it gives the first verdict:
+    // one made now would read the engine being replaced, and would keep the next from running.
+    options.refreshReadiness = [self](std::function<void()> done) {
+        if (self && !self->m_products->installation().installingEngine()) {
+            self->gate().refreshReadiness(ReadinessGate::Force::No, ReadinessGate::Routine::Yes, std::move(done));
+            return;
+        }
+        if (done)
+            done();
+    };
+}
+
+void ReadinessWiring::attach(ModelRun& run, QPointer<ChatArea> chats)
+{
+    setParent(&run);
+    m_chats = std::move(chats);
+    m_products->attach(run);
+}
+
+void ReadinessWiring::registerSurfaces(SurfaceFactory& factory)
+{
+    QPointer<ReadinessWiring> self(this);
+    factory.setScreen(DetailScreen::Preflight, [self](AppModel&, const DetailChoice& choice, QWidget* parent) -> QWidget* {
+        if (!self)
+            return SurfaceFactory::emptyPlace(SurfaceFactory::screenName(choice.screen), parent);
+        auto* view = new PreflightView(self->m_area->runner(), *self->m_screenSide, parent);
+        connect(self.data(), &ReadinessWiring::engineWorkChanged, view, &PreflightView::engineWorkChanged);
+        return view;
+    });
+}
+
+} // namespace orvane::app

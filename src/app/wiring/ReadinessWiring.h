@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/ModelRun.h"
+#include "products/ProductLookups.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace orvane {
+class AppModel;
+class ChatArea;
+class ModelProbeNeighbours;
+class ProductsArea;
+class ReadinessArea;
+class ReadinessGate;
+class RunnerReadinessChecks;
+struct BacklogTask;
+} // namespace orvane
+
+namespace orvane::app {
+
+class SurfaceFactory;
+
+// The readiness checks and the products area in the running application: the probes over the
+// model, the runner, the gate every launch asks, the engine's installation and revivals, and
+// the readiness screen with the operations its fixes start. Made before the model's run, whose
+// options it joins; then it belongs to the run and goes with it, before the model. Main thread.
+class ReadinessWiring final : public QObject {
+    Q_OBJECT
+public:
+    using Launch = std::function<void(const BacklogTask& task)>;
+
+    // `model` outlives this.
+    explicit ReadinessWiring(AppModel& model);
+    ~ReadinessWiring() override;
+
+    // The products area's refresh reaction, the start's engine install and the readiness
+    // refresh go into the run's options.
+    void joinRun(ModelRun::Options& options);
+    // The run made with those options takes this object; the chats answer the start gates.
+    void attach(ModelRun& run, QPointer<ChatArea> chats);
+    // The readiness screen.
+    void registerSurfaces(SurfaceFactory& factory);
+
+    // Where released and re-gated tasks go; nothing launches while none is set.
+    void setLaunch(Launch launch) { m_launch = std::move(launch); }
+
+    [[nodiscard]] ProductsArea& products() const { return *m_products; }
+    [[nodiscard]] ReadinessGate& gate() const;
+    [[nodiscard]] ProductLookups lookups() const;
+    [[nodiscard]] ReadinessArea& readiness() const { return *m_area; }
+
+signals:
+    // What holds the engine, or what is done to it, changed.
+    void engineWorkChanged();
+
+private:
+    class AreaSide;
+    class ScreenSide;
+
+    AppModel& m_model;
+    Launch m_launch;
+    QPointer<ChatArea> m_chats;
+    std::unique_ptr<ModelProbeNeighbours> m_probes;
+    std::unique_ptr<ReadinessArea> m_area;
+    std::unique_ptr<RunnerReadinessChecks> m_checks;
+    std::unique_ptr<AreaSide> m_areaSide;
+    std::unique_ptr<ScreenSide> m_screenSide;
+    // Last, so it goes first: it calls into the checks and the sides above.
+    std::unique_ptr<ProductsArea> m_products;
+};
+
+} // namespace orvane::app

@@ -1,0 +1,210 @@
+// The readiness screen in the application's real window: the command opens it, its rows come
+// from the real checks of this machine, and a missing tool shows with the control that fixes it.
+#include "AppTestSupport.h"
+
+#include "app/AppCommands.h"
+#include "app/AppEntry.h"
+#include "app/MainWindow.h"
+#include "app/MenuCommands.h"
+#include "app/root/RootView.h"
+#include "app/root/SurfaceFactory.h"
+#include "core/ModelRun.h"
+#include "kit/Buttons.h"
+#include "readiness/views/CheckRow.h"
+#include "readiness/views/PreflightView.h"
+
+#include "persistence/EventLog.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+
+namespace {
+
+// The application as the user starts it, window shown.
+class ReadinessWindow {
+public:
+    ReadinessWindow()
+        : m_entry(static_cast<QApplication&>(*QCoreApplication::instance()))
+    {
+        m_entry.build();
+        m_entry.window()->showRoot(*m_entry.model(), *m_entry.shellState(), m_entry.updates());
+        m_entry.bringForward();
+    }
+    ~ReadinessWindow()
+    {
+        m_entry.finish();
+        app::SurfaceFactory::shared().reset();
+    }
+    ReadinessWindow(const ReadinessWindow&) = delete;
+    ReadinessWindow& operator=(const ReadinessWindow&) = delete;
+
+    [[nodiscard]] QAction* command(app::AppCommand command) const
+    {
+        return m_entry.window()->findChild<app::MenuCommands*>()->action(command);
+    }
+    // The readiness screen on show, once its checks ran; none before the deadline.
+    [[nodiscard]] PreflightView* checkedScreen() const
+    {
+        PreflightView* shown = nullptr;
+        test::waitFor("the readiness screen with its checks", [&] {
+            for (PreflightView* view : m_entry.window()->findChildren<PreflightView*>()) {
+                if (view->isVisible() && !view->rowIDs().isEmpty() && !view->showsFirstRunSpinner() && settled(*view))
+                    shown = view;
+            }
+            return shown != nullptr;
+        }, std::chrono::seconds(90));
+        return shown;
+    }
+
+    app::AppEntry m_entry;
+
+private:
+    // Every row has its verdict, and the gate that ran the checks has stamped it.
+    [[nodiscard]] bool settled(const PreflightView& view) const
+    {
+        for (const QString& id : view.rowIDs()) {
+            if (view.row(id)->check().status == PreflightCheck::Status::Checking)
+                return false;
+        }
+        return m_entry.model()->readinessCheckedAt().has_value();
+    }
+};
+
+// The fake tools' folder taken off the PATH. The login PATH is read once per process: this
+// holds only in a process of its own, as the test runner starts each test.
+void withoutFakeTools()
+{
+    QStringList kept;
+    for (const QString& part : qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (!QFileInfo::exists(part + QStringLiteral("/claude")))
+            kept.append(part);
+    }
+    qputenv("PATH", kept.join(QLatin1Char(':')).toUtf8());
+}
+
+} // namespace
+
+TEST(ReadinessWiringTest, CheckReadinessOpensTheScreenWithTheMachinesChecks)
+{
+    // The fake Claude of the fixtures answers as a signed-in one does.
+    qputenv("FAKE_CLAUDE_OUTPUT", "OK");
+    ReadinessWindow app;
+    QAction* check = app.command(app::AppCommand::CheckReadiness);
+    ASSERT_NE(check, nullptr);
+    ASSERT_TRUE(check->isVisible() && check->isEnabled());
+
+    check->trigger();
+    EXPECT_EQ(app.m_entry.model()->route().kind, Route::Kind::Preflight);
+    PreflightView* screen = app.checkedScreen();
+    ASSERT_NE(screen, nullptr);
+    for (const char* id : {"engine", "claude-auth", "claude-setup", "tool-git", "folders"})
+        EXPECT_TRUE(screen->rowIDs().contains(QLatin1String(id))) << id << " in " << screen->rowIDs().join(u' ').toStdString();
+    EXPECT_FALSE(screen->headline().isEmpty());
+    EXPECT_EQ(screen->row(QStringLiteral("claude-auth"))->check().status, PreflightCheck::Status::Ready);
+}
+
+TEST(ReadinessWiringTest, ClaudeMissingFromThePathShowsItsCheckWithTheFix)
+{
+    withoutFakeTools();
+    ReadinessWindow app;
+    app.command(app::AppCommand::CheckReadiness)->trigger();
+    PreflightView* screen = app.checkedScreen();
+    ASSERT_NE(screen, nullptr);
+
+    CheckRow* claude = screen->row(QStringLiteral("claude-auth"));
+    ASSERT_NE(claude, nullptr);
+    EXPECT_EQ(claude->check().status, PreflightCheck::Status::Missing);
+    EXPECT_EQ(claude->check().titleKey, QStringLiteral("Claude is not installed"));
+    ASSERT_TRUE(claude->check().fix.has_value());
+    ASSERT_NE(claude->control(), nullptr);
+    EXPECT_TRUE(claude->control()->isVisibleTo(screen));
+    EXPECT_FALSE(claude->control()->text().isEmpty());
+}
+
+TEST(ReadinessWiringTest, ClearedStampChecksAgainThroughTheGate)
+{
+    ReadinessWindow app;
+    app.command(app::AppCommand::CheckReadiness)->trigger();
+    ASSERT_NE(app.checkedScreen(), nullptr);
+    AppModel& model = *app.m_entry.model();
+    ASSERT_TRUE(model.readinessCheckedAt().has_value());
+
+    // What a start gate's answer does: the last verdict no longer holds.
+    model.setReadinessCheckedAt(std::nullopt);
+    EXPECT_TRUE(test::waitFor("the stamp set again", [&] { return model.readinessCheckedAt().has_value(); },
+                              std::chrono::seconds(90)));
+}
+
+TEST(ReadinessWiringTest, ClaudeCodeFixesWriteItsSettingsAndTheRowTurnsReady)
+{
+    // A connected folder on a home where Claude Code never ran: its setup and the folder's
+    // trust are both missing.
+    qputenv("FAKE_CLAUDE_OUTPUT", "OK");
+    ReadinessWindow app;
+    AppModel& model = *app.m_entry.model();
+    const QString folder = test::makeTempDir(QStringLiteral("readiness-folder"));
+    ProductResource resource;
+    resource.id = QUuid::createUuid();
+    resource.name = QStringLiteral("app");
+    resource.projectID = model.projects().addProject(folder).id;
+    model.products().createProduct(QStringLiteral("Lantern"), {resource}, {});
+    app.command(app::AppCommand::CheckReadiness)->trigger();
+    PreflightView* screen = app.checkedScreen();
+    ASSERT_NE(screen, nullptr);
+
+    const struct {
+        const char* row;
+        bool asksFirst;
+    } fixes[] = {{"claude-setup", false}, {"folder-trust", true}};
+    for (const auto& fix : fixes) {
+        SCOPED_TRACE(fix.row);
+        CheckRow* row = screen->row(QLatin1String(fix.row));
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(row->check().status, PreflightCheck::Status::Missing);
+        ASSERT_NE(row->control(), nullptr);
+        QTest::mouseClick(row->control(), Qt::LeftButton);
+        if (fix.asksFirst) {
+            // Nothing is written before the user says yes to every full path.
+            QMessageBox* asked = row->confirmation();
+            ASSERT_NE(asked, nullptr);
+            EXPECT_TRUE(asked->informativeText().contains(QFileInfo(folder).canonicalFilePath())) << asked->informativeText().toStdString();
+            for (QAbstractButton* button : asked->buttons()) {
+                if (asked->buttonRole(button) == QMessageBox::DestructiveRole)
+                    button->click();
+            }
+        }
+        // A ready check that holds back only some work has no row.
+        EXPECT_TRUE(test::waitFor("the fixed row checked again and ready", [&] {
+            CheckRow* again = screen->row(QLatin1String(fix.row));
+            return !again || again->check().status == PreflightCheck::Status::Ready;
+        }, std::chrono::seconds(90)));
+    }
+}
+
+TEST(ReadinessWiringTest, TheStartsEngineInstallIsTheProductsAreasAndLogged)
+{
+    ReadinessWindow app;
+    AppModel& model = *app.m_entry.model();
+    // A home with no engine: the start installs it once, through the products area, which
+    // records every attempt.
+    const auto attempts = [&] {
+        int found = 0;
+        for (const AppEvent& event : model.events().events()) {
+            if (event.title == QStringLiteral("Движок встановлено") || event.title == QStringLiteral("Не вдалося встановити движок"))
+                ++found;
+        }
+        return found;
+    };
+    EXPECT_TRUE(test::waitFor("the install attempt in the event log", [&] { return attempts() > 0; }, std::chrono::seconds(120)));
+    EXPECT_EQ(attempts(), 1);
+}
