@@ -36,6 +36,7 @@
 #include "platform/InstanceChannel.h"
 #include "platform/MenuBarExtra.h"
 #include "platform/QuitSignals.h"
+#include "products/ReadinessGate.h"
 #include "testdrive/DriveNeighbours.h"
 #include "testdrive/TestDrive.h"
 

@@ -4,6 +4,7 @@
 
 #include "SheetTestSupport.h"
 #include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
 #include "products/sheet/AddProductForm.h"
 
 #include <QComboBox>
