@@ -76,6 +76,23 @@ done
 shows "Storefront" 30 || fail "the new product is not shown"
 picture "03-product"
 
+step "4b. the readiness screen checks this machine, its picture kept"
+# The checks made at the start knew no product yet: "Check again" checks its folder too.
+at="$(replies)"; send '{"do":"route","to":"preflight"}'; wait_reply "$at" "route: preflight" >/dev/null
+shows "Check again" 120 || fail "the readiness screen does not show"
+runs="$(grep -c 'readiness checked' "$tmp/app.log")"
+press readiness.checkAgain "Check again"
+deadline=$((SECONDS + 120))
+until [ "$(grep -c 'readiness checked' "$tmp/app.log")" -gt "$runs" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the readiness checks did not end within 120s"
+  sleep 0.3
+done
+shows "Check again" 30 || fail "the readiness screen does not show"
+shows "Connected folders are readable" 30 || fail "the product's folder is not checked"
+! shows "Nothing is connected yet." 1 || fail "the readiness screen does not see the new product's folder"
+picture "04-readiness"
+at="$(replies)"; send '{"do":"open","product":"Storefront"}'; wait_reply "$at" "opened Storefront" >/dev/null
+
 step "5. the product's chat answers a first message"
 at="$(replies)"; send '{"do":"say","product":"Storefront","text":"Hello from a newcomer"}'
 wait_reply "$at" "said to Storefront: Hello from a newcomer" >/dev/null
@@ -92,10 +109,10 @@ sys.exit(0 if any(e.get("kind") == "foreman" and e.get("text") == "fake claude a
                   for e in entries) else 1)
 PY
 do
-  [ "$SECONDS" -lt "$deadline" ] || { picture "04-chat-failed"; fail "the answer was never stored"; }
+  [ "$SECONDS" -lt "$deadline" ] || { picture "05-chat-failed"; fail "the answer was never stored"; }
   sleep 1
 done
-picture "04-chat"
+picture "05-chat"
 
 step "6. quit through the menu, and the stores hold the product over the repository"
 quit_by_menu

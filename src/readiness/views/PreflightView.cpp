@@ -163,6 +163,7 @@ PreflightView::PreflightView(ReadinessRunner& runner, ReadinessScreenNeighbours&
     headlineFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.72);
     m_headline->setFont(headlineFont);
     m_checkButton = new kit::OrvaneButton(uiText("Check again"), kit::ButtonRole::Secondary, column);
+    m_checkButton->setObjectName(QStringLiteral("readiness.checkAgain"));
     headlineRow->addWidget(m_headline, 1);
     headlineRow->addSpacing(8);
     headlineRow->addWidget(m_checkButton, 0, Qt::AlignVCenter);
