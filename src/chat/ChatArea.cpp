@@ -179,9 +179,15 @@ void postAreaNotice(const QPointer<ChatSending>& sending, const QUuid& chatID, c
 // task is the task side's, which is not made here, so a task's answer does nothing.
 class ChatAreaGateNeighbours final : public DirtyTreeGateNeighbours {
 public:
-    explicit ChatAreaGateNeighbours(QPointer<ChatSending> sending)
+    ChatAreaGateNeighbours(QPointer<ChatSending> sending, std::shared_ptr<ChatArea::TaskLaunch> launch)
         : m_sending(std::move(sending))
+        , m_launch(std::move(launch))
     {
+    }
+    void launch(const BacklogTask& task) override
+    {
+        if (*m_launch)
+            (*m_launch)(task);
     }
     void postNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
                     const std::optional<QUuid>& entryID) override
@@ -191,6 +197,7 @@ public:
 
 private:
     QPointer<ChatSending> m_sending;
+    std::shared_ptr<ChatArea::TaskLaunch> m_launch;
 };
 
 // The per-refresh pass's neighbours: its notices are the chat's, and a chat whose instance
@@ -337,11 +344,15 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRu
     m_watchers =
         std::make_unique<FolderWatchers>(holds, std::make_unique<EngineFolderWatcherNeighbours>(model.client()));
     m_dirtyTree = new DirtyTreeGate(model, holds, *m_heldResend, *m_watchers,
-                                    std::make_unique<ChatAreaGateNeighbours>(m_sending));
+                                    std::make_unique<ChatAreaGateNeighbours>(m_sending, m_taskLaunch));
     m_commitAsMe = std::make_unique<CommitAsMe>(holds, *m_dirtyTree);
     m_startGateNeighbours = std::make_unique<ChatAreaStartGateNeighbours>();
     m_startGates = std::make_unique<StartGates>(model, holds, *m_resend, *m_startGateNeighbours);
-    m_toolServers = std::make_unique<ToolServerAnswers>(model, holds, *m_resend, nullptr);
+    m_toolServers = std::make_unique<ToolServerAnswers>(model, holds, *m_resend,
+                                                        [launch = m_taskLaunch](const BacklogTask& task) {
+                                                            if (*launch)
+                                                                (*launch)(task);
+                                                        });
 
     m_questions = std::make_unique<WorkerQuestions>(model, std::make_unique<ChatAreaQuestionNeighbours>(model, m_run));
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 namespace orvane {
@@ -31,6 +32,7 @@ class HeldResend;
 class StartGateNeighbours;
 class StartGates;
 class ToolServerAnswers;
+struct BacklogTask;
 class UndeliveredMessages;
 class WorkerQuestions;
 
@@ -84,10 +86,17 @@ public:
     [[nodiscard]] ChatReportRequests& reports() const { return *m_reports; }
     [[nodiscard]] ForemanNotes& foremanNotes() const { return *m_notes; }
 
+    // How a task held by a question (tool servers, uncommitted changes) goes again once it is
+    // answered: the task side hands it in; until then such a task stays where it is.
+    using TaskLaunch = std::function<void(const BacklogTask&)>;
+    void setTaskLaunch(TaskLaunch launch) { *m_taskLaunch = std::move(launch); }
+
 private:
     ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRunners> runners);
 
     QPointer<ModelRun> m_run;
+    // Shared with the gates made below, which outlive any later hand-in.
+    std::shared_ptr<TaskLaunch> m_taskLaunch = std::make_shared<TaskLaunch>();
     std::unique_ptr<ChatHolds> m_holds;
     // Made first and gone last: every concern below keeps its state here.
     std::unique_ptr<ChatState> m_state;

@@ -77,8 +77,10 @@ public:
         holds.clearDirtyTaskAnswer(taskID);
         return choice;
     }
-    void askDirtyTree(const BacklogTask& task, const QString& folder, LaunchContinuing, std::function<void(bool)> done) override
+    void askDirtyTree(const BacklogTask& task, const QString& folder, LaunchContinuing continuing,
+                      std::function<void(bool)> done) override
     {
+        m_heldTasks.insert(task.id, continuing);
         if (!m_w.m_chats) {
             done(false);
             return;
@@ -94,6 +96,7 @@ public:
     }
     void showToolServers(const ToolServerQuestion& question) override
     {
+        m_heldTasks.insert(question.task.id, question.continuing);
         if (m_w.m_chats)
             m_w.m_chats->holds().setMcpAsk(McpAsk{question.id, question.task, question.folder, question.servers});
     }
@@ -116,9 +119,17 @@ public:
         m_w.m_launch->answerGitConsent(GitConsentQuestion{ask.id, ask.task, ask.folder, continuing});
     }
 
+    // A task held by the tool-server or uncommitted-changes question goes again once answered,
+    // continuing or fresh as it was asked.
+    void relaunchHeld(const BacklogTask& task)
+    {
+        m_w.m_launch->relaunchAnswered(task.id, m_heldTasks.take(task.id));
+    }
+
 private:
     WorkWiring& m_w;
     QHash<QUuid, LaunchContinuing> m_continuing;
+    QHash<QUuid, LaunchContinuing> m_heldTasks;
 };
 
 // What review, acceptance and closing ask of the application.
@@ -222,11 +233,19 @@ WorkWiring::WorkWiring(AppModel& model, ModelRun& run, ChatArea* chats, Options 
         if (self)
             side->answerGitConsent(ask);
     });
+    if (m_chats) {
+        m_chats->setTaskLaunch([self, side](const BacklogTask& task) {
+            if (self)
+                side->relaunchHeld(task);
+        });
+    }
 }
 
 WorkWiring::~WorkWiring()
 {
     SurfaceFactory::shared().setGitConsentAnswer({});
+    if (m_chats)
+        m_chats->setTaskLaunch({});
     // The foreman's processes end with it; the launch and review drop their pending answers.
     m_foreman.reset();
     m_closing.reset();

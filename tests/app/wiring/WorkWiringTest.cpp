@@ -7,6 +7,7 @@
 #include "chat/gates/ChatHolds.h"
 
 #include "chat/ChatArea.h"
+#include "chat/delivery/ToolServerAnswers.h"
 #include "core/AppModel.h"
 #include "core/BusyCount.h"
 #include "core/CoreTestSupport.h"
@@ -258,6 +259,37 @@ TEST_F(WorkLaunchTest, TheWindowsGitAnswerStartsTheTaskAsTheFirstLaunchWasAsked)
         EXPECT_TRUE(waitFor("the folder to be let go", [&] { return !app.run->busy().busy(); }));
         stopRun(plain);
     }
+}
+
+// Tool servers nobody decided hold the task on the window's question; its answer starts the
+// task again, continued as the first launch was asked for.
+TEST_F(WorkLaunchTest, TheToolServerAnswerStartsTheHeldTaskAgain)
+{
+    app.work->setReadinessHold([](const BacklogTask&) { return false; });
+    const QString tools = workRepository(makeTempDir(u("work tools")) + u("/app"));
+    writeFile(tools + u("/.mcp.json"), R"({"mcpServers":{"db":{"command":"db-server"}}})");
+    git(tools, {u("add"), u(".mcp.json")});
+    git(tools, {u("commit"), u("-q"), u("-m"), u("tools")});
+    BacklogTask t = task(u("Tools"));
+    t.projectPath = tools;
+    t.boundBranch = u("corvathane/earlier");
+    app.model.backlog().update(t);
+    int completions = 0;
+    app.work->taskLaunch().launch(*app.model.backlog().task(t.id), LaunchContinuing::Yes, LaunchAnnounce::Yes,
+                                  [&completions] { ++completions; });
+    ASSERT_TRUE(waitFor("the launch to end", [&] { return completions > 0; }, 3min));
+    const std::optional<McpAsk> ask = app.chats->holds().mcpAsk();
+    ASSERT_TRUE(ask.has_value()) << "the window asks about the tool servers";
+    EXPECT_EQ(ask->task.id, t.id);
+    EXPECT_EQ(app.model.backlog().task(t.id)->state, TaskState::Ready);
+
+    app.chats->toolServers().answerMcpAsk(*ask, EngineCommands::ToolServerChoice::Enable);
+    ASSERT_TRUE(waitFor("the task to start", [&] { return app.model.backlog().task(t.id)->state == TaskState::Executing; },
+                        3min));
+    EXPECT_TRUE(app.model.backlog().task(t.id)->boundBranch.has_value()) << "continued, as first asked";
+    EXPECT_TRUE(waitFor("the folder to be let go", [&] { return !app.run->busy().busy(); }));
+    const BacklogTask after = *app.model.backlog().task(t.id);
+    stopRun(after.worktree.value_or(tools));
 }
 
 // Closing a finished task stops the engine instance its folder still holds with a done result.
