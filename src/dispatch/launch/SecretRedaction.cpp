@@ -12,6 +12,8 @@ struct Rules {
     QRegularExpression keyValue;
     QRegularExpression bcrypt;
     QRegularExpression longToken;
+    QRegularExpression privateKey;
+    QRegularExpression knownToken;
 };
 
 const Rules& rules()
@@ -21,10 +23,14 @@ const Rules& rules()
     static const Rules r{QRegularExpression(QStringLiteral(R"((https?://)[^\s/?#@]+@)"),
                                             QRegularExpression::CaseInsensitiveOption),
                          QRegularExpression(QStringLiteral(R"(([A-Za-z][A-Za-z0-9+.-]*://[^\s/?#@:]*):[^\s/?#@]+@)")),
-                         QRegularExpression(QStringLiteral(R"((password|passwd|secret|token|api[_-]?key|authorization|bearer|[A-Z_]*AUTH)\s*[:=]\s*\S+)"),
+                         QRegularExpression(QStringLiteral(R"((password|passwd|secret|token|api[_-]?key|authorization|bearer|[A-Z_]*AUTH)(["']?)\s*[:=]\s*(?:"[^"\n]*"|'[^'\n]*'|\S+))"),
                                             QRegularExpression::CaseInsensitiveOption),
                          QRegularExpression(QStringLiteral(R"(\$2[aby]\$[./A-Za-z0-9]{20,})")),
-                         QRegularExpression(QStringLiteral(R"(\b[A-Za-z0-9+/_-]{32,}\b)"))};
+                         QRegularExpression(QStringLiteral(R"(\b[A-Za-z0-9+/_-]{32,}\b)")),
+                         // A whole key block, whose last line is often too short for a token.
+                         QRegularExpression(QStringLiteral(R"(-----BEGIN [A-Z0-9 ]*PRIVATE KEY-----[\s\S]*?(?:-----END [A-Z0-9 ]*PRIVATE KEY-----|$))")),
+                         // Tokens known by their prefix, which may be shorter than a long run.
+                         QRegularExpression(QStringLiteral(R"(\b(?:sk-[A-Za-z0-9_-]{8,}|gh[pousr]_[A-Za-z0-9]{16,}|github_pat_[A-Za-z0-9_]{16,}|xox[abposr]-[A-Za-z0-9-]{8,}|AKIA[0-9A-Z]{16})\b)"))};
     return r;
 }
 
@@ -36,7 +42,10 @@ QString SecretRedaction::redactForLog(const QString& text)
     QString out = text;
     out.replace(r.webUser, QStringLiteral("\\1«сховано»@"));
     out.replace(r.password, QStringLiteral("\\1:«сховано»@"));
-    out.replace(r.keyValue, QStringLiteral("\\1=«сховано»"));
+    out.replace(r.privateKey, QStringLiteral("«ключ-сховано»"));
+    // A quoted key keeps its quote: "token": "x" reads "token"=«сховано».
+    out.replace(r.keyValue, QStringLiteral("\\1\\2=«сховано»"));
+    out.replace(r.knownToken, QStringLiteral("«сховано»"));
     return out;
 }
 

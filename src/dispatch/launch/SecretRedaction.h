@@ -6,13 +6,16 @@ namespace orvane {
 
 // What looks like a secret in text the application writes to its logs or hands on (engine
 // output, a worker's terminal tail) replaced by a placeholder: the credentials of an
-// address ("https://user:token@host"), key-value secrets, bcrypt hashes and long tokens.
+// address ("https://user:token@host"), key-value secrets (quoted keys and values too),
+// private key blocks, tokens known by their prefix (sk-, ghp_, xox*, AKIA), bcrypt hashes
+// and long tokens.
 // Pure; safe from any thread.
 class SecretRedaction final {
 public:
     // Every rule: for text that goes to a model.
     [[nodiscard]] static QString redact(const QString& text);
-    // Address credentials and key-value secrets only: for the application's own logs, whose
+    // Address credentials, key-value secrets, key blocks and prefixed tokens only: for the
+    // application's own logs, whose
     // readers need the paths, ids and commits that the long-token rule would hide too.
     [[nodiscard]] static QString redactForLog(const QString& text);
 };

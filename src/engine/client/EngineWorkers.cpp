@@ -72,7 +72,7 @@ RunRequest EngineWorkers::sendToWorkerRequest(const QString& scriptPath, const Q
                                                  const std::map<QString, QString>& extraEnvironment,
                                                  const std::optional<QString>& chatContextFile,
                                                  const std::optional<QString>& extraDirsFile,
-                                                 const std::optional<QString>& messageFile)
+                                                 const std::optional<QString>& messageFile, const QString& mode)
 {
     const EngineProgram program = EngineProgram::of(EngineProgramId::WorkerSend);
     std::map<QString, QString> env{{QStringLiteral("SUPERVISOR_ENABLE_RESUME"), QStringLiteral("1")},
@@ -92,7 +92,7 @@ RunRequest EngineWorkers::sendToWorkerRequest(const QString& scriptPath, const Q
         .script = QStringLiteral("bash \"$1\" --mode \"$7\" --message-id \"$8\" --pipeline \"$9\" \"$2\" \"$3\" \"$4\" "
                                  "\"$5\" \"$6\" 2>&1"),
         .args = {scriptPath, projectPath, dashWhenEmpty(claudeSessionID), dashWhenEmpty(branch), dashWhenEmpty(runID),
-                 messageFile ? QString() : message, QStringLiteral("conversation"),
+                 messageFile ? QString() : message, mode,
                  messageID ? json::uuidText(*messageID) : QStringLiteral("-"), RunEnvironment::sanitizedPipelineID(pipeline)},
         .extraEnv = std::move(env),
         .timeout = program.timeout,
@@ -107,7 +107,7 @@ void EngineWorkers::sendToWorker(const QString& projectPath, const std::optional
                                     const QString& pipeline, const std::map<QString, QString>& extraEnvironment,
                                     const std::optional<QString>& chatContextFile,
                                     const std::optional<QString>& extraDirsFile, QObject* context,
-                                    std::function<void(const RelayResult&)> done) const
+                                    std::function<void(const RelayResult&)> done, const QString& mode) const
 {
     const auto script = EngineProgram::of(EngineProgramId::WorkerSend).locate(SupervisorPaths::engineRoot());
     if (!script) {
@@ -125,7 +125,7 @@ void EngineWorkers::sendToWorker(const QString& projectPath, const std::optional
         messageFile = *written;
     }
     RunRequest request = sendToWorkerRequest(*script, projectPath, claudeSessionID, branch, runID, message, messageID,
-                                             pipeline, extraEnvironment, chatContextFile, extraDirsFile, messageFile);
+                                             pipeline, extraEnvironment, chatContextFile, extraDirsFile, messageFile, mode);
     // The message file goes with the run, even when the caller is gone before it ends.
     if (messageFile)
         request.removeWhenDone = {*messageFile};

@@ -38,13 +38,15 @@ public:
 
     using AskUser = AnswerHandshake::AskUser;
 
-    // Hands a message to a live worker through "bin/worker-send.sh"; never fails.
+    // Hands a message to a live worker through "bin/worker-send.sh"; never fails. `mode` is
+    // the script's "conversation" (a chat's message) or "continue" (the foreman's nudge).
     void sendToWorker(const QString& projectPath, const std::optional<QString>& claudeSessionID,
                       const std::optional<QString>& branch, const std::optional<QString>& runID, const QString& message,
                       const std::optional<QUuid>& messageID, const QString& pipeline,
                       const std::map<QString, QString>& extraEnvironment, const std::optional<QString>& chatContextFile,
                       const std::optional<QString>& extraDirsFile, QObject* context,
-                      std::function<void(const RelayResult&)> done) const;
+                      std::function<void(const RelayResult&)> done,
+                      const QString& mode = QStringLiteral("conversation")) const;
     // The run of sendToWorker (the message's private file, when it needs one, already written).
     [[nodiscard]] static RunRequest sendToWorkerRequest(const QString& scriptPath, const QString& projectPath,
                                                         const std::optional<QString>& claudeSessionID,
@@ -54,7 +56,8 @@ public:
                                                         const std::map<QString, QString>& extraEnvironment,
                                                         const std::optional<QString>& chatContextFile,
                                                         const std::optional<QString>& extraDirsFile,
-                                                        const std::optional<QString>& messageFile = std::nullopt);
+                                                        const std::optional<QString>& messageFile = std::nullopt,
+                                                        const QString& mode = QStringLiteral("conversation"));
     void interruptWorker(const QString& projectPath, const std::optional<QString>& runID, QObject* context,
                          std::function<void(const CommandResult&)> done) const;
     void reviveWorker(const QString& projectPath, QObject* context, std::function<void(const CommandResult&)> done) const;

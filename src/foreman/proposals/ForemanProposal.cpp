@@ -1,5 +1,9 @@
 #include "foreman/proposals/ForemanProposal.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace orvane {
 
 namespace proposal {
@@ -58,6 +62,25 @@ QString ForemanProposal::cancelledText()
 QString ForemanProposal::deferredText() const
 {
     return QString::fromUtf8("Відклав «") + label + QString::fromUtf8("» — не підтверджено. Скажи, якщо все ще треба.");
+}
+
+std::vector<TaskHold> ForemanProposal::distinctHolds(const std::vector<TaskHold>& holds)
+{
+    std::vector<TaskHold> out;
+    for (const TaskHold& hold : holds)
+        if (std::find(out.begin(), out.end(), hold) == out.end())
+            out.push_back(hold);
+    return out;
+}
+
+std::optional<QString> ForemanProposal::blockerText(const std::vector<TaskHold>& holds)
+{
+    if (holds.empty())
+        return std::nullopt;
+    QStringList parts;
+    for (const TaskHold& hold : holds)
+        parts.append(hold.what + QString::fromUtf8(" — ") + hold.plan);
+    return parts.join(QString::fromUtf8(" · "));
 }
 
 } // namespace orvane

@@ -32,5 +32,29 @@ TEST(SecretRedaction, WhatLooksLikeASecretIsHidden)
         EXPECT_EQ(SecretRedaction::redact(c.in), c.out) << c.in.toStdString();
 }
 
+TEST(SecretRedaction, QuotedKeysKeyBlocksAndPrefixedTokensAreHiddenToo)
+{
+    struct Case {
+        QString in;
+        QString out;
+    };
+    const std::vector<Case> cases = {
+        {u(R"({"password": "hunter 2", "user": "ann"})"), u(R"({"password"=«сховано», "user": "ann"})")},
+        {u("api_key='a b c' rest"), u("api_key=«сховано» rest")},
+        {u("key sk-proj-abc123XYZ here"), u("key «сховано» here")},
+        {u("ghp_abcdefghij0123456789 and xoxb-1234-5678-abcd"), u("«сховано» and «сховано»")},
+        {u("id AKIAABCDEFGHIJKLMNOP."), u("id «сховано».")},
+        {u("before\n-----BEGIN OPENSSH PRIVATE KEY-----\nb3Blbn\nNzaC1\n-----END OPENSSH PRIVATE KEY-----\nafter"),
+         u("before\n«ключ-сховано»\nafter")},
+        {u("cut -----BEGIN RSA PRIVATE KEY-----\nMIIEow"), u("cut «ключ-сховано»")},
+        // Words that only contain a prefix stay.
+        {u("task-12345678 desk-organizer skip-the-step"), u("task-12345678 desk-organizer skip-the-step")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SecretRedaction::redact(c.in), c.out) << c.in.toStdString();
+        EXPECT_EQ(SecretRedaction::redactForLog(c.in), c.out) << c.in.toStdString();
+    }
+}
+
 } // namespace
 } // namespace orvane::test

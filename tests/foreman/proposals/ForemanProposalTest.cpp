@@ -84,5 +84,15 @@ TEST(TaskHolds, TravelToTheStepsOfTheirFolderOrResource)
     EXPECT_EQ(*back, onSite);
 }
 
+TEST(TaskHolds, ATaskKeepsEachHoldOnceAndIsBlockedByThem)
+{
+    const TaskHold node{u("missingTool"), u("site"), u("/srv/site"), u("Node"), u("install it")};
+    const TaskHold python{u("missingTool"), u("site"), u("/srv/site"), u("Python"), u("ask for it")};
+    const std::vector<TaskHold> distinct = ForemanProposal::distinctHolds({node, python, node, python});
+    EXPECT_EQ(distinct, (std::vector<TaskHold>{node, python}));
+    EXPECT_EQ(ForemanProposal::blockerText(distinct), u("Node — install it · Python — ask for it"));
+    EXPECT_EQ(ForemanProposal::blockerText({}), std::nullopt);
+}
+
 } // namespace
 } // namespace orvane::test

@@ -7,7 +7,7 @@
 namespace orvane::test {
 namespace {
 
-using Kind = ReadinessGap::Kind;
+using GapKind = ReadinessGap::Kind;
 
 ResourceFacts healthy(const char* name, const char* path, bool changed = true)
 {
@@ -19,9 +19,9 @@ ResourceFacts healthy(const char* name, const char* path, bool changed = true)
     return f;
 }
 
-std::vector<Kind> kinds(const std::vector<ReadinessGap>& gaps)
+std::vector<GapKind> kinds(const std::vector<ReadinessGap>& gaps)
 {
-    std::vector<Kind> out;
+    std::vector<GapKind> out;
     for (const ReadinessGap& gap : gaps)
         out.push_back(gap.kind);
     return out;
@@ -32,7 +32,7 @@ TEST(PlanReadiness, GapsFollowTheFactsOfEachResource)
     struct Case {
         const char* name;
         std::vector<ResourceFacts> facts;
-        std::vector<Kind> expected;
+        std::vector<GapKind> expected;
     };
     ResourceFacts missing = healthy("site", "/srv/site");
     missing.exists = false;
@@ -55,16 +55,16 @@ TEST(PlanReadiness, GapsFollowTheFactsOfEachResource)
     everything.hasUncommittedChanges = true;
 
     const std::vector<Case> cases{
-        {"a missing folder gives only that, whatever else", {missing}, {Kind::FolderMissing}},
-        {"an unreadable folder gives only that", {unreadable}, {Kind::FolderUnreadable}},
+        {"a missing folder gives only that, whatever else", {missing}, {GapKind::FolderMissing}},
+        {"an unreadable folder gives only that", {unreadable}, {GapKind::FolderUnreadable}},
         {"read-only while another can be written", {readOnly, untouchedReadOnly, healthy("app", "/srv/app", false)},
-         {Kind::ReadOnlyResource}},
-        {"read-only with nowhere to write", {readOnly, untouchedReadOnly}, {Kind::NowhereToWrite}},
+         {GapKind::ReadOnlyResource}},
+        {"read-only with nowhere to write", {readOnly, untouchedReadOnly}, {GapKind::NowhereToWrite}},
         {"an unchanged resource keeps tools, outside needs and busy only", {untouchedMessy},
-         {Kind::MissingTool, Kind::MissingTool, Kind::NeedsExternal, Kind::ResourceBusy}},
-        {"a changed resource in the table's order", {everything}, {Kind::NoVerification, Kind::DirtyTree, Kind::NotARepo}},
+         {GapKind::MissingTool, GapKind::MissingTool, GapKind::NeedsExternal, GapKind::ResourceBusy}},
+        {"a changed resource in the table's order", {everything}, {GapKind::NoVerification, GapKind::DirtyTree, GapKind::NotARepo}},
         {"blocking gaps of later resources come first", {everything, missing},
-         {Kind::FolderMissing, Kind::NoVerification, Kind::DirtyTree, Kind::NotARepo}},
+         {GapKind::FolderMissing, GapKind::NoVerification, GapKind::DirtyTree, GapKind::NotARepo}},
         {"no facts", {}, {}},
     };
     for (const Case& c : cases)
@@ -92,9 +92,9 @@ TEST(PlanReadiness, OutsideNeedsAreShortenedAtAWord)
 
 TEST(PlanReadiness, SummaryAndContractSayWhatStopsAndWhatIsAgreed)
 {
-    const ReadinessGap stop1{Kind::FolderMissing, u("a"), u("w1"), u("p1"), true};
-    const ReadinessGap stop2{Kind::MissingTool, u("a"), u("w2"), u("p2"), true};
-    const ReadinessGap soft{Kind::NotARepo, u("b"), u("w3"), u("p3"), false};
+    const ReadinessGap stop1{GapKind::FolderMissing, u("a"), u("w1"), u("p1"), true};
+    const ReadinessGap stop2{GapKind::MissingTool, u("a"), u("w2"), u("p2"), true};
+    const ReadinessGap soft{GapKind::NotARepo, u("b"), u("w3"), u("p3"), false};
     EXPECT_EQ(PlanReadiness::summary({}), QString());
     EXPECT_EQ(PlanReadiness::agreedContract({stop1}), QString());
     EXPECT_EQ(PlanReadiness::summary({stop1}), u("One thing stops the work before it starts:\n  • w1\n    p1"));
@@ -115,7 +115,7 @@ TEST(PlanReadiness, HoldsComeFromBlockingGapsWithTheFirstFolderOfTheirName)
     second.isBusy = true;
     const std::vector<ResourceFacts> facts{first, second};
     std::vector<ReadinessGap> gaps = PlanReadiness::gaps(facts);
-    gaps.push_back({Kind::FolderMissing, u("elsewhere"), u("w"), u("p"), true});
+    gaps.push_back({GapKind::FolderMissing, u("elsewhere"), u("w"), u("p"), true});
     const std::vector<TaskHold> holds = PlanReadiness::holds(gaps, facts);
     ASSERT_EQ(holds.size(), 2u);
     EXPECT_EQ(holds[0], (TaskHold{u("missingTool"), u("site"), u("/srv/site-1"), u("Node"),

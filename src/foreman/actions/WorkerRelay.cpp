@@ -1,0 +1,143 @@
+#include "foreman/actions/WorkerRelay.h"
+
+#include "base/FilePaths.h"
+#include "core/AppModel.h"
+#include "engine/client/EngineWorkers.h"
+#include "engine/client/SupervisorClient.h"
+#include "foreman/actions/ActionNeighbours.h"
+#include "model/product/AppEvent.h"
+#include "model/work/BacklogTask.h"
+#include "persistence/EventLog.h"
+#include "persistence/Trace.h"
+
+namespace orvane {
+
+namespace workerrelay {
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace workerrelay
+
+WorkerRelay::WorkerRelay(AppModel& model, ActionNeighbours& neighbours)
+    : m_model(model)
+    , m_neighbours(neighbours)
+{
+}
+
+void WorkerRelay::relay(Request request, std::function<void()> done)
+{
+    auto shared = std::make_shared<Request>(std::move(request));
+    const QString mode = shared->continueRun ? QStringLiteral("continue") : QStringLiteral("conversation");
+    // Long text goes in the client's private file, never as an argument other users can read.
+    m_model.client().workers().sendToWorker(
+        shared->projectPath, std::nullopt, shared->branch, shared->runID, shared->message, std::nullopt,
+        QStringLiteral("plain"), {}, std::nullopt, std::nullopt, &m_context,
+        [this, shared, done = std::move(done)](const RelayResult& result) {
+            act(*shared, result);
+            m_neighbours.refresh(done ? done : [] {});
+        },
+        mode);
+}
+
+void WorkerRelay::relayToTask(const BacklogTask& task, const QString& message, std::function<void()> onDelivered,
+                              std::function<void(const RelayResult&)> onUndelivered, std::function<void()> done)
+{
+    using workerrelay::u8;
+    if (!task.projectPath) {
+        m_neighbours.postForemanMessage(std::nullopt, u8("У задачі «") + task.title + u8("» нема проєкту — нема куди передати."));
+        if (done)
+            done();
+        return;
+    }
+    const QString label = FilePaths::lastComponent(*task.projectPath);
+    m_neighbours.postForemanMessage(std::nullopt, u8("Передаю у сесію «") + label + u8("»…"));
+
+    Trace::Fields fields{{QStringLiteral("ts"), Trace::timestamp()},
+                         {QStringLiteral("kind"), QStringLiteral("relay")},
+                         {QStringLiteral("task"), task.id.toString(QUuid::WithoutBraces).toUpper().left(8)}};
+    if (!task.projectPath->isEmpty())
+        fields.insert(QStringLiteral("project"), label);
+    QString detail = QStringLiteral("intent=continue run=") + (task.boundRunID ? task.boundRunID->left(8) : u8("—")) +
+                     u8(" «") + message.left(120) + u8("»");
+    detail.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    fields.insert(QStringLiteral("detail"), detail.left(400));
+    Trace::line(fields);
+
+    Request request;
+    request.projectPath = *task.projectPath;
+    request.branch = task.boundBranch;
+    request.runID = task.boundRunID;
+    request.message = message;
+    request.continueRun = true;
+    request.label = label;
+    request.taskID = task.id;
+    request.link = AppLink{AppLink::Task{task.id}};
+    request.forceConflictNotice = task.boundRunID.has_value();
+    request.onDelivered = std::move(onDelivered);
+    request.onUndelivered = std::move(onUndelivered);
+    relay(std::move(request), std::move(done));
+}
+
+void WorkerRelay::act(const Request& request, const RelayResult& result)
+{
+    using workerrelay::u8;
+    const QString& label = request.label;
+    auto post = [this](const QString& text) { m_neighbours.postForemanMessage(std::nullopt, text); };
+    auto event = [&](const QString& title) {
+        AppEvent e;
+        e.id = QUuid::createUuid();
+        e.at = m_model.now();
+        e.kind = AppEvent::Kind::DecisionSent;
+        e.origin = AppEvent::Origin::Director;
+        e.severity = AppEvent::Severity::Info;
+        e.title = title;
+        e.projectName = FilePaths::lastComponent(request.projectPath);
+        e.taskID = request.taskID;
+        e.link = request.link;
+        m_model.events().append(e);
+    };
+
+    switch (result.tier) {
+    case RelayTier::Live:
+    case RelayTier::Resumed:
+        if (!result.confirmed) {
+            post(u8("Надіслав у «") + label + u8("», але не певен, що воркер прийняв (міг бути зайнятий). Гляну ще раз."));
+            return;
+        }
+        if (request.onDelivered)
+            request.onDelivered();
+        event(u8("Передано у живу сесію «") + label + u8("»"));
+        if (!request.quiet)
+            post(u8("Передав у сесію «") + label + u8("» — воркер робить. Стежу і скажу, як буде готово."));
+        return;
+    case RelayTier::Preparing:
+    case RelayTier::Queued:
+        event(u8("Повідомлення для «") + label + u8("» у черзі живої сесії"));
+        if (!request.quiet)
+            post(u8("«") + label + u8("» зараз зайнятий — зберіг повідомлення в черзі й передам наступним."));
+        return;
+    case RelayTier::Conflict:
+        if (!request.onUndelivered || request.forceConflictNotice) {
+            post(u8("У сесії «") + label +
+                 u8("» зараз ІНШИЙ ран — не передав, щоб не переплутати. Відкрий воркерів або термінал."));
+            return;
+        }
+        request.onUndelivered(result);
+        return;
+    case RelayTier::None:
+        if (request.onUndelivered) {
+            request.onUndelivered(result);
+            return;
+        }
+        post(u8("Живої сесії «") + label + u8("» нема — не передав. Відкрий Review чи термінал."));
+        return;
+    case RelayTier::Error:
+        post(u8("Не зміг передати у «") + label + u8("»: ") + result.message + u8("."));
+        return;
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/files/RelayResult.h"
+#include "model/common/AppLink.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+namespace orvane {
+
+class ActionNeighbours;
+struct BacklogTask;
+class AppModel;
+
+// Puts the foreman's text into the engine session already working in a project, through the
+// engine's delivery script, and tells the director how it went. Starts no session itself.
+// Main thread.
+class WorkerRelay final {
+public:
+    struct Request {
+        QString projectPath;
+        std::optional<QString> branch;
+        std::optional<QString> runID;
+        QString message;
+        // The script's "continue" mode (a nudge to the task's run) instead of "conversation".
+        bool continueRun = false;
+        // Names the destination in every text; callers pass the folder's last component.
+        QString label;
+        std::optional<QUuid> taskID;
+        std::optional<AppLink> link;
+        // No foreman message for a confirmed or queued delivery; its event stays.
+        bool quiet = false;
+        // A conflict is told even when `onUndelivered` is given.
+        bool forceConflictNotice = false;
+        // Called once when the session took the message.
+        std::function<void()> onDelivered;
+        // The caller's fallback when no session is live, and on a conflict unless told.
+        std::function<void(const RelayResult&)> onUndelivered;
+    };
+
+    WorkerRelay(AppModel& model, ActionNeighbours& neighbours);
+
+    // One run of the delivery script; `done` after the engine state was refreshed.
+    void relay(Request request, std::function<void()> done = {});
+
+    // The words into the engine session of the task's run, announced first: continue mode,
+    // the task's branch and run, and a conflict always told when the task has a run of its own.
+    void relayToTask(const BacklogTask& task, const QString& message, std::function<void()> onDelivered = {},
+                     std::function<void(const RelayResult&)> onUndelivered = {}, std::function<void()> done = {});
+
+    // What the tier of one delivery does: foreman messages, the event, and the callback.
+    void act(const Request& request, const RelayResult& result);
+
+private:
+    AppModel& m_model;
+    ActionNeighbours& m_neighbours;
+    QObject m_context;
+};
+
+} // namespace orvane
