@@ -2,6 +2,7 @@
 
 #include "core/AppModel.h"
 #include "foreman/actions/ForemanText.h"
+#include "foreman/actions/PlanTasks.h"
 #include "foreman/foremanturn/ForemanTurn.h"
 #include "foreman/foremanturn/TurnNeighbours.h"
 #include "persistence/ProjectsStore.h"
@@ -42,6 +43,8 @@ void DraftedTaskProposal::start(const QString& text, const std::optional<QString
     draft.projectID = project->id;
     draft.projectPath = project->path;
     draft.productID = productID;
+    // The urgency of this product's message, never another product's.
+    draft.priority = PlanTasks::taskPriority(m_turn.modifiers(productID).priority);
     draft.createdAt = draft.updatedAt = m_model.now();
 
     ForemanProposal proposal;

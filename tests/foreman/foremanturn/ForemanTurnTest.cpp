@@ -5,10 +5,6 @@ namespace {
 
 using Action = ForemanIntent::Action;
 
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 QString intentJson(const char* action, const char* reply = "", const char* target = nullptr)
 {
