@@ -8,7 +8,7 @@
 namespace orvane::test {
 namespace {
 
-Project project(const char* name)
+Project namedProject(const char* name)
 {
     Project p;
     p.id = QUuid::createUuid();
@@ -17,7 +17,7 @@ Project project(const char* name)
     return p;
 }
 
-SubtaskDraft step(const char* title, const std::optional<QUuid>& projectID = std::nullopt, const char* projectName = "site")
+SubtaskDraft planStep(const char* title, const std::optional<QUuid>& projectID = std::nullopt, const char* projectName = "site")
 {
     SubtaskDraft s;
     s.title = u(title);
@@ -31,12 +31,12 @@ TEST(ForemanText, PlacementQuestionNamesTheResourcesToChooseFrom)
     EXPECT_EQ(ForemanText::placementQuestion({}),
               u("This product has nothing to work in yet. Add a folder or a repository in the panel on the right and I "
                 "will take it on."));
-    EXPECT_EQ(ForemanText::placementQuestion({project("site")}),
+    EXPECT_EQ(ForemanText::placementQuestion({namedProject("site")}),
               u("I could not place the work for certain. This product has one resource — “site”. Confirm that is "
                 "where it goes, or tell me otherwise."));
     std::vector<Project> nine;
     for (const char* name : {"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9"})
-        nine.push_back(project(name));
+        nine.push_back(namedProject(name));
     const QStringList lines = ForemanText::placementQuestion(nine).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 9);
     EXPECT_EQ(lines.front(), u("Which of this product's resources should this be done in?"));
@@ -142,7 +142,7 @@ TEST(PlanShaping, VariantsAreIndependentStepsOfOneProjectThatSaySo)
 {
     const QUuid site = QUuid::createUuid();
     const QUuid api = QUuid::createUuid();
-    std::vector<SubtaskDraft> three{step("Варіанта А", site), step("ВАРІАНТ б", site), step("plain", std::nullopt)};
+    std::vector<SubtaskDraft> three{planStep("Варіанта А", site), planStep("ВАРІАНТ б", site), planStep("plain", std::nullopt)};
     EXPECT_TRUE(PlanShaping::looksLikeVariants(three));
     std::vector<SubtaskDraft> dependent = three;
     dependent[2].dependsOn = {0};
@@ -150,10 +150,10 @@ TEST(PlanShaping, VariantsAreIndependentStepsOfOneProjectThatSaySo)
     std::vector<SubtaskDraft> twoProjects = three;
     twoProjects[2].projectID = api;
     EXPECT_FALSE(PlanShaping::looksLikeVariants(twoProjects));
-    EXPECT_FALSE(PlanShaping::looksLikeVariants({step("variant a"), step("variant b"), step("variant c")}));
-    EXPECT_FALSE(PlanShaping::looksLikeVariants({step("variant a", site), step("variant b", site)}));
+    EXPECT_FALSE(PlanShaping::looksLikeVariants({planStep("variant a"), planStep("variant b"), planStep("variant c")}));
+    EXPECT_FALSE(PlanShaping::looksLikeVariants({planStep("variant a", site), planStep("variant b", site)}));
 
-    std::vector<SubtaskDraft> four{step("Option one", site), step("options two", site), step("x", site), step("y", site)};
+    std::vector<SubtaskDraft> four{planStep("Option one", site), planStep("options two", site), planStep("x", site), planStep("y", site)};
     EXPECT_TRUE(PlanShaping::looksLikeVariants(four));
     four[1].title = u("two");
     EXPECT_FALSE(PlanShaping::looksLikeVariants(four));
@@ -170,10 +170,10 @@ TEST(PlanShaping, AJobTextGroupsItsStepsByResource)
 {
     const QUuid site = QUuid::createUuid();
     const QUuid api = QUuid::createUuid();
-    EXPECT_EQ(PlanShaping::proposalText({step("Add login", site)}), u("create and start “Add login” in site"));
+    EXPECT_EQ(PlanShaping::proposalText({planStep("Add login", site)}), u("create and start “Add login” in site"));
 
-    const std::vector<SubtaskDraft> across{step("Endpoint", api, "api"), step("Form", site, "site"),
-                                           step("Tests", api, "api"), step("Loose", std::nullopt, "none")};
+    const std::vector<SubtaskDraft> across{planStep("Endpoint", api, "api"), planStep("Form", site, "site"),
+                                           planStep("Tests", api, "api"), planStep("Loose", std::nullopt, "none")};
     EXPECT_EQ(PlanShaping::projectGroups(across),
               (std::vector<std::pair<QString, int>>{{u("api"), 2}, {u("site"), 1}}));
     EXPECT_EQ(PlanShaping::proposalText(across),
@@ -181,7 +181,7 @@ TEST(PlanShaping, AJobTextGroupsItsStepsByResource)
                 "  • api: Endpoint → Tests\n  • site: Form\n\n"
                 "Resources run in parallel, the steps inside each run in order. One report for all of it at the end."));
 
-    const std::vector<SubtaskDraft> unplaced{step("First", std::nullopt, "docs"), step("Second", std::nullopt, "docs")};
+    const std::vector<SubtaskDraft> unplaced{planStep("First", std::nullopt, "docs"), planStep("Second", std::nullopt, "docs")};
     EXPECT_EQ(PlanShaping::proposalText(unplaced),
               u("take this as ONE job in docs — 2 steps in order, one report at the end:\n"
                 "  1. First\n  2. Second\n\nAt the end: one result for the whole job, not 2 separate reports."));
@@ -189,12 +189,12 @@ TEST(PlanShaping, AJobTextGroupsItsStepsByResource)
 
 TEST(PlanShaping, SummaryTitleFallsBackToTheJoinedStepTitles)
 {
-    const std::vector<SubtaskDraft> steps{step("Endpoint"), step("Form")};
-    EXPECT_EQ(PlanShaping::summaryTitle({step("Only")}, false, u("Build the whole login flow")), u("Only"));
+    const std::vector<SubtaskDraft> steps{planStep("Endpoint"), planStep("Form")};
+    EXPECT_EQ(PlanShaping::summaryTitle({planStep("Only")}, false, u("Build the whole login flow")), u("Only"));
     EXPECT_EQ(PlanShaping::summaryTitle(steps, false, u("Build the whole login flow")), u("Build the whole login flow"));
     EXPECT_EQ(PlanShaping::summaryTitle(steps, false, u("Login")), u("Endpoint → Form"));
-    const std::vector<SubtaskDraft> wordy{step(QString(100, QLatin1Char('a')).toUtf8().constData()),
-                                          step(QString(100, QLatin1Char('b')).toUtf8().constData())};
+    const std::vector<SubtaskDraft> wordy{planStep(QString(100, QLatin1Char('a')).toUtf8().constData()),
+                                          planStep(QString(100, QLatin1Char('b')).toUtf8().constData())};
     EXPECT_EQ(PlanShaping::summaryTitle(wordy, false, u("")).size(), 140);
 }
 

@@ -4,6 +4,7 @@
 #include "dispatch/review/ReviewRecords.h"
 #include "dispatch/review/ReviewTestSupport.h"
 #include "dispatch/review/TaskAcceptance.h"
+#include "foreman/actions/ForemanActions.h"
 #include "foreman/actions/PlanTasks.h"
 #include "foreman/actions/ProposalExecution.h"
 #include "foreman/actions/ReviewFinalisation.h"
@@ -144,6 +145,22 @@ TEST_F(ProposalExecutionTest, OnlyATaskStillInReviewIsFinalised)
     approve.taskID = QUuid::createUuid();
     perform(approve);
     EXPECT_EQ(neighbours.texts(), QStringList{u("That task is no longer in review — I am accepting nothing.")});
+}
+
+// The wired actions carry a confirmed plan through to its tasks and the foreman's reply.
+TEST_F(ProposalExecutionTest, TheWiredActionsCarryAPlanThrough)
+{
+    ForemanActions actions(model, neighbours, records, acceptance);
+    ForemanProposal planned = proposal(Action::CreateTask);
+    SubtaskDraft s;
+    s.title = u("Only step");
+    s.projectName = u("site");
+    planned.draftSubtasks = {s};
+    bool ended = false;
+    actions.execution().performForemanProposal(planned, [&ended] { ended = true; });
+    ASSERT_TRUE(waitFor("the plan", [&] { return ended; }));
+    EXPECT_EQ(model.workItems().items().size(), 1u);
+    EXPECT_EQ(neighbours.texts(), QStringList{u("Queued — I will start as soon as the resource frees up.")});
 }
 
 } // namespace

@@ -137,6 +137,22 @@ TEST_F(ReviewFinalisationTest, WorkThatMayNotBeMergedIsNotSentOn)
         << neighbours.notes.front().text.toStdString();
 }
 
+// Accepting directly merges in the project folder itself: a folder another run is changing
+// (uncommitted work in it) is refused, and what is in it stays.
+TEST_F(ReviewFinalisationTest, AcceptingDirectlyLeavesAFolderWithUncommittedWorkAlone)
+{
+    writeFile(repo.path() + u("/a.txt"), "someone else's work\n");
+    const QString mainBefore = repo.head(u("main"));
+    bool ended = false;
+    finalisation.acceptWithoutWorker(task, [&ended] { ended = true; });
+    ASSERT_TRUE(waitFor("the acceptance", [&] { return ended; }, 3min));
+    EXPECT_EQ(repo.head(u("main")), mainBefore);
+    EXPECT_EQ(readFile(repo.path() + u("/a.txt")), "someone else's work\n");
+    EXPECT_EQ(stored().state, TaskState::Review);
+    ASSERT_EQ(neighbours.notes.size(), 2u);
+    EXPECT_EQ(neighbours.notes.front().text, u("Живої сесії воркера нема — приймаю «Add the greeting» сам…"));
+}
+
 TEST(ReviewFinalisationRequest, NamesTheTargetToMergeIntoAndToSwitchTo)
 {
     EXPECT_EQ(ReviewFinalisation::finaliseRequest(u("develop")),
