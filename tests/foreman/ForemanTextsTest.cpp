@@ -11,9 +11,10 @@ TEST(ForemanTexts, TablesAreComplete)
     const QStringList keys = uiTextKeys(QStringLiteral("src/foreman"));
     ASSERT_GE(keys.size(), 6);
     for (const char* language : {"uk", "ru"})
-        // The foreman actions keep their texts in a table of their own.
-        EXPECT_EQ(untranslatedKeys(QStringLiteral(":/i18n/foreman_actions_%1.qm").arg(QString::fromLatin1(language)),
-                                   untranslatedKeys(QStringLiteral(":/i18n/foreman_%1.qm").arg(QString::fromLatin1(language)), keys)),
+        // The foreman actions and the foreman's turn keep their texts in tables of their own.
+        EXPECT_EQ(untranslatedKeys(QStringLiteral(":/i18n/foreman_turn_%1.qm").arg(QString::fromLatin1(language)),
+                                   untranslatedKeys(QStringLiteral(":/i18n/foreman_actions_%1.qm").arg(QString::fromLatin1(language)),
+                                                    untranslatedKeys(QStringLiteral(":/i18n/foreman_%1.qm").arg(QString::fromLatin1(language)), keys))),
                   QStringList())
             << language;
 }

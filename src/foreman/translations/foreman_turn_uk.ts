@@ -1,0 +1,15 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="uk_UA">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>Confirm?</source>
+        <translation>Підтвердити?</translation>
+    </message>
+    <message>
+        <source>Confirm — %@?</source>
+        <translation>Підтвердити — %@?</translation>
+    </message>
+</context>
+</TS>
