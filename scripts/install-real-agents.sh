@@ -3,7 +3,8 @@
 # application are tested with, into a cache folder of the project's own (about 710 MB), once
 # per machine; later runs find them there. Prints the folder on success.
 # Exit 0: installed; 77: npm is missing or the npm registry cannot be reached (one line
-# says so); 1: the install failed otherwise.
+# says so), or ORVANE_REAL_AGENTS_NO_INSTALL is set and they are not installed yet; 1: the
+# install failed otherwise.
 set -uo pipefail
 CLAUDE_CODE_VERSION=2.1.353
 CODEX_VERSION=0.177.3
@@ -21,6 +22,11 @@ if [ "$(installed_version @anthropic-ai/claude-code)" = "$CLAUDE_CODE_VERSION" ]
     [ -x "$dir/node_modules/.bin/claude" ] && [ -x "$dir/node_modules/.bin/codex" ]; then
     echo "$dir"
     exit 0
+fi
+# A caller with less time than an install takes only asks whether they are there.
+if [ -n "${ORVANE_REAL_AGENTS_NO_INSTALL:-}" ]; then
+    echo "real agents: not installed yet; this test is skipped" >&2
+    exit 77
 fi
 # npm comes with the project's packages (scripts/install-deps.sh).
 command -v npm >/dev/null 2>&1 || { echo "real agents: npm is not installed; the real-agent suite is skipped" >&2; exit 77; }

@@ -40,9 +40,11 @@ std::optional<QString> realAgents()
     QProcess install;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), qEnvironmentVariable("ORVANE_TEST_MACHINE_CACHE"));
+    // An install takes longer than this test may: the real-agent roads install them.
+    environment.insert(QStringLiteral("ORVANE_REAL_AGENTS_NO_INSTALL"), QStringLiteral("1"));
     install.setProcessEnvironment(environment);
     install.start(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/scripts/install-real-agents.sh"), {});
-    if (!install.waitForFinished(15 * 60 * 1000) || install.exitStatus() != QProcess::NormalExit
+    if (!install.waitForFinished(60 * 1000) || install.exitStatus() != QProcess::NormalExit
         || install.exitCode() != 0)
         return std::nullopt;
     return QString::fromUtf8(install.readAllStandardOutput()).trimmed();
@@ -52,7 +54,7 @@ TEST(RealForeman, TheRealClaudeCodeAnswersFromInsideTheFence)
 {
     const std::optional<QString> agents = realAgents();
     if (!agents)
-        GTEST_SKIP() << "the real Claude Code is not installed (the npm registry cannot be reached)";
+        GTEST_SKIP() << "the real Claude Code is not installed yet (the real-agent roads install it)";
 
     const QString service = makeTempDir(QStringLiteral("real-foreman-service"));
     QProcess model;
