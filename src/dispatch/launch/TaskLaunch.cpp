@@ -164,43 +164,43 @@ void TaskLaunch::launch(const BacklogTask& task, LaunchContinuing continuing, La
         if (completion)
             completion();
     };
-    // 1. A project.
+    // A project.
     if (!task.projectPath) {
         launchtexts::toast(m_model, ToastMessage::Kind::Error, uiText("Task has no project"));
         return refused();
     }
     const QString projectFolder = *task.projectPath;
     const QString folderName = launchgate::folderName(projectFolder);
-    // 2. The product is stamped before any later check can refuse.
+    // The product is stamped before any later check can refuse.
     if (announce == LaunchAnnounce::Yes && task.productID)
         m_model.products().markWorkedOn(*task.productID);
-    // 3. The folder.
+    // The folder.
     if (const FolderAccess access = probe(projectFolder); access != FolderAccess::Usable) {
         refuseWithBlocker(task, folderRefusal(task, folderName, access), false);
         return refused();
     }
-    // 4. Held by a blocker or an unfinished dependency.
+    // Held by a blocker or an unfinished dependency.
     if (m_model.backlog().isHeld(task)) {
         launchtexts::toast(m_model, ToastMessage::Kind::Info,
                            m_model.backlog().dependencyWaitText(task).value_or(uiText("Task is blocked")));
         return refused();
     }
-    // 5. One launch per folder.
+    // One launch per folder.
     const QString launchKey = CanonicalPaths::canonicalPath(projectFolder);
     if (m_state.isLaunching(launchKey)) {
         if (announce == LaunchAnnounce::Yes)
             tellWaiting(task, folderName);
         return refused();
     }
-    // 6. Readiness.
+    // Readiness.
     if (m_neighbours.heldForReadiness(task))
         return refused();
-    // 7. A read-only resource.
+    // A read-only resource.
     if (QString projectName; readOnlyResource(task, &projectName)) {
         refuseWithBlocker(task, readOnlyRefusal(task, projectName), true);
         return refused();
     }
-    // 8. A worker at work in the folder: the task stays next in line, unmarked.
+    // A worker at work in the folder: the task stays next in line, unmarked.
     const SupervisorSnapshot& snapshot = m_model.snapshot();
     if (const SupervisorInstance* live = launchgate::instanceOf(snapshot, projectFolder, false)) {
         if (announce == LaunchAnnounce::Yes) {
@@ -217,12 +217,12 @@ void TaskLaunch::launch(const BacklogTask& task, LaunchContinuing continuing, La
     handOff.launchKey = launchKey;
     handOff.continuing = continuing;
     handOff.completion = std::move(completion);
-    // 9. Strategy: an earlier run of the folder still open sends this one to a copy of its own.
+    // Strategy: an earlier run of the folder still open sends this one to a copy of its own.
     handOff.staleRun = launchgate::instanceOf(snapshot, projectFolder, true) != nullptr;
     const QString language = m_neighbours.activeLanguageCode();
     handOff.strategy = RunStrategy::forLaunch(task, handOff.staleRun ? RunStrategy::Isolated::Yes : RunStrategy::Isolated::No,
                                               m_model.settings(), m_model.claudeModels(), language);
-    // 10. The mission. (A fresh start forgets the task's evidence and report path only once
+    // The mission. (A fresh start forgets the task's evidence and report path only once
     // the engine has started it, so a refused start keeps what the run in review showed.)
     const MissionPrompt::Inputs inputs{
         m_options.attachmentsFolder.isEmpty() ? Persistence::attachmentsFolder() : m_options.attachmentsFolder,
@@ -230,24 +230,24 @@ void TaskLaunch::launch(const BacklogTask& task, LaunchContinuing continuing, La
         launchgate::engineFolder(m_model)};
     handOff.missionPrompt = MissionPrompt::compose(
         task, continuing == LaunchContinuing::Yes ? MissionPrompt::Continuing::Yes : MissionPrompt::Continuing::No, inputs);
-    // 11, 12. Run specification, and the task as stored before it is marked.
+    // The run's settings, and the task as stored before it is marked.
     handOff.runSpec = RunSpec::make(task);
     handOff.storedTask = m_model.backlog().task(task.id).value_or(task);
-    // 13-16. Marked, the dirty-tree wait ended and its answer taken, a new dispatch id.
+    // Marked, the dirty-tree wait ended and its answer taken, a new dispatch id.
     m_model.backlog().markDispatched(task.id, continuing == LaunchContinuing::Yes ? BacklogStore::Continuing::Yes
                                                                                  : BacklogStore::Continuing::No);
     m_neighbours.releaseDirtyHold(task.id);
     handOff.dirtyChoice = m_neighbours.takeDirtyAnswer(task.id);
     handOff.dispatchID = QUuid::createUuid().toString(QUuid::WithoutBraces);
     m_model.backlog().setDispatchID(task.id, handOff.dispatchID);
-    // 17. Trace.
+    // Trace.
     launchtexts::trace(continuing == LaunchContinuing::Yes ? QStringLiteral("dispatch-continue") : QStringLiteral("dispatch"),
                        task, handOff.dispatchID, folderName,
                        QStringLiteral("isolated=") + (handOff.strategy.isolated ? QStringLiteral("true") : QStringLiteral("false"))
                            + QStringLiteral(" branch=")
                            + (task.requestedBranch ? *task.requestedBranch : QStringLiteral("—")),
                        MissionPrompt::reportKey(task));
-    // 18. Hand-off: the folder is held until the run has ended.
+    // Hand-off: the folder is held until the run has ended.
     m_busy.enter();
     m_state.begin(launchKey);
     QTimer::singleShot(0, this, [this, handOff = std::move(handOff)]() mutable { LaunchRun::start(*this, std::move(handOff)); });

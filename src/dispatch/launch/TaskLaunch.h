@@ -40,7 +40,7 @@ struct LaunchOptions {
 // order (a project, the product stamped, the folder, held, already launching, readiness, a
 // read-only resource, a busy folder); the first that refuses tells the director and ends
 // the launch. Otherwise it marks the task, builds the strategy, mission and run
-// specification, holds the project folder and hands the run over: the work folder (the
+// settings, holds the project folder and hands the run over: the work folder (the
 // project, the task's copy or a new one), the engine session in the way cleared, the
 // dispatch by script or queue, and one outcome told in the dispatch log, the trace, the
 // event list, a toast and, on failure, the conversation. Main thread only.

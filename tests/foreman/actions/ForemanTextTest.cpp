@@ -95,8 +95,8 @@ TEST(ForemanText, OnlyStoredImagesAndFilesGiveFileNames)
     const std::vector<Attachment> attachments{
         attachment(AttachmentKind::Image, u("shot.png")), attachment(AttachmentKind::File, u("sub/notes.txt")),
         attachment(AttachmentKind::Audio, u("voice.m4a")), attachment(AttachmentKind::Link, std::nullopt),
-        attachment(AttachmentKind::File, u("spec.pdf")),   attachment(AttachmentKind::File, std::nullopt)};
-    EXPECT_EQ(ForemanText::attachmentFileNames(attachments), (QStringList{u("shot.png"), u("spec.pdf")}));
+        attachment(AttachmentKind::File, u("brief.pdf")),   attachment(AttachmentKind::File, std::nullopt)};
+    EXPECT_EQ(ForemanText::attachmentFileNames(attachments), (QStringList{u("shot.png"), u("brief.pdf")}));
 }
 
 TEST(ForemanText, TheForemanIsAddressedInTheFirstTwelveCharacters)
