@@ -10,7 +10,7 @@
 #include "dispatch/launch/LaunchState.h"
 #include "dispatch/launch/LaunchTexts.h"
 #include "dispatch/launch/MissionPrompt.h"
-#include "dispatch/launch/SecretRedaction.h"
+#include "base/SecretRedaction.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/SnapshotReader.h"
 #include "engine/client/SupervisorClient.h"

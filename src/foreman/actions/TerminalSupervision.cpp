@@ -3,7 +3,7 @@
 #include "base/FilePaths.h"
 #include "base/UserCharacters.h"
 #include "core/AppModel.h"
-#include "dispatch/launch/SecretRedaction.h"
+#include "base/SecretRedaction.h"
 #include "engine/client/OneShotAgents.h"
 #include "engine/client/SupervisorClient.h"
 #include "engine/client/WorkerSessions.h"

@@ -1,7 +1,7 @@
 #include "foreman/routing/ForemanRouter.h"
 
 #include "base/FilePaths.h"
-#include "foreman/ForemanRedaction.h"
+#include "base/SecretRedaction.h"
 
 #include <QStringList>
 
@@ -170,9 +170,9 @@ QString ForemanRouter::recentReplies(const RoutingFacts& facts, int limit)
     QStringList lines;
     for (const RoutingFacts::Reply& reply : facts.product->entries) {
         if (reply.kind == Kind::User)
-            lines << routertext::u("Користувач: ") + ForemanRedaction::redact(reply.text);
+            lines << routertext::u("Користувач: ") + SecretRedaction::redact(reply.text);
         else if (reply.kind == Kind::Foreman || reply.kind == Kind::Codex)
-            lines << routertext::u("Бригадир: ") + ForemanRedaction::redact(reply.text);
+            lines << routertext::u("Бригадир: ") + SecretRedaction::redact(reply.text);
     }
     if (lines.isEmpty())
         return empty;
@@ -185,7 +185,7 @@ QString ForemanRouter::prompt(const QString& message, const RoutingFacts& facts)
     return instructions() + stateBlock(facts) + u("\n\n=== ПАМʼЯТЬ ПРО ПРОДУКТ (реальна, довготривала) ===\n")
            + productMemory(facts) + u("\n\n=== ОСТАННІ РЕПЛІКИ ЦЬОГО ПРОДУКТУ (найновіші внизу) ===\n")
            + recentReplies(facts, kRecentReplies) + u("\n\n=== НОВЕ ПОВІДОМЛЕННЯ ДИРЕКТОРА ===\n")
-           + ForemanRedaction::redact(message);
+           + SecretRedaction::redact(message);
 }
 
 } // namespace orvane

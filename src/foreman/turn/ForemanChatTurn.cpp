@@ -1,8 +1,8 @@
 #include "foreman/turn/ForemanChatTurn.h"
 
 #include "base/FilePaths.h"
+#include "base/SecretRedaction.h"
 #include "core/AppModel.h"
-#include "foreman/ForemanRedaction.h"
 #include "foreman/pool/ForemanPool.h"
 #include "foreman/session/ForemanSession.h"
 #include "model/common/UiText.h"
@@ -119,7 +119,7 @@ QString ForemanChatTurn::foremanPrompt(const QString& text, const Product& produ
         lines << QString();
     }
     lines << u("<стан зміни>") << m_neighbours.stateSummary() << u("</стан зміни>") << QString()
-          << ForemanRedaction::redact(text);
+          << SecretRedaction::redact(text);
     return lines.join(u'\n');
 }
 

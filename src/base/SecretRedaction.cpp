@@ -1,10 +1,10 @@
-#include "dispatch/launch/SecretRedaction.h"
+#include "base/SecretRedaction.h"
 
 #include <QRegularExpression>
 
 namespace orvane {
 
-namespace launchredaction {
+namespace secretredaction {
 
 struct Rules {
     QRegularExpression webUser;
@@ -25,7 +25,8 @@ const Rules& rules()
                          QRegularExpression(QStringLiteral(R"(([A-Za-z][A-Za-z0-9+.-]*://[^\s/?#@:]*):[^\s/?#@]+@)")),
                          QRegularExpression(QStringLiteral(R"((password|passwd|secret|token|api[_-]?key|authorization|bearer|[A-Z_]*AUTH)(["']?)\s*[:=]\s*(?:"[^"\n]*"|'[^'\n]*'|\S+))"),
                                             QRegularExpression::CaseInsensitiveOption),
-                         QRegularExpression(QStringLiteral(R"(\$2[aby]\$[./A-Za-z0-9]{20,})")),
+                         // A real hash carries its cost between dollar signs ("$2b$12$..."), so that part is optional.
+                         QRegularExpression(QStringLiteral(R"(\$2[aby]\$(?:\d{2}\$)?[./A-Za-z0-9]{20,})")),
                          QRegularExpression(QStringLiteral(R"(\b[A-Za-z0-9+/_-]{32,}\b)")),
                          // A whole key block, whose last line is often too short for a token.
                          QRegularExpression(QStringLiteral(R"(-----BEGIN [A-Z0-9 ]*PRIVATE KEY-----[\s\S]*?(?:-----END [A-Z0-9 ]*PRIVATE KEY-----|$))")),
@@ -34,11 +35,11 @@ const Rules& rules()
     return r;
 }
 
-} // namespace launchredaction
+} // namespace secretredaction
 
 QString SecretRedaction::redactForLog(const QString& text)
 {
-    const launchredaction::Rules& r = launchredaction::rules();
+    const secretredaction::Rules& r = secretredaction::rules();
     QString out = text;
     out.replace(r.webUser, QStringLiteral("\\1«сховано»@"));
     out.replace(r.password, QStringLiteral("\\1:«сховано»@"));
@@ -51,7 +52,7 @@ QString SecretRedaction::redactForLog(const QString& text)
 
 QString SecretRedaction::redact(const QString& text)
 {
-    const launchredaction::Rules& r = launchredaction::rules();
+    const secretredaction::Rules& r = secretredaction::rules();
     QString out = redactForLog(text);
     out.replace(r.bcrypt, QStringLiteral("«bcrypt-сховано»"));
     out.replace(r.longToken, QStringLiteral("«сховано»"));
