@@ -11,7 +11,6 @@
 #include "core/services/ForemanSessions.h"
 #include "core/services/MobileLink.h"
 #include "core/services/PowerKeeper.h"
-#include "core/services/PreflightRunner.h"
 #include "core/services/ProductIcons.h"
 #include "core/services/ShareCenter.h"
 #include "core/services/WeekCollector.h"

@@ -111,7 +111,6 @@ public:
     [[nodiscard]] PowerKeeper& power() const { return *m_parts.power; }
     [[nodiscard]] ForemanSessions& foremanSessions() const { return *m_parts.foremanSessions; }
     [[nodiscard]] AutomationStore& automations() const { return *m_parts.automations; }
-    [[nodiscard]] PreflightRunner& readiness() const { return *m_parts.readiness; }
     [[nodiscard]] AppSettingsStore& settingsStore() const { return *m_parts.settingsStore; }
     [[nodiscard]] SupervisorClient& client() const { return *m_parts.client; }
 

@@ -17,7 +17,6 @@ class ExplanationStore;
 class ForemanSessions;
 class MobileLink;
 class PowerKeeper;
-class PreflightRunner;
 class ProductIcons;
 class ProductsStore;
 class ProjectsStore;
@@ -52,7 +51,6 @@ struct AppModelParts {
     std::unique_ptr<PowerKeeper> power;
     std::unique_ptr<ForemanSessions> foremanSessions;
     std::unique_ptr<AutomationStore> automations;
-    std::unique_ptr<PreflightRunner> readiness;
     std::unique_ptr<AppSettingsStore> settingsStore;
     std::unique_ptr<SupervisorClient> client;
 };

@@ -8,7 +8,6 @@
 #include "core/services/ForemanSessions.h"
 #include "core/services/MobileLink.h"
 #include "core/services/PowerKeeper.h"
-#include "core/services/PreflightRunner.h"
 #include "core/services/ProductIcons.h"
 #include "core/services/ShareCenter.h"
 #include "engine/client/SupervisorClient.h"
@@ -98,7 +97,6 @@ AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSett
     parts.power = std::make_unique<PowerKeeper>();
     parts.foremanSessions = std::make_unique<ForemanSessions>(at("foreman-sessions.json"));
     parts.automations = std::make_unique<AutomationStore>(stateFolder, AutomationStore::Options{nullptr, clock});
-    parts.readiness = std::make_unique<PreflightRunner>(PreflightRunner::loadMemory());
     parts.settingsStore = std::make_unique<AppSettingsStore>(installedEngineRoot);
     parts.client = std::make_unique<SupervisorClient>(SupervisorPaths{engineStateDir});
     return parts;
