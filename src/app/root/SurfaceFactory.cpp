@@ -77,48 +77,47 @@ QString SurfaceFactory::screenName(DetailScreen screen)
     return {};
 }
 
-void SurfaceFactory::setScreen(DetailScreen screen, ScreenMaker maker)
+namespace {
+
+// A maker registered, or taken away when empty.
+template <typename Map, typename Key, typename Maker>
+void putMaker(Map& makers, Key key, Maker maker)
 {
     if (maker)
-        m_screens.insert(screen, std::move(maker));
+        makers.insert(key, std::move(maker));
     else
-        m_screens.remove(screen);
+        makers.remove(key);
+}
+
+} // namespace
+
+void SurfaceFactory::setScreen(DetailScreen screen, ScreenMaker maker)
+{
+    putMaker(m_screens, screen, std::move(maker));
     emit makersChanged();
 }
 
 void SurfaceFactory::setSheet(Sheet sheet, SheetMaker maker)
 {
-    if (maker)
-        m_sheets.insert(sheet, std::move(maker));
-    else
-        m_sheets.remove(sheet);
+    putMaker(m_sheets, sheet, std::move(maker));
     emit makersChanged();
 }
 
 void SurfaceFactory::setOverlay(Overlay overlay, PieceMaker maker)
 {
-    if (maker)
-        m_overlays.insert(overlay, std::move(maker));
-    else
-        m_overlays.remove(overlay);
+    putMaker(m_overlays, overlay, std::move(maker));
     emit makersChanged();
 }
 
 void SurfaceFactory::setPiece(Piece piece, PieceMaker maker)
 {
-    if (maker)
-        m_pieces.insert(piece, std::move(maker));
-    else
-        m_pieces.remove(piece);
+    putMaker(m_pieces, piece, std::move(maker));
     emit makersChanged();
 }
 
 void SurfaceFactory::setWindow(Window window, WindowMaker maker)
 {
-    if (maker)
-        m_windows.insert(window, std::move(maker));
-    else
-        m_windows.remove(window);
+    putMaker(m_windows, window, std::move(maker));
     emit makersChanged();
 }
 
