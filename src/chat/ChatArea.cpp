@@ -1,4 +1,5 @@
 #include "chat/ChatArea.h"
+#include "chat/notes/ProposalPort.h"
 
 #include "agents/ClaudeCodeConfig.h"
 #include "chat/ChatState.h"
@@ -42,17 +43,25 @@ using AreaRefresh = std::function<void(std::function<void()>)>;
 // the chat's folders; the rest keep their defaults.
 class ChatAreaSendingNeighbours final : public ChatSendingNeighbours {
 public:
-    explicit ChatAreaSendingNeighbours(QPointer<ChatFolders> folders)
+    ChatAreaSendingNeighbours(QPointer<ChatFolders> folders, ProposalPort* const& proposals)
         : m_folders(std::move(folders))
+        , m_proposals(proposals)
     {
     }
     std::optional<QString> folderMoveHandoff(const QUuid& chatID, const QUuid& messageID) override
     {
         return m_folders ? m_folders->folderMoveHandoff(chatID, messageID) : std::nullopt;
     }
+    void withdrawPendingProposals(const QUuid& chatID, const QUuid& productID) override
+    {
+        if (m_proposals)
+            m_proposals->withdrawPendingProposals(chatID, productID);
+    }
 
 private:
     QPointer<ChatFolders> m_folders;
+    // The area's own pointer: the foreman side hands its port in after the area is made.
+    ProposalPort* const& m_proposals;
 };
 
 // A Claude delivery's neighbours: the handoff it carried is settled by the chat's folders,
@@ -329,7 +338,7 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRu
         });
     m_routes = routes.get();
     m_sending = &ChatSending::attach(model, holds, state, std::move(routes),
-                                     std::make_unique<ChatAreaSendingNeighbours>(QPointer<ChatFolders>(m_folders.get())));
+                                     std::make_unique<ChatAreaSendingNeighbours>(QPointer<ChatFolders>(m_folders.get()), m_proposals));
     // After the sending door, to which a refused turn goes for Claude to answer.
     m_codex = std::make_unique<CodexChatTurns>(model, state, *m_runners, QPointer<ChatFolders>(m_folders.get()),
                                                *m_sending);

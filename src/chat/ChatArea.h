@@ -29,6 +29,7 @@ class EngineTurnRoutes;
 class FolderWatchers;
 class ForemanNotes;
 class HeldResend;
+class ProposalPort;
 class StartGateNeighbours;
 class StartGates;
 class ToolServerAnswers;
@@ -91,10 +92,16 @@ public:
     using TaskLaunch = std::function<void(const BacklogTask&)>;
     void setTaskLaunch(TaskLaunch launch) { *m_taskLaunch = std::move(launch); }
 
+    // The foreman's proposals, handed in by the foreman side (null takes them away): until
+    // then no entry offers confirmation buttons.
+    void setProposals(ProposalPort* port) { m_proposals = port; }
+    [[nodiscard]] ProposalPort* proposals() const { return m_proposals; }
+
 private:
     ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRunners> runners);
 
     QPointer<ModelRun> m_run;
+    ProposalPort* m_proposals = nullptr;
     // Shared with the gates made below, which outlive any later hand-in.
     std::shared_ptr<TaskLaunch> m_taskLaunch = std::make_shared<TaskLaunch>();
     std::unique_ptr<ChatHolds> m_holds;

@@ -42,6 +42,35 @@ void openProduct(AppModel& model, const Product& product)
     ChatOpening::openProduct(model, product.id);
 }
 
+// The attachments a line names, imported into the attachments folder; only files beside the
+// inbox, so a line cannot carry other files to an agent.
+std::vector<Attachment> importedAttachments(TestDrive& drive, const QJsonObject& action, const QString& name)
+{
+    const QStringList paths = drive::texts(action, "attach").value_or(QStringList());
+    std::vector<Attachment> attachments;
+    for (const QString& path : paths) {
+        const auto inside = DrivePaths::inside(path, drive.folder());
+        if (!inside)
+            continue;
+        if (auto attachment = CaptureStore::importAttachment(*inside))
+            attachments.push_back(std::move(*attachment));
+    }
+    const qsizetype imported = static_cast<qsizetype>(attachments.size());
+    if (imported < paths.size())
+        drive.reply(name + QStringLiteral(": ") + QString::number(paths.size() - imported)
+                    + QStringLiteral(" attachment(s) could not be imported"));
+    return attachments;
+}
+
+QString saidLine(const Product& product, const QString& text, qsizetype imported)
+{
+    QString answer = QStringLiteral("said to ") + product.name;
+    if (imported > 0)
+        answer += QStringLiteral(" (+") + QString::number(imported) + QStringLiteral(" вкладень)");
+    return answer + QStringLiteral(": ") + UserCharacters::head(text, 90);
+}
+
+// The director's message to the product's foreman.
 void say(TestDrive& drive, AppModel& model, const QJsonObject& action, const std::optional<QString>& productText)
 {
     const std::optional<Product> product = drive.findProduct(productText);
@@ -52,35 +81,55 @@ void say(TestDrive& drive, AppModel& model, const QJsonObject& action, const std
         drive.reply(QStringLiteral("say: needs product + text"));
         return;
     }
-    const QStringList paths = drive::texts(action, "attach").value_or(QStringList());
-    std::vector<Attachment> attachments;
-    for (const QString& path : paths) {
-        // Only files beside the inbox: a line must not carry other files to an agent.
-        const auto inside = DrivePaths::inside(path, drive.folder());
-        if (!inside)
-            continue;
-        if (auto attachment = CaptureStore::importAttachment(*inside))
-            attachments.push_back(std::move(*attachment));
-    }
-    const qsizetype imported = static_cast<qsizetype>(attachments.size());
-    if (imported < paths.size())
-        drive.reply(QStringLiteral("say: ") + QString::number(paths.size() - imported)
-                    + QStringLiteral(" attachment(s) could not be imported"));
+    const std::vector<Attachment> attachments = importedAttachments(drive, action, QStringLiteral("say"));
     openProduct(model, *product);
-    // The product's own chat takes the message as its composer would, until a foreman
-    // stands between the director and the agents.
+    DriveNeighbours* shell = drive.neighbours();
+    if (!shell || !shell->sendToForeman(*text, product->id, attachments)) {
+        drive.reply(QStringLiteral("say: no foreman runs here"));
+        return;
+    }
+    drive.reply(saidLine(*product, *text, static_cast<qsizetype>(attachments.size())));
+}
+
+// The text typed into the product chat's composer and sent, straight to the chat's agent.
+void compose(TestDrive& drive, AppModel& model, const QJsonObject& action, const std::optional<QString>& productText)
+{
+    const std::optional<Product> product = drive.findProduct(productText);
+    if (!product)
+        return;
+    const std::optional<QString> text = drive::text(action, "text");
+    if (!text || text->isEmpty()) {
+        drive.reply(QStringLiteral("compose: needs product + text"));
+        return;
+    }
+    const std::vector<Attachment> attachments = importedAttachments(drive, action, QStringLiteral("compose"));
+    openProduct(model, *product);
     ChatArea* chats = drive.chats();
     ChatSending* sending = chats ? &chats->sending() : nullptr;
     if (!sending) {
-        drive.reply(QStringLiteral("say: the chats are not running"));
+        drive.reply(QStringLiteral("compose: the chats are not running"));
         return;
     }
     const Chat chat = model.conversations().currentChat(product->id);
     (void)sending->sendToChat(*text, attachments, product->id, chat.id, QUuid::createUuid(), ChatSending::WorkedOn::Mark);
-    QString answer = QStringLiteral("said to ") + product->name;
-    if (imported > 0)
-        answer += QStringLiteral(" (+") + QString::number(imported) + QStringLiteral(" вкладень)");
-    drive.reply(answer + QStringLiteral(": ") + UserCharacters::head(*text, 90));
+    drive.reply(saidLine(*product, *text, static_cast<qsizetype>(attachments.size())));
+}
+
+// Confirms or declines the product's waiting proposal.
+void answerProposal(TestDrive& drive, const QString& name, const std::optional<QString>& productText)
+{
+    const std::optional<Product> product = drive.findProduct(productText);
+    if (!product)
+        return;
+    const bool confirm = name == QStringLiteral("confirm");
+    DriveNeighbours* shell = drive.neighbours();
+    const std::optional<QString> label = shell ? shell->answerProposal(product->id, confirm) : std::nullopt;
+    if (!label) {
+        drive.reply(name + QStringLiteral(": nothing pending in ") + product->name);
+        return;
+    }
+    drive.reply((confirm ? QStringLiteral("confirmed in ") : QStringLiteral("declined in ")) + product->name
+                + QStringLiteral(": ") + UserCharacters::head(*label, 90));
 }
 
 void route(TestDrive& drive, AppModel& model, const QJsonObject& action)
@@ -271,6 +320,10 @@ void DriveActions::perform(TestDrive& drive, AppModel& model, const QJsonObject&
         }
     } else if (name == QStringLiteral("say")) {
         say(drive, model, action, product);
+    } else if (name == QStringLiteral("confirm") || name == QStringLiteral("decline")) {
+        answerProposal(drive, name, product);
+    } else if (name == QStringLiteral("compose")) {
+        compose(drive, model, action, product);
     } else if (name == QStringLiteral("tap")) {
         tap(drive, model, action);
     } else if (name == QStringLiteral("route")) {

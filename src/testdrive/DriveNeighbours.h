@@ -1,8 +1,13 @@
 #pragma once
 
+#include "model/chat/Attachment.h"
+
 #include <QString>
+#include <QUuid>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace orvane {
 
@@ -34,6 +39,23 @@ public:
         (void)task;
         (void)answer;
         return false;
+    }
+    // Hands the director's message to the product's foreman. False, and nothing sent, when
+    // no foreman runs here.
+    virtual bool sendToForeman(const QString& text, const QUuid& productID, const std::vector<Attachment>& attachments)
+    {
+        (void)text;
+        (void)productID;
+        (void)attachments;
+        return false;
+    }
+    // Takes the product's waiting proposal off the waiting ones and, when `confirm`, carries
+    // it out; its label, or none when nothing waits (or no foreman runs here).
+    virtual std::optional<QString> answerProposal(const QUuid& productID, bool confirm)
+    {
+        (void)productID;
+        (void)confirm;
+        return std::nullopt;
     }
 };
 

@@ -87,7 +87,7 @@ done
 
 step "3. a last start: a message answered by the agent, then quit through the menu (Ctrl+Q)"
 start_app
-at="$(replies)"; send '{"do":"say","product":"Shop","text":"after the kills"}'
+at="$(replies)"; send '{"do":"compose","product":"Shop","text":"after the kills"}'
 wait_reply "$at" "said to Shop: after the kills"
 wait_dump "foreman: fake claude answer to: after the kills" 120
 at="$(replies)"; send '{"do":"probe","probe":"key","chars":"q","command":true}'

@@ -60,7 +60,7 @@ wait_pane() {
 }
 say() { # TEXT (a JSON string's body)
   local at
-  at="$(replies)"; send "{\"do\":\"say\",\"product\":\"Shop\",\"text\":\"$1\"}"; wait_reply "$at" "said to Shop: " >/dev/null
+  at="$(replies)"; send "{\"do\":\"compose\",\"product\":\"Shop\",\"text\":\"$1\"}"; wait_reply "$at" "said to Shop: " >/dev/null
 }
 # Presses the shown button of that object name and label once it shows, within the deadline.
 press() { # OBJECT LABEL SECONDS

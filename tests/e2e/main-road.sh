@@ -28,7 +28,7 @@ step "3. open the product, open a new chat with its menu command (Ctrl+N) and sa
 at="$(replies)"; send '{"do":"open","product":"Shop"}'; wait_reply "$at" "opened Shop"
 at="$(replies)"; send '{"do":"probe","probe":"key","chars":"n","command":true}'
 wait_reply "$at" "key: n 1048576 menu=true" >/dev/null
-at="$(replies)"; send '{"do":"say","product":"Shop","text":"Hello from the test drive"}'
+at="$(replies)"; send '{"do":"compose","product":"Shop","text":"Hello from the test drive"}'
 wait_reply "$at" "said to Shop: Hello from the test drive"
 wait_dump "director: Hello from the test drive" 30
 
@@ -39,13 +39,13 @@ wait_delivery "Hello from the test drive" delivered 30
 
 step "4. a second message while the agent is busy is queued, then delivered"
 : > "$FAKE_CLAUDE_HOLD"
-at="$(replies)"; send '{"do":"say","product":"Shop","text":"busy work"}'; wait_reply "$at" "said to Shop: busy work"
+at="$(replies)"; send '{"do":"compose","product":"Shop","text":"busy work"}'; wait_reply "$at" "said to Shop: busy work"
 deadline=$((SECONDS + 60))
 until worker_busy; do
   [ "$SECONDS" -lt "$deadline" ] || fail "the agent never became busy"
   sleep 0.3
 done
-at="$(replies)"; send '{"do":"say","product":"Shop","text":"third"}'; wait_reply "$at" "said to Shop: third"
+at="$(replies)"; send '{"do":"compose","product":"Shop","text":"third"}'; wait_reply "$at" "said to Shop: third"
 wait_delivery "third" queued 60
 rm -f "$FAKE_CLAUDE_HOLD"
 wait_dump "foreman: fake claude answer to: third" 90

@@ -94,7 +94,7 @@ picture "04-readiness"
 at="$(replies)"; send '{"do":"open","product":"Storefront"}'; wait_reply "$at" "opened Storefront" >/dev/null
 
 step "5. the product's chat answers a first message"
-at="$(replies)"; send '{"do":"say","product":"Storefront","text":"Hello from a newcomer"}'
+at="$(replies)"; send '{"do":"compose","product":"Storefront","text":"Hello from a newcomer"}'
 wait_reply "$at" "said to Storefront: Hello from a newcomer" >/dev/null
 wait_delivery "Hello from a newcomer" delivered 120
 deadline=$((SECONDS + 120))

@@ -8,7 +8,7 @@ namespace orvane::app {
 
 class WorkWiring;
 
-// The test drive's launch and accept, done through the application's own wiring; the shell
+// The test drive's launch, accept and foreman, done through the application's own wiring; the shell
 // around the model adds the rest. The wiring may already be gone when a line arrives.
 class WorkDriveNeighbours : public DriveNeighbours {
 public:
@@ -16,6 +16,8 @@ public:
 
     bool launchTask(const BacklogTask& task, std::function<void()> ended) override;
     bool acceptTask(const BacklogTask& task, std::function<void(const QString& sentence, bool accepted)> answer) override;
+    bool sendToForeman(const QString& text, const QUuid& productID, const std::vector<Attachment>& attachments) override;
+    std::optional<QString> answerProposal(const QUuid& productID, bool confirm) override;
 
 private:
     QPointer<WorkWiring> m_work;

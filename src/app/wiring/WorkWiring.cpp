@@ -1,5 +1,7 @@
 #include "app/wiring/WorkWiring.h"
 
+#include "app/wiring/ForemanWiring.h"
+
 #include "agents/ClaudeCodeConfig.h"
 #include "app/InterfaceLanguage.h"
 #include "app/root/SurfaceFactory.h"
@@ -225,6 +227,8 @@ WorkWiring::WorkWiring(AppModel& model, ModelRun& run, ChatArea* chats, Options 
     m_closing = std::make_unique<TaskClosing>(model, *m_reviewSide);
     const QString folder = m_options.foremanFolder.isEmpty() ? Persistence::stateFolder() : m_options.foremanFolder;
     m_foreman = std::make_unique<ForemanArea>(model, *m_foremanSide, folder, m_options.foremanPath);
+    m_turn = std::make_unique<ForemanWiring>(ForemanWiring::Parts{model, run, m_chats, *m_foreman, *m_launch,
+                                                                  *m_records, *m_acceptance});
     // The model's stop ends the foreman's sessions and processes with it.
     connect(&model.foremanSessions(), &ForemanSessions::stopRequested, m_foreman.get(), &ForemanArea::stopAll);
     LaunchSide* side = m_launchSide.get();
@@ -247,6 +251,7 @@ WorkWiring::~WorkWiring()
     if (m_chats)
         m_chats->setTaskLaunch({});
     // The foreman's processes end with it; the launch and review drop their pending answers.
+    m_turn.reset();
     m_foreman.reset();
     m_closing.reset();
     m_acceptance.reset();

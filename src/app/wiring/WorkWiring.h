@@ -26,6 +26,8 @@ struct BacklogTask;
 
 namespace orvane::app {
 
+class ForemanWiring;
+
 // The task launch, review and acceptance and the foreman area, owned by the running
 // application over one model, its run and its chats. Made once the run exists, destroyed
 // before it. Main thread only.
@@ -65,6 +67,8 @@ public:
     [[nodiscard]] TaskAcceptance& acceptance() const { return *m_acceptance; }
     [[nodiscard]] TaskClosing& closing() const { return *m_closing; }
     [[nodiscard]] ForemanArea& foreman() const { return *m_foreman; }
+    // The director's way to the foreman: its turn, actions and proposals.
+    [[nodiscard]] ForemanWiring& foremanTurn() const { return *m_turn; }
 
     // The text a launch is refused with while no readiness check is connected.
     [[nodiscard]] static QString uncheckedRefusal(const BacklogTask& task);
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<TaskAcceptance> m_acceptance;
     std::unique_ptr<TaskClosing> m_closing;
     std::unique_ptr<ForemanArea> m_foreman;
+    std::unique_ptr<ForemanWiring> m_turn;
 };
 
 } // namespace orvane::app

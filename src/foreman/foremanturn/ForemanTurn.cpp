@@ -84,6 +84,13 @@ std::optional<ForemanProposal> ForemanTurn::pendingProposal(const QUuid& product
     return *it;
 }
 
+std::optional<ForemanProposal> ForemanTurn::takePendingProposal(const QUuid& productID)
+{
+    std::optional<ForemanProposal> pending = pendingProposal(productID);
+    removePending(productID);
+    return pending;
+}
+
 void ForemanTurn::post(const QUuid& productID, const QString& text) const
 {
     m_neighbours.postForemanMessage(productID, text);

@@ -69,6 +69,9 @@ public:
 
     [[nodiscard]] const QHash<QUuid, ForemanProposal>& pendingProposals() const { return m_pending; }
     [[nodiscard]] std::optional<ForemanProposal> pendingProposal(const QUuid& productID) const;
+    // The product's waiting proposal, taken off the waiting ones (a button or the drive
+    // answered it); none when nothing waits.
+    std::optional<ForemanProposal> takePendingProposal(const QUuid& productID);
     [[nodiscard]] RequestModifiers modifiers(const QUuid& productID) const { return m_modifiers.value(productID); }
     [[nodiscard]] const ForemanRounds& rounds() const { return m_rounds; }
     [[nodiscard]] std::optional<QUuid> conversationTarget() const { return m_conversationTarget; }

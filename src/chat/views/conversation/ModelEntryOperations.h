@@ -10,6 +10,7 @@
 #include "chat/gates/KeyApproval.h"
 #include "chat/gates/StartGates.h"
 #include "chat/notes/ForemanNotes.h"
+#include "chat/notes/ProposalPort.h"
 #include "chat/questions/WorkerQuestions.h"
 #include "chat/resend/ChatResend.h"
 #include "chat/sending/ChatSending.h"
@@ -174,9 +175,21 @@ public:
         if (m_desktop.installPackages)
             m_desktop.installPackages(packages);
     }
-    std::optional<QUuid> waitingProposal(const ConversationEntry&) const override { return std::nullopt; }
-    void removePendingProposal(const QUuid&) override {}
-    void performForemanProposal(const QUuid&) override {}
+    std::optional<QUuid> waitingProposal(const ConversationEntry& entry) const override
+    {
+        ProposalPort* port = m_chats ? m_chats->proposals() : nullptr;
+        return port ? port->waitingProposal(entry) : std::nullopt;
+    }
+    void removePendingProposal(const QUuid& productID) override
+    {
+        if (ProposalPort* port = m_chats ? m_chats->proposals() : nullptr)
+            port->removePendingProposal(productID);
+    }
+    void performForemanProposal(const QUuid& proposalID) override
+    {
+        if (ProposalPort* port = m_chats ? m_chats->proposals() : nullptr)
+            port->performForemanProposal(proposalID);
+    }
     void postForemanMessage(const QString& text, const QUuid& productID) override
     {
         if (m_chats)

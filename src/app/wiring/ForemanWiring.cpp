@@ -1,0 +1,374 @@
+#include "app/wiring/ForemanWiring.h"
+
+#include "agents/advice/ProjectQuestion.h"
+#include "base/FilePaths.h"
+#include "chat/ChatArea.h"
+#include "chat/notes/ForemanNotes.h"
+#include "chat/notes/ProposalPort.h"
+#include "chat/questions/WorkerQuestions.h"
+#include "core/AppModel.h"
+#include "core/EngineInstanceViews.h"
+#include "core/ModelRun.h"
+#include "core/QueueControl.h"
+#include "dispatch/launch/TaskLaunch.h"
+#include "dispatch/ready/ReadyDispatch.h"
+#include "engine/client/OneShotAgents.h"
+#include "engine/client/SupervisorClient.h"
+#include "foreman/ForemanArea.h"
+#include "foreman/actions/ActionNeighbours.h"
+#include "foreman/actions/ForemanActions.h"
+#include "foreman/actions/ProposalExecution.h"
+#include "foreman/actions/TaskEvents.h"
+#include "foreman/actions/TerminalSupervision.h"
+#include "foreman/actions/WorkerRelay.h"
+#include "foreman/foremanturn/DraftedTaskProposal.h"
+#include "foreman/foremanturn/ForemanTurn.h"
+#include "foreman/foremanturn/TurnNeighbours.h"
+#include "foreman/turn/ForemanChatTurn.h"
+#include "model/common/Log.h"
+#include "model/product/ProjectPlacement.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/CanonicalPaths.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/Persistence.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+#include "products/ProductLookups.h"
+#include "workcopies/UrgentWork.h"
+
+namespace orvane::app {
+
+namespace foremanwiring {
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The first six live workers the foreman looks at in one watch.
+constexpr size_t kWatchedAtOnce = 6;
+constexpr std::chrono::seconds kLookIdle{150};
+constexpr std::chrono::seconds kLookLimit{2400};
+
+} // namespace foremanwiring
+
+using foremanwiring::u8;
+
+// Everything the turn, the actions, the ready dispatch and the run queue ask of the
+// application, and the chats' view of the proposals. One object: they share the same few
+// answers (the product in question, the launch, the foreman notes).
+class ForemanWiring::Sides final : public ForemanTurnNeighbours,
+                                   public ActionNeighbours,
+                                   public ProposalPort,
+                                   public ReadyDispatchNeighbours,
+                                   public UrgentWorkNeighbours {
+public:
+    explicit Sides(ForemanWiring& wiring)
+        : m_w(wiring)
+        , m_model(wiring.m_parts.model)
+    {
+    }
+
+    // --- the foreman notes, for every side
+    void postForemanMessage(const QUuid& productID, const QString& text, const std::optional<QUuid>& proposalID) override
+    {
+        if (m_w.m_parts.chats)
+            m_w.m_parts.chats->foremanNotes().postForemanMessage(text, productID, proposalID);
+    }
+    void postForemanMessage(const std::optional<QUuid>& productID, const QString& text) override
+    {
+        // Without a product the note goes where the foreman speaks now.
+        const std::optional<QUuid> target = productID ? productID : m_w.m_turn->conversationTarget();
+        if (m_w.m_parts.chats)
+            m_w.m_parts.chats->foremanNotes().postForemanMessage(text, target);
+    }
+
+    // --- the turn
+    std::optional<SupervisorInstance> taskInstance(const BacklogTask& task) const override
+    {
+        const EngineInstanceViews views(m_model.snapshot(), m_model.backlog().tasks());
+        const SupervisorInstance* instance = views.taskInstance(task);
+        return instance ? std::optional<SupervisorInstance>(*instance) : std::nullopt;
+    }
+    void pendingDecisions(std::function<void(const std::vector<ForemanPendingDecision>&)> done) override
+    {
+        // The stopped runs' decisions are not gathered yet: nothing is listed, so no number
+        // can answer a run that was never shown.
+        done({});
+    }
+    bool waitsOnDecision(const BacklogTask&) const override { return false; }
+    QString routerPrompt(const QString& text, const QUuid& productID) const override
+    {
+        return m_w.m_parts.area.routingPrompt(text, productID);
+    }
+    void askClaude(const QString& prompt, std::chrono::seconds timeout,
+                   std::function<void(const std::optional<QString>&)> done) override
+    {
+        m_model.client().oneShot().askClaude(prompt, timeout, &m_w, std::move(done));
+    }
+    void readAttachments(const QStringList& names, const QString& message, std::chrono::seconds timeout,
+                         std::function<void(const std::optional<QString>&)> done) override
+    {
+        m_model.client().oneShot().readAttachments(names, Persistence::attachmentsFolder(), message, timeout, &m_w,
+                                                   std::move(done));
+    }
+    void performForemanProposal(const ForemanProposal& proposal) override { m_w.performForemanProposal(proposal); }
+    void relayToSession(const SupervisorInstance& instance, const QString& text, bool quiet, bool continueRun) override
+    {
+        const QString label = FilePaths::lastComponent(instance.projectPath);
+        if (!quiet)
+            postForemanMessage(std::nullopt, u8("Передаю у сесію «") + label + u8("»…"));
+        WorkerRelay::Request request;
+        request.projectPath = instance.projectPath;
+        request.branch = instance.branch;
+        request.runID = instance.runID;
+        request.message = text;
+        request.continueRun = continueRun;
+        request.label = label;
+        request.quiet = quiet;
+        request.forceConflictNotice = instance.runID.has_value();
+        m_w.m_actions->relay().relay(std::move(request));
+    }
+    void relayToTask(const BacklogTask& task, const QString& text) override
+    {
+        m_w.m_actions->relay().relayToTask(task, text);
+    }
+    void answerStoppedTask(const BacklogTask& task, const QString& answer) override
+    {
+        // Into its run while it lives, else the task starts again with the answer.
+        QPointer<ForemanWiring> self(&m_w);
+        const QUuid id = task.id;
+        m_w.m_actions->relay().relayToTask(task, answer, {}, [self, id](const RelayResult&) {
+            if (!self)
+                return;
+            if (const std::optional<BacklogTask> again = self->m_parts.model.backlog().task(id))
+                self->m_parts.launch.launch(*again, LaunchContinuing::No, LaunchAnnounce::Yes);
+        });
+    }
+    void revisePlan(const QString& sourceRequest, const std::vector<SubtaskDraft>&, const QString& clarification, qint64,
+                    const QUuid& productID) override
+    {
+        // A plan of several steps is not drafted here yet, so its clarification makes the
+        // request anew with the director's added words.
+        startTaskCreation(sourceRequest + QStringLiteral("\n\n") + clarification, std::nullopt, false, QString(), productID);
+    }
+    bool foremanLive() const override { return m_model.settings().foremanLive; }
+    bool claudeAvailable() const override { return m_w.m_parts.run.claudeAvailable(); }
+    void askForeman(const QString& text, const QUuid& productID, const std::optional<QUuid>& chatID,
+                    const QDateTime& at) override
+    {
+        if (const std::optional<Product> product = m_model.products().product(productID))
+            m_w.m_parts.area.chatTurn().askForeman(text, *product, chatID, at);
+    }
+    bool isForemanFolder(const Project& project, const QUuid& productID) const override
+    {
+        const std::optional<Product> product = m_model.products().product(productID);
+        return product && m_w.m_parts.area.chatTurn().isForemanFolder(project, *product);
+    }
+    std::optional<Project> resolvePlacement(const std::optional<QString>& target, const QUuid& productID,
+                                            bool includeReadOnly) const override
+    {
+        const std::optional<Product> product = m_model.products().product(productID);
+        const std::vector<Project> projects = m_model.projects().projects();
+        // An id that names no product has an empty scope: work is never placed at random.
+        const ProjectPlacement::Scope scope = ProjectPlacement::scope(product ? &*product : nullptr, projects);
+        return ProjectPlacement::resolve(target, scope, projects,
+                                         includeReadOnly ? ProjectPlacement::ReadOnlyPlaces::Allowed
+                                                         : ProjectPlacement::ReadOnlyPlaces::NotAllowed);
+    }
+    std::vector<Project> placementCandidates(const QUuid& productID) const override
+    {
+        return ProductLookups(m_model).placementCandidates(productID).value_or(std::vector<Project>{});
+    }
+    void startTaskCreation(const QString& text, const std::optional<QString>& target, bool visual, const QString& reply,
+                           const QUuid& productID) override
+    {
+        m_w.m_drafts->start(text, target, visual, reply, productID);
+    }
+    void lookAtProject(const QString& folder, const QString& text, const QUuid& productID) override
+    {
+        QPointer<ForemanWiring> self(&m_w);
+        ProjectQuestion().gitFacts(folder, 12, &m_w, [self, folder, text, productID](const std::optional<QString>& facts) {
+            if (!self)
+                return;
+            self->m_parts.model.client().oneShot().lookAtProject(
+                ProjectQuestion::prompt(text, facts), folder, foremanwiring::kLookIdle, foremanwiring::kLookLimit,
+                self.data(), [self, productID](const LookResult& outcome) {
+                    if (self)
+                        self->m_actions->taskEvents().postLookOutcome(outcome, productID);
+                });
+        });
+    }
+    void superviseLiveWorker(const std::optional<QString>& target, const QString& reply, const QUuid& productID) override
+    {
+        const bool named = target && !target->trimmed().isEmpty();
+        std::optional<Project> project;
+        if (named) {
+            project = resolvePlacement(target, productID, false);
+            if (!project) {
+                postForemanMessage(std::nullopt, u8("Не впізнав проєкт «") + *target + u8("» — уточни, за ким саме наглянути."));
+                return;
+            }
+        }
+        std::vector<SupervisorInstance> live;
+        const QString folder = project ? CanonicalPaths::canonicalPath(project->path) : QString();
+        for (const SupervisorInstance& instance : m_model.snapshot().instances) {
+            if (!instance.watchdogAlive)
+                continue;
+            if (project && CanonicalPaths::canonicalPath(instance.projectPath) != folder)
+                continue;
+            live.push_back(instance);
+        }
+        if (live.empty()) {
+            postForemanMessage(std::nullopt,
+                               named ? u8("Живого воркера для «") + *target + u8("» зараз нема — нема на що дивитись.")
+                                     : u8("Зараз жоден воркер не працює наживо — нема кого наглядати."));
+            return;
+        }
+        if (!reply.isEmpty())
+            postForemanMessage(std::nullopt, reply);
+        if (live.size() > foremanwiring::kWatchedAtOnce)
+            live.resize(foremanwiring::kWatchedAtOnce);
+        m_w.m_actions->supervision().supervise(std::move(live), productID, m_w.m_turn->rounds().count(productID));
+    }
+    qsizetype workingInstances() const override
+    {
+        qsizetype count = 0;
+        for (const SupervisorInstance& instance : m_model.snapshot().instances)
+            count += instance.watchdogAlive && !instance.doneResult ? 1 : 0;
+        return count;
+    }
+    std::vector<BacklogTask> tasksForProduct(const QUuid& productID) const override
+    {
+        return ProductLookups(m_model).tasksForProduct(productID);
+    }
+
+    // --- the actions
+    const ForemanRounds& rounds() const override { return m_w.m_turn->rounds(); }
+    std::optional<QUuid> productForTask(const BacklogTask& task) const override
+    {
+        return ProductLookups(m_model).productForTask(task);
+    }
+    void launch(const BacklogTask& task) override
+    {
+        m_w.m_parts.launch.launch(task, LaunchContinuing::No, LaunchAnnounce::Yes);
+    }
+    void startQueue() override { m_w.m_parts.run.queue().startQueue(); }
+    void stopAllWorkers() override { m_w.m_parts.run.queue().stopAllWorkers(); }
+    void dispatchReadyTasks() override { m_w.m_ready->dispatchReadyTasks(); }
+    void scheduleWork() override { m_w.m_urgent->runPasses(); }
+    void draftMission(const QString&, const std::optional<QString>&, const std::optional<QString>&,
+                      std::function<void(const std::optional<DraftedMission>&)> done) override
+    {
+        // No drafter yet: the task keeps the director's own words.
+        done(std::nullopt);
+    }
+    void refresh(std::function<void()> done) override
+    {
+        m_w.m_parts.run.refresh(Refresher::Full::No, std::move(done));
+    }
+
+    // --- the ready dispatch and the run queue
+    void launch(const BacklogTask& task, LaunchContinuing continuing, LaunchAnnounce announce) override
+    {
+        m_w.m_parts.launch.launch(task, continuing, announce);
+    }
+    void pauseTask(const BacklogTask& task) override
+    {
+        if (m_w.m_parts.chats)
+            m_w.m_parts.chats->workerQuestions().pauseTask(task);
+    }
+    void launch(const BacklogTask& task, Continuation continuation, AnnounceWait announce) override
+    {
+        m_w.m_parts.launch.launch(task,
+                                  continuation == Continuation::OfEarlierRun ? LaunchContinuing::Yes : LaunchContinuing::No,
+                                  announce == AnnounceWait::Yes ? LaunchAnnounce::Yes : LaunchAnnounce::No);
+    }
+
+    // --- the chats' view of the proposals
+    std::optional<QUuid> waitingProposal(const ConversationEntry& entry) const override
+    {
+        if (!entry.proposalID)
+            return std::nullopt;
+        const std::optional<ForemanProposal> pending = m_w.m_turn->pendingProposal(entry.productID);
+        if (!pending || pending->id != *entry.proposalID)
+            return std::nullopt;
+        if (!entry.chatID)
+            return pending->id;
+        // A message of the director after it ends the question, on screen as in the turn.
+        bool found = false;
+        for (const ConversationEntry& other : m_model.conversations().entriesInChat(*entry.chatID)) {
+            if (other.id == entry.id)
+                found = true;
+            else if (found && other.kind == ConversationEntry::Kind::User)
+                return std::nullopt;
+        }
+        return found ? std::optional<QUuid>(pending->id) : std::nullopt;
+    }
+    void removePendingProposal(const QUuid& productID) override
+    {
+        if (std::optional<ForemanProposal> taken = m_w.takePendingProposal(productID))
+            m_taken.insert(taken->id, std::move(*taken));
+    }
+    void performForemanProposal(const QUuid& proposalID) override
+    {
+        // The buttons take the proposal off the waiting ones before they carry it out.
+        const auto found = m_taken.constFind(proposalID);
+        if (found == m_taken.constEnd())
+            return;
+        const ForemanProposal proposal = *found;
+        m_taken.erase(found);
+        m_w.performForemanProposal(proposal);
+    }
+    void withdrawPendingProposals(const QUuid& chatID, const QUuid& productID) override
+    {
+        m_w.m_turn->withdrawPendingProposals(chatID, productID);
+    }
+
+private:
+    ForemanWiring& m_w;
+    AppModel& m_model;
+    QHash<QUuid, ForemanProposal> m_taken;
+};
+
+ForemanWiring::ForemanWiring(Parts parts, QObject* parent)
+    : QObject(parent)
+    , m_parts(std::move(parts))
+    , m_sides(std::make_unique<Sides>(*this))
+{
+    m_actions = std::make_unique<ForemanActions>(m_parts.model, *m_sides, m_parts.records, m_parts.acceptance);
+    m_turn = std::make_unique<ForemanTurn>(m_parts.model, m_parts.area.brain(), *m_sides);
+    m_drafts = std::make_unique<DraftedTaskProposal>(m_parts.model, *m_turn, *m_sides);
+    m_ready = std::make_unique<ReadyDispatch>(m_parts.model, *m_sides);
+    m_urgent = std::make_unique<UrgentWork>(m_parts.model, *m_sides);
+    if (m_parts.chats)
+        m_parts.chats->setProposals(m_sides.get());
+}
+
+ForemanWiring::~ForemanWiring()
+{
+    if (m_parts.chats && m_parts.chats->proposals() == m_sides.get())
+        m_parts.chats->setProposals(nullptr);
+    m_urgent.reset();
+    m_ready.reset();
+    m_drafts.reset();
+    m_turn.reset();
+    m_actions.reset();
+}
+
+void ForemanWiring::sendToForeman(const QString& text, const QUuid& productID, const std::vector<Attachment>& attachments)
+{
+    m_turn->sendToForeman(text, productID, attachments);
+}
+
+std::optional<ForemanProposal> ForemanWiring::takePendingProposal(const QUuid& productID)
+{
+    return m_turn->takePendingProposal(productID);
+}
+
+void ForemanWiring::performForemanProposal(const ForemanProposal& proposal)
+{
+    m_actions->execution().performForemanProposal(proposal);
+}
+
+} // namespace orvane::app

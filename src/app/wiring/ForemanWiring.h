@@ -1,0 +1,74 @@
+#pragma once
+
+#include "foreman/proposals/ForemanProposal.h"
+#include "model/chat/Attachment.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace orvane {
+class AppModel;
+class ChatArea;
+class DraftedTaskProposal;
+class ForemanActions;
+class ForemanArea;
+class ForemanTurn;
+class ModelRun;
+class ReadyDispatch;
+class ReviewRecords;
+class TaskAcceptance;
+class TaskLaunch;
+class UrgentWork;
+} // namespace orvane
+
+namespace orvane::app {
+
+// The director's way to the foreman: the turn that answers each message, the actions it
+// carries out and the proposals it waits on, over the application's launch, review and
+// chats. Made by the work wiring, gone before it. Main thread only.
+class ForemanWiring final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Parts {
+        AppModel& model;
+        ModelRun& run;
+        QPointer<ChatArea> chats;
+        ForemanArea& area;
+        TaskLaunch& launch;
+        ReviewRecords& records;
+        TaskAcceptance& acceptance;
+    };
+
+    explicit ForemanWiring(Parts parts, QObject* parent = nullptr);
+    ~ForemanWiring() override;
+
+    // A director's message to the product's foreman.
+    void sendToForeman(const QString& text, const QUuid& productID, const std::vector<Attachment>& attachments = {});
+    // The product's waiting proposal, taken off the waiting ones; none when nothing waits.
+    std::optional<ForemanProposal> takePendingProposal(const QUuid& productID);
+    // Carries out a confirmed proposal (already taken off the waiting ones).
+    void performForemanProposal(const ForemanProposal& proposal);
+
+    [[nodiscard]] ForemanTurn& turn() const { return *m_turn; }
+    [[nodiscard]] ForemanActions& actions() const { return *m_actions; }
+
+private:
+    class Sides;
+
+    Parts m_parts;
+    std::unique_ptr<Sides> m_sides;
+    std::unique_ptr<ForemanActions> m_actions;
+    std::unique_ptr<ForemanTurn> m_turn;
+    std::unique_ptr<DraftedTaskProposal> m_drafts;
+    std::unique_ptr<ReadyDispatch> m_ready;
+    std::unique_ptr<UrgentWork> m_urgent;
+};
+
+} // namespace orvane::app

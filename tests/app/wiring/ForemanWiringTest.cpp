@@ -1,0 +1,280 @@
+// The director's way to the foreman through the application's wiring: a message is routed
+// by a one-shot Claude Code answer (the fake of tests/fixtures/bin), a new task is proposed
+// under an entry that offers its buttons, and the answer carries it out or lets it go.
+#include "app/wiring/ForemanWiring.h"
+#include "app/wiring/WorkDrive.h"
+#include "app/wiring/WorkWiring.h"
+
+#include "chat/ChatArea.h"
+#include "chat/notes/ProposalPort.h"
+#include "chat/sending/ChatSending.h"
+#include "core/AppModel.h"
+#include "core/CoreTestSupport.h"
+#include "engine/EngineTestSupport.h"
+#include "core/ModelRun.h"
+#include "foreman/foremanturn/DraftedTaskProposal.h"
+#include "foreman/foremanturn/ForemanTurn.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+#include "testdrive/TestDrive.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+using namespace std::chrono_literals;
+using app::WorkWiring;
+
+// A model with its run, chats and the work wiring; the foreman's one-shot answers come from
+// the file `printed` names, and no live foreman session runs.
+struct ForemanApp {
+    QString printed;
+    ScopedEnv printedEnv;
+    ModelFixture base;
+    AppModel& model;
+    std::unique_ptr<ModelRun> run;
+    ChatArea* chats = nullptr;
+    std::unique_ptr<WorkWiring> work;
+    int held = 0;
+
+    explicit ForemanApp(const QString& name)
+        : printed(makeTempDir(name + u(" printed")) + u("/answer"))
+        , printedEnv("FAKE_CLAUDE_PRINTED", printed)
+        , base(name)
+        , model(base.open())
+    {
+        AppSettings settings = model.settings();
+        settings.foremanLive = false;
+        model.setSettings(settings);
+        auto made = ChatArea::createRun(model);
+        run = std::move(made.run);
+        chats = made.chats;
+        WorkWiring::Options options;
+        options.foremanFolder = base.stateFolder;
+        options.foremanPath = fixturesBin() + u(":/usr/bin:/bin");
+        options.launch.settleWait = 0ms;
+        options.openInBrowser = [](const QUrl&) {};
+        work = std::make_unique<WorkWiring>(model, *run, chats, std::move(options));
+        // The readiness side holds every launch back here: what is launched is counted.
+        work->setReadinessHold([this](const BacklogTask&) {
+            ++held;
+            return true;
+        });
+    }
+    ~ForemanApp()
+    {
+        work.reset();
+        run.reset();
+    }
+    void routerSays(const QByteArray& answer) const { writeFile(printed, answer); }
+
+    [[nodiscard]] QList<ConversationEntry> foremanEntries(const QUuid& productID) const
+    {
+        QList<ConversationEntry> out;
+        for (const ConversationEntry& e : model.conversations().entriesOfProduct(productID))
+            if (e.kind == ConversationEntry::Kind::Foreman)
+                out << e;
+        return out;
+    }
+    [[nodiscard]] std::optional<ConversationEntry> proposalEntry(const QUuid& productID) const
+    {
+        for (const ConversationEntry& e : foremanEntries(productID))
+            if (e.proposalID)
+                return e;
+        return std::nullopt;
+    }
+};
+
+struct ForemanDrive {
+    class Shell final : public app::WorkDriveNeighbours {
+    public:
+        using WorkDriveNeighbours::WorkDriveNeighbours;
+        void showInspector(Inspector) override {}
+    };
+
+    QString inbox;
+    TestDrive* drive = nullptr;
+
+    explicit ForemanDrive(ForemanApp& app)
+        : inbox(QFileInfo(makeTempDir(u("foreman-drive"))).canonicalFilePath() + u("/inbox.jsonl"))
+    {
+        drive = new TestDrive(inbox, &app.model, std::make_unique<Shell>(app.work.get()));
+        drive->arm(app.model);
+    }
+    bool send(const QByteArray& line, const QString& expected)
+    {
+        QFile file(inbox);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return false;
+        file.write(line + '\n');
+        file.close();
+        return waitFor("the drive's reply", [&] { return replies().contains(expected); }, 2min);
+    }
+    [[nodiscard]] QString replies() const { return QString::fromUtf8(readFile(drive->replyPath())); }
+};
+
+class ForemanRoad : public ::testing::Test {
+protected:
+    ForemanRoad()
+        : app(u("foreman-road"))
+    {
+        shop = app.model.projects().addProject(makeTempDir(u("foreman shop")));
+        ProductResource resource;
+        resource.id = QUuid::createUuid();
+        resource.name = u("shop");
+        resource.projectID = shop.id;
+        product = app.model.products().createProduct(u("Storefront"), {resource}, QString());
+    }
+
+    ForemanApp app;
+    Project shop;
+    Product product;
+};
+
+constexpr const char* kCreateTask =
+    R"(Here is the intent: {"action":"create_task","target":"shop","reply":"Беру в роботу.","task_title":"Greeting"})";
+
+// A message the router reads as new work becomes one proposed task, in the product's own
+// project, under a foreman entry whose buttons wait; confirming it stores the task and hands
+// it to the launch.
+TEST_F(ForemanRoad, AMessageBecomesAProposedTaskAndConfirmingItCreatesAndLaunchesIt)
+{
+    app.routerSays(kCreateTask);
+    ForemanDrive drive(app);
+    ASSERT_TRUE(drive.send(R"({"do":"say","product":"Storefront","text":"Add a greeting page"})",
+                           u("said to Storefront: Add a greeting page")));
+    ASSERT_TRUE(waitFor("the proposal", [&] { return app.proposalEntry(product.id).has_value(); }, 2min))
+        << drive.replies().toStdString();
+
+    const ConversationEntry asked = *app.proposalEntry(product.id);
+    EXPECT_TRUE(asked.text.startsWith(u("Беру в роботу.\n\n"))) << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.contains(u("Add a greeting page"))) << asked.text.toStdString();
+    // The director's message stands before it, in the same chat.
+    const QList<ConversationEntry> all = app.model.conversations().entriesOfProduct(product.id);
+    ASSERT_GE(all.size(), 2);
+    EXPECT_EQ(all.front().kind, ConversationEntry::Kind::User);
+    EXPECT_EQ(all.front().text, u("Add a greeting page"));
+    ProposalPort* port = app.chats->proposals();
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->waitingProposal(asked), asked.proposalID);
+
+    ASSERT_TRUE(drive.send(R"({"do":"confirm","product":"Storefront"})", u("confirmed in Storefront: Add a greeting page")));
+    ASSERT_TRUE(waitFor("the task to be handed to the launch", [&] { return app.held > 0; }, 2min));
+    const std::vector<BacklogTask> tasks = app.model.backlog().tasks();
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_EQ(tasks.front().title, u("Add a greeting page"));
+    EXPECT_EQ(tasks.front().projectID, shop.id);
+    EXPECT_EQ(tasks.front().productID, product.id);
+    // Answered once: the entry no longer offers its buttons, and nothing waits.
+    EXPECT_FALSE(port->waitingProposal(asked).has_value());
+    EXPECT_TRUE(drive.send(R"({"do":"confirm","product":"Storefront"})", u("confirm: nothing pending in Storefront")));
+    EXPECT_EQ(app.model.backlog().tasks().size(), 1u);
+}
+
+// Declining, a later message in the chat and the entry's own button each end a proposal;
+// only the button's confirmation carries it out.
+TEST_F(ForemanRoad, AProposalEndsWhenDeclinedOrWrittenPastAndOnlyItsButtonCarriesItOut)
+{
+    app.routerSays(kCreateTask);
+    ForemanDrive drive(app);
+    ProposalPort* port = app.chats->proposals();
+    ASSERT_NE(port, nullptr);
+    const auto propose = [&](const QByteArray& words) {
+        const qsizetype before = app.foremanEntries(product.id).size();
+        EXPECT_TRUE(drive.send(R"({"do":"say","product":"Storefront","text":")" + words + R"("})", u("said to Storefront")));
+        EXPECT_TRUE(waitFor("a new proposal", [&] {
+            const QList<ConversationEntry> now = app.foremanEntries(product.id);
+            return now.size() > before && now.back().proposalID.has_value();
+        }, 2min));
+        return app.foremanEntries(product.id).back();
+    };
+
+    const ConversationEntry first = propose("Add a greeting page");
+    ASSERT_TRUE(drive.send(R"({"do":"decline","product":"Storefront"})", u("declined in Storefront: Add a greeting page")));
+    EXPECT_FALSE(port->waitingProposal(first).has_value());
+
+    // A message typed in the chat withdraws the proposal asked there.
+    const ConversationEntry second = propose("Add an about page");
+    ASSERT_TRUE(port->waitingProposal(second).has_value());
+    const Chat chat = app.model.conversations().currentChat(product.id);
+    (void)app.chats->sending().sendToChat(u("never mind"), {}, product.id, chat.id, QUuid::createUuid(),
+                                          ChatSending::WorkedOn::Mark);
+    EXPECT_FALSE(port->waitingProposal(second).has_value());
+    EXPECT_FALSE(app.work->foremanTurn().turn().pendingProposal(product.id).has_value());
+
+    // The entry's button: taken off the waiting ones, then carried out by its id.
+    const ConversationEntry third = propose("Add a contact page");
+    ASSERT_EQ(port->waitingProposal(third), third.proposalID);
+    port->removePendingProposal(product.id);
+    port->performForemanProposal(*third.proposalID);
+    ASSERT_TRUE(waitFor("the confirmed task", [&] { return app.model.backlog().tasks().size() == 1; }, 2min));
+    EXPECT_EQ(app.model.backlog().tasks().front().title, u("Add a contact page"));
+    // The same id again does nothing: a proposal is carried out once.
+    port->performForemanProposal(*third.proposalID);
+    EXPECT_EQ(app.model.backlog().tasks().size(), 1u);
+}
+
+// What the router cannot read, a product with nowhere to work and a target no project of the
+// product matches each get the foreman's words instead of a task.
+TEST(ForemanWiringRoad, UnreadableAnswersAndMissingPlacesAreAnsweredInWords)
+{
+    ForemanApp app(u("foreman-words"));
+    ForemanDrive drive(app);
+    const Product empty = app.model.products().createProduct(u("Empty"), {}, QString());
+
+    struct Case {
+        const char* name;
+        QByteArray router;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"no JSON", "I am not sure what you mean.", ForemanTurn::clarifyFallback().reply},
+        {"no projects at all", kCreateTask, DraftedTaskProposal::nothingToWorkIn()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.routerSays(c.router);
+        const qsizetype before = app.foremanEntries(empty.id).size();
+        ASSERT_TRUE(drive.send(R"({"do":"say","product":"Empty","text":"do the thing )" + QByteArray(c.name) + R"("})",
+                               u("said to Empty")));
+        ASSERT_TRUE(waitFor("the foreman's words", [&] { return app.foremanEntries(empty.id).size() > before; }, 2min));
+        EXPECT_EQ(app.foremanEntries(empty.id).back().text, c.expected);
+        EXPECT_FALSE(app.foremanEntries(empty.id).back().proposalID.has_value());
+    }
+
+    // A project exists, but not in this product: the foreman asks where the work goes.
+    (void)app.model.projects().addProject(makeTempDir(u("foreman elsewhere")));
+    app.routerSays(kCreateTask);
+    const qsizetype before = app.foremanEntries(empty.id).size();
+    ASSERT_TRUE(drive.send(R"({"do":"say","product":"Empty","text":"build it there"})", u("said to Empty: build it there")));
+    ASSERT_TRUE(waitFor("the placement question", [&] { return app.foremanEntries(empty.id).size() > before; }, 2min));
+    EXPECT_FALSE(app.foremanEntries(empty.id).back().proposalID.has_value());
+    EXPECT_TRUE(app.model.backlog().tasks().empty());
+    EXPECT_FALSE(app.work->foremanTurn().turn().pendingProposal(empty.id).has_value());
+}
+
+// Without the work wiring the drive's message says no foreman runs, and nothing is recorded.
+TEST(ForemanWiringRoad, WithoutAForemanTheDrivesMessageSaysSo)
+{
+    ModelFixture base(u("foreman-none"));
+    AppModel& model = base.open();
+    const Product product = model.products().createProduct(u("Shop"), {}, QString());
+    const QString inbox = QFileInfo(makeTempDir(u("foreman-none-drive"))).canonicalFilePath() + u("/inbox.jsonl");
+    auto* drive = new TestDrive(inbox, &model, nullptr);
+    drive->arm(model);
+    writeFile(inbox, "{\"do\":\"say\",\"product\":\"Shop\",\"text\":\"hello\"}\n{\"do\":\"confirm\",\"product\":\"Shop\"}\n");
+    ASSERT_TRUE(waitFor("the replies", [&] { return QString::fromUtf8(readFile(drive->replyPath())).count(QLatin1Char('\n')) >= 2; }, 1min));
+    const QString replies = QString::fromUtf8(readFile(drive->replyPath()));
+    EXPECT_TRUE(replies.contains(u("say: no foreman runs here"))) << replies.toStdString();
+    EXPECT_TRUE(replies.contains(u("confirm: nothing pending in Shop"))) << replies.toStdString();
+    EXPECT_TRUE(model.conversations().entriesOfProduct(product.id).isEmpty());
+}
+
+} // namespace
+} // namespace orvane::test
