@@ -30,6 +30,7 @@ class FolderWatchers;
 class ForemanNotes;
 class HeldResend;
 class ProposalPort;
+class TaskActionPort;
 class StartGateNeighbours;
 class StartGates;
 class ToolServerAnswers;
@@ -96,12 +97,16 @@ public:
     // then no entry offers confirmation buttons.
     void setProposals(ProposalPort* port) { m_proposals = port; }
     [[nodiscard]] ProposalPort* proposals() const { return m_proposals; }
+    // What tasks offer on their cards, handed in by the task side (null takes it away).
+    void setTaskActions(TaskActionPort* port) { m_taskActions = port; }
+    [[nodiscard]] TaskActionPort* taskActions() const { return m_taskActions; }
 
 private:
     ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRunners> runners);
 
     QPointer<ModelRun> m_run;
     ProposalPort* m_proposals = nullptr;
+    TaskActionPort* m_taskActions = nullptr;
     // Shared with the gates made below, which outlive any later hand-in.
     std::shared_ptr<TaskLaunch> m_taskLaunch = std::make_shared<TaskLaunch>();
     std::unique_ptr<ChatHolds> m_holds;

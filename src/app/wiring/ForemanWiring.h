@@ -58,6 +58,7 @@ public:
 
     [[nodiscard]] ForemanTurn& turn() const { return *m_turn; }
     [[nodiscard]] ForemanActions& actions() const { return *m_actions; }
+    [[nodiscard]] ReadyDispatch& ready() const { return *m_ready; }
 
 private:
     class Sides;

@@ -1,6 +1,7 @@
 #include "app/wiring/WorkWiring.h"
 
 #include "app/wiring/ForemanWiring.h"
+#include "app/wiring/TaskWiring.h"
 
 #include "agents/ClaudeCodeConfig.h"
 #include "app/InterfaceLanguage.h"
@@ -229,6 +230,8 @@ WorkWiring::WorkWiring(AppModel& model, ModelRun& run, ChatArea* chats, Options 
     m_foreman = std::make_unique<ForemanArea>(model, *m_foremanSide, folder, m_options.foremanPath);
     m_turn = std::make_unique<ForemanWiring>(ForemanWiring::Parts{model, run, m_chats, *m_foreman, *m_launch,
                                                                   *m_records, *m_acceptance});
+    m_tasks = std::make_unique<TaskWiring>(
+        TaskWiring::Parts{model, m_chats, *m_launch, *m_records, *m_acceptance, *m_closing, *m_turn});
     // The model's stop ends the foreman's sessions and processes with it.
     connect(&model.foremanSessions(), &ForemanSessions::stopRequested, m_foreman.get(), &ForemanArea::stopAll);
     LaunchSide* side = m_launchSide.get();
@@ -251,6 +254,7 @@ WorkWiring::~WorkWiring()
     if (m_chats)
         m_chats->setTaskLaunch({});
     // The foreman's processes end with it; the launch and review drop their pending answers.
+    m_tasks.reset();
     m_turn.reset();
     m_foreman.reset();
     m_closing.reset();

@@ -27,6 +27,7 @@ struct BacklogTask;
 namespace orvane::app {
 
 class ForemanWiring;
+class TaskWiring;
 
 // The task launch, review and acceptance and the foreman area, owned by the running
 // application over one model, its run and its chats. Made once the run exists, destroyed
@@ -69,6 +70,8 @@ public:
     [[nodiscard]] ForemanArea& foreman() const { return *m_foreman; }
     // The director's way to the foreman: its turn, actions and proposals.
     [[nodiscard]] ForemanWiring& foremanTurn() const { return *m_turn; }
+    // The tasks' words, buttons and run ends.
+    [[nodiscard]] TaskWiring& tasks() const { return *m_tasks; }
 
     // The text a launch is refused with while no readiness check is connected.
     [[nodiscard]] static QString uncheckedRefusal(const BacklogTask& task);
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<TaskClosing> m_closing;
     std::unique_ptr<ForemanArea> m_foreman;
     std::unique_ptr<ForemanWiring> m_turn;
+    std::unique_ptr<TaskWiring> m_tasks;
 };
 
 } // namespace orvane::app

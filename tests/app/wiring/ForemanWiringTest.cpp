@@ -7,6 +7,8 @@
 
 #include "chat/ChatArea.h"
 #include "chat/notes/ProposalPort.h"
+#include "chat/notes/TaskActionPort.h"
+#include "engine/files/InstanceNames.h"
 #include "chat/sending/ChatSending.h"
 #include "core/AppModel.h"
 #include "core/CoreTestSupport.h"
@@ -274,6 +276,67 @@ TEST(ForemanWiringRoad, WithoutAForemanTheDrivesMessageSaysSo)
     EXPECT_TRUE(replies.contains(u("say: no foreman runs here"))) << replies.toStdString();
     EXPECT_TRUE(replies.contains(u("confirm: nothing pending in Shop"))) << replies.toStdString();
     EXPECT_TRUE(model.conversations().entriesOfProduct(product.id).isEmpty());
+}
+
+// A launched task whose engine run passed moves to review; its card is posted into its chat
+// once, and the card's buttons are the task's own and do what they say.
+TEST_F(ForemanRoad, AFinishedRunPutsTheTaskInReviewWithItsCardInTheChat)
+{
+    BacklogTask task;
+    task.id = QUuid::createUuid();
+    task.title = u("Add the greeting");
+    task.projectPath = shop.path;
+    task.projectID = shop.id;
+    task.productID = product.id;
+    task.state = TaskState::Executing;
+    task.dispatchedAt = app.model.now().addSecs(-600);
+    task.createdAt = task.updatedAt = task.dispatchedAt->addSecs(-60);
+    task.wantsReport = false;
+    app.model.backlog().add(task);
+    const auto cards = [&] {
+        int count = 0;
+        for (const ConversationEntry& e : app.model.conversations().entriesOfProduct(product.id))
+            count += e.kind == ConversationEntry::Kind::Report && e.taskID == task.id ? 1 : 0;
+        return count;
+    };
+
+    TaskActionPort* port = app.chats->taskActions();
+    ASSERT_NE(port, nullptr);
+    QStringList running;
+    for (const TaskActionPort::Action& a : port->taskActions(task))
+        running << a.id;
+    EXPECT_EQ(running, (QStringList{u("instruct"), u("pause")}));
+
+    SupervisorSnapshot snapshot;
+    SupervisorInstance instance;
+    instance.slug = InstanceNames::instanceName(shop.path);
+    instance.projectPath = shop.path;
+    instance.doneResult = u("passed");
+    instance.finishedAt = app.model.now().addSecs(-30);
+    instance.outcome = WorkerOutcome::SucceededChanges;
+    snapshot.instances.push_back(instance);
+    app.model.setSnapshot(snapshot);
+    const BacklogTask after = *app.model.backlog().task(task.id);
+    EXPECT_EQ(after.state, TaskState::Review);
+    EXPECT_EQ(cards(), 1);
+    app.model.setSnapshot(snapshot);
+    EXPECT_EQ(cards(), 1);
+
+    QStringList inReview;
+    for (const TaskActionPort::Action& a : port->taskActions(after))
+        inReview << a.id;
+    ASSERT_TRUE(inReview.contains(u("report"))) << inReview.join(QLatin1Char(',')).toStdString();
+    // Opening the report of a run that wrote none says so.
+    port->performTaskAction(after, u("report"));
+    EXPECT_TRUE(waitFor("the notice", [&] {
+        for (const ToastMessage& t : app.model.toasts())
+            if (t.text == u("No report for this task yet"))
+                return true;
+        return false;
+    }, 1min));
+    // An action the task does not offer does nothing.
+    port->performTaskAction(after, u("start"));
+    EXPECT_EQ(app.held, 0);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "chat/gates/StartGates.h"
 #include "chat/notes/ForemanNotes.h"
 #include "chat/notes/ProposalPort.h"
+#include "chat/notes/TaskActionPort.h"
 #include "chat/questions/WorkerQuestions.h"
 #include "chat/resend/ChatResend.h"
 #include "chat/sending/ChatSending.h"
@@ -120,8 +121,21 @@ public:
         return [] { return std::optional<ReportManifest>(); };
     }
     void prepareTaskReport(const BacklogTask& task) override { m_model.taskReports().prepareTaskReport(task); }
-    std::vector<TaskActionItem> taskActions(const BacklogTask&) const override { return {}; }
-    void performTaskAction(const BacklogTask&, const QString&) override {}
+    std::vector<TaskActionItem> taskActions(const BacklogTask& task) const override
+    {
+        TaskActionPort* port = m_chats ? m_chats->taskActions() : nullptr;
+        std::vector<TaskActionItem> out;
+        if (!port)
+            return out;
+        for (const TaskActionPort::Action& action : port->taskActions(task))
+            out.push_back({action.id, action.title, TaskActionItem::Emphasis(int(action.emphasis))});
+        return out;
+    }
+    void performTaskAction(const BacklogTask& task, const QString& actionID) override
+    {
+        if (TaskActionPort* port = m_chats ? m_chats->taskActions() : nullptr)
+            port->performTaskAction(task, actionID);
+    }
 
     // Start gates and setup help, as the chat's gates recorded them.
     ChatGates chatGates(const QUuid& chatID) const override

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace orvane {
+class AppModel;
+class ChatArea;
+class ModelPresentationFacts;
+class ReviewRecords;
+class RunTrail;
+class RunTrailNeighbours;
+class TaskAcceptance;
+class TaskClosing;
+class TaskEnding;
+class TaskLaunch;
+class TaskPresentation;
+} // namespace orvane
+
+namespace orvane::app {
+
+class ForemanWiring;
+
+// The tasks as the director meets them in the conversation: the words and buttons of each
+// task (its card's actions and what they do), the trail of a run nobody watched, and the end
+// of a run followed into the backlog, with the finished task's card posted into its chat.
+// Made by the work wiring after the foreman, gone before it. Main thread only.
+class TaskWiring final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Parts {
+        AppModel& model;
+        QPointer<ChatArea> chats;
+        TaskLaunch& launch;
+        ReviewRecords& records;
+        TaskAcceptance& acceptance;
+        TaskClosing& closing;
+        ForemanWiring& foreman;
+    };
+
+    explicit TaskWiring(Parts parts, QObject* parent = nullptr);
+    ~TaskWiring() override;
+
+    [[nodiscard]] TaskPresentation& presentation() const { return *m_presentation; }
+    [[nodiscard]] TaskEnding& ending() const { return *m_ending; }
+
+private:
+    class Sides;
+
+    Parts m_parts;
+    std::unique_ptr<RunTrailNeighbours> m_trailNeighbours;
+    std::unique_ptr<RunTrail> m_trail;
+    std::unique_ptr<ModelPresentationFacts> m_facts;
+    std::unique_ptr<TaskPresentation> m_presentation;
+    std::unique_ptr<Sides> m_sides;
+    std::unique_ptr<TaskEnding> m_ending;
+};
+
+} // namespace orvane::app

@@ -1,0 +1,108 @@
+// A launched task follows the end of its own engine run into the backlog.
+#include "../review/ReviewTestSupport.h"
+
+#include "dispatch/ending/TaskEnding.h"
+#include "engine/files/InstanceNames.h"
+#include "persistence/BacklogStore.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+BacklogTask atWork(TaskState state = TaskState::Executing)
+{
+    BacklogTask task;
+    task.id = QUuid::createUuid();
+    task.title = u("Add the greeting");
+    task.projectPath = u("/work/shop");
+    task.state = state;
+    task.dispatchedAt = kNow.addSecs(-600);
+    task.createdAt = task.updatedAt = kNow.addSecs(-900);
+    return task;
+}
+
+SupervisorInstance ended(const std::optional<QString>& word, const QDateTime& finished = kNow.addSecs(-60))
+{
+    SupervisorInstance instance;
+    instance.slug = InstanceNames::instanceName(u("/work/shop"));
+    instance.projectPath = u("/work/shop");
+    instance.doneResult = word;
+    instance.finishedAt = finished;
+    instance.outcome = WorkerOutcome::SucceededChanges;
+    return instance;
+}
+
+TEST(TaskEnding, TheRunsEndWordDecidesTheTasksState)
+{
+    struct Case {
+        const char* name;
+        BacklogTask task;
+        SupervisorInstance instance;
+        std::optional<TaskState> state;
+    };
+    BacklogTask ready = atWork(TaskState::Ready);
+    BacklogTask neverLaunched = atWork(TaskState::Ready);
+    neverLaunched.dispatchedAt.reset();
+    BacklogTask bound = atWork();
+    bound.boundDispatchID = u("D-2");
+    SupervisorInstance earlierDispatch = ended(u("passed"));
+    earlierDispatch.finishedDispatches.push_back(DispatchRecord{u("D-1"), kNow, u("old"), std::nullopt, u("failed")});
+    earlierDispatch.dispatch = DispatchRecord{u("D-1"), kNow, u("old"), std::nullopt, u("failed")};
+    SupervisorInstance ownDispatch = ended(u("debt"));
+    ownDispatch.finishedDispatches.push_back(DispatchRecord{u("D-2"), kNow, u("new"), std::nullopt, u("passed")});
+    const std::vector<Case> cases{
+        {"passed", atWork(), ended(u("passed")), TaskState::Review},
+        {"passed, checks owed", atWork(TaskState::Verifying), ended(u("debt")), TaskState::Review},
+        {"stopped on the director", atWork(), ended(u("needs-user")), TaskState::Blocked},
+        {"failed", atWork(), ended(u("failed")), TaskState::Failed},
+        {"an end word nobody knows", atWork(), ended(u("exploded")), TaskState::Failed},
+        {"launched, not yet moved on", ready, ended(u("passed")), TaskState::Review},
+        {"still running", atWork(), ended(std::nullopt), std::nullopt},
+        {"an empty word", atWork(), ended(u("  ")), std::nullopt},
+        {"an earlier run of the folder", atWork(), ended(u("passed"), kNow.addSecs(-3600)), std::nullopt},
+        {"never launched", neverLaunched, ended(u("passed")), std::nullopt},
+        {"already in review", atWork(TaskState::Review), ended(u("failed")), std::nullopt},
+        {"merged", atWork(TaskState::Merged), ended(u("failed")), std::nullopt},
+        {"another dispatch of the folder", bound, earlierDispatch, std::nullopt},
+        {"its own dispatch, among others", bound, ownDispatch, TaskState::Review},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<TaskEnding::Ending> ending = TaskEnding::endingFor(c.task, c.instance);
+        ASSERT_EQ(ending.has_value(), c.state.has_value());
+        if (ending) {
+            EXPECT_EQ(ending->state, *c.state);
+            EXPECT_EQ(ending->outcome, u("succeeded_changes"));
+        }
+    }
+}
+
+// On a new snapshot the backlog takes the end, stamped; the task is told once, and a
+// second snapshot with the same end changes nothing more.
+TEST(TaskEnding, ASnapshotWithTheEndedRunMovesTheTaskOnceAndTellsIt)
+{
+    review::ReviewModel model(u("ending"));
+    BacklogTask task = atWork();
+    model.model->backlog().add(task);
+    std::vector<QUuid> told;
+    TaskEnding ending(*model.model, [&](const BacklogTask& t) { told.push_back(t.id); });
+    QObject::connect(model.model.get(), &AppModel::snapshotChanged, &ending, &TaskEnding::apply);
+
+    SupervisorSnapshot snapshot;
+    snapshot.instances.push_back(ended(u("passed")));
+    model.model->setSnapshot(snapshot);
+    const BacklogTask after = *model.model->backlog().task(task.id);
+    EXPECT_EQ(after.state, TaskState::Review);
+    EXPECT_EQ(after.lastOutcome, u("succeeded_changes"));
+    EXPECT_EQ(after.updatedAt, kNow);
+    EXPECT_EQ(told, std::vector<QUuid>{task.id});
+
+    snapshot.instances.front().lastActivity = kNow;
+    model.model->setSnapshot(snapshot);
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(model.model->backlog().task(task.id)->state, TaskState::Review);
+}
+
+} // namespace
+} // namespace orvane::test
