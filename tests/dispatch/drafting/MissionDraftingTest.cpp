@@ -13,8 +13,20 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 
-namespace orvane::test {
+namespace orvane {
+
+// A failed comparison shows the drafted texts.
+void PrintTo(const MissionDrafting::Drafted& drafted, std::ostream* out)
+{
+    *out << "mission \"" << drafted.mission.toStdString() << "\", acceptance [";
+    for (const QString& criterion : drafted.acceptance)
+        *out << " \"" << criterion.toStdString() << "\"";
+    *out << " ]";
+}
+
+namespace test {
 namespace {
 
 using Drafted = MissionDrafting::Drafted;
@@ -440,4 +452,5 @@ TEST(PlanStepLine, NamesPositionTitleResourceAndWhatItWaitsFor)
 }
 
 } // namespace
-} // namespace orvane::test
+} // namespace test
+} // namespace orvane
