@@ -6,6 +6,7 @@
 #include "persistence/ProjectsStore.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
 
@@ -213,6 +214,24 @@ TEST_F(MissionDraftingTest, NoCleanAnswerDraftsNoMission)
     variables.set("FAKE_CODEX", u("answer"));
     variables.set("FAKE_CODEX_OUTPUT", u("{\"mission\":\"Ціль\",\"acceptance\":[\"тести\"]}"));
     EXPECT_EQ(mission(wired, u("полагодь логін"), u("site"), folder), (Drafted{u("Ціль"), {u("тести")}}));
+}
+
+// Answers belong to the drafting that asked: once it is gone, nobody is told.
+TEST_F(MissionDraftingTest, AnswersForADraftingThatIsGoneAreDropped)
+{
+    codex.answer = u("[{\"title\":\"Крок\"}]");
+    int arrived = 0;
+    {
+        MissionDrafting shortLived{*store, codex};
+        shortLived.draftMission(u("нотатка"), std::nullopt, std::nullopt, [&](const std::optional<Drafted>&) { ++arrived; });
+        shortLived.draftPlan(u("зроби"), std::nullopt, false, std::vector<Project>{draftingProject("site", u("/srv/site"))}, {}, {},
+                             [&](const std::vector<SubtaskDraft>&) { ++arrived; });
+        shortLived.draftPlan(u("зроби"), std::nullopt, false, std::vector<Project>{}, {}, {},
+                             [&](const std::vector<SubtaskDraft>&) { ++arrived; });
+    }
+    EXPECT_EQ(codex.prompts.size(), 2u);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(arrived, 0);
 }
 
 TEST(MissionReading, TheAnswerIsReadTolerantly)
