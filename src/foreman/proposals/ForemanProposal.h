@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foreman/proposals/SubtaskDraft.h"
+#include "model/work/SubtaskDraft.h"
 #include "foreman/routing/ForemanIntent.h"
 #include "model/chat/Attachment.h"
 #include "model/work/BacklogTask.h"

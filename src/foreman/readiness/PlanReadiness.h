@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foreman/proposals/SubtaskDraft.h"
+#include "model/work/SubtaskDraft.h"
 #include "model/common/RawEnum.h"
 #include "model/work/TaskHold.h"
 

@@ -1,4 +1,4 @@
-#include "foreman/proposals/SubtaskDraft.h"
+#include "model/work/SubtaskDraft.h"
 
 namespace orvane {
 
