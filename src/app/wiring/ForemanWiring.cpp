@@ -10,6 +10,8 @@
 #include "core/EngineInstanceViews.h"
 #include "core/ModelRun.h"
 #include "core/QueueControl.h"
+#include "dispatch/drafting/DraftingNeighbours.h"
+#include "dispatch/drafting/MissionDrafting.h"
 #include "dispatch/launch/TaskLaunch.h"
 #include "dispatch/ready/ReadyDispatch.h"
 #include "engine/client/OneShotAgents.h"
@@ -17,6 +19,7 @@
 #include "foreman/ForemanArea.h"
 #include "foreman/actions/ActionNeighbours.h"
 #include "foreman/actions/ForemanActions.h"
+#include "foreman/actions/PlanShaping.h"
 #include "foreman/actions/ProposalExecution.h"
 #include "foreman/actions/TaskEvents.h"
 #include "foreman/actions/TerminalSupervision.h"
@@ -61,7 +64,8 @@ class ForemanWiring::Sides final : public ForemanTurnNeighbours,
                                    public ActionNeighbours,
                                    public ProposalPort,
                                    public ReadyDispatchNeighbours,
-                                   public UrgentWorkNeighbours {
+                                   public UrgentWorkNeighbours,
+                                   public DraftingNeighbours {
 public:
     explicit Sides(ForemanWiring& wiring)
         : m_w(wiring)
@@ -145,12 +149,33 @@ public:
                 self->m_parts.launch.launch(*again, LaunchContinuing::No, LaunchAnnounce::Yes);
         });
     }
-    void revisePlan(const QString& sourceRequest, const std::vector<SubtaskDraft>&, const QString& clarification, qint64,
-                    const QUuid& productID) override
+    void revisePlan(const QString& sourceRequest, const std::vector<SubtaskDraft>& steps, const QString& clarification,
+                    qint64 round, const QUuid& productID) override
     {
-        // A plan of several steps is not drafted here yet, so its clarification makes the
-        // request anew with the director's added words.
-        startTaskCreation(sourceRequest + QStringLiteral("\n\n") + clarification, std::nullopt, false, QString(), productID);
+        const std::optional<Product> product = m_model.products().product(productID);
+        const std::optional<QUuid> defaultProject =
+            product ? ProjectPlacement::scope(&*product, m_model.projects().projects()).defaultProjectID : std::nullopt;
+        const bool visual = std::any_of(steps.begin(), steps.end(), [](const SubtaskDraft& step) { return step.visual; });
+        QPointer<ForemanWiring> self(&m_w);
+        m_w.m_drafting->draftPlan(
+            sourceRequest, defaultProject, visual, placementCandidates(productID), steps, clarification,
+            [self, sourceRequest, clarification, productID, round](const std::vector<SubtaskDraft>& redrawn) {
+                if (!self || self->m_turn->rounds().count(productID) != round)
+                    return;
+                if (redrawn.empty()) {
+                    // Nothing usable came back: the request is made anew with the added words.
+                    self->m_drafts->start(sourceRequest + QStringLiteral("\n\n") + clarification, std::nullopt, false,
+                                          QString(), productID);
+                    return;
+                }
+                ForemanProposal proposal;
+                proposal.id = QUuid::createUuid();
+                proposal.action = ForemanIntent::Action::CreateTask;
+                proposal.label = PlanShaping::proposalText(redrawn);
+                proposal.sourceMessage = sourceRequest;
+                proposal.draftSubtasks = redrawn;
+                self->m_turn->proposeForeman(std::move(proposal), QString(), productID);
+            });
     }
     bool foremanLive() const override { return m_model.settings().foremanLive; }
     bool claudeAvailable() const override { return m_w.m_parts.run.claudeAvailable(); }
@@ -257,11 +282,24 @@ public:
     void stopAllWorkers() override { m_w.m_parts.run.queue().stopAllWorkers(); }
     void dispatchReadyTasks() override { m_w.m_ready->dispatchReadyTasks(); }
     void scheduleWork() override { m_w.m_urgent->runPasses(); }
-    void draftMission(const QString&, const std::optional<QString>&, const std::optional<QString>&,
+    void draftMission(const QString& note, const std::optional<QString>& projectName,
+                      const std::optional<QString>& projectFolder,
                       std::function<void(const std::optional<DraftedMission>&)> done) override
     {
-        // No drafter yet: the task keeps the director's own words.
-        done(std::nullopt);
+        m_w.m_drafting->draftMission(note, projectName, projectFolder,
+                                     [done = std::move(done)](const std::optional<MissionDrafting::Drafted>& drafted) {
+                                         if (!drafted) {
+                                             done(std::nullopt);
+                                             return;
+                                         }
+                                         done(DraftedMission{drafted->mission, drafted->acceptance});
+                                     });
+    }
+
+    // --- the drafting
+    void askCodex(const QString& prompt, const std::optional<QString>& folder, QObject* context, Answer done) override
+    {
+        m_model.client().oneShot().askCodex(prompt, folder, context, std::move(done));
     }
     void refresh(std::function<void()> done) override
     {
@@ -336,6 +374,7 @@ ForemanWiring::ForemanWiring(Parts parts, QObject* parent)
     , m_parts(std::move(parts))
     , m_sides(std::make_unique<Sides>(*this))
 {
+    m_drafting = std::make_unique<MissionDrafting>(m_parts.model.projects(), *m_sides);
     m_actions = std::make_unique<ForemanActions>(m_parts.model, *m_sides, m_parts.records, m_parts.acceptance);
     m_turn = std::make_unique<ForemanTurn>(m_parts.model, m_parts.area.brain(), *m_sides);
     m_drafts = std::make_unique<DraftedTaskProposal>(m_parts.model, *m_turn, *m_sides);
@@ -354,6 +393,7 @@ ForemanWiring::~ForemanWiring()
     m_drafts.reset();
     m_turn.reset();
     m_actions.reset();
+    m_drafting.reset();
 }
 
 void ForemanWiring::sendToForeman(const QString& text, const QUuid& productID, const std::vector<Attachment>& attachments)

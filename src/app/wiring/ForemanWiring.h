@@ -19,6 +19,7 @@ class DraftedTaskProposal;
 class ForemanActions;
 class ForemanArea;
 class ForemanTurn;
+class MissionDrafting;
 class ModelRun;
 class ReadyDispatch;
 class ReviewRecords;
@@ -65,6 +66,7 @@ private:
 
     Parts m_parts;
     std::unique_ptr<Sides> m_sides;
+    std::unique_ptr<MissionDrafting> m_drafting;
     std::unique_ptr<ForemanActions> m_actions;
     std::unique_ptr<ForemanTurn> m_turn;
     std::unique_ptr<DraftedTaskProposal> m_drafts;

@@ -147,6 +147,9 @@ constexpr const char* kCreateTask =
 // it to the launch.
 TEST_F(ForemanRoad, AMessageBecomesAProposedTaskAndConfirmingItCreatesAndLaunchesIt)
 {
+    // The mission is drafted by Codex from the director's words before the task is stored.
+    const ScopedEnv mission("FAKE_CODEX_OUTPUT",
+                            u(R"({"mission":"Goal: a greeting page.","acceptance":["the page says hello"]})"));
     app.routerSays(kCreateTask);
     ForemanDrive drive(app);
     ASSERT_TRUE(drive.send(R"({"do":"say","product":"Storefront","text":"Add a greeting page"})",
@@ -173,6 +176,8 @@ TEST_F(ForemanRoad, AMessageBecomesAProposedTaskAndConfirmingItCreatesAndLaunche
     EXPECT_EQ(tasks.front().title, u("Add a greeting page"));
     EXPECT_EQ(tasks.front().projectID, shop.id);
     EXPECT_EQ(tasks.front().productID, product.id);
+    EXPECT_EQ(tasks.front().detail, u("Goal: a greeting page."));
+    EXPECT_EQ(tasks.front().acceptance, std::vector<QString>{u("the page says hello")});
     // Answered once: the entry no longer offers its buttons, and nothing waits.
     EXPECT_FALSE(port->waitingProposal(asked).has_value());
     EXPECT_TRUE(drive.send(R"({"do":"confirm","product":"Storefront"})", u("confirm: nothing pending in Storefront")));
