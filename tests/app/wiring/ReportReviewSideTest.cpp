@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -157,6 +158,60 @@ TEST(ReportReviewSide, EvidenceOnTheBranchHeadIsWhatEnablesTheMerge)
     ASSERT_NE(changes, nullptr);
     EXPECT_EQ(changes->emphasis, ReviewActionItem::Emphasis::Secondary);
     EXPECT_EQ(changes->disabledReason, std::nullopt);
+}
+
+// A visual change also needs its before/after frames in order. They are files the worker
+// named, so they are looked at while the package loads, not when the sentence is asked for:
+// frames nobody looked at prove nothing.
+TEST(ReportReviewSide, AVisualChangeIsWeighedByTheFramesItsLoadLookedAt)
+{
+    ReviewSideApp app(u("review-side-frames"));
+    const QString repo = QFileInfo(makeTempDir(u("review frames")) + u("/site")).absoluteFilePath();
+    BacklogTask t;
+    t.id = QUuid::createUuid();
+    t.title = u("New header");
+    t.state = TaskState::Review;
+    t.surfaceVisual = true;
+    t.createdAt = kNow;
+    t.updatedAt = kNow;
+    const QString branch = u("corvathane/task-") + t.id.toString(QUuid::WithoutBraces).toUpper().left(8);
+    const QString head = reviewSideBranch(repo, branch);
+    t.projectPath = QFileInfo(repo).canonicalFilePath();
+    t.boundBranch = branch;
+    t.boundRunID = u("r2");
+    const QString run = app.base.engineState + u("/runs/r2");
+    QDir().mkpath(run + u("/reports"));
+    QDir().mkpath(run + u("/report"));
+    writeFile(run + u("/reports/review.json"),
+              QJsonDocument(QJsonObject{{u("state"), u("done")}, {u("disposition"), u("passed")}}).toJson(QJsonDocument::Compact));
+    writeFile(run + u("/report/report.json"),
+              QJsonDocument(QJsonObject{{u("format"), u("photos")},
+                                        {u("items"), QJsonArray{QJsonObject{{u("caption"), u("Header")},
+                                                                            {u("before"), u("before.png")},
+                                                                            {u("after"), u("after.png")}}}}})
+                  .toJson(QJsonDocument::Compact));
+    QImage frame(4, 4, QImage::Format_RGB32);
+    frame.fill(Qt::red);
+    ASSERT_TRUE(frame.save(run + u("/report/before.png")));
+    frame.fill(Qt::blue);
+    ASSERT_TRUE(frame.save(run + u("/report/after.png")));
+    app.model.backlog().add(t);
+    app.records.recordEvidence(t.id, passingEvidence(head));
+    const BacklogTask task = *app.side.task(t.id);
+
+    const std::optional<ReviewPackage> framed = app.load(task);
+    ASSERT_TRUE(framed && framed->reportManifest);
+    EXPECT_EQ(app.side.mergeHint(task, framed), std::nullopt);
+
+    const QString noFrames = u("Немає доказу «до/після» — потрібен кадр, щоб прийняти візуальну зміну.");
+    ReviewPackage unseen = *framed;
+    unseen.loadedAt = unseen.loadedAt.addSecs(1);
+    EXPECT_EQ(app.side.mergeHint(task, unseen), noFrames);
+
+    writeFile(run + u("/report/after.png"), "not a picture");
+    const std::optional<ReviewPackage> broken = app.load(task);
+    EXPECT_EQ(app.side.mergeHint(task, broken), noFrames);
+    EXPECT_EQ(app.side.mergeHint(task, std::nullopt), u("Рев'ю ще не підтвердило цю роботу — приймати не можна."));
 }
 
 // The delivered parts of a work item are its streams' tasks in review or merged, in stream
