@@ -17,8 +17,7 @@ namespace orvane::app {
 // The report viewer's task side in the running application: the tasks and work items of the
 // model's stores, the review package from git and the engine's folders, the readiness
 // sentence and the result actions as the dispatch area judges them, and the checks through
-// the verifier. Main thread only; the five it is given outlive it, and it outlives every
-// viewer it is handed to.
+// the verifier. Main thread only; the five it is given outlive it.
 class ReportReviewSide final : public ReportReview {
 public:
     ReportReviewSide(AppModel& model, ReviewRecords& records, TaskVerification& verification,

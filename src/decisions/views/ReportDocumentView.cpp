@@ -236,6 +236,12 @@ void ReportDocumentView::setReview(ReportReview* review)
             if (task && task->id == taskID)
                 showReadiness(task);
         });
+        // A task side that goes first is half gone by now: nothing more is asked of it.
+        connect(&m_review->changes(), &QObject::destroyed, this, [this] {
+            m_review = nullptr;
+            forgetReview();
+            showReview();
+        });
     }
     showReview();
 }

@@ -61,8 +61,8 @@ public:
     // Close and Escape: the model shows no report any more.
     void closeViewer();
 
-    // The task side; none leaves the viewer without actions and readiness. `review`
-    // outlives the view (or is taken back with none first).
+    // The task side; none leaves the viewer without actions and readiness, and so does a
+    // task side that goes before the view.
     void setReview(ReportReview* review);
     // The report's task; else the part the user picked, else the only delivered part.
     [[nodiscard]] std::optional<BacklogTask> resolvedTask() const;

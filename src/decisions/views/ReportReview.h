@@ -43,7 +43,8 @@ signals:
 // What the report viewer asks of the tasks and their review: the task of the report, the
 // delivered parts of a work item, the review package and the sentence that keeps it from
 // being accepted, the actions on the result and the checks. Implemented by whoever wires the
-// viewer; it outlives every viewer it is handed to. Main thread only.
+// viewer; a viewer it is handed to stops asking when its `changes` object goes. Main thread
+// only.
 class ReportReview {
 public:
     virtual ~ReportReview() = default;

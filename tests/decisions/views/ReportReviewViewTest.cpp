@@ -2,6 +2,7 @@
 // and its checks, the parts of a work item and the load passes, over a recording task side.
 #include "DecisionsTestSupport.h"
 
+#include "decisions/views/ReportBrowser.h"
 #include "decisions/views/ReportDocumentView.h"
 #include "decisions/views/ReportReview.h"
 #include "decisions/views/ReportViewerServices.h"
@@ -335,6 +336,30 @@ TEST(ReportReviewView, PartsOfAWorkItemResolveTheTaskAndReload)
     auto unknown = reviewing.open(std::nullopt, QUuid::createUuid());
     EXPECT_FALSE(unknown->partsButton()->isVisibleTo(unknown.get()));
     EXPECT_EQ(unknown->resolvedTask(), std::nullopt);
+}
+
+// A task side that goes before the viewer takes its actions and the bar with it; the
+// document stays.
+TEST(ReportReviewView, ATaskSideThatGoesFirstLeavesTheDocument)
+{
+    Reviewing reviewing(u("review-gone"));
+    auto review = std::make_unique<RecordingReview>();
+    BacklogTask task = reviewTask("Add the greeting");
+    review->tasks.insert(task.id, task);
+    review->hints.insert(task.title, u("Not yet"));
+    review->actions = {item("merge", ReviewActionItem::Emphasis::Primary, u("Not yet"))};
+    ReportDocumentView view(*reviewing.fixture.desk, reviewing.viewerOf(task.id));
+    view.setReview(review.get());
+    review->finish(0, packageAt("abc"));
+    ASSERT_TRUE(view.readinessBar()->isVisibleTo(&view));
+    ASSERT_EQ(view.actionButtons().size(), 1);
+
+    review.reset();
+    EXPECT_TRUE(view.actionButtons().isEmpty());
+    EXPECT_FALSE(view.readinessBar()->isVisibleTo(&view));
+    EXPECT_FALSE(view.checksButton()->isVisibleTo(&view));
+    EXPECT_EQ(view.resolvedTask(), std::nullopt);
+    EXPECT_TRUE(view.browser()->toPlainText().contains(u("Work done")));
 }
 
 // A look at the viewer with the review in English and Ukrainian.
