@@ -3,10 +3,15 @@
 // work item from the stores.
 #include "app/wiring/ReportReviewSide.h"
 
+#include "app/ShellState.h"
+#include "app/root/SurfaceFactory.h"
+#include "app/wiring/DecisionWiring.h"
+
 #include "core/CoreTestSupport.h"
 #include "dispatch/presentation/PresentationTestSupport.h"
 #include "dispatch/review/ReviewRecords.h"
 #include "dispatch/review/TaskVerification.h"
+#include "decisions/views/ReportDocumentView.h"
 #include "engine/EngineTestSupport.h"
 #include "model/work/Evidence.h"
 #include "model/work/WorkItem.h"
@@ -267,6 +272,36 @@ TEST(ReportReviewSide, DeliveredPartsFollowTheStreamsOfAStoredItem)
     BacklogTask stranger;
     stranger.title = u("Not a stream");
     EXPECT_EQ(app.side.partLabel(stranger, item.id), u("Not a stream"));
+}
+
+// The viewer the application makes for a task's report follows that task through the side
+// handed to the decisions' wiring.
+TEST(ReportReviewSide, TheViewerTheApplicationMakesFollowsTheTask)
+{
+    ReviewSideApp app(u("review-side-viewer"));
+    BacklogTask t;
+    t.id = QUuid::createUuid();
+    t.title = u("Add the greeting");
+    t.state = TaskState::Review;
+    t.createdAt = kNow;
+    t.updatedAt = kNow;
+    app.model.backlog().add(t);
+    const QString report = makeTempDir(u("review side viewer")) + u("/report.html");
+    writeFile(report, "<h1>Done</h1>");
+    app.model.setReportViewer(ReportViewer{t.id, std::nullopt, t.title, QUrl::fromLocalFile(report), false});
+
+    app::ShellState shell;
+    for (const bool handed : {false, true}) {
+        app::DecisionWiring wiring(app.model, nullptr, app::SurfaceFactory::shared());
+        if (handed)
+            wiring.setReportReview(&app.side);
+        std::unique_ptr<QWidget> made(
+            app::SurfaceFactory::shared().overlay(app::SurfaceFactory::Overlay::ReportViewer, app.model, shell, nullptr));
+        auto* view = qobject_cast<ReportDocumentView*>(made.get());
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->resolvedTask().has_value(), handed);
+        EXPECT_EQ(view->actionButtons().isEmpty(), !handed);
+    }
 }
 
 } // namespace orvane::test
