@@ -398,6 +398,24 @@ TEST(ReportReviewView, Shots)
         if (translated)
             QCoreApplication::removeTranslator(&table);
     }
+
+    // A work item's report with a part picked.
+    const BacklogTask web = reviewTask("Web page");
+    const BacklogTask app = reviewTask("App screen", TaskState::Merged);
+    reviewing.review.labels.insert(web.id, u("web"));
+    reviewing.review.labels.insert(app.id, u("app"));
+    const QUuid item = QUuid::createUuid();
+    reviewing.review.items.insert(item, {web, app});
+    reviewing.review.actions = {{u("changes"), u("Ask for changes"), u("arrow.uturn.backward"), E::Secondary, std::nullopt},
+                                {u("merge"), u("Merge it"), u("arrow.triangle.merge"), E::Primary, std::nullopt}};
+    reviewing.review.loads.clear();
+    auto parts = reviewing.open(std::nullopt, item);
+    parts->pickPart(web.id);
+    parts->resize(1180, 200);
+    parts->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(parts->partsButton()->text(), u("Part: web"));
+    parts->grab().save(QDir(qEnvironmentVariable("ORVANE_SHOTS_DIR", tempRoot())).filePath(u("report-review-parts.png")));
 }
 
 } // namespace orvane::test
