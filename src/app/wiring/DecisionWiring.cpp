@@ -84,10 +84,11 @@ DecisionWiring::DecisionWiring(AppModel& model, QPointer<ChatArea> chats, Surfac
 {
     ProseLinkServices::install(m_links);
     const QPointer<DecisionDesk> desk(m_desk.get());
-    factory.setOverlay(SurfaceFactory::Overlay::ReportViewer, [desk](AppModel& shown, ShellState&, QWidget* parent) -> QWidget* {
+    factory.setOverlay(SurfaceFactory::Overlay::ReportViewer, [this, desk](AppModel& shown, ShellState&, QWidget* parent) -> QWidget* {
         if (!desk || !shown.reportViewer())
             return SurfaceFactory::emptyPlace(QStringLiteral("reportViewer"), parent);
         auto* view = new ReportDocumentView(*desk, *shown.reportViewer(), nullptr, parent);
+        view->setReview(m_review);
         // The overlay stays while a report is shown; another report opened meanwhile replaces
         // its document.
         QObject::connect(&shown, &AppModel::reportViewerChanged, view, [view, &shown] {

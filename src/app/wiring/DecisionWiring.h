@@ -9,6 +9,7 @@ class AppModel;
 class ChatArea;
 class DecisionDesk;
 class ProseLinkServices;
+class ReportReview;
 } // namespace orvane
 
 namespace orvane::app {
@@ -29,11 +30,14 @@ public:
     DecisionWiring& operator=(const DecisionWiring&) = delete;
 
     [[nodiscard]] DecisionDesk& desk() const { return *m_desk; }
+    // The task side of the viewers made from now on; without one they show no review.
+    void setReportReview(ReportReview* review) { m_review = review; }
 
 private:
     SurfaceFactory& m_factory;
     std::unique_ptr<DecisionDesk> m_desk;
     std::shared_ptr<ProseLinkServices> m_links;
+    ReportReview* m_review = nullptr;
 };
 
 } // namespace orvane::app

@@ -11,6 +11,7 @@
 #include "decisions/views/ReportBrowser.h"
 #include "decisions/views/ReportViewerServices.h"
 #include "kit/Buttons.h"
+#include "kit/Symbols.h"
 #include "kit/Theme.h"
 #include "model/common/UiText.h"
 #include "prose/views/MarkdownProse.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -27,7 +29,10 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvane {
 
@@ -59,6 +64,56 @@ protected:
         painter.fillRect(QRect(0, height() - 1, width(), 1), kit::colors::line().now());
     }
 };
+
+// Under the header while the resolved task may not be accepted: a warning wash with the
+// header's rule below it.
+class ReportReadinessBar final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), kit::colors::attentionWash().now());
+        painter.fillRect(QRect(0, height() - 1, width(), 1), kit::colors::line().now());
+    }
+};
+
+class ReportWarningGlyph final : public QWidget {
+public:
+    explicit ReportWarningGlyph(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(13, 15);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        kit::paintSymbol(painter, kit::Symbol::ExclamationTriangleFill, QRectF(0, 2, 12, 12),
+                         kit::colors::attention().now());
+    }
+};
+
+// The action symbols the kit can draw; the others show their title alone.
+std::optional<kit::Symbol> reportActionSymbol(const QString& name)
+{
+    static const std::pair<const char*, kit::Symbol> kKnown[] = {
+        {"folder", kit::Symbol::Folder},
+        {"checkmark", kit::Symbol::Checkmark},
+        {"exclamationmark.triangle", kit::Symbol::ExclamationTriangleFill},
+        {"doc.text", kit::Symbol::DocText},
+        {"arrow.clockwise", kit::Symbol::ArrowClockwise},
+    };
+    for (const auto& [known, symbol] : kKnown) {
+        if (name == QLatin1String(known))
+            return symbol;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -106,13 +161,51 @@ ReportDocumentView::ReportDocumentView(DecisionDesk& desk, ReportViewer viewer, 
     open->setToolTip(uiText("Open in a browser"));
     connect(open, &QAbstractButton::clicked, this, [this] { m_services->openWithDefaultApp(m_viewer.htmlURL.toLocalFile()); });
     headerRow->addWidget(open);
+    m_parts = new QToolButton(header);
+    m_parts->setObjectName(QStringLiteral("report.parts"));
+    m_parts->setAutoRaise(true);
+    m_parts->setPopupMode(QToolButton::InstantPopup);
+    m_parts->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_parts->setFont(kit::fonts::themeFont(12, QFont::Medium));
+    m_parts->setMenu(new QMenu(m_parts));
+    headerRow->addWidget(m_parts);
+    m_actionsRow = new QWidget(header);
+    m_actionsLayout = new QHBoxLayout(m_actionsRow);
+    m_actionsLayout->setContentsMargins(0, 0, 0, 0);
+    m_actionsLayout->setSpacing(10);
+    headerRow->addWidget(m_actionsRow);
     column->addWidget(header);
+
+    m_readiness = new ReportReadinessBar(this);
+    m_readiness->setObjectName(QStringLiteral("report.readiness"));
+    auto* bar = new QHBoxLayout(m_readiness);
+    bar->setContentsMargins(20, 11, 20, 12);
+    bar->setSpacing(9);
+    bar->addWidget(new ReportWarningGlyph(m_readiness), 0, Qt::AlignTop);
+    auto* words = new QVBoxLayout;
+    words->setSpacing(2);
+    QLabel* notReady = headerLabel(kit::fonts::themeFont(11.5, QFont::DemiBold), kit::colors::attention(), m_readiness);
+    notReady->setText(uiText("Not ready to accept"));
+    words->addWidget(notReady);
+    m_blockerLabel = headerLabel(kit::fonts::themeFont(11, QFont::Normal), kit::colors::textSecondary(), m_readiness);
+    m_blockerLabel->setWordWrap(true);
+    words->addWidget(m_blockerLabel);
+    bar->addLayout(words, 1);
+    bar->addSpacing(8);
+    m_checks = new kit::OrvaneButton(uiText("Run the checks"), kit::ButtonRole::Secondary, m_readiness);
+    connect(m_checks, &QAbstractButton::clicked, this, [this] {
+        if (const auto task = resolvedTask(); task && m_review)
+            m_review->verifyTask(*task);
+    });
+    bar->addWidget(m_checks, 0, Qt::AlignTop);
+    column->addWidget(m_readiness);
 
     auto* row = new QHBoxLayout(m_row);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     column->addWidget(m_row, 1);
     showDocument();
+    showReview();
 }
 
 ReportDocumentView::~ReportDocumentView() = default;
@@ -122,7 +215,183 @@ void ReportDocumentView::setViewer(ReportViewer viewer)
     if (viewer == m_viewer)
         return;
     m_viewer = std::move(viewer);
+    // Another report is another review: what the last one loaded or picked says nothing of it.
+    forgetReview();
     showDocument();
+    showReview();
+}
+
+void ReportDocumentView::setReview(ReportReview* review)
+{
+    if (review == m_review)
+        return;
+    if (m_review)
+        disconnect(&m_review->changes(), nullptr, this, nullptr);
+    forgetReview();
+    m_review = review;
+    if (m_review) {
+        connect(&m_review->changes(), &ReportReviewChanges::tasksChanged, this, &ReportDocumentView::showReview);
+        connect(&m_review->changes(), &ReportReviewChanges::verifyingChanged, this, [this](const QUuid& taskID) {
+            const auto task = resolvedTask();
+            if (task && task->id == taskID)
+                showReadiness(task);
+        });
+        // A task side that goes first is half gone by now: nothing more is asked of it.
+        connect(&m_review->changes(), &QObject::destroyed, this, [this] {
+            m_review = nullptr;
+            forgetReview();
+            showReview();
+        });
+    }
+    showReview();
+}
+
+void ReportDocumentView::forgetReview()
+{
+    m_pass.reset();
+    m_passed = false;
+    m_passKey.reset();
+    m_package.reset();
+    m_blocker.reset();
+    m_partID.reset();
+}
+
+std::vector<BacklogTask> ReportDocumentView::parts() const
+{
+    if (!m_review || !m_viewer.itemID)
+        return {};
+    return m_review->deliveredParts(*m_viewer.itemID);
+}
+
+std::optional<BacklogTask> ReportDocumentView::resolvedTask() const
+{
+    if (!m_review)
+        return std::nullopt;
+    if (m_viewer.taskID)
+        return m_review->task(*m_viewer.taskID);
+    const std::vector<BacklogTask> all = parts();
+    if (m_partID) {
+        const auto picked = std::find_if(all.begin(), all.end(), [&](const BacklogTask& part) { return part.id == *m_partID; });
+        return picked == all.end() ? std::nullopt : std::optional<BacklogTask>(*picked);
+    }
+    if (all.size() == 1)
+        return all.front();
+    return std::nullopt;
+}
+
+void ReportDocumentView::pickPart(const QUuid& partID)
+{
+    if (m_partID == partID)
+        return;
+    m_partID = partID;
+    showReview();
+}
+
+void ReportDocumentView::showReview()
+{
+    const std::optional<BacklogTask> task = resolvedTask();
+    showParts(parts(), task);
+    showActions(task);
+    showReadiness(task);
+    const std::optional<QUuid> key = task ? std::optional<QUuid>(task->id) : std::nullopt;
+    if (m_review && (!m_passed || key != m_passKey))
+        startPass(task);
+}
+
+void ReportDocumentView::startPass(const std::optional<BacklogTask>& task)
+{
+    m_passed = true;
+    m_passKey = task ? std::optional<QUuid>(task->id) : std::nullopt;
+    // The pass of the task shown before is not wanted any more.
+    m_pass.reset();
+    if (!task)
+        return;
+    m_pass = std::make_unique<QObject>();
+    m_review->loadReviewPackage(*task, m_pass.get(), [this, loaded = *task](std::optional<ReviewPackage> package) {
+        m_package = std::move(package);
+        // The only place the sentence is weighed: a verification that ends later leaves it
+        // as it is until the next pass.
+        m_blocker = m_review->mergeHint(loaded, m_package);
+        showReview();
+    });
+}
+
+void ReportDocumentView::showParts(const std::vector<BacklogTask>& all, const std::optional<BacklogTask>& task)
+{
+    const bool shown = m_viewer.itemID && all.size() >= 2;
+    m_parts->setVisible(shown);
+    if (!shown)
+        return;
+    const QUuid item = *m_viewer.itemID;
+    m_parts->setText(task ? uiText("Part: %@", {m_review->partLabel(*task, item)}) : uiText("Pick a part"));
+    QMenu* menu = m_parts->menu();
+    QList<QPair<QUuid, QString>> entries;
+    for (const BacklogTask& part : all) {
+        QString label = m_review->partLabel(part, item);
+        if (part.state == TaskState::Merged)
+            label += QStringLiteral(" · ") + uiText("accepted");
+        entries.append({part.id, label});
+    }
+    QList<QPair<QUuid, QString>> present;
+    for (const QAction* action : menu->actions())
+        present.append({action->data().toUuid(), action->text()});
+    // Rebuilt only when the parts changed: a pick comes from inside the menu's own action.
+    if (present == entries)
+        return;
+    menu->clear();
+    for (const auto& [id, label] : entries) {
+        QAction* action = menu->addAction(label);
+        action->setData(id);
+        connect(action, &QAction::triggered, this, [this, id] { pickPart(id); });
+    }
+}
+
+void ReportDocumentView::showActions(const std::optional<BacklogTask>& task)
+{
+    std::vector<ReviewActionItem> actions;
+    if (m_review && task)
+        actions = m_review->reviewActions(*task, m_package, m_blocker);
+    m_actionsRow->setVisible(!actions.empty());
+    if (actions == m_actions)
+        return;
+    // Later: the press that changed the list may come from one of these buttons.
+    for (kit::OrvaneButton* button : std::as_const(m_actionButtons)) {
+        button->hide();
+        button->deleteLater();
+    }
+    m_actionButtons.clear();
+    m_actions = std::move(actions);
+    for (const ReviewActionItem& action : m_actions) {
+        const kit::ButtonRole role =
+            action.emphasis == ReviewActionItem::Emphasis::Primary ? kit::ButtonRole::Primary : kit::ButtonRole::Secondary;
+        auto* button = new kit::OrvaneButton(action.title, role, m_actionsRow);
+        button->setObjectName(QStringLiteral("report.action.") + action.id);
+        button->setSymbol(reportActionSymbol(action.symbol));
+        button->setEnabled(!action.disabledReason);
+        button->setToolTip(action.disabledReason.value_or(action.title));
+        connect(button, &QAbstractButton::clicked, this, [this, action] { performAction(action); });
+        m_actionsLayout->addWidget(button);
+        m_actionButtons.append(button);
+    }
+}
+
+void ReportDocumentView::showReadiness(const std::optional<BacklogTask>& task)
+{
+    m_blockerLabel->setText(m_blocker.value_or(QString()));
+    m_readiness->setVisible(m_blocker && !m_blocker->isEmpty());
+    m_checks->setVisible(task.has_value());
+    m_checks->setEnabled(task && m_review && !m_review->isVerifying(task->id));
+}
+
+void ReportDocumentView::performAction(const ReviewActionItem& action)
+{
+    const auto task = resolvedTask();
+    if (!m_review || !task)
+        return;
+    m_review->performReviewAction(*task, m_package, m_blocker, action.id);
+    // Accepting is what the viewer was opened for; anything else keeps it open.
+    if (action.emphasis == ReviewActionItem::Emphasis::Primary)
+        closeViewer();
 }
 
 bool ReportDocumentView::isMarkdown() const

@@ -95,5 +95,25 @@
         <source>Could not save the PDF</source>
         <translation>Не удалось сохранить PDF</translation>
     </message>
+    <message>
+        <source>Not ready to accept</source>
+        <translation>Пока нельзя принять</translation>
+    </message>
+    <message>
+        <source>Run the checks</source>
+        <translation>Запустить проверки</translation>
+    </message>
+    <message>
+        <source>Pick a part</source>
+        <translation>Выберите часть</translation>
+    </message>
+    <message>
+        <source>Part: %@</source>
+        <translation>Часть: %@</translation>
+    </message>
+    <message>
+        <source>accepted</source>
+        <translation>принято</translation>
+    </message>
 </context>
 </TS>

@@ -95,5 +95,25 @@
         <source>Could not save the PDF</source>
         <translation>Не вдалося зберегти PDF</translation>
     </message>
+    <message>
+        <source>Not ready to accept</source>
+        <translation>Ще не можна прийняти</translation>
+    </message>
+    <message>
+        <source>Run the checks</source>
+        <translation>Запустити перевірки</translation>
+    </message>
+    <message>
+        <source>Pick a part</source>
+        <translation>Виберіть частину</translation>
+    </message>
+    <message>
+        <source>Part: %@</source>
+        <translation>Частина: %@</translation>
+    </message>
+    <message>
+        <source>accepted</source>
+        <translation>прийнято</translation>
+    </message>
 </context>
 </TS>
