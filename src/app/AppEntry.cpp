@@ -17,6 +17,8 @@
 #include "app/wiring/DecisionWiring.h"
 #include "app/wiring/ReadinessWiring.h"
 #include "app/wiring/WorkDrive.h"
+#include "app/wiring/ReportReviewSide.h"
+#include "app/wiring/TaskWiring.h"
 #include "app/wiring/WorkWiring.h"
 #include "chat/ChatArea.h"
 #include "core/AppModel.h"
@@ -236,6 +238,8 @@ void AppEntry::build()
     registerProductsScreen(SurfaceFactory::shared(), shellState);
     readiness->registerSurfaces(SurfaceFactory::shared());
     m_decisions = std::make_unique<DecisionWiring>(*m_model, chats, SurfaceFactory::shared());
+    // A task's report shows its review; the viewer goes before the work wiring.
+    m_decisions->setReportReview(&work->tasks().review());
     m_window = std::make_unique<MainWindow>();
     new MenuCommands(*m_commands, *m_window);
     WindowFrames::restore(*AppSettingsStore::userDefaults(), *m_window, nullptr);

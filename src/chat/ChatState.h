@@ -42,6 +42,8 @@ public:
         MovingFolder,
         CheckingElsewhere,
         ElsewhereRevision,
+        // What entries offer changed: a foreman proposal waits or lapsed, a task's buttons.
+        Offers,
     };
     Q_ENUM(Aspect)
 
@@ -50,6 +52,9 @@ public:
 
     explicit ChatState(QObject* parent = nullptr);
     ~ChatState() override;
+
+    // Entries redraw what they offer (proposal buttons, task buttons).
+    void tellOffersChanged() { emit changed(QUuid(), Aspect::Offers); }
 
     // Marks
     [[nodiscard]] bool has(Mark mark, const QUuid& chatID) const { return chats(mark).contains(chatID); }

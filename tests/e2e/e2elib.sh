@@ -34,6 +34,8 @@ cleanup() {
   done
   tmux kill-server 2>/dev/null || true
   e2e_more_cleanup
+  # E2E_KEEP=1 keeps the run's folders for a look after a failure.
+  [ "${E2E_KEEP:-}" = 1 ] && { printf '[e2e] kept %s\n' "$tmp" >&2; return; }
   rm -rf "$tmp"
 }
 trap cleanup EXIT

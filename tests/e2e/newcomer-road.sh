@@ -4,7 +4,12 @@
 # PATH, driven through its test drive. The product is made through the add product sheet's
 # own widgets (the drive hands the sheet its folders the way a drop from the file manager
 # does; no store is written from outside), a dropped file is left out with a note, and the
-# product's chat answers. Pictures of each screen on the way are kept.
+# foreman turns a message into a proposed task; confirmed on its entry, it runs through the
+# real engine on a branch of its own, where the fake worker writes a file and the project's
+# check passes, and the accepted work is merged onto main. A second task works in a copy of its
+# own (the first run is still open); main is changed meanwhile, so its merge is refused and it
+# stays in review. Then the product's chat answers a message of its own. Pictures of each
+# screen on the way are kept.
 # Usage: newcomer-road.sh <orvane> <source folder> <output folder>
 set -uo pipefail
 app="$1" src="$2" out="$3"
@@ -41,10 +46,23 @@ drop() { # PATH...
   wait_reply "$at" "drop: $# on addProduct.dropZone" >/dev/null
 }
 
-step "1. a git repository with a commit, and nothing in the state folder"
+step "1. a git repository with a commit and a check, and nothing in the state folder"
 repo="$tmp/Storefront"
-git init -q "$repo" && git -C "$repo" -c user.email=e2e@example.org -c user.name=e2e commit -q --allow-empty -m init \
-  || fail "git init"
+# The newcomer's git knows who they are: accepted work is merged in their name.
+git config --global user.name "New Comer" && git config --global user.email newcomer@example.org || fail "git config"
+git init -q -b main "$repo" || fail "git init"
+# The project's own check passes once the worker has written work.txt.
+printf 'test:\n\ttest -s work.txt\n' > "$repo/Makefile"
+git -C "$repo" add Makefile && git -C "$repo" -c user.email=e2e@example.org -c user.name=e2e commit -q -m init \
+  || fail "git commit"
+# The foreman's router answers a one-shot question; a worker in the repository edits
+# work.txt; Codex drafts the mission and passes the review.
+export FAKE_CLAUDE_PRINTED="$tmp/router-answer"
+export FAKE_CLAUDE_EDITING_UNDER="$(cd "$tmp" && pwd -P)"
+# (One answer serves both: the mission's JSON on a line of prose, the review's verdict below.)
+export FAKE_CODEX_OUTPUT='Mission: {"mission":"Write the greeting into work.txt.","acceptance":["work.txt is not empty"]}
+STATE: done
+VERDICT: PASS'
 printf 'not a folder\n' > "$tmp/notes.txt"
 [ -z "$(ls -A "$ORVANE_STATE_DIR" 2>/dev/null)" ] || fail "the state folder is not empty"
 
@@ -91,9 +109,126 @@ shows "Check again" 30 || fail "the readiness screen does not show"
 shows "Connected folders are readable" 30 || fail "the product's folder is not checked"
 ! shows "Nothing is connected yet." 1 || fail "the readiness screen does not see the new product's folder"
 picture "04-readiness"
+# A folder Claude Code was never told to trust would stop every worker there: its fix trusts it.
+shows "Claude Code will ask about a folder" 5 || fail "the untrusted folder is not told"
+press readiness.fix "Trust the folder"
+# It asks first, naming the folder in full.
+shows "$repo" 30 || fail "the trust question does not name the folder"
+press readiness.confirm "Trust the folder"
+deadline=$((SECONDS + 120))
+while shows "Claude Code will ask about a folder" 1; do
+  [ "$SECONDS" -lt "$deadline" ] || { picture "04-trust-failed"; fail "the folder's trust was not fixed"; }
+  sleep 0.5
+done
 at="$(replies)"; send '{"do":"open","product":"Storefront"}'; wait_reply "$at" "opened Storefront" >/dev/null
 
-step "5. the product's chat answers a first message"
+step "5. the foreman turns a message into a proposed task"
+printf '%s\n' '{"action":"create_task","target":"Storefront","reply":"Беру в роботу.","task_title":"Greeting"}' \
+  > "$FAKE_CLAUDE_PRINTED"
+at="$(replies)"; send '{"do":"say","product":"Storefront","text":"Write the greeting"}'
+wait_reply "$at" "said to Storefront: Write the greeting" >/dev/null
+proposal_asked() {
+  state_json <<'PY'
+import json, os, sys
+try:
+    entries = json.load(open(os.path.join(sys.argv[1], "conversations.json"), encoding="utf-8"))
+except Exception:
+    sys.exit(1)
+entries = entries if isinstance(entries, list) else entries.get("entries", [])
+sys.exit(0 if any(e.get("kind") == "foreman" and e.get("proposalID") for e in entries) else 1)
+PY
+}
+deadline=$((SECONDS + 120))
+until proposal_asked; do
+  [ "$SECONDS" -lt "$deadline" ] || { picture "05-proposal-failed"; fail "no proposal was asked"; }
+  sleep 0.5
+done
+shows "Yes, do it" 60 || { picture "05-proposal-failed"; fail "the proposal's buttons are not on screen"; }
+picture "05-proposal"
+
+step "6. confirmed on its entry, the task runs through the engine on its own branch and ends in review"
+press proposal.confirm "Yes, do it"
+# Answered, the entry no longer offers its buttons.
+deadline=$((SECONDS + 30))
+while shows "Yes, do it" 1; do
+  [ "$SECONDS" -lt "$deadline" ] || { picture "06-buttons-stayed"; fail "the proposal's buttons stayed after it was confirmed"; }
+  sleep 0.5
+done
+task_field() { # TITLE FIELD: the field of the task of that title, or nothing
+  state_json "$1" "$2" <<'PY'
+import json, os, sys
+try:
+    data = json.load(open(os.path.join(sys.argv[1], "backlog.json"), encoding="utf-8"))
+except Exception:
+    sys.exit(0)
+tasks = data if isinstance(data, list) else next((v for v in data.values() if isinstance(v, list)), [])
+value = next((t.get(sys.argv[3]) for t in tasks if t.get("title") == sys.argv[2]), None)
+print("" if value is None else value)
+PY
+}
+deadline=$((SECONDS + 300))
+until [ "$(task_field "Write the greeting" state)" = "review" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || { picture "06-task-failed"; fail "the task never reached review (state: $(task_field "Write the greeting" state))"; }
+  sleep 1
+done
+# The engine names the run's branch in its instance.
+branch="$(cat "$SUPERVISOR_STATE_DIR"/instances/*/branch 2>/dev/null | head -n 1)"
+case "$branch" in corvathane/*) ;; *) fail "the task did not run on a branch of its own (branch: ${branch:-none})" ;; esac
+git -C "$repo" show "$branch:work.txt" >/dev/null 2>&1 || fail "the worker's file is not committed on $branch"
+! git -C "$repo" show main:work.txt >/dev/null 2>&1 || fail "main holds work.txt before anything was accepted"
+shows "Write the greeting" 30 || fail "the finished task's card is not on screen"
+picture "06-in-review"
+
+step "7. accepted, the work is merged onto main"
+at="$(replies)"; send '{"do":"accept","task":"Write the greeting"}'
+line="$(wait_reply "$at" "accepted: " 300)" || true
+case "$line" in
+  *"] accepted: "*) ;;
+  *) picture "07-merge-failed"; fail "not accepted: $line" ;;
+esac
+[ "$(task_field "Write the greeting" state)" = "merged" ] || fail "the task is not merged (state: $(task_field "Write the greeting" state))"
+git -C "$repo" show main:work.txt >/dev/null 2>&1 || fail "main does not hold work.txt"
+picture "07-merged"
+
+step "7b. a second task meets main changed meanwhile: the merge is refused and it stays in review"
+at="$(replies)"; send '{"do":"say","product":"Storefront","text":"Write the farewell"}'
+wait_reply "$at" "said to Storefront: Write the farewell" >/dev/null
+shows "Yes, do it" 120 || { picture "07b-proposal-failed"; fail "the second proposal's buttons are not on screen"; }
+press proposal.confirm "Yes, do it"
+deadline=$((SECONDS + 300))
+until [ "$(task_field "Write the farewell" state)" = "review" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || { picture "07b-task-failed"; fail "the second task never reached review (state: $(task_field "Write the farewell" state))"; }
+  sleep 1
+done
+# The first run is still open in the folder, so this one worked in a copy of its own.
+copy="$(task_field "Write the farewell" worktree)"
+case "$copy" in "$ORVANE_COPIES_DIR"/*|"$(cd "$ORVANE_COPIES_DIR" && pwd -P)"/*) ;;
+  *) fail "the second task did not work in a copy of its own (worktree: ${copy:-none})" ;; esac
+# Someone changes the same file on main meanwhile.
+if [ "$(git -C "$repo" symbolic-ref --quiet --short HEAD)" = main ]; then
+  printf 'changed on main meanwhile\n' > "$repo/work.txt"
+  git -C "$repo" commit -qam "meanwhile" || fail "the change on main"
+else
+  blob="$(printf 'changed on main meanwhile\n' | git -C "$repo" hash-object -w --stdin)"
+  index="$tmp/meanwhile.index"
+  GIT_INDEX_FILE="$index" git -C "$repo" read-tree main &&
+    GIT_INDEX_FILE="$index" git -C "$repo" update-index --add --cacheinfo "100644,$blob,work.txt" &&
+    tree="$(GIT_INDEX_FILE="$index" git -C "$repo" write-tree)" &&
+    commit="$(git -C "$repo" commit-tree "$tree" -p main -m meanwhile)" &&
+    git -C "$repo" update-ref refs/heads/main "$commit" || fail "the change on main"
+fi
+main_before="$(git -C "$repo" rev-parse main)"
+at="$(replies)"; send '{"do":"accept","task":"Write the farewell"}'
+line="$(wait_reply "$at" "accepted: " 300)" || true
+case "$line" in
+  *"not accepted: "*"The merge hit conflicts; resolve them in the repository, then merge by hand"*) ;;
+  *) picture "07b-refusal-failed"; fail "the conflicting merge was not refused as a conflict: $line" ;;
+esac
+[ "$(task_field "Write the farewell" state)" = "review" ] || fail "the refused task left review ($(task_field "Write the farewell" state))"
+[ "$(git -C "$repo" rev-parse main)" = "$main_before" ] || fail "main moved under a refused merge"
+picture "07b-refused"
+
+step "8. the product's chat answers a message of its own"
 at="$(replies)"; send '{"do":"compose","product":"Storefront","text":"Hello from a newcomer"}'
 wait_reply "$at" "said to Storefront: Hello from a newcomer" >/dev/null
 wait_delivery "Hello from a newcomer" delivered 120
@@ -109,12 +244,12 @@ sys.exit(0 if any(e.get("kind") == "foreman" and e.get("text") == "fake claude a
                   for e in entries) else 1)
 PY
 do
-  [ "$SECONDS" -lt "$deadline" ] || { picture "05-chat-failed"; fail "the answer was never stored"; }
+  [ "$SECONDS" -lt "$deadline" ] || { picture "08-chat-failed"; fail "the answer was never stored"; }
   sleep 1
 done
-picture "05-chat"
+picture "08-chat"
 
-step "6. quit through the menu, and the stores hold the product over the repository"
+step "9. quit through the menu, and the stores hold the product over the repository"
 quit_by_menu
 state_json "$repo" <<'PY' || fail "the state folder does not hold the product and its project"
 import json, os, sys

@@ -3,6 +3,7 @@
 #include "agents/advice/ProjectQuestion.h"
 #include "base/FilePaths.h"
 #include "chat/ChatArea.h"
+#include "chat/ChatState.h"
 #include "chat/notes/ForemanNotes.h"
 #include "chat/notes/ProposalPort.h"
 #include "chat/questions/WorkerQuestions.h"
@@ -380,8 +381,13 @@ ForemanWiring::ForemanWiring(Parts parts, QObject* parent)
     m_drafts = std::make_unique<DraftedTaskProposal>(m_parts.model, *m_turn, *m_sides);
     m_ready = std::make_unique<ReadyDispatch>(m_parts.model, *m_sides);
     m_urgent = std::make_unique<UrgentWork>(m_parts.model, *m_sides);
-    if (m_parts.chats)
+    if (m_parts.chats) {
         m_parts.chats->setProposals(m_sides.get());
+        connect(m_turn.get(), &ForemanTurn::pendingProposalsChanged, this, [this] {
+            if (m_parts.chats)
+                m_parts.chats->state().tellOffersChanged();
+        });
+    }
 }
 
 ForemanWiring::~ForemanWiring()

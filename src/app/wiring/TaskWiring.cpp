@@ -2,6 +2,7 @@
 
 #include "app/ProductFolders.h"
 #include "app/wiring/ForemanWiring.h"
+#include "app/wiring/ReportReviewSide.h"
 #include "chat/ChatArea.h"
 #include "chat/notes/TaskActionPort.h"
 #include "chat/questions/WorkerQuestions.h"
@@ -123,6 +124,7 @@ TaskWiring::TaskWiring(Parts parts, QObject* parent)
     m_facts = std::make_unique<ModelPresentationFacts>(m_parts.model, *m_trail, m_parts.records);
     m_presentation = std::make_unique<TaskPresentation>(*m_facts);
     m_sides = std::make_unique<Sides>(*this);
+    m_review = std::make_unique<ReportReviewSide>(m_parts.model, m_parts.records, m_parts.verification, *m_sides, *m_facts);
     QPointer<TaskWiring> self(this);
     m_ending = std::make_unique<TaskEnding>(m_parts.model, [self](const BacklogTask& task) {
         if (!self)
@@ -155,6 +157,7 @@ TaskWiring::~TaskWiring()
     if (m_parts.chats && m_parts.chats->taskActions() == m_sides.get())
         m_parts.chats->setTaskActions(nullptr);
     m_ending.reset();
+    m_review.reset();
     m_sides.reset();
     m_presentation.reset();
     m_facts.reset();

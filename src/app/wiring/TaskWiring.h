@@ -17,11 +17,13 @@ class TaskClosing;
 class TaskEnding;
 class TaskLaunch;
 class TaskPresentation;
+class TaskVerification;
 } // namespace orvane
 
 namespace orvane::app {
 
 class ForemanWiring;
+class ReportReviewSide;
 
 // The tasks as the director meets them in the conversation: the words and buttons of each
 // task (its card's actions and what they do), the trail of a run nobody watched, and the end
@@ -38,6 +40,7 @@ public:
         ReviewRecords& records;
         TaskAcceptance& acceptance;
         TaskClosing& closing;
+        TaskVerification& verification;
         ForemanWiring& foreman;
     };
 
@@ -46,6 +49,8 @@ public:
 
     [[nodiscard]] TaskPresentation& presentation() const { return *m_presentation; }
     [[nodiscard]] TaskEnding& ending() const { return *m_ending; }
+    // The review a task's report shows: its readiness, its checks and its result actions.
+    [[nodiscard]] ReportReviewSide& review() const { return *m_review; }
 
 private:
     class Sides;
@@ -56,6 +61,7 @@ private:
     std::unique_ptr<ModelPresentationFacts> m_facts;
     std::unique_ptr<TaskPresentation> m_presentation;
     std::unique_ptr<Sides> m_sides;
+    std::unique_ptr<ReportReviewSide> m_review;
     std::unique_ptr<TaskEnding> m_ending;
 };
 

@@ -2,6 +2,8 @@
 
 #include "app/wiring/ForemanWiring.h"
 #include "app/wiring/TaskWiring.h"
+#include "foreman/actions/ForemanActions.h"
+#include "foreman/actions/TaskEvents.h"
 
 #include "agents/ClaudeCodeConfig.h"
 #include "app/InterfaceLanguage.h"
@@ -150,18 +152,12 @@ public:
         else
             QDesktopServices::openUrl(address);
     }
+    // The foreman's own stop: a finished run is ended whether or not its watchdog is still
+    // there, or the engine would refuse the folder's next task.
     void stopTaskInstanceIfLive(const QString& projectPath) override
     {
-        const QString key = CanonicalPaths::canonicalPath(projectPath);
-        for (const SupervisorInstance& instance : m_w.m_model.snapshot().instances) {
-            if (!instance.watchdogAlive || !instance.doneResult || CanonicalPaths::canonicalPath(instance.projectPath) != key)
-                continue;
-            m_w.m_model.client().commands().stopRun(instance.projectPath, &m_w, [](const CommandResult& result) {
-                if (result.exitCode != 0)
-                    qCWarning(lcLifecycle) << "the finished task's instance did not stop:" << result.exitCode;
-            });
-            return;
-        }
+        if (m_w.m_turn)
+            m_w.m_turn->actions().taskEvents().stopTaskInstanceIfLive(projectPath);
     }
 
 private:
@@ -231,7 +227,7 @@ WorkWiring::WorkWiring(AppModel& model, ModelRun& run, ChatArea* chats, Options 
     m_turn = std::make_unique<ForemanWiring>(ForemanWiring::Parts{model, run, m_chats, *m_foreman, *m_launch,
                                                                   *m_records, *m_acceptance});
     m_tasks = std::make_unique<TaskWiring>(
-        TaskWiring::Parts{model, m_chats, *m_launch, *m_records, *m_acceptance, *m_closing, *m_turn});
+        TaskWiring::Parts{model, m_chats, *m_launch, *m_records, *m_acceptance, *m_closing, *m_verification, *m_turn});
     // The model's stop ends the foreman's sessions and processes with it.
     connect(&model.foremanSessions(), &ForemanSessions::stopRequested, m_foreman.get(), &ForemanArea::stopAll);
     LaunchSide* side = m_launchSide.get();

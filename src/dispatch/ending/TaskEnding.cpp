@@ -116,6 +116,17 @@ void TaskEnding::apply()
         BacklogTask changed = task;
         changed.state = ending->state;
         changed.lastOutcome = ending->outcome;
+        // The run's branch and session stay with the task: its review and merge read them
+        // after the engine has let the instance go.
+        const auto keep = [](std::optional<QString>& own, const std::optional<QString>& run) {
+            if ((!own || own->isEmpty()) && run && !run->isEmpty())
+                own = run;
+        };
+        keep(changed.boundBranch, instance->branch);
+        keep(changed.boundBaseBranch, instance->baseBranch);
+        keep(changed.boundBaseSHA, instance->baseSHA);
+        keep(changed.boundRunID, instance->runID);
+        keep(changed.boundSessionID, instance->sessionID);
         changed.updatedAt = model.now();
         model.backlog().update(changed);
         ended.push_back(changed);

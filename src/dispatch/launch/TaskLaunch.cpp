@@ -37,12 +37,18 @@ QString folderName(const QString& path)
     return QFileInfo(QDir::cleanPath(path)).fileName();
 }
 
+// A worker at work (`done` false) has a live watchdog and no result; a finished run still
+// open (`done` true) has a result, watchdog or not: the engine lets a finished task's watchdog
+// go while its session stays, and refuses the folder's next task until the run is stopped.
 const SupervisorInstance* instanceOf(const SupervisorSnapshot& snapshot, const QString& folder, bool done)
 {
     const QString slug = InstanceNames::instanceName(folder);
-    for (const SupervisorInstance& instance : snapshot.instances)
-        if (instance.slug == slug && instance.watchdogAlive && instance.doneResult.has_value() == done)
+    for (const SupervisorInstance& instance : snapshot.instances) {
+        if (instance.slug != slug || instance.doneResult.has_value() != done)
+            continue;
+        if (done || instance.watchdogAlive)
             return &instance;
+    }
     return nullptr;
 }
 

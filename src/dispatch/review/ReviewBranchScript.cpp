@@ -43,7 +43,10 @@ fi
 [ -z "$base" ] && base="$(git rev-parse --verify --quiet --end-of-options "refs/heads/$branch^" 2>/dev/null)"
 [ -z "$base" ] && base="$(git rev-parse --verify --quiet --end-of-options "refs/heads/$branch" 2>/dev/null)"
 mergedest=""
-if [ -n "$basebr" ] && [ "$basebr" != "$branch" ]; then
+# The engine's own branches (a task's copy, an earlier run) are never where accepted work goes:
+# a task based on one is merged into the default branch.
+case "$basebr" in corvathane/*) ownbase=1 ;; *) ownbase="" ;; esac
+if [ -n "$basebr" ] && [ "$basebr" != "$branch" ] && [ -z "$ownbase" ]; then
   mergedest="$basebr"
 else
   for c in main master develop; do

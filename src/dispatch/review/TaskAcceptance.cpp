@@ -1,5 +1,7 @@
 #include "dispatch/review/TaskAcceptance.h"
 
+#include "model/common/Log.h"
+
 #include "base/FilePaths.h"
 #include "core/AppModel.h"
 #include "core/BusyCount.h"
@@ -156,6 +158,7 @@ void TaskAcceptance::pullRequestAnswered(const BacklogTask& task, const QString&
 void TaskAcceptance::mergeLocally(const BacklogTask& task, const ReviewPackage& package, DeliveryMode delivery,
                                   const Answer& answer)
 {
+    qCInfo(lcDispatch) << "merging" << package.branch.value_or(QString()) << "into" << package.mergeTarget.value_or(QString());
     m_model.client().review().mergeBranch(
         *task.projectPath, package.branch, package.mergeTarget, &m_context,
         [this, task, package, delivery, answer](const MergeOutcome& outcome) {

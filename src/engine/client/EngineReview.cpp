@@ -65,6 +65,13 @@ cleanup() {
 }
 trap 'cleanup; exit 143' TERM INT HUP
 prune_scratch
+# A merge that stopped on unmerged paths conflicts; one that failed before it began (no
+# committer identity, a lock) says git's own first line, never a conflict it did not have.
+failed_merge() {
+  if [ -n "$(git -C "$1" diff --name-only --diff-filter=U 2>/dev/null)" ]; then echo CONFLICT; return; fi
+  first="$(printf '%s\n' "$2" | sed -e 's/^[[:space:]]*//' -e '/^$/d' -e '/^\*/d' | head -n 1)"
+  echo "FAIL:${first:-git could not merge}"
+}
 reached() { if git merge-base --is-ancestor "$br" "refs/heads/$tgt"; then echo MERGED; else echo NOTREACHED; fi; }
 cur="$(git symbolic-ref --quiet --short HEAD 2>/dev/null)"
 holder="$(git worktree list --porcelain | while IFS= read -r line; do
@@ -75,7 +82,8 @@ if [ "$cur" = "$tgt" ]; then
   st="$(git status --porcelain 2>/dev/null)"
   if [ -n "$st" ]; then echo DIRTY; exit 0; fi
   inplace=1
-  if git merge --no-ff -m "$msg" "$br" >/dev/null 2>&1; then inplace=""; reached; else git merge --abort >/dev/null 2>&1; inplace=""; echo CONFLICT; fi
+  if said="$(git merge --no-ff -m "$msg" "$br" 2>&1 >/dev/null)"; then inplace=""; reached
+  else why="$(failed_merge . "$said")"; git merge --abort >/dev/null 2>&1; inplace=""; echo "$why"; fi
   exit 0
 fi
 if [ -n "$holder" ]; then echo "FAIL:$tgt is open in $holder, so it was not moved under it"; exit 0; fi
@@ -89,11 +97,11 @@ wt="$scratch/checkout"
 if ! git worktree add --quiet --detach "$wt" "$old" >/dev/null 2>&1; then
   cleanup; echo "FAIL:could not prepare a checkout for the merge"; exit 0
 fi
-if git -C "$wt" merge --no-ff -m "$msg" "$br" >/dev/null 2>&1; then
+if said="$(git -C "$wt" merge --no-ff -m "$msg" "$br" 2>&1 >/dev/null)"; then
   new="$(git -C "$wt" rev-parse HEAD)"
   if git update-ref -m "$msg" "refs/heads/$tgt" "$new" "$old" >/dev/null 2>&1; then res=OK; else res="FAIL:$tgt moved during the merge — nothing was changed, merge again"; fi
 else
-  git -C "$wt" merge --abort >/dev/null 2>&1; res=CONFLICT
+  res="$(failed_merge "$wt" "$said")"; git -C "$wt" merge --abort >/dev/null 2>&1
 fi
 cleanup
 if [ "$res" = OK ]; then reached; else echo "$res"; fi)zsh";

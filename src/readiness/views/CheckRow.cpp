@@ -175,6 +175,7 @@ void CheckRow::setCheck(const PreflightCheck& check, const ReadinessScreenRules:
     }
     if (!m_button) {
         m_button = new kit::OrvaneButton(m_control->label, buttonRole(m_control->role), this);
+        m_button->setObjectName(QStringLiteral("readiness.fix"));
         connect(m_button, &QAbstractButton::clicked, this, &CheckRow::act);
         static_cast<QHBoxLayout*>(layout())->addWidget(m_button, 0, Qt::AlignTop);
         m_button->setVisible(true);
@@ -201,6 +202,7 @@ void CheckRow::act()
     m_confirmation->setInformativeText(asked.message);
     m_confirmation->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* confirm = m_confirmation->addButton(asked.confirm, QMessageBox::DestructiveRole);
+    confirm->setObjectName(QStringLiteral("readiness.confirm"));
     m_confirmation->addButton(uiText("Cancel"), QMessageBox::RejectRole);
     m_confirmation->setDefaultButton(static_cast<QPushButton*>(nullptr));
     const auto action = m_control->action;

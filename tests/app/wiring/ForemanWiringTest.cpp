@@ -6,6 +6,7 @@
 #include "app/wiring/WorkWiring.h"
 
 #include "chat/ChatArea.h"
+#include "chat/ChatState.h"
 #include "chat/notes/ProposalPort.h"
 #include "chat/notes/TaskActionPort.h"
 #include "engine/files/InstanceNames.h"
@@ -24,6 +25,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -169,7 +171,12 @@ TEST_F(ForemanRoad, AMessageBecomesAProposedTaskAndConfirmingItCreatesAndLaunche
     ASSERT_NE(port, nullptr);
     EXPECT_EQ(port->waitingProposal(asked), asked.proposalID);
 
+    // The shown entries are told when what they offer changes.
+    QSignalSpy offers(&app.chats->state(), &ChatState::changed);
     ASSERT_TRUE(drive.send(R"({"do":"confirm","product":"Storefront"})", u("confirmed in Storefront: Add a greeting page")));
+    EXPECT_TRUE(std::any_of(offers.begin(), offers.end(), [](const QList<QVariant>& args) {
+        return args.at(1).value<ChatState::Aspect>() == ChatState::Aspect::Offers;
+    }));
     ASSERT_TRUE(waitFor("the task to be handed to the launch", [&] { return app.held > 0; }, 2min));
     const std::vector<BacklogTask> tasks = app.model.backlog().tasks();
     ASSERT_EQ(tasks.size(), 1u);

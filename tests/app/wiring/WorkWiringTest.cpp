@@ -292,7 +292,9 @@ TEST_F(WorkLaunchTest, TheToolServerAnswerStartsTheHeldTaskAgain)
     stopRun(after.worktree.value_or(tools));
 }
 
-// Closing a finished task stops the engine instance its folder still holds with a done result.
+// Closing a finished task stops the engine instance its folder still holds with a done result,
+// also once its watchdog has let go (as the engine's does when a task ends): left open, the
+// instance would make the engine refuse the folder's next task.
 TEST_F(WorkLaunchTest, ClosingAFinishedTaskStopsItsDoneInstance)
 {
     app.work->setReadinessHold([](const BacklogTask&) { return false; });
@@ -309,8 +311,9 @@ TEST_F(WorkLaunchTest, ClosingAFinishedTaskStopsItsDoneInstance)
     SupervisorInstance done;
     done.slug = InstanceNames::instanceName(own);
     done.projectPath = own;
-    done.watchdogAlive = true;
+    done.watchdogAlive = false;
     done.doneResult = u("passed");
+    done.session = session;
     snapshot.instances.push_back(done);
     app.model.setSnapshot(snapshot);
     app.work->closing().closeTask(*app.model.backlog().task(t.id));

@@ -30,6 +30,10 @@ SupervisorInstance ended(const std::optional<QString>& word, const QDateTime& fi
     instance.doneResult = word;
     instance.finishedAt = finished;
     instance.outcome = WorkerOutcome::SucceededChanges;
+    instance.branch = u("corvathane/k1");
+    instance.baseBranch = u("main");
+    instance.runID = u("run-1");
+    instance.sessionID = u("s-1");
     return instance;
 }
 
@@ -96,6 +100,11 @@ TEST(TaskEnding, ASnapshotWithTheEndedRunMovesTheTaskOnceAndTellsIt)
     EXPECT_EQ(after.state, TaskState::Review);
     EXPECT_EQ(after.lastOutcome, u("succeeded_changes"));
     EXPECT_EQ(after.updatedAt, kNow);
+    // The run's branch and session stay with the task for its review.
+    EXPECT_EQ(after.boundBranch, u("corvathane/k1"));
+    EXPECT_EQ(after.boundBaseBranch, u("main"));
+    EXPECT_EQ(after.boundRunID, u("run-1"));
+    EXPECT_EQ(after.boundSessionID, u("s-1"));
     EXPECT_EQ(told, std::vector<QUuid>{task.id});
 
     snapshot.instances.front().lastActivity = kNow;

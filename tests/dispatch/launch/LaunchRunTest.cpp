@@ -64,13 +64,14 @@ protected:
     }
 
     // An earlier run of the folder that finished but is still open: the next one is isolated.
-    void staleRunIn(const QString& folder)
+    // The engine lets a finished task's watchdog go while its session stays for the review.
+    void staleRunIn(const QString& folder, bool watchdogAlive = true)
     {
         SupervisorSnapshot snapshot;
         SupervisorInstance stale;
         stale.slug = InstanceNames::instanceName(folder);
         stale.projectPath = folder;
-        stale.watchdogAlive = true;
+        stale.watchdogAlive = watchdogAlive;
         stale.doneResult = u("passed");
         snapshot.instances.push_back(stale);
         f.model.setSnapshot(snapshot);
@@ -106,7 +107,8 @@ protected:
 TEST_F(LaunchRunTest, AnIsolatedTaskReachesTheEngineInItsOwnCopy)
 {
     const QString project = launchRepository(makeTempDir(u("launch projects")) + u("/shop"));
-    staleRunIn(project);
+    // As the engine leaves a finished task: its watchdog gone, its instance still there.
+    staleRunIn(project, false);
     const BacklogTask t = task(u("Greeting"), project);
     EXPECT_EQ(launchAndWait(t), 1);
 

@@ -50,6 +50,26 @@ TEST(ReviewPackageLoader, ABoundBranchIsReviewedAgainstItsBaseIntoItsBaseBranch)
     EXPECT_FALSE(package->mismatch);
 }
 
+// A task that worked in a copy of its own is based on the copy's branch, an engine branch:
+// its work is merged into the default branch, not into the copy's branch, and still diffed
+// against the base it started from.
+TEST(ReviewPackageLoader, ATaskBasedOnAnEngineBranchIsMergedIntoTheDefaultBranch)
+{
+    Repo repo(u("review-copy-base"));
+    repo.branchWith(u("corvathane/task-ABCD1234"), u("copy.txt"), "copy\n");
+    const QString base = repo.head(u("corvathane/task-ABCD1234"));
+    repo.branchWith(u("corvathane/run-1"), u("work.txt"), "work\n", u("corvathane/task-ABCD1234"));
+
+    BacklogTask task = finishedTask(repo.path(), u("corvathane/run-1"));
+    task.boundBaseBranch = u("corvathane/task-ABCD1234");
+    const auto package = loadOff(task);
+    ASSERT_TRUE(package);
+    EXPECT_EQ(package->mergeTarget, u("main"));
+    EXPECT_EQ(package->baseRef, base);
+    ASSERT_EQ(package->changedFiles.size(), 1u);
+    EXPECT_EQ(package->changedFiles[0].path, u("work.txt"));
+}
+
 TEST(ReviewPackageLoader, WhichBranchIsReviewed)
 {
     struct Case {

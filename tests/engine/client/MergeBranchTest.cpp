@@ -1,4 +1,5 @@
 #include "GitRepo.h"
+#include "EngineTestSupport.h"
 #include "engine/client/EngineReview.h"
 #include "engine/files/ReviewReadings.h"
 #include "engine/client/SupervisorClient.h"
@@ -173,6 +174,37 @@ TEST_F(MergeBranchTest, ATargetMovedDuringTheMergeIsLeftWhereTheOtherWriterPutIt
               failed(QStringLiteral("main moved during the merge — nothing was changed, merge again")));
     EXPECT_EQ(repo.head(QStringLiteral("main")), otherCommit);
     expectNothingLeft(repo);
+}
+
+// A machine where git knows no committer: the merge commit cannot be made. That is said in
+// git's words, in either checkout, and never taken for a conflict; nothing moves.
+TEST_F(MergeBranchTest, AMergeWithoutACommitterIdentitySaysSoRatherThanConflicts)
+{
+    GitRepo repo = repoWithFeature(QStringLiteral("merge-identity"));
+    repo.git({"config", "--unset", "user.email"});
+    repo.git({"config", "--unset", "user.name"});
+    const QString home = test::makeTempDir(QStringLiteral("merge-identity-home"));
+    const test::ScopedEnv noHome("HOME", home);
+    const test::ScopedEnv noSystem("GIT_CONFIG_NOSYSTEM", QStringLiteral("1"));
+    // Without this git may make up an address from the host's name.
+    const test::ScopedEnv count("GIT_CONFIG_COUNT", QStringLiteral("1"));
+    const test::ScopedEnv key("GIT_CONFIG_KEY_0", QStringLiteral("user.useConfigOnly"));
+    const test::ScopedEnv value("GIT_CONFIG_VALUE_0", QStringLiteral("true"));
+    const QString before = repo.head(QStringLiteral("main"));
+
+    for (const bool onTarget : {true, false}) {
+        SCOPED_TRACE(onTarget ? "the target checked out" : "a scratch checkout");
+        if (!onTarget)
+            repo.git({"checkout", "-q", "feature"});
+        const MergeOutcome outcome = merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main"));
+        const auto* failure = std::get_if<MergeOutcome::Failed>(&outcome.value);
+        ASSERT_NE(failure, nullptr) << "not a failure with its reason";
+        EXPECT_TRUE(failure->text.contains(QStringLiteral("identity"), Qt::CaseInsensitive)
+                    || failure->text.contains(QStringLiteral("email"), Qt::CaseInsensitive))
+            << failure->text.toStdString();
+        EXPECT_EQ(repo.head(QStringLiteral("main")), before);
+        expectNothingLeft(repo);
+    }
 }
 
 TEST_F(MergeBranchTest, MissingBranchesAreNamed)

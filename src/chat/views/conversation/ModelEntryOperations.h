@@ -325,7 +325,7 @@ public:
         }
         QObject::connect(&m_model, &AppModel::settingsChanged, receiver, changed);
         QObject::connect(&m_state, &ChatState::changed, receiver, [changed](const QUuid&, ChatState::Aspect aspect) {
-            if (aspect == ChatState::Aspect::Explain)
+            if (aspect == ChatState::Aspect::Explain || aspect == ChatState::Aspect::Offers)
                 changed();
         });
         QObject::connect(&m_model.explanations(), &ExplanationStore::explanationsChanged, receiver, changed);
