@@ -84,8 +84,11 @@ bool UndeliveredMessages::isVisible(const ConversationEntry& entry)
         return true;
     case Kind::Event:
         return entry.shown == true;
-    case Kind::Task:
     case Kind::Report:
+        // A finished task's card: without it the task's result and its buttons would show
+        // nowhere in its chat.
+        return entry.taskID.has_value();
+    case Kind::Task:
     case Kind::Decision:
         return false;
     }

@@ -220,8 +220,13 @@ QStringList ForemanSandbox::bubblewrapArguments(const Paths& paths, const QStrin
             emptied << folder;
         }
     }
-    const auto readOnly = [&args](const QString& path) {
-        if (fence::exists(path))
+    const auto readOnly = [&args, &emptied](const QString& path) {
+        // Outside the emptied folders the read-only root shows it already, and binding onto
+        // it would fail where it is a link (/bin/sh, a program linked into /usr/bin).
+        const bool hiddenThere = std::any_of(emptied.begin(), emptied.end(), [&path](const QString& folder) {
+            return FilePaths::isInside(path, folder, FilePaths::FolderItself::Outside);
+        });
+        if (hiddenThere && fence::exists(path))
             args << QStringLiteral("--ro-bind") << path << path;
     };
     const auto writable = [&args](const QString& path) {

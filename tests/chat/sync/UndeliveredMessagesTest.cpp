@@ -120,6 +120,7 @@ TEST_F(UndeliveredMessagesTest, VisibleEntriesByKindAndFlags)
         std::optional<bool> shown;
         std::optional<bool> hidden;
         bool visible;
+        bool ofATask = false;
     };
     using K = ConversationEntry::Kind;
     const std::vector<Case> cases{
@@ -128,6 +129,7 @@ TEST_F(UndeliveredMessagesTest, VisibleEntriesByKindAndFlags)
         {K::Question, std::nullopt, std::nullopt, true}, {K::Event, true, std::nullopt, true},
         {K::Event, std::nullopt, std::nullopt, false}, {K::Event, true, true, false},
         {K::Task, true, std::nullopt, false},          {K::Report, std::nullopt, std::nullopt, false},
+        {K::Report, std::nullopt, std::nullopt, true, true}, {K::Report, std::nullopt, true, false, true},
         {K::Decision, std::nullopt, std::nullopt, false},
     };
     QList<QUuid> expected;
@@ -141,6 +143,8 @@ TEST_F(UndeliveredMessagesTest, VisibleEntriesByKindAndFlags)
         e.text = u("entry");
         e.shown = cases[i].shown;
         e.hiddenNotice = cases[i].hidden;
+        if (cases[i].ofATask)
+            e.taskID = QUuid::createUuid();
         f.store().append(e);
         if (cases[i].visible)
             expected.append(e.id);
