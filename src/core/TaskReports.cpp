@@ -109,6 +109,15 @@ void TaskReports::loadTaskReportManifest(const BacklogTask& task, QObject* conte
         std::move(done));
 }
 
+std::function<std::optional<ReportManifest>()> TaskReports::manifestReader(const BacklogTask& task) const
+{
+    return [key = reportKey(task), stateDir = m_client.paths().stateDir]() -> std::optional<ReportManifest> {
+        if (!key)
+            return std::nullopt;
+        return readTaskManifest(stateDir, *key);
+    };
+}
+
 QString TaskReports::plainPage(const ReportManifest& manifest, const QString& fallbackTitle)
 {
     const QString title = manifest.title.value_or(fallbackTitle).toHtmlEscaped();

@@ -48,6 +48,10 @@ public:
     void loadTaskReportManifest(const BacklogTask& task, QObject* context,
                                 std::function<void(const std::optional<ReportManifest>&)> done) const;
 
+    // The same read as a function of its own, for views that run it off the main thread: it
+    // holds copies only.
+    [[nodiscard]] std::function<std::optional<ReportManifest>()> manifestReader(const BacklogTask& task) const;
+
     // A plain page of the manifest's texts, every text escaped.
     [[nodiscard]] static QString plainPage(const ReportManifest& manifest, const QString& fallbackTitle);
 

@@ -202,13 +202,24 @@ void pressProbe(TestDrive& drive, const QJsonObject& action)
         drive.reply(window ? QStringLiteral("press: needs object + label") : QStringLiteral("press: no window"));
         return;
     }
+    // "last": true takes the lowest on screen of several (the newest card of a conversation).
+    const bool last = action.value(QStringLiteral("last")).toBool();
+    QAbstractButton* chosen = nullptr;
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>(object)) {
         const bool named = button->accessibleName() == label || button->text() == label;
-        if (button->isVisible() && button->isEnabled() && named) {
-            button->click();
-            drive.reply(QStringLiteral("press: ") + object + QStringLiteral(" “") + label + QStringLiteral("”"));
-            return;
+        if (!button->isVisible() || !button->isEnabled() || !named)
+            continue;
+        if (!last) {
+            chosen = button;
+            break;
         }
+        if (!chosen || button->mapToGlobal(QPoint(0, 0)).y() > chosen->mapToGlobal(QPoint(0, 0)).y())
+            chosen = button;
+    }
+    if (chosen) {
+        chosen->click();
+        drive.reply(QStringLiteral("press: ") + object + QStringLiteral(" “") + label + QStringLiteral("”"));
+        return;
     }
     drive.reply(QStringLiteral("press: no shown ") + object + QStringLiteral(" “") + label + QStringLiteral("”"));
 }

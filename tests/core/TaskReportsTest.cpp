@@ -135,6 +135,12 @@ TEST(TaskReports, ManifestIsLoadedOnlyWithContent)
     load();
     ASSERT_TRUE(loaded->has_value());
     EXPECT_EQ((*loaded)->summary, QStringLiteral("Done"));
+    // The conversation's cards read the same through a function of their own.
+    const std::optional<ReportManifest> read = model.taskReports().manifestReader(task)();
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->summary, QStringLiteral("Done"));
+    writeReport(fixture.engineState, QStringLiteral("cafebabe"), "{}");
+    EXPECT_EQ(model.taskReports().manifestReader(task)(), std::nullopt);
 }
 
 TEST(TaskReports, PlainPageEscapesTheAgentsText)

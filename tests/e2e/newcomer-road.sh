@@ -4,11 +4,12 @@
 # PATH, driven through its test drive. The product is made through the add product sheet's
 # own widgets (the drive hands the sheet its folders the way a drop from the file manager
 # does; no store is written from outside), a dropped file is left out with a note, and the
+# readiness screen tells a missing Claude Code with its fix and finds it once installed, and the
 # foreman turns a message into a proposed task; confirmed on its entry, it runs through the
 # real engine on a branch of its own, where the fake worker writes a file and the project's
-# check passes, and the accepted work is merged onto main. A second task works in a copy of its
-# own (the first run is still open); main is changed meanwhile, so its merge is refused and it
-# stays in review. Then the product's chat answers a message of its own. Pictures of each
+# check passes, and its card in the chat merges the work onto main. A second task works in a
+# copy of its own (the first run is still open); main is changed meanwhile, so its card's merge
+# is refused and it stays in review. Then the product's chat answers a message of its own. Pictures of each
 # screen on the way are kept.
 # Usage: newcomer-road.sh <orvane> <source folder> <output folder>
 set -uo pipefail
@@ -16,7 +17,7 @@ app="$1" src="$2" out="$3"
 
 AGENT_BIN="$src/tests/fixtures/bin"
 . "$src/tests/e2e/e2elib.sh"
-mkdir -p "$out"
+mkdir -p "$out" && rm -f "$out"/*.png
 # A picture of the window with what stands over it, kept under NAME in the output folder.
 picture() { # NAME
   local at line
@@ -27,6 +28,11 @@ picture() { # NAME
 press() { # OBJECT LABEL
   local at; at="$(replies)"
   send "{\"do\":\"probe\",\"probe\":\"press\",\"object\":\"$1\",\"label\":\"$2\"}"
+  wait_reply "$at" "press: $1 " >/dev/null
+}
+press_last() { # OBJECT LABEL: the lowest on screen of several
+  local at; at="$(replies)"
+  send "{\"do\":\"probe\",\"probe\":\"press\",\"object\":\"$1\",\"label\":\"$2\",\"last\":true}"
   wait_reply "$at" "press: $1 " >/dev/null
 }
 # Whether a shown window (the main window, a sheet) shows the text, within the deadline.
@@ -46,7 +52,16 @@ drop() { # PATH...
   wait_reply "$at" "drop: $# on addProduct.dropZone" >/dev/null
 }
 
-step "1. a git repository with a commit and a check, and nothing in the state folder"
+step "1. a git repository with a commit and a check, nothing in the state folder, and no Claude Code yet"
+# The agents stand in a folder of the run's own, so Claude Code can be missing at first.
+agents="$tmp/agents"
+mkdir -p "$agents"
+for tool in "$AGENT_BIN"/*; do ln -s "$tool" "$agents/$(basename "$tool")"; done
+for tool in claude codex gh; do ln -sfn "$agents/$tool" "$HOME/.local/bin/$tool"; done
+export PATH="$agents:${PATH#"$AGENT_BIN:"}"
+rm -f "$agents/claude" "$HOME/.local/bin/claude"
+# A Claude Code of the machine's own would stand in for the missing one.
+if bash -lc 'command -v claude' >/dev/null 2>&1; then claude_elsewhere=1; else claude_elsewhere=0; fi
 repo="$tmp/Storefront"
 # The newcomer's git knows who they are: accepted work is merged in their name.
 git config --global user.name "New Comer" && git config --global user.email newcomer@example.org || fail "git config"
@@ -59,6 +74,8 @@ git -C "$repo" add Makefile && git -C "$repo" -c user.email=e2e@example.org -c u
 # work.txt; Codex drafts the mission and passes the review.
 export FAKE_CLAUDE_PRINTED="$tmp/router-answer"
 export FAKE_CLAUDE_EDITING_UNDER="$(cd "$tmp" && pwd -P)"
+# The worker leaves the report its mission asks for, as a real one does.
+export FAKE_CLAUDE_REPORTS=1
 # (One answer serves both: the mission's JSON on a line of prose, the review's verdict below.)
 export FAKE_CODEX_OUTPUT='Mission: {"mission":"Write the greeting into work.txt.","acceptance":["work.txt is not empty"]}
 STATE: done
@@ -94,18 +111,33 @@ done
 shows "Storefront" 30 || fail "the new product is not shown"
 picture "03-product"
 
-step "4b. the readiness screen checks this machine, its picture kept"
+step "4b. the readiness screen checks this machine: Claude Code is missing, then installed; its pictures kept"
 # The checks made at the start knew no product yet: "Check again" checks its folder too.
 at="$(replies)"; send '{"do":"route","to":"preflight"}'; wait_reply "$at" "route: preflight" >/dev/null
 shows "Check again" 120 || fail "the readiness screen does not show"
-runs="$(grep -c 'readiness checked' "$tmp/app.log")"
-press readiness.checkAgain "Check again"
-deadline=$((SECONDS + 120))
-until [ "$(grep -c 'readiness checked' "$tmp/app.log")" -gt "$runs" ]; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the readiness checks did not end within 120s"
-  sleep 0.3
-done
-shows "Check again" 30 || fail "the readiness screen does not show"
+check_again() {
+  local runs deadline
+  runs="$(grep -c 'readiness checked' "$tmp/app.log")"
+  press readiness.checkAgain "Check again"
+  deadline=$((SECONDS + 120))
+  until [ "$(grep -c 'readiness checked' "$tmp/app.log")" -gt "$runs" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the readiness checks did not end within 120s"
+    sleep 0.3
+  done
+  shows "Check again" 30 || fail "the readiness screen does not show"
+}
+check_again
+if [ "$claude_elsewhere" = 0 ]; then
+  shows "Claude is not installed" 30 || { picture "04-missing-failed"; fail "the missing Claude Code is not told"; }
+  shows "Install…" 5 || { picture "04-missing-failed"; fail "the missing Claude Code's check offers no fix"; }
+  picture "04a-readiness-without-claude"
+else
+  step "4b. (this machine has a Claude Code of its own: the missing one cannot be shown)"
+fi
+# Installed meanwhile, it is found at the next check.
+ln -s "$AGENT_BIN/claude" "$agents/claude" && ln -sfn "$agents/claude" "$HOME/.local/bin/claude" || fail "claude back"
+check_again
+! shows "Claude is not installed" 1 || { picture "04-installed-failed"; fail "the installed Claude Code is not found"; }
 shows "Connected folders are readable" 30 || fail "the product's folder is not checked"
 ! shows "Nothing is connected yet." 1 || fail "the readiness screen does not see the new product's folder"
 picture "04-readiness"
@@ -176,17 +208,20 @@ branch="$(cat "$SUPERVISOR_STATE_DIR"/instances/*/branch 2>/dev/null | head -n 1
 case "$branch" in corvathane/*) ;; *) fail "the task did not run on a branch of its own (branch: ${branch:-none})" ;; esac
 git -C "$repo" show "$branch:work.txt" >/dev/null 2>&1 || fail "the worker's file is not committed on $branch"
 ! git -C "$repo" show main:work.txt >/dev/null 2>&1 || fail "main holds work.txt before anything was accepted"
-shows "Write the greeting" 30 || fail "the finished task's card is not on screen"
+# Its card in the chat opens the report, whose review offers the merge.
+shows "Open the report" 60 || { picture "06-card-failed"; fail "the finished task's card is not on screen"; }
 picture "06-in-review"
+press report.action.report "Open the report"
+shows "Merge it" 60 || { picture "06-report-failed"; fail "the report's review offers no merge"; }
+picture "06b-review"
 
-step "7. accepted, the work is merged onto main"
-at="$(replies)"; send '{"do":"accept","task":"Write the greeting"}'
-line="$(wait_reply "$at" "accepted: " 300)" || true
-case "$line" in
-  *"] accepted: "*) ;;
-  *) picture "07-merge-failed"; fail "not accepted: $line" ;;
-esac
-[ "$(task_field "Write the greeting" state)" = "merged" ] || fail "the task is not merged (state: $(task_field "Write the greeting" state))"
+step "7. merged from the report's review, the work is on main"
+press report.action.merge "Merge it"
+deadline=$((SECONDS + 300))
+until [ "$(task_field "Write the greeting" state)" = "merged" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || { picture "07-merge-failed"; fail "the task is not merged (state: $(task_field "Write the greeting" state))"; }
+  sleep 0.5
+done
 git -C "$repo" show main:work.txt >/dev/null 2>&1 || fail "main does not hold work.txt"
 picture "07-merged"
 
@@ -218,12 +253,13 @@ else
     git -C "$repo" update-ref refs/heads/main "$commit" || fail "the change on main"
 fi
 main_before="$(git -C "$repo" rev-parse main)"
-at="$(replies)"; send '{"do":"accept","task":"Write the farewell"}'
-line="$(wait_reply "$at" "accepted: " 300)" || true
-case "$line" in
-  *"not accepted: "*"The merge hit conflicts; resolve them in the repository, then merge by hand"*) ;;
-  *) picture "07b-refusal-failed"; fail "the conflicting merge was not refused as a conflict: $line" ;;
-esac
+# Merged, the viewer closed; the second task's report is opened from its own card, the last.
+shows "Merge it" 1 && fail "the report viewer stayed open after the merge"
+press_last report.action.report "Open the report"
+shows "Merge it" 60 || { picture "07b-report-failed"; fail "the second task's review offers no merge"; }
+press report.action.merge "Merge it"
+shows "The merge hit conflicts; resolve them in the repository, then merge by hand" 300 \
+  || { picture "07b-refusal-failed"; fail "the conflicting merge was not refused as a conflict"; }
 [ "$(task_field "Write the farewell" state)" = "review" ] || fail "the refused task left review ($(task_field "Write the farewell" state))"
 [ "$(git -C "$repo" rev-parse main)" = "$main_before" ] || fail "main moved under a refused merge"
 picture "07b-refused"

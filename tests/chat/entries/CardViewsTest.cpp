@@ -231,6 +231,38 @@ TEST(ReportEntryView, GoneTaskTakesNoRoomAndTheCardOpensTheReportEvenReadOnly)
     EXPECT_EQ(h.ops.calls, QStringList{"report Make <b>it</b>"});
 }
 
+// The card follows its task: a merged task's card stops offering the merge, and a task that
+// leaves the backlog takes its card with it.
+TEST(ReportEntryView, TheCardFollowsItsTaskWhenTheBacklogChanges)
+{
+    Harness h;
+    BacklogTask task;
+    task.id = QUuid::createUuid();
+    task.title = "Greeting";
+    task.state = TaskState::Review;
+    h.ops.tasks[task.id] = task;
+    h.ops.actions = {{"report", "Open the report", TaskActionItem::Emphasis::Primary},
+                     {"changes", "Ask for changes", TaskActionItem::Emphasis::Quiet}};
+    ConversationEntry entry = test::message(Kind::Report, "report");
+    entry.taskID = task.id;
+    EntryView* view = h.show(entry);
+    auto* report = qobject_cast<ReportEntry*>(view->child());
+    ASSERT_NE(report, nullptr);
+    ASSERT_EQ(report->card()->actionButtons().size(), 2);
+
+    task.state = TaskState::Merged;
+    h.ops.tasks[task.id] = task;
+    h.ops.actions = {{"report", "Open the report", TaskActionItem::Emphasis::Secondary}};
+    h.ops.tasksChanged();
+    ASSERT_EQ(report->card()->actionButtons().size(), 1);
+    ASSERT_TRUE(report->card()->task().has_value());
+    EXPECT_EQ(report->card()->task()->state, TaskState::Merged);
+
+    h.ops.tasks.clear();
+    h.ops.tasksChanged();
+    EXPECT_EQ(view->child()->maximumHeight(), 0);
+}
+
 TEST(ReportEntryView, BrokenOrEmptyManifestKeepsTheNoManifestLook)
 {
     Harness h;

@@ -188,6 +188,18 @@ struct RecordedEntryOperations final : EntryOperations {
     {
         watchers.emplace_back(receiver, std::move(changed));
     }
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> taskWatchers;
+    void watchTasks(QObject* receiver, std::function<void()> changed) override
+    {
+        taskWatchers.emplace_back(receiver, std::move(changed));
+    }
+    // Tells every view that watches the backlog that a task changed.
+    void tasksChanged() const
+    {
+        for (const auto& [receiver, changed] : taskWatchers)
+            if (receiver)
+                changed();
+    }
     // Tells every watching view that the records changed.
     void recordsChanged() const
     {

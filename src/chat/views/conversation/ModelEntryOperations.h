@@ -116,9 +116,9 @@ public:
         if (m_chats)
             m_chats->workerQuestions().answerQuestionFromComposer(question, text);
     }
-    std::function<std::optional<ReportManifest>()> reportManifestReader(const BacklogTask&) const override
+    std::function<std::optional<ReportManifest>()> reportManifestReader(const BacklogTask& task) const override
     {
-        return [] { return std::optional<ReportManifest>(); };
+        return m_model.taskReports().manifestReader(task);
     }
     void prepareTaskReport(const BacklogTask& task) override { m_model.taskReports().prepareTaskReport(task); }
     std::vector<TaskActionItem> taskActions(const BacklogTask& task) const override
@@ -329,6 +329,10 @@ public:
                 changed();
         });
         QObject::connect(&m_model.explanations(), &ExplanationStore::explanationsChanged, receiver, changed);
+    }
+    void watchTasks(QObject* receiver, std::function<void()> changed) override
+    {
+        QObject::connect(&m_model.backlog(), &BacklogStore::tasksChanged, receiver, std::move(changed));
     }
 
 private:

@@ -146,6 +146,13 @@ public:
     // Calls `changed` in `receiver`'s thread while it lives, whenever the records these cards
     // and the explanation row read change.
     virtual void watchToolCards(QObject* receiver, std::function<void()> changed) = 0;
+    // Calls `changed` in `receiver`'s thread while it lives, whenever a backlog task changes:
+    // a task's card follows its state (merged, closed, gone).
+    virtual void watchTasks(QObject* receiver, std::function<void()> changed)
+    {
+        Q_UNUSED(receiver)
+        Q_UNUSED(changed)
+    }
 };
 
 // What every entry and block view of one row reads: the operations and the conversation's

@@ -261,8 +261,13 @@ ReportEntry::ReportEntry(EntryEnvironment environment, QWidget* parent)
     // The task's result in plain words, under its card; it follows the manifest as it arrives.
     column->addWidget(m_explain);
     connect(m_card, &ReportCard::manifestChanged, this, &ReportEntry::explainTask);
-    if (environment.operations)
+    if (environment.operations) {
         environment.operations->watchToolCards(this, [this] { m_explain->refresh(); });
+        environment.operations->watchTasks(this, [this] {
+            if (m_entry)
+                setEntry(*m_entry);
+        });
+    }
 }
 
 void ReportEntry::explainTask()
@@ -276,6 +281,7 @@ void ReportEntry::explainTask()
 
 void ReportEntry::setEntry(const ConversationEntry& entry)
 {
+    m_entry = entry;
     std::optional<BacklogTask> task;
     if (entry.taskID && m_environment.operations)
         task = m_environment.operations->backlogTask(*entry.taskID);

@@ -95,6 +95,8 @@ private:
     EntryEnvironment m_environment;
     ReportCard* m_card;
     ExplainRow* m_explain;
+    // The entry shown, to read its task again when the backlog changes.
+    std::optional<ConversationEntry> m_entry;
 };
 
 } // namespace orvane
