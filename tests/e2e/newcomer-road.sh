@@ -223,6 +223,10 @@ until [ "$(task_field "Write the greeting" state)" = "merged" ]; do
   sleep 0.5
 done
 git -C "$repo" show main:work.txt >/dev/null 2>&1 || fail "main does not hold work.txt"
+# The engine's merge commit names the branch; the branch itself is kept.
+[ "$(git -C "$repo" log -1 --format=%s main)" = "Merge $branch (approved via Corvathane)" ] \
+  || fail "main's last commit is not the merge of $branch: $(git -C "$repo" log -1 --format=%s main)"
+git -C "$repo" rev-parse --verify --quiet "refs/heads/$branch" >/dev/null || fail "the merged branch $branch is gone"
 picture "07-merged"
 
 step "7b. a second task meets main changed meanwhile: the merge is refused and it stays in review"

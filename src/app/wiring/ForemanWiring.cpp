@@ -30,13 +30,16 @@
 #include "foreman/foremanturn/TurnNeighbours.h"
 #include "foreman/turn/ForemanChatTurn.h"
 #include "model/common/Log.h"
+#include "model/product/AppEvent.h"
 #include "model/product/ProjectPlacement.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/CanonicalPaths.h"
 #include "persistence/ConversationStore.h"
+#include "persistence/EventLog.h"
 #include "persistence/Persistence.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
+#include "products/PendingDecisions.h"
 #include "products/ProductLookups.h"
 #include "workcopies/UrgentWork.h"
 
@@ -97,11 +100,14 @@ public:
     }
     void pendingDecisions(std::function<void(const std::vector<ForemanPendingDecision>&)> done) override
     {
-        // The stopped runs' decisions are not gathered yet: nothing is listed, so no number
-        // can answer a run that was never shown.
-        done({});
+        PendingDecisions::gather(m_model, &m_w, [done = std::move(done)](const std::vector<PendingDecision>& found) {
+            std::vector<ForemanPendingDecision> listed;
+            for (const PendingDecision& d : found)
+                listed.push_back({d.id, d.title, d.productName, d.needs});
+            done(listed);
+        });
     }
-    bool waitsOnDecision(const BacklogTask&) const override { return false; }
+    bool waitsOnDecision(const BacklogTask& task) const override { return task.state == TaskState::Blocked; }
     QString routerPrompt(const QString& text, const QUuid& productID) const override
     {
         return m_w.m_parts.area.routingPrompt(text, productID);
@@ -140,10 +146,33 @@ public:
     }
     void answerStoppedTask(const BacklogTask& task, const QString& answer) override
     {
+        // Noted on the task first, so a launch carries the answer in its feedback.
+        BacklogStore& backlog = m_model.backlog();
+        backlog.requeueWithFeedback(task.id, answer);
+        backlog.setExternalBlocker(task.id, std::nullopt);
+        if (const std::optional<QUuid> product = ProductLookups(m_model).productForTask(task))
+            m_model.conversations().postEvent(uiText("Answer noted for “%@” — starting it again with it.", {task.title}),
+                                              *product, ConversationEntry::Tone::Neutral, task.id);
+        AppEvent event;
+        event.id = QUuid::createUuid();
+        event.at = m_model.now();
+        event.kind = AppEvent::Kind::TaskEdited;
+        event.origin = AppEvent::Origin::Director;
+        event.severity = AppEvent::Severity::Info;
+        event.title = u8("Твоя відповідь для «") + task.title + u8("»");
+        event.detail = answer;
+        if (task.projectPath)
+            event.projectName = FilePaths::lastComponent(*task.projectPath);
+        event.taskID = task.id;
+        event.link = AppLink{AppLink::Task{task.id}};
+        m_model.events().append(std::move(event));
+        const std::optional<BacklogTask> noted = backlog.task(task.id);
+        if (!noted)
+            return;
         // Into its run while it lives, else the task starts again with the answer.
         QPointer<ForemanWiring> self(&m_w);
         const QUuid id = task.id;
-        m_w.m_actions->relay().relayToTask(task, answer, {}, [self, id](const RelayResult&) {
+        m_w.m_actions->relay().relayToTask(*noted, answer, {}, [self, id](const RelayResult&) {
             if (!self)
                 return;
             if (const std::optional<BacklogTask> again = self->m_parts.model.backlog().task(id))

@@ -24,6 +24,9 @@
 #include "testdrive/TestDrive.h"
 
 #include <QFile>
+#include "model/product/AppEvent.h"
+#include "persistence/EventLog.h"
+
 #include <QFileInfo>
 #include <QSignalSpy>
 
@@ -349,6 +352,62 @@ TEST_F(ForemanRoad, AFinishedRunPutsTheTaskInReviewWithItsCardInTheChat)
     // An action the task does not offer does nothing.
     port->performTaskAction(after, u("start"));
     EXPECT_EQ(app.held, 0);
+}
+
+} // namespace
+} // namespace orvane::test
+
+namespace orvane::test {
+namespace {
+
+// Asked what waits for them, the director gets the stopped tasks with what each needs, read
+// from the engine's findings; a numbered answer goes to the listed task, which starts again.
+TEST_F(ForemanRoad, TheStoppedTasksAreListedAndANumberedAnswerSendsTheTaskOn)
+{
+    BacklogTask stopped;
+    stopped.id = QUuid::createUuid();
+    stopped.title = u("Pay by card");
+    stopped.state = TaskState::Blocked;
+    stopped.productID = product.id;
+    stopped.projectID = shop.id;
+    stopped.projectPath = shop.path;
+    stopped.boundRunID = u("run-7");
+    stopped = app.model.backlog().add(stopped);
+    const QDir engine(app.base.engineState);
+    ASSERT_TRUE(engine.mkpath(u("runs/run-7")));
+    writeFile(engine.filePath(u("runs/run-7/findings.jsonl")), "{\"text\":\"Which card provider?\",\"class\":\"needs-user\"}\n");
+
+    ForemanDrive drive(app);
+    ASSERT_TRUE(drive.send(R"({"do":"say","product":"Storefront","text":"Яке рішення від мене потрібне?"})",
+                           u("said to Storefront: ")));
+    const auto listed = [&] {
+        for (const ConversationEntry& e : app.foremanEntries(product.id))
+            if (e.text.contains(u("Which card provider?")) && e.text.contains(u("Pay by card")))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor("the list of what waits", listed, 2min)) << drive.replies().toStdString();
+
+    ASSERT_TRUE(drive.send(R"({"do":"say","product":"Storefront","text":"1. Stripe"})", u("said to Storefront: 1. Stripe")));
+    // Noted on the task and told in its chat; then the words go to its run (here the engine
+    // is not installed, which the relay tells in its own words).
+    const auto noted = [&] {
+        const std::optional<BacklogTask> task = app.model.backlog().task(stopped.id);
+        return task && task->state == TaskState::Ready && task->reviewFeedback == std::vector<QString>{u("Stripe")};
+    };
+    ASSERT_TRUE(waitFor("the answer noted on the task", noted, 2min));
+    const auto told = [&](const QString& text) {
+        for (const ConversationEntry& e : app.model.conversations().entriesOfProduct(product.id))
+            if (e.text.contains(text))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(told(u("Answer noted for “Pay by card” — starting it again with it.")));
+    ASSERT_TRUE(waitFor("the relay's outcome", [&] { return told(u("engine not found")); }, 2min));
+    const std::vector<AppEvent> events = app.model.events().events();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const AppEvent& e) {
+        return e.kind == AppEvent::Kind::TaskEdited && e.title == u("Твоя відповідь для «Pay by card»") && e.detail == u("Stripe");
+    }));
 }
 
 } // namespace
