@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace orvane::test {
-namespace {
+namespace plansteps_test {
 
 SubtaskDraft step(const char* title, std::optional<const char*> path, const char* name = "")
 {
@@ -185,5 +185,5 @@ TEST(PlanShapingSteps, StepsInAFolderCompareTheExactPathAndKeepTheOrder)
     EXPECT_TRUE(PlanShaping::stepsIn(u("/nowhere"), steps).empty());
 }
 
-} // namespace
+} // namespace plansteps_test
 } // namespace orvane::test

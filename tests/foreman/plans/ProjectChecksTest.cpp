@@ -10,7 +10,7 @@
 #include <map>
 
 namespace orvane::test {
-namespace {
+namespace projectchecks_test {
 
 // A fresh folder holding the given names: a name ending in "/" is a folder, any other a file
 // with the given text.
@@ -138,5 +138,5 @@ TEST(ProjectChecks, AMakefileTargetStartsALine)
         u("check"), folderWith({{u("Makefile"), "\xff\xfe"}, {u("GNUmakefile"), "all:\ncheck:\n"}})));
 }
 
-} // namespace
+} // namespace projectchecks_test
 } // namespace orvane::test
