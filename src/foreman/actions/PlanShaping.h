@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foreman/readiness/PlanReadiness.h"
 #include "model/work/SubtaskDraft.h"
 
 #include <QString>
@@ -25,6 +26,29 @@ public:
                                               const QString& message);
     // The branch of a variant: "variant/<number>-<slug of the title>".
     [[nodiscard]] static QString variantSlug(int number, const QString& title);
+
+    // What a plan's steps carry into their runs from the readiness facts, applied in this
+    // order (defined in foreman/plans/PlanShapingSteps.cpp).
+    // Each step in a folder whose look found likely files is told of them, as a hint.
+    [[nodiscard]] static std::vector<SubtaskDraft> addReconnaissance(std::vector<SubtaskDraft> steps,
+                                                                     const std::vector<ResourceFacts>& facts);
+    // Every step carries what the director agreed about the gaps, when anything was.
+    [[nodiscard]] static std::vector<SubtaskDraft> addAgreedContract(std::vector<SubtaskDraft> steps,
+                                                                     const std::vector<ReadinessGap>& gaps);
+    // Each step's holds become the plan's holds on its folder or its resource; unchanged
+    // when the plan has none.
+    [[nodiscard]] static std::vector<SubtaskDraft> attachHolds(std::vector<SubtaskDraft> steps,
+                                                               const std::vector<ReadinessGap>& gaps,
+                                                               const std::vector<ResourceFacts>& facts);
+    // The readiness paragraphs for the proposal ("\n\n" first), empty when there is nothing
+    // to say. A message that already speaks of commits or branches drops the uncommitted
+    // changes gap.
+    [[nodiscard]] static QString readinessNote(const std::vector<ResourceFacts>& facts,
+                                               const std::vector<PlanReadiness::MovedStep>& moved,
+                                               const QString& message);
+    // The steps in exactly this folder, in order.
+    [[nodiscard]] static std::vector<SubtaskDraft> stepsIn(const QString& projectPath,
+                                                           const std::vector<SubtaskDraft>& steps);
 };
 
 } // namespace orvane
