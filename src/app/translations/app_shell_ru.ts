@@ -591,5 +591,9 @@
         <source>Nothing has finished in this product yet</source>
         <translation>В этом продукте ещё ничего не завершено</translation>
     </message>
+    <message>
+        <source>Answer noted for “%@” — starting it again with it.</source>
+        <translation>Ответ для «%@» записан — запускаю с ним снова.</translation>
+    </message>
 </context>
 </TS>

@@ -591,5 +591,9 @@
         <source>Nothing has finished in this product yet</source>
         <translation>У цьому продукті ще нічого не завершено</translation>
     </message>
+    <message>
+        <source>Answer noted for “%@” — starting it again with it.</source>
+        <translation>Відповідь для «%@» записано — запускаю з нею знову.</translation>
+    </message>
 </context>
 </TS>

@@ -59,5 +59,9 @@
         <source>Everything “%@” needs is in place.</source>
         <translation>Всё, что нужно для «%@», на месте.</translation>
     </message>
+    <message>
+        <source>The run stopped and did not say why in a form I can read. What it did is in the report.</source>
+        <translation>Запуск остановился и не сказал почему так, чтобы я мог это прочитать. Что он сделал — в отчёте.</translation>
+    </message>
 </context>
 </TS>

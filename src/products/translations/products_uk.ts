@@ -59,5 +59,9 @@
         <source>Everything “%@” needs is in place.</source>
         <translation>Усе, що потрібно для «%@», на місці.</translation>
     </message>
+    <message>
+        <source>The run stopped and did not say why in a form I can read. What it did is in the report.</source>
+        <translation>Запуск зупинився і не сказав чому так, щоб я міг це прочитати. Що він зробив — у звіті.</translation>
+    </message>
 </context>
 </TS>
