@@ -508,6 +508,36 @@ TEST(LaunchRunTexts, TheReasonOfAFailureSaysWhetherTheEngineStarted)
     EXPECT_EQ(LaunchRun::loggedFolder(u("/work/app"), u("/copies/app-1")), u("/copies/app-1"));
 }
 
+// Only a command the shell could not find, with no engine main script where the client looks,
+// reads as the engine missing; an engine that is there keeps its own answer, 127 included.
+TEST(LaunchRunTexts, TheEngineIsMissingOnlyWhenItsCommandWasNotFoundAndItsScriptIsGone)
+{
+    const QString present = makeTempDir(u("engine present")) + u("/bin");
+    QDir().mkpath(present);
+    writeFile(present + u("/corvathane.sh"), "exit 0\n");
+    const QString gone = makeTempDir(u("engine gone")) + u("/bin");
+    struct Case {
+        const char* name;
+        bool launched;
+        int exitCode;
+        std::optional<QString> bin;
+        bool missing;
+    };
+    const std::vector<Case> cases = {
+        {"bare command not found", true, 127, std::nullopt, true},
+        {"engine folder deleted", true, 127, gone, true},
+        {"the engine's own 127", true, 127, present, false},
+        {"another failure without an engine", true, 1, std::nullopt, false},
+        {"the shell did not start", false, 127, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        CommandResult result;
+        result.launched = c.launched;
+        result.exitCode = c.exitCode;
+        EXPECT_EQ(LaunchRun::engineMissing(result, c.bin), c.missing) << c.name;
+    }
+}
+
 // The director's answer to uncommitted changes goes with the next launch to the engine,
 // which then starts on top of them; the answer is used once.
 TEST_F(LaunchRunTest, TheAnswerToUncommittedChangesGoesToTheEngine)
