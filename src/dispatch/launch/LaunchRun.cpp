@@ -104,6 +104,19 @@ QString LaunchRun::failureReason(const CommandResult& result)
                              : uiText("the engine's process did not start: %@", {trimmed});
 }
 
+bool LaunchRun::engineMissing(const CommandResult& result, const std::optional<QString>& engineBin)
+{
+    if (!result.launched || result.exitCode != 127)
+        return false;
+    return !engineBin || !QFileInfo::exists(*engineBin + QStringLiteral("/corvathane.sh"));
+}
+
+QString LaunchRun::engineMissingReason()
+{
+    return uiText("the work engine is not installed. Open Check readiness and choose “Install the engine”, then start the "
+                  "task again.");
+}
+
 void LaunchRun::chooseWorkFolder()
 {
     AppModel& model = m_launch.model();
@@ -288,7 +301,10 @@ void LaunchRun::generalFailure(const CommandResult& result)
     AppModel& model = m_launch.model();
     const BacklogTask& task = m_handOff.task;
     const QString trimmed = SecretRedaction::redactForLog(result.combinedOutput().trimmed());
-    const QString reason = failureReason(result);
+    // The readiness verdict can be older than the engine's removal: what the shell said of it
+    // stays in the event, the director is told how to install it.
+    const QString reason =
+        engineMissing(result, model.client().engineBin()) ? engineMissingReason() : failureReason(result);
     m_launch.neighbours().postForemanNote(m_launch.neighbours().productForTask(task),
                                           uiText("Could not start “%@”: %@", {task.title, reason}));
     model.events().append(launchrun::taskEvent(

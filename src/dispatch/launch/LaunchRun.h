@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace orvane {
 
@@ -23,6 +24,11 @@ public:
 
     // The reason told for a general failure.
     [[nodiscard]] static QString failureReason(const CommandResult& result);
+    // Whether the shell could not find the engine's command (127) with no engine main script
+    // where the client looks (`engineBin`, none for the bare commands on the login PATH).
+    [[nodiscard]] static bool engineMissing(const CommandResult& result, const std::optional<QString>& engineBin);
+    // The reason told then: how to install the engine, not the shell's "not found".
+    [[nodiscard]] static QString engineMissingReason();
     // What the dispatch log names: the project folder when the work folder's path ends with
     // it, else the work folder.
     [[nodiscard]] static QString loggedFolder(const QString& projectFolder, const QString& workFolder);

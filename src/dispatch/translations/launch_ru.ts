@@ -95,5 +95,9 @@
         <source>Git will be created in “%@” when work starts there.</source>
         <translation>Git будет создан в «%@», когда там начнётся работа.</translation>
     </message>
+    <message>
+        <source>the work engine is not installed. Open Check readiness and choose “Install the engine”, then start the task again.</source>
+        <translation>рабочий движок не установлен. Откройте «Проверить готовность» и выберите «Установить движок», затем запустите задачу снова.</translation>
+    </message>
 </context>
 </TS>

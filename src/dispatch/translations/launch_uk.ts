@@ -95,5 +95,9 @@
         <source>Git will be created in “%@” when work starts there.</source>
         <translation>Git буде створено в «%@», коли там почнеться робота.</translation>
     </message>
+    <message>
+        <source>the work engine is not installed. Open Check readiness and choose “Install the engine”, then start the task again.</source>
+        <translation>робочий рушій не встановлено. Відкрийте «Перевірити готовність» і виберіть «Встановити рушій», потім запустіть задачу знову.</translation>
+    </message>
 </context>
 </TS>

@@ -288,7 +288,8 @@ TEST_F(LaunchRunTest, WithoutAnEngineTheFailureIsToldEverywhere)
 
     ASSERT_EQ(f.neighbours.notes.size(), 1u);
     EXPECT_TRUE(f.neighbours.notes.front().text.startsWith(u("Could not start “Lonely”: ")));
-    EXPECT_TRUE(f.model.toasts().last().text.contains(u("pelquist")));
+    // What the shell said of the missing command stays in the event.
+    EXPECT_TRUE(f.model.events().events().back().detail.value_or(QString()).contains(u("pelquist")));
     EXPECT_TRUE(f.eventTitles().last().startsWith(u("Запуск не вдався: «Lonely» (launched=")));
     EXPECT_TRUE(dispatchLog().contains(u("project=") + project + u(" launched=")));
     EXPECT_EQ(f.stored(t.id).state, TaskState::Ready);
@@ -308,6 +309,50 @@ TEST_F(LaunchRunTest, WithoutAnEngineTheFailureIsToldEverywhere)
     EXPECT_TRUE(lines[0].contains(u("\"report\":\"") + id8.toLower() + u("\"")));
     EXPECT_TRUE(lines[1].contains(u("\"kind\":\"launch-failed\"")));
     EXPECT_TRUE(lines[1].contains(u("\"project\":\"app\"")));
+}
+
+// The engine is not there when the task starts, never installed or its folder deleted since
+// the readiness check: the director is told how to install it, and the task is ready again
+// with the run it was bound to.
+TEST_F(LaunchRunTest, AnEngineThatIsNotThereIsToldWithHowToInstallIt)
+{
+    const QString told = u("the work engine is not installed. Open Check readiness and choose “Install the engine”, then "
+                           "start the task again.");
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "its folder deleted" : "never installed");
+        f.neighbours.notes.clear();
+        if (deleted) {
+            const QString engine = makeTempDir(u("deleted engine"));
+            QDir().mkpath(engine + u("/bin"));
+            writeFile(engine + u("/bin/corvathane.sh"), "exit 0\n");
+            writeFile(engine + u("/bin/dispatch.sh"), "exit 0\n");
+            f.model.client().followEngine(engine);
+            ASSERT_TRUE(f.model.client().dispatchCmd().has_value());
+            ASSERT_TRUE(QDir(engine).removeRecursively());
+        } else {
+            f.model.client().followEngine(std::nullopt);
+        }
+        const QString project = launchRepository(makeTempDir(u("launch engine gone")) + u("/app"));
+        BacklogTask t = task(u("Lonely"), project);
+        t.boundBranch = u("corvathane/earlier");
+        t.boundRunID = u("run-1");
+        f.model.backlog().update(t);
+        launchAndWait(f.stored(t.id));
+
+        ASSERT_EQ(f.neighbours.notes.size(), 1u);
+        EXPECT_EQ(f.neighbours.notes.front().text, u("Could not start “Lonely”: ") + told);
+        EXPECT_EQ(f.model.toasts().last().text, told);
+        EXPECT_EQ(f.model.toasts().last().kind, ToastMessage::Kind::Error);
+        EXPECT_EQ(f.eventTitles().last(), u("Запуск не вдався: «Lonely» (launched=true, exit=127)"));
+        const BacklogTask after = f.stored(t.id);
+        EXPECT_EQ(after.state, TaskState::Ready);
+        EXPECT_FALSE(after.dispatchedAt.has_value());
+        EXPECT_EQ(after.boundBranch, u("corvathane/earlier"));
+        EXPECT_EQ(after.boundRunID, u("run-1"));
+        EXPECT_TRUE(f.model.launchFailures().contains(t.id));
+        EXPECT_FALSE(f.busy.busy());
+        EXPECT_TRUE(f.state.launching().isEmpty());
+    }
 }
 
 // An engine without a dispatch script takes the task into its queue. The start is told only
@@ -463,6 +508,36 @@ TEST(LaunchRunTexts, TheReasonOfAFailureSaysWhetherTheEngineStarted)
     EXPECT_EQ(LaunchRun::loggedFolder(u("/work/app"), u("/copies/app-1")), u("/copies/app-1"));
 }
 
+// Only a command the shell could not find, with no engine main script where the client looks,
+// reads as the engine missing; an engine that is there keeps its own answer, 127 included.
+TEST(LaunchRunTexts, TheEngineIsMissingOnlyWhenItsCommandWasNotFoundAndItsScriptIsGone)
+{
+    const QString present = makeTempDir(u("engine present")) + u("/bin");
+    QDir().mkpath(present);
+    writeFile(present + u("/corvathane.sh"), "exit 0\n");
+    const QString gone = makeTempDir(u("engine gone")) + u("/bin");
+    struct Case {
+        const char* name;
+        bool launched;
+        int exitCode;
+        std::optional<QString> bin;
+        bool missing;
+    };
+    const std::vector<Case> cases = {
+        {"bare command not found", true, 127, std::nullopt, true},
+        {"engine folder deleted", true, 127, gone, true},
+        {"the engine's own 127", true, 127, present, false},
+        {"another failure without an engine", true, 1, std::nullopt, false},
+        {"the shell did not start", false, 127, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        CommandResult result;
+        result.launched = c.launched;
+        result.exitCode = c.exitCode;
+        EXPECT_EQ(LaunchRun::engineMissing(result, c.bin), c.missing) << c.name;
+    }
+}
+
 // The director's answer to uncommitted changes goes with the next launch to the engine,
 // which then starts on top of them; the answer is used once.
 TEST_F(LaunchRunTest, TheAnswerToUncommittedChangesGoesToTheEngine)
@@ -552,6 +627,46 @@ TEST_F(LaunchRunTest, AContinuedIsolatedTaskWorksOnInItsCopy)
     EXPECT_EQ(f.model.automations().copies().size(), 1u);
     EXPECT_EQ(dispatchLog().count(u("project=") + copy + u(" launched=true exit=0 ok=true")), 2);
     stopRun(copy);
+}
+
+// A repository with no commit yet: an empty one starts, the engine giving it a first commit
+// to branch from; one whose files were never committed asks the director about them (the
+// question offers the first commit). Neither is told as a failure or left executing.
+TEST_F(LaunchRunTest, ARepositoryWithoutACommitStartsOrAsksForTheFirstCommit)
+{
+    f.neighbours.asksDirtyTree = true;
+    for (const bool files : {false, true}) {
+        SCOPED_TRACE(files ? "files never committed" : "empty");
+        f.neighbours.dirtyAsks.clear();
+        const QString base = makeTempDir(files ? u("launch unborn files") : u("launch unborn empty"));
+        const QString project = QFileInfo(base).canonicalFilePath();
+        git(project, {u("init"), u("-q"), u("-b"), u("main")});
+        if (files)
+            writeFile(project + u("/a.txt"), "one\n");
+        const BacklogTask t = task(u("Fresh"), project);
+        const std::size_t eventsBefore = f.model.events().events().size();
+        launchAndWait(t);
+
+        const BacklogTask after = f.stored(t.id);
+        EXPECT_TRUE(f.neighbours.notes.empty());
+        EXPECT_FALSE(f.busy.busy());
+        EXPECT_TRUE(f.state.launching().isEmpty());
+        if (!files) {
+            EXPECT_EQ(after.state, TaskState::Executing);
+            EXPECT_EQ(f.eventTitles().last(), u("Запущено: Fresh"));
+            EXPECT_EQ(git(project, {u("rev-list"), u("--count"), u("HEAD")}).stdout.trimmed(), u("1"));
+            EXPECT_TRUE(git(project, {u("symbolic-ref"), u("--short"), u("HEAD")}).stdout.startsWith(u("corvathane/")));
+            EXPECT_TRUE(tmux.sessions().contains(u("corvathane-") + InstanceNames::instanceName(project)));
+            stopRun(project);
+        } else {
+            ASSERT_EQ(f.neighbours.dirtyAsks.size(), 1u);
+            EXPECT_EQ(f.neighbours.dirtyAsks.front().folder, project);
+            EXPECT_EQ(after.state, TaskState::Ready);
+            EXPECT_FALSE(after.dispatchedAt.has_value());
+            EXPECT_EQ(f.model.events().events().size(), eventsBefore) << "asking is neither a start nor a failure";
+            EXPECT_NE(git(project, {u("rev-parse"), u("-q"), u("--verify"), u("HEAD")}).exitCode, 0) << "nothing committed for the director";
+        }
+    }
 }
 
 } // namespace

@@ -249,6 +249,29 @@ TEST(AddProductSheetTest, AProductGoneMeanwhileIsToldAndNothingIsLost)
     EXPECT_TRUE(s.app.model->projects().projects().empty());
 }
 
+// A dropped folder deleted before "Create product": the sheet says which, stays open with
+// its row, and neither the product nor a project is stored.
+TEST(AddProductSheetTest, AFolderGoneBeforeCreatingIsToldAndNothingIsStored)
+{
+    SheetOnScreen s(QStringLiteral("sheet-folder-gone"), ProductSheetMode::newProduct());
+    const QString a = s.folder(QStringLiteral("a"));
+    s.drop({QUrl::fromLocalFile(a)});
+    ASSERT_TRUE(s.neighbours->answerItself(a));
+    ASSERT_TRUE(QDir(a).removeRecursively());
+    ASSERT_TRUE(s.commit()->isEnabled());
+    QTest::mouseClick(s.commit(), Qt::LeftButton);
+    EXPECT_TRUE(s.dialog.isVisible());
+    auto* refusal = s.find<QLabel>("addProduct.refusal");
+    EXPECT_TRUE(refusal->isVisible());
+    EXPECT_EQ(refusal->text(), QStringLiteral("“") + a
+                                   + QStringLiteral("” is no longer there. Remove it from the list or put the folder back, "
+                                                    "then try again."));
+    EXPECT_EQ(s.sheet->findChildren<QWidget*>(QStringLiteral("addProduct.draft")).size(), 1);
+    EXPECT_TRUE(s.app.model->products().products().empty());
+    EXPECT_TRUE(s.app.model->projects().projects().empty());
+    EXPECT_TRUE(s.app.model->toasts().isEmpty());
+}
+
 // A path is shortened with "~" only for the home folder itself and what lies inside it.
 TEST(AddProductSheetTest, PathsUnderTheHomeFolderStartWithATilde)
 {
