@@ -14,6 +14,14 @@ by words in the user's prompt:
   VERDICT       a review: "STATE: done / VERDICT: PASS" (FAIL while DIR/verdict-fail exists)
   else          "Answer to: <the prompt's first line>"
 
+The application's own one-shot prompts are answered as it asks them:
+  the sign-in probe ("reply with the single word: ok")   "ok"
+  the foreman's router, the director's message holding [task]
+                the create_task JSON: the product of the prompt as its target, the message's
+                first line, markers left out, as its title
+  Codex's drafting of a mission   the mission JSON with the director's note as the mission,
+                its markers kept, so the worker acts on them
+
 Usage: model_service.py PORT_FILE LOG. It binds a free port and writes it to PORT_FILE once it
 listens, so parallel tests never race for a port. Every request is appended to LOG as one JSON
 line, its key headers blanked.
@@ -59,6 +67,39 @@ def texts_of(content):
         if isinstance(text, str) and not text.lstrip().startswith(("<system-reminder>", "[Request interrupted")):
             found.append(text)
     return found
+
+
+PROBE = "reply with the single word: ok"
+ROUTER_MESSAGE = "=== НОВЕ ПОВІДОМЛЕННЯ ДИРЕКТОРА ===\n"
+MISSION_NOTE = "\nСирий запис:\n"
+
+
+def without_markers(text):
+    return re.sub(r"\s+", " ", re.sub(r"\[[^\]]*\]", " ", text)).strip()
+
+
+def router_answer(prompt):
+    """The create_task JSON for the foreman's router when the director's message asks for a
+    task with [task]; None for any other prompt (the router then gets a side answer)."""
+    at = prompt.rfind(ROUTER_MESSAGE)
+    if at < 0 or '"action"' not in prompt:
+        return None
+    message = prompt[at + len(ROUTER_MESSAGE):]
+    if "[task]" not in message:
+        return None
+    product = re.search(r"^ПРОДУКТ: (.+)$", prompt[:at], re.M)
+    return json.dumps({"action": "create_task", "target": product.group(1).strip() if product else None,
+                       "task_title": first_line(without_markers(message)) or "the task", "visual": False,
+                       "reply": "On it."}, ensure_ascii=False)
+
+
+def mission_answer(prompt):
+    """The mission JSON for a drafting prompt, the note as it was written; None otherwise."""
+    at = prompt.rfind(MISSION_NOTE)
+    if at < 0 or '"mission"' not in prompt[:at]:
+        return None
+    note = prompt[at + len(MISSION_NOTE):].strip()
+    return json.dumps({"mission": note, "acceptance": ["The project's check passes"]}, ensure_ascii=False)
 
 
 def wanted(prompt):
@@ -120,6 +161,11 @@ def claude_answer(body):
     prompt = "\n".join(texts_of(content))
     kind, arg = wanted(prompt)
     if not tools:
+        if prompt.strip() == PROBE:
+            return [{"type": "text", "text": "ok"}], "end_turn", 0
+        routed = router_answer(prompt)
+        if routed is not None:
+            return [{"type": "text", "text": routed}], "end_turn", 0
         # A side call (a title, a summary): a short answer, or the verdict a reviewer wants.
         return [{"type": "text", "text": verdict_text() if kind == "verdict" else "Side answer"}], "end_turn", 0
     if "StructuredOutput" in tools:
@@ -224,6 +270,12 @@ def codex_answer(body):
         opening = text.lstrip()
         if text.strip() and not opening.startswith(("<environment_context>", "# AGENTS.md", "<user_instructions>")):
             prompt = text
+    if prompt.strip() == PROBE:
+        return "text", "ok"
+    # The note's markers are for the worker, not for the drafting call.
+    drafted = mission_answer(prompt)
+    if drafted is not None:
+        return "text", drafted
     kind, arg = wanted(prompt)
     if kind == "verdict":
         return "text", verdict_text()
