@@ -5,10 +5,11 @@
 # machine with real sign-in calls and trusts the new folder, the foreman's real router turns a
 # message into a proposed task, and confirmed, the task's mission is drafted by Codex, a real
 # Claude Code in tmux writes the file on the task's own branch, the project's check passes and
-# Codex reviews it; accepted, the work is merged onto main. The home is a user's after Claude
-# Code's first use, signed in without a key in the environment (the application's own calls
-# leave such keys out). Pictures of each screen on the way are kept. Skips (77) in one line
-# when the real programs cannot be installed.
+# Codex reviews it; accepted, the work is merged onto main. A second task works in a copy of
+# its own, a folder new to Claude Code, and its merge is refused once main changed meanwhile.
+# The home is a user's after Claude Code's first use, signed in without a key in the
+# environment (the application's own calls leave such keys out). Pictures of each screen on
+# the way are kept. Skips (77) in one line when the real programs cannot be installed.
 # Usage: newcomer-road-real.sh <orvane> <source folder> <worlds folder> <output folder>
 set -uo pipefail
 app="$1" src="$2" worlds="$3" out="$4"
@@ -225,6 +226,52 @@ esac
 [ "$(task_field "$title" state)" = "merged" ] || fail "the task is not merged (state: $(task_field "$title" state))"
 [ "$(git -C "$repo" show main:work.txt 2>/dev/null)" = "written by the model" ] || fail "main does not hold work.txt"
 picture "07-merged"
+
+step "7b. a second task works in a copy of its own, new to Claude Code; main changed meanwhile, its merge is refused"
+# Its worker writes a text of its own: the same text as main's would be no change at all.
+message="Write the farewell. [task] [write work.txt the farewell]"
+at="$(replies)"; send "{\"do\":\"say\",\"product\":\"Storefront\",\"text\":\"$message\"}"
+wait_reply "$at" "said to Storefront: $message" >/dev/null
+shows "Yes, do it" 180 || { picture "07b-proposal-failed"; fail "the second proposal's buttons are not on screen"; }
+press proposal.confirm "Yes, do it"
+second="Write the farewell"
+deadline=$((SECONDS + 480))
+until [ "$(task_field "$second" state)" = "review" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || { picture "07b-task-failed"; fail "the second task never reached review (state: $(task_field "$second" state); blocker: $(task_field "$second" externalBlocker))"; }
+  sleep 1
+done
+# The first run is still open in the folder, so this one worked in a copy of its own, which
+# Claude Code was told to trust before its worker started there.
+copy="$(task_field "$second" worktree)"
+case "$copy" in "$ORVANE_COPIES_DIR"/*|"$(cd "$ORVANE_COPIES_DIR" && pwd -P)"/*) ;;
+  *) fail "the second task did not work in a copy of its own (worktree: ${copy:-none})" ;; esac
+[ "$(git -C "$copy" show HEAD:work.txt 2>/dev/null)" = "the farewell" ] || fail "the worker's file is not committed in its copy"
+jq -e --arg copy "$copy" --arg real "$(cd "$copy" && pwd -P)" \
+  '(.projects[$copy].hasTrustDialogAccepted == true) or (.projects[$real].hasTrustDialogAccepted == true)' \
+  "$HOME/.claude.json" >/dev/null || fail "the copy's trust is not in Claude Code's file"
+# Someone changes the same file on main meanwhile.
+if [ "$(git -C "$repo" symbolic-ref --quiet --short HEAD)" = main ]; then
+  printf 'changed on main meanwhile\n' > "$repo/work.txt"
+  git -C "$repo" commit -qam "meanwhile" || fail "the change on main"
+else
+  blob="$(printf 'changed on main meanwhile\n' | git -C "$repo" hash-object -w --stdin)"
+  index="$tmp/meanwhile.index"
+  GIT_INDEX_FILE="$index" git -C "$repo" read-tree main &&
+    GIT_INDEX_FILE="$index" git -C "$repo" update-index --add --cacheinfo "100644,$blob,work.txt" &&
+    tree="$(GIT_INDEX_FILE="$index" git -C "$repo" write-tree)" &&
+    commit="$(git -C "$repo" commit-tree "$tree" -p main -m meanwhile)" &&
+    git -C "$repo" update-ref refs/heads/main "$commit" || fail "the change on main"
+fi
+main_before="$(git -C "$repo" rev-parse main)"
+at="$(replies)"; send "{\"do\":\"accept\",\"task\":\"$second\"}"
+line="$(wait_reply "$at" "accepted: " 300)" || true
+case "$line" in
+  *"not accepted: "*"The merge hit conflicts; resolve them in the repository, then merge by hand"*) ;;
+  *) picture "07b-refusal-failed"; fail "the conflicting merge was not refused as a conflict: $line" ;;
+esac
+[ "$(task_field "$second" state)" = "review" ] || fail "the refused task left review ($(task_field "$second" state))"
+[ "$(git -C "$repo" rev-parse main)" = "$main_before" ] || fail "main moved under a refused merge"
+picture "07b-refused"
 
 step "8. quit through the menu"
 quit_by_menu

@@ -6,7 +6,8 @@ and the OpenAI Responses API (POST /v1/responses, streamed). What the model "doe
 by words in the user's prompt:
 
   [bash CMD]    runs CMD through the agent's shell tool, then reports its output
-  [write NAME]  writes NAME in the agent's working folder through its tool
+  [write NAME]  writes NAME in the agent's working folder through its tool ("written by the
+                model"); [write NAME TEXT] writes TEXT instead
   [slow N]      streams its answer for N seconds (20 when N is left out)
   [ask]         Claude Code only: asks a question with two options (AskUserQuestion)
   [limit]       refuses with the service's usage-limit answer (HTTP 429)
@@ -29,6 +30,7 @@ line, its key headers blanked.
 import json
 import os
 import re
+import shlex
 import sys
 import threading
 import time
@@ -107,7 +109,7 @@ def wanted(prompt):
     if "VERDICT" in prompt:
         return "verdict", None
     for pattern, kind, default in ((r"\[bash(?: ([^\]]*))?\]", "bash", "echo hi"),
-                                   (r"\[write ([^\]\s]+)\]", "write", None),
+                                   (r"\[write ([^\]\s]+(?: [^\]]*)?)\]", "write", None),
                                    (r"\[slow(?: (\d+))?\]", "slow", "20")):
         m = re.search(pattern, prompt)
         if m:
@@ -118,6 +120,12 @@ def wanted(prompt):
         if "[%s]" % word in prompt:
             return word, None
     return "text", None
+
+
+def written(arg):
+    """(file name, its text) of a [write ...] marker's argument."""
+    name, _, text = arg.partition(" ")
+    return name, text.strip() or "written by the model"
 
 
 def first_line(text):
@@ -177,8 +185,9 @@ def claude_answer(body):
     if kind == "write" and "Write" in tools:
         m = re.search(r"(?:Primary working directory|Working directory|cwd): *([^\n]+)", system_text)
         folder = m.group(1).strip() if m else os.getcwd()
-        return [{"type": "text", "text": "Writing %s." % arg},
-                tool_use("Write", {"file_path": os.path.join(folder, arg), "content": "written by the model\n"})], \
+        name, text = written(arg)
+        return [{"type": "text", "text": "Writing %s." % name},
+                tool_use("Write", {"file_path": os.path.join(folder, name), "content": text + "\n"})], \
             "tool_use", 0
     if kind == "ask" and "AskUserQuestion" in tools:
         question = {"question": "Which colour?", "header": "Colour", "multiSelect": False,
@@ -280,7 +289,11 @@ def codex_answer(body):
     if kind == "verdict":
         return "text", verdict_text()
     if kind in ("bash", "write"):
-        command = arg if kind == "bash" else "printf 'written by the model\\n' > %s" % arg
+        if kind == "write":
+            name, text = written(arg)
+            command = "printf '%%s\\n' %s > %s" % (shlex.quote(text), shlex.quote(name))
+        else:
+            command = arg
         for tool, arguments in (("shell_command", {"command": command}), ("exec_command", {"cmd": command}),
                                 ("shell", {"command": ["bash", "-lc", command]})):
             if tool in tools:
