@@ -7,9 +7,9 @@
 # Claude Code in tmux writes the file on the task's own branch, the project's check passes and
 # Codex reviews it; accepted, the work is merged onto main. A second task works in a copy of
 # its own, a folder new to Claude Code, and its merge is refused once main changed meanwhile.
-# The home is a user's after Claude Code's first use, signed in without a key in the
-# environment (the application's own calls leave such keys out). Pictures of each screen on
-# the way are kept. Skips (77) in one line when the real programs cannot be installed.
+# The home is a user's after Claude Code's first use, signed in with a key in the environment.
+# Pictures of each screen on the way are kept. Skips (77) in one line when the real programs
+# cannot be installed.
 # Usage: newcomer-road-real.sh <orvane> <source folder> <worlds folder> <output folder>
 set -uo pipefail
 app="$1" src="$2" worlds="$3" out="$4"
@@ -40,7 +40,10 @@ until [ -s "$service_dir/port" ]; do
 done
 port="$(cat "$service_dir/port")"
 export ANTHROPIC_BASE_URL="http://127.0.0.1:$port"
-unset ANTHROPIC_API_KEY ANTHROPIC_AUTH_TOKEN
+# The user signs in to Claude Code with a key. Claude Code remembers a key by its last 20
+# characters: this one is shorter, so whole.
+export ANTHROPIC_API_KEY="sk-ant-test-0000"
+unset ANTHROPIC_AUTH_TOKEN
 export CLAUDE_CODE_DISABLE_NONESSENTIAL_TRAFFIC=1 DISABLE_TELEMETRY=1 DISABLE_AUTOUPDATER=1
 export DISABLE_ERROR_REPORTING=1 DISABLE_BUG_COMMAND=1
 # Codex talks to the same service through a provider of the user's configuration.
@@ -109,11 +112,11 @@ git init -q -b main "$repo" || fail "git init"
 printf 'test:\n\ttest -s work.txt\n' > "$repo/Makefile"
 git -C "$repo" add Makefile && git -C "$repo" -c user.email=e2e@example.org -c user.name=e2e commit -q -m init \
   || fail "git commit"
-# Claude Code is set up and signed in (here through a key helper of its own settings), and has
-# never seen the new repository.
-jq -n '{hasCompletedOnboarding: true, theme: "dark", projects: {}}' >"$HOME/.claude.json" || fail "the personal file"
-mkdir -p "$HOME/.claude"
-jq -n '{apiKeyHelper: "echo sk-ant-test-0000"}' >"$HOME/.claude/settings.json" || fail "Claude Code's settings"
+# Claude Code is set up and was told to use the key at its first start (a question of its own,
+# about the key and not about a folder), and has never seen the new repository.
+jq -n --arg key "$ANTHROPIC_API_KEY" \
+  '{hasCompletedOnboarding: true, theme: "dark", projects: {}, customApiKeyResponses: {approved: [$key], rejected: []}}' \
+  >"$HOME/.claude.json" || fail "the personal file"
 [ -z "$(ls -A "$ORVANE_STATE_DIR" 2>/dev/null)" ] || fail "the state folder is not empty"
 
 step "2. start the real application under a virtual display with the test drive's inbox"
@@ -150,7 +153,7 @@ until [ "$(grep -c 'readiness checked' "$tmp/app.log")" -gt "$runs" ]; do
 done
 shows "Check again" 30 || fail "the readiness screen does not show"
 shows "Connected folders are readable" 30 || fail "the product's folder is not checked"
-# Both sign-in calls reached the model service and came back.
+# Both sign-in calls reached the model service and came back: signed in with a key is signed in.
 shows "Claude answers" 30 || { picture "04-readiness-failed"; fail "Claude's sign-in call did not come back (asked $(asked 'single word: ok') time(s))"; }
 shows "Codex answers" 30 || { picture "04-readiness-failed"; fail "Codex's sign-in call did not come back"; }
 picture "04-readiness"
