@@ -1,5 +1,6 @@
 #include "readiness/SignInProbes.h"
 
+#include "engine/client/OneShotAgents.h"
 #include "engine/process/ProcessRunner.h"
 #include "persistence/PrivateTempFolder.h"
 #include "readiness/EvidenceRedaction.h"
@@ -107,9 +108,12 @@ PreflightCheck SignInProbes::codexVerdict(const CommandResult& result) { return 
 
 void SignInProbes::claude(const Call& c, QObject* context, std::function<void(PreflightCheck)> done)
 {
+    // The keys of the environment go as they go for every one-shot answer: a user who signs
+    // in with a key is signed in, and the check must not hold all work back as signed out.
     call(Agent::Claude,
-         QStringLiteral("printf '%s' \"$1\" | env -u ANTHROPIC_API_KEY -u ANTHROPIC_AUTH_TOKEN claude -p --tools '' "
-                        "--strict-mcp-config 2>&1"),
+         QStringLiteral("printf '%s' \"$1\" | { ") +
+             OneShotAgents::claudeCommand(QStringLiteral("-p --tools '' --strict-mcp-config 2>&1")) +
+             QStringLiteral("; }"),
          c, context, std::move(done));
 }
 

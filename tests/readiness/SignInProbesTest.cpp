@@ -71,26 +71,43 @@ TEST(SignInProbesTest, ClaudeIsReadyOnlyWhenItsWholeAnswerIsOk)
     }
 }
 
-TEST(SignInProbesTest, ClaudeIsAskedWithoutAnthropicKeysInAFreshPrivateFolderThatGoesAfterwards)
+// With a sign-in of Claude Code's own (its credentials file) the environment's keys are taken
+// away, so the check asks about that sign-in; without one a key is how the user signs in, and
+// it stays, as for every one-shot answer.
+TEST(SignInProbesTest, ClaudeIsAskedWithoutAnthropicKeysOnlyWhenSignedInOfItsOwnInAFreshPrivateFolderThatGoesAfterwards)
 {
+    struct Case {
+        bool credentials;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {true, "key=none token=none"},
+        {false, "key=sk-secret token=tok"},
+    };
     FakeTools tools;
     const QString log = tempRoot() + QStringLiteral("/claude-call.log");
     tools.add(QStringLiteral("claude"),
               QStringLiteral("{ pwd; echo \"key=${ANTHROPIC_API_KEY:-none} token=${ANTHROPIC_AUTH_TOKEN:-none}\"; cat; echo; echo \"$@\"; } > '%1'\n"
                              "printf ok")
                   .arg(log));
-    const auto check = askLive(true, tools, std::chrono::seconds(30),
-                               {{QStringLiteral("ANTHROPIC_API_KEY"), QStringLiteral("sk-secret")},
-                                {QStringLiteral("ANTHROPIC_AUTH_TOKEN"), QStringLiteral("tok")}});
-    ASSERT_TRUE(check);
-    EXPECT_EQ(check->status, PreflightCheck::Status::Ready);
-    const QStringList lines = QString::fromUtf8(readFile(log)).split(QLatin1Char('\n'));
-    ASSERT_GE(lines.size(), 4);
-    EXPECT_FALSE(lines[0].startsWith(QDir::tempPath() + QStringLiteral("/sign-in"))) << lines[0].toStdString();
-    EXPECT_FALSE(QFileInfo::exists(lines[0])) << "the call's folder is removed";
-    EXPECT_EQ(lines[1], QStringLiteral("key=none token=none"));
-    EXPECT_EQ(lines[2], QStringLiteral("reply with the single word: ok")) << "the prompt comes on standard input";
-    EXPECT_EQ(lines[3], QStringLiteral("-p --tools  --strict-mcp-config"));
+    for (const Case& c : cases) {
+        const QString config = makeTempDir(QStringLiteral("claude-config"));
+        if (c.credentials)
+            writeFile(config + QStringLiteral("/.credentials.json"), "{}");
+        const auto check = askLive(true, tools, std::chrono::seconds(30),
+                                   {{QStringLiteral("ANTHROPIC_API_KEY"), QStringLiteral("sk-secret")},
+                                    {QStringLiteral("ANTHROPIC_AUTH_TOKEN"), QStringLiteral("tok")},
+                                    {QStringLiteral("CLAUDE_CONFIG_DIR"), config}});
+        ASSERT_TRUE(check) << c.keys;
+        EXPECT_EQ(check->status, PreflightCheck::Status::Ready) << c.keys;
+        const QStringList lines = QString::fromUtf8(readFile(log)).split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 4) << c.keys;
+        EXPECT_FALSE(lines[0].startsWith(QDir::tempPath() + QStringLiteral("/sign-in"))) << lines[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(lines[0])) << "the call's folder is removed";
+        EXPECT_EQ(lines[1], QString::fromUtf8(c.keys));
+        EXPECT_EQ(lines[2], QStringLiteral("reply with the single word: ok")) << "the prompt comes on standard input";
+        EXPECT_EQ(lines[3], QStringLiteral("-p --tools  --strict-mcp-config"));
+    }
 }
 
 TEST(SignInProbesTest, ACallThatRunsPastItsLimitIsJudgedByWhatItPrinted)

@@ -6,13 +6,22 @@ and the OpenAI Responses API (POST /v1/responses, streamed). What the model "doe
 by words in the user's prompt:
 
   [bash CMD]    runs CMD through the agent's shell tool, then reports its output
-  [write NAME]  writes NAME in the agent's working folder through its tool
+  [write NAME]  writes NAME in the agent's working folder through its tool ("written by the
+                model"); [write NAME TEXT] writes TEXT instead
   [slow N]      streams its answer for N seconds (20 when N is left out)
   [ask]         Claude Code only: asks a question with two options (AskUserQuestion)
   [limit]       refuses with the service's usage-limit answer (HTTP 429)
   [limit in]    the same, its reset given only as "resets_in_seconds"
   VERDICT       a review: "STATE: done / VERDICT: PASS" (FAIL while DIR/verdict-fail exists)
   else          "Answer to: <the prompt's first line>"
+
+The application's own one-shot prompts are answered as it asks them:
+  the sign-in probe ("reply with the single word: ok")   "ok"
+  the foreman's router, the director's message holding [task]
+                the create_task JSON: the product of the prompt as its target, the message's
+                first line, markers left out, as its title
+  Codex's drafting of a mission   the mission JSON with the director's note as the mission,
+                its markers kept, so the worker acts on them
 
 Usage: model_service.py PORT_FILE LOG. It binds a free port and writes it to PORT_FILE once it
 listens, so parallel tests never race for a port. Every request is appended to LOG as one JSON
@@ -21,6 +30,7 @@ line, its key headers blanked.
 import json
 import os
 import re
+import shlex
 import sys
 import threading
 import time
@@ -61,12 +71,45 @@ def texts_of(content):
     return found
 
 
+PROBE = "reply with the single word: ok"
+ROUTER_MESSAGE = "=== НОВЕ ПОВІДОМЛЕННЯ ДИРЕКТОРА ===\n"
+MISSION_NOTE = "\nСирий запис:\n"
+
+
+def without_markers(text):
+    return re.sub(r"\s+", " ", re.sub(r"\[[^\]]*\]", " ", text)).strip()
+
+
+def router_answer(prompt):
+    """The create_task JSON for the foreman's router when the director's message asks for a
+    task with [task]; None for any other prompt (the router then gets a side answer)."""
+    at = prompt.rfind(ROUTER_MESSAGE)
+    if at < 0 or '"action"' not in prompt:
+        return None
+    message = prompt[at + len(ROUTER_MESSAGE):]
+    if "[task]" not in message:
+        return None
+    product = re.search(r"^ПРОДУКТ: (.+)$", prompt[:at], re.M)
+    return json.dumps({"action": "create_task", "target": product.group(1).strip() if product else None,
+                       "task_title": first_line(without_markers(message)) or "the task", "visual": False,
+                       "reply": "On it."}, ensure_ascii=False)
+
+
+def mission_answer(prompt):
+    """The mission JSON for a drafting prompt, the note as it was written; None otherwise."""
+    at = prompt.rfind(MISSION_NOTE)
+    if at < 0 or '"mission"' not in prompt[:at]:
+        return None
+    note = prompt[at + len(MISSION_NOTE):].strip()
+    return json.dumps({"mission": note, "acceptance": ["The project's check passes"]}, ensure_ascii=False)
+
+
 def wanted(prompt):
     """(kind, argument) the prompt asks for. A review quotes the turn it judges, so VERDICT wins."""
     if "VERDICT" in prompt:
         return "verdict", None
     for pattern, kind, default in ((r"\[bash(?: ([^\]]*))?\]", "bash", "echo hi"),
-                                   (r"\[write ([^\]\s]+)\]", "write", None),
+                                   (r"\[write ([^\]\s]+(?: [^\]]*)?)\]", "write", None),
                                    (r"\[slow(?: (\d+))?\]", "slow", "20")):
         m = re.search(pattern, prompt)
         if m:
@@ -77,6 +120,12 @@ def wanted(prompt):
         if "[%s]" % word in prompt:
             return word, None
     return "text", None
+
+
+def written(arg):
+    """(file name, its text) of a [write ...] marker's argument."""
+    name, _, text = arg.partition(" ")
+    return name, text.strip() or "written by the model"
 
 
 def first_line(text):
@@ -120,6 +169,11 @@ def claude_answer(body):
     prompt = "\n".join(texts_of(content))
     kind, arg = wanted(prompt)
     if not tools:
+        if prompt.strip() == PROBE:
+            return [{"type": "text", "text": "ok"}], "end_turn", 0
+        routed = router_answer(prompt)
+        if routed is not None:
+            return [{"type": "text", "text": routed}], "end_turn", 0
         # A side call (a title, a summary): a short answer, or the verdict a reviewer wants.
         return [{"type": "text", "text": verdict_text() if kind == "verdict" else "Side answer"}], "end_turn", 0
     if "StructuredOutput" in tools:
@@ -131,8 +185,9 @@ def claude_answer(body):
     if kind == "write" and "Write" in tools:
         m = re.search(r"(?:Primary working directory|Working directory|cwd): *([^\n]+)", system_text)
         folder = m.group(1).strip() if m else os.getcwd()
-        return [{"type": "text", "text": "Writing %s." % arg},
-                tool_use("Write", {"file_path": os.path.join(folder, arg), "content": "written by the model\n"})], \
+        name, text = written(arg)
+        return [{"type": "text", "text": "Writing %s." % name},
+                tool_use("Write", {"file_path": os.path.join(folder, name), "content": text + "\n"})], \
             "tool_use", 0
     if kind == "ask" and "AskUserQuestion" in tools:
         question = {"question": "Which colour?", "header": "Colour", "multiSelect": False,
@@ -224,11 +279,21 @@ def codex_answer(body):
         opening = text.lstrip()
         if text.strip() and not opening.startswith(("<environment_context>", "# AGENTS.md", "<user_instructions>")):
             prompt = text
+    if prompt.strip() == PROBE:
+        return "text", "ok"
+    # The note's markers are for the worker, not for the drafting call.
+    drafted = mission_answer(prompt)
+    if drafted is not None:
+        return "text", drafted
     kind, arg = wanted(prompt)
     if kind == "verdict":
         return "text", verdict_text()
     if kind in ("bash", "write"):
-        command = arg if kind == "bash" else "printf 'written by the model\\n' > %s" % arg
+        if kind == "write":
+            name, text = written(arg)
+            command = "printf '%%s\\n' %s > %s" % (shlex.quote(text), shlex.quote(name))
+        else:
+            command = arg
         for tool, arguments in (("shell_command", {"command": command}), ("exec_command", {"cmd": command}),
                                 ("shell", {"command": ["bash", "-lc", command]})):
             if tool in tools:
