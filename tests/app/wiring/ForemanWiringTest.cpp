@@ -18,6 +18,7 @@
 #include "foreman/foremanturn/ForemanTurn.h"
 #include "foreman/foremanturn/PlanDrafting.h"
 #include "persistence/BacklogStore.h"
+#include "readiness/ReadinessRunner.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
@@ -201,6 +202,59 @@ TEST_F(ForemanRoad, AMessageBecomesAProposedPlanAndConfirmingItCreatesAndLaunche
     EXPECT_FALSE(port->waitingProposal(asked).has_value());
     EXPECT_TRUE(drive.send(R"({"do":"confirm","product":"Storefront"})", u("confirm: nothing pending in Storefront")));
     EXPECT_EQ(app.model.backlog().tasks().size(), 1u);
+}
+
+// A pending plan answered with neither yes nor no is redrawn by the planning model from the
+// clarification and proposed again, saying how it changed; the missing tool the readiness
+// checks found holds the plan's steps, and its task waits instead of starting.
+TEST_F(ForemanRoad, AClarifiedPlanIsRedrawnAndAMissingToolHoldsItsTasks)
+{
+    app.work->foremanTurn().setReadinessGaps([] {
+        ReadinessGaps gaps;
+        gaps.allWork = {u("GitHub CLI is signed in")};
+        return gaps;
+    });
+    app.model.setReadinessCheckedAt(app.model.now());
+    app.routerSays(kCreateTask);
+    ForemanDrive drive(app);
+    const ForemanTurn& turn = app.work->foremanTurn().turn();
+    {
+        const ScopedEnv plan("FAKE_CODEX_OUTPUT", u(R"([{"title":"Greeting page"}])"));
+        ASSERT_TRUE(drive.send(R"({"do":"say","product":"Storefront","text":"Add a greeting page"})",
+                               u("said to Storefront: Add a greeting page")));
+        ASSERT_TRUE(waitFor("the plan", [&] { return turn.pendingProposal(product.id).has_value(); }, 2min));
+    }
+    const ForemanProposal first = *turn.pendingProposal(product.id);
+    EXPECT_TRUE(first.label.contains(u("GitHub CLI is signed in"))) << first.label.toStdString();
+
+    const ScopedEnv redrawn("FAKE_CODEX_OUTPUT",
+                            u(R"([{"title":"Greeting page"},{"title":"Greeting test","depends_on":[1]}])"));
+    ASSERT_TRUE(drive.send(R"({"do":"say","product":"Storefront","text":"and a test for it"})",
+                           u("said to Storefront: and a test for it")));
+    ASSERT_TRUE(waitFor("the redrawn plan", [&] {
+        const std::optional<ForemanProposal> now = turn.pendingProposal(product.id);
+        return now && now->id != first.id;
+    }, 2min));
+    const ForemanProposal second = *turn.pendingProposal(product.id);
+    ASSERT_EQ(second.draftSubtasks.size(), 2u);
+    EXPECT_EQ(second.sourceMessage, u("Add a greeting page\n\nУточнення: and a test for it"));
+    const ConversationEntry asked = app.foremanEntries(product.id).back();
+    EXPECT_EQ(asked.proposalID, second.id);
+    EXPECT_TRUE(asked.text.startsWith(u("Оновив план: було 1 крок, тепер 2.\n\n"))) << asked.text.toStdString();
+    for (const SubtaskDraft& step : second.draftSubtasks) {
+        ASSERT_EQ(step.holds.size(), 1u) << step.title.toStdString();
+        EXPECT_EQ(step.holds.front().what, u("GitHub CLI is signed in"));
+    }
+
+    ASSERT_TRUE(drive.send(R"({"do":"confirm","product":"Storefront"})", u("confirmed in Storefront: ")));
+    // Both steps work in the one folder: one task that takes them in turn.
+    ASSERT_TRUE(waitFor("the plan's task", [&] { return !app.model.backlog().tasks().empty(); }, 2min));
+    const std::vector<BacklogTask> tasks = app.model.backlog().tasks();
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_EQ(tasks.front().planSteps.size(), 2u);
+    EXPECT_FALSE(tasks.front().holds.empty());
+    EXPECT_TRUE(tasks.front().externalBlocker.has_value());
+    EXPECT_EQ(app.held, 0) << "a held task is not handed to the launch";
 }
 
 // Declining, a later message in the chat and the entry's own button each end a proposal;
