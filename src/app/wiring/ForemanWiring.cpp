@@ -129,19 +129,7 @@ public:
     void performForemanProposal(const ForemanProposal& proposal) override { m_w.performForemanProposal(proposal); }
     void relayToSession(const SupervisorInstance& instance, const QString& text, bool quiet, bool continueRun) override
     {
-        const QString label = FilePaths::lastComponent(instance.projectPath);
-        if (!quiet)
-            postForemanMessage(std::nullopt, u8("Передаю у сесію «") + label + u8("»…"));
-        WorkerRelay::Request request;
-        request.projectPath = instance.projectPath;
-        request.branch = instance.branch;
-        request.runID = instance.runID;
-        request.message = text;
-        request.continueRun = continueRun;
-        request.label = label;
-        request.quiet = quiet;
-        request.forceConflictNotice = instance.runID.has_value();
-        m_w.m_actions->relay().relay(std::move(request));
+        m_w.m_actions->relay().relayToSession(instance, text, quiet, continueRun);
     }
     void relayToTask(const BacklogTask& task, const QString& text) override
     {
@@ -245,15 +233,9 @@ public:
                 return;
             }
         }
-        std::vector<SupervisorInstance> live;
-        const QString folder = project ? CanonicalPaths::canonicalPath(project->path) : QString();
-        for (const SupervisorInstance& instance : m_model.snapshot().instances) {
-            if (!instance.watchdogAlive)
-                continue;
-            if (project && CanonicalPaths::canonicalPath(instance.projectPath) != folder)
-                continue;
-            live.push_back(instance);
-        }
+        std::vector<SupervisorInstance> live = TerminalSupervision::liveWorkers(
+            m_model.snapshot().instances,
+            project ? std::optional<QString>(CanonicalPaths::canonicalPath(project->path)) : std::nullopt);
         if (live.empty()) {
             postForemanMessage(std::nullopt,
                                named ? u8("Живого воркера для «") + *target + u8("» зараз нема — нема на що дивитись.")
