@@ -13,21 +13,24 @@
 #include "core/QueueControl.h"
 #include "dispatch/drafting/DraftingNeighbours.h"
 #include "dispatch/drafting/MissionDrafting.h"
+#include "dispatch/launch/LaunchState.h"
 #include "dispatch/launch/TaskLaunch.h"
 #include "dispatch/ready/ReadyDispatch.h"
 #include "engine/client/OneShotAgents.h"
 #include "engine/client/SupervisorClient.h"
+#include "engine/client/WorkerEnvironmentProbe.h"
 #include "foreman/ForemanArea.h"
 #include "foreman/actions/ActionNeighbours.h"
 #include "foreman/actions/ForemanActions.h"
-#include "foreman/actions/PlanShaping.h"
 #include "foreman/actions/ProposalExecution.h"
 #include "foreman/actions/TaskEvents.h"
 #include "foreman/actions/TerminalSupervision.h"
 #include "foreman/actions/WorkerRelay.h"
-#include "foreman/foremanturn/DraftedTaskProposal.h"
 #include "foreman/foremanturn/ForemanTurn.h"
+#include "foreman/foremanturn/PlanDrafting.h"
 #include "foreman/foremanturn/TurnNeighbours.h"
+#include "foreman/plans/PlanFacts.h"
+#include "foreman/plans/PlanReconnaissance.h"
 #include "foreman/turn/ForemanChatTurn.h"
 #include "model/common/Log.h"
 #include "model/product/AppEvent.h"
@@ -126,19 +129,7 @@ public:
     void performForemanProposal(const ForemanProposal& proposal) override { m_w.performForemanProposal(proposal); }
     void relayToSession(const SupervisorInstance& instance, const QString& text, bool quiet, bool continueRun) override
     {
-        const QString label = FilePaths::lastComponent(instance.projectPath);
-        if (!quiet)
-            postForemanMessage(std::nullopt, u8("Передаю у сесію «") + label + u8("»…"));
-        WorkerRelay::Request request;
-        request.projectPath = instance.projectPath;
-        request.branch = instance.branch;
-        request.runID = instance.runID;
-        request.message = text;
-        request.continueRun = continueRun;
-        request.label = label;
-        request.quiet = quiet;
-        request.forceConflictNotice = instance.runID.has_value();
-        m_w.m_actions->relay().relay(std::move(request));
+        m_w.m_actions->relay().relayToSession(instance, text, quiet, continueRun);
     }
     void relayToTask(const BacklogTask& task, const QString& text) override
     {
@@ -182,30 +173,7 @@ public:
     void revisePlan(const QString& sourceRequest, const std::vector<SubtaskDraft>& steps, const QString& clarification,
                     qint64 round, const QUuid& productID) override
     {
-        const std::optional<Product> product = m_model.products().product(productID);
-        const std::optional<QUuid> defaultProject =
-            product ? ProjectPlacement::scope(&*product, m_model.projects().projects()).defaultProjectID : std::nullopt;
-        const bool visual = std::any_of(steps.begin(), steps.end(), [](const SubtaskDraft& step) { return step.visual; });
-        QPointer<ForemanWiring> self(&m_w);
-        m_w.m_drafting->draftPlan(
-            sourceRequest, defaultProject, visual, placementCandidates(productID), steps, clarification,
-            [self, sourceRequest, clarification, productID, round](const std::vector<SubtaskDraft>& redrawn) {
-                if (!self || self->m_turn->rounds().count(productID) != round)
-                    return;
-                if (redrawn.empty()) {
-                    // Nothing usable came back: the request is made anew with the added words.
-                    self->m_drafts->start(sourceRequest + QStringLiteral("\n\n") + clarification, std::nullopt, false,
-                                          QString(), productID);
-                    return;
-                }
-                ForemanProposal proposal;
-                proposal.id = QUuid::createUuid();
-                proposal.action = ForemanIntent::Action::CreateTask;
-                proposal.label = PlanShaping::proposalText(redrawn);
-                proposal.sourceMessage = sourceRequest;
-                proposal.draftSubtasks = redrawn;
-                self->m_turn->proposeForeman(std::move(proposal), QString(), productID);
-            });
+        m_w.m_plans->revisePlan(sourceRequest, steps, clarification, round, productID);
     }
     bool foremanLive() const override { return m_model.settings().foremanLive; }
     bool claudeAvailable() const override { return m_w.m_parts.run.claudeAvailable(); }
@@ -238,7 +206,7 @@ public:
     void startTaskCreation(const QString& text, const std::optional<QString>& target, bool visual, const QString& reply,
                            const QUuid& productID) override
     {
-        m_w.m_drafts->start(text, target, visual, reply, productID);
+        m_w.m_plans->startTaskCreation(text, target, visual, reply, productID);
     }
     void lookAtProject(const QString& folder, const QString& text, const QUuid& productID) override
     {
@@ -265,15 +233,9 @@ public:
                 return;
             }
         }
-        std::vector<SupervisorInstance> live;
-        const QString folder = project ? CanonicalPaths::canonicalPath(project->path) : QString();
-        for (const SupervisorInstance& instance : m_model.snapshot().instances) {
-            if (!instance.watchdogAlive)
-                continue;
-            if (project && CanonicalPaths::canonicalPath(instance.projectPath) != folder)
-                continue;
-            live.push_back(instance);
-        }
+        std::vector<SupervisorInstance> live = TerminalSupervision::liveWorkers(
+            m_model.snapshot().instances,
+            project ? std::optional<QString>(CanonicalPaths::canonicalPath(project->path)) : std::nullopt);
         if (live.empty()) {
             postForemanMessage(std::nullopt,
                                named ? u8("Живого воркера для «") + *target + u8("» зараз нема — нема на що дивитись.")
@@ -399,15 +361,71 @@ private:
     QHash<QUuid, ForemanProposal> m_taken;
 };
 
+// What a plan's drafting, folder facts and read-only looks ask of the application: the
+// planning model, the launch's busy folders, the readiness verdicts and the engine client.
+class ForemanWiring::PlanSide final : public PlanDraftingNeighbours,
+                                      public PlanFactsNeighbours,
+                                      public ReconnaissanceNeighbours {
+public:
+    explicit PlanSide(ForemanWiring& wiring)
+        : m_w(wiring)
+        , m_model(wiring.m_parts.model)
+    {
+    }
+
+    // --- the drafting
+    void planSubtasks(const QString& message, const std::optional<Project>& placed, bool visual,
+                      const std::vector<Project>& candidates, const std::vector<SubtaskDraft>& agreed,
+                      const QString& clarification, Steps done) override
+    {
+        m_w.m_drafting->draftPlan(message, placed ? std::optional<QUuid>(placed->id) : std::nullopt, visual, candidates,
+                                  agreed, clarification, std::move(done));
+    }
+    QSet<QString> readOnlySourcePaths() const override { return m_w.m_facts->readOnlySourcePaths(); }
+    std::optional<PlanReadiness::Host> planHost(const QUuid& productID) const override
+    {
+        return m_w.m_facts->planHost(productID);
+    }
+    void planFacts(const std::vector<SubtaskDraft>& steps, Facts done) override
+    {
+        m_w.m_facts->gather(steps, &m_w, [done = std::move(done)](std::vector<ResourceFacts> facts) { done(facts); });
+    }
+
+    // --- the folders' facts
+    QSet<QString> launchingFolders() const override { return m_w.m_parts.launch.state().launching(); }
+    ReadinessGaps readinessGaps() const override
+    {
+        return m_w.m_readinessGaps ? m_w.m_readinessGaps() : ReadinessGaps{};
+    }
+
+    // --- the read-only looks
+    std::optional<WorkerEnvironment> workerEnvironment() override
+    {
+        return m_model.client().environmentProbe().recorded();
+    }
+    void lookAtProject(const QString& prompt, const QString& folder, std::chrono::seconds idle,
+                       std::chrono::seconds timeout, QObject* context, std::function<void(const LookResult&)> done) override
+    {
+        m_model.client().oneShot().lookAtProject(prompt, folder, idle, timeout, context, std::move(done));
+    }
+
+private:
+    ForemanWiring& m_w;
+    AppModel& m_model;
+};
+
 ForemanWiring::ForemanWiring(Parts parts, QObject* parent)
     : QObject(parent)
     , m_parts(std::move(parts))
     , m_sides(std::make_unique<Sides>(*this))
+    , m_planSide(std::make_unique<PlanSide>(*this))
 {
     m_drafting = std::make_unique<MissionDrafting>(m_parts.model.projects(), *m_sides);
     m_actions = std::make_unique<ForemanActions>(m_parts.model, *m_sides, m_parts.records, m_parts.acceptance);
     m_turn = std::make_unique<ForemanTurn>(m_parts.model, m_parts.area.brain(), *m_sides);
-    m_drafts = std::make_unique<DraftedTaskProposal>(m_parts.model, *m_turn, *m_sides);
+    m_reconnaissance = std::make_unique<PlanReconnaissance>(*m_planSide);
+    m_facts = std::make_unique<PlanFacts>(m_parts.model, *m_planSide, *m_reconnaissance);
+    m_plans = std::make_unique<PlanDrafting>(m_parts.model, *m_turn, *m_sides, *m_planSide);
     m_ready = std::make_unique<ReadyDispatch>(m_parts.model, *m_sides);
     m_urgent = std::make_unique<UrgentWork>(m_parts.model, *m_sides);
     if (m_parts.chats) {
@@ -425,7 +443,9 @@ ForemanWiring::~ForemanWiring()
         m_parts.chats->setProposals(nullptr);
     m_urgent.reset();
     m_ready.reset();
-    m_drafts.reset();
+    m_plans.reset();
+    m_facts.reset();
+    m_reconnaissance.reset();
     m_turn.reset();
     m_actions.reset();
     m_drafting.reset();

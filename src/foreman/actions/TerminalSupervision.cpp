@@ -41,6 +41,21 @@ QString TerminalSupervision::instruction()
         "— напиши, ЩО саме треба вирішити. Не переказуй усе підряд і не цитуй секрети.\n\nЗАДАЧА: ");
 }
 
+std::vector<SupervisorInstance> TerminalSupervision::liveWorkers(const std::vector<SupervisorInstance>& instances,
+                                                                 const std::optional<QString>& folder)
+{
+    std::vector<SupervisorInstance> live;
+    for (const SupervisorInstance& instance : instances) {
+        // Without a session there is no terminal to read.
+        if (!instance.watchdogAlive || instance.session.isEmpty())
+            continue;
+        if (folder && CanonicalPaths::canonicalPath(instance.projectPath) != *folder)
+            continue;
+        live.push_back(instance);
+    }
+    return live;
+}
+
 QString TerminalSupervision::modelTail(const QString& capture)
 {
     const QString hidden = SecretRedaction::redact(capture);

@@ -34,6 +34,10 @@ public:
     // The task section of the prompt: the task bound to the instance's run, else the first
     // task in its folder that is executing or in review.
     [[nodiscard]] QString taskTextForInstance(const SupervisorInstance& instance) const;
+    // The live workers among the instances, in their order: watchdog alive and a terminal
+    // session to look at; with a folder (canonical), only those working in it.
+    [[nodiscard]] static std::vector<SupervisorInstance> liveWorkers(const std::vector<SupervisorInstance>& instances,
+                                                                     const std::optional<QString>& folder);
     // The fixed instruction, ending where the task section begins.
     [[nodiscard]] static QString instruction();
     // The last characters of a capture the model may see, secrets hidden over the whole

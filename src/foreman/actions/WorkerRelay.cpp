@@ -6,6 +6,7 @@
 #include "engine/client/SupervisorClient.h"
 #include "foreman/actions/ActionNeighbours.h"
 #include "model/product/AppEvent.h"
+#include "model/snapshot/EngineInstance.h"
 #include "model/work/BacklogTask.h"
 #include "persistence/EventLog.h"
 #include "persistence/Trace.h"
@@ -42,6 +43,42 @@ void WorkerRelay::relay(Request request, std::function<void()> done)
         mode);
 }
 
+QString WorkerRelay::traceDetail(bool continueRun, const std::optional<QString>& runID, const QString& message)
+{
+    using workerrelay::u8;
+    QString detail = QStringLiteral("intent=") + (continueRun ? QStringLiteral("continue") : QStringLiteral("conversation")) +
+                     QStringLiteral(" run=") + (runID ? runID->left(8) : u8("—")) + u8(" «") + message.left(120) + u8("»");
+    detail.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return detail.left(400);
+}
+
+void WorkerRelay::relayToSession(const SupervisorInstance& instance, const QString& message, bool quiet,
+                                 bool continueRun, std::function<void()> done)
+{
+    using workerrelay::u8;
+    const QString label = FilePaths::lastComponent(instance.projectPath);
+    if (!quiet)
+        m_neighbours.postForemanMessage(std::nullopt, u8("Передаю у сесію «") + label + u8("»…"));
+
+    // The trace keeps its own fixed keys: the moment goes under "ts", as every line's does.
+    Trace::Fields fields{{QStringLiteral("ts"), Trace::timestamp()}, {QStringLiteral("kind"), QStringLiteral("relay")}};
+    if (!instance.projectPath.isEmpty())
+        fields.insert(QStringLiteral("project"), label);
+    fields.insert(QStringLiteral("detail"), traceDetail(continueRun, instance.runID, message));
+    Trace::line(fields);
+
+    Request request;
+    request.projectPath = instance.projectPath;
+    request.branch = instance.branch;
+    request.runID = instance.runID;
+    request.message = message;
+    request.continueRun = continueRun;
+    request.label = label;
+    request.quiet = quiet;
+    request.forceConflictNotice = instance.runID.has_value();
+    relay(std::move(request), std::move(done));
+}
+
 void WorkerRelay::relayToTask(const BacklogTask& task, const QString& message, std::function<void()> onDelivered,
                               std::function<void(const RelayResult&)> onUndelivered, std::function<void()> done)
 {
@@ -60,10 +97,7 @@ void WorkerRelay::relayToTask(const BacklogTask& task, const QString& message, s
                          {QStringLiteral("task"), task.id.toString(QUuid::WithoutBraces).toUpper().left(8)}};
     if (!task.projectPath->isEmpty())
         fields.insert(QStringLiteral("project"), label);
-    QString detail = QStringLiteral("intent=continue run=") + (task.boundRunID ? task.boundRunID->left(8) : u8("—")) +
-                     u8(" «") + message.left(120) + u8("»");
-    detail.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    fields.insert(QStringLiteral("detail"), detail.left(400));
+    fields.insert(QStringLiteral("detail"), traceDetail(true, task.boundRunID, message));
     Trace::line(fields);
 
     Request request;

@@ -15,6 +15,7 @@ namespace orvane {
 class ActionNeighbours;
 struct BacklogTask;
 class AppModel;
+struct SupervisorInstance;
 
 // Puts the foreman's text into the engine session already working in a project, through the
 // engine's delivery script, and tells the director how it went. Starts no session itself.
@@ -47,6 +48,11 @@ public:
     // One run of the delivery script; `done` after the engine state was refreshed.
     void relay(Request request, std::function<void()> done = {});
 
+    // The words into a live instance's session, announced first unless quiet; `continueRun`
+    // for the run's continue mode. A conflict is always told when the instance has a run.
+    void relayToSession(const SupervisorInstance& instance, const QString& message, bool quiet, bool continueRun,
+                        std::function<void()> done = {});
+
     // The words into the engine session of the task's run, announced first: continue mode,
     // the task's branch and run, and a conflict always told when the task has a run of its own.
     void relayToTask(const BacklogTask& task, const QString& message, std::function<void()> onDelivered = {},
@@ -54,6 +60,11 @@ public:
 
     // What the tier of one delivery does: foreman messages, the event, and the callback.
     void act(const Request& request, const RelayResult& result);
+
+    // The trace line's detail of a relay: "intent=MODE run=RUN8 «first 120 characters»", one
+    // line of at most 400 characters; "—" for a run not known.
+    [[nodiscard]] static QString traceDetail(bool continueRun, const std::optional<QString>& runID,
+                                             const QString& message);
 
 private:
     AppModel& m_model;

@@ -15,9 +15,10 @@
 #include "core/CoreTestSupport.h"
 #include "engine/EngineTestSupport.h"
 #include "core/ModelRun.h"
-#include "foreman/foremanturn/DraftedTaskProposal.h"
 #include "foreman/foremanturn/ForemanTurn.h"
+#include "foreman/foremanturn/PlanDrafting.h"
 #include "persistence/BacklogStore.h"
+#include "readiness/ReadinessRunner.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
@@ -147,14 +148,14 @@ protected:
 constexpr const char* kCreateTask =
     R"(Here is the intent: {"action":"create_task","target":"shop","reply":"Беру в роботу.","task_title":"Greeting"})";
 
-// A message the router reads as new work becomes one proposed task, in the product's own
-// project, under a foreman entry whose buttons wait; confirming it stores the task and hands
-// it to the launch.
-TEST_F(ForemanRoad, AMessageBecomesAProposedTaskAndConfirmingItCreatesAndLaunchesIt)
+// A message the router reads as new work is drafted by the planning model into a plan placed
+// in the product's own project, checked against that folder and proposed under a foreman
+// entry whose buttons wait; confirming it stores the task and hands it to the launch.
+TEST_F(ForemanRoad, AMessageBecomesAProposedPlanAndConfirmingItCreatesAndLaunchesIt)
 {
-    // The mission is drafted by Codex from the director's words before the task is stored.
-    const ScopedEnv mission("FAKE_CODEX_OUTPUT",
-                            u(R"({"mission":"Goal: a greeting page.","acceptance":["the page says hello"]})"));
+    // Codex splits the request into one step; it names no project, so the placed one holds it.
+    const ScopedEnv plan("FAKE_CODEX_OUTPUT",
+                         u(R"(The plan: [{"title":"Greeting page","mission":"Goal: a greeting page.","acceptance":["the page says hello"]}])"));
     app.routerSays(kCreateTask);
     ForemanDrive drive(app);
     ASSERT_TRUE(drive.send(R"({"do":"say","product":"Storefront","text":"Add a greeting page"})",
@@ -163,35 +164,97 @@ TEST_F(ForemanRoad, AMessageBecomesAProposedTaskAndConfirmingItCreatesAndLaunche
         << drive.replies().toStdString();
 
     const ConversationEntry asked = *app.proposalEntry(product.id);
-    EXPECT_TRUE(asked.text.startsWith(u("Беру в роботу.\n\n"))) << asked.text.toStdString();
-    EXPECT_TRUE(asked.text.contains(u("Add a greeting page"))) << asked.text.toStdString();
-    // The director's message stands before it, in the same chat.
+    EXPECT_TRUE(asked.text.contains(u("Greeting page"))) << asked.text.toStdString();
+    // The folder is no git repository and has nothing to verify with: the readiness note says so.
+    EXPECT_TRUE(asked.text.contains(u("is not under git"))) << asked.text.toStdString();
+    const ForemanProposal pending = *app.work->foremanTurn().turn().pendingProposal(product.id);
+    ASSERT_EQ(pending.draftSubtasks.size(), 1u);
+    EXPECT_EQ(pending.draftSubtasks.front().projectID, shop.id);
+    EXPECT_EQ(pending.sourceMessage, u("Add a greeting page"));
+    // The director's message, then the router's own words, then the question.
     const QList<ConversationEntry> all = app.model.conversations().entriesOfProduct(product.id);
-    ASSERT_GE(all.size(), 2);
+    ASSERT_GE(all.size(), 3);
     EXPECT_EQ(all.front().kind, ConversationEntry::Kind::User);
     EXPECT_EQ(all.front().text, u("Add a greeting page"));
+    EXPECT_EQ(all.at(1).text, u("Беру в роботу."));
+    EXPECT_FALSE(all.at(1).proposalID.has_value());
     ProposalPort* port = app.chats->proposals();
     ASSERT_NE(port, nullptr);
     EXPECT_EQ(port->waitingProposal(asked), asked.proposalID);
 
     // The shown entries are told when what they offer changes.
     QSignalSpy offers(&app.chats->state(), &ChatState::changed);
-    ASSERT_TRUE(drive.send(R"({"do":"confirm","product":"Storefront"})", u("confirmed in Storefront: Add a greeting page")));
+    ASSERT_TRUE(drive.send(R"({"do":"confirm","product":"Storefront"})", u("confirmed in Storefront: ")));
     EXPECT_TRUE(std::any_of(offers.begin(), offers.end(), [](const QList<QVariant>& args) {
         return args.at(1).value<ChatState::Aspect>() == ChatState::Aspect::Offers;
     }));
     ASSERT_TRUE(waitFor("the task to be handed to the launch", [&] { return app.held > 0; }, 2min));
     const std::vector<BacklogTask> tasks = app.model.backlog().tasks();
     ASSERT_EQ(tasks.size(), 1u);
-    EXPECT_EQ(tasks.front().title, u("Add a greeting page"));
+    EXPECT_EQ(tasks.front().title, u("Greeting page"));
     EXPECT_EQ(tasks.front().projectID, shop.id);
     EXPECT_EQ(tasks.front().productID, product.id);
-    EXPECT_EQ(tasks.front().detail, u("Goal: a greeting page."));
+    // The run carries what the director agreed about the folder after its mission.
+    EXPECT_TRUE(tasks.front().detail.startsWith(u("Goal: a greeting page.\n\n"))) << tasks.front().detail.toStdString();
+    EXPECT_TRUE(tasks.front().detail.contains(u("is not under git"))) << tasks.front().detail.toStdString();
     EXPECT_EQ(tasks.front().acceptance, std::vector<QString>{u("the page says hello")});
     // Answered once: the entry no longer offers its buttons, and nothing waits.
     EXPECT_FALSE(port->waitingProposal(asked).has_value());
     EXPECT_TRUE(drive.send(R"({"do":"confirm","product":"Storefront"})", u("confirm: nothing pending in Storefront")));
     EXPECT_EQ(app.model.backlog().tasks().size(), 1u);
+}
+
+// A pending plan answered with neither yes nor no is redrawn by the planning model from the
+// clarification and proposed again, saying how it changed; the missing tool the readiness
+// checks found holds the plan's steps, and its task waits instead of starting.
+TEST_F(ForemanRoad, AClarifiedPlanIsRedrawnAndAMissingToolHoldsItsTasks)
+{
+    app.work->foremanTurn().setReadinessGaps([] {
+        ReadinessGaps gaps;
+        gaps.allWork = {u("GitHub CLI is signed in")};
+        return gaps;
+    });
+    app.model.setReadinessCheckedAt(app.model.now());
+    app.routerSays(kCreateTask);
+    ForemanDrive drive(app);
+    const ForemanTurn& turn = app.work->foremanTurn().turn();
+    {
+        const ScopedEnv plan("FAKE_CODEX_OUTPUT", u(R"([{"title":"Greeting page"}])"));
+        ASSERT_TRUE(drive.send(R"({"do":"say","product":"Storefront","text":"Add a greeting page"})",
+                               u("said to Storefront: Add a greeting page")));
+        ASSERT_TRUE(waitFor("the plan", [&] { return turn.pendingProposal(product.id).has_value(); }, 2min));
+    }
+    const ForemanProposal first = *turn.pendingProposal(product.id);
+    EXPECT_TRUE(first.label.contains(u("GitHub CLI is signed in"))) << first.label.toStdString();
+
+    const ScopedEnv redrawn("FAKE_CODEX_OUTPUT",
+                            u(R"([{"title":"Greeting page"},{"title":"Greeting test","depends_on":[1]}])"));
+    ASSERT_TRUE(drive.send(R"({"do":"say","product":"Storefront","text":"and a test for it"})",
+                           u("said to Storefront: and a test for it")));
+    ASSERT_TRUE(waitFor("the redrawn plan", [&] {
+        const std::optional<ForemanProposal> now = turn.pendingProposal(product.id);
+        return now && now->id != first.id;
+    }, 2min));
+    const ForemanProposal second = *turn.pendingProposal(product.id);
+    ASSERT_EQ(second.draftSubtasks.size(), 2u);
+    EXPECT_EQ(second.sourceMessage, u("Add a greeting page\n\nУточнення: and a test for it"));
+    const ConversationEntry asked = app.foremanEntries(product.id).back();
+    EXPECT_EQ(asked.proposalID, second.id);
+    EXPECT_TRUE(asked.text.startsWith(u("Оновив план: було 1 крок, тепер 2.\n\n"))) << asked.text.toStdString();
+    for (const SubtaskDraft& step : second.draftSubtasks) {
+        ASSERT_EQ(step.holds.size(), 1u) << step.title.toStdString();
+        EXPECT_EQ(step.holds.front().what, u("GitHub CLI is signed in"));
+    }
+
+    ASSERT_TRUE(drive.send(R"({"do":"confirm","product":"Storefront"})", u("confirmed in Storefront: ")));
+    // Both steps work in the one folder: one task that takes them in turn.
+    ASSERT_TRUE(waitFor("the plan's task", [&] { return !app.model.backlog().tasks().empty(); }, 2min));
+    const std::vector<BacklogTask> tasks = app.model.backlog().tasks();
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_EQ(tasks.front().planSteps.size(), 2u);
+    EXPECT_FALSE(tasks.front().holds.empty());
+    EXPECT_TRUE(tasks.front().externalBlocker.has_value());
+    EXPECT_EQ(app.held, 0) << "a held task is not handed to the launch";
 }
 
 // Declining, a later message in the chat and the entry's own button each end a proposal;
@@ -213,7 +276,7 @@ TEST_F(ForemanRoad, AProposalEndsWhenDeclinedOrWrittenPastAndOnlyItsButtonCarrie
     };
 
     const ConversationEntry first = propose("Add a greeting page");
-    ASSERT_TRUE(drive.send(R"({"do":"decline","product":"Storefront"})", u("declined in Storefront: Add a greeting page")));
+    ASSERT_TRUE(drive.send(R"({"do":"decline","product":"Storefront"})", u("declined in Storefront: create and start “Add a greeting page”")));
     EXPECT_FALSE(port->waitingProposal(first).has_value());
 
     // A message typed in the chat withdraws the proposal asked there.
@@ -252,7 +315,7 @@ TEST(ForemanWiringRoad, UnreadableAnswersAndMissingPlacesAreAnsweredInWords)
     };
     const std::vector<Case> cases{
         {"no JSON", "I am not sure what you mean.", ForemanTurn::clarifyFallback().reply},
-        {"no projects at all", kCreateTask, DraftedTaskProposal::nothingToWorkIn()},
+        {"no projects at all", kCreateTask, PlanDrafting::nothingToWorkIn()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

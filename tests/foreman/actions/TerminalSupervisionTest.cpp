@@ -4,6 +4,7 @@
 
 #include "engine/TmuxServer.h"
 #include "foreman/actions/TerminalSupervision.h"
+#include "persistence/CanonicalPaths.h"
 #include "model/snapshot/EngineInstance.h"
 #include "persistence/BacklogStore.h"
 
@@ -141,6 +142,34 @@ TEST_F(TerminalSupervisionTest, ATaskIsFoundByItsRunElseByAWorkingTaskInTheFolde
     // A run no task carries finds nothing, even with a task at work in the folder.
     byRun.runID = u("run-8");
     EXPECT_EQ(supervision.taskTextForInstance(byRun), u("(задачу не знайдено — суди за самим терміналом)"));
+}
+
+TEST(TerminalSupervisionLive, OnlyWorkersWithAWatchdogAndASessionAreLookedAt)
+{
+    const QString shop = CanonicalPaths::canonicalPath(makeTempDir(u("live shop")));
+    const QString blog = CanonicalPaths::canonicalPath(makeTempDir(u("live blog")));
+    const auto instance = [](const QString& slug, const QString& folder, bool alive, const QString& session) {
+        SupervisorInstance i;
+        i.slug = slug;
+        i.projectPath = folder;
+        i.watchdogAlive = alive;
+        i.session = session;
+        return i;
+    };
+    const std::vector<SupervisorInstance> all{
+        instance(u("a"), shop, true, u("s-a")),  instance(u("b"), shop, true, QString()),
+        instance(u("c"), blog, true, u("s-c")),  instance(u("d"), shop, false, u("s-d")),
+        instance(u("e"), shop + u("/"), true, u("s-e")),
+    };
+    const auto slugs = [](const std::vector<SupervisorInstance>& found) {
+        QStringList out;
+        for (const SupervisorInstance& i : found)
+            out << i.slug;
+        return out;
+    };
+    EXPECT_EQ(slugs(TerminalSupervision::liveWorkers(all, std::nullopt)), (QStringList{u("a"), u("c"), u("e")}));
+    EXPECT_EQ(slugs(TerminalSupervision::liveWorkers(all, shop)), (QStringList{u("a"), u("e")}));
+    EXPECT_TRUE(TerminalSupervision::liveWorkers(all, CanonicalPaths::canonicalPath(makeTempDir(u("live none")))).empty());
 }
 
 TEST(TerminalSupervisionTail, SecretsAreHiddenBeforeTheCut)

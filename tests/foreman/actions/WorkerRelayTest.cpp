@@ -8,6 +8,8 @@
 #include "engine/files/InstanceNames.h"
 #include "foreman/actions/WorkerRelay.h"
 #include "persistence/CanonicalPaths.h"
+#include "persistence/Trace.h"
+#include "model/snapshot/EngineInstance.h"
 
 #include <QDirIterator>
 #include <QJsonDocument>
@@ -90,6 +92,65 @@ TEST_F(WorkerRelayTest, NoLiveSessionIsToldOrHandedToTheFallback)
     EXPECT_EQ(neighbours.notes.size(), 1u);
     EXPECT_EQ(neighbours.refreshes, 2);
     EXPECT_TRUE(eventTitles(model).isEmpty());
+}
+
+// A live instance's relay is announced unless quiet and leaves one trace line in its mode.
+TEST_F(WorkerRelayTest, ARelayToASessionIsAnnouncedUnlessQuietAndTraced)
+{
+    const QString label = FilePaths::lastComponent(project);
+    const QString nobody = u("Живої сесії «") + label + u("» нема — не передав. Відкрий Review чи термінал.");
+    SupervisorInstance instance;
+    instance.projectPath = project;
+    struct Case {
+        const char* name;
+        bool quiet;
+        bool continueRun;
+        QStringList expected;
+        const char* mode;
+    };
+    const std::vector<Case> cases{
+        {"a message in a live worker's chat", true, false, {nobody}, "intent=conversation run=—"},
+        {"an explicit relay", false, true, {u("Передаю у сесію «") + label + u("»…"), nobody}, "intent=continue run=—"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        neighbours.notes.clear();
+        const QString words = u("relay words ") + QUuid::createUuid().toString();
+        bool ended = false;
+        relay.relayToSession(instance, words, c.quiet, c.continueRun, [&ended] { ended = true; });
+        ASSERT_TRUE(waitFor("the relay to end", [&] { return ended; }, 3min));
+        EXPECT_EQ(neighbours.texts(), c.expected);
+        Trace::waitForLines();
+        const QString traced = QString::fromUtf8(readFile(Trace::filePath()));
+        const qsizetype at = traced.indexOf(words);
+        ASSERT_GE(at, 0) << traced.toStdString();
+        const QString line = traced.mid(traced.lastIndexOf(QLatin1Char('\n'), at) + 1).section(QLatin1Char('\n'), 0, 0);
+        const QJsonObject fields = QJsonDocument::fromJson(line.toUtf8()).object();
+        EXPECT_EQ(fields.value(u("kind")).toString(), u("relay"));
+        EXPECT_EQ(fields.value(u("project")).toString(), label);
+        EXPECT_FALSE(fields.value(u("ts")).toString().isEmpty());
+        EXPECT_EQ(fields.value(u("detail")).toString(), u(c.mode) + u(" «") + words + u("»"));
+    }
+}
+
+TEST(WorkerRelayTrace, TheDetailIsOneShortLine)
+{
+    struct Case {
+        const char* name;
+        bool continueRun;
+        std::optional<QString> runID;
+        QString message;
+        QString expected;
+    };
+    const QString longWords(500, QLatin1Char('w'));
+    const std::vector<Case> cases{
+        {"no run", true, std::nullopt, u("go on"), u("intent=continue run=— «go on»")},
+        {"a run cut to 8", false, u("run-1234567890"), u("hi"), u("intent=conversation run=run-1234 «hi»")},
+        {"line breaks", true, u("r1"), u("one\ntwo"), u("intent=continue run=r1 «one two»")},
+        {"500 characters", true, std::nullopt, longWords, u("intent=continue run=— «") + longWords.left(120) + u("»")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WorkerRelay::traceDetail(c.continueRun, c.runID, c.message), c.expected) << c.name;
 }
 
 TEST_F(WorkerRelayTest, AnotherRunInTheSessionIsAConflict)

@@ -49,11 +49,13 @@ protected:
         , relay(model, actions)
         , finalisation(model, actions, relay, records, acceptance)
         , execution(model, actions, plans, finalisation)
-        , drafting(model, turn, neighbours)
+        , drafting(model, turn, neighbours, planNeighbours)
         , log(makeTempDir(u("road-agent-log")))
     {
         neighbours.realClaude = true;
         neighbours.drafting = &drafting;
+        // The planning model splits nothing: the message becomes the plan's one step.
+        planNeighbours.autoAnswer = true;
         neighbours.onPerform = [this](const ForemanProposal& p) { execution.performForemanProposal(p); };
         variables.set("FAKE_CLAUDE", u("text"));
         variables.set("FAKE_AGENT_LOG", log);
@@ -69,7 +71,8 @@ protected:
     WorkerRelay relay;
     ReviewFinalisation finalisation;
     ProposalExecution execution;
-    DraftedTaskProposal drafting;
+    HeldPlanNeighbours planNeighbours;
+    PlanDrafting drafting;
     QString log;
     FakeAgentVariables variables;
 };
@@ -84,13 +87,17 @@ TEST_F(NewcomerRoadTest, ARequestIsProposedAndTheYesLaunchesIt)
     EXPECT_TRUE(QString::fromUtf8(readFile(log + u("/claude.stdin"))).contains(u("ROUTE: Терміново додай сторінку контактів")));
 
     const ForemanProposal proposal = *turn.pendingProposal(product);
-    ASSERT_TRUE(proposal.draftTask);
+    ASSERT_EQ(proposal.draftSubtasks.size(), 1u);
+    const SubtaskDraft& step = proposal.draftSubtasks.front();
     EXPECT_EQ(proposal.action, ForemanIntent::Action::CreateTask);
-    EXPECT_EQ(proposal.draftTask->title, u("Терміново додай сторінку контактів"));
-    EXPECT_EQ(proposal.draftTask->projectPath, project.path);
-    EXPECT_EQ(proposal.draftTask->priority, Priority::P0);
+    EXPECT_EQ(step.title, u("Терміново додай сторінку контактів"));
+    EXPECT_EQ(step.projectPath, project.path);
+    EXPECT_EQ(proposal.priority, WorkPriority::Urgent);
     EXPECT_EQ(proposal.productID, product);
-    EXPECT_EQ(neighbours.notes.back().text, u("Беру в роботу.\n\nConfirm — Терміново додай сторінку контактів?"));
+    // The router's words come first, then the question on their own entry.
+    ASSERT_GE(neighbours.notes.size(), 2u);
+    EXPECT_EQ(neighbours.notes[neighbours.notes.size() - 2].text, u("Беру в роботу."));
+    EXPECT_EQ(neighbours.notes.back().text, ForemanTurn::confirmationQuestion(proposal.label));
     EXPECT_EQ(neighbours.notes.back().proposalID, proposal.id);
     EXPECT_TRUE(model.backlog().tasks().empty());
 
@@ -98,14 +105,14 @@ TEST_F(NewcomerRoadTest, ARequestIsProposedAndTheYesLaunchesIt)
     turn.sendToForeman(u("status"), other);
     advance(10);
     turn.sendToForeman(u("так!"), product);
-    ASSERT_TRUE(waitFor("the task made and started", [&] { return !actions.launched.empty(); }, std::chrono::seconds(60)));
-    const std::optional<BacklogTask> task = model.backlog().task(proposal.draftTask->id);
-    ASSERT_TRUE(task);
-    EXPECT_EQ(actions.launched, std::vector<QUuid>{task->id});
-    EXPECT_EQ(task->productID, product);
-    EXPECT_EQ(task->chatID, chat(product));
+    ASSERT_TRUE(waitFor("the task made and scheduled", [&] { return actions.schedules > 0; }, std::chrono::seconds(60)));
+    const std::vector<BacklogTask> tasks = model.backlog().tasks();
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_EQ(tasks.front().title, u("Терміново додай сторінку контактів"));
+    EXPECT_EQ(tasks.front().priority, Priority::P0);
+    EXPECT_EQ(tasks.front().productID, product);
+    EXPECT_EQ(tasks.front().chatID, chat(product));
     EXPECT_FALSE(turn.pendingProposal(product));
-    EXPECT_EQ(actions.texts().front(), u("Створюю і запускаю «Терміново додай сторінку контактів»."));
 }
 
 TEST_F(NewcomerRoadTest, AFailedOrSilentRouterAsksWhatToDo)

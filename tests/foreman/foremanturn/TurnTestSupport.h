@@ -6,8 +6,8 @@
 #include "engine/client/SupervisorClient.h"
 #include "foreman/actions/ForemanText.h"
 #include "foreman/answers/ForemanBrain.h"
-#include "foreman/foremanturn/DraftedTaskProposal.h"
 #include "foreman/foremanturn/ForemanTurn.h"
+#include "foreman/foremanturn/PlanDrafting.h"
 #include "foreman/foremanturn/TurnNeighbours.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
@@ -111,11 +111,13 @@ public:
     }
     void relayToTask(const BacklogTask& task, const QString& text) override { taskRelays.push_back({task.id, text}); }
     void answerStoppedTask(const BacklogTask& task, const QString& answer) override { answers.push_back({task.id, answer}); }
-    void revisePlan(const QString& source, const std::vector<SubtaskDraft>& steps, const QString& clarification, qint64,
-                    const QUuid&) override
+    void revisePlan(const QString& source, const std::vector<SubtaskDraft>& steps, const QString& clarification,
+                    qint64 round, const QUuid& productID) override
     {
         revisions.push_back({source, clarification});
         revisedSteps = steps.size();
+        if (drafting)
+            drafting->revisePlan(source, steps, clarification, round, productID);
     }
     bool foremanLive() const override { return live; }
     bool claudeAvailable() const override { return live; }
@@ -135,7 +137,7 @@ public:
     {
         creations.push_back({text, target, visual, reply, productID});
         if (drafting)
-            drafting->start(text, target, visual, reply, productID);
+            drafting->startTaskCreation(text, target, visual, reply, productID);
     }
     void lookAtProject(const QString& folder, const QString& text, const QUuid&) override { looks.push_back({folder, text}); }
     void superviseLiveWorker(const std::optional<QString>& target, const QString&, const QUuid&) override
@@ -183,7 +185,7 @@ public:
     mutable std::vector<std::pair<std::optional<QString>, bool>> placements;
     std::optional<Project> placed;
     std::vector<Creation> creations;
-    DraftedTaskProposal* drafting = nullptr;
+    PlanDrafting* drafting = nullptr;
     std::vector<std::pair<QString, QString>> looks;
     std::vector<std::optional<QString>> supervised;
     qsizetype working = 0;
@@ -192,6 +194,53 @@ public:
 private:
     AppModel& m_model;
     QObject m_context;
+};
+
+// The planning model's answers and the folders' facts, held until the test answers them (or
+// answered at once with `steps` and `facts` when `autoAnswer` is set).
+class HeldPlanNeighbours final : public PlanDraftingNeighbours {
+public:
+    struct Split {
+        QString message;
+        std::optional<Project> placed;
+        bool visual = false;
+        std::vector<Project> candidates;
+        std::vector<SubtaskDraft> agreed;
+        QString clarification;
+        Steps done;
+    };
+    struct Gathering {
+        std::vector<SubtaskDraft> steps;
+        Facts done;
+    };
+
+    void planSubtasks(const QString& message, const std::optional<Project>& placed, bool visual,
+                      const std::vector<Project>& candidates, const std::vector<SubtaskDraft>& agreed,
+                      const QString& clarification, Steps done) override
+    {
+        splits.push_back({message, placed, visual, candidates, agreed, clarification, std::move(done)});
+        if (autoAnswer)
+            QTimer::singleShot(0, [this, at = splits.size() - 1] { answerSplit(at, steps); });
+    }
+    QSet<QString> readOnlySourcePaths() const override { return readOnly; }
+    std::optional<PlanReadiness::Host> planHost(const QUuid&) const override { return host; }
+    void planFacts(const std::vector<SubtaskDraft>& forSteps, Facts done) override
+    {
+        gatherings.push_back({forSteps, std::move(done)});
+        if (autoAnswer)
+            QTimer::singleShot(0, [this, at = gatherings.size() - 1] { answerFacts(at, facts); });
+    }
+
+    void answerSplit(std::size_t at, const std::vector<SubtaskDraft>& answer) { splits.at(at).done(answer); }
+    void answerFacts(std::size_t at, const std::vector<ResourceFacts>& answer) { gatherings.at(at).done(answer); }
+
+    bool autoAnswer = false;
+    std::vector<SubtaskDraft> steps;
+    std::vector<ResourceFacts> facts;
+    QSet<QString> readOnly;
+    std::optional<PlanReadiness::Host> host;
+    std::vector<Split> splits;
+    std::vector<Gathering> gatherings;
 };
 
 // A model with one product working in one folder, and its foreman's turn.
