@@ -15,6 +15,7 @@
 #include "app/root/ProductsScreen.h"
 #include "app/root/SurfaceFactory.h"
 #include "app/wiring/DecisionWiring.h"
+#include "app/wiring/ForemanWiring.h"
 #include "app/wiring/ReadinessWiring.h"
 #include "app/wiring/WorkDrive.h"
 #include "app/wiring/ReportReviewSide.h"
@@ -39,6 +40,8 @@
 #include "platform/MenuBarExtra.h"
 #include "platform/QuitSignals.h"
 #include "products/ReadinessGate.h"
+#include "readiness/ReadinessArea.h"
+#include "readiness/ReadinessRunner.h"
 #include "testdrive/DriveNeighbours.h"
 #include "testdrive/TestDrive.h"
 
@@ -220,6 +223,9 @@ void AppEntry::build()
         return readiness && readiness->gate().readinessGate(task);
     });
     readiness->setLaunch([work](const BacklogTask& task) { work->launch(task); });
+    work->foremanTurn().setReadinessGaps([readiness = QPointer(readiness)] {
+        return readiness ? readiness->readiness().runner().gaps() : ReadinessGaps{};
+    });
     m_shellState = std::make_unique<ShellState>();
     kit::Theme::shared().setAppearance(m_model->settings().appearance);
 
