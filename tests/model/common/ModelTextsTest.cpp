@@ -41,10 +41,12 @@ QStringList placeholders(const QString& text)
     return found;
 }
 
-// Texts looked up by a name kept elsewhere: marked where they are written, and the task states.
+// Texts looked up by a name kept elsewhere: marked where they are written, the sentences of
+// the run-note templates, and the task states.
 QStringList namedKeys()
 {
-    static const QRegularExpression marked(QStringLiteral(R"re(QT_TRANSLATE_NOOP\(\s*"orvane"\s*,\s*"((?:[^"\\]|\\.)*)"\s*\))re"));
+    static const QRegularExpression marked(QStringLiteral(
+        R"re((?:QT_TRANSLATE_NOOP\(\s*"orvane"\s*,|\b(?:sentence|withFailureTail|filled)\()\s*"((?:[^"\\]|\\.)*)")re"));
     QStringList keys;
     const QString folder = qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/src/model");
     for (QDirIterator it(folder, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
@@ -72,7 +74,7 @@ TEST(ModelTexts, TablesAreComplete)
 TEST(ModelTexts, NamedTextsAreTranslatedToo)
 {
     const QStringList keys = namedKeys();
-    ASSERT_GE(keys.size(), 30);
+    ASSERT_GE(keys.size(), 100);
     for (const char* language : {"uk", "ru"})
         EXPECT_EQ(lines(test::untranslatedKeys(table(language), keys)), "") << language;
 }
@@ -136,6 +138,46 @@ TEST(ModelTexts, ModelTextsComeOutInTheActiveLanguage)
         QCoreApplication::removeTranslator(&translator);
     }
     EXPECT_EQ(merge({MergeOutcome::Conflicts{}}), "The merge hit conflicts; resolve them in the repository, then merge by hand");
+}
+
+// The engine writes its run notes in Ukrainian: the Ukrainian interface shows them word for
+// word, tails included, and the Russian one in its own words.
+TEST(ModelTexts, RunNotesKeepTheEnginesWordsInUkrainian)
+{
+    struct Case {
+        const char16_t* note;
+        const char16_t* ru;
+    };
+    const Case cases[] = {
+        {u"Шматок 2/5 «вхід» прийнято. Ти надіслав нову задачу — беруся за неї замість «кошик»",
+         u"Часть 2/5 «вхід» принята. Ты отправил новую задачу — берусь за неё вместо «кошик»"},
+        {u"Codex не запустився: CLI відхилив сам виклик (код 2) — unknown flag. Це не недоступність рецензента, очікування "
+         u"цього не виправить — потрібне оновлення CLI або рушія. Повний лог: /tmp/codex.log",
+         u"Codex не запустился: CLI отклонил сам вызов (код 2) — unknown flag. Рецензент никуда не делся, и ожидание этого "
+         u"не исправит — нужно обновить CLI или движок. Полный лог: /tmp/codex.log"},
+        {u"Codex замовк на 300с і не подавав ознак роботи — виклик зупинено — stdout порожній; повний лог: /tmp/codex.log",
+         u"Codex молчал 300 с и не подавал признаков работы — вызов остановлен — stdout порожній; полный лог: /tmp/codex.log"},
+        // The rest after a sentence the language keeps word for word stays; elsewhere it is only hinted at.
+        {u"Codex не авторизований — `codex login status` каже «Not logged in», тож викликати нема чим — облікових даних "
+         u"просто немає. Спробуй пізніше.",
+         u"Codex не выполнил вход — `codex login status` говорит «Not logged in», так что вызывать его не с чем — учётных "
+         u"данных просто нет. …"},
+        {u"Фінальне ревʼю виконав Claude замість Codex. Без Codex: підготовка — не вдалося; звірка позицій; і ще 2",
+         u"Финальное ревью вместо Codex сделал Claude. Без Codex: подготовка — не вдалося; сверка позиций; и ещё 2"},
+    };
+    QTranslator uk;
+    QTranslator ru;
+    ASSERT_TRUE(uk.load(table("uk")));
+    ASSERT_TRUE(ru.load(table("ru")));
+    for (const Case& c : cases) {
+        const QString note = QString::fromUtf16(c.note);
+        ASSERT_TRUE(QCoreApplication::installTranslator(&uk));
+        EXPECT_EQ(RunNoteWording::display(note).toStdString(), note.toStdString());
+        QCoreApplication::removeTranslator(&uk);
+        ASSERT_TRUE(QCoreApplication::installTranslator(&ru));
+        EXPECT_EQ(RunNoteWording::display(note).toStdString(), QString::fromUtf16(c.ru).toStdString());
+        QCoreApplication::removeTranslator(&ru);
+    }
 }
 
 } // namespace
