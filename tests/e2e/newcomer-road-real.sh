@@ -3,7 +3,7 @@
 # its cache) talking to the project's own model service on loopback: from an empty state
 # folder, the product is made through the add product sheet, the readiness screen checks the
 # machine with real sign-in calls and trusts the new folder, the foreman's real router turns a
-# message into a proposed task, and confirmed, the task's mission is drafted by Codex, a real
+# message into new work whose plan Codex drafts into a proposed task, and confirmed, a real
 # Claude Code in tmux writes the file on the task's own branch, the project's check passes and
 # Codex reviews it; accepted, the work is merged onto main. A second task works in a copy of
 # its own, a folder new to Claude Code, and its merge is refused once main changed meanwhile.
@@ -207,8 +207,8 @@ until [ "$(task_field "$title" state)" = "review" ]; do
   [ "$SECONDS" -lt "$deadline" ] || { picture "06-task-failed"; fail "the task never reached review (state: $(task_field "$title" state); blocker: $(task_field "$title" externalBlocker))"; }
   sleep 1
 done
-# Codex drafted the mission, and the worker was given it with the director's words.
-grep -qF 'Сирий запис:' "$service_dir/requests.jsonl" || fail "Codex never drafted the mission"
+# Codex drafted the plan, and the worker was given its step with the director's words.
+grep -qF 'Розбий повідомлення користувача' "$service_dir/requests.jsonl" || fail "Codex never drafted the plan"
 branch="$(cat "$SUPERVISOR_STATE_DIR"/instances/*/branch 2>/dev/null | head -n 1)"
 case "$branch" in corvathane/*) ;; *) fail "the task did not run on a branch of its own (branch: ${branch:-none})" ;; esac
 [ "$(git -C "$repo" show "$branch:work.txt" 2>/dev/null)" = "written by the model" ] \

@@ -22,6 +22,8 @@ The application's own one-shot prompts are answered as it asks them:
                 first line, markers left out, as its title
   Codex's drafting of a mission   the mission JSON with the director's note as the mission,
                 its markers kept, so the worker acts on them
+  Codex's drafting of a plan      one step: the message's first line, markers and its end stop left out, as
+                its title, the message as written as its mission, in the default place
 
 Usage: model_service.py PORT_FILE LOG. It binds a free port and writes it to PORT_FILE once it
 listens, so parallel tests never race for a port. Every request is appended to LOG as one JSON
@@ -74,6 +76,7 @@ def texts_of(content):
 PROBE = "reply with the single word: ok"
 ROUTER_MESSAGE = "=== НОВЕ ПОВІДОМЛЕННЯ ДИРЕКТОРА ===\n"
 MISSION_NOTE = "\nСирий запис:\n"
+PLAN_MESSAGE = "\n\nПовідомлення користувача:\n"
 
 
 def without_markers(text):
@@ -102,6 +105,17 @@ def mission_answer(prompt):
         return None
     note = prompt[at + len(MISSION_NOTE):].strip()
     return json.dumps({"mission": note, "acceptance": ["The project's check passes"]}, ensure_ascii=False)
+
+
+def plan_answer(prompt):
+    """A one-step plan JSON for a plan drafting prompt (it asks for a JSON array); None otherwise."""
+    at = prompt.rfind(PLAN_MESSAGE)
+    if at < 0 or '[{"title"' not in prompt[:at]:
+        return None
+    message = prompt[at + len(PLAN_MESSAGE):].strip()
+    return json.dumps([{"title": first_line(without_markers(message)).rstrip(" .") or "the task", "mission": message,
+                        "acceptance": ["The project's check passes"], "project": "", "depends_on": [],
+                        "visual": False}], ensure_ascii=False)
 
 
 def wanted(prompt):
@@ -283,6 +297,8 @@ def codex_answer(body):
         return "text", "ok"
     # The note's markers are for the worker, not for the drafting call.
     drafted = mission_answer(prompt)
+    if drafted is None:
+        drafted = plan_answer(prompt)
     if drafted is not None:
         return "text", drafted
     kind, arg = wanted(prompt)
