@@ -14,6 +14,7 @@
 #include "app/root/AreaScreens.h"
 #include "app/root/ProductsScreen.h"
 #include "app/root/SurfaceFactory.h"
+#include "app/wiring/AutomationDoorWiring.h"
 #include "app/wiring/DecisionWiring.h"
 #include "app/wiring/ForemanWiring.h"
 #include "app/wiring/ReadinessWiring.h"
@@ -142,6 +143,7 @@ AppEntry::~AppEntry()
     m_extra.reset();
     m_window.reset();
     m_decisions.reset();
+    m_automationDoor.reset();
     m_commands.reset();
     m_work.reset();
     m_run.reset();
@@ -244,6 +246,7 @@ void AppEntry::build()
     registerProductsScreen(SurfaceFactory::shared(), shellState);
     readiness->registerSurfaces(SurfaceFactory::shared());
     m_decisions = std::make_unique<DecisionWiring>(*m_model, chats, SurfaceFactory::shared());
+    m_automationDoor = std::make_unique<AutomationDoorWiring>(*m_model);
     // A task's report shows its review; the viewer goes before the work wiring.
     m_decisions->setReportReview(&work->tasks().review());
     m_window = std::make_unique<MainWindow>();

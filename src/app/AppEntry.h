@@ -26,6 +26,7 @@ namespace orvane::app {
 
 class AppCommands;
 class AppCommandsNeighbours;
+class AutomationDoorWiring;
 class DecisionWiring;
 class MainWindow;
 class MenuCommands;
@@ -104,6 +105,8 @@ private:
     std::unique_ptr<AppCommands> m_commands;
     // Goes after the window its viewer lies over, before the chats its answers go through.
     std::unique_ptr<DecisionWiring> m_decisions;
+    // Answers the automation request folder while the model's run keeps its door open.
+    std::unique_ptr<AutomationDoorWiring> m_automationDoor;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<platform::MenuBarExtra> m_extra;
     std::unique_ptr<ShellServices> m_shell;

@@ -43,5 +43,89 @@
         <source>The question had expired. The answer went to its chat.</source>
         <translation>Вопрос уже истёк. Ответ отправлен в его чат.</translation>
     </message>
+    <message>
+        <source>An automation's own run does not make automations. Ask him in one of his chats.</source>
+        <translation>Запуск автоматизации не создаёт автоматизаций. Попросите об этом в одном из чатов продукта.</translation>
+    </message>
+    <message>
+        <source>“%@” already has an automation called “%@”.</source>
+        <translation>У «%@» уже есть автоматизация «%@».</translation>
+    </message>
+    <message>
+        <source>The product has no folder for an automation to work in.</source>
+        <translation>У продукта нет папки, в которой могла бы работать автоматизация.</translation>
+    </message>
+    <message>
+        <source>“%@” has no git, so an automation cannot work on its code. If the job is not about code, make it with --job.</source>
+        <translation>В «%@» нет git, поэтому автоматизация не может работать с его кодом. Если задача не о коде, создайте её с --job.</translation>
+    </message>
+    <message>
+        <source>--reads: “%@” is not a folder on this Mac.</source>
+        <translation>--reads: «%@» — не папка на этом компьютере.</translation>
+    </message>
+    <message>
+        <source>Automation “%@” made: %@.</source>
+        <translation>Автоматизация «%@» создана: %@.</translation>
+    </message>
+    <message>
+        <source>Made at your request in this chat. It runs by itself from now on; each run is a new chat in a folder of its own, and your folders are only read.</source>
+        <translation>Создано по вашей просьбе в этом чате. Теперь она запускается сама; каждый запуск — новый чат в отдельной папке, а ваши папки только читаются.</translation>
+    </message>
+    <message>
+        <source>Made at your request in this chat. It runs by itself from now on; each run is a new chat in a copy of the folder.</source>
+        <translation>Создано по вашей просьбе в этом чате. Теперь она запускается сама; каждый запуск — новый чат в копии папки.</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Turn off</source>
+        <translation>Выключить</translation>
+    </message>
+    <message>
+        <source>Only when you start it</source>
+        <translation>Только когда вы её запускаете</translation>
+    </message>
+    <message>
+        <source>Every %@ h</source>
+        <translation>Каждые %@ ч</translation>
+    </message>
+    <message>
+        <source>Every day at %@</source>
+        <translation>Каждый день в %@</translation>
+    </message>
+    <message>
+        <source>On weekdays at %@</source>
+        <translation>По будням в %@</translation>
+    </message>
+    <message>
+        <source>Every %@ at %@</source>
+        <translation>Каждую неделю (%@) в %@</translation>
+    </message>
+    <message>
+        <source>On day %@ of each month at %@</source>
+        <translation>%@-го числа каждого месяца в %@</translation>
+    </message>
+    <message>
+        <source>On a schedule at %@</source>
+        <translation>По расписанию в %@</translation>
+    </message>
+    <message>
+        <source>, once you are away</source>
+        <translation>, когда вас нет за компьютером</translation>
+    </message>
+    <message>
+        <source>The request is not readable.</source>
+        <translation>Запрос не удаётся прочитать.</translation>
+    </message>
+    <message>
+        <source>This chat's turn is over. Ask again in the chat.</source>
+        <translation>Ход этого чата уже завершён. Попросите ещё раз в чате.</translation>
+    </message>
+    <message>
+        <source>No chat is working in that project now.</source>
+        <translation>Сейчас в этом проекте не работает ни один чат.</translation>
+    </message>
 </context>
 </TS>

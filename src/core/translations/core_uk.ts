@@ -43,5 +43,89 @@
         <source>The question had expired. The answer went to its chat.</source>
         <translation>Питання вже втратило чинність. Відповідь надіслано в його чат.</translation>
     </message>
+    <message>
+        <source>An automation's own run does not make automations. Ask him in one of his chats.</source>
+        <translation>Запуск автоматизації не створює автоматизацій. Попросіть про це в одному з чатів продукту.</translation>
+    </message>
+    <message>
+        <source>“%@” already has an automation called “%@”.</source>
+        <translation>У «%@» уже є автоматизація «%@».</translation>
+    </message>
+    <message>
+        <source>The product has no folder for an automation to work in.</source>
+        <translation>У продукту немає теки, у якій могла б працювати автоматизація.</translation>
+    </message>
+    <message>
+        <source>“%@” has no git, so an automation cannot work on its code. If the job is not about code, make it with --job.</source>
+        <translation>У «%@» немає git, тож автоматизація не може працювати з його кодом. Якщо завдання не про код, створіть її з --job.</translation>
+    </message>
+    <message>
+        <source>--reads: “%@” is not a folder on this Mac.</source>
+        <translation>--reads: «%@» — не тека на цьому комп'ютері.</translation>
+    </message>
+    <message>
+        <source>Automation “%@” made: %@.</source>
+        <translation>Автоматизацію «%@» створено: %@.</translation>
+    </message>
+    <message>
+        <source>Made at your request in this chat. It runs by itself from now on; each run is a new chat in a folder of its own, and your folders are only read.</source>
+        <translation>Створено на ваше прохання в цьому чаті. Відтепер вона запускається сама; кожен запуск — новий чат в окремій теці, а ваші теки лише читаються.</translation>
+    </message>
+    <message>
+        <source>Made at your request in this chat. It runs by itself from now on; each run is a new chat in a copy of the folder.</source>
+        <translation>Створено на ваше прохання в цьому чаті. Відтепер вона запускається сама; кожен запуск — новий чат у копії теки.</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Відкрити</translation>
+    </message>
+    <message>
+        <source>Turn off</source>
+        <translation>Вимкнути</translation>
+    </message>
+    <message>
+        <source>Only when you start it</source>
+        <translation>Лише коли ви її запускаєте</translation>
+    </message>
+    <message>
+        <source>Every %@ h</source>
+        <translation>Кожні %@ год</translation>
+    </message>
+    <message>
+        <source>Every day at %@</source>
+        <translation>Щодня о %@</translation>
+    </message>
+    <message>
+        <source>On weekdays at %@</source>
+        <translation>У робочі дні о %@</translation>
+    </message>
+    <message>
+        <source>Every %@ at %@</source>
+        <translation>Щотижня (%@) о %@</translation>
+    </message>
+    <message>
+        <source>On day %@ of each month at %@</source>
+        <translation>%@-го числа щомісяця о %@</translation>
+    </message>
+    <message>
+        <source>On a schedule at %@</source>
+        <translation>За розкладом о %@</translation>
+    </message>
+    <message>
+        <source>, once you are away</source>
+        <translation>, коли вас немає за комп'ютером</translation>
+    </message>
+    <message>
+        <source>The request is not readable.</source>
+        <translation>Запит не вдається прочитати.</translation>
+    </message>
+    <message>
+        <source>This chat's turn is over. Ask again in the chat.</source>
+        <translation>Хід цього чату вже завершився. Попросіть ще раз у чаті.</translation>
+    </message>
+    <message>
+        <source>No chat is working in that project now.</source>
+        <translation>Зараз у цьому проєкті не працює жоден чат.</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,42 @@
+#include "app/wiring/AutomationDoorWiring.h"
+
+#include "chat/folders/ChatFolders.h"
+#include "chat/sessions/SessionBindings.h"
+#include "core/AppModel.h"
+#include "core/services/AutomationDoor.h"
+#include "core/services/AutomationRequests.h"
+
+namespace orvane::app {
+
+namespace {
+
+class AppAutomationDoorNeighbours final : public AutomationDoorNeighbours {
+public:
+    explicit AppAutomationDoorNeighbours(AppModel& model)
+        : m_model(model)
+    {
+    }
+    std::optional<Project> resolveChatFolder(const Product& product, const QUuid& chatID) override
+    {
+        return ChatFolders::resolveChatFolder(m_model, product, chatID);
+    }
+    std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding& binding) override
+    {
+        return SessionBindings::engineInstance(binding, m_model.snapshot().instances);
+    }
+
+private:
+    AppModel& m_model;
+};
+
+} // namespace
+
+AutomationDoorWiring::AutomationDoorWiring(AppModel& model)
+    : m_neighbours(std::make_unique<AppAutomationDoorNeighbours>(model))
+    , m_requests(std::make_unique<AutomationRequests>(model, model.automationDoor(), *m_neighbours))
+{
+}
+
+AutomationDoorWiring::~AutomationDoorWiring() = default;
+
+} // namespace orvane::app

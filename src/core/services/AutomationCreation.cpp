@@ -1,0 +1,213 @@
+#include "core/services/AutomationCreation.h"
+
+#include "base/UserCharacters.h"
+#include "core/services/AutomationWhen.h"
+#include "model/common/UiText.h"
+#include "model/run/Automation.h"
+#include "persistence/AutomationStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <algorithm>
+
+namespace orvane {
+
+namespace {
+
+enum class WorkMode { Branch, CheckOnly, Job };
+
+// A value of another JSON type than asked counts as absent.
+QString creationString(const QJsonObject& request, const char* key)
+{
+    const QJsonValue value = request.value(QLatin1StringView(key));
+    return value.isString() ? value.toString() : QString();
+}
+
+// Only an array of strings counts; anything else is the empty list.
+QStringList creationStrings(const QJsonObject& request, const char* key)
+{
+    const QJsonValue value = request.value(QLatin1StringView(key));
+    if (!value.isArray())
+        return {};
+    QStringList list;
+    for (const QJsonValue element : value.toArray()) {
+        if (!element.isString())
+            return {};
+        list << element.toString();
+    }
+    return list;
+}
+
+QString creationHome(const QString& path, const QString& home)
+{
+    if (path == u"~")
+        return home;
+    if (path.startsWith(QStringLiteral("~/")))
+        return home + path.mid(1);
+    return path;
+}
+
+QJsonArray creationArray(const QStringList& list)
+{
+    QJsonArray array;
+    for (const QString& item : list)
+        array.append(item);
+    return array;
+}
+
+} // namespace
+
+QJsonObject AutomationCreation::refusal(const QString& error)
+{
+    return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}};
+}
+
+QString AutomationCreation::serverName(const QString& text)
+{
+    QString name = text.trimmed();
+    for (QChar& c : name) {
+        const char16_t u = c.unicode();
+        const bool kept = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-'
+                          || u == u'_';
+        if (!kept)
+            c = u'_';
+    }
+    if (name.isEmpty())
+        return {};
+    const char16_t first = name.front().unicode();
+    const bool startsWell = (first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z')
+                            || (first >= u'0' && first <= u'9');
+    return startsWell ? name : QString();
+}
+
+bool AutomationCreation::hasGit(const QString& folder)
+{
+    QDir dir(QDir::cleanPath(folder));
+    while (true) {
+        if (QFileInfo::exists(dir.filePath(QStringLiteral(".git"))))
+            return true;
+        if (dir.isRoot() || !dir.cdUp())
+            return false;
+    }
+}
+
+QJsonObject AutomationCreation::create(const QJsonObject& request, const Chat& chat, const Product& product,
+                                       AutomationCreationNeighbours& neighbours)
+{
+    if (chat.isAutomationChat())
+        return refusal(uiText("An automation's own run does not make automations. Ask him in one of his chats."));
+
+    const QString name = creationString(request, "name").trimmed();
+    const QString brief = creationString(request, "brief").trimmed();
+    if (name.isEmpty() || UserCharacters::exceeds(name, kNameLimit))
+        return refusal(QStringLiteral("--name: 1–80 characters"));
+    if (brief.isEmpty() || UserCharacters::exceeds(brief, kBriefLimit))
+        return refusal(QStringLiteral("--brief-file: the brief is empty or longer than 20000 characters"));
+
+    const auto trigger = AutomationWhen::parse(creationString(request, "when"), neighbours.timeZoneID());
+    if (!trigger)
+        return refusal(QStringLiteral("--when: manual | hourly N | daily HH:MM | weekdays HH:MM | weekly mon,thu HH:MM "
+                                      "| monthly D HH:MM, optionally ending in “away”"));
+
+    AutomationStore& store = neighbours.automations();
+    for (const Automation& other : store.automationsOfProduct(product.id)) {
+        if (other.other.value(QStringLiteral("name")).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return refusal(uiText("“%@” already has an automation called “%@”.", {product.name, name}));
+    }
+
+    const std::optional<Project> project = neighbours.resolveChatFolder(product, chat.id);
+    if (!project)
+        return refusal(uiText("The product has no folder for an automation to work in."));
+
+    const QString modeWord = creationString(request, "mode");
+    const WorkMode mode = modeWord == u"job"     ? WorkMode::Job
+                          : modeWord == u"check" ? WorkMode::CheckOnly
+                                                 : WorkMode::Branch;
+    if (mode != WorkMode::Job && !hasGit(project->path))
+        return refusal(uiText("“%@” has no git, so an automation cannot work on its code. If the job is not about code, "
+                              "make it with --job.",
+                              {project->name}));
+
+    QStringList reads;
+    for (const QString& entry : creationStrings(request, "reads")) {
+        const QString path = creationHome(entry, neighbours.homeFolder());
+        if (!path.startsWith(u'/') || !QFileInfo(path).isDir())
+            return refusal(uiText("--reads: “%@” is not a folder on this Mac.", {path}));
+        reads << path;
+    }
+    const QStringList rawTools = creationStrings(request, "tools");
+    if (mode != WorkMode::Job && (!reads.isEmpty() || !rawTools.isEmpty()))
+        return refusal(QStringLiteral("--reads and --tools are for a job (--job)"));
+
+    QStringList tools;
+    for (const QString& entry : rawTools) {
+        const QString server = serverName(entry);
+        if (!server.isEmpty() && !tools.contains(server))
+            tools << server;
+    }
+    std::sort(tools.begin(), tools.end());
+
+    const QDateTime now = neighbours.now();
+    Automation automation;
+    automation.id = QUuid::createUuid();
+    automation.productID = product.id;
+    automation.projectID = project->id;
+    automation.createdAt = now;
+    automation.updatedAt = now;
+    automation.evaluatedThrough = now;
+    automation.enabled = true;
+    QJsonObject& o = automation.other;
+    o.insert(QStringLiteral("name"), name);
+    o.insert(QStringLiteral("brief"), brief);
+    o.insert(QStringLiteral("briefRevision"), 1);
+    o.insert(QStringLiteral("trigger"), *trigger);
+    o.insert(QStringLiteral("confirmFirst"), request.value(QStringLiteral("confirmFirst")).toBool(false));
+    const QString storedMode = mode == WorkMode::Job         ? QStringLiteral("job")
+                               : mode == WorkMode::CheckOnly ? QStringLiteral("checkOnly")
+                                                             : QStringLiteral("branch");
+    o.insert(QStringLiteral("workMode"), storedMode);
+    if (mode == WorkMode::Job && !reads.isEmpty())
+        o.insert(QStringLiteral("readFolders"), creationArray(reads));
+    if (mode == WorkMode::Job && !tools.isEmpty())
+        o.insert(QStringLiteral("allowedTools"), creationArray(tools));
+    const QJsonValue report = request.value(QStringLiteral("report"));
+    if (report.isBool())
+        o.insert(QStringLiteral("writesReport"), report.toBool());
+    store.add(automation);
+
+    const QString when = AutomationWhen::describe(*trigger);
+    const QString note = uiText("Automation “%@” made: %@.", {name, when});
+    neighbours.noteInChat(note, product.id, chat.id);
+
+    const QString id = automation.id.toString(QUuid::WithoutBraces).toUpper();
+    ToastMessage toast;
+    toast.kind = ToastMessage::Kind::Success;
+    toast.title = note;
+    toast.text = mode == WorkMode::Job
+                     ? uiText("Made at your request in this chat. It runs by itself from now on; each run is a new chat "
+                              "in a folder of its own, and your folders are only read.")
+                     : uiText("Made at your request in this chat. It runs by itself from now on; each run is a new chat "
+                              "in a copy of the folder.");
+    toast.key = QStringLiteral("automation-made-") + id;
+    const QUuid automationID = automation.id;
+    ToastAction open;
+    open.title = uiText("Open");
+    open.primary = true;
+    open.perform = [&neighbours, automationID] { neighbours.openAutomation(automationID); };
+    ToastAction off;
+    off.title = uiText("Turn off");
+    off.perform = [&neighbours, automationID] { neighbours.automations().setEnabled(automationID, false); };
+    toast.actions = {open, off};
+    neighbours.postToast(std::move(toast));
+
+    const QString replyMode = mode == WorkMode::Job         ? QStringLiteral("job")
+                              : mode == WorkMode::CheckOnly ? QStringLiteral("check")
+                                                            : QStringLiteral("branch");
+    return QJsonObject{{QStringLiteral("ok"), true},          {QStringLiteral("id"), id},
+                       {QStringLiteral("name"), name},        {QStringLiteral("when"), when},
+                       {QStringLiteral("folder"), project->name}, {QStringLiteral("mode"), replyMode}};
+}
+
+} // namespace orvane

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/ToastMessage.h"
+#include "model/chat/Chat.h"
+#include "model/product/Product.h"
+#include "model/product/Project.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace orvane {
+
+class AutomationStore;
+
+// What making an automation by request asks of the application around it. It outlives the
+// notices it is handed, whose buttons call back into it.
+class AutomationCreationNeighbours {
+public:
+    virtual ~AutomationCreationNeighbours() = default;
+    [[nodiscard]] virtual AutomationStore& automations() = 0;
+    // The folder the chat works in (it may bind the chat to the product's main folder).
+    [[nodiscard]] virtual std::optional<Project> resolveChatFolder(const Product& product, const QUuid& chatID) = 0;
+    virtual void noteInChat(const QString& text, const QUuid& productID, const QUuid& chatID) = 0;
+    virtual void postToast(ToastMessage toast) = 0;
+    virtual void openAutomation(const QUuid& automationID) = 0;
+    [[nodiscard]] virtual QString homeFolder() const = 0;
+    [[nodiscard]] virtual QString timeZoneID() const = 0;
+    [[nodiscard]] virtual QDateTime now() const = 0;
+};
+
+// The "create" request of the automation request folder: an agent in a product chat makes
+// a new automation of that product on the user's word. The request is checked in a fixed
+// order and the first refusal is the reply; nothing is stored on a refusal. Several
+// refusals name the options of the engine's request command, since the agent reads them
+// and corrects its call. Main thread only.
+class AutomationCreation final {
+public:
+    static constexpr qsizetype kNameLimit = 80;
+    static constexpr qsizetype kBriefLimit = 20000;
+
+    [[nodiscard]] static QJsonObject create(const QJsonObject& request, const Chat& chat, const Product& product,
+                                            AutomationCreationNeighbours& neighbours);
+
+    // A tool-server name made from a text: trimmed, every character other than an ASCII
+    // letter, digit, "-" or "_" made "_"; empty when it does not begin with a letter or digit.
+    [[nodiscard]] static QString serverName(const QString& text);
+    // Whether the folder or one above it holds ".git".
+    [[nodiscard]] static bool hasGit(const QString& folder);
+    // The refusal reply.
+    [[nodiscard]] static QJsonObject refusal(const QString& error);
+};
+
+} // namespace orvane

@@ -1,0 +1,213 @@
+#include "core/services/AutomationRequests.h"
+
+#include "base/FilePaths.h"
+#include "core/AppModel.h"
+#include "core/Navigation.h"
+#include "core/Route.h"
+#include "core/services/AutomationDoor.h"
+#include "model/common/Json.h"
+#include "model/common/Log.h"
+#include "model/common/UiText.h"
+#include "persistence/CanonicalPaths.h"
+#include "persistence/CoalescedWrites.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
+
+#include <algorithm>
+
+namespace orvane {
+
+namespace {
+
+void writeDoorFile(const QString& path, const QJsonObject& object)
+{
+    const bool written = CoalescedWrites::shared().writeNow(path, [object]() -> std::optional<QByteArray> {
+        auto bytes = json::write(object);
+        return bytes ? std::optional<QByteArray>(*bytes) : std::nullopt;
+    });
+    if (!written)
+        qCWarning(lcState) << "automation request file not written:" << path;
+}
+
+QString doorString(const QJsonObject& request, const char* key)
+{
+    const QJsonValue value = request.value(QLatin1StringView(key));
+    return value.isString() ? value.toString() : QString();
+}
+
+} // namespace
+
+// Making an automation through the model's stores and notices.
+class AutomationRequests::Creation final : public AutomationCreationNeighbours {
+public:
+    Creation(AppModel& model, AutomationDoorNeighbours& neighbours)
+        : m_model(model)
+        , m_neighbours(neighbours)
+    {
+    }
+    AutomationStore& automations() override { return m_model.automations(); }
+    std::optional<Project> resolveChatFolder(const Product& product, const QUuid& chatID) override
+    {
+        return m_neighbours.resolveChatFolder(product, chatID);
+    }
+    void noteInChat(const QString& text, const QUuid& productID, const QUuid& chatID) override
+    {
+        m_model.conversations().postEventToChat(text, productID, chatID, ConversationEntry::Tone::Neutral);
+    }
+    void postToast(ToastMessage toast) override { m_model.postToast(std::move(toast)); }
+    void openAutomation(const QUuid& automationID) override { m_model.navigation().navigate(Route::automation(automationID)); }
+    QString homeFolder() const override { return QDir::homePath(); }
+    QString timeZoneID() const override { return QString::fromUtf8(QTimeZone::systemTimeZoneId()); }
+    QDateTime now() const override { return json::wholeSeconds(QDateTime::currentDateTimeUtc()); }
+
+private:
+    AppModel& m_model;
+    AutomationDoorNeighbours& m_neighbours;
+};
+
+AutomationRequests::AutomationRequests(AppModel& model, AutomationDoor& door, AutomationDoorNeighbours& neighbours,
+                                       QObject* parent)
+    : QObject(parent)
+    , m_model(model)
+    , m_door(door)
+    , m_neighbours(neighbours)
+    , m_creation(std::make_unique<Creation>(model, neighbours))
+{
+    m_timer.setInterval(kPollInterval);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        pollRequests();
+        if (++m_passes % kPassesPerHeartbeat == 0)
+            writeServiceFile();
+    });
+    connect(&m_door, &RequestFolderService::runningChanged, this, &AutomationRequests::followDoor);
+    followDoor();
+}
+
+AutomationRequests::~AutomationRequests()
+{
+    removeServiceFile();
+}
+
+void AutomationRequests::followDoor()
+{
+    // A move of the engine state folder is a stop and a start: the old heartbeat goes first.
+    removeServiceFile();
+    if (!m_door.running()) {
+        m_timer.stop();
+        return;
+    }
+    m_passes = 0;
+    writeServiceFile();
+    m_timer.start();
+}
+
+void AutomationRequests::writeServiceFile()
+{
+    const auto folder = m_door.requestFolder();
+    if (!folder)
+        return;
+    m_heartbeatFolder = folder;
+    writeDoorFile(QDir(*folder).filePath(QStringLiteral("service.json")),
+                 {{QStringLiteral("pid"), QCoreApplication::applicationPid()},
+                  {QStringLiteral("since"), QDateTime::currentSecsSinceEpoch()}});
+}
+
+void AutomationRequests::removeServiceFile()
+{
+    if (!m_heartbeatFolder)
+        return;
+    QFile::remove(QDir(*m_heartbeatFolder).filePath(QStringLiteral("service.json")));
+    m_heartbeatFolder.reset();
+}
+
+void AutomationRequests::pollRequests()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // Only the door's own listing is trusted: it takes no link, no file of another user and
+    // no answered request, so a name in the folder never leads the reply anywhere else.
+    // Plain string order of the names, not the locale's.
+    QStringList pending = m_door.pendingRequests();
+    std::sort(pending.begin(), pending.end(),
+              [](const QString& a, const QString& b) { return QFileInfo(a).fileName() < QFileInfo(b).fileName(); });
+    for (const QString& path : pending) {
+        const QFileInfo info(path);
+        // Requests end in ".json" exactly; "A.JSON" is some other file.
+        if (!info.fileName().endsWith(QStringLiteral(".json")))
+            continue;
+        const QString id = info.fileName().chopped(5);
+        const QString reply = info.dir().filePath(id + QStringLiteral(".done"));
+        if (m_inFlight.contains(id) || QFileInfo::exists(reply))
+            continue;
+        const QDateTime modified = info.lastModified().toUTC();
+        if (modified.isValid() && modified.secsTo(now) > kStaleAfter.count()) {
+            QFile::remove(path);
+            continue;
+        }
+        m_inFlight.insert(id);
+        writeDoorFile(reply, handleRequest(m_door.readRequest(path)));
+        m_inFlight.remove(id);
+    }
+}
+
+QJsonObject AutomationRequests::handleRequest(const std::optional<QByteArray>& bytes)
+{
+    const auto request = bytes ? json::parseObject(*bytes) : std::nullopt;
+    if (!request || !request->value(QStringLiteral("op")).isString() || !request->value(QStringLiteral("project")).isString())
+        return AutomationCreation::refusal(uiText("The request is not readable."));
+
+    std::optional<Chat> chat;
+    const QString turn = doorString(*request, "turn");
+    if (!turn.isEmpty()) {
+        const auto chatID = m_door.chatOfCodexTurn(turn);
+        if (!chatID)
+            return AutomationCreation::refusal(uiText("This chat's turn is over. Ask again in the chat."));
+        chat = m_model.conversations().chat(*chatID);
+    } else {
+        chat = workingChat(doorString(*request, "project"), doorString(*request, "run"));
+    }
+    const std::optional<Product> product = chat ? m_model.products().product(chat->productID) : std::nullopt;
+    if (!product)
+        return AutomationCreation::refusal(uiText("No chat is working in that project now."));
+
+    const QString op = request->value(QStringLiteral("op")).toString();
+    if (op == u"create")
+        return AutomationCreation::create(*request, *chat, *product, *m_creation);
+    return AutomationCreation::refusal(QStringLiteral("unknown op ") + op);
+}
+
+std::optional<Chat> AutomationRequests::workingChat(const QString& projectPath, const QString& runID) const
+{
+    if (projectPath.isEmpty())
+        return std::nullopt;
+    // Links resolved and a trailing "/" dropped, so every spelling of the folder finds it.
+    const QString key = CanonicalPaths::canonicalPath(FilePaths::resolvedExisting(projectPath));
+    QSet<QString> working;
+    for (const SupervisorInstance& instance : m_model.snapshot().instances) {
+        if (CanonicalPaths::canonicalPath(instance.projectPath) != key)
+            continue;
+        if (!runID.isEmpty() && instance.runID != runID)
+            continue;
+        working.insert(instance.slug);
+    }
+    if (working.isEmpty())
+        return std::nullopt;
+    for (const Chat& chat : m_model.conversations().chats()) {
+        if (!chat.session)
+            continue;
+        const auto instance = m_neighbours.engineInstance(*chat.session);
+        if (!instance || !working.contains(instance->slug))
+            continue;
+        if (runID.isEmpty() || chat.session->activeRunID == runID)
+            return chat;
+    }
+    return std::nullopt;
+}
+
+} // namespace orvane

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace orvane {
+
+// The short schedule words an agent gives for a new automation ("manual", "hourly 3",
+// "daily 9:05", "weekdays 18:00", "weekly mon,thu 09:00", "monthly 1 08:30", each optionally
+// followed by "away"), turned into the stored trigger form, and a trigger's one-line
+// description for people.
+class AutomationWhen final {
+public:
+    // The stored trigger object ({"manual":{}} or {"schedule":{"_0":{...}}}), with the time
+    // zone's identifier in the schedule; nothing when the text is not in the grammar.
+    [[nodiscard]] static std::optional<QJsonObject> parse(const QString& text, const QString& timeZoneID);
+    // One line for people; an unreadable trigger reads as manual.
+    [[nodiscard]] static QString describe(const QJsonObject& trigger);
+};
+
+} // namespace orvane

@@ -1,0 +1,317 @@
+#include "core/services/AutomationCreation.h"
+#include "core/services/AutomationWhen.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/CoalescedWrites.h"
+#include "persistence/ManualScheduler.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace orvane::test {
+namespace {
+
+class FakeCreationNeighbours final : public AutomationCreationNeighbours {
+public:
+    explicit FakeCreationNeighbours(const QString& stateDir)
+        : writer(std::make_unique<ManualScheduler>())
+        , store(stateDir, AutomationStore::Options{&writer, [] { return kNow; }})
+    {
+    }
+    AutomationStore& automations() override { return store; }
+    std::optional<Project> resolveChatFolder(const Product&, const QUuid&) override { return folder; }
+    void noteInChat(const QString& text, const QUuid& productID, const QUuid& chatID) override
+    {
+        notes.push_back({text, productID, chatID});
+    }
+    void postToast(ToastMessage toast) override { toasts.push_back(std::move(toast)); }
+    void openAutomation(const QUuid& id) override { opened.push_back(id); }
+    QString homeFolder() const override { return home; }
+    QString timeZoneID() const override { return QStringLiteral("Europe/Kyiv"); }
+    QDateTime now() const override { return kNow; }
+
+    struct Note {
+        QString text;
+        QUuid productID;
+        QUuid chatID;
+    };
+    CoalescedWrites writer;
+    AutomationStore store;
+    std::optional<Project> folder;
+    QString home;
+    std::vector<Note> notes;
+    std::vector<ToastMessage> toasts;
+    std::vector<QUuid> opened;
+};
+
+class AutomationCreationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = makeTempDir(u("automation-create"));
+        QDir(root).mkpath(u("state"));
+        QDir(root).mkpath(u("repo/.git"));
+        QDir(root).mkpath(u("repo/sub"));
+        QDir(root).mkpath(u("plain"));
+        QDir(root).mkpath(u("home/Notes"));
+        writeFile(root + u("/home/file.txt"), "x");
+        neighbours = std::make_unique<FakeCreationNeighbours>(root + u("/state"));
+        neighbours->home = root + u("/home");
+        neighbours->folder = project(u("repo"));
+        chat.id = QUuid::createUuid();
+        chat.productID = QUuid::createUuid();
+        product.id = chat.productID;
+        product.name = u("Shop");
+    }
+
+    Project project(const QString& sub) const
+    {
+        Project p;
+        p.id = QUuid::createUuid();
+        p.name = sub;
+        p.path = root + u("/") + sub;
+        return p;
+    }
+
+    static QJsonObject request(const QJsonObject& extra)
+    {
+        QJsonObject r{{u("op"), u("create")},      {u("project"), u("/x")},
+                      {u("name"), u("Nightly")}, {u("brief"), u("Run the tests.")},
+                      {u("when"), u("daily 9:05")}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            r.insert(it.key(), it.value());
+        return r;
+    }
+
+    QJsonObject create(const QJsonObject& extra = {}) { return AutomationCreation::create(request(extra), chat, product, *neighbours); }
+
+    QString root;
+    std::unique_ptr<FakeCreationNeighbours> neighbours;
+    Chat chat;
+    Product product;
+};
+
+TEST_F(AutomationCreationTest, MakesAScheduledBranchAutomation)
+{
+    const QJsonObject reply = create({{u("name"), u("  Nightly  ")}, {u("report"), false}, {u("confirmFirst"), true}});
+    ASSERT_TRUE(reply.value(u("ok")).toBool()) << QJsonDocument(reply).toJson().toStdString();
+    ASSERT_EQ(neighbours->store.automations().size(), 1u);
+    const Automation& a = neighbours->store.automations().front();
+    EXPECT_EQ(reply.value(u("id")).toString(), a.id.toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_EQ(reply.value(u("id")).toString().size(), 36);
+    EXPECT_EQ(reply.value(u("name")).toString(), u("Nightly"));
+    EXPECT_EQ(reply.value(u("folder")).toString(), u("repo"));
+    EXPECT_EQ(reply.value(u("mode")).toString(), u("branch"));
+    EXPECT_EQ(reply.value(u("when")).toString(), u("Every day at 09:05"));
+    EXPECT_EQ(a.productID, product.id);
+    EXPECT_EQ(a.projectID, neighbours->folder->id);
+    EXPECT_TRUE(a.enabled);
+    EXPECT_EQ(a.createdAt, kNow);
+    EXPECT_EQ(a.updatedAt, kNow);
+    EXPECT_EQ(a.evaluatedThrough, kNow);
+    EXPECT_EQ(a.other.value(u("name")).toString(), u("Nightly"));
+    EXPECT_EQ(a.other.value(u("brief")).toString(), u("Run the tests."));
+    EXPECT_EQ(a.other.value(u("briefRevision")).toInt(), 1);
+    EXPECT_EQ(a.other.value(u("workMode")).toString(), u("branch"));
+    EXPECT_TRUE(a.other.value(u("confirmFirst")).toBool());
+    EXPECT_EQ(a.other.value(u("writesReport")), QJsonValue(false));
+    EXPECT_FALSE(a.other.contains(u("readFolders")));
+    EXPECT_FALSE(a.other.contains(u("allowedTools")));
+    const QJsonObject schedule = a.other.value(u("trigger")).toObject().value(u("schedule")).toObject().value(u("_0")).toObject();
+    EXPECT_EQ(schedule.value(u("cadence")).toObject(), (QJsonObject{{u("daily"), QJsonObject()}}));
+    EXPECT_EQ(schedule.value(u("hour")).toInt(), 9);
+    EXPECT_EQ(schedule.value(u("minute")).toInt(), 5);
+    EXPECT_EQ(schedule.value(u("timeZoneID")).toString(), u("Europe/Kyiv"));
+    EXPECT_FALSE(schedule.value(u("waitUntilAway")).toBool());
+
+    ASSERT_EQ(neighbours->notes.size(), 1u);
+    EXPECT_EQ(neighbours->notes[0].text, u("Automation “Nightly” made: Every day at 09:05."));
+    EXPECT_EQ(neighbours->notes[0].chatID, chat.id);
+    ASSERT_EQ(neighbours->toasts.size(), 1u);
+    const ToastMessage& toast = neighbours->toasts[0];
+    EXPECT_EQ(toast.kind, ToastMessage::Kind::Success);
+    EXPECT_EQ(toast.title, neighbours->notes[0].text);
+    EXPECT_EQ(toast.key, u("automation-made-") + reply.value(u("id")).toString());
+    EXPECT_TRUE(toast.text.endsWith(u("a new chat in a copy of the folder.")));
+    ASSERT_EQ(toast.actions.size(), 2);
+    EXPECT_EQ(toast.actions[0].title, u("Open"));
+    EXPECT_TRUE(toast.actions[0].primary);
+    toast.actions[0].perform();
+    EXPECT_EQ(neighbours->opened, std::vector<QUuid>{a.id});
+    EXPECT_EQ(toast.actions[1].title, u("Turn off"));
+    EXPECT_FALSE(toast.actions[1].primary);
+    toast.actions[1].perform();
+    EXPECT_FALSE(neighbours->store.automation(a.id)->enabled);
+}
+
+TEST_F(AutomationCreationTest, MakesAJobWithItsFoldersAndTools)
+{
+    neighbours->folder = project(u("plain"));
+    const QJsonObject reply = create({{u("mode"), u("job")},
+                                      {u("when"), u("manual")},
+                                      {u("reads"), QJsonArray{u("~/Notes"), u("~/Notes")}},
+                                      {u("tools"), QJsonArray{u("files"), u("files"), u(" Web Search "), u("ü")}},
+                                      {u("report"), u("yes")}});
+    ASSERT_TRUE(reply.value(u("ok")).toBool()) << QJsonDocument(reply).toJson().toStdString();
+    EXPECT_EQ(reply.value(u("mode")).toString(), u("job"));
+    EXPECT_EQ(reply.value(u("when")).toString(), u("Only when you start it"));
+    const Automation& a = neighbours->store.automations().front();
+    EXPECT_EQ(a.other.value(u("workMode")).toString(), u("job"));
+    EXPECT_EQ(a.other.value(u("trigger")).toObject(), (QJsonObject{{u("manual"), QJsonObject()}}));
+    const QString notes = root + u("/home/Notes");
+    EXPECT_EQ(a.other.value(u("readFolders")).toArray(), (QJsonArray{notes, notes}));
+    EXPECT_EQ(a.other.value(u("allowedTools")).toArray(), (QJsonArray{u("Web_Search"), u("files")}));
+    EXPECT_FALSE(a.other.contains(u("writesReport")));
+    EXPECT_FALSE(a.other.value(u("confirmFirst")).toBool());
+    EXPECT_TRUE(neighbours->toasts.at(0).text.endsWith(u("your folders are only read.")));
+}
+
+TEST_F(AutomationCreationTest, ChecksModesAgainstGit)
+{
+    struct Case {
+        const char* mode;
+        const char* folder;
+        const char* replyMode; // nullptr: refused for lack of git
+    };
+    const Case cases[] = {
+        {"check", "repo", "check"},   {"Job", "repo/sub", "branch"}, {"Job", "plain", nullptr},
+        {"check", "plain", nullptr},  {"job", "plain", "job"},       {"", "plain", nullptr},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        neighbours->folder = project(u(c.folder));
+        const QJsonObject reply = create({{u("mode"), u(c.mode)}, {u("name"), u("n%1").arg(made++)}});
+        SCOPED_TRACE(std::string(c.mode) + " in " + c.folder);
+        if (c.replyMode) {
+            EXPECT_TRUE(reply.value(u("ok")).toBool()) << QJsonDocument(reply).toJson().toStdString();
+            EXPECT_EQ(reply.value(u("mode")).toString(), u(c.replyMode));
+        } else {
+            EXPECT_EQ(reply, AutomationCreation::refusal(u("“%1” has no git, so an automation cannot work on its code. If "
+                                                           "the job is not about code, make it with --job.")
+                                                             .arg(u(c.folder))));
+        }
+    }
+}
+
+TEST_F(AutomationCreationTest, RefusesBadRequestsAndStoresNothing)
+{
+    const QString grammar = u("--when: manual | hourly N | daily HH:MM | weekdays HH:MM | weekly mon,thu HH:MM | monthly D "
+                              "HH:MM, optionally ending in “away”");
+    const QString file = root + u("/home/file.txt");
+    struct Case {
+        const char* what;
+        QJsonObject extra;
+        QString error;
+    };
+    const std::vector<Case> cases = {
+        {"blank name", {{u("name"), u("   ")}}, u("--name: 1–80 characters")},
+        {"name not a string", {{u("name"), 5}}, u("--name: 1–80 characters")},
+        {"long name", {{u("name"), QString(81, u'n')}}, u("--name: 1–80 characters")},
+        {"empty brief", {{u("brief"), u("\n ")}}, u("--brief-file: the brief is empty or longer than 20000 characters")},
+        {"long brief", {{u("brief"), QString(20001, u'b')}}, u("--brief-file: the brief is empty or longer than 20000 characters")},
+        {"no when", {{u("when"), QJsonValue()}}, grammar},
+        {"bad when", {{u("when"), u("daily 9:5")}}, grammar},
+        {"manual away", {{u("when"), u("manual away")}}, grammar},
+        {"relative reads", {{u("reads"), QJsonArray{u("Notes")}}}, u("--reads: “Notes” is not a folder on this Mac.")},
+        {"file reads", {{u("mode"), u("job")}, {u("reads"), QJsonArray{file}}}, u("--reads: “%1” is not a folder on this Mac.").arg(file)},
+        {"reads outside a job", {{u("reads"), QJsonArray{u("~/Notes")}}}, u("--reads and --tools are for a job (--job)")},
+        {"tools outside a job", {{u("reads"), QJsonArray()}, {u("tools"), QJsonArray{u("files")}}}, u("--reads and --tools are for a job (--job)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(create(c.extra), AutomationCreation::refusal(c.error));
+    }
+    neighbours->folder.reset();
+    EXPECT_EQ(create(), AutomationCreation::refusal(u("The product has no folder for an automation to work in.")));
+    neighbours->folder = project(u("repo"));
+    chat.automationRunID = QUuid::createUuid();
+    EXPECT_EQ(create(), AutomationCreation::refusal(u("An automation's own run does not make automations. Ask him in one "
+                                                      "of his chats.")));
+    EXPECT_TRUE(neighbours->store.automations().empty());
+    EXPECT_TRUE(neighbours->notes.empty());
+    EXPECT_TRUE(neighbours->toasts.empty());
+}
+
+TEST_F(AutomationCreationTest, TakesLimitsInVisibleCharacters)
+{
+    // "é" written as e and a combining accent is one character to the reader.
+    const QString accented = u("e\u0301");
+    EXPECT_TRUE(create({{u("name"), accented.repeated(80)}}).value(u("ok")).toBool());
+    EXPECT_TRUE(create({{u("name"), u("b")}, {u("brief"), QString(20000, u'b')}}).value(u("ok")).toBool());
+    EXPECT_EQ(neighbours->store.automations().size(), 2u);
+}
+
+TEST_F(AutomationCreationTest, RefusesANameTheProductHasInAnyCase)
+{
+    ASSERT_TRUE(create({{u("name"), u("digest")}}).value(u("ok")).toBool());
+    EXPECT_EQ(create({{u("name"), u("Digest")}}), AutomationCreation::refusal(u("“Shop” already has an automation called “Digest”.")));
+    EXPECT_EQ(create({{u("name"), u("digest")}}), AutomationCreation::refusal(u("“Shop” already has an automation called “digest”.")));
+    Product other = product;
+    other.id = QUuid::createUuid();
+    EXPECT_TRUE(AutomationCreation::create(request({{u("name"), u("Digest")}}), chat, other, *neighbours).value(u("ok")).toBool());
+    EXPECT_EQ(neighbours->store.automations().size(), 2u);
+}
+
+TEST(AutomationWhen, ReadsTheScheduleWords)
+{
+    struct Case {
+        const char* text;
+        const char* cadence; // the cadence object as JSON; nullptr: not in the grammar
+        int hour;
+        int minute;
+        bool away;
+    };
+    const Case cases[] = {
+        {"hourly 3", R"({"hourly":{"every":3}})", 0, 0, false},
+        {"  Daily   09:30 AWAY", R"({"daily":{}})", 9, 30, true},
+        {"weekdays 0:00", R"({"weekdays":{}})", 0, 0, false},
+        {"weekly thu,mon,,thu 18:45", R"({"weekly":{"days":[2,5]}})", 18, 45, false},
+        {"monthly 31 23:59", R"({"monthly":{"day":31}})", 23, 59, false},
+        {"", nullptr, 0, 0, false},
+        {"away", nullptr, 0, 0, false},
+        {"hourly 13", nullptr, 0, 0, false},
+        {"hourly 0", nullptr, 0, 0, false},
+        {"hourly +3", nullptr, 0, 0, false},
+        {"daily 24:00", nullptr, 0, 0, false},
+        {"daily 9:60", nullptr, 0, 0, false},
+        {"daily 9", nullptr, 0, 0, false},
+        {"daily 9:05 now", nullptr, 0, 0, false},
+        {"weekly 9:00", nullptr, 0, 0, false},
+        {"weekly mon,xyz 9:00", nullptr, 0, 0, false},
+        {"weekly , 9:00", nullptr, 0, 0, false},
+        {"monthly 32 9:00", nullptr, 0, 0, false},
+        {"yearly 9:00", nullptr, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto trigger = AutomationWhen::parse(u(c.text), u("UTC"));
+        if (!c.cadence) {
+            EXPECT_FALSE(trigger.has_value());
+            continue;
+        }
+        ASSERT_TRUE(trigger.has_value());
+        const QJsonObject s = trigger->value(u("schedule")).toObject().value(u("_0")).toObject();
+        EXPECT_EQ(s.value(u("cadence")).toObject(), parsed(c.cadence).toObject());
+        EXPECT_EQ(s.value(u("hour")).toInt(), c.hour);
+        EXPECT_EQ(s.value(u("minute")).toInt(), c.minute);
+        EXPECT_EQ(s.value(u("waitUntilAway")).toBool(), c.away);
+        EXPECT_EQ(s.value(u("timeZoneID")).toString(), u("UTC"));
+    }
+}
+
+TEST(AutomationCreation, MakesToolServerNames)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {" files ", "files"}, {"Web Search", "Web_Search"}, {"my-tool_2", "my-tool_2"},
+        {"é", ""},            {"_x", ""},                   {"  ", ""},
+    };
+    for (const auto& [text, name] : cases)
+        EXPECT_EQ(AutomationCreation::serverName(u(text)), u(name)) << text;
+}
+
+} // namespace
+} // namespace orvane::test

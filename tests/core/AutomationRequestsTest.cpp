@@ -1,0 +1,223 @@
+#include "core/services/AutomationDoor.h"
+#include "core/services/AutomationRequests.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/CanonicalPaths.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+
+#include "CoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace orvane::test {
+namespace {
+
+// The chat area's side: the folder is the product's only project; an instance is the live
+// one of the binding's folder and run.
+struct FakeDoorNeighbours final : AutomationDoorNeighbours {
+    AppModel* model = nullptr;
+    std::optional<Project> folder;
+    std::optional<Project> resolveChatFolder(const Product&, const QUuid&) override { return folder; }
+    std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding& binding) override
+    {
+        for (const SupervisorInstance& instance : model->snapshot().instances) {
+            if (CanonicalPaths::canonicalPath(instance.projectPath) == CanonicalPaths::canonicalPath(binding.projectPath)
+                && instance.runID == binding.activeRunID)
+                return instance;
+        }
+        return std::nullopt;
+    }
+};
+
+QJsonObject refused(const char* error)
+{
+    return {{u("ok"), false}, {u("error"), u(error)}};
+}
+
+struct DoorWorld {
+    ModelFixture fixture;
+    QString project;
+    Product product;
+    FakeDoorNeighbours neighbours;
+    std::unique_ptr<AutomationRequests> requests;
+
+    explicit DoorWorld(const QString& name)
+        : fixture(name)
+        , project(QFileInfo(makeTempDir(name + u("-project"))).canonicalFilePath())
+    {
+        fixture.open();
+        QDir(project).mkpath(u(".git"));
+        product = model().products().createProduct(u("Shop"), {}, {});
+        Project p;
+        p.id = QUuid::createUuid();
+        p.name = u("shop");
+        p.path = project;
+        neighbours.folder = p;
+        neighbours.model = &model();
+        requests = std::make_unique<AutomationRequests>(model(), model().automationDoor(), neighbours);
+    }
+    AppModel& model() { return *fixture.model; }
+
+    Chat chatWorkingIn(const QString& runID, const QString& slug, const std::optional<QUuid>& productID = {})
+    {
+        const Chat made = model().conversations().createChat(productID.value_or(product.id));
+        ChatSessionBinding binding;
+        binding.projectPath = project;
+        binding.activeRunID = runID;
+        model().conversations().setSession(binding, made.id);
+        SupervisorSnapshot snapshot = model().snapshot();
+        SupervisorInstance instance;
+        instance.slug = slug;
+        instance.projectPath = project;
+        instance.runID = runID;
+        snapshot.instances.push_back(instance);
+        model().setSnapshot(snapshot);
+        return *model().conversations().chat(made.id);
+    }
+
+    QJsonObject ask(const QJsonObject& body) { return requests->handleRequest(QJsonDocument(body).toJson()); }
+    QJsonObject create(const QJsonObject& extra = {})
+    {
+        QJsonObject body{{u("op"), u("create")},   {u("project"), project},        {u("name"), u("Nightly")},
+                         {u("brief"), u("Test.")}, {u("when"), u("hourly 2")}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            body.insert(it.key(), it.value());
+        return ask(body);
+    }
+    [[nodiscard]] QString folder() const { return QDir(fixture.engineState).filePath(u("automation-requests")); }
+};
+
+TEST(AutomationRequests, FindsTheAskingChat)
+{
+    DoorWorld world(u("autodoor-chat"));
+    EXPECT_EQ(world.create(), refused("No chat is working in that project now."));
+    const Chat first = world.chatWorkingIn(u("run-1"), u("one"));
+    const Chat second = world.chatWorkingIn(u("run-2"), u("two"));
+
+    EXPECT_EQ(world.requests->workingChat(world.project, {})->id, first.id);
+    EXPECT_EQ(world.requests->workingChat(world.project + u("/"), u("run-2"))->id, second.id);
+    EXPECT_FALSE(world.requests->workingChat(world.project, u("run-3")).has_value());
+    const QString link = makeTempDir(u("autodoor-links")) + u("/shop");
+    ASSERT_TRUE(QFile::link(world.project, link));
+    EXPECT_EQ(world.requests->workingChat(link, u("run-2"))->id, second.id);
+
+    // A Codex turn names its chat, whatever the folder says.
+    world.model().automationDoor().addCodexTurn(u("turn-7"), second.id);
+    const QJsonObject made = world.create({{u("turn"), u("turn-7")}, {u("project"), u("/nowhere")}});
+    ASSERT_TRUE(made.value(u("ok")).toBool()) << QJsonDocument(made).toJson().toStdString();
+    EXPECT_EQ(made.value(u("when")).toString(), u("Every 2 h"));
+    const auto entries = world.model().conversations().entriesInChat(second.id);
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const ConversationEntry& entry) {
+        return entry.kind == ConversationEntry::Kind::Event && entry.text == u("Automation “Nightly” made: Every 2 h.");
+    }));
+    ASSERT_EQ(world.model().toasts().size(), 1);
+    EXPECT_EQ(world.model().toasts().front().key, u("automation-made-") + made.value(u("id")).toString());
+
+    EXPECT_EQ(world.create({{u("turn"), u("turn-8")}, {u("name"), u("Other")}}),
+              refused("This chat's turn is over. Ask again in the chat."));
+    // An empty turn is no turn: the folder's first chat asks.
+    EXPECT_EQ(world.create({{u("turn"), u("")}}), refused("“Shop” already has an automation called “Nightly”."));
+    EXPECT_EQ(world.model().automations().automations().size(), 1u);
+
+    // A chat whose product is gone has no one to make automations for.
+    DoorWorld orphan(u("autodoor-orphan"));
+    orphan.chatWorkingIn(u("run-1"), u("one"), QUuid::createUuid());
+    EXPECT_EQ(orphan.create(), refused("No chat is working in that project now."));
+}
+
+TEST(AutomationRequests, RefusesUnreadableRequests)
+{
+    DoorWorld world(u("autodoor-refusals"));
+    world.chatWorkingIn(u("run-1"), u("one"));
+    const QJsonObject unreadable = refused("The request is not readable.");
+    EXPECT_EQ(world.requests->handleRequest(std::nullopt), unreadable);
+    EXPECT_EQ(world.requests->handleRequest(QByteArray("{not json")), unreadable);
+    EXPECT_EQ(world.requests->handleRequest(QByteArray("[1]")), unreadable);
+    EXPECT_EQ(world.ask({{u("op"), 3}, {u("project"), world.project}}), unreadable);
+    EXPECT_EQ(world.ask({{u("op"), u("create")}}), unreadable);
+    EXPECT_EQ(world.ask({{u("op"), u("List")}, {u("project"), world.project}}), refused("unknown op List"));
+    EXPECT_TRUE(world.model().automations().automations().empty());
+}
+
+TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
+{
+    DoorWorld world(u("autodoor-folder"));
+    world.chatWorkingIn(u("run-1"), u("one"));
+    world.model().automationDoor().start(world.fixture.engineState);
+    ASSERT_TRUE(world.requests->polling());
+    const QString folder = world.folder();
+    EXPECT_TRUE(QFile::exists(folder + u("/service.json")));
+    const QJsonObject heartbeat = parsed(readFile(folder + u("/service.json"))).toObject();
+    EXPECT_TRUE(heartbeat.value(u("pid")).isDouble());
+    EXPECT_TRUE(heartbeat.value(u("since")).isDouble());
+
+    const auto body = [&](const char* name) {
+        return QJsonDocument(QJsonObject{{u("op"), u("create")},
+                                         {u("project"), world.project},
+                                         {u("name"), u(name)},
+                                         {u("brief"), u("Test.")},
+                                         {u("when"), u("manual")}})
+            .toJson();
+    };
+    writeFile(folder + u("/b.json"), body("Same"));
+    writeFile(folder + u("/a.json"), body("Same"));
+    writeFile(folder + u("/.json"), "{oops");
+    writeFile(folder + u("/notes.txt"), body("Text"));
+    writeFile(folder + u("/A.JSON"), body("Upper"));
+    writeFile(folder + u("/answered.json"), body("Answered"));
+    writeFile(folder + u("/answered.done"), "{}");
+    writeFile(folder + u("/stale.json"), body("Stale"));
+    writeFile(folder + u("/fresh.json"), body("Fresh"));
+    const auto age = [&](const char* name, int seconds) {
+        const QByteArray path = QFile::encodeName(folder + u(name));
+        struct utimbuf times {};
+        times.actime = times.modtime = ::time(nullptr) - seconds;
+        ASSERT_EQ(::utime(path.constData(), &times), 0);
+    };
+    age("/stale.json", 121);
+    age("/fresh.json", 100);
+
+    world.requests->pollRequests();
+    const auto reply = [&](const char* name) { return parsed(readFile(folder + u(name))).toObject(); };
+    EXPECT_TRUE(reply("/a.done").value(u("ok")).toBool());
+    EXPECT_EQ(reply("/b.done"), refused("“Shop” already has an automation called “Same”."));
+    EXPECT_EQ(reply("/.done"), refused("The request is not readable."));
+    EXPECT_TRUE(reply("/fresh.done").value(u("ok")).toBool());
+    EXPECT_EQ(readFile(folder + u("/answered.done")), QByteArray("{}"));
+    EXPECT_FALSE(QFile::exists(folder + u("/stale.json")));
+    EXPECT_FALSE(QFile::exists(folder + u("/stale.done")));
+    EXPECT_FALSE(QFile::exists(folder + u("/notes.done")));
+    EXPECT_FALSE(QFile::exists(folder + u("/A.done")));
+    EXPECT_FALSE(QFile::exists(folder + u("/service.done")));
+    EXPECT_EQ(world.model().automations().automations().size(), 2u);
+
+    // An answered request is never handled again, even when it changes.
+    const QByteArray first = readFile(folder + u("/a.done"));
+    writeFile(folder + u("/a.json"), body("Changed"));
+    world.requests->pollRequests();
+    EXPECT_EQ(readFile(folder + u("/a.done")), first);
+    EXPECT_EQ(world.model().automations().automations().size(), 2u);
+
+    // Polling answers by itself.
+    writeFile(folder + u("/c.json"), body("Polled"));
+    EXPECT_TRUE(waitFor("the polled reply", [&] { return QFile::exists(folder + u("/c.done")); }));
+
+    world.model().automationDoor().stop();
+    EXPECT_FALSE(world.requests->polling());
+    EXPECT_FALSE(QFile::exists(folder + u("/service.json")));
+    EXPECT_TRUE(QFile::exists(folder + u("/a.json")));
+    EXPECT_TRUE(QFile::exists(folder + u("/a.done")));
+}
+
+} // namespace
+} // namespace orvane::test
