@@ -1,3 +1,4 @@
+#include "core/services/AutomationChanges.h"
 #include "core/services/AutomationCreation.h"
 #include "core/services/AutomationWhen.h"
 #include "persistence/AutomationStore.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -254,6 +256,128 @@ TEST_F(AutomationCreationTest, RefusesANameTheProductHasInAnyCase)
     other.id = QUuid::createUuid();
     EXPECT_TRUE(AutomationCreation::create(request({{u("name"), u("Digest")}}), chat, other, *neighbours).value(u("ok")).toBool());
     EXPECT_EQ(neighbours->store.automations().size(), 2u);
+}
+
+TEST_F(AutomationCreationTest, ListsTheProductsAutomations)
+{
+    EXPECT_EQ(AutomationChanges::list(product, *neighbours),
+              (QJsonObject{{u("ok"), true}, {u("product"), u("Shop")}, {u("automations"), QJsonArray()}}));
+    ASSERT_TRUE(create({{u("name"), u("Nightly")}, {u("mode"), u("check")}}).value(u("ok")).toBool());
+    neighbours->folder = project(u("plain"));
+    const QJsonObject job = create({{u("name"), u("Digest")}, {u("mode"), u("job")}, {u("when"), u("manual")}});
+    Product other = product;
+    other.id = QUuid::createUuid();
+    ASSERT_TRUE(AutomationCreation::create(request({{u("mode"), u("job")}}), chat, other, *neighbours).value(u("ok")).toBool());
+
+    const QUuid jobID = QUuid::fromString(job.value(u("id")).toString());
+    neighbours->store.updateAutomation(jobID, [](Automation& a) {
+        a.enabled = false;
+        a.pausedReason = u("Two runs in a row failed.");
+        a.other.remove(u("workMode"));
+    });
+    for (const auto& [occurrence, created] : {std::pair{"slot:1", kNow.addSecs(-90)}, std::pair{"slot:2", kNow.addSecs(-30)},
+                                              std::pair{"slot:3", kNow.addSecs(-60)}}) {
+        AutomationRun run;
+        run.id = QUuid::createUuid();
+        run.automationID = jobID;
+        run.occurrence = u(occurrence);
+        run.createdAt = created;
+        run.startedAt = kNow;
+        ASSERT_TRUE(neighbours->store.addRunOnce(run));
+    }
+
+    const QJsonArray listed = AutomationChanges::list(product, *neighbours).value(u("automations")).toArray();
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0].toObject(), (QJsonObject{{u("name"), u("Nightly")},
+                                                 {u("when"), u("Every day at 09:05")},
+                                                 {u("on"), true},
+                                                 {u("mode"), u("check")},
+                                                 {u("revision"), 1}}));
+    EXPECT_EQ(listed[1].toObject(), (QJsonObject{{u("name"), u("Digest")},
+                                                 {u("when"), u("Only when you start it")},
+                                                 {u("on"), false},
+                                                 {u("mode"), u("branch")},
+                                                 {u("revision"), 1},
+                                                 {u("paused"), u("Two runs in a row failed.")},
+                                                 {u("lastRun"), kNow.addSecs(-30).toSecsSinceEpoch()}}));
+}
+
+TEST_F(AutomationCreationTest, ChangesOnlyTheBrief)
+{
+    const QJsonObject made = create({{u("name"), u("Nightly Check")}});
+    ASSERT_TRUE(made.value(u("ok")).toBool());
+    const QUuid id = QUuid::fromString(made.value(u("id")).toString());
+    const Automation before = *neighbours->store.automation(id);
+    const auto update = [&](const char* name, const QString& brief) {
+        return AutomationChanges::update(QJsonObject{{u("op"), u("update")}, {u("name"), u(name)}, {u("brief"), brief}}, chat,
+                                         product, *neighbours);
+    };
+    neighbours->notes.clear();
+    neighbours->toasts.clear();
+
+    // The same brief, spaced differently, is no change.
+    EXPECT_EQ(update("nightly check", u("\n Run the tests.  ")),
+              (QJsonObject{{u("ok"), true}, {u("name"), u("Nightly Check")}, {u("revision"), 1}, {u("changed"), false}}));
+    EXPECT_TRUE(neighbours->notes.empty());
+    EXPECT_TRUE(neighbours->toasts.empty());
+
+    EXPECT_EQ(update("NIGHTLY CHECK", u(" Run every test. ")),
+              (QJsonObject{{u("ok"), true}, {u("name"), u("Nightly Check")}, {u("revision"), 2}, {u("changed"), true}}));
+    const Automation after = *neighbours->store.automation(id);
+    EXPECT_EQ(after.other.value(u("brief")).toString(), u("Run every test."));
+    EXPECT_EQ(after.other.value(u("briefRevision")).toInt(), 2);
+    EXPECT_EQ(after.other.value(u("trigger")), before.other.value(u("trigger")));
+    EXPECT_EQ(after.evaluatedThrough, before.evaluatedThrough);
+    const QString note = u("Automation “Nightly Check”: its brief was changed in this chat (version 2). The next run follows "
+                           "it; a run already under way keeps the old one.");
+    ASSERT_EQ(neighbours->notes.size(), 1u);
+    EXPECT_EQ(neighbours->notes[0].text, note);
+    ASSERT_EQ(neighbours->toasts.size(), 1u);
+    EXPECT_EQ(neighbours->toasts[0].text, note);
+    EXPECT_FALSE(neighbours->toasts[0].title.has_value());
+    EXPECT_EQ(neighbours->toasts[0].key, u("automation-updated-") + made.value(u("id")).toString() + u("-2"));
+    ASSERT_EQ(neighbours->toasts[0].actions.size(), 1);
+    neighbours->toasts[0].actions[0].perform();
+    EXPECT_EQ(neighbours->opened, std::vector<QUuid>{id});
+
+    // A failed write leaves brief and revision as they were.
+    const QString file = root + u("/state/automations.json");
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file + u("/in-the-way")));
+    EXPECT_EQ(update("Nightly Check", u("Something else.")),
+              AutomationCreation::refusal(u("The new brief could not be saved. Nothing was changed.")));
+    EXPECT_EQ(neighbours->store.automation(id)->other.value(u("brief")).toString(), u("Run every test."));
+    EXPECT_EQ(neighbours->store.automation(id)->other.value(u("briefRevision")).toInt(), 2);
+    EXPECT_EQ(neighbours->notes.size(), 1u);
+}
+
+TEST_F(AutomationCreationTest, RefusesChangesItCannotMake)
+{
+    ASSERT_TRUE(create({{u("name"), u("Digest")}}).value(u("ok")).toBool());
+    const auto update = [&](const QJsonObject& body) { return AutomationChanges::update(body, chat, product, *neighbours); };
+    const QString brief = u("New brief.");
+    EXPECT_EQ(update({{u("name"), u("  ")}, {u("brief"), brief}}), AutomationCreation::refusal(u("--name: which automation")));
+    EXPECT_EQ(update({{u("name"), u("Digest")}, {u("brief"), 7}}),
+              AutomationCreation::refusal(u("--brief-file: the brief is empty or longer than 20000 characters")));
+    EXPECT_EQ(update({{u("name"), u("Digest")}, {u("brief"), QString(20001, u'b')}}),
+              AutomationCreation::refusal(u("--brief-file: the brief is empty or longer than 20000 characters")));
+    EXPECT_EQ(update({{u("name"), QString(81, u'n')}, {u("brief"), brief}}),
+              AutomationCreation::refusal(u("“Shop” has no automation called “%1”.").arg(QString(81, u'n'))));
+
+    // Two names that differ only in case: the user must tell them apart first.
+    Automation twin = neighbours->store.automations().front();
+    twin.id = QUuid::createUuid();
+    twin.other.insert(u("name"), u("digest"));
+    neighbours->store.add(twin);
+    EXPECT_EQ(update({{u("name"), u("DIGEST")}, {u("brief"), brief}}),
+              AutomationCreation::refusal(u("“Shop” has more than one automation called “DIGEST”; rename one in Orvane first.")));
+    EXPECT_EQ(AutomationChanges::list(product, *neighbours).value(u("automations")).toArray().size(), 2);
+
+    chat.automationRunID = QUuid::createUuid();
+    EXPECT_EQ(update({{u("name"), u("Digest")}, {u("brief"), brief}}),
+              AutomationCreation::refusal(u("An automation's own run does not change automations. Ask him in one of his chats.")));
+    for (const Automation& a : neighbours->store.automations())
+        EXPECT_EQ(a.other.value(u("briefRevision")).toInt(), 1);
 }
 
 TEST(AutomationWhen, ReadsTheScheduleWords)

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <algorithm>
@@ -128,6 +129,12 @@ TEST(AutomationRequests, FindsTheAskingChat)
     // An empty turn is no turn: the folder's first chat asks.
     EXPECT_EQ(world.create({{u("turn"), u("")}}), refused("“Shop” already has an automation called “Nightly”."));
     EXPECT_EQ(world.model().automations().automations().size(), 1u);
+    const QJsonObject listed = world.ask({{u("op"), u("list")}, {u("project"), world.project}});
+    EXPECT_EQ(listed.value(u("product")).toString(), u("Shop"));
+    EXPECT_EQ(listed.value(u("automations")).toArray().size(), 1);
+    const QJsonObject updated = world.ask({{u("op"), u("update")}, {u("project"), world.project},
+                                           {u("name"), u("nightly")}, {u("brief"), u("Test more.")}});
+    EXPECT_EQ(updated.value(u("revision")).toInt(), 2);
 
     // A chat whose product is gone has no one to make automations for.
     DoorWorld orphan(u("autodoor-orphan"));

@@ -4,6 +4,7 @@
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "core/Route.h"
+#include "core/services/AutomationChanges.h"
 #include "core/services/AutomationDoor.h"
 #include "model/common/Json.h"
 #include "model/common/Log.h"
@@ -177,8 +178,12 @@ QJsonObject AutomationRequests::handleRequest(const std::optional<QByteArray>& b
         return AutomationCreation::refusal(uiText("No chat is working in that project now."));
 
     const QString op = request->value(QStringLiteral("op")).toString();
+    if (op == u"list")
+        return AutomationChanges::list(*product, *m_creation);
     if (op == u"create")
         return AutomationCreation::create(*request, *chat, *product, *m_creation);
+    if (op == u"update")
+        return AutomationChanges::update(*request, *chat, *product, *m_creation);
     return AutomationCreation::refusal(QStringLiteral("unknown op ") + op);
 }
 

@@ -127,5 +127,25 @@
         <source>No chat is working in that project now.</source>
         <translation>Сейчас в этом проекте не работает ни один чат.</translation>
     </message>
+    <message>
+        <source>An automation's own run does not change automations. Ask him in one of his chats.</source>
+        <translation>Запуск автоматизации не меняет автоматизаций. Попросите об этом в одном из чатов продукта.</translation>
+    </message>
+    <message>
+        <source>“%@” has no automation called “%@”.</source>
+        <translation>У «%@» нет автоматизации «%@».</translation>
+    </message>
+    <message>
+        <source>“%@” has more than one automation called “%@”; rename one in Orvane first.</source>
+        <translation>У «%@» несколько автоматизаций «%@»; сначала переименуйте одну в Orvane.</translation>
+    </message>
+    <message>
+        <source>The new brief could not be saved. Nothing was changed.</source>
+        <translation>Новое описание не удалось сохранить. Ничего не изменено.</translation>
+    </message>
+    <message>
+        <source>Automation “%@”: its brief was changed in this chat (version %@). The next run follows it; a run already under way keeps the old one.</source>
+        <translation>Автоматизация «%@»: её описание изменено в этом чате (версия %@). Следующий запуск следует ему; уже идущий запуск остаётся со старым.</translation>
+    </message>
 </context>
 </TS>

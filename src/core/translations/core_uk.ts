@@ -127,5 +127,25 @@
         <source>No chat is working in that project now.</source>
         <translation>Зараз у цьому проєкті не працює жоден чат.</translation>
     </message>
+    <message>
+        <source>An automation's own run does not change automations. Ask him in one of his chats.</source>
+        <translation>Запуск автоматизації не змінює автоматизацій. Попросіть про це в одному з чатів продукту.</translation>
+    </message>
+    <message>
+        <source>“%@” has no automation called “%@”.</source>
+        <translation>У «%@» немає автоматизації «%@».</translation>
+    </message>
+    <message>
+        <source>“%@” has more than one automation called “%@”; rename one in Orvane first.</source>
+        <translation>У «%@» кілька автоматизацій «%@»; спершу перейменуйте одну в Orvane.</translation>
+    </message>
+    <message>
+        <source>The new brief could not be saved. Nothing was changed.</source>
+        <translation>Новий опис не вдалося зберегти. Нічого не змінено.</translation>
+    </message>
+    <message>
+        <source>Automation “%@”: its brief was changed in this chat (version %@). The next run follows it; a run already under way keeps the old one.</source>
+        <translation>Автоматизація «%@»: її опис змінено в цьому чаті (версія %@). Наступний запуск іде за ним; запуск, що вже триває, лишається зі старим.</translation>
+    </message>
 </context>
 </TS>

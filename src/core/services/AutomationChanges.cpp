@@ -1,0 +1,149 @@
+#include "core/services/AutomationChanges.h"
+
+#include "base/UserCharacters.h"
+#include "core/services/AutomationWhen.h"
+#include "model/common/UiText.h"
+#include "model/run/Automation.h"
+#include "persistence/AutomationStore.h"
+
+#include <QJsonArray>
+
+namespace orvane {
+
+namespace {
+
+QString changeString(const QJsonObject& request, const char* key)
+{
+    const QJsonValue value = request.value(QLatin1StringView(key));
+    return value.isString() ? value.toString().trimmed() : QString();
+}
+
+QString nameOf(const Automation& automation)
+{
+    return automation.other.value(QStringLiteral("name")).toString();
+}
+
+QString briefOf(const Automation& automation)
+{
+    return automation.other.value(QStringLiteral("brief")).toString();
+}
+
+// A revision that is missing or not a whole number reads as 1, as the stored form says.
+int revisionOf(const Automation& automation)
+{
+    const QJsonValue value = automation.other.value(QStringLiteral("briefRevision"));
+    const double number = value.toDouble(1);
+    return value.isDouble() && number == double(qint64(number)) ? int(number) : 1;
+}
+
+} // namespace
+
+QJsonObject AutomationChanges::summary(const Automation& automation, const AutomationStore& store)
+{
+    const QString mode = automation.other.value(QStringLiteral("workMode")).toString();
+    QJsonObject o{{QStringLiteral("name"), nameOf(automation)},
+                  {QStringLiteral("when"), AutomationWhen::describe(automation.other.value(QStringLiteral("trigger")).toObject())},
+                  {QStringLiteral("on"), automation.enabled},
+                  {QStringLiteral("mode"), mode == u"job"         ? QStringLiteral("job")
+                                           : mode == u"checkOnly" ? QStringLiteral("check")
+                                                                  : QStringLiteral("branch")},
+                  {QStringLiteral("revision"), revisionOf(automation)}};
+    if (automation.pausedReason)
+        o.insert(QStringLiteral("paused"), *automation.pausedReason);
+    std::optional<QDateTime> latest;
+    for (const AutomationRun& run : store.runs()) {
+        if (run.automationID == automation.id && (!latest || run.createdAt > *latest))
+            latest = run.createdAt;
+    }
+    if (latest)
+        o.insert(QStringLiteral("lastRun"), latest->toSecsSinceEpoch());
+    return o;
+}
+
+QJsonObject AutomationChanges::list(const Product& product, AutomationCreationNeighbours& neighbours)
+{
+    const AutomationStore& store = neighbours.automations();
+    QJsonArray automations;
+    for (const Automation& automation : store.automations()) {
+        if (automation.productID == product.id)
+            automations.append(summary(automation, store));
+    }
+    return QJsonObject{{QStringLiteral("ok"), true},
+                       {QStringLiteral("product"), product.name},
+                       {QStringLiteral("automations"), automations}};
+}
+
+QJsonObject AutomationChanges::update(const QJsonObject& request, const Chat& chat, const Product& product,
+                                      AutomationCreationNeighbours& neighbours)
+{
+    if (chat.isAutomationChat())
+        return AutomationCreation::refusal(
+            uiText("An automation's own run does not change automations. Ask him in one of his chats."));
+    const QString name = changeString(request, "name");
+    const QString brief = changeString(request, "brief");
+    if (name.isEmpty())
+        return AutomationCreation::refusal(QStringLiteral("--name: which automation"));
+    if (brief.isEmpty() || UserCharacters::exceeds(brief, AutomationCreation::kBriefLimit))
+        return AutomationCreation::refusal(QStringLiteral("--brief-file: the brief is empty or longer than 20000 characters"));
+
+    AutomationStore& store = neighbours.automations();
+    std::vector<Automation> matches;
+    for (const Automation& automation : store.automations()) {
+        if (automation.productID == product.id && nameOf(automation).compare(name, Qt::CaseInsensitive) == 0)
+            matches.push_back(automation);
+    }
+    if (matches.empty())
+        return AutomationCreation::refusal(uiText("“%@” has no automation called “%@”.", {product.name, name}));
+    if (matches.size() > 1)
+        return AutomationCreation::refusal(
+            uiText("“%@” has more than one automation called “%@”; rename one in Orvane first.", {product.name, name}));
+
+    const Automation before = matches.front();
+    const QString notSaved = uiText("The new brief could not be saved. Nothing was changed.");
+    if (briefOf(before) == brief) {
+        if (store.automationsUnsaved() && !store.saveAutomations())
+            return AutomationCreation::refusal(notSaved);
+        return QJsonObject{{QStringLiteral("ok"), true},
+                           {QStringLiteral("name"), nameOf(before)},
+                           {QStringLiteral("revision"), revisionOf(before)},
+                           {QStringLiteral("changed"), false}};
+    }
+
+    const int revision = revisionOf(before);
+    const bool written = store.updateAutomation(before.id, [&](Automation& stored) {
+        stored.other.insert(QStringLiteral("brief"), brief);
+        stored.other.insert(QStringLiteral("briefRevision"), revision + 1);
+    });
+    const std::optional<Automation> after = store.automation(before.id);
+    if (!written || !after || briefOf(*after) != brief) {
+        // Put the old brief back, so a failed write leaves the automation as it was.
+        store.updateAutomation(before.id, [&](Automation& stored) {
+            stored.other.insert(QStringLiteral("brief"), briefOf(before));
+            stored.other.insert(QStringLiteral("briefRevision"), revision);
+        });
+        return AutomationCreation::refusal(notSaved);
+    }
+
+    const QString version = QString::number(revisionOf(*after));
+    const QString note = uiText("Automation “%@”: its brief was changed in this chat (version %@). The next run follows it; "
+                                "a run already under way keeps the old one.",
+                                {nameOf(*after), version});
+    neighbours.noteInChat(note, product.id, chat.id);
+    ToastMessage toast;
+    toast.kind = ToastMessage::Kind::Success;
+    toast.text = note;
+    toast.key = QStringLiteral("automation-updated-") + after->id.toString(QUuid::WithoutBraces).toUpper() + u'-' + version;
+    ToastAction open;
+    open.title = uiText("Open");
+    open.primary = true;
+    const QUuid automationID = after->id;
+    open.perform = [&neighbours, automationID] { neighbours.openAutomation(automationID); };
+    toast.actions = {open};
+    neighbours.postToast(std::move(toast));
+    return QJsonObject{{QStringLiteral("ok"), true},
+                       {QStringLiteral("name"), nameOf(*after)},
+                       {QStringLiteral("revision"), revisionOf(*after)},
+                       {QStringLiteral("changed"), true}};
+}
+
+} // namespace orvane
