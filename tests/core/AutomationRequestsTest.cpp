@@ -116,10 +116,10 @@ TEST(AutomationRequests, FindsTheAskingChat)
     world.model().automationDoor().addCodexTurn(u("turn-7"), second.id);
     const QJsonObject made = world.create({{u("turn"), u("turn-7")}, {u("project"), u("/nowhere")}});
     ASSERT_TRUE(made.value(u("ok")).toBool()) << QJsonDocument(made).toJson().toStdString();
-    EXPECT_EQ(made.value(u("when")).toString(), u("Every 2 h"));
+    EXPECT_EQ(made.value(u("when")).toString(), u("Every 2 hours"));
     const auto entries = world.model().conversations().entriesInChat(second.id);
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const ConversationEntry& entry) {
-        return entry.kind == ConversationEntry::Kind::Event && entry.text == u("Automation “Nightly” made: Every 2 h.");
+        return entry.kind == ConversationEntry::Kind::Event && entry.text == u("Automation “Nightly” made: Every 2 hours.");
     }));
     ASSERT_EQ(world.model().toasts().size(), 1);
     EXPECT_EQ(world.model().toasts().front().key, u("automation-made-") + made.value(u("id")).toString());

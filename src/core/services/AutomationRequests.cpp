@@ -147,7 +147,7 @@ void AutomationRequests::pollRequests()
         if (m_inFlight.contains(id) || QFileInfo::exists(reply))
             continue;
         const QDateTime modified = info.lastModified().toUTC();
-        if (modified.isValid() && modified.secsTo(now) > kStaleAfter.count()) {
+        if (modified.isValid() && modified.msecsTo(now) > std::chrono::milliseconds(kStaleAfter).count()) {
             QFile::remove(path);
             continue;
         }

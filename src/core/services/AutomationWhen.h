@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -18,6 +19,15 @@ public:
     [[nodiscard]] static std::optional<QJsonObject> parse(const QString& text, const QString& timeZoneID);
     // One line for people; an unreadable trigger reads as manual.
     [[nodiscard]] static QString describe(const QJsonObject& trigger);
+    // The pieces, in the user's locale: a time of day, days numbered 1 (Sunday) to 7 in the
+    // locale's week order, a watch's check interval.
+    [[nodiscard]] static QString timeText(int hour, int minute);
+    [[nodiscard]] static QString daysText(const QList<int>& days);
+    [[nodiscard]] static QString intervalText(int minutes);
+
+private:
+    [[nodiscard]] static QString watchText(const QJsonObject& watch);
+    [[nodiscard]] static QString eventText(const QJsonObject& event);
 };
 
 } // namespace orvane
