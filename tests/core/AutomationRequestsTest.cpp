@@ -215,6 +215,19 @@ TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
     EXPECT_EQ(readFile(folder + u("/a.done")), first);
     EXPECT_EQ(world.model().automations().automations().size(), 2u);
 
+    // Names and folders inside a request are only words: nothing is written outside the
+    // folder, and the reply goes beside the request.
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QJsonObject hostile = QJsonDocument::fromJson(body("../../escape")).object();
+    hostile.insert(u("project"), world.project + u("/../") + QFileInfo(world.project).fileName());
+    hostile.insert(u("brief"), u("/etc/passwd"));
+    writeFile(folder + u("/h.json"), QJsonDocument(hostile).toJson());
+    world.requests->pollRequests();
+    EXPECT_TRUE(reply("/h.done").value(u("ok")).toBool());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), before.size() + 2);
+    EXPECT_FALSE(QFile::exists(folder + u("/../../escape")));
+    EXPECT_FALSE(QFile::exists(folder + u("/../../escape.done")));
+
     // Polling answers by itself.
     writeFile(folder + u("/c.json"), body("Polled"));
     EXPECT_TRUE(waitFor("the polled reply", [&] { return QFile::exists(folder + u("/c.done")); }));
