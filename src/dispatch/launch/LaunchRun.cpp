@@ -117,6 +117,21 @@ QString LaunchRun::engineMissingReason()
                   "task again.");
 }
 
+bool LaunchRun::stoppedOnStartScreen(const CommandResult& result, const QString& instanceFolder)
+{
+    // An engine that ended the wait itself says so in its output.
+    if (!result.launched || !result.combinedOutput().trimmed().isEmpty())
+        return false;
+    return QFileInfo::exists(instanceFolder + QStringLiteral("/screen-wait.json"));
+}
+
+QString LaunchRun::startScreenReason()
+{
+    return uiText("Claude Code stopped at a question on its own start screen (such as whether to use the key it found in the "
+                  "environment), and nobody answered it. Start Claude Code once in the project's folder and answer it, then "
+                  "start the task again.");
+}
+
 void LaunchRun::chooseWorkFolder()
 {
     AppModel& model = m_launch.model();
@@ -303,8 +318,11 @@ void LaunchRun::generalFailure(const CommandResult& result)
     const QString trimmed = SecretRedaction::redactForLog(result.combinedOutput().trimmed());
     // The readiness verdict can be older than the engine's removal: what the shell said of it
     // stays in the event, the director is told how to install it.
-    const QString reason =
-        engineMissing(result, model.client().engineBin()) ? engineMissingReason() : failureReason(result);
+    const QString instanceFolder =
+        model.client().paths().stateDir + QStringLiteral("/instances/") + InstanceNames::instanceName(m_workFolder);
+    const QString reason = engineMissing(result, model.client().engineBin()) ? engineMissingReason()
+                           : stoppedOnStartScreen(result, instanceFolder) ? startScreenReason()
+                                                                           : failureReason(result);
     m_launch.neighbours().postForemanNote(m_launch.neighbours().productForTask(task),
                                           uiText("Could not start “%@”: %@", {task.title, reason}));
     model.events().append(launchrun::taskEvent(

@@ -29,6 +29,11 @@ public:
     [[nodiscard]] static bool engineMissing(const CommandResult& result, const std::optional<QString>& engineBin);
     // The reason told then: how to install the engine, not the shell's "not found".
     [[nodiscard]] static QString engineMissingReason();
+    // Whether the engine was stopped, silent, while Claude Code waited on a question of its own
+    // start screen: the instance's folder still holds the engine's screen-wait mark.
+    [[nodiscard]] static bool stoppedOnStartScreen(const CommandResult& result, const QString& instanceFolder);
+    // The reason told then, instead of the silent engine's guess.
+    [[nodiscard]] static QString startScreenReason();
     // What the dispatch log names: the project folder when the work folder's path ends with
     // it, else the work folder.
     [[nodiscard]] static QString loggedFolder(const QString& projectFolder, const QString& workFolder);

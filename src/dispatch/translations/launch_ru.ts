@@ -99,5 +99,9 @@
         <source>the work engine is not installed. Open Check readiness and choose “Install the engine”, then start the task again.</source>
         <translation>рабочий движок не установлен. Откройте «Проверить готовность» и выберите «Установить движок», затем запустите задачу снова.</translation>
     </message>
+    <message>
+        <source>Claude Code stopped at a question on its own start screen (such as whether to use the key it found in the environment), and nobody answered it. Start Claude Code once in the project's folder and answer it, then start the task again.</source>
+        <translation>Claude Code остановился на собственном вопросе при запуске (например, брать ли ключ, найденный в окружении), и никто на него не ответил. Запустите Claude Code один раз в папке проекта и ответьте, затем запустите задачу снова.</translation>
+    </message>
 </context>
 </TS>

@@ -99,5 +99,9 @@
         <source>the work engine is not installed. Open Check readiness and choose “Install the engine”, then start the task again.</source>
         <translation>робочий рушій не встановлено. Відкрийте «Перевірити готовність» і виберіть «Встановити рушій», потім запустіть задачу знову.</translation>
     </message>
+    <message>
+        <source>Claude Code stopped at a question on its own start screen (such as whether to use the key it found in the environment), and nobody answered it. Start Claude Code once in the project's folder and answer it, then start the task again.</source>
+        <translation>Claude Code зупинився на власному запитанні під час запуску (наприклад, чи брати ключ, знайдений у середовищі), і ніхто на нього не відповів. Запустіть Claude Code один раз у теці проєкту й дайте відповідь, потім запустіть задачу знову.</translation>
+    </message>
 </context>
 </TS>

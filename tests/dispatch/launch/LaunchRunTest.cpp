@@ -671,3 +671,52 @@ TEST_F(LaunchRunTest, ARepositoryWithoutACommitStartsOrAsksForTheFirstCommit)
 
 } // namespace
 } // namespace orvane::test
+
+namespace orvane::test {
+namespace {
+
+// An engine stopped silent while Claude Code waited on its own start screen (its screen-wait
+// mark still in the instance's folder) is told as that question, not as the silent engine's
+// guess; without the mark, or when the engine spoke, the old reasons stand.
+TEST_F(LaunchRunTest, AStopOnClaudeCodesStartScreenIsToldAsThatQuestion)
+{
+    const QString engine = makeTempDir(u("screen engine"));
+    QDir().mkpath(engine + u("/bin"));
+    writeFile(engine + u("/bin/corvathane.sh"), "exit 0\n");
+    const QString asked = LaunchRun::startScreenReason();
+    struct Case {
+        const char* name;
+        const char* dispatch;
+        bool marked;
+        bool toldAsQuestion;
+    };
+    const Case cases[] = {
+        {"silent, with the mark", "exit 143\n", true, true},
+        {"silent, without the mark", "exit 143\n", false, false},
+        {"the engine's own words", "echo 'Claude Code asked something and it was not answered in time.'; exit 1\n", true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.neighbours.notes.clear();
+        writeFile(engine + u("/bin/dispatch.sh"), c.dispatch);
+        f.model.client().followEngine(engine);
+        ASSERT_TRUE(f.model.client().dispatchCmd().has_value());
+        const QString project = launchRepository(makeTempDir(u("launch screen")) + u("/app"));
+        const QString instance = f.model.client().paths().stateDir + u("/instances/") + InstanceNames::instanceName(project);
+        if (c.marked) {
+            QDir().mkpath(instance);
+            writeFile(instance + u("/screen-wait.json"), "{\"at\":1}\n");
+        }
+        BacklogTask t = task(u("Greeting"), project);
+        f.model.backlog().update(t);
+        launchAndWait(f.stored(t.id));
+        ASSERT_EQ(f.neighbours.notes.size(), 1u);
+        EXPECT_EQ(f.neighbours.notes.front().text == u("Could not start “Greeting”: ") + asked, c.toldAsQuestion)
+            << f.neighbours.notes.front().text.toStdString();
+        EXPECT_EQ(f.stored(t.id).state, TaskState::Ready);
+    }
+}
+
+} // namespace
+} // namespace orvane::test
