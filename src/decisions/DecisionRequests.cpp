@@ -32,16 +32,6 @@ QJsonObject requestRefusal(const QString& error)
     return {{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}};
 }
 
-void writeCompact(const QString& path, const QJsonObject& object)
-{
-    const bool written = CoalescedWrites::shared().writeNow(path, [object]() -> std::optional<QByteArray> {
-        auto bytes = json::write(object);
-        return bytes ? std::optional<QByteArray>(*bytes) : std::nullopt;
-    });
-    if (!written)
-        qCWarning(lcState) << "decision request file not written:" << path;
-}
-
 enum class PageKind { Html, Markdown, Other };
 
 PageKind pageKind(const QString& path)
@@ -74,7 +64,7 @@ DecisionRequests::DecisionRequests(AppModel& model, RequestFolderService& servic
     connect(&m_timer, &QTimer::timeout, this, [this] {
         pollRequests();
         if (++m_passes % kPassesPerHeartbeat == 0)
-            writeServiceFile();
+            m_service.writeHeartbeat();
     });
     connect(&m_service, &RequestFolderService::runningChanged, this, &DecisionRequests::followService);
     followService();
@@ -85,33 +75,14 @@ DecisionRequests::~DecisionRequests() = default;
 void DecisionRequests::followService()
 {
     // A move of the engine state folder is a stop and a start: the old heartbeat goes first.
-    removeServiceFile();
+    m_service.removeHeartbeat();
     if (!m_service.running()) {
         m_timer.stop();
         return;
     }
     m_passes = 0;
-    writeServiceFile();
+    m_service.writeHeartbeat();
     m_timer.start();
-}
-
-void DecisionRequests::writeServiceFile()
-{
-    const auto folder = m_service.requestFolder();
-    if (!folder)
-        return;
-    m_heartbeatFolder = folder;
-    writeCompact(QDir(*folder).filePath(QStringLiteral("service.json")),
-                 {{QStringLiteral("pid"), QCoreApplication::applicationPid()},
-                  {QStringLiteral("since"), QDateTime::currentSecsSinceEpoch()}});
-}
-
-void DecisionRequests::removeServiceFile()
-{
-    if (!m_heartbeatFolder)
-        return;
-    QFile::remove(QDir(*m_heartbeatFolder).filePath(QStringLiteral("service.json")));
-    m_heartbeatFolder.reset();
 }
 
 void DecisionRequests::pollRequests()
@@ -122,7 +93,7 @@ void DecisionRequests::pollRequests()
         if (m_inFlight.contains(id) || QFileInfo::exists(reply))
             continue;
         m_inFlight.insert(id);
-        writeCompact(reply, handleRequest(m_service.readRequest(path)));
+        RequestFolderService::writeFile(reply, handleRequest(m_service.readRequest(path)));
         m_inFlight.remove(id);
     }
 }

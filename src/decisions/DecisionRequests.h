@@ -49,20 +49,14 @@ public:
     // request has made its page.
     bool reportHasDecisions(const QString& file);
 
-    void writeServiceFile();
-
 private:
     void followService();
-    void removeServiceFile();
 
     AppModel& m_model;
     RequestFolderService& m_service;
     DecisionLogs& m_logs;
     DecisionNeighbours& m_neighbours;
     QTimer m_timer;
-    // The folder the heartbeat was written to, so stop can remove it after the service
-    // forgot its folder.
-    std::optional<QString> m_heartbeatFolder;
     QSet<QString> m_inFlight;
     int m_passes = 0;
 };

@@ -27,16 +27,6 @@ namespace orvane {
 
 namespace {
 
-void writeDoorFile(const QString& path, const QJsonObject& object)
-{
-    const bool written = CoalescedWrites::shared().writeNow(path, [object]() -> std::optional<QByteArray> {
-        auto bytes = json::write(object);
-        return bytes ? std::optional<QByteArray>(*bytes) : std::nullopt;
-    });
-    if (!written)
-        qCWarning(lcState) << "automation request file not written:" << path;
-}
-
 QString doorString(const QJsonObject& request, const char* key)
 {
     const QJsonValue value = request.value(QLatin1StringView(key));
@@ -85,7 +75,7 @@ AutomationRequests::AutomationRequests(AppModel& model, AutomationDoor& door, Au
     connect(&m_timer, &QTimer::timeout, this, [this] {
         pollRequests();
         if (++m_passes % kPassesPerHeartbeat == 0)
-            writeServiceFile();
+            m_door.writeHeartbeat();
     });
     connect(&m_door, &RequestFolderService::runningChanged, this, &AutomationRequests::followDoor);
     followDoor();
@@ -93,39 +83,20 @@ AutomationRequests::AutomationRequests(AppModel& model, AutomationDoor& door, Au
 
 AutomationRequests::~AutomationRequests()
 {
-    removeServiceFile();
+    m_door.removeHeartbeat();
 }
 
 void AutomationRequests::followDoor()
 {
     // A move of the engine state folder is a stop and a start: the old heartbeat goes first.
-    removeServiceFile();
+    m_door.removeHeartbeat();
     if (!m_door.running()) {
         m_timer.stop();
         return;
     }
     m_passes = 0;
-    writeServiceFile();
+    m_door.writeHeartbeat();
     m_timer.start();
-}
-
-void AutomationRequests::writeServiceFile()
-{
-    const auto folder = m_door.requestFolder();
-    if (!folder)
-        return;
-    m_heartbeatFolder = folder;
-    writeDoorFile(QDir(*folder).filePath(QStringLiteral("service.json")),
-                 {{QStringLiteral("pid"), QCoreApplication::applicationPid()},
-                  {QStringLiteral("since"), QDateTime::currentSecsSinceEpoch()}});
-}
-
-void AutomationRequests::removeServiceFile()
-{
-    if (!m_heartbeatFolder)
-        return;
-    QFile::remove(QDir(*m_heartbeatFolder).filePath(QStringLiteral("service.json")));
-    m_heartbeatFolder.reset();
 }
 
 void AutomationRequests::pollRequests()
@@ -152,7 +123,7 @@ void AutomationRequests::pollRequests()
             continue;
         }
         m_inFlight.insert(id);
-        writeDoorFile(reply, handleRequest(m_door.readRequest(path)));
+        RequestFolderService::writeFile(reply, handleRequest(m_door.readRequest(path)));
         m_inFlight.remove(id);
     }
 }

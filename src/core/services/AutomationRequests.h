@@ -60,8 +60,6 @@ private:
     class Creation;
 
     void followDoor();
-    void writeServiceFile();
-    void removeServiceFile();
 
     AppModel& m_model;
     AutomationDoor& m_door;
@@ -70,7 +68,6 @@ private:
     QTimer m_timer;
     int m_passes = 0;
     QSet<QString> m_inFlight;
-    std::optional<QString> m_heartbeatFolder;
 };
 
 } // namespace orvane

@@ -1,10 +1,15 @@
 #include "core/services/RequestFolderService.h"
 
 #include "core/services/RequestFiles.h"
+#include "model/common/Json.h"
 #include "model/common/Log.h"
+#include "persistence/CoalescedWrites.h"
 #include "persistence/Persistence.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace orvane {
@@ -50,6 +55,34 @@ void RequestFolderService::stop()
         return;
     m_requests.reset();
     emit runningChanged();
+}
+
+void RequestFolderService::writeHeartbeat()
+{
+    if (!m_requests)
+        return;
+    m_heartbeatFolder = m_requests;
+    writeFile(QDir(*m_requests).filePath(QStringLiteral("service.json")),
+              {{QStringLiteral("pid"), QCoreApplication::applicationPid()},
+               {QStringLiteral("since"), QDateTime::currentSecsSinceEpoch()}});
+}
+
+void RequestFolderService::removeHeartbeat()
+{
+    if (!m_heartbeatFolder)
+        return;
+    QFile::remove(QDir(*m_heartbeatFolder).filePath(QStringLiteral("service.json")));
+    m_heartbeatFolder.reset();
+}
+
+void RequestFolderService::writeFile(const QString& path, const QJsonObject& object)
+{
+    const bool written = CoalescedWrites::shared().writeNow(path, [object]() -> std::optional<QByteArray> {
+        auto bytes = json::write(object);
+        return bytes ? std::optional<QByteArray>(*bytes) : std::nullopt;
+    });
+    if (!written)
+        qCWarning(lcState) << "request folder file not written:" << path;
 }
 
 } // namespace orvane

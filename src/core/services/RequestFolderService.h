@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -37,12 +38,21 @@ public:
     // folder, or while stopped.
     [[nodiscard]] std::optional<QByteArray> readRequest(const QString& path) const;
 
+    // "service.json" in the request folder, with the application's pid and the time: agents
+    // see the service is up. Nothing while stopped.
+    void writeHeartbeat();
+    // Removes the heartbeat last written, also from a folder the service has left since.
+    void removeHeartbeat();
+    // A reply or heartbeat written at once; a failure is logged.
+    static void writeFile(const QString& path, const QJsonObject& object);
+
 signals:
     void runningChanged();
 
 private:
     QString m_folderName;
     std::optional<QString> m_requests;
+    std::optional<QString> m_heartbeatFolder;
 };
 
 } // namespace orvane
