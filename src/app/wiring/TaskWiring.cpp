@@ -1,5 +1,7 @@
 #include "app/wiring/TaskWiring.h"
 
+#include "foreman/actions/StoppedRunQuestions.h"
+
 #include "app/ProductFolders.h"
 #include "app/wiring/ForemanWiring.h"
 #include "app/wiring/ReportReviewSide.h"
@@ -17,6 +19,7 @@
 #include "dispatch/review/TaskAcceptance.h"
 #include "dispatch/review/TaskClosing.h"
 #include "foreman/actions/ForemanActions.h"
+#include "foreman/actions/StoppedRunQuestions.h"
 #include "foreman/actions/TaskEvents.h"
 #include "model/common/Log.h"
 #include "persistence/ConversationStore.h"
@@ -73,10 +76,7 @@ public:
     }
     void postTaskQuestion(const BacklogTask& task, const QString& note) override
     {
-        // Questions about a task are not asked in the conversation yet: the composer takes
-        // the director's answer to the task instead.
-        Q_UNUSED(note)
-        focusComposer(ComposerIntent::forTask(ComposerIntent::Kind::Answer, task.id));
+        m_w.m_parts.foreman.actions().questions().postTaskQuestion(task, note);
     }
     void prepareTaskReport(const BacklogTask& task) override { m_model.taskReports().prepareTaskReport(task); }
     void readTrail(const BacklogTask& task) override { m_w.m_trail->readTrail(task); }

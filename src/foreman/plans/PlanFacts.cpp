@@ -5,7 +5,12 @@
 #include "foreman/actions/PlanShaping.h"
 #include "foreman/plans/PlanReconnaissance.h"
 #include "foreman/plans/ProjectChecks.h"
+#include "model/product/Product.h"
+#include "model/product/ProductResource.h"
+#include "model/product/Project.h"
 #include "persistence/CanonicalPaths.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
 #include "workcopies/WorkCopyGit.h"
 
 #include <QDir>

@@ -115,5 +115,37 @@
         <source>That task is no longer in review — I am accepting nothing.</source>
         <translation>Эта задача уже не на проверке — ничего не принимаю.</translation>
     </message>
+    <message>
+        <source>I cannot see why this run stopped</source>
+        <translation>Я не вижу, почему этот прогон остановился</translation>
+    </message>
+    <message>
+        <source>Its working files are already cleared and it left no report, so I have nothing to show you. Tell me what to do and I will pass it on.</source>
+        <translation>Его рабочие файлы уже убраны, а отчёта он не оставил, так что мне нечего тебе показать. Скажи, что делать, и я передам.</translation>
+    </message>
+    <message>
+        <source>Run it again from scratch</source>
+        <translation>Запустить заново с нуля</translation>
+    </message>
+    <message>
+        <source>Drop this</source>
+        <translation>Отказаться от этого</translation>
+    </message>
+    <message>
+        <source>The run stopped — what do we do?</source>
+        <translation>Прогон остановился — что делаем?</translation>
+    </message>
+    <message>
+        <source>How should it go on?</source>
+        <translation>Как ему продолжить?</translation>
+    </message>
+    <message>
+        <source>Accept as it is</source>
+        <translation>Принять как есть</translation>
+    </message>
+    <message>
+        <source>Keep going — I will say what to fix</source>
+        <translation>Продолжать — я скажу, что исправить</translation>
+    </message>
 </context>
 </TS>

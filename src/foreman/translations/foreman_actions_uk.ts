@@ -115,5 +115,37 @@
         <source>That task is no longer in review — I am accepting nothing.</source>
         <translation>Ця задача вже не на перевірці — нічого не приймаю.</translation>
     </message>
+    <message>
+        <source>I cannot see why this run stopped</source>
+        <translation>Я не бачу, чому цей прогін зупинився</translation>
+    </message>
+    <message>
+        <source>Its working files are already cleared and it left no report, so I have nothing to show you. Tell me what to do and I will pass it on.</source>
+        <translation>Його робочі файли вже прибрано, а звіту він не лишив, тож мені нічого тобі показати. Скажи, що робити, і я передам.</translation>
+    </message>
+    <message>
+        <source>Run it again from scratch</source>
+        <translation>Запустити знову з нуля</translation>
+    </message>
+    <message>
+        <source>Drop this</source>
+        <translation>Облишити це</translation>
+    </message>
+    <message>
+        <source>The run stopped — what do we do?</source>
+        <translation>Прогін зупинився — що робимо?</translation>
+    </message>
+    <message>
+        <source>How should it go on?</source>
+        <translation>Як йому продовжити?</translation>
+    </message>
+    <message>
+        <source>Accept as it is</source>
+        <translation>Прийняти як є</translation>
+    </message>
+    <message>
+        <source>Keep going — I will say what to fix</source>
+        <translation>Продовжувати — я скажу, що виправити</translation>
+    </message>
 </context>
 </TS>
