@@ -264,23 +264,33 @@ void dropProbe(TestDrive& drive, const QJsonObject& action)
 // answers an unscoped question.
 enum class TextViews { Skipped, Read };
 
+// The widgets of a type inside the scope, the scope itself first when it is one.
+template <typename T>
+QList<T*> scopeWidgets(QWidget& scope)
+{
+    QList<T*> found = scope.findChildren<T*>();
+    if (auto* self = qobject_cast<T*>(&scope))
+        found.prepend(self);
+    return found;
+}
+
 bool holdsText(QWidget& scope, const QString& text, TextViews views)
 {
-    for (QLabel* label : scope.findChildren<QLabel*>()) {
+    for (QLabel* label : scopeWidgets<QLabel>(scope)) {
         if (label->isVisible() && label->text().contains(text))
             return true;
     }
-    for (QAbstractButton* button : scope.findChildren<QAbstractButton*>()) {
+    for (QAbstractButton* button : scopeWidgets<QAbstractButton>(scope)) {
         if (button->isVisible() && (button->text().contains(text) || button->accessibleName().contains(text)))
             return true;
     }
     if (views == TextViews::Skipped)
         return false;
-    for (QPlainTextEdit* view : scope.findChildren<QPlainTextEdit*>()) {
+    for (QPlainTextEdit* view : scopeWidgets<QPlainTextEdit>(scope)) {
         if (view->isVisible() && view->toPlainText().contains(text))
             return true;
     }
-    for (QTextEdit* view : scope.findChildren<QTextEdit*>()) {
+    for (QTextEdit* view : scopeWidgets<QTextEdit>(scope)) {
         if (view->isVisible() && view->toPlainText().contains(text))
             return true;
     }

@@ -34,15 +34,15 @@ QString TaskDiagnostics::verificationWord(std::optional<VerificationProfile> pro
 
 std::vector<TaskDiagnostics::ScopeRow> TaskDiagnostics::scopeRows(const BacklogTask& task)
 {
-    const auto value = [](const char* label, QString text) {
-        return ScopeRow{ScopeRow::Kind::Value, uiText(label), std::move(text), {}};
+    const auto value = [](QString label, QString text) {
+        return ScopeRow{ScopeRow::Kind::Value, std::move(label), std::move(text), {}};
     };
     std::vector<ScopeRow> rows;
-    rows.push_back(value("Mode", runModeWord(task.runMode)));
-    rows.push_back(value("Verification", verificationWord(task.verificationProfile)));
+    rows.push_back(value(uiText("Mode"), runModeWord(task.runMode)));
+    rows.push_back(value(uiText("Verification"), verificationWord(task.verificationProfile)));
     if (!task.writePaths.empty()) {
-        QStringList paths(task.writePaths.begin(), task.writePaths.end());
-        rows.push_back(value("May change", paths.join(QStringLiteral(", "))));
+        const QStringList paths(task.writePaths.begin(), task.writePaths.end());
+        rows.push_back(value(uiText("May change"), paths.join(QStringLiteral(", "))));
     }
     if (!task.acceptance.empty()) {
         ScopeRow block{ScopeRow::Kind::Acceptance, uiText("Must be true when done"), {}, {}};
@@ -51,7 +51,7 @@ std::vector<TaskDiagnostics::ScopeRow> TaskDiagnostics::scopeRows(const BacklogT
         rows.push_back(std::move(block));
     }
     if (task.boundBranch)
-        rows.push_back(value("Branch", *task.boundBranch));
+        rows.push_back(value(uiText("Branch"), *task.boundBranch));
     return rows;
 }
 

@@ -349,6 +349,8 @@ void TaskDiagnosticsSheet::showChanges()
         content->addWidget(m_diff);
     }
     m_changesLayout->addWidget(m_changesContent);
+    // A package loaded again replaces what an open section shows, at once.
+    m_changesContent->show();
     m_changesSection->show();
 }
 
