@@ -15,7 +15,7 @@ public:
     // The pane's text split at every line feed, the blank lines at its end dropped (blank:
     // nothing but spaces and tabs), then the last `tailLines` of what is left.
     [[nodiscard]] static QStringList paneTail(const QString& text, int tailLines);
-    // The first `maxLines` pieces of the text split at every line feed; nothing marks a cut.
+    // The first `maxLines` lines of the text split at every line feed, empty ones kept; nothing marks a cut.
     [[nodiscard]] static QStringList diffLines(const QString& text, int maxLines);
     // File headers first, so "---" and "+++" are never read as a removed or an added line.
     [[nodiscard]] static DiffKind diffKind(QStringView line);

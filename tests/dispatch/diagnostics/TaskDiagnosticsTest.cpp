@@ -139,7 +139,7 @@ TEST(TerminalLines, ThePaneTailDropsTheBlankEndAndKeepsTheLastLines)
     EXPECT_EQ(tail.back(), u("line 300"));
 }
 
-TEST(TerminalLines, DiffLinesAreCutWithoutANoteAndKeepEmptyPieces)
+TEST(TerminalLines, DiffLinesAreCutWithoutANoteAndKeepEmptyOnes)
 {
     EXPECT_EQ(TerminalLines::diffLines(u("a\n\nb\n"), 400), (QStringList{u("a"), u(""), u("b"), u("")}));
     EXPECT_EQ(TerminalLines::diffLines(u("a\nb\nc\nd"), 2), (QStringList{u("a"), u("b")}));
