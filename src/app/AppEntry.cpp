@@ -119,6 +119,13 @@ public:
         if (m_shell)
             m_shell->setInspectorShown(inspector == Inspector::Shown);
     }
+    bool showTaskDetail(const QUuid& taskID) override
+    {
+        if (!m_shell)
+            return false;
+        m_shell->setTaskDetailID(taskID);
+        return true;
+    }
 
 private:
     QPointer<ShellState> m_shell;

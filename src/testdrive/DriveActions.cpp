@@ -262,7 +262,13 @@ void tap(TestDrive& drive, AppModel& model, const QJsonObject& action)
                     + *stateText);
         return;
     }
-    if (*button == QStringLiteral("report")) {
+    if (*button == QStringLiteral("details")) {
+        DriveNeighbours* shell = drive.neighbours();
+        if (!shell || !shell->showTaskDetail(task->id)) {
+            drive.reply(QStringLiteral("tap: no window to show the details in"));
+            return;
+        }
+    } else if (*button == QStringLiteral("report")) {
         model.taskReports().prepareTaskReport(*task);
     } else if (*button == QStringLiteral("instruct")) {
         ComposerDrafts::focusComposer(model, task->id);

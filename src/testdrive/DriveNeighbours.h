@@ -24,6 +24,14 @@ public:
     // Opens or closes the product inspector of the main window.
     virtual void showInspector(Inspector inspector) = 0;
 
+    // Shows the diagnostics sheet of the task, as its card's "Details" button does. False, and
+    // nothing shown, when there is no window to show it in.
+    virtual bool showTaskDetail(const QUuid& taskID)
+    {
+        (void)taskID;
+        return false;
+    }
+
     // Launches the task as the director's launch does; `ended` once the launch has told its
     // outcome. False, and nothing called, when nothing launches tasks here.
     virtual bool launchTask(const BacklogTask& task, std::function<void()> ended)

@@ -259,21 +259,69 @@ void dropProbe(TestDrive& drive, const QJsonObject& action)
     drive.reply(QStringLiteral("drop: no shown ") + object + QStringLiteral(" takes drops"));
 }
 
-// Whether a shown label or button of any shown window (the main window, a sheet, a dialog)
-// holds the text.
+// Whether a shown label or button inside the scope holds the text, and, when asked, a shown
+// text view: those count only where a probe names its widget, so a draft in a composer never
+// answers an unscoped question.
+enum class TextViews { Skipped, Read };
+
+// The widgets of a type inside the scope, the scope itself first when it is one.
+template <typename T>
+QList<T*> scopeWidgets(QWidget& scope)
+{
+    QList<T*> found = scope.findChildren<T*>();
+    if (auto* self = qobject_cast<T*>(&scope))
+        found.prepend(self);
+    return found;
+}
+
+bool holdsText(QWidget& scope, const QString& text, TextViews views)
+{
+    for (QLabel* label : scopeWidgets<QLabel>(scope)) {
+        if (label->isVisible() && label->text().contains(text))
+            return true;
+    }
+    for (QAbstractButton* button : scopeWidgets<QAbstractButton>(scope)) {
+        if (button->isVisible() && (button->text().contains(text) || button->accessibleName().contains(text)))
+            return true;
+    }
+    if (views == TextViews::Skipped)
+        return false;
+    for (QPlainTextEdit* view : scopeWidgets<QPlainTextEdit>(scope)) {
+        if (view->isVisible() && view->toPlainText().contains(text))
+            return true;
+    }
+    for (QTextEdit* view : scopeWidgets<QTextEdit>(scope)) {
+        if (view->isVisible() && view->toPlainText().contains(text))
+            return true;
+    }
+    return false;
+}
+
+// Whether any shown window (the main window, a sheet, a dialog) shows the text.
 bool showsText(const QString& text)
 {
     if (text.isEmpty())
         return false;
     for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && holdsText(*top, text, TextViews::Skipped))
+            return true;
+    }
+    return false;
+}
+
+// Whether a shown widget of that object name shows the text, in its text views too.
+bool showsTextIn(const QString& text, const QString& object)
+{
+    if (text.isEmpty() || object.isEmpty())
+        return false;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible())
             continue;
-        for (QLabel* label : top->findChildren<QLabel*>()) {
-            if (label->isVisible() && label->text().contains(text))
-                return true;
-        }
-        for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
-            if (button->isVisible() && (button->text().contains(text) || button->accessibleName().contains(text)))
+        QList<QWidget*> scopes = top->findChildren<QWidget*>(object);
+        if (top->objectName() == object)
+            scopes.prepend(top);
+        for (QWidget* scope : scopes) {
+            if (scope->isVisible() && holdsText(*scope, text, TextViews::Read))
                 return true;
         }
     }
@@ -454,6 +502,12 @@ void DriveProbes::probe(TestDrive& drive, AppModel& model, const QJsonObject& ac
         dropProbe(drive, action);
     } else if (name == QStringLiteral("shows")) {
         const QString text = drive::text(action, "text").value_or(QString());
+        // "object" narrows the question to one shown widget of that name, its text views included.
+        if (const std::optional<QString> object = drive::text(action, "object")) {
+            drive.reply(QStringLiteral("shows “") + text + QStringLiteral("” in ") + *object + QStringLiteral(": ")
+                        + (showsTextIn(text, *object) ? QStringLiteral("true") : QStringLiteral("false")));
+            return;
+        }
         drive.reply(QStringLiteral("shows “") + text + QStringLiteral("”: ")
                     + (showsText(text) ? QStringLiteral("true") : QStringLiteral("false")));
     } else if (name == QStringLiteral("blur")) {

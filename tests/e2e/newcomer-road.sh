@@ -7,7 +7,8 @@
 # readiness screen tells a missing Claude Code with its fix and finds it once installed, and the
 # foreman turns a message into a proposed task; confirmed on its entry, it runs through the
 # real engine on a branch of its own, where the fake worker writes a file and the project's
-# check passes, and its card in the chat merges the work onto main. A second task works in a
+# check passes; its diagnostics sheet shows that file among its changes, and its card in the
+# chat merges the work onto main. A second task works in a
 # copy of its own (the first run is still open); main is changed meanwhile, so its card's merge
 # is refused and it stays in review. Then the product's chat answers a message of its own. Pictures of each
 # screen on the way are kept.
@@ -41,6 +42,16 @@ shows() { # TEXT SECONDS
   while :; do
     at="$(replies)"; send "{\"do\":\"probe\",\"probe\":\"shows\",\"text\":\"$1\"}"
     wait_reply "$at" "shows “$1”: " 30 | grep -q ": true\$" && return 0
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.5
+  done
+}
+# Whether a shown widget of that object name shows the text (its text views too), within the deadline.
+shows_in() { # OBJECT TEXT SECONDS
+  local at deadline=$((SECONDS + ${3:-30}))
+  while :; do
+    at="$(replies)"; send "{\"do\":\"probe\",\"probe\":\"shows\",\"object\":\"$1\",\"text\":\"$2\"}"
+    wait_reply "$at" "shows “$2” in $1: " 30 | grep -q ": true\$" && return 0
     [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.5
   done
@@ -208,6 +219,21 @@ branch="$(cat "$SUPERVISOR_STATE_DIR"/instances/*/branch 2>/dev/null | head -n 1
 case "$branch" in corvathane/*) ;; *) fail "the task did not run on a branch of its own (branch: ${branch:-none})" ;; esac
 git -C "$repo" show "$branch:work.txt" >/dev/null 2>&1 || fail "the worker's file is not committed on $branch"
 ! git -C "$repo" show main:work.txt >/dev/null 2>&1 || fail "main holds work.txt before anything was accepted"
+
+step "6a. the task's diagnostics sheet shows what was asked, its scope and the committed file among its changes"
+at="$(replies)"; send '{"do":"tap","task":"Write the greeting","action":"details"}'
+wait_reply "$at" "tapped details on “Write the greeting”" >/dev/null
+shows "Scope the Foreman chose" 30 || { picture "06a-diagnostics-failed"; fail "the diagnostics sheet does not show"; }
+shows_in diagnostics.changes "work.txt" 60 \
+  || { picture "06a-diagnostics-failed"; fail "the diagnostics sheet's changes do not name work.txt"; }
+shows_in diagnostics.summary "1 files" 5 || { picture "06a-diagnostics-failed"; fail "the changes' summary does not count one file"; }
+picture "06a-diagnostics"
+press diagnostics.close "Close"
+deadline=$((SECONDS + 30))
+while shows "Scope the Foreman chose" 1; do
+  [ "$SECONDS" -lt "$deadline" ] || { picture "06a-diagnostics-stayed"; fail "the diagnostics sheet did not close"; }
+  sleep 0.5
+done
 # Its card in the chat opens the report, whose review offers the merge.
 shows "Open the report" 60 || { picture "06-card-failed"; fail "the finished task's card is not on screen"; }
 picture "06-in-review"

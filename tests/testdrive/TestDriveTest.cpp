@@ -22,8 +22,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QThread>
@@ -358,6 +360,45 @@ TEST(TestDriveActions, TapFindsTheTaskFirstAndCarriesOutTheButtonsThatExist)
     EXPECT_TRUE(waitFor("the missing report's notice", [&] { return !d.model->toasts().isEmpty(); }));
 }
 
+// "details" opens the task's diagnostics sheet through the shell, which owns the sheet's
+// state; without a window to show it in, the drive says so.
+TEST(TestDriveActions, TapDetailsAsksTheShellToShowTheTasksDiagnostics)
+{
+    class DetailShell final : public DriveNeighbours {
+    public:
+        explicit DetailShell(std::vector<QUuid>& shown)
+            : m_shown(shown)
+        {
+        }
+        void showInspector(Inspector) override {}
+        bool showTaskDetail(const QUuid& taskID) override
+        {
+            m_shown.push_back(taskID);
+            return true;
+        }
+
+    private:
+        std::vector<QUuid>& m_shown;
+    };
+    const auto addTask = [](AppModel& model) {
+        BacklogTask task;
+        task.id = QUuid::createUuid();
+        task.title = u("Write the greeting");
+        return model.backlog().add(task).id;
+    };
+    std::vector<QUuid> shown;
+    Drive d(u("drive-details"), {}, std::make_unique<DetailShell>(shown));
+    const QUuid id = addTask(*d.model);
+    EXPECT_EQ(d.send("{\"do\":\"tap\",\"task\":\"greeting\",\"action\":\"details\"}\n"),
+              QStringList{u("tapped details on “Write the greeting”")});
+    EXPECT_EQ(shown, std::vector<QUuid>{id});
+
+    Drive bare(u("drive-details-bare"));
+    addTask(*bare.model);
+    EXPECT_EQ(bare.send("{\"do\":\"tap\",\"task\":\"greeting\",\"action\":\"details\"}\n"),
+              QStringList{u("tap: no window to show the details in")});
+}
+
 TEST(TestDriveActions, ChatReportSettingsAndLearning)
 {
     Drive d(u("drive-more"));
@@ -488,6 +529,45 @@ TEST(TestDriveProbes, PressClicksTheShownButtonOfThatNameAndLabel)
     EXPECT_EQ(blue, 1);
     EXPECT_EQ(sent, 1) << "a button named by its text";
     EXPECT_EQ(red, 0);
+}
+
+// A question about one named widget reads its labels and text views, the widget itself
+// included; an unscoped one never reads a text view, so a draft cannot answer it.
+TEST(TestDriveProbes, ShowsLooksIntoTheNamedWidgetAndItsTextViews)
+{
+    Drive d(u("drive-shows"));
+    QMainWindow window;
+    window.setObjectName(u("main"));
+    auto* central = new QWidget(&window);
+    auto* column = new QVBoxLayout(central);
+    window.setCentralWidget(central);
+    auto* changes = new QWidget(central);
+    changes->setObjectName(u("diagnostics.changes"));
+    auto* inside = new QVBoxLayout(changes);
+    auto* summary = new QLabel(u("1 files · +1 −0"), changes);
+    summary->setObjectName(u("diagnostics.summary"));
+    inside->addWidget(summary);
+    auto* diff = new QPlainTextEdit(u("+++ b/work.txt\n+hello"), changes);
+    inside->addWidget(diff);
+    column->addWidget(changes);
+    auto* draft = new QPlainTextEdit(u("a draft about work.txt"), central);
+    column->addWidget(draft);
+    auto* hidden = new QLabel(u("gone.txt"), central);
+    hidden->setObjectName(u("diagnostics.changes"));
+    column->addWidget(hidden);
+    window.show();
+    hidden->hide();
+    EXPECT_EQ(d.send("{\"do\":\"probe\",\"probe\":\"shows\",\"object\":\"diagnostics.changes\",\"text\":\"work.txt\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"shows\",\"object\":\"diagnostics.summary\",\"text\":\"1 files\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"shows\",\"object\":\"diagnostics.changes\",\"text\":\"gone.txt\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"shows\",\"object\":\"diagnostics.summary\",\"text\":\"hello\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"shows\",\"text\":\"a draft\"}\n"
+                     "{\"do\":\"probe\",\"probe\":\"shows\",\"text\":\"1 files\"}\n",
+                     6),
+              (QStringList{u("shows “work.txt” in diagnostics.changes: true"), u("shows “1 files” in diagnostics.summary: true"),
+                           u("shows “gone.txt” in diagnostics.changes: false"),
+                           u("shows “hello” in diagnostics.summary: false"), u("shows “a draft”: false"),
+                           u("shows “1 files”: true")}));
 }
 
 TEST(TestDriveProbes, UnknownProbesAndProbesWithoutTheirScreenSaySo)

@@ -9,6 +9,7 @@
 #include "chat/views/conversation/ConversationScreen.h"
 #include "chat/views/conversation/ConversationView.h"
 #include "chat/views/prompts/TaskPrompts.h"
+#include "dispatch/views/diagnostics/TaskDiagnosticsSheet.h"
 #include "platform/FolderReveal.h"
 #include "platform/TerminalLauncher.h"
 #include "products/views/sheet/AddProductSheet.h"
@@ -70,6 +71,9 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPoi
     });
     factory.setSheet(SurfaceFactory::Sheet::RemoveProduct, [](AppModel& model, const QString& key, QWidget* parent) {
         return RemoveProductQuestion::make(model, key, parent);
+    });
+    factory.setSheet(SurfaceFactory::Sheet::TaskDiagnostics, [](AppModel& model, const QString& key, QWidget* parent) {
+        return TaskDiagnosticsSheet::make(model, key, parent);
     });
     factory.setTaskPrompts([chats, holds](AppModel& model, QWidget* window, QObject* parent) -> QObject* {
         if (!holds)

@@ -17,6 +17,8 @@
 #include "kit/ToastStack.h"
 #include "kit/Buttons.h"
 #include "core/Navigation.h"
+#include "dispatch/views/diagnostics/TaskDiagnosticsSheet.h"
+#include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 
@@ -247,6 +249,40 @@ TEST(RootView, SheetsOpenOnAValueRebuildInPlaceAndClearOnEveryDismissal)
     EXPECT_EQ(w.shell.renamingProductID(), a);
     w.model.products().restoreProduct(a);
     EXPECT_NE(rename->dialog(), nullptr);
+}
+
+// The task detail id shows the task's diagnostics sheet; every way of closing it clears the id.
+TEST(RootView, TheTaskDetailShowsTheTasksDiagnosticsUntilDismissed)
+{
+    ChatHolds holds;
+    app::registerAreaScreens(SurfaceFactory::shared(), nullptr, &holds);
+    Window w(QStringLiteral("root-diagnostics"));
+    BacklogTask task;
+    task.id = QUuid::createUuid();
+    task.title = QStringLiteral("Write the greeting");
+    w.model.backlog().add(task);
+    app::SheetPresenter* diagnostics = w.root->sheet(SurfaceFactory::Sheet::TaskDiagnostics);
+    ASSERT_NE(diagnostics, nullptr);
+
+    for (const bool escape : {true, false}) {
+        w.shell.setTaskDetailID(task.id);
+        auto* sheet = qobject_cast<TaskDiagnosticsSheet*>(diagnostics->content());
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->task().id, task.id);
+        QPointer<QDialog> dialog = diagnostics->dialog();
+        EXPECT_TRUE(test::waitFor("the sheet shown", [&] { return dialog && dialog->isVisible(); }));
+        if (escape)
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        else
+            sheet->findChild<kit::IconButton*>(QStringLiteral("diagnostics.close"))->click();
+        EXPECT_EQ(w.shell.taskDetailID(), std::nullopt) << (escape ? "Escape" : "close button");
+        EXPECT_EQ(diagnostics->dialog(), nullptr);
+    }
+
+    // An id of no task shows nothing.
+    w.shell.setTaskDetailID(QUuid::createUuid());
+    EXPECT_EQ(diagnostics->dialog(), nullptr);
+    SurfaceFactory::shared().reset();
 }
 
 TEST(RootView, GitConsentClearsFirstThenAnswersTheAskItShowed)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "dispatch/diagnostics/TaskDiagnosticsServices.h"
+
+namespace orvane {
+
+class AppModel;
+
+// The diagnostics sheet's services over the application model: the instance from the current
+// engine snapshot, the package from the review's loader, the pane from tmux and the terminal
+// through the worker's own terminal window. Main thread only.
+class ModelDiagnosticsServices final : public TaskDiagnosticsServices {
+public:
+    explicit ModelDiagnosticsServices(const AppModel& model);
+
+    [[nodiscard]] std::optional<QString> workerSession(const BacklogTask& task) const override;
+    void loadReviewPackage(const BacklogTask& task, QObject* context,
+                           std::function<void(std::optional<ReviewPackage>)> done) override;
+    void capturePane(const QString& session, int lines, QObject* context,
+                     std::function<void(const QString&)> done) override;
+    void openWorkerTerminal(const QString& session) override;
+
+private:
+    const AppModel& m_model;
+};
+
+} // namespace orvane

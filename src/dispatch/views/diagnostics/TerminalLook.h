@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFont>
+
+class QAbstractScrollArea;
+class QWidget;
+
+namespace orvane::diagnosticsparts {
+
+// The dark terminal look both panes of the diagnostics sheet share, in light and dark
+// appearance alike: the field with its faint border and round corners, and the monospaced text.
+constexpr int kTerminalRadius = 10;
+constexpr int kTerminalPadding = 10;
+
+// Paints the field over the whole widget; call from its paint event.
+void paintTerminalField(QWidget& widget);
+[[nodiscard]] QFont terminalFont();
+// A text view drawn on the field: no frame or fill of its own, the padding inside its document.
+void onTerminalField(QAbstractScrollArea& view);
+
+} // namespace orvane::diagnosticsparts
