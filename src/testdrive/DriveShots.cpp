@@ -11,6 +11,7 @@
 #include "testdrive/DriveWindows.h"
 #include "testdrive/TestDrive.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
@@ -237,6 +238,31 @@ QString captureWindow(TestDrive& drive, AppModel& model, const QString& path)
 
 } // namespace
 
+namespace {
+
+// Sheets and dialogs are windows of their own: drawn over their window where they stand (in
+// its middle when no window manager placed them), so a picture shows what the user sees.
+void drawSheets(QWidget* window, QPixmap& drawn)
+{
+    QPainter painter(&drawn);
+    const QRect area(QPoint(0, 0), window->size());
+    for (QWidget* sheet : QApplication::topLevelWidgets()) {
+        if (sheet == window || !sheet->isVisible() || !sheet->parentWidget() || sheet->parentWidget()->window() != window)
+            continue;
+        const QPixmap picture = sheet->grab();
+        if (picture.isNull())
+            continue;
+        QRect placed(sheet->geometry().topLeft() - window->geometry().topLeft(), sheet->size());
+        if (!area.contains(placed))
+            placed.moveCenter(area.center());
+        painter.drawPixmap(placed.topLeft(), picture);
+        painter.setPen(QColor(0, 0, 0, 60));
+        painter.drawRect(placed.adjusted(0, 0, -1, -1));
+    }
+}
+
+} // namespace
+
 QString DriveShots::drawWindow(const QString& path)
 {
     QWidget* window = DriveWindows::shotWindow();
@@ -244,9 +270,10 @@ QString DriveShots::drawWindow(const QString& path)
         return QStringLiteral("shot: no visible window to draw");
     window->ensurePolished();
     // The frame is the window manager's here: the window's own widgets are drawn.
-    const QPixmap drawn = window->grab();
+    QPixmap drawn = window->grab();
     if (drawn.isNull())
         return QStringLiteral("shot: could not draw the window");
+    drawSheets(window, drawn);
     const QByteArray png = DriveWindows::png(drawn.toImage());
     if (png.isEmpty())
         return QStringLiteral("shot: could not encode the window");

@@ -31,6 +31,9 @@ QWidget* DriveWindows::mainWindow()
 
 QWidget* DriveWindows::shotWindow()
 {
+    // The main window with its sheets drawn over it, not a sheet alone.
+    if (QWidget* main = mainWindow(); main && main->width() > 400)
+        return main;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible() && window->width() > 400)
             return window;

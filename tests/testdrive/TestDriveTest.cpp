@@ -17,10 +17,12 @@
 #include "testdrive/Heartbeat.h"
 #include "testdrive/TestDrive.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QMainWindow>
@@ -490,6 +492,21 @@ TEST(TestDriveShots, PathsOutsideTheInboxFolderAreRefusedAndTheWindowIsDrawn)
     QImageReader png(path);
     EXPECT_EQ(png.format(), QByteArray("png"));
     EXPECT_EQ(png.size().width(), 640 * int(window.devicePixelRatio()));
+
+    // A sheet over the window is in the picture, not the window alone (nor the sheet alone).
+    window.setStyleSheet(u("QMainWindow { background: #ffffff; }"));
+    QDialog sheet(&window);
+    sheet.setStyleSheet(u("QDialog { background: #ff0000; }"));
+    sheet.resize(500, 300);
+    sheet.show();
+    const QString withSheet = d.folder + u("/sheet.png");
+    EXPECT_EQ(d.send("{\"do\":\"shot\",\"what\":\"drawn\",\"path\":\"" + withSheet.toUtf8() + "\"}\n"),
+              QStringList{u("shot: drawn 640x480 → ") + withSheet});
+    const QImage picture(withSheet);
+    ASSERT_FALSE(picture.isNull());
+    const qreal ratio = window.devicePixelRatio();
+    EXPECT_EQ(picture.pixelColor(QPoint(320, 240) * ratio), QColor(0xff, 0, 0));
+    EXPECT_EQ(picture.pixelColor(QPoint(20, 20) * ratio), QColor(0xff, 0xff, 0xff));
 }
 
 // The press probe clicks the shown button named so, as a user's click would; a hidden one,
