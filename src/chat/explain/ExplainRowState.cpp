@@ -1,7 +1,10 @@
 #include "chat/explain/ExplainRowState.h"
 
 #include "model/common/UiText.h"
+#include "model/snapshot/EngineInstance.h"
 #include "persistence/ExplanationStore.h"
+
+#include <algorithm>
 
 namespace orvane::ExplainRows {
 
@@ -98,11 +101,26 @@ QString taskPhrase(WorkState state)
     case WorkState::Partial:
         return QStringLiteral("Partly done");
     case WorkState::Failed:
-        return QStringLiteral("Failed");
+        return QStringLiteral("Stopped");
     case WorkState::Stopped:
         return QStringLiteral("Stopped — needs a look");
     }
     return {};
+}
+
+ExplainContext taskContext(const BacklogTask& task, const SupervisorInstance* instance, WorkState state,
+                           const std::optional<ReportManifest>& manifest, const QList<ConversationEntry>& conversation)
+{
+    const std::optional<QString> lastWords =
+        instance && instance->outcomeSummary ? instance->outcomeSummary : task.externalBlocker;
+    std::vector<ConversationEntry> entries;
+    for (const ConversationEntry& entry : conversation) {
+        if (entry.kind == ConversationEntry::Kind::Foreman && entry.taskID == task.id)
+            entries.push_back(entry);
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ConversationEntry& a, const ConversationEntry& b) { return a.at < b.at; });
+    return ExplainContext::fromEngineTask(task.title, taskPhrase(state), lastWords, manifest, entries);
 }
 
 QString nothingReadable()

@@ -4,9 +4,11 @@
 #include "model/chat/ConversationEntry.h"
 #include "model/product/ExplainProfile.h"
 #include "model/product/Explanation.h"
+#include "model/work/BacklogTask.h"
 #include "model/work/WorkState.h"
 
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -14,6 +16,8 @@
 #include <optional>
 
 namespace orvane {
+
+struct SupervisorInstance;
 
 // What the explanation of one finished result stands at: whether one may be asked for now,
 // what was written at each depth, what is under way, and why the last request failed.
@@ -73,6 +77,12 @@ struct Sources {
 [[nodiscard]] QString turnHeadline();
 // Where a task ended up, in the words the explainer reads (never shown).
 [[nodiscard]] QString taskPhrase(WorkState state);
+// What a task the engine ran is explained from: where it ended up, the instance's last words
+// (else the task's blocker), its report, and the foreman's entries about it oldest first
+// (entries of one moment in their stored order).
+[[nodiscard]] ExplainContext taskContext(const BacklogTask& task, const SupervisorInstance* instance, WorkState state,
+                                         const std::optional<ReportManifest>& manifest,
+                                         const QList<ConversationEntry>& conversation);
 // The failure of a request for a result with nothing in it.
 [[nodiscard]] QString nothingReadable();
 

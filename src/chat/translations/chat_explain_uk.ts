@@ -4,6 +4,14 @@
 <context>
     <name>orvane</name>
     <message>
+        <source>Claude asked to be signed in again, so there is nothing to explain yet. A login happens in a terminal: claude auth login</source>
+        <translation>Claude попросив увійти знову, тож пояснювати поки нічого. Вхід виконується в терміналі: claude auth login</translation>
+    </message>
+    <message>
+        <source>Claude did not answer. It is either signed out or out of quota — Settings → Diagnostics says which.</source>
+        <translation>Claude не відповів. Або вхід закінчився, або вичерпано квоту — Вигляд ▸ Перевірити готовність… покаже, що саме.</translation>
+    </message>
+    <message>
         <source>A short read-only explanation of this result, in plain words. It changes nothing and does not interrupt the work.</source>
         <translation>Коротке пояснення цього результату простими словами, лише для читання. Воно нічого не змінює і не перериває роботу.</translation>
     </message>

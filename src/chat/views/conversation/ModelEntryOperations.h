@@ -5,6 +5,7 @@
 
 #include "chat/commit/CommitAsMe.h"
 #include "chat/delivery/ToolServerAnswers.h"
+#include "chat/explain/ExplainRequests.h"
 #include "chat/controls/ComposerServices.h"
 #include "chat/gates/ChatHolds.h"
 #include "chat/gates/KeyApproval.h"
@@ -22,9 +23,12 @@
 #include "core/Navigation.h"
 #include "core/TaskReports.h"
 #include "core/EngineInstanceViews.h"
+#include "engine/client/SupervisorClient.h"
+#include "model/snapshot/EngineInstance.h"
 #include "model/work/WorkProgress.h"
 #include "persistence/ExplanationStore.h"
 #include "persistence/BacklogStore.h"
+#include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
 #include "persistence/TimeWords.h"
@@ -285,33 +289,25 @@ public:
                               const ExplainContext& context) const override
     {
         const AppSettings& settings = m_model.settings();
-        ExplainRows::Sources sources;
-        sources.learningEnabled = settings.devLearningEnabled;
-        sources.readerProfile = settings.learningProfile;
-        sources.language = settings.reportLanguageName(QLocale().name().left(2));
-        const ExplanationStore& store = m_model.explanations();
-        sources.stored = [&store, anchor](ExplainProfile depth) { return store.explanation(anchor, depth); };
-        sources.inFlight = m_state.explainInFlight();
-        sources.failures = m_state.explainErrors();
-        return ExplainRows::state(anchor, result, context, sources);
+        return ExplainRows::state(anchor, result, context,
+                                  ExplainRequests::sources(m_state, m_model.explanations(), anchor, explainReader(),
+                                                           settings.devLearningEnabled));
     }
-    // The explainer agent is not part of this application yet: a result with nothing in it
-    // still says so, anything else waits for it.
     void requestExplanation(const ExplainAnchor& anchor, ExplainProfile depth, const ExplainContext& context) override
     {
-        if (ExplainRows::hasReadableContent(context))
-            return;
-        const QString key = ExplanationStore::key(anchor, depth);
-        m_state.setExplainError(key, ExplainRows::nothingReadable());
+        AgentExplainNeighbours agents(m_model.client().oneShot());
+        ExplainRequests(m_state, m_model.explanations(), agents, m_model.clock())
+            .request(anchor, depth, context, explainReader());
     }
     QString learningProfile() const override { return m_model.settings().learningProfile; }
     TaskExplanation taskExplanation(const BacklogTask& task, const std::optional<ReportManifest>& manifest) const override
     {
         const EngineInstanceViews views(m_model.snapshot(), m_model.backlog().tasks());
+        const SupervisorInstance* instance = views.taskInstance(task);
         // Whether the task waits on the user is the question flow's to say; its instance tells the rest.
-        const WorkState state = WorkProgress::taskState(task, views.taskInstance(task), false, m_model.now());
+        const WorkState state = WorkProgress::taskState(task, instance, false, m_model.now());
         return {ExplainRows::taskFinished(state),
-                ExplainContext::fromEngineTask(task.title, ExplainRows::taskPhrase(state), std::nullopt, manifest, {})};
+                ExplainRows::taskContext(task, instance, state, manifest, m_model.conversations().entries())};
     }
     void watchToolCards(QObject* receiver, std::function<void()> changed) override
     {
@@ -336,6 +332,9 @@ public:
     }
 
 private:
+    // The reader as the interface is shown now (the default locale follows the interface language).
+    [[nodiscard]] ExplainReader explainReader() const { return ExplainReader::of(m_model.settings(), QLocale().name()); }
+
     // The holds a message's cards show.
     [[nodiscard]] static bool shownOnCards(ChatHolds::Aspect aspect)
     {

@@ -60,7 +60,13 @@ ExplainRow::ExplainRow(EntryEnvironment environment, Divider divider, QWidget* p
     else
         content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(8);
-    outer->addWidget(m_content, 0, Qt::AlignLeft);
+    // As wide as the answer up to its limit, on the left: an alignment would shrink it to its
+    // widest child, and a failure note would wrap at the button's width.
+    auto* place = new QHBoxLayout;
+    place->setContentsMargins(0, 0, 0, 0);
+    place->addWidget(m_content, 1);
+    place->addStretch(0);
+    outer->addLayout(place);
     m_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
     // The offer.

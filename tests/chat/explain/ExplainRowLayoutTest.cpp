@@ -1,0 +1,63 @@
+// The explanation row of an answer as it is laid out in a conversation: a failure arrives after
+// the offer was shown, and is read whole at the width of the answer.
+#include "entries/EntriesTestSupport.h"
+
+#include "chat/explain/ExplainRequests.h"
+#include "chat/find/ConversationContext.h"
+#include "chat/views/entries/EntryView.h"
+#include "chat/views/entries/ExplainRow.h"
+#include "chat/views/entries/MessageCards.h"
+#include "chat/views/entries/MessageEntry.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+namespace orvane::test {
+namespace {
+
+TEST(ExplainRowLayout, ALongFailureIsShownWholeAtTheAnswersWidth)
+{
+    RecordedEntryOperations ops;
+    ConversationContext context;
+    QWidget window;
+    window.resize(900, 700);
+    ConversationEntry answer = message(ConversationEntry::Kind::Foreman, "Renamed the module.");
+    answer.turnFinished = true;
+    ops.explain.available = true;
+    auto* view = EntryView::make(answer, &context, ops, &window);
+    view->resize(880, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* entry = qobject_cast<MessageEntry*>(view->child());
+    ASSERT_NE(entry, nullptr);
+    QWidget* holder = entry->cards()->itemView(MessageLayout::Item::ExplainRow);
+    ExplainRow* row = holder ? holder->findChild<ExplainRow*>() : nullptr;
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(waitFor("the offer", [&] { return row->offerShown() && row->isVisible(); }));
+
+    // The answer comes back without an explanation while the offer stands.
+    for (const QString& failure : {ExplainRequests::noAnswer(), ExplainRequests::signedOut()}) {
+        ops.explain.failure = failure;
+        ops.recordsChanged();
+        QLabel* shown = nullptr;
+        for (QLabel* label : row->findChildren<QLabel*>()) {
+            if (label->text() == failure)
+                shown = label;
+        }
+        ASSERT_NE(shown, nullptr);
+        // Every line of it, once the row has settled, and wrapped at the answer's width rather
+        // than at the button's.
+        EXPECT_TRUE(waitFor("the failure's lines", [&] {
+            return shown->isVisible() && shown->height() >= shown->heightForWidth(shown->width())
+                   && shown->visibleRegion().boundingRect().height() >= shown->heightForWidth(shown->width());
+        })) << failure.toStdString() << ": " << shown->width() << "x" << shown->height() << ", needs "
+            << shown->heightForWidth(shown->width()) << ", seen " << shown->visibleRegion().boundingRect().height();
+        EXPECT_GT(shown->width(), 500) << failure.toStdString();
+    }
+}
+
+} // namespace
+} // namespace orvane::test
