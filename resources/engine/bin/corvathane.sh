@@ -308,7 +308,8 @@ cmd_mcp_decide() {
             pending="$(mcp_pending_json "$folder")" || exit 1
             names="$(jq -c '.pending' <<<"$pending")" || exit 1
         fi
-        unknown="$(jq -r --argjson n "$names" 'map(.name) as $k | [$n[] | select(. as $x | $k | index([$x]) == null)] | join(", ")' <<<"$known")" || exit 1
+        unknown="$(jq -r --argjson n "$names" \
+            'map(.name) as $k | [$n[] | select(. as $x | $k | index([$x]) == null)] | join(", ")' <<<"$known")" || exit 1
         if [[ -n "$unknown" ]]; then
             echo "no tool server named $unknown in $folder/.mcp.json: nothing was decided" >&2
             exit 3

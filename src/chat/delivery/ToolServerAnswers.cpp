@@ -69,7 +69,8 @@ void ToolServerAnswers::answerMcpBlock(const QUuid& chatID, EngineCommands::Tool
     const McpBlock block = *held;
     m_holds.clearMcpBlocked(chatID);
     m_model->client().commands().mcpDecide(
-        block.folder, choice, toolServerNames(block.servers), this, [self = QPointer(this), chatID, block](const CommandResult& result) {
+        block.folder, choice, toolServerNames(block.servers), this,
+        [self = QPointer(this), chatID, block](const CommandResult& result) {
             if (!self || !self->m_model)
                 return;
             if (succeeded(result)) {
