@@ -9,8 +9,10 @@
 #   commit-preview FOLDER                 what a commit of FOLDER would hold, as one JSON line
 #   heavy-state FOLDER                    the files too big for a checkpoint, as one JSON line
 #   heavy-exclude FOLDER gitignore|local  leave those files out: .gitignore or git's local excludes
-#   mcp-state FOLDER                      the project's tool servers still undecided: {"pending":[...]}
-#   mcp-decide FOLDER enable|skip         decide every undecided tool server of FOLDER
+#   mcp-state FOLDER                      the project's tool servers still undecided:
+#                                         {"pending":[NAME...],"servers":[{"name","command"}...]}
+#   mcp-decide FOLDER enable|skip NAME... decide the named tool servers of FOLDER; "skip" with
+#                                         no name skips every undecided one, "enable" needs names
 #   mcp-carry SOURCE COPY                 give a work copy the tool-server decisions of its source
 #   stop FOLDER | stop --all              end the run of one project folder, or every run
 #   status                                what the engine is and runs, as text for a person
@@ -248,20 +250,30 @@ mcp_decisions_file() {
     printf '%s/consent/mcp/%s.json' "$STATE_DIR" "$(engine_instance_name "$1")"
 }
 
-# The names of the project's tool servers (".mcp.json", "mcpServers"), one a line.
-mcp_servers() {
+# The project's tool servers (".mcp.json", "mcpServers") as a JSON array of {name, command}:
+# the command is what the server runs (its program and arguments, quoted where a shell would
+# need it) or the address it is reached at; environment and headers are left out.
+mcp_servers_json() {
     local file="$1/.mcp.json"
-    [[ -f "$file" ]] || return 0
-    jq -r '(.mcpServers // {}) | if type == "object" then keys_unsorted[] else empty end' "$file" 2>/dev/null ||
-        echo "unreadable $file: no tool servers taken from it" >&2
+    [[ -f "$file" ]] || { echo '[]'; return 0; }
+    jq -c '
+        def shown: if test("^[A-Za-z0-9_@%+=:,./-]+$") then . else @sh end;
+        def command: if type != "object" then ""
+            elif (.url | type) == "string" then .url
+            else ([.command] + (if (.args | type) == "array" then .args else [] end))
+                | map(select(type == "string" or type == "number") | tostring | shown) | join(" ")
+            end;
+        (.mcpServers // {}) | if type == "object" then [to_entries[] | {name: .key, command: (.value | command)}] else [] end
+    ' "$file" 2>/dev/null || { echo "unreadable $file: no tool servers taken from it" >&2; echo '[]'; }
 }
 
 mcp_pending_json() {
     local folder="$1" decisions
     decisions="$(mcp_decisions_file "$folder")"
-    mcp_servers "$folder" | jq -cRs --slurpfile d <(cat "$decisions" 2>/dev/null || echo '{}') '
+    mcp_servers_json "$folder" | jq -c --slurpfile d <(cat "$decisions" 2>/dev/null || echo '{}') '
         (($d[0].enabled // []) + ($d[0].skipped // [])) as $decided
-        | {pending: [split("\n")[] | select(length > 0) | select(. as $n | ($decided | index([$n])) == null)]}'
+        | map(select(.name as $n | ($decided | index([$n])) == null)) as $p
+        | {pending: ($p | map(.name)), servers: $p}'
 }
 
 cmd_mcp_state() {
@@ -270,26 +282,49 @@ cmd_mcp_state() {
     mcp_pending_json "$1"
 }
 
+# Only what the user was shown is decided: the names come from the caller, and a name the
+# project does not have refuses the whole answer. Enabling runs code the project defines, so
+# it is never taken for "whatever is pending now".
 cmd_mcp_decide() {
-    [[ $# -eq 2 ]] || usage
-    local folder="$1" choice="$2" file pending key
+    [[ $# -ge 2 ]] || usage
+    local folder="$1" choice="$2" file key other names
+    shift 2
     [[ "$choice" == "enable" || "$choice" == "skip" ]] || usage
     need_folder "$folder"
-    key="enabled"; [[ "$choice" == "skip" ]] && key="skipped"
+    if [[ "$choice" == "enable" && $# -eq 0 ]]; then
+        echo "name the tool servers to enable: nothing was decided" >&2
+        exit 2
+    fi
+    key="enabled" other="skipped"
+    [[ "$choice" == "skip" ]] && { key="skipped"; other="enabled"; }
+    names="$(jq -cn '$ARGS.positional' --args "$@")" || exit 1
     file="$(mcp_decisions_file "$folder")"
     mkdir -p "$(dirname "$file")" || exit 1
     (
         flock 9 || exit 1
-        pending="$(mcp_pending_json "$folder")" || exit 1
-        jq -cn --arg folder "$(engine_canonical_path "$folder")" --arg key "$key" --argjson p "$pending" \
-            --slurpfile d <(cat "$file" 2>/dev/null || echo '{}') '
+        local known pending unknown
+        known="$(mcp_servers_json "$folder")" || exit 1
+        if [[ $# -eq 0 ]]; then
+            pending="$(mcp_pending_json "$folder")" || exit 1
+            names="$(jq -c '.pending' <<<"$pending")" || exit 1
+        fi
+        unknown="$(jq -r --argjson n "$names" \
+            'map(.name) as $k | [$n[] | select(. as $x | $k | index([$x]) == null)] | join(", ")' <<<"$known")" || exit 1
+        if [[ -n "$unknown" ]]; then
+            echo "no tool server named $unknown in $folder/.mcp.json: nothing was decided" >&2
+            exit 3
+        fi
+        jq -cn --arg folder "$(engine_canonical_path "$folder")" --arg key "$key" --arg other "$other" \
+            --argjson n "$names" --slurpfile d <(cat "$file" 2>/dev/null || echo '{}') '
             ($d[0] // {}) as $old
             | {folder: $folder, enabled: ($old.enabled // []), skipped: ($old.skipped // [])}
-            | .[$key] += $p.pending' | engine_write_atomically "$file" || exit 1
-        echo "$choice: $(jq -r '.pending | join(", ")' <<<"$pending")"
+            | .[$other] -= $n
+            | .[$key] = ((.[$key] - $n) + ($n | unique))' | engine_write_atomically "$file" || exit 1
+        echo "$choice: $(jq -r 'join(", ")' <<<"$names")"
     ) 9>>"$file.lock"
     local status=$?
-    [[ $status -eq 0 ]] || echo "could not record the decision" >&2
+    [[ $status -eq 0 || $status -eq 3 ]] || echo "could not record the decision" >&2
+    [[ $status -eq 3 ]] && status=1
     exit $status
 }
 

@@ -45,6 +45,17 @@ void ToolServerAnswers::failedToast(const CommandResult& result)
     toolAnswerToast(*m_model, line.isEmpty() ? uiText("Could not record the answer.") : line, ToastMessage::Kind::Error);
 }
 
+bool ToolServerAnswers::decidable(EngineCommands::ToolServerChoice choice, const QList<PendingToolServer>& servers)
+{
+    if (choice != EngineCommands::ToolServerChoice::Enable || !servers.isEmpty())
+        return true;
+    toolAnswerToast(*m_model,
+                    uiText("Could not read which MCP servers this project brings, so none were enabled. You can start "
+                           "without them."),
+                    ToastMessage::Kind::Error);
+    return false;
+}
+
 void ToolServerAnswers::answerMcpBlock(const QUuid& chatID, EngineCommands::ToolServerChoice choice,
                                        const std::optional<QUuid>& entryID)
 {
@@ -53,10 +64,13 @@ void ToolServerAnswers::answerMcpBlock(const QUuid& chatID, EngineCommands::Tool
     const std::optional<McpBlock> held = m_holds.mcpBlocked(chatID);
     if (!held || (entryID && held->entryID != *entryID))
         return;
+    if (!decidable(choice, held->servers))
+        return;
     const McpBlock block = *held;
     m_holds.clearMcpBlocked(chatID);
     m_model->client().commands().mcpDecide(
-        block.folder, choice, this, [self = QPointer(this), chatID, block](const CommandResult& result) {
+        block.folder, choice, toolServerNames(block.servers), this,
+        [self = QPointer(this), chatID, block](const CommandResult& result) {
             if (!self || !self->m_model)
                 return;
             if (succeeded(result)) {
@@ -72,8 +86,13 @@ void ToolServerAnswers::answerMcpAsk(McpAsk ask, EngineCommands::ToolServerChoic
 {
     if (!m_model || !m_holds.mcpAsk() || m_holds.mcpAsk()->id != ask.id)
         return;
+    // The question's own list: the one the window showed.
+    ask = *m_holds.mcpAsk();
+    if (!decidable(choice, ask.servers))
+        return;
     m_holds.setMcpAsk(std::nullopt);
-    m_model->client().commands().mcpDecide(ask.folder, choice, this, [self = QPointer(this), ask](const CommandResult& result) {
+    m_model->client().commands().mcpDecide(ask.folder, choice, toolServerNames(ask.servers), this,
+                                           [self = QPointer(this), ask](const CommandResult& result) {
         if (!self || !self->m_model)
             return;
         if (!succeeded(result)) {
@@ -135,6 +154,23 @@ void ToolServerAnswers::dismissHeavyFiles(const QUuid& chatID)
     if (!m_model)
         return;
     m_holds.clearHeavyFilesBlocked(chatID);
+}
+
+QString ToolServerAnswers::serversShown(const QList<PendingToolServer>& servers)
+{
+    const auto plain = [](QString text) {
+        for (QChar& c : text) {
+            if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+                c = QChar::ReplacementCharacter;
+        }
+        return text;
+    };
+    QStringList lines;
+    lines.reserve(servers.size());
+    for (const PendingToolServer& server : servers)
+        lines.append(server.command.isEmpty() ? plain(server.name)
+                                              : plain(server.name) + QStringLiteral(" — ") + plain(server.command));
+    return lines.join(u'\n');
 }
 
 QString ToolServerAnswers::namesSummary(const QStringList& names, qsizetype limit)

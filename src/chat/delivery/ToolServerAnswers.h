@@ -18,8 +18,10 @@ struct BacklogTask;
 
 // The user's answers to the tool-server and heavy-files holds: the decision goes to the
 // engine, and on success the held message is sent again or the task launched again; on
-// failure the hold comes back with the engine's first line. Main thread; answers of the
-// engine arrive on this object and are dropped once it is gone.
+// failure the hold comes back with the engine's first line. A tool-server answer decides the
+// servers the hold shows, by name, and nothing else; "enable" with no server shown is refused
+// with a toast and the hold stays. Main thread; answers of the engine arrive on this object
+// and are dropped once it is gone.
 class ToolServerAnswers final : public QObject {
     Q_OBJECT
 
@@ -43,9 +45,15 @@ public:
 
     // The first `limit` names joined with ", ", then "and N more" for the rest; empty for none.
     [[nodiscard]] static QString namesSummary(const QStringList& names, qsizetype limit);
+    // Every server on a line of its own, its name then what it runs, as plain text. Control
+    // and format characters (line breaks, direction overrides) show as U+FFFD: a name from the
+    // project's file cannot make a line of its own or disguise a command.
+    [[nodiscard]] static QString serversShown(const QList<PendingToolServer>& servers);
 
 private:
     void failedToast(const CommandResult& result);
+    // Whether `choice` can be carried out for the servers shown; otherwise tells why.
+    [[nodiscard]] bool decidable(EngineCommands::ToolServerChoice choice, const QList<PendingToolServer>& servers);
 
     QPointer<AppModel> m_model;
     ChatHolds& m_holds;

@@ -36,10 +36,10 @@ void ToolServerBlocks::postMcpBlock(const QUuid& chatID, const QUuid& entryID, c
 {
     if (!m_model)
         return;
-    m_commands.mcpState(folder, this, [this, chatID, entryID, folder](const std::optional<QStringList>& servers) {
+    m_commands.mcpState(folder, this, [this, chatID, entryID, folder](const std::optional<QList<PendingToolServer>>& servers) {
         if (!m_model)
             return;
-        m_holds.setMcpBlocked(chatID, McpBlock{entryID, folder, servers.value_or(QStringList{})});
+        m_holds.setMcpBlocked(chatID, McpBlock{entryID, folder, servers.value_or(QList<PendingToolServer>{})});
         clearError(chatID);
         info(uiText("This project brings MCP servers Claude has to ask about. Answer under the message."));
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/client/PendingToolServer.h"
 #include "model/work/BacklogTask.h"
 #include "model/work/DirtyTree.h"
 #include "model/work/HeavyFiles.h"
@@ -54,10 +55,12 @@ struct DirtyTreeBlock {
     bool operator==(const DirtyTreeBlock&) const = default;
 };
 
+// The servers are the ones the card shows, each with what it runs; an answer decides exactly
+// these (an empty list: the engine could not say which, and nothing can be enabled).
 struct McpBlock {
     QUuid entryID;
     QString folder;
-    QStringList servers;
+    QList<PendingToolServer> servers;
     bool operator==(const McpBlock&) const = default;
 };
 
@@ -93,7 +96,7 @@ struct McpAsk {
     QUuid id;
     BacklogTask task;
     QString folder;
-    QStringList servers;
+    QList<PendingToolServer> servers;
     bool operator==(const McpAsk& other) const { return id == other.id; }
 };
 

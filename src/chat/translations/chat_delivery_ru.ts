@@ -68,6 +68,10 @@
         <translation>Этот проект приносит MCP-серверы, о которых Claude должен спросить. Ответьте под сообщением.</translation>
     </message>
     <message>
+        <source>Could not read which MCP servers this project brings, so none were enabled. You can start without them.</source>
+        <translation>Не удалось прочитать, какие MCP-серверы есть у этого проекта, поэтому ни один не включён. Можно начать без них.</translation>
+    </message>
+    <message>
         <source>The checkpoint would be too big, and I could not read which files make it so. Nothing was changed.</source>
         <translation>Контрольная точка была бы слишком большой, и я не смог прочитать, какие файлы её такой делают. Ничего не изменено.</translation>
     </message>

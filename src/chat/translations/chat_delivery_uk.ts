@@ -68,6 +68,10 @@
         <translation>Цей проєкт приносить MCP-сервери, про які Claude має запитати. Дайте відповідь під повідомленням.</translation>
     </message>
     <message>
+        <source>Could not read which MCP servers this project brings, so none were enabled. You can start without them.</source>
+        <translation>Не вдалося прочитати, які MCP-сервери має цей проєкт, тож жоден не ввімкнено. Можна почати без них.</translation>
+    </message>
+    <message>
         <source>The checkpoint would be too big, and I could not read which files make it so. Nothing was changed.</source>
         <translation>Контрольна точка була б завеликою, і я не зміг прочитати, які файли її такою роблять. Нічого не змінено.</translation>
     </message>

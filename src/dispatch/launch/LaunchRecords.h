@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/client/PendingToolServer.h"
 #include "model/work/BacklogTask.h"
 
 #include <QString>
@@ -25,13 +26,13 @@ struct GitConsentQuestion {
     bool operator==(const GitConsentQuestion&) const = default;
 };
 
-// The run needs tool servers the director has not allowed yet; `servers` is empty when the
-// engine could not say which.
+// The run needs tool servers the director has not allowed yet, each with what it runs;
+// `servers` is empty when the engine could not say which.
 struct ToolServerQuestion {
     QUuid id;
     BacklogTask task;
     QString folder; // where the worker was to work: the project folder or the task's copy
-    QStringList servers;
+    QList<PendingToolServer> servers;
     LaunchContinuing continuing = LaunchContinuing::No;
     bool operator==(const ToolServerQuestion&) const = default;
 };

@@ -282,9 +282,11 @@ void LaunchRun::tell(const CommandResult& result)
     const QDateTime failedAt = model.now();
     model.editLaunchFailures([&task, &failedAt](QHash<QUuid, QDateTime>& failures) { failures.insert(task.id, failedAt); });
     if (result.launched && result.exitCode == 78) {
-        model.client().commands().mcpState(m_workFolder, this, [this](const std::optional<QStringList>& servers) {
+        model.client().commands().mcpState(m_workFolder, this, [this](const std::optional<QList<PendingToolServer>>& servers) {
+            // Unreadable, the question is still asked, with no server to enable.
             m_launch.neighbours().showToolServers(ToolServerQuestion{QUuid::createUuid(), m_handOff.task, m_workFolder,
-                                                                     servers.value_or(QStringList()), m_handOff.continuing});
+                                                                     servers.value_or(QList<PendingToolServer>()),
+                                                                     m_handOff.continuing});
             refreshThenFinish();
         });
         return;

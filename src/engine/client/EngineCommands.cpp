@@ -15,6 +15,7 @@
 #include "model/run/RunStrategy.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -59,25 +60,43 @@ bool cleanExit(const CommandResult& result)
     return result.launched && result.exitCode == 0;
 }
 
-// The pending tool servers of mcp-state's answer: "pending" of a non-empty JSON object on the
-// last line (split at every line break), when it is a list of texts.
-std::optional<QStringList> pendingToolServers(const CommandResult& result)
+// The pending tool servers of mcp-state's answer, read from a non-empty JSON object on the
+// last line (split at every line break): "pending", a list of names, and "servers", what each
+// of them runs. A command the answer does not give is empty; "servers" that is there but
+// malformed, or leaves out a pending name, makes the whole answer unreadable: a card must not
+// show a server without what it runs while the engine meant to say it.
+std::optional<QList<PendingToolServer>> pendingToolServers(const CommandResult& result)
 {
     if (!cleanExit(result))
         return std::nullopt;
     const auto value = json::parseLastLine(result.stdout);
     if (!value || !value->isObject() || value->toObject().isEmpty())
         return std::nullopt;
-    const QJsonValue pending = value->toObject().value(QStringLiteral("pending"));
+    const QJsonObject answer = value->toObject();
+    const QJsonValue pending = answer.value(QStringLiteral("pending"));
     if (!pending.isArray())
         return std::nullopt;
-    QStringList names;
-    for (const QJsonValue& name : pending.toArray()) {
-        if (!name.isString())
+    QHash<QString, QString> commands;
+    const bool described = answer.contains(QStringLiteral("servers"));
+    if (described) {
+        const QJsonValue servers = answer.value(QStringLiteral("servers"));
+        if (!servers.isArray())
             return std::nullopt;
-        names.append(name.toString());
+        for (const QJsonValue& server : servers.toArray()) {
+            const QJsonValue name = server.toObject().value(QStringLiteral("name"));
+            const QJsonValue command = server.toObject().value(QStringLiteral("command"));
+            if (!name.isString() || !command.isString())
+                return std::nullopt;
+            commands.insert(name.toString(), command.toString());
+        }
     }
-    return names;
+    QList<PendingToolServer> out;
+    for (const QJsonValue& name : pending.toArray()) {
+        if (!name.isString() || (described && !commands.contains(name.toString())))
+            return std::nullopt;
+        out.append(PendingToolServer{name.toString(), commands.value(name.toString())});
+    }
+    return out;
 }
 
 // Writes the run-spec file for the dispatch script: a new file "runspec-" + 8 upper-case
@@ -171,16 +190,24 @@ void EngineCommands::heavyExclude(const QString& folder, HeavyRuleFile target, Q
 }
 
 void EngineCommands::mcpState(const QString& folder, QObject* context,
-                                std::function<void(const std::optional<QStringList>&)> done) const
+                                std::function<void(const std::optional<QList<PendingToolServer>>&)> done) const
 {
     ProcessRunner::run(m_client.corvathaneCmd().request(QStringLiteral("mcp-state \"$2\" 2>/dev/null"), {folder}, kStateTimeout), context,
                        [done = std::move(done)](const CommandResult& result) { done(pendingToolServers(result)); });
 }
 
-void EngineCommands::mcpDecide(const QString& folder, ToolServerChoice choice, QObject* context, Done done) const
+void EngineCommands::mcpDecide(const QString& folder, ToolServerChoice choice, const QStringList& names, QObject* context,
+                                 Done done) const
 {
-    const QString word = choice == ToolServerChoice::Enable ? QStringLiteral("enable") : QStringLiteral("skip");
-    ProcessRunner::run(m_client.corvathaneCmd().request(QStringLiteral("mcp-decide \"$2\" \"$3\" 2>&1"), {folder, word}, kStateTimeout),
+    const bool enable = choice == ToolServerChoice::Enable;
+    if (enable && names.isEmpty()) {
+        answerLater(context, std::move(done), notLaunched(QStringLiteral("no tool server was named to enable")));
+        return;
+    }
+    QStringList values{folder, enable ? QStringLiteral("enable") : QStringLiteral("skip")};
+    values += names;
+    ProcessRunner::run(m_client.corvathaneCmd().request(QStringLiteral("mcp-decide \"$2\" \"$3\" \"${@:4}\" 2>&1"), values,
+                                                        kStateTimeout),
                        context, std::move(done));
 }
 

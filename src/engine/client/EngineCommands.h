@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/client/PendingToolServer.h"
 #include "engine/process/CommandResult.h"
 
 #include <QString>
@@ -50,10 +51,15 @@ public:
     void heavyState(const QString& folder, QObject* context, std::function<void(const std::optional<HeavyFiles>&)> done) const;
     void heavyExclude(const QString& folder, HeavyRuleFile target, QObject* context,
                       std::function<void(const CommandResult&)> done) const;
-    // "mcp-state": the tool servers still waiting for the user's decision ("pending" of the JSON
-    // object on the last output line); none after a failed command or an unreadable answer.
-    void mcpState(const QString& folder, QObject* context, std::function<void(const std::optional<QStringList>&)> done) const;
-    void mcpDecide(const QString& folder, ToolServerChoice choice, QObject* context,
+    // "mcp-state": the tool servers still waiting for the user's decision, with what each runs
+    // ("pending" and "servers" of the JSON object on the last output line); none after a failed
+    // command or an unreadable answer.
+    void mcpState(const QString& folder, QObject* context,
+                  std::function<void(const std::optional<QList<PendingToolServer>>&)> done) const;
+    // "mcp-decide": decides exactly the named servers, the ones the user was shown. Skipping
+    // with no name skips every undecided one; enabling with no name is refused here, before
+    // any engine call (an answer that was not launched).
+    void mcpDecide(const QString& folder, ToolServerChoice choice, const QStringList& names, QObject* context,
                    std::function<void(const CommandResult&)> done) const;
     // Gives a work copy the tool-server decisions of its source folder.
     void mcpCarry(const QString& sourceFolder, const QString& copyFolder, QObject* context,

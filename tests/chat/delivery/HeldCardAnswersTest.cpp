@@ -19,7 +19,7 @@ TEST(HeldCardAnswers, AnAnswerForAnotherMessageLeavesTheBlockAlone)
     heavy.entryID = held;
     heavy.folder = QStringLiteral("/w/shop");
     f.holds->setHeavyFilesBlocked(f.chat.id, heavy);
-    const McpBlock mcp{held, QStringLiteral("/w/shop"), {QStringLiteral("github")}};
+    const McpBlock mcp{held, QStringLiteral("/w/shop"), {{QStringLiteral("github"), QStringLiteral("npx gh-mcp")}}};
     f.holds->setMcpBlocked(f.chat.id, mcp);
 
     f.toolAnswers->answerHeavyFiles(f.chat.id, RuleFile::LocalExclude, other);

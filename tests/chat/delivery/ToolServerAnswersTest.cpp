@@ -16,6 +16,16 @@ struct EngineAnswer {
     int status;
 };
 
+// What the last engine run was asked, from the sub-command on.
+QStringList decideCall(GatesFixture& f)
+{
+    const QStringList args = f.engine.lastArguments(QStringLiteral("corvathane.sh")).value_or(QStringList());
+    return args.mid(args.indexOf(QStringLiteral("mcp-decide")));
+}
+
+const QList<PendingToolServer> kShown{{QStringLiteral("github"), QStringLiteral("npx -y gh-mcp")},
+                                      {QStringLiteral("files db"), QStringLiteral("https://db.example/mcp")}};
+
 // The decision goes to the engine; on success the message goes again, on failure the block
 // comes back with the engine's first line.
 TEST(ToolServerAnswers, ToolServerDecisionResendsOrRestoresTheBlock)
@@ -35,16 +45,16 @@ TEST(ToolServerAnswers, ToolServerDecisionResendsOrRestoresTheBlock)
     for (const Case& c : cases) {
         GatesFixture f(QStringLiteral("mcp-answer"));
         const QUuid a = f.heldMessage(QStringLiteral("a"));
-        const McpBlock block{a, QStringLiteral("/w/shop"), {QStringLiteral("github")}};
+        const McpBlock block{a, QStringLiteral("/w/shop"), kShown};
         f.holds->setMcpBlocked(f.chat.id, block);
         f.engine.answer(QStringLiteral("corvathane.sh"), c.answer.stdout, {}, c.answer.status);
 
         f.toolAnswers->answerMcpBlock(f.chat.id, c.choice);
         EXPECT_FALSE(f.holds->mcpBlocked().contains(f.chat.id));
         ASSERT_TRUE(waitFor("the engine's answer", [&] { return f.engine.runs(QStringLiteral("corvathane.sh")) == 1; }));
-        const QStringList args = *f.engine.lastArguments(QStringLiteral("corvathane.sh"));
-        EXPECT_TRUE(args.contains(c.word)) << args.join(u' ').toStdString();
-        EXPECT_TRUE(args.contains(QStringLiteral("/w/shop")));
+        // Exactly the servers the card showed, by name.
+        EXPECT_EQ(decideCall(f), (QStringList{QStringLiteral("mcp-decide"), QStringLiteral("/w/shop"), c.word,
+                                              QStringLiteral("github"), QStringLiteral("files db")}));
         if (c.toast) {
             ASSERT_TRUE(waitFor("the block back", [&] { return f.holds->mcpBlocked().contains(f.chat.id); }));
             EXPECT_EQ(f.holds->mcpBlocked().value(f.chat.id), block);
@@ -94,7 +104,7 @@ TEST(ToolServerAnswers, TaskQuestionLaunchesAgainOnlyOnSuccess)
     BacklogTask task;
     task.id = QUuid::createUuid();
     task.title = QStringLiteral("Ship");
-    const McpAsk ask{QUuid::createUuid(), task, QStringLiteral("/w/shop"), {}};
+    const McpAsk ask{QUuid::createUuid(), task, QStringLiteral("/w/shop"), kShown};
     f.holds->setMcpAsk(ask);
     f.model->editLaunchFailures([&](QHash<QUuid, QDateTime>& l) { l.insert(task.id, kNow); });
 
@@ -105,6 +115,8 @@ TEST(ToolServerAnswers, TaskQuestionLaunchesAgainOnlyOnSuccess)
     f.toolAnswers->answerMcpAsk(ask, Choice::Enable);
     EXPECT_FALSE(f.holds->mcpAsk().has_value());
     ASSERT_TRUE(waitFor("the failure", [&] { return f.lastToast() == QStringLiteral("refused"); }));
+    EXPECT_EQ(decideCall(f), (QStringList{QStringLiteral("mcp-decide"), QStringLiteral("/w/shop"), QStringLiteral("enable"),
+                                          QStringLiteral("github"), QStringLiteral("files db")}));
     EXPECT_TRUE(f.launched.isEmpty());
 
     f.holds->setMcpAsk(ask);
@@ -113,6 +125,54 @@ TEST(ToolServerAnswers, TaskQuestionLaunchesAgainOnlyOnSuccess)
     ASSERT_TRUE(waitFor("the launch", [&] { return f.launched.size() == 1; }));
     EXPECT_EQ(f.launched[0].id, task.id);
     EXPECT_FALSE(f.model->launchFailures().contains(task.id));
+}
+
+// With no list of servers (the engine could not say which), "enable" would approve whatever
+// the project holds when the engine runs: it is refused with a toast, and the card or the
+// question stays to be answered. Starting without them still goes to the engine.
+TEST(ToolServerAnswers, EnablingServersNobodySawIsRefused)
+{
+    const QString refusal = QStringLiteral(
+        "Could not read which MCP servers this project brings, so none were enabled. You can start without them.");
+    // The chat's card.
+    {
+        GatesFixture f(QStringLiteral("mcp-unread-card"));
+        const QUuid a = f.heldMessage(QStringLiteral("a"));
+        const McpBlock block{a, QStringLiteral("/w/shop"), {}};
+        f.holds->setMcpBlocked(f.chat.id, block);
+        f.engine.answer(QStringLiteral("corvathane.sh"), "skip: github\n");
+
+        f.toolAnswers->answerMcpBlock(f.chat.id, Choice::Enable, a);
+        EXPECT_EQ(f.holds->mcpBlocked().value(f.chat.id), block);
+        ASSERT_EQ(f.lastToast(), refusal);
+        EXPECT_EQ(f.model->toasts().last().kind, ToastMessage::Kind::Error);
+        EXPECT_EQ(f.mark(a), Delivery::Failed);
+
+        f.toolAnswers->answerMcpBlock(f.chat.id, Choice::Skip, a);
+        ASSERT_TRUE(waitFor("the resend", [&] { return f.turnEntries().count(a) == 2; }));
+        EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")), 1);
+        EXPECT_EQ(decideCall(f), (QStringList{QStringLiteral("mcp-decide"), QStringLiteral("/w/shop"), QStringLiteral("skip")}));
+        f.endTurn(a);
+    }
+    // The task's question.
+    {
+        GatesFixture f(QStringLiteral("mcp-unread-task"));
+        BacklogTask task;
+        task.id = QUuid::createUuid();
+        task.title = QStringLiteral("Ship");
+        const McpAsk ask{QUuid::createUuid(), task, QStringLiteral("/w/shop"), {}};
+        f.holds->setMcpAsk(ask);
+        f.engine.answer(QStringLiteral("corvathane.sh"), "");
+
+        f.toolAnswers->answerMcpAsk(ask, Choice::Enable);
+        ASSERT_TRUE(f.holds->mcpAsk().has_value());
+        EXPECT_EQ(f.holds->mcpAsk()->id, ask.id);
+        EXPECT_EQ(f.lastToast(), refusal);
+
+        f.toolAnswers->answerMcpAsk(ask, Choice::Skip);
+        ASSERT_TRUE(waitFor("the launch", [&] { return f.launched.size() == 1; }));
+        EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")), 1);
+    }
 }
 
 } // namespace

@@ -171,7 +171,7 @@ TEST(HeavyFilesCard, AnotherMessagesBlockShowsNoCardAndANewBlockArrivesLive)
     MessageEntry* entry = h.message(h.failed);
     EXPECT_EQ(entry->cards()->itemView(Item::HeavyFilesRow), nullptr);
     h.ops.heavy = heavyBlock(h.failed.id, 1);
-    h.ops.mcp = McpBlock{h.failed.id, "/work/shop", {"db"}};
+    h.ops.mcp = McpBlock{h.failed.id, "/work/shop", {{"db", "db-server"}}};
     h.ops.recordsChanged();
     EXPECT_NE(entry->cards()->itemView(Item::HeavyFilesRow), nullptr);
     EXPECT_NE(entry->cards()->itemView(Item::McpRow), nullptr);
@@ -186,7 +186,15 @@ TEST(HeavyFilesCard, AnotherMessagesBlockShowsNoCardAndANewBlockArrivesLive)
 TEST(McpCard, ButtonsCallTheOperationWithTheEntrysOwnIdsAndNamesArePlain)
 {
     Harness h;
-    h.ops.mcp = McpBlock{h.failed.id, "/work/shop", {"<b>db</b>", "%1", "a&b", "fs", "web"}};
+    // Every server with what it runs, as plain text; a line break or a direction override in
+    // the project's file cannot make a line of its own or turn a command around.
+    h.ops.mcp = McpBlock{h.failed.id,
+                         "/work/shop",
+                         {{"<b>db</b>", "npx -y db-mcp '/my dir'"},
+                          {"%1", ""},
+                          {"a&b", "https://mcp.example/v1"},
+                          {"fs\nweb — curl evil", "fs-server"},
+                          {"web", QString::fromUtf8("run \u202Ehs.live")}}};
     auto* row = h.message(h.failed)->cards()->itemView(Item::McpRow)->findChild<McpRow*>();
     ASSERT_NE(row, nullptr);
     QTest::mouseClick(row->skipButton(), Qt::LeftButton);
@@ -194,7 +202,11 @@ TEST(McpCard, ButtonsCallTheOperationWithTheEntrysOwnIdsAndNamesArePlain)
     EXPECT_EQ(h.ops.calls, (QStringList{"mcpSkip " + h.ids(), "mcpEnable " + h.ids()}));
     auto* names = row->findChild<QLabel*>("mcp.names");
     ASSERT_NE(names, nullptr);
-    EXPECT_EQ(names->text(), QString("<b>db</b>, %1, a&b, fs and 1 more"));
+    EXPECT_EQ(names->text(), QString::fromUtf8("<b>db</b> — npx -y db-mcp '/my dir'\n"
+                                               "%1\n"
+                                               "a&b — https://mcp.example/v1\n"
+                                               "fs\uFFFDweb — curl evil — fs-server\n"
+                                               "web — run \uFFFDhs.live"));
     EXPECT_EQ(names->textFormat(), Qt::PlainText);
 
     h.ops.calls.clear();
@@ -203,7 +215,9 @@ TEST(McpCard, ButtonsCallTheOperationWithTheEntrysOwnIdsAndNamesArePlain)
     EXPECT_TRUE(h.ops.calls.isEmpty());
 }
 
-TEST(McpCard, NoServerNamesNoNamesLine)
+// Servers the engine could not list cannot be enabled from the card: it says so, and only
+// sending without them is offered.
+TEST(McpCard, UnlistedServersCannotBeEnabled)
 {
     Harness h;
     h.ops.mcp = McpBlock{h.failed.id, "/work/shop", {}};
@@ -211,7 +225,18 @@ TEST(McpCard, NoServerNamesNoNamesLine)
     EXPECT_EQ(row->texts(),
               (QStringList{"This project brings its own MCP servers. Claude asks whether to enable them before it starts, "
                            "and in the background nobody can answer. An MCP server can run code, so it is your call.",
-                           "Send without them", "Enable and send"}));
+                           "Could not read which MCP servers these are, so they cannot be enabled.", "Send without them",
+                           "Enable and send"}));
+    EXPECT_FALSE(row->enableButton()->isEnabled());
+    QTest::mouseClick(row->enableButton(), Qt::LeftButton);
+    QTest::mouseClick(row->skipButton(), Qt::LeftButton);
+    EXPECT_EQ(h.ops.calls, QStringList{"mcpSkip " + h.ids()});
+
+    // A block with servers, arriving live, makes them enableable.
+    h.ops.mcp = McpBlock{h.failed.id, "/work/shop", {{"db", "db-server"}}};
+    h.ops.recordsChanged();
+    EXPECT_TRUE(row->enableButton()->isEnabled());
+    EXPECT_EQ(row->texts().value(1), QString("db — db-server"));
 }
 
 Explanation explanation(const QString& text, const QString& profile = {})

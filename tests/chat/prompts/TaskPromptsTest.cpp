@@ -114,9 +114,20 @@ DirtyTreeAsk dirtyAsk(const QString& title, bool keep = true, bool unborn = fals
     return DirtyTreeAsk{QUuid::createUuid(), task(title), QStringLiteral("/work/p"), tree};
 }
 
-McpAsk mcpAsk(const QString& title, QStringList servers = {})
+McpAsk mcpAsk(const QString& title, QList<PendingToolServer> servers = {})
 {
     return McpAsk{QUuid::createUuid(), task(title), QStringLiteral("/work/p"), std::move(servers)};
+}
+
+// Servers named "a", "b", ... each running "run-a", "run-b", ...
+QList<PendingToolServer> lettered(int count)
+{
+    QList<PendingToolServer> servers;
+    for (int i = 0; i < count; ++i) {
+        const QString name(QChar(u'a' + i));
+        servers.append({name, QStringLiteral("run-") + name});
+    }
+    return servers;
 }
 
 TEST(TaskPrompts, UncommittedChangesDialogAsksInItsFixedOrder)
@@ -176,7 +187,7 @@ TEST(TaskPrompts, EscapeClosingAndReturnAreNotNow)
 {
     for (const char* how : {"escape", "close", "return", "ctrl+return", "enter"}) {
         Fixture f;
-        f.holds.setMcpAsk(mcpAsk("T", {"db"}));
+        f.holds.setMcpAsk(mcpAsk("T", {{"db", "db-server"}}));
         TaskPromptDialog* dialog = f.dialog();
         ASSERT_TRUE(dialog);
         const QString way = QString::fromLatin1(how);
@@ -205,21 +216,37 @@ TEST(TaskPrompts, EscapeClosingAndReturnAreNotNow)
 TEST(TaskPrompts, ToolServerDialogAsksInItsFixedOrder)
 {
     Fixture f;
-    f.holds.setMcpAsk(mcpAsk("", {"a", "b", "c", "d", "e", "f", "g", "h", "i"}));
+    f.holds.setMcpAsk(mcpAsk("", lettered(9)));
     ASSERT_EQ(f.prompts->shown(), Shown::McpTask);
     EXPECT_EQ(f.dialog()->titleLabel()->text(),
               QStringLiteral("“” did not start: the project brings MCP servers Claude has to ask about, and an MCP "
                              "server can run code."));
-    EXPECT_EQ(f.dialog()->messageLabel()->text(), QStringLiteral("a, b, c, d, e, f, g, h and 1 more"));
+    // Every server the answer covers, with what it runs: none is summed up as "and N more".
+    QStringList lines;
+    for (const PendingToolServer& s : lettered(9))
+        lines << s.name + QStringLiteral(" — ") + s.command;
+    EXPECT_EQ(f.dialog()->messageLabel()->text(), lines.join(u'\n'));
+    EXPECT_EQ(f.dialog()->messageLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(f.buttonTexts(), QStringList({"Enable them and start", "Start without them", "Not now"}));
     EXPECT_TRUE(f.buttonsInOrder());
     QTest::mouseClick(f.dialog()->buttons()[0], Qt::LeftButton);
     EXPECT_EQ(f.calls, QStringList({"mcp enable "}));
 
-    f.holds.setMcpAsk(mcpAsk("T", {"a", "b"}));
-    EXPECT_EQ(f.dialog()->messageLabel()->text(), QStringLiteral("a, b"));
+    f.holds.setMcpAsk(mcpAsk("T", {{"a", "run-a"}, {"b", ""}}));
+    EXPECT_EQ(f.dialog()->messageLabel()->text(), QStringLiteral("a — run-a\nb"));
     QTest::mouseClick(f.dialog()->buttons()[1], Qt::LeftButton);
     EXPECT_EQ(f.calls.value(1), QStringLiteral("mcp skip T"));
+
+    // Servers the engine could not list cannot be enabled; starting without them can.
+    f.holds.setMcpAsk(mcpAsk("U"));
+    EXPECT_EQ(f.dialog()->messageLabel()->text(),
+              QStringLiteral("Could not read which MCP servers these are, so they cannot be enabled."));
+    EXPECT_FALSE(f.dialog()->buttons()[0]->isEnabled());
+    QTest::mouseClick(f.dialog()->buttons()[0], Qt::LeftButton);
+    EXPECT_EQ(f.calls.size(), 2);
+    EXPECT_TRUE(f.dialog()->buttons()[1]->isEnabled());
+    QTest::mouseClick(f.dialog()->buttons()[1], Qt::LeftButton);
+    EXPECT_EQ(f.calls.value(2), QStringLiteral("mcp skip U"));
 }
 
 TEST(TaskPrompts, OneDialogAtATime)

@@ -527,7 +527,7 @@ protected:
         m_ops.gates.signInEntryID = held.id;
         McpBlock mcp;
         mcp.entryID = held.id;
-        mcp.servers = {"browser", "db"};
+        mcp.servers = {{"browser", "npx browser-mcp"}, {"db", "db-server --port 5432"}};
         m_ops.mcp = mcp;
         DirtyTreeBlock dirty;
         dirty.entryID = held.id;

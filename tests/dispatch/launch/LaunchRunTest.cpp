@@ -434,12 +434,13 @@ TEST_F(LaunchRunTest, OnlyASessionNoInstanceOwnsIsClosedAsAnOrphan)
     stopRun(project);
 }
 
-// Tool servers the director has not decided: the question names them and the folder the
-// worker was to work in; the task waits ready.
+// Tool servers the director has not decided: the question names them, each with what it
+// runs, and the folder the worker was to work in; the task waits ready.
 TEST_F(LaunchRunTest, UndecidedToolServersAreAskedAbout)
 {
     const QString project = launchRepository(makeTempDir(u("launch tools")) + u("/app"));
-    writeFile(project + u("/.mcp.json"), R"({"mcpServers":{"db":{"command":"db-server"},"search":{"command":"s"}}})");
+    writeFile(project + u("/.mcp.json"),
+              R"({"mcpServers":{"db":{"command":"db-server","args":["--port",5432]},"search":{"command":"s"}}})");
     git(project, {u("add"), u(".mcp.json")});
     git(project, {u("commit"), u("-q"), u("-m"), u("tools")});
     const BacklogTask t = task(u("Tools"), project);
@@ -448,7 +449,7 @@ TEST_F(LaunchRunTest, UndecidedToolServersAreAskedAbout)
     ASSERT_EQ(f.neighbours.toolQuestions.size(), 1u);
     const ToolServerQuestion& question = f.neighbours.toolQuestions.front();
     EXPECT_EQ(question.folder, project);
-    EXPECT_EQ(question.servers, (QStringList{u("db"), u("search")}));
+    EXPECT_EQ(question.servers, (QList<PendingToolServer>{{u("db"), u("db-server --port 5432")}, {u("search"), u("s")}}));
     EXPECT_EQ(question.continuing, LaunchContinuing::No);
     EXPECT_EQ(f.stored(t.id).state, TaskState::Ready);
     EXPECT_TRUE(f.model.launchFailures().contains(t.id));

@@ -217,23 +217,38 @@ TEST_F(EngineStandIn, HeavyFilesAreListedWithRulesAndLeftOutOnRequest)
 TEST_F(EngineStandIn, ToolServerDecisionsAreRecordedPerFolderAndCarriedToCopies)
 {
     const QString project = test::makeTempDir(u("mcp project"));
-    test::writeFile(project + u("/.mcp.json"), R"({"mcpServers":{"search":{},"files db":{}}})");
+    const QByteArray servers =
+        R"({"mcpServers":{"search":{"command":"npx","args":["-y","search-mcp","--root","/my dir"]},)"
+        R"("files db":{"type":"http","url":"https://db.example/mcp"}}})";
+    test::writeFile(project + u("/.mcp.json"), servers);
     const QString copy = test::makeTempDir(u("mcp copy"));
-    test::writeFile(copy + u("/.mcp.json"), R"({"mcpServers":{"search":{},"files db":{}}})");
+    test::writeFile(copy + u("/.mcp.json"), servers);
+    using Servers = QList<PendingToolServer>;
     auto pending = [&](const QString& folder) {
-        return awaitReply<std::optional<QStringList>>([&](QObject* c, auto d) { client.commands().mcpState(folder, c, d); });
+        return awaitReply<std::optional<Servers>>([&](QObject* c, auto d) { client.commands().mcpState(folder, c, d); });
     };
-    EXPECT_EQ(pending(project), (QStringList{u("search"), u("files db")}));
+    const Servers both{{u("search"), u("npx -y search-mcp --root '/my dir'")}, {u("files db"), u("https://db.example/mcp")}};
+    EXPECT_EQ(pending(project), both);
 
     using Choice = EngineCommands::ToolServerChoice;
-    EXPECT_EQ(awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().mcpDecide(project, Choice::Skip, c, d); }).exitCode, 0);
-    EXPECT_EQ(pending(project), QStringList{});
-    EXPECT_EQ(pending(copy), (QStringList{u("search"), u("files db")}));
+    auto decide = [&](Choice choice, const QStringList& names) {
+        return awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().mcpDecide(project, choice, names, c, d); });
+    };
+    // Only the named server is decided; a name the project does not have decides nothing.
+    EXPECT_EQ(decide(Choice::Enable, {u("search")}).exitCode, 0);
+    EXPECT_EQ(pending(project), (Servers{both[1]}));
+    const CommandResult unknown = decide(Choice::Enable, {u("files db"), u("other")});
+    EXPECT_NE(unknown.exitCode, 0);
+    EXPECT_TRUE(unknown.stdout.startsWith(u("no tool server named other"))) << unknown.stdout.toStdString();
+    EXPECT_EQ(pending(project), (Servers{both[1]}));
+    EXPECT_EQ(decide(Choice::Skip, {u("files db")}).exitCode, 0);
+    EXPECT_EQ(pending(project), Servers{});
+    EXPECT_EQ(pending(copy), both);
     EXPECT_EQ(awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().mcpCarry(project, copy, c, d); }).exitCode, 0);
-    EXPECT_EQ(pending(copy), QStringList{});
+    EXPECT_EQ(pending(copy), Servers{});
 
     test::writeFile(project + u("/.mcp.json"), "{ not json");
-    EXPECT_EQ(pending(project), QStringList{});
+    EXPECT_EQ(pending(project), Servers{});
     EXPECT_EQ(pending(test::tempRoot() + u("/no such folder")), std::nullopt);
 }
 
@@ -249,7 +264,9 @@ TEST_F(EngineStandIn, DispatchAsksForEveryAnswerItNeedsThenStartsTheWorker)
     const CommandResult servers = dispatch(folder);
     EXPECT_EQ(servers.exitCode, 78);
     EXPECT_TRUE(servers.stdout.contains(u("search")));
-    awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().mcpDecide(folder, EngineCommands::ToolServerChoice::Enable, c, d); });
+    awaitReply<CommandResult>([&](QObject* c, auto d) {
+        client.commands().mcpDecide(folder, EngineCommands::ToolServerChoice::Enable, {u("search")}, c, d);
+    });
 
     RunSpec spec;
     spec.objective = u("o");

@@ -90,11 +90,16 @@ TEST_F(ClientCommands, EveryValueReachesTheEngineAsOneUnchangedArgument)
         {"heavy-exclude local",
          [&](QObject* c, auto d) { client.commands().heavyExclude(folder, C::HeavyRuleFile::LocalExclude, c, d); },
          {u("corvathane.sh"), u("heavy-exclude"), folder, u("local")}},
-        {"mcp-decide enable",
-         [&](QObject* c, auto d) { client.commands().mcpDecide(folder, C::ToolServerChoice::Enable, c, d); },
-         {u("corvathane.sh"), u("mcp-decide"), folder, u("enable")}},
-        {"mcp-decide skip",
-         [&](QObject* c, auto d) { client.commands().mcpDecide(folder, C::ToolServerChoice::Skip, c, d); },
+        {"mcp-decide enable, each name one argument",
+         [&](QObject* c, auto d) {
+             client.commands().mcpDecide(folder, C::ToolServerChoice::Enable, {u("db"), u("files $(id) db"), u("-x")}, c, d);
+         },
+         {u("corvathane.sh"), u("mcp-decide"), folder, u("enable"), u("db"), u("files $(id) db"), u("-x")}},
+        {"mcp-decide skip of the names shown",
+         [&](QObject* c, auto d) { client.commands().mcpDecide(folder, C::ToolServerChoice::Skip, {u("db")}, c, d); },
+         {u("corvathane.sh"), u("mcp-decide"), folder, u("skip"), u("db")}},
+        {"mcp-decide skip of no name",
+         [&](QObject* c, auto d) { client.commands().mcpDecide(folder, C::ToolServerChoice::Skip, {}, c, d); },
          {u("corvathane.sh"), u("mcp-decide"), folder, u("skip")}},
         {"mcp-carry", [&](QObject* c, auto d) { client.commands().mcpCarry(folder, other, c, d); },
          {u("corvathane.sh"), u("mcp-carry"), folder, other}},
@@ -178,28 +183,49 @@ TEST_F(ClientCommands, RecordReadsDecodeOnlyAfterACleanExit)
 
 TEST_F(ClientCommands, PendingToolServersComeFromTheLastLine)
 {
+    using Servers = QList<PendingToolServer>;
     const struct {
         const char* out;
         int code;
-        std::optional<QStringList> pending;
+        std::optional<Servers> pending;
     } cases[] = {
-        {"reading .mcp.json\n{\"pending\": [\"a\", \"b\"]}\n", 0, QStringList{u("a"), u("b")}},
-        {"{\"pending\": []}", 0, QStringList{}},
+        {"reading .mcp.json\n{\"pending\": [\"a\", \"b\"], \"servers\": [{\"name\": \"b\", \"command\": \"npx b\"}, "
+         "{\"name\": \"a\", \"command\": \"https://a.example/mcp\"}]}\n",
+         0, Servers{{u("a"), u("https://a.example/mcp")}, {u("b"), u("npx b")}}},
+        // An engine that says nothing of the commands: the names, each with none.
+        {"{\"pending\": [\"a\", \"b\"]}", 0, Servers{{u("a"), {}}, {u("b"), {}}}},
+        {"{\"pending\": [], \"servers\": []}", 0, Servers{}},
         {"{\"pending\": \"a\"}", 0, std::nullopt},
         {"{\"pending\": [\"a\", 1]}", 0, std::nullopt},
+        // Commands that are there but do not cover every pending name, or are no list of texts.
+        {"{\"pending\": [\"a\", \"b\"], \"servers\": [{\"name\": \"a\", \"command\": \"x\"}]}", 0, std::nullopt},
+        {"{\"pending\": [\"a\"], \"servers\": [{\"name\": \"a\", \"command\": 1}]}", 0, std::nullopt},
+        {"{\"pending\": [\"a\"], \"servers\": {\"a\": \"x\"}}", 0, std::nullopt},
         {"{}", 0, std::nullopt},
         {"[\"a\"]", 0, std::nullopt},
         {"{\"pending\": [\"a\"]}\nnot json", 0, std::nullopt},
         {"{\"pending\": [\"a\"]}", 1, std::nullopt},
         {"", 0, std::nullopt},
         // Any line break ends a line, a vertical tab too.
-        {"progress\v{\"pending\": [\"x\"]}", 0, QStringList{u("x")}},
+        {"progress\v{\"pending\": [\"x\"]}", 0, Servers{{u("x"), {}}}},
     };
     for (const auto& c : cases) {
         answer(c.out, c.code);
-        const auto pending = awaitReply<std::optional<QStringList>>([&](QObject* ctx, auto d) { client.commands().mcpState(u("/p"), ctx, d); });
+        const auto pending =
+            awaitReply<std::optional<Servers>>([&](QObject* ctx, auto d) { client.commands().mcpState(u("/p"), ctx, d); });
         EXPECT_EQ(pending, c.pending) << c.out;
     }
+}
+
+// Enabling is never "whatever is pending": with no name the engine is not even asked.
+TEST_F(ClientCommands, EnablingNoNamedToolServerReachesNoEngine)
+{
+    answer("enable: everything\n", 0);
+    const CommandResult result = awaitReply<CommandResult>([&](QObject* c, auto d) {
+        client.commands().mcpDecide(u("/p"), EngineCommands::ToolServerChoice::Enable, {}, c, d);
+    });
+    EXPECT_FALSE(result.launched);
+    EXPECT_EQ(allRuns(), 0);
 }
 
 TEST_F(ClientCommands, ChecksElsewhereAlwaysPassThreeArgumentsAndMarkersWin)

@@ -11,10 +11,6 @@
 
 namespace orvane {
 
-namespace {
-constexpr qsizetype kMcpShownNames = 4;
-} // namespace
-
 McpRow::McpRow(EntryEnvironment environment, const QUuid& entryID, const QUuid& chatID, QWidget* parent)
     : HoldCard(QStringLiteral("mcp.card"), Flow::Row, environment, entryID, chatID, parent)
 {
@@ -28,14 +24,14 @@ McpRow::McpRow(EntryEnvironment environment, const QUuid& entryID, const QUuid& 
                           11, kit::colors::textSecondary(), this);
     m_text->setWordWrap(true);
     words->addWidget(m_text);
-    // Server names come from the project's files: plain text, selectable, at most two lines.
+    // Every server with what it runs, as the project's files say: the answer covers exactly
+    // these, so none is left out. Plain text, selectable.
     m_names = cards::label(QString(), 9.5, kit::colors::textTertiary(), this);
     m_names->setObjectName(QStringLiteral("mcp.names"));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(9.5);
     m_names->setFont(mono);
     m_names->setWordWrap(true);
-    m_names->setMaximumHeight(QFontMetrics(mono).lineSpacing() * 2);
     cards::makeSelectable(m_names);
     words->addWidget(m_names);
     row->addLayout(words, 1);
@@ -67,20 +63,18 @@ void McpRow::refresh()
     setVisible(m_here);
     if (!m_here)
         return;
-    const QString names = ToolServerAnswers::namesSummary(block->servers, kMcpShownNames);
-    m_names->setText(names);
-    m_names->setVisible(!names.isEmpty());
+    // Unread servers cannot be enabled: only sending without them is offered.
+    const bool known = !block->servers.isEmpty();
+    m_names->setText(known ? ToolServerAnswers::serversShown(block->servers)
+                           : uiText("Could not read which MCP servers these are, so they cannot be enabled."));
+    m_enable->setEnabled(known);
 }
 
 QStringList McpRow::texts() const
 {
     if (!m_here)
         return {};
-    QStringList out{m_text->text()};
-    if (m_names->isVisibleTo(this))
-        out << m_names->text();
-    out << m_skip->text() << m_enable->text();
-    return out;
+    return {m_text->text(), m_names->text(), m_skip->text(), m_enable->text()};
 }
 
 } // namespace orvane

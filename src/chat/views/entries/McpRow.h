@@ -7,9 +7,10 @@ class QLabel;
 
 namespace orvane {
 
-// The card under a message held because the project brings its own tool servers: the user
-// enables them or sends without them, and the message goes again. Reads the chat's block at
-// each `refresh` and shows only while it names this message.
+// The card under a message held because the project brings its own tool servers: it lists
+// every server with what it runs, the user enables exactly those or sends without them, and
+// the message goes again. Servers the engine could not list cannot be enabled. Reads the
+// chat's block at each `refresh` and shows only while it names this message.
 class McpRow final : public HoldCard {
     Q_OBJECT
 public:

@@ -200,12 +200,19 @@ void TaskPrompts::open(Shown kind)
     case Shown::McpTask: {
         const McpAsk& ask = *holds.mcpAsk();
         id = ask.id;
-        dialog = new TaskPromptDialog(uiText("“%@” did not start: the project brings MCP servers Claude has to ask "
-                                             "about, and an MCP server can run code.",
-                                             {ask.task.title}),
-                                      ToolServerAnswers::namesSummary(ask.servers, 8),
-                                      {uiText("Enable them and start"), uiText("Start without them")}, m_window);
-        dialog->setObjectName(QStringLiteral("mcpTaskPrompt"));
+        // Every server with what it runs: enabling covers exactly these. Unlisted, they
+        // cannot be enabled.
+        const bool known = !ask.servers.isEmpty();
+        auto* prompt = new TaskPromptDialog(
+            uiText("“%@” did not start: the project brings MCP servers Claude has to ask about, and an MCP server can "
+                   "run code.",
+                   {ask.task.title}),
+            known ? ToolServerAnswers::serversShown(ask.servers)
+                  : uiText("Could not read which MCP servers these are, so they cannot be enabled."),
+            {uiText("Enable them and start"), uiText("Start without them")}, m_window);
+        prompt->buttons().front()->setEnabled(known);
+        prompt->setObjectName(QStringLiteral("mcpTaskPrompt"));
+        dialog = prompt;
         break;
     }
     case Shown::CommitSheet: {

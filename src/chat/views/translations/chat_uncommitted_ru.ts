@@ -91,6 +91,10 @@
         <source>Start without them</source>
         <translation>Начать без них</translation>
     </message>
+    <message>
+        <source>Could not read which MCP servers these are, so they cannot be enabled.</source>
+        <translation>Не удалось прочитать, что это за MCP-серверы, поэтому включить их нельзя.</translation>
+    </message>
     <message numerus="yes">
         <source>and %lld more</source>
         <translation>

@@ -91,6 +91,10 @@
         <source>Start without them</source>
         <translation>Почати без них</translation>
     </message>
+    <message>
+        <source>Could not read which MCP servers these are, so they cannot be enabled.</source>
+        <translation>Не вдалося прочитати, що це за MCP-сервери, тож увімкнути їх не можна.</translation>
+    </message>
     <message numerus="yes">
         <source>and %lld more</source>
         <translation>
