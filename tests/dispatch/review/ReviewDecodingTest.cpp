@@ -3,6 +3,7 @@
 #include "ReviewTestSupport.h"
 
 #include "dispatch/review/ReviewPackageLoader.h"
+#include "engine/files/ReviewReadings.h"
 
 using namespace orvane;
 using namespace orvane::test;
@@ -80,4 +81,15 @@ TEST(ReviewDecoding, ACharacterSplitAtTheDiffCutCostsOnlyThatCharacter)
         EXPECT_EQ(package->changedFiles.front().path, u("notes.txt")) << c.name;
         EXPECT_EQ(package->commits.size(), 2u) << c.name;
     }
+}
+
+// Only a diff that reached the cut loses its ending: a short one that ends in a character
+// git could not give as text keeps it.
+TEST(ReviewDecoding, ADiffShortOfTheCutKeepsItsLastCharacters)
+{
+    const QString ending = u("+caf") + QString(2, QChar::ReplacementCharacter);
+    ReviewPackage package;
+    ReviewReadings::parseBranchFacts(u("@@DIFF@@\ndiff --git a/menu b/menu\n") + ending, package);
+    EXPECT_EQ(package.diffText, u("diff --git a/menu b/menu\n") + ending);
+    EXPECT_FALSE(package.truncatedDiff);
 }
