@@ -234,15 +234,15 @@ while shows "Scope the Foreman chose" 1; do
   [ "$SECONDS" -lt "$deadline" ] || { picture "06a-diagnostics-stayed"; fail "the diagnostics sheet did not close"; }
   sleep 0.5
 done
-# Its card in the chat opens the report, whose review offers the merge.
+# Its card in the chat opens the report, whose review offers the merge into main.
 shows "Open the report" 60 || { picture "06-card-failed"; fail "the finished task's card is not on screen"; }
 picture "06-in-review"
 press report.action.report "Open the report"
-shows "Merge it" 60 || { picture "06-report-failed"; fail "the report's review offers no merge"; }
+shows "Merge into main" 60 || { picture "06-report-failed"; fail "the report's review offers no merge"; }
 picture "06b-review"
 
 step "7. merged from the report's review, the work is on main"
-press report.action.merge "Merge it"
+press report.action.merge "Merge into main"
 deadline=$((SECONDS + 300))
 until [ "$(task_field "Write the greeting" state)" = "merged" ]; do
   [ "$SECONDS" -lt "$deadline" ] || { picture "07-merge-failed"; fail "the task is not merged (state: $(task_field "Write the greeting" state))"; }
@@ -284,10 +284,10 @@ else
 fi
 main_before="$(git -C "$repo" rev-parse main)"
 # Merged, the viewer closed; the second task's report is opened from its own card, the last.
-shows "Merge it" 1 && fail "the report viewer stayed open after the merge"
+shows "Merge into main" 1 && fail "the report viewer stayed open after the merge"
 press_last report.action.report "Open the report"
-shows "Merge it" 60 || { picture "07b-report-failed"; fail "the second task's review offers no merge"; }
-press report.action.merge "Merge it"
+shows "Merge into main" 60 || { picture "07b-report-failed"; fail "the second task's review offers no merge"; }
+press report.action.merge "Merge into main"
 shows "The merge hit conflicts; resolve them in the repository, then merge by hand" 300 \
   || { picture "07b-refusal-failed"; fail "the conflicting merge was not refused as a conflict"; }
 [ "$(task_field "Write the farewell" state)" = "review" ] || fail "the refused task left review ($(task_field "Write the farewell" state))"

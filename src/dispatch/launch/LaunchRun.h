@@ -41,6 +41,9 @@ public:
     static constexpr qsizetype kTraceOutputLimit = 200;
 
 private:
+    // Tests tell engine answers that no started process gives.
+    friend struct LaunchOutcomeProbe;
+
     LaunchRun(TaskLaunch& launch, TaskLaunch::HandOff handOff);
 
     void chooseWorkFolder();

@@ -6,7 +6,8 @@ namespace orvane {
 
 QString ResultAction::title() const
 {
-    return uiText(titleKey.toUtf8().constData());
+    const QByteArray key = titleKey.toUtf8();
+    return titleValues.isEmpty() ? uiText(key.constData()) : uiText(key.constData(), titleValues);
 }
 
 } // namespace orvane

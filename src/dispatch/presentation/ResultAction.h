@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -24,6 +25,8 @@ struct ResultAction {
     std::optional<QString> disabledReason;
     // Works on a copy of the task (and package or project) as it was when the list was built.
     std::function<void(ResultOperations&)> perform;
+    // Filled into the looked-up title's placeholders ("%@"), in order.
+    QStringList titleValues;
 
     [[nodiscard]] QString title() const;
     [[nodiscard]] bool usable() const { return !disabledReason.has_value(); }

@@ -16,7 +16,7 @@ ResultAction action(const char* id, const char* title, const char* symbol, Empha
                     std::function<void(ResultOperations&)> perform)
 {
     return {QString::fromLatin1(id), QString::fromUtf8(title), QString::fromLatin1(symbol), emphasis, std::nullopt,
-            std::move(perform)};
+            std::move(perform), {}};
 }
 
 std::function<void(ResultOperations&)> focus(ComposerIntent::Kind kind, const QUuid& taskID)
@@ -232,7 +232,10 @@ std::vector<ResultAction> TaskPresentation::reviewActions(const BacklogTask& tas
 {
     using namespace presentation_detail;
     std::vector<ResultAction> actions;
-    if (task.endedWithoutChanges()) {
+    // An agent saying it changed nothing does not make it so: a branch that holds work is
+    // offered for merging, never for acknowledging.
+    const bool branchHoldsWork = package && (!package->changedFiles.empty() || !package->commits.empty());
+    if (task.endedWithoutChanges() && !branchHoldsWork) {
         ResultAction ack = acknowledge(task, Emphasis::Primary);
         ack.disabledReason = mergeHint;
         actions.push_back(std::move(ack));
@@ -260,16 +263,25 @@ std::vector<ResultAction> TaskPresentation::reviewActions(const BacklogTask& tas
     }
 
     const bool hasRemote = project && project->gitRemote && !project->gitRemote->isEmpty();
-    const bool pullRequest = package->mergeTarget && hasRemote && !mergesLocally(m_neighbours.taskDeliveryMode(task));
+    // The label names the branch the acceptance brings the work into, so the user sees before
+    // pressing it what the merge or the pull request will land on.
+    const std::optional<QString> target = nonEmpty(package->mergeTarget);
+    const bool pullRequest = target && hasRemote && !mergesLocally(m_neighbours.taskDeliveryMode(task));
     // Both labels start the same acceptance; the label only says which way it will go.
     auto accept = [task, package = *package](ResultOperations& operations) {
         if (!task.projectPath)
             return;
         operations.acceptTask(task, package);
     };
-    ResultAction last = pullRequest
-                            ? action("pr", "Open a pull request", "arrow.up.forward.square", Emphasis::Primary, accept)
-                            : action("merge", "Merge it", "arrow.triangle.merge", Emphasis::Primary, accept);
+    ResultAction last;
+    if (pullRequest)
+        last = action("pr", "Open a pull request into %@", "arrow.up.forward.square", Emphasis::Primary, accept);
+    else if (target)
+        last = action("merge", "Merge into %@", "arrow.triangle.merge", Emphasis::Primary, accept);
+    else
+        last = action("merge", "Merge it", "arrow.triangle.merge", Emphasis::Primary, accept);
+    if (target)
+        last.titleValues = QStringList{*target};
     last.disabledReason = mergeHint;
     actions.push_back(std::move(last));
     return actions;

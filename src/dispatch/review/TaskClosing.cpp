@@ -2,7 +2,9 @@
 
 #include "base/FilePaths.h"
 #include "core/AppModel.h"
+#include "dispatch/review/ReviewJudgement.h"
 #include "dispatch/review/ReviewNeighbours.h"
+#include "dispatch/review/ReviewPackageLoader.h"
 #include "engine/client/EngineCommands.h"
 #include "engine/client/SupervisorClient.h"
 #include "model/common/UiText.h"
@@ -87,10 +89,32 @@ const SupervisorInstance* TaskClosing::ownInstance(const BacklogTask& task, cons
 void TaskClosing::markReviewed(const BacklogTask& task)
 {
     if (task.reviewKind() != TaskReviewKind::NoChanges) {
-        m_model.postToast(closingToast(ToastMessage::Kind::Info,
-                                       uiText("This task changed something — accept it through Review, with its evidence.")));
+        refuseMarkingReviewed();
         return;
     }
+    // The agent's word that nothing changed is weighed against the branch as it is now, the
+    // same way acceptance weighs it; a task without a project has no branch to hold anything.
+    ReviewPackageLoader(m_model).load(task, &m_context, [this, task](std::optional<ReviewPackage> package) {
+        if (package && ReviewJudgement::proofKind(task, &*package) != TaskReviewKind::NoChanges) {
+            refuseMarkingReviewed();
+            return;
+        }
+        // The load took a while: a task deleted or ended meanwhile is left as it now is.
+        const auto current = m_model.backlog().task(task.id);
+        if (!current || closingFinishedState(current->state))
+            return;
+        approveReviewed(*current);
+    });
+}
+
+void TaskClosing::refuseMarkingReviewed()
+{
+    m_model.postToast(closingToast(ToastMessage::Kind::Info,
+                                   uiText("This task changed something — accept it through Review, with its evidence.")));
+}
+
+void TaskClosing::approveReviewed(const BacklogTask& task)
+{
     m_model.backlog().setState(task.id, TaskState::Approved);
     AppEvent event;
     event.id = QUuid::createUuid();

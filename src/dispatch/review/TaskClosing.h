@@ -20,6 +20,8 @@ class TaskClosing final {
 public:
     TaskClosing(AppModel& model, ReviewNeighbours& neighbours);
 
+    // Returns at once: the task's package is loaded first, and only a task whose branch holds
+    // no changed file and no commit is approved; any other gets the "changed something" toast.
     void markReviewed(const BacklogTask& task);
     // A reason of only spaces and line breaks counts as none.
     void closeTask(const BacklogTask& task, const std::optional<QString>& reason = std::nullopt);
@@ -34,6 +36,9 @@ public:
     [[nodiscard]] static bool atWork(TaskState state);
 
 private:
+    void refuseMarkingReviewed();
+    void approveReviewed(const BacklogTask& task);
+
     AppModel& m_model;
     ReviewNeighbours& m_neighbours;
     // Answers of stops still running when this goes are dropped with it.

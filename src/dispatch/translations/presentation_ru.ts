@@ -140,12 +140,16 @@
         <translation>Не удаётся прочитать изменения</translation>
     </message>
     <message>
-        <source>Open a pull request</source>
-        <translation>Открыть pull request</translation>
-    </message>
-    <message>
         <source>Merge it</source>
         <translation>Слить</translation>
+    </message>
+    <message>
+        <source>Open a pull request into %@</source>
+        <translation>Открыть pull request в %@</translation>
+    </message>
+    <message>
+        <source>Merge into %@</source>
+        <translation>Слить в %@</translation>
     </message>
 </context>
 </TS>

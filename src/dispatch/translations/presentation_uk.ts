@@ -140,12 +140,16 @@
         <translation>Не вдається прочитати зміни</translation>
     </message>
     <message>
-        <source>Open a pull request</source>
-        <translation>Відкрити pull request</translation>
-    </message>
-    <message>
         <source>Merge it</source>
         <translation>Злити</translation>
+    </message>
+    <message>
+        <source>Open a pull request into %@</source>
+        <translation>Відкрити pull request у %@</translation>
+    </message>
+    <message>
+        <source>Merge into %@</source>
+        <translation>Злити в %@</translation>
     </message>
 </context>
 </TS>

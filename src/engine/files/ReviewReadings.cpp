@@ -207,7 +207,20 @@ void ReviewReadings::parseBranchFacts(const QString& branchFacts, ReviewPackage&
         }
     }
     package.diffText = diff.join(u'\n');
-    package.truncatedDiff = package.diffText.toUtf8().size() >= ReviewPackage::kDiffCutBytes;
+    // The script cuts git's diff at the byte limit whatever the characters, and the decoder
+    // turned each byte of a character cut through into a replacement character of three. At
+    // the end of a diff that reached the cut, those stand for no text: left out.
+    qsizetype cutThrough = 0;
+    while (cutThrough < 3 && cutThrough < package.diffText.size()
+           && package.diffText.at(package.diffText.size() - 1 - cutThrough) == QChar::ReplacementCharacter)
+        ++cutThrough;
+    const qsizetype bytes = package.diffText.toUtf8().size();
+    if (cutThrough > 0 && bytes - 2 * cutThrough >= ReviewPackage::kDiffCutBytes) {
+        package.diffText.chop(cutThrough);
+        package.truncatedDiff = true;
+        return;
+    }
+    package.truncatedDiff = bytes >= ReviewPackage::kDiffCutBytes;
 }
 
 std::optional<Evidence> ReviewReadings::matchingEvidence(const Evidence& evidence, const QString& projectFolder,

@@ -101,7 +101,7 @@ const ReviewActionItem* actionOf(const std::vector<ReviewActionItem>& actions, c
 } // namespace
 
 // A task in review, passed by the reviewer, with passing evidence recorded on its branch's
-// head: nothing stands in the way and Merge it can be pressed. Without the evidence the
+// head: nothing stands in the way and the merge into main can be pressed. Without the evidence the
 // sentence asks for the checks and the merge is off with that same sentence.
 TEST(ReportReviewSide, EvidenceOnTheBranchHeadIsWhatEnablesTheMerge)
 {
@@ -136,7 +136,7 @@ TEST(ReportReviewSide, EvidenceOnTheBranchHeadIsWhatEnablesTheMerge)
     const std::vector<ReviewActionItem> ready = app.side.reviewActions(*task, package, hint);
     const ReviewActionItem* merge = actionOf(ready, "merge");
     ASSERT_NE(merge, nullptr);
-    EXPECT_EQ(merge->title, u("Merge it"));
+    EXPECT_EQ(merge->title, u("Merge into main")) << "the button names the branch the work lands on";
     EXPECT_EQ(merge->emphasis, ReviewActionItem::Emphasis::Primary);
     EXPECT_EQ(merge->disabledReason, std::nullopt);
     app.side.performReviewAction(*task, package, hint, u("merge"));

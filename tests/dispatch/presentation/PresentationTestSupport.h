@@ -94,13 +94,17 @@ inline BacklogTask makeTask(TaskState state, TaskType type = TaskType::Feature)
     return task;
 }
 
-// "id title symbol emphasis", plus " (off: reason)" for a disabled action.
+// "id title symbol emphasis", the title's values in brackets, plus " (off: reason)" for a
+// disabled action.
 inline QStringList describe(const std::vector<ResultAction>& actions)
 {
     static const char* const emphases[] = {"primary", "secondary", "quiet", "danger"};
     QStringList lines;
     for (const ResultAction& action : actions) {
-        QString line = action.id + u(" | ") + action.titleKey + u(" | ") + action.symbol + u(" | ")
+        QString title = action.titleKey;
+        if (!action.titleValues.isEmpty())
+            title += u(" [") + action.titleValues.join(u(", ")) + u("]");
+        QString line = action.id + u(" | ") + title + u(" | ") + action.symbol + u(" | ")
                        + u(emphases[static_cast<int>(action.emphasis)]);
         if (action.disabledReason)
             line += u(" (off: ") + *action.disabledReason + u(")");

@@ -49,6 +49,8 @@ QStringList actionTitles()
     ReviewPackage targeted;
     targeted.mergeTarget = u("main");
     add(presentation.reviewActions(makeTask(TaskState::Review), targeted, std::nullopt));
+    facts.delivery = DeliveryMode::Personal;
+    add(presentation.reviewActions(makeTask(TaskState::Review), targeted, std::nullopt));
     return titles;
 }
 
@@ -57,8 +59,8 @@ QStringList actionTitles()
 TEST(PresentationTexts, TablesAreComplete)
 {
     const QStringList titles = actionTitles();
-    // Every action of the two lists: 19 titles.
-    ASSERT_EQ(titles.size(), 19) << titles.join(u(", ")).toStdString();
+    // Every action of the two lists: 20 titles.
+    ASSERT_EQ(titles.size(), 20) << titles.join(u(", ")).toStdString();
     const QStringList keys = uiTextKeys(QStringLiteral("src/dispatch/presentation")) + titles;
     ASSERT_GE(keys.size(), 36);
     for (const char* language : {"uk", "ru"})

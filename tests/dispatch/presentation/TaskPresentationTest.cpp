@@ -192,28 +192,35 @@ TEST(TaskPresentation, ReviewActionsChooseMergeOrPullRequest)
     project.id = QUuid::createUuid();
     project.path = u("/tmp/project");
     project.gitRemote = u("git@example.com:me/project.git");
-    ReviewPackage withTarget;
-    withTarget.mergeTarget = u("main");
 
+    // The accept action names the branch the work lands on: the package's merge target, which
+    // is the task's base branch when it has one.
     struct ReviewCase {
         const char* name;
         std::optional<QString> remote;
         DeliveryMode delivery;
         std::optional<QString> target;
         const char* last;
+        const char* title;
     };
     const std::vector<ReviewCase> cases = {
         {"client with remote", project.gitRemote, DeliveryMode::Client, u("main"),
-         "pr | Open a pull request | arrow.up.forward.square | primary"},
-        {"research with remote", project.gitRemote, DeliveryMode::Research, u("main"),
-         "pr | Open a pull request | arrow.up.forward.square | primary"},
+         "pr | Open a pull request into %@ [main] | arrow.up.forward.square | primary", "Open a pull request into main"},
+        {"research with remote, a release base", project.gitRemote, DeliveryMode::Research, u("release/2.0"),
+         "pr | Open a pull request into %@ [release/2.0] | arrow.up.forward.square | primary",
+         "Open a pull request into release/2.0"},
         {"personal with remote", project.gitRemote, DeliveryMode::Personal, u("main"),
-         "merge | Merge it | arrow.triangle.merge | primary"},
+         "merge | Merge into %@ [main] | arrow.triangle.merge | primary", "Merge into main"},
+        {"personal, a develop base", project.gitRemote, DeliveryMode::Personal, u("develop"),
+         "merge | Merge into %@ [develop] | arrow.triangle.merge | primary", "Merge into develop"},
         {"client without remote", std::nullopt, DeliveryMode::Client, u("main"),
-         "merge | Merge it | arrow.triangle.merge | primary"},
-        {"client, empty remote", u(""), DeliveryMode::Client, u("main"), "merge | Merge it | arrow.triangle.merge | primary"},
+         "merge | Merge into %@ [main] | arrow.triangle.merge | primary", "Merge into main"},
+        {"client, empty remote", u(""), DeliveryMode::Client, u("main"),
+         "merge | Merge into %@ [main] | arrow.triangle.merge | primary", "Merge into main"},
         {"client, no merge target", project.gitRemote, DeliveryMode::Client, std::nullopt,
-         "merge | Merge it | arrow.triangle.merge | primary"},
+         "merge | Merge it | arrow.triangle.merge | primary", "Merge it"},
+        {"client, an empty merge target", project.gitRemote, DeliveryMode::Client, u(""),
+         "merge | Merge it | arrow.triangle.merge | primary", "Merge it"},
     };
     for (const ReviewCase& c : cases) {
         FakeFacts facts;
@@ -223,11 +230,47 @@ TEST(TaskPresentation, ReviewActionsChooseMergeOrPullRequest)
         ReviewPackage package;
         package.mergeTarget = c.target;
         const TaskPresentation presentation(facts);
-        EXPECT_EQ(describe(presentation.reviewActions(makeTask(TaskState::Review), package, std::nullopt)),
+        const auto actions = presentation.reviewActions(makeTask(TaskState::Review), package, std::nullopt);
+        EXPECT_EQ(describe(actions),
                   (QStringList{u("changes | Ask for changes | arrow.uturn.backward | secondary"),
                                u("open | Open the project | folder | quiet"), u(c.last)}))
             << c.name;
+        ASSERT_FALSE(actions.empty());
+        EXPECT_EQ(actions.back().title(), u(c.title)) << c.name;
     }
+}
+
+TEST(TaskPresentation, AnAnswerWhoseBranchHoldsWorkIsOfferedForMergingNotAcknowledging)
+{
+    FakeFacts facts;
+    facts.project = Project{};
+    facts.project->path = u("/tmp/project");
+    const TaskPresentation presentation(facts);
+    const BacklogTask answer = withOutcome(makeTask(TaskState::Review), "succeeded_no_change");
+    const QStringList acknowledged{u("ack | That answers it | checkmark | primary"),
+                                   u("followup | Turn this into work | arrow.turn.down.right | secondary")};
+    const QStringList merged{u("changes | Ask for changes | arrow.uturn.backward | secondary"),
+                             u("open | Open the project | folder | quiet"),
+                             u("merge | Merge into %@ [main] | arrow.triangle.merge | primary")};
+
+    ReviewPackage clean;
+    clean.mergeTarget = u("main");
+    ReviewPackage withFile = clean;
+    withFile.changedFiles.push_back(DiffFile{u("src/a.cpp"), 3, 1});
+    ReviewPackage withCommit = clean;
+    withCommit.commits.push_back(u("1a2b3c4 touch the greeting"));
+    struct AnswerCase {
+        const char* name;
+        std::optional<ReviewPackage> package;
+        QStringList expected;
+    };
+    const std::vector<AnswerCase> cases{
+        {"nothing on the branch", clean, acknowledged},
+        {"a changed file", withFile, merged},
+        {"a commit", withCommit, merged},
+    };
+    for (const AnswerCase& c : cases)
+        EXPECT_EQ(describe(presentation.reviewActions(answer, c.package, std::nullopt)), c.expected) << c.name;
 }
 
 TEST(TaskPresentation, MergeHintDisablesOnlyTheAccept)

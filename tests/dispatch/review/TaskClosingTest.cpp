@@ -53,7 +53,7 @@ TEST(TaskClosing, MarkingReviewedIsForTasksThatChangedNothing)
     BacklogTask research = f.added(TaskState::Review);
     research.lastOutcome = u("succeeded_research");
     f.closing.markReviewed(research);
-    EXPECT_EQ(f.state(research.id), TaskState::Approved);
+    ASSERT_TRUE(waitFor("the research task approved", [&] { return f.state(research.id) == TaskState::Approved; }));
     EXPECT_EQ(f.lastEvent().kind, AppEvent::Kind::Approved);
     EXPECT_EQ(f.lastEvent().title, u("Переглянуто: Add the greeting"));
     EXPECT_EQ(f.lastEvent().projectName, u("app"));
@@ -79,6 +79,57 @@ TEST(TaskClosing, MarkingReviewedIsForTasksThatChangedNothing)
     EXPECT_EQ(f.state(loose.id), TaskState::Approved);
     EXPECT_EQ(f.lastEvent().projectName, std::nullopt);
     EXPECT_EQ(f.neighbours.instanceStops.size(), 1u) << "no project, nothing to stop";
+}
+
+TEST(TaskClosing, AnAgentsWordThatNothingChangedIsCheckedAgainstTheBranch)
+{
+    const Repo repo(u("closing-answer"));
+    const QString base = repo.head();
+    struct Case {
+        const char* name;
+        const char* outcome;
+        std::function<QString(const BacklogTask&)> branch; // makes the task's branch, gives its name
+        TaskState after;
+    };
+    const auto emptyBranch = [&](const BacklogTask& task) {
+        repo.git({u("branch"), ownBranch(task), u("main")});
+        return ownBranch(task);
+    };
+    const auto branchWithCommit = [&](const BacklogTask& task) {
+        repo.branchWith(ownBranch(task), u("notes.md"), "found it\n");
+        return ownBranch(task);
+    };
+    const std::vector<Case> cases{
+        {"research, the branch holds nothing", "succeeded_research", emptyBranch, TaskState::Approved},
+        {"no change, the branch holds nothing", "succeeded_no_change", emptyBranch, TaskState::Approved},
+        {"no change said, but the branch holds a commit", "succeeded_no_change", branchWithCommit, TaskState::Review},
+        {"research said, but the branch holds a commit", "succeeded_research", branchWithCommit, TaskState::Review},
+    };
+    ClosingFixture f;
+    for (const Case& c : cases) {
+        BacklogTask task = f.added(TaskState::Review, repo.path());
+        task.boundBranch = c.branch(task);
+        task.boundBaseSHA = base;
+        task.lastOutcome = u(c.outcome);
+        f.model.model->backlog().update(task);
+        for (const ToastMessage& shown : QList<ToastMessage>(f.model.model->toasts()))
+            f.model.model->dismissToast(shown.id);
+        const auto events = f.model.model->events().events().size();
+        f.closing.markReviewed(task);
+        ASSERT_TRUE(waitFor(c.name, [&] { return !f.model.model->toasts().isEmpty(); })) << c.name;
+        EXPECT_EQ(f.state(task.id), c.after) << c.name;
+        if (c.after == TaskState::Approved) {
+            EXPECT_EQ(f.model.model->toasts().back().text, u("Marked as reviewed")) << c.name;
+            EXPECT_EQ(f.model.model->events().events().size(), events + 1) << c.name;
+        } else {
+            EXPECT_EQ(f.model.model->toasts().back().kind, ToastMessage::Kind::Info) << c.name;
+            EXPECT_EQ(f.model.model->toasts().back().text,
+                      u("This task changed something — accept it through Review, with its evidence."))
+                << c.name;
+            EXPECT_EQ(f.model.model->events().events().size(), events) << c.name;
+        }
+    }
+    EXPECT_EQ(f.neighbours.instanceStops.size(), 2u) << "only the approved tasks stop their instance";
 }
 
 TEST(TaskClosing, ClosingRecordsTheReasonAndAlwaysEndsClosed)
