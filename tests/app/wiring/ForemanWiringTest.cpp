@@ -257,6 +257,43 @@ TEST_F(ForemanRoad, AClarifiedPlanIsRedrawnAndAMissingToolHoldsItsTasks)
     EXPECT_EQ(app.held, 0) << "a held task is not handed to the launch";
 }
 
+// An approval confirmed from its entry after the director went on to write to another product
+// is answered in its own product's conversation, not in the one the foreman serves now.
+TEST_F(ForemanRoad, AnApprovalConfirmedAfterWritingElsewhereIsAnsweredInItsOwnProduct)
+{
+    const Product elsewhere = app.model.products().createProduct(u("Elsewhere"), {}, QString());
+    BacklogTask task;
+    task.id = QUuid::createUuid();
+    task.title = u("Add the greeting");
+    task.productID = product.id;
+    task.state = TaskState::Review;
+    task.createdAt = task.updatedAt = app.model.now();
+    app.model.backlog().add(task);
+
+    app.routerSays("no intent here");
+    app.work->foremanTurn().sendToForeman(u("hello there"), elsewhere.id);
+    ASSERT_EQ(app.work->foremanTurn().turn().conversationTarget(), elsewhere.id);
+
+    ForemanProposal approve;
+    approve.id = QUuid::createUuid();
+    approve.action = ForemanIntent::Action::Approve;
+    approve.taskID = task.id;
+    approve.productID = product.id;
+    approve.label = u("прийняти «Add the greeting»");
+    app.work->foremanTurn().performForemanProposal(approve);
+
+    const QString refusal = u("Не зібрав review-пакет для «Add the greeting» — прийми в Review вручну.");
+    const auto saidIn = [&](const QUuid& id) {
+        for (const ConversationEntry& e : app.foremanEntries(id))
+            if (e.text == refusal)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor("the finalisation's words", [&] { return saidIn(product.id) || saidIn(elsewhere.id); }, 2min));
+    EXPECT_TRUE(saidIn(product.id));
+    EXPECT_FALSE(saidIn(elsewhere.id));
+}
+
 // Declining, a later message in the chat and the entry's own button each end a proposal;
 // only the button's confirmation carries it out.
 TEST_F(ForemanRoad, AProposalEndsWhenDeclinedOrWrittenPastAndOnlyItsButtonCarriesItOut)
