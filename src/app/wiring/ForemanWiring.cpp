@@ -2,6 +2,7 @@
 
 #include "agents/advice/ProjectQuestion.h"
 #include "base/FilePaths.h"
+#include "base/SecretRedaction.h"
 #include "chat/ChatArea.h"
 #include "chat/ChatState.h"
 #include "chat/notes/ForemanNotes.h"
@@ -213,9 +214,12 @@ public:
     void lookAtProject(const QString& folder, const QString& text, const QUuid& productID) override
     {
         QPointer<ForemanWiring> self(&m_w);
-        ProjectQuestion().gitFacts(folder, 12, &m_w, [self, folder, text, productID](const std::optional<QString>& facts) {
+        ProjectQuestion().gitFacts(folder, 12, &m_w, [self, folder, text, productID](std::optional<QString> facts) {
             if (!self)
                 return;
+            // Commit subjects and branch names are the workers' words: their secrets stay here.
+            if (facts)
+                facts = SecretRedaction::redactKeepingNames(*facts);
             self->m_parts.model.client().oneShot().lookAtProject(
                 ProjectQuestion::prompt(text, facts), folder, foremanwiring::kLookIdle, foremanwiring::kLookLimit,
                 self.data(), [self, productID](const LookResult& outcome) {

@@ -294,6 +294,37 @@ TEST_F(ForemanRoad, AnApprovalConfirmedAfterWritingElsewhereIsAnsweredInItsOwnPr
     EXPECT_FALSE(saidIn(elsewhere.id));
 }
 
+// A look at a project shows the model its git facts, with the secrets workers left in commit
+// subjects hidden and the branch and folder names kept.
+TEST_F(ForemanRoad, ALookAtAProjectShowsItsGitFactsWithoutTheirSecrets)
+{
+    const QString agentLog = makeTempDir(u("foreman look log"));
+    const ScopedEnv logEnv("FAKE_AGENT_LOG", agentLog);
+    ASSERT_EQ(git(shop.path, {u("init"), u("-q"), u("-b"), u("main")}).exitCode, 0);
+    writeFile(shop.path + u("/checkout/payments/StripeWebhookHandler.cpp"), "// handler\n");
+    ASSERT_EQ(git(shop.path, {u("add"), u("-A")}).exitCode, 0);
+    const CommandResult committed =
+        git(shop.path, {u("-c"), u("user.name=Ann"), u("-c"), u("user.email=ann@example.com"), u("commit"), u("-q"), u("-m"),
+                        u("Deploy with token: hunter2 to https://ann:pw@example.com/shop.git")});
+    ASSERT_EQ(committed.exitCode, 0) << committed.combinedOutput().toStdString();
+
+    app.routerSays(R"({"action":"look","target":"shop","reply":"Гляну в код."})");
+    app.work->foremanTurn().sendToForeman(u("what changed lately?"), product.id);
+    const QString stdinFile = agentLog + u("/claude.stdin");
+    const auto lookPrompt = [&] { return QString::fromUtf8(readFile(stdinFile)); };
+    ASSERT_TRUE(waitFor("the look's prompt", [&] { return lookPrompt().contains(u("<git-facts")); }, 2min));
+    const QString prompt = lookPrompt();
+    EXPECT_TRUE(prompt.contains(u("Deploy with token=«сховано»"))) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(u("https://«сховано»@example.com/shop.git"))) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(u("BRANCH: main"))) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(u("checkout/payments/"))) << prompt.toStdString();
+    EXPECT_FALSE(prompt.contains(u("hunter2")));
+    EXPECT_FALSE(prompt.contains(u("ann:pw")));
+    EXPECT_TRUE(prompt.endsWith(u("what changed lately?"))) << "the director's question is his own";
+    // The look's answer reaches the conversation after the router's words.
+    EXPECT_TRUE(waitFor("the look's answer", [&] { return app.foremanEntries(product.id).size() >= 2; }, 2min));
+}
+
 // Declining, a later message in the chat and the entry's own button each end a proposal;
 // only the button's confirmation carries it out.
 TEST_F(ForemanRoad, AProposalEndsWhenDeclinedOrWrittenPastAndOnlyItsButtonCarriesItOut)
