@@ -14,6 +14,9 @@ class SecretRedaction final {
 public:
     // Every rule: for text that goes to a model.
     [[nodiscard]] static QString redact(const QString& text);
+    // Every rule but the long-token one: for text a model reads for its file paths, branch
+    // names and commits (git facts, a plan's steps), which that rule would hide as well.
+    [[nodiscard]] static QString redactKeepingNames(const QString& text);
     // Address credentials, key-value secrets, key blocks and prefixed tokens only: for the
     // application's own logs, whose
     // readers need the paths, ids and commits that the long-token rule would hide too.

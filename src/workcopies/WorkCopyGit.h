@@ -32,8 +32,9 @@ enum class GitTime { Query, Commit, Long, Making };
 void shortenTimeouts(std::optional<double> seconds);
 
 // `git ARGS...` in `folder`: each argument one word, never re-read by a shell, with
-// LC_ALL=C, GIT_TERMINAL_PROMPT=0 and GIT_OPTIONAL_LOCKS=0 over the login PATH. `input`
-// goes to standard input (none: an empty one).
+// LC_ALL=C, GIT_TERMINAL_PROMPT=0 and GIT_OPTIONAL_LOCKS=0 over the login PATH, the
+// repository's core.fsmonitor off and ssh in batch mode. `input` goes to standard input
+// (none: an empty one).
 [[nodiscard]] CommandResult git(const QStringList& args, const QString& folder, GitTime time,
                                 const std::optional<QByteArray>& input = std::nullopt);
 

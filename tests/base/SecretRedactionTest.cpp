@@ -78,5 +78,40 @@ TEST(SecretRedaction, TextForAModelHidesKeysHashesCredentialsAndLongRuns)
         EXPECT_EQ(SecretRedaction::redact(text), expected) << text.toStdString();
 }
 
+// Word boundaries and spaces are Unicode's: a no-break space ends a value as a space does,
+// and a run of letters glued to a Cyrillic word is that one word, not a token of its own.
+TEST(SecretRedaction, WordsAndSpacesAreReadInEveryScript)
+{
+    const QString token32 = QString(32, u'a');
+    const QChar noBreak(0x00A0);
+    const std::vector<std::pair<QString, QString>> cases{
+        {u("token:") + noBreak + u("hunter2") + noBreak + u("and the rest"),
+         u("token=«сховано»") + noBreak + u("and the rest")},
+        {u("пароль ") + token32 + u(" готово"), u("пароль «сховано» готово")},
+        {u("ключ") + token32, u("ключ") + token32},
+        {u("ключ ") + token32 + u("ї"), u("ключ ") + token32 + u("ї")},
+        {u("«") + token32 + u("»"), u("««сховано»»")},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(SecretRedaction::redact(text), expected) << text.toStdString();
+}
+
+// Git facts and plans keep their paths, branches and commits; their secrets still go.
+TEST(SecretRedaction, NamesStayWhenOnlyTheirSecretsGo)
+{
+    const std::vector<std::pair<QString, QString>> cases{
+        {u("src/foreman/actions/ReviewFinalisation.cpp and corvathane/task-1234-add-the-greeting-page"),
+         u("src/foreman/actions/ReviewFinalisation.cpp and corvathane/task-1234-add-the-greeting-page")},
+        {u("a1b2c3d 2024-05-01 Deploy with token: hunter2"), u("a1b2c3d 2024-05-01 Deploy with token=«сховано»")},
+        {u("origin https://ann:pw@example.com/shop.git"), u("origin https://«сховано»@example.com/shop.git")},
+        {u("key ghp_abcdefghij0123456789 hash $2b$12$R9h/cIPz0gi.URNNX3kh2OPST9/PgBkqquzi"),
+         u("key «сховано» hash «bcrypt-сховано»")},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(SecretRedaction::redactKeepingNames(text), expected) << text.toStdString();
+    // Every rule hides the long names too.
+    EXPECT_EQ(SecretRedaction::redact(cases.front().first), u("«сховано».cpp and «сховано»"));
+}
+
 } // namespace
 } // namespace orvane::test

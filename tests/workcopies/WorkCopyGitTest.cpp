@@ -130,7 +130,8 @@ TEST_F(WorkCopyGitTest, RunsGitWithItsEnvironmentAndPositionalArguments)
         return WorkCopies::git({u("-c"), u("alias.envdump=!env"), u("envdump")}, repo, GitTime::Query);
     });
     ASSERT_TRUE(succeeded(env)) << env.combinedOutput().toStdString();
-    for (const char* line : {"LC_ALL=C", "GIT_TERMINAL_PROMPT=0", "GIT_OPTIONAL_LOCKS=0"})
+    for (const char* line :
+         {"LC_ALL=C", "GIT_TERMINAL_PROMPT=0", "GIT_OPTIONAL_LOCKS=0", "GIT_SSH_COMMAND=ssh -o BatchMode=yes"})
         EXPECT_TRUE(env.stdout.split(QLatin1Char('\n')).contains(u(line))) << line;
 
     const CommandResult quoted = offMain([&] {
@@ -144,6 +145,43 @@ TEST_F(WorkCopyGitTest, RunsGitWithItsEnvironmentAndPositionalArguments)
         return WorkCopies::git({u("hash-object"), u("--stdin")}, repo, GitTime::Query, QByteArray("hello\n"));
     });
     EXPECT_EQ(trimmedOutput(input), u("ce013625030ba8dba906f756967f9e9ca394464a"));
+}
+
+// A repository may name programs in its own configuration (a cloned one included): the app's
+// git never runs its file-system monitor, and fetching never runs its ssh command.
+TEST_F(WorkCopyGitTest, ProgramsTheRepositoryNamesNeverRun)
+{
+    const QString repo = git::makeRepository(u("planted"));
+    // Git hands these values to a shell: a folder without spaces.
+    const QString planted = makeTempDir(u("planted-programs"));
+    const auto plant = [&](const QString& key, const QString& name) {
+        const QString program = planted + u("/") + name + u(".sh");
+        writeFile(program, ("#!/bin/sh\ntouch '" + planted + "/" + name + "-ran'\nexit 1\n").toUtf8());
+        QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+        git::run(repo, {u("config"), key, program});
+        return planted + u("/") + name + u("-ran");
+    };
+    const QString monitorRan = plant(u("core.fsmonitor"), u("monitor"));
+    const QString sshRan = plant(u("core.sshCommand"), u("ssh"));
+    // Nothing listens on port 1 of this machine: the fetch fails at once, whoever tries it.
+    git::run(repo, {u("remote"), u("add"), u("away"), u("ssh://git@127.0.0.1:1/shop.git")});
+    writeFile(repo + u("/changed.txt"), "new\n");
+    // Any other git run there does run them.
+    (void)git::tryRun(repo, {u("status"), u("--porcelain")});
+    (void)git::tryRun(repo, {u("fetch"), u("away")});
+    ASSERT_TRUE(QFile::exists(monitorRan));
+    ASSERT_TRUE(QFile::exists(sshRan));
+    QFile::remove(monitorRan);
+    QFile::remove(sshRan);
+
+    const CommandResult status = offMain([&] { return WorkCopies::git({u("status"), u("--porcelain")}, repo, GitTime::Query); });
+    ASSERT_TRUE(succeeded(status)) << status.combinedOutput().toStdString();
+    EXPECT_TRUE(status.stdout.contains(u("changed.txt")));
+    const CommandResult fetch = offMain([&] { return WorkCopies::git({u("fetch"), u("away")}, repo, GitTime::Query); });
+    EXPECT_FALSE(succeeded(fetch));
+
+    EXPECT_FALSE(QFile::exists(monitorRan)) << "the repository's fsmonitor ran";
+    EXPECT_FALSE(QFile::exists(sshRan)) << "the repository's ssh command ran";
 }
 
 TEST_F(WorkCopyGitTest, TimeOutClasses)

@@ -2,6 +2,7 @@
 
 #include "agents/advice/ProjectQuestion.h"
 #include "base/FilePaths.h"
+#include "base/SecretRedaction.h"
 #include "chat/ChatArea.h"
 #include "chat/ChatState.h"
 #include "chat/notes/ForemanNotes.h"
@@ -127,13 +128,14 @@ public:
                                                    std::move(done));
     }
     void performForemanProposal(const ForemanProposal& proposal) override { m_w.performForemanProposal(proposal); }
-    void relayToSession(const SupervisorInstance& instance, const QString& text, bool quiet, bool continueRun) override
+    void relayToSession(const SupervisorInstance& instance, const QString& text, const QUuid& productID, bool quiet,
+                        bool continueRun) override
     {
-        m_w.m_actions->relay().relayToSession(instance, text, quiet, continueRun);
+        m_w.m_actions->relay().relayToSession(instance, text, productID, quiet, continueRun);
     }
-    void relayToTask(const BacklogTask& task, const QString& text) override
+    void relayToTask(const BacklogTask& task, const QString& text, const QUuid& productID) override
     {
-        m_w.m_actions->relay().relayToTask(task, text);
+        m_w.m_actions->relay().relayToTask(task, text, productID);
     }
     void answerStoppedTask(const BacklogTask& task, const QString& answer) override
     {
@@ -141,7 +143,8 @@ public:
         BacklogStore& backlog = m_model.backlog();
         backlog.requeueWithFeedback(task.id, answer);
         backlog.setExternalBlocker(task.id, std::nullopt);
-        if (const std::optional<QUuid> product = ProductLookups(m_model).productForTask(task))
+        const std::optional<QUuid> product = ProductLookups(m_model).productForTask(task);
+        if (product)
             m_model.conversations().postEvent(uiText("Answer noted for “%@” — starting it again with it.", {task.title}),
                                               *product, ConversationEntry::Tone::Neutral, task.id);
         AppEvent event;
@@ -163,7 +166,7 @@ public:
         // Into its run while it lives, else the task starts again with the answer.
         QPointer<ForemanWiring> self(&m_w);
         const QUuid id = task.id;
-        m_w.m_actions->relay().relayToTask(*noted, answer, {}, [self, id](const RelayResult&) {
+        m_w.m_actions->relay().relayToTask(*noted, answer, product, {}, [self, id](const RelayResult&) {
             if (!self)
                 return;
             if (const std::optional<BacklogTask> again = self->m_parts.model.backlog().task(id))
@@ -211,9 +214,12 @@ public:
     void lookAtProject(const QString& folder, const QString& text, const QUuid& productID) override
     {
         QPointer<ForemanWiring> self(&m_w);
-        ProjectQuestion().gitFacts(folder, 12, &m_w, [self, folder, text, productID](const std::optional<QString>& facts) {
+        ProjectQuestion().gitFacts(folder, 12, &m_w, [self, folder, text, productID](std::optional<QString> facts) {
             if (!self)
                 return;
+            // Commit subjects and branch names are the workers' words: their secrets stay here.
+            if (facts)
+                facts = SecretRedaction::redactKeepingNames(*facts);
             self->m_parts.model.client().oneShot().lookAtProject(
                 ProjectQuestion::prompt(text, facts), folder, foremanwiring::kLookIdle, foremanwiring::kLookLimit,
                 self.data(), [self, productID](const LookResult& outcome) {
@@ -229,7 +235,7 @@ public:
         if (named) {
             project = resolvePlacement(target, productID, false);
             if (!project) {
-                postForemanMessage(std::nullopt, u8("Не впізнав проєкт «") + *target + u8("» — уточни, за ким саме наглянути."));
+                postForemanMessage(productID, u8("Не впізнав проєкт «") + *target + u8("» — уточни, за ким саме наглянути."));
                 return;
             }
         }
@@ -237,13 +243,13 @@ public:
             m_model.snapshot().instances,
             project ? std::optional<QString>(CanonicalPaths::canonicalPath(project->path)) : std::nullopt);
         if (live.empty()) {
-            postForemanMessage(std::nullopt,
+            postForemanMessage(productID,
                                named ? u8("Живого воркера для «") + *target + u8("» зараз нема — нема на що дивитись.")
                                      : u8("Зараз жоден воркер не працює наживо — нема кого наглядати."));
             return;
         }
         if (!reply.isEmpty())
-            postForemanMessage(std::nullopt, reply);
+            postForemanMessage(productID, reply);
         if (live.size() > foremanwiring::kWatchedAtOnce)
             live.resize(foremanwiring::kWatchedAtOnce);
         m_w.m_actions->supervision().supervise(std::move(live), productID, m_w.m_turn->rounds().count(productID));

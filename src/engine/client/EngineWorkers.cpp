@@ -88,9 +88,10 @@ RunRequest EngineWorkers::sendToWorkerRequest(const QString& scriptPath, const Q
     env.erase(QStringLiteral("SUPERVISOR_MESSAGE_FILE"));
     if (messageFile)
         env.insert_or_assign(QStringLiteral("SUPERVISOR_MESSAGE_FILE"), *messageFile);
+    // "--" ends the options: a folder or message that starts with "-" is never read as one.
     return RunRequest{
-        .script = QStringLiteral("bash \"$1\" --mode \"$7\" --message-id \"$8\" --pipeline \"$9\" \"$2\" \"$3\" \"$4\" "
-                                 "\"$5\" \"$6\" 2>&1"),
+        .script = QStringLiteral("bash \"$1\" --mode \"$7\" --message-id \"$8\" --pipeline \"$9\" -- \"$2\" \"$3\" "
+                                 "\"$4\" \"$5\" \"$6\" 2>&1"),
         .args = {scriptPath, projectPath, dashWhenEmpty(claudeSessionID), dashWhenEmpty(branch), dashWhenEmpty(runID),
                  messageFile ? QString() : message, mode,
                  messageID ? json::uuidText(*messageID) : QStringLiteral("-"), RunEnvironment::sanitizedPipelineID(pipeline)},

@@ -60,7 +60,7 @@ void ProposalExecution::performForemanProposal(const ForemanProposal& proposal, 
         const std::optional<BacklogTask> task =
             proposal.taskID ? m_model.backlog().task(*proposal.taskID) : std::optional<BacklogTask>();
         if (task && task->state == TaskState::Review) {
-            m_finalisation.finaliseReview(*task, std::move(done));
+            m_finalisation.finaliseReview(*task, proposal.productID, std::move(done));
             return;
         }
         post(uiText("That task is no longer in review — I am accepting nothing."));

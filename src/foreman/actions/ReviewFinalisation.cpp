@@ -43,12 +43,15 @@ QString ReviewFinalisation::finaliseRequest(const QString& mergeTarget)
               "просто напиши мені, не ламай.");
 }
 
-void ReviewFinalisation::finaliseReview(const BacklogTask& task, std::function<void()> done)
+void ReviewFinalisation::finaliseReview(const BacklogTask& task, const std::optional<QUuid>& productID,
+                                        std::function<void()> done)
 {
     using finalisation::u8;
     auto finish = std::make_shared<std::function<void()>>(done ? std::move(done) : [] {});
-    ReviewPackageLoader(m_model).load(task, &m_context, [this, task, finish](std::optional<ReviewPackage> package) {
-        auto post = [this](const QString& text) { m_neighbours.postForemanMessage(std::nullopt, text); };
+    // Confirmed from an entry or the phone, the director may be writing to another product now.
+    const std::optional<QUuid> product = productID ? productID : m_neighbours.productForTask(task);
+    ReviewPackageLoader(m_model).load(task, &m_context, [this, task, product, finish](std::optional<ReviewPackage> package) {
+        auto post = [this, product](const QString& text) { m_neighbours.postForemanMessage(product, text); };
         if (!package) {
             post(u8("Не зібрав review-пакет для «") + task.title + u8("» — прийми в Review вручну."));
             (*finish)();
@@ -72,16 +75,16 @@ void ReviewFinalisation::finaliseReview(const BacklogTask& task, std::function<v
         // Accepting directly has its own end; the relay's end stands for the others.
         auto accepting = std::make_shared<bool>(false);
         m_relay.relayToTask(
-            task, finaliseRequest(*target),
+            task, finaliseRequest(*target), product,
             [model, id = task.id, branch = *branch, target = *target] {
                 if (model)
                     model->backlog().markFinalizing(id, branch, target);
             },
-            [this, model, task, finish, accepting](const RelayResult&) {
+            [this, model, task, product, finish, accepting](const RelayResult&) {
                 if (!model)
                     return;
                 *accepting = true;
-                acceptWithoutWorker(task, [finish] { (*finish)(); });
+                acceptWithoutWorker(task, product, [finish] { (*finish)(); });
             },
             [finish, accepting] {
                 if (!*accepting)
@@ -90,22 +93,24 @@ void ReviewFinalisation::finaliseReview(const BacklogTask& task, std::function<v
     });
 }
 
-void ReviewFinalisation::acceptWithoutWorker(const BacklogTask& task, std::function<void()> done)
+void ReviewFinalisation::acceptWithoutWorker(const BacklogTask& task, const std::optional<QUuid>& productID,
+                                             std::function<void()> done)
 {
     using finalisation::u8;
-    m_neighbours.postForemanMessage(std::nullopt, u8("Живої сесії воркера нема — приймаю «") + task.title + u8("» сам…"));
+    const std::optional<QUuid> product = productID ? productID : m_neighbours.productForTask(task);
+    m_neighbours.postForemanMessage(product, u8("Живої сесії воркера нема — приймаю «") + task.title + u8("» сам…"));
     auto finish = std::make_shared<std::function<void()>>(done ? std::move(done) : [] {});
-    ReviewPackageLoader(m_model).load(task, &m_context, [this, task, finish](std::optional<ReviewPackage> package) {
+    ReviewPackageLoader(m_model).load(task, &m_context, [this, task, product, finish](std::optional<ReviewPackage> package) {
         if (!package) {
-            m_neighbours.postForemanMessage(std::nullopt,
+            m_neighbours.postForemanMessage(product,
                                             u8("Не зібрав review-пакет для «") + task.title + u8("» — відкрий Review вручну."));
             (*finish)();
             return;
         }
         QPointer<QObject> alive(&m_context);
-        m_acceptance.acceptTask(task, package, [this, alive, finish](const QString& sentence, bool) {
+        m_acceptance.acceptTask(task, package, [this, alive, product, finish](const QString& sentence, bool) {
             if (alive)
-                m_neighbours.postForemanMessage(std::nullopt, sentence);
+                m_neighbours.postForemanMessage(product, sentence);
             (*finish)();
         });
     });

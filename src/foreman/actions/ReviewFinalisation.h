@@ -4,8 +4,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUuid>
 
 #include <functional>
+#include <optional>
 
 namespace orvane {
 
@@ -24,10 +26,12 @@ public:
                        TaskAcceptance& acceptance);
 
     // Checks the review package and hands the request to the task's worker. `done` once the
-    // attempt has ended (a direct acceptance included).
-    void finaliseReview(const BacklogTask& task, std::function<void()> done = {});
+    // attempt has ended (a direct acceptance included). Every note goes to the product's
+    // conversation (the proposal's), else to the task's product's.
+    void finaliseReview(const BacklogTask& task, const std::optional<QUuid>& productID, std::function<void()> done = {});
     // Tells the director and accepts the task through review, with the package loaded again.
-    void acceptWithoutWorker(const BacklogTask& task, std::function<void()> done = {});
+    void acceptWithoutWorker(const BacklogTask& task, const std::optional<QUuid>& productID,
+                             std::function<void()> done = {});
 
     // The worker's request, the merge target named as destination and as branch to switch to.
     [[nodiscard]] static QString finaliseRequest(const QString& mergeTarget);

@@ -124,7 +124,7 @@ void TerminalSupervision::next(const std::shared_ptr<Run>& run)
     };
     if (run->at >= run->instances.size()) {
         if (roundHolds(*run) && !run->lines.isEmpty())
-            m_neighbours.postForemanMessage(std::nullopt, run->lines.join(QStringLiteral("\n\n")));
+            m_neighbours.postForemanMessage(run->productID, run->lines.join(QStringLiteral("\n\n")));
         finish();
         return;
     }

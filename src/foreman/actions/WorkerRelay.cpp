@@ -52,13 +52,14 @@ QString WorkerRelay::traceDetail(bool continueRun, const std::optional<QString>&
     return detail.left(400);
 }
 
-void WorkerRelay::relayToSession(const SupervisorInstance& instance, const QString& message, bool quiet,
-                                 bool continueRun, std::function<void()> done)
+void WorkerRelay::relayToSession(const SupervisorInstance& instance, const QString& message,
+                                 const std::optional<QUuid>& productID, bool quiet, bool continueRun,
+                                 std::function<void()> done)
 {
     using workerrelay::u8;
     const QString label = FilePaths::lastComponent(instance.projectPath);
     if (!quiet)
-        m_neighbours.postForemanMessage(std::nullopt, u8("Передаю у сесію «") + label + u8("»…"));
+        m_neighbours.postForemanMessage(productID, u8("Передаю у сесію «") + label + u8("»…"));
 
     // The trace keeps its own fixed keys: the moment goes under "ts", as every line's does.
     Trace::Fields fields{{QStringLiteral("ts"), Trace::timestamp()}, {QStringLiteral("kind"), QStringLiteral("relay")}};
@@ -74,23 +75,27 @@ void WorkerRelay::relayToSession(const SupervisorInstance& instance, const QStri
     request.message = message;
     request.continueRun = continueRun;
     request.label = label;
+    request.productID = productID;
     request.quiet = quiet;
     request.forceConflictNotice = instance.runID.has_value();
     relay(std::move(request), std::move(done));
 }
 
-void WorkerRelay::relayToTask(const BacklogTask& task, const QString& message, std::function<void()> onDelivered,
-                              std::function<void(const RelayResult&)> onUndelivered, std::function<void()> done)
+void WorkerRelay::relayToTask(const BacklogTask& task, const QString& message, const std::optional<QUuid>& productID,
+                              std::function<void()> onDelivered, std::function<void(const RelayResult&)> onUndelivered,
+                              std::function<void()> done)
 {
     using workerrelay::u8;
+    // Never the conversation the director happens to be in: the one the work belongs to.
+    const std::optional<QUuid> product = productID ? productID : m_neighbours.productForTask(task);
     if (!task.projectPath) {
-        m_neighbours.postForemanMessage(std::nullopt, u8("У задачі «") + task.title + u8("» нема проєкту — нема куди передати."));
+        m_neighbours.postForemanMessage(product, u8("У задачі «") + task.title + u8("» нема проєкту — нема куди передати."));
         if (done)
             done();
         return;
     }
     const QString label = FilePaths::lastComponent(*task.projectPath);
-    m_neighbours.postForemanMessage(std::nullopt, u8("Передаю у сесію «") + label + u8("»…"));
+    m_neighbours.postForemanMessage(product, u8("Передаю у сесію «") + label + u8("»…"));
 
     Trace::Fields fields{{QStringLiteral("ts"), Trace::timestamp()},
                          {QStringLiteral("kind"), QStringLiteral("relay")},
@@ -107,6 +112,7 @@ void WorkerRelay::relayToTask(const BacklogTask& task, const QString& message, s
     request.message = message;
     request.continueRun = true;
     request.label = label;
+    request.productID = product;
     request.taskID = task.id;
     request.link = AppLink{AppLink::Task{task.id}};
     request.forceConflictNotice = task.boundRunID.has_value();
@@ -119,7 +125,7 @@ void WorkerRelay::act(const Request& request, const RelayResult& result)
 {
     using workerrelay::u8;
     const QString& label = request.label;
-    auto post = [this](const QString& text) { m_neighbours.postForemanMessage(std::nullopt, text); };
+    auto post = [this, &request](const QString& text) { m_neighbours.postForemanMessage(request.productID, text); };
     auto event = [&](const QString& title) {
         AppEvent e;
         e.id = QUuid::createUuid();

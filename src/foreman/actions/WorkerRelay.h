@@ -31,6 +31,8 @@ public:
         bool continueRun = false;
         // Names the destination in every text; callers pass the folder's last component.
         QString label;
+        // Whose conversation hears how it went; none: the one the foreman serves now.
+        std::optional<QUuid> productID;
         std::optional<QUuid> taskID;
         std::optional<AppLink> link;
         // No foreman message for a confirmed or queued delivery; its event stays.
@@ -50,13 +52,17 @@ public:
 
     // The words into a live instance's session, announced first unless quiet; `continueRun`
     // for the run's continue mode. A conflict is always told when the instance has a run.
-    void relayToSession(const SupervisorInstance& instance, const QString& message, bool quiet, bool continueRun,
+    // Every note goes to the product's conversation.
+    void relayToSession(const SupervisorInstance& instance, const QString& message,
+                        const std::optional<QUuid>& productID, bool quiet, bool continueRun,
                         std::function<void()> done = {});
 
     // The words into the engine session of the task's run, announced first: continue mode,
     // the task's branch and run, and a conflict always told when the task has a run of its own.
-    void relayToTask(const BacklogTask& task, const QString& message, std::function<void()> onDelivered = {},
-                     std::function<void(const RelayResult&)> onUndelivered = {}, std::function<void()> done = {});
+    // The notes go to the given product's conversation, else to the task's product's.
+    void relayToTask(const BacklogTask& task, const QString& message, const std::optional<QUuid>& productID,
+                     std::function<void()> onDelivered = {}, std::function<void(const RelayResult&)> onUndelivered = {},
+                     std::function<void()> done = {});
 
     // What the tier of one delivery does: foreman messages, the event, and the callback.
     void act(const Request& request, const RelayResult& result);

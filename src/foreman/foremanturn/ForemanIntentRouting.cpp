@@ -161,7 +161,7 @@ void ForemanTurn::routeRelay(const ForemanIntent& intent, const QString& text, c
                 continue;
             if (!intent.reply.isEmpty())
                 post(productID, intent.reply);
-            m_neighbours.relayToSession(instance, text, false, true);
+            m_neighbours.relayToSession(instance, text, productID, false, true);
             return;
         }
     }
@@ -174,7 +174,7 @@ void ForemanTurn::routeRelay(const ForemanIntent& intent, const QString& text, c
     }
     if (!intent.reply.isEmpty())
         post(productID, intent.reply);
-    m_neighbours.relayToTask(*task, text);
+    m_neighbours.relayToTask(*task, text, productID);
 }
 
 } // namespace orvane

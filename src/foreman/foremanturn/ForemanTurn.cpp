@@ -177,7 +177,7 @@ void ForemanTurn::foremanTurn(const QString& text, const QUuid& productID, const
 
     if (!ForemanText::addressesForeman(text)) {
         if (const std::optional<SupervisorInstance> worker = liveWorkerForChat(productID, chatID)) {
-            m_neighbours.relayToSession(*worker, text, true, false);
+            m_neighbours.relayToSession(*worker, text, productID, true, false);
             return;
         }
     }

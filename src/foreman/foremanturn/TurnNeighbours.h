@@ -42,10 +42,12 @@ public:
 
     // Carries out a proposal the director confirmed.
     virtual void performForemanProposal(const ForemanProposal& proposal) = 0;
-    // The words into a live engine session; `continueRun` for the run's continue mode.
-    virtual void relayToSession(const SupervisorInstance& instance, const QString& text, bool quiet, bool continueRun) = 0;
-    // The words into the task's own run.
-    virtual void relayToTask(const BacklogTask& task, const QString& text) = 0;
+    // The words into a live engine session; `continueRun` for the run's continue mode. How it
+    // went is told in the product's conversation.
+    virtual void relayToSession(const SupervisorInstance& instance, const QString& text, const QUuid& productID,
+                                bool quiet, bool continueRun) = 0;
+    // The words into the task's own run, told in the product's conversation.
+    virtual void relayToTask(const BacklogTask& task, const QString& text, const QUuid& productID) = 0;
     // The director's answer to a stopped task, which sends it on.
     virtual void answerStoppedTask(const BacklogTask& task, const QString& answer) = 0;
     // Redraws a pending plan from the director's clarification.

@@ -1,5 +1,6 @@
 #include "foreman/plans/PlanReconnaissance.h"
 
+#include "base/SecretRedaction.h"
 #include "base/UserCharacters.h"
 #include "core/AppModel.h"
 #include "foreman/actions/PlanShaping.h"
@@ -86,11 +87,14 @@ void PlanReconnaissance::lookAt(const std::vector<SubtaskDraft>& steps, const QS
 
 QString PlanReconnaissance::prompt(const std::vector<SubtaskDraft>& steps, const QString& environmentBlock)
 {
+    // What the steps and the recorded environment say goes to another model: their secrets
+    // never do, while the paths and names the look works from stay. The whole detail is
+    // cleaned before the cut, so a cut never leaves half a secret readable.
     QStringList plan;
     int number = 0;
     for (const SubtaskDraft& step : steps) {
-        plan << QString::number(++number) + QStringLiteral(". ") + step.title + u'\n'
-                    + UserCharacters::head(step.detail, kDetailShown);
+        plan << QString::number(++number) + QStringLiteral(". ") + SecretRedaction::redactKeepingNames(step.title) + u'\n'
+                    + UserCharacters::head(SecretRedaction::redactKeepingNames(step.detail), kDetailShown);
     }
     const QStringList format{
         planlooks::u8("Поверни РІВНО один JSON-об'єкт, без коментарів і без markdown:"),
@@ -102,7 +106,7 @@ QString PlanReconnaissance::prompt(const std::vector<SubtaskDraft>& steps, const
            "інший. Порожньо, якщо все є\"]}"),
     };
     return planlooks::u8("Ось план роботи в цьому проєкті. НЕ ЗМІНЮЙ НІЧОГО — тільки подивись у код і відповідай.") + QStringLiteral("\n\n")
-           + environmentBlock + QStringLiteral("\n\n") + plan.join(u'\n') + QStringLiteral("\n\n") + format.join(u'\n');
+           + SecretRedaction::redactKeepingNames(environmentBlock) + QStringLiteral("\n\n") + plan.join(u'\n') + QStringLiteral("\n\n") + format.join(u'\n');
 }
 
 PlanReconnaissance::Look PlanReconnaissance::readAnswer(const LookResult& result)

@@ -96,15 +96,15 @@ bool ProjectChecks::hasTestSetup(const QString& folder)
 
 bool ProjectChecks::commandFits(const QString& command, const QString& folder)
 {
-    const QString line = command.trimmed().toLower();
+    const QString line = command.trimmed();
     if (line.isEmpty())
         return false;
-    QStringList words;
-    for (const QString& word : line.split(QRegularExpression(QStringLiteral("[ \t]")), Qt::SkipEmptyParts))
-        words << word;
+    const QStringList words = line.split(QRegularExpression(QStringLiteral("[ \t]")), Qt::SkipEmptyParts);
     if (words.isEmpty())
         return false;
-    const QString& tool = words.first();
+    // Lower case only picks the rule: names on disk and make targets are told apart by case
+    // here, so "./Build.sh" and "make Test" are looked for as written.
+    const QString tool = words.first().toLower();
     const QString second = words.size() > 1 ? words.at(1) : QString();
 
     if (tool == QLatin1String("make"))
@@ -126,7 +126,7 @@ bool ProjectChecks::commandFits(const QString& command, const QString& folder)
         return projectchecks::hasXcodeBundle(folder).value_or(false);
     if (tool == QLatin1String("bash") || tool == QLatin1String("sh") || tool == QLatin1String("zsh"))
         return projectchecks::scriptExists(second, folder);
-    return projectchecks::scriptExists(tool, folder);
+    return projectchecks::scriptExists(words.first(), folder);
 }
 
 bool ProjectChecks::makefileHasTarget(const QString& target, const QString& folder)

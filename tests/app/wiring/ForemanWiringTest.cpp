@@ -257,6 +257,74 @@ TEST_F(ForemanRoad, AClarifiedPlanIsRedrawnAndAMissingToolHoldsItsTasks)
     EXPECT_EQ(app.held, 0) << "a held task is not handed to the launch";
 }
 
+// An approval confirmed from its entry after the director went on to write to another product
+// is answered in its own product's conversation, not in the one the foreman serves now.
+TEST_F(ForemanRoad, AnApprovalConfirmedAfterWritingElsewhereIsAnsweredInItsOwnProduct)
+{
+    const Product elsewhere = app.model.products().createProduct(u("Elsewhere"), {}, QString());
+    BacklogTask task;
+    task.id = QUuid::createUuid();
+    task.title = u("Add the greeting");
+    task.productID = product.id;
+    task.state = TaskState::Review;
+    task.createdAt = task.updatedAt = app.model.now();
+    app.model.backlog().add(task);
+
+    app.routerSays("no intent here");
+    app.work->foremanTurn().sendToForeman(u("hello there"), elsewhere.id);
+    ASSERT_EQ(app.work->foremanTurn().turn().conversationTarget(), elsewhere.id);
+
+    ForemanProposal approve;
+    approve.id = QUuid::createUuid();
+    approve.action = ForemanIntent::Action::Approve;
+    approve.taskID = task.id;
+    approve.productID = product.id;
+    approve.label = u("прийняти «Add the greeting»");
+    app.work->foremanTurn().performForemanProposal(approve);
+
+    const QString refusal = u("Не зібрав review-пакет для «Add the greeting» — прийми в Review вручну.");
+    const auto saidIn = [&](const QUuid& id) {
+        for (const ConversationEntry& e : app.foremanEntries(id))
+            if (e.text == refusal)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor("the finalisation's words", [&] { return saidIn(product.id) || saidIn(elsewhere.id); }, 2min));
+    EXPECT_TRUE(saidIn(product.id));
+    EXPECT_FALSE(saidIn(elsewhere.id));
+}
+
+// A look at a project shows the model its git facts, with the secrets workers left in commit
+// subjects hidden and the branch and folder names kept.
+TEST_F(ForemanRoad, ALookAtAProjectShowsItsGitFactsWithoutTheirSecrets)
+{
+    const QString agentLog = makeTempDir(u("foreman look log"));
+    const ScopedEnv logEnv("FAKE_AGENT_LOG", agentLog);
+    ASSERT_EQ(git(shop.path, {u("init"), u("-q"), u("-b"), u("main")}).exitCode, 0);
+    writeFile(shop.path + u("/checkout/payments/StripeWebhookHandler.cpp"), "// handler\n");
+    ASSERT_EQ(git(shop.path, {u("add"), u("-A")}).exitCode, 0);
+    const CommandResult committed =
+        git(shop.path, {u("-c"), u("user.name=Ann"), u("-c"), u("user.email=ann@example.com"), u("commit"), u("-q"), u("-m"),
+                        u("Deploy with token: hunter2 to https://ann:pw@example.com/shop.git")});
+    ASSERT_EQ(committed.exitCode, 0) << committed.combinedOutput().toStdString();
+
+    app.routerSays(R"({"action":"look","target":"shop","reply":"Гляну в код."})");
+    app.work->foremanTurn().sendToForeman(u("what changed lately?"), product.id);
+    const QString stdinFile = agentLog + u("/claude.stdin");
+    const auto lookPrompt = [&] { return QString::fromUtf8(readFile(stdinFile)); };
+    ASSERT_TRUE(waitFor("the look's prompt", [&] { return lookPrompt().contains(u("<git-facts")); }, 2min));
+    const QString prompt = lookPrompt();
+    EXPECT_TRUE(prompt.contains(u("Deploy with token=«сховано»"))) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(u("https://«сховано»@example.com/shop.git"))) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(u("BRANCH: main"))) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(u("checkout/payments/"))) << prompt.toStdString();
+    EXPECT_FALSE(prompt.contains(u("hunter2")));
+    EXPECT_FALSE(prompt.contains(u("ann:pw")));
+    EXPECT_TRUE(prompt.endsWith(u("what changed lately?"))) << "the director's question is his own";
+    // The look's answer reaches the conversation after the router's words.
+    EXPECT_TRUE(waitFor("the look's answer", [&] { return app.foremanEntries(product.id).size() >= 2; }, 2min));
+}
+
 // Declining, a later message in the chat and the entry's own button each end a proposal;
 // only the button's confirmation carries it out.
 TEST_F(ForemanRoad, AProposalEndsWhenDeclinedOrWrittenPastAndOnlyItsButtonCarriesItOut)

@@ -57,7 +57,8 @@ TEST_F(WorkerOperationsTest, SendPassesEveryValueAsItsOwnArgument)
     const RelayResult result = send(message);
     EXPECT_EQ(engine.lastArguments(u("worker-send.sh")),
               (QStringList{u("--mode"), u("conversation"), u("--message-id"), u("0A1B2C3D-0000-4000-8000-00000000ABCD"),
-                           u("--pipeline"), u("review-team"), u("/work/my project"), u("-"), u("-"), u("run-1"), message}));
+                           u("--pipeline"), u("review-team"), u("--"), u("/work/my project"), u("-"), u("-"), u("run-1"),
+                           message}));
     EXPECT_EQ(result, RelayResult::parse(u("TIER=live\n✅ delivered"), 0, true, CommandEnd::exited()));
 }
 

@@ -62,6 +62,15 @@ public:
             out << note.text;
         return out;
     }
+    // The notes that went anywhere but the product's conversation.
+    [[nodiscard]] QStringList textsNotTo(const QUuid& product) const
+    {
+        QStringList out;
+        for (const Note& note : notes)
+            if (note.product != product)
+                out << note.text;
+        return out;
+    }
 
     std::vector<Note> notes;
     int refreshes = 0;

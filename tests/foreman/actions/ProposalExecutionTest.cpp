@@ -140,6 +140,8 @@ TEST_F(ProposalExecutionTest, OnlyATaskStillInReviewIsFinalised)
     model.backlog().update(task);
     perform(approve);
     EXPECT_EQ(neighbours.texts(), QStringList{u("Не зібрав review-пакет для «Add the greeting» — прийми в Review вручну.")});
+    // Finalising speaks in the proposal's product, not where the director writes now.
+    EXPECT_EQ(neighbours.notes.front().product, product);
 
     neighbours.notes.clear();
     approve.taskID = QUuid::createUuid();

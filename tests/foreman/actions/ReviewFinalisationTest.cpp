@@ -36,16 +36,18 @@ protected:
         branch = review::ownBranch(task);
         task.boundBranch = branch;
         task.boundRunID = u("r1");
+        task.productID = product;
         const QString head = repo.branchWith(branch, u("hello.txt"), "hello\n");
         reviewModel.reviewPassed(u("r1"));
         records.recordEvidence(task.id, *Evidence::fromJson(review::evidenceObject(u(""), u(""), head)));
         model.backlog().add(task);
     }
 
-    void finalise(const BacklogTask& t)
+    // Finalised as the proposal of `product` asked; without one, for the task's own product.
+    void finalise(const BacklogTask& t, const std::optional<QUuid>& asking = std::nullopt)
     {
         bool ended = false;
-        finalisation.finaliseReview(t, [&ended] { ended = true; });
+        finalisation.finaliseReview(t, asking, [&ended] { ended = true; });
         ASSERT_TRUE(waitFor("the finalisation", [&] { return ended; }, 3min));
     }
 
@@ -64,6 +66,7 @@ protected:
 
     [[nodiscard]] BacklogTask stored() const { return model.backlog().task(task.id).value(); }
 
+    QUuid product = QUuid::createUuid();
     review::Repo repo;
     review::ReviewModel reviewModel;
     AppModel& model;
@@ -82,11 +85,13 @@ protected:
 
 TEST_F(ReviewFinalisationTest, WithoutALiveWorkerTheTaskIsAcceptedDirectly)
 {
-    finalise(task);
+    finalise(task, product);
     const QString label = QFileInfo(repo.path()).fileName();
     EXPECT_EQ(neighbours.texts(), (QStringList{u("Передаю у сесію «") + label + u("»…"),
                                                u("Живої сесії воркера нема — приймаю «Add the greeting» сам…"),
                                                u("Done — merged ") + branch + u(" → main. “Add the greeting” is closed.")}));
+    // Every word of it in the proposal's product, never where the director writes now.
+    EXPECT_EQ(neighbours.textsNotTo(product), QStringList());
     EXPECT_EQ(repo.git({u("show"), u("main:hello.txt")}), u("hello"));
     EXPECT_NE(stored().state, TaskState::Finalizing);
 }
@@ -117,6 +122,8 @@ TEST_F(ReviewFinalisationTest, AnotherRunInTheSessionIsToldAndNothingIsMerged)
     const QString label = QFileInfo(repo.path()).fileName();
     EXPECT_TRUE(neighbours.texts().contains(
         u("У сесії «") + label + u("» зараз ІНШИЙ ран — не передав, щоб не переплутати. Відкрий воркерів або термінал.")));
+    // Asked without a product: the task's own product hears of it.
+    EXPECT_EQ(neighbours.textsNotTo(product), QStringList());
     EXPECT_EQ(repo.head(u("main")), mainBefore);
 }
 
@@ -125,8 +132,9 @@ TEST_F(ReviewFinalisationTest, WorkThatMayNotBeMergedIsNotSentOn)
     // No project: no package.
     BacklogTask loose = task;
     loose.projectPath.reset();
-    finalise(loose);
+    finalise(loose, product);
     EXPECT_EQ(neighbours.texts(), QStringList{u("Не зібрав review-пакет для «Add the greeting» — прийми в Review вручну.")});
+    EXPECT_EQ(neighbours.textsNotTo(product), QStringList());
 
     // Evidence of another head: the review's own hint.
     neighbours.notes.clear();
@@ -144,13 +152,14 @@ TEST_F(ReviewFinalisationTest, AcceptingDirectlyLeavesAFolderWithUncommittedWork
     writeFile(repo.path() + u("/a.txt"), "someone else's work\n");
     const QString mainBefore = repo.head(u("main"));
     bool ended = false;
-    finalisation.acceptWithoutWorker(task, [&ended] { ended = true; });
+    finalisation.acceptWithoutWorker(task, product, [&ended] { ended = true; });
     ASSERT_TRUE(waitFor("the acceptance", [&] { return ended; }, 3min));
     EXPECT_EQ(repo.head(u("main")), mainBefore);
     EXPECT_EQ(readFile(repo.path() + u("/a.txt")), "someone else's work\n");
     EXPECT_EQ(stored().state, TaskState::Review);
     ASSERT_EQ(neighbours.notes.size(), 2u);
     EXPECT_EQ(neighbours.notes.front().text, u("Живої сесії воркера нема — приймаю «Add the greeting» сам…"));
+    EXPECT_EQ(neighbours.textsNotTo(product), QStringList());
 }
 
 TEST(ReviewFinalisationRequest, NamesTheTargetToMergeIntoAndToSwitchTo)

@@ -102,6 +102,8 @@ TEST_F(TerminalSupervisionTest, EachTailIsJudgedWithSecretsHiddenAndPostedTogeth
     EXPECT_FALSE(seen.contains(u("hunter2")));
     EXPECT_EQ(neighbours.texts(),
               QStringList{u("**") + QFileInfo(shop).fileName() + u("** — Верифікує, у межах задачі.")});
+    // Told in the product whose foreman was asked to look.
+    EXPECT_EQ(neighbours.textsNotTo(product), QStringList());
 
     // A silent judge, and a worker whose folder holds only a task not yet started.
     neighbours.notes.clear();

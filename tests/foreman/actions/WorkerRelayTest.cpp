@@ -60,6 +60,7 @@ protected:
         r.projectPath = project;
         r.message = message;
         r.label = FilePaths::lastComponent(project);
+        r.productID = product;
         r.continueRun = true;
         return r;
     }
@@ -71,6 +72,7 @@ protected:
     TmuxServer tmux;
     InstalledEngine engine;
     QString project;
+    QUuid product = QUuid::createUuid();
 };
 
 TEST_F(WorkerRelayTest, NoLiveSessionIsToldOrHandedToTheFallback)
@@ -78,6 +80,7 @@ TEST_F(WorkerRelayTest, NoLiveSessionIsToldOrHandedToTheFallback)
     const QString label = FilePaths::lastComponent(project);
     run(request());
     EXPECT_EQ(neighbours.texts(), QStringList{u("Живої сесії «") + label + u("» нема — не передав. Відкрий Review чи термінал.")});
+    EXPECT_EQ(neighbours.textsNotTo(product), QStringList());
     EXPECT_EQ(neighbours.refreshes, 1);
 
     std::vector<RelayResult> fallback;
@@ -117,9 +120,11 @@ TEST_F(WorkerRelayTest, ARelayToASessionIsAnnouncedUnlessQuietAndTraced)
         neighbours.notes.clear();
         const QString words = u("relay words ") + QUuid::createUuid().toString();
         bool ended = false;
-        relay.relayToSession(instance, words, c.quiet, c.continueRun, [&ended] { ended = true; });
+        relay.relayToSession(instance, words, product, c.quiet, c.continueRun, [&ended] { ended = true; });
         ASSERT_TRUE(waitFor("the relay to end", [&] { return ended; }, 3min));
         EXPECT_EQ(neighbours.texts(), c.expected);
+        // The announcement and the outcome both go where the relay was asked for.
+        EXPECT_EQ(neighbours.textsNotTo(product), QStringList());
         Trace::waitForLines();
         const QString traced = QString::fromUtf8(readFile(Trace::filePath()));
         const qsizetype at = traced.indexOf(words);
@@ -168,6 +173,7 @@ TEST_F(WorkerRelayTest, AnotherRunInTheSessionIsAConflict)
     forced.onUndelivered = [&](const RelayResult&) { ++fallbacks; };
     run(forced);
     EXPECT_EQ(neighbours.texts(), QStringList{notice});
+    EXPECT_EQ(neighbours.textsNotTo(product), QStringList());
     EXPECT_EQ(fallbacks, 0);
 
     forced.forceConflictNotice = false;
@@ -263,6 +269,7 @@ TEST_F(WorkerRelayTest, ConfirmedDeliveriesCallBackOnceAndUncertainOnesSaySo)
         r.onUndelivered = [&](const RelayResult&) { ADD_FAILURE() << "no fallback expected"; };
         relay.act(r, RelayResult::parse(QString::fromUtf8(c.output), c.status, true, CommandEnd::exited()));
         EXPECT_EQ(neighbours.texts(), c.notes) << c.output.constData();
+        EXPECT_EQ(neighbours.textsNotTo(product), QStringList()) << c.output.constData();
         EXPECT_EQ(delivered, c.delivered) << c.output.constData();
         EXPECT_EQ(model.events().events().size() - before, c.events) << c.output.constData();
     }

@@ -100,6 +100,8 @@ TEST_F(IntentRoutingTest, RelayFindsTheFirstLiveSessionThenATask)
     EXPECT_EQ(neighbours.relays.front().slug, u("first"));
     EXPECT_FALSE(neighbours.relays.front().quiet);
     EXPECT_TRUE(neighbours.relays.front().continueRun);
+    // How it went is told where it was asked, whatever the director writes to meanwhile.
+    EXPECT_EQ(neighbours.relays.front().product, product);
     EXPECT_EQ(neighbours.texts(), QStringList{u("Передаю.")});
     EXPECT_FALSE(neighbours.placements.back().second);
 
@@ -115,6 +117,7 @@ TEST_F(IntentRoutingTest, RelayFindsTheFirstLiveSessionThenATask)
     route(Action::Relay, "", u("header"));
     ASSERT_EQ(neighbours.taskRelays.size(), 1u);
     EXPECT_EQ(neighbours.taskRelays.front(), std::make_pair(task.id, u("the director's words")));
+    EXPECT_EQ(neighbours.taskRelayProducts, std::vector<QUuid>{product});
 }
 
 TEST_F(IntentRoutingTest, AnswersGoToTheLiveForemanOrShowTheReply)

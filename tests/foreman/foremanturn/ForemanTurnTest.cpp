@@ -195,6 +195,7 @@ TEST_F(TurnTest, TheChatOfALiveWorkerRelaysUnlessTheForemanIsCalledByName)
     EXPECT_EQ(neighbours.relays.front().text, u("make the button blue"));
     EXPECT_TRUE(neighbours.relays.front().quiet);
     EXPECT_FALSE(neighbours.relays.front().continueRun);
+    EXPECT_EQ(neighbours.relays.front().product, product);
     EXPECT_TRUE(neighbours.notes.empty());
 
     turn.sendToForeman(u("БРИГАДИР, status"), product);

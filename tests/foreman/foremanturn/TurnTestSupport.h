@@ -48,6 +48,7 @@ public:
         QString text;
         bool quiet = false;
         bool continueRun = false;
+        QUuid product;
     };
     struct Creation {
         QString text;
@@ -105,11 +106,16 @@ public:
         if (onPerform)
             onPerform(proposal);
     }
-    void relayToSession(const SupervisorInstance& instance, const QString& text, bool quiet, bool continueRun) override
+    void relayToSession(const SupervisorInstance& instance, const QString& text, const QUuid& productID, bool quiet,
+                        bool continueRun) override
     {
-        relays.push_back({instance.slug, text, quiet, continueRun});
+        relays.push_back({instance.slug, text, quiet, continueRun, productID});
     }
-    void relayToTask(const BacklogTask& task, const QString& text) override { taskRelays.push_back({task.id, text}); }
+    void relayToTask(const BacklogTask& task, const QString& text, const QUuid& productID) override
+    {
+        taskRelays.push_back({task.id, text});
+        taskRelayProducts.push_back(productID);
+    }
     void answerStoppedTask(const BacklogTask& task, const QString& answer) override { answers.push_back({task.id, answer}); }
     void revisePlan(const QString& source, const std::vector<SubtaskDraft>& steps, const QString& clarification,
                     qint64 round, const QUuid& productID) override
@@ -177,6 +183,7 @@ public:
     std::function<void(const ForemanProposal&)> onPerform;
     std::vector<Relay> relays;
     std::vector<std::pair<QUuid, QString>> taskRelays;
+    std::vector<QUuid> taskRelayProducts;
     std::vector<std::pair<QUuid, QString>> answers;
     std::vector<std::pair<QString, QString>> revisions;
     size_t revisedSteps = 0;

@@ -43,6 +43,24 @@ TEST(PlanReconnaissance, ThePromptNumbersTheStepsAndCutsLongDetails)
     EXPECT_EQ(PlanReconnaissance::prompt({}, {}), kOpening + u("\n\n\n\n\n\n") + kFormat);
 }
 
+// The steps and the environment the look is shown lose their secrets, never their paths; a
+// secret at the 600-character cut is hidden whole.
+TEST(PlanReconnaissance, ThePromptHidesSecretsButKeepsPaths)
+{
+    const QString path = u("src/checkout/payments/StripeWebhookHandler.cpp");
+    const QString nearCut = QString(590, u'x') + u(" api_key=sk-live-abcdefgh12345678");
+    const QString prompt = PlanReconnaissance::prompt(
+        {step("Use token: hunter2", u("Change ") + path + u(" and push to https://ann:pw@example.com/shop.git"), "/p"),
+         step("Near the cut", nearCut, "/p")},
+        u("<worker-environment>\nSTRIPE_SECRET=whsec_abc\n</worker-environment>"));
+    EXPECT_TRUE(prompt.contains(u("1. Use token=«сховано»\nChange ") + path + u(" and push to https://«сховано»@example.com/shop.git")))
+        << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(u("STRIPE_SECRET=«сховано»"))) << prompt.toStdString();
+    EXPECT_TRUE(prompt.contains(u("2. Near the cut\n") + QString(590, u'x') + u(" api_key=«\n\n"))) << prompt.toStdString();
+    for (const char* secret : {"hunter2", "ann:pw", "whsec_abc", "sk-live"})
+        EXPECT_FALSE(prompt.contains(u(secret))) << secret;
+}
+
 TEST(PlanReconnaissance, AnswersAreReadFromTheirJsonObject)
 {
     struct Case {

@@ -79,7 +79,10 @@ TEST(ProjectChecks, CommandsFitWhatTheirToolNeeds)
         {"", {{u("Makefile"), makefile}}, false},
         {"   \t \n", {{u("Makefile"), makefile}}, false},
         {"make test", {{u("Makefile"), makefile}}, true},
-        {"  MAKE   Test ", {{u("Makefile"), makefile}}, true},
+        // The tool is known in any case; the target is looked for as written.
+        {"  MAKE   test ", {{u("Makefile"), makefile}}, true},
+        {"  MAKE   Test ", {{u("Makefile"), makefile}}, false},
+        {"make Test", {{u("Makefile"), "Test:\n\t./t\n"}}, true},
         {"make\ttest", {{u("Makefile"), makefile}}, true},
         {"make", {{u("Makefile"), makefile}}, true},
         {"make", {{u("Makefile"), "test:\n\t./t\n"}}, false},
@@ -107,7 +110,11 @@ TEST(ProjectChecks, CommandsFitWhatTheirToolNeeds)
         {"bash run-tests.sh --fast", {{u("run-tests.sh"), ""}}, true},
         {"zsh", {{u("run-tests.sh"), ""}}, false},
         {"./", {{u("run-tests.sh"), ""}}, false},
-        {"Check.SH", {{u("check.sh"), ""}}, true},
+        // Names on disk are told apart by case.
+        {"Check.SH", {{u("check.sh"), ""}}, false},
+        {"./Build.sh", {{u("Build.sh"), "#!/bin/sh\n"}}, true},
+        {"./build.sh", {{u("Build.sh"), "#!/bin/sh\n"}}, false},
+        {"BASH ./Build.sh", {{u("Build.sh"), ""}}, true},
         {"ctest --output-on-failure", {}, false},
     };
     for (const Case& c : cases)
