@@ -42,7 +42,8 @@ ChatReportTurn::ChatReportTurn(const ClientCore& client, Arguments arguments, st
 RunRequest ChatReportTurn::deliveryRequest(const QString& script, const ChatReportRequest& request, const Arguments& arguments)
 {
     RunRequest run;
-    run.script = QStringLiteral("bash \"$1\" --mode \"$7\" --message-id \"$8\" --pipeline \"$9\" \"$2\" \"$3\" \"$4\" \"$5\" \"$6\" 2>&1");
+    // "--" ends the options: a folder that starts with "-" is never read as one.
+    run.script = QStringLiteral("bash \"$1\" --mode \"$7\" --message-id \"$8\" --pipeline \"$9\" -- \"$2\" \"$3\" \"$4\" \"$5\" \"$6\" 2>&1");
     run.args = {script,
                 arguments.projectPath,
                 reportDashWhenEmpty(arguments.claudeSessionID),

@@ -98,10 +98,10 @@ TEST(ChatReportTurn, ATierThatDidNotTakeTheMessageEndsAtOnce)
     t.start();
     EXPECT_EQ(t.await().error(), (ChatReportFailure{ChatReportFailure::NotAccepted{RelayTier::Preparing}}));
     const QStringList args = t.engine.lastArguments("worker-send.sh").value();
-    ASSERT_EQ(args.size(), 11);
-    EXPECT_EQ(args.mid(0, 6), (QStringList{"--mode", "conversation", "--message-id", args[3], "--pipeline", "plain"}));
-    EXPECT_EQ(args.mid(6, 4), (QStringList{t.project, "-", "-", "-"}));
-    EXPECT_TRUE(args[10].startsWith("[ORVANE] The app asks for a report"));
+    ASSERT_EQ(args.size(), 12);
+    EXPECT_EQ(args.mid(0, 7), (QStringList{"--mode", "conversation", "--message-id", args[3], "--pipeline", "plain", "--"}));
+    EXPECT_EQ(args.mid(7, 4), (QStringList{t.project, "-", "-", "-"}));
+    EXPECT_TRUE(args[11].startsWith("[ORVANE] The app asks for a report"));
     EXPECT_TRUE(QUuid::fromString(args[3]).toString(QUuid::WithoutBraces).toUpper() == args[3]);
     EXPECT_TRUE(t.engine.lastEnvironment("worker-send.sh").contains("SUPERVISOR_SCREEN_ANSWER_WAIT=420"));
     EXPECT_TRUE(QFileInfo::exists(t.requestFolder() + "/REPORT-REQUEST.md")) << "a failed request stays for run care";
