@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
 
-.PHONY: deps configure build run test test-asan stress buildtime bench frames clean
+.PHONY: deps configure build run test test-asan stress buildtime bench frames memory clean
 
 deps:
 	@scripts/install-deps.sh
@@ -62,6 +62,13 @@ frames: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target orvane frames_state
 	@scripts/frames.sh build/release/src/app/orvane build/release/bench/frames_state $(CURDIR)
+
+# Resident memory of the real application over the same state, before any chat is opened:
+# with the 20,000-entry chat and with a one-entry one, and the cost of one stored entry.
+memory: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target orvane frames_state
+	@scripts/memory.sh build/release/src/app/orvane build/release/bench/frames_state $(CURDIR)
 
 clean:
 	rm -rf build

@@ -299,7 +299,7 @@ void ConversationStore::setTurnFinished(const QUuid& entryID, bool finished, con
     if (index < 0)
         return;
     const ConversationEntry& current = *m_entries[static_cast<std::size_t>(index)];
-    const std::optional<QDateTime> target = finished ? (endedAt ? endedAt : current.turnEndedAt) : std::nullopt;
+    const std::optional<QDateTime> target = finished ? (endedAt ? endedAt : current.turnEndedAt.toOptional()) : std::nullopt;
     if (current.turnFinished == finished && current.turnEndedAt == target)
         return;
     ConversationEntry changed = current;

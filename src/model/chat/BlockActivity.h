@@ -2,6 +2,7 @@
 
 #include "model/common/Json.h"
 #include "model/common/RawEnum.h"
+#include "model/common/Shared.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -26,7 +27,8 @@ struct BlockActivity {
     std::optional<QString> object;
     // Any stored text other than "running", "failed" and "unknown" reads as done.
     Status status = Status::Done;
-    std::optional<QString> detail;
+    // Rare (a failure's text, a consultation's question): behind a shared pointer.
+    SharedOptional<QString> detail;
 
     [[nodiscard]] static std::expected<BlockActivity, json::DecodeError> fromJson(const QJsonValue& value);
     [[nodiscard]] QJsonObject toJson() const;

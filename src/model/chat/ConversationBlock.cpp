@@ -82,7 +82,7 @@ QJsonObject ConversationBlock::toJson() const
                         .set(key("text"), text)
                         .set(key("activity"), activity)
                         .set(key("artifacts"), artifacts);
-    return unread.restore(o);
+    return unread->restore(o);
 }
 
 } // namespace orvane

@@ -4,12 +4,14 @@
 #include "model/chat/BlockActivity.h"
 #include "model/common/Json.h"
 #include "model/common/RawEnum.h"
+#include "model/common/Shared.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <utility>
@@ -19,18 +21,20 @@ namespace orvane {
 
 // One part of an agent's answer. Read leniently: only a value that is not an object fails.
 struct ConversationBlock {
-    enum class Kind { Markdown, Activity, Consult, File, Gallery, Error, Unknown };
+    enum class Kind : std::uint8_t { Markdown, Activity, Consult, File, Gallery, Error, Unknown };
 
     // Stable within its entry (a tool call's id, "gallery", ...).
     QString id;
     // A kind this version does not know reads as Unknown and keeps the other fields.
     Kind kind = Kind::Unknown;
     QString text;
-    std::optional<BlockActivity> activity;
-    std::vector<ArtifactRef> artifacts;
+    // The activity, the artifacts and the unread fields sit behind shared pointers: an
+    // answer's blocks are the bulk of a long chat, and a block mostly has one of them or none.
+    SharedOptional<BlockActivity> activity;
+    SharedList<ArtifactRef> artifacts;
     // What was read but could not be held (unreadable artifacts), written back unchanged:
     // one damaged element must not cost the others on the next save.
-    json::Unread unread;
+    SharedValue<json::Unread> unread;
 
     // A block with no artifacts, as an agent's turn makes them.
     [[nodiscard]] static ConversationBlock make(QString id, Kind kind, QString text,

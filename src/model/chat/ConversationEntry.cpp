@@ -58,7 +58,7 @@ QJsonObject ConversationEntry::toJson() const
                         .set(key("turnEndedAt"), turnEndedAt)
                         .set(key("blocks"), blocks)
                         .set(key("attachments"), attachments);
-    return unread.restore(o);
+    return unread->restore(o);
 }
 
 } // namespace orvane

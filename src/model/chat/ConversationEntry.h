@@ -5,6 +5,7 @@
 #include "model/work/DecisionRecord.h"
 #include "model/common/Json.h"
 #include "model/common/RawEnum.h"
+#include "model/common/Shared.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -13,6 +14,7 @@
 #include <QUuid>
 
 #include <array>
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <utility>
@@ -23,37 +25,39 @@ namespace orvane {
 // One entry of a product chat. Read key by key: only `productID` is required, every other
 // key falls back to its default on its own, so one damaged field never costs the entry.
 struct ConversationEntry {
-    enum class Kind { User, Foreman, Codex, Task, Question, Report, Decision, Event };
-    enum class Tone { Neutral, Good, Attention, Problem };
+    enum class Kind : std::uint8_t { User, Foreman, Codex, Task, Question, Report, Decision, Event };
+    enum class Tone : std::uint8_t { Neutral, Good, Attention, Problem };
     // Absent means delivered, or nothing to track.
-    enum class Delivery { Queued, Failed, Replaced };
+    enum class Delivery : std::uint8_t { Queued, Failed, Replaced };
 
+    // A long chat holds its entries by the ten thousand: the fields are ordered to pack, and
+    // the rare ones sit behind a shared pointer (eight bytes while absent).
     QUuid id;
     QUuid productID;
     std::optional<QUuid> chatID;
     Kind kind = Kind::Foreman;
-    QDateTime at;
-    QString text;
-    std::vector<ConversationBlock> blocks;
     Tone tone = Tone::Neutral;
-    std::optional<QUuid> taskID;
-    std::vector<Attachment> attachments;
-    std::optional<QUuid> proposalID;
-    std::optional<DecisionRecord> decision;
     std::optional<Delivery> delivery;
     // True: kept, but the chat does not show it.
     std::optional<bool> hiddenNotice;
-    // The note on a user's message whose Codex turn was refused for lack of quota.
-    std::optional<QString> codexWall;
     // Event entries: shown in the chat only when true.
     std::optional<bool> shown;
     // An agent's answer: whether its turn has ended.
     std::optional<bool> turnFinished;
-    std::optional<QDateTime> turnEndedAt;
+    QDateTime at;
+    QString text;
+    std::vector<ConversationBlock> blocks;
+    SharedList<Attachment> attachments;
+    SharedOptional<QDateTime> turnEndedAt;
+    SharedOptional<QUuid> taskID;
+    SharedOptional<QUuid> proposalID;
+    SharedOptional<DecisionRecord> decision;
+    // The note on a user's message whose Codex turn was refused for lack of quota.
+    SharedOptional<QString> codexWall;
 
     // What was read but could not be held (unreadable blocks and attachments), written back
     // unchanged, so one damaged element never wipes its siblings when the entry is saved.
-    json::Unread unread;
+    SharedValue<json::Unread> unread;
 
     // Fails only when the value is not an object or `productID` is missing or not a UUID.
     // `now` is the moment of reading (the default of `at`); an invalid date means the clock.

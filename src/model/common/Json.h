@@ -2,6 +2,7 @@
 
 #include "model/common/KeptElements.h"
 #include "model/common/RawEnum.h"
+#include "model/common/Shared.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -456,6 +457,19 @@ public:
     {
         if (value)
             m_object.insert(key, Codec<T>::encode(*value));
+        return *this;
+    }
+    template <class T>
+    ObjectWriter& set(const QString& key, const SharedOptional<T>& value)
+    {
+        if (value)
+            m_object.insert(key, Codec<T>::encode(*value));
+        return *this;
+    }
+    template <class T>
+    ObjectWriter& set(const QString& key, const SharedList<T>& value)
+    {
+        m_object.insert(key, Codec<std::vector<T>>::encode(value.items()));
         return *this;
     }
     ObjectWriter& set(const QString& key, const char* text)
