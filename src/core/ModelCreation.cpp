@@ -95,7 +95,7 @@ AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSett
     parts.events = std::make_unique<EventLog>(at("events.json"));
     parts.mobileLink = std::make_unique<MobileLink>(at("mobile-link"));
     parts.power = std::make_unique<PowerKeeper>();
-    parts.foremanSessions = std::make_unique<ForemanSessions>(at("foreman-sessions.json"));
+    parts.foremanSessions = std::make_unique<ForemanSessions>();
     parts.automations = std::make_unique<AutomationStore>(stateFolder, AutomationStore::Options{nullptr, clock});
     parts.settingsStore = std::make_unique<AppSettingsStore>(installedEngineRoot);
     parts.client = std::make_unique<SupervisorClient>(SupervisorPaths{engineStateDir});

@@ -1,7 +1,7 @@
 // The services' own files in the state folder are read like every store file: a pipe or a
-// device under the name reads as nothing at once and stays where it is.
+// device under the name reads as nothing at once and stays where it is. The foreman's
+// resume ids are read by its pool alone, which has the same case among its tests.
 
-#include "core/services/ForemanSessions.h"
 #include "core/services/ShareCenter.h"
 
 #include "RunTestSupport.h"
@@ -27,8 +27,6 @@ TEST(ServiceStoreFiles, APipeOrADeviceUnderTheNameReadsAsNothing)
     };
     const Reader readers[] = {
         {"shared links", R"([{"id":"a"},{"id":"b"}])", [](const QString& path) { return ShareStore::load(path).links.size(); }},
-        {"foreman resume ids", R"({"chat-1":"s1","chat-2":"s2"})",
-         [](const QString& path) { return qsizetype(ForemanSessions(path).resumeIDs().size()); }},
     };
     for (const Reader& r : readers) {
         SCOPED_TRACE(r.name);

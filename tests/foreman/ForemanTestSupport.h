@@ -6,6 +6,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QPointer>
 #include <QProcessEnvironment>
 
 #include <map>
@@ -28,12 +29,15 @@ public:
         auto process = std::make_unique<AgentProcess>();
         if (!process->start({fixturesBin() + QStringLiteral("/claude"), claudeArguments, folder, environment.toStringList()}))
             return nullptr;
+        processes.emplace_back(process.get());
         return process;
     }
 
     bool refuse = false;
     std::map<QString, QString> variables;
     std::vector<QStringList> launches;
+    // Each started process, for as long as it lives.
+    std::vector<QPointer<AgentProcess>> processes;
 };
 
 // Every update a session published, in order.

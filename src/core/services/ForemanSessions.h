@@ -2,25 +2,22 @@
 
 #include "model/work/ForemanRounds.h"
 
-#include <QHash>
 #include <QObject>
-#include <QString>
 
 namespace orvane {
 
-// The pool of live foreman sessions (at most four), the resume ids kept in
-// "foreman-sessions.json" and the foreman's round per product.
+// The model's handle on the live foreman: a stop of every session and the foreman's round
+// per product. The sessions and their resume ids belong to the foreman area's pool, the
+// one reader and writer of "foreman-sessions.json".
 class ForemanSessions final : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int kLimit = 4;
+    explicit ForemanSessions(QObject* parent = nullptr)
+        : QObject(parent)
+    {
+    }
 
-    // A missing or unreadable file gives no resume ids.
-    explicit ForemanSessions(QString resumeFile, QObject* parent = nullptr);
-
-    [[nodiscard]] const QHash<QString, QString>& resumeIDs() const { return m_resumeIDs; }
-    [[nodiscard]] const QString& resumeFile() const { return m_resumeFile; }
     // The live sessions belong to the foreman area, which ends them on this signal.
     void stopAll() { emit stopRequested(); }
 
@@ -32,8 +29,6 @@ signals:
     void stopRequested();
 
 private:
-    QString m_resumeFile;
-    QHash<QString, QString> m_resumeIDs;
     ForemanRounds m_rounds;
 };
 

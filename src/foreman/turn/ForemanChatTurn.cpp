@@ -94,11 +94,13 @@ QString ForemanChatTurn::foremanPrompt(const QString& text, const Product& produ
         m_briefed.insert(key);
         lines << instructions();
         if (const std::optional<Product> current = m_model.products().product(product.id)) {
+            // The product's own words and addresses go to the model too: their credentials,
+            // keys and prefixed tokens are hidden, while the paths and names it reads stay.
             lines << QString() << u("ПРОДУКТ: ") + current->name;
             if (!current->summary.isEmpty())
-                lines << u("Коротко: ") + current->summary;
+                lines << u("Коротко: ") + SecretRedaction::redactKeepingNames(current->summary);
             if (!current->brief.isEmpty())
-                lines << u("Про продукт: ") + current->brief;
+                lines << u("Про продукт: ") + SecretRedaction::redactKeepingNames(current->brief);
             if (!current->resources.empty()) {
                 lines << u("Ресурси:");
                 for (const ProductResource& resource : current->resources) {
@@ -109,7 +111,7 @@ QString ForemanChatTurn::foremanPrompt(const QString& text, const Product& produ
                     if (project)
                         location = FilePaths::tildePath(project->path, QDir::homePath());
                     else if (resource.urlString && !resource.urlString->isEmpty())
-                        location = *resource.urlString;
+                        location = SecretRedaction::redactKeepingNames(*resource.urlString);
                     const QString access =
                         resource.access == ResourceAccess::Source ? u("ТІЛЬКИ ЧИТАННЯ") : u("можна змінювати");
                     lines << u("  • ") + resource.name + u(" [") + access + u("] ") + location;

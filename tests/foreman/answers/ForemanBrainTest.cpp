@@ -46,10 +46,17 @@ TEST(ForemanBrain, AnswersShortQuestionsByTheFirstGroupThatMatches)
         std::optional<QString> answer;
     };
     const QString sixty = u("що зараз?") + QString(51, u'.');
+    const QString family = u("👨\u200d👩\u200d👧"); // one character, eight UTF-16 units
     const std::vector<Case> cases{
         {"60 characters are answered", sixty, status},
         {"61 are routed", sixty + QChar(u'.'), std::nullopt},
         {"trimmed before counting", u("  ") + sixty + u("\n "), status},
+        // Characters as a reader counts them: an emoji of several code points, or a letter
+        // with its combining accent, is one.
+        {"60 ending in a family emoji are answered", u("що зараз?") + QString(50, u'.') + family, status},
+        {"61 ending in an emoji are routed", sixty + u("👍"), std::nullopt},
+        {"60 with combining accents are answered", u("що зараз?") + u("е\u0301").repeated(51), status},
+        {"61 with combining accents are routed", u("що зараз?") + u("е\u0301").repeated(52), std::nullopt},
         {"two lines are routed", u("що зараз?\nі ще"), std::nullopt},
         {"a question about the workers is routed", u("Як там воркери?"), std::nullopt},
         {"the same words about limits", u("як там ліміти?"), capacity},

@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,53 @@ TEST(AgentProcess, StopKillsAProcessThatIgnoresTerminate)
     EXPECT_EQ(out.endings, 1);
     EXPECT_EQ(out.code, 9); // SIGKILL
     EXPECT_TRUE(waitFor("no child left", [] { return liveChildren().isEmpty(); }));
+}
+
+// Whether the process is gone; one that has died but waits for a parent to collect it
+// counts as gone too.
+bool processGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    const char state = close >= 0 && close + 2 < text.size() ? text.at(close + 2) : 'Z';
+    return state == 'Z' || state == 'X';
+}
+
+TEST(AgentProcess, StopEndsTheChildsOwnChildrenWithIt)
+{
+    struct Case {
+        const char* name;
+        const char* script;
+        int code;
+    };
+    // Each script first says its background child's process id.
+    const std::vector<Case> cases{
+        {"the terminate signal reaches a child that obeys it",
+         "sleep 600 & echo $!; trap 'exit 0' TERM; while :; do sleep 0.05; done", 0},
+        {"the kill reaches a child that ignores terminating",
+         "trap '' TERM; (while :; do sleep 0.05; done) & echo $!; while :; do sleep 0.05; done", 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AgentProcess process;
+        Recorded out;
+        record(process, out);
+        ASSERT_TRUE(process.start(shell(u(c.script))));
+        ASSERT_TRUE(waitFor("the grandchild's id", [&] { return !out.lines.isEmpty(); }));
+        bool number = false;
+        const qint64 grandchild = out.lines.first().toLongLong(&number);
+        ASSERT_TRUE(number && grandchild > 1) << out.lines.first().toStdString();
+        ASSERT_FALSE(processGone(grandchild));
+
+        bool done = false;
+        process.stop(std::chrono::milliseconds(300), [&done] { done = true; });
+        ASSERT_TRUE(waitFor("stop's end", [&] { return done; }));
+        EXPECT_EQ(out.code, c.code);
+        EXPECT_TRUE(waitFor("the grandchild gone", [&] { return processGone(grandchild); }));
+    }
 }
 
 TEST(AgentProcess, TerminateAllSignalsEveryLiveProcessOnce)

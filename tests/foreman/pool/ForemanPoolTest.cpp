@@ -4,8 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace orvane::test {
 namespace {
@@ -133,6 +138,39 @@ TEST(ForemanPool, AnUnreadableFileIsSetAsideNotOverwritten)
     const QStringList aside = QDir(folder).entryList({u("foreman-sessions.json.corrupt-*")}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readFile(folder + u'/' + aside.first()), "{ not json");
+}
+
+// The pool is the one reader of the resume ids: a pipe or a device under the name reads as
+// no ids at once, stays where it is, and a new id is not written over it.
+TEST(ForemanPool, APipeOrADeviceUnderTheNameReadsAsNoIdsAndStays)
+{
+    const auto isPipe = [](const QString& path) {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+    };
+    const auto isLinkToZero = [](const QString& path) {
+        return QFileInfo(path).isSymLink() && QFileInfo(path).symLinkTarget() == u("/dev/zero");
+    };
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        std::function<bool(const QString&)> unchanged;
+    };
+    const std::vector<Case> cases{
+        {"a pipe", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }, isPipe},
+        {"a link to a device", [](const QString& path) { return QFile::link(u("/dev/zero"), path); }, isLinkToZero},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = makeTempDir(u("foreman-pool-special")) + u("/foreman-sessions.json");
+        ASSERT_TRUE(c.make(file));
+        PoolRig rig(file);
+        EXPECT_EQ(rig.pool.storedResumeID(chat(1)), std::nullopt);
+        rig.pool.rememberResumeID(u("conv-1"), chat(1));
+        EXPECT_TRUE(c.unchanged(file)) << "left where it is and not written over";
+        EXPECT_TRUE(QDir(QFileInfo(file).path()).entryList({u("*.corrupt-*")}, QDir::Files | QDir::System).isEmpty());
+        EXPECT_EQ(rig.get(chat(1))->resumeID(), u("conv-1")) << "the id still serves this run";
+    }
 }
 
 } // namespace

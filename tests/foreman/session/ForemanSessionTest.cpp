@@ -7,8 +7,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace orvane::test {
 namespace {
@@ -186,6 +189,112 @@ TEST(ForemanSession, ASilentTurnEndsAfterTheSilenceLimit)
     ASSERT_TRUE(rig.waitForUpdates(Kind::Finished, 2));
     EXPECT_EQ(rig.log.of(Kind::Finished)[1].plainText, answerTo(u("hello")));
     EXPECT_EQ(rig.launcher.launches.size(), 2u);
+}
+
+// A replaced process may still be heard from before it is gone: what it says belongs to an
+// older generation and reaches neither the current turn nor the conversation kept.
+TEST(ForemanSession, LinesAndEndsOfAReplacedProcessAreIgnored)
+{
+    const auto say = [](const QJsonObject& object) {
+        return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    };
+    const auto startLine = [&](const QStringList& tools, const QStringList& servers) {
+        QJsonArray serverList;
+        for (const QString& name : servers)
+            serverList.append(QJsonObject{{u("name"), name}, {u("status"), u("connected")}});
+        return say({{u("type"), u("system")}, {u("subtype"), u("init")}, {u("cwd"), u("/")},
+                    {u("session_id"), u("stale-conversation")}, {u("tools"), QJsonArray::fromStringList(tools)},
+                    {u("mcp_servers"), serverList}, {u("model"), u("claude-sonnet-4-5-20250929")},
+                    {u("permissionMode"), u("default")}});
+    };
+    const QString answerLine = say(
+        {{u("type"), u("assistant")}, {u("parent_tool_use_id"), QJsonValue()}, {u("session_id"), u("stale-conversation")},
+         {u("message"), QJsonObject{{u("id"), u("stale-msg")}, {u("model"), u("claude-sonnet-4-5-20250929")},
+                                    {u("role"), u("assistant")}, {u("type"), u("message")},
+                                    {u("content"), QJsonArray{QJsonObject{{u("type"), u("text")}, {u("text"), u("stale answer")}}}},
+                                    {u("stop_reason"), QJsonValue()}}}});
+    const QString resultLine = say({{u("type"), u("result")}, {u("subtype"), u("success")}, {u("is_error"), false},
+                                    {u("duration_ms"), 1}, {u("num_turns"), 1}, {u("result"), u("stale answer")},
+                                    {u("session_id"), u("stale-conversation")}, {u("total_cost_usd"), 0}});
+
+    struct Stale {
+        const char* name;
+        std::function<void(AgentProcess&)> deliver;
+    };
+    const std::vector<Stale> stales{
+        {"a start line with other tools and a tool server",
+         [&](AgentProcess& old) { emit old.line(startLine({u("Read"), u("Bash")}, {u("github")})); }},
+        {"a start line of another conversation",
+         [&](AgentProcess& old) { emit old.line(startLine(kTools, {})); }},
+        {"an answer and its result",
+         [&](AgentProcess& old) {
+             emit old.line(answerLine);
+             emit old.line(resultLine);
+         }},
+        {"an end", [](AgentProcess& old) { emit old.ended(3, u("stale death")); }},
+    };
+    enum class Replaced { AfterADeath, AfterSilence };
+    // One case; a failed assertion ends only its own.
+    const auto check = [&](Replaced replaced, const Stale& stale) {
+        SCOPED_TRACE(std::string(replaced == Replaced::AfterADeath ? "after a death: " : "after silence: ") + stale.name);
+        ForemanSessionTiming timing;
+        timing.watchdogPeriod = std::chrono::milliseconds(20);
+        SessionRig rig(std::nullopt, timing);
+        rig.launcher.variables[u("FAKE_CLAUDE_MARK")] = makeTempDir(u("foreman-mark")) + u("/died");
+        bool delivered = false;
+        const auto deliverOnce = [&](AgentProcess* old) {
+            if (delivered || !old)
+                return;
+            delivered = true;
+            stale.deliver(*old);
+        };
+        const QString first = replaced == Replaced::AfterADeath ? u("[die-once] look") : u("[silent]");
+        rig.session.send(first);
+        ASSERT_EQ(rig.launcher.processes.size(), 1u);
+        QPointer<AgentProcess> old = rig.launcher.processes[0];
+        if (replaced == Replaced::AfterADeath) {
+            // Right after the session has relaunched for its retry, before the dead
+            // process is deleted.
+            QObject::connect(old, &AgentProcess::ended, &rig.session, [&, old] { deliverOnce(old); });
+        } else {
+            // Right after the silent turn is given up, before its process is dropped.
+            QObject::connect(&rig.session, &ForemanSession::updated, &rig.session,
+                             [&, old](const ForemanKey&, const ForemanUpdate& update) {
+                                 if (update.kind == Kind::Finished)
+                                     deliverOnce(old);
+                             });
+            rig.clock.now = rig.clock.now.addSecs(301);
+        }
+        // A violation would end the session: waiting for an answer would then be in vain.
+        const auto settled = [&](qsizetype finished) {
+            return waitFor("the session's updates", [&] {
+                return rig.log.count(Kind::Finished) >= finished || rig.log.count(Kind::ScopeViolation) > 0;
+            });
+        };
+        ASSERT_TRUE(settled(1));
+        EXPECT_TRUE(delivered);
+        EXPECT_EQ(rig.log.count(Kind::ScopeViolation), 0);
+        ASSERT_FALSE(rig.session.shuttingDown());
+        QString answered = first;
+        if (replaced == Replaced::AfterSilence) {
+            EXPECT_EQ(rig.log.of(Kind::Finished)[0].blocks.back().text, u("He went quiet and stopped answering."));
+            answered = u("hello");
+            rig.session.send(answered);
+            ASSERT_TRUE(settled(2));
+        }
+        ASSERT_GT(rig.log.count(Kind::Finished), 0);
+        const ForemanUpdate last = rig.log.of(Kind::Finished).back();
+        EXPECT_EQ(last.plainText, answerTo(answered));
+        EXPECT_FALSE(last.failed);
+        EXPECT_EQ(rig.log.count(Kind::Finished), replaced == Replaced::AfterADeath ? 1 : 2);
+        ASSERT_EQ(rig.launcher.launches.size(), 2u);
+        EXPECT_FALSE(rig.launcher.launches[1].contains(u("stale-conversation")));
+        EXPECT_EQ(rig.session.resumeID(), u("fake-conversation"));
+    };
+    for (const Replaced replaced : {Replaced::AfterADeath, Replaced::AfterSilence}) {
+        for (const Stale& stale : stales)
+            check(replaced, stale);
+    }
 }
 
 TEST(ForemanSession, StopAnswersTheTurnAndEveryWaitingMessage)

@@ -221,6 +221,54 @@ TEST(ForemanChatTurn, TheBriefingOfABareOrRemovedProduct)
               ForemanChatTurn::instructions() + u("\n\n") + state);
 }
 
+TEST(ForemanChatTurn, SecretsInTheBriefingAndTheMessageNeverReachTheSession)
+{
+    TurnRig rig;
+    const QString agentLog = makeTempDir(u("foreman-turn-agent-log"));
+    rig.launcher.variables[u("FAKE_AGENT_LOG")] = agentLog;
+    const QString token = u("ghp_abcdefghijklmnopqrstuvwxyz0123");
+    ProductResource site;
+    site.id = QUuid::createUuid();
+    site.name = u("site");
+    site.access = ResourceAccess::Source;
+    site.urlString = u("https://deploy:") + token + u("@git.example.com/depot.git");
+    ProductResource bare;
+    bare.id = QUuid::createUuid();
+    bare.name = u("notes");
+    bare.access = ResourceAccess::Workspace;
+    const Product depot = rig.model->products().createProduct(
+        u("Depot"), {site, bare}, u("Code in src/foreman/turn/ForemanChatTurnBriefing; deploy key ") + token);
+    rig.model->products().setSummary(u("Ships nightly; api_key=sk-live-abcdefghijklmnop"), depot.id);
+
+    rig.turn->askForeman(u("ship it with token: abcdef123456"), depot, std::nullopt, kNow);
+    const ForemanKey key{depot.id, rig.model->conversations().currentChat(depot.id).id};
+    ASSERT_TRUE(waitFor("the answer", [&] { return rig.turn->waitingEntries(key).isEmpty() && rig.turn->briefed(key); }));
+
+    // What the session was sent, as the agent read it.
+    const QList<QByteArray> lines = readFile(agentLog + u("/claude.lines")).trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 1);
+    const QString sent = parsed(lines[0])
+                             .toObject()
+                             .value(u("message"))
+                             .toObject()
+                             .value(u("content"))
+                             .toArray()
+                             .at(0)
+                             .toObject()
+                             .value(u("text"))
+                             .toString();
+    EXPECT_TRUE(sent.startsWith(ForemanChatTurn::instructions()));
+    for (const QString& hidden : {token, u("sk-live-abcdefghijklmnop"), u("abcdef123456"), u("deploy:")})
+        EXPECT_FALSE(sent.contains(hidden)) << hidden.toStdString();
+    // The names and paths the foreman reads stay as they were.
+    EXPECT_TRUE(sent.contains(u("\n\nПРОДУКТ: Depot\nКоротко: Ships nightly; api_key=«сховано»\n"
+                                "Про продукт: Code in src/foreman/turn/ForemanChatTurnBriefing; deploy key «сховано»\n"
+                                "Ресурси:\n  • site [ТІЛЬКИ ЧИТАННЯ] https://«сховано»@git.example.com/depot.git\n"
+                                "  • notes [можна змінювати] —\n\n<стан зміни>")))
+        << sent.toStdString();
+    EXPECT_TRUE(sent.endsWith(u("</стан зміни>\n\nship it with token=«сховано»"))) << sent.toStdString();
+}
+
 TEST(ForemanFolder, PicksTheMainWorkspaceProjectThatExists)
 {
     TurnRig rig;
