@@ -69,19 +69,14 @@ private:
 ActivityTrace::ActivityTrace(Fold fold, QWidget* parent)
     : QWidget(parent)
     , m_expanded(fold == Fold::Open)
-    , m_running(new ActivityBlock(BlockActivity{}, this))
     , m_row(new FoldRow(this))
-    , m_list(new QWidget(this))
-    , m_listLayout(new QVBoxLayout(m_list))
+    , m_layout(new QVBoxLayout(this))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(m_running);
-    layout->addWidget(m_row);
-    layout->addWidget(m_list);
-    m_listLayout->setContentsMargins(12, 0, 0, 0);
-    m_listLayout->setSpacing(4);
+    // The running step and the list are made when first shown: most traces are folded runs
+    // that have ended, and a long conversation makes many of them.
+    m_layout->setContentsMargins(2, 0, 0, 0);
+    m_layout->setSpacing(6);
+    m_layout->addWidget(m_row);
     connect(m_row, &QAbstractButton::clicked, this,
             [this] { kit::animateHeight(this, kit::Animation::quick(), [this] { setExpanded(!m_expanded); }); });
 }
@@ -116,10 +111,23 @@ QString ActivityTrace::failedText() const
 void ActivityTrace::refresh()
 {
     const TraceSummary summary = TraceSummary::of(m_activities);
-    m_running->setVisible(summary.running.has_value());
-    if (summary.running)
-        m_running->setStep(*summary.running);
+    if (summary.running && !m_running) {
+        m_running = new ActivityBlock(*summary.running, this);
+        m_layout->insertWidget(0, m_running);
+    }
+    if (m_running) {
+        m_running->setVisible(summary.running.has_value());
+        if (summary.running)
+            m_running->setStep(*summary.running);
+    }
     m_row->present(summary.summary, summary.failedText, m_expanded);
+    if (m_expanded && !m_list) {
+        m_list = new QWidget(this);
+        m_listLayout = new QVBoxLayout(m_list);
+        m_listLayout->setContentsMargins(12, 0, 0, 0);
+        m_listLayout->setSpacing(4);
+        m_layout->addWidget(m_list);
+    }
     // Step views are made only while the list shows, and then kept in step with the run.
     const qsizetype wanted = m_expanded ? qsizetype(m_activities.size()) : 0;
     while (m_steps.size() > wanted)
@@ -133,7 +141,8 @@ void ActivityTrace::refresh()
             m_steps.append(view);
         }
     }
-    m_list->setVisible(m_expanded);
+    if (m_list)
+        m_list->setVisible(m_expanded);
 }
 
 BlockStack::BlockStack(EntryEnvironment environment, QWidget* parent)
