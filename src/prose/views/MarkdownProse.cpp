@@ -14,14 +14,13 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace orvane {
 
 // A part's place while this widget draws it: sized and placed by the layout exactly as the
-// view that may take its place, and drawn from a copy of the part's document made at the
-// first paint, so a row built ahead and never shown copies nothing.
+// view that may take its place, and drawn from the copy the part was measured on, so a row
+// copies and lays out no text of its own.
 class MarkdownProse::DrawnPart final : public QLayoutItem {
 public:
     explicit DrawnPart(std::shared_ptr<const ProseTextSegment> segment)
@@ -45,32 +44,24 @@ public:
     }
     [[nodiscard]] QRect geometry() const override { return m_rect; }
 
-    // As the view draws it: decorations below, then the text with the view's palette.
-    void paint(QPainter& painter, const QPalette& palette, ProseAppearance appearance, const QRect& exposed)
+    // As the view draws it, with the view's palette.
+    void paint(QPainter& painter, const QPalette& palette, ProseAppearance appearance, const QRect& exposed) const
     {
         const QRect shown = exposed.intersected(m_rect);
         if (shown.isEmpty() || !m_segment)
             return;
-        if (!m_document)
-            m_document = m_segment->cloneDocument();
-        if (m_document->textWidth() != m_rect.width())
-            m_document->setTextWidth(m_rect.width());
         painter.save();
         painter.translate(m_rect.topLeft());
         const QRect clip = shown.translated(-m_rect.topLeft());
         painter.setClipRect(clip, Qt::IntersectClip);
-        ProseInk::paintDecorations(painter, *m_document, appearance);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.palette = palette;
-        context.palette.setColor(QPalette::Base, Qt::transparent);
-        context.clip = clip;
-        m_document->documentLayout()->draw(&painter, context);
+        QPalette viewPalette = palette;
+        viewPalette.setColor(QPalette::Base, Qt::transparent);
+        m_segment->draw(painter, m_rect.width(), appearance, viewPalette, clip);
         painter.restore();
     }
 
 private:
     std::shared_ptr<const ProseTextSegment> m_segment;
-    std::unique_ptr<QTextDocument> m_document;
     QRect m_rect;
 };
 

@@ -26,8 +26,8 @@ class ProseTextView;
 //
 // A text view costs far more to make than its text costs to draw, and a long conversation makes
 // rows ahead of the reader that may never be touched. With `Views::WhenUsed` the parts are
-// drawn by this widget itself, from a copy of their document laid out at the first paint,
-// until something needs a view: the pointer coming over the prose, a press, the focus, a find
+// drawn by this widget itself, from the copy each part was measured on, until something
+// needs a view: the pointer coming over the prose, a press, the focus, a find
 // hit in a part, an accessibility client, or a caller asking for `parts()`. The views then
 // take the parts' places, drawn the same, and the press or focus goes on to them.
 class MarkdownProse final : public QWidget {
