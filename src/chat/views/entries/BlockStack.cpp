@@ -263,9 +263,13 @@ void BlockStack::setInput(const Input& input)
     m_order = order;
     while (QLayoutItem* item = m_layout->takeAt(0))
         delete item;
+    // A stack not shown yet (a row being built) shows its slots with it, laid out once at the
+    // size it gets; showing them now would lay each out at a size it never has.
+    const bool shown = isVisible();
     for (const QString& id : std::as_const(m_order)) {
         m_layout->addWidget(m_slots.value(id).frame);
-        m_slots.value(id).frame->show();
+        if (shown)
+            m_slots.value(id).frame->show();
     }
 }
 
