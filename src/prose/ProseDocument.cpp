@@ -147,8 +147,10 @@ void ProseTextSegment::draw(QPainter& painter, qreal width, ProseAppearance appe
     std::scoped_lock guard(m_measuring);
     if (!m_measurer)
         m_measurer.reset(faithfulClone(*m_document));
-    if (m_measurer->textWidth() != width)
+    if (m_measurer->textWidth() != width) {
         m_measurer->setTextWidth(width);
+        ++m_layouts;
+    }
     ProseInk::paintDecorations(painter, *m_measurer, appearance);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette;

@@ -114,6 +114,21 @@ TEST(proseDrawnParts, DrawnPartsLookExactlyLikeTheirViews)
     kit::Theme::shared().setAppearance(AppAppearance::Light);
 }
 
+// Drawing lays out nothing the measuring did not: the text is laid out at the size hint's
+// width and at the width it is shown at, once each, however often it is drawn.
+TEST(proseDrawnParts, DrawingLaysOutOnlyWhatMeasuringDid)
+{
+    const QString text = QStringLiteral("A sentence long enough to wrap at narrow widths, again and again. ").repeated(8)
+        + QStringLiteral("Once more at the end of a paragraph that measures itself for drawing only.");
+    Window shown(text);
+    ASSERT_LT(shown.prose->width(), ProseTextView::kMaxWidth);
+    const ProseTextSegment& segment = *shown.prose->document()->parts().first().segment;
+    (void)shown.prose->grab();
+    (void)shown.prose->grab();
+    EXPECT_EQ(segment.measuredLayouts(), 2);
+    EXPECT_EQ(shown.prose->drawnParts(), 1);
+}
+
 // Each way of using the text makes the views; until then there are none.
 TEST(proseDrawnParts, UsingTheTextMakesTheViews)
 {

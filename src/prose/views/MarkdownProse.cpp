@@ -34,9 +34,14 @@ public:
     [[nodiscard]] Qt::Orientations expandingDirections() const override { return {}; }
     [[nodiscard]] bool isEmpty() const override { return false; }
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
-    [[nodiscard]] int heightForWidth(int width) const override
+    [[nodiscard]] int heightForWidth(int width) const override { return drawnHeight(m_segment.get(), width); }
+
+    // The height at `width`, measured after the size hint's width: the copy is then left laid
+    // out at the width it is drawn at, and the first paint lays out nothing again.
+    [[nodiscard]] static int drawnHeight(const ProseTextSegment* segment, int width)
     {
-        return ProseTextView::measuredSize(m_segment.get(), width).height();
+        (void)ProseTextView::measuredSize(segment, std::nullopt);
+        return ProseTextView::measuredSize(segment, width).height();
     }
     void setGeometry(const QRect& rect) override
     {
@@ -288,7 +293,9 @@ int MarkdownProse::heightForWidth(int width) const
         return 0;
     for (qsizetype i = 0; i < m_document->parts().size() && i < m_shown.size(); ++i) {
         const ProseDocument::Part& part = m_document->parts()[i];
-        height += int(std::ceil(part.spacingBefore)) + ProseTextView::measuredSize(part.segment.get(), w).height();
+        const int partHeight = m_shown[i].drawn ? DrawnPart::drawnHeight(part.segment.get(), w)
+                                                : ProseTextView::measuredSize(part.segment.get(), w).height();
+        height += int(std::ceil(part.spacingBefore)) + partHeight;
     }
     if (m_showAllButton)
         height += kShowAllSpacing + m_showAllButton->sizeHint().height();
