@@ -18,6 +18,7 @@
 #include "core/CoreTestSupport.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
+#include "prose/views/MarkdownProse.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -326,6 +327,9 @@ private:
 
 QStringList listRow(QWidget* row, QStringList& faults)
 {
+    // Prose draws its parts until the text is used; the listing reads the texts of its views.
+    for (MarkdownProse* prose : row->findChildren<MarkdownProse*>())
+        (void)prose->parts();
     return RowLister(row, faults).list();
 }
 

@@ -54,22 +54,16 @@ ExplainRow::ExplainRow(EntryEnvironment environment, Divider divider, QWidget* p
     outer->addWidget(m_divider);
     m_content = new QWidget(this);
     m_content->setMaximumWidth(kExplainMaxWidth + (showsDivider ? 30 : 0));
-    m_contentLayout = new QVBoxLayout(m_content);
+    auto* content = new QVBoxLayout(m_content);
     if (showsDivider)
-        m_contentLayout->setContentsMargins(15, 11, 15, 11);
+        content->setContentsMargins(15, 11, 15, 11);
     else
-        m_contentLayout->setContentsMargins(0, 0, 0, 0);
-    m_contentLayout->setSpacing(8);
+        content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(8);
     outer->addWidget(m_content, 0, Qt::AlignLeft);
     m_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
-    setVisible(false);
-}
-
-// The offer and the card are made when first shown: most rows never show either. A part made
-// after the row was first laid out starts hidden, as it was there, and comes in as it did.
-void ExplainRow::makeOffer()
-{
+    // The offer.
     m_offer = new QWidget(m_content);
     auto* offer = new QVBoxLayout(m_offer);
     offer->setContentsMargins(0, 0, 0, 0);
@@ -89,15 +83,9 @@ void ExplainRow::makeOffer()
     offer->addWidget(m_note);
     m_offerFailure = explainNote(QStringLiteral("ⓘ"), cards::tints::problem(), &m_offerFailureText, m_offer);
     offer->addWidget(m_offerFailure);
-    m_contentLayout->insertWidget(0, m_offer);
+    content->addWidget(m_offer);
 
-    connect(m_start, &QAbstractButton::clicked, this, [this] { request(ExplainProfile::Brief); });
-    if (m_partsPlaced)
-        m_offer->setVisible(false);
-}
-
-void ExplainRow::makeCard()
-{
+    // The card.
     auto* panel = new kit::PanelCard(m_content);
     m_card = panel;
     auto* inside = new QWidget(panel);
@@ -166,8 +154,9 @@ void ExplainRow::makeCard()
     bodyColumn->addWidget(m_foot);
     column->addWidget(body);
     panel->setContent(inside);
-    m_contentLayout->addWidget(m_card);
+    content->addWidget(m_card);
 
+    connect(m_start, &QAbstractButton::clicked, this, [this] { request(ExplainProfile::Brief); });
     connect(m_again, &QAbstractButton::clicked, this, [this] { request(ExplainProfile::Brief); });
     connect(m_deeper, &QAbstractButton::clicked, this, [this] { request(ExplainProfile::StepByStep); });
     connect(m_header, &QAbstractButton::clicked, this, [this] {
@@ -176,8 +165,7 @@ void ExplainRow::makeCard()
             refresh();
         });
     });
-    if (m_partsPlaced)
-        m_card->setVisible(false);
+    setVisible(false);
 }
 
 void ExplainRow::setTarget(Target target)
@@ -301,15 +289,8 @@ void ExplainRow::refreshNow()
         return;
     const QString words = ExplainRows::backgroundWords(m_environment.operations->learningProfile());
     const bool written = m_state.hasExplanation();
-    if (!written && !m_offer)
-        makeOffer();
-    if (written && !m_card)
-        makeCard();
-    m_partsPlaced = true;
-    if (m_offer)
-        kit::setVisibleAnimated(m_offer, !written, kit::Animation::standard());
-    if (m_card)
-        kit::setVisibleAnimated(m_card, written, kit::Animation::standard());
+    kit::setVisibleAnimated(m_offer, !written, kit::Animation::standard());
+    kit::setVisibleAnimated(m_card, written, kit::Animation::standard());
     if (!written) {
         m_start->setText(m_state.briefRunning ? uiText("Working out what happened…") : uiText("Explain what happened"));
         m_start->setEnabled(m_state.available && !m_state.briefRunning);
@@ -354,12 +335,12 @@ void ExplainRow::refreshNow()
 
 bool ExplainRow::offerShown() const
 {
-    return !isHidden() && m_offer && m_offer->isVisibleTo(this);
+    return !isHidden() && m_offer->isVisibleTo(this);
 }
 
 bool ExplainRow::cardShown() const
 {
-    return !isHidden() && m_card && m_card->isVisibleTo(this);
+    return !isHidden() && m_card->isVisibleTo(this);
 }
 
 QAbstractButton* ExplainRow::startButton() const
@@ -382,14 +363,12 @@ QStringList ExplainRow::texts() const
     QStringList out;
     if (!m_target || !ExplainRows::visible(m_state))
         return out;
-    if (m_offer && m_offer->isVisibleTo(this)) {
+    if (m_offer->isVisibleTo(this)) {
         out << m_start->text() << m_note->text();
         if (m_offerFailure->isVisibleTo(this))
             out << m_offerFailureText->text();
         return out;
     }
-    if (!m_card)
-        return out;
     out << uiText("Explained");
     if (m_profile->isVisibleTo(this))
         out << static_cast<cards::ElidedLabel*>(m_profile)->fullText();

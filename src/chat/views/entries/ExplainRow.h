@@ -10,7 +10,6 @@
 
 class QAbstractButton;
 class QLabel;
-class QVBoxLayout;
 
 namespace orvane {
 
@@ -45,7 +44,6 @@ public:
     [[nodiscard]] bool isOpen() const;
     [[nodiscard]] bool offerShown() const;
     [[nodiscard]] bool cardShown() const;
-    // The offer's and the card's buttons: null until their part was first shown.
     [[nodiscard]] QAbstractButton* startButton() const;
     [[nodiscard]] QAbstractButton* deeperButton() const;
     [[nodiscard]] QAbstractButton* againButton() const;
@@ -70,8 +68,6 @@ private:
     [[nodiscard]] std::optional<QUuid> turnID() const;
     void request(ExplainProfile depth);
     void refreshNow();
-    void makeOffer();
-    void makeCard();
     void showText(MarkdownProse* view, const Explanation& explanation);
 
     EntryEnvironment m_environment;
@@ -83,34 +79,31 @@ private:
 
     QWidget* m_divider;
     QWidget* m_content;
-    QVBoxLayout* m_contentLayout;
-    // Whether a refresh placed the parts yet.
-    bool m_partsPlaced = false;
-    // The offer, made when first shown.
-    QWidget* m_offer = nullptr;
-    kit::OrvaneButton* m_start = nullptr;
-    kit::Spinner* m_startSpinner = nullptr;
-    QLabel* m_note = nullptr;
-    QWidget* m_offerFailure = nullptr;
-    QLabel* m_offerFailureText = nullptr;
-    // The card, made when first shown.
-    QWidget* m_card = nullptr;
-    QAbstractButton* m_header = nullptr;
-    QLabel* m_profileDot = nullptr;
-    QLabel* m_profile = nullptr;
-    kit::Spinner* m_headerSpinner = nullptr;
-    QLabel* m_clock = nullptr;
-    QLabel* m_chevron = nullptr;
-    MarkdownProse* m_briefText = nullptr;
-    QWidget* m_stepsLine = nullptr;
-    QLabel* m_stepsEyebrow = nullptr;
-    MarkdownProse* m_stepsText = nullptr;
-    QWidget* m_stale = nullptr;
-    QWidget* m_cardFailure = nullptr;
-    QLabel* m_cardFailureText = nullptr;
-    QWidget* m_foot = nullptr;
-    kit::OrvaneButton* m_deeper = nullptr;
-    kit::OrvaneButton* m_again = nullptr;
+    // The offer.
+    QWidget* m_offer;
+    kit::OrvaneButton* m_start;
+    kit::Spinner* m_startSpinner;
+    QLabel* m_note;
+    QWidget* m_offerFailure;
+    QLabel* m_offerFailureText;
+    // The card.
+    QWidget* m_card;
+    QAbstractButton* m_header;
+    QLabel* m_profileDot;
+    QLabel* m_profile;
+    kit::Spinner* m_headerSpinner;
+    QLabel* m_clock;
+    QLabel* m_chevron;
+    MarkdownProse* m_briefText;
+    QWidget* m_stepsLine;
+    QLabel* m_stepsEyebrow;
+    MarkdownProse* m_stepsText;
+    QWidget* m_stale;
+    QWidget* m_cardFailure;
+    QLabel* m_cardFailureText;
+    QWidget* m_foot;
+    kit::OrvaneButton* m_deeper;
+    kit::OrvaneButton* m_again;
 };
 
 } // namespace orvane
