@@ -4,6 +4,7 @@
 #include "prose/ProseTextWriter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -138,6 +139,23 @@ qreal ProseTextSegment::height(qreal width) const
 qreal ProseTextSegment::idealWidth(qreal width) const
 {
     return measure(width).idealWidth;
+}
+
+void ProseTextSegment::draw(QPainter& painter, qreal width, ProseAppearance appearance, const QPalette& palette,
+                            const QRectF& clip) const
+{
+    std::scoped_lock guard(m_measuring);
+    if (!m_measurer)
+        m_measurer.reset(faithfulClone(*m_document));
+    if (m_measurer->textWidth() != width) {
+        m_measurer->setTextWidth(width);
+        ++m_layouts;
+    }
+    ProseInk::paintDecorations(painter, *m_measurer, appearance);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette;
+    context.clip = clip;
+    m_measurer->documentLayout()->draw(&painter, context);
 }
 
 int ProseTextSegment::measuredLayouts() const

@@ -13,6 +13,9 @@
 #include <mutex>
 #include <optional>
 
+class QPainter;
+class QPalette;
+class QRectF;
 class QTextDocument;
 
 namespace orvane {
@@ -49,7 +52,13 @@ public:
     [[nodiscard]] qreal height(qreal width) const;
     // The width the text takes when it may take `width`, from the same copy and memo.
     [[nodiscard]] qreal idealWidth(qreal width) const;
+    // Layouts of the measuring copy, to measure or to draw at another width.
     [[nodiscard]] int measuredLayouts() const;
+    // Draws the text at `width` as a read-only view of it does, decorations below, from the
+    // measuring copy: what was laid out to measure is drawn, and nothing is laid out again at
+    // a width already measured last. `clip` is in the text's own coordinates.
+    void draw(QPainter& painter, qreal width, ProseAppearance appearance, const QPalette& palette,
+              const QRectF& clip) const;
 
 private:
     struct Measure {

@@ -6,14 +6,74 @@
 #include "prose/views/LinkedSource.h"
 #include "prose/views/ProseTextView.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace orvane {
 
-MarkdownProse::MarkdownProse(QWidget* parent)
+// A part's place while this widget draws it: sized and placed by the layout exactly as the
+// view that may take its place, and drawn from the copy the part was measured on, so a row
+// copies and lays out no text of its own.
+class MarkdownProse::DrawnPart final : public QLayoutItem {
+public:
+    explicit DrawnPart(std::shared_ptr<const ProseTextSegment> segment)
+        : m_segment(std::move(segment))
+    {
+    }
+
+    [[nodiscard]] QSize sizeHint() const override { return ProseTextView::measuredSize(m_segment.get(), std::nullopt); }
+    [[nodiscard]] QSize minimumSize() const override { return {0, 0}; }
+    [[nodiscard]] QSize maximumSize() const override { return {ProseTextView::kMaxWidth, QWIDGETSIZE_MAX}; }
+    [[nodiscard]] Qt::Orientations expandingDirections() const override { return {}; }
+    [[nodiscard]] bool isEmpty() const override { return false; }
+    [[nodiscard]] bool hasHeightForWidth() const override { return true; }
+    [[nodiscard]] int heightForWidth(int width) const override { return drawnHeight(m_segment.get(), width); }
+
+    // The height at `width`, measured after the size hint's width: the copy is then left laid
+    // out at the width it is drawn at, and the first paint lays out nothing again.
+    [[nodiscard]] static int drawnHeight(const ProseTextSegment* segment, int width)
+    {
+        (void)ProseTextView::measuredSize(segment, std::nullopt);
+        return ProseTextView::measuredSize(segment, width).height();
+    }
+    void setGeometry(const QRect& rect) override
+    {
+        m_rect = QRect(rect.topLeft(), rect.size().boundedTo(maximumSize()));
+    }
+    [[nodiscard]] QRect geometry() const override { return m_rect; }
+
+    // As the view draws it, with the view's palette.
+    void paint(QPainter& painter, const QPalette& palette, ProseAppearance appearance, const QRect& exposed) const
+    {
+        const QRect shown = exposed.intersected(m_rect);
+        if (shown.isEmpty() || !m_segment)
+            return;
+        painter.save();
+        painter.translate(m_rect.topLeft());
+        const QRect clip = shown.translated(-m_rect.topLeft());
+        painter.setClipRect(clip, Qt::IntersectClip);
+        QPalette viewPalette = palette;
+        viewPalette.setColor(QPalette::Base, Qt::transparent);
+        m_segment->draw(painter, m_rect.width(), appearance, viewPalette, clip);
+        painter.restore();
+    }
+
+private:
+    std::shared_ptr<const ProseTextSegment> m_segment;
+    QRect m_rect;
+};
+
+MarkdownProse::MarkdownProse(QWidget* parent, Views views)
     : QWidget(parent)
     , m_layout(new QVBoxLayout(this))
+    , m_viewsMade(views)
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
@@ -27,6 +87,8 @@ MarkdownProse::MarkdownProse(QWidget* parent)
             rebuild();
     });
 }
+
+MarkdownProse::~MarkdownProse() = default;
 
 ProseAppearance MarkdownProse::appearance() const
 {
@@ -74,10 +136,13 @@ void MarkdownProse::rebuild()
         delete item->widget();
         delete item;
     }
-    m_views.clear();
+    m_shown.clear();
+    m_matches.clear();
+    m_pressed = nullptr;
     m_showAllButton = nullptr;
+    setFocusPolicy(Qt::NoFocus);
     const qsizetype shown = m_showingAll ? m_document->parts().size() : m_document->shownParts();
-    addViews(0, shown);
+    addParts(0, shown);
     if (shown < m_document->parts().size()) {
         const std::optional<qsizetype> rows = m_document->preview() ? m_document->preview()->tableRows : std::nullopt;
         const QString label = rows ? uiText("Show all rows (%lld)", { QString::number(*rows) }) : uiText("Show the rest");
@@ -92,20 +157,81 @@ void MarkdownProse::rebuild()
     updateGeometry();
 }
 
-void MarkdownProse::addViews(qsizetype from, qsizetype to)
+void MarkdownProse::addParts(qsizetype from, qsizetype to)
 {
+    // A screen reader reads the views' text: with one listening, every part gets its view.
+    const bool atOnce = m_viewsMade == Views::AtOnce || QAccessible::isActive();
     for (qsizetype i = from; i < to; ++i) {
         const ProseDocument::Part& part = m_document->parts().at(i);
         if (part.spacingBefore > 0)
             m_layout->addSpacing(int(std::ceil(part.spacingBefore)));
-        auto* view = new ProseTextView(this);
-        view->setSegment(part.segment, m_appearance);
-        view->setLinkHandler([this](const QUrl& url) {
-            ProseLinks::open(url, m_roots, m_openWeb, m_services ? *m_services : ProseLinkServices::current());
-        });
-        m_layout->addWidget(view);
-        m_views.append(view);
+        Shown shown;
+        if (atOnce) {
+            shown.view = makeView(i);
+            m_layout->addWidget(shown.view);
+        } else {
+            shown.drawn = new DrawnPart(part.segment);
+            m_layout->addItem(shown.drawn);
+        }
+        m_shown.append(shown);
     }
+    // Until the parts have views, this widget takes the focus for them and hands it on.
+    const bool drawn = drawnParts() > 0;
+    setFocusPolicy(drawn ? Qt::StrongFocus : Qt::NoFocus);
+    update();
+}
+
+ProseTextView* MarkdownProse::makeView(qsizetype index)
+{
+    auto* view = new ProseTextView(this);
+    view->setSegment(m_document->parts().at(index).segment, m_appearance);
+    view->setLinkHandler([this](const QUrl& url) {
+        ProseLinks::open(url, m_roots, m_openWeb, m_services ? *m_services : ProseLinkServices::current());
+    });
+    return view;
+}
+
+ProseTextView* MarkdownProse::useView(qsizetype index)
+{
+    Shown& shown = m_shown[index];
+    if (shown.view)
+        return shown.view;
+    const int at = m_layout->indexOf(shown.drawn);
+    const QRect place = shown.drawn->geometry();
+    delete m_layout->takeAt(at);
+    shown.drawn = nullptr;
+    shown.view = makeView(index);
+    m_layout->insertWidget(at, shown.view);
+    // In place at once: the press or focus that asked for it goes to it before the layout runs.
+    shown.view->setGeometry(place);
+    if (isVisible())
+        shown.view->show();
+    applyMatches(index);
+    if (drawnParts() == 0)
+        setFocusPolicy(Qt::NoFocus);
+    return shown.view;
+}
+
+void MarkdownProse::useViews()
+{
+    for (qsizetype i = 0; i < m_shown.size(); ++i)
+        useView(i);
+}
+
+QList<ProseTextView*> MarkdownProse::parts() const
+{
+    // Asking for the views makes them; what the prose shows stays the same.
+    const_cast<MarkdownProse*>(this)->useViews();
+    QList<ProseTextView*> views;
+    views.reserve(m_shown.size());
+    for (const Shown& shown : m_shown)
+        views.append(shown.view);
+    return views;
+}
+
+qsizetype MarkdownProse::drawnParts() const
+{
+    return std::count_if(m_shown.begin(), m_shown.end(), [](const Shown& shown) { return shown.drawn != nullptr; });
 }
 
 void MarkdownProse::showAll()
@@ -123,7 +249,7 @@ void MarkdownProse::showAll()
         if (QLayoutItem* last = m_layout->itemAt(m_layout->count() - 1); last && last->spacerItem())
             delete m_layout->takeAt(m_layout->count() - 1);
     }
-    addViews(m_views.size(), m_document->parts().size());
+    addParts(m_shown.size(), m_document->parts().size());
     applyFind();
     updateGeometry();
 }
@@ -132,19 +258,31 @@ void MarkdownProse::applyFind()
 {
     if (!m_document)
         return;
-    const QList<QList<ProseMatch>> matches = ProseMatches::perPart(*m_document, m_find);
+    m_matches = ProseMatches::perPart(*m_document, m_find);
     // The active hit is shown, even when it lies in the parts held back.
-    for (qsizetype i = m_views.size(); i < matches.size() && !m_showingAll; ++i) {
-        if (std::any_of(matches[i].begin(), matches[i].end(), [](const ProseMatch& m) { return m.isActive; })) {
+    for (qsizetype i = m_shown.size(); i < m_matches.size() && !m_showingAll; ++i) {
+        if (std::any_of(m_matches[i].begin(), m_matches[i].end(), [](const ProseMatch& m) { return m.isActive; })) {
             showAll();
             return;
         }
     }
-    const bool anchored = m_find && !m_find->anchorID.isEmpty();
-    for (qsizetype i = 0; i < m_views.size() && i < matches.size(); ++i) {
-        m_views[i]->setMatches(matches[i]);
-        m_views[i]->setAnchorPrefix(anchored ? std::optional<QString>(m_find->anchorID) : std::nullopt);
+    for (qsizetype i = 0; i < m_shown.size() && i < m_matches.size(); ++i) {
+        // Hits are drawn and anchored by a view.
+        if (!m_shown[i].view && !m_matches[i].isEmpty())
+            useView(i);
+        else
+            applyMatches(i);
     }
+}
+
+void MarkdownProse::applyMatches(qsizetype index)
+{
+    ProseTextView* view = m_shown[index].view;
+    if (!view || index >= m_matches.size())
+        return;
+    const bool anchored = m_find && !m_find->anchorID.isEmpty();
+    view->setMatches(m_matches[index]);
+    view->setAnchorPrefix(anchored ? std::optional<QString>(m_find->anchorID) : std::nullopt);
 }
 
 int MarkdownProse::heightForWidth(int width) const
@@ -153,8 +291,12 @@ int MarkdownProse::heightForWidth(int width) const
     int height = 0;
     if (!m_document)
         return 0;
-    for (qsizetype i = 0; i < m_document->parts().size() && i < m_views.size(); ++i)
-        height += int(std::ceil(m_document->parts()[i].spacingBefore)) + m_views[i]->heightForWidth(w);
+    for (qsizetype i = 0; i < m_document->parts().size() && i < m_shown.size(); ++i) {
+        const ProseDocument::Part& part = m_document->parts()[i];
+        const int partHeight = m_shown[i].drawn ? DrawnPart::drawnHeight(part.segment.get(), w)
+                                                : ProseTextView::measuredSize(part.segment.get(), w).height();
+        height += int(std::ceil(part.spacingBefore)) + partHeight;
+    }
     if (m_showAllButton)
         height += kShowAllSpacing + m_showAllButton->sizeHint().height();
     return height;
@@ -163,11 +305,114 @@ int MarkdownProse::heightForWidth(int width) const
 QSize MarkdownProse::sizeHint() const
 {
     int width = 0;
-    for (ProseTextView* view : m_views)
-        width = std::max(width, view->sizeHint().width());
+    for (qsizetype i = 0; m_document && i < m_document->parts().size() && i < m_shown.size(); ++i)
+        width = std::max(width, ProseTextView::measuredSize(m_document->parts()[i].segment.get(), std::nullopt).width());
     if (m_showAllButton)
         width = std::max(width, m_showAllButton->sizeHint().width());
     return {width, heightForWidth(kMaxWidth)};
+}
+
+void MarkdownProse::paintEvent(QPaintEvent* event)
+{
+    if (drawnParts() == 0)
+        return;
+    QPainter painter(this);
+    for (const Shown& shown : std::as_const(m_shown)) {
+        if (shown.drawn)
+            shown.drawn->paint(painter, palette(), m_appearance, event->rect());
+    }
+}
+
+void MarkdownProse::enterEvent(QEnterEvent* event)
+{
+    // The pointer over the text wants its cursor shape, links and selection: the views'.
+    useViews();
+    QWidget::enterEvent(event);
+}
+
+ProseTextView* MarkdownProse::viewAt(const QPoint& point) const
+{
+    for (const Shown& shown : m_shown) {
+        if (shown.view && shown.view->geometry().contains(point))
+            return shown.view;
+    }
+    return nullptr;
+}
+
+void MarkdownProse::forwardMouse(QMouseEvent* event)
+{
+    ProseTextView* view = m_pressed;
+    if (!view) {
+        event->ignore();
+        return;
+    }
+    QWidget* target = view->viewport();
+    const QPointF local = target->mapFrom(this, event->position());
+    QMouseEvent forwarded(event->type(), local, event->scenePosition(), event->globalPosition(), event->button(),
+                          event->buttons(), event->modifiers(), event->pointingDevice());
+    QApplication::sendEvent(target, &forwarded);
+    event->setAccepted(forwarded.isAccepted());
+}
+
+void MarkdownProse::mousePressEvent(QMouseEvent* event)
+{
+    // A press can come before the views were made (the pointer never moved over the prose):
+    // they are made, and the press and what follows it until release go to the one under it.
+    useViews();
+    m_pressed = viewAt(event->position().toPoint());
+    forwardMouse(event);
+}
+
+void MarkdownProse::mouseMoveEvent(QMouseEvent* event)
+{
+    forwardMouse(event);
+}
+
+void MarkdownProse::mouseReleaseEvent(QMouseEvent* event)
+{
+    forwardMouse(event);
+    if (event->buttons() == Qt::NoButton)
+        m_pressed = nullptr;
+}
+
+void MarkdownProse::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    useViews();
+    if (!m_pressed)
+        m_pressed = viewAt(event->position().toPoint());
+    forwardMouse(event);
+}
+
+void MarkdownProse::contextMenuEvent(QContextMenuEvent* event)
+{
+    useViews();
+    ProseTextView* view = viewAt(event->pos());
+    if (!view) {
+        event->ignore();
+        return;
+    }
+    QWidget* target = view->viewport();
+    QContextMenuEvent forwarded(event->reason(), target->mapFrom(this, event->pos()), event->globalPos(),
+                                event->modifiers());
+    QApplication::sendEvent(target, &forwarded);
+    event->setAccepted(forwarded.isAccepted());
+}
+
+void MarkdownProse::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    useViews();
+    if (m_shown.isEmpty())
+        return;
+    // Going backwards lands on the last part, as it would among the views.
+    ProseTextView* view = event->reason() == Qt::BacktabFocusReason ? m_shown.last().view : m_shown.first().view;
+    QWidget* previous = this;
+    for (const Shown& shown : std::as_const(m_shown)) {
+        // The views come in the focus chain where this widget stood.
+        QWidget::setTabOrder(previous, shown.view);
+        previous = shown.view;
+    }
+    view->setFocus(event->reason());
 }
 
 } // namespace orvane

@@ -4,6 +4,7 @@
 #include "prose/views/ProseLinks.h"
 #include "prose/views/ProseMatches.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -22,13 +23,23 @@ class ProseTextView;
 // anchors in the parts. Setting the same content again only updates the hits, so a find
 // keystroke lays nothing out again. A document too large to lay out at once shows its first
 // parts and a button for the rest; a find hit in the rest shows it. Main thread only.
+//
+// A text view costs far more to make than its text costs to draw, and a long conversation makes
+// rows ahead of the reader that may never be touched. With `Views::WhenUsed` the parts are
+// drawn by this widget itself, from the copy each part was measured on, until something
+// needs a view: the pointer coming over the prose, a press, the focus, a find
+// hit in a part, an accessibility client, or a caller asking for `parts()`. The views then
+// take the parts' places, drawn the same, and the press or focus goes on to them.
 class MarkdownProse final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kMaxWidth = 680;
     static constexpr int kShowAllSpacing = 8;
 
-    explicit MarkdownProse(QWidget* parent = nullptr);
+    enum class Views { AtOnce, WhenUsed };
+
+    explicit MarkdownProse(QWidget* parent = nullptr, Views views = Views::AtOnce);
+    ~MarkdownProse() override;
 
     // `roots` are the folders file mentions may point into; `openWeb` shows a web address in
     // the application's preview (the browser when absent).
@@ -39,7 +50,10 @@ public:
     void setLinkServices(std::shared_ptr<ProseLinkServices> services);
 
     [[nodiscard]] const std::shared_ptr<const ProseDocument>& document() const { return m_document; }
-    [[nodiscard]] QList<ProseTextView*> parts() const { return m_views; }
+    // The views of the parts shown, made now for parts still drawn without one.
+    [[nodiscard]] QList<ProseTextView*> parts() const;
+    // How many parts shown are drawn without a view.
+    [[nodiscard]] qsizetype drawnParts() const;
     // The "show all" button while parts are held back, else null.
     [[nodiscard]] QAbstractButton* showAllButton() const { return m_showAllButton; }
     void showAll();
@@ -48,10 +62,33 @@ public:
     [[nodiscard]] int heightForWidth(int width) const override;
     [[nodiscard]] QSize sizeHint() const override;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
 private:
+    class DrawnPart;
+    // One part shown: its view once made, until then its place in the layout.
+    struct Shown {
+        ProseTextView* view = nullptr;
+        DrawnPart* drawn = nullptr;
+    };
+
     void rebuild();
-    void addViews(qsizetype from, qsizetype to);
+    void addParts(qsizetype from, qsizetype to);
+    [[nodiscard]] ProseTextView* makeView(qsizetype index);
+    ProseTextView* useView(qsizetype index);
+    void useViews();
     void applyFind();
+    void applyMatches(qsizetype index);
+    void forwardMouse(QMouseEvent* event);
+    [[nodiscard]] ProseTextView* viewAt(const QPoint& point) const;
     [[nodiscard]] ProseAppearance appearance() const;
 
     QString m_text;
@@ -62,7 +99,10 @@ private:
     std::shared_ptr<const ProseDocument> m_document;
     ProseAppearance m_appearance = ProseAppearance::Light;
     QVBoxLayout* m_layout;
-    QList<ProseTextView*> m_views;
+    Views m_viewsMade;
+    QList<Shown> m_shown;
+    QList<QList<ProseMatch>> m_matches;
+    QPointer<ProseTextView> m_pressed;
     QAbstractButton* m_showAllButton = nullptr;
     bool m_built = false;
     bool m_showingAll = false;

@@ -163,16 +163,21 @@ void ProseTextView::placeAnchors()
 
 QSize ProseTextView::measuredSize(std::optional<int> proposedWidth) const
 {
+    return measuredSize(m_segment.get(), proposedWidth);
+}
+
+QSize ProseTextView::measuredSize(const ProseTextSegment* segment, std::optional<int> proposedWidth)
+{
     if (proposedWidth) {
         const int w = std::clamp(*proposedWidth, 0, kMaxWidth);
-        if (!m_segment)
+        if (!segment)
             return {w, 0};
-        return {w, int(std::ceil(m_segment->height(std::max(w, kMinMeasureWidth))))};
+        return {w, int(std::ceil(segment->height(std::max(w, kMinMeasureWidth))))};
     }
-    if (!m_segment)
+    if (!segment)
         return {kMaxWidth, 0};
-    const int h = int(std::ceil(m_segment->height(kMaxWidth)));
-    const int used = std::min(kMaxWidth, int(std::ceil(m_segment->idealWidth(kMaxWidth))));
+    const int h = int(std::ceil(segment->height(kMaxWidth)));
+    const int used = std::min(kMaxWidth, int(std::ceil(segment->idealWidth(kMaxWidth))));
     return {used, h};
 }
 

@@ -43,6 +43,8 @@ public:
     // The size for a proposed width: clamped to [0, 680], the height measured at 60 or more;
     // without a proposal the width the text uses at 680, rounded up.
     [[nodiscard]] QSize measuredSize(std::optional<int> proposedWidth) const;
+    // The same for a segment shown without a view (none: an empty text).
+    [[nodiscard]] static QSize measuredSize(const ProseTextSegment* segment, std::optional<int> proposedWidth);
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
     [[nodiscard]] QSize sizeHint() const override;

@@ -17,6 +17,7 @@
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
 #include "prose/FilePathLinks.h"
+#include "prose/views/MarkdownProse.h"
 #include "prose/views/ProseTextView.h"
 
 #include <QApplication>
@@ -157,6 +158,10 @@ private:
 // Clicks the link to the file in the prose the window shows, as the mouse would.
 bool clickProseLink(QWidget& window, const QString& file)
 {
+    // Prose draws its parts until the pointer comes over it; the views then take their places.
+    for (MarkdownProse* prose : window.findChildren<MarkdownProse*>())
+        if (prose->isVisible())
+            (void)prose->parts();
     for (ProseTextView* view : window.findChildren<ProseTextView*>()) {
         if (!view->isVisible())
             continue;

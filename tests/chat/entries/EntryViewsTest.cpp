@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -261,6 +263,48 @@ TEST(EntryBlockStack, TracesFoldKeepTheirFoldAsTheRunGrowsAndTrailsStartOpen)
                test::activityBlock("B"), test::activityBlock("C")});
     ASSERT_NE(trail.trace("trace-A"), nullptr);
     EXPECT_TRUE(trail.trace("trace-A")->expanded());
+}
+
+// The fold row draws its summary and failures where labels in a row put them, in their colours.
+TEST(EntryBlockStack, TheFoldRowDrawsItsTextsAsLabelsInARow)
+{
+    StackHarness h;
+    h.set({test::activityBlock("A"), test::activityBlock("B"), test::activityBlock("C", Status::Failed)});
+    ActivityTrace* trace = h.trace("trace-A");
+    ASSERT_NE(trace, nullptr);
+    QAbstractButton* row = trace->foldRow();
+    ASSERT_FALSE(trace->failedText().isEmpty());
+    ASSERT_TRUE(test::waitFor("the row placed", [&] { return row->isVisible() && row->width() > 100; }));
+
+    QWidget labels;
+    labels.setPalette(row->palette());
+    labels.setAutoFillBackground(false);
+    auto* line = new QHBoxLayout(&labels);
+    line->setContentsMargins(14, 0, 0, 0);
+    line->setSpacing(6);
+    for (const auto& [text, color] : {std::pair{trace->summaryText(), kit::colors::textFaint().now()},
+                                      std::pair{trace->failedText(), kit::colors::problem().now()}}) {
+        auto* label = new QLabel(text, &labels);
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(kit::fonts::themeFont(10.5, QFont::Normal));
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, color);
+        label->setPalette(p);
+        line->addWidget(label);
+    }
+    line->addStretch(1);
+    EXPECT_EQ(row->sizeHint(), labels.sizeHint());
+    labels.resize(row->size());
+    labels.ensurePolished();
+    line->activate();
+    // Both on the same ground; the chevron, left of the texts, is not compared.
+    const auto picture = [](QWidget* w) {
+        QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image.copy(QRect(12, 0, image.width() - 12, image.height()));
+    };
+    EXPECT_EQ(picture(row), picture(&labels));
 }
 
 TEST(EntryBlockStack, BlocksCarryTheirFindAnchorsOnlyWithAnEntry)

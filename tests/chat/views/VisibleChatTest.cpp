@@ -18,6 +18,7 @@
 #include "core/CoreTestSupport.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
+#include "prose/views/MarkdownProse.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -102,6 +103,13 @@ std::optional<QString> shownText(QWidget* w)
         return elided->fullText();
     if (auto* label = qobject_cast<QLabel*>(w))
         return label->text();
+    // A trace's fold row draws its summary and failures itself, as one line.
+    if (auto* trace = qobject_cast<ActivityTrace*>(w->parentWidget()); trace && w == trace->foldRow()) {
+        QStringList texts{trace->summaryText()};
+        if (!trace->failedText().isEmpty())
+            texts << trace->failedText();
+        return texts.join(QStringLiteral(" | "));
+    }
     if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty())
         return QStringLiteral("[") + button->text() + QStringLiteral("]");
     if (auto* edit = qobject_cast<QTextEdit*>(w))
@@ -326,6 +334,9 @@ private:
 
 QStringList listRow(QWidget* row, QStringList& faults)
 {
+    // Prose draws its parts until the text is used; the listing reads the texts of its views.
+    for (MarkdownProse* prose : row->findChildren<MarkdownProse*>())
+        (void)prose->parts();
     return RowLister(row, faults).list();
 }
 

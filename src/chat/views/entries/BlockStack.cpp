@@ -11,77 +11,111 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace orvane {
 
-// The trace's fold row: chevron, summary and failures, one button without chrome.
+// The trace's fold row: chevron, summary and failures, one button without chrome. The two
+// texts are drawn as plain labels in a row draw them, without a label each: a long
+// conversation makes many traces, and their texts repeat, so each is measured once.
 class ActivityTrace::FoldRow final : public QAbstractButton {
 public:
     explicit FoldRow(QWidget* parent)
         : QAbstractButton(parent)
-        , m_summary(new QLabel(this))
-        , m_failed(new QLabel(this))
+        , m_summaryColor(kit::colors::textFaint().now())
+        , m_failedColor(kit::colors::problem().now())
     {
         setCursor(Qt::PointingHandCursor);
-        for (QLabel* label : {m_summary, m_failed}) {
-            label->setTextFormat(Qt::PlainText);
-            label->setFont(kit::fonts::themeFont(10.5, QFont::Normal));
-        }
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(14, 0, 0, 0);
-        row->setSpacing(6);
-        row->addWidget(m_summary);
-        row->addWidget(m_failed);
-        row->addStretch(1);
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, kit::colors::textFaint().now());
-        m_summary->setPalette(p);
-        p.setColor(QPalette::WindowText, kit::colors::problem().now());
-        m_failed->setPalette(p);
+        setFont(kit::fonts::themeFont(10.5, QFont::Normal));
     }
     void present(const QString& summary, const QString& failed, bool expanded)
     {
-        m_summary->setText(summary);
-        m_failed->setText(failed);
-        m_failed->setVisible(!failed.isEmpty());
+        if (summary != m_summary || failed != m_failed) {
+            m_summary = summary;
+            m_failed = failed;
+            updateGeometry();
+        }
         m_chevron.turnTo(expanded ? cards::FoldChevron::Side::Open : cards::FoldChevron::Side::Closed,
                          kit::Animation::quick());
         update();
     }
-    [[nodiscard]] QString summary() const { return m_summary->text(); }
-    [[nodiscard]] QString failed() const { return m_failed->isVisibleTo(this) ? m_failed->text() : QString(); }
-    [[nodiscard]] QSize sizeHint() const override { return layout()->sizeHint(); }
+    [[nodiscard]] QString summary() const { return m_summary; }
+    [[nodiscard]] QString failed() const { return m_failed; }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const QSize summary = textSize(m_summary);
+        int width = kInset + summary.width();
+        int height = summary.height();
+        if (!m_failed.isEmpty()) {
+            const QSize failed = textSize(m_failed);
+            width += kSpacing + failed.width();
+            height = std::max(height, failed.height());
+        }
+        return {width, height};
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         m_chevron.paint(p, QPointF(4, height() / 2.0));
+        const int summaryWidth = textSize(m_summary).width();
+        drawText(p, QRect(kInset, 0, summaryWidth, height()), m_summary, m_summaryColor);
+        if (!m_failed.isEmpty()) {
+            const int x = kInset + summaryWidth + kSpacing;
+            drawText(p, QRect(x, 0, textSize(m_failed).width(), height()), m_failed, m_failedColor);
+        }
     }
 
 private:
-    QLabel* m_summary;
-    QLabel* m_failed;
+    static constexpr int kInset = 14;
+    static constexpr int kSpacing = 6;
+    static constexpr int kAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+
+    // The size a plain label gives the text in this row's font, remembered per text.
+    [[nodiscard]] QSize textSize(const QString& text) const
+    {
+        static QHash<QString, QSize> sizes;
+        if (text.isEmpty())
+            return {0, 0};
+        const QString key = font().key() + QChar(0) + text;
+        if (const auto it = sizes.constFind(key); it != sizes.constEnd())
+            return it.value();
+        if (sizes.size() > 2'000)
+            sizes.clear();
+        const QSize size = fontMetrics().boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::AlignTop, text).size();
+        sizes.insert(key, size);
+        return size;
+    }
+    // Where the row's layout put the label, mirrored right to left as it mirrored them.
+    void drawText(QPainter& p, const QRect& rect, const QString& text, const QColor& color) const
+    {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, color);
+        style()->drawItemText(&p, QStyle::visualRect(layoutDirection(), this->rect(), rect), kAlignment, palette,
+                              isEnabled(), text, QPalette::WindowText);
+    }
+
+    QString m_summary;
+    QString m_failed;
+    QColor m_summaryColor;
+    QColor m_failedColor;
     cards::FoldChevron m_chevron{this};
 };
 
 ActivityTrace::ActivityTrace(Fold fold, QWidget* parent)
     : QWidget(parent)
     , m_expanded(fold == Fold::Open)
-    , m_running(new ActivityBlock(BlockActivity{}, this))
     , m_row(new FoldRow(this))
-    , m_list(new QWidget(this))
-    , m_listLayout(new QVBoxLayout(m_list))
+    , m_layout(new QVBoxLayout(this))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(m_running);
-    layout->addWidget(m_row);
-    layout->addWidget(m_list);
-    m_listLayout->setContentsMargins(12, 0, 0, 0);
-    m_listLayout->setSpacing(4);
+    // The running step and the list are made when first shown: most traces are folded runs
+    // that have ended, and a long conversation makes many of them.
+    m_layout->setContentsMargins(2, 0, 0, 0);
+    m_layout->setSpacing(6);
+    m_layout->addWidget(m_row);
     connect(m_row, &QAbstractButton::clicked, this,
             [this] { kit::animateHeight(this, kit::Animation::quick(), [this] { setExpanded(!m_expanded); }); });
 }
@@ -116,10 +150,23 @@ QString ActivityTrace::failedText() const
 void ActivityTrace::refresh()
 {
     const TraceSummary summary = TraceSummary::of(m_activities);
-    m_running->setVisible(summary.running.has_value());
-    if (summary.running)
-        m_running->setStep(*summary.running);
+    if (summary.running && !m_running) {
+        m_running = new ActivityBlock(*summary.running, this);
+        m_layout->insertWidget(0, m_running);
+    }
+    if (m_running) {
+        m_running->setVisible(summary.running.has_value());
+        if (summary.running)
+            m_running->setStep(*summary.running);
+    }
     m_row->present(summary.summary, summary.failedText, m_expanded);
+    if (m_expanded && !m_list) {
+        m_list = new QWidget(this);
+        m_listLayout = new QVBoxLayout(m_list);
+        m_listLayout->setContentsMargins(12, 0, 0, 0);
+        m_listLayout->setSpacing(4);
+        m_layout->addWidget(m_list);
+    }
     // Step views are made only while the list shows, and then kept in step with the run.
     const qsizetype wanted = m_expanded ? qsizetype(m_activities.size()) : 0;
     while (m_steps.size() > wanted)
@@ -133,7 +180,8 @@ void ActivityTrace::refresh()
             m_steps.append(view);
         }
     }
-    m_list->setVisible(m_expanded);
+    if (m_list)
+        m_list->setVisible(m_expanded);
 }
 
 BlockStack::BlockStack(EntryEnvironment environment, QWidget* parent)
@@ -254,9 +302,13 @@ void BlockStack::setInput(const Input& input)
     m_order = order;
     while (QLayoutItem* item = m_layout->takeAt(0))
         delete item;
+    // A stack not shown yet (a row being built) shows its slots with it, laid out once at the
+    // size it gets; showing them now would lay each out at a size it never has.
+    const bool shown = isVisible();
     for (const QString& id : std::as_const(m_order)) {
         m_layout->addWidget(m_slots.value(id).frame);
-        m_slots.value(id).frame->show();
+        if (shown)
+            m_slots.value(id).frame->show();
     }
 }
 

@@ -29,6 +29,7 @@ public:
     [[nodiscard]] QAbstractButton* foldRow() const;
     [[nodiscard]] QString summaryText() const;
     [[nodiscard]] QString failedText() const;
+    // Null until a step of the run was running.
     [[nodiscard]] ActivityBlock* runningView() const { return m_running; }
     [[nodiscard]] QList<ActivityBlock*> stepViews() const { return m_steps; }
 
@@ -38,10 +39,11 @@ private:
 
     std::vector<BlockActivity> m_activities;
     bool m_expanded;
-    ActivityBlock* m_running;
     FoldRow* m_row;
-    QWidget* m_list;
-    QVBoxLayout* m_listLayout;
+    QVBoxLayout* m_layout;
+    ActivityBlock* m_running = nullptr;
+    QWidget* m_list = nullptr;
+    QVBoxLayout* m_listLayout = nullptr;
     QList<ActivityBlock*> m_steps;
 };
 

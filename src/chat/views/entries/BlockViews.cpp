@@ -184,7 +184,7 @@ void ActivityBlock::refresh()
 MarkdownBlock::MarkdownBlock(EntryEnvironment environment, QWidget* parent)
     : QWidget(parent)
     , m_environment(environment)
-    , m_prose(new MarkdownProse(this))
+    , m_prose(new MarkdownProse(this, MarkdownProse::Views::WhenUsed))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -291,7 +291,7 @@ ConsultBlock::ConsultBlock(EntryEnvironment environment, QWidget* parent)
     : QWidget(parent)
     , m_environment(environment)
     , m_header(new Header(this))
-    , m_answer(new MarkdownProse(this))
+    , m_answer(new MarkdownProse(this, MarkdownProse::Views::WhenUsed))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

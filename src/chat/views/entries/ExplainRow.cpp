@@ -129,13 +129,13 @@ ExplainRow::ExplainRow(EntryEnvironment environment, Divider divider, QWidget* p
     auto* bodyColumn = new QVBoxLayout(body);
     bodyColumn->setContentsMargins(12, 11, 12, 11);
     bodyColumn->setSpacing(10);
-    m_briefText = new MarkdownProse(body);
+    m_briefText = new MarkdownProse(body, MarkdownProse::Views::WhenUsed);
     bodyColumn->addWidget(m_briefText);
     m_stepsLine = new kit::Hairline(cards::tints::hairline(), body);
     bodyColumn->addWidget(m_stepsLine);
     m_stepsEyebrow = new kit::Eyebrow(uiText("Step by step"), kit::colors::textTertiary(), body);
     bodyColumn->addWidget(m_stepsEyebrow);
-    m_stepsText = new MarkdownProse(body);
+    m_stepsText = new MarkdownProse(body, MarkdownProse::Views::WhenUsed);
     bodyColumn->addWidget(m_stepsText);
     QLabel* staleText = nullptr;
     m_stale = explainNote(QStringLiteral("↻"), cards::tints::caution(), &staleText, body);

@@ -265,7 +265,7 @@ void MessageEntry::refresh()
             m_content = m_blocks;
             break;
         case MessageLayout::Content::Prose:
-            m_prose = new MarkdownProse(this);
+            m_prose = new MarkdownProse(this, MarkdownProse::Views::WhenUsed);
             m_content = m_prose;
             break;
         case MessageLayout::Content::Bubble: {

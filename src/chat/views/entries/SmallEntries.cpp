@@ -88,7 +88,7 @@ void CodexMessageEntry::setEntry(const ConversationEntry& entry)
             m_blocks = new BlockStack(m_environment, m_content);
             m_content->layout()->addWidget(m_blocks);
         } else {
-            m_prose = new MarkdownProse(m_content);
+            m_prose = new MarkdownProse(m_content, MarkdownProse::Views::WhenUsed);
             m_content->layout()->addWidget(m_prose);
         }
     }
