@@ -76,7 +76,7 @@ QString location(const RoutingFacts::Resource& resource, const QString& home)
     if (resource.projectPath)
         return FilePaths::tildePath(*resource.projectPath, home);
     if (resource.urlString && !resource.urlString->isEmpty())
-        return *resource.urlString;
+        return SecretRedaction::redactKeepingNames(*resource.urlString);
     return u("—");
 }
 
@@ -135,10 +135,11 @@ QString ForemanRouter::productMemory(const RoutingFacts& facts)
         return {};
     const RoutingFacts::ProductFacts& product = *facts.product;
     QStringList lines{u("ПРОДУКТ: ") + product.name};
+    // The director's own words, but they may hold a token pasted once: the model never sees it.
     if (!product.summary.isEmpty())
-        lines << u("Коротко: ") + product.summary;
+        lines << u("Коротко: ") + SecretRedaction::redactKeepingNames(product.summary);
     if (!product.brief.isEmpty())
-        lines << u("Про продукт: ") + product.brief;
+        lines << u("Про продукт: ") + SecretRedaction::redactKeepingNames(product.brief);
     if (!product.resources.empty()) {
         lines << u("Ресурси:");
         for (const RoutingFacts::Resource& resource : product.resources) {

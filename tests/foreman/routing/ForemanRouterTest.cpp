@@ -45,13 +45,14 @@ TEST(ForemanRouter, ProductMemoryShowsResourcesTasksAndHistory)
     facts.home = u("/home/ann");
     RoutingFacts::ProductFacts product;
     product.name = u("Shop");
-    product.brief = u("Sells tea.");
+    product.brief = u("Sells tea. api_key=sk-live-0123456789abcdefghij");
     product.resources = {
         {u("app"), ResourceAccess::Workspace, u("/home/ann/code/app"), std::nullopt},
         {u("lib"), ResourceAccess::Source, u("/home/anna/lib"), std::nullopt},
         {u("home"), ResourceAccess::Workspace, u("/home/ann"), std::nullopt},
         {u("site"), ResourceAccess::Workspace, std::nullopt, std::nullopt},
         {u("docs"), ResourceAccess::Source, std::nullopt, u("https://docs.example")},
+        {u("wiki"), ResourceAccess::Source, std::nullopt, u("https://ann:hunter2@wiki.example/shop")},
     };
     for (int i = 1; i <= 7; ++i)
         product.openTasks.push_back({QStringLiteral("t%1").arg(i), i == 1 ? WorkState::NeedsAnswer : WorkState::Running});
@@ -62,13 +63,14 @@ TEST(ForemanRouter, ProductMemoryShowsResourcesTasksAndHistory)
     const QStringList lines = ForemanRouter::productMemory(facts).split(u'\n');
     const QStringList expected{
         u("ПРОДУКТ: Shop"),
-        u("Про продукт: Sells tea."),
+        u("Про продукт: Sells tea. api_key=«сховано»"),
         u("Ресурси:"),
         u("  • app [можна змінювати] ~/code/app"),
         u("  • lib [ТІЛЬКИ ЧИТАННЯ — не змінювати, про потрібну зміну повідомити] /home/anna/lib"),
         u("  • home [можна змінювати] ~"),
         u("  • site [можна змінювати] —"),
         u("  • docs [ТІЛЬКИ ЧИТАННЯ — не змінювати, про потрібну зміну повідомити] https://docs.example"),
+        u("  • wiki [ТІЛЬКИ ЧИТАННЯ — не змінювати, про потрібну зміну повідомити] https://«сховано»@wiki.example/shop"),
         u("Задачі в роботі по цьому продукту:"),
         u("  • t1 — needsAnswer"),
         u("  • t2 — running"),
