@@ -1,5 +1,7 @@
 #include "testdrive/DriveWindows.h"
 
+#include "prose/views/MarkdownProse.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QBuffer>
@@ -80,6 +82,11 @@ bool DriveWindows::isOnScreen(const QString& text)
     if (!area || !area->widget() || text.isEmpty())
         return false;
     const QRect visible(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
+    // Prose is drawn until its text is used: asking for its parts makes the text views looked in.
+    for (MarkdownProse* prose : area->widget()->findChildren<MarkdownProse*>()) {
+        if (prose->isVisible())
+            (void)prose->parts();
+    }
     for (QTextEdit* view : area->widget()->findChildren<QTextEdit*>()) {
         if (!view->isVisible())
             continue;
