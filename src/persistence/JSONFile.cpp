@@ -217,8 +217,21 @@ Reading read(CoalescedWrites& writer, const QString& path, const Acceptor& accep
     writer.flush(path);
     const std::unique_lock fileGuard = writer.lockFile(path);
     Reading reading = readLocked(writer, path, accept, parse);
-    reading.setAsideUnseen = QFileInfo::exists(markerPath(path));
+    reading.setAsideUnseen = setAsideUnseen(path);
     return reading;
+}
+
+QString setAsideNoted(const QString& path, const QString& reason)
+{
+    const QString aside = moveAside(path, reason);
+    if (!aside.isEmpty())
+        noteSetAside(path, aside);
+    return aside;
+}
+
+bool setAsideUnseen(const QString& path)
+{
+    return QFileInfo::exists(markerPath(path));
 }
 
 void acknowledgeSetAside(const QString& path)
