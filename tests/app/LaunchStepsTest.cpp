@@ -24,7 +24,7 @@ TEST(LaunchSteps, TracedFlagFromProcessStatus)
 TEST(LaunchSteps, StartTimeFromProcessStat)
 {
     // Fields 3 to 21 stand before the start time; the name may hold spaces and parentheses.
-    const QByteArray before = "S 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 ";
+    const QByteArray before = "S 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 ";
     const std::vector<std::pair<QByteArray, std::optional<qint64>>> cases{
         {"42 (orvane) " + before + "123456 99 100", 123456},
         {"42 (a (b) c) " + before + "77 99", 77},

@@ -60,7 +60,8 @@ saved = bool(wanted) and wanted[0] == "saved"
 if saved:
     wanted = wanted[1:]
 try:
-    entries = json.load(open(path, encoding="utf-8"))
+    # Before the first save, the journal may be all there is.
+    entries = json.load(open(path, encoding="utf-8")) if os.path.exists(path) or saved else []
 except Exception as error:
     print("conversations.json unreadable: %s" % error); sys.exit(1)
 if os.path.exists(journal):

@@ -114,30 +114,8 @@ protected:
     }
     QJsonArray entriesOnDisk() const { return readArray(entriesPath); }
     QString journalPath() const { return dir + QStringLiteral("/conversations.journal"); }
-    // What a store opened now would hold: conversations.json with the journal beside it
-    // replayed over it, read here on their own (a line puts an entry by id or removes one).
-    QJsonArray entriesWithJournal() const
-    {
-        QJsonArray entries = entriesOnDisk();
-        for (const QByteArray& line : readFile(journalPath()).split('\n')) {
-            const QJsonObject record = json::parse(line).value_or(QJsonValue()).toObject();
-            const QString id = record.contains(QStringLiteral("put"))
-                                   ? record.value(QStringLiteral("put")).toObject().value(QStringLiteral("id")).toString()
-                                   : record.value(QStringLiteral("removed")).toString();
-            qsizetype at = 0;
-            while (at < entries.size() && entries.at(at).toObject().value(QStringLiteral("id")).toString() != id)
-                ++at;
-            if (record.contains(QStringLiteral("put"))) {
-                if (at < entries.size())
-                    entries.replace(at, record.value(QStringLiteral("put")));
-                else
-                    entries.append(record.value(QStringLiteral("put")));
-            } else if (at < entries.size()) {
-                entries.removeAt(at);
-            }
-        }
-        return entries;
-    }
+    // What a restart would read: the file with the journal replayed over it.
+    QJsonArray entriesWithJournal() const { return storedEntries(entriesPath); }
     QJsonArray chatsOnDisk() const { return readArray(chatsPath); }
 
     // Lets the entries' coalescing window close.
