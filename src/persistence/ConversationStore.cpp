@@ -77,6 +77,8 @@ ConversationStore::ConversationStore(QString entriesPath, QString chatsPath, Coa
     , m_chatsPath(std::move(chatsPath))
     , m_journal(std::make_shared<ConversationStoreJournal>(ConversationStoreJournal::pathFor(m_entriesPath)))
 {
+    // A save of this file still waiting (an earlier store's) lands first: it cuts the journal.
+    m_writer->flush(m_entriesPath);
     // Read here, whatever the loading: it is short (every landed save empties it), and
     // appends go into it from now on.
     ConversationStoreJournal::Opening journal = m_journal->open(this->now());
