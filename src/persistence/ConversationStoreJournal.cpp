@@ -91,6 +91,8 @@ ConversationStoreJournal::Opening ConversationStoreJournal::open(const QDateTime
     const QByteArray name = QFileInfo(m_path).fileName().toUtf8();
     Opening opening;
     m_base = m_end;
+    // Left by a rewrite of the journal that a kill cut short; nothing of it counts.
+    storefile::removeStaleTemporaries(m_path);
     auto bytes = storefile::readRegularFile(m_path);
     if (!bytes) {
         const storefile::ReadRefusal& refusal = bytes.error();

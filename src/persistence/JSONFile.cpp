@@ -56,6 +56,8 @@ QString setAside(CoalescedWrites& writer, const QString& path, const QString& re
     return {};
 }
 
+} // namespace
+
 // QSaveFile writes beside the file as "NAME.XXXXXX" (six letters and digits) and renames;
 // a process killed in between leaves that file behind for good. Removed when the store
 // loads, under the file's lock, so no write of this process is under way. A suffix of
@@ -82,8 +84,6 @@ void removeStaleTemporaries(const QString& path)
             qCInfo(lcLifecycle, "removed %s, left by a write that did not finish", name.toUtf8().constData());
     }
 }
-
-} // namespace
 
 QString moveAside(const QString& path, const QString& reason)
 {

@@ -76,6 +76,11 @@ struct ReadRefusal {
 // worked and the file must not be written over.
 [[nodiscard]] QString moveAside(const QString& path, const QString& reason);
 
+// QSaveFile writes beside the file as "NAME.XXXXXX" and renames; a process killed in
+// between leaves that file behind for good. Removes those of the file (regular files of this
+// user only); call it where no write of the file can be under way.
+void removeStaleTemporaries(const QString& path);
+
 // Sets aside a file of this program that could not be read whole, as read does: moved (or
 // copied) to "NAME.corrupt-<UTC stamp>", logged, and noted beside it until
 // acknowledgeSetAside. The name it went to, or empty (logged) when it could not be set aside.

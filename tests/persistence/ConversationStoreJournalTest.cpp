@@ -158,8 +158,10 @@ TEST_F(ConversationStoreJournalTest, ATornLastLineIsDroppedAndACorruptJournalIsS
         writeEntries({entryJson(uuid(10), productA, chatA, "task", "2025-03-01T10:00:00Z", QStringLiteral("stale task"),
                                 {{QStringLiteral("taskID"), json::uuidText(uuid(99))}})});
         writeFile(journalPath(), c.journal);
+        writeFile(journalPath() + QStringLiteral(".Xy12Ab"), "a rewrite a kill cut short");
 
         auto store = open();
+        EXPECT_FALSE(QFileInfo::exists(journalPath() + QStringLiteral(".Xy12Ab")));
         EXPECT_EQ(idsOf(store->entries()), (QList<QUuid>{uuid(10), uuid(20)}));
         EXPECT_EQ(readFile(journalPath()), good) << "what could be read stays on disk";
         const QStringList aside = QDir(dir).entryList({QStringLiteral("conversations.journal.corrupt-*")}, QDir::Files);
