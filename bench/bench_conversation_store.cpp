@@ -12,7 +12,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
@@ -194,6 +196,30 @@ void BM_AppendToLongChat(benchmark::State& bench)
     bench.counters["entries"] = static_cast<double>(s.entryCount);
 }
 BENCHMARK(BM_AppendToLongChat)->Arg(2000)->Arg(20000)->Arg(80000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// One message of the user appended to the long chat: on disk when append returns (through
+// the journal), the entries' save left to the coalescing window as for an answer.
+void BM_AppendUserMessageToLongChat(benchmark::State& bench)
+{
+    State& s = state(static_cast<int>(bench.range(0)));
+    s.restore();
+    QFile::remove(QFileInfo(s.entriesPath).dir().filePath(QStringLiteral("conversations.journal")));
+    Writer writer;
+    ConversationStore store(s.entriesPath, s.chatsPath, *writer.writes);
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(1760000000, Qt::UTC);
+    int n = 0;
+    for (auto _ : bench) {
+        store.append(sampleEntry(0, 5 * n, start.addSecs(n)));
+        if (++n % kBurst == 0) {
+            // The window closes and the save lands (off the clock, as the queue's work).
+            bench.PauseTiming();
+            writer.writes->flush(s.entriesPath);
+            bench.ResumeTiming();
+        }
+    }
+    bench.counters["entries"] = static_cast<double>(s.entryCount);
+}
+BENCHMARK(BM_AppendUserMessageToLongChat)->Arg(2000)->Arg(20000)->Arg(80000)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 // What the writer's queue does for one save of the entries: encode and write atomically.
 void BM_EntriesSaveOnTheQueue(benchmark::State& bench)

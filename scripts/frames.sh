@@ -64,6 +64,14 @@ wait_reply() {
 }
 
 wait_reply "test-drive armed" 120
+# The drive may be armed before the window's first drawing is done and logged.
+drawn=""
+deadline=$((SECONDS + 60))
+while [ -z "$drawn" ] && [ "$SECONDS" -lt "$deadline" ]; do
+  drawn="$(grep -oE "window was first drawn [0-9]+ ms" "$tmp/app.log" | head -n 1 | grep -oE "[0-9]+")"
+  [ -n "$drawn" ] || sleep 0.2
+done
+printf 'start: the window was first drawn %s ms after the process started\n' "${drawn:-(not logged)}"
 printf '{"do":"probe","probe":"frames","title":"Long history","steps":%d}\n' "$steps" >> "$inbox"
 wait_reply "frames: " 600
 grep -F "] frames" "$reply" | sed 's/^\[[^]]*\] //'

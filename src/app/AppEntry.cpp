@@ -47,6 +47,7 @@
 #include "testdrive/TestDrive.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -56,6 +57,37 @@
 namespace orvane::app {
 
 namespace {
+
+// Logs once how long after the process started the main window was first drawn: the figure
+// a start is judged by (scripts/frames.sh prints it).
+class FirstDrawLog final : public QObject {
+public:
+    explicit FirstDrawLog(QWidget* window)
+        : QObject(window)
+        , m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Paint || !widget || widget->window() != m_window)
+            return false;
+        qApp->removeEventFilter(this);
+        // Once this turn's painting is done.
+        QTimer::singleShot(0, this, [this] {
+            if (const auto ms = LaunchSteps::msSinceProcessStart())
+                qCInfo(lcLifecycle, "the window was first drawn %lld ms after the process started",
+                       static_cast<long long>(*ms));
+            deleteLater();
+        });
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
 
 // The menu commands' reach beyond the model: the run's refresh, the settings window and the
 // application's one way out.
@@ -257,6 +289,7 @@ void AppEntry::build()
     // A task's report shows its review; the viewer goes before the work wiring.
     m_decisions->setReportReview(&work->tasks().review());
     m_window = std::make_unique<MainWindow>();
+    new FirstDrawLog(m_window.get());
     new MenuCommands(*m_commands, *m_window);
     WindowFrames::restore(*AppSettingsStore::userDefaults(), *m_window, nullptr);
 

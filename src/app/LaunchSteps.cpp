@@ -2,6 +2,10 @@
 
 #include <QFile>
 
+#include <ctime>
+
+#include <unistd.h>
+
 namespace orvane::app {
 
 bool LaunchSteps::tracedIn(const QByteArray& statusText)
@@ -22,6 +26,36 @@ bool LaunchSteps::underDebugger()
     if (!status.open(QIODevice::ReadOnly))
         return false;
     return tracedIn(status.read(64 * 1024));
+}
+
+std::optional<qint64> LaunchSteps::startTicksIn(const QByteArray& statText)
+{
+    // The command name (field 2) is in parentheses and may hold spaces and parentheses: the
+    // fields are counted from after its last closing one, which is field 3.
+    const qsizetype close = statText.lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = statText.mid(close + 1).simplified().split(' ');
+    constexpr int kStartTime = 22 - 3;
+    if (fields.size() <= kStartTime)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 ticks = fields.at(kStartTime).toLongLong(&ok);
+    return ok ? std::optional<qint64>(ticks) : std::nullopt;
+}
+
+std::optional<qint64> LaunchSteps::msSinceProcessStart()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const auto ticks = startTicksIn(stat.read(4096));
+    const long perSecond = ::sysconf(_SC_CLK_TCK);
+    timespec now {};
+    if (!ticks || perSecond <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return std::nullopt;
+    const qint64 nowMs = static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+    return nowMs - *ticks * 1000 / perSecond;
 }
 
 QString LaunchSteps::launchLine(qint64 pid, bool debugger)

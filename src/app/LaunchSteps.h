@@ -19,6 +19,13 @@ public:
     // The first log line of every launch.
     [[nodiscard]] static QString launchLine(qint64 pid, bool debugger);
 
+    // Milliseconds since this process started (the kernel's start time, in clock ticks of
+    // 10 ms); nothing when /proc cannot tell.
+    [[nodiscard]] static std::optional<qint64> msSinceProcessStart();
+    // The start time in ticks since boot, field 22 of "/proc/self/stat" (`statText` stands
+    // in for the file); nothing when the text does not hold it.
+    [[nodiscard]] static std::optional<qint64> startTicksIn(const QByteArray& statText);
+
     // "orvane://week" (any letter case of scheme and host): the only URL the application
     // acts on, by bringing its window forward. Nothing in the URL is read beyond that.
     [[nodiscard]] static bool isWeekURL(const QUrl& url);

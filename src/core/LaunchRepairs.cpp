@@ -67,9 +67,14 @@ void LaunchRepairs::purgeRemovedProducts()
 {
     const QDateTime cutOff = m_model.now().addSecs(-kRemovedKeptSeconds);
     ConversationStore& conversations = m_model.conversations();
-    // The entries may still be read (the window shows first): their repairs wait for them.
-    for (const QUuid& id : m_model.products().pruneRemoved(cutOff))
-        conversations.whenEntriesLoaded(&conversations, [&conversations, id] { conversations.purgeProduct(id); });
+    // The entries may still be read (the window shows first): their repairs wait for them,
+    // and so does forgetting the products, so a quit before then leaves both to the next
+    // launch instead of the products' chats for good.
+    ProductsStore& products = m_model.products();
+    conversations.whenEntriesLoaded(&conversations, [&conversations, &products, cutOff] {
+        for (const QUuid& id : products.pruneRemoved(cutOff))
+            conversations.purgeProduct(id);
+    });
 }
 
 void LaunchRepairs::retireQueueNotes()
@@ -107,13 +112,16 @@ void LaunchRepairs::migrateStartedChatsPipeline()
     if (defaults->value(flag).toBool())
         return;
     const auto pipeline = m_model.settings().defaultPipelineID;
-    if (pipeline && !pipeline->isEmpty()) {
-        ConversationStore& conversations = m_model.conversations();
-        conversations.whenEntriesLoaded(&conversations, [&conversations, id = *pipeline] {
-            conversations.assignPipelineToStartedChats(id);
-        });
+    if (!pipeline || pipeline->isEmpty()) {
+        defaults->setValue(flag, true);
+        return;
     }
-    defaults->setValue(flag, true);
+    // Done only once it ran: a quit before the entries were read leaves it to the next launch.
+    ConversationStore& conversations = m_model.conversations();
+    conversations.whenEntriesLoaded(&conversations, [&conversations, id = *pipeline, flag] {
+        conversations.assignPipelineToStartedChats(id);
+        AppSettingsStore::userDefaults()->setValue(flag, true);
+    });
 }
 
 void LaunchRepairs::appendEvent(int kind, const QString& title)

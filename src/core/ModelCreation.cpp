@@ -110,10 +110,9 @@ std::unique_ptr<AppModel> ModelCreation::create(const Clock& clock,
     const AppSettingsStore settingsStore(installedEngineRoot);
     AppSettings settings = settingsStore.load();
     const QString stateFolder = Persistence::stateFolder();
-    // History is read before the window: read behind it, an entry operation made meanwhile
-    // (a product's purge, a chat's move) would act on an empty list, and a quit before the
-    // read ended would lose a message sent in the meantime.
-    AppModelParts parts = openParts(stateFolder, settings, clock, ConversationStore::Loading::Now);
+    // History is read behind the window: the store has every entry operation made meanwhile
+    // act on the whole of it, and the repairs and the run wait for it.
+    AppModelParts parts = openParts(stateFolder, settings, clock, ConversationStore::Loading::Background);
     Trace::setDirectory(settings.stateDirURL().toLocalFile());
     auto model = std::make_unique<AppModel>(std::move(parts), std::move(settings), clock, std::move(settingsNeighbours));
     LaunchRepairs repairs(*model, stateFolder);

@@ -106,7 +106,16 @@ std::optional<QString> CoalescedWrites::writeAtomically(const QString& path, con
     return std::nullopt;
 }
 
-bool CoalescedWrites::writeNow(const QString& path, Producer producer)
+void CoalescedWrites::take(Pending& pending)
+{
+    Taken taken = pending.snapshot();
+    pending.producer = std::move(taken.producer);
+    pending.written = std::move(taken.written);
+    pending.snapshot = {};
+    pending.owner = nullptr;
+}
+
+bool CoalescedWrites::writeNow(const QString& path, Producer producer, Written written)
 {
     std::lock_guard fileGuard(lockFor(path));
     {
@@ -125,9 +134,11 @@ bool CoalescedWrites::writeNow(const QString& path, Producer producer)
         // Kept for the retry timer and the flush at quit, as a delayed write's bytes are,
         // so the caller's state is not lost because one attempt failed.
         if (folderExists(path))
-            scheduleRetry([kept = *bytes]() -> std::optional<QByteArray> { return kept; }, path, 1);
+            scheduleRetry([kept = *bytes]() -> std::optional<QByteArray> { return kept; }, std::move(written), path, 1);
         return false;
     }
+    if (written)
+        written();
     return true;
 }
 
@@ -138,7 +149,7 @@ void CoalescedWrites::schedule(const QString& path, Producer producer, double de
         const auto old = m_pending.constFind(path);
         const bool wasPending = old != m_pending.constEnd();
         const bool asked = wasPending && old->asked;
-        m_pending[path] = Pending{std::move(producer), {}, nullptr, asked};
+        m_pending[path] = Pending{std::move(producer), {}, nullptr, asked, {}};
         // The timer armed for the first request of the burst writes the newest bytes.
         if (wasPending)
             return;
@@ -148,6 +159,12 @@ void CoalescedWrites::schedule(const QString& path, Producer producer, double de
 
 void CoalescedWrites::scheduleSnapshot(const QString& path, QObject* owner, Snapshot snapshot, double delaySeconds)
 {
+    scheduleSnapshot(path, owner, TakenSnapshot([snapshot = std::move(snapshot)] { return Taken{snapshot(), {}}; }),
+                     delaySeconds);
+}
+
+void CoalescedWrites::scheduleSnapshot(const QString& path, QObject* owner, TakenSnapshot snapshot, double delaySeconds)
+{
     {
         std::lock_guard guard(m_lock);
         const auto old = m_pending.constFind(path);
@@ -155,7 +172,7 @@ void CoalescedWrites::scheduleSnapshot(const QString& path, QObject* owner, Snap
         // A snapshot already asked of the owner is still asked: the asked owner takes the
         // newer one and queues its write.
         const bool asked = wasPending && old->asked;
-        m_pending[path] = Pending{{}, std::move(snapshot), owner, asked};
+        m_pending[path] = Pending{{}, std::move(snapshot), owner, asked, {}};
         if (wasPending)
             return;
     }
@@ -170,9 +187,7 @@ void CoalescedWrites::settle(const QString& path)
         const auto it = m_pending.find(path);
         if (it == m_pending.end() || !it->snapshot)
             return;
-        it->producer = it->snapshot();
-        it->snapshot = {};
-        it->owner = nullptr;
+        take(*it);
         // The write was due and waits for this snapshot: it is queued now, or it would keep
         // no timer.
         queue = std::exchange(it->asked, false);
@@ -190,11 +205,8 @@ void CoalescedWrites::takeSnapshotAndQueue(const QString& path)
         if (it == m_pending.end() || !it->asked)
             return;
         it->asked = false;
-        if (it->snapshot) {
-            it->producer = it->snapshot();
-            it->snapshot = {};
-            it->owner = nullptr;
-        }
+        if (it->snapshot)
+            take(*it);
     }
     m_scheduler->callAfter(0.0, [this, path] { flush(path); });
 }
@@ -203,6 +215,7 @@ void CoalescedWrites::flush(const QString& path)
 {
     std::lock_guard fileGuard(lockFor(path));
     Producer producer;
+    Written written;
     int attempt = 0;
     {
         std::lock_guard guard(m_lock);
@@ -218,14 +231,15 @@ void CoalescedWrites::flush(const QString& path)
                 QMetaObject::invokeMethod(owner, [this, path] { takeSnapshotAndQueue(path); }, Qt::QueuedConnection);
                 return;
             }
-            it->producer = it->snapshot();
+            take(*it);
         }
         producer = std::move(it->producer);
+        written = std::move(it->written);
         m_pending.erase(it);
         attempt = m_retries.take(path);
     }
     if (producer)
-        perform(producer, path, attempt);
+        perform(producer, written, path, attempt);
 }
 
 void CoalescedWrites::flushAll()
@@ -242,7 +256,7 @@ void CoalescedWrites::flushAll()
         flush(path);
 }
 
-void CoalescedWrites::perform(const Producer& producer, const QString& path, int attempt)
+void CoalescedWrites::perform(const Producer& producer, const Written& written, const QString& path, int attempt)
 {
     const std::optional<QByteArray> bytes = producer();
     if (!bytes) {
@@ -254,25 +268,28 @@ void CoalescedWrites::perform(const Producer& producer, const QString& path, int
         return;
     }
     const auto failure = writeAtomically(path, *bytes);
-    if (!failure)
+    if (!failure) {
+        if (written)
+            written();
         return;
+    }
     if (!folderExists(path)) {
         qCCritical(lcLifecycle, "not saving %s: its folder is gone", writtenFileName(path).constData());
         return;
     }
     qCCritical(lcLifecycle, "could not save %s: %s", writtenFileName(path).constData(), qUtf8Printable(*failure));
     // The retry writes these bytes again; the value is not encoded a second time.
-    scheduleRetry([kept = *bytes]() -> std::optional<QByteArray> { return kept; }, path, attempt + 1);
+    scheduleRetry([kept = *bytes]() -> std::optional<QByteArray> { return kept; }, written, path, attempt + 1);
 }
 
-void CoalescedWrites::scheduleRetry(Producer producer, const QString& path, int attempt)
+void CoalescedWrites::scheduleRetry(Producer producer, Written written, const QString& path, int attempt)
 {
     {
         std::lock_guard guard(m_lock);
         // A newer write is waiting with its own timer; it carries the newer state.
         if (m_pending.contains(path))
             return;
-        m_pending[path] = Pending{std::move(producer), {}, nullptr};
+        m_pending[path] = Pending{std::move(producer), {}, nullptr, false, std::move(written)};
         m_retries.insert(path, attempt);
     }
     m_scheduler->callAfter(retryDelay(attempt), [this, path] { flush(path); });

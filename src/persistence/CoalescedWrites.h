@@ -31,6 +31,15 @@ public:
     // Takes a producer of the value as it is at that moment. Called only on the thread of
     // the owner that scheduled it, so it may read the owner's state without a lock.
     using Snapshot = std::function<Producer()>;
+    // Runs once the bytes of a write are on disk, on the thread that wrote them (also after
+    // a retry that landed); never after a write that failed for good.
+    using Written = std::function<void()>;
+    // A snapshot's producer with what to run once its bytes are written.
+    struct Taken {
+        Producer producer;
+        Written written;
+    };
+    using TakenSnapshot = std::function<Taken()>;
 
     // The writer of the process: created on first use and never released.
     [[nodiscard]] static CoalescedWrites& shared();
@@ -44,7 +53,7 @@ public:
     // Writes the file now on the calling thread; a pending older write of it is dropped.
     // True only when the bytes were written. A write that fails while the file's folder
     // exists stays pending with its bytes and is retried like a delayed write.
-    bool writeNow(const QString& path, Producer producer);
+    bool writeNow(const QString& path, Producer producer, Written written = {});
 
     // Asks for a write `delaySeconds` after the first request of a burst; later requests
     // within the delay replace the bytes but do not push the write back. Returns at once.
@@ -56,6 +65,8 @@ public:
     // the queue, which encodes and writes it. A flush on the owner's thread takes it there.
     // The owner calls settle before it goes.
     void scheduleSnapshot(const QString& path, QObject* owner, Snapshot snapshot, double delaySeconds);
+    // The same, for a snapshot that says what to run once its bytes are written.
+    void scheduleSnapshot(const QString& path, QObject* owner, TakenSnapshot snapshot, double delaySeconds);
 
     // Takes the file's pending snapshot now, on the owner's thread, so the write no longer
     // needs the owner; the write keeps its timer.
@@ -85,19 +96,22 @@ private:
     // A pending write: the bytes' producer, or a snapshot still to be taken by its owner.
     struct Pending {
         Producer producer;
-        Snapshot snapshot;
+        TakenSnapshot snapshot;
         QObject* owner = nullptr;
         // The due write waits for its snapshot from the owner's thread: whoever takes the
         // snapshot first (the asked owner, or the owner settling on its own) queues the write.
         bool asked = false;
+        Written written;
     };
+    // Takes the pending snapshot into its producer; the table lock is held.
+    static void take(Pending& pending);
 
     std::mutex& lockFor(const QString& path);
     // Turns a pending snapshot of the file into its producer on the owner's thread, then
     // has the queue write it.
     void takeSnapshotAndQueue(const QString& path);
-    void perform(const Producer& producer, const QString& path, int attempt);
-    void scheduleRetry(Producer producer, const QString& path, int attempt);
+    void perform(const Producer& producer, const Written& written, const QString& path, int attempt);
+    void scheduleRetry(Producer producer, Written written, const QString& path, int attempt);
     [[nodiscard]] bool heldBack(const QString& path);
     // Empty on success, else the reason the write failed.
     [[nodiscard]] static std::optional<QString> writeAtomically(const QString& path, const QByteArray& bytes);

@@ -208,6 +208,7 @@ void ConversationStore::togglePinned(const QUuid& chatID)
 
 int ConversationStore::moveChats(const QUuid& source, const QUuid& target)
 {
+    finishLoading("moving chats");
     if (source == target)
         return 0;
     int moved = 0;
@@ -251,6 +252,7 @@ int ConversationStore::moveChats(const QUuid& source, const QUuid& target)
 
 void ConversationStore::purgeProduct(const QUuid& productID)
 {
+    finishLoading("purging a product");
     removeEntriesWhere([&](const ConversationEntry& e) { return e.productID == productID; });
 
     // The product's chats are left out wherever they are, in memory or only in the file,

@@ -134,8 +134,9 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
         stamped = editChat(chatID, [&](Chat& c) { stamp(c, at); }) || stamped;
     if (stamped)
         saveChats();
-    // The user's own words are not left to the coalescing window.
-    if (fromUser)
+    // The user's own words are not left to the coalescing window: the journal has them
+    // (and every change before them) on disk now; without it, the whole file is written.
+    if (fromUser && !journalUnsaved())
         writeEntriesNow();
     else
         saveEntries();
@@ -144,6 +145,7 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
 void ConversationStore::postEventToChat(const QString& text, const QUuid& productID, const QUuid& chatID,
                                         ConversationEntry::Tone tone)
 {
+    finishLoading("posting an event");
     for (const EntryRef& entry : m_entries) {
         if (entry->chatID == chatID && entry->kind == ConversationEntry::Kind::Event && entry->text == text)
             return;
@@ -156,6 +158,7 @@ void ConversationStore::postEventToChat(const QString& text, const QUuid& produc
 void ConversationStore::postEvent(const QString& text, const QUuid& productID, ConversationEntry::Tone tone,
                                   const std::optional<QUuid>& taskID)
 {
+    finishLoading("posting an event");
     for (const EntryRef& entry : m_entries) {
         if (entry->productID == productID && entry->kind == ConversationEntry::Kind::Event && entry->text == text)
             return;
@@ -167,6 +170,7 @@ void ConversationStore::postEvent(const QString& text, const QUuid& productID, C
 
 void ConversationStore::postTaskEntry(const QUuid& taskID, const QUuid& productID, const QString& text)
 {
+    finishLoading("posting a task entry");
     for (const EntryRef& entry : m_entries) {
         if (entry->kind == ConversationEntry::Kind::Task && entry->taskID == taskID)
             return;
@@ -179,6 +183,7 @@ void ConversationStore::postTaskEntry(const QUuid& taskID, const QUuid& productI
 
 void ConversationStore::setOpenQuestion(const std::optional<ConversationEntry>& question, const QUuid& chatID)
 {
+    finishLoading("an open question");
     bool changed = false;
     if (question) {
         const qsizetype index = entryIndex(question->id);
@@ -200,6 +205,7 @@ void ConversationStore::setOpenQuestion(const std::optional<ConversationEntry>& 
 
 void ConversationStore::setDelivery(const QUuid& entryID, std::optional<ConversationEntry::Delivery> delivery)
 {
+    finishLoading("a message's delivery");
     const qsizetype index = entryIndex(entryID);
     if (index < 0)
         return;
@@ -212,6 +218,7 @@ void ConversationStore::setDelivery(const QUuid& entryID, std::optional<Conversa
 ConversationStore::Entries ConversationStore::failStaleQueued(const QUuid& chatID, const QSet<QUuid>& heldIDs,
                                                              const QDateTime& now, double minimumAgeSeconds)
 {
+    finishLoading("failing stale queued messages");
     Entries failed;
     for (qsizetype i = 0; i < entryCount(); ++i) {
         const ConversationEntry& entry = *m_entries[static_cast<std::size_t>(i)];
@@ -233,6 +240,7 @@ ConversationStore::Entries ConversationStore::failStaleQueued(const QUuid& chatI
 void ConversationStore::updateEntryContent(const QUuid& entryID, const std::vector<ConversationBlock>& blocks,
                                            const std::optional<QString>& text, Persist persist)
 {
+    finishLoading("an entry's content");
     const qsizetype index = entryIndex(entryID);
     if (index < 0)
         return;
@@ -257,6 +265,7 @@ void ConversationStore::updateEntryContent(const QUuid& entryID, const std::vect
 
 void ConversationStore::setCodexWall(const QUuid& entryID, const std::optional<QString>& text)
 {
+    finishLoading("an entry's Codex wall");
     const qsizetype index = entryIndex(entryID);
     if (index < 0)
         return;
@@ -268,6 +277,7 @@ void ConversationStore::setCodexWall(const QUuid& entryID, const std::optional<Q
 
 std::optional<QString> ConversationStore::takeCodexWall(const QUuid& entryID)
 {
+    finishLoading("an entry's Codex wall");
     const qsizetype index = entryIndex(entryID);
     if (index < 0)
         return std::nullopt;
@@ -282,6 +292,7 @@ std::optional<QString> ConversationStore::takeCodexWall(const QUuid& entryID)
 
 void ConversationStore::hideEntry(const QUuid& entryID)
 {
+    finishLoading("hiding an entry");
     const qsizetype index = entryIndex(entryID);
     if (index < 0)
         return;
@@ -295,6 +306,7 @@ void ConversationStore::hideEntry(const QUuid& entryID)
 
 void ConversationStore::setTurnFinished(const QUuid& entryID, bool finished, const std::optional<QDateTime>& endedAt)
 {
+    finishLoading("a turn's end");
     const qsizetype index = entryIndex(entryID);
     if (index < 0)
         return;
@@ -314,12 +326,14 @@ void ConversationStore::setTurnFinished(const QUuid& entryID, bool finished, con
 
 void ConversationStore::removeEntry(const QUuid& entryID)
 {
+    finishLoading("removing an entry");
     if (removeEntriesWhere([&](const ConversationEntry& e) { return e.id == entryID; }) > 0)
         saveEntries();
 }
 
 void ConversationStore::removeEntryIfEmpty(const QUuid& entryID)
 {
+    finishLoading("removing an entry");
     const qsizetype index = entryIndex(entryID);
     if (index < 0)
         return;
@@ -333,6 +347,7 @@ void ConversationStore::removeEntryIfEmpty(const QUuid& entryID)
 
 void ConversationStore::clearUndeliveredNotices(const QUuid& chatID)
 {
+    finishLoading("clearing undelivered notices");
     const QString phrase = uiText(kUndeliveredPhrase);
     const auto isNotice = [&](const ConversationEntry& e) {
         return e.chatID == chatID && e.kind == ConversationEntry::Kind::Event && e.text.contains(phrase);
@@ -366,6 +381,7 @@ void ConversationStore::clearUndeliveredNotices(const QUuid& chatID)
 
 void ConversationStore::detachTaskEntries(const QUuid& taskID, const QUuid& productID)
 {
+    finishLoading("detaching a task's entries");
     using Kind = ConversationEntry::Kind;
     const qsizetype removed = removeEntriesWhere([&](const ConversationEntry& e) {
         return e.taskID == taskID && (e.kind == Kind::Task || e.kind == Kind::Question || e.kind == Kind::Report);

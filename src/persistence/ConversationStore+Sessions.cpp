@@ -56,6 +56,7 @@ int ConversationStore::assignPipelineToStartedChats(const QString& pipelineID)
 {
     if (pipelineID.isEmpty())
         return 0;
+    finishLoading("giving started chats a pipeline");
     QSet<QUuid> started;
     for (const EntryRef& entry : m_entries) {
         if (entry->chatID)

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -74,29 +75,55 @@ ConversationStore::ConversationStore(QString entriesPath, QString chatsPath, Coa
     , m_writer(&writer)
     , m_entriesPath(std::move(entriesPath))
     , m_chatsPath(std::move(chatsPath))
+    , m_journal(std::make_shared<ConversationStoreJournal>(ConversationStoreJournal::pathFor(m_entriesPath)))
 {
+    // A save of this file still waiting (an earlier store's) lands first: it cuts the journal.
+    m_writer->flush(m_entriesPath);
+    // Read here, whatever the loading: it is short (every landed save empties it), and
+    // appends go into it from now on.
+    ConversationStoreJournal::Opening journal = m_journal->open(this->now());
+    m_journalWhole = journal.whole;
+    m_journalHadRecords = !journal.records.empty();
     if (loading == Loading::Background) {
         // Until the entries are in, every chat would look empty and every repair act on
         // nothing: the repairs wait for them.
         m_entriesWhole = false;
+        m_reading = true;
         loadChats();
-        m_loader = std::thread([this, path = m_entriesPath, readingTime = this->now()] {
-            auto list = std::make_shared<StoreList<EntryRef>>(readEntriesFile(*m_writer, path, readingTime));
-            QMetaObject::invokeMethod(this, [this, list] { finishBackgroundLoad(std::move(*list)); }, Qt::QueuedConnection);
+        m_read = std::make_shared<StoreList<EntryRef>>();
+        m_loader = std::thread([this, read = m_read, records = std::move(journal.records), path = m_entriesPath,
+                                readingTime = this->now()]() mutable {
+            *read = readEntriesFile(*m_writer, path, readingTime);
+            replay(read->items, std::move(records));
+            // Dropped with the store: it waits for this thread before it goes.
+            QMetaObject::invokeMethod(this, [this] { finishLoading(nullptr); }, Qt::QueuedConnection);
         });
         return;
     }
-    loadEntries();
+    StoreList<EntryRef> list = readEntriesFile(*m_writer, m_entriesPath, this->now());
+    replay(list.items, std::move(journal.records));
+    adoptEntries(std::move(list));
     loadChats();
     markForemanTurnsFinished();
     adoptOrphanEntries();
+    if (m_journalHadRecords)
+        saveEntries();
 }
 
 ConversationStore::~ConversationStore()
 {
-    // Its entries are not posted to a store that is gone: the event dies with the store.
-    if (m_loader.joinable())
+    if (m_reading) {
         m_loader.join();
+        // What was appended meanwhile joins the history and is written now, so a quit
+        // loses none of it; the repairs wait for the next launch. Nobody is told: the
+        // store is going.
+        if (m_saveAfterLoad != SaveAfterLoad::None) {
+            const QSignalBlocker quiet(this);
+            m_reading = false;
+            adoptEntries(std::move(*m_read));
+            writeEntriesNow();
+        }
+    }
     // A save still waiting takes its copy of the entries now: it no longer needs the store.
     m_writer->settle(m_entriesPath);
 }
@@ -127,28 +154,66 @@ StoreList<ConversationStore::EntryRef> ConversationStore::readEntriesFile(Coales
         });
 }
 
-void ConversationStore::loadEntries()
+void ConversationStore::replay(std::vector<EntryRef>& entries, std::vector<ConversationStoreJournal::Record> records)
 {
-    adoptEntries(readEntriesFile(*m_writer, m_entriesPath, now()));
+    if (records.empty())
+        return;
+    QHash<QUuid, std::size_t> at;
+    at.reserve(static_cast<qsizetype>(entries.size()));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!at.contains(entries[i]->id))
+            at.insert(entries[i]->id, i);
+    }
+    bool removed = false;
+    for (ConversationStoreJournal::Record& record : records) {
+        const auto found = at.constFind(record.id);
+        if (!record.entry) {
+            if (found != at.constEnd()) {
+                entries[*found].reset();
+                at.erase(found);
+                removed = true;
+            }
+            continue;
+        }
+        auto put = std::make_shared<const ConversationEntry>(std::move(*record.entry));
+        if (found != at.constEnd()) {
+            entries[*found] = std::move(put);
+        } else {
+            at.insert(record.id, entries.size());
+            entries.push_back(std::move(put));
+        }
+    }
+    if (removed)
+        std::erase(entries, nullptr);
 }
 
 void ConversationStore::adoptEntries(StoreList<EntryRef> list)
 {
     m_entriesLoad = list.status;
-    m_entriesWhole = list.whole();
+    m_entriesWhole = list.whole() && m_journalWhole;
     m_unreadableEntries = std::move(list.unreadable);
     std::vector<EntryRef> all = std::move(list.items);
     // Entries added while the file was read come after the stored ones.
     all.insert(all.end(), m_entries.begin(), m_entries.end());
+    m_countingChanges = false;
     setEntries(std::move(all));
+    m_countingChanges = true;
 }
 
-void ConversationStore::finishBackgroundLoad(StoreList<EntryRef> list)
+void ConversationStore::finishLoading(const char* operation)
 {
+    if (!m_reading)
+        return;
+    if (operation)
+        qCInfo(lcState, "the history is read at once: %s cannot wait for it", operation);
+    // Off first: what the adoption's listeners do meets a loaded store.
+    m_reading = false;
     m_loader.join();
-    adoptEntries(std::move(list));
+    adoptEntries(std::move(*std::exchange(m_read, {})));
     markForemanTurnsFinished();
     adoptOrphanEntries();
+    if (m_journalHadRecords && m_saveAfterLoad == SaveAfterLoad::None)
+        m_saveAfterLoad = SaveAfterLoad::Coalesced;
     switch (std::exchange(m_saveAfterLoad, SaveAfterLoad::None)) {
     case SaveAfterLoad::None:
         break;
@@ -189,6 +254,8 @@ void ConversationStore::loadChats()
     ChatsReading reading = readChatsFile();
     if (reading.status == LoadStatus::Loaded)
         rememberChatsOnDisk(reading.chats);
+    for (const Chat& chat : std::as_const(reading.chats))
+        m_chatsAtLoad.insert(chat.id);
     m_chatsLoad = reading.status;
     m_chatsWhole = reading.whole;
     m_unreadableChats = std::move(reading.unreadable);
@@ -307,7 +374,7 @@ void ConversationStore::pruneEmptyChats()
 
     QSet<QUuid> dropped;
     for (const Chat& chat : std::as_const(m_chats)) {
-        if (named.contains(chat.id) || chat.wantsCopy || chat.pipelineID)
+        if (!m_chatsAtLoad.contains(chat.id) || named.contains(chat.id) || chat.wantsCopy || chat.pipelineID)
             continue;
         const auto& session = chat.session;
         const bool idle = session && session->primaryProjectID && !session->claudeSessionID
@@ -322,6 +389,7 @@ void ConversationStore::pruneEmptyChats()
 
 int ConversationStore::dropStaleTaskEntries(const std::optional<QSet<QUuid>>& knownTaskIDs)
 {
+    finishLoading("tidying task entries");
     if (!knownTaskIDs || !m_entriesWhole) {
         qCWarning(lcState, "the known tasks or the entries are not whole; task entries are not tidied");
         return 0;
@@ -337,6 +405,7 @@ int ConversationStore::dropStaleTaskEntries(const std::optional<QSet<QUuid>>& kn
 void ConversationStore::acknowledgeSetAside()
 {
     storefile::acknowledgeSetAside(m_entriesPath);
+    storefile::acknowledgeSetAside(m_journal->path());
     storefile::acknowledgeSetAside(m_chatsPath);
 }
 
@@ -344,6 +413,7 @@ void ConversationStore::migrateOldWording()
 {
     static const QString kNeedsYou = QStringLiteral("Needs you");
     static const QString kReviewDebt = QStringLiteral("Review debt");
+    finishLoading("rewording old entries");
     int changed = 0;
     for (qsizetype i = 0; i < entryCount(); ++i) {
         const ConversationEntry& entry = *m_entries[static_cast<std::size_t>(i)];
@@ -372,15 +442,54 @@ void ConversationStore::migrateOldWording()
 
 // ---- saving --------------------------------------------------------------------------
 
-CoalescedWrites::Producer ConversationStore::entriesProducer() const
+CoalescedWrites::Taken ConversationStore::entriesSnapshot()
 {
+    forgetSaved();
     // The producer holds the list of references as it is now; the entries themselves are
     // never changed once made, so encoding them on the writer's queue needs no lock.
-    return [snapshot = m_entries, unreadable = m_unreadableEntries]() -> std::optional<QByteArray> {
+    CoalescedWrites::Producer producer = [snapshot = m_entries,
+                                          unreadable = m_unreadableEntries]() -> std::optional<QByteArray> {
         const QJsonArray array
             = storeListJson(snapshot, unreadable, [](const EntryRef& entry) { return QJsonValue(entry->toJson()); });
         return storefile::encode(array, json::Layout::Compact);
     };
+    // Everything the journal holds now, and every change so far, is in these bytes.
+    CoalescedWrites::Written written = [journal = m_journal, end = m_journal->end(), change = m_change] {
+        journal->landed(end, change);
+    };
+    return {std::move(producer), std::move(written)};
+}
+
+void ConversationStore::forgetSaved()
+{
+    const quint64 landed = m_journal->landedChange();
+    if (m_unsavedOrder.empty())
+        return;
+    std::erase_if(m_unsavedOrder, [&](const QUuid& id) {
+        const auto found = m_unsaved.constFind(id);
+        if (found == m_unsaved.constEnd() || *found > landed)
+            return false;
+        m_unsaved.erase(found);
+        return true;
+    });
+}
+
+bool ConversationStore::journalUnsaved()
+{
+    forgetSaved();
+    QByteArray lines;
+    for (const QUuid& id : m_unsavedOrder) {
+        const ConversationEntry* entry = findEntry(id);
+        const QByteArray line = entry ? ConversationStoreJournal::putLine(*entry) : ConversationStoreJournal::removedLine(id);
+        if (line.isEmpty())
+            return false;
+        lines += line;
+    }
+    if (!m_journal->append(lines))
+        return false;
+    m_unsaved.clear();
+    m_unsavedOrder.clear();
+    return true;
 }
 
 void ConversationStore::saveEntries()
@@ -393,7 +502,8 @@ void ConversationStore::saveEntries()
     }
     // The copy of the list is taken once the window closes, not on every change of the
     // burst: a change costs the same however many entries there are.
-    m_writer->scheduleSnapshot(m_entriesPath, this, [this] { return entriesProducer(); }, kEntriesSaveDelay);
+    m_writer->scheduleSnapshot(m_entriesPath, this, CoalescedWrites::TakenSnapshot([this] { return entriesSnapshot(); }),
+                               kEntriesSaveDelay);
 }
 
 void ConversationStore::writeEntriesNow()
@@ -403,7 +513,8 @@ void ConversationStore::writeEntriesNow()
         return;
     }
     // A failed write is kept by the writer and retried; nothing here depends on it.
-    (void)m_writer->writeNow(m_entriesPath, entriesProducer());
+    CoalescedWrites::Taken taken = entriesSnapshot();
+    (void)m_writer->writeNow(m_entriesPath, std::move(taken.producer), std::move(taken.written));
 }
 
 void ConversationStore::saveChats()
@@ -647,6 +758,25 @@ void ConversationStore::ChangesByChat::changed(const ConversationEntry& before, 
 
 void ConversationStore::announce(const ChangesByChat& changes)
 {
+    if (m_countingChanges && !changes.list().empty()) {
+        ++m_change;
+        const auto note = [this](const QList<QUuid>& ids) {
+            for (const QUuid& id : ids) {
+                const auto found = m_unsaved.find(id);
+                if (found != m_unsaved.end()) {
+                    *found = m_change;
+                    continue;
+                }
+                m_unsaved.insert(id, m_change);
+                m_unsavedOrder.push_back(id);
+            }
+        };
+        for (const ChatEntryChanges& inChat : changes.list()) {
+            note(inChat.removed);
+            note(inChat.changed);
+            note(inChat.added);
+        }
+    }
     for (const ChatEntryChanges& inChat : changes.list())
         emit chatEntriesChanged(inChat);
 }

@@ -5,6 +5,7 @@
 #include "model/chat/ConversationEntry.h"
 #include "model/common/KeptElements.h"
 #include "persistence/CoalescedWrites.h"
+#include "persistence/ConversationStoreJournal.h"
 #include "persistence/JSONFile.h"
 #include "persistence/StoreList.h"
 
@@ -39,9 +40,9 @@ struct ChatEntryChanges {
 };
 
 // Every chat and every conversation entry of the application, kept in two files of the
-// state folder: conversations.json (the entries, written late and coalesced, but at once
-// when a message of the user comes in) and chats.json (the chats, read, merged with the
-// disk copy and rewritten at once).
+// state folder: conversations.json (the entries, written late and coalesced; a message of
+// the user goes at once into the journal beside it, see ConversationStoreJournal) and
+// chats.json (the chats, read, merged with the disk copy and rewritten at once).
 //
 // Lives on the main thread; no operation may be called from another one. Each observed
 // list has a change signal that fires only when the list really changed; the entries'
@@ -61,10 +62,14 @@ public:
     using Entries = QList<ConversationEntry>;
     using Chats = QList<Chat>;
 
-    // Now: both files are read before the constructor returns. Background: chats.json is,
-    // and conversations.json is read on a thread of its own; its entries join the store
-    // (before any added meanwhile) on this thread's event loop, the load-time repairs run
-    // then, and nothing is written to conversations.json until that has happened.
+    // Now: both files are read before the constructor returns. Background: chats.json (and
+    // the journal) are, and conversations.json is read on a thread of its own; its entries
+    // join the store (before any appended meanwhile) on this thread's event loop, the
+    // load-time repairs run then, and nothing is written to conversations.json until that
+    // has happened. Until then the readers answer with what is in (the entries arrive with
+    // their change signals); an append goes ahead; every other operation on the entries
+    // finishes the read on the spot first, so it acts on the whole history and answers as
+    // it would have then. A store that goes before then writes what was appended meanwhile.
     enum class Loading { Now, Background };
     enum class IncludeAutomation { No, Yes };
     enum class Persist { No, Yes };
@@ -88,7 +93,7 @@ public:
 
     [[nodiscard]] LoadStatus entriesLoadStatus() const { return m_entriesLoad; }
     // False while conversations.json is still being read (Loading::Background).
-    [[nodiscard]] bool entriesLoaded() const { return !m_loader.joinable(); }
+    [[nodiscard]] bool entriesLoaded() const { return !m_reading; }
     // Runs `then` on this thread once the entries are read: at once when they are, else
     // after the load-time repairs (unless `context` is gone by then).
     void whenEntriesLoaded(QObject* context, std::function<void()> then);
@@ -147,7 +152,8 @@ public:
     // Places the entry in its chat (the product's current chat when it names none),
     // appends it, records a first user message, touches the chat and saves both files.
     // A message of the user is on disk when this returns: it is shown as sent, and a
-    // coalesced write could still be waiting when the application is killed.
+    // coalesced write could still be waiting when the application is killed. It goes into
+    // the journal with every change the entries file does not hold yet, flushed.
     void append(ConversationEntry entry);
     // The same for many entries at once (a feed's flush, an import): one change, one write
     // of chats.json and one save of the entries, whatever their number.
@@ -283,19 +289,28 @@ private:
     // from its own copy on disk by a fraction.
     [[nodiscard]] QDateTime stampNow() const;
 
-    // A producer of conversations.json holding the entries as they are now.
-    [[nodiscard]] CoalescedWrites::Producer entriesProducer() const;
+    // A producer of conversations.json holding the entries as they are now, and the cut of
+    // the journal once those bytes are on disk.
+    [[nodiscard]] CoalescedWrites::Taken entriesSnapshot();
     // Writes conversations.json at once, with every change so far; a scheduled write of
     // it is dropped (this one carries its changes).
     void writeEntriesNow();
+    // Puts every change the entries file may not hold yet into the journal, flushed; false
+    // when the journal could not take them.
+    bool journalUnsaved();
+    // Forgets the unsaved changes a landed save holds.
+    void forgetSaved();
 
     // Loading (ConversationStore.cpp).
-    void loadEntries();
     // Reads and decodes conversations.json; any thread.
     [[nodiscard]] static StoreList<EntryRef> readEntriesFile(CoalescedWrites& writer, const QString& path,
                                                              const QDateTime& readingTime);
     void adoptEntries(StoreList<EntryRef> list);
-    void finishBackgroundLoad(StoreList<EntryRef> list);
+    // Applies the journal's records to entries read from the file, by id and in order.
+    static void replay(std::vector<EntryRef>& entries, std::vector<ConversationStoreJournal::Record> records);
+    // Loading::Background: waits for the reader, then adopts its entries and runs the
+    // load-time repairs; nothing when they are in. `operation` names who could not wait.
+    void finishLoading(const char* operation);
     void loadChats();
     [[nodiscard]] ChatsReading readChatsFile();
     void markForemanTurnsFinished();
@@ -342,8 +357,11 @@ private:
 
     Clock m_now;
     CoalescedWrites* m_writer;
-    // Reads conversations.json (Loading::Background); joined once its entries are in.
+    // Reads conversations.json (Loading::Background) into m_read; joined once its entries
+    // are in.
     std::thread m_loader;
+    std::shared_ptr<StoreList<EntryRef>> m_read;
+    bool m_reading = false;
     // A save asked for while the entries were read follows the load; a message of the user
     // among the changes is written at once then.
     enum class SaveAfterLoad { None, Coalesced, Now };
@@ -355,6 +373,21 @@ private:
     // Read as a whole store: nothing set aside now or unseen from an earlier launch.
     bool m_entriesWhole = true;
     bool m_chatsWhole = true;
+    // The chats as chats.json held them at load: only those can be pruned as empty (a chat
+    // made while the entries were read has had no time to get any).
+    QSet<QUuid> m_chatsAtLoad;
+
+    std::shared_ptr<ConversationStoreJournal> m_journal;
+    bool m_journalWhole = true;
+    bool m_journalHadRecords = false;
+    // Every change of the entries is counted; an entry changed since the last landed save
+    // is kept here with the count of its latest change, in the order of its first change
+    // (an appended entry joins the end), until the journal or a landed save holds it.
+    quint64 m_change = 0;
+    QHash<QUuid, quint64> m_unsaved;
+    std::vector<QUuid> m_unsavedOrder;
+    // Off while the entries read join the store: they are on disk.
+    bool m_countingChanges = true;
 
     // Entries are shared, immutable values: a save hands the writer a copy of this list of
     // references (no entry is copied), and a change replaces one reference.

@@ -56,6 +56,8 @@ QString setAside(CoalescedWrites& writer, const QString& path, const QString& re
     return {};
 }
 
+} // namespace
+
 // QSaveFile writes beside the file as "NAME.XXXXXX" (six letters and digits) and renames;
 // a process killed in between leaves that file behind for good. Removed when the store
 // loads, under the file's lock, so no write of this process is under way. A suffix of
@@ -82,8 +84,6 @@ void removeStaleTemporaries(const QString& path)
             qCInfo(lcLifecycle, "removed %s, left by a write that did not finish", name.toUtf8().constData());
     }
 }
-
-} // namespace
 
 QString moveAside(const QString& path, const QString& reason)
 {
@@ -217,8 +217,21 @@ Reading read(CoalescedWrites& writer, const QString& path, const Acceptor& accep
     writer.flush(path);
     const std::unique_lock fileGuard = writer.lockFile(path);
     Reading reading = readLocked(writer, path, accept, parse);
-    reading.setAsideUnseen = QFileInfo::exists(markerPath(path));
+    reading.setAsideUnseen = setAsideUnseen(path);
     return reading;
+}
+
+QString setAsideNoted(const QString& path, const QString& reason)
+{
+    const QString aside = moveAside(path, reason);
+    if (!aside.isEmpty())
+        noteSetAside(path, aside);
+    return aside;
+}
+
+bool setAsideUnseen(const QString& path)
+{
+    return QFileInfo::exists(markerPath(path));
 }
 
 void acknowledgeSetAside(const QString& path)

@@ -76,6 +76,18 @@ struct ReadRefusal {
 // worked and the file must not be written over.
 [[nodiscard]] QString moveAside(const QString& path, const QString& reason);
 
+// QSaveFile writes beside the file as "NAME.XXXXXX" and renames; a process killed in
+// between leaves that file behind for good. Removes those of the file (regular files of this
+// user only); call it where no write of the file can be under way.
+void removeStaleTemporaries(const QString& path);
+
+// Sets aside a file of this program that could not be read whole, as read does: moved (or
+// copied) to "NAME.corrupt-<UTC stamp>", logged, and noted beside it until
+// acknowledgeSetAside. The name it went to, or empty (logged) when it could not be set aside.
+[[nodiscard]] QString setAsideNoted(const QString& path, const QString& reason);
+// A copy of the file was set aside, on this launch or an earlier one, and not yet seen.
+[[nodiscard]] bool setAsideUnseen(const QString& path);
+
 // Flushes the file's pending write, then reads and parses it under its lock. A file that
 // cannot be read, parsed or accepted is set aside as "NAME.corrupt-<UTC stamp>" and
 // logged before the lock is released, so no write can land on it first, and a marker

@@ -83,9 +83,10 @@ protected:
     {
         return json::parse(readFile(dir + QStringLiteral("/conversations.json"))).value_or(QJsonValue()).toArray();
     }
+    // As a restart would read it: the journal beside the file holds a message at once.
     [[nodiscard]] QString textOnDisk(const QUuid& id) const
     {
-        for (const QJsonValue& v : entriesOnDisk()) {
+        for (const QJsonValue& v : storedEntries(dir + QStringLiteral("/conversations.json"))) {
             if (v[QStringLiteral("id")].toString() == json::uuidText(id))
                 return v[QStringLiteral("text")].toString();
         }

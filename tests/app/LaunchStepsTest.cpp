@@ -21,6 +21,24 @@ TEST(LaunchSteps, TracedFlagFromProcessStatus)
     EXPECT_FALSE(app::LaunchSteps::underDebugger());
 }
 
+TEST(LaunchSteps, StartTimeFromProcessStat)
+{
+    // Fields 3 to 21 stand before the start time; the name may hold spaces and parentheses.
+    const QByteArray before = "S 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 ";
+    const std::vector<std::pair<QByteArray, std::optional<qint64>>> cases{
+        {"42 (orvane) " + before + "123456 99 100", 123456},
+        {"42 (a (b) c) " + before + "77 99", 77},
+        {"42 (orvane) S 1 2 3", std::nullopt},
+        {"42 (orvane) " + before + "soon", std::nullopt},
+        {"no name at all", std::nullopt},
+    };
+    for (const auto& [stat, ticks] : cases)
+        EXPECT_EQ(app::LaunchSteps::startTicksIn(stat), ticks) << stat.constData();
+    const auto ms = app::LaunchSteps::msSinceProcessStart();
+    ASSERT_TRUE(ms.has_value());
+    EXPECT_GE(*ms, 0);
+}
+
 TEST(LaunchSteps, LaunchLine)
 {
     EXPECT_EQ(app::LaunchSteps::launchLine(17, false), QStringLiteral("Orvane launch pid=17 debugger=false"));

@@ -26,12 +26,14 @@ struct ModelFixture {
     }
 
     // `application` carries the settings changes beyond the model; none when null.
-    AppModel& open(std::unique_ptr<SettingsChangeNeighbours> application = nullptr)
+    // `conversations` says whether the history is read before this returns.
+    AppModel& open(std::unique_ptr<SettingsChangeNeighbours> application = nullptr,
+                   ConversationStore::Loading conversations = ConversationStore::Loading::Now)
     {
         AppSettings settings = AppSettings::defaults(engineState, std::nullopt);
         Clock clock = [this] { return clockNow; };
-        model = std::make_unique<AppModel>(ModelCreation::openParts(stateFolder, settings, clock), settings, clock,
-                                           std::move(application));
+        model = std::make_unique<AppModel>(ModelCreation::openParts(stateFolder, settings, clock, conversations), settings,
+                                           clock, std::move(application));
         return *model;
     }
 

@@ -89,15 +89,33 @@ TEST(ModelCreation, CreatesTheModelOnTheStateFoldersAndOpensOnProducts)
 {
     ModelFixture fixture(QStringLiteral("create"));
     qputenv("ORVANE_STATE_DIR", fixture.stateFolder.toUtf8());
+    const QString product = QStringLiteral("00000000-0000-0000-0000-00000000000A");
+    const QString chat = QStringLiteral("00000000-0000-0000-0000-00000000000C");
+    writeFile(fixture.statePath("chats.json"),
+              QStringLiteral(R"([{"id":"%1","productID":"%2","title":"Chat","createdAt":"2025-03-01T09:00:00Z",)"
+                             R"("updatedAt":"2025-03-01T09:00:00Z","archived":false,"pinned":false,"firstMessage":"",)"
+                             R"("wantsCopy":false}])")
+                  .arg(chat, product)
+                  .toUtf8());
+    writeFile(fixture.statePath("conversations.json"),
+              QStringLiteral(R"([{"id":"00000000-0000-0000-0000-000000000001","productID":"%1","chatID":"%2",)"
+                             R"("kind":"user","at":"2025-03-01T10:00:00Z","text":"stored","blocks":[],"tone":"neutral",)"
+                             R"("attachments":[]}])")
+                  .arg(product, chat)
+                  .toUtf8());
     const auto model = ModelCreation::create();
     EXPECT_EQ(model->client().paths().stateDir, fixture.engineState);
     EXPECT_EQ(model->weekCollector().sources().conversations, fixture.statePath("conversations.json"));
     EXPECT_EQ(model->route(), Route::of(Route::Kind::Products));
     EXPECT_FALSE(model->started());
     EXPECT_FALSE(model->decisions().running()); // built idle
-    // History is in before anything can act on it: a purge, a move or a quit right after
-    // the start never meets a store still reading.
-    EXPECT_TRUE(model->conversations().entriesLoaded());
+    // History may still be read behind the window, but nothing acts on less than all of it:
+    // a move right after the start meets every stored entry.
+    const QUuid other(QStringLiteral("00000000-0000-0000-0000-00000000000B"));
+    EXPECT_EQ(model->conversations().moveChats(QUuid(product), other), 1);
+    ASSERT_TRUE(model->conversations().entriesLoaded());
+    ASSERT_EQ(model->conversations().entryCount(), 1);
+    EXPECT_EQ(model->conversations().entries().first().productID, other);
 }
 
 } // namespace orvane::test

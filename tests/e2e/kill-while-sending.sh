@@ -48,15 +48,40 @@ wait_ended() {
   wait "$app_pid" 2>/dev/null
   app_pid="" orvane_pid=""
 }
-# Every message named is stored exactly once as the user's, in the file as it is now.
+# Every message named is stored exactly once as the user's, in the files as they are now:
+# conversations.json with the journal beside it replayed over it (a line puts an entry by id
+# or removes one; an unfinished last line is a write that never returned). With "saved", the
+# journal must be gone: a quit leaves everything in conversations.json.
 stored_once() {
-  python3 - "$ORVANE_STATE_DIR/conversations.json" "$@" <<'PY'
-import json, sys
-path, wanted = sys.argv[1], sys.argv[2:]
+  python3 - "$ORVANE_STATE_DIR/conversations.json" "$ORVANE_STATE_DIR/conversations.journal" "$@" <<'PY'
+import json, os, sys
+path, journal, wanted = sys.argv[1], sys.argv[2], sys.argv[3:]
+saved = bool(wanted) and wanted[0] == "saved"
+if saved:
+    wanted = wanted[1:]
 try:
-    entries = json.load(open(path, encoding="utf-8"))
+    # Before the first save, the journal may be all there is.
+    entries = json.load(open(path, encoding="utf-8")) if os.path.exists(path) or saved else []
 except Exception as error:
     print("conversations.json unreadable: %s" % error); sys.exit(1)
+if os.path.exists(journal):
+    if saved:
+        print("the journal is still there after the quit"); sys.exit(1)
+    at = {e.get("id"): i for i, e in enumerate(entries) if isinstance(e, dict)}
+    with open(journal, encoding="utf-8") as lines:
+        for line in lines:
+            if not line.endswith("\n"):
+                break
+            record = json.loads(line)
+            if "put" in record:
+                entry = record["put"]
+                if entry.get("id") in at:
+                    entries[at[entry["id"]]] = entry
+                else:
+                    at[entry.get("id")] = len(entries)
+                    entries.append(entry)
+            elif record.get("removed") in at:
+                entries[at.pop(record["removed"])] = None
 said = [e.get("text") for e in entries if isinstance(e, dict) and e.get("kind") == "user"]
 problems = ["%r stored %d times" % (text, said.count(text)) for text in wanted if said.count(text) != 1]
 print("; ".join(problems) or "%d message(s) stored once each" % len(wanted))
@@ -94,6 +119,6 @@ at="$(replies)"; send '{"do":"probe","probe":"key","chars":"q","command":true}'
 wait_reply "$at" "key: q 1048576 menu=true"
 wait_ended
 said+=("after the kills")
-result="$(stored_once "${said[@]}")" || fail "after the restarts: $result"
+result="$(stored_once saved "${said[@]}")" || fail "after the restarts: $result"
 printf '  %s\n' "$result"
 step "done"

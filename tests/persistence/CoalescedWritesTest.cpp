@@ -358,6 +358,42 @@ TEST_F(CoalescedWritesTest, ASnapshotBurstTakesOneSnapshotWhenDueWithTheLatestSt
     EXPECT_EQ(snapshots, 1);
 }
 
+// What a write's owner runs once its bytes are on disk (a journal it may cut): only for the
+// bytes that landed, after a retry too, and never for a snapshot a newer one replaced.
+TEST_F(CoalescedWritesTest, WhatRunsOnceTheBytesAreWrittenRunsOnlyForTheBytesThatLanded)
+{
+    QObject owner;
+    QStringList landed;
+    const auto taking = [&](const char* state) {
+        return CoalescedWrites::TakenSnapshot([&landed, state] {
+            return CoalescedWrites::Taken{bytes(state), [&landed, state] { landed.append(QString::fromLatin1(state)); }};
+        });
+    };
+
+    EXPECT_TRUE(writer->writeNow(file, bytes("now"), [&] { landed.append(QStringLiteral("now")); }));
+    EXPECT_EQ(landed, QStringList{QStringLiteral("now")});
+
+    landed.clear();
+    writer->scheduleSnapshot(file, &owner, taking("first"), 2.0);
+    writer->scheduleSnapshot(file, &owner, taking("second"), 2.0);
+    ASSERT_TRUE(QFile::remove(file));
+    blockFile();
+    clock->advanceTo(2.0);
+    EXPECT_TRUE(landed.isEmpty()) << "a failed write has not landed";
+    unblockFile();
+    clock->advanceTo(4.0);
+    EXPECT_EQ(test::readFile(file), "second");
+    EXPECT_EQ(landed, QStringList{QStringLiteral("second")}) << "the retry's bytes landed";
+
+    landed.clear();
+    writer->scheduleSnapshot(file, &owner, taking("settled"), 2.0);
+    writer->settle(file);
+    EXPECT_TRUE(writer->writeNow(file, bytes("newer")));
+    clock->advanceTo(6.0);
+    EXPECT_TRUE(landed.isEmpty()) << "a write now replaced the settled one";
+    EXPECT_EQ(test::readFile(file), "newer");
+}
+
 // The owner goes before the window closes: its state as it went is still written.
 TEST_F(CoalescedWritesTest, ASettledSnapshotIsWrittenAfterItsOwnerIsGone)
 {

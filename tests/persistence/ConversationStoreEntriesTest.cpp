@@ -83,7 +83,8 @@ TEST_F(ConversationStoreEntriesTest, AnEntryWithoutAChatGoesToANewChatOfItsProdu
 }
 
 // The user's words are on disk when the append returns, with no timer and no event loop
-// turn; everything else still waits for the coalescing window.
+// turn (in the journal beside the entries file); everything else still waits for the
+// coalescing window.
 TEST_F(ConversationStoreEntriesTest, AUsersMessageIsOnDiskWhenTheAppendReturns)
 {
     struct Case {
@@ -104,27 +105,27 @@ TEST_F(ConversationStoreEntriesTest, AUsersMessageIsOnDiskWhenTheAppendReturns)
         SCOPED_TRACE(c.text);
         const QUuid id = uuid(100 + n++);
         store->append(made(id, productA, chatA, c.kind, QString::fromUtf8(c.text)));
-        EXPECT_EQ(!objectWithID(entriesOnDisk(), id).isEmpty(), c.atOnce);
+        EXPECT_EQ(!objectWithID(entriesWithJournal(), id).isEmpty(), c.atOnce);
         settle();
         EXPECT_FALSE(objectWithID(entriesOnDisk(), id).isEmpty());
     }
 
-    // A change still waiting for its window goes out with the message, in the file's
-    // compact form; the window's own write then finds nothing left to do.
+    // A change still waiting for its window goes out with the message; the window's own
+    // write then holds what the journal held, in the file's compact form.
     store->append(made(uuid(200), productA, chatA, Kind::Foreman, QStringLiteral("an answer")));
     store->setDelivery(uuid(100), Delivery::Failed);
     ConversationEntry queued = made(uuid(201), productA, chatA, Kind::User, QStringLiteral("and then\nthis"));
     queued.delivery = Delivery::Queued;
     store->append(queued);
-    const QJsonArray disk = entriesOnDisk();
+    const QJsonArray disk = entriesWithJournal();
     EXPECT_FALSE(objectWithID(disk, uuid(200)).isEmpty());
     EXPECT_EQ(objectWithID(disk, uuid(100)).value(QStringLiteral("delivery")).toString(), QStringLiteral("failed"));
     EXPECT_EQ(objectWithID(disk, uuid(201)).value(QStringLiteral("delivery")).toString(), QStringLiteral("queued"));
     EXPECT_EQ(objectWithID(disk, uuid(201)).value(QStringLiteral("text")).toString(), QStringLiteral("and then\nthis"));
-    EXPECT_FALSE(readFile(entriesPath).contains('\n'));
-    const QByteArray written = readFile(entriesPath);
     settle();
-    EXPECT_EQ(readFile(entriesPath), written);
+    EXPECT_EQ(entriesOnDisk(), disk);
+    EXPECT_FALSE(QFileInfo::exists(journalPath()));
+    EXPECT_FALSE(readFile(entriesPath).contains('\n'));
 }
 
 TEST_F(ConversationStoreEntriesTest, TheFirstUserMessageNamesTheChatOnce)

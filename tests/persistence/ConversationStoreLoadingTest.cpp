@@ -1,5 +1,6 @@
 // Reading conversations.json behind the window: the chats are there at once, the entries
-// join on the event loop, the repairs and every write of the entries wait for them.
+// join on the event loop, the repairs and every write of the entries wait for them, and
+// an operation on the entries that cannot wait acts on the whole history.
 #include "ConversationStoreTest.h"
 
 namespace orvane::test {
@@ -29,6 +30,18 @@ protected:
         for (const QJsonValue& v : array)
             ids.append(QUuid(v.toObject().value(QStringLiteral("id")).toString()));
         return ids;
+    }
+
+    ConversationEntry userMessage(const QUuid& id, const char* at, const char* text) const
+    {
+        ConversationEntry entry;
+        entry.id = id;
+        entry.productID = productA;
+        entry.chatID = chatA;
+        entry.kind = ConversationEntry::Kind::User;
+        entry.at = utc(at);
+        entry.text = QString::fromUtf8(text);
+        return entry;
     }
 
     const QUuid chatA = uuid(1);
@@ -71,23 +84,119 @@ TEST_F(ConversationStoreLoadingTest, NothingIsWrittenBeforeTheLoadAndAnEarlyMess
     const QByteArray stored = readFile(entriesPath);
 
     auto store = openInBackground();
-    ConversationEntry early;
-    early.id = uuid(20);
-    early.productID = productA;
-    early.chatID = chatA;
-    early.kind = ConversationEntry::Kind::User;
-    early.at = utc("2025-03-01T11:00:00Z");
-    early.text = QStringLiteral("sent early");
-    store->append(early);
-    store->removeEntry(uuid(99));
+    store->append(userMessage(uuid(20), "2025-03-01T11:00:00Z", "sent early"));
     writer->flushAll();
     settle();
     EXPECT_EQ(readFile(entriesPath), stored);
+    EXPECT_FALSE(store->entriesLoaded());
+    EXPECT_TRUE(QFileInfo::exists(journalPath())) << "the message is on disk, in the journal";
 
     ASSERT_TRUE(loaded(*store));
     EXPECT_EQ(idsOf(store->entries()), (QList<QUuid>{uuid(10), uuid(11), uuid(20)}));
+    settle();
     EXPECT_EQ(idsOf(entriesOnDisk()), (QList<QUuid>{uuid(10), uuid(11), uuid(20)}))
-        << "the user's message is written as the load ends, with the history before it";
+        << "the user's message is written after the load, with the history before it";
+    EXPECT_FALSE(QFileInfo::exists(journalPath())) << "the save holds all the journal held";
+}
+
+// An operation that needs the stored entries reads the rest of them on the spot: it acts on
+// the whole history and answers as it would once they are in.
+TEST_F(ConversationStoreLoadingTest, AnOperationBeforeTheLoadEndsActsOnTheWholeHistory)
+{
+    const QUuid task = uuid(30);
+    struct Case {
+        const char* name;
+        std::function<QVariant(ConversationStore&)> operation;
+        QVariant answer;
+        // The entries' ids afterwards, and what one of them then holds.
+        QList<QUuid> ids;
+        std::function<bool(const ConversationStore&)> holds;
+    };
+    const auto productOf = [](const QUuid& id) {
+        return [id](const ConversationStore& store) { return store.entry(id) ? store.entry(id)->productID : QUuid(); };
+    };
+    const std::vector<Case> cases{
+        {"a removed product's purge", [&](ConversationStore& s) { s.purgeProduct(productA); return QVariant(); }, {},
+         {uuid(13)}, [&](const ConversationStore& s) { return s.chats().size() == 1 && s.chats().first().id == chatB; }},
+        {"a move of the product's chats",
+         [&](ConversationStore& s) { return QVariant(s.moveChats(productA, productB)); }, 1,
+         {uuid(10), uuid(11), uuid(12), uuid(13)},
+         [&](const ConversationStore& s) { return productOf(uuid(11))(s) == productB && productOf(uuid(13))(s) == productB; }},
+        {"a launch migration", [&](ConversationStore& s) { return QVariant(s.assignPipelineToStartedChats(QStringLiteral("p"))); },
+         2, {uuid(10), uuid(11), uuid(12), uuid(13)},
+         [&](const ConversationStore& s) { return chatIn(s, chatA)->pipelineID == QStringLiteral("p"); }},
+        {"rewording old notes", [&](ConversationStore& s) { s.migrateOldWording(); return QVariant(); }, {},
+         {uuid(10), uuid(11), uuid(12), uuid(13)},
+         [&](const ConversationStore& s) { return !s.entry(uuid(12))->text.contains(QStringLiteral("Needs you")); }},
+        {"tidying stale task entries",
+         [&](ConversationStore& s) { return QVariant(s.dropStaleTaskEntries(QSet<QUuid>{})); }, 1,
+         {uuid(10), uuid(11), uuid(13)}, [](const ConversationStore&) { return true; }},
+        {"failing stale queued messages",
+         [&](ConversationStore& s) {
+             return QVariant(static_cast<int>(s.failStaleQueued(chatA, {}, utc("2025-03-01T12:00:00Z"), 60).size()));
+         },
+         1, {uuid(10), uuid(11), uuid(12), uuid(13)},
+         [](const ConversationStore& s) { return s.entry(uuid(10))->delivery == ConversationEntry::Delivery::Failed; }},
+        {"removing a stored entry", [&](ConversationStore& s) { s.removeEntry(uuid(11)); return QVariant(); }, {},
+         {uuid(10), uuid(12), uuid(13)}, [](const ConversationStore&) { return true; }},
+        {"an event posted once", [&](ConversationStore& s) {
+             s.postEventToChat(QStringLiteral("Run finished."), productB, chatB, ConversationEntry::Tone::Good);
+             return QVariant(); }, {},
+         {uuid(10), uuid(11), uuid(12), uuid(13)}, [](const ConversationStore&) { return true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeChats({chatJson(chatA, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z"),
+                    chatJson(chatB, productB, "2025-03-01T09:30:00Z", "2025-03-01T09:30:00Z")});
+        writeEntries(
+            {entryJson(uuid(10), productA, chatA, "user", "2025-03-01T10:00:00Z", QStringLiteral("queued"),
+                       {{QStringLiteral("delivery"), QStringLiteral("queued")}}),
+             entryJson(uuid(11), productA, chatA, "codex", "2025-03-01T10:01:00Z", QStringLiteral("answer")),
+             entryJson(uuid(12), productA, chatA, "task", "2025-03-01T10:02:00Z", QStringLiteral("Task: Needs you."),
+                       {{QStringLiteral("taskID"), json::uuidText(task)}}),
+             entryJson(uuid(13), productB, chatB, "event", "2025-03-01T10:03:00Z", QStringLiteral("Run finished."))});
+        auto store = openInBackground();
+        ASSERT_FALSE(store->entriesLoaded());
+        EXPECT_EQ(c.operation(*store), c.answer);
+        EXPECT_TRUE(store->entriesLoaded());
+        EXPECT_EQ(idsOf(store->entries()), c.ids);
+        EXPECT_TRUE(c.holds(*store));
+        // Nothing the read still had to post brings anything back.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(idsOf(store->entries()), c.ids);
+        writer->flushAll();
+        EXPECT_EQ(idsOf(entriesOnDisk()), c.ids);
+        store.reset();
+        writer->flushAll();
+        QFile::remove(journalPath());
+    }
+}
+
+// A quit while the history is still read loses nothing appended meanwhile: the message in
+// the journal, anything else in the file the going store writes, after the history.
+TEST_F(ConversationStoreLoadingTest, WhatIsAppendedBeforeTheLoadEndsSurvivesAQuitThen)
+{
+    struct Case {
+        const char* name;
+        ConversationEntry::Kind kind;
+    };
+    for (const Case& c : {Case{"a message of the user", ConversationEntry::Kind::User},
+                          Case{"an answer", ConversationEntry::Kind::Codex}}) {
+        SCOPED_TRACE(c.name);
+        writeChats({chatJson(chatA, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z")});
+        writeEntries({entryJson(uuid(10), productA, chatA, "user", "2025-03-01T10:00:00Z", QStringLiteral("one"))});
+        auto store = openInBackground();
+        ConversationEntry early = userMessage(uuid(20), "2025-03-01T11:00:00Z", "sent early");
+        early.kind = c.kind;
+        store->append(early);
+        store.reset();
+
+        auto reopened = open();
+        EXPECT_EQ(idsOf(reopened->entries()), (QList<QUuid>{uuid(10), uuid(20)}));
+        reopened.reset();
+        writer->flushAll();
+        QFile::remove(journalPath());
+    }
 }
 
 // Before the entries are in every chat looks empty: pruning then would drop the chats.
@@ -104,7 +213,6 @@ TEST_F(ConversationStoreLoadingTest, TheLoadTimeRepairsAndWaitingCallersRunOnThe
     int seen = -1;
     store->whenEntriesLoaded(store.get(), [&] { seen = static_cast<int>(store->entryCount()); });
     EXPECT_EQ(seen, -1);
-    EXPECT_EQ(store->dropStaleTaskEntries(QSet<QUuid>{}), 0) << "the entries are not whole yet";
     EXPECT_EQ(store->chats().size(), 2);
 
     ASSERT_TRUE(loaded(*store));

@@ -113,6 +113,9 @@ protected:
         return parsed ? parsed->toArray() : QJsonArray();
     }
     QJsonArray entriesOnDisk() const { return readArray(entriesPath); }
+    QString journalPath() const { return dir + QStringLiteral("/conversations.journal"); }
+    // What a restart would read: the file with the journal replayed over it.
+    QJsonArray entriesWithJournal() const { return storedEntries(entriesPath); }
     QJsonArray chatsOnDisk() const { return readArray(chatsPath); }
 
     // Lets the entries' coalescing window close.

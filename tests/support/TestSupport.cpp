@@ -79,6 +79,35 @@ QByteArray readFile(const QString& path)
     return f.readAll();
 }
 
+QJsonArray storedEntries(const QString& entriesPath)
+{
+    QJsonArray entries = json::parse(readFile(entriesPath)).value_or(QJsonValue()).toArray();
+    const QFileInfo file(entriesPath);
+    QByteArray journal = readFile(file.dir().filePath(file.completeBaseName() + QStringLiteral(".journal")));
+    journal.truncate(journal.lastIndexOf('\n') + 1);
+    const QString kPut = QStringLiteral("put");
+    const QString kID = QStringLiteral("id");
+    for (const QByteArray& line : journal.split('\n')) {
+        const QJsonObject record = json::parse(line).value_or(QJsonValue()).toObject();
+        const QString id = record.contains(kPut) ? record.value(kPut).toObject().value(kID).toString()
+                                                 : record.value(QStringLiteral("removed")).toString();
+        if (id.isEmpty())
+            continue;
+        qsizetype at = 0;
+        while (at < entries.size() && entries.at(at).toObject().value(kID).toString() != id)
+            ++at;
+        if (record.contains(kPut)) {
+            if (at < entries.size())
+                entries.replace(at, record.value(kPut));
+            else
+                entries.append(record.value(kPut));
+        } else if (at < entries.size()) {
+            entries.removeAt(at);
+        }
+    }
+    return entries;
+}
+
 QStringList uiTextKeys(const QString& areaFolder)
 {
     const QDir sources(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/") + areaFolder);

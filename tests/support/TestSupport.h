@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
@@ -34,6 +35,11 @@ inline const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1'740'823'200, QTime
 
 void writeFile(const QString& path, const QByteArray& bytes);
 [[nodiscard]] QByteArray readFile(const QString& path);
+// The conversation entries a restart would find in the state folder now: `entriesPath`
+// (conversations.json) with the journal beside it ("conversations.journal") replayed over
+// it, read here on their own: a line puts an entry by id (in place, or at the end) or
+// removes one; an unfinished last line counts for nothing.
+[[nodiscard]] QJsonArray storedEntries(const QString& entriesPath);
 // The test home as a user's is after Claude Code's first run: its ".claude.json" (in
 // CLAUDE_CONFIG_DIR when set) says the set-up is done. An existing file is left as it is.
 void claudeCodeSetUp();

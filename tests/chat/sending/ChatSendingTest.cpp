@@ -170,7 +170,7 @@ TEST(ChatSending, BusyChatStoresTheMessageQueuedAndStillRoutesIt)
     EXPECT_EQ(f.send(QStringLiteral("while busy"), chat.id, id), AddressedSend::sent(id));
     EXPECT_EQ(f.entry(id).delivery, Delivery::Queued);
     // On disk as the send returns, with its mark: a kill now loses neither.
-    const QJsonArray disk = json::parse(readFile(f.base.statePath("conversations.json"))).value_or(QJsonValue()).toArray();
+    const QJsonArray disk = storedEntries(f.base.statePath("conversations.json"));
     const auto stored = std::find_if(disk.begin(), disk.end(), [&](const QJsonValue& v) {
         return v[QStringLiteral("id")].toString() == json::uuidText(id);
     });

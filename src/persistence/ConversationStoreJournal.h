@@ -1,0 +1,81 @@
+#pragma once
+
+#include "model/chat/ConversationEntry.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace orvane {
+
+// The conversation store's journal ("conversations.journal" beside conversations.json): the
+// entries a message of the user must not lose, each as one line of JSON, flushed to disk
+// before the message counts as sent, so that the whole entries file need not be written
+// then. A line puts an entry (by id: it replaces the stored one or joins the end) or
+// removes one. A full save of the entries that holds everything up to a line cuts the
+// journal up to it; an empty journal is removed.
+//
+// The store appends and reads on its own thread; the writer's queue cuts it when a save
+// lands. Every access takes the journal's lock. Offsets are counted over the journal's whole
+// life, so a cut never moves the place a save that is still under way recorded.
+class ConversationStoreJournal final {
+public:
+    struct Record {
+        QUuid id;
+        // Set for a put; nothing for a removal.
+        std::optional<ConversationEntry> entry;
+    };
+    struct Opening {
+        std::vector<Record> records;
+        // False when a line could not be read: the journal was set aside and the readable
+        // lines kept, or a copy set aside earlier was not seen yet.
+        bool whole = true;
+    };
+
+    explicit ConversationStoreJournal(QString path);
+
+    // Beside the entries file: its name with ".journal" for the extension.
+    [[nodiscard]] static QString pathFor(const QString& entriesPath);
+    [[nodiscard]] const QString& path() const { return m_path; }
+
+    // Reads what the last run left. A last line without its line feed (a write cut short) is
+    // dropped from the file, logged. A line that cannot be read sets the whole journal aside
+    // (logged, noted until acknowledged) and the journal is written again with the lines that
+    // could be read, so none of them waits only in memory.
+    [[nodiscard]] Opening open(const QDateTime& readingTime);
+
+    [[nodiscard]] static QByteArray putLine(const ConversationEntry& entry);
+    [[nodiscard]] static QByteArray removedLine(const QUuid& id);
+
+    // Appends the lines and flushes them to the disk; false (logged, the journal as it was)
+    // when they could not be written whole.
+    bool append(const QByteArray& lines);
+
+    // The end of the journal now: a save whose snapshot is taken now holds everything before it.
+    [[nodiscard]] quint64 end() const;
+    // The newest change counted (by the store) in a save that landed.
+    [[nodiscard]] quint64 landedChange() const;
+    // A save that holds every line before `end` and the changes up to `change` is on disk:
+    // those lines go.
+    void landed(quint64 end, quint64 change);
+
+private:
+    // Replaces the journal with `bytes` (atomically); removes it when they are empty.
+    bool rewrite(const QByteArray& bytes);
+
+    const QString m_path;
+    mutable std::mutex m_lock;
+    // Offset of the file's first byte and of its end, over the journal's life.
+    quint64 m_base = 0;
+    quint64 m_end = 0;
+    quint64 m_landedChange = 0;
+    // Appends are refused once the file is not ours to write (not a regular file).
+    bool m_usable = true;
+};
+
+} // namespace orvane

@@ -1,0 +1,227 @@
+// A message of the user is on disk when append returns, through the journal beside
+// conversations.json: what a kill leaves (the folder copied at that moment) loads with every
+// acknowledged message, the journal goes once a save holds it, a torn last line is dropped
+// and a corrupt journal is set aside without losing its readable lines.
+#include "ConversationStoreTest.h"
+
+#include "persistence/ConversationStoreJournal.h"
+
+#include <sys/stat.h>
+
+namespace orvane::test {
+namespace {
+
+class ConversationStoreJournalTest : public ConversationStoreTest {
+protected:
+    ConversationEntry entryOf(const QUuid& id, ConversationEntry::Kind kind, const char* text) const
+    {
+        ConversationEntry entry;
+        entry.id = id;
+        entry.productID = productA;
+        entry.chatID = chatA;
+        entry.kind = kind;
+        entry.at = utc("2025-03-01T11:00:00Z");
+        entry.text = QString::fromUtf8(text);
+        return entry;
+    }
+    ConversationEntry message(const QUuid& id, const char* text) const
+    {
+        return entryOf(id, ConversationEntry::Kind::User, text);
+    }
+
+    void writeHistory() const
+    {
+        writeChats({chatJson(chatA, productA, "2025-03-01T09:00:00Z", "2025-03-01T09:00:00Z")});
+        writeEntries({entryJson(uuid(10), productA, chatA, "user", "2025-03-01T10:00:00Z", QStringLiteral("one")),
+                      entryJson(uuid(11), productA, chatA, "codex", "2025-03-01T10:01:00Z", QStringLiteral("two"))});
+    }
+
+    // The state folder as a kill at this moment leaves it: a copy, opened by a new store.
+    std::unique_ptr<ConversationStore> openAfterKill()
+    {
+        killed = makeTempDir(QStringLiteral("killed"));
+        for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden))
+            QFile::copy(dir + QLatin1Char('/') + name, killed + QLatin1Char('/') + name);
+        return std::make_unique<ConversationStore>(killed + QStringLiteral("/conversations.json"),
+                                                   killed + QStringLiteral("/chats.json"), *writer,
+                                                   [this] { return clock; });
+    }
+
+    static QList<QUuid> idsOf(const ConversationStore::Entries& entries)
+    {
+        QList<QUuid> ids;
+        for (const ConversationEntry& entry : entries)
+            ids.append(entry.id);
+        return ids;
+    }
+
+    static QByteArray putLine(const QJsonObject& entry)
+    {
+        return *json::write(QJsonObject{{QStringLiteral("put"), entry}}) + '\n';
+    }
+
+    QString killed;
+    const QUuid chatA = uuid(1);
+};
+
+TEST_F(ConversationStoreJournalTest, AMessageIsOnDiskWhenAppendReturnsWithoutWritingTheEntriesFile)
+{
+    writeHistory();
+    const QByteArray stored = readFile(entriesPath);
+    auto store = open();
+    store->append(message(uuid(20), "first"));
+    store->append(entryOf(uuid(21), ConversationEntry::Kind::Codex, "an answer, left to the coalescing window"));
+    store->append(message(uuid(22), "second"));
+    EXPECT_EQ(readFile(entriesPath), stored) << "the entries file waits for its coalesced save";
+
+    const auto afterKill = openAfterKill();
+    EXPECT_EQ(idsOf(afterKill->entries()), (QList<QUuid>{uuid(10), uuid(11), uuid(20), uuid(21), uuid(22)}))
+        << "every change before a message goes into the journal with it";
+    EXPECT_EQ(afterKill->entry(uuid(22))->text, QStringLiteral("second"));
+
+    settle();
+    EXPECT_EQ(idsOf(store->entries()), (QList<QUuid>{uuid(10), uuid(11), uuid(20), uuid(21), uuid(22)}));
+    const QJsonArray saved = entriesOnDisk();
+    EXPECT_EQ(saved.size(), 5);
+    EXPECT_FALSE(QFileInfo::exists(journalPath())) << "the landed save holds all the journal held";
+}
+
+// The journal holds the changes before a message as well: a message sent again after the
+// failed one was taken back must not come back beside it after a kill.
+TEST_F(ConversationStoreJournalTest, ChangesBeforeAMessageAreKeptWithItInStoredOrder)
+{
+    writeHistory();
+    auto store = open();
+    store->removeEntry(uuid(10));
+    store->hideEntry(uuid(11));
+    store->append(message(uuid(20), "again"));
+    settle();
+    store->setDelivery(uuid(20), ConversationEntry::Delivery::Failed);
+    store->append(message(uuid(21), "and again"));
+
+    const auto afterKill = openAfterKill();
+    EXPECT_EQ(idsOf(afterKill->entries()), (QList<QUuid>{uuid(11), uuid(20), uuid(21)}));
+    EXPECT_EQ(afterKill->entry(uuid(11))->hiddenNotice, true);
+    EXPECT_EQ(afterKill->entry(uuid(20))->delivery, ConversationEntry::Delivery::Failed)
+        << "a change made after a landed save is journaled with the next message";
+}
+
+// A kill at the worst moment: the journal was replayed but the save that holds it never
+// landed. Replayed again, by id, it changes nothing twice.
+TEST_F(ConversationStoreJournalTest, TheJournalReplaysByIdOverTheEntriesFile)
+{
+    writeHistory();
+    QJsonObject changed = entryJson(uuid(11), productA, chatA, "codex", "2025-03-01T10:01:00Z", QStringLiteral("edited"));
+    writeFile(journalPath(),
+              putLine(entryJson(uuid(20), productA, chatA, "user", "2025-03-01T11:00:00Z", QStringLiteral("new")))
+                  + putLine(changed) + *json::write(QJsonObject{{QStringLiteral("removed"), json::uuidText(uuid(10))}})
+                  + "\n" + putLine(entryJson(uuid(20), productA, chatA, "user", "2025-03-01T11:00:00Z",
+                                             QStringLiteral("new, edited"))));
+    for (int launch = 1; launch <= 2; ++launch) {
+        SCOPED_TRACE(launch);
+        // The first launch's save never lands: its writer goes with it, unflushed.
+        auto scratch = std::make_unique<CoalescedWrites>(std::make_unique<ManualScheduler>());
+        auto store = std::make_unique<ConversationStore>(entriesPath, chatsPath, launch == 1 ? *scratch : *writer,
+                                                         [this] { return clock; });
+        EXPECT_EQ(idsOf(store->entries()), (QList<QUuid>{uuid(11), uuid(20)}));
+        EXPECT_EQ(store->entry(uuid(11))->text, QStringLiteral("edited"));
+        EXPECT_EQ(store->entry(uuid(20))->text, QStringLiteral("new, edited"));
+        EXPECT_EQ(store->entriesLoadStatus(), LoadStatus::Loaded);
+        if (launch == 2) {
+            settle();
+            EXPECT_EQ(entriesOnDisk().size(), 2);
+            EXPECT_FALSE(QFileInfo::exists(journalPath()));
+        }
+    }
+}
+
+TEST_F(ConversationStoreJournalTest, ATornLastLineIsDroppedAndACorruptJournalIsSetAsideWithItsReadableLinesKept)
+{
+    const QByteArray good
+        = putLine(entryJson(uuid(20), productA, chatA, "user", "2025-03-01T11:00:00Z", QStringLiteral("kept")));
+    struct Case {
+        const char* name;
+        QByteArray journal;
+        bool setAside;
+    };
+    const std::vector<Case> cases{
+        {"a torn last line", good + "{\"put\":{\"id\":\"00000000-00", false},
+        {"a line that is not JSON", "garbage\n" + good, true},
+        {"a line that is neither a put nor a removal", "{\"moved\":1}\n" + good, true},
+        {"a put of an entry that does not decode", "{\"put\":\"not an entry\"}\n" + good, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(dir + QLatin1Char('/') + name);
+        writeHistory();
+        writeEntries({entryJson(uuid(10), productA, chatA, "task", "2025-03-01T10:00:00Z", QStringLiteral("stale task"),
+                                {{QStringLiteral("taskID"), json::uuidText(uuid(99))}})});
+        writeFile(journalPath(), c.journal);
+        writeFile(journalPath() + QStringLiteral(".Xy12Ab"), "a rewrite a kill cut short");
+
+        auto store = open();
+        EXPECT_FALSE(QFileInfo::exists(journalPath() + QStringLiteral(".Xy12Ab")));
+        EXPECT_EQ(idsOf(store->entries()), (QList<QUuid>{uuid(10), uuid(20)}));
+        EXPECT_EQ(readFile(journalPath()), good) << "what could be read stays on disk";
+        const QStringList aside = QDir(dir).entryList({QStringLiteral("conversations.journal.corrupt-*")}, QDir::Files);
+        if (c.setAside) {
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_EQ(readFile(dir + QLatin1Char('/') + aside.first()), c.journal);
+            EXPECT_EQ(store->dropStaleTaskEntries(QSet<QUuid>{}), 0) << "repairs wait until the copy is seen";
+            store->acknowledgeSetAside();
+            store = open();
+        } else {
+            EXPECT_TRUE(aside.isEmpty());
+        }
+        EXPECT_EQ(store->dropStaleTaskEntries(QSet<QUuid>{}), 1);
+        store.reset();
+        writer->flushAll();
+    }
+}
+
+// Where the journal cannot be written, the message is written with the whole entries file.
+TEST_F(ConversationStoreJournalTest, AMessageTheJournalCannotTakeIsWrittenWithTheEntriesFile)
+{
+    writeHistory();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(journalPath()).constData(), 0600), 0);
+    auto store = open();
+    store->append(message(uuid(20), "no journal"));
+    EXPECT_EQ(entriesOnDisk().size(), 3);
+    EXPECT_FALSE(QFileInfo(journalPath()).isFile()) << "what is there is left alone";
+    EXPECT_TRUE(QFileInfo(journalPath()).exists());
+}
+
+// A save lands for the lines its snapshot held; lines written after that stay, also when a
+// later save lands first or the journal was cut before.
+TEST_F(ConversationStoreJournalTest, ALandedSaveCutsOnlyTheLinesBeforeItsSnapshot)
+{
+    ConversationStoreJournal journal(journalPath());
+    (void)journal.open(clock);
+    const QByteArray a = ConversationStoreJournal::removedLine(uuid(1));
+    const QByteArray b = ConversationStoreJournal::removedLine(uuid(2));
+    const QByteArray c = ConversationStoreJournal::removedLine(uuid(3));
+    ASSERT_TRUE(journal.append(a));
+    const quint64 afterA = journal.end();
+    ASSERT_TRUE(journal.append(b));
+    const quint64 afterB = journal.end();
+    journal.landed(afterA, 4);
+    EXPECT_EQ(readFile(journalPath()), b);
+    ASSERT_TRUE(journal.append(c));
+    journal.landed(afterA, 3);
+    EXPECT_EQ(readFile(journalPath()), b + c) << "an older save cuts nothing more";
+    EXPECT_EQ(journal.landedChange(), 4u);
+    journal.landed(afterB, 5);
+    EXPECT_EQ(readFile(journalPath()), c);
+    journal.landed(journal.end(), 6);
+    EXPECT_FALSE(QFileInfo::exists(journalPath()));
+    ASSERT_TRUE(journal.append(a));
+    EXPECT_EQ(readFile(journalPath()), a);
+
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(journalPath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+} // namespace
+} // namespace orvane::test
