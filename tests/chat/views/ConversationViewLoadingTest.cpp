@@ -9,6 +9,8 @@
 
 #include <QLineEdit>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace orvane::test {
@@ -50,11 +52,12 @@ TEST(ConversationViewLoading, AChatShownBeforeItsHistoryIsReadFillsWhenTheEntrie
     parts.scheduler = &clock;
     parts.composer = [](const QUuid&, QWidget* parent) { return new QLineEdit(parent); };
     model.conversations().setOpenChat(chat, product);
-    ConversationView view(model, chatState, product, parts);
-    view.resize(900, 700);
-    view.show();
+    // Made on the heap: the view goes before the model it shows.
+    auto view = std::make_unique<ConversationView>(model, chatState, product, parts);
+    view->resize(900, 700);
+    view->show();
     ASSERT_FALSE(model.conversations().entriesLoaded());
-    EXPECT_TRUE(view.shownEntries().empty());
+    EXPECT_TRUE(view->shownEntries().empty());
 
     ConversationEntry early;
     early.id = QUuid::createUuid();
@@ -64,11 +67,12 @@ TEST(ConversationViewLoading, AChatShownBeforeItsHistoryIsReadFillsWhenTheEntrie
     early.at = fixture.clockNow;
     early.text = QStringLiteral("sent while the history was read");
     model.conversations().append(early);
-    ASSERT_EQ(view.shownEntries().size(), 1u);
+    ASSERT_EQ(view->shownEntries().size(), 1u);
 
-    ASSERT_TRUE(waitFor("the history in the view", [&] { return view.shownEntries().size() == 301; }));
-    EXPECT_EQ(view.shownEntries().back().id, early.id);
-    EXPECT_EQ(view.shownEntries().front().text, QStringLiteral("Message 0 about the shop's checkout page"));
+    ASSERT_TRUE(waitFor("the history in the view", [&] { return view->shownEntries().size() == 301; }));
+    EXPECT_EQ(view->shownEntries().back().id, early.id);
+    EXPECT_EQ(view->shownEntries().front().text, QStringLiteral("Message 0 about the shop's checkout page"));
+    view.reset();
     fixture.model.reset();
     CoalescedWrites::shared().flushAll();
 }
