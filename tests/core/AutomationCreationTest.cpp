@@ -116,15 +116,15 @@ TEST_F(AutomationCreationTest, MakesAScheduledBranchAutomation)
     EXPECT_EQ(a.createdAt, kNow);
     EXPECT_EQ(a.updatedAt, kNow);
     EXPECT_EQ(a.evaluatedThrough, kNow);
-    EXPECT_EQ(a.other.value(u("name")).toString(), u("Nightly"));
-    EXPECT_EQ(a.other.value(u("brief")).toString(), u("Run the tests."));
-    EXPECT_EQ(a.other.value(u("briefRevision")).toInt(), 1);
-    EXPECT_EQ(a.other.value(u("workMode")).toString(), u("branch"));
-    EXPECT_TRUE(a.other.value(u("confirmFirst")).toBool());
-    EXPECT_EQ(a.other.value(u("writesReport")), QJsonValue(false));
-    EXPECT_FALSE(a.other.contains(u("readFolders")));
-    EXPECT_FALSE(a.other.contains(u("allowedTools")));
-    const QJsonObject schedule = a.other.value(u("trigger")).toObject().value(u("schedule")).toObject().value(u("_0")).toObject();
+    EXPECT_EQ(a.toJson().value(u("name")).toString(), u("Nightly"));
+    EXPECT_EQ(a.toJson().value(u("brief")).toString(), u("Run the tests."));
+    EXPECT_EQ(a.toJson().value(u("briefRevision")).toInt(), 1);
+    EXPECT_EQ(a.toJson().value(u("workMode")).toString(), u("branch"));
+    EXPECT_TRUE(a.toJson().value(u("confirmFirst")).toBool());
+    EXPECT_EQ(a.toJson().value(u("writesReport")), QJsonValue(false));
+    EXPECT_FALSE(a.toJson().contains(u("readFolders")));
+    EXPECT_FALSE(a.toJson().contains(u("allowedTools")));
+    const QJsonObject schedule = a.toJson().value(u("trigger")).toObject().value(u("schedule")).toObject().value(u("_0")).toObject();
     EXPECT_EQ(schedule.value(u("cadence")).toObject(), (QJsonObject{{u("daily"), QJsonObject()}}));
     EXPECT_EQ(schedule.value(u("hour")).toInt(), 9);
     EXPECT_EQ(schedule.value(u("minute")).toInt(), 5);
@@ -163,13 +163,13 @@ TEST_F(AutomationCreationTest, MakesAJobWithItsFoldersAndTools)
     EXPECT_EQ(reply.value(u("mode")).toString(), u("job"));
     EXPECT_EQ(reply.value(u("when")).toString(), u("Only when you start it"));
     const Automation& a = neighbours->store.automations().front();
-    EXPECT_EQ(a.other.value(u("workMode")).toString(), u("job"));
-    EXPECT_EQ(a.other.value(u("trigger")).toObject(), (QJsonObject{{u("manual"), QJsonObject()}}));
+    EXPECT_EQ(a.toJson().value(u("workMode")).toString(), u("job"));
+    EXPECT_EQ(a.toJson().value(u("trigger")).toObject(), (QJsonObject{{u("manual"), QJsonObject()}}));
     const QString notes = root + u("/home/Notes");
-    EXPECT_EQ(a.other.value(u("readFolders")).toArray(), (QJsonArray{notes, notes}));
-    EXPECT_EQ(a.other.value(u("allowedTools")).toArray(), (QJsonArray{u("Web_Search"), u("files")}));
-    EXPECT_FALSE(a.other.contains(u("writesReport")));
-    EXPECT_FALSE(a.other.value(u("confirmFirst")).toBool());
+    EXPECT_EQ(a.toJson().value(u("readFolders")).toArray(), (QJsonArray{notes, notes}));
+    EXPECT_EQ(a.toJson().value(u("allowedTools")).toArray(), (QJsonArray{u("Web_Search"), u("files")}));
+    EXPECT_FALSE(a.toJson().contains(u("writesReport")));
+    EXPECT_FALSE(a.toJson().value(u("confirmFirst")).toBool());
     EXPECT_TRUE(neighbours->toasts.at(0).text.endsWith(u("your folders are only read.")));
 }
 
@@ -274,7 +274,7 @@ TEST_F(AutomationCreationTest, ListsTheProductsAutomations)
     neighbours->store.updateAutomation(jobID, [](Automation& a) {
         a.enabled = false;
         a.pausedReason = u("Two runs in a row failed.");
-        a.other.remove(u("workMode"));
+        a.workMode.reset();
     });
     for (const auto& [occurrence, created] : {std::pair{"slot:1", kNow.addSecs(-90)}, std::pair{"slot:2", kNow.addSecs(-30)},
                                               std::pair{"slot:3", kNow.addSecs(-60)}}) {
@@ -325,9 +325,9 @@ TEST_F(AutomationCreationTest, ChangesOnlyTheBrief)
     EXPECT_EQ(update("NIGHTLY CHECK", u(" Run every test. ")),
               (QJsonObject{{u("ok"), true}, {u("name"), u("Nightly Check")}, {u("revision"), 2}, {u("changed"), true}}));
     const Automation after = *neighbours->store.automation(id);
-    EXPECT_EQ(after.other.value(u("brief")).toString(), u("Run every test."));
-    EXPECT_EQ(after.other.value(u("briefRevision")).toInt(), 2);
-    EXPECT_EQ(after.other.value(u("trigger")), before.other.value(u("trigger")));
+    EXPECT_EQ(after.toJson().value(u("brief")).toString(), u("Run every test."));
+    EXPECT_EQ(after.toJson().value(u("briefRevision")).toInt(), 2);
+    EXPECT_EQ(after.toJson().value(u("trigger")), before.toJson().value(u("trigger")));
     EXPECT_EQ(after.evaluatedThrough, before.evaluatedThrough);
     const QString note = u("Automation “Nightly Check”: its brief was changed in this chat (version 2). The next run follows "
                            "it; a run already under way keeps the old one.");
@@ -347,8 +347,8 @@ TEST_F(AutomationCreationTest, ChangesOnlyTheBrief)
     ASSERT_TRUE(QDir().mkpath(file + u("/in-the-way")));
     EXPECT_EQ(update("Nightly Check", u("Something else.")),
               AutomationCreation::refusal(u("The new brief could not be saved. Nothing was changed.")));
-    EXPECT_EQ(neighbours->store.automation(id)->other.value(u("brief")).toString(), u("Run every test."));
-    EXPECT_EQ(neighbours->store.automation(id)->other.value(u("briefRevision")).toInt(), 2);
+    EXPECT_EQ(neighbours->store.automation(id)->toJson().value(u("brief")).toString(), u("Run every test."));
+    EXPECT_EQ(neighbours->store.automation(id)->toJson().value(u("briefRevision")).toInt(), 2);
     EXPECT_EQ(neighbours->notes.size(), 1u);
 }
 
@@ -368,7 +368,7 @@ TEST_F(AutomationCreationTest, RefusesChangesItCannotMake)
     // Two names that differ only in case: the user must tell them apart first.
     Automation twin = neighbours->store.automations().front();
     twin.id = QUuid::createUuid();
-    twin.other.insert(u("name"), u("digest"));
+    twin.name = u("digest");
     neighbours->store.add(twin);
     EXPECT_EQ(update({{u("name"), u("DIGEST")}, {u("brief"), brief}}),
               AutomationCreation::refusal(u("“Shop” has more than one automation called “DIGEST”; rename one in Orvane first.")));
@@ -378,7 +378,7 @@ TEST_F(AutomationCreationTest, RefusesChangesItCannotMake)
     EXPECT_EQ(update({{u("name"), u("Digest")}, {u("brief"), brief}}),
               AutomationCreation::refusal(u("An automation's own run does not change automations. Ask him in one of his chats.")));
     for (const Automation& a : neighbours->store.automations())
-        EXPECT_EQ(a.other.value(u("briefRevision")).toInt(), 1);
+        EXPECT_EQ(a.toJson().value(u("briefRevision")).toInt(), 1);
 }
 
 TEST(AutomationWhen, ReadsTheScheduleWords)

@@ -20,33 +20,30 @@ QString changeString(const QJsonObject& request, const char* key)
 
 QString nameOf(const Automation& automation)
 {
-    return automation.other.value(QStringLiteral("name")).toString();
+    return automation.name;
 }
 
 QString briefOf(const Automation& automation)
 {
-    return automation.other.value(QStringLiteral("brief")).toString();
+    return automation.brief;
 }
 
-// A revision that is missing or not a whole number reads as 1, as the stored form says.
 int revisionOf(const Automation& automation)
 {
-    const QJsonValue value = automation.other.value(QStringLiteral("briefRevision"));
-    const double number = value.toDouble(1);
-    return value.isDouble() && number == double(qint64(number)) ? int(number) : 1;
+    return automation.briefRevision;
 }
 
 } // namespace
 
 QJsonObject AutomationChanges::summary(const Automation& automation, const AutomationStore& store)
 {
-    const QString mode = automation.other.value(QStringLiteral("workMode")).toString();
+    const auto mode = automation.workMode.value_or(AutomationWorkMode::Branch);
     QJsonObject o{{QStringLiteral("name"), nameOf(automation)},
-                  {QStringLiteral("when"), AutomationWhen::describe(automation.other.value(QStringLiteral("trigger")).toObject())},
+                  {QStringLiteral("when"), AutomationWhen::describe(automation.trigger.toJson())},
                   {QStringLiteral("on"), automation.enabled},
-                  {QStringLiteral("mode"), mode == u"job"         ? QStringLiteral("job")
-                                           : mode == u"checkOnly" ? QStringLiteral("check")
-                                                                  : QStringLiteral("branch")},
+                  {QStringLiteral("mode"), mode == AutomationWorkMode::Job         ? QStringLiteral("job")
+                                           : mode == AutomationWorkMode::CheckOnly ? QStringLiteral("check")
+                                                                                   : QStringLiteral("branch")},
                   {QStringLiteral("revision"), revisionOf(automation)}};
     if (automation.pausedReason)
         o.insert(QStringLiteral("paused"), *automation.pausedReason);
@@ -111,15 +108,15 @@ QJsonObject AutomationChanges::update(const QJsonObject& request, const Chat& ch
 
     const int revision = revisionOf(before);
     const bool written = store.updateAutomation(before.id, [&](Automation& stored) {
-        stored.other.insert(QStringLiteral("brief"), brief);
-        stored.other.insert(QStringLiteral("briefRevision"), revision + 1);
+        stored.brief = brief;
+        stored.briefRevision = revision + 1;
     });
     const std::optional<Automation> after = store.automation(before.id);
     if (!written || !after || briefOf(*after) != brief) {
         // Put the old brief back, so a failed write leaves the automation as it was.
         store.updateAutomation(before.id, [&](Automation& stored) {
-            stored.other.insert(QStringLiteral("brief"), briefOf(before));
-            stored.other.insert(QStringLiteral("briefRevision"), revision);
+            stored.brief = briefOf(before);
+            stored.briefRevision = revision;
         });
         return AutomationCreation::refusal(notSaved);
     }

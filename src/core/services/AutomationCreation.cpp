@@ -49,14 +49,6 @@ QString creationHome(const QString& path, const QString& home)
     return path;
 }
 
-QJsonArray creationArray(const QStringList& list)
-{
-    QJsonArray array;
-    for (const QString& item : list)
-        array.append(item);
-    return array;
-}
-
 } // namespace
 
 QJsonObject AutomationCreation::refusal(const QString& error)
@@ -113,7 +105,7 @@ QJsonObject AutomationCreation::create(const QJsonObject& request, const Chat& c
 
     AutomationStore& store = neighbours.automations();
     for (const Automation& other : store.automationsOfProduct(product.id)) {
-        if (other.other.value(QStringLiteral("name")).toString().compare(name, Qt::CaseInsensitive) == 0)
+        if (other.name.compare(name, Qt::CaseInsensitive) == 0)
             return refusal(uiText("“%@” already has an automation called “%@”.", {product.name, name}));
     }
 
@@ -158,23 +150,21 @@ QJsonObject AutomationCreation::create(const QJsonObject& request, const Chat& c
     automation.updatedAt = now;
     automation.evaluatedThrough = now;
     automation.enabled = true;
-    QJsonObject& o = automation.other;
-    o.insert(QStringLiteral("name"), name);
-    o.insert(QStringLiteral("brief"), brief);
-    o.insert(QStringLiteral("briefRevision"), 1);
-    o.insert(QStringLiteral("trigger"), *trigger);
-    o.insert(QStringLiteral("confirmFirst"), request.value(QStringLiteral("confirmFirst")).toBool(false));
-    const QString storedMode = mode == WorkMode::Job         ? QStringLiteral("job")
-                               : mode == WorkMode::CheckOnly ? QStringLiteral("checkOnly")
-                                                             : QStringLiteral("branch");
-    o.insert(QStringLiteral("workMode"), storedMode);
+    automation.name = name;
+    automation.brief = brief;
+    automation.briefRevision = 1;
+    automation.trigger = AutomationTrigger::fromJson(*trigger).value_or(AutomationTrigger{});
+    automation.confirmFirst = request.value(QStringLiteral("confirmFirst")).toBool(false);
+    automation.workMode = mode == WorkMode::Job         ? AutomationWorkMode::Job
+                          : mode == WorkMode::CheckOnly ? AutomationWorkMode::CheckOnly
+                                                        : AutomationWorkMode::Branch;
     if (mode == WorkMode::Job && !reads.isEmpty())
-        o.insert(QStringLiteral("readFolders"), creationArray(reads));
+        automation.readFolders = reads;
     if (mode == WorkMode::Job && !tools.isEmpty())
-        o.insert(QStringLiteral("allowedTools"), creationArray(tools));
+        automation.allowedTools = tools;
     const QJsonValue report = request.value(QStringLiteral("report"));
     if (report.isBool())
-        o.insert(QStringLiteral("writesReport"), report.toBool());
+        automation.writesReport = report.toBool();
     store.add(automation);
 
     const QString when = AutomationWhen::describe(*trigger);
