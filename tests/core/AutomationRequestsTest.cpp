@@ -1,4 +1,5 @@
 #include "core/services/AutomationDoor.h"
+#include "core/services/SessionTokens.h"
 #include "core/services/AutomationRequests.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/CanonicalPaths.h"
@@ -101,8 +102,12 @@ struct DoorWorld {
 TEST(AutomationRequests, FindsTheAskingChat)
 {
     DoorWorld world(u("autodoor-chat"));
-    EXPECT_EQ(world.create(), refused("No chat is working in that project now."));
+    const QJsonObject noToken = refused("The request does not say which chat asks. Ask again in the chat.");
+    EXPECT_EQ(world.create(), noToken);
     const Chat first = world.chatWorkingIn(u("run-1"), u("one"));
+    // Naming the folder a chat works in no longer speaks for that chat.
+    EXPECT_EQ(world.create(), noToken);
+    EXPECT_EQ(world.create({{u("run"), u("run-1")}}), noToken);
     const Chat second = world.chatWorkingIn(u("run-2"), u("two"));
 
     EXPECT_EQ(world.requests->workingChat(world.project, {})->id, first.id);
@@ -126,40 +131,70 @@ TEST(AutomationRequests, FindsTheAskingChat)
 
     EXPECT_EQ(world.create({{u("turn"), u("turn-8")}, {u("name"), u("Other")}}),
               refused("This chat's turn is over. Ask again in the chat."));
-    // An empty turn is no turn: the folder's first chat asks.
-    EXPECT_EQ(world.create({{u("turn"), u("")}}), refused("“Shop” already has an automation called “Nightly”."));
+    // An empty turn is no turn.
+    EXPECT_EQ(world.create({{u("turn"), u("")}}), noToken);
     EXPECT_EQ(world.model().automations().automations().size(), 1u);
-    const QJsonObject listed = world.ask({{u("op"), u("list")}, {u("project"), world.project}});
+
+    // The token an engine session was started with speaks for its chat, wherever it works.
+    const QString token = SessionTokens::tokenFor(first.id);
+    EXPECT_EQ(world.create({{u("turn"), token}, {u("project"), u("/nowhere")}}),
+              refused("“Shop” already has an automation called “Nightly”."));
+    const QJsonObject listed = world.ask({{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}});
     EXPECT_EQ(listed.value(u("product")).toString(), u("Shop"));
     EXPECT_EQ(listed.value(u("automations")).toArray().size(), 1);
-    const QJsonObject updated = world.ask({{u("op"), u("update")}, {u("project"), world.project},
+    const QJsonObject updated = world.ask({{u("op"), u("update")}, {u("project"), world.project}, {u("turn"), token},
                                            {u("name"), u("nightly")}, {u("brief"), u("Test more.")}});
     EXPECT_EQ(updated.value(u("revision")).toInt(), 2);
 
+    // A token altered anywhere, or one chat's digest under another chat's id, speaks for no one.
+    const QString otherDigest = SessionTokens::tokenFor(second.id).section(QLatin1Char('.'), 2);
+    for (const QString& forged : {token.chopped(1) + (token.endsWith(QLatin1Char('0')) ? u("1") : u("0")), token.chopped(1),
+                                  u("s.") + first.id.toString(QUuid::WithoutBraces) + u(".") + otherDigest,
+                                  token.toUpper(), u("s.") + first.id.toString(QUuid::WithoutBraces)})
+        EXPECT_EQ(world.create({{u("turn"), forged}, {u("name"), u("Forged")}}),
+                  refused("This chat's turn is over. Ask again in the chat."))
+            << forged.toStdString();
+    EXPECT_EQ(world.model().automations().automations().size(), 1u);
+
     // A chat whose product is gone has no one to make automations for.
     DoorWorld orphan(u("autodoor-orphan"));
-    orphan.chatWorkingIn(u("run-1"), u("one"), QUuid::createUuid());
-    EXPECT_EQ(orphan.create(), refused("No chat is working in that project now."));
+    const Chat lost = orphan.chatWorkingIn(u("run-1"), u("one"), QUuid::createUuid());
+    EXPECT_EQ(orphan.create({{u("turn"), SessionTokens::tokenFor(lost.id)}}), refused("No chat is working in that project now."));
+}
+
+TEST(SessionTokens, ComparesWithoutAnEarlyExit)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {{"", "", true}, {"abc", "abc", true}, {"abc", "abd", false}, {"abc", "xbc", false},
+                 {"abc", "ab", false}, {"ab", "abc", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SessionTokens::constantTimeEquals(QByteArray(c.a), QByteArray(c.b)), c.equal) << c.a << "|" << c.b;
+    const QUuid chat = QUuid::createUuid();
+    EXPECT_EQ(SessionTokens::chatOf(SessionTokens::tokenFor(chat)), chat);
+    EXPECT_NE(SessionTokens::tokenFor(chat), SessionTokens::tokenFor(QUuid::createUuid()));
 }
 
 TEST(AutomationRequests, RefusesUnreadableRequests)
 {
     DoorWorld world(u("autodoor-refusals"));
-    world.chatWorkingIn(u("run-1"), u("one"));
+    const QString token = SessionTokens::tokenFor(world.chatWorkingIn(u("run-1"), u("one")).id);
     const QJsonObject unreadable = refused("The request is not readable.");
     EXPECT_EQ(world.requests->handleRequest(std::nullopt), unreadable);
     EXPECT_EQ(world.requests->handleRequest(QByteArray("{not json")), unreadable);
     EXPECT_EQ(world.requests->handleRequest(QByteArray("[1]")), unreadable);
     EXPECT_EQ(world.ask({{u("op"), 3}, {u("project"), world.project}}), unreadable);
     EXPECT_EQ(world.ask({{u("op"), u("create")}}), unreadable);
-    EXPECT_EQ(world.ask({{u("op"), u("List")}, {u("project"), world.project}}), refused("unknown op List"));
+    EXPECT_EQ(world.ask({{u("op"), u("List")}, {u("project"), world.project}, {u("turn"), token}}), refused("unknown op List"));
     EXPECT_TRUE(world.model().automations().automations().empty());
 }
 
 TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
 {
     DoorWorld world(u("autodoor-folder"));
-    world.chatWorkingIn(u("run-1"), u("one"));
+    const QString token = SessionTokens::tokenFor(world.chatWorkingIn(u("run-1"), u("one")).id);
     world.model().automationDoor().start(world.fixture.engineState);
     ASSERT_TRUE(world.requests->polling());
     const QString folder = world.folder();
@@ -171,6 +206,7 @@ TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
     const auto body = [&](const char* name) {
         return QJsonDocument(QJsonObject{{u("op"), u("create")},
                                          {u("project"), world.project},
+                                         {u("turn"), token},
                                          {u("name"), u(name)},
                                          {u("brief"), u("Test.")},
                                          {u("when"), u("manual")}})

@@ -134,16 +134,15 @@ QJsonObject AutomationRequests::handleRequest(const std::optional<QByteArray>& b
     if (!request || !request->value(QStringLiteral("op")).isString() || !request->value(QStringLiteral("project")).isString())
         return AutomationCreation::refusal(uiText("The request is not readable."));
 
-    std::optional<Chat> chat;
+    // Only the asking session's secret counts: whatever can write this folder could name any
+    // chat's folder, but only that chat's session was given its token.
     const QString turn = doorString(*request, "turn");
-    if (!turn.isEmpty()) {
-        const auto chatID = m_door.chatOfCodexTurn(turn);
-        if (!chatID)
-            return AutomationCreation::refusal(uiText("This chat's turn is over. Ask again in the chat."));
-        chat = m_model.conversations().chat(*chatID);
-    } else {
-        chat = workingChat(doorString(*request, "project"), doorString(*request, "run"));
-    }
+    if (turn.isEmpty())
+        return AutomationCreation::refusal(uiText("The request does not say which chat asks. Ask again in the chat."));
+    const auto chatID = m_door.chatOfToken(turn);
+    if (!chatID)
+        return AutomationCreation::refusal(uiText("This chat's turn is over. Ask again in the chat."));
+    const std::optional<Chat> chat = m_model.conversations().chat(*chatID);
     const std::optional<Product> product = chat ? m_model.products().product(chat->productID) : std::nullopt;
     if (!product)
         return AutomationCreation::refusal(uiText("No chat is working in that project now."));

@@ -32,9 +32,10 @@ public:
 // The automation request folder at work: while the model's door runs it keeps the
 // "service.json" heartbeat and answers each request in the folder with exactly one ".done"
 // reply; a request left unanswered for more than two minutes is deleted without a reply,
-// since its writer has stopped waiting. The asking chat is the Codex turn's named in the
-// request or else the chat that works in the request's folder; requests are handled one
-// after another on the main thread. Main thread only.
+// since its writer has stopped waiting. The asking chat is the one whose secret the request
+// carries (a Codex turn's token, or the token its engine session was started with); a
+// request without one is refused. Requests are handled one after another on the main
+// thread. Main thread only.
 class AutomationRequests final : public QObject {
     Q_OBJECT
 

@@ -207,5 +207,9 @@
         <source>A meeting in your calendar ends</source>
         <translation>Заканчивается встреча в вашем календаре</translation>
     </message>
+    <message>
+        <source>The request does not say which chat asks. Ask again in the chat.</source>
+        <translation>В запросе не сказано, какой чат просит. Попросите ещё раз в чате.</translation>
+    </message>
 </context>
 </TS>

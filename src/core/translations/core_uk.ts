@@ -207,5 +207,9 @@
         <source>A meeting in your calendar ends</source>
         <translation>Закінчується зустріч у вашому календарі</translation>
     </message>
+    <message>
+        <source>The request does not say which chat asks. Ask again in the chat.</source>
+        <translation>У запиті не сказано, який чат просить. Попросіть ще раз у чаті.</translation>
+    </message>
 </context>
 </TS>
