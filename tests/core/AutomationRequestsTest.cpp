@@ -10,13 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimeZone>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -29,7 +33,14 @@ namespace {
 struct FakeDoorNeighbours final : AutomationDoorNeighbours {
     AppModel* model = nullptr;
     std::optional<Project> folder;
-    std::optional<Project> resolveChatFolder(const Product&, const QUuid&) override { return folder; }
+    // Runs once, inside the next request's handling.
+    std::function<void()> whileHandling;
+    std::optional<Project> resolveChatFolder(const Product&, const QUuid&) override
+    {
+        if (auto run = std::exchange(whileHandling, nullptr))
+            run();
+        return folder;
+    }
     std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding& binding) override
     {
         for (const SupervisorInstance& instance : model->snapshot().instances) {
@@ -273,6 +284,132 @@ TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
     EXPECT_FALSE(QFile::exists(folder + u("/service.json")));
     EXPECT_TRUE(QFile::exists(folder + u("/a.json")));
     EXPECT_TRUE(QFile::exists(folder + u("/a.done")));
+}
+
+// What the door cannot read is answered, never opened, never deleted, and never blocks a pass.
+TEST(AutomationRequests, AnswersWhatItCannotReadWithoutOpeningIt)
+{
+    DoorWorld world(u("autodoor-unreadable"));
+    const QString token = SessionTokens::tokenFor(world.chatWorkingIn(u("run-1"), u("one")).id);
+    world.model().automationDoor().start(world.fixture.engineState);
+    const QString folder = world.folder();
+    const auto path = [&](const char* name) { return QFile::encodeName(folder + u(name)); };
+
+    const QString outside = makeTempDir(u("autodoor-outside")) + u("/target.json");
+    const QByteArray request = QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project},
+                                                         {u("turn"), token}})
+                                   .toJson(QJsonDocument::Compact);
+    writeFile(outside, request);
+    ASSERT_EQ(::mkfifo(path("/fifo.json").constData(), 0600), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), path("/link.json").constData()), 0);
+    ASSERT_EQ(::symlink("/nowhere/at/all", path("/dangling.json").constData()), 0);
+    ASSERT_TRUE(QDir(folder).mkdir(u("folder.json")));
+    // Exactly the bound is read; one byte more is not.
+    QByteArray padded = request;
+    padded.append(QByteArray(AutomationRequests::kMaxRequestBytes - padded.size(), ' '));
+    writeFile(folder + u("/limit.json"), padded);
+    writeFile(folder + u("/over.json"), padded + ' ');
+    const bool canGiveAway = [&] {
+        writeFile(folder + u("/foreign.json"), request);
+        return ::chown(path("/foreign.json").constData(), 65534, 65534) == 0;
+    }();
+    // Not a regular file of ours: its age does not get it deleted.
+    struct utimbuf old {};
+    old.actime = old.modtime = ::time(nullptr) - 600;
+    ASSERT_EQ(::utime(path("/fifo.json").constData(), &old), 0);
+
+    world.requests->pollRequests();
+    const QJsonObject unreadable = refused("The request is not readable.");
+    const auto reply = [&](const char* name) { return parsed(readFile(folder + u(name))).toObject(); };
+    QStringList refusedNames{u("/fifo.done"), u("/link.done"), u("/dangling.done"), u("/folder.done"), u("/over.done")};
+    if (canGiveAway)
+        refusedNames << u("/foreign.done");
+    for (const QString& name : refusedNames)
+        EXPECT_EQ(reply(name.toUtf8().constData()), unreadable) << name.toStdString();
+    EXPECT_TRUE(reply("/limit.done").value(u("ok")).toBool());
+    EXPECT_EQ(reply("/limit.done").value(u("product")).toString(), u("Shop"));
+    struct stat st {};
+    EXPECT_EQ(::lstat(path("/fifo.json").constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(::lstat(path("/link.json").constData(), &st), 0);
+    EXPECT_EQ(readFile(outside), request);
+    EXPECT_FALSE(QFile::exists(QFileInfo(outside).dir().filePath(u("target.done"))));
+
+    // Answered once: the next pass leaves them alone.
+    const QByteArray first = readFile(folder + u("/fifo.done"));
+    writeFile(folder + u("/fifo.done"), "{}");
+    world.requests->pollRequests();
+    EXPECT_EQ(readFile(folder + u("/fifo.done")), QByteArray("{}"));
+    EXPECT_FALSE(first.isEmpty());
+}
+
+TEST(AutomationRequests, ARequestIsStaleOnlyAfterMoreThan120Seconds)
+{
+    DoorWorld world(u("autodoor-stale"));
+    const QString token = SessionTokens::tokenFor(world.chatWorkingIn(u("run-1"), u("one")).id);
+    world.model().automationDoor().start(world.fixture.engineState);
+    const QString folder = world.folder();
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(::time(nullptr), QTimeZone::utc());
+    world.requests->setClock([now] { return now; });
+    const struct {
+        const char* name;
+        int age;
+        bool answered;
+    } cases[] = {{"fresh", 0, true}, {"aged119", 119, true}, {"aged120", 120, true}, {"aged121", 121, false}};
+    for (const auto& c : cases) {
+        const QString file = folder + u("/") + u(c.name) + u(".json");
+        writeFile(file, QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}})
+                            .toJson());
+        struct utimbuf times {};
+        times.actime = times.modtime = now.toSecsSinceEpoch() - c.age;
+        ASSERT_EQ(::utime(QFile::encodeName(file).constData(), &times), 0);
+    }
+    world.requests->pollRequests();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QFile::exists(folder + u("/") + u(c.name) + u(".done")), c.answered);
+        EXPECT_EQ(QFile::exists(folder + u("/") + u(c.name) + u(".json")), c.answered) << "stale ones are deleted";
+    }
+}
+
+TEST(AutomationRequests, TheHeartbeatFollowsEveryTwelfthPass)
+{
+    DoorWorld world(u("autodoor-heartbeat"));
+    world.model().automationDoor().start(world.fixture.engineState);
+    const QString heartbeat = world.folder() + u("/service.json");
+    ASSERT_TRUE(QFile::exists(heartbeat)) << "written at start";
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(QFile::remove(heartbeat));
+        for (int pass = 1; pass < AutomationRequests::kPassesPerHeartbeat; ++pass) {
+            world.requests->tick();
+            EXPECT_FALSE(QFile::exists(heartbeat)) << "pass " << pass;
+        }
+        world.requests->tick();
+        EXPECT_TRUE(QFile::exists(heartbeat)) << "round " << round;
+    }
+    EXPECT_EQ(parsed(readFile(heartbeat)).toObject().value(u("pid")).toInteger(), QCoreApplication::applicationPid());
+}
+
+// A pass that starts while a request is being handled leaves that request alone.
+TEST(AutomationRequests, ARequestBeingHandledIsNotTakenAgain)
+{
+    DoorWorld world(u("autodoor-inflight"));
+    const QString token = SessionTokens::tokenFor(world.chatWorkingIn(u("run-1"), u("one")).id);
+    world.model().automationDoor().start(world.fixture.engineState);
+    const QString folder = world.folder();
+    writeFile(folder + u("/a.json"), QJsonDocument(QJsonObject{{u("op"), u("create")}, {u("project"), world.project},
+                                                               {u("turn"), token}, {u("name"), u("Once")},
+                                                               {u("brief"), u("Test.")}, {u("when"), u("manual")}})
+                                        .toJson());
+    bool nested = false;
+    world.neighbours.whileHandling = [&] {
+        nested = true;
+        world.requests->pollRequests();
+    };
+    world.requests->pollRequests();
+    EXPECT_TRUE(nested);
+    EXPECT_EQ(world.model().automations().automations().size(), 1u);
+    EXPECT_TRUE(parsed(readFile(folder + u("/a.done"))).toObject().value(u("ok")).toBool());
 }
 
 } // namespace

@@ -72,11 +72,7 @@ AutomationRequests::AutomationRequests(AppModel& model, AutomationDoor& door, Au
     , m_creation(std::make_unique<Creation>(model, neighbours))
 {
     m_timer.setInterval(kPollInterval);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        pollRequests();
-        if (++m_passes % kPassesPerHeartbeat == 0)
-            m_door.writeHeartbeat();
-    });
+    connect(&m_timer, &QTimer::timeout, this, &AutomationRequests::tick);
     connect(&m_door, &RequestFolderService::runningChanged, this, &AutomationRequests::followDoor);
     followDoor();
 }
@@ -99,31 +95,36 @@ void AutomationRequests::followDoor()
     m_timer.start();
 }
 
+void AutomationRequests::tick()
+{
+    pollRequests();
+    if (++m_passes % kPassesPerHeartbeat == 0)
+        m_door.writeHeartbeat();
+}
+
 void AutomationRequests::pollRequests()
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    // Only the door's own listing is trusted: it takes no link, no file of another user and
-    // no answered request, so a name in the folder never leads the reply anywhere else.
-    // Plain string order of the names, not the locale's.
-    QStringList pending = m_door.pendingRequests();
-    std::sort(pending.begin(), pending.end(),
-              [](const QString& a, const QString& b) { return QFileInfo(a).fileName() < QFileInfo(b).fileName(); });
-    for (const QString& path : pending) {
-        const QFileInfo info(path);
-        // Requests end in ".json" exactly; "A.JSON" is some other file.
-        if (!info.fileName().endsWith(QStringLiteral(".json")))
-            continue;
+    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
+    // Only the door's own listing is trusted: it names no answered request, in plain string
+    // order, and says which names are own regular files. Anything else (a link, a pipe,
+    // another user's file) is answered as unreadable without being opened, and never deleted.
+    for (const RequestFiles::Entry& entry : m_door.requestEntries()) {
+        const QFileInfo info(entry.path);
         const QString id = info.fileName().chopped(5);
         const QString reply = info.dir().filePath(id + QStringLiteral(".done"));
-        if (m_inFlight.contains(id) || QFileInfo::exists(reply))
+        if (m_inFlight.contains(id))
             continue;
-        const QDateTime modified = info.lastModified().toUTC();
-        if (modified.isValid() && modified.msecsTo(now) > std::chrono::milliseconds(kStaleAfter).count()) {
-            QFile::remove(path);
-            continue;
+        if (entry.acceptable) {
+            const QDateTime modified = info.lastModified().toUTC();
+            if (modified.isValid() && modified.msecsTo(now) > std::chrono::milliseconds(kStaleAfter).count()) {
+                QFile::remove(entry.path);
+                continue;
+            }
         }
         m_inFlight.insert(id);
-        RequestFolderService::writeFile(reply, handleRequest(m_door.readRequest(path)));
+        const std::optional<QByteArray> bytes =
+            entry.acceptable ? m_door.readRequest(entry.path, kMaxRequestBytes) : std::nullopt;
+        RequestFolderService::writeFile(reply, handleRequest(bytes));
         m_inFlight.remove(id);
     }
 }

@@ -5,6 +5,7 @@
 #include "model/snapshot/SupervisorSnapshot.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
 #include <QSet>
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace orvane {
@@ -43,12 +45,22 @@ public:
     static constexpr std::chrono::milliseconds kPollInterval{400};
     static constexpr int kPassesPerHeartbeat = 12;
     static constexpr std::chrono::seconds kStaleAfter{120};
+    // Far more than any request the engine's command writes; a larger file is answered as
+    // unreadable, never read whole.
+    static constexpr qint64 kMaxRequestBytes = qint64(256) * 1024;
 
     AutomationRequests(AppModel& model, AutomationDoor& door, AutomationDoorNeighbours& neighbours,
                        QObject* parent = nullptr);
     ~AutomationRequests() override;
 
     [[nodiscard]] bool polling() const { return m_timer.isActive(); }
+    // The moment a pass compares the requests' ages with (tests set it).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // Passes made since the door started (the heartbeat follows every twelfth).
+    [[nodiscard]] int passes() const { return m_passes; }
+    // What the timer does every 0.4 s: one pass, and the heartbeat again after every
+    // twelfth.
+    void tick();
     // One pass over the folder.
     void pollRequests();
     // The reply to one request's bytes (none: the file could not be read).
@@ -69,6 +81,7 @@ private:
     QTimer m_timer;
     int m_passes = 0;
     QSet<QString> m_inFlight;
+    std::function<QDateTime()> m_clock;
 };
 
 } // namespace orvane
