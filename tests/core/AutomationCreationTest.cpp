@@ -36,6 +36,7 @@ public:
     QString homeFolder() const override { return home; }
     QString timeZoneID() const override { return QString::fromUtf8(QTimeZone::systemTimeZoneId()); }
     QDateTime now() const override { return kNow; }
+    QStringList productFolders(const Product&) const override { return productFolderList; }
 
     struct Note {
         QString text;
@@ -46,6 +47,7 @@ public:
     AutomationStore store;
     std::optional<Project> folder;
     QString home;
+    QStringList productFolderList;
     std::vector<Note> notes;
     std::vector<ToastMessage> toasts;
     std::vector<QUuid> opened;
@@ -170,7 +172,80 @@ TEST_F(AutomationCreationTest, MakesAJobWithItsFoldersAndTools)
     EXPECT_EQ(a.toJson().value(u("allowedTools")).toArray(), (QJsonArray{u("Web_Search"), u("files")}));
     EXPECT_FALSE(a.toJson().contains(u("writesReport")));
     EXPECT_FALSE(a.toJson().value(u("confirmFirst")).toBool());
-    EXPECT_TRUE(neighbours->toasts.at(0).text.endsWith(u("your folders are only read.")));
+    // It reads beyond the product and uses tools: off until the user turns it on.
+    EXPECT_FALSE(a.enabled);
+    EXPECT_EQ(a.pausedReason, AutomationCreation::approvalReason());
+    EXPECT_TRUE(reply.value(u("waitsForApproval")).toBool());
+    EXPECT_TRUE(neighbours->toasts.at(0).text.endsWith(u("so it stays off until you turn it on.")));
+}
+
+// An agent's automation that reads beyond the product's folders or uses tools without asking
+// waits, switched off, for the user; so does an agent's new brief for one.
+TEST_F(AutomationCreationTest, WhatReachesBeyondTheProductWaitsForTheUser)
+{
+    neighbours->folder = project(u("plain"));
+    neighbours->productFolderList = {root + u("/plain"), root + u("/repo")};
+    QDir(root).mkpath(u("plain/data"));
+    ASSERT_TRUE(QFile::link(root + u("/home/Notes"), root + u("/plain/notes-link")));
+    const struct {
+        const char* name;
+        QJsonArray reads;
+        QJsonArray tools;
+        bool waits;
+    } cases[] = {
+        {"only the project", {}, {}, false},
+        {"a folder inside the product", {root + u("/plain/data")}, {}, false},
+        {"another folder of the product", {root + u("/repo/sub")}, {}, false},
+        {"a link inside to a folder outside", {root + u("/plain/notes-link")}, {}, true},
+        {"a folder outside", {u("~/Notes")}, {}, true},
+        {"tools without asking", {}, {u("files")}, true},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        neighbours->toasts.clear();
+        const QJsonObject reply = create({{u("name"), u("Job %1").arg(++made)}, {u("mode"), u("job")},
+                                          {u("reads"), c.reads}, {u("tools"), c.tools}});
+        ASSERT_TRUE(reply.value(u("ok")).toBool()) << QJsonDocument(reply).toJson().toStdString();
+        const Automation a = *neighbours->store.automation(QUuid::fromString(reply.value(u("id")).toString()));
+        EXPECT_EQ(a.enabled, !c.waits);
+        EXPECT_EQ(a.pausedReason.has_value(), c.waits);
+        EXPECT_EQ(reply.contains(u("waitsForApproval")), c.waits);
+        ASSERT_EQ(neighbours->toasts.size(), 1u);
+        ToastMessage& toast = neighbours->toasts.front();
+        ASSERT_EQ(toast.actions.size(), 2);
+        EXPECT_EQ(toast.actions[1].title, c.waits ? u("Turn on") : u("Turn off"));
+        toast.actions[1].perform();
+        const Automation after = *neighbours->store.automation(a.id);
+        EXPECT_EQ(after.enabled, c.waits) << "the button turns it the other way";
+        EXPECT_FALSE(after.pausedReason);
+    }
+
+    // An approved job with tools gets a new brief from an agent: off again until approved.
+    const QUuid tools = neighbours->store.automations().back().id;
+    ASSERT_TRUE(neighbours->store.automation(tools)->enabled);
+    neighbours->toasts.clear();
+    const QJsonObject changed = AutomationChanges::update(
+        QJsonObject{{u("op"), u("update")}, {u("name"), u("Job 6")}, {u("brief"), u("Do more.")}}, chat, product, *neighbours);
+    EXPECT_TRUE(changed.value(u("waitsForApproval")).toBool());
+    Automation waiting = *neighbours->store.automation(tools);
+    EXPECT_EQ(waiting.brief, u("Do more."));
+    EXPECT_FALSE(waiting.enabled);
+    EXPECT_EQ(waiting.pausedReason, AutomationCreation::approvalReason());
+    ASSERT_EQ(neighbours->toasts.size(), 1u);
+    ASSERT_EQ(neighbours->toasts.front().actions.size(), 2);
+    EXPECT_EQ(neighbours->toasts.front().actions[1].title, u("Turn on"));
+    neighbours->toasts.front().actions[1].perform();
+    EXPECT_TRUE(neighbours->store.automation(tools)->enabled);
+
+    // A job that reads only the product's folders takes a new brief and stays on.
+    const QUuid inside = neighbours->store.automations()[1].id;
+    neighbours->store.setEnabled(inside, true);
+    const QJsonObject plain = AutomationChanges::update(
+        QJsonObject{{u("op"), u("update")}, {u("name"), u("Job 2")}, {u("brief"), u("Read more.")}}, chat, product, *neighbours);
+    EXPECT_TRUE(plain.value(u("changed")).toBool());
+    EXPECT_FALSE(plain.contains(u("waitsForApproval")));
+    EXPECT_TRUE(neighbours->store.automation(inside)->enabled);
 }
 
 TEST_F(AutomationCreationTest, ChecksModesAgainstGit)

@@ -107,9 +107,16 @@ QJsonObject AutomationChanges::update(const QJsonObject& request, const Chat& ch
     }
 
     const int revision = revisionOf(before);
+    // An agent's new brief for an automation that reads beyond the product or uses tools
+    // without asking does not run unattended before the user has seen it.
+    const bool waits = AutomationCreation::needsApproval(before, neighbours.productFolders(product));
     const bool written = store.updateAutomation(before.id, [&](Automation& stored) {
         stored.brief = brief;
         stored.briefRevision = revision + 1;
+        if (waits) {
+            stored.enabled = false;
+            stored.pausedReason = AutomationCreation::approvalReason();
+        }
     });
     const std::optional<Automation> after = store.automation(before.id);
     if (!written || !after || briefOf(*after) != brief) {
@@ -117,6 +124,8 @@ QJsonObject AutomationChanges::update(const QJsonObject& request, const Chat& ch
         store.updateAutomation(before.id, [&](Automation& stored) {
             stored.brief = briefOf(before);
             stored.briefRevision = revision;
+            stored.enabled = before.enabled;
+            stored.pausedReason = before.pausedReason;
         });
         return AutomationCreation::refusal(notSaved);
     }
@@ -128,7 +137,10 @@ QJsonObject AutomationChanges::update(const QJsonObject& request, const Chat& ch
     neighbours.noteInChat(note, product.id, chat.id);
     ToastMessage toast;
     toast.kind = ToastMessage::Kind::Success;
-    toast.text = note;
+    toast.text = waits ? note + u' '
+                             + uiText("It reads folders outside the product or uses tools without asking, so it is off "
+                                      "until you turn it on again.")
+                       : note;
     toast.key = QStringLiteral("automation-updated-") + after->id.toString(QUuid::WithoutBraces).toUpper() + u'-' + version;
     ToastAction open;
     open.title = uiText("Open");
@@ -136,11 +148,20 @@ QJsonObject AutomationChanges::update(const QJsonObject& request, const Chat& ch
     const QUuid automationID = after->id;
     open.perform = [&neighbours, automationID] { neighbours.openAutomation(automationID); };
     toast.actions = {open};
+    if (waits) {
+        ToastAction on;
+        on.title = uiText("Turn on");
+        on.perform = [&neighbours, automationID] { neighbours.automations().setEnabled(automationID, true); };
+        toast.actions.append(on);
+    }
     neighbours.postToast(std::move(toast));
-    return QJsonObject{{QStringLiteral("ok"), true},
-                       {QStringLiteral("name"), nameOf(*after)},
-                       {QStringLiteral("revision"), revisionOf(*after)},
-                       {QStringLiteral("changed"), true}};
+    QJsonObject reply{{QStringLiteral("ok"), true},
+                      {QStringLiteral("name"), nameOf(*after)},
+                      {QStringLiteral("revision"), revisionOf(*after)},
+                      {QStringLiteral("changed"), true}};
+    if (waits)
+        reply.insert(QStringLiteral("waitsForApproval"), true);
+    return reply;
 }
 
 } // namespace orvane

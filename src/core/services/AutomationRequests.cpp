@@ -13,6 +13,7 @@
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -57,6 +58,15 @@ public:
     QString homeFolder() const override { return QDir::homePath(); }
     QString timeZoneID() const override { return QString::fromUtf8(QTimeZone::systemTimeZoneId()); }
     QDateTime now() const override { return json::wholeSeconds(QDateTime::currentDateTimeUtc()); }
+    QStringList productFolders(const Product& product) const override
+    {
+        QStringList folders;
+        for (const QUuid& projectID : product.projectIDs()) {
+            if (const std::optional<Project> project = m_model.projects().project(projectID))
+                folders << project->path;
+        }
+        return folders;
+    }
 
 private:
     AppModel& m_model;
