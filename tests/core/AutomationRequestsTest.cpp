@@ -188,6 +188,33 @@ TEST(SessionTokens, ComparesWithoutAnEarlyExit)
     EXPECT_NE(SessionTokens::tokenFor(chat), SessionTokens::tokenFor(QUuid::createUuid()));
 }
 
+// The key outlives the process that made it, so do the sessions' tokens; a key file that is
+// not the application's own is replaced, never followed.
+TEST(SessionTokens, TheKeyIsKeptPrivatelyAndReadAgain)
+{
+    const QString folder = makeTempDir(u("session-key"));
+    const QString path = folder + u("/session-key");
+    const QByteArray made = SessionTokens::keyAt(path);
+    EXPECT_EQ(made.size(), 32);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(SessionTokens::keyAt(path), made);
+
+    writeFile(path, "short");
+    const QByteArray replaced = SessionTokens::keyAt(path);
+    EXPECT_EQ(replaced.size(), 32);
+    EXPECT_NE(replaced, made);
+
+    const QString elsewhere = makeTempDir(u("session-key-elsewhere")) + u("/theirs");
+    writeFile(elsewhere, QByteArray(32, 'k'));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(elsewhere, path));
+    EXPECT_NE(SessionTokens::keyAt(path), QByteArray(32, 'k'));
+    EXPECT_EQ(readFile(elsewhere), QByteArray(32, 'k'));
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+}
+
 TEST(AutomationRequests, RefusesUnreadableRequests)
 {
     DoorWorld world(u("autodoor-refusals"));

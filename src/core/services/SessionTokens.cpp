@@ -1,7 +1,17 @@
 #include "core/services/SessionTokens.h"
 
+#include "base/BoundedFile.h"
+#include "model/common/Log.h"
+#include "persistence/Persistence.h"
+
+#include <QDir>
+#include <QFile>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane {
 
@@ -9,13 +19,40 @@ namespace {
 
 const QString kPrefix = QStringLiteral("s.");
 
+constexpr qsizetype kKeyBytes = 32;
+
+} // namespace
+
+QByteArray SessionTokens::keyAt(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(encoded.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+        && (st.st_mode & 0077) == 0 && st.st_size == kKeyBytes) {
+        if (const auto bytes = BoundedFile::read(path, kKeyBytes); bytes && bytes->size() == kKeyBytes)
+            return *bytes;
+    }
+    // QSaveFile would write through a link to its target: whatever stands there goes first.
+    ::unlink(encoded.constData());
+    QByteArray bytes(kKeyBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), kKeyBytes / 4);
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (file.open(QIODevice::WriteOnly) && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && file.write(bytes) == kKeyBytes && file.commit()) {
+        Persistence::makePrivateFile(path);
+        return bytes;
+    }
+    qCWarning(lcState) << "session key not kept; sessions of this run speak for their chats until it ends:" << path;
+    return bytes;
+}
+
+namespace {
+
 const QByteArray& processKey()
 {
-    static const QByteArray key = [] {
-        QByteArray bytes(32, Qt::Uninitialized);
-        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
-        return bytes;
-    }();
+    static const QByteArray key =
+        SessionTokens::keyAt(QDir(Persistence::stateFolder()).filePath(QStringLiteral("session-key")));
     return key;
 }
 

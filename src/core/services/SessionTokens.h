@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QUuid>
@@ -10,9 +11,10 @@ namespace orvane {
 
 // The secret each chat's engine session carries in ORVANE_CHAT_TURN and hands back in its
 // automation requests: the request door takes a request only with it, so naming a chat's
-// folder no longer speaks for that chat. A token is the chat's id with a keyed digest of it;
-// the key is made afresh in each process and never leaves it, so a token says nothing about
-// another chat's and dies with the process that gave it. Any thread.
+// folder no longer speaks for that chat. A token is the chat's id with a keyed digest of it,
+// so one chat's token says nothing about another's. The key is made once and kept 0600 in
+// the application's own state folder (never the engine's), so sessions outlive a restart of
+// the application. Any thread.
 class SessionTokens final {
 public:
     [[nodiscard]] static QString tokenFor(const QUuid& chatID);
@@ -23,6 +25,10 @@ public:
     // Equal bytes, compared without an early exit, so the time taken tells nothing of where
     // two texts differ.
     [[nodiscard]] static bool constantTimeEquals(QByteArrayView a, QByteArrayView b);
+
+    // The key kept in the file: read when it is an own private regular file of the right
+    // size, else made afresh and written there 0600 (kept in memory only when it cannot be).
+    [[nodiscard]] static QByteArray keyAt(const QString& path);
 };
 
 } // namespace orvane
