@@ -2,6 +2,8 @@
 #include "model/run/AutomationRun.h"
 #include "model/run/OneKeyCase.h"
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 namespace orvane {
@@ -230,6 +232,24 @@ TEST(AutomationRunRecord, OneBadItemEmptiesTheItemsButTheStoredListSurvives)
     AutomationRun moved = *run;
     moved.items = {WatchItem{QStringLiteral("c9"), QStringLiteral("New"), {}, {}, {}, false}};
     EXPECT_EQ(moved.toJson().value("items").toArray().size(), 1);
+}
+
+// A fallback is no silent loss: the first of each kind is logged, later ones are not.
+TEST(AutomationRunRecord, EachKindOfFallbackIsLoggedOnce)
+{
+    test::LogCapture log("app.orvane.state");
+    const auto runWith = [](const QJsonValue& checkOnly) {
+        return QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                           {"automationID", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                           {"checkOnly", checkOnly}};
+    };
+    ASSERT_TRUE(AutomationRun::fromJson(runWith(true), kStoredNow));
+    EXPECT_EQ(log.count(), 0);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(AutomationRun::fromJson(runWith("yes"), kStoredNow));
+    const QStringList lines = log.lines();
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.front().contains(QStringLiteral("checkOnly")));
 }
 
 } // namespace
