@@ -81,62 +81,32 @@ AutomationRequests::AutomationRequests(AppModel& model, AutomationDoor& door, Au
     , m_neighbours(neighbours)
     , m_creation(std::make_unique<Creation>(model, neighbours))
 {
-    m_timer.setInterval(kPollInterval);
-    connect(&m_timer, &QTimer::timeout, this, &AutomationRequests::tick);
-    connect(&m_door, &RequestFolderService::runningChanged, this, &AutomationRequests::followDoor);
-    followDoor();
+    m_door.setHandler([this](const std::optional<QByteArray>& bytes) { return handleRequest(bytes); });
 }
 
 AutomationRequests::~AutomationRequests()
 {
-    m_door.removeHeartbeat();
+    m_door.setHandler({});
 }
 
-void AutomationRequests::followDoor()
+bool AutomationRequests::polling() const
 {
-    // A move of the engine state folder is a stop and a start: the old heartbeat goes first.
-    m_door.removeHeartbeat();
-    if (!m_door.running()) {
-        m_timer.stop();
-        return;
-    }
-    m_passes = 0;
-    m_door.writeHeartbeat();
-    m_timer.start();
+    return m_door.polling();
 }
 
 void AutomationRequests::tick()
 {
-    pollRequests();
-    if (++m_passes % kPassesPerHeartbeat == 0)
-        m_door.writeHeartbeat();
+    m_door.tick();
 }
 
 void AutomationRequests::pollRequests()
 {
-    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
-    // Only the door's own listing is trusted: it names no answered request, in plain string
-    // order, and says which names are own regular files. Anything else (a link, a pipe,
-    // another user's file) is answered as unreadable without being opened, and never deleted.
-    for (const RequestFiles::Entry& entry : m_door.requestEntries()) {
-        const QFileInfo info(entry.path);
-        const QString id = info.fileName().chopped(5);
-        const QString reply = info.dir().filePath(id + QStringLiteral(".done"));
-        if (m_inFlight.contains(id))
-            continue;
-        if (entry.acceptable) {
-            const QDateTime modified = info.lastModified().toUTC();
-            if (modified.isValid() && modified.msecsTo(now) > std::chrono::milliseconds(kStaleAfter).count()) {
-                QFile::remove(entry.path);
-                continue;
-            }
-        }
-        m_inFlight.insert(id);
-        const std::optional<QByteArray> bytes =
-            entry.acceptable ? m_door.readRequest(entry.path, kMaxRequestBytes) : std::nullopt;
-        RequestFolderService::writeFile(reply, handleRequest(bytes));
-        m_inFlight.remove(id);
-    }
+    m_door.pollRequests();
+}
+
+void AutomationRequests::setClock(std::function<QDateTime()> clock)
+{
+    m_door.setClock(std::move(clock));
 }
 
 QJsonObject AutomationRequests::handleRequest(const std::optional<QByteArray>& bytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services/AutomationCreation.h"
+#include "core/services/AutomationDoor.h"
 #include "model/chat/ChatSessionBinding.h"
 #include "model/snapshot/SupervisorSnapshot.h"
 
@@ -19,7 +20,6 @@
 namespace orvane {
 
 class AppModel;
-class AutomationDoor;
 
 // What the automation request folder asks of the chats above the core.
 class AutomationDoorNeighbours {
@@ -31,38 +31,26 @@ public:
     [[nodiscard]] virtual std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding& binding) = 0;
 };
 
-// The automation request folder at work: while the model's door runs it keeps the
-// "service.json" heartbeat and answers each request in the folder with exactly one ".done"
-// reply; a request left unanswered for more than two minutes is deleted without a reply,
-// since its writer has stopped waiting. The asking chat is the one whose secret the request
-// carries (a Codex turn's token, or the token its engine session was started with); a
-// request without one is refused. Requests are handled one after another on the main
-// thread. Main thread only.
+// The automation request folder's answers: while this lives, the model's door polls and
+// hands each request here. The asking chat is the one whose secret the request carries (a
+// Codex turn's token, or the token its engine session was started with); a request without
+// one is refused. Main thread only.
 class AutomationRequests final : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds kPollInterval{400};
-    static constexpr int kPassesPerHeartbeat = 12;
-    static constexpr std::chrono::seconds kStaleAfter{120};
-    // Far more than any request the engine's command writes; a larger file is answered as
-    // unreadable, never read whole.
-    static constexpr qint64 kMaxRequestBytes = qint64(256) * 1024;
+    static constexpr int kPassesPerHeartbeat = AutomationDoor::kPassesPerHeartbeat;
+    static constexpr qint64 kMaxRequestBytes = AutomationDoor::kMaxRequestBytes;
 
     AutomationRequests(AppModel& model, AutomationDoor& door, AutomationDoorNeighbours& neighbours,
                        QObject* parent = nullptr);
     ~AutomationRequests() override;
 
-    [[nodiscard]] bool polling() const { return m_timer.isActive(); }
-    // The moment a pass compares the requests' ages with (tests set it).
-    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
-    // Passes made since the door started (the heartbeat follows every twelfth).
-    [[nodiscard]] int passes() const { return m_passes; }
-    // What the timer does every 0.4 s: one pass, and the heartbeat again after every
-    // twelfth.
+    // The door's polling, driven from here by tests.
+    [[nodiscard]] bool polling() const;
     void tick();
-    // One pass over the folder.
     void pollRequests();
+    void setClock(std::function<QDateTime()> clock);
     // The reply to one request's bytes (none: the file could not be read).
     [[nodiscard]] QJsonObject handleRequest(const std::optional<QByteArray>& bytes);
     // The chat that works in the folder: with a run, only the chat whose session runs it on
@@ -72,16 +60,10 @@ public:
 private:
     class Creation;
 
-    void followDoor();
-
     AppModel& m_model;
     AutomationDoor& m_door;
     AutomationDoorNeighbours& m_neighbours;
     std::unique_ptr<Creation> m_creation;
-    QTimer m_timer;
-    int m_passes = 0;
-    QSet<QString> m_inFlight;
-    std::function<QDateTime()> m_clock;
 };
 
 } // namespace orvane
