@@ -106,9 +106,9 @@ QList<SearchResult> PaletteSearch::results(const QString& query) const
         }
 
         for (const Automation& automation : automations.automationsOfProduct(product.id)) {
-            QStringList parts{textOf(automation.other, "name"), textOf(automation.other, "brief")};
+            QStringList parts{automation.name, automation.brief};
             for (const AutomationRun& run : automations.runs(automation.id)) {
-                const QString summary = textOf(run.other, "summary");
+                const QString summary = run.summary.value_or(QString());
                 if (!summary.isEmpty())
                     parts.append(summary);
             }
@@ -117,7 +117,7 @@ QList<SearchResult> PaletteSearch::results(const QString& query) const
             SearchResult result;
             result.id = QStringLiteral("a-") + uuidText(automation.id);
             result.kind = SearchResult::Kind::Automation;
-            result.title = textOf(automation.other, "name");
+            result.title = automation.name;
             result.subtitle = product.name;
             if (m_triggerText)
                 result.subtitle += kSeparator + m_triggerText(automation);

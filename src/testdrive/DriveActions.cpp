@@ -138,7 +138,7 @@ void route(TestDrive& drive, AppModel& model, const QJsonObject& action)
     const QString name = drive::text(action, "name").value_or(QString());
     std::optional<QUuid> automationID;
     for (const Automation& automation : model.automations().automations()) {
-        if (action.contains(QStringLiteral("name")) && automation.other.value(QStringLiteral("name")).toString() == name
+        if (action.contains(QStringLiteral("name")) && automation.name == name
             && drive::text(action, "name")) {
             automationID = automation.id;
             break;

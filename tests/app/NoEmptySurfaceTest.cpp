@@ -241,7 +241,7 @@ private:
         automation.projectID = project.id;
         automation.createdAt = test::kNow;
         automation.updatedAt = test::kNow;
-        automation.other.insert(QStringLiteral("name"), QStringLiteral("Nightly"));
+        automation.name = QStringLiteral("Nightly");
         model().automations().add(automation);
 
     }

@@ -177,15 +177,15 @@ TEST(PaletteSearch, AutomationsByNameBriefOrRunSummary)
     automation.projectID = QUuid::createUuid();
     automation.createdAt = test::kNow;
     automation.updatedAt = test::kNow;
-    automation.other.insert(QStringLiteral("name"), QStringLiteral("Nightly"));
-    automation.other.insert(QStringLiteral("brief"), QStringLiteral("checks things"));
+    automation.name = QStringLiteral("Nightly");
+    automation.brief = QStringLiteral("checks things");
     p.model.automations().add(automation);
     AutomationRun run;
     run.id = QUuid::createUuid();
     run.automationID = automation.id;
     run.occurrence = QStringLiteral("o1");
     run.createdAt = test::kNow;
-    run.other.insert(QStringLiteral("summary"), QStringLiteral("found a Flaky test"));
+    run.summary = QStringLiteral("found a Flaky test");
     ASSERT_TRUE(p.model.automations().addRunOnce(run));
 
     const QList<SearchResult> results =

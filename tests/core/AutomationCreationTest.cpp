@@ -36,6 +36,7 @@ public:
     QString homeFolder() const override { return home; }
     QString timeZoneID() const override { return QString::fromUtf8(QTimeZone::systemTimeZoneId()); }
     QDateTime now() const override { return kNow; }
+    QStringList productFolders(const Product&) const override { return productFolderList; }
 
     struct Note {
         QString text;
@@ -46,6 +47,7 @@ public:
     AutomationStore store;
     std::optional<Project> folder;
     QString home;
+    QStringList productFolderList;
     std::vector<Note> notes;
     std::vector<ToastMessage> toasts;
     std::vector<QUuid> opened;
@@ -116,15 +118,15 @@ TEST_F(AutomationCreationTest, MakesAScheduledBranchAutomation)
     EXPECT_EQ(a.createdAt, kNow);
     EXPECT_EQ(a.updatedAt, kNow);
     EXPECT_EQ(a.evaluatedThrough, kNow);
-    EXPECT_EQ(a.other.value(u("name")).toString(), u("Nightly"));
-    EXPECT_EQ(a.other.value(u("brief")).toString(), u("Run the tests."));
-    EXPECT_EQ(a.other.value(u("briefRevision")).toInt(), 1);
-    EXPECT_EQ(a.other.value(u("workMode")).toString(), u("branch"));
-    EXPECT_TRUE(a.other.value(u("confirmFirst")).toBool());
-    EXPECT_EQ(a.other.value(u("writesReport")), QJsonValue(false));
-    EXPECT_FALSE(a.other.contains(u("readFolders")));
-    EXPECT_FALSE(a.other.contains(u("allowedTools")));
-    const QJsonObject schedule = a.other.value(u("trigger")).toObject().value(u("schedule")).toObject().value(u("_0")).toObject();
+    EXPECT_EQ(a.toJson().value(u("name")).toString(), u("Nightly"));
+    EXPECT_EQ(a.toJson().value(u("brief")).toString(), u("Run the tests."));
+    EXPECT_EQ(a.toJson().value(u("briefRevision")).toInt(), 1);
+    EXPECT_EQ(a.toJson().value(u("workMode")).toString(), u("branch"));
+    EXPECT_TRUE(a.toJson().value(u("confirmFirst")).toBool());
+    EXPECT_EQ(a.toJson().value(u("writesReport")), QJsonValue(false));
+    EXPECT_FALSE(a.toJson().contains(u("readFolders")));
+    EXPECT_FALSE(a.toJson().contains(u("allowedTools")));
+    const QJsonObject schedule = a.toJson().value(u("trigger")).toObject().value(u("schedule")).toObject().value(u("_0")).toObject();
     EXPECT_EQ(schedule.value(u("cadence")).toObject(), (QJsonObject{{u("daily"), QJsonObject()}}));
     EXPECT_EQ(schedule.value(u("hour")).toInt(), 9);
     EXPECT_EQ(schedule.value(u("minute")).toInt(), 5);
@@ -163,14 +165,87 @@ TEST_F(AutomationCreationTest, MakesAJobWithItsFoldersAndTools)
     EXPECT_EQ(reply.value(u("mode")).toString(), u("job"));
     EXPECT_EQ(reply.value(u("when")).toString(), u("Only when you start it"));
     const Automation& a = neighbours->store.automations().front();
-    EXPECT_EQ(a.other.value(u("workMode")).toString(), u("job"));
-    EXPECT_EQ(a.other.value(u("trigger")).toObject(), (QJsonObject{{u("manual"), QJsonObject()}}));
+    EXPECT_EQ(a.toJson().value(u("workMode")).toString(), u("job"));
+    EXPECT_EQ(a.toJson().value(u("trigger")).toObject(), (QJsonObject{{u("manual"), QJsonObject()}}));
     const QString notes = root + u("/home/Notes");
-    EXPECT_EQ(a.other.value(u("readFolders")).toArray(), (QJsonArray{notes, notes}));
-    EXPECT_EQ(a.other.value(u("allowedTools")).toArray(), (QJsonArray{u("Web_Search"), u("files")}));
-    EXPECT_FALSE(a.other.contains(u("writesReport")));
-    EXPECT_FALSE(a.other.value(u("confirmFirst")).toBool());
-    EXPECT_TRUE(neighbours->toasts.at(0).text.endsWith(u("your folders are only read.")));
+    EXPECT_EQ(a.toJson().value(u("readFolders")).toArray(), (QJsonArray{notes, notes}));
+    EXPECT_EQ(a.toJson().value(u("allowedTools")).toArray(), (QJsonArray{u("Web_Search"), u("files")}));
+    EXPECT_FALSE(a.toJson().contains(u("writesReport")));
+    EXPECT_FALSE(a.toJson().value(u("confirmFirst")).toBool());
+    // It reads beyond the product and uses tools: off until the user turns it on.
+    EXPECT_FALSE(a.enabled);
+    EXPECT_EQ(a.pausedReason, AutomationCreation::approvalReason());
+    EXPECT_TRUE(reply.value(u("waitsForApproval")).toBool());
+    EXPECT_TRUE(neighbours->toasts.at(0).text.endsWith(u("so it stays off until you turn it on.")));
+}
+
+// An agent's automation that reads beyond the product's folders or uses tools without asking
+// waits, switched off, for the user; so does an agent's new brief for one.
+TEST_F(AutomationCreationTest, WhatReachesBeyondTheProductWaitsForTheUser)
+{
+    neighbours->folder = project(u("plain"));
+    neighbours->productFolderList = {root + u("/plain"), root + u("/repo")};
+    QDir(root).mkpath(u("plain/data"));
+    ASSERT_TRUE(QFile::link(root + u("/home/Notes"), root + u("/plain/notes-link")));
+    const struct {
+        const char* name;
+        QJsonArray reads;
+        QJsonArray tools;
+        bool waits;
+    } cases[] = {
+        {"only the project", {}, {}, false},
+        {"a folder inside the product", {root + u("/plain/data")}, {}, false},
+        {"another folder of the product", {root + u("/repo/sub")}, {}, false},
+        {"a link inside to a folder outside", {root + u("/plain/notes-link")}, {}, true},
+        {"a folder outside", {u("~/Notes")}, {}, true},
+        {"tools without asking", {}, {u("files")}, true},
+    };
+    int made = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        neighbours->toasts.clear();
+        const QJsonObject reply = create({{u("name"), u("Job %1").arg(++made)}, {u("mode"), u("job")},
+                                          {u("reads"), c.reads}, {u("tools"), c.tools}});
+        ASSERT_TRUE(reply.value(u("ok")).toBool()) << QJsonDocument(reply).toJson().toStdString();
+        const Automation a = *neighbours->store.automation(QUuid::fromString(reply.value(u("id")).toString()));
+        EXPECT_EQ(a.enabled, !c.waits);
+        EXPECT_EQ(a.pausedReason.has_value(), c.waits);
+        EXPECT_EQ(reply.contains(u("waitsForApproval")), c.waits);
+        ASSERT_EQ(neighbours->toasts.size(), 1u);
+        ToastMessage& toast = neighbours->toasts.front();
+        ASSERT_EQ(toast.actions.size(), 2);
+        EXPECT_EQ(toast.actions[1].title, c.waits ? u("Turn on") : u("Turn off"));
+        toast.actions[1].perform();
+        const Automation after = *neighbours->store.automation(a.id);
+        EXPECT_EQ(after.enabled, c.waits) << "the button turns it the other way";
+        EXPECT_FALSE(after.pausedReason);
+    }
+
+    // An approved job with tools gets a new brief from an agent: off again until approved.
+    const QUuid tools = neighbours->store.automations().back().id;
+    ASSERT_TRUE(neighbours->store.automation(tools)->enabled);
+    neighbours->toasts.clear();
+    const QJsonObject changed = AutomationChanges::update(
+        QJsonObject{{u("op"), u("update")}, {u("name"), u("Job 6")}, {u("brief"), u("Do more.")}}, chat, product, *neighbours);
+    EXPECT_TRUE(changed.value(u("waitsForApproval")).toBool());
+    Automation waiting = *neighbours->store.automation(tools);
+    EXPECT_EQ(waiting.brief, u("Do more."));
+    EXPECT_FALSE(waiting.enabled);
+    EXPECT_EQ(waiting.pausedReason, AutomationCreation::approvalReason());
+    ASSERT_EQ(neighbours->toasts.size(), 1u);
+    ASSERT_EQ(neighbours->toasts.front().actions.size(), 2);
+    EXPECT_EQ(neighbours->toasts.front().actions[1].title, u("Turn on"));
+    neighbours->toasts.front().actions[1].perform();
+    EXPECT_TRUE(neighbours->store.automation(tools)->enabled);
+
+    // A job that reads only the product's folders takes a new brief and stays on.
+    const QUuid inside = neighbours->store.automations()[1].id;
+    neighbours->store.setEnabled(inside, true);
+    const QJsonObject plain = AutomationChanges::update(
+        QJsonObject{{u("op"), u("update")}, {u("name"), u("Job 2")}, {u("brief"), u("Read more.")}}, chat, product, *neighbours);
+    EXPECT_TRUE(plain.value(u("changed")).toBool());
+    EXPECT_FALSE(plain.contains(u("waitsForApproval")));
+    EXPECT_TRUE(neighbours->store.automation(inside)->enabled);
 }
 
 TEST_F(AutomationCreationTest, ChecksModesAgainstGit)
@@ -274,7 +349,7 @@ TEST_F(AutomationCreationTest, ListsTheProductsAutomations)
     neighbours->store.updateAutomation(jobID, [](Automation& a) {
         a.enabled = false;
         a.pausedReason = u("Two runs in a row failed.");
-        a.other.remove(u("workMode"));
+        a.workMode.reset();
     });
     for (const auto& [occurrence, created] : {std::pair{"slot:1", kNow.addSecs(-90)}, std::pair{"slot:2", kNow.addSecs(-30)},
                                               std::pair{"slot:3", kNow.addSecs(-60)}}) {
@@ -325,9 +400,9 @@ TEST_F(AutomationCreationTest, ChangesOnlyTheBrief)
     EXPECT_EQ(update("NIGHTLY CHECK", u(" Run every test. ")),
               (QJsonObject{{u("ok"), true}, {u("name"), u("Nightly Check")}, {u("revision"), 2}, {u("changed"), true}}));
     const Automation after = *neighbours->store.automation(id);
-    EXPECT_EQ(after.other.value(u("brief")).toString(), u("Run every test."));
-    EXPECT_EQ(after.other.value(u("briefRevision")).toInt(), 2);
-    EXPECT_EQ(after.other.value(u("trigger")), before.other.value(u("trigger")));
+    EXPECT_EQ(after.toJson().value(u("brief")).toString(), u("Run every test."));
+    EXPECT_EQ(after.toJson().value(u("briefRevision")).toInt(), 2);
+    EXPECT_EQ(after.toJson().value(u("trigger")), before.toJson().value(u("trigger")));
     EXPECT_EQ(after.evaluatedThrough, before.evaluatedThrough);
     const QString note = u("Automation “Nightly Check”: its brief was changed in this chat (version 2). The next run follows "
                            "it; a run already under way keeps the old one.");
@@ -347,8 +422,8 @@ TEST_F(AutomationCreationTest, ChangesOnlyTheBrief)
     ASSERT_TRUE(QDir().mkpath(file + u("/in-the-way")));
     EXPECT_EQ(update("Nightly Check", u("Something else.")),
               AutomationCreation::refusal(u("The new brief could not be saved. Nothing was changed.")));
-    EXPECT_EQ(neighbours->store.automation(id)->other.value(u("brief")).toString(), u("Run every test."));
-    EXPECT_EQ(neighbours->store.automation(id)->other.value(u("briefRevision")).toInt(), 2);
+    EXPECT_EQ(neighbours->store.automation(id)->toJson().value(u("brief")).toString(), u("Run every test."));
+    EXPECT_EQ(neighbours->store.automation(id)->toJson().value(u("briefRevision")).toInt(), 2);
     EXPECT_EQ(neighbours->notes.size(), 1u);
 }
 
@@ -368,7 +443,7 @@ TEST_F(AutomationCreationTest, RefusesChangesItCannotMake)
     // Two names that differ only in case: the user must tell them apart first.
     Automation twin = neighbours->store.automations().front();
     twin.id = QUuid::createUuid();
-    twin.other.insert(u("name"), u("digest"));
+    twin.name = u("digest");
     neighbours->store.add(twin);
     EXPECT_EQ(update({{u("name"), u("DIGEST")}, {u("brief"), brief}}),
               AutomationCreation::refusal(u("“Shop” has more than one automation called “DIGEST”; rename one in Orvane first.")));
@@ -378,7 +453,7 @@ TEST_F(AutomationCreationTest, RefusesChangesItCannotMake)
     EXPECT_EQ(update({{u("name"), u("Digest")}, {u("brief"), brief}}),
               AutomationCreation::refusal(u("An automation's own run does not change automations. Ask him in one of his chats.")));
     for (const Automation& a : neighbours->store.automations())
-        EXPECT_EQ(a.other.value(u("briefRevision")).toInt(), 1);
+        EXPECT_EQ(a.toJson().value(u("briefRevision")).toInt(), 1);
 }
 
 TEST(AutomationWhen, ReadsTheScheduleWords)

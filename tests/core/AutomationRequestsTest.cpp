@@ -1,4 +1,5 @@
 #include "core/services/AutomationDoor.h"
+#include "core/services/SessionTokens.h"
 #include "core/services/AutomationRequests.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/CanonicalPaths.h"
@@ -9,13 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimeZone>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -28,7 +33,14 @@ namespace {
 struct FakeDoorNeighbours final : AutomationDoorNeighbours {
     AppModel* model = nullptr;
     std::optional<Project> folder;
-    std::optional<Project> resolveChatFolder(const Product&, const QUuid&) override { return folder; }
+    // Runs once, inside the next request's handling.
+    std::function<void()> whileHandling;
+    std::optional<Project> resolveChatFolder(const Product&, const QUuid&) override
+    {
+        if (auto run = std::exchange(whileHandling, nullptr))
+            run();
+        return folder;
+    }
     std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding& binding) override
     {
         for (const SupervisorInstance& instance : model->snapshot().instances) {
@@ -101,8 +113,12 @@ struct DoorWorld {
 TEST(AutomationRequests, FindsTheAskingChat)
 {
     DoorWorld world(u("autodoor-chat"));
-    EXPECT_EQ(world.create(), refused("No chat is working in that project now."));
+    const QJsonObject noToken = refused("The request does not say which chat asks. Ask again in the chat.");
+    EXPECT_EQ(world.create(), noToken);
     const Chat first = world.chatWorkingIn(u("run-1"), u("one"));
+    // Naming the folder a chat works in no longer speaks for that chat.
+    EXPECT_EQ(world.create(), noToken);
+    EXPECT_EQ(world.create({{u("run"), u("run-1")}}), noToken);
     const Chat second = world.chatWorkingIn(u("run-2"), u("two"));
 
     EXPECT_EQ(world.requests->workingChat(world.project, {})->id, first.id);
@@ -126,40 +142,97 @@ TEST(AutomationRequests, FindsTheAskingChat)
 
     EXPECT_EQ(world.create({{u("turn"), u("turn-8")}, {u("name"), u("Other")}}),
               refused("This chat's turn is over. Ask again in the chat."));
-    // An empty turn is no turn: the folder's first chat asks.
-    EXPECT_EQ(world.create({{u("turn"), u("")}}), refused("“Shop” already has an automation called “Nightly”."));
+    // An empty turn is no turn.
+    EXPECT_EQ(world.create({{u("turn"), u("")}}), noToken);
     EXPECT_EQ(world.model().automations().automations().size(), 1u);
-    const QJsonObject listed = world.ask({{u("op"), u("list")}, {u("project"), world.project}});
+
+    // The token an engine session was started with speaks for its chat, wherever it works.
+    const QString token = SessionTokens::tokenFor(first.id);
+    EXPECT_EQ(world.create({{u("turn"), token}, {u("project"), u("/nowhere")}}),
+              refused("“Shop” already has an automation called “Nightly”."));
+    const QJsonObject listed = world.ask({{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}});
     EXPECT_EQ(listed.value(u("product")).toString(), u("Shop"));
     EXPECT_EQ(listed.value(u("automations")).toArray().size(), 1);
-    const QJsonObject updated = world.ask({{u("op"), u("update")}, {u("project"), world.project},
+    const QJsonObject updated = world.ask({{u("op"), u("update")}, {u("project"), world.project}, {u("turn"), token},
                                            {u("name"), u("nightly")}, {u("brief"), u("Test more.")}});
     EXPECT_EQ(updated.value(u("revision")).toInt(), 2);
 
+    // A token altered anywhere, or one chat's digest under another chat's id, speaks for no one.
+    const QString otherDigest = SessionTokens::tokenFor(second.id).section(QLatin1Char('.'), 2);
+    for (const QString& forged : {token.chopped(1) + (token.endsWith(QLatin1Char('0')) ? u("1") : u("0")), token.chopped(1),
+                                  u("s.") + first.id.toString(QUuid::WithoutBraces) + u(".") + otherDigest,
+                                  token.toUpper(), u("s.") + first.id.toString(QUuid::WithoutBraces)})
+        EXPECT_EQ(world.create({{u("turn"), forged}, {u("name"), u("Forged")}}),
+                  refused("This chat's turn is over. Ask again in the chat."))
+            << forged.toStdString();
+    EXPECT_EQ(world.model().automations().automations().size(), 1u);
+
     // A chat whose product is gone has no one to make automations for.
     DoorWorld orphan(u("autodoor-orphan"));
-    orphan.chatWorkingIn(u("run-1"), u("one"), QUuid::createUuid());
-    EXPECT_EQ(orphan.create(), refused("No chat is working in that project now."));
+    const Chat lost = orphan.chatWorkingIn(u("run-1"), u("one"), QUuid::createUuid());
+    EXPECT_EQ(orphan.create({{u("turn"), SessionTokens::tokenFor(lost.id)}}), refused("No chat is working in that project now."));
+}
+
+TEST(SessionTokens, ComparesWithoutAnEarlyExit)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {{"", "", true}, {"abc", "abc", true}, {"abc", "abd", false}, {"abc", "xbc", false},
+                 {"abc", "ab", false}, {"ab", "abc", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SessionTokens::constantTimeEquals(QByteArray(c.a), QByteArray(c.b)), c.equal) << c.a << "|" << c.b;
+    const QUuid chat = QUuid::createUuid();
+    EXPECT_EQ(SessionTokens::chatOf(SessionTokens::tokenFor(chat)), chat);
+    EXPECT_NE(SessionTokens::tokenFor(chat), SessionTokens::tokenFor(QUuid::createUuid()));
+}
+
+// The key outlives the process that made it, so do the sessions' tokens; a key file that is
+// not the application's own is replaced, never followed.
+TEST(SessionTokens, TheKeyIsKeptPrivatelyAndReadAgain)
+{
+    const QString folder = makeTempDir(u("session-key"));
+    const QString path = folder + u("/session-key");
+    const QByteArray made = SessionTokens::keyAt(path);
+    EXPECT_EQ(made.size(), 32);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(SessionTokens::keyAt(path), made);
+
+    writeFile(path, "short");
+    const QByteArray replaced = SessionTokens::keyAt(path);
+    EXPECT_EQ(replaced.size(), 32);
+    EXPECT_NE(replaced, made);
+
+    const QString elsewhere = makeTempDir(u("session-key-elsewhere")) + u("/theirs");
+    writeFile(elsewhere, QByteArray(32, 'k'));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(elsewhere, path));
+    EXPECT_NE(SessionTokens::keyAt(path), QByteArray(32, 'k'));
+    EXPECT_EQ(readFile(elsewhere), QByteArray(32, 'k'));
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
 }
 
 TEST(AutomationRequests, RefusesUnreadableRequests)
 {
     DoorWorld world(u("autodoor-refusals"));
-    world.chatWorkingIn(u("run-1"), u("one"));
+    const QString token = SessionTokens::tokenFor(world.chatWorkingIn(u("run-1"), u("one")).id);
     const QJsonObject unreadable = refused("The request is not readable.");
     EXPECT_EQ(world.requests->handleRequest(std::nullopt), unreadable);
     EXPECT_EQ(world.requests->handleRequest(QByteArray("{not json")), unreadable);
     EXPECT_EQ(world.requests->handleRequest(QByteArray("[1]")), unreadable);
     EXPECT_EQ(world.ask({{u("op"), 3}, {u("project"), world.project}}), unreadable);
     EXPECT_EQ(world.ask({{u("op"), u("create")}}), unreadable);
-    EXPECT_EQ(world.ask({{u("op"), u("List")}, {u("project"), world.project}}), refused("unknown op List"));
+    EXPECT_EQ(world.ask({{u("op"), u("List")}, {u("project"), world.project}, {u("turn"), token}}), refused("unknown op List"));
     EXPECT_TRUE(world.model().automations().automations().empty());
 }
 
 TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
 {
     DoorWorld world(u("autodoor-folder"));
-    world.chatWorkingIn(u("run-1"), u("one"));
+    const QString token = SessionTokens::tokenFor(world.chatWorkingIn(u("run-1"), u("one")).id);
     world.model().automationDoor().start(world.fixture.engineState);
     ASSERT_TRUE(world.requests->polling());
     const QString folder = world.folder();
@@ -171,6 +244,7 @@ TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
     const auto body = [&](const char* name) {
         return QJsonDocument(QJsonObject{{u("op"), u("create")},
                                          {u("project"), world.project},
+                                         {u("turn"), token},
                                          {u("name"), u(name)},
                                          {u("brief"), u("Test.")},
                                          {u("when"), u("manual")}})
@@ -237,6 +311,132 @@ TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
     EXPECT_FALSE(QFile::exists(folder + u("/service.json")));
     EXPECT_TRUE(QFile::exists(folder + u("/a.json")));
     EXPECT_TRUE(QFile::exists(folder + u("/a.done")));
+}
+
+// What the door cannot read is answered, never opened, never deleted, and never blocks a pass.
+TEST(AutomationRequests, AnswersWhatItCannotReadWithoutOpeningIt)
+{
+    DoorWorld world(u("autodoor-unreadable"));
+    const QString token = SessionTokens::tokenFor(world.chatWorkingIn(u("run-1"), u("one")).id);
+    world.model().automationDoor().start(world.fixture.engineState);
+    const QString folder = world.folder();
+    const auto path = [&](const char* name) { return QFile::encodeName(folder + u(name)); };
+
+    const QString outside = makeTempDir(u("autodoor-outside")) + u("/target.json");
+    const QByteArray request = QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project},
+                                                         {u("turn"), token}})
+                                   .toJson(QJsonDocument::Compact);
+    writeFile(outside, request);
+    ASSERT_EQ(::mkfifo(path("/fifo.json").constData(), 0600), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), path("/link.json").constData()), 0);
+    ASSERT_EQ(::symlink("/nowhere/at/all", path("/dangling.json").constData()), 0);
+    ASSERT_TRUE(QDir(folder).mkdir(u("folder.json")));
+    // Exactly the bound is read; one byte more is not.
+    QByteArray padded = request;
+    padded.append(QByteArray(AutomationRequests::kMaxRequestBytes - padded.size(), ' '));
+    writeFile(folder + u("/limit.json"), padded);
+    writeFile(folder + u("/over.json"), padded + ' ');
+    const bool canGiveAway = [&] {
+        writeFile(folder + u("/foreign.json"), request);
+        return ::chown(path("/foreign.json").constData(), 65534, 65534) == 0;
+    }();
+    // Not a regular file of ours: its age does not get it deleted.
+    struct utimbuf old {};
+    old.actime = old.modtime = ::time(nullptr) - 600;
+    ASSERT_EQ(::utime(path("/fifo.json").constData(), &old), 0);
+
+    world.requests->pollRequests();
+    const QJsonObject unreadable = refused("The request is not readable.");
+    const auto reply = [&](const char* name) { return parsed(readFile(folder + u(name))).toObject(); };
+    QStringList refusedNames{u("/fifo.done"), u("/link.done"), u("/dangling.done"), u("/folder.done"), u("/over.done")};
+    if (canGiveAway)
+        refusedNames << u("/foreign.done");
+    for (const QString& name : refusedNames)
+        EXPECT_EQ(reply(name.toUtf8().constData()), unreadable) << name.toStdString();
+    EXPECT_TRUE(reply("/limit.done").value(u("ok")).toBool());
+    EXPECT_EQ(reply("/limit.done").value(u("product")).toString(), u("Shop"));
+    struct stat st {};
+    EXPECT_EQ(::lstat(path("/fifo.json").constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(::lstat(path("/link.json").constData(), &st), 0);
+    EXPECT_EQ(readFile(outside), request);
+    EXPECT_FALSE(QFile::exists(QFileInfo(outside).dir().filePath(u("target.done"))));
+
+    // Answered once: the next pass leaves them alone.
+    const QByteArray first = readFile(folder + u("/fifo.done"));
+    writeFile(folder + u("/fifo.done"), "{}");
+    world.requests->pollRequests();
+    EXPECT_EQ(readFile(folder + u("/fifo.done")), QByteArray("{}"));
+    EXPECT_FALSE(first.isEmpty());
+}
+
+TEST(AutomationRequests, ARequestIsStaleOnlyAfterMoreThan120Seconds)
+{
+    DoorWorld world(u("autodoor-stale"));
+    const QString token = SessionTokens::tokenFor(world.chatWorkingIn(u("run-1"), u("one")).id);
+    world.model().automationDoor().start(world.fixture.engineState);
+    const QString folder = world.folder();
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(::time(nullptr), QTimeZone::utc());
+    world.requests->setClock([now] { return now; });
+    const struct {
+        const char* name;
+        int age;
+        bool answered;
+    } cases[] = {{"fresh", 0, true}, {"aged119", 119, true}, {"aged120", 120, true}, {"aged121", 121, false}};
+    for (const auto& c : cases) {
+        const QString file = folder + u("/") + u(c.name) + u(".json");
+        writeFile(file, QJsonDocument(QJsonObject{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}})
+                            .toJson());
+        struct utimbuf times {};
+        times.actime = times.modtime = now.toSecsSinceEpoch() - c.age;
+        ASSERT_EQ(::utime(QFile::encodeName(file).constData(), &times), 0);
+    }
+    world.requests->pollRequests();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QFile::exists(folder + u("/") + u(c.name) + u(".done")), c.answered);
+        EXPECT_EQ(QFile::exists(folder + u("/") + u(c.name) + u(".json")), c.answered) << "stale ones are deleted";
+    }
+}
+
+TEST(AutomationRequests, TheHeartbeatFollowsEveryTwelfthPass)
+{
+    DoorWorld world(u("autodoor-heartbeat"));
+    world.model().automationDoor().start(world.fixture.engineState);
+    const QString heartbeat = world.folder() + u("/service.json");
+    ASSERT_TRUE(QFile::exists(heartbeat)) << "written at start";
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(QFile::remove(heartbeat));
+        for (int pass = 1; pass < AutomationRequests::kPassesPerHeartbeat; ++pass) {
+            world.requests->tick();
+            EXPECT_FALSE(QFile::exists(heartbeat)) << "pass " << pass;
+        }
+        world.requests->tick();
+        EXPECT_TRUE(QFile::exists(heartbeat)) << "round " << round;
+    }
+    EXPECT_EQ(parsed(readFile(heartbeat)).toObject().value(u("pid")).toInteger(), QCoreApplication::applicationPid());
+}
+
+// A pass that starts while a request is being handled leaves that request alone.
+TEST(AutomationRequests, ARequestBeingHandledIsNotTakenAgain)
+{
+    DoorWorld world(u("autodoor-inflight"));
+    const QString token = SessionTokens::tokenFor(world.chatWorkingIn(u("run-1"), u("one")).id);
+    world.model().automationDoor().start(world.fixture.engineState);
+    const QString folder = world.folder();
+    writeFile(folder + u("/a.json"), QJsonDocument(QJsonObject{{u("op"), u("create")}, {u("project"), world.project},
+                                                               {u("turn"), token}, {u("name"), u("Once")},
+                                                               {u("brief"), u("Test.")}, {u("when"), u("manual")}})
+                                        .toJson());
+    bool nested = false;
+    world.neighbours.whileHandling = [&] {
+        nested = true;
+        world.requests->pollRequests();
+    };
+    world.requests->pollRequests();
+    EXPECT_TRUE(nested);
+    EXPECT_EQ(world.model().automations().automations().size(), 1u);
+    EXPECT_TRUE(parsed(readFile(folder + u("/a.done"))).toObject().value(u("ok")).toBool());
 }
 
 } // namespace

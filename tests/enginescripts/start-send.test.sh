@@ -64,6 +64,25 @@ case_live() {
     check "the stopped instance is kept under its run" test -n "$(ls "$SUPERVISOR_STATE_DIR"/runs/*/instances/ 2>/dev/null)"
 }
 
+# The chat's secret reaches Claude Code's environment through a private file of the
+# instance, never through a command line other users can read.
+case_chat_token() {
+    local token="s.6f1d2c3b-0a49-4e8f-9d7c-1b2a3c4d5e6f.abc123" pid
+    ORVANE_CHAT_TURN="$token" engine start "$project" --no-attach >/dev/null 2>&1
+    wait_for "the session status file says idle" has_status idle
+    check "the token file is the owner's alone" equals "$(stat -c %a "$instance/chat-turn")" "600"
+    pid="$(jq -r .pid "$(status_file)")"
+    check "Claude Code has the token" grep -qxF "ORVANE_CHAT_TURN=$token" <(tr '\0' '\n' <"/proc/$pid/environ")
+    no_command_line_holds() { ! grep -qF "$token" "$instance/worker-command"; }
+    check "no command line holds it" no_command_line_holds
+    engine stop "$project" >/dev/null
+    wait_for "stop ends the session" gone
+    engine start "$project" --no-attach >/dev/null 2>&1
+    check "a start without a token leaves no file" test ! -e "$instance/chat-turn"
+    engine stop "$project" >/dev/null
+    wait_for "stop ends the session again" gone
+}
+
 # Long messages go in as a paste, which Claude Code writes to the transcript inside its
 # wrapper: they are still confirmed.
 case_pasted() {

@@ -33,8 +33,7 @@ Automation makeAutomation(const QUuid& product, const QDateTime& createdAt = kBa
     a.createdAt = createdAt;
     a.updatedAt = createdAt;
     a.enabled = true;
-    a.other = QJsonObject{{QStringLiteral("name"), QStringLiteral("Nightly")},
-                          {QStringLiteral("trigger"), QJsonObject{{QStringLiteral("manual"), QJsonObject{}}}}};
+    a.name = QStringLiteral("Nightly");
     return a;
 }
 
@@ -177,11 +176,15 @@ TEST_F(AutomationStoreTest, AFileThatIsNotAListIsSetAsideAndTheOthersLoad)
 TEST_F(AutomationStoreTest, KeysTheRecordDoesNotModelSurviveAChange)
 {
     Automation a = makeAutomation(product);
-    a.other.insert(QStringLiteral("brief"), QStringLiteral("Check the build"));
+    QJsonObject storedAutomation = a.toJson();
+    storedAutomation.insert(QStringLiteral("brief"), QStringLiteral("Check the build"));
+    storedAutomation.insert(QStringLiteral("laterKey"), QJsonObject{{QStringLiteral("x"), 1}});
     AutomationRun r = makeRun(a.id, 1);
-    r.other.insert(QStringLiteral("items"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("x")}}});
-    put("automations.json", {a.toJson()});
-    put("automation-runs.json", {r.toJson()});
+    QJsonObject storedRun = r.toJson();
+    // One item without `retried`: the run cannot read its items, and the list survives.
+    storedRun.insert(QStringLiteral("items"), QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("x")}}});
+    put("automations.json", {storedAutomation});
+    put("automation-runs.json", {storedRun});
 
     auto store = open();
     EXPECT_TRUE(store->clearPipeline(a.id)); // nothing to clear: no write, still true
@@ -189,9 +192,10 @@ TEST_F(AutomationStoreTest, KeysTheRecordDoesNotModelSurviveAChange)
     store->setRunNote(r.id, QStringLiteral("n"));
     const QJsonObject written = read("automations.json").at(0).toObject();
     EXPECT_EQ(written.value(QStringLiteral("brief")).toString(), QStringLiteral("Check the build"));
-    EXPECT_EQ(written.value(QStringLiteral("trigger")), a.other.value(QStringLiteral("trigger")));
+    EXPECT_EQ(written.value(QStringLiteral("trigger")), storedAutomation.value(QStringLiteral("trigger")));
+    EXPECT_EQ(written.value(QStringLiteral("laterKey")), storedAutomation.value(QStringLiteral("laterKey")));
     EXPECT_EQ(written.value(QStringLiteral("pipelineID")).toString(), QStringLiteral("p1"));
-    EXPECT_EQ(read("automation-runs.json").at(0).toObject().value(QStringLiteral("items")), r.other.value(QStringLiteral("items")));
+    EXPECT_EQ(read("automation-runs.json").at(0).toObject().value(QStringLiteral("items")), storedRun.value(QStringLiteral("items")));
 }
 
 TEST_F(AutomationStoreTest, DuplicateIdsAndRemoval)
@@ -498,6 +502,78 @@ TEST_F(AutomationStoreTest, ReadingOrders)
     for (const Automation& a : store->automationsOfProduct(product))
         automationOrder.push_back(a.id);
     EXPECT_EQ(automationOrder, (std::vector<QUuid>{early.id, earlyToo.id, late.id}));
+}
+
+} // namespace
+} // namespace orvane
+
+namespace orvane {
+namespace {
+
+QByteArray storedFixture(const char* name)
+{
+    return test::readFile(QDir(test::fixturesBin()).absoluteFilePath(QStringLiteral("../automations/") + QString::fromUtf8(name)));
+}
+
+// Files of another version, written by hand or damaged: read, saved after a change and read
+// again, they lose nothing but the one value the change set.
+TEST_F(AutomationStoreTest, StoredFilesOfAnotherVersionLoseNothingWhenSaved)
+{
+    const QJsonArray automations = json::parse(storedFixture("automations.json"))->toArray();
+    const QJsonArray runs = json::parse(storedFixture("automation-runs.json"))->toArray();
+    ASSERT_EQ(automations.size(), 6);
+    ASSERT_EQ(runs.size(), 2);
+    put("automations.json", automations);
+    put("automation-runs.json", runs);
+
+    auto store = open();
+    ASSERT_EQ(store->automations().size(), 5u) << "the element without a UUID is kept aside, not loaded";
+    const auto named = [&](const char* name) {
+        for (const Automation& a : store->automations()) {
+            if (a.name == QString::fromUtf8(name))
+                return a;
+        }
+        ADD_FAILURE() << name;
+        return Automation{};
+    };
+    EXPECT_TRUE(named("Two-key trigger").trigger.isManual());
+    EXPECT_TRUE(named("Schedule of another version").trigger.isManual());
+    EXPECT_FALSE(named("Enabled as a word").enabled);
+    const Automation watched = named("Watch with 450 seen");
+    ASSERT_TRUE(watched.watch && watched.trigger.watch());
+    EXPECT_EQ(watched.watch->seen.size(), 450);
+    EXPECT_EQ(watched.carryFiles, QStringList());
+    EXPECT_FALSE(named("Pending item without retried").watch);
+    const auto run = [&](int i) { return *store->run(QUuid::fromString(runs.at(i).toObject().value("id").toString())); };
+    EXPECT_EQ(run(0).items.size(), 1u);
+    EXPECT_TRUE(run(1).items.empty());
+
+    const QUuid changed = watched.id;
+    ASSERT_TRUE(store->updateAutomation(changed, [](Automation& a) { a.pipelineID = QStringLiteral("p1"); }));
+    store->setRunNote(run(1).id, QStringLiteral("n"));
+    const QJsonArray savedAutomations = read("automations.json");
+    const QJsonArray savedRuns = read("automation-runs.json");
+    ASSERT_EQ(savedAutomations.size(), automations.size());
+    for (qsizetype i = 0; i < automations.size(); ++i) {
+        QJsonObject saved = savedAutomations.at(i).toObject();
+        if (saved.value("id").toString() == json::uuidText(changed)) {
+            EXPECT_EQ(saved.take(QStringLiteral("pipelineID")).toString(), QStringLiteral("p1"));
+            saved.remove(QStringLiteral("updatedAt"));
+            QJsonObject original = automations.at(i).toObject();
+            original.remove(QStringLiteral("updatedAt"));
+            EXPECT_EQ(saved, original);
+        } else {
+            EXPECT_EQ(saved, automations.at(i).toObject()) << saved.value("name").toString().toStdString();
+        }
+    }
+    EXPECT_EQ(savedRuns.at(0), runs.at(0));
+    QJsonObject noted = savedRuns.at(1).toObject();
+    EXPECT_EQ(noted.take(QStringLiteral("note")).toString(), QStringLiteral("n"));
+    EXPECT_EQ(noted, runs.at(1).toObject());
+
+    const auto again = open();
+    EXPECT_EQ(again->automations(), store->automations());
+    EXPECT_EQ(again->runs(), store->runs());
 }
 
 } // namespace

@@ -10,7 +10,8 @@
 # WHEN is "manual", "hourly N", "daily HH:MM", "weekdays HH:MM", "weekly mon,thu HH:MM" or
 # "monthly D HH:MM", optionally followed by "away". The request goes to
 # automation-requests/<id>.json of the state folder ({"op","project" (the working folder),
-# "turn" ($ORVANE_CHAT_TURN), "run"} and the operation's keys); the answer <id>.done is
+# "turn" ($ORVANE_CHAT_TURN, the asking chat's secret: without it the application refuses),
+# "run"} and the operation's keys); the answer <id>.done is
 # printed as it came. Exit 0 when it says "ok", 1 when it refuses (its "error" printed), 3 when
 # no answer came within 120 s (the application removes older requests unanswered), 2 a bad call.
 set -u -o pipefail

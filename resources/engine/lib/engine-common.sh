@@ -28,7 +28,9 @@ engine_open_tmux_session() { # LOG SESSION NEW-SESSION-ARGS...
     local log="$1" session="$2" tries=0 said
     shift 2
     said="$(mktemp "${TMPDIR:-/tmp}/corvathane-tmux.XXXXXX")" || return 1
-    until engine_as_user setsid tmux new-session -d -s "$session" "$@" </dev/null >"$said" 2>&1; do
+    # A server this starts keeps the starter's environment for every later pane: a chat's
+    # secret must not be in it (a pane gets its own through worker-launch.sh).
+    until engine_as_user env -u ORVANE_CHAT_TURN setsid tmux new-session -d -s "$session" "$@" </dev/null >"$said" 2>&1; do
         cat -- "$said" >>"$log"
         if ! grep -q "server exited unexpectedly" -- "$said" || ((++tries >= 5)); then
             rm -f -- "$said"

@@ -137,6 +137,15 @@ open_worker_session() { # NAME FOLDER SESSION_ID RESUME
     fi
     local env_args=(-e "IDIR=$ENGINE_DIR/idir" -e "SUPERVISOR_STATE_DIR=$STATE_DIR" -e "HOME=$HOME"
         -e "CORVATHANE_ENGINE_DIR=$ENGINE_DIR" -e "CORVATHANE_INSTANCE=$name")
+    # The chat's secret for the application's request doors goes through a private file, not
+    # tmux's command line, which every local user can read; worker-launch.sh exports it.
+    rm -f -- "$instance/chat-turn"
+    if [[ -n "${ORVANE_CHAT_TURN:-}" ]] &&
+        ! (umask 077 && printf '%s' "$ORVANE_CHAT_TURN" | engine_write_atomically "$instance/chat-turn"); then
+        rm -f -- "$instance/project"
+        echo "could not write the chat's token into $instance"
+        return 1
+    fi
     [[ -n "${CLAUDE_CONFIG_DIR:-}" ]] && env_args+=(-e "CLAUDE_CONFIG_DIR=$CLAUDE_CONFIG_DIR")
     # What the conversation held before this session does not say whether it is busy.
     stat -c %s -- "$(engine_transcript_file "$folder" "$sid")" 2>/dev/null | engine_write_atomically "$instance/transcript-start" ||

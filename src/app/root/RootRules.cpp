@@ -40,7 +40,7 @@ QString RootRules::windowTitle(const AppModel& model, const ShellState& shell)
         return uiText("Orvane");
     case Route::Kind::Automation:
         if (const auto automation = model.automations().automation(route.id))
-            return automation->other.value(QStringLiteral("name")).toString();
+            return automation->name;
         return uiText("Automations");
     case Route::Kind::Pipeline:
         return pipelineName(model, route.pipeline);

@@ -46,7 +46,7 @@ std::optional<std::pair<QUuid, QString>> ModelWorkCopyBarServices::runAutomation
     const auto automation = m_model->automations().automation(run->automationID);
     if (!automation)
         return std::nullopt;
-    return std::pair{automation->id, automation->other.value(QStringLiteral("name")).toString()};
+    return std::pair{automation->id, automation->name};
 }
 
 bool ModelWorkCopyBarServices::isChatBusy(const QUuid& chatID) const

@@ -198,8 +198,7 @@ QList<OutcomeAction> ChatReportRequests::chatReportAvailability(const std::optio
         const bool answering = m_neighbours->stillWorkingRefusal(*run).has_value();
         if (run->result == AutomationRun::Result::Changes && run->handoff == AutomationRun::Handoff::Waiting
             && !answering) {
-            const QUuid copyID(run->other.value(QStringLiteral("workspaceID")).toString());
-            const std::optional<WorkCopy> copy = copyID.isNull() ? std::nullopt : automations.workCopy(copyID);
+            const std::optional<WorkCopy> copy = run->workspaceID ? automations.workCopy(*run->workspaceID) : std::nullopt;
             actions.append(copy && copy->isLive() ? OutcomeAction::merge(copy->baseRef) : OutcomeAction::of(K::MarkDone));
             actions.append(OutcomeAction::of(K::Discard));
         }

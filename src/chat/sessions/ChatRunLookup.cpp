@@ -38,9 +38,8 @@ std::optional<WorkCopy> ChatRunLookup::copyForChat(const Chat& chat) const
     if (chat.workCopyID)
         return m_automations.workCopy(*chat.workCopyID);
     if (const auto owned = automationRunOfChat(chat)) {
-        const QUuid copyID(owned->run.other.value(QStringLiteral("workspaceID")).toString());
-        if (!copyID.isNull())
-            return m_automations.workCopy(copyID);
+        if (owned->run.workspaceID)
+            return m_automations.workCopy(*owned->run.workspaceID);
     }
     return std::nullopt;
 }
@@ -64,8 +63,8 @@ QStringList ChatRunLookup::runFolderPolicy(const Automation& automation) const
                 add(project->path);
         }
     }
-    for (const QJsonValue& folder : automation.other.value(QStringLiteral("readFolders")).toArray())
-        add(folder.toString());
+    for (const QString& folder : automation.readFolders.value_or(QStringList()))
+        add(folder);
     return folders;
 }
 
@@ -76,9 +75,9 @@ std::map<QString, QString> ChatRunLookup::runEnvironment(const Chat& chat) const
         return {};
     std::map<QString, QString> variables{{QStringLiteral("SUPERVISOR_PLAIN_FOLDER"), QStringLiteral("1")}};
     QStringList tools;
-    for (const QJsonValue& tool : owned->automation.other.value(QStringLiteral("allowedTools")).toArray()) {
-        if (!tool.toString().trimmed().isEmpty())
-            tools.append(tool.toString().trimmed());
+    for (const QString& tool : owned->automation.allowedTools.value_or(QStringList())) {
+        if (!tool.trimmed().isEmpty())
+            tools.append(tool.trimmed());
     }
     if (!tools.isEmpty())
         variables[QStringLiteral("SUPERVISOR_ALLOW_TOOLS")] = tools.join(QLatin1Char(','));

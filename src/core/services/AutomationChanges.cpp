@@ -20,33 +20,30 @@ QString changeString(const QJsonObject& request, const char* key)
 
 QString nameOf(const Automation& automation)
 {
-    return automation.other.value(QStringLiteral("name")).toString();
+    return automation.name;
 }
 
 QString briefOf(const Automation& automation)
 {
-    return automation.other.value(QStringLiteral("brief")).toString();
+    return automation.brief;
 }
 
-// A revision that is missing or not a whole number reads as 1, as the stored form says.
 int revisionOf(const Automation& automation)
 {
-    const QJsonValue value = automation.other.value(QStringLiteral("briefRevision"));
-    const double number = value.toDouble(1);
-    return value.isDouble() && number == double(qint64(number)) ? int(number) : 1;
+    return automation.briefRevision;
 }
 
 } // namespace
 
 QJsonObject AutomationChanges::summary(const Automation& automation, const AutomationStore& store)
 {
-    const QString mode = automation.other.value(QStringLiteral("workMode")).toString();
+    const auto mode = automation.workMode.value_or(AutomationWorkMode::Branch);
     QJsonObject o{{QStringLiteral("name"), nameOf(automation)},
-                  {QStringLiteral("when"), AutomationWhen::describe(automation.other.value(QStringLiteral("trigger")).toObject())},
+                  {QStringLiteral("when"), AutomationWhen::describe(automation.trigger.toJson())},
                   {QStringLiteral("on"), automation.enabled},
-                  {QStringLiteral("mode"), mode == u"job"         ? QStringLiteral("job")
-                                           : mode == u"checkOnly" ? QStringLiteral("check")
-                                                                  : QStringLiteral("branch")},
+                  {QStringLiteral("mode"), mode == AutomationWorkMode::Job         ? QStringLiteral("job")
+                                           : mode == AutomationWorkMode::CheckOnly ? QStringLiteral("check")
+                                                                                   : QStringLiteral("branch")},
                   {QStringLiteral("revision"), revisionOf(automation)}};
     if (automation.pausedReason)
         o.insert(QStringLiteral("paused"), *automation.pausedReason);
@@ -110,16 +107,25 @@ QJsonObject AutomationChanges::update(const QJsonObject& request, const Chat& ch
     }
 
     const int revision = revisionOf(before);
+    // An agent's new brief for an automation that reads beyond the product or uses tools
+    // without asking does not run unattended before the user has seen it.
+    const bool waits = AutomationCreation::needsApproval(before, neighbours.productFolders(product));
     const bool written = store.updateAutomation(before.id, [&](Automation& stored) {
-        stored.other.insert(QStringLiteral("brief"), brief);
-        stored.other.insert(QStringLiteral("briefRevision"), revision + 1);
+        stored.brief = brief;
+        stored.briefRevision = revision + 1;
+        if (waits) {
+            stored.enabled = false;
+            stored.pausedReason = AutomationCreation::approvalReason();
+        }
     });
     const std::optional<Automation> after = store.automation(before.id);
     if (!written || !after || briefOf(*after) != brief) {
         // Put the old brief back, so a failed write leaves the automation as it was.
         store.updateAutomation(before.id, [&](Automation& stored) {
-            stored.other.insert(QStringLiteral("brief"), briefOf(before));
-            stored.other.insert(QStringLiteral("briefRevision"), revision);
+            stored.brief = briefOf(before);
+            stored.briefRevision = revision;
+            stored.enabled = before.enabled;
+            stored.pausedReason = before.pausedReason;
         });
         return AutomationCreation::refusal(notSaved);
     }
@@ -131,7 +137,10 @@ QJsonObject AutomationChanges::update(const QJsonObject& request, const Chat& ch
     neighbours.noteInChat(note, product.id, chat.id);
     ToastMessage toast;
     toast.kind = ToastMessage::Kind::Success;
-    toast.text = note;
+    toast.text = waits ? note + u' '
+                             + uiText("It reads folders outside the product or uses tools without asking, so it is off "
+                                      "until you turn it on again.")
+                       : note;
     toast.key = QStringLiteral("automation-updated-") + after->id.toString(QUuid::WithoutBraces).toUpper() + u'-' + version;
     ToastAction open;
     open.title = uiText("Open");
@@ -139,11 +148,20 @@ QJsonObject AutomationChanges::update(const QJsonObject& request, const Chat& ch
     const QUuid automationID = after->id;
     open.perform = [&neighbours, automationID] { neighbours.openAutomation(automationID); };
     toast.actions = {open};
+    if (waits) {
+        ToastAction on;
+        on.title = uiText("Turn on");
+        on.perform = [&neighbours, automationID] { neighbours.automations().setEnabled(automationID, true); };
+        toast.actions.append(on);
+    }
     neighbours.postToast(std::move(toast));
-    return QJsonObject{{QStringLiteral("ok"), true},
-                       {QStringLiteral("name"), nameOf(*after)},
-                       {QStringLiteral("revision"), revisionOf(*after)},
-                       {QStringLiteral("changed"), true}};
+    QJsonObject reply{{QStringLiteral("ok"), true},
+                      {QStringLiteral("name"), nameOf(*after)},
+                      {QStringLiteral("revision"), revisionOf(*after)},
+                      {QStringLiteral("changed"), true}};
+    if (waits)
+        reply.insert(QStringLiteral("waitsForApproval"), true);
+    return reply;
 }
 
 } // namespace orvane

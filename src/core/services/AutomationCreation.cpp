@@ -49,14 +49,6 @@ QString creationHome(const QString& path, const QString& home)
     return path;
 }
 
-QJsonArray creationArray(const QStringList& list)
-{
-    QJsonArray array;
-    for (const QString& item : list)
-        array.append(item);
-    return array;
-}
-
 } // namespace
 
 QJsonObject AutomationCreation::refusal(const QString& error)
@@ -80,6 +72,34 @@ QString AutomationCreation::serverName(const QString& text)
     const bool startsWell = (first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z')
                             || (first >= u'0' && first <= u'9');
     return startsWell ? name : QString();
+}
+
+bool AutomationCreation::needsApproval(const Automation& automation, const QStringList& productFolders)
+{
+    if (!automation.allowedTools.value_or(QStringList()).isEmpty())
+        return true;
+    QStringList roots;
+    for (const QString& folder : productFolders) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (!canonical.isEmpty())
+            roots << canonical;
+    }
+    for (const QString& read : automation.readFolders.value_or(QStringList())) {
+        // Links resolved: a link inside the product to a folder outside it is outside.
+        const QString canonical = QFileInfo(read).canonicalFilePath();
+        const bool inside = !canonical.isEmpty() && std::any_of(roots.cbegin(), roots.cend(), [&](const QString& root) {
+            return canonical == root || canonical.startsWith(root == u"/" ? root : root + u'/');
+        });
+        if (!inside)
+            return true;
+    }
+    return false;
+}
+
+QString AutomationCreation::approvalReason()
+{
+    return uiText("Made or changed by an agent: it reads folders outside the product or uses tools without asking. "
+                  "Turn it on to allow that.");
 }
 
 bool AutomationCreation::hasGit(const QString& folder)
@@ -113,7 +133,7 @@ QJsonObject AutomationCreation::create(const QJsonObject& request, const Chat& c
 
     AutomationStore& store = neighbours.automations();
     for (const Automation& other : store.automationsOfProduct(product.id)) {
-        if (other.other.value(QStringLiteral("name")).toString().compare(name, Qt::CaseInsensitive) == 0)
+        if (other.name.compare(name, Qt::CaseInsensitive) == 0)
             return refusal(uiText("“%@” already has an automation called “%@”.", {product.name, name}));
     }
 
@@ -158,23 +178,26 @@ QJsonObject AutomationCreation::create(const QJsonObject& request, const Chat& c
     automation.updatedAt = now;
     automation.evaluatedThrough = now;
     automation.enabled = true;
-    QJsonObject& o = automation.other;
-    o.insert(QStringLiteral("name"), name);
-    o.insert(QStringLiteral("brief"), brief);
-    o.insert(QStringLiteral("briefRevision"), 1);
-    o.insert(QStringLiteral("trigger"), *trigger);
-    o.insert(QStringLiteral("confirmFirst"), request.value(QStringLiteral("confirmFirst")).toBool(false));
-    const QString storedMode = mode == WorkMode::Job         ? QStringLiteral("job")
-                               : mode == WorkMode::CheckOnly ? QStringLiteral("checkOnly")
-                                                             : QStringLiteral("branch");
-    o.insert(QStringLiteral("workMode"), storedMode);
+    automation.name = name;
+    automation.brief = brief;
+    automation.briefRevision = 1;
+    automation.trigger = AutomationTrigger::fromJson(*trigger).value_or(AutomationTrigger{});
+    automation.confirmFirst = request.value(QStringLiteral("confirmFirst")).toBool(false);
+    automation.workMode = mode == WorkMode::Job         ? AutomationWorkMode::Job
+                          : mode == WorkMode::CheckOnly ? AutomationWorkMode::CheckOnly
+                                                        : AutomationWorkMode::Branch;
     if (mode == WorkMode::Job && !reads.isEmpty())
-        o.insert(QStringLiteral("readFolders"), creationArray(reads));
+        automation.readFolders = reads;
     if (mode == WorkMode::Job && !tools.isEmpty())
-        o.insert(QStringLiteral("allowedTools"), creationArray(tools));
+        automation.allowedTools = tools;
     const QJsonValue report = request.value(QStringLiteral("report"));
     if (report.isBool())
-        o.insert(QStringLiteral("writesReport"), report.toBool());
+        automation.writesReport = report.toBool();
+    const bool waits = needsApproval(automation, neighbours.productFolders(product));
+    if (waits) {
+        automation.enabled = false;
+        automation.pausedReason = approvalReason();
+    }
     store.add(automation);
 
     const QString when = AutomationWhen::describe(*trigger);
@@ -185,7 +208,9 @@ QJsonObject AutomationCreation::create(const QJsonObject& request, const Chat& c
     ToastMessage toast;
     toast.kind = ToastMessage::Kind::Success;
     toast.title = note;
-    toast.text = mode == WorkMode::Job
+    toast.text = waits ? uiText("Made at your request in this chat. It reads folders outside the product or uses tools "
+                                "without asking, so it stays off until you turn it on.")
+                 : mode == WorkMode::Job
                      ? uiText("Made at your request in this chat. It runs by itself from now on; each run is a new chat "
                               "in a folder of its own, and your folders are only read.")
                      : uiText("Made at your request in this chat. It runs by itself from now on; each run is a new chat "
@@ -197,17 +222,20 @@ QJsonObject AutomationCreation::create(const QJsonObject& request, const Chat& c
     open.primary = true;
     open.perform = [&neighbours, automationID] { neighbours.openAutomation(automationID); };
     ToastAction off;
-    off.title = uiText("Turn off");
-    off.perform = [&neighbours, automationID] { neighbours.automations().setEnabled(automationID, false); };
+    off.title = waits ? uiText("Turn on") : uiText("Turn off");
+    off.perform = [&neighbours, automationID, waits] { neighbours.automations().setEnabled(automationID, waits); };
     toast.actions = {open, off};
     neighbours.postToast(std::move(toast));
 
     const QString replyMode = mode == WorkMode::Job         ? QStringLiteral("job")
                               : mode == WorkMode::CheckOnly ? QStringLiteral("check")
                                                             : QStringLiteral("branch");
-    return QJsonObject{{QStringLiteral("ok"), true},          {QStringLiteral("id"), id},
-                       {QStringLiteral("name"), name},        {QStringLiteral("when"), when},
-                       {QStringLiteral("folder"), project->name}, {QStringLiteral("mode"), replyMode}};
+    QJsonObject reply{{QStringLiteral("ok"), true},          {QStringLiteral("id"), id},
+                      {QStringLiteral("name"), name},        {QStringLiteral("when"), when},
+                      {QStringLiteral("folder"), project->name}, {QStringLiteral("mode"), replyMode}};
+    if (waits)
+        reply.insert(QStringLiteral("waitsForApproval"), true);
+    return reply;
 }
 
 } // namespace orvane

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <optional>
@@ -15,6 +16,7 @@
 namespace orvane {
 
 class AutomationStore;
+struct Automation;
 
 // What making an automation by request asks of the application around it. It outlives the
 // notices it is handed, whose buttons call back into it.
@@ -30,6 +32,12 @@ public:
     [[nodiscard]] virtual QString homeFolder() const = 0;
     [[nodiscard]] virtual QString timeZoneID() const = 0;
     [[nodiscard]] virtual QDateTime now() const = 0;
+    // The folders of the product's projects: what its automations may read without asking.
+    [[nodiscard]] virtual QStringList productFolders(const Product& product) const
+    {
+        Q_UNUSED(product);
+        return {};
+    }
 };
 
 // The "create" request of the automation request folder: an agent in a product chat makes
@@ -52,6 +60,13 @@ public:
     [[nodiscard]] static bool hasGit(const QString& folder);
     // The refusal reply.
     [[nodiscard]] static QJsonObject refusal(const QString& error);
+
+    // Whether an agent's automation runs unattended beyond the product: it reads a folder
+    // outside the product's folders, or uses tools without asking. Such an automation, and
+    // an agent's change of its brief, waits switched off until the user turns it on.
+    [[nodiscard]] static bool needsApproval(const Automation& automation, const QStringList& productFolders);
+    // Why it is off meanwhile, as the automation shows it.
+    [[nodiscard]] static QString approvalReason();
 };
 
 } // namespace orvane

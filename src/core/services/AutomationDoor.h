@@ -1,35 +1,75 @@
 #pragma once
 
 #include "core/services/RequestFolderService.h"
+#include "core/services/SessionTokens.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QHash>
+#include <QJsonObject>
+#include <QSet>
 #include <QString>
+#include <QTimer>
 #include <QUuid>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 namespace orvane {
 
-// Takes automation requests that agents leave in its request folder.
+// Takes automation requests that agents leave in its request folder. While it runs and has
+// a handler, it keeps the "service.json" heartbeat and answers each request in the folder
+// with exactly one ".done" reply, polling every 0.4 s; a request of ours left unanswered for
+// more than two minutes is deleted without a reply, since its writer has stopped waiting.
+// Requests are handled one after another. Main thread only.
 class AutomationDoor final : public RequestFolderService {
     Q_OBJECT
 
 public:
-    explicit AutomationDoor(QObject* parent = nullptr) : RequestFolderService(QStringLiteral("automation-requests"), parent) {}
+    static constexpr std::chrono::milliseconds kPollInterval{400};
+    static constexpr int kPassesPerHeartbeat = 12;
+    static constexpr std::chrono::seconds kStaleAfter{120};
+    // Far more than any request the engine's command writes; a larger file is answered as
+    // unreadable, never read whole.
+    static constexpr qint64 kMaxRequestBytes = qint64(256) * 1024;
+
+    // The reply to one request's bytes (none: the file could not be read).
+    using Handler = std::function<QJsonObject(const std::optional<QByteArray>& bytes)>;
+
+    explicit AutomationDoor(QObject* parent = nullptr);
+    ~AutomationDoor() override;
+
+    // Without a handler the door answers nothing and keeps no heartbeat.
+    void setHandler(Handler handler);
+    [[nodiscard]] bool polling() const { return m_timer.isActive(); }
+    // What the timer does every 0.4 s: one pass, and the heartbeat again after every twelfth.
+    void tick();
+    // One pass over the folder.
+    void pollRequests();
+    // The moment a pass compares the requests' ages with (tests set it).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
     // Running Codex chat turns by turn id: a request carrying a turn id belongs to that chat.
-    // Main thread only.
     void addCodexTurn(const QString& turnID, const QUuid& chatID) { m_codexTurns.insert(turnID, chatID); }
     void removeCodexTurn(const QString& turnID) { m_codexTurns.remove(turnID); }
-    [[nodiscard]] std::optional<QUuid> chatOfCodexTurn(const QString& turnID) const
-    {
-        const auto found = m_codexTurns.constFind(turnID);
-        return found == m_codexTurns.constEnd() ? std::nullopt : std::optional<QUuid>(*found);
-    }
+    // Every running turn is compared in constant time: no lookup that ends early on a near
+    // miss.
+    [[nodiscard]] std::optional<QUuid> chatOfCodexTurn(const QString& turnID) const;
+    // The chat a request's token speaks for: a running Codex turn's, or the chat whose engine
+    // session was given the token.
+    [[nodiscard]] std::optional<QUuid> chatOfToken(const QString& token) const;
     [[nodiscard]] const QHash<QString, QUuid>& codexTurns() const { return m_codexTurns; }
 
 private:
+    void followRunning();
+
     QHash<QString, QUuid> m_codexTurns;
+    Handler m_handler;
+    QTimer m_timer;
+    int m_passes = 0;
+    QSet<QString> m_inFlight;
+    std::function<QDateTime()> m_clock;
 };
 
 } // namespace orvane

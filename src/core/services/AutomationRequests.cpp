@@ -13,6 +13,7 @@
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -57,6 +58,15 @@ public:
     QString homeFolder() const override { return QDir::homePath(); }
     QString timeZoneID() const override { return QString::fromUtf8(QTimeZone::systemTimeZoneId()); }
     QDateTime now() const override { return json::wholeSeconds(QDateTime::currentDateTimeUtc()); }
+    QStringList productFolders(const Product& product) const override
+    {
+        QStringList folders;
+        for (const QUuid& projectID : product.projectIDs()) {
+            if (const std::optional<Project> project = m_model.projects().project(projectID))
+                folders << project->path;
+        }
+        return folders;
+    }
 
 private:
     AppModel& m_model;
@@ -71,61 +81,32 @@ AutomationRequests::AutomationRequests(AppModel& model, AutomationDoor& door, Au
     , m_neighbours(neighbours)
     , m_creation(std::make_unique<Creation>(model, neighbours))
 {
-    m_timer.setInterval(kPollInterval);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        pollRequests();
-        if (++m_passes % kPassesPerHeartbeat == 0)
-            m_door.writeHeartbeat();
-    });
-    connect(&m_door, &RequestFolderService::runningChanged, this, &AutomationRequests::followDoor);
-    followDoor();
+    m_door.setHandler([this](const std::optional<QByteArray>& bytes) { return handleRequest(bytes); });
 }
 
 AutomationRequests::~AutomationRequests()
 {
-    m_door.removeHeartbeat();
+    m_door.setHandler({});
 }
 
-void AutomationRequests::followDoor()
+bool AutomationRequests::polling() const
 {
-    // A move of the engine state folder is a stop and a start: the old heartbeat goes first.
-    m_door.removeHeartbeat();
-    if (!m_door.running()) {
-        m_timer.stop();
-        return;
-    }
-    m_passes = 0;
-    m_door.writeHeartbeat();
-    m_timer.start();
+    return m_door.polling();
+}
+
+void AutomationRequests::tick()
+{
+    m_door.tick();
 }
 
 void AutomationRequests::pollRequests()
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    // Only the door's own listing is trusted: it takes no link, no file of another user and
-    // no answered request, so a name in the folder never leads the reply anywhere else.
-    // Plain string order of the names, not the locale's.
-    QStringList pending = m_door.pendingRequests();
-    std::sort(pending.begin(), pending.end(),
-              [](const QString& a, const QString& b) { return QFileInfo(a).fileName() < QFileInfo(b).fileName(); });
-    for (const QString& path : pending) {
-        const QFileInfo info(path);
-        // Requests end in ".json" exactly; "A.JSON" is some other file.
-        if (!info.fileName().endsWith(QStringLiteral(".json")))
-            continue;
-        const QString id = info.fileName().chopped(5);
-        const QString reply = info.dir().filePath(id + QStringLiteral(".done"));
-        if (m_inFlight.contains(id) || QFileInfo::exists(reply))
-            continue;
-        const QDateTime modified = info.lastModified().toUTC();
-        if (modified.isValid() && modified.msecsTo(now) > std::chrono::milliseconds(kStaleAfter).count()) {
-            QFile::remove(path);
-            continue;
-        }
-        m_inFlight.insert(id);
-        RequestFolderService::writeFile(reply, handleRequest(m_door.readRequest(path)));
-        m_inFlight.remove(id);
-    }
+    m_door.pollRequests();
+}
+
+void AutomationRequests::setClock(std::function<QDateTime()> clock)
+{
+    m_door.setClock(std::move(clock));
 }
 
 QJsonObject AutomationRequests::handleRequest(const std::optional<QByteArray>& bytes)
@@ -134,16 +115,15 @@ QJsonObject AutomationRequests::handleRequest(const std::optional<QByteArray>& b
     if (!request || !request->value(QStringLiteral("op")).isString() || !request->value(QStringLiteral("project")).isString())
         return AutomationCreation::refusal(uiText("The request is not readable."));
 
-    std::optional<Chat> chat;
+    // Only the asking session's secret counts: whatever can write this folder could name any
+    // chat's folder, but only that chat's session was given its token.
     const QString turn = doorString(*request, "turn");
-    if (!turn.isEmpty()) {
-        const auto chatID = m_door.chatOfCodexTurn(turn);
-        if (!chatID)
-            return AutomationCreation::refusal(uiText("This chat's turn is over. Ask again in the chat."));
-        chat = m_model.conversations().chat(*chatID);
-    } else {
-        chat = workingChat(doorString(*request, "project"), doorString(*request, "run"));
-    }
+    if (turn.isEmpty())
+        return AutomationCreation::refusal(uiText("The request does not say which chat asks. Ask again in the chat."));
+    const auto chatID = m_door.chatOfToken(turn);
+    if (!chatID)
+        return AutomationCreation::refusal(uiText("This chat's turn is over. Ask again in the chat."));
+    const std::optional<Chat> chat = m_model.conversations().chat(*chatID);
     const std::optional<Product> product = chat ? m_model.products().product(chat->productID) : std::nullopt;
     if (!product)
         return AutomationCreation::refusal(uiText("No chat is working in that project now."));

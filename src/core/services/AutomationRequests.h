@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/services/AutomationCreation.h"
+#include "core/services/AutomationDoor.h"
 #include "model/chat/ChatSessionBinding.h"
 #include "model/snapshot/SupervisorSnapshot.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
 #include <QSet>
@@ -12,12 +14,12 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace orvane {
 
 class AppModel;
-class AutomationDoor;
 
 // What the automation request folder asks of the chats above the core.
 class AutomationDoorNeighbours {
@@ -29,27 +31,26 @@ public:
     [[nodiscard]] virtual std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding& binding) = 0;
 };
 
-// The automation request folder at work: while the model's door runs it keeps the
-// "service.json" heartbeat and answers each request in the folder with exactly one ".done"
-// reply; a request left unanswered for more than two minutes is deleted without a reply,
-// since its writer has stopped waiting. The asking chat is the Codex turn's named in the
-// request or else the chat that works in the request's folder; requests are handled one
-// after another on the main thread. Main thread only.
+// The automation request folder's answers: while this lives, the model's door polls and
+// hands each request here. The asking chat is the one whose secret the request carries (a
+// Codex turn's token, or the token its engine session was started with); a request without
+// one is refused. Main thread only.
 class AutomationRequests final : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds kPollInterval{400};
-    static constexpr int kPassesPerHeartbeat = 12;
-    static constexpr std::chrono::seconds kStaleAfter{120};
+    static constexpr int kPassesPerHeartbeat = AutomationDoor::kPassesPerHeartbeat;
+    static constexpr qint64 kMaxRequestBytes = AutomationDoor::kMaxRequestBytes;
 
     AutomationRequests(AppModel& model, AutomationDoor& door, AutomationDoorNeighbours& neighbours,
                        QObject* parent = nullptr);
     ~AutomationRequests() override;
 
-    [[nodiscard]] bool polling() const { return m_timer.isActive(); }
-    // One pass over the folder.
+    // The door's polling, driven from here by tests.
+    [[nodiscard]] bool polling() const;
+    void tick();
     void pollRequests();
+    void setClock(std::function<QDateTime()> clock);
     // The reply to one request's bytes (none: the file could not be read).
     [[nodiscard]] QJsonObject handleRequest(const std::optional<QByteArray>& bytes);
     // The chat that works in the folder: with a run, only the chat whose session runs it on
@@ -59,15 +60,10 @@ public:
 private:
     class Creation;
 
-    void followDoor();
-
     AppModel& m_model;
     AutomationDoor& m_door;
     AutomationDoorNeighbours& m_neighbours;
     std::unique_ptr<Creation> m_creation;
-    QTimer m_timer;
-    int m_passes = 0;
-    QSet<QString> m_inFlight;
 };
 
 } // namespace orvane

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,18 +57,33 @@ std::optional<QByteArray> RequestFiles::read(const QString& path, qint64 maxByte
 
 QStringList RequestFiles::pending(const QString& folder)
 {
+    QStringList found;
+    for (const Entry& entry : entries(folder)) {
+        if (entry.acceptable)
+            found << entry.path;
+    }
+    return found;
+}
+
+QList<RequestFiles::Entry> RequestFiles::entries(const QString& folder)
+{
     if (!requestFolderIsOurs(folder))
         return {};
     const QDir dir(folder);
-    QStringList found;
-    for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name)) {
-        if (name == QLatin1String("service.json"))
+    // Links are listed as themselves (a dangling one too), never followed.
+    QStringList names = dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
+    // Plain string order, not the locale's; ".json" exactly, "A.JSON" is some other file.
+    std::sort(names.begin(), names.end());
+    QList<Entry> found;
+    for (const QString& name : names) {
+        if (!name.endsWith(QLatin1String(".json")) || name == QLatin1String("service.json"))
             continue;
         const QString path = dir.filePath(name);
-        if (QFile::exists(path.chopped(5) + QStringLiteral(".done")))
+        struct stat st {};
+        const QByteArray reply = QFile::encodeName(path.chopped(5) + QStringLiteral(".done"));
+        if (::lstat(reply.constData(), &st) == 0)
             continue;
-        if (acceptable(path))
-            found << path;
+        found.append(Entry{path, acceptable(path)});
     }
     return found;
 }

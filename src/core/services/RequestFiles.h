@@ -15,8 +15,20 @@ namespace orvane {
 // and private (0700); otherwise nothing in it is taken. Any thread.
 class RequestFiles final {
 public:
+    // One unanswered name ending in ".json" in a request folder.
+    struct Entry {
+        QString path;
+        // An own regular file; anything else (a link, a pipe, another user's file) is never
+        // opened, only answered as unreadable by the services that answer every request.
+        bool acceptable = false;
+        bool operator==(const Entry&) const = default;
+    };
+
     // Paths in name order. A request already answered (a ".done" reply beside it) is skipped.
     [[nodiscard]] static QStringList pending(const QString& folder);
+    // Every unanswered request name in plain name order, each with whether it may be read;
+    // nothing when the folder is not ours and private.
+    [[nodiscard]] static QList<Entry> entries(const QString& folder);
     // Whether the request at the path may be read.
     [[nodiscard]] static bool acceptable(const QString& path);
     // The request's bytes, when its folder is ours and private, the file acceptable and at

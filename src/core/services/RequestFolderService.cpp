@@ -37,7 +37,12 @@ QStringList RequestFolderService::pendingRequests() const
     return m_requests ? RequestFiles::pending(*m_requests) : QStringList{};
 }
 
-std::optional<QByteArray> RequestFolderService::readRequest(const QString& path) const
+QList<RequestFiles::Entry> RequestFolderService::requestEntries() const
+{
+    return m_requests ? RequestFiles::entries(*m_requests) : QList<RequestFiles::Entry>{};
+}
+
+std::optional<QByteArray> RequestFolderService::readRequest(const QString& path, qint64 maxBytes) const
 {
     if (!m_requests)
         return std::nullopt;
@@ -46,7 +51,7 @@ std::optional<QByteArray> RequestFolderService::readRequest(const QString& path)
         qCWarning(lcState) << "request refused: not in the request folder" << *m_requests << ":" << path;
         return std::nullopt;
     }
-    return RequestFiles::read(path);
+    return RequestFiles::read(path, maxBytes);
 }
 
 void RequestFolderService::stop()

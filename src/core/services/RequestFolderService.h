@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/RequestFiles.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
@@ -34,9 +36,13 @@ public:
     // The requests waiting in the folder, in name order (RequestFiles::pending); none while
     // stopped.
     [[nodiscard]] QStringList pendingRequests() const;
+    // Every unanswered request name, readable or not (RequestFiles::entries); none while
+    // stopped.
+    [[nodiscard]] QList<RequestFiles::Entry> requestEntries() const;
     // One waiting request's bytes (RequestFiles::read); nothing for a path outside the
     // folder, or while stopped.
-    [[nodiscard]] std::optional<QByteArray> readRequest(const QString& path) const;
+    [[nodiscard]] std::optional<QByteArray> readRequest(const QString& path,
+                                                        qint64 maxBytes = RequestFiles::kMaxRequestBytes) const;
 
     // "service.json" in the request folder, with the application's pid and the time: agents
     // see the service is up. Nothing while stopped.

@@ -207,5 +207,25 @@
         <source>A meeting in your calendar ends</source>
         <translation>Заканчивается встреча в вашем календаре</translation>
     </message>
+    <message>
+        <source>The request does not say which chat asks. Ask again in the chat.</source>
+        <translation>В запросе не сказано, какой чат просит. Попросите ещё раз в чате.</translation>
+    </message>
+    <message>
+        <source>Made or changed by an agent: it reads folders outside the product or uses tools without asking. Turn it on to allow that.</source>
+        <translation>Создано или изменено агентом: она читает папки вне продукта или без запроса пользуется инструментами. Включите её, чтобы разрешить это.</translation>
+    </message>
+    <message>
+        <source>Made at your request in this chat. It reads folders outside the product or uses tools without asking, so it stays off until you turn it on.</source>
+        <translation>Создано по вашей просьбе в этом чате. Она читает папки вне продукта или без запроса пользуется инструментами, поэтому остаётся выключенной, пока вы её не включите.</translation>
+    </message>
+    <message>
+        <source>It reads folders outside the product or uses tools without asking, so it is off until you turn it on again.</source>
+        <translation>Она читает папки вне продукта или без запроса пользуется инструментами, поэтому выключена, пока вы снова её не включите.</translation>
+    </message>
+    <message>
+        <source>Turn on</source>
+        <translation>Включить</translation>
+    </message>
 </context>
 </TS>

@@ -207,5 +207,25 @@
         <source>A meeting in your calendar ends</source>
         <translation>Закінчується зустріч у вашому календарі</translation>
     </message>
+    <message>
+        <source>The request does not say which chat asks. Ask again in the chat.</source>
+        <translation>У запиті не сказано, який чат просить. Попросіть ще раз у чаті.</translation>
+    </message>
+    <message>
+        <source>Made or changed by an agent: it reads folders outside the product or uses tools without asking. Turn it on to allow that.</source>
+        <translation>Створено або змінено агентом: вона читає теки поза продуктом або без запиту користується інструментами. Увімкніть її, щоб дозволити це.</translation>
+    </message>
+    <message>
+        <source>Made at your request in this chat. It reads folders outside the product or uses tools without asking, so it stays off until you turn it on.</source>
+        <translation>Створено на ваше прохання в цьому чаті. Вона читає теки поза продуктом або без запиту користується інструментами, тож лишається вимкненою, доки ви її не ввімкнете.</translation>
+    </message>
+    <message>
+        <source>It reads folders outside the product or uses tools without asking, so it is off until you turn it on again.</source>
+        <translation>Вона читає теки поза продуктом або без запиту користується інструментами, тож вимкнена, доки ви знову її не ввімкнете.</translation>
+    </message>
+    <message>
+        <source>Turn on</source>
+        <translation>Увімкнути</translation>
+    </message>
 </context>
 </TS>

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "model/common/Json.h"
+#include "model/run/AutomationTrigger.h"
+#include "model/run/WatchState.h"
 
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <expected>
@@ -12,31 +15,54 @@
 
 namespace orvane {
 
-// One automation of a product, as kept in "automations.json". The fields the store reads
-// and changes are typed; every other key of the object (name, brief, trigger, watch, work
-// mode, ...) is kept as it was read and written back unchanged, so that nothing this
-// record does not model is lost.
+// One automation of a product, as kept in "automations.json": a brief, what starts its
+// runs and how they work.
 struct Automation {
     QUuid id;
     QUuid productID;
     QUuid projectID;
-    QDateTime createdAt;
-    QDateTime updatedAt;
+    QString name;
+    QString brief;
+    // 1 for a new automation, raised by one whenever the brief text changes.
+    int briefRevision = 1;
+    AutomationTrigger trigger;
+    std::optional<QString> baseBranch;
+    bool confirmFirst = false;
     bool enabled = false;
     std::optional<QString> pausedReason;
+    std::optional<QString> templateID;
+    QDateTime createdAt;
+    QDateTime updatedAt;
     std::optional<QDateTime> evaluatedThrough;
+    std::optional<WatchState> watch;
+    // None works as a branch.
+    std::optional<AutomationWorkMode> workMode;
+    std::optional<QStringList> carryFiles;
     std::optional<QString> pipelineID;
-    // The other keys, verbatim.
-    QJsonObject other;
+    std::optional<QStringList> readFolders;
+    std::optional<QStringList> allowedTools;
+    std::optional<bool> writesReport;
+    // Keys this version does not know and values it could not read, written back
+    // unchanged while their fields keep the fallbacks they took.
+    json::Unread unread;
+
+    // The run writes a report: as set, else unless it is a job.
+    [[nodiscard]] bool makesReport() const { return writesReport.value_or(workMode != AutomationWorkMode::Job); }
 
     // Fails only when the value is not an object or `id`, `productID` or `projectID` is
-    // missing or not a UUID. Every other typed field that is missing or unreadable takes
-    // its fallback: `createdAt` the moment of reading (`now`), `updatedAt` the createdAt.
+    // missing or not a UUID. Every other field that is missing or unreadable takes its
+    // fallback on its own (`createdAt` the moment of reading, `updatedAt` the createdAt,
+    // a damaged trigger manual, a damaged watch none); each kind of fallback is logged once.
     [[nodiscard]] static std::expected<Automation, json::DecodeError> fromJson(const QJsonValue& value,
                                                                               const QDateTime& now);
     [[nodiscard]] static std::expected<Automation, json::DecodeError> fromJson(const QJsonValue& value);
     [[nodiscard]] QJsonObject toJson() const;
     bool operator==(const Automation&) const = default;
 };
+
+namespace json {
+// Logs, once per record kind and key in this process, that a stored value took its fallback.
+void noteFallbacks(const char* record, const QString& id, const Unread& unread);
+} // namespace json
 
 } // namespace orvane

@@ -2,6 +2,7 @@
 
 #include "model/common/Json.h"
 #include "model/common/RawEnum.h"
+#include "model/run/WatchState.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -11,38 +12,81 @@
 #include <array>
 #include <expected>
 #include <optional>
+#include <variant>
+#include <vector>
 
 namespace orvane {
 
-// One run of an automation, as kept in "automation-runs.json". The fields the store and
-// its pruning read and change are typed; every other key (reason, summary, chat, items,
-// the copies of the automation's settings, ...) is kept verbatim and written back
-// unchanged.
+// One run of an automation, as kept in "automation-runs.json", with the copies of the
+// automation's settings it was started with.
 struct AutomationRun {
     enum class State { AwaitingApproval, AwaitingAway, Preparing, Running, Finished, Skipped, Failed };
     enum class Result { Changes, Done, NoChange, Report, Unverified, NeedsYou, Failed };
     enum class Handoff { Waiting, Merged, Discarded };
 
+    // Why the run started.
+    struct Reason {
+        // A scheduled occurrence begun in time; the date is its due time.
+        struct Scheduled {
+            QDateTime due;
+            bool operator==(const Scheduled&) const = default;
+        };
+        // An occurrence caught up late.
+        struct CaughtUp {
+            QDateTime due;
+            bool operator==(const CaughtUp&) const = default;
+        };
+        struct Manual {
+            bool operator==(const Manual&) const = default;
+        };
+        // A watch found `count` new items.
+        struct Changed {
+            int count = 0;
+            bool operator==(const Changed&) const = default;
+        };
+        struct Event {
+            int count = 0;
+            bool operator==(const Event&) const = default;
+        };
+        std::variant<Scheduled, CaughtUp, Manual, Changed, Event> value = Manual{};
+
+        [[nodiscard]] static std::expected<Reason, json::DecodeError> fromJson(const QJsonValue& value);
+        [[nodiscard]] QJsonObject toJson() const;
+        bool operator==(const Reason&) const = default;
+    };
+
     QUuid id;
     QUuid automationID;
     QString occurrence;
+    Reason reason;
     QDateTime createdAt;
     std::optional<QDateTime> startedAt;
     std::optional<QDateTime> finishedAt;
     State state = State::Failed;
     std::optional<Result> result;
+    std::optional<QString> summary;
     std::optional<QString> note;
+    std::optional<QUuid> chatID;
+    QUuid entryID;
+    int briefRevision = 1;
+    std::vector<WatchItem> items;
+    std::optional<QUuid> workspaceID;
     std::optional<Handoff> handoff;
     std::optional<QString> mergedInto;
     bool seen = false;
     bool stoppedByHand = false;
     std::optional<bool> retryOwed;
+    std::optional<QString> brief;
+    std::optional<QUuid> projectID;
+    std::optional<QString> baseBranch;
     std::optional<bool> reportAsked;
+    std::optional<bool> checkOnly;
+    std::optional<bool> job;
+    std::optional<bool> writesReport;
     std::optional<QString> settledTip;
-    // The other keys, verbatim.
-    QJsonObject other;
-    // Typed values that could not be read (an unknown word, a date with a fraction), written
-    // back unchanged while their fields keep the fallbacks they took.
+    // Keys this version does not know and values it could not read (an unknown word, a
+    // date with a fraction, an items list with one bad item), written back unchanged
+    // while their fields keep the fallbacks they took.
     json::Unread unread;
 
     [[nodiscard]] static bool isEnded(State state);
@@ -51,9 +95,10 @@ struct AutomationRun {
     [[nodiscard]] bool isQuiet() const;
 
     // Fails only when the value is not an object or `id` or `automationID` is missing or
-    // not a UUID. Other typed fields fall back on their own: `occurrence` to the id's
-    // text, `createdAt` to `now`, `state` to failed, the switches to false, the rest to
-    // absent (an unknown word included). What fell back is written back as it was read.
+    // not a UUID. Other fields fall back on their own: `occurrence` to the id's text,
+    // `reason` to manual, `createdAt` to `now`, `state` to failed, `entryID` to a fresh id,
+    // `items` to none, the switches to false, the rest to absent (an unknown word
+    // included). What fell back is written back as it was read.
     [[nodiscard]] static std::expected<AutomationRun, json::DecodeError> fromJson(const QJsonValue& value,
                                                                                  const QDateTime& now);
     [[nodiscard]] static std::expected<AutomationRun, json::DecodeError> fromJson(const QJsonValue& value);

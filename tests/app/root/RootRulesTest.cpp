@@ -34,7 +34,7 @@ struct Shell {
         a.projectID = QUuid::createUuid();
         a.createdAt = test::kNow;
         a.updatedAt = test::kNow;
-        a.other.insert(QStringLiteral("name"), name);
+        a.name = name;
         model.automations().add(a);
         return a.id;
     }

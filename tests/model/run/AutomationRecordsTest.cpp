@@ -20,29 +20,40 @@ TEST(AutomationRecord, IdentityIsRequiredAndEverythingElseFallsBack)
 {
     const auto bare = Automation::fromJson(QJsonObject{{"id", kA}, {"productID", kB}, {"projectID", kC}}, kRunNow);
     ASSERT_TRUE(bare);
-    EXPECT_FALSE(bare->enabled);
+    EXPECT_FALSE(bare->enabled || bare->confirmFirst);
+    EXPECT_EQ(bare->name, QString());
+    EXPECT_EQ(bare->brief, QString());
+    EXPECT_EQ(bare->briefRevision, 1);
+    EXPECT_TRUE(bare->trigger.isManual());
     EXPECT_EQ(bare->createdAt, kRunNow);
     EXPECT_EQ(bare->updatedAt, kRunNow);
-    EXPECT_FALSE(bare->pausedReason || bare->evaluatedThrough || bare->pipelineID);
-    EXPECT_TRUE(bare->other.isEmpty());
+    EXPECT_FALSE(bare->pausedReason || bare->evaluatedThrough || bare->pipelineID || bare->baseBranch || bare->templateID
+                 || bare->watch || bare->workMode || bare->carryFiles || bare->readFolders || bare->allowedTools
+                 || bare->writesReport);
+    EXPECT_TRUE(bare->unread.isEmpty());
+    EXPECT_TRUE(bare->makesReport());
 
     EXPECT_FALSE(Automation::fromJson(QJsonObject{{"id", kA}, {"productID", kB}}, kRunNow));
     EXPECT_FALSE(Automation::fromJson(QJsonObject{{"id", "not-a-uuid"}, {"productID", kB}, {"projectID", kC}}, kRunNow));
     EXPECT_FALSE(Automation::fromJson(QJsonValue(3), kRunNow));
 
-    QJsonObject odd{{"id", kA}, {"productID", kB}, {"projectID", kC}, {"enabled", "yes"},
-                    {"createdAt", "2025-01-01T00:00:00Z"}, {"pausedReason", 5}, {"name", "Nightly"}};
+    QJsonObject odd{{"id", kA}, {"productID", kB}, {"projectID", kC}, {"enabled", "yes"}, {"briefRevision", 2.5},
+                    {"createdAt", "2025-01-01T00:00:00Z"}, {"pausedReason", 5}, {"name", QJsonValue::Null},
+                    {"laterKey", "kept"}};
     const auto read = Automation::fromJson(odd, kRunNow);
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->enabled);
+    EXPECT_EQ(read->briefRevision, 1);
+    EXPECT_EQ(read->name, QString());
     EXPECT_EQ(read->updatedAt, read->createdAt);
     EXPECT_FALSE(read->pausedReason);
-    EXPECT_EQ(read->other, (QJsonObject{{"name", "Nightly"}}));
     const QJsonObject written = read->toJson();
     EXPECT_EQ(written.value("id").toString(), kA);
     EXPECT_EQ(written.value("productID").toString(), kB.toUpper());
-    EXPECT_EQ(written.value("name").toString(), "Nightly");
-    EXPECT_FALSE(written.contains("pausedReason"));
+    // What could not be read goes back as it was, so a file of another version loses nothing.
+    for (const char* key : {"enabled", "briefRevision", "pausedReason", "laterKey"})
+        EXPECT_EQ(written.value(QLatin1String(key)), odd.value(QLatin1String(key))) << key;
+    EXPECT_EQ(written.value("name").toString(), QString());
     EXPECT_EQ(Automation::fromJson(written, kRunNow).value(), *read);
 }
 
@@ -66,7 +77,8 @@ TEST(AutomationRunRecord, IdentityIsRequiredAndEverythingElseFallsBack)
     EXPECT_EQ(odd->state, AutomationRun::State::Failed);
     EXPECT_FALSE(odd->result);
     EXPECT_FALSE(odd->seen);
-    EXPECT_EQ(odd->other, parse(R"({"reason":{"manual":{}}})"));
+    EXPECT_EQ(odd->reason, AutomationRun::Reason{});
+    EXPECT_TRUE(odd->unread.unknown.isEmpty());
 }
 
 TEST(AutomationRunRecord, WhatItCouldNotReadIsWrittenBackUnchanged)
