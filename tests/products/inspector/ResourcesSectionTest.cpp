@@ -4,6 +4,7 @@
 #include "kit/AccessLock.h"
 #include "kit/Buttons.h"
 #include "kit/Spinner.h"
+#include "kit/Theme.h"
 #include "products/sheet/ModelAddProductNeighbours.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
@@ -274,6 +275,9 @@ TEST(InspectorPanelTest, ShowsTheRoutedProductsSectionsAndNothingElse)
     EXPECT_EQ(panel.shownSections(), std::vector<Section>{Section::Resources});
     auto* resources = static_cast<ResourcesSection*>(panel.section(Section::Resources));
     EXPECT_TRUE(resources->emptyText()->isVisibleTo(resources));
+    // The panel's own grey shows below the sections, not the scroll area's window fill.
+    const QColor below = panel.grab().toImage().pixelColor(2, 590);
+    EXPECT_EQ(below.rgb(), kit::Theme::shared().scheme() == kit::ColorScheme::Dark ? 0xFF272729u : 0xFFE6E6E8u);
 
     model.products().removeProduct(p.id, kNow);
     EXPECT_TRUE(panel.shownSections().empty());

@@ -40,7 +40,6 @@ InspectorPanel::InspectorPanel(AppModel& model, std::unique_ptr<InspectorNeighbo
     outer->addWidget(m_scroll);
 
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     m_column = new QWidget(content);
@@ -50,6 +49,8 @@ InspectorPanel::InspectorPanel(AppModel& model, std::unique_ptr<InspectorNeighbo
     contentLayout->addWidget(m_column);
     contentLayout->addStretch(1);
     m_scroll->setWidget(content);
+    // The scroll area fills what it holds with the window colour; the panel paints its own.
+    content->setAutoFillBackground(false);
 
     const InspectorSectionContext context{*m_inspector, *m_viewNeighbours};
     using S = ProductInspector::Section;
