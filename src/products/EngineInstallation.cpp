@@ -1,5 +1,7 @@
 #include "products/EngineInstallation.h"
 
+#include "products/inspector/StatusMark.h"
+
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "core/Route.h"
@@ -253,18 +255,7 @@ ToastMessage EngineInstallation::engineInstallToast(const EngineInstaller::Outco
 
 QString EngineInstallation::stripStatusMark(const QString& text)
 {
-    QString out = text.trimmed();
-    static const QString marks[] = {QStringLiteral("❌"), QStringLiteral("⚠️"), QStringLiteral("🚫"), QStringLiteral("⏸"),
-                                    QStringLiteral("🗑")};
-    for (const QString& mark : marks) {
-        if (out.startsWith(mark)) {
-            qsizetype at = mark.size();
-            while (at < out.size() && out.at(at) == u' ')
-                ++at;
-            out = out.mid(at);
-        }
-    }
-    return out;
+    return orvane::stripStatusMark(text);
 }
 
 QString EngineInstallation::lastLine(const QString& text)

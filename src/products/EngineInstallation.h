@@ -87,7 +87,7 @@ public:
 
     // The toast telling an install's outcome.
     [[nodiscard]] ToastMessage engineInstallToast(const EngineInstaller::Outcome& outcome) const;
-    // The log without its surrounding blanks and one leading status mark.
+    // The log without its surrounding blanks and its leading status marks.
     [[nodiscard]] static QString stripStatusMark(const QString& text);
     // The last non-empty line of a text, split at every kind of line break.
     [[nodiscard]] static QString lastLine(const QString& text);

@@ -1,6 +1,7 @@
 #include "app/root/AreaScreens.h"
 
 #include "app/ProductFolders.h"
+#include "app/root/InspectorWiring.h"
 #include "app/root/SurfaceFactory.h"
 #include "chat/ChatArea.h"
 #include "chat/gates/ChatHolds.h"
@@ -71,6 +72,9 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPoi
     });
     factory.setSheet(SurfaceFactory::Sheet::RemoveProduct, [](AppModel& model, const QString& key, QWidget* parent) {
         return RemoveProductQuestion::make(model, key, parent);
+    });
+    factory.setPiece(SurfaceFactory::Piece::Inspector, [](AppModel& model, ShellState& shell, QWidget* parent) {
+        return makeInspectorPanel(model, shell, parent);
     });
     factory.setSheet(SurfaceFactory::Sheet::TaskDiagnostics, [](AppModel& model, const QString& key, QWidget* parent) {
         return TaskDiagnosticsSheet::make(model, key, parent);

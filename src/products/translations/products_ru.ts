@@ -63,5 +63,57 @@
         <source>The run stopped and did not say why in a form I can read. What it did is in the report.</source>
         <translation>Запуск остановился и не сказал почему так, чтобы я мог это прочитать. Что он сделал — в отчёте.</translation>
     </message>
+    <message>
+        <source>Code</source>
+        <translation>Код</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Папка</translation>
+    </message>
+    <message>
+        <source>Website</source>
+        <translation>Веб-сайт</translation>
+    </message>
+    <message>
+        <source>Integration</source>
+        <translation>Интеграция</translation>
+    </message>
+    <message>
+        <source>Can edit</source>
+        <translation>Может редактировать</translation>
+    </message>
+    <message>
+        <source>Ask before editing</source>
+        <translation>Спрашивать перед редактированием</translation>
+    </message>
+    <message>
+        <source>%1$@ is a folder holding %2$@. A run cannot start in it — Orvane does not lay a repository over other people's repositories.</source>
+        <translation>%1$@ — папка, в которой %2$@. Запуск в ней невозможен — Orvane не накладывает репозиторий поверх чужих репозиториев.</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %lld more</source>
+        <translation>
+            <numerusform>и ещё %lld</numerusform>
+            <numerusform>и ещё %lld</numerusform>
+            <numerusform>и ещё %lld</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld repositories</source>
+        <translation>
+            <numerusform>%lld репозиторий</numerusform>
+            <numerusform>%lld репозитория</numerusform>
+            <numerusform>%lld репозиториев</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Connected %lld repositories</source>
+        <translation>
+            <numerusform>Подключён %lld репозиторий</numerusform>
+            <numerusform>Подключено %lld репозитория</numerusform>
+            <numerusform>Подключено %lld репозиториев</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -63,5 +63,57 @@
         <source>The run stopped and did not say why in a form I can read. What it did is in the report.</source>
         <translation>Запуск зупинився і не сказав чому так, щоб я міг це прочитати. Що він зробив — у звіті.</translation>
     </message>
+    <message>
+        <source>Code</source>
+        <translation>Код</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Тека</translation>
+    </message>
+    <message>
+        <source>Website</source>
+        <translation>Вебсайт</translation>
+    </message>
+    <message>
+        <source>Integration</source>
+        <translation>Інтеграція</translation>
+    </message>
+    <message>
+        <source>Can edit</source>
+        <translation>Може редагувати</translation>
+    </message>
+    <message>
+        <source>Ask before editing</source>
+        <translation>Питати перед редагуванням</translation>
+    </message>
+    <message>
+        <source>%1$@ is a folder holding %2$@. A run cannot start in it — Orvane does not lay a repository over other people's repositories.</source>
+        <translation>%1$@ — тека, у якій %2$@. Запуск у ній неможливий — Orvane не накладає репозиторій поверх чужих репозиторіїв.</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %lld more</source>
+        <translation>
+            <numerusform>і ще %lld</numerusform>
+            <numerusform>і ще %lld</numerusform>
+            <numerusform>і ще %lld</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%lld repositories</source>
+        <translation>
+            <numerusform>%lld репозиторій</numerusform>
+            <numerusform>%lld репозиторії</numerusform>
+            <numerusform>%lld репозиторіїв</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Connected %lld repositories</source>
+        <translation>
+            <numerusform>Під’єднано %lld репозиторій</numerusform>
+            <numerusform>Під’єднано %lld репозиторії</numerusform>
+            <numerusform>Під’єднано %lld репозиторіїв</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,45 @@
+#pragma once
+
+class QString;
+class QUuid;
+class QWidget;
+
+namespace orvane {
+
+class ProductInspector;
+
+// What the inspector's views ask of the shell and the desktop. Main thread.
+class InspectorViewNeighbours {
+public:
+    virtual ~InspectorViewNeighbours() = default;
+    // Shows the folder selected in the file manager.
+    virtual void revealFolder(const QString& folder) = 0;
+    virtual void openInEditor(const QString& folder) = 0;
+    // Asks the shell for the sheet that adds resources to the product.
+    virtual void addResources(const QUuid& productID) = 0;
+    // Whether the shell can show that sheet: the button hides while it cannot.
+    [[nodiscard]] virtual bool canAddResources() const = 0;
+};
+
+// What every section of the panel is made from: the inspector's state and loads, and the
+// neighbours. A section follows the inspector's signals itself; the panel decides only
+// whether it is shown.
+struct InspectorSectionContext {
+    ProductInspector& inspector;
+    InspectorViewNeighbours& neighbours;
+};
+
+// Each section's maker; a maker that gives nothing leaves its section out of the panel.
+namespace inspectorsections {
+QWidget* pipelineRun(const InspectorSectionContext& context, QWidget* parent);
+QWidget* resources(const InspectorSectionContext& context, QWidget* parent);
+QWidget* changes(const InspectorSectionContext& context, QWidget* parent);
+// Shown in place of the sections while a changed file is selected.
+QWidget* diffViewer(const InspectorSectionContext& context, QWidget* parent);
+QWidget* verification(const InspectorSectionContext& context, QWidget* parent);
+QWidget* reports(const InspectorSectionContext& context, QWidget* parent);
+QWidget* instructions(const InspectorSectionContext& context, QWidget* parent);
+QWidget* skills(const InspectorSectionContext& context, QWidget* parent);
+} // namespace inspectorsections
+
+} // namespace orvane
