@@ -63,5 +63,29 @@
         <source>The run stopped and did not say why in a form I can read. What it did is in the report.</source>
         <translation>Запуск зупинився і не сказав чому так, щоб я міг це прочитати. Що він зробив — у звіті.</translation>
     </message>
+    <message>
+        <source>“%@” still counts as running. Try again in a moment.</source>
+        <translation>«%@» досі вважається запущеним. Спробуйте ще раз за мить.</translation>
+    </message>
+    <message>
+        <source>“%@” stopped, but its session is still open.</source>
+        <translation>«%@» зупинено, але його сеанс досі відкритий.</translation>
+    </message>
+    <message>
+        <source>Could not stop “%@”: %@</source>
+        <translation>Не вдалося зупинити «%@»: %@</translation>
+    </message>
+    <message>
+        <source>Could not stop “%@”.</source>
+        <translation>Не вдалося зупинити «%@».</translation>
+    </message>
+    <message>
+        <source>Orvane could not open Terminal. The command is on your clipboard: %@</source>
+        <translation>Orvane не вдалося відкрити термінал. Команда у буфері обміну: %@</translation>
+    </message>
+    <message>
+        <source>Nothing was installed: “%@” is not a package name.</source>
+        <translation>Нічого не встановлено: «%@» не є назвою пакунка.</translation>
+    </message>
 </context>
 </TS>
