@@ -70,14 +70,24 @@ private:
 // refresh it asks for is the run's.
 class ChatAreaDeliveryNeighbours final : public ClaudeDeliveryNeighbours {
 public:
+    using GuardFind = std::function<EngineWorkGuard*()>;
     ChatAreaDeliveryNeighbours(AppModel& model, ChatHolds& holds, QPointer<ChatFolders> folders,
-                               ChatSending* const& sending, DirtyTreeGate* const& gate, AreaRefresh refresh)
+                               ChatSending* const& sending, DirtyTreeGate* const& gate, AreaRefresh refresh,
+                               GuardFind guard)
         : ClaudeDeliveryNeighbours(model, holds)
         , m_folders(std::move(folders))
         , m_sending(sending)
         , m_gate(gate)
         , m_refresh(std::move(refresh))
+        , m_guard(std::move(guard))
     {
+    }
+    void whenEngineFree(QObject* context, std::function<void()> work) override
+    {
+        if (EngineWorkGuard* guard = m_guard())
+            guard->whenEngineFree(context, std::move(work));
+        else
+            work();
     }
     void postChatNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
                         const std::optional<QUuid>& entryID) override
@@ -105,6 +115,7 @@ private:
     ChatSending* const& m_sending;
     DirtyTreeGate* const& m_gate;
     AreaRefresh m_refresh;
+    GuardFind m_guard;
 };
 
 // The gates' answers write Claude Code's configuration in the user's home folder; no
@@ -330,7 +341,10 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRu
     auto routes = std::make_unique<EngineTurnRoutes>(
         model, holds, state, *m_sessions,
         std::make_unique<ChatAreaDeliveryNeighbours>(model, holds, QPointer<ChatFolders>(m_folders.get()), m_sending,
-                                                     m_dirtyTree, refresh),
+                                                     m_dirtyTree, refresh,
+                                                     [slot = m_engineGuard]() -> EngineWorkGuard* {
+                                                         return slot->holder ? slot->guard : nullptr;
+                                                     }),
         [self](CodexTurn turn, ChatTurnDone done) {
             // Without the Codex turns (going with the area) the turn ends as `done` goes.
             if (self && self->m_codex)

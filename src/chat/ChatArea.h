@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EngineWorkGuard.h"
 #include "core/ModelRun.h"
 #include "core/ReplaceableRunners.h"
 
@@ -93,6 +94,14 @@ public:
     using TaskLaunch = std::function<void(const BacklogTask&)>;
     void setTaskLaunch(TaskLaunch launch) { *m_taskLaunch = std::move(launch); }
 
+    // What says whether the engine is being replaced, handed in by the products side with the
+    // object it lives as long as: until then, or once that is gone, sessions start at once.
+    void setEngineWorkGuard(EngineWorkGuard* guard, QObject* holder)
+    {
+        m_engineGuard->guard = guard;
+        m_engineGuard->holder = holder;
+    }
+
     // The foreman's proposals, handed in by the foreman side (null takes them away): until
     // then no entry offers confirmation buttons.
     void setProposals(ProposalPort* port) { m_proposals = port; }
@@ -109,6 +118,11 @@ private:
     TaskActionPort* m_taskActions = nullptr;
     // Shared with the gates made below, which outlive any later hand-in.
     std::shared_ptr<TaskLaunch> m_taskLaunch = std::make_shared<TaskLaunch>();
+    struct EngineGuardSlot {
+        EngineWorkGuard* guard = nullptr;
+        QPointer<QObject> holder;
+    };
+    std::shared_ptr<EngineGuardSlot> m_engineGuard = std::make_shared<EngineGuardSlot>();
     std::unique_ptr<ChatHolds> m_holds;
     // Made first and gone last: every concern below keeps its state here.
     std::unique_ptr<ChatState> m_state;

@@ -1,5 +1,7 @@
 #include "platform/TerminalLauncher.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
@@ -23,20 +25,54 @@ bool TerminalLauncher::run(const QStringList& argv)
     return started;
 }
 
-bool TerminalLauncher::installPackages(const QStringList& packages)
+bool TerminalLauncher::runOrCopy(const QStringList& argv)
+{
+    if (run(argv))
+        return true;
+    if (argv.isEmpty() || argv.front().isEmpty())
+        return false;
+    if (QGuiApplication::clipboard()) {
+        QGuiApplication::clipboard()->clear();
+        QGuiApplication::clipboard()->setText(commandLine(argv));
+    }
+    return false;
+}
+
+QString TerminalLauncher::commandLine(const QStringList& argv)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./-]+$"));
+    QStringList words;
+    for (const QString& arg : argv) {
+        if (plain.match(arg).hasMatch()) {
+            words.append(arg);
+            continue;
+        }
+        QString quoted = arg;
+        quoted.replace(u'\'', QStringLiteral("'\\''"));
+        words.append(u'\'' + quoted + u'\'');
+    }
+    return words.join(u' ');
+}
+
+std::optional<QStringList> TerminalLauncher::installCommand(const QStringList& packages)
 {
     if (packages.isEmpty())
-        return false;
+        return std::nullopt;
     for (const QString& name : packages) {
         if (!isPackageName(name)) {
             qCWarning(lcTerminal) << "not installed: not a package name";
-            return false;
+            return std::nullopt;
         }
     }
     // A checked name never starts with "-", so none can pass for an option.
-    return run(QStringList{QStringLiteral("sudo"), QStringLiteral("apt-get"), QStringLiteral("install"),
-                           QStringLiteral("-y")}
-               + packages);
+    return QStringList{QStringLiteral("sudo"), QStringLiteral("apt-get"), QStringLiteral("install"), QStringLiteral("-y")}
+           + packages;
+}
+
+bool TerminalLauncher::installPackages(const QStringList& packages)
+{
+    const std::optional<QStringList> command = installCommand(packages);
+    return command && run(*command);
 }
 
 bool TerminalLauncher::isPackageName(const QString& name)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace orvane::platform {
 
 // Runs a program in a new terminal window through Debian's `x-terminal-emulator -e`, which
@@ -16,9 +18,18 @@ public:
     // False when `argv` is empty or the terminal could not be started.
     static bool run(const QStringList& argv);
 
+    // Like run; when no terminal starts, the command line, quoted for a shell, goes to the
+    // clipboard instead, so the user can paste it into one. False then.
+    static bool runOrCopy(const QStringList& argv);
+    // The command line a user would type for `argv`: each argument that needs it in single
+    // quotes.
+    [[nodiscard]] static QString commandLine(const QStringList& argv);
+
     // `sudo apt-get install` of the packages in a terminal, where the user gives the password.
     // False, and nothing started, when a name is not a Debian package name.
     static bool installPackages(const QStringList& packages);
+    // That command; none when a name is not a package name or there is none.
+    [[nodiscard]] static std::optional<QStringList> installCommand(const QStringList& packages);
 
     // Debian's package name rule: lower-case letters, digits, "+", "-" and ".", at least two
     // characters, starting with a letter or digit.

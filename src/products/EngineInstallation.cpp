@@ -11,7 +11,7 @@
 #include "model/common/UiText.h"
 #include "model/product/AppEvent.h"
 #include "persistence/EventLog.h"
-#include "platform/TerminalLauncher.h"
+#include "products/TerminalCommands.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -93,9 +93,9 @@ void EngineInstallNeighbours::refreshReadiness(std::function<void()> done)
         done();
 }
 
-void EngineInstallNeighbours::installCommandLineTools()
+void EngineInstallNeighbours::installCommandLineTools(AppModel& model)
 {
-    platform::TerminalLauncher::installPackages({QStringLiteral("git"), QStringLiteral("python3")});
+    TerminalCommands::installPackages(model, {QStringLiteral("git"), QStringLiteral("python3")});
 }
 
 void EngineInstallNeighbours::fileIncident(const QString& code, const QString& message)
@@ -241,7 +241,7 @@ ToastMessage EngineInstallation::engineInstallToast(const EngineInstaller::Outco
         QPointer<const EngineInstallation> self(this);
         tools.perform = [self, neighbours] {
             if (self)
-                neighbours->installCommandLineTools();
+                neighbours->installCommandLineTools(self->m_model);
         };
         toast.actions.append(tools);
         return toast;
@@ -322,6 +322,11 @@ void EngineInstallation::refreshEngineBlocker(std::function<void()> done)
         if (done)
             done();
     });
+}
+
+void EngineInstallation::lookAgain(int readings, EngineInstallNeighbours::BlockerDone done)
+{
+    m_neighbours.waitForBlockers(m_model.client(), readings, this, std::move(done));
 }
 
 void EngineInstallation::startRetryTask()

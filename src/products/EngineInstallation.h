@@ -44,7 +44,7 @@ public:
     // A readiness refresh that is neither forced nor asked for by the user.
     virtual void refreshReadiness(std::function<void()> done);
     // What the missing-tools toast offers: git and python3 through the package manager.
-    virtual void installCommandLineTools();
+    virtual void installCommandLineTools(AppModel& model);
     // An incident report of an unexplained failure. No report outbox is built here yet:
     // the failure is logged and nothing leaves the machine.
     virtual void fileIncident(const QString& code, const QString& message);
@@ -80,6 +80,9 @@ public:
     // What holds the engine, looked at again while an install is due (stale or not
     // installed); nothing otherwise.
     void refreshEngineBlocker(std::function<void()> done = {});
+    // Up to `readings` looks at what holds the engine, 0.25 s apart, until one finds it free;
+    // `done` with the last.
+    void lookAgain(int readings, EngineInstallNeighbours::BlockerDone done);
     // Starts the background retry unless one is running.
     void startRetryTask();
     // The retry ends at its next look.

@@ -60,7 +60,27 @@ public:
     {
         m_area.m_installation->refreshEngineBlocker(std::move(done));
     }
-    bool installingEngine() const override { return m_area.m_installation->installingEngine(); }
+    bool installingEngine() const override { return m_area.engineBusy(); }
+
+private:
+    ProductsArea& m_area;
+};
+
+// Runs are stopped by the areas above; readiness refreshes as if the user asked.
+class ProductsArea::StopSide final : public EngineUpdateStopNeighbours {
+public:
+    explicit StopSide(ProductsArea& area)
+        : m_area(area)
+    {
+    }
+    void stopEngineRun(const QString& projectPath, const QString& session, std::function<void(StopOutcome)> done) override
+    {
+        m_area.m_neighbours.stopEngineRun(projectPath, session, std::move(done));
+    }
+    void refreshReadiness(std::function<void()> done) override
+    {
+        m_area.m_gate->refreshReadiness(ReadinessGate::Force::Yes, ReadinessGate::Routine::No, std::move(done));
+    }
 
 private:
     ProductsArea& m_area;
@@ -74,17 +94,14 @@ ProductsArea::ProductsArea(AppModel& model, ReadinessChecks& checks, ProductsAre
     , m_revivalSide(std::make_unique<RevivalSide>(*this))
     , m_installSide(install ? std::move(install) : std::make_unique<InstallSide>(*this))
     , m_gateSide(std::make_unique<GateSide>(*this))
+    , m_stopSide(std::make_unique<StopSide>(*this))
 {
     m_revivals = std::make_unique<EngineRevivals>(model, *m_revivalSide);
     m_installation = std::make_unique<EngineInstallation>(model, *m_installSide);
     m_gate = std::make_unique<ReadinessGate>(model, checks, *m_gateSide);
-    // Tasks held while the engine's scripts were replaced go again once that ends.
-    connect(m_installation.get(), &EngineInstallation::changed, this, [this] {
-        const bool installing = m_installation->installingEngine();
-        if (m_wasInstalling && !installing)
-            m_gate->engineInstallEnded();
-        m_wasInstalling = installing;
-    });
+    m_stop = std::make_unique<EngineStop>(model, *m_installation, *m_stopSide);
+    connect(m_installation.get(), &EngineInstallation::changed, this, &ProductsArea::engineWorkMayHaveChanged);
+    connect(m_stop.get(), &EngineStop::changed, this, &ProductsArea::engineWorkMayHaveChanged);
     // The poll loop's turn empties the model's stamp: a routine refresh runs, and the last
     // verdict gates meanwhile.
     connect(&model, &AppModel::readinessCheckedAtChanged, this, [this] {
@@ -96,6 +113,43 @@ ProductsArea::ProductsArea(AppModel& model, ReadinessChecks& checks, ProductsAre
 }
 
 ProductsArea::~ProductsArea() = default;
+
+bool ProductsArea::engineBusy() const
+{
+    return m_installation->installingEngine() || m_stop->stoppingForEngine();
+}
+
+void ProductsArea::whenEngineFree(QObject* context, std::function<void()> work)
+{
+    if (!engineBusy()) {
+        work();
+        return;
+    }
+    m_waiting.emplace_back(QPointer<QObject>(context), std::move(work));
+}
+
+void ProductsArea::engineWorkMayHaveChanged()
+{
+    const bool busy = engineBusy();
+    if (busy == m_wasBusy)
+        return;
+    m_wasBusy = busy;
+    emit engineWorkChanged();
+    if (busy)
+        return;
+    // What was held while the engine's scripts were replaced goes again, tasks first.
+    m_gate->engineInstallEnded();
+    auto waiting = std::exchange(m_waiting, {});
+    for (auto& [context, work] : waiting) {
+        // A piece of work may start an install of its own: the rest waits for that one too.
+        if (engineBusy()) {
+            m_waiting.emplace_back(std::move(context), std::move(work));
+            continue;
+        }
+        if (context)
+            work();
+    }
+}
 
 void ProductsArea::joinRun(ModelRun::Options& options)
 {

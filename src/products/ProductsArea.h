@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/EngineWorkGuard.h"
 #include "core/ModelRun.h"
 #include "products/EngineInstallation.h"
 #include "products/EngineRevivals.h"
+#include "products/EngineStop.h"
 #include "products/ProductLookups.h"
 #include "products/ReadinessGate.h"
 
@@ -10,6 +12,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 namespace orvane {
 
@@ -21,13 +24,21 @@ public:
     virtual ~ProductsAreaNeighbours() = default;
     // Starts launching the task; the launch asks the readiness gate first.
     virtual void launch(const BacklogTask& task) = 0;
+    // Stops a folder's engine run before an engine update; the chats' stop does it. Without
+    // one nothing is stopped, so nothing is installed over it.
+    virtual void stopEngineRun(const QString& projectPath, const QString& session, std::function<void(StopOutcome)> done)
+    {
+        (void)projectPath;
+        (void)session;
+        done(StopOutcome{StopOutcome::Kind::Failed, QString()});
+    }
 };
 
 // The products area wired to one model and its run: the revival of stalled instances after
 // every refresh, the engine installation with its retry, and the readiness gate over the
 // readiness checks, each handed the others it needs. Made before the run (its refresh
 // reaction goes into the run's options), attached once the run exists. Main thread.
-class ProductsArea final : public QObject {
+class ProductsArea final : public QObject, public EngineWorkGuard {
     Q_OBJECT
 public:
     // `checks` and `neighbours` outlive the area; `install` the real installation when null.
@@ -48,11 +59,24 @@ public:
     [[nodiscard]] EngineRevivals& revivals() const { return *m_revivals; }
     [[nodiscard]] EngineInstallation& installation() const { return *m_installation; }
     [[nodiscard]] ReadinessGate& gate() const { return *m_gate; }
+    [[nodiscard]] EngineStop& engineStop() const { return *m_stop; }
+
+    // Installing, or stopping work for an install: launches, chat sessions and automation
+    // runs wait meanwhile.
+    [[nodiscard]] bool engineBusy() const override;
+    void whenEngineFree(QObject* context, std::function<void()> work) override;
+
+signals:
+    // The engine came free, or stopped being so.
+    void engineWorkChanged();
 
 private:
     class RevivalSide;
     class InstallSide;
     class GateSide;
+    class StopSide;
+
+    void engineWorkMayHaveChanged();
 
     AppModel& m_model;
     ProductsAreaNeighbours& m_neighbours;
@@ -60,10 +84,14 @@ private:
     std::unique_ptr<RevivalSide> m_revivalSide;
     std::unique_ptr<EngineInstallNeighbours> m_installSide;
     std::unique_ptr<GateSide> m_gateSide;
+    std::unique_ptr<StopSide> m_stopSide;
     std::unique_ptr<EngineRevivals> m_revivals;
     std::unique_ptr<EngineInstallation> m_installation;
     std::unique_ptr<ReadinessGate> m_gate;
-    bool m_wasInstalling = false;
+    std::unique_ptr<EngineStop> m_stop;
+    bool m_wasBusy = false;
+    // Work waiting for the engine to come free, in the order it asked.
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_waiting;
 };
 
 } // namespace orvane

@@ -4,7 +4,9 @@
 
 #include "support/TestSupport.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QFileDevice>
 
 #include <gtest/gtest.h>
@@ -78,6 +80,44 @@ TEST(TerminalLauncher, AMissingTerminalIsReportedAsNotStarted)
     qputenv("PATH", test::makeTempDir(QStringLiteral("terminal-none")).toUtf8());
     EXPECT_FALSE(TerminalLauncher::run({QStringLiteral("claude")}));
     qputenv("PATH", oldPath);
+}
+
+// With no terminal to start, the command goes to the clipboard as a user would type it, so
+// pasting it runs exactly the arguments that were meant.
+TEST(TerminalLauncher, WithoutATerminalTheCommandLineGoesToTheClipboard)
+{
+    const struct {
+        QStringList argv;
+        const char* line;
+    } cases[] = {
+        {{QStringLiteral("sudo"), QStringLiteral("apt-get"), QStringLiteral("install"), QStringLiteral("-y"),
+          QStringLiteral("g++")},
+         "sudo apt-get install -y g++"},
+        {{QStringLiteral("claude"), QStringLiteral("auth"), QStringLiteral("login; touch x")}, "claude auth 'login; touch x'"},
+        {{QStringLiteral("echo"), QStringLiteral("it's"), QString()}, "echo 'it'\\''s' ''"},
+    };
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", test::makeTempDir(QStringLiteral("terminal-none")).toUtf8());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(TerminalLauncher::commandLine(c.argv), QString::fromUtf8(c.line));
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        EXPECT_FALSE(TerminalLauncher::runOrCopy(c.argv));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(c.line));
+    }
+    // Nothing to run leaves the clipboard alone.
+    EXPECT_FALSE(TerminalLauncher::runOrCopy({}));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(cases[2].line));
+    qputenv("PATH", oldPath);
+}
+
+TEST(TerminalLauncher, AStartedTerminalLeavesTheClipboardAlone)
+{
+    StubTerminal terminal;
+    QGuiApplication::clipboard()->setText(QStringLiteral("mine"));
+    EXPECT_TRUE(TerminalLauncher::runOrCopy({QStringLiteral("claude")}));
+    ASSERT_TRUE(test::waitFor("the terminal's arguments", [&] { return !terminal.argv().isEmpty(); }));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("mine"));
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "products/EngineInstallation.h"
+#include "products/EngineStop.h"
+#include "products/TerminalCommands.h"
 
 #include "ProductsTestSupport.h"
 #include "core/Route.h"
 #include "persistence/EventLog.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -30,6 +34,12 @@ public:
     void waitForBlockers(const SupervisorClient&, int readings, QObject*, BlockerDone done) override
     {
         waitedReadings.push_back(readings);
+        if (!looks.empty()) {
+            const std::optional<Blocker> next = looks.front();
+            looks.erase(looks.begin());
+            done(next);
+            return;
+        }
         done(afterStop);
     }
     void install(QObject*, std::function<void(const Outcome&)> done) override
@@ -60,7 +70,7 @@ public:
         ++readinessRefreshes;
         done();
     }
-    void installCommandLineTools() override { ++toolInstalls; }
+    void installCommandLineTools(AppModel&) override { ++toolInstalls; }
     void fileIncident(const QString& code, const QString& message) override { incidents.append({code, message}); }
     void wait(std::chrono::seconds duration, QObject*, std::function<void()> done) override
     {
@@ -81,6 +91,8 @@ public:
     EngineInstaller::State state = EngineInstaller::NotInstalled{};
     std::vector<Blocker> held;
     std::optional<Blocker> afterStop;
+    // What the looks after a wait find, one each, before `afterStop`.
+    std::vector<std::optional<Blocker>> looks;
     std::vector<Outcome> outcomes{Outcome{true, QStringLiteral("installed"), QStringLiteral("/engine"), false}};
     bool holdInstall = false;
     std::function<void(const Outcome&)> pendingInstall;
@@ -479,6 +491,202 @@ TEST(EngineInstallation, TheBlockerIsLookedAtOnlyWhileAnInstallIsDue)
         EXPECT_EQ(run.installation.engineBlocker(), c.looked ? std::optional<Blocker>(workingBlocker()) : std::nullopt)
             << c.name;
     }
+}
+
+// Stops of runs answer from a table, in order; the rest stop at once.
+class FakeStops final : public EngineUpdateStopNeighbours {
+public:
+    void stopEngineRun(const QString& projectPath, const QString& session, std::function<void(StopOutcome)> done) override
+    {
+        stopped.append({projectPath, session});
+        if (onStop)
+            onStop();
+        const StopOutcome outcome = answers.isEmpty() ? StopOutcome{} : answers.takeFirst();
+        done(outcome);
+    }
+    void refreshReadiness(std::function<void()> done) override
+    {
+        ++forcedRefreshes;
+        done();
+    }
+    QList<StopOutcome> answers;
+    std::function<void()> onStop;
+    QList<QPair<QString, QString>> stopped;
+    int forcedRefreshes = 0;
+};
+
+Blocker twoWorkers()
+{
+    Blocker b;
+    b.text = QStringLiteral("“shop” is working");
+    b.holders = {EngineBusy::Holder{QStringLiteral("shop"), QStringLiteral("/work/shop"), QStringLiteral("corvathane-shop")},
+                 EngineBusy::Holder{QStringLiteral("blog"), QStringLiteral("/work/blog"), QStringLiteral("corvathane-blog")}};
+    return b;
+}
+
+struct StopRun : InstallRun {
+    FakeStops stops;
+    EngineStop stop;
+    bool ended = false;
+
+    explicit StopRun(const char* name)
+        : InstallRun(name)
+        , stop(*f.model, installation, stops)
+    {
+    }
+    void press()
+    {
+        ended = false;
+        stop.stopWorkAndInstallEngine([this] { ended = true; });
+    }
+    [[nodiscard]] QStringList eventTitles() const
+    {
+        QStringList titles;
+        for (const AppEvent& e : events())
+            titles.append(e.title);
+        return titles;
+    }
+};
+
+TEST(EngineStop, NothingHoldingTakesOneLookThenInstallsAndRefreshes)
+{
+    StopRun run("stop-free");
+    run.press();
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.world.waitedReadings, (std::vector<int>{EngineStop::kLooksWithoutStops}));
+    EXPECT_TRUE(run.stops.stopped.isEmpty());
+    EXPECT_EQ(run.world.installs, 1);
+    EXPECT_EQ(run.stops.forcedRefreshes, 1);
+    EXPECT_FALSE(run.stop.stoppingForEngine());
+    ASSERT_EQ(run.toasts().size(), 1);
+    EXPECT_EQ(run.toasts().front().kind, ToastMessage::Kind::Success);
+}
+
+// The first run that does not stop ends it all: its toast, the next run untouched, nothing
+// installed.
+TEST(EngineStop, ARunThatDoesNotStopEndsItWithItsOwnText)
+{
+    struct Case {
+        StopOutcome outcome;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{StopOutcome::Kind::StillRunning, {}}, "“shop” still counts as running. Try again in a moment."},
+        {{StopOutcome::Kind::SessionOpen, {}}, "“shop” stopped, but its session is still open."},
+        {{StopOutcome::Kind::Failed, {}}, "Could not stop “shop”."},
+        {{StopOutcome::Kind::Failed, QStringLiteral("no such run")}, "Could not stop “shop”: no such run"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        StopRun run("stop-fails");
+        run.world.held = {twoWorkers()};
+        run.stops.answers = {c.outcome};
+        run.press();
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.stops.stopped, (QList<QPair<QString, QString>>{{QStringLiteral("/work/shop"),
+                                                                      QStringLiteral("corvathane-shop")}}));
+        EXPECT_EQ(run.world.installs, 0);
+        EXPECT_TRUE(run.world.waitedReadings.empty());
+        ASSERT_EQ(run.toasts().size(), 1);
+        EXPECT_EQ(run.toasts().front().text, QString::fromUtf8(c.text));
+        EXPECT_EQ(run.toasts().front().kind, ToastMessage::Kind::Error);
+        EXPECT_EQ(run.stops.forcedRefreshes, 1);
+        EXPECT_FALSE(run.stop.stoppingForEngine());
+    }
+}
+
+// After the runs stop, what earlier runs left behind is cleared; the install follows only
+// when the engine then comes free.
+TEST(EngineStop, LeftoversAfterTheStopsAreClearedBeforeTheInstall)
+{
+    Blocker watchdog;
+    watchdog.text = QStringLiteral("a watchdog.sh from an earlier run is still going");
+    watchdog.leftovers = {EngineBusy::Leftover{4242, QStringLiteral("watchdog.sh")}};
+    watchdog.orphanSessions = {QStringLiteral("corvathane-old")};
+    struct Case {
+        bool survives;
+        const char* eventTitle;
+        int installs;
+    };
+    for (const Case& c : {Case{false, "Залишки попередніх запусків зупинено", 1},
+                          Case{true, "Не всі залишки зупинились", 0}}) {
+        SCOPED_TRACE(c.eventTitle);
+        StopRun run("stop-leftovers");
+        run.world.held = {twoWorkers()};
+        // Once stopped, the workers no longer hold the engine.
+        run.stops.onStop = [&run] { run.world.held.clear(); };
+        run.world.looks = {watchdog};
+        if (c.survives) {
+            run.world.survivors = watchdog.leftovers;
+            run.world.afterStop = watchdog;
+        }
+        run.press();
+        ASSERT_TRUE(run.ended);
+        EXPECT_EQ(run.stops.stopped.size(), 2);
+        EXPECT_EQ(run.world.waitedReadings,
+                  (std::vector<int>{EngineStop::kLooksAfterStops, EngineStop::kLooksAfterLeftovers}));
+        EXPECT_EQ(run.world.closed, QStringList{QStringLiteral("corvathane-old")});
+        ASSERT_FALSE(run.events().empty());
+        EXPECT_EQ(run.events().front().title, QString::fromUtf8(c.eventTitle));
+        EXPECT_EQ(run.events().front().detail, QStringLiteral("watchdog.sh (4242), corvathane-old"));
+        EXPECT_EQ(run.world.installs, c.installs);
+        EXPECT_EQ(run.installation.engineBlocker().has_value(), c.survives);
+        if (c.survives) {
+            ASSERT_EQ(run.toasts().size(), 1);
+            EXPECT_EQ(run.toasts().front().text,
+                      QStringLiteral("The engine cannot be replaced while a watchdog.sh from an earlier run is still "
+                                     "going. Try again when the work is done."));
+        }
+        EXPECT_FALSE(run.stop.stoppingForEngine());
+    }
+}
+
+TEST(EngineStop, PressingItWhileAnInstallOrAStopRunsDoesNothing)
+{
+    StopRun run("stop-twice");
+    run.world.holdInstall = true;
+    run.install(Quiet::No);
+    ASSERT_TRUE(run.installation.installingEngine());
+    run.press();
+    EXPECT_TRUE(run.ended);
+    EXPECT_FALSE(run.stop.stoppingForEngine());
+    EXPECT_EQ(run.world.blockerLooks, 1) << "only the install's own look";
+
+    // Released from the install, a stop that reaches its own install is held there too.
+    auto pending = std::move(run.world.pendingInstall);
+    pending(Outcome{true, QStringLiteral("installed"), QStringLiteral("/engine"), false});
+    run.press();
+    ASSERT_TRUE(run.stop.stoppingForEngine());
+    bool second = false;
+    run.stop.stopWorkAndInstallEngine([&] { second = true; });
+    EXPECT_TRUE(second);
+    EXPECT_EQ(run.world.installs, 2);
+    run.world.pendingInstall(Outcome{true, QStringLiteral("installed"), QStringLiteral("/engine"), false});
+    EXPECT_TRUE(run.ended);
+    EXPECT_FALSE(run.stop.stoppingForEngine());
+}
+
+// A fix that cannot open a terminal leaves its command on the clipboard and says so; a name
+// that is no package name is refused and nothing is copied.
+TEST(TerminalCommands, WithoutATerminalTheFixIsOnTheClipboardAndTold)
+{
+    ProductsFixture f(QStringLiteral("terminal-fix"));
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", makeTempDir(QStringLiteral("terminal-none")).toUtf8());
+    TerminalCommands::installPackages(*f.model, {QStringLiteral("git"), QStringLiteral("python3")});
+    const QString line = QStringLiteral("sudo apt-get install -y git python3");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), line);
+    ASSERT_EQ(f.model->toasts().size(), 1);
+    EXPECT_EQ(f.model->toasts().front().text,
+              QStringLiteral("Orvane could not open Terminal. The command is on your clipboard: ") + line);
+    EXPECT_EQ(f.model->toasts().front().kind, ToastMessage::Kind::Error);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("mine"));
+    TerminalCommands::installPackages(*f.model, {QStringLiteral("jq; reboot")});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("mine"));
+    ASSERT_EQ(f.model->toasts().size(), 2);
+    EXPECT_EQ(f.model->toasts().back().text, QStringLiteral("Nothing was installed: “jq; reboot” is not a package name."));
+    qputenv("PATH", oldPath);
 }
 
 } // namespace

@@ -169,6 +169,40 @@ TEST(ProductsArea, ATaskHeldDuringAnInstallGoesAgainWhenItEnds)
     EXPECT_EQ(run.launches.launched, (QStringList{QStringLiteral("t")}));
 }
 
+// Engine work asked for while the engine is installed, or stopped for an install, waits for
+// it to come free; work whose owner went meanwhile never runs.
+TEST(ProductsArea, EngineWorkWaitsWhileTheEngineIsInstalledOrStopped)
+{
+    for (const bool viaStop : {false, true}) {
+        SCOPED_TRACE(viaStop ? "stop and install" : "install");
+        AreaRun run(viaStop ? "area-guard-stop" : "area-guard-install");
+        run.area.gate().refreshReadiness(ReadinessGate::Force::Yes, ReadinessGate::Routine::No);
+        ASSERT_TRUE(waitFor("the first verdict", [&] { return run.area.gate().checkedAt().has_value(); }));
+        const BacklogTask task = run.f.add(run.f.task(QStringLiteral("t")));
+        int ran = 0;
+        run.area.whenEngineFree(&run.area, [&] { ++ran; });
+        EXPECT_EQ(ran, 1) << "a free engine takes work at once";
+
+        bool finished = false;
+        if (viaStop)
+            run.area.engineStop().stopWorkAndInstallEngine([&] { finished = true; });
+        else
+            run.area.installation().installEngine(EngineInstallation::Quiet::Yes, [&](bool) { finished = true; });
+        ASSERT_TRUE(run.area.engineBusy());
+        auto gone = std::make_unique<QObject>();
+        run.area.whenEngineFree(&run.area, [&] { ++ran; });
+        run.area.whenEngineFree(gone.get(), [&] { ran += 100; });
+        gone.reset();
+        EXPECT_TRUE(run.area.gate().readinessGate(task));
+        EXPECT_EQ(ran, 1);
+        EXPECT_TRUE(run.launches.launched.isEmpty());
+        ASSERT_TRUE(waitFor("the engine to come free", [&] { return finished; }, std::chrono::seconds(120)));
+        EXPECT_FALSE(run.area.engineBusy());
+        EXPECT_EQ(ran, 2);
+        EXPECT_TRUE(run.launches.launched.contains(QStringLiteral("t")));
+    }
+}
+
 // The poll loop's turn empties the model's stamp: the area refreshes as a routine refresh does.
 TEST(ProductsArea, ThePollLoopsTurnMakesTheVerdictStale)
 {

@@ -3,6 +3,7 @@
 #include "app/ProductFolders.h"
 #include "app/root/InspectorWiring.h"
 #include "app/root/SurfaceFactory.h"
+#include "core/AppModel.h"
 #include "chat/ChatArea.h"
 #include "chat/gates/ChatHolds.h"
 #include "chat/sending/ChatSending.h"
@@ -12,7 +13,7 @@
 #include "chat/views/prompts/TaskPrompts.h"
 #include "dispatch/views/diagnostics/TaskDiagnosticsSheet.h"
 #include "platform/FolderReveal.h"
-#include "platform/TerminalLauncher.h"
+#include "products/TerminalCommands.h"
 #include "products/views/sheet/AddProductSheet.h"
 #include "products/views/sheet/ProductDetailsSheet.h"
 #include "products/views/sheet/RemoveProductQuestion.h"
@@ -31,6 +32,10 @@ namespace {
 // terminals and package installs as argument vectors.
 class DesktopScreenNeighbours final : public ConversationScreenNeighbours {
 public:
+    explicit DesktopScreenNeighbours(AppModel& model)
+        : m_model(&model)
+    {
+    }
     void revealFolder(const QString& folder) override { ProductFolders::reveal(folder, qApp); }
     void showInFolder(const QString& path) override
     {
@@ -40,8 +45,20 @@ public:
                 QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
         });
     }
-    void runInTerminal(const QStringList& argv) override { platform::TerminalLauncher::run(argv); }
-    void installPackages(const QStringList& packages) override { platform::TerminalLauncher::installPackages(packages); }
+    // Without a terminal the command goes to the clipboard, and a toast says so.
+    void runInTerminal(const QStringList& argv) override
+    {
+        if (m_model)
+            TerminalCommands::run(*m_model, argv);
+    }
+    void installPackages(const QStringList& packages) override
+    {
+        if (m_model)
+            TerminalCommands::installPackages(*m_model, packages);
+    }
+
+private:
+    QPointer<AppModel> m_model;
 };
 
 } // namespace
@@ -62,7 +79,7 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPoi
                           if (productID.isNull())
                               return SurfaceFactory::emptyPlace(SurfaceFactory::screenName(choice.screen), parent);
                           return ConversationScreen::make(model, productID, chats, holds, sending,
-                                                          std::make_unique<DesktopScreenNeighbours>(), nullptr, parent);
+                                                          std::make_unique<DesktopScreenNeighbours>(model), nullptr, parent);
                       });
     factory.setSheet(SurfaceFactory::Sheet::AddProduct, [](AppModel& model, const QString& key, QWidget* parent) {
         return AddProductSheet::make(model, key, parent);

@@ -3,11 +3,13 @@
 #include "app/root/SurfaceFactory.h"
 #include "chat/ChatArea.h"
 #include "chat/gates/StartGates.h"
+#include "chat/sessions/ChatAnswerStop.h"
+#include "chat/sessions/ChatSessions.h"
 #include "core/AppModel.h"
 #include "model/common/Log.h"
 #include "platform/FolderReveal.h"
-#include "platform/TerminalLauncher.h"
 #include "products/ProductsArea.h"
+#include "products/TerminalCommands.h"
 #include "readiness/ModelProbeNeighbours.h"
 #include "readiness/ReadinessArea.h"
 #include "readiness/ReadinessRunner.h"
@@ -34,6 +36,31 @@ public:
             m_wiring.m_launch(task);
         else
             qCWarning(lcLifecycle) << "a task released by the readiness gate has nowhere to launch";
+    }
+    // An engine update stops runs through the chats' stop, which ends the session too.
+    void stopEngineRun(const QString& projectPath, const QString& session, std::function<void(StopOutcome)> done) override
+    {
+        if (!m_wiring.m_chats) {
+            ProductsAreaNeighbours::stopEngineRun(projectPath, session, std::move(done));
+            return;
+        }
+        m_wiring.m_chats->sessions().stops().stopEngineRun(
+            projectPath, session, [done = std::move(done)](const EngineStopOutcome& outcome) {
+                switch (outcome.kind) {
+                case EngineStopOutcome::Kind::Stopped:
+                    done(StopOutcome{StopOutcome::Kind::Stopped, {}});
+                    return;
+                case EngineStopOutcome::Kind::StillRegistered:
+                    done(StopOutcome{StopOutcome::Kind::StillRunning, {}});
+                    return;
+                case EngineStopOutcome::Kind::SessionStillOpen:
+                    done(StopOutcome{StopOutcome::Kind::SessionOpen, {}});
+                    return;
+                case EngineStopOutcome::Kind::Failed:
+                    done(StopOutcome{StopOutcome::Kind::Failed, outcome.message});
+                    return;
+                }
+            });
     }
 
 private:
@@ -62,7 +89,8 @@ public:
     ReadinessScreenRules::EngineWork engineWork() const override
     {
         const EngineInstallation& installation = m_wiring.products().installation();
-        return {installation.engineBlocker(), m_stopping, installation.installingEngine()};
+        return {installation.engineBlocker(), m_wiring.products().engineStop().stoppingForEngine(),
+                installation.installingEngine()};
     }
     // The start gates write Claude Code's settings and clear the stamp; the screen's own
     // check then runs whatever the verdict's age, so the row shows what was written.
@@ -81,26 +109,12 @@ public:
         refreshReadiness(Force::Yes, UseMemory::No);
     }
     void installEngine() override { m_wiring.products().installation().installEngine(EngineInstallation::Quiet::No); }
-    void stopWorkAndInstallEngine() override
+    void stopWorkAndInstallEngine() override { m_wiring.products().engineStop().stopWorkAndInstallEngine(); }
+    void installPackages(const QStringList& packages) override
     {
-        EngineInstallation& installation = m_wiring.products().installation();
-        const std::optional<EngineBusy::Blocker> blocker = installation.engineBlocker();
-        if (m_stopping || !blocker) {
-            if (!m_stopping)
-                installEngine();
-            return;
-        }
-        setStopping(true);
-        QPointer<ReadinessWiring> wiring(&m_wiring);
-        installation.stopLeftovers(blocker->leftovers, blocker->orphanSessions, [this, wiring] {
-            if (!wiring)
-                return;
-            setStopping(false);
-            installEngine();
-        });
+        TerminalCommands::installPackages(m_wiring.m_model, packages);
     }
-    void installPackages(const QStringList& packages) override { platform::TerminalLauncher::installPackages(packages); }
-    void runInTerminal(const QStringList& command) override { platform::TerminalLauncher::run(command); }
+    void runInTerminal(const QStringList& command) override { TerminalCommands::run(m_wiring.m_model, command); }
     void revealInFiles(const QString& path) override
     {
         const QString folder = QFileInfo(path).isDir() ? path : QFileInfo(path).absolutePath();
@@ -111,14 +125,7 @@ public:
     }
 
 private:
-    void setStopping(bool stopping)
-    {
-        m_stopping = stopping;
-        emit m_wiring.engineWorkChanged();
-    }
-
     ReadinessWiring& m_wiring;
-    bool m_stopping = false;
 };
 
 ReadinessWiring::ReadinessWiring(AppModel& model)
@@ -147,6 +154,7 @@ ReadinessWiring::ReadinessWiring(AppModel& model)
         m_probes->setEngineBlocker(m_products->installation().engineBlocker());
         emit engineWorkChanged();
     });
+    connect(&m_products->engineStop(), &EngineStop::changed, this, &ReadinessWiring::engineWorkChanged);
 }
 
 ReadinessWiring::~ReadinessWiring() = default;
@@ -187,6 +195,9 @@ void ReadinessWiring::attach(ModelRun& run, QPointer<ChatArea> chats)
     setParent(&run);
     m_chats = std::move(chats);
     m_products->attach(run);
+    // Chat sessions wait while the engine is installed or stopped for an install.
+    if (m_chats)
+        m_chats->setEngineWorkGuard(m_products.get(), m_products.get());
 }
 
 void ReadinessWiring::registerSurfaces(SurfaceFactory& factory)

@@ -52,6 +52,13 @@ public:
     // until then the block is only recorded, so the message stays held and the chat shows why.
     virtual void postDirtyTreeBlock(const QUuid& chatID, const QUuid& entryID, const QString& folder,
                                     const std::optional<DirtyTree>& tree, const std::optional<QString>& problem);
+    // `work` once the engine may take new work: not while its scripts are being replaced.
+    // Never when `context` is gone by then. At once by default.
+    virtual void whenEngineFree(QObject* context, std::function<void()> work)
+    {
+        (void)context;
+        work();
+    }
     // One refresh of the engine state (not full); `done` once applied.
     virtual void refresh(std::function<void()> done) { done(); }
     // A chat notice of chat sending about the message, if any; chat sending fills it in.

@@ -108,7 +108,8 @@ void SessionStart::run(Done done)
         end(std::nullopt);
         return;
     }
-    runCommand();
+    // A session started while the engine is replaced would run on half its scripts.
+    m_services.neighbours.whenEngineFree(this, [this] { runCommand(); });
 }
 
 void SessionStart::runCommand()

@@ -24,5 +24,9 @@
             <numerusform>Connected %lld repositories</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Orvane could not open Terminal. The command is on your clipboard: %@</source>
+        <translation>Orvane could not open a terminal. The command is on your clipboard: %@</translation>
+    </message>
 </context>
 </TS>

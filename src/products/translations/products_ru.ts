@@ -115,5 +115,29 @@
             <numerusform>Подключено %lld репозиториев</numerusform>
         </translation>
     </message>
+    <message>
+        <source>“%@” still counts as running. Try again in a moment.</source>
+        <translation>«%@» всё ещё считается запущенным. Попробуйте ещё раз через мгновение.</translation>
+    </message>
+    <message>
+        <source>“%@” stopped, but its session is still open.</source>
+        <translation>«%@» остановлен, но его сеанс всё ещё открыт.</translation>
+    </message>
+    <message>
+        <source>Could not stop “%@”: %@</source>
+        <translation>Не удалось остановить «%@»: %@</translation>
+    </message>
+    <message>
+        <source>Could not stop “%@”.</source>
+        <translation>Не удалось остановить «%@».</translation>
+    </message>
+    <message>
+        <source>Orvane could not open Terminal. The command is on your clipboard: %@</source>
+        <translation>Orvane не удалось открыть терминал. Команда в буфере обмена: %@</translation>
+    </message>
+    <message>
+        <source>Nothing was installed: “%@” is not a package name.</source>
+        <translation>Ничего не установлено: «%@» не является именем пакета.</translation>
+    </message>
 </context>
 </TS>

@@ -115,5 +115,29 @@
             <numerusform>Під’єднано %lld репозиторіїв</numerusform>
         </translation>
     </message>
+    <message>
+        <source>“%@” still counts as running. Try again in a moment.</source>
+        <translation>«%@» досі вважається запущеним. Спробуйте ще раз за мить.</translation>
+    </message>
+    <message>
+        <source>“%@” stopped, but its session is still open.</source>
+        <translation>«%@» зупинено, але його сеанс досі відкритий.</translation>
+    </message>
+    <message>
+        <source>Could not stop “%@”: %@</source>
+        <translation>Не вдалося зупинити «%@»: %@</translation>
+    </message>
+    <message>
+        <source>Could not stop “%@”.</source>
+        <translation>Не вдалося зупинити «%@».</translation>
+    </message>
+    <message>
+        <source>Orvane could not open Terminal. The command is on your clipboard: %@</source>
+        <translation>Orvane не вдалося відкрити термінал. Команда у буфері обміну: %@</translation>
+    </message>
+    <message>
+        <source>Nothing was installed: “%@” is not a package name.</source>
+        <translation>Нічого не встановлено: «%@» не є назвою пакунка.</translation>
+    </message>
 </context>
 </TS>

@@ -96,6 +96,33 @@ TEST(ClaudeDelivery, StartsASessionThenRelays)
     EXPECT_TRUE(f.engine.lastArguments(QStringLiteral("worker-send.sh"))->contains(QStringLiteral("fresh-session")));
 }
 
+// A session is not started on an engine being replaced: the start waits, then goes on.
+TEST(ClaudeDelivery, ASessionStartWaitsWhileTheEngineIsBusy)
+{
+    DeliveryFixture f(QStringLiteral("dl-busy"), DeliveryFixture::shortWaits(), /*git=*/false);
+    f.engine.answer(QStringLiteral("corvathane.sh"), "started\n", {}, 0);
+    f.engine.answer(QStringLiteral("worker-send.sh"), "TIER=live\n", {}, 0);
+    f.calls->engineBusy = true;
+
+    const QUuid id = QUuid::createUuid();
+    f.sending->sendToChat(QStringLiteral("hello"), {}, f.product.id, f.chat.id, id, ChatSending::WorkedOn::Mark);
+    ASSERT_TRUE(waitFor("the start to wait", [&] { return !f.calls->heldWork.empty(); }));
+    // Held before the command: nothing reached the engine, the message is still on its way.
+    EXPECT_EQ(f.engine.runs(QStringLiteral("corvathane.sh")), 0);
+    EXPECT_TRUE(f.model->sendingChatIDs().contains(f.chat.id));
+    EXPECT_NE(f.mark(id), std::optional(ConversationEntry::Delivery::Failed));
+
+    f.calls->engineBusy = false;
+    auto held = std::exchange(f.calls->heldWork, {});
+    for (auto& work : held)
+        work();
+    ASSERT_TRUE(waitFor("the start command", [&] { return f.engine.runs(QStringLiteral("corvathane.sh")) == 1; }));
+    f.writeInstance(QStringLiteral("fresh-session"));
+    ASSERT_TRUE(waitFor("the delivery's end", [&] { return !f.model->sendingChatIDs().contains(f.chat.id); }));
+    EXPECT_EQ(f.mark(id), std::nullopt);
+    EXPECT_EQ(f.model->conversations().chat(f.chat.id)->session->claudeSessionID, QStringLiteral("fresh-session"));
+}
+
 // An instance of the folder that no chat holds is adopted without any engine command.
 TEST(ClaudeDelivery, AdoptsAnUnclaimedInstance)
 {

@@ -40,6 +40,9 @@ inline QString gitFolder(const QString& name)
 struct DeliveryCalls {
     int refreshes = 0;
     QList<int> startRefusals;
+    // While set, engine work waits here as it would while the engine is being replaced.
+    bool engineBusy = false;
+    std::vector<std::function<void()>> heldWork;
 };
 
 class RecordingNeighbours final : public ClaudeDeliveryNeighbours {
@@ -61,6 +64,13 @@ public:
     {
         ++m_calls->refreshes;
         done();
+    }
+    void whenEngineFree(QObject*, std::function<void()> work) override
+    {
+        if (m_calls->engineBusy)
+            m_calls->heldWork.push_back(std::move(work));
+        else
+            work();
     }
     void runStartRefusal(const Chat&, int exitStatus, const QString&) override
     {
