@@ -6,11 +6,12 @@
 # with nothing connected, the readiness screen with Claude Code missing ("A few things are
 # missing"), the add product sheet with a folder of two repositories expanded into them (its
 # note) and a dropped file left out, the grid with two products, and the readiness screen
-# with Claude Code installed and only limits left. The headline of each readiness picture
-# is checked in the language shown.
-# Usage: product-screens.sh <orvane> <source folder> <output folder>
+# with Claude Code installed and only limits left, then with the folders trusted, GitHub
+# signed in and the desktop's accessibility switched on ("ready to work unattended"). The
+# headline of each readiness picture is checked in the language shown.
+# Usage: product-screens.sh <orvane> <source folder> <output folder> <accessibility service>
 set -uo pipefail
-app="$1" src="$2" out="$3"
+app="$1" src="$2" out="$3" a11y="$4"
 
 AGENT_BIN="$src/tests/fixtures/bin"
 . "$src/tests/e2e/e2elib.sh"
@@ -70,8 +71,10 @@ check_again() {
 texts() { # LANGUAGE
   case "$1" in
     en) check="Check again" missing="A few things are missing" limits="Orvane is ready, with limits"
+        ready="Orvane is ready to work unattended" trust="Trust the folders"
         create="Create product" nothing="Nothing connected yet" ;;
     uk) check="Перевірити ще раз" missing="Дечого бракує" limits="Orvane готовий, з обмеженнями"
+        ready="Orvane готовий працювати без нагляду" trust="Довіряти текам"
         create="Створити продукт" nothing="Ще нічого не під’єднано" ;;
   esac
 }
@@ -81,6 +84,31 @@ export FAKE_CLAUDE_OUTPUT=ok
 agents="$tmp/agents"
 mkdir -p "$agents"
 for tool in "$AGENT_BIN"/*; do ln -s "$tool" "$agents/$(basename "$tool")"; done
+# A session bus of the tour's own, for the desktop's accessibility status; it ends with the
+# run. It knows none of the machine's service files, so no real desktop service (the AT-SPI
+# launcher among them) is started by a question.
+bus_pid="" a11y_pid=""
+e2e_more_cleanup() {
+  [ -n "$a11y_pid" ] && kill "$a11y_pid" 2>/dev/null
+  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
+  return 0
+}
+cat > "$tmp/session.conf" <<'CONF'
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
+</busconfig>
+CONF
+bus="$(dbus-daemon --config-file="$tmp/session.conf" --fork --print-address=1 --print-pid=1)" || fail "no session bus"
+export DBUS_SESSION_BUS_ADDRESS="$(printf '%s\n' "$bus" | sed -n 1p)"
+bus_pid="$(printf '%s\n' "$bus" | sed -n 2p)"
+# gh signed in, as `gh auth status` says it; anything else as the fake gh answers.
+signed_in_gh() {
+  rm -f "$agents/gh"
+  printf '#!/bin/sh\nif [ "$1 $2" = "auth status" ]; then\n  echo github.com\n  echo "  \342\234\223 Logged in to github.com account e2e-octo (keyring)"\n  exit 0\nfi\nexec "%s/gh" "$@"\n' \
+    "$AGENT_BIN" > "$agents/gh" && chmod +x "$agents/gh" || fail "the signed-in gh"
+}
 for tool in claude codex gh; do ln -sfn "$agents/$tool" "$HOME/.local/bin/$tool"; done
 export PATH="$agents:${PATH#"$AGENT_BIN:"}"
 if bash -lc 'command -v claude >/dev/null && ! [ "$(command -v claude)" -ef "'"$agents/claude"'" ]' 2>/dev/null; then
@@ -157,6 +185,32 @@ for language in en uk; do
   # the folders are not trusted yet, so work there is held back.
   shows "$limits" 30 || { picture "$language-readiness-limits-failed"; fail "the headline does not say ready with limits"; }
   picture "$language-05-readiness-limits"
+
+  step "$language: folders trusted, GitHub signed in, accessibility on: ready to work unattended"
+  signed_in_gh
+  "$a11y" > "$tmp/a11y.log" 2>&1 &
+  a11y_pid=$!
+  deadline=$((SECONDS + 30))
+  until grep -q serving "$tmp/a11y.log"; do
+    kill -0 "$a11y_pid" 2>/dev/null || fail "the accessibility status service ended: $(cat "$tmp/a11y.log")"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the accessibility status service did not start"
+    sleep 0.2
+  done
+  press readiness.fix "$trust"
+  shows "$work/Lantern" 30 || fail "the trust question does not name the folder in full"
+  press readiness.confirm "$trust"
+  # Claude Code's own file then trusts each folder.
+  deadline=$((SECONDS + 60))
+  until grep -qF "$work/Lantern" "$HOME/.claude.json" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the folders were not trusted in Claude Code's file"
+    sleep 0.3
+  done
+  shows "$check" 120 || fail "the readiness screen does not show"
+  check_again "$check"
+  shows "$ready" 30 || { picture "$language-readiness-ready-failed"; fail "the headline does not say ready to work unattended"; }
+  picture "$language-06-readiness-ready"
+  kill "$a11y_pid" 2>/dev/null; wait "$a11y_pid" 2>/dev/null; a11y_pid=""
+  rm -f "$agents/gh" && ln -s "$AGENT_BIN/gh" "$agents/gh"
   quit_by_menu
 done
 step "done: pictures in $out"
