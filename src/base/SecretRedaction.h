@@ -21,6 +21,10 @@ public:
     // application's own logs, whose
     // readers need the paths, ids and commits that the long-token rule would hide too.
     [[nodiscard]] static QString redactForLog(const QString& text);
+    // Program output shown to the user and handed on with it (a readiness check's evidence):
+    // the rules that keep names, plus e-mail addresses, the account gh names and long runs
+    // of letters mixed with digits, each shown as "•••". Paths and versions stay readable.
+    [[nodiscard]] static QString redactForDisplay(const QString& text);
 };
 
 } // namespace orvane

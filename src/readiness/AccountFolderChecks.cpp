@@ -2,9 +2,9 @@
 
 #include "agents/ClaudeCodeConfig.h"
 #include "base/BoundedFile.h"
+#include "base/SecretRedaction.h"
 #include "model/common/UiText.h"
 #include "readiness/EngineToolChecks.h"
-#include "readiness/EvidenceRedaction.h"
 #include "readiness/ProbeFailure.h"
 
 #include <QFileInfo>
@@ -28,7 +28,7 @@ PreflightCheck AccountFolderChecks::gitHubCheck(int exitCode, const QString& raw
         check.status = PreflightCheck::Status::Ready;
         for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             if (line.contains(QLatin1String("Logged in"))) {
-                check.evidence = EvidenceRedaction::redact(line.trimmed());
+                check.evidence = SecretRedaction::redactForDisplay(line.trimmed());
                 break;
             }
         }
@@ -36,7 +36,7 @@ PreflightCheck AccountFolderChecks::gitHubCheck(int exitCode, const QString& raw
     }
     check.titleKey = textKey("GitHub is not connected");
     check.status = PreflightCheck::Status::Missing;
-    check.evidence = EvidenceRedaction::redact(output.left(kGitHubEvidenceLength));
+    check.evidence = SecretRedaction::redactForDisplay(output.left(kGitHubEvidenceLength));
     if (ProbeFailures::classify(exitCode, output) == ProbeFailure::NotOnPath) {
         check.detailKey = textKey("Needed only for products that receive a pull request instead of a merge. The "
                                   "command-line tool is not installed.");

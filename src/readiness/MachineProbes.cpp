@@ -6,6 +6,7 @@
 #include "engine/process/DeveloperTools.h"
 #include "readiness/CodexUpdate.h"
 #include "readiness/DesktopChecks.h"
+#include "readiness/DesktopEntry.h"
 #include "readiness/DesktopFacts.h"
 #include "readiness/EngineToolChecks.h"
 #include "readiness/SignInProbes.h"
@@ -23,17 +24,38 @@ namespace {
 
 struct KnownBrowser {
     const char* program;
+    // The launcher its package installs, whose name the desktop shows.
+    const char* launcher;
     const char* name;
 };
 // Chrome-family browsers, as Debian and their vendors install them, in the order looked for.
-constexpr std::array<KnownBrowser, 6> kBrowsers{{
-    {"google-chrome", "Google Chrome"},
-    {"google-chrome-stable", "Google Chrome"},
-    {"chromium", "Chromium"},
-    {"chromium-browser", "Chromium"},
-    {"microsoft-edge", "Microsoft Edge"},
-    {"brave-browser", "Brave Browser"},
+constexpr std::array<KnownBrowser, 8> kBrowsers{{
+    {"google-chrome", "google-chrome.desktop", "Google Chrome"},
+    {"google-chrome-stable", "google-chrome.desktop", "Google Chrome"},
+    {"chromium", "chromium.desktop", "Chromium"},
+    {"chromium-browser", "chromium-browser.desktop", "Chromium"},
+    {"microsoft-edge", "microsoft-edge.desktop", "Microsoft Edge"},
+    {"microsoft-edge-stable", "microsoft-edge.desktop", "Microsoft Edge"},
+    {"brave-browser", "brave-browser.desktop", "Brave Browser"},
+    {"brave-browser-stable", "brave-browser.desktop", "Brave Browser"},
 }};
+
+// A launcher is a small text file; anything larger is not one.
+constexpr qint64 kLauncherLimit = 256 * 1024;
+
+// The name the desktop shows for the browser: its launcher's, in the first folder that has
+// one, else the vendor's own. Off the main thread.
+QString browserName(const KnownBrowser& browser, const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        const auto bytes = BoundedFile::read(folder + QLatin1Char('/') + QString::fromLatin1(browser.launcher), kLauncherLimit);
+        if (!bytes)
+            continue;
+        if (const auto name = DesktopEntry::name(*bytes))
+            return *name;
+    }
+    return QString::fromLatin1(browser.name);
+}
 
 bool folderReadable(const QString& path)
 {
@@ -58,6 +80,7 @@ MachineProbes::Setup MachineProbes::standardSetup()
     Setup setup;
     setup.claudeConfig = ClaudeCodeConfig::personalFile();
     setup.launchers = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    setup.applications = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
     return setup;
 }
 
@@ -198,24 +221,28 @@ void MachineProbes::browser(One done)
             return;
         }
     }
-    std::optional<QString> name;
+    const KnownBrowser* found = nullptr;
     for (const KnownBrowser& browser : kBrowsers) {
         if (!m_desktop.findExecutable(QString::fromLatin1(browser.program)).isEmpty()) {
-            name = QString::fromLatin1(browser.name);
+            found = &browser;
             break;
         }
     }
-    if (!name) {
+    if (!found) {
         done(AccountFolderChecks::browserCheck(std::nullopt, std::nullopt, false));
         return;
     }
+    struct Seen {
+        QString name;
+        bool server = false;
+    };
     runInBackground(
         nullptr, this,
-        [file = m_setup.claudeConfig] {
+        [file = m_setup.claudeConfig, folders = m_setup.applications, browser = *found] {
             const auto bytes = BoundedFile::read(file, EngineToolChecks::kConfigLimit);
-            return bytes && AccountFolderChecks::configHasBrowserServer(*bytes);
+            return Seen{browserName(browser, folders), bytes && AccountFolderChecks::configHasBrowserServer(*bytes)};
         },
-        [name = *name, done = std::move(done)](bool server) { done(AccountFolderChecks::browserCheck(std::nullopt, name, server)); });
+        [done = std::move(done)](const Seen& seen) { done(AccountFolderChecks::browserCheck(std::nullopt, seen.name, seen.server)); });
 }
 
 void MachineProbes::notifications(One done)

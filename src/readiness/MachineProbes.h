@@ -43,6 +43,8 @@ public:
         QString claudeConfig;
         // Where desktop launchers are installed (the former name's launcher is looked for here).
         QString launchers;
+        // Where the desktop looks for every program's launcher, the user's own first.
+        QStringList applications = {};
         std::chrono::milliseconds claudeLimit{45'000};
         std::chrono::milliseconds codexLimit{90'000};
         std::chrono::milliseconds gitHubLimit{25'000};

@@ -1,9 +1,9 @@
 #include "readiness/SignInProbes.h"
 
+#include "base/SecretRedaction.h"
 #include "engine/client/OneShotAgents.h"
 #include "engine/process/ProcessRunner.h"
 #include "persistence/PrivateTempFolder.h"
-#include "readiness/EvidenceRedaction.h"
 #include "readiness/ProbeFailure.h"
 
 #include <QDir>
@@ -42,7 +42,7 @@ PreflightCheck notAsked(Agent agent, const QString& error)
     check.status = PreflightCheck::Status::Missing;
     check.gate = PreflightCheck::Gate::AllWork;
     check.detailKey = textKey("Orvane could not start a shell to reach the CLI.");
-    check.evidence = EvidenceRedaction::redact(ProcessRunner::trimTrailingNewlines(error));
+    check.evidence = SecretRedaction::redactForDisplay(ProcessRunner::trimTrailingNewlines(error));
     if (agent == Agent::Claude) {
         check.id = QStringLiteral("claude-auth");
         check.titleKey = textKey("Claude could not be asked");
@@ -72,7 +72,7 @@ PreflightCheck verdict(Agent agent, const CommandResult& result)
     if (ready)
         return answered(agent);
     const QString failure = answer.isEmpty() ? result.combinedOutput() : answer;
-    const QString evidence = EvidenceRedaction::redact(failure.trimmed().left(SignInProbes::kEvidenceLength).trimmed());
+    const QString evidence = SecretRedaction::redactForDisplay(failure.trimmed().left(SignInProbes::kEvidenceLength).trimmed());
     const ProbeFailure cause = ProbeFailures::isLoginPrompt(failure) ? ProbeFailure::NotSignedIn
                                                                      : ProbeFailures::classify(result.exitCode, failure);
     return agent == Agent::Claude ? ProbeFailures::claudeFailureCheck(cause, evidence)

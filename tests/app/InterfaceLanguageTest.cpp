@@ -54,7 +54,7 @@ TEST(InterfaceLanguage, EveryAreasTablesAreLoaded)
     EXPECT_EQ(uiText("New Chat"), QStringLiteral("Новый чат"));
     InterfaceLanguage::activate(AppLanguage::En);
     EXPECT_EQ(uiText("New Chat"), QStringLiteral("New Chat"));
-    EXPECT_EQ(uiText("Reveal in Finder"), QStringLiteral("Show in File Manager"));
+    EXPECT_EQ(uiText("Reveal in Finder"), QStringLiteral("Show in Files"));
     EXPECT_EQ(InterfaceLanguage::installedTables(), int(en.size()));
 }
 

@@ -21,7 +21,9 @@ TEST(SecretRedaction, WhatLooksLikeASecretIsHidden)
         {u("git@github.com:o/r.git and ssh://git@host/r"), u("git@github.com:o/r.git and ssh://git@host/r")},
         {u("ssh://git:hunter2@host/r"), u("ssh://git:«сховано»@host/r")},
         {u("token: abc123 next"), u("token=«сховано» next")},
-        {u("Authorization = Bearer ") + token32, u("Authorization=«сховано» «сховано»")},
+        {u("Authorization = Bearer ") + token32, u("Authorization=«сховано»")},
+        // A bearer value too short for a long run goes with its word.
+        {u("Authorization: Bearer abc.def next"), u("Authorization=«сховано» next")},
         {u("GH_AUTH=xyz"), u("GH_AUTH=«сховано»")},
         {u("hash ") + bcrypt, u("hash «bcrypt-сховано»")},
         {u("id ") + run31, u("id ") + run31},
@@ -62,7 +64,7 @@ TEST(SecretRedaction, TextForAModelHidesKeysHashesCredentialsAndLongRuns)
     const QString token32 = QString(32, u'a');
     const std::vector<std::pair<QString, QString>> cases{
         {u("token: abc123 done"), u("token=«сховано» done")},
-        {u("Authorization = Bearer ") + token32, u("Authorization=«сховано» «сховано»")},
+        {u("Authorization = Bearer ") + token32, u("Authorization=«сховано»")},
         {u("GITHUB_AUTH=xyz"), u("GITHUB_AUTH=«сховано»")},
         {u("my_auth:1"), u("my_auth=«сховано»")},
         {QString(31, u'b'), QString(31, u'b')},

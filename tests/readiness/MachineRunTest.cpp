@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QTimer>
 
+#include <tuple>
+#include <vector>
+
 using namespace orvane;
 using namespace orvane::test;
 
@@ -83,6 +86,7 @@ struct Machine {
         s.shell.extraEnv = tools.environment();
         s.claudeConfig = home + QStringLiteral("/.claude.json");
         s.launchers = home + QStringLiteral("/.local/share/applications");
+        s.applications = {s.launchers, home + QStringLiteral("/system/applications")};
         s.brews = {tools.path(QStringLiteral("brew"))};
         return s;
     }
@@ -233,4 +237,49 @@ TEST(MachineRunTest, GitHubWithoutGhOffersItsPackage)
     EXPECT_EQ(gh->titleKey, QStringLiteral("GitHub is not connected"));
     EXPECT_EQ(gh->fix, PreflightFix::withItems(PreflightFix::Kind::InstallPackages, {"gh"}));
     EXPECT_TRUE(gh->evidence->contains(QStringLiteral("gh"))) << gh->evidence->toStdString();
+}
+
+// The browser is found by the programs Debian and the vendors install, and named as its
+// launcher names it; without a launcher, by the vendor's own name.
+TEST(MachineRunTest, TheBrowserIsNamedAsItsLauncherNamesIt)
+{
+    struct Case {
+        const char* what;
+        QStringList programs;
+        // Launchers written as (folder index, file name, contents).
+        std::vector<std::tuple<int, const char*, const char*>> launchers;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {"Edge by its stable program, no launcher", {"microsoft-edge-stable"}, {}, "Microsoft Edge"},
+        {"Edge's own launcher", {"microsoft-edge-stable"},
+         {{1, "microsoft-edge.desktop", "[Desktop Entry]\nName=Microsoft Edge (Stable)\nName[uk]=Edge\n"}},
+         "Microsoft Edge (Stable)"},
+        {"the user's launcher comes first", {"chromium"},
+         {{0, "chromium.desktop", "[Desktop Entry]\nName=My Chromium\n"},
+          {1, "chromium.desktop", "[Desktop Entry]\nName=Chromium Web Browser\n"}},
+         "My Chromium"},
+        {"an action's name is not the program's", {"brave-browser-stable"},
+         {{1, "brave-browser.desktop", "[Desktop Action new-window]\nName=New Window\n[Desktop Entry]\nName=Brave Web Browser\n"}},
+         "Brave Web Browser"},
+        {"a launcher without a name", {"google-chrome-stable"}, {{1, "google-chrome.desktop", "[Desktop Entry]\nName=\n"}},
+         "Google Chrome"},
+        {"the first of several", {"brave-browser", "chromium"}, {}, "Chromium"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Machine machine;
+        machine.desktop.programs = c.programs;
+        const MachineProbes::Setup setup = machine.setup();
+        for (const auto& [folder, file, contents] : c.launchers) {
+            QDir().mkpath(setup.applications.at(folder));
+            writeFile(setup.applications.at(folder) + QLatin1Char('/') + QString::fromLatin1(file), contents);
+        }
+        MachineProbes probes(machine.model, machine.desktop, setup);
+        std::optional<PreflightCheck> browser;
+        probes.browser([&](PreflightCheck check) { browser = check; });
+        ASSERT_TRUE(waitFor("the browser check", [&] { return browser.has_value(); }));
+        EXPECT_EQ(browser->titleKey, QStringLiteral("Browser control is not wired up"));
+        EXPECT_EQ(browser->evidence, QString::fromUtf8(c.shown));
+    }
 }

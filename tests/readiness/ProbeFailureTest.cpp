@@ -1,6 +1,6 @@
 #include "readiness/ProbeFailure.h"
 
-#include "readiness/EvidenceRedaction.h"
+#include "base/SecretRedaction.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +113,8 @@ TEST(ProbeFailureTest, EachCauseHasItsTextsAndFixPerAgent)
     EXPECT_EQ(ProbeFailures::claudeFailureCheck(ProbeFailure::NotOnPath, {}).fix->items, QStringList{"claude-code"});
 }
 
+// Evidence goes through the one redaction: what it hides everywhere, and the account names
+// and addresses a program prints, while paths and the program's own words stay.
 TEST(EvidenceRedactionTest, MasksTokensAndAccountsAndKeepsTheRest)
 {
     struct Case {
@@ -122,13 +124,18 @@ TEST(EvidenceRedactionTest, MasksTokensAndAccountsAndKeepsTheRest)
     const Case cases[] = {
         {"OAuth token has expired · Please run /login", "OAuth token has expired · Please run /login"},
         {"Invalid API key: sk-ant-api03-abcdefghijklmnop", "Invalid API key: •••"},
-        {"Authorization: Bearer abc.def.ghi", "Authorization: Bearer •••"},
+        {"Authorization: Bearer abc.def.ghi", "Authorization=•••"},
         {"token=ghp_1234567890abcdef", "token=•••"},
         {"✓ Logged in to github.com account alice (keyring)", "✓ Logged in to github.com account ••• (keyring)"},
         {"signed in as bob@example.com", "signed in as •••"},
         {"key 0123456789abcdef0123456789abcdef0123 leaked", "key ••• leaked"},
         {"/usr/local/bin/claude: No such file or directory", "/usr/local/bin/claude: No such file or directory"},
+        {"fetch https://ann:s3cret@proxy.example.com failed", "fetch https://•••@proxy.example.com failed"},
+        {"id AKIAABCDEFGHIJKLMNOP here", "id ••• here"},
+        {"-----BEGIN OPENSSH PRIVATE KEY-----\nb3Blbn\n-----END OPENSSH PRIVATE KEY-----", "•••"},
+        {"/home/ann/projects/a-rather-long-folder-name-for-the-shop/src", "/home/ann/projects/a-rather-long-folder-name-for-the-shop/src"},
+        {"codex-cli 0.10.0", "codex-cli 0.10.0"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(EvidenceRedaction::redact(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.text;
+        EXPECT_EQ(SecretRedaction::redactForDisplay(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.text;
 }

@@ -61,3 +61,11 @@ TEST(ReadinessTextsTest, TextsThatNameMacThingsHaveALinuxWording)
     ASSERT_FALSE(named.isEmpty());
     EXPECT_EQ(untranslatedKeys(QStringLiteral(":/i18n/readiness_en.qm"), named).join(QLatin1Char('\n')).toStdString(), "");
 }
+
+// The control that shows a file reads as the desktop's own file viewer is called.
+TEST(ReadinessTextsTest, TheRevealControlNamesTheFilesViewer)
+{
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/i18n/readiness_en.qm")));
+    EXPECT_EQ(english.translate("orvane", "Reveal in Finder"), QStringLiteral("Show in Files"));
+}

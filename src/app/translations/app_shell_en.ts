@@ -5,7 +5,7 @@
     <name>orvane</name>
     <message>
         <source>Reveal in Finder</source>
-        <translation>Show in File Manager</translation>
+        <translation>Show in Files</translation>
     </message>
     <message>
         <source>On battery. Plug the Mac in and keep the lid open, or the work stops when it sleeps.</source>

@@ -21,9 +21,14 @@ bool ProductDetailsForm::canSave() const
     return !name.trimmed().isEmpty();
 }
 
+bool ProductDetailsForm::productGone() const
+{
+    return !m_products.product(m_productID).has_value();
+}
+
 bool ProductDetailsForm::save()
 {
-    if (!canSave())
+    if (!canSave() || productGone())
         return false;
     if (name != m_startName)
         m_products.renameProduct(m_productID, name);

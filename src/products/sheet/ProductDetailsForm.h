@@ -22,9 +22,13 @@ public:
 
     // A blank name cannot be saved.
     [[nodiscard]] bool canSave() const;
+    // Whether the product left the store since the sheet opened (removed elsewhere).
+    [[nodiscard]] bool productGone() const;
     // The name trimmed by the store; summary and brief exactly as typed. False, writing
-    // nothing, when the name is blank.
+    // nothing, when the name is blank or the product is gone; the edits stay for another try.
     bool save();
+    // The product's name when the sheet opened.
+    [[nodiscard]] const QString& startName() const { return m_startName; }
 
 private:
     ProductsStore& m_products;

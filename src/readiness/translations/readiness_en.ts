@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>Reveal in Finder</source>
-        <translation>Show in File Manager</translation>
+        <translation>Show in Files</translation>
     </message>
 </context>
 </TS>

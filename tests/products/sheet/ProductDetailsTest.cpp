@@ -155,6 +155,44 @@ TEST(ProductDetailsTest, TheSheetSavesFromTheKeyboardAndEscapeKeepsTheProduct)
     EXPECT_EQ(products.product(p.id)->brief, QStringLiteral("brief!"));
 }
 
+// A product removed elsewhere while its details sheet is open: Save says so, stores
+// nothing and keeps the sheet open with the edits; once the product is back, Save stores them.
+TEST(ProductDetailsTest, SavingAProductGoneMeanwhileIsToldAndKeepsTheEdits)
+{
+    SheetModel app(QStringLiteral("details-gone"));
+    ProductsStore& products = app.model->products();
+    const Product p = products.createProduct(QStringLiteral("Lantern & <b>co</b>"), {}, QStringLiteral("brief"));
+    InDialog<ProductDetailsSheet> s([&](QWidget* parent) { return new ProductDetailsSheet(products, p.id, parent); });
+    auto* name = s.content->findChild<QLineEdit*>(QStringLiteral("productDetails.name"));
+    auto* brief = s.content->findChild<QPlainTextEdit*>(QStringLiteral("productDetails.brief"));
+    auto* refusal = s.content->findChild<QLabel*>(QStringLiteral("productDetails.refusal"));
+    ASSERT_TRUE(refusal);
+    ASSERT_TRUE(waitFor("the name field's focus", [&] { return name->hasFocus(); }));
+    EXPECT_FALSE(refusal->isVisible());
+    name->end(false);
+    QTest::keyClicks(name, QStringLiteral(" Two"));
+    brief->moveCursor(QTextCursor::End);
+    QTest::keyClicks(brief, QStringLiteral(" and more"));
+
+    products.removeProduct(p.id, kNow);
+    QTest::keyClick(name, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(s.dialog.isVisible());
+    EXPECT_TRUE(refusal->isVisible());
+    EXPECT_EQ(refusal->text(), QStringLiteral("“Lantern & <b>co</b>” is no longer there, so nothing was saved."));
+    EXPECT_EQ(refusal->textFormat(), Qt::PlainText);
+    EXPECT_EQ(name->text(), QStringLiteral("Lantern & <b>co</b> Two"));
+    EXPECT_EQ(brief->toPlainText(), QStringLiteral("brief and more"));
+    EXPECT_FALSE(products.product(p.id).has_value());
+    ASSERT_EQ(products.removed().size(), 1u);
+    EXPECT_EQ(products.removed().front().product.name, QStringLiteral("Lantern & <b>co</b>"));
+
+    ASSERT_TRUE(products.restoreProduct(p.id));
+    QTest::keyClick(name, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(s.dialog.isVisible());
+    EXPECT_EQ(products.product(p.id)->name, QStringLiteral("Lantern & <b>co</b> Two"));
+    EXPECT_EQ(products.product(p.id)->brief, QStringLiteral("brief and more"));
+}
+
 // The removal question names the product as typed; Cancel keeps it, Remove removes it.
 TEST(ProductDetailsTest, TheQuestionRemovesOnlyOnRemove)
 {

@@ -137,6 +137,11 @@ ProductDetailsSheet::ProductDetailsSheet(ProductsStore& products, const QUuid& p
     fields->addLayout(briefGroup);
     column->addLayout(fields);
     column->addStretch(1);
+    m_refusal = wrappingLabel(QString(), 11, sheettheme::warningText(), this);
+    m_refusal->setObjectName(QStringLiteral("productDetails.refusal"));
+    m_refusal->setContentsMargins(18, 0, 18, 10);
+    m_refusal->hide();
+    column->addWidget(m_refusal);
     column->addWidget(new kit::Hairline(sheettheme::divider(), this));
 
     auto* footer = new QWidget(this);
@@ -181,7 +186,14 @@ void ProductDetailsSheet::showEvent(QShowEvent* event)
 
 void ProductDetailsSheet::save()
 {
-    if (m_closing || !m_form.save())
+    if (m_closing)
+        return;
+    if (m_form.productGone()) {
+        m_refusal->setText(uiText("“%@” is no longer there, so nothing was saved.", {m_form.startName()}));
+        m_refusal->show();
+        return;
+    }
+    if (!m_form.save())
         return;
     close();
 }

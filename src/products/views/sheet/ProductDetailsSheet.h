@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -25,7 +26,8 @@ public:
     // The shell's maker: the key is the product id's text.
     [[nodiscard]] static QWidget* make(ProductsStore& products, const QString& key, QWidget* parent);
 
-    // "Save": nothing while the name is blank.
+    // "Save": nothing while the name is blank; when the product is gone the sheet says so
+    // and stays open with the edits.
     void save();
 
     static constexpr int kWidth = 480;
@@ -42,6 +44,7 @@ private:
     QLineEdit* m_summary;
     QPlainTextEdit* m_brief;
     kit::OrvaneButton* m_save;
+    QLabel* m_refusal;
     bool m_focused = false;
     bool m_closing = false;
 };

@@ -120,6 +120,10 @@
         <translation>«%@» больше нет, поэтому ничего не добавлено.</translation>
     </message>
     <message>
+        <source>“%@” is no longer there, so nothing was saved.</source>
+        <translation>«%@» больше нет, поэтому ничего не сохранено.</translation>
+    </message>
+    <message>
         <source>“%@” is no longer there. Remove it from the list or put the folder back, then try again.</source>
         <translation>«%@» больше нет. Уберите её из списка или верните папку на место и попробуйте снова.</translation>
     </message>

@@ -120,6 +120,10 @@
         <translation>«%@» більше немає, тож нічого не додано.</translation>
     </message>
     <message>
+        <source>“%@” is no longer there, so nothing was saved.</source>
+        <translation>«%@» більше немає, тож нічого не збережено.</translation>
+    </message>
+    <message>
         <source>“%@” is no longer there. Remove it from the list or put the folder back, then try again.</source>
         <translation>«%@» більше немає. Приберіть її зі списку або поверніть теку на місце й спробуйте ще раз.</translation>
     </message>
