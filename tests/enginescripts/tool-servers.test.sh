@@ -72,4 +72,15 @@ case_the_latest_answer_for_a_server_wins() {
     check "a server is in one list only, once" equals "$(decisions "$p")" '{"enabled":["b"],"skipped":["a"]}'
 }
 
+case_names_that_look_like_options_are_names() {
+    local p out
+    p="$(project dashes '{"mcpServers":{"--tab":{},"-c":{},"plain":{}}}')"
+    out="$(engine mcp-decide "$p" skip --tab 2>&1)"; code=$?
+    check "skipping a server named like an option" equals "$code:$out" "0:skip: --tab"
+    out="$(engine mcp-decide "$p" enable -c 2>&1)"; code=$?
+    check "enabling one" equals "$code:$out" "0:enable: -c"
+    check "each decided by its name" equals "$(decisions "$p")" '{"enabled":["-c"],"skipped":["--tab"]}'
+    check "the rest stays undecided" equals "$(pending "$p")" '["plain"]'
+}
+
 run_cases

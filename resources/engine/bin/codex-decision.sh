@@ -45,7 +45,7 @@ cmd_ask() {
     asked="$(date +%s)"
     jq -cn --arg id "$id" --argjson resets "$resets" --arg stage "$stage" --arg state "$state" --arg reason "$reason" \
         --argjson asked "$asked" '{id: $id, choices: $ARGS.positional, resets_at: $resets, stage: $stage, state: $state,
-          reason: $reason, asked_at: $asked}' --args "${CHOICES[@]}" | engine_write_atomically "$instance/codex-decision.json" || exit 1
+          reason: $reason, asked_at: $asked}' --args -- "${CHOICES[@]}" | engine_write_atomically "$instance/codex-decision.json" || exit 1
     printf '%s %s\n' "$id" "$asked"
 }
 

@@ -297,7 +297,8 @@ cmd_mcp_decide() {
     fi
     key="enabled" other="skipped"
     [[ "$choice" == "skip" ]] && { key="skipped"; other="enabled"; }
-    names="$(jq -cn '$ARGS.positional' --args "$@")" || exit 1
+    # "--": jq would read a server named "-c" or "--tab" as one of its own options.
+    names="$(jq -cn '$ARGS.positional' --args -- "$@")" || exit 1
     file="$(mcp_decisions_file "$folder")"
     mkdir -p "$(dirname "$file")" || exit 1
     (
