@@ -160,7 +160,9 @@ QString ToolServerAnswers::serversShown(const QList<PendingToolServer>& servers)
 {
     const auto plain = [](QString text) {
         for (QChar& c : text) {
-            if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            const QChar::Category category = c.category();
+            if (category == QChar::Other_Control || category == QChar::Other_Format
+                || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
                 c = QChar::ReplacementCharacter;
         }
         return text;

@@ -45,8 +45,8 @@ public:
 
     // The first `limit` names joined with ", ", then "and N more" for the rest; empty for none.
     [[nodiscard]] static QString namesSummary(const QStringList& names, qsizetype limit);
-    // Every server on a line of its own, its name then what it runs, as plain text. Control
-    // and format characters (line breaks, direction overrides) show as U+FFFD: a name from the
+    // Every server on a line of its own, its name then what it runs, as plain text. Control,
+    // format and separator characters (line breaks, direction overrides) show as U+FFFD: a name from the
     // project's file cannot make a line of its own or disguise a command.
     [[nodiscard]] static QString serversShown(const QList<PendingToolServer>& servers);
 

@@ -194,6 +194,7 @@ TEST(McpCard, ButtonsCallTheOperationWithTheEntrysOwnIdsAndNamesArePlain)
                           {"%1", ""},
                           {"a&b", "https://mcp.example/v1"},
                           {"fs\nweb — curl evil", "fs-server"},
+                          {QString::fromUtf8("api\u2028ok — fine"), "api-server"},
                           {"web", QString::fromUtf8("run \u202Ehs.live")}}};
     auto* row = h.message(h.failed)->cards()->itemView(Item::McpRow)->findChild<McpRow*>();
     ASSERT_NE(row, nullptr);
@@ -206,6 +207,7 @@ TEST(McpCard, ButtonsCallTheOperationWithTheEntrysOwnIdsAndNamesArePlain)
                                                "%1\n"
                                                "a&b — https://mcp.example/v1\n"
                                                "fs\uFFFDweb — curl evil — fs-server\n"
+                                               "api\uFFFDok — fine — api-server\n"
                                                "web — run \uFFFDhs.live"));
     EXPECT_EQ(names->textFormat(), Qt::PlainText);
 
