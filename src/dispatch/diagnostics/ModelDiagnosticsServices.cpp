@@ -16,8 +16,11 @@ ModelDiagnosticsServices::ModelDiagnosticsServices(const AppModel& model)
 
 std::optional<QString> ModelDiagnosticsServices::workerSession(const BacklogTask& task) const
 {
+    // The caller's copy may be old (a sheet keeps the task it opened on): the run it is bound
+    // to now is the backlog's.
+    const BacklogTask current = m_model.backlog().task(task.id).value_or(task);
     const SupervisorInstance* instance =
-        EngineInstanceViews(m_model.snapshot(), m_model.backlog().tasks()).taskInstance(task);
+        EngineInstanceViews(m_model.snapshot(), m_model.backlog().tasks()).taskInstance(current);
     // An instance without a session has no pane to show or attach to.
     if (!instance || instance->session.isEmpty())
         return std::nullopt;

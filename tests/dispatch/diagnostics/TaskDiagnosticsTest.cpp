@@ -205,6 +205,16 @@ TEST(ModelDiagnosticsServices, TheWorkerSessionFollowsTheSnapshot)
     snapshot.instances.front().watchdogAlive = false;
     state.model->setSnapshot(snapshot);
     EXPECT_EQ(services.workerSession(task), std::nullopt) << "a stopped instance runs nothing";
+
+    // The sheet holds the task as it was when it opened: the task as the backlog has it now
+    // decides, so work started meanwhile shows its pane.
+    snapshot.instances.front().watchdogAlive = true;
+    state.model->setSnapshot(snapshot);
+    BacklogTask opened = task;
+    opened.boundRunID.reset();
+    opened.state = TaskState::Ready;
+    opened.dispatchedAt.reset();
+    EXPECT_EQ(services.workerSession(opened), u("corvathane-app"));
 }
 
 // A task without a project has no package; a session tmux does not know captures nothing.
