@@ -206,8 +206,11 @@ bool ConversationStoreJournal::append(const QByteArray& lines)
     if (failed) {
         const QString reason = systemError();
         // Half a line would glue itself to the next one.
-        if (::ftruncate(fd, static_cast<off_t>(size)) != 0)
+        if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
             qCCritical(lcLifecycle, "cannot cut %s back: %s", name.constData(), qUtf8Printable(systemError()));
+            // A line glued to that half would be lost at the replay: messages go whole into the file.
+            m_usable = false;
+        }
         ::close(fd);
         qCCritical(lcLifecycle, "cannot write %s: %s", name.constData(), qUtf8Printable(reason));
         return false;
