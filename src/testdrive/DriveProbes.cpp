@@ -6,6 +6,7 @@
 #include "model/chat/ConversationBlock.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
+#include "prose/views/MarkdownProse.h"
 #include "testdrive/DriveFields.h"
 #include "testdrive/DriveFrames.h"
 #include "testdrive/DriveWindows.h"
@@ -286,6 +287,11 @@ bool holdsText(QWidget& scope, const QString& text, TextViews views)
     }
     if (views == TextViews::Skipped)
         return false;
+    // Prose is drawn until its text is used: asking for its parts makes the text views read below.
+    for (MarkdownProse* prose : scopeWidgets<MarkdownProse>(scope)) {
+        if (prose->isVisible())
+            (void)prose->parts();
+    }
     for (QPlainTextEdit* view : scopeWidgets<QPlainTextEdit>(scope)) {
         if (view->isVisible() && view->toPlainText().contains(text))
             return true;

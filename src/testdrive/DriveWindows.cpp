@@ -83,8 +83,9 @@ bool DriveWindows::isOnScreen(const QString& text)
         return false;
     const QRect visible(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
     // Prose is drawn until its text is used: asking for its parts makes the text views looked in.
+    // Only prose in view: views made for every row would undo the drawn rows' saving.
     for (MarkdownProse* prose : area->widget()->findChildren<MarkdownProse*>()) {
-        if (prose->isVisible())
+        if (prose->isVisible() && QRect(prose->mapToGlobal(QPoint(0, 0)), prose->size()).intersects(visible))
             (void)prose->parts();
     }
     for (QTextEdit* view : area->widget()->findChildren<QTextEdit*>()) {
