@@ -118,6 +118,12 @@ run_cases() {
         [ -z "$CASE_NAME" ] || [ "$CASE_NAME" = "$run_cases_one" ] || continue
         run_cases_found=1
         echo "-- $run_cases_one"
+        # A case written below the run_cases line is not defined yet: a failure, not a pass.
+        if ! declare -F "case_$run_cases_one" >/dev/null; then
+            echo "FAIL case_$run_cases_one is not defined when the cases run"
+            failures=$((failures + 1))
+            continue
+        fi
         "case_$run_cases_one"
     done
     if [ "$run_cases_found" = 0 ]; then

@@ -246,4 +246,25 @@ case_codex_limit() {
     engine stop "$project" >/dev/null
 }
 
+# A project's tool server the user enabled: Claude Code takes the decision and never stops on
+# its own "New MCP server" question; once the server's command changes, the start waits for
+# the user again.
+case_tool_servers() {
+    make_project "$project"
+    printf '{"mcpServers": {"probe": {"command": "cat"}}}\n' >"$project/.mcp.json"
+    git -C "$project" add .mcp.json && git -C "$project" -c user.name=t -c user.email=t@t commit -qm servers
+    claude_home_used --key "$project"
+    engine mcp-decide "$project" enable probe >/dev/null
+    started || return
+    check "Claude Code did not ask about the server" bash -c "! grep -rqF 'New MCP server' '$(instance_of)' 2>/dev/null"
+    check "nor shows the question" bash -c "! tmux capture-pane -p -t '=$(session_of):' | grep -qF 'New MCP server'"
+    send "with the server decided"
+    check "the message is confirmed" equals "$(cat "$WORLD/sent-code")" 0
+    engine stop "$project" >/dev/null
+    printf '{"mcpServers": {"probe": {"command": "sh", "args": ["-c", "cat"]}}}\n' >"$project/.mcp.json"
+    git -C "$project" -c user.name=t -c user.email=t@t commit -qam "servers changed"
+    start
+    check "a changed command waits for a decision again" equals "$(cat "$WORLD/code")" 78
+}
+
 run_cases

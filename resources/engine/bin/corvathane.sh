@@ -11,8 +11,11 @@
 #   heavy-exclude FOLDER gitignore|local  leave those files out: .gitignore or git's local excludes
 #   mcp-state FOLDER                      the project's tool servers still undecided:
 #                                         {"pending":[NAME...],"servers":[{"name","command"}...]}
-#   mcp-decide FOLDER enable|skip NAME... decide the named tool servers of FOLDER; "skip" with
-#                                         no name skips every undecided one, "enable" needs names
+#   mcp-decide FOLDER enable|skip [--shown JSON] NAME...
+#                                         decide the named tool servers of FOLDER; "skip" with
+#                                         no name skips every undecided one, "enable" needs names;
+#                                         with --shown, a server whose command is no longer the
+#                                         one shown refuses the answer
 #   mcp-carry SOURCE COPY                 give a work copy the tool-server decisions of its source
 #   stop FOLDER | stop --all              end the run of one project folder, or every run
 #   status                                what the engine is and runs, as text for a person
@@ -246,36 +249,6 @@ cmd_heavy_exclude() {
 
 # ---- tool servers ----------------------------------------------------------------------
 
-mcp_decisions_file() {
-    printf '%s/consent/mcp/%s.json' "$STATE_DIR" "$(engine_instance_name "$1")"
-}
-
-# The project's tool servers (".mcp.json", "mcpServers") as a JSON array of {name, command}:
-# the command is what the server runs (its program and arguments, quoted where a shell would
-# need it) or the address it is reached at; environment and headers are left out.
-mcp_servers_json() {
-    local file="$1/.mcp.json"
-    [[ -f "$file" ]] || { echo '[]'; return 0; }
-    jq -c '
-        def shown: if test("^[A-Za-z0-9_@%+=:,./-]+$") then . else @sh end;
-        def command: if type != "object" then ""
-            elif (.url | type) == "string" then .url
-            else ([.command] + (if (.args | type) == "array" then .args else [] end))
-                | map(select(type == "string" or type == "number") | tostring | shown) | join(" ")
-            end;
-        (.mcpServers // {}) | if type == "object" then [to_entries[] | {name: .key, command: (.value | command)}] else [] end
-    ' "$file" 2>/dev/null || { echo "unreadable $file: no tool servers taken from it" >&2; echo '[]'; }
-}
-
-mcp_pending_json() {
-    local folder="$1" decisions
-    decisions="$(mcp_decisions_file "$folder")"
-    mcp_servers_json "$folder" | jq -c --slurpfile d <(cat "$decisions" 2>/dev/null || echo '{}') '
-        (($d[0].enabled // []) + ($d[0].skipped // [])) as $decided
-        | map(select(.name as $n | ($decided | index([$n])) == null)) as $p
-        | {pending: ($p | map(.name)), servers: $p}'
-}
-
 cmd_mcp_state() {
     [[ $# -eq 1 ]] || usage
     need_folder "$1"
@@ -284,12 +257,21 @@ cmd_mcp_state() {
 
 # Only what the user was shown is decided: the names come from the caller, and a name the
 # project does not have refuses the whole answer. Enabling runs code the project defines, so
-# it is never taken for "whatever is pending now".
+# it is never taken for "whatever is pending now", and it holds only for the command enabled:
+# with "--shown JSON" (the [{name, command}] the user saw) a server whose command changed since
+# refuses the answer too.
 cmd_mcp_decide() {
     [[ $# -ge 2 ]] || usage
-    local folder="$1" choice="$2" file key other names
+    local folder="$1" choice="$2" file key other names shown='[]'
     shift 2
     [[ "$choice" == "enable" || "$choice" == "skip" ]] || usage
+    if [[ "${1:-}" == "--shown" ]]; then
+        [[ $# -ge 2 ]] || usage
+        shown="$2"
+        shift 2
+        jq -e 'type == "array" and all(.[]; type == "object" and (.name | type) == "string" and (.command | type) == "string")' \
+            >/dev/null 2>&1 <<<"$shown" || { echo "unreadable list of shown tool servers: nothing was decided" >&2; exit 2; }
+    fi
     need_folder "$folder"
     if [[ "$choice" == "enable" && $# -eq 0 ]]; then
         echo "name the tool servers to enable: nothing was decided" >&2
@@ -315,12 +297,26 @@ cmd_mcp_decide() {
             echo "no tool server named $unknown in $folder/.mcp.json: nothing was decided" >&2
             exit 3
         fi
+        local changed
+        changed="$(jq -r --argjson shown "$shown" --argjson n "$names" '
+            (map({(.name): .command}) | add // {}) as $now
+            | [$shown[] | select((.name as $x | $n | index([$x])) != null and $now[.name] != .command) | .name]
+            | unique | join(", ")' <<<"$known")" || exit 1
+        if [[ -n "$changed" ]]; then
+            echo "the tool server $changed in $folder/.mcp.json changed since it was shown: nothing was decided" >&2
+            exit 3
+        fi
         jq -cn --arg folder "$(engine_canonical_path "$folder")" --arg key "$key" --arg other "$other" \
-            --argjson n "$names" --slurpfile d <(cat "$file" 2>/dev/null || echo '{}') '
+            --argjson n "$names" --argjson known "$known" --slurpfile d <(cat "$file" 2>/dev/null || echo '{}') '
             ($d[0] // {}) as $old
-            | {folder: $folder, enabled: ($old.enabled // []), skipped: ($old.skipped // [])}
+            | ($known | map({(.name): .command}) | add // {}) as $now
+            | {folder: $folder, enabled: ($old.enabled // []), skipped: ($old.skipped // []),
+               commands: (($old.commands // {}) | with_entries(select(.key as $k | $n | index([$k]) == null)))}
             | .[$other] -= $n
-            | .[$key] = ((.[$key] - $n) + ($n | unique))' | engine_write_atomically "$file" || exit 1
+            | .[$key] = ((.[$key] - $n) + ($n | unique))
+            # What each enabled server ran when it was enabled.
+            | if $key == "enabled" then .commands += ($n | unique | map({(.): $now[.]}) | add // {}) else . end' |
+            engine_write_atomically "$file" || exit 1
         echo "$choice: $(jq -r 'join(", ")' <<<"$names")"
     ) 9>>"$file.lock"
     local status=$?

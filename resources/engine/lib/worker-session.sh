@@ -1,5 +1,7 @@
 # Opening a worker's tmux session with Claude Code in it; sourced by the scripts that start or
 # resume workers, after engine-common.sh, with ENGINE_DIR and STATE_DIR set.
+# shellcheck source=tool-servers.sh
+source "$ENGINE_DIR/lib/tool-servers.sh"
 
 # The screens Claude Code may stop on before it takes a prompt, by what they say. Its hints
 # are matched in either case: 2.1 writes them in lower case ("enter to confirm").
@@ -99,13 +101,15 @@ claude_command() { # SESSION_ID RESUME(0|1) [CONTEXT_FILE]
 # (bin/ask-user-hook.sh). Its command is fixed text; the engine folder and the instance reach
 # it through the worker's environment. Claude Code waits for a hook only for its timeout, so
 # that is the longest answer wait plus a minute.
-write_worker_settings() { # FILE
-    local wait
+write_worker_settings() { # FILE FOLDER
+    local wait servers
     wait="$(tr -d '[:space:]' 2>/dev/null <"$STATE_DIR/ask-user-wait")" || wait=600
     [[ "$wait" =~ ^[0-9]+$ ]] || wait=600
     ((wait < 600)) && wait=600
-    jq -n --argjson timeout "$((wait + 60))" '{hooks: {PreToolUse: [{matcher: "AskUserQuestion",
-        hooks: [{type: "command", command: "bash \"$CORVATHANE_ENGINE_DIR/bin/ask-user-hook.sh\"", timeout: $timeout}]}]}}' |
+    servers="$(mcp_claude_settings_json "$2")" || servers='{}'
+    jq -n --argjson timeout "$((wait + 60))" --argjson servers "$servers" '{hooks: {PreToolUse: [{matcher: "AskUserQuestion",
+        hooks: [{type: "command", command: "bash \"$CORVATHANE_ENGINE_DIR/bin/ask-user-hook.sh\"", timeout: $timeout}]}]}}
+        + $servers' |
         engine_write_atomically "$1"
 }
 
@@ -116,7 +120,7 @@ open_worker_session() { # NAME FOLDER SESSION_ID RESUME
     local name="$1" folder="$2" sid="$3" session instance wait deadline screen="" text answered=0
     instance="$STATE_DIR/instances/$name"
     session="corvathane-$name"
-    write_worker_settings "$instance/claude-settings.json"
+    write_worker_settings "$instance/claude-settings.json" "$folder"
     # The chat's context as it stands at this start, in the instance: Claude Code reads it again
     # whenever the pane starts it again, and the application may rewrite its own copy meanwhile.
     local context=""

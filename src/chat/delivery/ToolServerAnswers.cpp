@@ -69,7 +69,7 @@ void ToolServerAnswers::answerMcpBlock(const QUuid& chatID, EngineCommands::Tool
     const McpBlock block = *held;
     m_holds.clearMcpBlocked(chatID);
     m_model->client().commands().mcpDecide(
-        block.folder, choice, toolServerNames(block.servers), this,
+        block.folder, choice, block.servers, this,
         [self = QPointer(this), chatID, block](const CommandResult& result) {
             if (!self || !self->m_model)
                 return;
@@ -91,7 +91,7 @@ void ToolServerAnswers::answerMcpAsk(McpAsk ask, EngineCommands::ToolServerChoic
     if (!decidable(choice, ask.servers))
         return;
     m_holds.setMcpAsk(std::nullopt);
-    m_model->client().commands().mcpDecide(ask.folder, choice, toolServerNames(ask.servers), this,
+    m_model->client().commands().mcpDecide(ask.folder, choice, ask.servers, this,
                                            [self = QPointer(this), ask](const CommandResult& result) {
         if (!self || !self->m_model)
             return;

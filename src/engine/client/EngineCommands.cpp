@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QUuid>
@@ -196,16 +197,22 @@ void EngineCommands::mcpState(const QString& folder, QObject* context,
                        [done = std::move(done)](const CommandResult& result) { done(pendingToolServers(result)); });
 }
 
-void EngineCommands::mcpDecide(const QString& folder, ToolServerChoice choice, const QStringList& names, QObject* context,
-                                 Done done) const
+void EngineCommands::mcpDecide(const QString& folder, ToolServerChoice choice, const QList<PendingToolServer>& shown,
+                                 QObject* context, Done done) const
 {
     const bool enable = choice == ToolServerChoice::Enable;
-    if (enable && names.isEmpty()) {
+    if (enable && shown.isEmpty()) {
         answerLater(context, std::move(done), notLaunched(QStringLiteral("no tool server was named to enable")));
         return;
     }
     QStringList values{folder, enable ? QStringLiteral("enable") : QStringLiteral("skip")};
-    values += names;
+    if (!shown.isEmpty()) {
+        QJsonArray list;
+        for (const PendingToolServer& server : shown)
+            list.append(QJsonObject{{QStringLiteral("name"), server.name}, {QStringLiteral("command"), server.command}});
+        values << QStringLiteral("--shown") << QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    }
+    values += toolServerNames(shown);
     ProcessRunner::run(m_client.corvathaneCmd().request(QStringLiteral("mcp-decide \"$2\" \"$3\" \"${@:4}\" 2>&1"), values,
                                                         kStateTimeout),
                        context, std::move(done));

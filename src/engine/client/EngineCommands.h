@@ -56,11 +56,12 @@ public:
     // command or an unreadable answer.
     void mcpState(const QString& folder, QObject* context,
                   std::function<void(const std::optional<QList<PendingToolServer>>&)> done) const;
-    // "mcp-decide": decides exactly the named servers, the ones the user was shown. Skipping
-    // with no name skips every undecided one; enabling with no name is refused here, before
-    // any engine call (an answer that was not launched).
-    void mcpDecide(const QString& folder, ToolServerChoice choice, const QStringList& names, QObject* context,
-                   std::function<void(const CommandResult&)> done) const;
+    // "mcp-decide": decides exactly the servers the user was shown, and only while each still
+    // runs the command shown (the engine refuses the answer otherwise). Skipping with no server
+    // skips every undecided one; enabling with none is refused here, before any engine call
+    // (an answer that was not launched).
+    void mcpDecide(const QString& folder, ToolServerChoice choice, const QList<PendingToolServer>& shown,
+                   QObject* context, std::function<void(const CommandResult&)> done) const;
     // Gives a work copy the tool-server decisions of its source folder.
     void mcpCarry(const QString& sourceFolder, const QString& copyFolder, QObject* context,
                   std::function<void(const CommandResult&)> done) const;

@@ -25,6 +25,11 @@ QStringList decideCall(GatesFixture& f)
 
 const QList<PendingToolServer> kShown{{QStringLiteral("github"), QStringLiteral("npx -y gh-mcp")},
                                       {QStringLiteral("files db"), QStringLiteral("https://db.example/mcp")}};
+// The card's servers as the engine is told them: what each ran when shown, then the names.
+const QStringList kShownArguments{
+    QStringLiteral("--shown"),
+    QStringLiteral(R"([{"command":"npx -y gh-mcp","name":"github"},{"command":"https://db.example/mcp","name":"files db"}])"),
+    QStringLiteral("github"), QStringLiteral("files db")};
 
 // The decision goes to the engine; on success the message goes again, on failure the block
 // comes back with the engine's first line.
@@ -52,9 +57,8 @@ TEST(ToolServerAnswers, ToolServerDecisionResendsOrRestoresTheBlock)
         f.toolAnswers->answerMcpBlock(f.chat.id, c.choice);
         EXPECT_FALSE(f.holds->mcpBlocked().contains(f.chat.id));
         ASSERT_TRUE(waitFor("the engine's answer", [&] { return f.engine.runs(QStringLiteral("corvathane.sh")) == 1; }));
-        // Exactly the servers the card showed, by name.
-        EXPECT_EQ(decideCall(f), (QStringList{QStringLiteral("mcp-decide"), QStringLiteral("/w/shop"), c.word,
-                                              QStringLiteral("github"), QStringLiteral("files db")}));
+        // Exactly the servers the card showed, with what each ran.
+        EXPECT_EQ(decideCall(f), (QStringList{QStringLiteral("mcp-decide"), QStringLiteral("/w/shop"), c.word} + kShownArguments));
         if (c.toast) {
             ASSERT_TRUE(waitFor("the block back", [&] { return f.holds->mcpBlocked().contains(f.chat.id); }));
             EXPECT_EQ(f.holds->mcpBlocked().value(f.chat.id), block);
@@ -115,8 +119,8 @@ TEST(ToolServerAnswers, TaskQuestionLaunchesAgainOnlyOnSuccess)
     f.toolAnswers->answerMcpAsk(ask, Choice::Enable);
     EXPECT_FALSE(f.holds->mcpAsk().has_value());
     ASSERT_TRUE(waitFor("the failure", [&] { return f.lastToast() == QStringLiteral("refused"); }));
-    EXPECT_EQ(decideCall(f), (QStringList{QStringLiteral("mcp-decide"), QStringLiteral("/w/shop"), QStringLiteral("enable"),
-                                          QStringLiteral("github"), QStringLiteral("files db")}));
+    EXPECT_EQ(decideCall(f),
+              (QStringList{QStringLiteral("mcp-decide"), QStringLiteral("/w/shop"), QStringLiteral("enable")} + kShownArguments));
     EXPECT_TRUE(f.launched.isEmpty());
 
     f.holds->setMcpAsk(ask);

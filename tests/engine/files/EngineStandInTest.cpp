@@ -231,17 +231,23 @@ TEST_F(EngineStandIn, ToolServerDecisionsAreRecordedPerFolderAndCarriedToCopies)
     EXPECT_EQ(pending(project), both);
 
     using Choice = EngineCommands::ToolServerChoice;
-    auto decide = [&](Choice choice, const QStringList& names) {
-        return awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().mcpDecide(project, choice, names, c, d); });
+    auto decide = [&](Choice choice, const Servers& shown) {
+        return awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().mcpDecide(project, choice, shown, c, d); });
     };
+    // What the user was shown is checked against what the project runs now: a changed command
+    // decides nothing.
+    const CommandResult changed = decide(Choice::Enable, {{u("search"), u("npx -y search-mcp")}});
+    EXPECT_NE(changed.exitCode, 0);
+    EXPECT_TRUE(changed.stdout.startsWith(u("the tool server search in "))) << changed.stdout.toStdString();
+    EXPECT_EQ(pending(project), both);
     // Only the named server is decided; a name the project does not have decides nothing.
-    EXPECT_EQ(decide(Choice::Enable, {u("search")}).exitCode, 0);
+    EXPECT_EQ(decide(Choice::Enable, {both[0]}).exitCode, 0);
     EXPECT_EQ(pending(project), (Servers{both[1]}));
-    const CommandResult unknown = decide(Choice::Enable, {u("files db"), u("other")});
+    const CommandResult unknown = decide(Choice::Enable, {both[1], {u("other"), u("")}});
     EXPECT_NE(unknown.exitCode, 0);
     EXPECT_TRUE(unknown.stdout.startsWith(u("no tool server named other"))) << unknown.stdout.toStdString();
     EXPECT_EQ(pending(project), (Servers{both[1]}));
-    EXPECT_EQ(decide(Choice::Skip, {u("files db")}).exitCode, 0);
+    EXPECT_EQ(decide(Choice::Skip, {both[1]}).exitCode, 0);
     EXPECT_EQ(pending(project), Servers{});
     EXPECT_EQ(pending(copy), both);
     EXPECT_EQ(awaitReply<CommandResult>([&](QObject* c, auto d) { client.commands().mcpCarry(project, copy, c, d); }).exitCode, 0);
@@ -265,7 +271,7 @@ TEST_F(EngineStandIn, DispatchAsksForEveryAnswerItNeedsThenStartsTheWorker)
     EXPECT_EQ(servers.exitCode, 78);
     EXPECT_TRUE(servers.stdout.contains(u("search")));
     awaitReply<CommandResult>([&](QObject* c, auto d) {
-        client.commands().mcpDecide(folder, EngineCommands::ToolServerChoice::Enable, {u("search")}, c, d);
+        client.commands().mcpDecide(folder, EngineCommands::ToolServerChoice::Enable, {{u("search"), u("")}}, c, d);
     });
 
     RunSpec spec;

@@ -90,14 +90,17 @@ TEST_F(ClientCommands, EveryValueReachesTheEngineAsOneUnchangedArgument)
         {"heavy-exclude local",
          [&](QObject* c, auto d) { client.commands().heavyExclude(folder, C::HeavyRuleFile::LocalExclude, c, d); },
          {u("corvathane.sh"), u("heavy-exclude"), folder, u("local")}},
-        {"mcp-decide enable, each name one argument",
+        {"mcp-decide enable, what was shown then each name one argument",
          [&](QObject* c, auto d) {
-             client.commands().mcpDecide(folder, C::ToolServerChoice::Enable, {u("db"), u("files $(id) db"), u("-x")}, c, d);
+             client.commands().mcpDecide(folder, C::ToolServerChoice::Enable,
+                                         {{u("db"), u("npx db")}, {u("files $(id) db"), u("")}, {u("-x"), u("x \"y\"")}}, c, d);
          },
-         {u("corvathane.sh"), u("mcp-decide"), folder, u("enable"), u("db"), u("files $(id) db"), u("-x")}},
-        {"mcp-decide skip of the names shown",
-         [&](QObject* c, auto d) { client.commands().mcpDecide(folder, C::ToolServerChoice::Skip, {u("db")}, c, d); },
-         {u("corvathane.sh"), u("mcp-decide"), folder, u("skip"), u("db")}},
+         {u("corvathane.sh"), u("mcp-decide"), folder, u("enable"), u("--shown"),
+          u(R"([{"command":"npx db","name":"db"},{"command":"","name":"files $(id) db"},{"command":"x \"y\"","name":"-x"}])"),
+          u("db"), u("files $(id) db"), u("-x")}},
+        {"mcp-decide skip of the servers shown",
+         [&](QObject* c, auto d) { client.commands().mcpDecide(folder, C::ToolServerChoice::Skip, {{u("db"), u("db")}}, c, d); },
+         {u("corvathane.sh"), u("mcp-decide"), folder, u("skip"), u("--shown"), u(R"([{"command":"db","name":"db"}])"), u("db")}},
         {"mcp-decide skip of no name",
          [&](QObject* c, auto d) { client.commands().mcpDecide(folder, C::ToolServerChoice::Skip, {}, c, d); },
          {u("corvathane.sh"), u("mcp-decide"), folder, u("skip")}},
