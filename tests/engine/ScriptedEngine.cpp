@@ -39,10 +39,17 @@ if [ -n "${SUPERVISOR_MISSION_FILE:-}" ] && [ -f "$SUPERVISOR_MISSION_FILE" ]; t
   printf '0o%s' "$(stat -c %a "$SUPERVISOR_MISSION_FILE")" > "$log.missionmode.$$" && mv -f "$log.missionmode.$$" "$log.missionmode"
 fi
 printf '%s\0' "$@" > "$log.args.$$" && mv -f "$log.args.$$" "$log.args"
+case "${1:-}" in
+  [a-z]*) [[ "$1" =~ ^[a-z][a-z-]*$ ]] && printf '%s\0' "$@" > "$log.sub.$1.args.$$" && mv -f "$log.sub.$1.args.$$" "$log.sub.$1.args" ;;
+esac
 echo x >> "$log.runs"
-[ -f "$here/control/$name.out" ] && cat "$here/control/$name.out"
-[ -f "$here/control/$name.err" ] && cat "$here/control/$name.err" >&2
-exit "$(cat "$here/control/$name.status" 2>/dev/null || echo 0)"
+answer="$here/control/$name"
+for a in "$@"; do
+  if [ -f "$here/control/$name.word.$a.status" ]; then answer="$here/control/$name.word.$a"; break; fi
+done
+[ -f "$answer.out" ] && cat "$answer.out"
+[ -f "$answer.err" ] && cat "$answer.err" >&2
+exit "$(cat "$answer.status" 2>/dev/null || echo 0)"
 )bash";
 
 const char* kPythonProgram = R"py(import os, stat, sys
@@ -115,6 +122,17 @@ void ScriptedEngine::answer(const QString& program, const QByteArray& stdout, co
     writeFile(base + QStringLiteral(".out"), stdout);
     writeFile(base + QStringLiteral(".err"), stderr);
     writeFile(base + QStringLiteral(".status"), QByteArray::number(status));
+}
+
+void ScriptedEngine::answerWord(const QString& program, const QString& word, const QByteArray& stdout,
+                                const QByteArray& stderr, int status)
+{
+    answer(program + QStringLiteral(".word.") + word, stdout, stderr, status);
+}
+
+std::optional<QStringList> ScriptedEngine::lastArguments(const QString& program, const QString& subcommand) const
+{
+    return lastArguments(program + QStringLiteral(".sub.") + subcommand);
 }
 
 std::optional<QStringList> ScriptedEngine::lastArguments(const QString& program) const

@@ -30,9 +30,15 @@ public:
 
     [[nodiscard]] const QString& root() const { return m_root; }
     void answer(const QString& program, const QByteArray& stdout, const QByteArray& stderr = {}, int status = 0);
+    // The answer of the program's runs that have `word` among their arguments (a sub-command
+    // such as "mcp-state"), before the program's own answer.
+    void answerWord(const QString& program, const QString& word, const QByteArray& stdout,
+                    const QByteArray& stderr = {}, int status = 0);
 
     // The arguments of the program's last run (after its own path); none when it never ran.
     [[nodiscard]] std::optional<QStringList> lastArguments(const QString& program) const;
+    // The arguments of the program's last run whose first argument was `subcommand`.
+    [[nodiscard]] std::optional<QStringList> lastArguments(const QString& program, const QString& subcommand) const;
     // The content and octal mode ("0o600") of the file that followed "--in" or "--runspec" (for
     // Python programs: "--in" or a last argument ending in ".json") in the last run, as the
     // program saw it.

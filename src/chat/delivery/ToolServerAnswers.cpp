@@ -79,6 +79,29 @@ void ToolServerAnswers::answerMcpBlock(const QUuid& chatID, EngineCommands::Tool
             }
             self->m_holds.setMcpBlocked(chatID, block);
             self->failedToast(result);
+            if (result.launched)
+                self->refreshShownServers(chatID, block);
+        });
+}
+
+void ToolServerAnswers::refreshShownServers(const QUuid& chatID, const McpBlock& block)
+{
+    m_model->client().commands().mcpState(
+        block.folder, this, [self = QPointer(this), chatID, block](const std::optional<QList<PendingToolServer>>& now) {
+            if (!self || !self->m_model || !now)
+                return;
+            // Only the card as it was put back: one answered or replaced meanwhile is left alone.
+            const std::optional<McpBlock> held = self->m_holds.mcpBlocked(chatID);
+            if (!held || *held != block)
+                return;
+            if (now->isEmpty()) {
+                self->m_holds.clearMcpBlocked(chatID);
+                self->m_resend.resendChatEntry(block.entryID);
+                return;
+            }
+            McpBlock shown = block;
+            shown.servers = *now;
+            self->m_holds.setMcpBlocked(chatID, shown);
         });
 }
 

