@@ -11,6 +11,7 @@
 #include <unicode/timezone.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace orvane {
@@ -27,15 +28,26 @@ QString fromIcu(const icu::UnicodeString& text)
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
-// The schedule's zone, or the host's when ICU does not know the identifier.
+// The schedule's zone, or the host's when ICU does not know the identifier. Loading a zone
+// costs more than the arithmetic of a day, so each thread keeps the zones it has loaded.
 std::unique_ptr<icu::TimeZone> zoneOf(const AutomationSchedule& schedule)
 {
-    if (!schedule.timeZoneID.isEmpty()) {
+    if (schedule.timeZoneID.isEmpty())
+        return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createDefault());
+    thread_local std::map<QString, std::unique_ptr<icu::TimeZone>> known;
+    auto found = known.find(schedule.timeZoneID);
+    if (found == known.end()) {
         std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(toIcu(schedule.timeZoneID)));
-        if (zone && *zone != icu::TimeZone::getUnknown())
-            return zone;
+        if (!zone || *zone == icu::TimeZone::getUnknown())
+            zone.reset();
+        if (known.size() > 64)
+            known.clear();
+        found = known.emplace(schedule.timeZoneID, std::move(zone)).first;
     }
-    return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createDefault());
+    // An unknown name is never kept as the host's zone, which may change meanwhile.
+    if (!found->second)
+        return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createDefault());
+    return std::unique_ptr<icu::TimeZone>(found->second->clone());
 }
 
 UDate toUDate(const QDateTime& moment)
@@ -54,16 +66,22 @@ class ScheduleCalendar {
 public:
     explicit ScheduleCalendar(const AutomationSchedule& schedule)
     {
-        UErrorCode status = U_ZERO_ERROR;
-        m_calendar = std::make_unique<icu::GregorianCalendar>(zoneOf(schedule).release(), icu::Locale("en_US_POSIX"),
-                                                              status);
-        if (U_FAILURE(status)) {
-            m_calendar.reset();
+        // Building a calendar reads the locale's data; a copy of one made per thread does not.
+        thread_local const std::unique_ptr<icu::Calendar> prototype = [] {
+            UErrorCode status = U_ZERO_ERROR;
+            auto made = std::make_unique<icu::GregorianCalendar>(icu::Locale("en_US_POSIX"), status);
+            if (U_FAILURE(status))
+                return std::unique_ptr<icu::Calendar>();
+            made->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+            made->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+            made->setLenient(true);
+            return std::unique_ptr<icu::Calendar>(std::move(made));
+        }();
+        if (!prototype)
             return;
-        }
-        m_calendar->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
-        m_calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
-        m_calendar->setLenient(true);
+        m_calendar.reset(prototype->clone());
+        if (m_calendar)
+            m_calendar->adoptTimeZone(zoneOf(schedule).release());
     }
 
     [[nodiscard]] bool valid() const { return m_calendar != nullptr; }
@@ -273,13 +291,18 @@ AutomationClock::Owed AutomationClock::owed(const AutomationSchedule& schedule, 
 
 QString AutomationClock::slotID(const QDateTime& occurrence, const AutomationSchedule& schedule)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(icu::UnicodeString(u"yyyy-MM-dd'T'HH:mm"), icu::Locale("en_US_POSIX"), status);
-    if (U_FAILURE(status))
+    // Made once per thread: building the formatter reads the locale's data.
+    thread_local std::unique_ptr<icu::SimpleDateFormat> format = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        auto made = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(u"yyyy-MM-dd'T'HH:mm"),
+                                                            icu::Locale("en_US_POSIX"), status);
+        return U_FAILURE(status) ? nullptr : std::move(made);
+    }();
+    if (!format)
         return {};
-    format.adoptTimeZone(zoneOf(schedule).release());
+    format->adoptTimeZone(zoneOf(schedule).release());
     icu::UnicodeString text;
-    format.format(toUDate(occurrence), text);
+    format->format(toUDate(occurrence), text);
     return QStringLiteral("slot:") + fromIcu(text);
 }
 
