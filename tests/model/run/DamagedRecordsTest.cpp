@@ -141,5 +141,26 @@ TEST(DamagedRecords, EveryFieldOfBothRecordsKeepsAValueItCannotRead)
     }
 }
 
+// Written back: optional keys without a value are left out (never null) and dates are whole
+// seconds in UTC.
+TEST(DamagedRecords, OptionalKeysAreLeftOutAndDatesAreWholeUtcSeconds)
+{
+    AutomationRun run;
+    run.id = QUuid::createUuid();
+    run.automationID = QUuid::createUuid();
+    run.entryID = QUuid::createUuid();
+    run.createdAt = QDateTime::fromString(QStringLiteral("2025-03-30T04:15:07.999+03:00"), Qt::ISODate);
+    const QJsonObject written = run.toJson();
+    for (const char* key : {"startedAt", "finishedAt", "result", "summary", "note", "chatID", "workspaceID", "handoff",
+                            "mergedInto", "retryOwed", "brief", "projectID", "baseBranch", "reportAsked", "checkOnly",
+                            "job", "writesReport", "settledTip"})
+        EXPECT_FALSE(written.contains(QLatin1String(key))) << key;
+    for (const QString& key : written.keys())
+        EXPECT_FALSE(written.value(key).isNull()) << key.toStdString();
+    EXPECT_EQ(written.value("createdAt").toString(), QStringLiteral("2025-03-30T01:15:07Z"));
+    EXPECT_EQ(written.size(), 11) << "id, automationID, occurrence, reason, createdAt, state, entryID, briefRevision, "
+                                     "items, seen, stoppedByHand";
+}
+
 } // namespace
 } // namespace orvane
