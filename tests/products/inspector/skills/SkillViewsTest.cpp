@@ -299,6 +299,23 @@ TEST_F(SkillsSectionTest, DeletingAsksFirst)
     EXPECT_TRUE(section.body()->rows().at(0)->busyMark());
 }
 
+// A failed action shows its words on the banner, without their mark, until the next starts.
+TEST_F(SkillsSectionTest, AFailedActionShowsOnTheBanner)
+{
+    const InstalledSkill deploy = projectSkill(u"deploy"_s, shop, 1, u"o/r"_s);
+    open(inventoryOf({deploy}, false), inventoryOf({deploy}, true));
+    QTest::mouseClick(section.body()->rows().at(0)->updateButton(), Qt::LeftButton);
+    ASSERT_EQ(skills.asked.size(), 1u);
+    EXPECT_EQ(skills.asked[0].kind, u"update"_s) << "an update asks nothing first";
+    ASSERT_TRUE(skills.answerAction(u"deploy"_s, {false, u"⚠️ the audit refused the new version"_s}));
+    EXPECT_EQ(section.body()->bannerText(), u"the audit refused the new version"_s);
+    skills.answerListing(Scan::Fast, inventoryOf({deploy}, false));
+    skills.answerListing(Scan::Full, inventoryOf({deploy}, true));
+    EXPECT_EQ(section.body()->bannerText(), u"the audit refused the new version"_s);
+    QTest::mouseClick(section.body()->rows().at(0)->updateButton(), Qt::LeftButton);
+    EXPECT_FALSE(section.body()->bannerText());
+}
+
 // The panel leaving the screen closes the section and forgets what it read.
 TEST(SkillsSectionPanelTest, LeavingTheScreenStartsAfresh)
 {
