@@ -5,6 +5,8 @@
 #include "app/root/SurfaceFactory.h"
 #include "chat/inspector/ChatInspector.h"
 #include "core/AppModel.h"
+#include "core/Navigation.h"
+#include "core/Route.h"
 #include "engine/client/ProjectInspection.h"
 #include "engine/client/SupervisorClient.h"
 #include "model/product/Product.h"
@@ -51,8 +53,9 @@ private:
 
 class ShellInspectorViewNeighbours final : public InspectorViewNeighbours {
 public:
-    explicit ShellInspectorViewNeighbours(ShellState& shell)
-        : m_shell(&shell)
+    ShellInspectorViewNeighbours(AppModel& model, ShellState& shell)
+        : m_model(model)
+        , m_shell(&shell)
     {
     }
     void revealFolder(const QString& folder) override { ProductFolders::reveal(folder, qApp); }
@@ -66,8 +69,15 @@ public:
     {
         return SurfaceFactory::shared().has(SurfaceFactory::Sheet::AddProduct);
     }
+    void showAllSkills() override
+    {
+        if (canShowAllSkills())
+            m_model.navigation().navigate(Route::of(Route::Kind::Skills));
+    }
+    [[nodiscard]] bool canShowAllSkills() const override { return SurfaceFactory::shared().has(DetailScreen::Skills); }
 
 private:
+    AppModel& m_model;
     QPointer<ShellState> m_shell;
 };
 
@@ -76,7 +86,7 @@ private:
 QWidget* makeInspectorPanel(AppModel& model, ShellState& shell, QWidget* parent)
 {
     return new InspectorPanel(model, std::make_unique<ModelInspectorNeighbours>(model),
-                              std::make_unique<ShellInspectorViewNeighbours>(shell), parent);
+                              std::make_unique<ShellInspectorViewNeighbours>(model, shell), parent);
 }
 
 } // namespace orvane::app

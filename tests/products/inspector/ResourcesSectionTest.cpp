@@ -272,7 +272,7 @@ TEST(InspectorPanelTest, ShowsTheRoutedProductsSectionsAndNothingElse)
 
     const Product p = model.products().createProduct(u"P"_s, {}, {});
     model.setRoute(Route::product(p.id));
-    EXPECT_EQ(panel.shownSections(), std::vector<Section>{Section::Resources});
+    EXPECT_EQ(panel.shownSections(), (std::vector<Section>{Section::Resources, Section::Skills}));
     auto* resources = static_cast<ResourcesSection*>(panel.section(Section::Resources));
     EXPECT_TRUE(resources->emptyText()->isVisibleTo(resources));
     // The panel's own grey shows below the sections, not the scroll area's window fill.
@@ -285,7 +285,10 @@ TEST(InspectorPanelTest, ShowsTheRoutedProductsSectionsAndNothingElse)
 
 TEST(InspectorTexts, TablesAreComplete)
 {
-    const QStringList keys = uiTextKeys(u"src/products/inspector/views"_s);
+    QStringList keys = uiTextKeys(u"src/products/inspector/views"_s);
+    // The skills section keeps its texts in a table of its own.
+    for (const QString& key : uiTextKeys(u"src/products/inspector/views/skills"_s))
+        keys.removeAll(key);
     ASSERT_GE(keys.size(), 1);
     for (const char* language : {"uk", "ru"})
         EXPECT_EQ(untranslatedKeys(u":/i18n/products_inspector_views_%1.qm"_s.arg(QString::fromLatin1(language)), keys),

@@ -19,6 +19,10 @@ public:
     virtual void addResources(const QUuid& productID) = 0;
     // Whether the shell can show that sheet: the button hides while it cannot.
     [[nodiscard]] virtual bool canAddResources() const = 0;
+    // Goes to the screen of every skill on the machine; the button that asks for it hides
+    // while there is no such screen.
+    virtual void showAllSkills() {}
+    [[nodiscard]] virtual bool canShowAllSkills() const { return false; }
 };
 
 // What every section of the panel is made from: the inspector's state and loads, and the

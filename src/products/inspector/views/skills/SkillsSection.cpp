@@ -1,13 +1,208 @@
-#include "products/inspector/views/InspectorSections.h"
+#include "products/inspector/views/skills/SkillsSection.h"
 
-namespace orvane::inspectorsections {
+#include "core/AppModel.h"
+#include "kit/Buttons.h"
+#include "kit/Cards.h"
+#include "kit/Spinner.h"
+#include "kit/Theme.h"
+#include "kit/Transitions.h"
+#include "model/common/UiText.h"
+#include "products/inspector/ProductInspector.h"
+#include "products/inspector/skills/InspectorSkillNeighbours.h"
+#include "products/inspector/skills/InspectorSkills.h"
+#include "products/inspector/views/skills/SkillGlyphs.h"
+#include "products/inspector/views/skills/SkillPalette.h"
+#include "products/inspector/views/skills/SkillsPanelBody.h"
 
-// Not built yet: the panel leaves the skills section out.
-QWidget* skills(const InspectorSectionContext& context, QWidget* parent)
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+SkillsSection::SkillsSection(const InspectorSectionContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_inspector(context.inspector)
+    , m_neighbours(context.neighbours)
+    , m_ownSkills(std::make_unique<ModelInspectorSkillNeighbours>(context.inspector.model()))
 {
-    (void)context;
-    (void)parent;
-    return nullptr;
+    m_state = new InspectorSkills(m_inspector, *m_ownSkills, this);
+    build();
 }
 
-} // namespace orvane::inspectorsections
+SkillsSection::SkillsSection(const InspectorSectionContext& context, InspectorSkillNeighbours& skills, QWidget* parent)
+    : QWidget(parent)
+    , m_inspector(context.inspector)
+    , m_neighbours(context.neighbours)
+{
+    m_state = new InspectorSkills(m_inspector, skills, this);
+    build();
+}
+
+SkillsSection::~SkillsSection()
+{
+    // The state answers through the neighbours this section may own: it goes first.
+    delete m_state;
+    m_state = nullptr;
+}
+
+QWidget* SkillsSection::bodyFrame() const
+{
+    return m_card;
+}
+
+void SkillsSection::build()
+{
+    setObjectName(QStringLiteral("inspector.skills"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* trailing = new QWidget;
+    auto* trailingRow = new QHBoxLayout(trailing);
+    trailingRow->setContentsMargins(0, 0, 0, 0);
+    trailingRow->setSpacing(2);
+    m_spinnerFrame = new QWidget(trailing);
+    m_spinnerFrame->setFixedSize(20, 20);
+    auto* spinnerLayout = new QHBoxLayout(m_spinnerFrame);
+    spinnerLayout->setContentsMargins(0, 0, 0, 0);
+    m_spinner = new kit::Spinner(kit::Spinner::kMini, m_spinnerFrame);
+    spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
+    trailingRow->addWidget(m_spinnerFrame);
+    m_count = skillpalette::label(QString(), skillpalette::kSmall, QFont::Normal, skillpalette::quietGrey(), trailing);
+    m_count->setObjectName(QStringLiteral("skills.count"));
+    trailingRow->addWidget(m_count);
+    trailingRow->addSpacing(2);
+    m_allSkills = new SkillIconButton(SkillGlyph::SquareGrid, 20, 10, skillpalette::textGrey(), trailing);
+    m_allSkills->setToolTip(uiText("All skills on this machine"));
+    m_allSkills->setAccessibleName(m_allSkills->toolTip());
+    connect(m_allSkills, &QAbstractButton::clicked, this, [this] {
+        if (m_neighbours.canShowAllSkills())
+            m_neighbours.showAllSkills();
+    });
+    trailingRow->addWidget(m_allSkills);
+    m_chevron = new kit::IconButton(kit::Symbol::ChevronRight, 20, 9, skillpalette::textGrey(), trailing);
+    m_chevron->setObjectName(QStringLiteral("skills.chevron"));
+    connect(m_chevron, &QAbstractButton::clicked, this, [this] {
+        kit::animateHeight(this, kit::Animation::standard(), [this] { m_state->toggle(); });
+    });
+    trailingRow->addWidget(m_chevron);
+    column->addWidget(new kit::PanelTitle(uiText("Skills"), trailing, this));
+
+    m_gap = new QWidget(this);
+    m_gap->setFixedHeight(6);
+    column->addWidget(m_gap);
+    m_card = new kit::PanelCard(this);
+    m_body = new SkillsPanelBody([this](const InstalledSkill& skill) { m_state->askRemoval(skill); },
+                                 [this](const InstalledSkill& skill) { m_state->update(skill); });
+    m_card->setContent(m_body);
+    column->addWidget(m_card);
+
+    connect(m_state, &InspectorSkills::changed, this, [this](InspectorSkills::Aspect aspect) {
+        if (aspect == InspectorSkills::Aspect::PendingRemoval)
+            syncQuestion();
+        else
+            sync();
+    });
+    // The product's skills follow the route and its folders.
+    connect(&m_inspector, &ProductInspector::routedChanged, this, [this] { sync(); });
+    connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, [this] {
+        m_body->setInputs({});
+        sync();
+    });
+    // The inspector is the panel's: when the panel leaves the screen, the section starts afresh.
+    if (auto* panel = qobject_cast<QWidget*>(m_inspector.parent()))
+        panel->installEventFilter(this);
+    sync();
+}
+
+bool SkillsSection::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && !event->spontaneous() && watched == m_inspector.parent())
+        m_state->reset();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SkillsSection::sync()
+{
+    const InspectorSkills& state = *m_state;
+    const bool open = state.expanded();
+    m_spinnerFrame->setVisible(state.loading());
+    const auto count = state.countText();
+    m_count->setVisible(count.has_value());
+    if (count) {
+        m_count->setText(*count);
+        QPalette p = m_count->palette();
+        p.setColor(QPalette::WindowText, (state.hasUnused() ? skillpalette::amber() : skillpalette::quietGrey()).now());
+        m_count->setPalette(p);
+    }
+    m_allSkills->setVisible(m_neighbours.canShowAllSkills());
+    m_chevron->setGlyph(open ? kit::Symbol::ChevronDown : kit::Symbol::ChevronRight);
+    m_chevron->setToolTip(open ? uiText("Hide skills") : uiText("Show skills"));
+    m_chevron->setAccessibleName(m_chevron->toolTip());
+    m_gap->setVisible(open);
+    m_card->setVisible(open);
+    if (open) {
+        SkillsPanelInputs inputs;
+        inputs.inventory = state.productSkills();
+        inputs.showsScope = false;
+        inputs.loading = state.loading();
+        inputs.busySkills = state.busySkills();
+        inputs.failure = state.failure();
+        m_body->setInputs(inputs);
+    }
+}
+
+void SkillsSection::syncQuestion()
+{
+    if (QMessageBox* old = m_question) {
+        // Its answer no longer counts: the question is about another skill, or none.
+        m_question = nullptr;
+        old->disconnect(this);
+        old->close();
+        old->deleteLater();
+    }
+    const auto& pending = m_state->pendingRemoval();
+    if (!pending)
+        return;
+    auto* box = new QMessageBox(this);
+    box->setObjectName(QStringLiteral("skills.removalQuestion"));
+    box->setIcon(QMessageBox::Warning);
+    const QString title = uiText("Delete “%@”?", {pending->name});
+    box->setWindowTitle(title);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(title);
+    box->setInformativeText(uiText("It is deleted from disk. Installing it again goes through the audit like any new skill."));
+    QPushButton* remove = box->addButton(uiText("Delete"), QMessageBox::DestructiveRole);
+    remove->setObjectName(QStringLiteral("skills.delete"));
+    QPushButton* keep = box->addButton(uiText("Keep"), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("skills.keep"));
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    m_question = box;
+    connect(box, &QMessageBox::finished, this, [this, box, remove] {
+        const bool deleting = box->clickedButton() == remove;
+        m_question = nullptr;
+        box->disconnect(this);
+        box->deleteLater();
+        if (deleting)
+            m_state->confirmRemoval();
+        else
+            m_state->keep();
+    });
+    box->open();
+}
+
+namespace inspectorsections {
+
+QWidget* skills(const InspectorSectionContext& context, QWidget* parent)
+{
+    return new SkillsSection(context, parent);
+}
+
+} // namespace inspectorsections
+
+} // namespace orvane
