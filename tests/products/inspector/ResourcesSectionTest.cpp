@@ -50,7 +50,7 @@ public:
     {
         QMetaObject::invokeMethod(context, [done] { done(ChatInspectorSnapshot::empty()); }, Qt::QueuedConnection);
     }
-    void fileDiff(const QString&, const QString&, QObject*, std::function<void(QString)>) override {}
+    void fileDiff(const QString&, const QString&, QObject*, std::function<void(FileDiff)>) override {}
     void scanFolder(const QString& path, QObject* context, std::function<void(const FolderConnection&)> done) override
     {
         ++scans;
@@ -285,7 +285,10 @@ TEST(InspectorPanelTest, ShowsTheRoutedProductsSectionsAndNothingElse)
 
 TEST(InspectorTexts, TablesAreComplete)
 {
-    const QStringList keys = uiTextKeys(u"src/products/inspector/views"_s);
+    QStringList keys = uiTextKeys(u"src/products/inspector/views"_s);
+    // The changes section keeps its texts in a table of its own.
+    for (const QString& key : uiTextKeys(u"src/products/inspector/views/changes"_s))
+        keys.removeAll(key);
     ASSERT_GE(keys.size(), 1);
     for (const char* language : {"uk", "ru"})
         EXPECT_EQ(untranslatedKeys(u":/i18n/products_inspector_views_%1.qm"_s.arg(QString::fromLatin1(language)), keys),
