@@ -69,7 +69,7 @@ public:
     }
     void fileDiff(const QString&, const QString&, QObject*, std::function<void(FileDiff)>) override {}
     void scanFolder(const QString&, QObject*, std::function<void(const FolderConnection&)>) override {}
-    [[nodiscard]] ProjectKind folderKind(const QString&) const override { return ProjectKind::Repository; }
+    [[nodiscard]] ProjectKind folderKind(const QString&) const override { return ProjectKind::Unknown; }
     void refreshProject(const Project&) override {}
 
     int reads = 0;
