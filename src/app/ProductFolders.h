@@ -8,29 +8,33 @@
 
 class QObject;
 
-namespace orvane {
-struct CommandResult;
-}
-
 namespace orvane::app {
 
-// The product menu's two ways into a project folder. The folder always travels as an
-// argument ($1 or a D-Bus argument), never inside a command text, and only an absolute path
-// is handed on, so it can never read as an option. Main thread.
+// The ways into a project folder or one of its files from the product menu and the inspector.
+// A path always travels as a program's argument or a D-Bus argument, never inside a command
+// text, and only an absolute path is handed on, so it can never read as an option.
+//
+// The desktop's opener is used for folders only: for a file it may run a script or a launcher
+// an agent wrote, so a file opens in an editor or is shown in the file manager. Main thread.
 class ProductFolders final {
 public:
-    // Started in a session of its own and left running: an editor must outlive the command's
-    // time-out, which would end everything in the command's process group.
-    [[nodiscard]] static QString editorScript();
+    // How `openInEditor` went.
+    enum class Opened { InEditor, WithOpener, Revealed };
 
-    // In the file manager, selected; without one, the folder itself through the desktop's opener.
-    static void reveal(const QString& folder, QObject* context, QDBusConnection bus = QDBusConnection::sessionBus(),
+    // Prints the path of the first of cursor and code on the PATH; nothing without either.
+    [[nodiscard]] static QString editorLookupScript();
+
+    // Selected in the file manager; without one, the folder (a file's own folder) through the
+    // desktop's opener.
+    static void reveal(const QString& path, QObject* context, QDBusConnection bus = QDBusConnection::sessionBus(),
                        std::map<QString, QString> environment = {}, std::function<void(bool revealed)> done = {});
 
-    // Cursor, else VS Code, else the desktop's opener. `done` gets the starting command's
-    // result (it ends as soon as the editor is started); `environment` is for tests.
-    static void openInEditor(const QString& folder, QObject* context, std::map<QString, QString> environment = {},
-                             std::function<void(const CommandResult&)> done = {});
+    // In Cursor, else VS Code, started on their own with the path as their one argument and
+    // left running; without either, a folder through the desktop's opener and a file revealed.
+    // `environment` (the PATH the editors are looked up in) and `bus` are for tests.
+    static void openInEditor(const QString& path, QObject* context, std::map<QString, QString> environment = {},
+                             std::function<void(Opened)> done = {},
+                             QDBusConnection bus = QDBusConnection::sessionBus());
 };
 
 } // namespace orvane::app

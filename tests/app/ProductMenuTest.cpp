@@ -183,15 +183,17 @@ void fakeFolderTool(const QString& folder, const QString& name, bool blocks)
 
 TEST(ProductFolders, EditorStartsDetachedWithThePathAsOneArgument)
 {
+    using Opened = app::ProductFolders::Opened;
     struct Case {
         const char* name;
         QStringList tools;
         QString expected;
+        Opened how;
     };
     const std::vector<Case> cases = {
-        {"cursor first", {u("cursor"), u("code"), u("xdg-open")}, u("cursor")},
-        {"code without cursor", {u("code"), u("xdg-open")}, u("code")},
-        {"the opener last", {u("xdg-open")}, u("xdg-open")},
+        {"cursor first", {u("cursor"), u("code"), u("xdg-open")}, u("cursor"), Opened::InEditor},
+        {"code without cursor", {u("code"), u("xdg-open")}, u("code"), Opened::InEditor},
+        {"the opener last", {u("xdg-open")}, u("xdg-open"), Opened::WithOpener},
     };
     const QString folder = test::makeTempDir(u("editor project")) + u("/it's $(touch pwned) \"x\"");
     QDir().mkpath(folder);
@@ -200,12 +202,12 @@ TEST(ProductFolders, EditorStartsDetachedWithThePathAsOneArgument)
         const QString bin = test::makeTempDir(u("editor-bin-") + u(c.name).replace(u(" "), u("-")));
         for (const QString& tool : c.tools)
             fakeFolderTool(bin, tool, true);
-        std::optional<int> status;
+        std::optional<Opened> status;
         app::ProductFolders::openInEditor(folder, &context, {{u("PATH"), bin + u(":/usr/bin:/bin")}},
-                                          [&](const CommandResult& r) { status = r.exitCode; });
+                                          [&](Opened how) { status = how; });
         // The editor blocks for 15 s; the command ends long before its 10 s time-out.
         ASSERT_TRUE(test::waitFor(c.name, [&] { return status.has_value(); }));
-        EXPECT_EQ(*status, 0) << c.name;
+        EXPECT_EQ(*status, c.how) << c.name;
         ASSERT_TRUE(test::waitFor(c.name, [&] { return QFile::exists(bin + u("/") + c.expected + u(".args")); }));
         ASSERT_TRUE(test::waitFor(c.name, [&] { return !test::readFile(bin + u("/") + c.expected + u(".args")).isEmpty(); }));
         EXPECT_EQ(QString::fromUtf8(test::readFile(bin + u("/") + c.expected + u(".args"))), folder + u("\n")) << c.name;
@@ -220,7 +222,7 @@ TEST(ProductFolders, EditorStartsDetachedWithThePathAsOneArgument)
 
     // A relative path is never handed on.
     bool ran = false;
-    app::ProductFolders::openInEditor(u("-rf"), &context, {}, [&](const CommandResult&) { ran = true; });
+    app::ProductFolders::openInEditor(u("-rf"), &context, {}, [&](app::ProductFolders::Opened) { ran = true; });
     QCoreApplication::processEvents();
     EXPECT_FALSE(ran);
 }

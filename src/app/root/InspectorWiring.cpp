@@ -35,7 +35,7 @@ public:
             .inspectChat(product.id, chatID, context, std::move(done));
     }
     void fileDiff(const QString& projectFolder, const QString& filePath, QObject* context,
-                  std::function<void(QString)> done) override
+                  std::function<void(FileDiff)> done) override
     {
         m_model.client().inspection().fileDiff(projectFolder, filePath, context, std::move(done));
     }

@@ -123,16 +123,24 @@ void ProjectInspection::inspectChatProject(const ChatInspectorProject& project, 
                        });
 }
 
+FileDiff ProjectInspection::diffFrom(const CommandResult& result)
+{
+    // The script itself stops reading at 1 MiB, far past the cap, so a longer diff still
+    // counts as more than the cap here.
+    const bool stopped = result.endedBy.isHitCeiling() || result.endedBy.isWentQuiet();
+    return FileDiff{UserCharacters::head(result.stdout, kDiffCharacters),
+                    stopped || UserCharacters::exceeds(result.stdout, kDiffCharacters)};
+}
+
 void ProjectInspection::fileDiff(const QString& projectPath, const QString& filePath, QObject* context,
-                                std::function<void(QString)> done) const
+                                std::function<void(FileDiff)> done) const
 {
     if (!QFileInfo::exists(projectPath)) {
-        done(QString());
+        done(FileDiff{});
         return;
     }
-    ProcessRunner::run(fileDiffRequest(projectPath, filePath), context, [done = std::move(done)](const CommandResult& result) {
-        done(UserCharacters::head(result.stdout, kDiffCharacters));
-    });
+    ProcessRunner::run(fileDiffRequest(projectPath, filePath), context,
+                       [done = std::move(done)](const CommandResult& result) { done(diffFrom(result)); });
 }
 
 } // namespace orvane

@@ -14,6 +14,15 @@ namespace orvane {
 class ClientCore;
 struct ChatInspectorProject;
 struct ChatProjectInspection;
+struct CommandResult;
+
+// One file's diff as it reached the reader, and whether it is the whole diff: a diff cut at
+// the character cap or by the time-out must never pass for a complete one.
+struct FileDiff {
+    QString text;
+    bool cut = false;
+    bool operator==(const FileDiff&) const = default;
+};
 
 // A read-only look at a chat's project: whether the folder is a git work tree, its branch,
 // its changed files and the diff of one file. The probe's output is read by ProjectProbeReader.
@@ -31,7 +40,10 @@ public:
     // path is taken from the repository's top folder (as the inspection lists it), or from the
     // project folder outside a repository; a path that leads outside that folder gives nothing.
     void fileDiff(const QString& projectPath, const QString& filePath, QObject* context,
-                  std::function<void(QString)> done) const;
+                  std::function<void(FileDiff)> done) const;
+    // The diff script's answer as the reader gets it: its first kDiffCharacters characters,
+    // cut when there were more or when the time-out ended the script.
+    [[nodiscard]] static FileDiff diffFrom(const CommandResult& result);
     [[nodiscard]] static QString projectProbeScript();
     [[nodiscard]] static QString fileDiffScript();
     [[nodiscard]] static RunRequest projectProbeRequest(const QString& projectPath);

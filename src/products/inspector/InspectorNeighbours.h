@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/client/ProjectInspection.h"
 #include "model/chat/ChatInspectorSnapshot.h"
 #include "products/sheet/AddProductNeighbours.h"
 
@@ -24,9 +25,9 @@ public:
     // Each project folder of the product as it is now, for the chat when there is one.
     virtual void inspectChat(const Product& product, const std::optional<QUuid>& chatID, QObject* context,
                              std::function<void(ChatInspectorSnapshot)> done) = 0;
-    // The file's diff against the last commit; empty when it cannot be made.
+    // The file's diff against the last commit, and whether it was cut; empty when it cannot be made.
     virtual void fileDiff(const QString& projectFolder, const QString& filePath, QObject* context,
-                          std::function<void(QString)> done) = 0;
+                          std::function<void(FileDiff)> done) = 0;
     void restoreRemovedChats(const Product& product) override { (void)product; }
 };
 

@@ -136,6 +136,7 @@ void ProductInspector::setOnScreen(bool onScreen)
     m_workspace.clear();
     m_selected.reset();
     m_diffText.clear();
+    m_diffCut = false;
     m_loadingDiff = false;
     m_loading = true;
     emit snapshotChanged();
@@ -281,6 +282,7 @@ void ProductInspector::loadDiff()
 {
     const quint64 generation = ++m_diffGeneration;
     m_diffText.clear();
+    m_diffCut = false;
     m_loadingDiff = m_selected.has_value() && m_onScreen;
     emit diffChanged();
     if (!m_loadingDiff)
@@ -288,11 +290,12 @@ void ProductInspector::loadDiff()
     const QString key = *diffKey();
     QPointer<ProductInspector> self(this);
     m_neighbours.fileDiff(m_selected->project.project.path, m_selected->change.path, this,
-                          [self, generation, key](const QString& text) {
+                          [self, generation, key](FileDiff diff) {
                               // Only the newest request for the selection still open writes.
                               if (!self || generation != self->m_diffGeneration || self->diffKey() != key)
                                   return;
-                              self->m_diffText = text;
+                              self->m_diffText = std::move(diff.text);
+                              self->m_diffCut = diff.cut;
                               self->m_loadingDiff = false;
                               emit self->diffChanged();
                           });

@@ -77,6 +77,8 @@ public:
     // The project folder, NUL and the file's path; none without a selection.
     [[nodiscard]] std::optional<QString> diffKey() const;
     [[nodiscard]] const QString& diffText() const { return m_diffText; }
+    // The diff shown is not the whole diff (cut at its cap or by the time-out).
+    [[nodiscard]] bool diffCut() const { return m_diffCut; }
     [[nodiscard]] bool loadingDiff() const { return m_loadingDiff; }
 
     // Resource id to the workspace folder the scan found there (a folder of repositories).
@@ -127,6 +129,7 @@ private:
 
     std::optional<SelectedChange> m_selected;
     QString m_diffText;
+    bool m_diffCut = false;
     bool m_loadingDiff = false;
     quint64 m_diffGeneration = 0;
 };

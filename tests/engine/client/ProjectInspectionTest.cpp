@@ -2,6 +2,7 @@
 #include "engine/client/ProjectInspection.h"
 #include "engine/files/ProjectProbeReader.h"
 #include "engine/client/SupervisorClient.h"
+#include "engine/process/CommandResult.h"
 #include "model/chat/ChatFileChange.h"
 #include "model/chat/ChatInspectorProject.h"
 #include "model/chat/ChatProjectInspection.h"
@@ -54,12 +55,18 @@ protected:
         EXPECT_EQ(result ? result->project : ChatInspectorProject{}, project);
         return result.value_or(ChatProjectInspection{});
     }
+    FileDiff fullDiff(const QString& project, const QString& file)
+    {
+        std::optional<FileDiff> result;
+        m_client.inspection().fileDiff(project, file, &m_context, [&](FileDiff r) { result = std::move(r); });
+        EXPECT_TRUE(test::waitFor([&] { return result.has_value(); }, std::chrono::seconds(60)));
+        return result.value_or(FileDiff{QStringLiteral("no answer"), false});
+    }
     QString diff(const QString& project, const QString& file)
     {
-        std::optional<QString> result;
-        m_client.inspection().fileDiff(project, file, &m_context, [&](QString r) { result = std::move(r); });
-        EXPECT_TRUE(test::waitFor([&] { return result.has_value(); }, std::chrono::seconds(60)));
-        return result.value_or(QStringLiteral("no answer"));
+        const FileDiff d = fullDiff(project, file);
+        EXPECT_FALSE(d.cut) << file.toStdString();
+        return d.text;
     }
 
     QObject m_context;
@@ -209,7 +216,116 @@ TEST_F(ProjectInspectionTest, ALongDiffIsCutAtFortyThousandCharacters)
     for (int i = 0; i < 8000; ++i)
         big += "line number " + QByteArray::number(i) + "\n";
     repo.write(QStringLiteral("a.txt"), big);
-    EXPECT_EQ(diff(repo.path(), QStringLiteral("a.txt")).size(), ProjectInspection::kDiffCharacters);
+    const FileDiff longDiff = fullDiff(repo.path(), QStringLiteral("a.txt"));
+    EXPECT_EQ(longDiff.text.size(), ProjectInspection::kDiffCharacters);
+    EXPECT_TRUE(longDiff.cut) << "a cut diff says so";
+    // A short one is whole.
+    repo.write(QStringLiteral("small.txt"), "x\n");
+    EXPECT_FALSE(fullDiff(repo.path(), QStringLiteral("small.txt")).cut);
+}
+
+TEST(ProjectProbeTest, ADiffIsCutWhenLongerThanTheCapOrStoppedByTheTimeOut)
+{
+    const QString cap(ProjectInspection::kDiffCharacters, u'x');
+    struct Case {
+        const char* name;
+        QString output;
+        CommandEnd end;
+        qsizetype length;
+        bool cut;
+    };
+    const std::vector<Case> cases = {
+        {"short, ended on its own", QStringLiteral("diff"), CommandEnd::exited(), 4, false},
+        {"exactly the cap", cap, CommandEnd::exited(), ProjectInspection::kDiffCharacters, false},
+        {"one past the cap", cap + u'y', CommandEnd::exited(), ProjectInspection::kDiffCharacters, true},
+        {"stopped by the time-out", QStringLiteral("diff --git a/a b/a\n+par"), CommandEnd::hitCeiling(12), 23, true},
+        {"nothing before the time-out", QString(), CommandEnd::hitCeiling(12), 0, true},
+        {"a failing git", QString(), CommandEnd::exited(), 0, false},
+    };
+    for (const Case& c : cases) {
+        CommandResult result;
+        result.stdout = c.output;
+        result.exitCode = 0;
+        result.launched = true;
+        result.endedBy = c.end;
+        const FileDiff d = ProjectInspection::diffFrom(result);
+        EXPECT_EQ(d.text.size(), c.length) << c.name;
+        EXPECT_EQ(d.cut, c.cut) << c.name;
+    }
+    // The cap counts characters a reader sees: an emoji is never split.
+    CommandResult emoji;
+    emoji.stdout = QString(ProjectInspection::kDiffCharacters - 1, u'x') + QStringLiteral("👍🏽z");
+    emoji.endedBy = CommandEnd::exited();
+    const FileDiff d = ProjectInspection::diffFrom(emoji);
+    EXPECT_TRUE(d.text.endsWith(QStringLiteral("👍🏽")));
+    EXPECT_TRUE(d.cut);
+}
+
+// Every kind of change a user meets, in one real repository: the list and each file's diff.
+TEST_F(ProjectInspectionTest, EveryKindOfChangeInARealRepositoryHasItsDiff)
+{
+    GitRepo repo(QStringLiteral("inspect-table"));
+    repo.write(QStringLiteral("conflict.txt"), "base\n");
+    repo.write(QStringLiteral("type.txt"), "a plain file\n");
+    repo.write(QStringLiteral("was here.txt"), "moving\nalong\n");
+    repo.write(QStringLiteral("--output=x"), "odd\n");
+    GitRepo module(QStringLiteral("inspect-table-module"));
+    repo.git({"-c", "protocol.file.allow=always", "submodule", "add", "-q", module.path(), "vendor/module"});
+    repo.commitAll(QStringLiteral("base"));
+    repo.git({"checkout", "-q", "-b", "theirs"});
+    repo.write(QStringLiteral("conflict.txt"), "theirs\n");
+    repo.commitAll(QStringLiteral("theirs"));
+    repo.git({"checkout", "-q", "main"});
+    repo.write(QStringLiteral("conflict.txt"), "ours\n");
+    repo.commitAll(QStringLiteral("ours"));
+    EXPECT_NE(repo.run({"merge", "-q", "theirs"}).exitCode, 0) << "the merge stops on the conflict";
+    // Work inside the submodule changes it, not the files listed.
+    repo.write(QStringLiteral("vendor/module/a.txt"), "changed inside\n");
+
+    repo.write(QStringLiteral("staged.txt"), "in the index\n");
+    repo.git({"add", "staged.txt"});
+    repo.write(QStringLiteral("new folder/with space.txt"), "spaced\n");
+    const QString broken = QStringLiteral("line\nbreak.txt");
+    repo.write(broken, "two lines in the name\n");
+    repo.git({"mv", "was here.txt", "is here.txt"});
+    QFile::remove(repo.file(QStringLiteral("type.txt")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("a.txt"), repo.file(QStringLiteral("type.txt"))));
+    repo.write(QStringLiteral("--output=x"), "odder\n");
+
+    const ChatProjectInspection inspection = inspect(repo.path());
+    auto find = [&](const QString& path) -> std::optional<ChatFileChange> {
+        for (const ChatFileChange& c : inspection.changes)
+            if (c.path == path)
+                return c;
+        return std::nullopt;
+    };
+    struct Case {
+        QString path;
+        Kind kind;
+        bool staged;
+        const char* diffHas;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("conflict.txt"), Kind::Conflicted, true, "theirs"},
+        {QStringLiteral("staged.txt"), Kind::Added, true, "+in the index"},
+        {QStringLiteral("new folder/with space.txt"), Kind::Untracked, false, "+spaced"},
+        {broken, Kind::Untracked, false, "+two lines in the name"},
+        {QStringLiteral("is here.txt"), Kind::Renamed, true, ""},
+        {QStringLiteral("type.txt"), Kind::TypeChanged, false, "120000"},
+        {QStringLiteral("--output=x"), Kind::Modified, false, "+odder"},
+    };
+    for (const Case& c : cases) {
+        const auto found = find(c.path);
+        ASSERT_TRUE(found.has_value()) << c.path.toStdString();
+        EXPECT_EQ(found->kind, c.kind) << c.path.toStdString();
+        EXPECT_EQ(found->staged, c.staged) << c.path.toStdString();
+        const FileDiff d = fullDiff(repo.path(), c.path);
+        EXPECT_FALSE(d.cut) << c.path.toStdString();
+        EXPECT_TRUE(d.text.contains(QString::fromUtf8(c.diffHas))) << c.path.toStdString() << ": " << d.text.toStdString();
+    }
+    EXPECT_EQ(find(QStringLiteral("is here.txt"))->previousPath, QStringLiteral("was here.txt"));
+    EXPECT_FALSE(find(QStringLiteral("vendor/module")).has_value()) << "a submodule is not a changed file";
+    EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral("x")))) << "the odd name is never an option";
 }
 
 TEST(ProjectProbeTest, ReadOnlyProbesNeverTakeTheIndexLock)

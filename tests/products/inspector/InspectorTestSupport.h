@@ -23,7 +23,7 @@ public:
         QString folder;
         QString file;
         QPointer<QObject> context;
-        std::function<void(QString)> done;
+        std::function<void(FileDiff)> done;
     };
 
     void inspectChat(const Product& product, const std::optional<QUuid>& chatID, QObject* context,
@@ -32,7 +32,7 @@ public:
         ++inspectionsAsked;
         inspections.push_back({product, chatID, context, std::move(done)});
     }
-    void fileDiff(const QString& folder, const QString& file, QObject* context, std::function<void(QString)> done) override
+    void fileDiff(const QString& folder, const QString& file, QObject* context, std::function<void(FileDiff)> done) override
     {
         diffs.push_back({folder, file, context, std::move(done)});
     }
@@ -52,7 +52,7 @@ public:
             next.done(std::move(snapshot));
     }
     // Answers the diff of `file`; false when none waits.
-    bool answerDiff(const QString& file, const QString& text)
+    bool answerDiff(const QString& file, const QString& text, bool cut = false)
     {
         for (auto it = diffs.begin(); it != diffs.end(); ++it) {
             if (it->file != file)
@@ -60,7 +60,7 @@ public:
             Diff d = std::move(*it);
             diffs.erase(it);
             if (d.context)
-                d.done(text);
+                d.done(FileDiff{text, cut});
             return true;
         }
         return false;

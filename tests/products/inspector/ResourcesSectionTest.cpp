@@ -50,7 +50,7 @@ public:
     {
         QMetaObject::invokeMethod(context, [done] { done(ChatInspectorSnapshot::empty()); }, Qt::QueuedConnection);
     }
-    void fileDiff(const QString&, const QString&, QObject*, std::function<void(QString)>) override {}
+    void fileDiff(const QString&, const QString&, QObject*, std::function<void(FileDiff)>) override {}
     void scanFolder(const QString& path, QObject* context, std::function<void(const FolderConnection&)> done) override
     {
         ++scans;
@@ -286,8 +286,8 @@ TEST(InspectorPanelTest, ShowsTheRoutedProductsSectionsAndNothingElse)
 TEST(InspectorTexts, TablesAreComplete)
 {
     QStringList keys = uiTextKeys(u"src/products/inspector/views"_s);
-    // The skills section keeps its texts in a table of its own.
-    for (const QString& key : uiTextKeys(u"src/products/inspector/views/skills"_s))
+    // The skills and changes sections keep their texts in tables of their own.
+    for (const QString& key : uiTextKeys(u"src/products/inspector/views/skills"_s) + uiTextKeys(u"src/products/inspector/views/changes"_s))
         keys.removeAll(key);
     ASSERT_GE(keys.size(), 1);
     for (const char* language : {"uk", "ru"})

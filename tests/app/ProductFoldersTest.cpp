@@ -1,0 +1,105 @@
+#include "AppTestSupport.h"
+
+#include "app/ProductFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace orvane;
+using test::u;
+
+namespace {
+
+using Opened = app::ProductFolders::Opened;
+
+// A fake tool that records its arguments and its pid, and then holds on when asked.
+void fakeTool(const QString& folder, const QString& name, bool blocks)
+{
+    const QString path = folder + u("/") + name;
+    test::writeFile(path, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$$\" > \"%1/%2.pid\"\nprintf '%s\\n' \"$@\" > \"%1/%2.args\"\n%3")
+                              .arg(folder, name, blocks ? u("exec sleep 15\n") : QString())
+                              .toUtf8());
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QString argsOf(const QString& bin, const QString& tool)
+{
+    return QString::fromUtf8(test::readFile(bin + u("/") + tool + u(".args")));
+}
+
+// A file an agent wrote never goes to the desktop's opener, which could run it: an editor
+// opens it, else it is shown in the file manager, and the opener gets at most its folder.
+TEST(ProductFolders, AFileOpensInAnEditorOrIsRevealedButNeverGoesToTheOpener)
+{
+    const QString project = test::makeTempDir(u("files project"));
+    QDir().mkpath(project + u("/tools"));
+    struct Case {
+        const char* name;
+        QString file;
+        QByteArray body;
+    };
+    const std::vector<Case> cases = {
+        {"a launcher", project + u("/tools/evil.desktop"), "[Desktop Entry]\nType=Application\nExec=sh -c 'touch pwned'\n"},
+        {"a script", project + u("/run me.sh"), "#!/bin/sh\ntouch pwned\n"},
+        {"a gone file", project + u("/gone.txt"), {}},
+    };
+    QObject context;
+    for (const Case& c : cases) {
+        if (!c.body.isEmpty()) {
+            test::writeFile(c.file, c.body);
+            QFile::setPermissions(c.file, QFile::permissions(c.file) | QFileDevice::ExeOwner);
+        }
+        const QString folder = QFileInfo(c.file).absolutePath();
+
+        // With an editor: the editor gets the file as its one argument.
+        const QString withEditor = test::makeTempDir(u("file-editor-bin"));
+        fakeTool(withEditor, u("code"), true);
+        fakeTool(withEditor, u("xdg-open"), false);
+        std::optional<Opened> how;
+        app::ProductFolders::openInEditor(c.file, &context, {{u("PATH"), withEditor + u(":/usr/bin:/bin")}},
+                                          [&](Opened o) { how = o; }, QDBusConnection(u("no-bus-here")));
+        ASSERT_TRUE(test::waitFor(c.name, [&] { return how.has_value(); }));
+        EXPECT_EQ(*how, Opened::InEditor) << c.name;
+        ASSERT_TRUE(test::waitFor(c.name, [&] { return !argsOf(withEditor, u("code")).isEmpty(); }));
+        EXPECT_EQ(argsOf(withEditor, u("code")), c.file + u("\n")) << c.name;
+        ::kill(test::readFile(withEditor + u("/code.pid")).trimmed().toInt(), SIGKILL);
+        EXPECT_FALSE(QFile::exists(withEditor + u("/xdg-open.args"))) << c.name;
+
+        // Without one, and without a file manager: the opener gets the file's folder only.
+        const QString without = test::makeTempDir(u("file-opener-bin"));
+        fakeTool(without, u("xdg-open"), false);
+        how.reset();
+        app::ProductFolders::openInEditor(c.file, &context, {{u("PATH"), without + u(":/usr/bin:/bin")}},
+                                          [&](Opened o) { how = o; }, QDBusConnection(u("no-bus-here")));
+        ASSERT_TRUE(test::waitFor(c.name, [&] { return how.has_value(); }));
+        EXPECT_EQ(*how, Opened::Revealed) << c.name;
+        ASSERT_TRUE(test::waitFor(c.name, [&] { return !argsOf(without, u("xdg-open")).isEmpty(); }));
+        EXPECT_EQ(argsOf(without, u("xdg-open")), folder + u("\n")) << c.name;
+    }
+    EXPECT_FALSE(QFile::exists(project + u("/pwned")));
+    EXPECT_FALSE(QFile::exists(project + u("/tools/pwned")));
+}
+
+TEST(ProductFolders, RevealingAFileWithoutAFileManagerOpensItsFolder)
+{
+    const QString bin = test::makeTempDir(u("reveal-file-bin"));
+    fakeTool(bin, u("xdg-open"), false);
+    const QString folder = test::makeTempDir(u("reveal file project"));
+    const QString file = folder + u("/notes.desktop");
+    test::writeFile(file, "[Desktop Entry]\n");
+    QObject context;
+    std::optional<bool> revealed;
+    app::ProductFolders::reveal(file, &context, QDBusConnection(u("no-bus-here")), {{u("PATH"), bin + u(":/usr/bin:/bin")}},
+                                [&](bool shown) { revealed = shown; });
+    ASSERT_TRUE(test::waitFor("reveal", [&] { return revealed.has_value(); }));
+    EXPECT_FALSE(*revealed);
+    ASSERT_TRUE(test::waitFor("opener", [&] { return !argsOf(bin, u("xdg-open")).isEmpty(); }));
+    EXPECT_EQ(argsOf(bin, u("xdg-open")), folder + u("\n"));
+}
+
+} // namespace
