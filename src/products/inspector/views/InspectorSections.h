@@ -6,6 +6,7 @@ class QWidget;
 
 namespace orvane {
 
+class ChatReportPort;
 class ProductInspector;
 
 // What the inspector's views ask of the shell and the desktop. Main thread.
@@ -19,6 +20,8 @@ public:
     virtual void addResources(const QUuid& productID) = 0;
     // Whether the shell can show that sheet: the button hides while it cannot.
     [[nodiscard]] virtual bool canAddResources() const = 0;
+    // The chats' reports; without them the report section is left out.
+    [[nodiscard]] virtual ChatReportPort* chatReports() { return nullptr; }
 };
 
 // What every section of the panel is made from: the inspector's state and loads, and the
