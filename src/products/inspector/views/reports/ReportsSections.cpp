@@ -311,6 +311,7 @@ void ReportsSection::sync()
     m_spinner->setVisible(generating);
     m_createGlyph->setVisible(!generating);
     m_createTitle->setText(generating ? uiText("Preparing…") : uiText("Create report"));
+    m_create->setAccessibleName(m_createTitle->text());
     m_create->setEnabled(chat && !generating && !chat->archived);
     m_stale->setVisible(chat && m_port.stale(chat->id));
 
