@@ -12,6 +12,7 @@ AGENT_BIN="$src/tests/fixtures/bin"
 # The pictures are copied out at the end.
 mkdir -p "$out"
 viewer="$tmp/drive/report-viewer.png"
+inspector="$tmp/drive/inspector-reports.png"
 
 step "1. a git repository and, written with the application's own stores before the start, a product over it"
 repo="$tmp/repo"
@@ -104,6 +105,17 @@ import json, os, sys
 reply = json.load(open(sys.argv[1], encoding="utf-8"))
 sys.exit(0 if reply.get("ok") is True and reply.get("chat") and os.path.samefile(reply.get("report"), sys.argv[2]) else 1)
 PY
+step "5d. the product inspector lists the handed-over report as questions for the user"
+at="$(replies)"; send '{"do":"inspector","product":"Shop"}'; wait_reply "$at" "inspector: shown for Shop" >/dev/null
+deadline=$((SECONDS + 30))
+until at="$(replies)" && send '{"do":"probe","probe":"shows","text":"Questions for you","object":"inspector.reports"}' \
+      && wait_reply "$at" "shows “Questions for you”" 30 | grep -q ": true\$"; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the inspector's reports never showed the questions"
+  sleep 0.5
+done
+at="$(replies)"; send "{\"do\":\"shot\",\"what\":\"drawn\",\"path\":\"$inspector\"}"
+wait_reply "$at" "shot: drawn " >/dev/null || fail "no drawing of the inspector"
+at="$(replies)"; send '{"do":"inspector","product":"Shop","action":"close"}'; wait_reply "$at" "inspector: hidden for Shop" >/dev/null
 at="$(replies)"; send "{\"do\":\"chat-report\",\"path\":\"$repo/reports/report.html\",\"title\":\"Launch plan\"}"
 wait_reply "$at" "chat-report: $repo/reports/report.html" >/dev/null
 # The page is drawn white and the decision panel beside it is not; the chat under the viewer
@@ -175,7 +187,7 @@ if left:
 print("state folder: %d chat(s), %d entries; %s" % (len(chats), len(entries), "; ".join(problems) or "all there"))
 sys.exit(1 if problems else 0)
 PY
-for picture in "$drawn" "$surface" "$readiness" "$viewer"; do
+for picture in "$drawn" "$surface" "$readiness" "$viewer" "$inspector"; do
   cp "$picture" "$out/.$(basename "$picture").$$" && mv -f "$out/.$(basename "$picture").$$" "$out/$(basename "$picture")"
 done
 step "done: pictures in $out"

@@ -90,8 +90,8 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPoi
     factory.setSheet(SurfaceFactory::Sheet::RemoveProduct, [](AppModel& model, const QString& key, QWidget* parent) {
         return RemoveProductQuestion::make(model, key, parent);
     });
-    factory.setPiece(SurfaceFactory::Piece::Inspector, [](AppModel& model, ShellState& shell, QWidget* parent) {
-        return makeInspectorPanel(model, shell, parent);
+    factory.setPiece(SurfaceFactory::Piece::Inspector, [chats](AppModel& model, ShellState& shell, QWidget* parent) {
+        return makeInspectorPanel(model, shell, chats, parent);
     });
     factory.setSheet(SurfaceFactory::Sheet::TaskDiagnostics, [](AppModel& model, const QString& key, QWidget* parent) {
         return TaskDiagnosticsSheet::make(model, key, parent);

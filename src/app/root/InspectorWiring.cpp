@@ -3,7 +3,11 @@
 #include "app/ProductFolders.h"
 #include "app/ShellState.h"
 #include "app/root/SurfaceFactory.h"
+#include "chat/ChatArea.h"
+#include "chat/ChatState.h"
 #include "chat/inspector/ChatInspector.h"
+#include "chat/reports/ChatReportRequests.h"
+#include "chat/sessions/ReportOpening.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "core/Route.h"
@@ -11,6 +15,7 @@
 #include "engine/client/SupervisorClient.h"
 #include "model/product/Product.h"
 #include "products/inspector/InspectorNeighbours.h"
+#include "products/inspector/reports/ChatReportPort.h"
 #include "products/inspector/views/InspectorPanel.h"
 #include "products/sheet/ModelAddProductNeighbours.h"
 
@@ -51,13 +56,53 @@ private:
     ModelAddProductNeighbours m_sheet;
 };
 
+// The chats' report requests and marks; a chat area that went away answers nothing.
+class ChatAreaReportPort final : public ChatReportPort {
+public:
+    ChatAreaReportPort(AppModel& model, QPointer<ChatArea> chats)
+        : m_model(&model)
+        , m_chats(std::move(chats))
+    {
+        if (m_chats)
+            connect(&m_chats->state(), &ChatState::changed, this, [this](const QUuid&, ChatState::Aspect aspect) {
+                if (aspect == ChatState::Aspect::GeneratingReport)
+                    emit changed();
+            });
+    }
+    [[nodiscard]] bool generating(const QUuid& chatID) const override
+    {
+        return m_chats && m_chats->state().has(ChatState::Mark::GeneratingReport, chatID);
+    }
+    [[nodiscard]] bool stale(const QUuid& chatID) const override
+    {
+        return m_chats && m_chats->reports().chatReportIsStale(chatID);
+    }
+    void request(const QUuid& chatID) override
+    {
+        if (m_chats)
+            m_chats->reports().requestChatReport(chatID, ChatReportRequests::Asked::ByUser);
+    }
+    void open(const QUuid& productID, const QString& path, const QString& title) override
+    {
+        if (m_model)
+            ReportOpening::openOfProduct(*m_model, productID, path, title);
+    }
+
+private:
+    QPointer<AppModel> m_model;
+    QPointer<ChatArea> m_chats;
+};
+
 class ShellInspectorViewNeighbours final : public InspectorViewNeighbours {
 public:
-    ShellInspectorViewNeighbours(AppModel& model, ShellState& shell)
+    ShellInspectorViewNeighbours(AppModel& model, ShellState& shell, QPointer<ChatArea> chats)
         : m_model(model)
         , m_shell(&shell)
     {
+        if (chats)
+            m_reports = std::make_unique<ChatAreaReportPort>(model, std::move(chats));
     }
+    [[nodiscard]] ChatReportPort* chatReports() override { return m_reports.get(); }
     void revealFolder(const QString& folder) override { ProductFolders::reveal(folder, qApp); }
     void openInEditor(const QString& folder) override { ProductFolders::openInEditor(folder, qApp); }
     void addResources(const QUuid& productID) override
@@ -79,14 +124,15 @@ public:
 private:
     AppModel& m_model;
     QPointer<ShellState> m_shell;
+    std::unique_ptr<ChatAreaReportPort> m_reports;
 };
 
 } // namespace
 
-QWidget* makeInspectorPanel(AppModel& model, ShellState& shell, QWidget* parent)
+QWidget* makeInspectorPanel(AppModel& model, ShellState& shell, QPointer<ChatArea> chats, QWidget* parent)
 {
     return new InspectorPanel(model, std::make_unique<ModelInspectorNeighbours>(model),
-                              std::make_unique<ShellInspectorViewNeighbours>(model, shell), parent);
+                              std::make_unique<ShellInspectorViewNeighbours>(model, shell, std::move(chats)), parent);
 }
 
 } // namespace orvane::app

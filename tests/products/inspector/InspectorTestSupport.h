@@ -1,5 +1,6 @@
 #pragma once
 
+#include "persistence/ProjectsStore.h"
 #include "products/inspector/InspectorNeighbours.h"
 #include "sheet/SheetTestSupport.h"
 

@@ -285,10 +285,8 @@ TEST(InspectorPanelTest, ShowsTheRoutedProductsSectionsAndNothingElse)
 
 TEST(InspectorTexts, TablesAreComplete)
 {
-    QStringList keys = uiTextKeys(u"src/products/inspector/views"_s);
-    // The skills and changes sections keep their texts in tables of their own.
-    for (const QString& key : uiTextKeys(u"src/products/inspector/views/skills"_s) + uiTextKeys(u"src/products/inspector/views/changes"_s))
-        keys.removeAll(key);
+    // The other sections keep tables of their own.
+    const QStringList keys = uiTextKeys(u"src/products/inspector/views/resources"_s);
     ASSERT_GE(keys.size(), 1);
     for (const char* language : {"uk", "ru"})
         EXPECT_EQ(untranslatedKeys(u":/i18n/products_inspector_views_%1.qm"_s.arg(QString::fromLatin1(language)), keys),

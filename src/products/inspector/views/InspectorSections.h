@@ -6,6 +6,7 @@ class QWidget;
 
 namespace orvane {
 
+class ChatReportPort;
 class ProductInspector;
 
 // What the inspector's views ask of the shell and the desktop. Main thread.
@@ -23,6 +24,8 @@ public:
     // while there is no such screen.
     virtual void showAllSkills() {}
     [[nodiscard]] virtual bool canShowAllSkills() const { return false; }
+    // The chats' reports; without them the report section is left out.
+    [[nodiscard]] virtual ChatReportPort* chatReports() { return nullptr; }
 };
 
 // What every section of the panel is made from: the inspector's state and loads, and the
