@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <chrono>
 #include <memory>
 
 using namespace orvane;
@@ -130,16 +131,17 @@ void BM_FoldingTheLooksOfOneTick(benchmark::State& state)
         }
     }
     for (auto _ : state) {
-        state.PauseTiming();
         std::vector<Automation> copies = automations;
-        state.ResumeTiming();
+        // Only the folding counts, not making and dropping the copies.
+        const auto start = std::chrono::steady_clock::now();
         watches::applyWatchCheck(copies.front(), copies.front().trigger, kAt, listing);
         for (size_t i = 1; i < copies.size(); ++i)
             watches::applyWatchCheck(copies[i], copies[i].trigger, kAt, feeds[i]);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(copies);
     }
 }
-BENCHMARK(BM_FoldingTheLooksOfOneTick)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FoldingTheLooksOfOneTick)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
