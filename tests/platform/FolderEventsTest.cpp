@@ -20,6 +20,8 @@ TEST(FolderEvents, ABurstOfChangesIsOneReport)
     auto watch = events.watch(dir, [&] { ++reports; });
     ASSERT_TRUE(watch);
     EXPECT_EQ(watch->path(), dir);
+    // The burst is written before the event loop reads any of it, so however slow the machine
+    // the first read finds it whole; a burst spread over the wait folds in the same way.
     for (int i = 0; i < 50; ++i)
         writeFile(dir + QStringLiteral("/f%1.txt").arg(i), "x");
     ASSERT_TRUE(waitFor("the report of the burst", [&] { return reports > 0; }));
