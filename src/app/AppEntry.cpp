@@ -15,6 +15,7 @@
 #include "app/root/ProductsScreen.h"
 #include "app/root/SurfaceFactory.h"
 #include "app/wiring/AutomationDoorWiring.h"
+#include "app/wiring/AutomationWiring.h"
 #include "app/wiring/DecisionWiring.h"
 #include "app/wiring/ForemanWiring.h"
 #include "app/wiring/ReadinessWiring.h"
@@ -253,6 +254,7 @@ void AppEntry::build()
     auto* readiness = new ReadinessWiring(*m_model);
     ModelRun::Options options;
     readiness->joinRun(options);
+    AutomationWiring::joinRun(*m_model, options);
     ChatArea::Run made = ChatArea::createRun(*m_model, std::move(options));
     m_run = std::move(made.run);
     const QPointer<ChatArea> chats(made.chats);

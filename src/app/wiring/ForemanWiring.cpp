@@ -34,6 +34,7 @@
 #include "foreman/plans/PlanReconnaissance.h"
 #include "foreman/turn/ForemanChatTurn.h"
 #include "model/common/Log.h"
+#include "model/common/UiText.h"
 #include "model/product/AppEvent.h"
 #include "model/product/ProjectPlacement.h"
 #include "persistence/BacklogStore.h"
