@@ -128,7 +128,7 @@ TEST(InspectorPicture, EverySectionOfAReportedChat)
     QCoreApplication::processEvents();
     const std::vector<Section> shown = panel.shownSections();
     EXPECT_EQ(shown, (std::vector<Section>{Section::Resources, Section::Verification, Section::Reports,
-                                           Section::Instructions}));
+                                           Section::Instructions, Section::Skills}));
 
     // The cards keep to the panel's width.
     EXPECT_LE(panel.findChild<QScrollArea*>()->widget()->width(), panel.width());
