@@ -51,5 +51,9 @@
         <source>Mail watches are not available on this system, so no letters were read.</source>
         <translation>Слежение за почтой в этой системе недоступно, поэтому письма не прочитаны.</translation>
     </message>
+    <message>
+        <source>The feed broke off or is garbled (%@), so none of it was taken.</source>
+        <translation>Лента оборвалась или повреждена (%@), поэтому из неё ничего не взято.</translation>
+    </message>
 </context>
 </TS>

@@ -51,5 +51,9 @@
         <source>Mail watches are not available on this system, so no letters were read.</source>
         <translation>Стеження за поштою в цій системі недоступне, тож листи не прочитано.</translation>
     </message>
+    <message>
+        <source>The feed broke off or is garbled (%@), so none of it was taken.</source>
+        <translation>Стрічка обірвалася або пошкоджена (%@), тож з неї нічого не взято.</translation>
+    </message>
 </context>
 </TS>

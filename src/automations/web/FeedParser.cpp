@@ -29,7 +29,7 @@ struct Entry {
 
 } // namespace
 
-std::vector<WatchItem> FeedParser::parse(const QByteArray& document)
+FeedParser::Reading FeedParser::read(const QByteArray& document)
 {
     std::vector<WatchItem> items;
     QXmlStreamReader xml(document);
@@ -100,7 +100,10 @@ std::vector<WatchItem> FeedParser::parse(const QByteArray& document)
             break;
         }
     }
-    return items;
+    Reading reading{std::move(items), std::nullopt};
+    if (xml.hasError())
+        reading.error = QStringLiteral("%1, line %2").arg(xml.errorString()).arg(xml.lineNumber());
+    return reading;
 }
 
 bool FeedParser::looksLikeFeed(const QByteArray& body)

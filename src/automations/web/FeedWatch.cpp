@@ -7,6 +7,19 @@
 
 namespace orvane {
 
+namespace {
+
+// The validators of a full answer, as the cursor's text.
+QString newCursor(const WebAnswer& answer)
+{
+    FeedValidators validators;
+    validators.etag = answer.header("ETag");
+    validators.modified = answer.header("Last-Modified");
+    return QString::fromUtf8(QJsonDocument(validators.toJson()).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
 std::optional<FeedValidators> FeedWatch::readValidators(const QString& cursor)
 {
     QJsonParseError error;
@@ -49,13 +62,20 @@ WatchCheck FeedWatch::answered(const WebAnswer& answer, const std::optional<QStr
         check.error = uiText("The feed answered %@.", {QString::number(answer.status)});
         return check;
     }
-    check.items = FeedParser::parse(answer.body);
-    FeedValidators validators;
-    validators.etag = answer.header("ETag");
-    validators.modified = answer.header("Last-Modified");
-    check.cursor = QString::fromUtf8(QJsonDocument(validators.toJson()).toJson(QJsonDocument::Compact));
-    if (check.items.empty() && !answer.body.isEmpty() && !FeedParser::looksLikeFeed(answer.body))
-        check.error = uiText("That address is not an RSS or Atom feed.");
+    if (answer.body.isEmpty())
+        return WatchCheck{{}, newCursor(answer), {}, {}, {}};
+    FeedParser::Reading reading = FeedParser::read(answer.body);
+    if (reading.items.empty() && !FeedParser::looksLikeFeed(answer.body))
+        return WatchCheck{{}, newCursor(answer), uiText("That address is not an RSS or Atom feed."), {}, {}};
+    if (reading.error) {
+        // A feed cut short shows only part of what it lists: taken as all of it, the rest
+        // would look gone now and new again at the next whole answer. The stored cursor
+        // stays, so the next look asks for the whole feed again.
+        check.error = uiText("The feed broke off or is garbled (%@), so none of it was taken.", {*reading.error});
+        return check;
+    }
+    check.items = std::move(reading.items);
+    check.cursor = newCursor(answer);
     return check;
 }
 

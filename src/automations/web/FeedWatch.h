@@ -18,7 +18,8 @@ public:
     // "If-None-Match" and "If-Modified-Since" from a stored cursor; none when it does not read.
     [[nodiscard]] static HttpHeaders conditionalHeaders(const std::optional<QString>& cursor);
     // The look's answer: a 304 keeps `cursor`, a 2xx gives the entries and the new cursor
-    // (also with the not-a-feed error), anything else an error and no cursor.
+    // (also with the not-a-feed error), a feed that breaks off an error and no cursor, and
+    // anything else an error and no cursor.
     [[nodiscard]] static WatchCheck answered(const WebAnswer& answer, const std::optional<QString>& cursor);
 };
 

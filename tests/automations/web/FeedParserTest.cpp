@@ -100,6 +100,15 @@ TEST(FeedParser, EntryTimesAreReadWhenTheyRead)
     EXPECT_EQ(atom[0].at, test::utc("2025-01-06T10:00:00Z"));
 }
 
+TEST(FeedParser, AReadingSaysWhereTheDocumentBrokeOff)
+{
+    EXPECT_FALSE(FeedParser::read(QByteArray(kRss)).error);
+    const auto cut = FeedParser::read("<rss><channel>\n<item><guid>1</guid></item>\n<item><ti");
+    EXPECT_EQ(cut.items.size(), 1u);
+    ASSERT_TRUE(cut.error);
+    EXPECT_TRUE(cut.error->endsWith(u("line 3"))) << cut.error->toStdString();
+}
+
 TEST(FeedParser, OnlyTheHeadIsSniffedForAFeed)
 {
     EXPECT_TRUE(FeedParser::looksLikeFeed("<?xml version=\"1.0\"?><RSS version=\"2.0\"></RSS>"));

@@ -141,7 +141,13 @@ TEST_F(WebWatchChecksTest, FeedAnswersAndTheirChecks)
 
     EXPECT_EQ(feed(server.url(u("/empty"))), (WatchCheck{{}, u("{}"), {}, {}, {}}));
     EXPECT_EQ(feed(server.url(u("/none-yet"))), (WatchCheck{{}, u("{}"), {}, {}, {}}));
-    EXPECT_EQ(feed(server.url(u("/cut"))).items.size(), 2u);
+    // What a cut feed shows is not all it lists: nothing of it is taken, the cursor stays.
+    const WatchCheck cut = feed(server.url(u("/cut")), u(R"({"etag":"old"})"));
+    EXPECT_TRUE(cut.items.empty());
+    EXPECT_FALSE(cut.cursor);
+    ASSERT_TRUE(cut.error);
+    EXPECT_TRUE(cut.error->startsWith(u("The feed broke off or is garbled ("))) << cut.error->toStdString();
+    EXPECT_TRUE(cut.error->contains(u("line 1"))) << cut.error->toStdString();
     EXPECT_EQ(feed(server.url(u("/created"))).items.size(), 2u);
     EXPECT_EQ(feed(server.url(u("/gone")), u("{}")), (WatchCheck{{}, {}, u("The feed answered 404."), {}, {}}));
     EXPECT_EQ(feed(server.url(u("/broken"))).error, u("The feed answered 500."));
