@@ -65,6 +65,52 @@ TEST(WebPageWatch, TheDigestIsTheLowerCaseSha256OfTheText)
     EXPECT_TRUE(QRegularExpression(u("^[0-9a-f]{64}$")).match(WebPageWatch::hexDigest(u("привіт"))).hasMatch());
 }
 
+// The plain reading: search the whole text again after every cut.
+QString withoutBlocksPlainly(QString text)
+{
+    for (const QString name : {u("script"), u("style"), u("noscript"), u("svg")}) {
+        for (;;) {
+            const qsizetype open = text.indexOf(u'<' + name, 0, Qt::CaseInsensitive);
+            if (open < 0)
+                break;
+            const QString closing = u("</") + name + u'>';
+            const qsizetype close = text.indexOf(closing, open + name.size() + 1, Qt::CaseInsensitive);
+            if (close < 0)
+                break;
+            text.remove(open, close + closing.size() - open);
+        }
+    }
+    return text;
+}
+
+TEST(WebPageWatch, TheOnePassReadingCutsWhatThePlainOneCuts)
+{
+    // Every page of up to six pieces that make openings across cuts, nested and unclosed
+    // blocks.
+    const QStringList pieces{u("<scr"), u("ipt>"), u("<Script>"), u("</script>"), u("a"), u("<style>b</STYLE>")};
+    QList<QString> pages{QString()};
+    for (int length = 1; length <= 6; ++length) {
+        QList<QString> longer;
+        for (const QString& page : std::as_const(pages)) {
+            for (const QString& piece : pieces)
+                longer.append(page + piece);
+        }
+        pages = longer;
+        for (const QString& html : std::as_const(pages)) {
+            QString plain;
+            bool inTag = false;
+            for (const QChar c : withoutBlocksPlainly(html)) {
+                if (c == u'<')
+                    plain += u' ';
+                inTag = c == u'<' || (inTag && c != u'>');
+                if (!inTag && c != u'>')
+                    plain += c;
+            }
+            ASSERT_EQ(WebPageWatch::pageText(html), plain.simplified()) << html.toStdString();
+        }
+    }
+}
+
 TEST(WebPageWatch, AManyBlockPageIsReadInOnePass)
 {
     // Thousands of blocks would take long if each cut moved the rest of the page.
