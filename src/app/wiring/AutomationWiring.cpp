@@ -3,6 +3,7 @@
 #include "automations/sources/WatchSources.h"
 #include "automations/sources/local/CalendarSource.h"
 #include "automations/watches/WatchTick.h"
+#include "automations/web/WebWatchChecks.h"
 #include "core/AppModel.h"
 #include "core/services/RefreshNeighbours.h"
 #include "model/common/Log.h"
@@ -40,7 +41,7 @@ public:
     AutomationRefreshNeighbours(AppModel& model, std::unique_ptr<RefreshNeighbours> inner)
         : m_inner(inner ? std::move(inner) : std::make_unique<RefreshNeighbours>())
         , m_sources(WatchSources::Options{
-              .network = nullptr,
+              .network = &m_web,
               .calendar = std::make_shared<watches::IcsFolderCalendar>(AutomationWiring::calendarFolder()),
               .active = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
           })
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<RefreshNeighbours> m_inner;
     platform::InotifyFolderEvents m_folders;
     NoWatchRunsYet m_starts;
+    WebWatchChecks m_web;
     WatchSources m_sources;
     std::unique_ptr<WatchTick> m_tick;
 };
