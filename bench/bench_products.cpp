@@ -1,6 +1,7 @@
 // The product lookups over 200 products, 5,000 backlog tasks and 50 engine instances: the
 // product of every task (by its product, its project or its folder), then the open tasks,
-// the review count and the active-then-planned list of every product.
+// the review count and the active-then-planned list of every product, and the status of
+// every product (tasks, live instance and work items of several streams).
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
 #include "engine/files/InstanceNames.h"
@@ -8,7 +9,9 @@
 #include "persistence/BacklogStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
+#include "persistence/WorkItemStore.h"
 #include "products/ProductLookups.h"
+#include "products/ProductStatus.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +64,7 @@ struct ProductsBench {
                 products.push_back(setup.products().createProduct(QStringLiteral("P%1").arg(n), {r}, QString()));
             }
             QJsonArray tasks;
+            std::vector<QUuid> taskIDs;
             for (int n = 0; n < kTasks; ++n) {
                 BacklogTask t;
                 t.id = QUuid::createUuid();
@@ -77,7 +81,26 @@ struct ProductsBench {
                 else
                     t.projectPath = projects[owner].path;
                 tasks.append(t.toJson());
+                taskIDs.push_back(t.id);
             }
+            // One work item of three streams per product, carried by its first tasks.
+            QJsonArray items;
+            for (int n = 0; n < kProducts; ++n) {
+                WorkItem item;
+                item.id = QUuid::createUuid();
+                item.productID = products[n].id;
+                item.title = QStringLiteral("item %1").arg(n);
+                item.createdAt = t0;
+                for (int k = 0; k < 3; ++k) {
+                    WorkItem::Stream stream;
+                    stream.id = taskIDs[std::size_t(n + k * kProducts)];
+                    item.streams.push_back(stream);
+                }
+                items.append(item.toJson());
+            }
+            QFile itemsFile(state + QStringLiteral("/work-items.json"));
+            itemsFile.open(QIODevice::WriteOnly);
+            itemsFile.write(QJsonDocument(items).toJson(QJsonDocument::Compact));
             QFile file(state + QStringLiteral("/backlog.json"));
             file.open(QIODevice::WriteOnly);
             file.write(QJsonDocument(tasks).toJson(QJsonDocument::Compact));
@@ -143,6 +166,22 @@ void BM_ActiveAndPlannedOfEveryProduct(benchmark::State& state)
     state.counters["instances"] = kInstances;
 }
 BENCHMARK(BM_ActiveAndPlannedOfEveryProduct)->Unit(benchmark::kMillisecond);
+
+void BM_StatusOfEveryProduct(benchmark::State& state)
+{
+    ProductsBench& bench = productsBench();
+    const ProductStatus status(*bench.model);
+    int shown = 0;
+    for (auto _ : state) {
+        shown = 0;
+        for (const Product& product : bench.model->products().products())
+            shown += status.productStatus(product).has_value() ? 1 : 0;
+        benchmark::DoNotOptimize(shown);
+    }
+    state.counters["products"] = kProducts;
+    state.counters["with status"] = shown;
+}
+BENCHMARK(BM_StatusOfEveryProduct)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -37,10 +37,12 @@
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/Persistence.h"
+#include "persistence/ProjectsStore.h"
 #include "persistence/Trace.h"
 #include "platform/InstanceChannel.h"
 #include "platform/MenuBarExtra.h"
 #include "platform/QuitSignals.h"
+#include "products/ProjectFacts.h"
 #include "products/ReadinessGate.h"
 #include "readiness/ReadinessArea.h"
 #include "readiness/ReadinessRunner.h"
@@ -251,6 +253,7 @@ void AppEntry::build()
                                                                 : ModelCreation::Channel::Ordinary,
                                      QProcessEnvironment::systemEnvironment());
     m_model = ModelCreation::create({}, std::make_unique<EntrySettingsNeighbours>(*this));
+    m_model->projects().setKindDetector(&ProjectFacts::detectKind);
     auto* readiness = new ReadinessWiring(*m_model);
     ModelRun::Options options;
     readiness->joinRun(options);

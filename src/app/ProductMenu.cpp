@@ -49,19 +49,6 @@ QIcon ellipsisIcon()
 
 } // namespace
 
-std::vector<ProductMenu::ResolvedResource> ProductMenu::resolvedResources(const AppModel& model, const Product& product)
-{
-    std::vector<ResolvedResource> list;
-    list.reserve(product.resources.size());
-    for (const ProductResource& resource : product.resources) {
-        ResolvedResource entry{resource, std::nullopt};
-        if (resource.projectID)
-            entry.project = model.projects().project(*resource.projectID);
-        list.push_back(std::move(entry));
-    }
-    return list;
-}
-
 ProductMenu::ProductMenu(AppModel& model, ShellState& shell, QWidget* parent)
     : QToolButton(parent)
     , m_model(model)
@@ -104,7 +91,7 @@ void ProductMenu::rebuild()
     connect(m_menu->addAction(product->pinned ? uiText("Unpin") : uiText("Pin to top")), &QAction::triggered, this,
             [model, id] { model->products().togglePinned(id); });
     m_menu->addSeparator();
-    for (const ResolvedResource& entry : resolvedResources(m_model, *product))
+    for (const ResolvedResource& entry : ProductLookups(m_model).resolvedResources(*product))
         if (entry.project)
             addResourceMenu(id, entry);
     m_menu->addSeparator();

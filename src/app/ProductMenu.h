@@ -1,7 +1,6 @@
 #pragma once
 
-#include "model/product/Project.h"
-#include "model/product/ProductResource.h"
+#include "products/ProductLookups.h"
 
 #include <QToolButton>
 #include <QUuid>
@@ -30,12 +29,7 @@ class ShellState;
 class ProductMenu final : public QToolButton {
     Q_OBJECT
 public:
-    struct ResolvedResource {
-        ProductResource resource;
-        std::optional<Project> project;
-    };
-    // The product's resources in its order, each with the project it points to, if registered.
-    [[nodiscard]] static std::vector<ResolvedResource> resolvedResources(const AppModel& model, const Product& product);
+    using ResolvedResource = ProductLookups::ResolvedResource;
 
     ProductMenu(AppModel& model, ShellState& shell, QWidget* parent = nullptr);
 

@@ -1,17 +1,15 @@
 #include "app/TrayGlances.h"
 
+#include "app/sidebar/RowMarks.h"
 #include "core/AppModel.h"
 #include "core/EngineInstanceViews.h"
 #include "model/common/TextFormat.h"
 #include "model/common/UiText.h"
 #include "model/product/Product.h"
-#include "model/product/Project.h"
 #include "model/snapshot/SupervisorSnapshot.h"
-#include "model/work/BacklogTask.h"
-#include "model/work/WorkProgress.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ProductsStore.h"
-#include "persistence/ProjectsStore.h"
+#include "products/ProductLookups.h"
 
 #include <QCoreApplication>
 
@@ -39,81 +37,29 @@ QString trayCount(const char* key, qint64 n)
     return fillPlaceholders(QCoreApplication::translate("orvane", key, nullptr, plural), {QString::number(n)});
 }
 
-bool openTask(const BacklogTask& task)
-{
-    switch (task.state) {
-    case TaskState::Approved:
-    case TaskState::Merged:
-    case TaskState::Closed:
-        return false;
-    default:
-        return true;
-    }
-}
-
-std::vector<const BacklogTask*> openTasksOf(const AppModel& model, const Product& product)
-{
-    const std::vector<QUuid> projects = product.projectIDs();
-    std::vector<const BacklogTask*> found;
-    for (const BacklogTask& task : model.backlog().tasks())
-        if (openTask(task) && task.projectID && std::find(projects.begin(), projects.end(), *task.projectID) != projects.end())
-            found.push_back(&task);
-    return found;
-}
-
-const SupervisorInstance* liveInstance(const AppModel& model, const Product& product)
-{
-    const EngineInstanceViews views(model.snapshot(), model.backlog().tasks());
-    for (const QUuid& id : product.projectIDs()) {
-        const std::optional<Project> project = model.projects().project(id);
-        if (!project)
-            continue;
-        if (const SupervisorInstance* instance = views.snapshotInstance(project->path))
-            return instance;
-    }
-    return nullptr;
-}
-
 } // namespace
 
-std::optional<WorkState> TrayGlances::productStatus(const AppModel& model, const Product& product)
+ShellStatusNeighbours::ShellStatusNeighbours(AppModel& model)
+    : m_model(model)
 {
-    const QDateTime now = model.now();
-    const EngineInstanceViews views(model.snapshot(), model.backlog().tasks());
-    std::vector<WorkState> candidates;
-    for (const BacklogTask* task : openTasksOf(model, product))
-        candidates.push_back(WorkProgress::taskState(*task, views.taskInstance(*task),
-                                                     task->state == TaskState::NeedsClarification, now));
-    if (const SupervisorInstance* instance = liveInstance(model, product)) {
-        switch (instance->phase(now)) {
-        case WorkerPhase::AwaitingDecision: candidates.push_back(WorkState::NeedsAnswer); break;
-        case WorkerPhase::PausedForLimit: candidates.push_back(WorkState::Paused); break;
-        case WorkerPhase::Starting:
-        case WorkerPhase::Working:
-        case WorkerPhase::Reviewing: candidates.push_back(WorkState::Running); break;
-        default: break;
-        }
-    }
-    if (candidates.empty())
-        return std::nullopt;
-    for (const WorkState wanted : {WorkState::NeedsAnswer, WorkState::Stopped, WorkState::Partial, WorkState::Failed,
-                                   WorkState::ReportReady, WorkState::Running, WorkState::Paused, WorkState::Planned})
-        if (std::find(candidates.begin(), candidates.end(), wanted) != candidates.end())
-            return wanted;
-    return candidates.front();
 }
 
-qint64 TrayGlances::reviewCount(const AppModel& model, const Product& product)
+std::optional<WorkState> ShellStatusNeighbours::automationAttentionState(const QUuid& productID) const
 {
-    const std::vector<const BacklogTask*> open = openTasksOf(model, product);
-    return std::count_if(open.begin(), open.end(), [](const BacklogTask* t) { return t->state == TaskState::Review; });
-}
-
-std::optional<QDateTime> TrayGlances::liveStart(const AppModel& model, const Product& product)
-{
-    if (const SupervisorInstance* instance = liveInstance(model, product))
-        return instance->startedAt;
+    if (const auto attention = RowMarks::automationAttentionState(m_model, productID))
+        return workState(*attention);
     return std::nullopt;
+}
+
+WorkState ShellStatusNeighbours::workState(AutomationAttention attention)
+{
+    switch (attention) {
+    case AutomationAttention::NeedsAnswer: return WorkState::NeedsAnswer;
+    case AutomationAttention::Failed: return WorkState::Failed;
+    case AutomationAttention::ReportReady: return WorkState::ReportReady;
+    case AutomationAttention::Running: return WorkState::Running;
+    }
+    return WorkState::Running;
 }
 
 qint64 TrayGlances::workingInstances(const AppModel& model)
@@ -121,15 +67,20 @@ qint64 TrayGlances::workingInstances(const AppModel& model)
     return qint64(EngineInstanceViews(model.snapshot(), model.backlog().tasks()).workingInstances().size());
 }
 
-std::vector<TrayGlances::Glance> TrayGlances::glances(const AppModel& model)
+std::vector<TrayGlances::Glance> TrayGlances::glances(AppModel& model)
 {
+    const ShellStatusNeighbours neighbours(model);
+    const ProductStatus status(model, &neighbours);
+    const ProductLookups lookups(model, &neighbours);
     std::vector<Glance> list;
     for (const Product& product : model.products().sortedProducts()) {
-        const std::optional<WorkState> state = productStatus(model, product);
+        const std::optional<WorkState> state = status.productStatus(product);
         if (!state)
             continue;
-        list.push_back({product.id, product.name, product.initials(), *state, reviewCount(model, product),
-                        liveStart(model, product)});
+        std::optional<QDateTime> startedAt;
+        if (const SupervisorInstance* instance = lookups.liveInstance(product))
+            startedAt = instance->startedAt;
+        list.push_back({product.id, product.name, product.initials(), *state, lookups.reviewCount(product), startedAt});
     }
     return list;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/work/WorkState.h"
+#include "products/ProductStatus.h"
 
 #include <QDateTime>
 #include <QString>
@@ -15,6 +16,20 @@ struct Product;
 }
 
 namespace orvane::app {
+
+enum class AutomationAttention;
+
+// The product status's neighbours in the shell: a product's automation runs are judged with
+// their chats' phases. Main thread.
+class ShellStatusNeighbours final : public ProductStatusNeighbours {
+public:
+    explicit ShellStatusNeighbours(AppModel& model);
+    [[nodiscard]] std::optional<WorkState> automationAttentionState(const QUuid& productID) const override;
+    [[nodiscard]] static WorkState workState(AutomationAttention attention);
+
+private:
+    AppModel& m_model;
+};
 
 // What the tray panel shows at a glance: per product its state, its reports waiting for
 // review and when its live engine instance started; the products needing the user and those
@@ -34,8 +49,8 @@ public:
     static constexpr std::size_t kNeedsYouLimit = 5;
     static constexpr std::size_t kWorkingNowLimit = 4;
 
-    // One glance per product with a state, in sidebar order.
-    [[nodiscard]] static std::vector<Glance> glances(const AppModel& model);
+    // One glance per product with a state (ProductStatus), in sidebar order.
+    [[nodiscard]] static std::vector<Glance> glances(AppModel& model);
 
     // Waiting for an answer, then partly done, failed and reports ready; stable; at most five.
     [[nodiscard]] static std::vector<Glance> needsYou(const std::vector<Glance>& glances);
@@ -46,13 +61,6 @@ public:
     [[nodiscard]] static QString needsDetail(const Glance& glance);
     [[nodiscard]] static QString title(qint64 running);
 
-    // The product's most pressing state among its open tasks and its live instance; none
-    // without either.
-    [[nodiscard]] static std::optional<WorkState> productStatus(const AppModel& model, const Product& product);
-    // The product's open tasks waiting for review.
-    [[nodiscard]] static qint64 reviewCount(const AppModel& model, const Product& product);
-    // When the live engine instance in one of the product's folders started.
-    [[nodiscard]] static std::optional<QDateTime> liveStart(const AppModel& model, const Product& product);
     [[nodiscard]] static qint64 workingInstances(const AppModel& model);
 };
 

@@ -1025,4 +1025,20 @@ qsizetype ConversationStore::chatIndex(const QUuid& id) const
     return -1;
 }
 
+void ConversationStore::clearSession(const QUuid& chatID)
+{
+    const auto current = chat(chatID);
+    if (!current || !current->session)
+        return;
+    // A merge keeps the file's binding for a chat that has none in memory: the file's
+    // changes are taken in first, and the chat without its binding is then written as it is.
+    mergeAndWriteChats(m_chats, {});
+    const QDateTime at = stampNow();
+    editChat(chatID, [&](Chat& c) {
+        c.session.reset();
+        stamp(c, at);
+    });
+    writeChatsNow();
+}
+
 } // namespace orvane

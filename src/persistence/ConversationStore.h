@@ -417,6 +417,11 @@ private:
     Chats m_chatsOnDisk;
     QHash<QUuid, QUuid> m_openChatID;
     QHash<QUuid, QUuid> m_viewingArchivedID;
+
+public:
+    // Drops the chat's binding, moves its `updatedAt` to now (never backwards) and writes
+    // chats.json at once; nothing for a chat gone or without a binding.
+    void clearSession(const QUuid& chatID);
 };
 
 } // namespace orvane

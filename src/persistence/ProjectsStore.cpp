@@ -116,6 +116,11 @@ Project ProjectsStore::addProject(const QString& path)
     return project;
 }
 
+void ProjectsStore::setKindDetector(KindDetector detectKind)
+{
+    m_detectKind = std::move(detectKind);
+}
+
 void ProjectsStore::setGitFacts(const QUuid& id, const std::optional<QString>& remote,
                                 const std::optional<QString>& defaultBranch)
 {

@@ -74,6 +74,8 @@ public:
     void setGitFacts(const QUuid& id, const std::optional<QString>& remote, const std::optional<QString>& defaultBranch);
     // Written even when the mode was already the same.
     void setDelivery(const QUuid& id, const std::optional<DeliveryMode>& mode);
+    // The kind of the folders registered from now on (the products area knows how to tell).
+    void setKindDetector(KindDetector detectKind);
 
     // Rebuilds every project's live status; tells observers only when something changed.
     void refreshLiveStatus(const SupervisorSnapshot& snapshot);

@@ -160,12 +160,18 @@ QSet<QUuid> UrgentWork::streamIDsWhere(const WorkItem& item, const std::function
 
 std::optional<WorkProgress::StreamOutcome> UrgentWork::streamLane(const QUuid& streamID, const WorkItem& item) const
 {
-    const auto t = task(streamID);
-    if (!t || !m_model)
+    return m_model ? laneOf(*m_model, streamID, item) : std::nullopt;
+}
+
+std::optional<WorkProgress::StreamOutcome> UrgentWork::laneOf(const AppModel& model, const QUuid& streamID,
+                                                              const WorkItem& item)
+{
+    const auto t = model.backlog().task(streamID);
+    if (!t)
         return std::nullopt;
-    const EngineInstanceViews views(m_model->snapshot(), m_model->backlog().tasks());
+    const EngineInstanceViews views(model.snapshot(), model.backlog().tasks());
     WorkProgress::StreamOutcome lane;
-    lane.state = WorkProgress::taskState(*t, views.taskInstance(*t), true, m_model->now());
+    lane.state = WorkProgress::taskState(*t, views.taskInstance(*t), true, model.now());
     lane.settled = isEndedState(t->state);
     lane.delivered = isDeliveredState(t->state);
     lane.preempted = std::find(item.preemptedStreamIDs.begin(), item.preemptedStreamIDs.end(), streamID)

@@ -59,6 +59,9 @@ public:
     [[nodiscard]] int failedTaskCount(const WorkItem& item) const;
     [[nodiscard]] bool allStreamsEnded(const WorkItem& item) const;
     [[nodiscard]] std::optional<WorkProgress::StreamOutcome> streamLane(const QUuid& streamID, const WorkItem& item) const;
+    // The same over a model the caller only reads; none when no backlog task carries the stream.
+    [[nodiscard]] static std::optional<WorkProgress::StreamOutcome> laneOf(const AppModel& model, const QUuid& streamID,
+                                                                           const WorkItem& item);
     [[nodiscard]] std::vector<WorkProgress::StreamOutcome> streamLanes(const WorkItem& item) const;
     [[nodiscard]] QSet<QUuid> streamIDsWhere(const WorkItem& item, const std::function<bool(const QUuid&)>& test) const;
     [[nodiscard]] bool isStreamSettled(const QUuid& streamID) const;

@@ -9,6 +9,8 @@
 #include "model/common/UiText.h"
 #include "model/snapshot/SupervisorSnapshot.h"
 #include "model/work/BacklogTask.h"
+#include "engine/files/InstanceNames.h"
+#include "persistence/AutomationStore.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
@@ -163,6 +165,53 @@ TEST(TrayPanel, ShowsProductsNeedingTheUserAndThePowerNotice)
     EXPECT_TRUE(p.texts().contains(uiText("The Mac stays awake while this runs. Closing the lid still puts it to sleep.")));
     p.model.power().hold(PowerKeeper::Awake::No);
     EXPECT_EQ(p.texts().filter(u("lid")), QStringList());
+}
+
+// The glances are the products' status: an automation run waiting for the user puts a
+// product with nothing else going on among those needing the user, and a question of its
+// live instance does the same over merely planned work.
+TEST(TrayGlances, AutomationRunsAndTheLiveInstancesQuestionCount)
+{
+    PanelFixture p;
+    const QUuid mill = p.product("Mill", {});
+    Automation automation;
+    automation.id = QUuid::createUuid();
+    automation.productID = mill;
+    automation.projectID = QUuid::createUuid();
+    automation.createdAt = automation.updatedAt = kNow;
+    p.model.automations().add(automation);
+    AutomationRun run;
+    run.id = QUuid::createUuid();
+    run.automationID = automation.id;
+    run.occurrence = u("o1");
+    run.createdAt = kNow;
+    run.state = AutomationRun::State::Finished;
+    run.result = AutomationRun::Result::NeedsYou;
+    ASSERT_TRUE(p.model.automations().addRunOnce(run));
+
+    const QUuid dock = p.product("Dock", {TaskState::Ready});
+    const Project folder = *p.model.projects().project(*p.model.products().product(dock)->resources.front().projectID);
+    SupervisorInstance instance;
+    instance.slug = InstanceNames::instanceName(folder.path);
+    instance.projectPath = folder.path;
+    instance.watchdogAlive = true;
+    instance.workerStatus = u("busy");
+    instance.startedAt = kNow.addSecs(-600);
+    PendingUserQuestion question;
+    question.questions.push_back({u("Which one?"), std::nullopt, {}, false, std::nullopt});
+    instance.pendingQuestion = question;
+    SupervisorSnapshot snapshot;
+    snapshot.instances.push_back(instance);
+    p.model.setSnapshot(snapshot);
+
+    const std::vector<TrayGlances::Glance> all = TrayGlances::glances(p.model);
+    ASSERT_EQ(all.size(), 2u);
+    for (const TrayGlances::Glance& glance : all)
+        EXPECT_EQ(glance.state, WorkState::NeedsAnswer) << glance.name.toStdString();
+    const auto dockGlance = std::find_if(all.begin(), all.end(), [&](const auto& g) { return g.productID == dock; });
+    ASSERT_NE(dockGlance, all.end());
+    EXPECT_EQ(dockGlance->startedAt, kNow.addSecs(-600));
+    EXPECT_EQ(glanceNames(TrayGlances::needsYou(all)).size(), 2);
 }
 
 TEST(TrayPanel, RowOpensTheProductAndButtonsReachTheHooks)

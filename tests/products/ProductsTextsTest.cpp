@@ -15,10 +15,14 @@ TEST(ProductsTexts, TablesAreComplete)
         for (const QString& key : uiTextKeys(QString::fromLatin1(own)))
             keys.removeAll(key);
     ASSERT_GE(keys.size(), 1);
-    for (const char* language : {"uk", "ru"})
-        EXPECT_EQ(untranslatedKeys(QStringLiteral(":/i18n/products_%1.qm").arg(QString::fromLatin1(language)), keys),
+    // Connecting a workspace folder has a table of its own too.
+    for (const char* language : {"uk", "ru"}) {
+        const QString lang = QString::fromLatin1(language);
+        const QStringList left = untranslatedKeys(QStringLiteral(":/i18n/products_%1.qm").arg(lang), keys);
+        EXPECT_EQ(left.isEmpty() ? left : untranslatedKeys(QStringLiteral(":/i18n/workspacefolders_%1.qm").arg(lang), left),
                   QStringList())
             << language;
+    }
 }
 
 } // namespace

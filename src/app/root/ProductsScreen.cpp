@@ -53,7 +53,7 @@ private:
 void registerProductsScreen(SurfaceFactory& factory, QPointer<ShellState> shell)
 {
     factory.setScreen(DetailScreen::AllProducts, [shell](AppModel& model, const DetailChoice&, QWidget* parent) -> QWidget* {
-        return new AllProductsView(model, std::make_unique<ModelGridReadings>(model, &TrayGlances::productStatus),
+        return new AllProductsView(model, ModelGridReadings::withProductStatus(model, std::make_shared<ShellStatusNeighbours>(model)),
                                    std::make_unique<ShellProductsActions>(shell), parent);
     });
 }

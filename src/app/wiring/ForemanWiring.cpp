@@ -435,6 +435,11 @@ ForemanWiring::ForemanWiring(Parts parts, QObject* parent)
     m_plans = std::make_unique<PlanDrafting>(m_parts.model, *m_turn, *m_sides, *m_planSide);
     m_ready = std::make_unique<ReadyDispatch>(m_parts.model, *m_sides);
     m_urgent = std::make_unique<UrgentWork>(m_parts.model, *m_sides);
+    // A removed product's proposal goes with it; bringing the product back does not revive it.
+    connect(&m_parts.model.products(), &ProductsStore::removedChanged, this, [this] {
+        for (const ProductsStore::RemovedProduct& removed : m_parts.model.products().removed())
+            m_turn->takePendingProposal(removed.product.id);
+    });
     if (m_parts.chats) {
         m_parts.chats->setProposals(m_sides.get());
         connect(m_turn.get(), &ForemanTurn::pendingProposalsChanged, this, [this] {

@@ -3,10 +3,19 @@
 #include "core/AppModel.h"
 #include "persistence/ProductsStore.h"
 #include "products/ProductLookups.h"
+#include "products/ProductStatus.h"
 
 #include <algorithm>
 
 namespace orvane {
+
+std::unique_ptr<ModelGridReadings> ModelGridReadings::withProductStatus(const AppModel& model,
+                                                                         std::shared_ptr<const ProductStatusNeighbours> neighbours)
+{
+    return std::make_unique<ModelGridReadings>(model, [neighbours = std::move(neighbours)](const AppModel& m, const Product& product) {
+        return ProductStatus(m, neighbours.get()).productStatus(product);
+    });
+}
 
 ModelGridReadings::ModelGridReadings(const AppModel& model, StatusRule status)
     : m_model(model)

@@ -7,12 +7,14 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace orvane {
 
 class AppModel;
+class ProductStatusNeighbours;
 
 // What the all-products grid reads about the products; every answer is read afresh.
 // Main thread.
@@ -38,12 +40,14 @@ public:
     [[nodiscard]] virtual std::vector<Reveal> revealable(const Product& product) const = 0;
 };
 
-// The readings over the running model; the state comes from `status` (the shell's own rule
-// of the most urgent state), none when it is not given.
+// The readings over the running model; the state is the product's status (ProductStatus over
+// `neighbours`, its defaults when null), or what a given rule says (none for an empty one).
 class ModelGridReadings final : public ProductGridReadings {
 public:
     using StatusRule = std::function<std::optional<WorkState>(const AppModel&, const Product&)>;
     ModelGridReadings(const AppModel& model, StatusRule status);
+    [[nodiscard]] static std::unique_ptr<ModelGridReadings> withProductStatus(
+        const AppModel& model, std::shared_ptr<const ProductStatusNeighbours> neighbours = nullptr);
 
     [[nodiscard]] std::vector<Product> orderedProducts() const override;
     [[nodiscard]] qint64 reviewCount(const Product& product) const override;

@@ -4,12 +4,9 @@
 #include "core/AppModel.h"
 #include "engine/client/OneShotAgents.h"
 #include "engine/client/SupervisorClient.h"
-#include "persistence/AutomationStore.h"
-#include "persistence/ConversationStore.h"
-#include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
-
-#include <QSet>
+#include "products/ProjectFacts.h"
+#include "products/sheet/ProductRemoval.h"
 
 namespace orvane {
 
@@ -28,7 +25,7 @@ ProjectKind ModelAddProductNeighbours::folderKind(const QString& path) const
 {
     if (const auto project = m_model.projects().projectAtPath(path))
         return project->kind;
-    return ProjectKind::Unknown;
+    return ProjectFacts::detectKind(path).first;
 }
 
 void ModelAddProductNeighbours::refreshProject(const Project& project)
@@ -42,19 +39,7 @@ void ModelAddProductNeighbours::refreshProject(const Project& project)
 
 void ModelAddProductNeighbours::restoreRemovedChats(const Product& product)
 {
-    QSet<QUuid> projectIDs;
-    for (const QUuid& id : product.projectIDs())
-        projectIDs.insert(id);
-    if (projectIDs.isEmpty())
-        return;
-    for (const Product& removed : m_model.products().removedProductsUsing(projectIDs)) {
-        if (removed.id == product.id)
-            continue;
-        m_model.conversations().moveChats(removed.id, product.id);
-        for (const Automation& automation : m_model.automations().automationsOfProduct(removed.id))
-            m_model.automations().updateAutomation(automation.id, [&product](Automation& a) { a.productID = product.id; });
-        m_model.products().forgetRemoved(removed.id);
-    }
+    ProductRemoval::restoreRemovedChats(m_model, product);
 }
 
 } // namespace orvane

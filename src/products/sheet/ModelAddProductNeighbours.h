@@ -7,8 +7,7 @@ namespace orvane {
 class AppModel;
 
 // The sheet's neighbours in the running application: the engine's folder scan, the kind of
-// an already registered project (a folder the projects store does not know yet tells
-// nothing), the project's git facts from the engine, and the chats of removed products
+// a folder (its registered project's, else what its files tell), the project's git facts from the engine, and the chats of removed products
 // moved over with their automations.
 class ModelAddProductNeighbours final : public AddProductNeighbours {
 public:

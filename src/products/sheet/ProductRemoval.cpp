@@ -3,9 +3,12 @@
 #include "core/AppModel.h"
 #include "model/common/UiText.h"
 #include "persistence/ProductsStore.h"
-#include "persistence/ProjectsStore.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/ConversationStore.h"
+#include "products/ProductLookups.h"
 
 #include <QPointer>
+#include <QSet>
 
 namespace orvane {
 
@@ -17,14 +20,8 @@ QString ProductRemoval::question(const Product& product)
 QString ProductRemoval::note(const AppModel& model, const Product& product)
 {
     QString text = uiText("Its chats leave the list. Undo brings them back, and so does adding the same folder again.");
-    const auto& live = model.projects().live();
-    for (const QUuid& id : product.projectIDs()) {
-        const auto it = live.constFind(id);
-        if (it != live.constEnd() && it->supervised) {
-            text += QStringLiteral("\n\n") + uiText("A task is working in it right now. It keeps working; bring the product back to see it.");
-            break;
-        }
-    }
+    if (ProductLookups(model).liveInstance(product))
+        text += QStringLiteral("\n\n") + uiText("A task is working in it right now. It keeps working; bring the product back to see it.");
     return text;
 }
 
@@ -49,12 +46,31 @@ void ProductRemoval::remove(AppModel& model, const QUuid& productID)
     undo.perform = [weak, productID] {
         if (!weak)
             return;
-        weak->products().restoreProduct(productID);
-        if (weak->products().product(productID))
+        // A second press, or one after the removal was forgotten, finds nothing.
+        if (weak->products().restoreProduct(productID))
             weak->setRoute(Route::product(productID));
     };
     toast.actions.append(undo);
     model.postToast(std::move(toast));
+}
+
+int ProductRemoval::restoreRemovedChats(AppModel& model, const Product& product)
+{
+    QSet<QUuid> projectIDs;
+    for (const QUuid& id : product.projectIDs())
+        projectIDs.insert(id);
+    if (projectIDs.isEmpty())
+        return 0;
+    int moved = 0;
+    for (const Product& removed : model.products().removedProductsUsing(projectIDs)) {
+        if (removed.id == product.id)
+            continue;
+        moved += model.conversations().moveChats(removed.id, product.id);
+        for (const Automation& automation : model.automations().automationsOfProduct(removed.id))
+            model.automations().updateAutomation(automation.id, [&product](Automation& a) { a.productID = product.id; });
+        model.products().forgetRemoved(removed.id);
+    }
+    return moved;
 }
 
 } // namespace orvane

@@ -22,6 +22,7 @@
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
+#include "products/sheet/ProductRemoval.h"
 #include "testdrive/TestDrive.h"
 
 #include <QFile>
@@ -202,6 +203,31 @@ TEST_F(ForemanRoad, AMessageBecomesAProposedPlanAndConfirmingItCreatesAndLaunche
     EXPECT_FALSE(port->waitingProposal(asked).has_value());
     EXPECT_TRUE(drive.send(R"({"do":"confirm","product":"Storefront"})", u("confirm: nothing pending in Storefront")));
     EXPECT_EQ(app.model.backlog().tasks().size(), 1u);
+}
+
+// A removed product's waiting proposal goes with it; Undo brings the product back, not the
+// proposal, so a later "yes" in it cannot carry out a plan made before.
+TEST_F(ForemanRoad, ARemovedProductsProposalGoesWithItAndUndoDoesNotBringItBack)
+{
+    const ScopedEnv plan("FAKE_CODEX_OUTPUT",
+                         u(R"(The plan: [{"title":"Greeting page","mission":"Goal: a greeting page.","acceptance":["the page says hello"]}])"));
+    app.routerSays(kCreateTask);
+    ForemanDrive drive(app);
+    ASSERT_TRUE(drive.send(R"({"do":"say","product":"Storefront","text":"Add a greeting page"})",
+                           u("said to Storefront: Add a greeting page")));
+    const ForemanTurn& turn = app.work->foremanTurn().turn();
+    ASSERT_TRUE(waitFor("the proposal", [&] { return turn.pendingProposal(product.id).has_value(); }, 2min))
+        << drive.replies().toStdString();
+
+    ProductRemoval::remove(app.model, product.id);
+    EXPECT_FALSE(turn.pendingProposal(product.id).has_value());
+    const QList<ToastMessage> toasts = app.model.toasts();
+    const auto removal = std::find_if(toasts.begin(), toasts.end(),
+                                      [](const ToastMessage& t) { return t.text == u("Removed Storefront"); });
+    ASSERT_NE(removal, toasts.end());
+    removal->actions.front().perform();
+    ASSERT_TRUE(app.model.products().product(product.id).has_value());
+    EXPECT_FALSE(turn.pendingProposal(product.id).has_value());
 }
 
 // A pending plan answered with neither yes nor no is redrawn by the planning model from the

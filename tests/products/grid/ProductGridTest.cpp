@@ -1,5 +1,6 @@
 #include "ProductsTestSupport.h"
 
+#include "products/ProductStatus.h"
 #include "products/grid/ProductGrid.h"
 
 #include <QHash>
@@ -213,6 +214,33 @@ TEST(ProductGrid, ModelReadingsCountReviewsFinishedWorkAndRegisteredFolders)
     EXPECT_EQ(ordered[1].id, first.id);
     // Without a rule there is no state.
     EXPECT_EQ(ModelGridReadings(*fixture.model, {}).status(lantern), std::nullopt);
+}
+
+// The grid's state is the product's status: a failure outranks running work, an automation
+// run that waits for an answer outranks both, and a product with nothing open has none.
+TEST(ProductGrid, TheStateIsTheProductsStatus)
+{
+    struct Automations final : ProductStatusNeighbours {
+        std::optional<WorkState> state;
+        [[nodiscard]] std::optional<WorkState> automationAttentionState(const QUuid&) const override { return state; }
+    };
+    ProductsFixture fixture(QStringLiteral("grid-status"));
+    const Product quiet = fixture.product(QStringLiteral("Quiet"), {});
+    const Product busy = fixture.product(QStringLiteral("Busy"), {});
+    for (TaskState state : {TaskState::Executing, TaskState::Failed, TaskState::Merged}) {
+        BacklogTask task = fixture.task(QStringLiteral("t"), state);
+        task.productID = busy.id;
+        task.dispatchedAt = kNow.addSecs(-60);
+        fixture.add(task);
+    }
+    auto automations = std::make_shared<Automations>();
+    const auto readings = ModelGridReadings::withProductStatus(*fixture.model, automations);
+    EXPECT_EQ(readings->status(quiet), std::nullopt);
+    EXPECT_EQ(readings->status(busy), WorkState::Failed);
+    EXPECT_EQ(ModelGridReadings::withProductStatus(*fixture.model)->status(busy), WorkState::Failed);
+    automations->state = WorkState::NeedsAnswer;
+    EXPECT_EQ(readings->status(busy), WorkState::NeedsAnswer);
+    EXPECT_EQ(readings->status(quiet), WorkState::NeedsAnswer);
 }
 
 } // namespace gridtest
