@@ -8,6 +8,7 @@
 #include "products/inspector/views/InspectorPanel.h"
 #include "products/inspector/views/reports/ReportsSections.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QScrollArea>
 #include <QTranslator>
