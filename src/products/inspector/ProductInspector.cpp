@@ -6,7 +6,7 @@
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
 #include "products/inspector/InspectorNeighbours.h"
-#include "products/inspector/resources/FolderConnecting.h"
+#include "products/WorkspaceFolders.h"
 
 #include <QPointer>
 
@@ -254,7 +254,9 @@ void ProductInspector::connectFolders(const QUuid& resourceID)
     if (!product || entry == m_workspace.constEnd())
         return;
     const FolderConnection scan = *entry;
-    if (!FolderConnecting::connect(m_model, m_neighbours, scan, resourceID, product->id))
+    // The one way to connect: a partial answer or a run under way in the folder changes nothing.
+    WorkspaceFolders folders(m_model, m_neighbours);
+    if (folders.connect(scan, resourceID, product->id) != WorkspaceFolders::Outcome::Connected)
         return;
     m_workspace.remove(resourceID);
     emit workspaceChanged();
