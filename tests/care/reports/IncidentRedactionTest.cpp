@@ -1,0 +1,108 @@
+#include "care/reports/IncidentRedaction.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane;
+using orvane::test::u;
+
+namespace {
+
+const IncidentRedaction::Account kAccount{.home = QStringLiteral("/home/ada"),
+                                          .userName = QStringLiteral("ada"),
+                                          .fullName = QStringLiteral("Ada Lovelace"),
+                                          .hostName = QStringLiteral("analytical")};
+
+QString scrubbed(const QString& text, const QStringList& names = {})
+{
+    return IncidentRedaction::scrub(text, names, kAccount);
+}
+
+} // namespace
+
+TEST(IncidentRedaction, NamesGoLongestFirstAndShortOnesStay)
+{
+    struct Case {
+        const char* text;
+        QStringList names;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Product ab failed", {"ab"}, "Product ab failed"},
+        {"ABC broke, abc too", {"abc"}, "<name> broke, <name> too"},
+        {"  Shop  broke", {"  shop \n"}, "<name> broke"},
+        // The project folder inside the home folder goes first; the rest of the file's path is
+        // a second path mark, and the two merge.
+        {"cannot open /home/ada/work/shop/src/main.cpp now", {"/home/ada/work/shop"}, "cannot open <path> now"},
+        // A product whose name holds the user's name is hidden whole, not around it.
+        {"shop-ada-tools stopped", {"shop-ada-tools"}, "<name> stopped"},
+        {"Ada Lovelace on analytical", {}, "<name> on <name>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scrubbed(u(c.text), c.names), u(c.expected)) << c.text;
+}
+
+TEST(IncidentRedaction, PatternsMaskSecretsAddressesPathsQuotesAndNumbers)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"token: abc123XYZ", "token=<secret>"},
+        {"Password = hunter22 rejected", "Password=<secret> rejected"},
+        {"API_KEY:xyz", "API_KEY=<secret>"},
+        {"Bearer=abc.def", "Bearer=<secret>"},
+        {"key ghp_ABCDEFGH12345678 leaked", "key <secret> leaked"},
+        {"sk-proj-abcdefgh and xoxb-12345678-abc", "<secret> and <secret>"},
+        {"AKIAIOSFODNN7EXAMPLE glpat-abcdefghij AIzaSyA1234567", "<secret> <secret> <secret>"},
+        {"skeleton sketches", "skeleton sketches"},
+        {"jwt eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.sig", "jwt <secret>"},
+        {"git@github.com:me/repo.git failed", "<url> failed"},
+        {"see https://example.com/x?y=1 now", "see <url> now"},
+        {"mail bob.smith@example.org", "mail <email>"},
+        {"open ~bob/notes/today.md", "open <path>"},
+        // The pattern wants a name after "~", so a bare "~/" keeps its tilde.
+        {"open ~/notes/today.md", "open ~<path>"},
+        {"open /tmp/My Folder/file.txt now", "open <path> now"},
+        {"a /single component stays", "a /single component stays"},
+        {"the file “draft” and «чернетка» and \"x y\"", "the file “…” and «…» and \"…\""},
+        {"can't open 'notes.txt'", "can't open '…'"},
+        {"run 0F5E6A1C-2B3D-4E5F-8A9B-0C1D2E3F4A5B ended", "run <id> ended"},
+        {"commit 3f2a9c1d0b4e5f67", "commit <hash>"},
+        {"blob QWxhZGRpbjpvcGVuIHNlc2FtZQQWxhZGRpbjpvcGVu==", "blob <secret>"},
+        {"exit 127 after 42 tries", "exit <n> after 42 tries"},
+        {"a \t  b\n\n", "a b"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scrubbed(u(c.text)), u(c.expected)) << c.text;
+}
+
+TEST(IncidentRedaction, ALongMessageIsCutAtFourHundredCharactersAReaderSees)
+{
+    QString base;
+    for (int i = 0; i < 80; ++i)
+        base += QStringLiteral("abcd ");
+    base.chop(1); // 399 characters
+    const QString accented = QStringLiteral("e\u0301"); // one character, two code units
+    EXPECT_EQ(scrubbed(base + accented), base + accented);
+    EXPECT_EQ(scrubbed(base + accented + QStringLiteral("x")), base + accented + u("…"));
+}
+
+TEST(IncidentRedaction, FingerprintIgnoresCaseDigitsAndPunctuationButNotTheCode)
+{
+    const QString code = QStringLiteral("engine.install_failed");
+    const QString fp = IncidentRedaction::fingerprint(code, QStringLiteral("Engine failed: code 12"));
+    EXPECT_EQ(fp, QStringLiteral("67d34c5aee7f6e30"));
+    EXPECT_EQ(IncidentRedaction::fingerprint(code, QStringLiteral("engine FAILED code 99!")), fp);
+    EXPECT_NE(IncidentRedaction::fingerprint(QStringLiteral("chat.undelivered"), QStringLiteral("Engine failed: code 12")),
+              fp);
+    EXPECT_NE(IncidentRedaction::fingerprint(code, u("Движок зупинився")),
+              IncidentRedaction::fingerprint(code, u("Движок запустився")));
+    // The digest of the code and "|" alone.
+    EXPECT_EQ(IncidentRedaction::fingerprint(code, QString()), QStringLiteral("2655d9e092f497ca"));
+    // A leading placeholder leaves a space: the text is not trimmed.
+    EXPECT_EQ(IncidentRedaction::fingerprint(QStringLiteral("c"), QStringLiteral("<path> missing")),
+              QStringLiteral("f544961a329fd625"));
+}
