@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace orvane {
 
@@ -18,8 +19,10 @@ LazyRows::LazyRows(EntryRowFactory factory, EntryRowContext context, QWidget* pa
     , m_ahead(new QTimer(this))
     , m_reaper(new QTimer(this))
 {
+    // The column grows and shrinks at its end as rows are measured: only what a resize
+    // uncovers is painted again, not every row in view.
+    setAttribute(Qt::WA_StaticContents);
     m_ahead->setSingleShot(true);
-    m_ahead->setInterval(0);
     connect(m_ahead, &QTimer::timeout, this, [this] {
         m_aheadClock.start();
         emit contentChanged();
@@ -209,10 +212,24 @@ void LazyRows::dropAll()
 
 int LazyRows::arrange(int top, int height, int width)
 {
+    // The view moved since the last arrange (a scroll, a resize): it is repainted anyway.
+    const bool moved = top != m_viewTop || height != m_viewHeight || width != m_width;
     if (width != m_width) {
         std::fill(m_measured.begin(), m_measured.end(), -1);
         recountOffsets();
         m_width = width;
+    }
+    // A slack is folded into the offsets when the view moves, and the view moves by as much
+    // more (the caller adds what this answers), so nothing on screen moves for it. At the
+    // very top the top is shown.
+    int grewAbove = 0;
+    if (moved || m_entries.empty()) {
+        if (top > 0) {
+            const int to = std::max(top - m_slack, 0);
+            grewAbove += to - top;
+            top = to;
+        }
+        m_slack = 0;
     }
     const int column = std::max(std::min(kMaximumWidth, width - 2 * kSideInset), 1);
     const int x = (width - column) / 2;
@@ -227,7 +244,6 @@ int LazyRows::arrange(int top, int height, int width)
     bool first = true;
     const auto mayBuild = [&] { return m_aheadClock.isValid() && (first || m_aheadClock.elapsed() < kAheadMs); };
     bool waiting = false;
-    int grewAbove = 0;
     int y = kTopInset;
 
     if (m_invitation) {
@@ -242,8 +258,10 @@ int LazyRows::arrange(int top, int height, int width)
 
     // Only the rows from the first that reaches into the band to the first below it.
     QSet<QUuid> near;
-    std::size_t i = m_offsets.rowReaching(qint64(bandTop) - y);
-    int at = y + int(m_offsets.top(i));
+    std::vector<std::pair<std::size_t, QWidget*>> placed;
+    std::size_t i = m_offsets.rowReaching(qint64(bandTop) - y - m_slack);
+    const std::size_t firstNear = i;
+    int at = y + m_slack + int(m_offsets.top(i));
     for (; i < m_entries.size() && at < bandBottom; ++i) {
         const ConversationEntry& entry = m_entries[i];
         const int guess = m_offsets.height(i);
@@ -263,25 +281,49 @@ int LazyRows::arrange(int top, int height, int width)
         if (!row)
             row = build(entry);
         const int h = measure(row, column);
-        row->setGeometry(x, at, column, h);
-        // Shown once placed: a row shown first would lay out its text at a size it never has.
-        if (row->isHidden())
-            row->show();
         m_measured[i] = h;
         m_offsets.set(i, h);
         if (at + guess <= top)
             grewAbove += h - guess;
         at += h;
         near.insert(entry.id);
+        placed.emplace_back(i, row);
+    }
+    // Rows above a view that stays (built ahead, or grown) move up rather than the view down:
+    // moving the view repaints all of it. The difference is a slack between the first row
+    // and its place, folded at the next move of the view, or now when the first row is near.
+    if (!moved && firstNear > 0) {
+        m_slack -= grewAbove;
+        grewAbove = 0;
+    } else if (m_slack != 0) {
+        grewAbove -= m_slack;
+        m_slack = 0;
+    }
+    const int origin = y + m_slack;
+    for (const auto& [position, row] : placed) {
+        row->setGeometry(x, origin + int(m_offsets.top(position)), column, m_offsets.height(position));
+        // Shown once placed: a row shown first would lay out its text at a size it never has.
+        if (row->isHidden())
+            row->show();
     }
     for (const QUuid& id : m_rows.keys()) {
         if (!near.contains(id))
             drop(id);
     }
-    y += int(m_offsets.total());
+    y += m_slack + int(m_offsets.total());
     m_arranged = m_entries.size();
-    if (waiting)
-        m_ahead->start();
+    // A jump past the band (the scroll bar dragged, a find far away) builds ahead only once
+    // the view has stayed a moment: rows around a place the next jump leaves are wasted work
+    // in the frames of the drag. A step within reach builds ahead at once.
+    const bool far = moved && std::abs(qint64(top) - m_viewTop) > qint64(height) + margin;
+    m_viewTop = top + grewAbove;
+    m_viewHeight = height;
+    if (waiting) {
+        if (far)
+            m_ahead->start(kSettleMs);
+        else if (moved || !m_ahead->isActive())
+            m_ahead->start(0);
+    }
 
     for (const auto& [widget, spacing] : m_trailing) {
         if (!widget || widget->isHidden())
@@ -310,7 +352,7 @@ int LazyRows::rowTop(const QUuid& entryID) const
     const auto found = m_index.constFind(entryID);
     if (found == m_index.cend() || static_cast<size_t>(*found) >= m_arranged)
         return -1;
-    return m_firstTop + int(m_offsets.top(static_cast<size_t>(*found)));
+    return m_firstTop + m_slack + int(m_offsets.top(static_cast<size_t>(*found)));
 }
 
 int LazyRows::rowHeight(const QUuid& entryID) const

@@ -47,8 +47,9 @@ public:
     // Places every row for the visible band [top, top + height) at `width`, builds the rows
     // in it and drops those far from it. The rows near it, a band's height above and below,
     // are built ahead, a few milliseconds' worth a turn of the event loop (each turn asks
-    // for another arrange), so a scroll step finds them made. Answers how much the rows above
-    // `top` grew, so the caller can keep what is on screen in place.
+    // for another arrange), so a scroll step finds them made; after a jump past the band, only
+    // once the view stays. Answers how far the caller is to move the view so that what is on
+    // screen stays in place (rows above `top` measured, a slack folded).
     int arrange(int top, int height, int width);
     // Drops every built row (the stack is built afresh at the next arrange).
     void dropAll();
@@ -101,11 +102,19 @@ private:
     RowOffsets m_offsets;
     // Where the first entry row starts and how many entries there were, at the last arrange.
     int m_firstTop = kTopInset;
+    // How far the entry rows sit below their running sums: growth of rows above the view,
+    // measured while building ahead, until an arrange that moves the view folds it.
+    int m_slack = 0;
+    // The view the last arrange left: its top (with what it answered added) and height.
+    int m_viewTop = -1;
+    int m_viewHeight = -1;
     std::size_t m_arranged = 0;
     // Rows near the band still to be built ahead, and while this arrange may build them.
     QTimer* m_ahead;
     QElapsedTimer m_aheadClock;
     static constexpr int kAheadMs = 4;
+    // How long the view stays after a far jump before the rows around it are built.
+    static constexpr int kSettleMs = 120;
     // Rows dropped and hidden, deleted a few milliseconds' worth a turn.
     QList<QPointer<QWidget>> m_dropped;
     QTimer* m_reaper;

@@ -28,6 +28,7 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setFont(kit::fonts::themeFont(10.5, QFont::Normal));
+        m_fontKey = font().key();
     }
     void present(const QString& summary, const QString& failed, bool expanded)
     {
@@ -57,6 +58,12 @@ public:
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            m_fontKey = font().key();
+        QAbstractButton::changeEvent(event);
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -80,7 +87,7 @@ private:
         static QHash<QString, QSize> sizes;
         if (text.isEmpty())
             return {0, 0};
-        const QString key = font().key() + QChar(0) + text;
+        const QString key = m_fontKey + QChar(0) + text;
         if (const auto it = sizes.constFind(key); it != sizes.constEnd())
             return it.value();
         if (sizes.size() > 2'000)
@@ -98,6 +105,8 @@ private:
                               isEnabled(), text, QPalette::WindowText);
     }
 
+    // The font's key, the measures' key with the text (made once, not at each measure).
+    QString m_fontKey;
     QString m_summary;
     QString m_failed;
     QColor m_summaryColor;

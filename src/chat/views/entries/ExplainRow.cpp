@@ -87,10 +87,19 @@ ExplainRow::ExplainRow(EntryEnvironment environment, Divider divider, QWidget* p
     m_note->setObjectName(QStringLiteral("explain.note"));
     m_note->setWordWrap(true);
     offer->addWidget(m_note);
-    m_offerFailure = explainNote(QStringLiteral("ⓘ"), cards::tints::problem(), &m_offerFailureText, m_offer);
-    offer->addWidget(m_offerFailure);
+    // The failure note under the offer is made with the first failure.
     content->addWidget(m_offer);
 
+    m_contentLayout = content;
+    // The card is made with the first explanation: most answers never have one.
+    connect(m_start, &QAbstractButton::clicked, this, [this] { request(ExplainProfile::Brief); });
+    setVisible(false);
+}
+
+void ExplainRow::makeCard()
+{
+    if (m_card)
+        return;
     // The card.
     auto* panel = new kit::PanelCard(m_content);
     m_card = panel;
@@ -160,9 +169,8 @@ ExplainRow::ExplainRow(EntryEnvironment environment, Divider divider, QWidget* p
     bodyColumn->addWidget(m_foot);
     column->addWidget(body);
     panel->setContent(inside);
-    content->addWidget(m_card);
+    m_contentLayout->addWidget(m_card);
 
-    connect(m_start, &QAbstractButton::clicked, this, [this] { request(ExplainProfile::Brief); });
     connect(m_again, &QAbstractButton::clicked, this, [this] { request(ExplainProfile::Brief); });
     connect(m_deeper, &QAbstractButton::clicked, this, [this] { request(ExplainProfile::StepByStep); });
     connect(m_header, &QAbstractButton::clicked, this, [this] {
@@ -171,7 +179,13 @@ ExplainRow::ExplainRow(EntryEnvironment environment, Divider divider, QWidget* p
             refresh();
         });
     });
-    setVisible(false);
+    // Where it would stand had it been made with the row: hidden by a refresh that showed the
+    // offer, and after the offer's button for the keyboard.
+    if (m_cardHidden)
+        m_card->hide();
+    QWidget::setTabOrder(m_start, m_header);
+    QWidget::setTabOrder(m_header, m_deeper);
+    QWidget::setTabOrder(m_deeper, m_again);
 }
 
 void ExplainRow::setTarget(Target target)
@@ -290,13 +304,19 @@ void ExplainRow::refreshNow()
         m_highlight = highlight;
         update();
     }
+    // Made before the row shows, so it shows with the row as it would have.
+    if (ExplainRows::visible(m_state) && m_state.hasExplanation())
+        makeCard();
     setVisible(ExplainRows::visible(m_state));
     if (!ExplainRows::visible(m_state))
         return;
     const QString words = ExplainRows::backgroundWords(m_environment.operations->learningProfile());
     const bool written = m_state.hasExplanation();
     kit::setVisibleAnimated(m_offer, !written, kit::Animation::standard());
-    kit::setVisibleAnimated(m_card, written, kit::Animation::standard());
+    if (m_card)
+        kit::setVisibleAnimated(m_card, written, kit::Animation::standard());
+    else
+        m_cardHidden = true;
     if (!written) {
         m_start->setText(m_state.briefRunning ? uiText("Working out what happened…") : uiText("Explain what happened"));
         m_start->setEnabled(m_state.available && !m_state.briefRunning);
@@ -304,8 +324,14 @@ void ExplainRow::refreshNow()
         m_startSpinner->setVisible(m_state.briefRunning);
         m_note->setText(ExplainRows::offerNote(words));
         m_note->setMaximumHeight(words.isEmpty() ? QWIDGETSIZE_MAX : m_note->fontMetrics().lineSpacing() * 2);
-        m_offerFailure->setVisible(m_state.failure.has_value());
-        m_offerFailureText->setText(m_state.failure.value_or(QString()));
+        if (m_state.failure && !m_offerFailure) {
+            m_offerFailure = explainNote(QStringLiteral("ⓘ"), cards::tints::problem(), &m_offerFailureText, m_offer);
+            m_offer->layout()->addWidget(m_offerFailure);
+        }
+        if (m_offerFailure) {
+            m_offerFailure->setVisible(m_state.failure.has_value());
+            m_offerFailureText->setText(m_state.failure.value_or(QString()));
+        }
         return;
     }
     const bool open = isOpen();
@@ -346,7 +372,7 @@ bool ExplainRow::offerShown() const
 
 bool ExplainRow::cardShown() const
 {
-    return !isHidden() && m_card->isVisibleTo(this);
+    return !isHidden() && m_card && m_card->isVisibleTo(this);
 }
 
 QAbstractButton* ExplainRow::startButton() const
@@ -356,12 +382,20 @@ QAbstractButton* ExplainRow::startButton() const
 
 QAbstractButton* ExplainRow::deeperButton() const
 {
+    const_cast<ExplainRow*>(this)->makeCard();
     return m_deeper;
 }
 
 QAbstractButton* ExplainRow::againButton() const
 {
+    const_cast<ExplainRow*>(this)->makeCard();
     return m_again;
+}
+
+QAbstractButton* ExplainRow::discloseButton() const
+{
+    const_cast<ExplainRow*>(this)->makeCard();
+    return m_header;
 }
 
 QStringList ExplainRow::texts() const
@@ -371,10 +405,12 @@ QStringList ExplainRow::texts() const
         return out;
     if (m_offer->isVisibleTo(this)) {
         out << m_start->text() << m_note->text();
-        if (m_offerFailure->isVisibleTo(this))
+        if (m_offerFailure && m_offerFailure->isVisibleTo(this))
             out << m_offerFailureText->text();
         return out;
     }
+    if (!m_card)
+        return out;
     out << uiText("Explained");
     if (m_profile->isVisibleTo(this))
         out << static_cast<cards::ElidedLabel*>(m_profile)->fullText();

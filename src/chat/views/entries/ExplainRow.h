@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QVBoxLayout;
 
 namespace orvane {
 
@@ -47,7 +48,7 @@ public:
     [[nodiscard]] QAbstractButton* startButton() const;
     [[nodiscard]] QAbstractButton* deeperButton() const;
     [[nodiscard]] QAbstractButton* againButton() const;
-    [[nodiscard]] QAbstractButton* discloseButton() const { return m_header; }
+    [[nodiscard]] QAbstractButton* discloseButton() const;
     // Find's ring around the row: a match in its explanations, or the active hit.
     [[nodiscard]] FindHighlightState highlight() const { return m_highlight; }
     // The visible texts, top to bottom (explanations as their markdown).
@@ -68,6 +69,8 @@ private:
     [[nodiscard]] std::optional<QUuid> turnID() const;
     void request(ExplainProfile depth);
     void refreshNow();
+    // The card and its parts, made once.
+    void makeCard();
     void showText(MarkdownProse* view, const Explanation& explanation);
 
     EntryEnvironment m_environment;
@@ -84,26 +87,28 @@ private:
     kit::OrvaneButton* m_start;
     kit::Spinner* m_startSpinner;
     QLabel* m_note;
-    QWidget* m_offerFailure;
-    QLabel* m_offerFailureText;
-    // The card.
-    QWidget* m_card;
-    QAbstractButton* m_header;
-    QLabel* m_profileDot;
-    QLabel* m_profile;
-    kit::Spinner* m_headerSpinner;
-    QLabel* m_clock;
-    QLabel* m_chevron;
-    MarkdownProse* m_briefText;
-    QWidget* m_stepsLine;
-    QLabel* m_stepsEyebrow;
-    MarkdownProse* m_stepsText;
-    QWidget* m_stale;
-    QWidget* m_cardFailure;
-    QLabel* m_cardFailureText;
-    QWidget* m_foot;
-    kit::OrvaneButton* m_deeper;
-    kit::OrvaneButton* m_again;
+    QWidget* m_offerFailure = nullptr;
+    QLabel* m_offerFailureText = nullptr;
+    QVBoxLayout* m_contentLayout;
+    // The card, made with the first explanation (null until then).
+    bool m_cardHidden = false;
+    QWidget* m_card = nullptr;
+    QAbstractButton* m_header = nullptr;
+    QLabel* m_profileDot = nullptr;
+    QLabel* m_profile = nullptr;
+    kit::Spinner* m_headerSpinner = nullptr;
+    QLabel* m_clock = nullptr;
+    QLabel* m_chevron = nullptr;
+    MarkdownProse* m_briefText = nullptr;
+    QWidget* m_stepsLine = nullptr;
+    QLabel* m_stepsEyebrow = nullptr;
+    MarkdownProse* m_stepsText = nullptr;
+    QWidget* m_stale = nullptr;
+    QWidget* m_cardFailure = nullptr;
+    QLabel* m_cardFailureText = nullptr;
+    QWidget* m_foot = nullptr;
+    kit::OrvaneButton* m_deeper = nullptr;
+    kit::OrvaneButton* m_again = nullptr;
 };
 
 } // namespace orvane
