@@ -1,5 +1,6 @@
 #include "automations/catalogue/AutomationTemplate.h"
 
+#include "automations/presentation/PresentationPrinters.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "automations/presentation/AutomationPresentation.h"
 
+#include "automations/presentation/PresentationPrinters.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
