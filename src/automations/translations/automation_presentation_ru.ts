@@ -17,11 +17,11 @@
     </message>
     <message>
         <source>Every %@ at %@</source>
-        <translation>Еженедельно: %@ в %@</translation>
+        <translation>Каждую неделю (%@) в %@</translation>
     </message>
     <message>
         <source>Every other %@ at %@</source>
-        <translation>Раз в две недели: %@ в %@</translation>
+        <translation>Раз в две недели, %@ в %@</translation>
     </message>
     <message>
         <source>Monthly on day %@ at %@</source>
@@ -65,15 +65,15 @@
     </message>
     <message>
         <source>A letter from %@ arrives in Mail</source>
-        <translation>Приходит письмо от %@</translation>
+        <translation>В Почту приходит письмо от %@</translation>
     </message>
     <message>
         <source>A letter about “%@” arrives in Mail</source>
-        <translation>Приходит письмо на тему «%@»</translation>
+        <translation>В Почту приходит письмо о «%@»</translation>
     </message>
     <message>
         <source>A new letter arrives in Mail</source>
-        <translation>Приходит новое письмо</translation>
+        <translation>В Почту приходит новое письмо</translation>
     </message>
     <message>
         <source>A new file appears in %@</source>
@@ -85,11 +85,11 @@
     </message>
     <message>
         <source>A meeting in your calendar ends</source>
-        <translation>Заканчивается встреча из вашего календаря</translation>
+        <translation>Заканчивается встреча в вашем календаре</translation>
     </message>
     <message>
         <source>Only when you start it</source>
-        <translation>Только когда вы запускаете</translation>
+        <translation>Только когда вы её запускаете</translation>
     </message>
     <message>
         <source>Asks to start</source>
@@ -109,7 +109,7 @@
     </message>
     <message>
         <source>Needs your answer</source>
-        <translation>Ждёт вашего ответа</translation>
+        <translation>Нужен ваш ответ</translation>
     </message>
     <message>
         <source>Running</source>
@@ -178,9 +178,9 @@
     <message numerus="yes">
         <source>Every %lld hours</source>
         <translation>
-            <numerusform>Каждый %lld час</numerusform>
-            <numerusform>Каждые %lld часа</numerusform>
-            <numerusform>Каждые %lld часов</numerusform>
+            <numerusform>Каждые %lld ч</numerusform>
+            <numerusform>Каждые %lld ч</numerusform>
+            <numerusform>Каждые %lld ч</numerusform>
         </translation>
     </message>
     <message numerus="yes">

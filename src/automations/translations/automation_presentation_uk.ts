@@ -13,15 +13,15 @@
     </message>
     <message>
         <source>Weekdays at %@</source>
-        <translation>У будні о %@</translation>
+        <translation>У робочі дні о %@</translation>
     </message>
     <message>
         <source>Every %@ at %@</source>
-        <translation>Щотижня: %@ о %@</translation>
+        <translation>Щотижня (%@) о %@</translation>
     </message>
     <message>
         <source>Every other %@ at %@</source>
-        <translation>Раз на два тижні: %@ о %@</translation>
+        <translation>Через тиждень, %@ о %@</translation>
     </message>
     <message>
         <source>Monthly on day %@ at %@</source>
@@ -53,7 +53,7 @@
     </message>
     <message>
         <source>New entries in a feed · checked %@</source>
-        <translation>Нові записи у стрічці · перевірка %@</translation>
+        <translation>Нові записи в стрічці · перевірка %@</translation>
     </message>
     <message>
         <source>New models from %@ on Hugging Face · checked %@</source>
@@ -65,19 +65,19 @@
     </message>
     <message>
         <source>A letter from %@ arrives in Mail</source>
-        <translation>Надходить лист від %@</translation>
+        <translation>У Пошту приходить лист від %@</translation>
     </message>
     <message>
         <source>A letter about “%@” arrives in Mail</source>
-        <translation>Надходить лист на тему «%@»</translation>
+        <translation>У Пошту приходить лист про «%@»</translation>
     </message>
     <message>
         <source>A new letter arrives in Mail</source>
-        <translation>Надходить новий лист</translation>
+        <translation>У Пошту приходить новий лист</translation>
     </message>
     <message>
         <source>A new file appears in %@</source>
-        <translation>У %@ з’являється новий файл</translation>
+        <translation>У %@ з'являється новий файл</translation>
     </message>
     <message>
         <source>A meeting called “%@” ends</source>
@@ -85,11 +85,11 @@
     </message>
     <message>
         <source>A meeting in your calendar ends</source>
-        <translation>Закінчується зустріч із вашого календаря</translation>
+        <translation>Закінчується зустріч у вашому календарі</translation>
     </message>
     <message>
         <source>Only when you start it</source>
-        <translation>Лише коли ви запускаєте</translation>
+        <translation>Лише коли ви її запускаєте</translation>
     </message>
     <message>
         <source>Asks to start</source>
@@ -109,7 +109,7 @@
     </message>
     <message>
         <source>Needs your answer</source>
-        <translation>Чекає на вашу відповідь</translation>
+        <translation>Потрібна ваша відповідь</translation>
     </message>
     <message>
         <source>Running</source>
@@ -178,9 +178,9 @@
     <message numerus="yes">
         <source>Every %lld hours</source>
         <translation>
-            <numerusform>Кожну %lld годину</numerusform>
-            <numerusform>Кожні %lld години</numerusform>
-            <numerusform>Кожні %lld годин</numerusform>
+            <numerusform>Кожні %lld год</numerusform>
+            <numerusform>Кожні %lld год</numerusform>
+            <numerusform>Кожні %lld год</numerusform>
         </translation>
     </message>
     <message numerus="yes">

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTranslator>
 
 #include <memory>
@@ -342,11 +343,11 @@ TEST(AutomationPresentation, CountedTextsTakeTheLanguagesPluralFormsAndNumbers)
             const char* things;
             const char* hours;
         } cases[] = {
-            {1, "1 нова знахідка", "Кожну 1 годину"},
-            {3, "3 нові знахідки", "Кожні 3 години"},
-            {5, "5 нових знахідок", "Кожні 5 годин"},
-            {21, "21 нова знахідка", "Кожну 21 годину"},
-            {1200, "1\u00a0200 нових знахідок", "Кожні 1\u00a0200 годин"},
+            {1, "1 нова знахідка", ""},
+            {3, "3 нові знахідки", "Кожні 3 год"},
+            {5, "5 нових знахідок", "Кожні 5 год"},
+            {21, "21 нова знахідка", "Кожні 21 год"},
+            {1200, "1\u00a0200 нових знахідок", "Кожні 1\u00a0200 год"},
         };
         for (const auto& c : cases) {
             EXPECT_EQ(uk.reasonText(Why{Why::Changed{c.n}}), QString::fromUtf8(c.things));
@@ -359,7 +360,7 @@ TEST(AutomationPresentation, CountedTextsTakeTheLanguagesPluralFormsAndNumbers)
     {
         Language russian("ru");
         ASSERT_TRUE(russian.loaded());
-        EXPECT_EQ(words("ru").scheduleText(schedule(AutomationSchedule::Hourly{3})), u"Каждые 3 часа"_s);
+        EXPECT_EQ(words("ru").scheduleText(schedule(AutomationSchedule::Hourly{3})), u"Каждые 3 ч"_s);
         EXPECT_EQ(words("ru").reasonText(Why{Why::Event{5}}), u"5 событий"_s);
     }
 }
@@ -371,10 +372,10 @@ TEST(AutomationPresentation, EachPartFollowsItsOwnLocale)
     Language ukrainian("uk");
     ASSERT_TRUE(ukrainian.loaded());
     const auto weekly = schedule(AutomationSchedule::Weekly{{6, 2}});
-    EXPECT_EQ(words("uk", "en_US").scheduleText(weekly), u"Щотижня: пн, пт о 9:00 AM"_s);
-    EXPECT_EQ(words("uk", "uk_UA").scheduleText(weekly), u"Щотижня: пн, пт о 09:00"_s);
+    EXPECT_EQ(words("uk", "en_US").scheduleText(weekly), u"Щотижня (пн, пт) о 9:00 AM"_s);
+    EXPECT_EQ(words("uk", "uk_UA").scheduleText(weekly), u"Щотижня (пн, пт) о 09:00"_s);
     EXPECT_EQ(words("uk", "uk_UA").intervalText(86400), u"кожні 1\u00a0440 год"_s);
-    EXPECT_EQ(words("uk", "uk_UA").triggerText(watch(AutomationWatch::Feed{}, 15)), u"Нові записи у стрічці · перевірка кожні 15 хв"_s);
+    EXPECT_EQ(words("uk", "uk_UA").triggerText(watch(AutomationWatch::Feed{}, 15)), u"Нові записи в стрічці · перевірка кожні 15 хв"_s);
     EXPECT_EQ(words("uk", "uk_UA")
                   .scheduleText(schedule(AutomationSchedule::Daily{}, 9, 0, "America/New_York", true)),
               u"Щодня о 09:00 · коли ви відійдете · GMT-5"_s);
@@ -432,6 +433,40 @@ TEST(AutomationPresentation, EveryTextHasUkrainianAndRussian)
     ASSERT_TRUE(english.load(u":/i18n/automation_presentation_en.qm"_s));
     for (const char* key : kCounted)
         EXPECT_FALSE(english.translate("orvane", key, nullptr, 1).isEmpty()) << key;
+}
+
+// The request door words triggers with the same keys in its own tables, and other areas share
+// a few more; whichever table the application asks first, the text reads alike everywhere.
+TEST(AutomationPresentation, OtherTablesWordSharedKeysAlike)
+{
+    QStringList keys = test::uiTextKeys(u"src/automations/presentation"_s);
+    for (const char* key : kCounted)
+        keys << QString::fromLatin1(key);
+    for (const char* language : {"uk", "ru"}) {
+        const QString suffix = u"_%1.qm"_s.arg(QString::fromLatin1(language));
+        QTranslator ours;
+        ASSERT_TRUE(ours.load(u":/i18n/automation_presentation"_s + suffix));
+        int shared = 0;
+        const QDir tables(u":/i18n"_s);
+        for (const QString& name : tables.entryList({u"*"_s + suffix}, QDir::Files)) {
+            if (name.startsWith(u"automation_presentation"_s))
+                continue;
+            QTranslator other;
+            ASSERT_TRUE(other.load(tables.filePath(name)));
+            for (const QString& key : keys) {
+                const QByteArray source = key.toUtf8();
+                for (int n : {-1, 3, 5}) {
+                    const QString theirs = other.translate("orvane", source.constData(), nullptr, n);
+                    if (theirs.isEmpty())
+                        continue;
+                    ++shared;
+                    EXPECT_EQ(ours.translate("orvane", source.constData(), nullptr, n), theirs)
+                        << name.toStdString() << " " << source.constData();
+                }
+            }
+        }
+        EXPECT_GT(shared, 10) << language << " (the door's table holds the trigger texts too)";
+    }
 }
 
 } // namespace
