@@ -143,6 +143,8 @@ TEST(AutomationPresentation, ScheduleTexts)
         {schedule(S::Daily{}, 9, 0, "America/New_York"), "en_US", "Every day at 9:00 AM · EST"},
         {schedule(S::Daily{}, 9, 0, "America/New_York"), "uk_UA", "Every day at 09:00 · GMT-5"},
         {schedule(S::Daily{}, 9, 0, "Asia/Kolkata"), "en_US", "Every day at 9:00 AM · GMT+5:30"},
+        {schedule(S::Daily{}, 9, 0, "Asia/Calcutta"), "en_US", "Every day at 9:00 AM · GMT+5:30"},
+        {schedule(S::Daily{}, 9, 0, "US/Eastern"), "en_US", "Every day at 9:00 AM · EST"},
         {schedule(S::Daily{}, 9, 0, "America/New_York", true), "en_US",
          "Every day at 9:00 AM · once you step away · EST"},
         {schedule(S::Hourly{2}, 0, 0, "Asia/Kolkata", true), "en_US", "Every 2 hours · once you step away · GMT+5:30"},
