@@ -349,7 +349,8 @@ QString AutomationPresentation::reasonText(const AutomationRun::Reason& reason) 
                 return uiText("on schedule");
             } else if constexpr (std::is_same_v<W, AutomationRun::Reason::CaughtUp>) {
                 const TimeWords words(m_user, m_zone, m_now);
-                return uiText("caught up · was due %@", {words.dayLabel(why.due) + QStringLiteral(", ") + words.time(why.due)});
+                const QString due = words.dayLabel(why.due) + QStringLiteral(", ") + words.time(why.due);
+                return uiText("caught up · was due %@", {due});
             } else if constexpr (std::is_same_v<W, AutomationRun::Reason::Changed>) {
                 return counted(QT_TRANSLATE_NOOP("orvane", "%lld new things"), why.count);
             } else if constexpr (std::is_same_v<W, AutomationRun::Reason::Event>) {

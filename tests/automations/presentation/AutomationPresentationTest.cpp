@@ -377,7 +377,8 @@ TEST(AutomationPresentation, EachPartFollowsItsOwnLocale)
     EXPECT_EQ(words("uk", "en_US").scheduleText(weekly), u"Щотижня (пн, пт) о 9:00 AM"_s);
     EXPECT_EQ(words("uk", "uk_UA").scheduleText(weekly), u"Щотижня (пн, пт) о 09:00"_s);
     EXPECT_EQ(words("uk", "uk_UA").intervalText(86400), u"кожні 1\u00a0440 год"_s);
-    EXPECT_EQ(words("uk", "uk_UA").triggerText(watch(AutomationWatch::Feed{}, 15)), u"Нові записи в стрічці · перевірка кожні 15 хв"_s);
+    EXPECT_EQ(words("uk", "uk_UA").triggerText(watch(AutomationWatch::Feed{}, 15)),
+              u"Нові записи в стрічці · перевірка кожні 15 хв"_s);
     EXPECT_EQ(words("uk", "uk_UA")
                   .scheduleText(schedule(AutomationSchedule::Daily{}, 9, 0, "America/New_York", true)),
               u"Щодня о 09:00 · коли ви відійдете · GMT-5"_s);
