@@ -5,6 +5,7 @@
 #include "app/root/ShellLabel.h"
 #include "app/root/SurfaceFactory.h"
 #include "app/sidebar/SidebarParts.h"
+#include "automations/presentation/AutomationPresentation.h"
 #include "core/AppModel.h"
 #include "kit/Buttons.h"
 #include "kit/SoftShadow.h"
@@ -152,7 +153,10 @@ CommandPalette::CommandPalette(AppModel& model, ShellState& shell, QWidget* pare
 
 QList<SearchResult> CommandPalette::results() const
 {
-    PaletteSearch search(m_model, {}, &m_words);
+    // Automations are worded as everywhere else, under their product's name.
+    const auto words = AutomationPresentation::current();
+    PaletteSearch search(m_model, [words](const Automation& automation) { return words.triggerText(automation.trigger); },
+                         &m_words);
     // Nothing is listed that would open an empty place.
     search.setOffered([this](const SearchResult& result) { return PaletteMoves::leadsToBuilt(m_model, result); });
     return search.results(m_field->text());
