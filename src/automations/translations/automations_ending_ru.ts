@@ -1,0 +1,19 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>It said it made changes, but its copy holds none. Look at what it wrote before you rely on it.</source>
+        <translation>Он сказал, что внёс изменения, но в его копии их нет. Посмотрите, что он написал, прежде чем на это полагаться.</translation>
+    </message>
+    <message>
+        <source>Its copy is gone, so what it did cannot be read. Nothing reached your folder.</source>
+        <translation>Его копии больше нет, поэтому прочитать, что он сделал, нельзя. В вашу папку ничего не попало.</translation>
+    </message>
+    <message>
+        <source>git could not read its copy, so what it did is not known. The copy is kept as it is.</source>
+        <translation>git не смог прочитать его копию, поэтому неизвестно, что он сделал. Копия оставлена как есть.</translation>
+    </message>
+</context>
+</TS>
