@@ -2,11 +2,11 @@
 
 #include "model/common/UiText.h"
 
-namespace orvane {
+namespace orvane::RunEnding {
 
 using Result = AutomationRun::Result;
 
-RunEnding::ResultChoice RunEnding::chooseResult(bool job, std::optional<WorkerOutcome> outcome,
+ResultChoice chooseResult(bool job, std::optional<WorkerOutcome> outcome,
                                                 const std::optional<QString>& doneResult, bool hasChanges)
 {
     if (job) {
@@ -41,7 +41,7 @@ RunEnding::ResultChoice RunEnding::chooseResult(bool job, std::optional<WorkerOu
     return {.result = Result::NoChange};
 }
 
-std::optional<QString> RunEnding::chooseSummary(bool job, std::optional<WorkerOutcome> outcome, bool hasChanges,
+std::optional<QString> chooseSummary(bool job, std::optional<WorkerOutcome> outcome, bool hasChanges,
                                                 const std::optional<QString>& engineSummary,
                                                 const std::optional<QString>& storedSummary)
 {
@@ -50,7 +50,7 @@ std::optional<QString> RunEnding::chooseSummary(bool job, std::optional<WorkerOu
     return engineSummary;
 }
 
-RunEnding::CopyVerdict RunEnding::copyVerdict(const std::optional<WorkCopyStatus>& status, bool workReachedBase, int unreadableTries)
+CopyVerdict copyVerdict(const std::optional<WorkCopyStatus>& status, bool workReachedBase, int unreadableTries)
 {
     if (!status || status->inspected)
         return {};
@@ -66,7 +66,7 @@ RunEnding::CopyVerdict RunEnding::copyVerdict(const std::optional<WorkCopyStatus
             .note = uiText("git could not read its copy, so what it did is not known. The copy is kept as it is.")};
 }
 
-bool RunEnding::stoppedWithoutEnd(MissingInstance& watch, bool readingWhole, bool instancePresent,
+bool stoppedWithoutEnd(MissingInstance& watch, bool readingWhole, bool instancePresent,
                                   const std::optional<QDateTime>& startedAt, const QDateTime& now)
 {
     if (!readingWhole)
@@ -82,4 +82,4 @@ bool RunEnding::stoppedWithoutEnd(MissingInstance& watch, bool readingWhole, boo
     return watch.missingSince->secsTo(now) > kMissingInstanceGraceSeconds;
 }
 
-} // namespace orvane
+} // namespace orvane::RunEnding

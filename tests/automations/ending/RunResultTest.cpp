@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::run_result_test {
 namespace {
 
 using test::u;
@@ -128,4 +128,4 @@ TEST(RunResult, EveryEndingTextHasUkrainianAndRussian)
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::run_result_test
