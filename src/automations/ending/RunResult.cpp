@@ -82,4 +82,11 @@ bool stoppedWithoutEnd(MissingInstance& watch, bool readingWhole, bool instanceP
     return watch.missingSince->secsTo(now) > kMissingInstanceGraceSeconds;
 }
 
+bool keepsWaitingForAway(const std::optional<QDateTime>& reasonDate, qint64 secondsAway, const QDateTime& now)
+{
+    if (!reasonDate)
+        return false;
+    return secondsAway < kAwaySeconds && reasonDate->secsTo(now) <= kAwayLimitSeconds;
+}
+
 } // namespace orvane::RunEnding

@@ -76,4 +76,11 @@ struct MissingInstance {
 [[nodiscard]] bool stoppedWithoutEnd(MissingInstance& watch, bool readingWhole, bool instancePresent,
                                      const std::optional<QDateTime>& startedAt, const QDateTime& now);
 
+// A run that waits for the user to step away: a dated run (scheduled or caught up) keeps
+// waiting while the user was away less than 900 s and `now` is at most 21600 s past its date;
+// any other run does not wait. `secondsAway` is 0 when no idle source tells (present).
+inline constexpr qint64 kAwaySeconds = 900;
+inline constexpr qint64 kAwayLimitSeconds = 21600;
+[[nodiscard]] bool keepsWaitingForAway(const std::optional<QDateTime>& reasonDate, qint64 secondsAway, const QDateTime& now);
+
 } // namespace orvane::RunEnding

@@ -127,5 +127,15 @@ TEST(RunResult, EveryEndingTextHasUkrainianAndRussian)
             << language;
 }
 
+TEST(RunResult, ADatedRunWaitsForTheUserToStepAwayAtMostSixHours)
+{
+    const QDateTime due = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    EXPECT_TRUE(RunEnding::keepsWaitingForAway(due, 899, due.addSecs(600)));
+    EXPECT_FALSE(RunEnding::keepsWaitingForAway(due, 900, due.addSecs(600)));
+    EXPECT_TRUE(RunEnding::keepsWaitingForAway(due, 0, due.addSecs(21600))) << "6 hours past exactly still waits";
+    EXPECT_FALSE(RunEnding::keepsWaitingForAway(due, 0, due.addSecs(21601))) << "and starts one second later while typing";
+    EXPECT_FALSE(RunEnding::keepsWaitingForAway(std::nullopt, 0, due)) << "a manual or watch run does not wait";
+}
+
 } // namespace
 } // namespace orvane::run_result_test
