@@ -90,5 +90,17 @@ TEST(IdleTime, TheScreenSaverServiceThenMuttersMonitor)
     }
 }
 
+// Under a display (xvfb-run), X11's screen-saver extension answers before any bus service.
+TEST(IdleTime, X11AnswersOnADisplay)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    test::PrivateBus bus(QStringLiteral("idle-x11"));
+    ASSERT_TRUE(bus.running());
+    const auto seconds = systemIdleTime(bus.connect(QStringLiteral("client")), true)->secondsSinceInput();
+    ASSERT_TRUE(seconds.has_value());
+    EXPECT_GE(*seconds, 0);
+}
+
 } // namespace
 } // namespace orvane::idle_time_test
