@@ -15,5 +15,13 @@
         <source>git could not read its copy, so what it did is not known. The copy is kept as it is.</source>
         <translation>git не смог прочитать его копию, поэтому неизвестно, что он сделал. Копия оставлена как есть.</translation>
     </message>
+    <message>
+        <source>It is still working. Wait for it to finish.</source>
+        <translation>Он ещё работает. Подождите, пока он закончит.</translation>
+    </message>
+    <message>
+        <source>You stopped this run.</source>
+        <translation>Вы остановили этот запуск.</translation>
+    </message>
 </context>
 </TS>

@@ -15,5 +15,13 @@
         <source>git could not read its copy, so what it did is not known. The copy is kept as it is.</source>
         <translation>git не зміг прочитати його копію, тож невідомо, що він зробив. Копію залишено як є.</translation>
     </message>
+    <message>
+        <source>It is still working. Wait for it to finish.</source>
+        <translation>Він ще працює. Зачекайте, поки він закінчить.</translation>
+    </message>
+    <message>
+        <source>You stopped this run.</source>
+        <translation>Ви зупинили цей запуск.</translation>
+    </message>
 </context>
 </TS>

@@ -117,8 +117,9 @@ TEST(RunResult, AMissingInstanceFailsOnlyAfterWholeReadingsLackedItForTheGracePe
 
 TEST(RunResult, EveryEndingTextHasUkrainianAndRussian)
 {
-    const QStringList keys = test::uiTextKeys(u("src/automations/ending"));
-    ASSERT_GE(keys.size(), 3);
+    QStringList keys = test::uiTextKeys(u("src/automations/ending"));
+    keys << test::uiTextKeys(u("src/automations/stopping"));
+    ASSERT_GE(keys.size(), 5);
     for (const char* language : {"uk", "ru"})
         EXPECT_EQ(test::untranslatedKeys(u(":/i18n/automations_ending_%1.qm").arg(QString::fromLatin1(language)), keys)
                       .join(u'\n')
