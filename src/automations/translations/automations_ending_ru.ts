@@ -23,5 +23,17 @@
         <source>You stopped this run.</source>
         <translation>Вы остановили этот запуск.</translation>
     </message>
+    <message>
+        <source>Its conversation is gone.</source>
+        <translation>Его разговора больше нет.</translation>
+    </message>
+    <message>
+        <source>It stopped responding, and the engine gave up on it.</source>
+        <translation>Он перестал отвечать, и движок от него отказался.</translation>
+    </message>
+    <message>
+        <source>The run stopped without saying how it ended.</source>
+        <translation>Запуск остановился, не сказав, чем закончился.</translation>
+    </message>
 </context>
 </TS>

@@ -23,5 +23,17 @@
         <source>You stopped this run.</source>
         <translation>Ви зупинили цей запуск.</translation>
     </message>
+    <message>
+        <source>Its conversation is gone.</source>
+        <translation>Його розмови більше немає.</translation>
+    </message>
+    <message>
+        <source>It stopped responding, and the engine gave up on it.</source>
+        <translation>Він перестав відповідати, і рушій від нього відмовився.</translation>
+    </message>
+    <message>
+        <source>The run stopped without saying how it ended.</source>
+        <translation>Запуск зупинився, не сказавши, чим закінчився.</translation>
+    </message>
 </context>
 </TS>

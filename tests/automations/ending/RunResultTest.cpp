@@ -119,7 +119,7 @@ TEST(RunResult, EveryEndingTextHasUkrainianAndRussian)
 {
     QStringList keys = test::uiTextKeys(u("src/automations/ending"));
     keys << test::uiTextKeys(u("src/automations/stopping"));
-    ASSERT_GE(keys.size(), 5);
+    ASSERT_GE(keys.size(), 8);
     for (const char* language : {"uk", "ru"})
         EXPECT_EQ(test::untranslatedKeys(u(":/i18n/automations_ending_%1.qm").arg(QString::fromLatin1(language)), keys)
                       .join(u'\n')
