@@ -7,6 +7,7 @@
 #include "workcopies/CarriedFiles.h"
 #include "workcopies/WorkCopyGit.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace orvane {
@@ -26,6 +27,20 @@ std::optional<qint64> decimal(const QString& text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
+// What counts as the copy's work: everything but the `artifacts/` folders at the copy's top and
+// in the folder the agent works in. Reports and media an agent leaves there are kept apart
+// from the changes, never committed, merged or shown in the diff.
+QStringList workPathspecs(const WorkCopy& copy)
+{
+    QStringList specs{QStringLiteral("--"), QStringLiteral(":(top)"), QStringLiteral(":(top,exclude,literal)artifacts")};
+    if (!copy.path.isEmpty() && !copy.checkoutRoot.isEmpty()) {
+        const QString inner = QDir(copy.checkoutRoot).relativeFilePath(copy.path);
+        if (!inner.isEmpty() && inner != QLatin1String(".") && !inner.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(inner))
+            specs.append(QStringLiteral(":(top,exclude,literal)") + inner + QStringLiteral("/artifacts"));
+    }
+    return specs;
+}
+
 QStringList copiedFilesOf(const WorkCopy& copy)
 {
     return QStringList(copy.copiedFiles.begin(), copy.copiedFiles.end());
@@ -40,8 +55,9 @@ WorkCopyStatus WorkCopies::copyState(const WorkCopy& copy)
     const CommandResult count =
         git({QStringLiteral("rev-list"), QStringLiteral("--count"), copy.baseSHA + QStringLiteral("..HEAD")}, copy.checkoutRoot,
             GitTime::Query);
-    const CommandResult status = git({QStringLiteral("status"), QStringLiteral("--porcelain=v1"),
-                                      QStringLiteral("--untracked-files=all"), QStringLiteral("-z")},
+    const CommandResult status = git(QStringList{QStringLiteral("status"), QStringLiteral("--porcelain=v1"),
+                                                 QStringLiteral("--untracked-files=all"), QStringLiteral("-z")}
+                                         + workPathspecs(copy),
                                      copy.checkoutRoot, GitTime::Query);
     const CommandResult ignored =
         git({QStringLiteral("ls-files"), QStringLiteral("--others"), QStringLiteral("--ignored"),
@@ -91,7 +107,7 @@ WorkCopies::Outcome<WorkCopies::Done> WorkCopies::commitCopyChanges(const WorkCo
         return std::unexpected(Failure::gitFailed(uiText("git did not say what is in the copy, so nothing was changed in it.")));
     if (state.uncommitted.empty())
         return Done{};
-    (void)git({QStringLiteral("add"), QStringLiteral("--all")}, copy.checkoutRoot, GitTime::Query);
+    (void)git(QStringList{QStringLiteral("add"), QStringLiteral("--all")} + workPathspecs(copy), copy.checkoutRoot, GitTime::Query);
     const CommandResult commit =
         git({QStringLiteral("commit"), QStringLiteral("--quiet"), QStringLiteral("-m"), message}, copy.checkoutRoot, GitTime::Commit);
     if (!succeeded(commit))
@@ -213,14 +229,15 @@ WorkCopies::CopyDiff WorkCopies::diff(const WorkCopy& copy, qint64 limitBytes)
 {
     if (!copyExistsOnBranch(copy))
         return {};
-    (void)git({QStringLiteral("add"), QStringLiteral("--intent-to-add"), QStringLiteral("--all")}, copy.checkoutRoot,
-              GitTime::Query);
+    (void)git(QStringList{QStringLiteral("add"), QStringLiteral("--intent-to-add"), QStringLiteral("--all")} + workPathspecs(copy),
+              copy.checkoutRoot, GitTime::Query);
     // A diff can be hundreds of megabytes: read one byte past the limit and no more.
     QByteArray bytes;
     (void)ProcessRunner::runAndWait(RunRequest{
         .script = QStringLiteral("limit=$1; shift; git \"$@\" | head -c \"$limit\""),
-        .args = {QString::number(limitBytes + 1), QStringLiteral("diff"), QStringLiteral("--no-color"), QStringLiteral("--stat"),
-                 QStringLiteral("--patch"), copy.baseSHA},
+        .args = QStringList{QString::number(limitBytes + 1), QStringLiteral("diff"), QStringLiteral("--no-color"), QStringLiteral("--stat"),
+                 QStringLiteral("--patch"), copy.baseSHA}
+                + workPathspecs(copy),
         .cwd = copy.checkoutRoot,
         .extraEnv = {{QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0")},
                      {QStringLiteral("LC_ALL"), QStringLiteral("C")},

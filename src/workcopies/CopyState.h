@@ -21,7 +21,8 @@ namespace orvane::WorkCopies {
 [[nodiscard]] WorkCopyStatus copyState(const WorkCopy& copy);
 // The paths of `git status --porcelain=v1 -z` output, rename and copy sources left out.
 [[nodiscard]] QStringList porcelainPaths(const QString& output);
-// Commits whatever is uncommitted in the copy with `message`.
+// Commits whatever is uncommitted in the copy with `message`. The `artifacts/` folders (at the
+// copy's top and in its working folder) never count as work: not in the state, the commit or the diff.
 [[nodiscard]] Outcome<Done> commitCopyChanges(const WorkCopy& copy, const QString& message);
 // Rebases the copy's work onto its target branch and moves the target to it (a fast-forward
 // in the user's folder, or a reference update guarded by the old value). The new tip.

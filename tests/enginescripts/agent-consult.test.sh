@@ -151,7 +151,7 @@ case_deep_audit_refusals() {
 }
 
 case_worker_path() {
-    # The worker's launcher puts deep-audit (and only it) on the agent's PATH.
+    # The worker's launcher puts its own tools (deep-audit, report-outcome) on the agent's PATH, and no other.
     printf '%s\0' bash -c 'command -v deep-audit; command -v consult-codex || echo none' >"$WORLD/cmd"
     out="$(bash "$ENGINE_DIR/bin/worker-launch.sh" "$WORLD/cmd")"
     check "deep-audit is a command of the worker" equals "$out" "$(cd "$ENGINE_DIR/idir/path" && pwd)/deep-audit

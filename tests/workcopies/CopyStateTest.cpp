@@ -193,5 +193,33 @@ TEST_F(CopyStateTest, DiffShowsNewFilesAndIsReadBounded)
     EXPECT_TRUE(cut.text.endsWith(QLatin1Char('\n')));
 }
 
+// Reports an agent leaves in artifacts/ (at the copy's top or in its working folder) are not its
+// work: not changes, not committed or merged, not in the diff. A folder merely named so deeper
+// down is work like any other.
+TEST_F(CopyStateTest, ArtifactsAreNeverWork)
+{
+    copy.path = copy.checkoutRoot + u("/app");
+    writeFile(copy.checkoutRoot + u("/artifacts/report.md"), "report\n");
+    writeFile(copy.checkoutRoot + u("/app/artifacts/frame.png"), "png");
+    WorkCopyStatus state = offMain([&] { return copyState(copy); });
+    EXPECT_TRUE(state.inspected);
+    EXPECT_TRUE(state.uncommitted.empty()) << state.uncommitted.front().toStdString();
+    EXPECT_EQ(offMain([&] { return merge(copy, u("m")); }), std::unexpected(Failure::nothingToMerge()));
+    EXPECT_TRUE(offMain([&] { return diff(copy); }).text.isEmpty());
+
+    writeFile(copy.checkoutRoot + u("/app/fix.txt"), "fix\n");
+    writeFile(copy.checkoutRoot + u("/docs/artifacts/kept.txt"), "kept\n");
+    state = offMain([&] { return copyState(copy); });
+    EXPECT_EQ(state.uncommitted, (std::vector<QString>{u("app/fix.txt"), u("docs/artifacts/kept.txt")}));
+    const CopyDiff shown = offMain([&] { return diff(copy); });
+    EXPECT_TRUE(shown.text.contains(u("app/fix.txt")));
+    EXPECT_FALSE(shown.text.contains(u("report.md")));
+    const auto merged = offMain([&] { return merge(copy, u("Fix")); });
+    ASSERT_TRUE(merged.has_value()) << copyErrorText(merged.error()).toStdString();
+    EXPECT_EQ(git::run(repo, {u("show"), u("--name-only"), u("--format="), u("main")}), u("app/fix.txt\ndocs/artifacts/kept.txt"));
+    EXPECT_FALSE(QFile::exists(repo + u("/artifacts/report.md"))) << "the report was merged into the user's branch";
+    EXPECT_TRUE(QFile::exists(copy.checkoutRoot + u("/artifacts/report.md"))) << "the report stays in the copy";
+}
+
 } // namespace
 } // namespace orvane::test

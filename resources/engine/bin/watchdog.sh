@@ -52,8 +52,14 @@ finished=0
 
 # The end of a turn: outcome.json says the chat answered (and whether the folder now holds
 # changes), so an idle live chat does not look at work; the next delivery removes it.
+# An outcome the agent declared itself (idir/report-outcome, "declared": true) stands: the
+# turn's end never replaces it.
 write_turn_outcome() { # TRANSCRIPT
     local result=succeeded_no_change summary
+    if jq -e '.declared == true' -- "$instance/outcome.json" >/dev/null 2>&1; then
+        echo "$(date -u +%FT%TZ) turn ended; the declared outcome stands"
+        return 0
+    fi
     if engine_is_git_work_tree "$project" && [[ -n "$(engine_status_z "$project" | head -c1)" ]]; then
         result=succeeded_changes
     fi

@@ -93,8 +93,33 @@ claude_command() { # SESSION_ID RESUME(0|1) [CONTEXT_FILE]
     else
         CLAUDE_ARGS+=(--permission-mode default)
     fi
+    [[ -n "${CLAUDE_ALLOWED_TOOLS:-}" ]] && CLAUDE_ARGS+=("--allowedTools=$CLAUDE_ALLOWED_TOOLS")
     [[ -n "${CLAUDE_SETTINGS_FILE:-}" ]] && CLAUDE_ARGS+=("--settings=$CLAUDE_SETTINGS_FILE")
     return 0
+}
+
+# The tool servers an automation's job may use without asking (SUPERVISOR_ALLOW_TOOLS, server
+# names joined with ","), as Claude Code's permission rules: "mcp__<name>" each, joined with
+# ",". Only plain server names count (ASCII letters, digits, "-" and "_", a letter or digit
+# first; a given "mcp__" prefix is kept): nothing else, such as "Bash(*)", can be let through
+# this way. Names that do not count are told on standard error.
+allowed_tool_rules() { # LIST
+    local item rules="" seen=","
+    local IFS=,
+    for item in $1; do
+        item="${item#"${item%%[![:space:]]*}"}"
+        item="${item%"${item##*[![:space:]]}"}"
+        [[ -n "$item" ]] || continue
+        item="${item#mcp__}"
+        if [[ ! "$item" =~ ^[A-Za-z0-9][A-Za-z0-9_-]*$ ]]; then
+            echo "not a tool server name, left out: $item" >&2
+            continue
+        fi
+        [[ "$seen" == *",$item,"* ]] && continue
+        seen+="$item,"
+        rules+="${rules:+,}mcp__$item"
+    done
+    printf '%s' "$rules"
 }
 
 # The worker's own settings: the hook that takes Claude Code's questions to the application
@@ -133,7 +158,21 @@ open_worker_session() { # NAME FOLDER SESSION_ID RESUME
             return 1
         fi
     fi
-    if ! CLAUDE_SETTINGS_FILE="$instance/claude-settings.json" claude_command "$sid" "$4" "$context"; then
+    # The allowed tool servers of a fresh start are kept in the instance: a resumed session
+    # whose caller names none (a revival) keeps them, one that names them takes those.
+    local allowed=""
+    if [[ -n "${SUPERVISOR_ALLOW_TOOLS+set}" || "$4" != 1 ]]; then
+        allowed="$(allowed_tool_rules "${SUPERVISOR_ALLOW_TOOLS:-}")"
+        if [[ -n "$allowed" ]]; then
+            printf '%s\n' "$allowed" | engine_write_atomically "$instance/allowed-tools"
+        else
+            rm -f -- "$instance/allowed-tools"
+        fi
+    else
+        allowed="$(tr -d '[:space:]' 2>/dev/null <"$instance/allowed-tools")" || allowed=""
+        allowed="$(allowed_tool_rules "$allowed")"
+    fi
+    if ! CLAUDE_ALLOWED_TOOLS="$allowed" CLAUDE_SETTINGS_FILE="$instance/claude-settings.json" claude_command "$sid" "$4" "$context"; then
         echo "Claude Code (claude) is not installed or not on PATH."
         echo "start-refused=tool:claude"
         rm -f -- "$instance/project"

@@ -1,0 +1,39 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>It said it made changes, but its copy holds none. Look at what it wrote before you rely on it.</source>
+        <translation>Он сказал, что внёс изменения, но в его копии их нет. Посмотрите, что он написал, прежде чем на это полагаться.</translation>
+    </message>
+    <message>
+        <source>Its copy is gone, so what it did cannot be read. Nothing reached your folder.</source>
+        <translation>Его копии больше нет, поэтому прочитать, что он сделал, нельзя. В вашу папку ничего не попало.</translation>
+    </message>
+    <message>
+        <source>git could not read its copy, so what it did is not known. The copy is kept as it is.</source>
+        <translation>git не смог прочитать его копию, поэтому неизвестно, что он сделал. Копия оставлена как есть.</translation>
+    </message>
+    <message>
+        <source>It is still working. Wait for it to finish.</source>
+        <translation>Он ещё работает. Подождите, пока он закончит.</translation>
+    </message>
+    <message>
+        <source>You stopped this run.</source>
+        <translation>Вы остановили этот запуск.</translation>
+    </message>
+    <message>
+        <source>Its conversation is gone.</source>
+        <translation>Его разговора больше нет.</translation>
+    </message>
+    <message>
+        <source>It stopped responding, and the engine gave up on it.</source>
+        <translation>Он перестал отвечать, и движок от него отказался.</translation>
+    </message>
+    <message>
+        <source>The run stopped without saying how it ended.</source>
+        <translation>Запуск остановился, не сказав, чем закончился.</translation>
+    </message>
+</context>
+</TS>

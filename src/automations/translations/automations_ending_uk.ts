@@ -1,0 +1,39 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="uk_UA">
+<context>
+    <name>orvane</name>
+    <message>
+        <source>It said it made changes, but its copy holds none. Look at what it wrote before you rely on it.</source>
+        <translation>Він сказав, що вніс зміни, але в його копії їх немає. Перегляньте, що він написав, перш ніж на це покладатися.</translation>
+    </message>
+    <message>
+        <source>Its copy is gone, so what it did cannot be read. Nothing reached your folder.</source>
+        <translation>Його копії більше немає, тож прочитати, що він зробив, не можна. До вашої папки нічого не потрапило.</translation>
+    </message>
+    <message>
+        <source>git could not read its copy, so what it did is not known. The copy is kept as it is.</source>
+        <translation>git не зміг прочитати його копію, тож невідомо, що він зробив. Копію залишено як є.</translation>
+    </message>
+    <message>
+        <source>It is still working. Wait for it to finish.</source>
+        <translation>Він ще працює. Зачекайте, поки він закінчить.</translation>
+    </message>
+    <message>
+        <source>You stopped this run.</source>
+        <translation>Ви зупинили цей запуск.</translation>
+    </message>
+    <message>
+        <source>Its conversation is gone.</source>
+        <translation>Його розмови більше немає.</translation>
+    </message>
+    <message>
+        <source>It stopped responding, and the engine gave up on it.</source>
+        <translation>Він перестав відповідати, і рушій від нього відмовився.</translation>
+    </message>
+    <message>
+        <source>The run stopped without saying how it ended.</source>
+        <translation>Запуск зупинився, не сказавши, чим закінчився.</translation>
+    </message>
+</context>
+</TS>
