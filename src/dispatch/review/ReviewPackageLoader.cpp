@@ -99,8 +99,12 @@ std::optional<ReviewPackage> ReviewPackageLoader::loadNow(const BacklogTask& tas
     if (!QFileInfo::exists(project))
         return package;
 
-    const CommandResult facts = ProcessRunner::runAndWait(
-        ReviewBranchScript::request(project, ReviewBranchScript::queryFor(task, instance)));
+    // The facts as the script wrote them: the diff is cut by bytes, and only the bytes tell
+    // which character the cut went through.
+    QByteArray factBytes;
+    RunRequest request = ReviewBranchScript::request(project, ReviewBranchScript::queryFor(task, instance));
+    request.onBytes = [&factBytes](const QByteArray& chunk) { factBytes += chunk; };
+    const CommandResult facts = ProcessRunner::runAndWait(std::move(request));
     if (!facts.endedBy.isExited())
         qCWarning(lcDispatch) << "review script stopped:" << facts.endedBy.description();
     if (const auto missing = ReviewReadings::missingBranchName(facts.stdout)) {
@@ -109,7 +113,7 @@ std::optional<ReviewPackage> ReviewPackageLoader::loadNow(const BacklogTask& tas
         package.loadedAt = QDateTime::currentDateTimeUtc();
         return package;
     }
-    ReviewReadings::parseBranchFacts(facts.stdout, package);
+    ReviewReadings::parseBranchFacts(factBytes, package);
 
     const auto runFolder = paths.runFolder(run, project);
     if (!runFolder) {
