@@ -4,6 +4,7 @@
 #include "model/common/Log.h"
 #include "model/snapshot/EngineInstance.h"
 #include "model/work/BacklogTask.h"
+#include "model/work/ReviewPackage.h"
 
 #include <QRegularExpression>
 
@@ -14,7 +15,9 @@ namespace {
 // $1 the bound branch (may be empty), $2 the base commit, $3 the base branch, then the task's
 // own branch names. Names pass `git check-ref-format` and never start with "-"; revisions
 // come after --end-of-options. Every git error goes to /dev/null and only empties its value.
-constexpr auto kReviewBranchBody = R"zsh(is_branch() {
+// Sizes and cuts count bytes, whatever the locale.
+constexpr auto kReviewBranchBody = R"zsh(unsetopt multibyte
+is_branch() {
   case "$1" in ''|-*) return 1 ;; esac
   git check-ref-format "refs/heads/$1" >/dev/null 2>&1 || return 1
   git rev-parse --verify --quiet --end-of-options "refs/heads/$1^{commit}" >/dev/null 2>&1
@@ -54,6 +57,16 @@ else
   done
 fi
 head="$(git rev-parse --verify --quiet --end-of-options "refs/heads/$branch" 2>/dev/null)"
+# The diff is cut at $REVIEW_DIFF_CUT bytes, and a cut one is said so by a line before the first
+# section (where a reader that knows no such line skips it): a diff of exactly the cut size is
+# whole. One byte more than the cut is read to tell; a dot keeps the trailing line ends.
+diff=""; diffcut=""
+if [ -n "$base" ] && [ -n "$head" ]; then
+  diff="$(git diff --end-of-options "$base..$head" 2>/dev/null | head -c $((REVIEW_DIFF_CUT + 1)); print -n .)"
+  diff="${diff%.}"
+  if (( ${#diff} > REVIEW_DIFF_CUT )); then diff="${diff[1,REVIEW_DIFF_CUT]}"; diffcut=1; fi
+fi
+[ -n "$diffcut" ] && echo '@@DIFFCUT@@'
 printf '@@BRANCH@@\n%s\n@@BASEBR@@\n%s\n@@DEFAULT@@\n%s\n@@BASE@@\n%s\n@@HEAD@@\n%s\n' "$branch" "$basebr" "$mergedest" "$base" "$head"
 [ -n "$base" ] && [ -n "$head" ] || { printf '@@NUMSTAT@@\n@@COMMITS@@\n@@DIFF@@\n'; exit 0; }
 echo '@@NUMSTAT@@'
@@ -61,7 +74,7 @@ git diff --numstat --end-of-options "$base..$head" 2>/dev/null
 echo '@@COMMITS@@'
 git log --oneline --end-of-options "$base..$head" 2>/dev/null | head -50
 echo '@@DIFF@@'
-git diff --end-of-options "$base..$head" 2>/dev/null | head -c 80000
+print -rn -- "$diff"
 exit 0)zsh";
 
 template <class T>
@@ -118,7 +131,8 @@ RunRequest ReviewBranchScript::request(const QString& projectFolder, const Query
                       .args = args,
                       .cwd = projectFolder,
                       .extraEnv = {{QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0")},
-                                   {QStringLiteral("LC_ALL"), QStringLiteral("C")}},
+                                   {QStringLiteral("LC_ALL"), QStringLiteral("C")},
+                                   {QStringLiteral("REVIEW_DIFF_CUT"), QString::number(ReviewPackage::kDiffCutBytes)}},
                       .timeout = double(timeout.count()),
                       .processTree = ProcessTree::Isolated};
 }

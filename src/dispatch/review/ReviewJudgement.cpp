@@ -2,8 +2,8 @@
 
 #include "base/FilePaths.h"
 #include "core/TaskReports.h"
+#include "dispatch/review/FolderIds.h"
 #include "engine/files/EngineFiles.h"
-#include "engine/files/EngineNames.h"
 #include "engine/files/EvidenceReader.h"
 
 #include <QBuffer>
@@ -119,7 +119,9 @@ std::optional<QString> ReviewJudgement::taskReportLocation(const BacklogTask& ta
     const auto key = TaskReports::reportKey(task);
     const std::optional<QString> legacy =
         key ? std::optional<QString>(reportsFolder + u'/' + *key + QStringLiteral("/report.html")) : std::nullopt;
-    const auto runFolder = task.projectPath ? paths.runFolder(task.boundRunID, *task.projectPath) : std::nullopt;
+    // The run and session ids name folders: one that could lead elsewhere reads none.
+    const std::optional<QString> run = task.boundRunID ? FolderIds::checked(*task.boundRunID, "run id") : std::nullopt;
+    const auto runFolder = task.projectPath && (run || !task.boundRunID) ? paths.runFolder(run, *task.projectPath) : std::nullopt;
     if (!runFolder)
         return legacy && reportFileExists(*legacy) ? legacy : std::nullopt;
 
@@ -127,10 +129,9 @@ std::optional<QString> ReviewJudgement::taskReportLocation(const BacklogTask& ta
     if (legacy)
         candidates.append(*legacy);
     candidates.append(*runFolder + QStringLiteral("/report/report.html"));
-    std::optional<QString> session = task.boundSessionID;
-    if (!session)
-        session = newestEvidenceSession(*runFolder);
-    if (session && EngineNames::isSafeName(*session))
+    std::optional<QString> session = task.boundSessionID ? FolderIds::checked(*task.boundSessionID, "session id")
+                                                         : newestEvidenceSession(*runFolder);
+    if (session && !FolderIds::refusal(*session))
         candidates.append(*runFolder + QStringLiteral("/evidence/") + *session + QStringLiteral("/report/report.html"));
     std::optional<QString> best;
     QDateTime bestAt;

@@ -1,10 +1,10 @@
 #include "dispatch/review/ReviewPackageLoader.h"
 
 #include "core/AppModel.h"
+#include "dispatch/review/FolderIds.h"
 #include "dispatch/review/ReviewBranchScript.h"
 #include "engine/client/SupervisorClient.h"
 #include "engine/files/EngineFiles.h"
-#include "engine/files/EngineNames.h"
 #include "engine/files/EvidenceReader.h"
 #include "engine/files/ReviewReadings.h"
 #include "engine/process/Background.h"
@@ -18,25 +18,30 @@ namespace orvane {
 
 namespace {
 
-std::optional<Evidence> reviewSessionEvidence(const QString& runFolder, const std::optional<QString>& session,
+// A refused session id (see FolderIds) reads no session's files, not the newest one's.
+struct ReviewSession {
+    std::optional<QString> id;
+    bool refused = false;
+};
+
+std::optional<Evidence> reviewSessionEvidence(const QString& runFolder, const ReviewSession& session,
                                         const QString& stateDir)
 {
-    if (!session)
-        return EvidenceReader(stateDir).latestEvidence(runFolder);
-    // The session id comes from the engine's files and names a folder to read.
-    if (!EngineNames::isSafeName(*session))
+    if (session.refused)
         return std::nullopt;
-    const auto bytes = enginefiles::readBytes(runFolder + QStringLiteral("/evidence/") + *session + QStringLiteral("/evidence.json"));
+    if (!session.id)
+        return EvidenceReader(stateDir).latestEvidence(runFolder);
+    const auto bytes = enginefiles::readBytes(runFolder + QStringLiteral("/evidence/") + *session.id + QStringLiteral("/evidence.json"));
     if (!bytes)
         return std::nullopt;
     return Evidence::decode(*bytes);
 }
 
-void reviewReadReport(const QString& runFolder, const std::optional<QString>& session, ReviewPackage& package)
+void reviewReadReport(const QString& runFolder, const ReviewSession& session, ReviewPackage& package)
 {
     QStringList candidates{runFolder + QStringLiteral("/report")};
-    if (session && EngineNames::isSafeName(*session))
-        candidates.append(runFolder + QStringLiteral("/evidence/") + *session + QStringLiteral("/report"));
+    if (session.id)
+        candidates.append(runFolder + QStringLiteral("/evidence/") + *session.id + QStringLiteral("/report"));
     for (const QString& folder : candidates) {
         const auto bytes = enginefiles::readBytes(folder + QStringLiteral("/report.json"));
         if (!bytes)
@@ -92,15 +97,27 @@ std::optional<ReviewPackage> ReviewPackageLoader::loadNow(const BacklogTask& tas
     const QString& project = *task.projectPath;
     const SupervisorInstance* instance = instanceFor(project, instances);
     const std::optional<QString> none;
-    const std::optional<QString> session = task.boundSessionID ? task.boundSessionID : (instance ? instance->sessionID : none);
-    const std::optional<QString> run = task.boundRunID ? task.boundRunID : (instance ? instance->runID : none);
+    const std::optional<QString> sessionID = task.boundSessionID ? task.boundSessionID : (instance ? instance->sessionID : none);
+    const std::optional<QString> runID = task.boundRunID ? task.boundRunID : (instance ? instance->runID : none);
+    // Both ids come from the engine's files or the backlog and name folders to read: one that
+    // could lead anywhere else reads nothing in its stead, and the log says which.
+    ReviewSession session;
+    if (sessionID) {
+        session.id = FolderIds::checked(*sessionID, "session id");
+        session.refused = !session.id;
+    }
+    const std::optional<QString> run = runID ? FolderIds::checked(*runID, "run id") : none;
 
     ReviewPackage package = ReviewPackage::empty(project);
     if (!QFileInfo::exists(project))
         return package;
 
-    const CommandResult facts = ProcessRunner::runAndWait(
-        ReviewBranchScript::request(project, ReviewBranchScript::queryFor(task, instance)));
+    // The facts as the script wrote them: the diff is cut by bytes, and only the bytes tell
+    // which character the cut went through.
+    QByteArray factBytes;
+    RunRequest request = ReviewBranchScript::request(project, ReviewBranchScript::queryFor(task, instance));
+    request.onBytes = [&factBytes](const QByteArray& chunk) { factBytes += chunk; };
+    const CommandResult facts = ProcessRunner::runAndWait(std::move(request));
     if (!facts.endedBy.isExited())
         qCWarning(lcDispatch) << "review script stopped:" << facts.endedBy.description();
     if (const auto missing = ReviewReadings::missingBranchName(facts.stdout)) {
@@ -109,9 +126,9 @@ std::optional<ReviewPackage> ReviewPackageLoader::loadNow(const BacklogTask& tas
         package.loadedAt = QDateTime::currentDateTimeUtc();
         return package;
     }
-    ReviewReadings::parseBranchFacts(facts.stdout, package);
+    ReviewReadings::parseBranchFacts(factBytes, package);
 
-    const auto runFolder = paths.runFolder(run, project);
+    const auto runFolder = runID && !run ? none : paths.runFolder(run, project);
     if (!runFolder) {
         package.loadedAt = QDateTime::currentDateTimeUtc();
         return package;

@@ -1,6 +1,7 @@
 #include "dispatch/review/TaskVerification.h"
 
 #include "core/AppModel.h"
+#include "dispatch/review/FolderIds.h"
 #include "dispatch/review/ReviewRecords.h"
 #include "engine/client/EngineReview.h"
 #include "engine/client/SupervisorClient.h"
@@ -45,7 +46,9 @@ TaskVerification::TaskVerification(AppModel& model, ReviewRecords& records)
 
 QString TaskVerification::runKey(const BacklogTask& task)
 {
-    if (task.boundSessionID)
+    // The engine files the evidence under the key: a session id that names no folder is
+    // not handed on, and the task is verified under the application's own key.
+    if (task.boundSessionID && FolderIds::checked(*task.boundSessionID, "session id"))
         return *task.boundSessionID;
     return QStringLiteral("app-verify-") + task.id.toString(QUuid::WithoutBraces).toUpper().left(8);
 }

@@ -21,7 +21,8 @@ public:
     // Returns at once; the result is told in a notice.
     void verifyTask(const BacklogTask& task);
 
-    // The task's bound session id, else "app-verify-" and the first 8 characters of its id.
+    // The task's bound session id when it names a folder (see FolderIds), else "app-verify-"
+    // and the first 8 characters of its id.
     [[nodiscard]] static QString runKey(const BacklogTask& task);
     // Where the checks run: the task's own copy when it has one (its changes are there, not in
     // the project folder), else the project folder.

@@ -149,15 +149,43 @@ std::optional<QString> ReviewReadings::missingBranchName(const QString& branchFa
 
 void ReviewReadings::parseBranchFacts(const QString& branchFacts, ReviewPackage& package)
 {
-    enum class Section { None, Branch, BaseBranch, Default, Base, Head, Numstat, Commits, Diff };
+    parseBranchFacts(branchFacts.toUtf8(), package);
+}
+
+void ReviewReadings::parseBranchFacts(const QByteArray& branchFacts, ReviewPackage& package)
+{
+    // The diff is the last section: git's bytes after its marker line, as they came (a line in
+    // it that looks like a marker is part of it).
+    static const QByteArray kDiffMarker = QByteArrayLiteral("@@DIFF@@");
+    qsizetype diffAt = -1;
+    qsizetype headEnd = branchFacts.size();
+    for (qsizetype start = 0; start <= branchFacts.size();) {
+        const qsizetype end = branchFacts.indexOf('\n', start);
+        const qsizetype lineEnd = end < 0 ? branchFacts.size() : end;
+        if (QByteArrayView(branchFacts).sliced(start, lineEnd - start) == kDiffMarker) {
+            headEnd = start;
+            diffAt = end < 0 ? branchFacts.size() : end + 1;
+            break;
+        }
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
+
+    enum class Section { None, Branch, BaseBranch, Default, Base, Head, Numstat, Commits };
     static const std::pair<const char*, Section> kMarkers[] = {
         {"@@BRANCH@@", Section::Branch},   {"@@BASEBR@@", Section::BaseBranch}, {"@@DEFAULT@@", Section::Default},
         {"@@BASE@@", Section::Base},       {"@@HEAD@@", Section::Head},         {"@@NUMSTAT@@", Section::Numstat},
-        {"@@COMMITS@@", Section::Commits}, {"@@DIFF@@", Section::Diff},
+        {"@@COMMITS@@", Section::Commits},
     };
     Section section = Section::None;
-    QStringList diff;
-    for (const QString& line : linesOf(branchFacts)) {
+    // The script's own word that it cut the diff; a diff that merely has the cut's size is whole.
+    bool saidCut = false;
+    for (const QString& line : linesOf(QString::fromUtf8(branchFacts.left(headEnd)))) {
+        if (line == QLatin1StringView("@@DIFFCUT@@")) {
+            saidCut = true;
+            continue;
+        }
         const auto marker = std::find_if(std::begin(kMarkers), std::end(kMarkers),
                                          [&](const auto& m) { return line == QLatin1StringView(m.first); });
         if (marker != std::end(kMarkers)) {
@@ -201,26 +229,13 @@ void ReviewReadings::parseBranchFacts(const QString& branchFacts, ReviewPackage&
             if (!line.isEmpty())
                 package.commits.push_back(line);
             break;
-        case Section::Diff:
-            diff.append(line);
-            break;
         }
     }
-    package.diffText = diff.join(u'\n');
-    // The script cuts git's diff at the byte limit whatever the characters, and the decoder
-    // turned each byte of a character cut through into a replacement character of three. At
-    // the end of a diff that reached the cut, those stand for no text: left out.
-    qsizetype cutThrough = 0;
-    while (cutThrough < 3 && cutThrough < package.diffText.size()
-           && package.diffText.at(package.diffText.size() - 1 - cutThrough) == QChar::ReplacementCharacter)
-        ++cutThrough;
-    const qsizetype bytes = package.diffText.toUtf8().size();
-    if (cutThrough > 0 && bytes - 2 * cutThrough >= ReviewPackage::kDiffCutBytes) {
-        package.diffText.chop(cutThrough);
-        package.truncatedDiff = true;
-        return;
-    }
-    package.truncatedDiff = bytes >= ReviewPackage::kDiffCutBytes;
+    QByteArray diff = diffAt < 0 ? QByteArray() : branchFacts.mid(diffAt);
+    // Trailing line ends go, as they go from every answer of a script.
+    while (!diff.isEmpty() && (diff.back() == '\n' || diff.back() == '\r'))
+        diff.chop(1);
+    package.setDiff(diff, saidCut);
 }
 
 std::optional<Evidence> ReviewReadings::matchingEvidence(const Evidence& evidence, const QString& projectFolder,

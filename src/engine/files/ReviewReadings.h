@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -26,6 +27,10 @@ public:
     // The bound branch the branch-facts script reported missing ("@@MISSING@@").
     [[nodiscard]] static std::optional<QString> missingBranchName(const QString& branchFacts);
     // Fills the branch facts into the package: named fields replaced, lists and sums added to.
+    // The diff is cut only when the script says so ("@@DIFFCUT@@" before the sections); the
+    // bytes are best given as the script wrote them, so that a character the cut went
+    // through is left out whole.
+    static void parseBranchFacts(const QByteArray& branchFacts, ReviewPackage& package);
     static void parseBranchFacts(const QString& branchFacts, ReviewPackage& package);
     // The evidence when it belongs to the folder (canonical paths) and, when both are known,
     // to the base commit.

@@ -45,9 +45,9 @@ void ReviewPackage::setChangedFiles(std::vector<DiffFile> files)
     }
 }
 
-void ReviewPackage::setDiff(const QByteArray& utf8)
+void ReviewPackage::setDiff(const QByteArray& utf8, bool cut)
 {
-    truncatedDiff = utf8.size() >= kDiffCutBytes;
+    truncatedDiff = cut || utf8.size() > kDiffCutBytes;
     QByteArray kept = utf8.left(kDiffCutBytes);
     if (truncatedDiff) {
         // A character the cut went through is left out whole rather than turned into a

@@ -86,9 +86,10 @@ struct ReviewPackage {
 
     // Sets the changed files and the line sums that go with them.
     void setChangedFiles(std::vector<DiffFile> files);
-    // Sets the diff from git's output: cut at kDiffCutBytes, never inside a character, and
-    // marked truncated when the output reached the cut.
-    void setDiff(const QByteArray& utf8);
+    // Sets the diff from git's output, marked truncated when its writer says it `cut` it or
+    // when it is longer than kDiffCutBytes (then cut here). A cut diff never ends inside a
+    // character: one the cut went through is left out whole.
+    void setDiff(const QByteArray& utf8, bool cut);
 
     [[nodiscard]] static QString mergeOutcomeText(const MergeOutcome& outcome);
     // The one sentence that stands in the way of accepting the task, or none.

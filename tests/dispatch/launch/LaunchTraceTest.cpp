@@ -11,6 +11,7 @@
 #include "persistence/ProductsStore.h"
 #include "persistence/Trace.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -237,6 +238,48 @@ TEST_F(LaunchTraceTest, TheDispatchWaitsOutThePauseAfterAStop)
     EXPECT_TRUE(QFileInfo::exists(dispatched));
     EXPECT_TRUE(readFile(marks + u("/engine")).startsWith("stop ")) << "the stale session is stopped first";
     EXPECT_EQ(f.eventTitles().last(), u("Запущено: After the stop"));
+}
+
+// A launch that goes while it waits out the pause after a stop never dispatches: the pause
+// answers only while the run is there.
+TEST_F(LaunchTraceTest, ALaunchGoneDuringThePauseDispatchesNothing)
+{
+    const QString dispatched = marks + u("/dispatched");
+    f.model.client().followEngine(traceEngine(marks, "touch \"$MARKS/dispatched\"\necho started\nexit 0\n"));
+    const QString project = traceRepository(makeTempDir(u("trace gone")) + u("/app"));
+    SupervisorSnapshot snapshot;
+    SupervisorInstance stale;
+    stale.slug = InstanceNames::instanceName(project);
+    stale.projectPath = project;
+    stale.watchdogAlive = true;
+    stale.doneResult = u("passed");
+    snapshot.instances.push_back(stale);
+    f.model.setSnapshot(snapshot);
+
+    // The pause is a single-shot timer; Qt keeps those under the thread's event dispatcher.
+    const auto pauses = [] {
+        const auto children = QAbstractEventDispatcher::instance()->children();
+        return std::count_if(children.begin(), children.end(), [](const QObject* child) {
+            return qstrcmp(child->metaObject()->className(), "QSingleShotTimer") == 0;
+        });
+    };
+    constexpr auto pause = std::chrono::milliseconds(1500);
+    TaskLaunch::Options options;
+    options.settleWait = pause;
+    auto launch = std::make_unique<TaskLaunch>(f.model, f.state, f.busy, f.neighbours, options);
+    const auto before = pauses();
+    bool ended = false;
+    launch->launch(task(u("Gone in the pause"), project), LaunchContinuing::No, LaunchAnnounce::Yes, [&ended] { ended = true; });
+    ASSERT_TRUE(waitFor("the pause after the stop", [&] { return pauses() > before; }, 2min));
+    ASSERT_TRUE(readFile(marks + u("/engine")).startsWith("stop ")) << "the stale session is stopped first";
+    launch.reset();
+
+    // Past the end of the pause, and then some.
+    bool past = false;
+    QTimer::singleShot(pause * 2, [&past] { past = true; });
+    ASSERT_TRUE(waitFor("the pause's end gone by", [&] { return past; }, 2min));
+    EXPECT_FALSE(QFileInfo::exists(dispatched)) << "a launch that is gone dispatched its task";
+    EXPECT_FALSE(ended);
 }
 
 } // namespace test

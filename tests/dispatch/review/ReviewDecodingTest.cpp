@@ -93,3 +93,47 @@ TEST(ReviewDecoding, ADiffShortOfTheCutKeepsItsLastCharacters)
     EXPECT_EQ(package.diffText, u("diff --git a/menu b/menu\n") + ending);
     EXPECT_FALSE(package.truncatedDiff);
 }
+
+// Whether the diff was cut is the review script's word, not a guess from its size: a diff of
+// exactly the cut size is whole, and one byte more is cut, on a real repository.
+TEST(ReviewDecoding, ADiffOfExactlyTheCutSizeIsWholeAndOneByteMoreIsCut)
+{
+    const qsizetype cut = ReviewPackage::kDiffCutBytes;
+    Repo repo(u("review-exact-cut"));
+    const QString base = repo.head();
+    for (const qsizetype wanted : {cut, cut + 1}) {
+        const QString branch = u("corvathane/exact-%1").arg(wanted);
+        repo.git({u("checkout"), u("-q"), u("-b"), branch});
+        // One line of letters; its length is moved until git's whole diff has the wanted size.
+        qsizetype letters = cut - 200;
+        qsizetype size = 0;
+        for (int attempt = 0; attempt < 6 && size != wanted; ++attempt) {
+            repo.commit(u("line.txt"), QByteArray(letters, 'q') + '\n', u("letters"));
+            const CommandResult counted = runOffMain({.script = u("git diff \"$1..$2\" | wc -c"),
+                                                      .args = {base, branch},
+                                                      .cwd = repo.path(),
+                                                      .timeout = 60});
+            size = counted.stdout.trimmed().toLongLong();
+            letters += wanted - size;
+        }
+        repo.git({u("checkout"), u("-q"), u("main")});
+        ASSERT_EQ(size, wanted) << "git's diff never reached the wanted size";
+        const QByteArray full = repo.git({u("diff"), base + u("..") + branch}).toUtf8() + '\n';
+        ASSERT_EQ(full.size(), wanted);
+
+        BacklogTask task = finishedTask(repo.path(), branch);
+        task.boundBaseSHA = base;
+        const auto package = decodingLoad(task);
+        ASSERT_TRUE(package) << wanted;
+        if (wanted == cut) {
+            EXPECT_FALSE(package->truncatedDiff) << "a whole diff of the cut's size reads as cut";
+            EXPECT_EQ(package->diffText, QString::fromUtf8(full.chopped(1)));
+        } else {
+            EXPECT_TRUE(package->truncatedDiff);
+            EXPECT_EQ(package->diffText, QString::fromUtf8(full.left(cut)));
+        }
+        EXPECT_EQ(package->branch, branch);
+        ASSERT_EQ(package->changedFiles.size(), 1u);
+        EXPECT_EQ(package->changedFiles.front().path, u("line.txt"));
+    }
+}

@@ -8,6 +8,9 @@
 #include "persistence/BacklogStore.h"
 #include "persistence/EventLog.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 using namespace orvane;
 using namespace orvane::test;
 using namespace orvane::test::review;
@@ -252,4 +255,42 @@ TEST(WorkerTerminal, TheSessionNameIsOneExactTarget)
         EXPECT_EQ(WorkerTerminal::attachCommand(u(name)),
                   (QStringList{u("tmux"), u("attach"), u("-t"), u("=") + u(name)}))
             << name;
+}
+
+// Marking reviewed reads the branch off the main thread first: a task deleted or ended before
+// that answer is in is left as it now is, with no event and no toast.
+TEST(TaskClosing, ATaskGoneOrEndedWhileItsBranchIsReadIsLeftAsItIs)
+{
+    ClosingFixture f;
+    const auto marked = [&] {
+        BacklogTask task = f.added(TaskState::Review);
+        task.lastOutcome = u("succeeded_research");
+        return task;
+    };
+    const BacklogTask closed = marked();
+    const BacklogTask deleted = marked();
+    const BacklogTask kept = marked();
+    const auto events = f.model.model->events().events().size();
+    const auto toasts = f.model.model->toasts().size();
+    f.closing.markReviewed(closed);
+    f.closing.markReviewed(deleted);
+    f.closing.markReviewed(kept);
+    // The answers come on the event loop, so these are done before any of them.
+    f.model.model->backlog().setState(closed.id, TaskState::Closed);
+    f.model.model->backlog().remove(deleted.id);
+
+    ASSERT_TRUE(waitFor("the kept task approved", [&] { return f.state(kept.id) == TaskState::Approved; }));
+    // Every load has answered once the pool is idle and what it posted is delivered.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(120'000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(f.state(closed.id), TaskState::Closed);
+    EXPECT_FALSE(f.model.model->backlog().task(deleted.id));
+    const auto& all = f.model.model->events().events();
+    ASSERT_EQ(all.size(), events + 1) << "only the kept task's approval is an event";
+    EXPECT_EQ(all.back().taskID, kept.id);
+    EXPECT_EQ(f.model.model->toasts().size(), toasts + 1);
+    EXPECT_EQ(f.model.model->toasts().back().text, u("Marked as reviewed"));
+    EXPECT_EQ(f.neighbours.instanceStops.size(), 1u);
 }

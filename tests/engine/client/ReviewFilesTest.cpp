@@ -143,16 +143,50 @@ TEST(BranchFactsTest, FillsThePackageSectionBySection)
     EXPECT_FALSE(package.truncatedDiff);
 }
 
-TEST(BranchFactsTest, TruncatedFromEightyThousandBytes)
+TEST(BranchFactsTest, TruncatedOnlyWhenTheScriptSaysItCut)
 {
-    for (const auto& [size, truncated] : {std::pair{80'000, true}, std::pair{79'999, false}}) {
+    struct Case {
+        const char* name;
+        QString before; // the lines before the first section
+        qsizetype size;
+        bool truncated;
+    };
+    const QString said = QStringLiteral("@@DIFFCUT@@\n");
+    const Case cases[] = {
+        {"the cut's size, not said", {}, 80'000, false},
+        {"the cut's size, said", said, 80'000, true},
+        {"one short of the cut, said", said, 79'999, true},
+        {"one short of the cut, not said", {}, 79'999, false},
+        {"the word among other lines before the sections", QStringLiteral("noise\n") + said, 10, true},
+    };
+    for (const Case& c : cases) {
         ReviewPackage package;
-        ReviewReadings::parseBranchFacts(QStringLiteral("@@DIFF@@\n") + QString(size, u'x'), package);
-        EXPECT_EQ(package.truncatedDiff, truncated) << size;
+        ReviewReadings::parseBranchFacts(c.before + QStringLiteral("@@BRANCH@@\nb\n@@DIFF@@\n") + QString(c.size, u'x'), package);
+        EXPECT_EQ(package.truncatedDiff, c.truncated) << c.name;
+        EXPECT_EQ(package.diffText.size(), c.size) << c.name;
+        EXPECT_EQ(package.branch, QStringLiteral("b")) << c.name;
     }
-    ReviewPackage cyrillic; // two bytes a character
+    ReviewPackage cyrillic; // two bytes a character: the cut's size, whole
     ReviewReadings::parseBranchFacts(QStringLiteral("@@DIFF@@\n") + QString(40'000, u'ж'), cyrillic);
-    EXPECT_TRUE(cyrillic.truncatedDiff);
+    EXPECT_FALSE(cyrillic.truncatedDiff);
+    EXPECT_EQ(cyrillic.diffText, QString(40'000, u'ж'));
+}
+
+// The diff is the last section and taken as git wrote it: a line in it that looks like a
+// marker (or like the cut's word) neither ends it nor changes another section.
+TEST(BranchFactsTest, TheDiffIsEverythingAfterItsMarker)
+{
+    ReviewPackage package;
+    const QString diff = QStringLiteral("+@@BRANCH@@\n@@BRANCH@@\nother\n@@DIFFCUT@@\n@@DIFF@@\n+x");
+    ReviewReadings::parseBranchFacts(QStringLiteral("@@BRANCH@@\nmine\n@@DIFF@@\n") + diff + QStringLiteral("\n\n"), package);
+    EXPECT_EQ(package.branch, QStringLiteral("mine"));
+    EXPECT_EQ(package.diffText, diff);
+    EXPECT_FALSE(package.truncatedDiff);
+
+    ReviewPackage empty;
+    ReviewReadings::parseBranchFacts(QStringLiteral("@@BRANCH@@\nmine\n@@DIFF@@"), empty);
+    EXPECT_EQ(empty.branch, QStringLiteral("mine"));
+    EXPECT_TRUE(empty.diffText.isEmpty());
 }
 
 TEST(BranchFactsTest, MissingBranchName)

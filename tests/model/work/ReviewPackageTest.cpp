@@ -38,6 +38,7 @@ TEST(ReviewPackage, DiffIsCutAtACharacterBoundary)
     struct Case {
         const char* name;
         QByteArray raw;
+        bool saidCut; // by the diff's writer
         qsizetype keptBytes;
         bool truncated;
     };
@@ -45,19 +46,23 @@ TEST(ReviewPackage, DiffIsCutAtACharacterBoundary)
     const QByteArray threeBytes = "\xE2\x80\x94"; // an em dash
     const QByteArray fourBytes = "\xF0\x9F\x98\x80";
     const Case cases[] = {
-        {"short", "diff --git a b\n", 15, false},
-        {"just under the cut", ascii, cut - 1, false},
-        {"exactly at the cut", ascii + "b", cut, true},
-        {"long ascii", ascii + QByteArray(500, 'b'), cut, true},
+        {"short", "diff --git a b\n", false, 15, false},
+        {"just under the cut", ascii, false, cut - 1, false},
+        // The size alone says nothing: only the writer knows whether there was more.
+        {"exactly at the cut, whole", ascii + "b", false, cut, false},
+        {"exactly at the cut, said cut", ascii + "b", true, cut, true},
+        {"shorter than the cut, said cut", "diff --git a b\n", true, 15, true},
+        {"longer than the cut: cut here", ascii + QByteArray(500, 'b'), false, cut, true},
         // The cut would split the dash after its first byte: the dash is left out.
-        {"split three-byte character", ascii + threeBytes + "tail", cut - 1, true},
-        {"split four-byte character", QByteArray(cut - 2, 'a') + fourBytes, cut - 2, true},
-        {"complete character at the end", QByteArray(cut - 3, 'a') + threeBytes + "x", cut, true},
-        {"already cut by the script", QByteArray(cut - 2, 'a') + threeBytes.left(2), cut - 2, true},
+        {"split three-byte character", ascii + threeBytes + "tail", false, cut - 1, true},
+        {"split four-byte character", QByteArray(cut - 2, 'a') + fourBytes, false, cut - 2, true},
+        {"complete character at the end", QByteArray(cut - 3, 'a') + threeBytes + "x", false, cut, true},
+        {"already cut by the script", QByteArray(cut - 2, 'a') + threeBytes.left(2), true, cut - 2, true},
+        {"cut by the script after a whole character", QByteArray(cut - 3, 'a') + threeBytes, true, cut, true},
     };
     for (const Case& c : cases) {
         ReviewPackage p;
-        p.setDiff(c.raw);
+        p.setDiff(c.raw, c.saidCut);
         EXPECT_EQ(p.diffText.toUtf8().size(), c.keptBytes) << c.name;
         EXPECT_EQ(p.truncatedDiff, c.truncated) << c.name;
         EXPECT_FALSE(p.diffText.contains(QChar::ReplacementCharacter)) << c.name;
