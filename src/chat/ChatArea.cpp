@@ -14,6 +14,7 @@
 #include "chat/notes/ForemanNotes.h"
 #include "chat/phase/ChatPhase.h"
 #include "chat/questions/WorkerQuestions.h"
+#include "chat/repair/ChatAreaRepairs.h"
 #include "chat/reports/ChatReportRequests.h"
 #include "chat/resend/ChatResend.h"
 #include "chat/resend/HeldResend.h"
@@ -52,6 +53,21 @@ public:
     {
         return m_folders ? m_folders->folderMoveHandoff(chatID, messageID) : std::nullopt;
     }
+    // Mode 0: surely not arrived; 1: may have arrived; 2 never comes here.
+    void repairDelivery(const ChatRepairRequest& request) override
+    {
+        if (!m_repairs || request.mode > 1)
+            return;
+        m_repairs->care().repairDelivery(request.chatID, request.text,
+                                         RepairCare::Failure{request.errorKey.value_or(QString()), request.mode == 1});
+    }
+    void fixChatDelivery(const QUuid& chatID, const QUuid& entryID) override
+    {
+        (void)entryID;
+        if (m_repairs)
+            m_repairs->care().startRepair(chatID);
+    }
+    void setRepairs(ChatAreaRepairs* repairs) { m_repairs = repairs; }
     void withdrawPendingProposals(const QUuid& chatID, const QUuid& productID) override
     {
         if (m_proposals)
@@ -60,6 +76,8 @@ public:
 
 private:
     QPointer<ChatFolders> m_folders;
+    // Made after sending, which they send again through.
+    QPointer<ChatAreaRepairs> m_repairs;
     // The area's own pointer: the foreman side hands its port in after the area is made.
     ProposalPort* const& m_proposals;
 };
@@ -351,8 +369,9 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRu
                 self->m_codex->runCodexTurn(std::move(turn), std::move(done));
         });
     m_routes = routes.get();
-    m_sending = &ChatSending::attach(model, holds, state, std::move(routes),
-                                     std::make_unique<ChatAreaSendingNeighbours>(QPointer<ChatFolders>(m_folders.get()), m_proposals));
+    auto sendingNeighbours = std::make_unique<ChatAreaSendingNeighbours>(QPointer<ChatFolders>(m_folders.get()), m_proposals);
+    ChatAreaSendingNeighbours* const repairHook = sendingNeighbours.get();
+    m_sending = &ChatSending::attach(model, holds, state, std::move(routes), std::move(sendingNeighbours));
     // After the sending door, to which a refused turn goes for Claude to answer.
     m_codex = std::make_unique<CodexChatTurns>(model, state, *m_runners, QPointer<ChatFolders>(m_folders.get()),
                                                *m_sending);
@@ -364,6 +383,8 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRu
 
     // What holds a message and the user's answers to it.
     m_heldResend = std::make_unique<HeldResend>(model, holds, *m_resend);
+    // The repairs of undelivered messages; run care hands in the agent (findChild<ChatAreaRepairs*>).
+    repairHook->setRepairs(new ChatAreaRepairs(model, holds, state, *m_resend, this));
     m_watchers =
         std::make_unique<FolderWatchers>(holds, std::make_unique<EngineFolderWatcherNeighbours>(model.client()));
     m_dirtyTree = new DirtyTreeGate(model, holds, *m_heldResend, *m_watchers,
@@ -387,6 +408,8 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRu
 
 ChatArea::~ChatArea()
 {
+    // The repairs send again through the resend, which goes below.
+    delete findChild<ChatAreaRepairs*>(QString(), Qt::FindDirectChildrenOnly);
     // The answers first: the gate holds the resend and the watchers, and every watcher ends
     // at its next look once its owner is gone.
     m_notes.reset();

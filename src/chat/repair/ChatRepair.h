@@ -68,4 +68,31 @@ struct ChatRepair {
     bool operator==(const ChatRepair&) const = default;
 };
 
+// How a repair agent's run ended.
+struct RepairOutcome {
+    enum class Kind { Answered, Unavailable, Failed, Cancelled };
+    Kind kind = Kind::Cancelled;
+    // Answered only.
+    RepairFinding finding;
+    // Answered: who answered; Failed: who ran last.
+    ChatRepair::Agent agent = ChatRepair::Agent::Codex;
+    // Unavailable: the reason; Failed: the message.
+    QString text;
+
+    [[nodiscard]] static RepairOutcome answered(RepairFinding f, ChatRepair::Agent a)
+    {
+        return {Kind::Answered, std::move(f), a, {}};
+    }
+    [[nodiscard]] static RepairOutcome unavailable(QString reason)
+    {
+        return {Kind::Unavailable, {}, ChatRepair::Agent::Codex, std::move(reason)};
+    }
+    [[nodiscard]] static RepairOutcome failed(QString message, ChatRepair::Agent a)
+    {
+        return {Kind::Failed, {}, a, std::move(message)};
+    }
+    [[nodiscard]] static RepairOutcome cancelled() { return {}; }
+    bool operator==(const RepairOutcome&) const = default;
+};
+
 } // namespace orvane

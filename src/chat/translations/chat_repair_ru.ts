@@ -99,5 +99,65 @@
         <source>Codex is looking for the cause in “%@”. The message may already have arrived, so it will not be sent again by itself.</source>
         <translation>Codex ищет причину в «%@». Сообщение могло уже дойти, поэтому само оно снова не уйдёт.</translation>
     </message>
+    <message>
+        <source>The repair found nothing to change.</source>
+        <translation>Ремонт не нашёл, что изменить.</translation>
+    </message>
+    <message>
+        <source>Neither Codex nor Claude answered. The readiness screen shows whether they are signed in.</source>
+        <translation>Ни Codex, ни Claude не ответили. Экран готовности покажет, выполнен ли вход.</translation>
+    </message>
+    <message>
+        <source>The repair did not finish, so nothing was sent again.</source>
+        <translation>Ремонт не завершился, поэтому ничего не отправлено снова.</translation>
+    </message>
+    <message>
+        <source>Fixed. The message now waits for your answer under it.</source>
+        <translation>Исправлено. Теперь сообщение ждёт вашего ответа под ним.</translation>
+    </message>
+    <message>
+        <source>The message still did not go through.</source>
+        <translation>Сообщение всё равно не прошло.</translation>
+    </message>
+    <message>
+        <source>Fixed, and the message went</source>
+        <translation>Исправлено, и сообщение ушло</translation>
+    </message>
+    <message>
+        <source>Fixed, and the message is in line</source>
+        <translation>Исправлено, и сообщение в очереди</translation>
+    </message>
+    <message>
+        <source>Fixed, and the message is on its way</source>
+        <translation>Исправлено, и сообщение в пути</translation>
+    </message>
+    <message>
+        <source>Fixed, not sent again</source>
+        <translation>Исправлено, но не отправлено снова</translation>
+    </message>
+    <message>
+        <source>Orvane could not fix it</source>
+        <translation>Orvane не удалось это исправить</translation>
+    </message>
+    <message>
+        <source>Open the chat</source>
+        <translation>Открыть чат</translation>
+    </message>
+    <message>
+        <source>This one is yours to do</source>
+        <translation>Это нужно сделать вам</translation>
+    </message>
+    <message>
+        <source>Claude is looking for the cause in “%@”. Once it is fixed, the message goes again.</source>
+        <translation>Claude ищет причину в «%@». Как только её исправят, сообщение уйдёт снова.</translation>
+    </message>
+    <message>
+        <source>Claude is looking for the cause in “%@”. The message may already have arrived, so it will not be sent again by itself.</source>
+        <translation>Claude ищет причину в «%@». Сообщение, возможно, уже дошло, поэтому само снова не уйдёт.</translation>
+    </message>
+    <message>
+        <source>The message was not delivered.</source>
+        <translation>Сообщение не доставлено.</translation>
+    </message>
 </context>
 </TS>

@@ -99,5 +99,65 @@
         <source>Codex is looking for the cause in “%@”. The message may already have arrived, so it will not be sent again by itself.</source>
         <translation>Codex шукає причину в «%@». Повідомлення могло вже дійти, тож саме воно знову не піде.</translation>
     </message>
+    <message>
+        <source>The repair found nothing to change.</source>
+        <translation>Ремонт не знайшов, що змінити.</translation>
+    </message>
+    <message>
+        <source>Neither Codex nor Claude answered. The readiness screen shows whether they are signed in.</source>
+        <translation>Ні Codex, ні Claude не відповіли. Екран готовності покаже, чи вони увійшли.</translation>
+    </message>
+    <message>
+        <source>The repair did not finish, so nothing was sent again.</source>
+        <translation>Ремонт не завершився, тож нічого не надіслано знову.</translation>
+    </message>
+    <message>
+        <source>Fixed. The message now waits for your answer under it.</source>
+        <translation>Виправлено. Тепер повідомлення чекає на вашу відповідь під ним.</translation>
+    </message>
+    <message>
+        <source>The message still did not go through.</source>
+        <translation>Повідомлення все одно не пройшло.</translation>
+    </message>
+    <message>
+        <source>Fixed, and the message went</source>
+        <translation>Виправлено, і повідомлення пішло</translation>
+    </message>
+    <message>
+        <source>Fixed, and the message is in line</source>
+        <translation>Виправлено, і повідомлення в черзі</translation>
+    </message>
+    <message>
+        <source>Fixed, and the message is on its way</source>
+        <translation>Виправлено, і повідомлення в дорозі</translation>
+    </message>
+    <message>
+        <source>Fixed, not sent again</source>
+        <translation>Виправлено, але не надіслано знову</translation>
+    </message>
+    <message>
+        <source>Orvane could not fix it</source>
+        <translation>Orvane не вдалося це виправити</translation>
+    </message>
+    <message>
+        <source>Open the chat</source>
+        <translation>Відкрити чат</translation>
+    </message>
+    <message>
+        <source>This one is yours to do</source>
+        <translation>Це треба зробити вам</translation>
+    </message>
+    <message>
+        <source>Claude is looking for the cause in “%@”. Once it is fixed, the message goes again.</source>
+        <translation>Claude шукає причину в «%@». Щойно її виправлять, повідомлення піде знову.</translation>
+    </message>
+    <message>
+        <source>Claude is looking for the cause in “%@”. The message may already have arrived, so it will not be sent again by itself.</source>
+        <translation>Claude шукає причину в «%@». Повідомлення, можливо, вже дійшло, тому саме знову не піде.</translation>
+    </message>
+    <message>
+        <source>The message was not delivered.</source>
+        <translation>Повідомлення не доставлено.</translation>
+    </message>
 </context>
 </TS>
