@@ -10,8 +10,9 @@
 # signed in and the desktop's accessibility switched on ("ready to work unattended"). The
 # headline of each readiness picture is checked in the language shown. Then the product
 # inspector of the first product: its sections over uncommitted changes in both its
-# repositories, the diff of one changed file, and the skills section open on the skill one
-# repository holds.
+# repositories, the diff of one changed file, the skills section open on the skill one
+# repository holds, and (after a brief written while the application was closed) its
+# instructions.
 # Usage: product-screens.sh <orvane> <source folder> <output folder> <accessibility service>
 set -uo pipefail
 app="$1" src="$2" out="$3" a11y="$4"
@@ -83,11 +84,11 @@ texts() { # LANGUAGE
     en) check="Check again" missing="A few things are missing" limits="Orvane is ready, with limits"
         ready="Orvane is ready to work unattended" trust="Trust the folders"
         create="Create product" nothing="Nothing connected yet"
-        changes="Changes" back="Back" show_skills="Show skills" ;;
+        changes="Changes" back="Back" show_skills="Show skills" instructions="Instructions" ;;
     uk) check="Перевірити ще раз" missing="Дечого бракує" limits="Orvane готовий, з обмеженнями"
         ready="Orvane готовий працювати без нагляду" trust="Довіряти текам"
         create="Створити продукт" nothing="Ще нічого не під’єднано"
-        changes="Зміни" back="Назад" show_skills="Показати навички" ;;
+        changes="Зміни" back="Назад" show_skills="Показати навички" instructions="Інструкції" ;;
   esac
 }
 
@@ -249,6 +250,33 @@ for language in en uk; do
   picture "$language-06-readiness-ready"
   kill "$a11y_pid" 2>/dev/null; wait "$a11y_pid" 2>/dev/null; a11y_pid=""
   rm -f "$agents/gh" && ln -s "$AGENT_BIN/gh" "$agents/gh"
+  quit_by_menu
+
+  step "$language: the inspector with the product's instructions, written while Orvane was closed"
+  python3 - "$ORVANE_STATE_DIR/products.json" <<'PY' || fail "no brief written for Harbor"
+import json, sys
+path = sys.argv[1]
+with open(path, encoding="utf-8") as f:
+    data = json.load(f)
+items = data if isinstance(data, list) else data.get("products", [])
+found = [p for p in items if isinstance(p, dict) and p.get("name") == "Harbor"]
+if not found:
+    sys.exit("no product Harbor in " + path)
+found[0]["brief"] = "Keep the booking flow working on phones.\nAsk first when a change touches prices."
+with open(path, "w", encoding="utf-8") as f:
+    json.dump(data, f)
+PY
+  : > "$inbox"; rm -f "$reply"
+  LANGUAGE="$language" ORVANE_TEST_INBOX="$inbox" xvfb-run -a -s "-screen 0 1600x1000x24" "$app" > "$tmp/app.log" 2>&1 &
+  app_pid=$!
+  wait_reply 0 "test-drive armed on $inbox" 90 >/dev/null
+  at="$(replies)"; send '{"do":"inspector","product":"Harbor"}'; wait_reply "$at" "inspector: shown for Harbor" >/dev/null \
+    || fail "the inspector does not open"
+  # The brief is drawn as prose the drive cannot read: the section shows only with one.
+  shows "$instructions" 60 inspector.instructions \
+    || { picture "$language-inspector-instructions-failed"; fail "the instructions do not show"; }
+  shows "booking form.txt" 60 inspector.changes || fail "the changes do not show beside the instructions"
+  picture "$language-10-inspector-instructions"
   quit_by_menu
 done
 step "done: pictures in $out"
