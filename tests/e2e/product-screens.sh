@@ -8,7 +8,11 @@
 # note) and a dropped file left out, the grid with two products, and the readiness screen
 # with Claude Code installed and only limits left, then with the folders trusted, GitHub
 # signed in and the desktop's accessibility switched on ("ready to work unattended"). The
-# headline of each readiness picture is checked in the language shown.
+# headline of each readiness picture is checked in the language shown. Then the product
+# inspector of the first product: its sections over uncommitted changes in both its
+# repositories, the diff of one changed file, the skills section open on the skill one
+# repository holds, and (after a brief written while the application was closed) its
+# instructions.
 # Usage: product-screens.sh <orvane> <source folder> <output folder> <accessibility service>
 set -uo pipefail
 app="$1" src="$2" out="$3" a11y="$4"
@@ -56,6 +60,13 @@ repository() { # PATH: a repository with one commit
   git init -q -b main "$1" && printf 'x\n' > "$1/README" && git -C "$1" add README \
     && git -C "$1" -c user.email=e2e@example.org -c user.name=e2e commit -q -m init || fail "the repository $1"
 }
+# A skill of the project, committed with it, as Claude Code keeps one.
+project_skill() { # REPOSITORY
+  mkdir -p "$1/.claude/skills/release-notes" && printf -- '---\nname: release-notes\ndescription: %s\n---\nWrite the notes.\n' \
+    "Drafts the release notes from the merged work" > "$1/.claude/skills/release-notes/SKILL.md" \
+    && git -C "$1" add .claude && git -C "$1" -c user.email=e2e@example.org -c user.name=e2e commit -q -m skill \
+    || fail "the skill in $1"
+}
 check_again() {
   local runs deadline
   runs="$(grep -c 'readiness checked' "$tmp/app.log")"
@@ -72,10 +83,12 @@ texts() { # LANGUAGE
   case "$1" in
     en) check="Check again" missing="A few things are missing" limits="Orvane is ready, with limits"
         ready="Orvane is ready to work unattended" trust="Trust the folders"
-        create="Create product" nothing="Nothing connected yet" ;;
+        create="Create product" nothing="Nothing connected yet"
+        changes="Changes" back="Back" show_skills="Show skills" instructions="Instructions" ;;
     uk) check="Перевірити ще раз" missing="Дечого бракує" limits="Orvane готовий, з обмеженнями"
         ready="Orvane готовий працювати без нагляду" trust="Довіряти текам"
-        create="Створити продукт" nothing="Ще нічого не під’єднано" ;;
+        create="Створити продукт" nothing="Ще нічого не під’єднано"
+        changes="Зміни" back="Назад" show_skills="Показати навички" instructions="Інструкції" ;;
   esac
 }
 
@@ -125,6 +138,7 @@ for language in en uk; do
   rm -f "$agents/claude" "$HOME/.local/bin/claude"
   work="$tmp/work-$language"
   mkdir -p "$work/Harbor" && repository "$work/Harbor/app" && repository "$work/Harbor/site"
+  project_skill "$work/Harbor/app"
   repository "$work/Lantern"
   printf 'not a folder\n' > "$work/notes.txt"
   : > "$inbox"; rm -f "$reply"
@@ -176,6 +190,31 @@ for language in en uk; do
   ! shows "$nothing" 1 || fail "the grid still invites with two products"
   picture "$language-04-grid-full"
 
+  step "$language: the inspector of Harbor with its sections over changes in both repositories"
+  printf 'x\nBookings open at nine.\n' > "$work/Harbor/app/README"
+  printf 'draft\n' > "$work/Harbor/app/booking form.txt"
+  printf '<h1>Harbor</h1>\n' > "$work/Harbor/site/index.html" && git -C "$work/Harbor/site" add index.html
+  at="$(replies)"; send '{"do":"inspector","product":"Harbor"}'; wait_reply "$at" "inspector: shown for Harbor" >/dev/null \
+    || fail "the inspector does not open"
+  shows "booking form.txt" 60 inspector.changes || { picture "$language-inspector-failed"; fail "the changes do not show"; }
+  shows "index.html" 30 inspector.changes || { picture "$language-inspector-failed"; fail "the second repository's change does not show"; }
+  shows "$changes" 5 inspector.changes || fail "the changes section has no title"
+  picture "$language-07-inspector"
+
+  step "$language: the diff of a changed file"
+  press inspector.changeButton README || fail "no row for README"
+  shows "Bookings open at nine." 60 inspector.diff || { picture "$language-inspector-diff-failed"; fail "the diff does not show"; }
+  picture "$language-08-inspector-diff"
+  press inspector.diffBack "$back" || fail "no way back from the diff"
+  shows "booking form.txt" 30 inspector.changes || fail "the sections do not come back after the diff"
+
+  step "$language: the skills section open on the project's skill"
+  press skills.chevron "$show_skills" || fail "the skills section does not open"
+  shows "release-notes" 120 inspector.skills || { picture "$language-inspector-skills-failed"; fail "the project's skill does not show"; }
+  shows "Drafts the release notes" 30 inspector.skills || fail "the skill's description does not show"
+  picture "$language-09-inspector-skills"
+  at="$(replies)"; send '{"do":"inspector","product":"Harbor","action":"close"}'; wait_reply "$at" "inspector: hidden for Harbor" >/dev/null
+
   step "$language: Claude Code installed, the readiness screen shows only limits"
   ln -sfn "$AGENT_BIN/claude" "$agents/claude" && ln -sfn "$agents/claude" "$HOME/.local/bin/claude" || fail "claude back"
   at="$(replies)"; send '{"do":"route","to":"preflight"}'; wait_reply "$at" "route: preflight" >/dev/null
@@ -211,6 +250,33 @@ for language in en uk; do
   picture "$language-06-readiness-ready"
   kill "$a11y_pid" 2>/dev/null; wait "$a11y_pid" 2>/dev/null; a11y_pid=""
   rm -f "$agents/gh" && ln -s "$AGENT_BIN/gh" "$agents/gh"
+  quit_by_menu
+
+  step "$language: the inspector with the product's instructions, written while Orvane was closed"
+  python3 - "$ORVANE_STATE_DIR/products.json" <<'PY' || fail "no brief written for Harbor"
+import json, sys
+path = sys.argv[1]
+with open(path, encoding="utf-8") as f:
+    data = json.load(f)
+items = data if isinstance(data, list) else data.get("products", [])
+found = [p for p in items if isinstance(p, dict) and p.get("name") == "Harbor"]
+if not found:
+    sys.exit("no product Harbor in " + path)
+found[0]["brief"] = "Keep the booking flow working on phones.\nAsk first when a change touches prices."
+with open(path, "w", encoding="utf-8") as f:
+    json.dump(data, f)
+PY
+  : > "$inbox"; rm -f "$reply"
+  LANGUAGE="$language" ORVANE_TEST_INBOX="$inbox" xvfb-run -a -s "-screen 0 1600x1000x24" "$app" > "$tmp/app.log" 2>&1 &
+  app_pid=$!
+  wait_reply 0 "test-drive armed on $inbox" 90 >/dev/null
+  at="$(replies)"; send '{"do":"inspector","product":"Harbor"}'; wait_reply "$at" "inspector: shown for Harbor" >/dev/null \
+    || fail "the inspector does not open"
+  # The brief is drawn as prose the drive cannot read: the section shows only with one.
+  shows "$instructions" 60 inspector.instructions \
+    || { picture "$language-inspector-instructions-failed"; fail "the instructions do not show"; }
+  shows "booking form.txt" 60 inspector.changes || fail "the changes do not show beside the instructions"
+  picture "$language-10-inspector-instructions"
   quit_by_menu
 done
 step "done: pictures in $out"

@@ -124,12 +124,14 @@ void ProductInspector::setOnScreen(bool onScreen)
     m_onScreen = onScreen;
     // Leaving the screen drops every load in flight; coming back starts from the initial state.
     ++m_readGeneration;
+    m_readInFlight = false;
     ++m_workspaceGeneration;
     ++m_diffGeneration;
     m_pause.stop();
     m_loadKey.reset();
     m_workspaceStarted = false;
     m_workspaceProduct.reset();
+    emit onScreenChanged(onScreen);
     if (!onScreen)
         return;
     m_snapshot = ChatInspectorSnapshot::empty();
@@ -145,6 +147,25 @@ void ProductInspector::setOnScreen(bool onScreen)
     emit diffChanged();
     emit loadingChanged();
     sync();
+}
+
+void ProductInspector::setWindowSeen(bool seen)
+{
+    if (seen == m_windowSeen)
+        return;
+    m_windowSeen = seen;
+    if (!m_onScreen)
+        return;
+    if (!seen) {
+        // A read under way still lands, so the picture is fresh on return; no next one starts.
+        m_pause.stop();
+        return;
+    }
+    const bool sameKey = m_loadKey == loadKey();
+    sync();
+    // The same product and chat: read again now, unless a read is still under way.
+    if (sameKey && !m_readInFlight && !m_pause.isActive())
+        read();
 }
 
 void ProductInspector::sync()
@@ -173,6 +194,7 @@ void ProductInspector::restartInspection()
 {
     m_loadKey = loadKey();
     ++m_readGeneration;
+    m_readInFlight = false;
     m_pause.stop();
     if (!routedProduct())
         return;
@@ -192,18 +214,22 @@ void ProductInspector::read()
     // Looked up afresh: the folders are the product's as they are now, and a product that
     // went away ends the reads.
     const auto product = routedProduct();
-    if (!m_onScreen || !product)
+    if (!reading() || !product)
         return;
     const quint64 generation = m_readGeneration;
+    m_readInFlight = true;
     QPointer<ProductInspector> self(this);
     m_neighbours.inspectChat(*product, shownChatID(), this, [self, generation](ChatInspectorSnapshot snapshot) {
         if (!self || generation != self->m_readGeneration || !self->m_onScreen)
             return;
+        self->m_readInFlight = false;
         self->m_snapshot = std::move(snapshot);
         emit self->snapshotChanged();
         self->setLoading(false);
-        // The pause counts from the end of this read, so reads never overlap.
-        self->m_pause.start();
+        // The pause counts from the end of this read, so reads never overlap; out of sight
+        // the next read waits for the window to come back.
+        if (self->m_windowSeen)
+            self->m_pause.start();
     });
 }
 

@@ -49,9 +49,16 @@ public:
     // `neighbours` outlives the inspector.
     ProductInspector(AppModel& model, InspectorNeighbours& neighbours, QObject* parent = nullptr);
 
-    // Loads run only while the panel is on screen; coming back starts afresh.
+    // Loads run only while the shell shows the panel; leaving drops every load in flight and
+    // coming back starts afresh.
     void setOnScreen(bool onScreen);
     [[nodiscard]] bool onScreen() const { return m_onScreen; }
+    // The window the panel is in is on the desktop (not minimised or hidden). Out of sight the
+    // reads pause and the state stays: coming back reads again at once, without a reset.
+    void setWindowSeen(bool seen);
+    [[nodiscard]] bool windowSeen() const { return m_windowSeen; }
+    // The reads go on: on screen, in a window the user can see.
+    [[nodiscard]] bool reading() const { return m_onScreen && m_windowSeen; }
 
     // ---- read from the model each time ----
     [[nodiscard]] std::optional<Product> routedProduct() const;
@@ -95,6 +102,7 @@ public:
     [[nodiscard]] int readPause() const { return m_pause.interval(); }
 
 signals:
+    void onScreenChanged(bool onScreen);
     // The routed product, the shown chat or what is derived from them may have changed.
     void routedChanged();
     void snapshotChanged();
@@ -115,11 +123,14 @@ private:
     AppModel& m_model;
     InspectorNeighbours& m_neighbours;
     bool m_onScreen = false;
+    bool m_windowSeen = true;
 
     ChatInspectorSnapshot m_snapshot;
     bool m_loading = true;
     std::optional<QString> m_loadKey;
     quint64 m_readGeneration = 0;
+    // A read of the current generation has not answered yet.
+    bool m_readInFlight = false;
     QTimer m_pause;
 
     std::optional<QUuid> m_workspaceProduct;

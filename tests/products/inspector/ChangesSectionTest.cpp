@@ -299,6 +299,43 @@ TEST_F(ChangesPanelTest, TheSectionShowsEachProjectsFilesCappedWithHeaders)
     EXPECT_EQ(section().blockRules(), 0);
 }
 
+// A header's branch is drawn whole beside the folder's name; a long one is cut, and the name
+// still shows.
+TEST_F(ChangesPanelTest, AHeadersBranchShowsWholeBesideTheName)
+{
+    show();
+    const QString longBranch = u"feature/booking-form-rework-for-phones-and-tablets"_s;
+    ChatInspectorSnapshot snap;
+    snap.projects = {project(u"/w/app"_s, u"app"_s, {change(u"a.txt"_s, Kind::Modified)}, u"main"_s),
+                     project(u"/w/site"_s, u"site"_s, {change(u"b.txt"_s, Kind::Modified)}, longBranch)};
+    neighbours->answerInspection(snap);
+    ASSERT_TRUE(shown(Section::Changes));
+    // What each header draws: its labels' texts as cut to their widths, left to right.
+    const auto drawn = [&] {
+        std::vector<QStringList> out;
+        for (QWidget* header : section().findChildren<QWidget*>(u"inspector.changeProjectHeader"_s)) {
+            QList<QLabel*> labels = header->findChildren<QLabel*>();
+            std::sort(labels.begin(), labels.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+            QStringList texts;
+            for (QLabel* label : labels)
+                texts.append(label->text());
+            out.push_back(texts);
+        }
+        return out;
+    };
+    ASSERT_TRUE(waitFor("the headers laid out", [&] {
+        QCoreApplication::processEvents();
+        const auto headers = drawn();
+        return headers.size() == 2 && headers[0].size() == 2 && headers[0][1] == u"main"_s;
+    })) << (drawn().empty() ? std::string() : drawn()[0].join(u" | "_s).toStdString());
+    const QStringList site = drawn()[1];
+    ASSERT_EQ(site.size(), 2);
+    EXPECT_EQ(site[0], u"site"_s);
+    EXPECT_NE(site[1], longBranch);
+    EXPECT_TRUE(site[1].endsWith(QChar(0x2026))) << site[1].toStdString();
+    EXPECT_GT(site[1].size(), 5) << "the branch cut to nothing";
+}
+
 // A row opens the viewer in place of the sections; the diff shows when it comes, with a note
 // when it was cut; back returns to the sections.
 TEST_F(ChangesPanelTest, ARowOpensItsDiffAndBackReturns)

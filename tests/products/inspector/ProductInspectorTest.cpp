@@ -138,6 +138,56 @@ TEST_F(ProductInspectorTest, ReadsPauseFourSecondsAndStopOffScreen)
     EXPECT_TRUE(neighbours.inspections.empty());
 }
 
+// A window out of sight (minimised or hidden) pauses the reads and keeps the state: the read
+// under way still lands, none follows, and coming back reads at once without a reset. A new
+// product meanwhile resets as ever and is read on return.
+TEST_F(ProductInspectorTest, AWindowOutOfSightPausesTheReadsAndKeepsTheState)
+{
+    const Product p = product(u"P"_s);
+    const Product q = product(u"Q"_s);
+    model.setRoute(Route::product(p.id));
+    inspector.setOnScreen(true);
+    const ChatInspectorSnapshot snap = snapshotOf(u"/work/app"_s, {u"a.txt"_s});
+    neighbours.answerInspection(snap);
+    ASSERT_TRUE(waitForInspections(1));
+    inspector.setSelectedChange(ProductInspector::SelectedChange{snap.projects[0], snap.projects[0].changes[0]});
+
+    inspector.setWindowSeen(false);
+    EXPECT_TRUE(inspector.onScreen());
+    EXPECT_FALSE(inspector.reading());
+    neighbours.answerInspection(snapshotOf(u"/work/app"_s, {u"a.txt"_s, u"b.txt"_s}));
+    spin();
+    EXPECT_EQ(inspector.changedFileTotal(), 2) << "the read under way lands";
+    EXPECT_TRUE(neighbours.inspections.empty()) << "a read started out of sight";
+    EXPECT_EQ(neighbours.inspectionsAsked, 2);
+
+    inspector.setWindowSeen(true);
+    EXPECT_EQ(neighbours.inspections.size(), 1u) << "coming back reads at once";
+    EXPECT_TRUE(inspector.selectedChange().has_value()) << "coming back is no reset";
+    EXPECT_FALSE(inspector.loading());
+    EXPECT_EQ(inspector.changedFileTotal(), 2);
+
+    // Gone out of sight during a read and back before it ends: still one read at a time.
+    inspector.setWindowSeen(false);
+    inspector.setWindowSeen(true);
+    spin();
+    EXPECT_EQ(neighbours.inspections.size(), 1u) << "reads overlap";
+    neighbours.answerInspection(snap);
+    ASSERT_TRUE(waitForInspections(1));
+
+    // Another product while out of sight: reset now, read on return.
+    inspector.setWindowSeen(false);
+    neighbours.answerInspection(snap);
+    model.setRoute(Route::product(q.id));
+    EXPECT_FALSE(inspector.selectedChange().has_value());
+    EXPECT_TRUE(inspector.loading());
+    spin();
+    EXPECT_TRUE(neighbours.inspections.empty());
+    inspector.setWindowSeen(true);
+    ASSERT_EQ(neighbours.inspections.size(), 1u);
+    EXPECT_EQ(neighbours.inspections.front().product.id, q.id);
+}
+
 // Only the diff of the selection still open is shown; closing it empties the text at once.
 TEST_F(ProductInspectorTest, OnlyTheNewestSelectionsDiffIsShown)
 {

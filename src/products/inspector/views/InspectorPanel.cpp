@@ -122,16 +122,28 @@ void InspectorPanel::sync()
 void InspectorPanel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // A window coming back from the task bar is not the panel being shown again.
-    if (!event->spontaneous())
-        m_inspector->setOnScreen(true);
+    syncPresence();
 }
 
 void InspectorPanel::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (m_inspector && !event->spontaneous())
-        m_inspector->setOnScreen(false);
+    syncPresence();
+}
+
+void InspectorPanel::syncPresence()
+{
+    if (!m_inspector)
+        return;
+    // The shell shows the panel while neither it nor a holder up to the window is hidden:
+    // a collapsed column is hidden at the end of its slide. A minimised or hidden window only
+    // takes the panel out of sight (its events are spontaneous, or the window's own), and
+    // coming back is not the shell showing the panel again.
+    QWidget* top = window();
+    const bool shown = isVisibleTo(top);
+    const bool seen = top->isVisible() && !top->isMinimized();
+    m_inspector->setWindowSeen(seen);
+    m_inspector->setOnScreen(shown);
 }
 
 void InspectorPanel::paintEvent(QPaintEvent*)

@@ -18,8 +18,9 @@ class InspectorNeighbours;
 
 // The product inspector's panel at the right of the main window: the sections of the product
 // the route points at, top to bottom, each shown by its own rule, or the diff viewer alone
-// while a changed file is selected. Empty without a routed product. Its loads run while it is
-// on screen; coming back on screen starts from the initial state.
+// while a changed file is selected. Empty without a routed product. Its loads run while the
+// shell shows it in a window on the desktop; the shell showing it again starts from the
+// initial state, a window coming back does not.
 class InspectorPanel final : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +41,8 @@ protected:
 
 private:
     void sync();
+    // Tells the inspector whether the shell shows the panel and whether its window is seen.
+    void syncPresence();
 
     std::unique_ptr<InspectorNeighbours> m_neighbours;
     std::unique_ptr<InspectorViewNeighbours> m_viewNeighbours;

@@ -316,7 +316,8 @@ TEST_F(SkillsSectionTest, AFailedActionShowsOnTheBanner)
     EXPECT_FALSE(section.body()->bannerText());
 }
 
-// The panel leaving the screen closes the section and forgets what it read.
+// The panel leaving the screen closes the section and forgets what it read; its window going
+// out of sight does not.
 TEST(SkillsSectionPanelTest, LeavingTheScreenStartsAfresh)
 {
     SheetModel app(u"leaving"_s);
@@ -329,10 +330,16 @@ TEST(SkillsSectionPanelTest, LeavingTheScreenStartsAfresh)
     inspector->setReadPause(1000 * 3600);
     auto* section = new SkillsSection(InspectorSectionContext{*inspector, views}, skills, &panel);
     panel.show();
+    // What the inspector's panel tells it of the screen.
+    inspector->setOnScreen(true);
     QTest::mouseClick(section->chevron(), Qt::LeftButton);
     skills.answerListing(Scan::Fast, inventoryOf({}, false));
     EXPECT_TRUE(section->state().expanded());
+    inspector->setWindowSeen(false);
+    inspector->setWindowSeen(true);
+    EXPECT_TRUE(section->state().expanded()) << "a minimised window closed the section";
     panel.hide();
+    inspector->setOnScreen(false);
     EXPECT_FALSE(section->state().expanded());
     EXPECT_FALSE(section->state().inventory().loaded);
     skills.answerListing(Scan::Full, inventoryOf({}, true));

@@ -281,6 +281,8 @@ QLabel* kindPill(const ChatFileChange& change, QWidget* parent)
 // A folder's name and branch above its files, when several folders have changes.
 class ProjectHeader final : public QWidget {
 public:
+    static constexpr int kBranchMaximum = 120;
+
     ProjectHeader(const ChatProjectInspection& project, QWidget* parent)
         : QWidget(parent)
         , m_name(project.project.name)
@@ -299,6 +301,9 @@ public:
         if (project.branch) {
             auto* branch = elided(*project.branch, Qt::ElideRight, 9.5, QFont::Normal, palette::muted(), this);
             branch->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // The branch takes its whole width first, up to about half the row; the name yields.
+            branch->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+            branch->setMaximumWidth(kBranchMaximum);
             row->addWidget(branch, 0);
         }
     }

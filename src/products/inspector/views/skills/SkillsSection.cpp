@@ -14,7 +14,6 @@
 #include "products/inspector/views/skills/SkillPalette.h"
 #include "products/inspector/views/skills/SkillsPanelBody.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -113,17 +112,13 @@ void SkillsSection::build()
         m_body->setInputs({});
         sync();
     });
-    // The inspector is the panel's: when the panel leaves the screen, the section starts afresh.
-    if (auto* panel = qobject_cast<QWidget*>(m_inspector.parent()))
-        panel->installEventFilter(this);
+    // When the shell takes the panel away, the section starts afresh; a window minimised or
+    // hidden keeps it as it is.
+    connect(&m_inspector, &ProductInspector::onScreenChanged, this, [this](bool onScreen) {
+        if (!onScreen)
+            m_state->reset();
+    });
     sync();
-}
-
-bool SkillsSection::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Hide && !event->spontaneous() && watched == m_inspector.parent())
-        m_state->reset();
-    return QWidget::eventFilter(watched, event);
 }
 
 void SkillsSection::sync()

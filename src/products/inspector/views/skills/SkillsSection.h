@@ -47,9 +47,6 @@ public:
     // The removal question while it is open.
     [[nodiscard]] QMessageBox* removalQuestion() const { return m_question; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void build();
     void sync();
