@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <algorithm>
