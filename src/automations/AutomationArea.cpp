@@ -13,7 +13,20 @@ AutomationArea::AutomationArea(AutomationStore& store, Neighbours neighbours, QO
 {
     neighbours.begin.prepare = [this](const QUuid& id) { startPreparing(id); };
     neighbours.tick.prepare = [this](const QUuid& id) { startPreparing(id); };
+    const auto now = neighbours.begin.now;
     m_begin = std::make_unique<RunBeginning>(store, std::move(neighbours.begin));
+    m_decisions = std::make_unique<RunDecisions>(
+        store, m_state, *m_begin, neighbours.steps,
+        RunDecisions::Neighbours{
+            .now = now,
+            .prepare = [this](const QUuid& id) { startPreparing(id); },
+            .sweep = [this] { m_tick->copySweepPass([] {}); },
+        });
+    if (!neighbours.tick.releaseRunCopy)
+        neighbours.tick.releaseRunCopy = [this](const WorkCopy& copy, const CopyRelease& release,
+                                                std::function<void()> done) {
+            m_decisions->releaseRunCopy(copy, release, [done = std::move(done)](std::optional<QString>) { done(); });
+        };
     if (neighbours.watches)
         m_watches = neighbours.watches(*m_begin);
     m_tick = std::make_unique<AutomationTick>(store, m_state, std::move(neighbours.steps), *m_begin, m_watches.get(),

@@ -3,6 +3,7 @@
 #include "automations/AutomationState.h"
 #include "automations/AutomationSteps.h"
 #include "automations/begin/RunBeginning.h"
+#include "automations/begin/RunDecisions.h"
 #include "automations/tick/AutomationTick.h"
 
 #include <QObject>
@@ -37,6 +38,7 @@ public:
     [[nodiscard]] AutomationState& state() { return m_state; }
     [[nodiscard]] RunBeginning& begin() { return *m_begin; }
     [[nodiscard]] AutomationTick& tick() { return *m_tick; }
+    [[nodiscard]] RunDecisions& decisions() { return *m_decisions; }
     [[nodiscard]] WatchTick* watches() { return m_watches.get(); }
 
     // What prepares a run just begun, or one left preparing; called later on the main thread.
@@ -49,6 +51,7 @@ private:
     AutomationState m_state;
     std::function<void(const QUuid&)> m_prepare;
     std::unique_ptr<RunBeginning> m_begin;
+    std::unique_ptr<RunDecisions> m_decisions;
     std::unique_ptr<WatchTick> m_watches;
     std::unique_ptr<AutomationTick> m_tick;
 };

@@ -25,6 +25,8 @@ public:
     virtual ~RunEndSteps() = default;
     virtual void checkAbsence(const AutomationRun& run, const QDateTime& now) { (void)run, (void)now; }
     virtual void checkRunEnd(const AutomationRun& run, const QDateTime& now) { (void)run, (void)now; }
+    // Two failed runs in a row switch the automation off.
+    virtual void checkTwoFailures(const QUuid& automationID) { (void)automationID; }
 };
 
 // How a copy is let go: nothing, or a force flag and what becomes of its branch.
@@ -74,12 +76,33 @@ public:
     virtual void retireParkedCopies(std::function<void()> done) { done(); }
 };
 
+// Closing a run's copy as a release asks: the worktree closed or removed, the records that
+// point to it updated. Answers a failure text, or nothing when it was closed. The default
+// closes nothing and says so.
+class CopyClosingSteps {
+public:
+    virtual ~CopyClosingSteps() = default;
+    virtual void closeRunCopy(const QUuid& copyID, const CopyRelease& release,
+                              std::function<void(std::optional<QString>)> done)
+    {
+        (void)copyID, (void)release;
+        done(QStringLiteral("closing copies is not available yet"));
+    }
+    // Stops the engine session answering in a failed job run's chat.
+    virtual void stopRunAnswering(const QUuid& runID, std::function<void()> done)
+    {
+        (void)runID;
+        done();
+    }
+};
+
 // Every step, each a default until its concern hands in its own.
 struct AutomationSteps {
     std::shared_ptr<RunEndSteps> ending = std::make_shared<RunEndSteps>();
     std::shared_ptr<RunReleaseSteps> release = std::make_shared<RunReleaseSteps>();
     std::shared_ptr<CopyHandoffSteps> handoff = std::make_shared<CopyHandoffSteps>();
     std::shared_ptr<CopySweepSteps> sweep = std::make_shared<CopySweepSteps>();
+    std::shared_ptr<CopyClosingSteps> closing = std::make_shared<CopyClosingSteps>();
 };
 
 } // namespace orvane
