@@ -16,8 +16,9 @@ namespace orvane::app {
 // The watches in the running application: the watch tick joins every refresh's automation
 // tick (before the reactions already in `options`), looks at git, folders and the calendar
 // of .ics files in the folder the user chose (the user default "calendarFolder"), and watches
-// folders with inotify. No run machinery exists yet: a run start is refused, so what the
-// watches find stays pending. Call before the run is made; the run owns what this makes.
+// folders with inotify. Runs begin through the automations area, whose tick (schedules, run
+// states, copies) comes first in every refresh. Call before the run is made; the run owns
+// what this makes.
 class AutomationWiring final {
 public:
     static void joinRun(AppModel& model, ModelRun::Options& options);

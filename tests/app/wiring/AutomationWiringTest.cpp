@@ -54,5 +54,42 @@ TEST(AutomationWiring, TheRunsRefreshLooksAtAFeedWatchOverTheNetwork)
     EXPECT_FALSE(after.watch->lastError.has_value()) << after.watch->lastError.value_or(QString()).toStdString();
 }
 
+// The tick of the running application begins scheduled runs through the one start check:
+// here the automation's folder belongs to no product, so the due run is recorded as skipped
+// with the reason, and the refresh goes on to the reactions after it.
+TEST(AutomationWiring, TheRunsRefreshBeginsADueScheduledRun)
+{
+    ModelFixture base(QStringLiteral("automation-wiring-schedule"));
+    AppModel& model = base.open();
+
+    AutomationSchedule schedule;
+    schedule.cadence = AutomationSchedule::Daily{};
+    schedule.hour = model.now().toUTC().time().hour();
+    schedule.minute = 0;
+    schedule.timeZoneID = QStringLiteral("UTC");
+    Automation automation;
+    automation.id = QUuid::createUuid();
+    automation.productID = QUuid::createUuid();
+    automation.projectID = QUuid::createUuid();
+    automation.name = QStringLiteral("Nightly");
+    automation.brief = QStringLiteral("Tidy up.");
+    automation.trigger = schedule;
+    automation.enabled = true;
+    automation.createdAt = model.now().addSecs(-7200);
+    automation.updatedAt = automation.createdAt;
+    model.automations().add(automation);
+
+    ModelRun::Options options;
+    app::AutomationWiring::joinRun(model, options);
+    bool done = false;
+    options.neighbours->tickRunCopies(model.now(), [&] { done = true; });
+    EXPECT_TRUE(done);
+    const std::vector<AutomationRun> runs = model.automations().runs(automation.id);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].state, AutomationRun::State::Skipped);
+    EXPECT_EQ(runs[0].note, QStringLiteral("Its folder is no longer connected to the product."));
+    EXPECT_TRUE(runs[0].occurrence.startsWith(QStringLiteral("slot:")));
+}
+
 } // namespace
 } // namespace orvane::test

@@ -1,0 +1,180 @@
+// Preparing a run over a real repository: the copy made off the GUI thread, the records read
+// again after each wait, the preparing mark held from start to end.
+#include "automations/AutomationState.h"
+#include "automations/copy/RunCopyMaking.h"
+#include "automations/prepare/RunPreparation.h"
+#include "persistence/WorkCopies.h"
+#include "workcopies/WorkCopyGit.h"
+
+#include "../begin/BeginTestSupport.h"
+
+#include <QFileInfo>
+#include <future>
+
+using namespace orvane;
+using namespace orvane::test;
+using State = AutomationRun::State;
+using Mark = AutomationState::Mark;
+
+namespace {
+
+struct PrepareFixture : BeginFixture {
+    explicit PrepareFixture(const char* name, bool git = true)
+        : BeginFixture(name)
+    {
+        if (git) {
+            gitOut(project.path, {"init", "-q", "-b", "main"});
+            gitOut(project.path, {"config", "user.email", "test@example.com"});
+            gitOut(project.path, {"config", "user.name", "Test"});
+            gitOut(project.path, {"commit", "-q", "--allow-empty", "-m", "first"});
+        }
+        copies = std::make_unique<RunCopyMaking>(*store.store, WorkCopies::MakingSeams{
+                                                                   .freeBytes = [](const QString&) { return 1LL << 40; },
+                                                               });
+        preparation = std::make_unique<RunPreparation>(
+            *store.store, state, *copies,
+            RunPreparation::Neighbours{
+                .project = [this](const QUuid& id) { return id == project.id && projectThere ? std::optional(project) : std::nullopt; },
+                .product = [this](const QUuid& id) { return id == product.id ? std::optional(product) : std::nullopt; },
+                .prepareJobRun = [this](const AutomationRun& run, const Automation&, const QUuid&, const QString&,
+                                        std::function<void()> done) {
+                    jobs.append(run.id);
+                    done();
+                },
+                .briefRun = [this](const AutomationRun& run, const WorkCopy& copy, const Automation&, const QUuid&,
+                                   const QString& brief, std::function<void()> done) {
+                    briefed.append({run.id, copy, brief});
+                    done();
+                },
+                .failRun = [this](const QUuid& id, const QString& note) { failed.append({id, note}); },
+                .releaseRunCopy = [this](const WorkCopy& copy, const CopyRelease& release, std::function<void()> done) {
+                    released.append({copy, release});
+                    done();
+                },
+            });
+    }
+
+    AutomationRun preparingRun(std::function<void(AutomationRun&)> change = {})
+    {
+        const Automation a = automation(dailyAt(10, 0));
+        AutomationRun run = addRun(a, State::Preparing);
+        if (change)
+            store.store->updateRun(run.id, change);
+        return *store.store->run(run.id);
+    }
+
+    bool ended(const QUuid& id) { return waitFor("the preparation ended", [&] { return !state.isMarked(Mark::Preparing, id); }); }
+
+    struct Briefed {
+        QUuid run;
+        WorkCopy copy;
+        QString brief;
+    };
+    AutomationState state;
+    std::unique_ptr<RunCopyMaking> copies;
+    std::unique_ptr<RunPreparation> preparation;
+    QList<QUuid> jobs;
+    QList<Briefed> briefed;
+    QList<std::pair<QUuid, QString>> failed;
+    QList<std::pair<WorkCopy, CopyRelease>> released;
+};
+
+} // namespace
+
+TEST(RunPreparation, ARunGetsAFreshCopyOnItsOwnBranchAndIsBriefedOnce)
+{
+    PrepareFixture f("prepare-fresh");
+    const AutomationRun run = f.preparingRun([](AutomationRun& r) { r.brief = u("Tidy the readme."); });
+    f.preparation->prepareRun(run.id);
+    EXPECT_TRUE(f.state.isMarked(Mark::Preparing, run.id)) << "marked while git works";
+    f.preparation->prepareRun(run.id); // a second start while the first runs does nothing
+    ASSERT_TRUE(f.ended(run.id));
+    EXPECT_TRUE(f.failed.isEmpty()) << (f.failed.isEmpty() ? "" : f.failed[0].second.toStdString());
+    ASSERT_EQ(f.briefed.size(), 1);
+
+    const AutomationRun after = *f.store.store->run(run.id);
+    ASSERT_TRUE(after.chatID && after.workspaceID);
+    const WorkCopy& copy = f.briefed[0].copy;
+    EXPECT_EQ(copy.id, *after.workspaceID);
+    EXPECT_EQ(f.briefed[0].brief, u("Tidy the readme."));
+    EXPECT_EQ(copy.state, WorkCopy::State::Active);
+    EXPECT_EQ(copy.owner, (WorkCopy::Owner{WorkCopy::Owner::Kind::Run, run.id}));
+    EXPECT_TRUE(copy.branch.startsWith(u("orvane/nightly/"))) << copy.branch.toStdString();
+    EXPECT_EQ(f.store.store->workCopy(copy.id), copy) << "saved as made";
+    EXPECT_EQ(gitOut(copy.path, {"branch", "--show-current"}), copy.branch);
+    EXPECT_TRUE(std::async(std::launch::async, [copy] { return WorkCopies::copyExists(copy); }).get()) << "git off the GUI thread";
+
+    // Prepared again (say after a restart) with its copy still a worktree: kept as it is.
+    f.preparation->prepareRun(run.id);
+    ASSERT_TRUE(f.ended(run.id));
+    ASSERT_TRUE(waitFor("briefed again", [&] { return f.briefed.size() == 2; }));
+    EXPECT_EQ(f.briefed[1].copy, copy);
+    EXPECT_EQ(f.store.store->copies().size(), 1u);
+}
+
+TEST(RunPreparation, RefusalsFailTheRunWithANoteAndLeaveTheMark)
+{
+    struct Case {
+        const char* name;
+        bool git;
+        std::function<void(PrepareFixture&)> setUp;
+        std::function<void(AutomationRun&)> change;
+        QString note;
+    };
+    const Case cases[] = {
+        {"no repository", false, {}, {}, RunPreparation::notARepositoryNote()},
+        {"project left the product", true, [](PrepareFixture& f) { f.product.resources.clear(); }, {},
+         RunPreparation::notConnectedNote()},
+        {"project gone", true, [](PrepareFixture& f) { f.projectThere = false; }, {}, RunPreparation::notConnectedNote()},
+        {"a base that is not there", true, {}, [](AutomationRun& r) { r.baseBranch = u("nowhere"); },
+         WorkCopies::copyErrorText(WorkCopies::Failure::noBase(u("nowhere")))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrepareFixture f("prepare-refused", c.git);
+        if (c.setUp)
+            c.setUp(f);
+        const AutomationRun run = f.preparingRun(c.change);
+        f.preparation->prepareRun(run.id);
+        ASSERT_TRUE(f.ended(run.id));
+        ASSERT_TRUE(waitFor("failed", [&] { return !f.failed.isEmpty(); }));
+        EXPECT_EQ(f.failed[0], (std::pair{run.id, c.note}));
+        EXPECT_TRUE(f.briefed.isEmpty());
+        for (const WorkCopy& copy : f.store.store->copies()) {
+            EXPECT_EQ(copy.state, WorkCopy::State::Removed) << "a failed copy's record is removed";
+            EXPECT_TRUE(copy.removedAt.has_value());
+        }
+    }
+}
+
+TEST(RunPreparation, ARunStoppedWhileItsCopyIsMadeGivesTheCopyUp)
+{
+    PrepareFixture f("prepare-stopped");
+    const AutomationRun run = f.preparingRun();
+    f.preparation->prepareRun(run.id);
+    // The user stops it before git has answered.
+    f.store.store->updateRun(run.id, [](AutomationRun& r) {
+        r.state = State::Failed;
+        r.stoppedByHand = true;
+    });
+    ASSERT_TRUE(f.ended(run.id));
+    EXPECT_TRUE(f.briefed.isEmpty());
+    EXPECT_TRUE(f.failed.isEmpty()) << "no note from the preparation";
+    // Either the copy was made and given up, or the stop was seen before it was asked for.
+    for (const auto& [copy, release] : f.released) {
+        EXPECT_FALSE(release.force);
+        EXPECT_EQ(release.branch, WorkCopies::BranchRule::Delete);
+    }
+    EXPECT_EQ(f.store.store->run(run.id)->state, State::Failed);
+}
+
+TEST(RunPreparation, AJobRunGoesToItsFolderWithoutGit)
+{
+    PrepareFixture f("prepare-job", false);
+    const AutomationRun run = f.preparingRun([](AutomationRun& r) { r.job = true; });
+    f.preparation->prepareRun(run.id);
+    ASSERT_TRUE(f.ended(run.id));
+    EXPECT_EQ(f.jobs, QList<QUuid>{run.id});
+    EXPECT_TRUE(f.failed.isEmpty());
+    EXPECT_TRUE(f.store.store->copies().empty());
+}
