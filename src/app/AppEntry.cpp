@@ -23,6 +23,7 @@
 #include "app/wiring/ReportReviewSide.h"
 #include "app/wiring/TaskWiring.h"
 #include "app/wiring/WorkWiring.h"
+#include "care/repair/RepairWiring.h"
 #include "chat/ChatArea.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
@@ -261,6 +262,8 @@ void AppEntry::build()
     ChatArea::Run made = ChatArea::createRun(*m_model, std::move(options));
     m_run = std::move(made.run);
     const QPointer<ChatArea> chats(made.chats);
+    // A failed delivery's repair gets its fenced agent; leftovers of a crashed launch end.
+    RepairWiring::attach(*m_model, *made.chats);
     m_work = std::make_unique<WorkWiring>(*m_model, *m_run, made.chats);
     WorkWiring* work = m_work.get();
     readiness->attach(*m_run, chats);

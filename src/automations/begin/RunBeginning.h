@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QSet>
+#include <QUuid>
+
 #include "automations/watches/WatchRuns.h"
 #include "core/ToastMessage.h"
 #include "model/chat/ConversationEntry.h"
@@ -91,6 +94,8 @@ private:
 
     AutomationStore& m_store;
     Neighbours m_n;
+    // Automations already logged as due while no preparation is given.
+    QSet<QUuid> m_toldCannotPrepare;
 };
 
 } // namespace orvane

@@ -1,9 +1,9 @@
 #include "automations/release/CopyRelease.h"
 
-namespace orvane::CopyRelease {
+namespace orvane::CopyReleaseRules {
 
 using Kind = WorkCopy::Owner::Kind;
-using State = WorkCopy::State;
+using CopyKind = WorkCopy::State;
 using Result = AutomationRun::Result;
 using Handoff = AutomationRun::Handoff;
 
@@ -33,7 +33,7 @@ Decision decide(const Facts& f)
         return answer(std::nullopt);
     if (f.owner == Kind::Run && f.run && f.run->reportBeingMade)
         return answer(std::nullopt);
-    if (f.state == State::Removed)
+    if (f.state == CopyKind::Removed)
         return answer(std::nullopt);
 
     // 4: the automation's kept folder is closed in place, whatever it keeps.
@@ -41,15 +41,15 @@ Decision decide(const Facts& f)
         if (!f.keptFolderOwned)
             return ask(Decision::Needs::KeptFolderOwnership);
         if (*f.keptFolderOwned)
-            return answer(f.state == State::Discarded ? Release{true, BranchChoice::Delete}
+            return answer(f.state == CopyKind::Discarded ? Release{true, BranchChoice::Delete}
                                                       : Release{false, BranchChoice::DeleteWhenMerged});
     }
 
     // 5: by the copy's state.
     switch (f.state) {
-    case State::Merged: return answer(Release{false, BranchChoice::DeleteWhenMerged});
-    case State::Discarded: return answer(Release{true, BranchChoice::Delete});
-    case State::Preparing:
+    case CopyKind::Merged: return answer(Release{false, BranchChoice::DeleteWhenMerged});
+    case CopyKind::Discarded: return answer(Release{true, BranchChoice::Delete});
+    case CopyKind::Preparing:
         if (f.owner == Kind::Run && f.run && !f.run->ended)
             return answer(std::nullopt);
         break;
@@ -109,4 +109,4 @@ Decision decide(const Facts& f)
     return answer(Release{false, BranchChoice::Delete});
 }
 
-} // namespace orvane::CopyRelease
+} // namespace orvane::CopyReleaseRules

@@ -12,7 +12,7 @@
 // caller gathers the facts (the engine snapshot, the owner's records, and, only when asked
 // for, the kept-folder ownership check and git's reading of the copy), applies the record
 // change it is told, and hands a release to the one operation that closes or removes copies.
-namespace orvane::CopyRelease {
+namespace orvane::CopyReleaseRules {
 
 enum class BranchChoice { DeleteWhenMerged, Delete, Keep };
 
@@ -81,4 +81,4 @@ inline constexpr qint64 kChatCopyKeepSeconds = 86400;
 // and its branch kept, so a handled copy with commits is not kept for ever.
 [[nodiscard]] Decision decide(const Facts& facts);
 
-} // namespace orvane::CopyRelease
+} // namespace orvane::CopyReleaseRules

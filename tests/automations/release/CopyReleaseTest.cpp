@@ -7,7 +7,7 @@
 namespace orvane::copy_release_test {
 namespace {
 
-using namespace CopyRelease;
+using namespace CopyReleaseRules;
 using test::u;
 using Kind = WorkCopy::Owner::Kind;
 using State = WorkCopy::State;
