@@ -262,7 +262,8 @@ void AppEntry::build()
     ChatArea::Run made = ChatArea::createRun(*m_model, std::move(options));
     m_run = std::move(made.run);
     const QPointer<ChatArea> chats(made.chats);
-    // A failed delivery's repair gets its fenced agent; leftovers of a crashed launch end.
+    // A failed delivery's repair gets its fenced agent and files its incidents; leftovers of a
+    // crashed launch end, and the error-report switch reaches the report outbox.
     RepairWiring::attach(*m_model, *made.chats);
     m_work = std::make_unique<WorkWiring>(*m_model, *m_run, made.chats);
     WorkWiring* work = m_work.get();

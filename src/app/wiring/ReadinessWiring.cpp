@@ -1,6 +1,9 @@
 #include "app/wiring/ReadinessWiring.h"
 
 #include "app/root/SurfaceFactory.h"
+#include "care/reports/IncidentReports.h"
+#include "care/reports/OutboxIncidentSink.h"
+#include "care/reports/ReportOutbox.h"
 #include "chat/ChatArea.h"
 #include "chat/gates/StartGates.h"
 #include "chat/sessions/ChatAnswerStop.h"
@@ -128,14 +131,53 @@ private:
     ReadinessWiring& m_wiring;
 };
 
-ReadinessWiring::ReadinessWiring(AppModel& model)
+// The products' own installation, with what products cannot reach: a failure goes into the
+// shared incident reports, and the readiness refresh after an install through the gate.
+class ReadinessWiring::InstallSide final : public EngineInstallNeighbours {
+public:
+    InstallSide(ReadinessWiring& wiring, Installer installer)
+        : m_wiring(wiring)
+        , m_installer(std::move(installer))
+    {
+    }
+    void install(QObject* context, std::function<void(const EngineInstaller::Outcome&)> done) override
+    {
+        if (m_installer)
+            m_installer(context, std::move(done));
+        else
+            EngineInstallNeighbours::install(context, std::move(done));
+    }
+    void refreshReadiness(std::function<void()> done) override
+    {
+        m_wiring.gate().refreshReadiness(ReadinessGate::Force::No, ReadinessGate::Routine::Yes, std::move(done));
+    }
+    // No chat, no repair: the report stands alone under an id of its own.
+    void fileIncident(const QString& code, const QString& message) override
+    {
+        IncidentFailure failure;
+        failure.code = code;
+        failure.text = message;
+        m_wiring.m_reports->report(failure);
+    }
+
+private:
+    ReadinessWiring& m_wiring;
+    Installer m_installer;
+};
+
+ReadinessWiring::ReadinessWiring(AppModel& model, Installer installer)
     : m_model(model)
     , m_probes(std::make_unique<ModelProbeNeighbours>(model))
     , m_area(std::make_unique<ReadinessArea>(*m_probes))
     , m_checks(std::make_unique<RunnerReadinessChecks>(m_area->runner()))
     , m_areaSide(std::make_unique<AreaSide>(*this))
     , m_screenSide(std::make_unique<ScreenSide>(*this))
-    , m_products(std::make_unique<ProductsArea>(model, *m_checks, *m_areaSide))
+    , m_incidentSide(std::make_unique<ModelIncidentNeighbours>(model))
+    , m_outboxSide(std::make_unique<ModelOutboxNeighbours>(model))
+    , m_sink(std::make_unique<OutboxIncidentSink>(*m_outboxSide, ReportOutbox::shared()))
+    , m_reports(std::make_unique<IncidentReports>(*m_incidentSide, *m_sink))
+    , m_products(std::make_unique<ProductsArea>(model, *m_checks, *m_areaSide,
+                                                std::make_unique<InstallSide>(*this, std::move(installer))))
 {
     // Each run in the log, so a drive or a user's report can tell when the verdicts stood.
     connect(&m_area->runner(), &ReadinessRunner::changed, this, [this](ReadinessRunner::Aspect aspect) {

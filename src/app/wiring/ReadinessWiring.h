@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ModelRun.h"
+#include "engine/client/EngineInstaller.h"
 #include "products/ProductLookups.h"
 
 #include <QObject>
@@ -12,7 +13,11 @@
 namespace orvane {
 class AppModel;
 class ChatArea;
+class IncidentReports;
+class ModelIncidentNeighbours;
+class ModelOutboxNeighbours;
 class ModelProbeNeighbours;
+class OutboxIncidentSink;
 class ProductsArea;
 class ReadinessArea;
 class ReadinessGate;
@@ -26,15 +31,17 @@ class SurfaceFactory;
 
 // The readiness checks and the products area in the running application: the probes over the
 // model, the runner, the gate every launch asks, the engine's installation and revivals, and
-// the readiness screen with the operations its fixes start. Made before the model's run, whose
-// options it joins; then it belongs to the run and goes with it, before the model. Main thread.
+// the readiness screen with the operations its fixes start. An install that fails for no known
+// reason is filed as an incident report. Made before the model's run, whose options it joins;
+// then it belongs to the run and goes with it, before the model. Main thread.
 class ReadinessWiring final : public QObject {
     Q_OBJECT
 public:
     using Launch = std::function<void(const BacklogTask& task)>;
+    using Installer = std::function<void(QObject* context, std::function<void(const EngineInstaller::Outcome&)> done)>;
 
-    // `model` outlives this.
-    explicit ReadinessWiring(AppModel& model);
+    // `model` outlives this. `installer` runs the engine's installer: the real one when empty.
+    explicit ReadinessWiring(AppModel& model, Installer installer = {});
     ~ReadinessWiring() override;
 
     // The products area's refresh reaction, the start's engine install and the readiness
@@ -60,6 +67,7 @@ signals:
 private:
     class AreaSide;
     class ScreenSide;
+    class InstallSide;
 
     AppModel& m_model;
     Launch m_launch;
@@ -69,6 +77,11 @@ private:
     std::unique_ptr<RunnerReadinessChecks> m_checks;
     std::unique_ptr<AreaSide> m_areaSide;
     std::unique_ptr<ScreenSide> m_screenSide;
+    // The incident reports over the shared outbox, for the installation's failures.
+    std::unique_ptr<ModelIncidentNeighbours> m_incidentSide;
+    std::unique_ptr<ModelOutboxNeighbours> m_outboxSide;
+    std::unique_ptr<OutboxIncidentSink> m_sink;
+    std::unique_ptr<IncidentReports> m_reports;
     // Last, so it goes first: it calls into the checks and the sides above.
     std::unique_ptr<ProductsArea> m_products;
 };

@@ -1,6 +1,8 @@
 #include "care/repair/RepairWiring.h"
 
 #include "care/repair/RepairAgents.h"
+#include "care/reports/OutboxIncidentSink.h"
+#include "care/reports/ReportOutbox.h"
 #include "chat/ChatArea.h"
 #include "chat/repair/ChatAreaRepairs.h"
 #include "core/AppModel.h"
@@ -15,6 +17,61 @@
 #include <QPointer>
 
 namespace orvane::RepairWiring {
+
+namespace {
+
+// The incident reports of the repairs over the shared outbox, and the sharing switch carried
+// to the outbox. Lives with the area's repairs.
+class ReportFiling final : public QObject {
+public:
+    ReportFiling(AppModel& model, QObject* parent)
+        : QObject(parent)
+        , m_incidentSide(model)
+        , m_outboxSide(model)
+        , m_sink(m_outboxSide, ReportOutbox::shared())
+        , m_reports(m_incidentSide, m_sink)
+        , m_sharing(model.settings().shareErrorReports)
+    {
+        // What an earlier launch left pending goes now, or is forgotten when sharing is off.
+        m_sink.applySharing();
+        // Every assignment of the settings signals; only a flip of the switch acts.
+        connect(&model, &AppModel::settingsChanged, this, [this, &model] {
+            const bool sharing = model.settings().shareErrorReports;
+            if (sharing == m_sharing)
+                return;
+            m_sharing = sharing;
+            m_sink.applySharing();
+        });
+    }
+
+    void file(const RepairIncident& incident) { m_reports.report(failure(incident)); }
+
+private:
+    ModelIncidentNeighbours m_incidentSide;
+    ModelOutboxNeighbours m_outboxSide;
+    OutboxIncidentSink m_sink;
+    IncidentReports m_reports;
+    bool m_sharing;
+};
+
+} // namespace
+
+IncidentFailure failure(const RepairIncident& incident)
+{
+    IncidentFailure f;
+    f.code = incident.code;
+    f.text = incident.error;
+    if (!incident.chatID.isNull())
+        f.chatID = incident.chatID;
+    f.outcome = incident.outcome;
+    f.durationSeconds = incident.duration;
+    if (!incident.reportID.isNull())
+        f.reportID = incident.reportID;
+    if (incident.finding)
+        f.finding = IncidentFailure::Finding{incident.finding->cause, incident.finding->productBug};
+    f.agent = incident.agent;
+    return f;
+}
 
 RepairSession::Request request(const AppModel& model, const ChatRepair& repair, const QString& folder)
 {
@@ -42,6 +99,8 @@ RepairAgents* attach(AppModel& model, ChatArea& area, RepairSession::Host host)
     auto* repairs = area.findChild<ChatAreaRepairs*>();
     if (!repairs)
         return nullptr;
+    auto* filing = new ReportFiling(model, repairs);
+    repairs->setIncidentFiling([filing](const RepairIncident& incident) { filing->file(incident); });
     const QString stateDir = repairs->stateDir();
     RepairAgents::endLeftoverRepairs(stateDir);
     QPointer<AppModel> live(&model);
