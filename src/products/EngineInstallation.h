@@ -45,8 +45,8 @@ public:
     virtual void refreshReadiness(std::function<void()> done);
     // What the missing-tools toast offers: git and python3 through the package manager.
     virtual void installCommandLineTools(AppModel& model);
-    // An incident report of an unexplained failure. No report outbox is built here yet:
-    // the failure is logged and nothing leaves the machine.
+    // An incident report of an unexplained failure. Here it is only logged; the running
+    // application's wiring files it with the run care's reports.
     virtual void fileIncident(const QString& code, const QString& message);
     // The retry task's sleep.
     virtual void wait(std::chrono::seconds duration, QObject* context, std::function<void()> done);
