@@ -1014,6 +1014,49 @@ bool ConversationStore::hasEntriesInChat(const QUuid& chatID) const
     return std::any_of(m_entries.begin(), m_entries.end(), [&](const EntryRef& entry) { return entry->chatID == chatID; });
 }
 
+bool ConversationStore::chatHasUserMessages(const QUuid& chatID) const
+{
+    return anyInChat(chatID, [](const ConversationEntry& entry) { return entry.kind == ConversationEntry::Kind::User; });
+}
+
+bool ConversationStore::chatHasQueuedUserMessages(const QUuid& chatID) const
+{
+    return anyInChat(chatID, [](const ConversationEntry& entry) {
+        return entry.kind == ConversationEntry::Kind::User && entry.delivery == ConversationEntry::Delivery::Queued;
+    });
+}
+
+std::optional<QUuid> ConversationStore::lastUserMessageIDInChat(const QUuid& chatID) const
+{
+    const ConversationEntry* last
+        = lastInChat(chatID, [](const ConversationEntry& entry) { return entry.kind == ConversationEntry::Kind::User; });
+    return last ? std::optional<QUuid>(last->id) : std::nullopt;
+}
+
+bool ConversationStore::anyInChat(const QUuid& chatID, const std::function<bool(const ConversationEntry&)>& pick) const
+{
+    if (const auto it = m_inChatCache.constFind(chatID); it != m_inChatCache.constEnd())
+        return std::any_of(it->cbegin(), it->cend(), pick);
+    return std::any_of(m_entries.begin(), m_entries.end(),
+                       [&](const EntryRef& entry) { return entry->chatID == chatID && pick(*entry); });
+}
+
+const ConversationEntry* ConversationStore::lastInChat(const QUuid& chatID,
+                                                       const std::function<bool(const ConversationEntry&)>& pick) const
+{
+    if (const auto it = m_inChatCache.constFind(chatID); it != m_inChatCache.constEnd()) {
+        const auto found = std::find_if(it->crbegin(), it->crend(), pick);
+        return found == it->crend() ? nullptr : &*found;
+    }
+    // The end of the sorted list: the latest `at`, the last stored of equal times.
+    const ConversationEntry* last = nullptr;
+    for (const EntryRef& entry : m_entries) {
+        if (entry->chatID == chatID && (!last || !(entry->at < last->at)) && pick(*entry))
+            last = entry.get();
+    }
+    return last;
+}
+
 // ---- helpers -------------------------------------------------------------------------
 
 qsizetype ConversationStore::chatIndex(const QUuid& id) const

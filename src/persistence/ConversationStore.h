@@ -146,6 +146,12 @@ public:
     // The last of those, and whether there is any, without copying the chat's entries.
     [[nodiscard]] std::optional<QUuid> lastEntryIDInChat(const QUuid& chatID) const;
     [[nodiscard]] bool hasEntriesInChat(const QUuid& chatID) const;
+    // Questions about the chat's user messages, answered as its list would, without building
+    // that list for a chat whose list nobody holds.
+    [[nodiscard]] bool chatHasUserMessages(const QUuid& chatID) const;
+    [[nodiscard]] bool chatHasQueuedUserMessages(const QUuid& chatID) const;
+    // The last user message of the chat's list (by `at`, the later stored of equal times).
+    [[nodiscard]] std::optional<QUuid> lastUserMessageIDInChat(const QUuid& chatID) const;
     [[nodiscard]] Entries entriesOfProduct(const QUuid& productID) const;
     [[nodiscard]] std::optional<QString> latestForemanText(const QUuid& taskID) const;
 
@@ -346,6 +352,11 @@ private:
     void dropCachedChat(const std::optional<QUuid>& chatID);
 
     [[nodiscard]] qsizetype entryIndex(const QUuid& id) const;
+    // Whether any entry of the chat passes `pick`, and the last that does in the chat's list
+    // order; read from the chat's cached list when there is one, else from the stored entries.
+    [[nodiscard]] bool anyInChat(const QUuid& chatID, const std::function<bool(const ConversationEntry&)>& pick) const;
+    [[nodiscard]] const ConversationEntry* lastInChat(const QUuid& chatID,
+                                                      const std::function<bool(const ConversationEntry&)>& pick) const;
     void forgetEntryPlaces() const;
     [[nodiscard]] qsizetype chatIndex(const QUuid& id) const;
     // Finds the chat, edits a copy and stores it (one change); false when there is none.

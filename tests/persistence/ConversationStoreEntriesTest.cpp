@@ -214,6 +214,111 @@ TEST_F(ConversationStoreEntriesTest, TheLastEntryOfAChatIsTheEndOfItsList)
     }
 }
 
+// The questions about a chat's user messages, answered without the chat's list, agree with
+// what that list shows whether or not it was built.
+TEST_F(ConversationStoreEntriesTest, UserMessageQuestionsAgreeWithTheChatsList)
+{
+    struct Row {
+        int n;
+        Kind kind;
+        std::optional<Delivery> delivery;
+        const char* at;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Row> rows;
+        std::vector<int> removed;
+        bool hasUser;
+        bool hasQueued;
+        std::optional<int> lastUser;
+    };
+    const std::vector<Case> cases{
+        {"an empty chat", {}, {}, false, false, std::nullopt},
+        {"only answers",
+         {{1, Kind::Foreman, std::nullopt, "2025-03-01T10:00:00Z"},
+          {2, Kind::Event, std::nullopt, "2025-03-01T10:01:00Z"},
+          {3, Kind::Question, std::nullopt, "2025-03-01T10:02:00Z"},
+          {4, Kind::Codex, Delivery::Queued, "2025-03-01T10:03:00Z"}},
+         {},
+         false,
+         false,
+         std::nullopt},
+        {"a user message",
+         {{1, Kind::User, std::nullopt, "2025-03-01T10:00:00Z"}, {2, Kind::Foreman, std::nullopt, "2025-03-01T10:05:00Z"}},
+         {},
+         true,
+         false,
+         1},
+        // By time, equal times in stored order: the last is 3, stored after 1 at the same time.
+        {"user messages out of order",
+         {{1, Kind::User, Delivery::Failed, "2025-03-01T10:05:00Z"},
+          {2, Kind::User, std::nullopt, "2025-03-01T10:01:00Z"},
+          {3, Kind::User, Delivery::Queued, "2025-03-01T10:05:00Z"},
+          {4, Kind::Foreman, std::nullopt, "2025-03-01T10:06:00Z"}},
+         {},
+         true,
+         true,
+         3},
+        {"a removed entry",
+         {{1, Kind::User, Delivery::Queued, "2025-03-01T10:00:00Z"}, {2, Kind::Foreman, std::nullopt, "2025-03-01T10:01:00Z"}},
+         {1},
+         false,
+         false,
+         std::nullopt},
+        {"the last user message removed",
+         {{1, Kind::User, std::nullopt, "2025-03-01T10:00:00Z"},
+          {2, Kind::User, Delivery::Queued, "2025-03-01T10:01:00Z"},
+          {3, Kind::Foreman, std::nullopt, "2025-03-01T10:02:00Z"}},
+         {2},
+         true,
+         false,
+         1},
+    };
+    // Another chat's queued message answers no question about these chats.
+    ConversationEntry elsewhere = made(uuid(90), productA, chatB, Kind::User, QStringLiteral("elsewhere"));
+    elsewhere.delivery = Delivery::Queued;
+    seed({elsewhere});
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QUuid chat = uuid(100 + int(i));
+        const auto idOf = [&](int n) { return uuid(1000 * (int(i) + 1) + n); };
+        std::vector<ConversationEntry> entries;
+        for (const Row& row : c.rows) {
+            ConversationEntry e = made(idOf(row.n), productA, chat, row.kind, QStringLiteral("text"), utc(row.at));
+            e.delivery = row.delivery;
+            entries.push_back(e);
+        }
+        seed(entries);
+        for (int n : c.removed)
+            store->removeEntry(idOf(n));
+        const std::optional<QUuid> lastUser = c.lastUser ? std::optional<QUuid>(idOf(*c.lastUser)) : std::nullopt;
+
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "not built" : "built");
+            EXPECT_EQ(store->chatHasUserMessages(chat), c.hasUser);
+            EXPECT_EQ(store->chatHasQueuedUserMessages(chat), c.hasQueued);
+            EXPECT_EQ(store->lastUserMessageIDInChat(chat), lastUser);
+
+            const ConversationStore::Entries list = store->entriesInChat(chat);
+            std::optional<QUuid> lastInList;
+            for (const ConversationEntry& e : list) {
+                if (e.kind == Kind::User)
+                    lastInList = e.id;
+            }
+            EXPECT_EQ(lastInList, lastUser);
+            EXPECT_EQ(std::any_of(list.cbegin(), list.cend(), [](const ConversationEntry& e) { return e.kind == Kind::User; }),
+                      c.hasUser);
+            EXPECT_EQ(std::any_of(list.cbegin(), list.cend(),
+                                  [](const ConversationEntry& e) {
+                                      return e.kind == Kind::User && e.delivery == Delivery::Queued;
+                                  }),
+                      c.hasQueued);
+        }
+    }
+}
+
 TEST_F(ConversationStoreEntriesTest, DeliveryMarksChangeOnlyWhenDifferent)
 {
     seed({made(uuid(10), productA, chatA, Kind::User, QStringLiteral("hi"))});

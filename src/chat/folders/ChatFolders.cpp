@@ -151,20 +151,15 @@ std::optional<ChatFolderMove::Refusal> ChatFolders::canMoveChatFolder(const std:
             instance && (instance->isBusy() || instance->queuedMessageCount > 0))
             return Refusal::AgentWorking;
     }
-    const auto entries = m_model.conversations().entriesInChat(*chatID);
-    const bool queued = std::any_of(entries.cbegin(), entries.cend(), [](const ConversationEntry& entry) {
-        return entry.kind == ConversationEntry::Kind::User && entry.delivery == ConversationEntry::Delivery::Queued;
-    });
-    return queued ? std::optional<Refusal>(Refusal::AgentWorking) : std::nullopt;
+    // Asked for every chat the composer shows, open or not: a question, not a copy of the chat.
+    if (m_model.conversations().chatHasQueuedUserMessages(*chatID))
+        return Refusal::AgentWorking;
+    return std::nullopt;
 }
 
 bool ChatFolders::chatHasUserMessages(const std::optional<QUuid>& chatID) const
 {
-    if (!chatID)
-        return false;
-    const auto entries = m_model.conversations().entriesInChat(*chatID);
-    return std::any_of(entries.cbegin(), entries.cend(),
-                       [](const ConversationEntry& entry) { return entry.kind == ConversationEntry::Kind::User; });
+    return chatID && m_model.conversations().chatHasUserMessages(*chatID);
 }
 
 void ChatFolders::moveChatFolder(const ChatFolderChoice& choice, const QUuid& productID,

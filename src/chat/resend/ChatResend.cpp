@@ -51,12 +51,7 @@ bool ChatResend::canReplaceEntry(const QUuid& entryID) const
     const ConversationEntry* entry = m_model->conversations().findEntry(entryID);
     if (!entry || entry->kind != ConversationEntry::Kind::User || !entry->chatID)
         return false;
-    const auto entries = m_model->conversations().entriesInChat(*entry->chatID);
-    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
-        if (it->kind == ConversationEntry::Kind::User)
-            return it->id == entryID;
-    }
-    return false;
+    return m_model->conversations().lastUserMessageIDInChat(*entry->chatID) == entryID;
 }
 
 void ChatResend::takeBackMessage(const QUuid& entryID, std::function<void(const ConversationEntry&)> completion)

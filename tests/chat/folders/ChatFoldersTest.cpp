@@ -87,6 +87,50 @@ TEST(ChatFolders, RefusalsComeInTheirOrder)
     EXPECT_EQ(f.folders->canMoveChatFolder(chat.id), Refusal::AutomationRun) << "a run's chat, also with a copy";
 }
 
+// Whether a chat has user messages and whether a queued one holds the move give what the
+// chat's list shows, whether or not that list was built.
+TEST(ChatFolders, UserMessageAnswersFollowTheChatsEntries)
+{
+    using Delivery = ConversationEntry::Delivery;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Kind, std::optional<Delivery>>> entries;
+        bool removeFirst;
+        bool hasUser;
+        bool held;
+    };
+    const std::vector<Case> cases{
+        {"no entries", {}, false, false, false},
+        {"only answers", {{Kind::Foreman, std::nullopt}, {Kind::Event, std::nullopt}}, false, false, false},
+        {"a user message", {{Kind::User, std::nullopt}, {Kind::Foreman, std::nullopt}}, false, true, false},
+        {"a queued message", {{Kind::Foreman, std::nullopt}, {Kind::User, Delivery::Queued}}, false, true, true},
+        {"a failed message", {{Kind::User, Delivery::Failed}}, false, true, false},
+        {"the queued message removed", {{Kind::User, Delivery::Queued}, {Kind::Foreman, std::nullopt}}, true, false, false},
+    };
+    FoldersFixture f(QStringLiteral("folders-user-messages"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUuid chatID = f.store().createChat(f.product.id).id;
+        std::vector<QUuid> ids;
+        for (const auto& [kind, delivery] : c.entries) {
+            ids.push_back(f.append(chatID, kind, QStringLiteral("text")).id);
+            f.store().setDelivery(ids.back(), delivery);
+        }
+        if (c.removeFirst)
+            f.store().removeEntry(ids.front());
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "list not built" : "list built");
+            EXPECT_EQ(f.folders->chatHasUserMessages(chatID), c.hasUser);
+            EXPECT_EQ(f.folders->canMoveChatFolder(chatID),
+                      c.held ? std::optional<Refusal>(Refusal::AgentWorking) : std::nullopt);
+            const auto list = f.store().entriesInChat(chatID);
+            EXPECT_EQ(std::any_of(list.cbegin(), list.cend(), [](const ConversationEntry& e) { return e.kind == Kind::User; }),
+                      c.hasUser);
+        }
+    }
+    EXPECT_FALSE(f.folders->chatHasUserMessages(std::nullopt));
+}
+
 TEST(ChatFolders, RefusedFolders)
 {
     FoldersFixture f(QStringLiteral("folders-refused"));

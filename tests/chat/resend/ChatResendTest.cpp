@@ -160,6 +160,62 @@ TEST(ChatResend, TakeBackWithdrawsOnlyWhereClaudeAnswers)
     }
 }
 
+// Only the chat's last user message by time (the later stored of equal times) can be
+// replaced, whether or not the chat's list was built; answers and unknown ids never can.
+TEST(ChatResend, OnlyTheLastUserMessageCanBeReplaced)
+{
+    using Kind = ConversationEntry::Kind;
+    struct Row {
+        Kind kind;
+        int secondsAgo;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Row> rows;
+        std::optional<std::size_t> removed;
+        std::optional<std::size_t> replaceable;
+    };
+    const std::vector<Case> cases{
+        {"only answers", {{Kind::Foreman, 5}, {Kind::Event, 1}}, std::nullopt, std::nullopt},
+        {"the newest message", {{Kind::User, 10}, {Kind::User, 5}, {Kind::Foreman, 1}}, std::nullopt, 1},
+        {"stored later but older", {{Kind::User, 5}, {Kind::User, 10}}, std::nullopt, 0},
+        {"equal times", {{Kind::User, 5}, {Kind::User, 5}}, std::nullopt, 1},
+        {"the newest removed", {{Kind::User, 10}, {Kind::User, 5}}, 1, 0},
+        {"the only one removed", {{Kind::User, 10}, {Kind::Foreman, 5}}, 0, std::nullopt},
+    };
+    ResendFixture f(QStringLiteral("replaceable"));
+    ConversationStore& store = f.model->conversations();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUuid chatID = store.createChat(f.product.id).id;
+        std::vector<QUuid> ids;
+        for (const Row& row : c.rows) {
+            ConversationEntry e;
+            e.id = QUuid::createUuid();
+            e.productID = f.product.id;
+            e.chatID = chatID;
+            e.kind = row.kind;
+            e.at = kNow.addSecs(-row.secondsAgo);
+            e.text = QStringLiteral("text");
+            store.append(e);
+            ids.push_back(e.id);
+        }
+        if (c.removed)
+            store.removeEntry(ids[*c.removed]);
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "list not built" : "list built");
+            for (std::size_t i = 0; i < ids.size(); ++i)
+                EXPECT_EQ(f.resend->canReplaceEntry(ids[i]), c.replaceable == i) << "entry " << i;
+            EXPECT_FALSE(f.resend->canReplaceEntry(QUuid::createUuid()));
+            const auto list = store.entriesInChat(chatID);
+            const auto lastUser = std::find_if(list.crbegin(), list.crend(),
+                                               [](const ConversationEntry& e) { return e.kind == Kind::User; });
+            EXPECT_EQ(lastUser == list.crend() ? std::nullopt : std::optional<QUuid>(lastUser->id),
+                      c.replaceable ? std::optional<QUuid>(ids[*c.replaceable]) : std::nullopt);
+        }
+    }
+}
+
 TEST(ChatResend, RestoredTextGoesBeforeTheDraft)
 {
     ResendFixture f(QStringLiteral("restore"));
