@@ -89,6 +89,9 @@ struct FrameRun {
     int step = 0;
     std::vector<double> stepMs;
     GapWatch gaps;
+    // Found once: searching the whole window before every step would weigh on the very gaps
+    // measured. Searched again only when the view is gone, hidden or shows another chat.
+    QPointer<ConversationView> view;
 };
 
 ConversationView* shownView(const QUuid& chatID)
@@ -101,6 +104,13 @@ ConversationView* shownView(const QUuid& chatID)
             return view;
     }
     return nullptr;
+}
+
+ConversationView* runView(FrameRun& run)
+{
+    if (!run.view || !run.view->isVisible() || run.view->chatID() != run.chatID)
+        run.view = shownView(run.chatID);
+    return run.view;
 }
 
 void runStep(const std::shared_ptr<FrameRun>& run);
@@ -127,7 +137,7 @@ void runStep(const std::shared_ptr<FrameRun>& run)
         run->drive->reply(QStringLiteral("frames: done"));
         return;
     }
-    ConversationView* view = shownView(run->chatID);
+    ConversationView* view = runView(*run);
     if (!view) {
         run->gaps.stop();
         run->drive->reply(QStringLiteral("frames: the chat is no longer shown"));
@@ -213,7 +223,7 @@ void DriveFrames::probe(TestDrive& drive, AppModel& model, const QJsonObject& ac
     if (QWidget* window = DriveWindows::mainWindow())
         window->repaint();
     const double openMs = double(took.nsecsElapsed()) / 1e6;
-    ConversationView* view = shownView(found->id);
+    ConversationView* view = runView(*run);
     if (!view) {
         drive.reply(QStringLiteral("frames: the chat is not shown"));
         return;
