@@ -1,6 +1,11 @@
 #include "support/LocalHttpServer.h"
 
 #include <QHostAddress>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -79,6 +84,36 @@ LocalHttpServer::LocalHttpServer() : m_server(new QTcpServer(this))
     m_server->listen(QHostAddress::LocalHost, 0);
 }
 
+namespace {
+QByteArray tlsFixture(const char* name)
+{
+    // The test main names the source folder.
+    QFile file(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/tests/fixtures/tls/") + QLatin1StringView(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+LocalHttpServer::LocalHttpServer(Tls) : m_tls(true)
+{
+    auto* server = new QSslServer(this);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(tlsFixture("loopback.crt")));
+    tls.setPrivateKey(QSslKey(tlsFixture("loopback.key"), QSsl::Rsa));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server->setSslConfiguration(tls);
+    m_server = server;
+    // A TLS connection is pending once its handshake is done.
+    connect(m_server, &QTcpServer::pendingConnectionAvailable, this, [this] { accept(); });
+    m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+void LocalHttpServer::trustTestCertificate()
+{
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    trusting.addCaCertificate(QSslCertificate(tlsFixture("loopback.crt")));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+}
+
 LocalHttpServer::~LocalHttpServer()
 {
     // Open connections (a stalled answer) end with the server.
@@ -97,7 +132,7 @@ quint16 LocalHttpServer::port() const
 
 QString LocalHttpServer::url(const QString& path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(port()) + path;
+    return (m_tls ? QStringLiteral("https://127.0.0.1:%1") : QStringLiteral("http://127.0.0.1:%1")).arg(port()) + path;
 }
 
 void LocalHttpServer::serve(const QByteArray& path, HttpResponse response)

@@ -55,11 +55,16 @@ public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
 
     LocalHttpServer();
+    // Speaks TLS with the test certificate for 127.0.0.1 (tests/fixtures/tls), which
+    // `trustTestCertificate` makes the process's clients accept.
+    enum class Tls { On };
+    explicit LocalHttpServer(Tls);
+    static void trustTestCertificate();
     ~LocalHttpServer() override;
 
     [[nodiscard]] bool listening() const;
     [[nodiscard]] quint16 port() const;
-    // "http://127.0.0.1:<port>" followed by `path`.
+    // "http://127.0.0.1:<port>" (https with TLS) followed by `path`.
     [[nodiscard]] QString url(const QString& path) const;
 
     void serve(const QByteArray& path, HttpResponse response);
@@ -74,6 +79,7 @@ private:
     void answer(QTcpSocket* socket, const HttpResponse& response);
 
     QTcpServer* m_server;
+    bool m_tls = false;
     std::map<QByteArray, Handler> m_handlers;
     QList<HttpRequest> m_requests;
 };

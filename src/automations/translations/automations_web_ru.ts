@@ -8,6 +8,10 @@
         <translation>Ответ больше 5 МиБ, поэтому он не прочитан.</translation>
     </message>
     <message>
+        <source>The address sent the look on to %@, which is not encrypted, so it was not followed.</source>
+        <translation>Адрес перенаправил проверку на %@, а это адрес без шифрования, поэтому проверка туда не пошла.</translation>
+    </message>
+    <message>
         <source>The address sent the look on to %@, which is not an http or https address.</source>
         <translation>Адрес перенаправил проверку на %@, а это не адрес http или https.</translation>
     </message>

@@ -8,6 +8,10 @@
         <translation>Відповідь більша за 5 МіБ, тож її не прочитано.</translation>
     </message>
     <message>
+        <source>The address sent the look on to %@, which is not encrypted, so it was not followed.</source>
+        <translation>Адреса переслала перевірку на %@, а це адреса без шифрування, тож перевірка туди не пішла.</translation>
+    </message>
+    <message>
         <source>The address sent the look on to %@, which is not an http or https address.</source>
         <translation>Адреса переслала перевірку на %@, а це не адреса http чи https.</translation>
     </message>

@@ -71,6 +71,7 @@ private:
         const bool downgrade = m_url.scheme() == u"https" && next.scheme() != u"https";
         if (!isWebScheme(next.scheme()) || downgrade) {
             m_refusedTarget = next;
+            m_refusedDowngrade = downgrade;
             refuse(m_refusedRedirect);
             return;
         }
@@ -99,6 +100,9 @@ private:
         WebAnswer answer;
         if (m_overCap) {
             answer.failure = uiText("The answer was larger than 5 MiB, so it was not read.");
+        } else if (m_refusedRedirect && m_refusedDowngrade) {
+            answer.failure = uiText("The address sent the look on to %@, which is not encrypted, so it was not followed.",
+                                    {m_refusedTarget.toDisplayString()});
         } else if (m_refusedRedirect) {
             answer.failure = uiText("The address sent the look on to %@, which is not an http or https address.",
                                     {m_refusedTarget.toDisplayString()});
@@ -142,6 +146,7 @@ private:
     QByteArray m_body;
     bool m_overCap = false;
     bool m_refusedRedirect = false;
+    bool m_refusedDowngrade = false;
     bool m_finished = false;
 };
 

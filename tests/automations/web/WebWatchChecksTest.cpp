@@ -186,6 +186,30 @@ TEST_F(WebWatchChecksTest, RedirectsStayOnWebAddresses)
     }
 }
 
+// A look that began over TLS never goes on in the clear, even to the same host.
+TEST_F(WebWatchChecksTest, AnHttpsLookIsNeverSentOnToHttp)
+{
+    LocalHttpServer::trustTestCertificate();
+    LocalHttpServer secure(LocalHttpServer::Tls::On);
+    ASSERT_TRUE(secure.listening());
+    server.serve("/rss", HttpResponse::ok(kServedRss));
+    secure.serve("/rss", HttpResponse::ok(kServedRss));
+    secure.serve("/moved", HttpResponse::redirect("/rss"));
+    secure.serve("/down", HttpResponse::redirect(server.url(u("/rss")).toUtf8()));
+
+    // The server and its certificate work: a look and a redirect within https are read.
+    EXPECT_EQ(feed(secure.url(u("/rss"))).items.size(), 2u);
+    EXPECT_EQ(feed(secure.url(u("/moved"))).items.size(), 2u);
+
+    const WatchCheck refused = feed(secure.url(u("/down")));
+    EXPECT_TRUE(refused.items.empty());
+    EXPECT_FALSE(refused.cursor);
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(*refused.error, u("The address sent the look on to ") + server.url(u("/rss"))
+                                  + u(", which is not encrypted, so it was not followed."));
+    EXPECT_TRUE(server.requestsFor("/rss").isEmpty()) << "the plain server was asked";
+}
+
 TEST_F(WebWatchChecksTest, ABodyOverFiveMebibytesIsNotRead)
 {
     QByteArray big = "<rss><channel><item><guid>1</guid></item>";
