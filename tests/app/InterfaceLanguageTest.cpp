@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -95,3 +96,16 @@ TEST(InterfaceLanguage, SuccessorStartsOnceOrThisCopyStays)
 }
 
 } // namespace
+
+// Linux has no Mac: in English, no text the user can see names one.
+TEST(InterfaceLanguage, NoEnglishTextNamesAMac)
+{
+    InterfaceLanguage::activate(AppLanguage::En);
+    const QRegularExpression mac(QStringLiteral("\\bMacs?\\b"));
+    QStringList named;
+    for (const QString& key : test::uiTextKeys(QStringLiteral("src"))) {
+        if (key.contains(mac) && uiText(key.toUtf8().constData()).contains(mac))
+            named.append(key);
+    }
+    EXPECT_EQ(named.join(QLatin1Char('\n')).toStdString(), "");
+}

@@ -15,5 +15,9 @@
         <source>The Mac stays awake while this runs. Closing the lid still puts it to sleep.</source>
         <translation>The computer stays awake while this runs. Closing the lid still puts it to sleep.</translation>
     </message>
+    <message>
+        <source>Jobs Orvane runs by itself — on a schedule, when something changes, or when something happens on this Mac (⇧⌘A)</source>
+        <translation>Jobs Orvane runs by itself — on a schedule, when something changes, or when something happens on this computer (⇧⌘A)</translation>
+    </message>
 </context>
 </TS>
