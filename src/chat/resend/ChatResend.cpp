@@ -162,9 +162,12 @@ void ChatResend::resendChatEntry(const QUuid& entryID)
     const auto chat = model.conversations().chat(*entry->chatID);
     if (!product || !chat)
         return;
-    // Already on its way: in flight or waiting in the chat's queue.
+    // Already on its way: in flight or waiting in the chat's queue. A turn in flight whose
+    // message is already failed is only winding down (its gate's card may be answered
+    // before it ends): the message goes again behind it.
     const ChatTurnQueue& queue = m_sending.queue();
-    if (queue.entryInFlight(chat->id) == entryID || queue.waitingEntries(chat->id).contains(entryID))
+    const bool windingDown = entry->delivery == ConversationEntry::Delivery::Failed;
+    if ((queue.entryInFlight(chat->id) == entryID && !windingDown) || queue.waitingEntries(chat->id).contains(entryID))
         return;
     model.conversations().setDelivery(entryID, std::nullopt);
     clearHolds(chat->id);

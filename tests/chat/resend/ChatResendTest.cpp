@@ -71,6 +71,32 @@ TEST(ChatResend, ResendWaitsForTheTurnInFlight)
     f.record->turns[2].done();
 }
 
+// A start that failed at a gate shows its card while its turn is still winding down (the
+// snapshot is read again first). Answering the card then must not be lost: the message goes
+// again, once, when that turn has ended.
+TEST(ChatResend, AnAnswerWhileTheFailedTurnWindsDownSendsOnceItEnds)
+{
+    ResendFixture f(QStringLiteral("resend-winding"));
+    const QUuid held = QUuid::createUuid();
+    f.send(QStringLiteral("hello"), f.chat.id, held);
+    ASSERT_TRUE(waitFor("the turn", [&] { return f.record->turns.size() == 1; }));
+    f.model->conversations().setDelivery(held, Delivery::Failed);
+    f.holds.setSetupBlocked(f.chat.id);
+
+    f.resend->resendChatEntry(held);
+    f.resend->resendChatEntry(held); // already waiting: not twice
+    EXPECT_FALSE(f.holds.setupBlocked().contains(f.chat.id));
+    EXPECT_NE(f.model->conversations().entry(held)->delivery, Delivery::Failed);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.record->turns.size(), 1) << "not while the failed turn is in flight";
+
+    f.record->turns[0].done();
+    ASSERT_TRUE(waitFor("the message sent again", [&] { return f.record->turns.size() == 2; }));
+    EXPECT_EQ(f.record->turns[1].entryID, held);
+    EXPECT_EQ(f.turnsOf(held), 2);
+    f.record->turns[1].done();
+}
+
 TEST(ChatResend, ResendClearsEveryHoldAndTheQuotaNote)
 {
     ResendFixture f(QStringLiteral("resend-clear"));
