@@ -1,12 +1,15 @@
 #include "app/KeepAwake.h"
 
 #include "app/ShellState.h"
+#include "automations/clock/AutomationClock.h"
 #include "core/AppModel.h"
 #include "core/services/PowerKeeper.h"
 #include "model/run/AutomationRun.h"
 #include "model/snapshot/SupervisorSnapshot.h"
 #include "persistence/AutomationStore.h"
 #include "platform/PowerSource.h"
+
+#include <algorithm>
 
 namespace orvane::app {
 
@@ -64,7 +67,7 @@ bool KeepAwake::hasWork(const Inputs& inputs)
 }
 
 bool KeepAwake::automationsKeepAwake(const std::vector<AutomationRun>& runs, bool anyPreparing,
-                                     const std::optional<QDateTime>& nextScheduled, const QDateTime& now)
+                                     const std::vector<Automation>& automations, const QDateTime& now)
 {
     if (anyPreparing)
         return true;
@@ -78,7 +81,10 @@ bool KeepAwake::automationsKeepAwake(const std::vector<AutomationRun>& runs, boo
             break;
         }
     }
-    return nextScheduled && *nextScheduled > now && now.secsTo(*nextScheduled) <= kAutomationHorizonSeconds;
+    const QDateTime horizon = now.addSecs(kAutomationHorizonSeconds);
+    return std::any_of(automations.begin(), automations.end(), [&](const Automation& automation) {
+        return AutomationClock::scheduleFiresBy(automation, horizon, now);
+    });
 }
 
 bool KeepAwake::hasWorkToKeepAwake(const AppModel& model, const ShellState& shell, const platform::PowerSource& power)
@@ -86,9 +92,8 @@ bool KeepAwake::hasWorkToKeepAwake(const AppModel& model, const ShellState& shel
     const QDateTime now = model.now();
     Inputs inputs;
     inputs.codexTurnRunning = !model.codexTurns().isEmpty();
-    // No schedule reader exists yet: only runs under way count until one does.
-    inputs.automationsKeepAwake =
-        automationsKeepAwake(model.automations().runs(), !shell.automationPreparing().isEmpty(), std::nullopt, now);
+    inputs.automationsKeepAwake = automationsKeepAwake(model.automations().runs(), !shell.automationPreparing().isEmpty(),
+                                                       model.automations().automations(), now);
     inputs.onBattery = inputs.automationsKeepAwake && power.onBattery();
     inputs.snapshot = &model.snapshot();
     inputs.now = now;

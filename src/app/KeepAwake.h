@@ -7,6 +7,7 @@
 
 namespace orvane {
 class AppModel;
+struct Automation;
 struct AutomationRun;
 struct SupervisorSnapshot;
 }
@@ -41,10 +42,10 @@ public:
     // a working phase (a decision wait only for a usage window with a known end).
     [[nodiscard]] static bool hasWork(const Inputs& inputs);
 
-    // A run waiting for the user to be away, preparing or running, or (when the automations
-    // area knows one) an enabled scheduled automation due within the horizon.
+    // A run waiting for the user to be away, preparing or running, or an enabled scheduled
+    // automation whose next occurrence falls at or before now plus the horizon.
     [[nodiscard]] static bool automationsKeepAwake(const std::vector<AutomationRun>& runs, bool anyPreparing,
-                                                   const std::optional<QDateTime>& nextScheduled, const QDateTime& now);
+                                                   const std::vector<Automation>& automations, const QDateTime& now);
 
     // The model's inputs at this moment.
     [[nodiscard]] static bool hasWorkToKeepAwake(const AppModel& model, const ShellState& shell,

@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "app/KeepAwake.h"
+#include "model/run/Automation.h"
 #include "app/MainWindowHost.h"
 #include "app/ShellState.h"
 #include "core/services/PowerKeeper.h"
@@ -173,14 +174,40 @@ TEST(KeepAwake, AutomationsWithinTwelveHours)
     AutomationRun away = finished;
     away.state = AutomationRun::State::AwaitingAway;
 
-    EXPECT_FALSE(KeepAwake::automationsKeepAwake({finished}, false, std::nullopt, kNow));
-    EXPECT_TRUE(KeepAwake::automationsKeepAwake({finished, running}, false, std::nullopt, kNow));
-    EXPECT_TRUE(KeepAwake::automationsKeepAwake({away}, false, std::nullopt, kNow));
-    EXPECT_TRUE(KeepAwake::automationsKeepAwake({}, true, std::nullopt, kNow)) << "one preparing";
-    EXPECT_TRUE(KeepAwake::automationsKeepAwake({}, false, kNow.addSecs(11 * 3600), kNow));
-    EXPECT_TRUE(KeepAwake::automationsKeepAwake({}, false, kNow.addSecs(43'200), kNow));
-    EXPECT_FALSE(KeepAwake::automationsKeepAwake({}, false, kNow.addSecs(13 * 3600), kNow));
-    EXPECT_FALSE(KeepAwake::automationsKeepAwake({}, false, kNow, kNow)) << "only occurrences after now";
+    EXPECT_FALSE(KeepAwake::automationsKeepAwake({finished}, false, {}, kNow));
+    EXPECT_TRUE(KeepAwake::automationsKeepAwake({finished, running}, false, {}, kNow));
+    EXPECT_TRUE(KeepAwake::automationsKeepAwake({away}, false, {}, kNow));
+    EXPECT_TRUE(KeepAwake::automationsKeepAwake({}, true, {}, kNow)) << "one preparing";
+
+    // A daily schedule at a time some seconds from now, in UTC.
+    const auto dailyIn = [](qint64 seconds, bool enabled = true) {
+        const QTime at = kNow.toUTC().addSecs(seconds).time();
+        AutomationSchedule schedule;
+        schedule.cadence = AutomationSchedule::Daily{};
+        schedule.hour = at.hour();
+        schedule.minute = at.minute();
+        schedule.timeZoneID = QStringLiteral("UTC");
+        Automation automation;
+        automation.id = QUuid::createUuid();
+        automation.enabled = enabled;
+        automation.trigger = schedule;
+        return automation;
+    };
+    const struct {
+        const char* name;
+        std::vector<Automation> automations;
+        bool keeps;
+    } cases[] = {
+        {"due in 11 hours", {dailyIn(11 * 3600)}, true},
+        {"due in exactly 12 hours", {dailyIn(43'200)}, true},
+        {"due in 13 hours", {dailyIn(13 * 3600)}, false},
+        {"disabled, due in an hour", {dailyIn(3600, false)}, false},
+        {"one of two due", {dailyIn(13 * 3600), dailyIn(600)}, true},
+        {"no schedule", {Automation{}}, false},
+    };
+    ASSERT_EQ(kNow.time().second(), 0) << "the cases need a whole minute";
+    for (const auto& c : cases)
+        EXPECT_EQ(KeepAwake::automationsKeepAwake({finished}, false, c.automations, kNow), c.keeps) << c.name;
 }
 
 struct Keeping {
