@@ -35,5 +35,9 @@
         <source>The run stopped without saying how it ended.</source>
         <translation>Запуск остановился, не сказав, чем закончился.</translation>
     </message>
+    <message>
+        <source>Automation</source>
+        <translation>Автоматизация</translation>
+    </message>
 </context>
 </TS>

@@ -35,5 +35,9 @@
         <source>The run stopped without saying how it ended.</source>
         <translation>Запуск зупинився, не сказавши, чим закінчився.</translation>
     </message>
+    <message>
+        <source>Automation</source>
+        <translation>Автоматизація</translation>
+    </message>
 </context>
 </TS>
