@@ -242,3 +242,55 @@ TEST(RunEnd, ARunWaitingForTheUserToStepAwayStartsOnceTheyHave)
         EXPECT_EQ(f.prepared.contains(run.id), c.starts);
     }
 }
+
+TEST(RunEnd, AJobRunThatEndsLetsItsSessionGoAndASuccessClearsOlderFailures)
+{
+    EndFixture f("end-job");
+    const Automation a = f.automation(dailyAt(10, 0));
+    const AutomationRun older = f.addRun(a, EState::Failed);
+    f.store.store->updateRun(older.id, [](AutomationRun& r) { r.createdAt = kNow.addSecs(-3600); });
+    const QString folder = makeTempDir(u("end-job-folder"));
+    Chat chat;
+    chat.id = QUuid::createUuid();
+    chat.productID = f.product.id;
+    ChatSessionBinding binding;
+    binding.projectPath = folder;
+    binding.activeRunID = u("engine-run-1");
+    chat.session = binding;
+    f.chats.insert(chat.id, chat);
+    const AutomationRun run = f.addRun(a, EState::Running, chat.id);
+    f.store.store->updateRun(run.id, [](AutomationRun& r) {
+        r.job = true;
+        r.startedAt = kNow.addSecs(-120);
+    });
+    f.writeInstance(u("job"), folder,
+                    {{u("done"), "done\n"},
+                     {u("session"), "corvathane-job\n"},
+                     {u("outcome.json"), EndFixture::outcome("succeeded_changes", "Sorted the inbox.")}});
+
+    f.tickAt(kNow);
+    ASSERT_TRUE(f.settles(run.id, EState::Finished));
+    const AutomationRun after = f.runOf(run.id);
+    EXPECT_EQ(after.result, EResult::Done);
+    EXPECT_EQ(after.summary, u("Sorted the inbox."));
+    EXPECT_EQ(f.reports, QList<QUuid>{chat.id});
+    EXPECT_TRUE(f.runOf(older.id).seen) << "a later success clears an older failure";
+    ASSERT_TRUE(waitFor("the job's session let go", [&] { return !f.engineStops.isEmpty(); }));
+    EXPECT_EQ(f.engineStops[0], (std::pair{folder, u("corvathane-job")}));
+}
+
+TEST(RunEnd, AFailedWatchRunOwesItsItemsOneRetry)
+{
+    EndFixture f("end-watch-retry");
+    Automation a = automationWith(feedTrigger());
+    a.productID = f.product.id;
+    a.projectID = f.project.id;
+    a.watch->rememberSeen({u("a")});
+    f.store.add(a);
+    const AutomationRun run = f.runningRun(a, [](AutomationRun& r) { r.items = watchItems({u("a")}); });
+    f.writeInstance(u("watch"), f.copyOf(run).path, {{u("done"), "done\n"}});
+    f.tickAt(kNow);
+    ASSERT_TRUE(f.settles(run.id, EState::Finished));
+    EXPECT_EQ(f.runOf(run.id).result, EResult::Failed);
+    EXPECT_EQ(idsOf(f.store.state(a.id).pending), QStringList{u("a#retry")});
+}
