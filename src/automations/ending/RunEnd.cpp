@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace orvane {
 
 namespace {
@@ -182,6 +184,8 @@ void RunEnd::finishFromEngine(const Ended& ended)
         this,
         [copy = *copy, tip = run->settledTip, recordMerged, state = m_n.copyState, reached = m_n.reachedBase] {
             CopyReading reading;
+            // The branch first: a copy put back on its branch is read from it.
+            reading.branch = RunEnding::checkBranch(copy);
             WorkCopyStatus status = state(copy);
             // A folder that is still this copy but not on its branch is not gone: git could not
             // read it as the run's work.
@@ -213,6 +217,18 @@ void RunEnd::settleFromCopy(const Ended& ended, const std::optional<WorkCopy>& c
         return;
 
     const QDateTime at = now();
+    using Branch = RunEnding::BranchCheck::Kind;
+    // Work of its own off its branch: nothing is moved, the user decides in the chat.
+    if (copy && reading.branch.kind == Branch::LeftBranch) {
+        const QString text = RunEnding::leftBranchText(*copy, reading.branch);
+        m_store.setRunNote(run->id, text);
+        QString summary = text;
+        if (ended.summary && !ended.summary->trimmed().isEmpty())
+            summary += QStringLiteral("\n\n") + *ended.summary;
+        finishRun(*run, EndResult::NeedsYou, summary, at);
+        postChatEvent(ended.chatID, text);
+        return;
+    }
     const RunEnding::CopyVerdict verdict =
         RunEnding::copyVerdict(reading.status, reading.workReachedBase, m_unreadableTries.value(run->id));
     switch (verdict.kind) {
@@ -239,6 +255,8 @@ void RunEnd::settleFromCopy(const Ended& ended, const std::optional<WorkCopy>& c
         break;
     }
 
+    if (reading.branch.kind == Branch::PutBack)
+        m_store.noteForeignCommit(run->id, reading.branch.head);
     bool hasChanges = reading.status && endHoldsWork(*reading.status);
     if (run->checkOnly.value_or(false)) {
         if (hasChanges)
@@ -326,6 +344,26 @@ void RunEnd::finishRun(const AutomationRun& given, EndResult result, const std::
     }
     if (result != EndResult::Changes && result != EndResult::NeedsYou && m_n.sweep)
         later([this] { m_n.sweep(); });
+}
+
+void RunEnd::postChatEvent(const QUuid& chatID, const QString& text)
+{
+    const std::optional<Chat> chat = m_n.chat ? m_n.chat(chatID) : std::nullopt;
+    if (!chat || !m_n.appendEntry)
+        return;
+    const QList<ConversationEntry> entries = m_n.entriesInChat ? m_n.entriesInChat(chatID) : QList<ConversationEntry>{};
+    if (std::ranges::any_of(entries, [&](const ConversationEntry& e) { return e.kind == ConversationEntry::Kind::Event && e.text == text; }))
+        return;
+    ConversationEntry entry;
+    entry.id = QUuid::createUuid();
+    entry.productID = chat->productID;
+    entry.chatID = chatID;
+    entry.kind = ConversationEntry::Kind::Event;
+    entry.at = now();
+    entry.text = text;
+    entry.tone = ConversationEntry::Tone::Attention;
+    entry.shown = true;
+    m_n.appendEntry(std::move(entry));
 }
 
 void RunEnd::markOlderFailuresSeen(const AutomationRun& run)

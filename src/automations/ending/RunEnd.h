@@ -1,8 +1,10 @@
 #pragma once
 
 #include "automations/AutomationSteps.h"
+#include "automations/ending/CopyBranchCheck.h"
 #include "automations/ending/RunResult.h"
 #include "model/chat/Chat.h"
+#include "model/chat/ConversationEntry.h"
 #include "model/snapshot/EngineInstance.h"
 #include "model/work/WorkCopyStatus.h"
 
@@ -42,6 +44,9 @@ public:
         std::function<bool(const QUuid& chatID)> chatSending;
         // The chat's report is being made.
         std::function<bool(const QUuid& chatID)> reportBeingMade;
+        // The chat's entries, and adding one (the note of a run that left its branch).
+        std::function<QList<ConversationEntry>(const QUuid& chatID)> entriesInChat;
+        std::function<void(ConversationEntry)> appendEntry;
         // The chat's last delivery failure.
         std::function<std::optional<QString>(const QUuid& chatID)> chatError;
         // The engine instance of the binding in the current reading of the engine.
@@ -96,6 +101,7 @@ private:
         std::optional<QString> summary;
     };
     struct CopyReading {
+        RunEnding::BranchCheck branch{.kind = RunEnding::BranchCheck::Kind::OnBranch};
         std::optional<WorkCopyStatus> status;
         bool workReachedBase = false;
     };
@@ -103,6 +109,7 @@ private:
     void finishFromEngine(const Ended& ended);
     void settleFromCopy(const Ended& ended, const std::optional<WorkCopy>& copy, const CopyReading& reading);
     void markOlderFailuresSeen(const AutomationRun& run);
+    void postChatEvent(const QUuid& chatID, const QString& text);
     void later(std::function<void()> work);
     [[nodiscard]] QDateTime now() const;
 

@@ -39,5 +39,9 @@
         <source>Automation</source>
         <translation>Автоматизация</translation>
     </message>
+    <message>
+        <source>It left its branch %@: HEAD is at %@, with %lld commits the branch does not have and %lld files not committed. Nothing was handed over or thrown away — look at the copy in %@.</source>
+        <translation>Он покинул свою ветку %@: HEAD на %@, с %lld коммитами, которых нет в ветке, и %lld незакоммиченными файлами. Ничего не передано и не выброшено — посмотрите копию в %@.</translation>
+    </message>
 </context>
 </TS>

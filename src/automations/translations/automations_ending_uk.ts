@@ -39,5 +39,9 @@
         <source>Automation</source>
         <translation>Автоматизація</translation>
     </message>
+    <message>
+        <source>It left its branch %@: HEAD is at %@, with %lld commits the branch does not have and %lld files not committed. Nothing was handed over or thrown away — look at the copy in %@.</source>
+        <translation>Він залишив свою гілку %@: HEAD на %@, з %lld комітами, яких у гілці немає, і %lld незакоміченими файлами. Нічого не передано й не викинуто — перегляньте копію в %@.</translation>
+    </message>
 </context>
 </TS>

@@ -69,6 +69,14 @@ struct EndFixture : BeginFixture {
             .chatWorking = working,
             .chatSending = sending,
             .reportBeingMade = reporting,
+            .entriesInChat = [this](const QUuid& id) {
+                QList<ConversationEntry> in;
+                for (const ConversationEntry& e : entries)
+                    if (e.chatID == id)
+                        in.append(e);
+                return in;
+            },
+            .appendEntry = [this](ConversationEntry e) { entries.append(std::move(e)); },
             .chatError = [this](const QUuid& id) { return chatErrors.contains(id) ? std::optional(chatErrors[id]) : std::nullopt; },
             .engineInstance = [this](const ChatSessionBinding& binding) -> std::optional<SupervisorInstance> {
                 const QString folder = CanonicalPaths::canonicalPath(binding.projectPath);

@@ -294,3 +294,55 @@ TEST(RunEnd, AFailedWatchRunOwesItsItemsOneRetry)
     EXPECT_EQ(f.runOf(run.id).result, EResult::Failed);
     EXPECT_EQ(idsOf(f.store.state(a.id).pending), QStringList{u("a#retry")});
 }
+
+TEST(RunEnd, ACopyOffItsBranchIsLeftForTheUserWithItsOwnWorkOrElsePutBack)
+{
+    const QByteArray declared = EndFixture::outcome("succeeded_changes", "Done.");
+    {
+        SCOPED_TRACE("a commit of its own off the branch");
+        EndFixture f("end-left-branch");
+        const AutomationRun run = f.runningRun(f.automation(dailyAt(10, 0)));
+        const WorkCopy copy = f.copyOf(run);
+        gitOut(copy.path, {"checkout", "-q", "--detach", "HEAD"});
+        writeFile(copy.path + u("/stray.txt"), "stray\n");
+        gitOut(copy.path, {"add", "stray.txt"});
+        gitOut(copy.path, {"commit", "-q", "-m", "Stray"});
+        const QString head = gitOut(copy.path, {"rev-parse", "HEAD"});
+        f.writeInstance(u("left"), copy.path, {{u("done"), "done\n"}, {u("outcome.json"), declared}});
+
+        f.tickAt(kNow);
+        ASSERT_TRUE(f.settles(run.id, EState::Finished));
+        const QString text = u("It left its branch %1: HEAD is at %2, with 1 commits the branch does not have and 0 files "
+                               "not committed. Nothing was handed over or thrown away — look at the copy in %3.")
+                                 .arg(copy.branch, head.left(7), copy.checkoutRoot);
+        const AutomationRun after = f.runOf(run.id);
+        EXPECT_EQ(after.result, EResult::NeedsYou) << "whatever the engine reported";
+        EXPECT_EQ(after.note, text);
+        EXPECT_EQ(after.summary, text + u("\n\nDone."));
+        ASSERT_EQ(f.entries.size(), 1);
+        EXPECT_EQ(f.entries[0].text, text);
+        EXPECT_EQ(f.entries[0].kind, ConversationEntry::Kind::Event);
+        EXPECT_EQ(gitOut(copy.path, {"rev-parse", "HEAD"}), head) << "nothing was moved";
+        EXPECT_TRUE(f.reports.isEmpty());
+    }
+    {
+        SCOPED_TRACE("nothing of its own off the branch");
+        EndFixture f("end-put-back");
+        const AutomationRun run = f.runningRun(f.automation(dailyAt(10, 0)));
+        const WorkCopy copy = f.copyOf(run);
+        commitAFile(copy);
+        gitOut(copy.path, {"checkout", "-q", "--detach", "HEAD~1"});
+        const QString base = gitOut(copy.path, {"rev-parse", "HEAD"});
+        f.writeInstance(u("back"), copy.path, {{u("done"), "done\n"}, {u("outcome.json"), declared}});
+
+        f.tickAt(kNow);
+        ASSERT_TRUE(f.settles(run.id, EState::Finished));
+        const AutomationRun after = f.runOf(run.id);
+        EXPECT_EQ(after.result, EResult::Changes) << "measured on its branch, which holds a commit";
+        EXPECT_EQ(after.note, u("It ended on another commit than its branch (%1), with nothing of its own there; the "
+                                "copy was put back on its branch and read from it.")
+                                  .arg(base.left(7)));
+        EXPECT_EQ(gitOut(copy.path, {"branch", "--show-current"}), copy.branch);
+        EXPECT_TRUE(f.entries.isEmpty());
+    }
+}
