@@ -3,6 +3,7 @@
 #include "automations/stopping/RunStopping.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/CanonicalPaths.h"
+#include "model/common/UiText.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -113,6 +114,62 @@ void RunStop::stopRunAnswering(const QUuid& runID, std::function<void(bool)> don
         }
         self->m_n.stopEngineRun(folder, found->session, [done](bool stopped) { done(stopped); });
     });
+}
+
+void RunStop::releaseOlderJobSessions(const Automation& automation, const QUuid& newRunID, std::function<void()> done)
+{
+    std::vector<QUuid> older;
+    for (const AutomationRun& run : m_store.runs(automation.id)) {
+        if (run.id != newRunID && run.job.value_or(false) && run.state == AutomationRun::State::Finished
+            && run.result == AutomationRun::Result::NeedsYou && run.chatID)
+            older.push_back(run.id);
+    }
+    releaseFrom(std::move(older), 0, automation.name, std::move(done));
+}
+
+void RunStop::releaseFrom(std::vector<QUuid> runs, std::size_t next, QString name, std::function<void()> done)
+{
+    for (; next < runs.size(); ++next) {
+        // Read afresh: the user may have taken a chat up while an earlier session was stopped.
+        const std::optional<AutomationRun> run = m_store.run(runs[next]);
+        if (!run || !run->chatID || working(*run->chatID) || (m_n.chatSending && m_n.chatSending(*run->chatID)))
+            continue;
+        QPointer<RunStop> self(this);
+        stopRunAnswering(run->id, [self, runs = std::move(runs), next, name, done, chatID = *run->chatID](bool stopped) mutable {
+            if (!self) {
+                done();
+                return;
+            }
+            if (stopped)
+                self->tellReleased(chatID, uiText("A newer run of «%@» needed the folder, so this run's session was let go. "
+                                                  "Your question here still waits: answer it once that run has finished, "
+                                                  "and the conversation goes on where it stopped.",
+                                                  {name}));
+            self->releaseFrom(std::move(runs), next + 1, std::move(name), std::move(done));
+        });
+        return;
+    }
+    done();
+}
+
+void RunStop::tellReleased(const QUuid& chatID, const QString& text)
+{
+    const std::optional<Chat> chat = m_n.chat ? m_n.chat(chatID) : std::nullopt;
+    if (!chat || !m_n.appendEntry)
+        return;
+    const QList<ConversationEntry> entries = m_n.entriesInChat ? m_n.entriesInChat(chatID) : QList<ConversationEntry>{};
+    if (std::ranges::any_of(entries, [&](const ConversationEntry& e) { return e.kind == ConversationEntry::Kind::Event && e.text == text; }))
+        return;
+    ConversationEntry entry;
+    entry.id = QUuid::createUuid();
+    entry.productID = chat->productID;
+    entry.chatID = chatID;
+    entry.kind = ConversationEntry::Kind::Event;
+    entry.at = m_n.now ? m_n.now() : QDateTime::currentDateTimeUtc();
+    entry.text = text;
+    entry.tone = ConversationEntry::Tone::Attention;
+    entry.shown = true;
+    m_n.appendEntry(std::move(entry));
 }
 
 } // namespace orvane

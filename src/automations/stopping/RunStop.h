@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/chat/Chat.h"
+#include "model/chat/ConversationEntry.h"
+#include "model/run/Automation.h"
 #include "model/run/AutomationRun.h"
 #include "model/snapshot/EngineInstance.h"
 
@@ -35,6 +37,9 @@ public:
         std::function<void(std::function<void(std::vector<SupervisorInstance>)> done)> instances;
         // Stops the engine run of the session in the folder; true when it stopped.
         std::function<void(const QString& folder, const QString& session, std::function<void(bool)> done)> stopEngineRun;
+        // The chat's entries, and adding one.
+        std::function<QList<ConversationEntry>(const QUuid& chatID)> entriesInChat;
+        std::function<void(ConversationEntry)> appendEntry;
         // Starts one copy sweep pass.
         std::function<void()> sweep;
         // CanonicalPaths::canonicalPath when empty.
@@ -51,10 +56,16 @@ public:
     [[nodiscard]] std::optional<QString> stillWorkingRefusal(const AutomationRun& run) const;
     // `done(true)` exactly when an engine run was stopped.
     void stopRunAnswering(const QUuid& runID, std::function<void(bool)> done);
+    // Before a new job run takes the automation's folder: the sessions of its older job runs
+    // that wait for an answer are let go one after the other, each chat told why once. Runs
+    // whose chat the user is talking to are left.
+    void releaseOlderJobSessions(const Automation& automation, const QUuid& newRunID, std::function<void()> done);
 
 private:
     [[nodiscard]] bool working(const QUuid& chatID) const;
     [[nodiscard]] QString canonical(const QString& path) const;
+    void releaseFrom(std::vector<QUuid> runs, std::size_t next, QString name, std::function<void()> done);
+    void tellReleased(const QUuid& chatID, const QString& text);
 
     AutomationStore& m_store;
     Neighbours m_n;

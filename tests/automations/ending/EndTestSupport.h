@@ -114,6 +114,14 @@ struct EndFixture : BeginFixture {
                 engineStops.append({folder, session});
                 done(true);
             },
+            .entriesInChat = [this](const QUuid& id) {
+                QList<ConversationEntry> in;
+                for (const ConversationEntry& e : entries)
+                    if (e.chatID == id)
+                        in.append(e);
+                return in;
+            },
+            .appendEntry = [this](ConversationEntry e) { entries.append(std::move(e)); },
             .sweep = [this] { sweeps += 1; },
         });
         AutomationArea::Neighbours n;

@@ -96,3 +96,50 @@ TEST(RunStop, StillWorkingRefusal)
     f.sendingChats.insert(*run.chatID);
     EXPECT_EQ(f.stop->stillWorkingRefusal(run), refusal);
 }
+
+TEST(RunStop, ANewJobRunLetsGoOfOlderJobSessionsThatWaitForAnAnswer)
+{
+    EndFixture f("stop-older-jobs");
+    const Automation a = f.automation(dailyAt(10, 0));
+    const auto jobWaiting = [&](const QString& name) {
+        const QString folder = makeTempDir(u("stop-older-jobs-") + name);
+        Chat chat;
+        chat.id = QUuid::createUuid();
+        chat.productID = f.product.id;
+        ChatSessionBinding binding;
+        binding.projectPath = folder;
+        binding.activeRunID = u("engine-run-1");
+        chat.session = binding;
+        f.chats.insert(chat.id, chat);
+        const AutomationRun run = f.addRun(a, SState::Finished, chat.id);
+        f.store.store->updateRun(run.id, [](AutomationRun& r) {
+            r.job = true;
+            r.result = SResult::NeedsYou;
+        });
+        f.writeInstance(name, folder, {{u("session"), "corvathane-" + name.toUtf8() + "\n"}});
+        return run;
+    };
+    const AutomationRun first = jobWaiting(u("first"));
+    const AutomationRun second = jobWaiting(u("second"));
+    const AutomationRun talking = jobWaiting(u("talking"));
+    f.sendingChats.insert(*talking.chatID);
+    const AutomationRun newer = f.addRun(a, SState::Preparing);
+
+    const QString text = u("A newer run of «Nightly» needed the folder, so this run's session was let go. Your question "
+                           "here still waits: answer it once that run has finished, and the conversation goes on where it stopped.");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        bool done = false;
+        f.stop->releaseOlderJobSessions(*f.store.store->automation(a.id), newer.id, [&done] { done = true; });
+        ASSERT_TRUE(waitFor("the release", [&] { return done; }));
+        EXPECT_EQ(f.engineStops.size(), 2 * (pass + 1)) << "the two idle ones, each pass";
+        ASSERT_EQ(f.entries.size(), 2) << "each told once";
+        QSet<QUuid> told;
+        for (const ConversationEntry& e : f.entries) {
+            EXPECT_EQ(e.text, text);
+            told.insert(e.chatID.value_or(QUuid()));
+        }
+        EXPECT_EQ(told, (QSet<QUuid>{*first.chatID, *second.chatID}));
+    }
+    EXPECT_EQ(f.runOf(first.id).state, SState::Finished) << "the runs keep their state and question";
+}
