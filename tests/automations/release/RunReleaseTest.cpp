@@ -88,3 +88,19 @@ TEST(RunRelease, ACopyDeletedByHandIsMarkedRemoved)
     EXPECT_EQ(f.copyOf(run).state, WorkCopy::State::Removed);
     EXPECT_TRUE(f.closing->closed.isEmpty());
 }
+
+TEST(RunRelease, AnEngineInstanceThatStillHoldsTheCopyKeepsIt)
+{
+    EndFixture f("release-held");
+    const AutomationRun run = f.runningRun(f.automation(dailyAt(10, 0)), [](AutomationRun& r) {
+        r.state = RState::Finished;
+        r.result = RResult::NoChange;
+    });
+    const QString instance = f.writeInstance(u("held"), f.copyOf(run).path, {{u("stalled.json"), "{}"}});
+    sweepOnce(f);
+    EXPECT_TRUE(f.closing->closed.isEmpty()) << "an instance waiting for the user holds it";
+
+    QDir(instance).removeRecursively();
+    sweepOnce(f);
+    EXPECT_EQ(f.closing->closed.size(), 1);
+}
