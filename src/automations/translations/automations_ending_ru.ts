@@ -35,5 +35,17 @@
         <source>The run stopped without saying how it ended.</source>
         <translation>Запуск остановился, не сказав, чем закончился.</translation>
     </message>
+    <message>
+        <source>Automation</source>
+        <translation>Автоматизация</translation>
+    </message>
+    <message>
+        <source>It left its branch %@: HEAD is at %@, with %lld commits the branch does not have and %lld files not committed. Nothing was handed over or thrown away — look at the copy in %@.</source>
+        <translation>Он покинул свою ветку %@: HEAD на %@, с %lld коммитами, которых нет в ветке, и %lld незакоммиченными файлами. Ничего не передано и не выброшено — посмотрите копию в %@.</translation>
+    </message>
+    <message>
+        <source>A newer run of «%@» needed the folder, so this run's session was let go. Your question here still waits: answer it once that run has finished, and the conversation goes on where it stopped.</source>
+        <translation>Более новому запуску «%@» понадобилась папка, поэтому сеанс этого запуска отпущен. Ваш вопрос здесь по-прежнему ждёт: ответьте, когда тот запуск завершится, и разговор продолжится с того места, где остановился.</translation>
+    </message>
 </context>
 </TS>

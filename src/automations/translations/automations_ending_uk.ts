@@ -35,5 +35,17 @@
         <source>The run stopped without saying how it ended.</source>
         <translation>Запуск зупинився, не сказавши, чим закінчився.</translation>
     </message>
+    <message>
+        <source>Automation</source>
+        <translation>Автоматизація</translation>
+    </message>
+    <message>
+        <source>It left its branch %@: HEAD is at %@, with %lld commits the branch does not have and %lld files not committed. Nothing was handed over or thrown away — look at the copy in %@.</source>
+        <translation>Він залишив свою гілку %@: HEAD на %@, з %lld комітами, яких у гілці немає, і %lld незакоміченими файлами. Нічого не передано й не викинуто — перегляньте копію в %@.</translation>
+    </message>
+    <message>
+        <source>A newer run of «%@» needed the folder, so this run's session was let go. Your question here still waits: answer it once that run has finished, and the conversation goes on where it stopped.</source>
+        <translation>Новішому запуску «%@» знадобилася папка, тож сеанс цього запуску відпущено. Ваше питання тут і далі чекає: дайте відповідь, коли той запуск завершиться, і розмова продовжиться з того місця, де зупинилася.</translation>
+    </message>
 </context>
 </TS>

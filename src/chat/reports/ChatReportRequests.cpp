@@ -160,8 +160,22 @@ void ChatReportRequests::finished(const QUuid& chatID, const Chat& chat, Asked a
     }
     m_state.remove(ChatState::Mark::GeneratingReport, chatID);
 
-    if (const std::optional<AutomationRun> run = m_neighbours->automationRunOfChat(chat))
-        m_neighbours->stopRunAnswering(*run, [] {});
+    if (const std::optional<AutomationRun> run = runOfChat(chat)) {
+        if (m_runHooks.stopRunAnswering)
+            m_runHooks.stopRunAnswering(*run, [] {});
+        else
+            m_neighbours->stopRunAnswering(*run, [] {});
+    }
+}
+
+std::optional<AutomationRun> ChatReportRequests::runOfChat(const Chat& chat) const
+{
+    if (std::optional<AutomationRun> run = m_neighbours->automationRunOfChat(chat))
+        return run;
+    // With automations answering, a run chat's own run is the one its report was for.
+    if (m_runHooks.stopRunAnswering && chat.automationRunID)
+        return m_model.automations().run(*chat.automationRunID);
+    return std::nullopt;
 }
 
 bool ChatReportRequests::chatReportIsStale(const std::optional<QUuid>& chatID) const
@@ -195,7 +209,9 @@ QList<OutcomeAction> ChatReportRequests::chatReportAvailability(const std::optio
     if (run) {
         if (run->result == AutomationRun::Result::Unverified && !run->seen)
             actions.append(OutcomeAction::of(K::MarkReviewed));
-        const bool answering = m_neighbours->stillWorkingRefusal(*run).has_value();
+        const bool answering = (m_runHooks.stillWorkingRefusal ? m_runHooks.stillWorkingRefusal(*run)
+                                                               : m_neighbours->stillWorkingRefusal(*run))
+                                   .has_value();
         if (run->result == AutomationRun::Result::Changes && run->handoff == AutomationRun::Handoff::Waiting
             && !answering) {
             const std::optional<WorkCopy> copy = run->workspaceID ? automations.workCopy(*run->workspaceID) : std::nullopt;

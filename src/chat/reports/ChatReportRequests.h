@@ -97,13 +97,24 @@ public:
     [[nodiscard]] bool chatReportIsStale(const std::optional<QUuid>& chatID) const;
     [[nodiscard]] QList<OutcomeAction> chatReportAvailability(const std::optional<QUuid>& chatID) const;
 
+    // What automations answer for a run's chat, over the neighbours' own: letting the run's
+    // session go once its report is written, and why its chat still answers.
+    struct RunHooks {
+        std::function<void(const AutomationRun& run, std::function<void()> done)> stopRunAnswering;
+        std::function<std::optional<QString>(const AutomationRun& run)> stillWorkingRefusal;
+    };
+    void setRunHooks(RunHooks hooks) { m_runHooks = std::move(hooks); }
+
 private:
+    [[nodiscard]] std::optional<AutomationRun> runOfChat(const Chat& chat) const;
+
     void finished(const QUuid& chatID, const Chat& chat, Asked asked, const ChatReportTurn::Result& result);
 
     AppModel& m_model;
     ChatState& m_state;
 
     std::unique_ptr<ChatReportNeighbours> m_neighbours;
+    RunHooks m_runHooks;
 };
 
 } // namespace orvane
