@@ -130,6 +130,14 @@ TEST(RunCopyClosing, HandledRecordsTheCopysBaseOrTheRunsBranchAndLeavesTheCopy)
     EXPECT_EQ(handled.mergedInto, u("main"));
     EXPECT_TRUE(handled.seen);
     EXPECT_TRUE(QFileInfo::exists(copy.checkoutRoot)) << "the sweep lets it go later";
+    // As the release decision lets a handled copy go: without force, its branch kept.
+    EXPECT_EQ(f.answerOf([&](auto done) {
+        f.area->decisions().releaseRunCopy(copy, CopyRelease{false, WorkCopies::BranchRule::Keep}, done);
+    }),
+              std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(copy.checkoutRoot));
+    EXPECT_TRUE(f.branchThere(u("orvane/handled"))) << "the handled work stays on its branch";
+    EXPECT_EQ(f.store.store->workCopy(copy.id)->state, WorkCopy::State::Removed);
 
     AutomationRun bare = f.addRun(f.automation(), AutomationRun::State::Finished);
     f.store.store->updateRun(bare.id, [](AutomationRun& r) {
