@@ -50,6 +50,11 @@ QString Persistence::copiesRoot()
     const QString overridden = qEnvironmentVariable("ORVANE_COPIES_DIR");
     if (!overridden.isEmpty())
         return QDir::cleanPath(overridden);
+    // An instance with a state folder of its own has copies of its own: sharing one root,
+    // two instances would take each other's fresh copies for orphans and sweep them.
+    const QString state = qEnvironmentVariable("ORVANE_STATE_DIR");
+    if (!state.isEmpty())
+        return QDir::cleanPath(state) + QStringLiteral("/work-copies");
     return dataHome() + (AppChannel::isDevChannel() ? QStringLiteral("/Orvane-Dev") : QStringLiteral("/Orvane"));
 }
 

@@ -20,6 +20,7 @@ public:
     static void makePrivateFile(const QString& path);
 
     // The root of the work copies and job folders: ORVANE_COPIES_DIR when set and not empty;
+    // else, when ORVANE_STATE_DIR is set, its "work-copies" (one root per state folder);
     // otherwise "Orvane" in the XDG data home ("Orvane-Dev" on the development channel).
     // Nothing is created. The one definition: work copies and the backlog's test for paths
     // inside them must agree.

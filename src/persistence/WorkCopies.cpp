@@ -4,6 +4,7 @@
 #include "persistence/Persistence.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
@@ -57,6 +58,13 @@ QString WorkCopies::root()
 QString WorkCopies::copiesFolder()
 {
     return root() + QStringLiteral("/copies");
+}
+
+bool WorkCopies::makeRootFolder(const QString& folder)
+{
+    Persistence::makePrivateFolder(root());
+    Persistence::makePrivateFolder(folder);
+    return QFileInfo(folder).isDir();
 }
 
 QString WorkCopies::buildCacheFolder(const QString& copyFolderName)

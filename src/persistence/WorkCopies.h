@@ -14,6 +14,10 @@ namespace orvane::WorkCopies {
 [[nodiscard]] QString root();
 // The folder holding one folder per work copy: the root's "copies".
 [[nodiscard]] QString copiesFolder();
+// Makes one of the root's folders ("copies", "jobs", "build-cache") and the root itself, both
+// the user's only (0700, existing ones tightened): carried .env files and keystores land in
+// them. True when the folder is there afterwards. Any thread.
+bool makeRootFolder(const QString& folder);
 // The build cache of the copy whose folder is named `copyFolderName`: the root's "build-cache".
 [[nodiscard]] QString buildCacheFolder(const QString& copyFolderName);
 

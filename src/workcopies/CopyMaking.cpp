@@ -87,7 +87,7 @@ WorkCopies::Outcome<WorkCopies::BaseCheck> WorkCopies::checkBase(const QString& 
         return std::unexpected(Failure::noBase(base->name));
 
     const QString copies = copiesFolder();
-    QDir().mkpath(copies);
+    makeRootFolder(copies);
     const std::optional<qint64> free = seams.freeBytes ? seams.freeBytes(copies) : systemFreeBytes(copies);
     if (free && *free < kNeededFreeBytes)
         return std::unexpected(Failure::lowDisk(*free / (1024LL * 1024 * 1024)));

@@ -74,6 +74,21 @@ TEST_F(CopyMakingTest, FreeBranchNamesAndTheDiskCheck)
               u("Only 5 GB left on the disk — not enough for a separate copy and a build."));
 }
 
+// The copies folder that carried .env files land in, and the root above it, are made the
+// user's only, also when an earlier version left them open.
+TEST_F(CopyMakingTest, TheCopiesFolderAndItsRootAreTheUsersOnly)
+{
+    const QString root = WorkCopies::root();
+    ASSERT_TRUE(QDir().mkpath(WorkCopies::copiesFolder()));
+    QFile::setPermissions(root, QFileDevice::Permissions(0x7755)); // rwxr-xr-x
+    QFile::setPermissions(WorkCopies::copiesFolder(), QFileDevice::Permissions(0x7755));
+    ASSERT_TRUE(offMain([&] { return checkBase({}, u("b"), repo, seams); }).has_value());
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+        | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QString& folder : {root, WorkCopies::copiesFolder()})
+        EXPECT_EQ(QFileInfo(folder).permissions() & others, QFileDevice::Permissions()) << folder.toStdString();
+}
+
 TEST_F(CopyMakingTest, NoBaseToStartFrom)
 {
     const QString empty = git::makeEmptyRepository(u("empty"));

@@ -52,21 +52,88 @@ TEST(WorkCopyLayout, Slugs)
     EXPECT_EQ(slug(QString(60, QLatin1Char('a'))), QString(40, QLatin1Char('a')));
 }
 
-// One copies root for everyone, also when the variable is missing or empty.
-TEST(WorkCopyLayout, OneRootWithoutTheVariable)
+// Restores an environment variable when it goes.
+struct SavedVariable {
+    explicit SavedVariable(const char* name)
+        : name(name)
+        , value(qgetenv(name))
+        , set(qEnvironmentVariableIsSet(name))
+    {
+    }
+    ~SavedVariable()
+    {
+        if (set)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    const char* name;
+    QByteArray value;
+    bool set;
+};
+
+// Without the variable, the root is the state folder's own when that is set, else the one of
+// the data folder; an empty variable counts as missing.
+TEST(WorkCopyLayout, OneRootPerStateFolderWithoutTheVariable)
 {
-    const QByteArray saved = qgetenv("ORVANE_COPIES_DIR");
-    const QString expected = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Orvane");
-    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
-        if (value)
-            qputenv("ORVANE_COPIES_DIR", value);
+    const SavedVariable copiesVariable("ORVANE_COPIES_DIR");
+    const SavedVariable stateVariable("ORVANE_STATE_DIR");
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Orvane");
+    const QString stateA = makeTempDir(u("instance-a"));
+    const QString stateB = makeTempDir(u("instance-b"));
+    const struct {
+        const char* copies;
+        QString state;
+        QString expected;
+    } cases[] = {
+        {nullptr, {}, xdg},
+        {"", {}, xdg},
+        {nullptr, stateA, stateA + u("/work-copies")},
+        {"", stateB + u("/"), stateB + u("/work-copies")},
+    };
+    for (const auto& c : cases) {
+        if (c.copies)
+            qputenv("ORVANE_COPIES_DIR", c.copies);
         else
             qunsetenv("ORVANE_COPIES_DIR");
-        EXPECT_EQ(root(), expected);
-        EXPECT_EQ(BacklogStore::defaultCopiesFolder(), expected + QStringLiteral("/copies"));
-        EXPECT_EQ(chatCopyFolder(QStringLiteral("/r/app"), kID), expected + QStringLiteral("/copies/app-3f2a91c4"));
+        if (c.state.isEmpty())
+            qunsetenv("ORVANE_STATE_DIR");
+        else
+            qputenv("ORVANE_STATE_DIR", c.state.toUtf8());
+        EXPECT_EQ(root(), c.expected) << c.state.toStdString();
+        EXPECT_EQ(BacklogStore::defaultCopiesFolder(), c.expected + QStringLiteral("/copies"));
+        EXPECT_EQ(chatCopyFolder(QStringLiteral("/r/app"), kID), c.expected + QStringLiteral("/copies/app-3f2a91c4"));
     }
-    qputenv("ORVANE_COPIES_DIR", saved);
+    // Two instances with state folders of their own never share copies.
+    qunsetenv("ORVANE_COPIES_DIR");
+    qputenv("ORVANE_STATE_DIR", stateA.toUtf8());
+    const QString rootA = root();
+    qputenv("ORVANE_STATE_DIR", stateB.toUtf8());
+    EXPECT_NE(root(), rootA);
+    // The variable, when given, wins.
+    qputenv("ORVANE_COPIES_DIR", (stateA + u("/given")).toUtf8());
+    EXPECT_EQ(root(), stateA + u("/given"));
+}
+
+// The root and its folders are the user's only: an open folder made earlier is tightened.
+TEST(WorkCopyLayout, TheRootAndItsFoldersAreTheUsersOnly)
+{
+    const SavedVariable copiesVariable("ORVANE_COPIES_DIR");
+    const QString given = makeTempDir(u("private-root")) + u("/root");
+    qputenv("ORVANE_COPIES_DIR", given.toUtf8());
+    ASSERT_TRUE(QDir().mkpath(given + u("/jobs")));
+    QFile::setPermissions(given, QFileDevice::Permissions(0x7755)); // rwxr-xr-x
+    const auto only = [](const QString& path) {
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const auto mode = QFileInfo(path).permissions();
+        return (mode & others) == QFileDevice::Permissions() && (mode & QFileDevice::ExeOwner);
+    };
+    for (const QString& folder : {copiesFolder(), given + u("/jobs"), given + u("/build-cache")}) {
+        EXPECT_TRUE(makeRootFolder(folder)) << folder.toStdString();
+        EXPECT_TRUE(only(folder)) << folder.toStdString();
+        EXPECT_TRUE(only(given));
+    }
 }
 
 TEST(WorkCopyFailureText, EveryCase)

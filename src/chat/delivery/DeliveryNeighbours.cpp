@@ -6,6 +6,9 @@
 #include "persistence/ConversationStore.h"
 #include "persistence/ProjectsStore.h"
 
+#include <QHash>
+#include <QPointer>
+
 #include <algorithm>
 
 namespace orvane {
@@ -15,20 +18,55 @@ std::optional<Project> ClaudeDeliveryNeighbours::resolveChatFolder(const Product
     return ChatFolders::resolveChatFolder(m_model, product, chatID);
 }
 
+namespace {
+
+// Each model's offered services; a model gone takes its entry with it.
+QHash<const AppModel*, RunCopyDelivery>& offeredRunCopies()
+{
+    static QHash<const AppModel*, RunCopyDelivery> offered;
+    return offered;
+}
+
+} // namespace
+
+void ClaudeDeliveryNeighbours::offerRunCopies(AppModel& model, RunCopyDelivery services)
+{
+    const AppModel* key = &model;
+    if (!offeredRunCopies().contains(key))
+        QObject::connect(&model, &QObject::destroyed, [key] { offeredRunCopies().remove(key); });
+    offeredRunCopies().insert(key, std::move(services));
+}
+
+const RunCopyDelivery* ClaudeDeliveryNeighbours::runCopies() const
+{
+    const auto found = offeredRunCopies().constFind(&m_model);
+    return found == offeredRunCopies().constEnd() ? nullptr : &*found;
+}
+
 void ClaudeDeliveryNeighbours::runCopyForContinuation(const Project& project, const Chat& chat, QObject* context,
                                                       std::function<void(std::expected<Project, ChatCopyRefusal>)> done)
 {
-    (void)chat;
-    (void)context;
-    done(project);
+    const RunCopyDelivery* services = runCopies();
+    if (!services || !services->runCopyForContinuation) {
+        done(project);
+        return;
+    }
+    // The answer comes later; none once the delivery that asked is gone.
+    QPointer<QObject> asker(context);
+    const bool guarded = context != nullptr;
+    services->runCopyForContinuation(project, chat, [asker, guarded, done = std::move(done)](auto resolved) {
+        if (!guarded || asker)
+            done(std::move(resolved));
+    });
 }
 
 std::optional<ChatSessionBinding> ClaudeDeliveryNeighbours::sessionForChatCopy(const std::optional<ChatSessionBinding>& binding,
                                                                               const WorkCopy& copy)
 {
-    (void)binding;
-    (void)copy;
-    return std::nullopt;
+    const RunCopyDelivery* services = runCopies();
+    if (!services || !services->sessionForChatCopy)
+        return std::nullopt;
+    return services->sessionForChatCopy(binding, copy);
 }
 
 void ClaudeDeliveryNeighbours::settleSessionBinding(const QUuid& chatID, const QUuid& entryID)
@@ -40,9 +78,8 @@ void ClaudeDeliveryNeighbours::settleSessionBinding(const QUuid& chatID, const Q
 
 void ClaudeDeliveryNeighbours::runStartRefusal(const Chat& chat, int exitStatus, const QString& output)
 {
-    (void)chat;
-    (void)exitStatus;
-    (void)output;
+    if (const RunCopyDelivery* services = runCopies(); services && services->runStartRefusal)
+        services->runStartRefusal(chat, exitStatus, output);
 }
 
 void ClaudeDeliveryNeighbours::postDirtyTreeBlock(const QUuid& chatID, const QUuid& entryID, const QString& folder,

@@ -22,6 +22,18 @@ namespace orvane {
 class AppModel;
 class ChatHolds;
 
+// What the automations area offers a model's Claude deliveries once it runs: a run's or
+// chat's copy as the turn's folder, a binding moved into the copy, a refused start of a run.
+// An empty function is not offered.
+struct RunCopyDelivery {
+    std::function<void(const Project& project, const Chat& chat,
+                       std::function<void(std::expected<Project, ChatCopyRefusal>)> done)>
+        runCopyForContinuation;
+    std::function<std::optional<ChatSessionBinding>(const std::optional<ChatSessionBinding>& binding, const WorkCopy& copy)>
+        sessionForChatCopy;
+    std::function<void(const Chat& chat, int exitStatus, const QString& output)> runStartRefusal;
+};
+
 // The services of other areas that delivering a Claude turn uses: the chat's folder, its
 // automation run's copy, folder moves, the uncommitted-changes gate and the refresh. Their
 // areas fill them in; until then each does the least that keeps a message safe. Main thread.
@@ -34,14 +46,19 @@ public:
     }
     virtual ~ClaudeDeliveryNeighbours() = default;
 
+    // The automations area's services for every delivery of `model`, from now on; a later
+    // call replaces them. Main thread.
+    static void offerRunCopies(AppModel& model, RunCopyDelivery services);
+
     // The chat's folder: the one its binding names when the product still has it, else the
     // product's main folder (a binding of another folder is then replaced by a fresh one).
     virtual std::optional<Project> resolveChatFolder(const Product& product, const QUuid& chatID);
-    // The folder this turn works in: the chat's work copy, or a refusal. Without a copy the
-    // folder itself.
+    // The folder this turn works in: the chat's work copy, or a refusal. Without the
+    // automations area's services the folder itself.
     virtual void runCopyForContinuation(const Project& project, const Chat& chat, QObject* context,
                                         std::function<void(std::expected<Project, ChatCopyRefusal>)> done);
-    // The binding moved into the chat's work copy; none when its run cannot move.
+    // The binding moved into the chat's work copy; none when its run cannot move (always none
+    // without the automations area's services).
     virtual std::optional<ChatSessionBinding> sessionForChatCopy(const std::optional<ChatSessionBinding>& binding,
                                                                  const WorkCopy& copy);
     // The entry reached the agent: a folder move's hand-over that it carried is settled.
@@ -66,6 +83,8 @@ public:
                                 const std::optional<QUuid>& entryID);
 
 protected:
+    [[nodiscard]] const RunCopyDelivery* runCopies() const;
+
     AppModel& m_model;
     ChatHolds& m_holds;
 };

@@ -10,10 +10,18 @@
 #include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
 
+#include <QHash>
 #include <QMimeData>
 
 namespace orvane {
 namespace {
+
+// Each model's offered copy operations; a model gone takes its entry with it.
+QHash<const AppModel*, RunCopyActions>& offeredActions()
+{
+    static QHash<const AppModel*, RunCopyActions> offered;
+    return offered;
+}
 
 class ModelOperations final : public ConversationOperations {
 public:
@@ -34,11 +42,26 @@ public:
     {
         return reports().chatReportAvailability(chatID);
     }
-    void mergeRunCopy(const QUuid&, Answer answer) override { unavailable(answer); }
-    void discardRunCopy(const QUuid&, Answer answer) override { unavailable(answer); }
-    void markRunHandled(const QUuid&, Answer answer) override { unavailable(answer); }
-    void mergeChatCopy(const QUuid&, Answer answer) override { unavailable(answer); }
-    void discardChatCopy(const QUuid&, Answer answer) override { unavailable(answer); }
+    void mergeRunCopy(const QUuid& runID, Answer answer) override
+    {
+        offered(&RunCopyActions::mergeRunCopy, runID, std::move(answer));
+    }
+    void discardRunCopy(const QUuid& runID, Answer answer) override
+    {
+        offered(&RunCopyActions::discardRunCopy, runID, std::move(answer));
+    }
+    void markRunHandled(const QUuid& runID, Answer answer) override
+    {
+        offered(&RunCopyActions::markRunHandled, runID, std::move(answer));
+    }
+    void mergeChatCopy(const QUuid& chatID, Answer answer) override
+    {
+        offered(&RunCopyActions::mergeChatCopy, chatID, std::move(answer));
+    }
+    void discardChatCopy(const QUuid& chatID, Answer answer) override
+    {
+        offered(&RunCopyActions::discardChatCopy, chatID, std::move(answer));
+    }
     void markRunSeen(const QUuid& runID) override { m_model.automations().markRunSeen(runID); }
     void requestChatReport(const QUuid& chatID) override
     {
@@ -88,6 +111,21 @@ public:
     }
 
 private:
+    using Action = std::function<void(const QUuid&, RunCopyActions::Answer)> RunCopyActions::*;
+    void offered(Action action, const QUuid& id, Answer answer)
+    {
+        const auto found = offeredActions().constFind(&m_model);
+        if (found == offeredActions().constEnd() || !((*found).*action)) {
+            unavailable(answer);
+            return;
+        }
+        // A copy of the action: the call may replace what is offered.
+        const auto call = (*found).*action;
+        call(id, [answer = std::move(answer)](std::optional<QString> problem) {
+            if (answer)
+                answer(std::move(problem));
+        });
+    }
     void notAvailable()
     {
         ToastMessage toast;
@@ -120,6 +158,14 @@ std::unique_ptr<ConversationOperations> ConversationOperations::ofModel(
     AppModel& model, ChatState& state, std::unique_ptr<ConversationOperationNeighbours> neighbours)
 {
     return std::make_unique<ModelOperations>(model, state, std::move(neighbours));
+}
+
+void ConversationOperations::offerRunCopyActions(AppModel& model, RunCopyActions actions)
+{
+    const AppModel* key = &model;
+    if (!offeredActions().contains(key))
+        QObject::connect(&model, &QObject::destroyed, [key] { offeredActions().remove(key); });
+    offeredActions().insert(key, std::move(actions));
 }
 
 } // namespace orvane

@@ -80,6 +80,18 @@ public:
     [[nodiscard]] virtual QString engineStateFolder() const { return {}; }
 };
 
+// The run and chat-copy operations of the automations area, offered to one model's
+// conversation operations once the area runs. Each answers none when done, else the text to
+// show; an empty function is not offered.
+struct RunCopyActions {
+    using Answer = std::function<void(std::optional<QString> problem)>;
+    std::function<void(const QUuid& runID, Answer)> mergeRunCopy;
+    std::function<void(const QUuid& runID, Answer)> discardRunCopy;
+    std::function<void(const QUuid& runID, Answer)> markRunHandled;
+    std::function<void(const QUuid& chatID, Answer)> mergeChatCopy;
+    std::function<void(const QUuid& chatID, Answer)> discardChatCopy;
+};
+
 // The model operations the conversation view and its rows start, in one place so tests can
 // answer them with scripts and delays. Answers come on the main thread, possibly after the
 // row that asked is gone: callers guard them with the row as context. Main thread only.
@@ -120,10 +132,13 @@ public:
     virtual void closeTask(const BacklogTask& task) = 0;
     virtual void closeWorkItem(const WorkItem& item) = 0;
 
-    // The operations of the real model over its neighbours. Copy operations that the model
-    // does not offer yet answer that they are not available, never a silent success.
+    // The operations of the real model over its neighbours. Copy operations the automations
+    // area has not offered answer that they are not available, never a silent success.
     [[nodiscard]] static std::unique_ptr<ConversationOperations>
     ofModel(AppModel& model, ChatState& state, std::unique_ptr<ConversationOperationNeighbours> neighbours);
+    // Offers the automations area's copy operations to every conversation view of `model`,
+    // from now on; a later call replaces them. Main thread.
+    static void offerRunCopyActions(AppModel& model, RunCopyActions actions);
 
 };
 

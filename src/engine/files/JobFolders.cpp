@@ -106,7 +106,7 @@ std::optional<QString> JobFolders::ensureJobFolder(const QUuid& id, const QStrin
     QString folder = stem + QLatin1Char('-') + shortID(id);
     for (int n = 2; QFileInfo::exists(folder) && n < 100; ++n)
         folder = stem + QLatin1Char('-') + QString::number(n) + QLatin1Char('-') + shortID(id);
-    if (QFileInfo::exists(folder) || !QDir().mkpath(folder))
+    if (QFileInfo::exists(folder) || !WorkCopies::makeRootFolder(jobsFolder()) || !QDir().mkpath(folder))
         return std::nullopt;
     if (!writeMarker(folder, id)) {
         QDir(folder).removeRecursively();

@@ -52,7 +52,8 @@ TEST(WorkCopiesNames, OneRootWithoutTheVariable)
     const bool copyPath = store.isWorkCopyPath(root + QStringLiteral("/copies/app-0123abcd"));
     qputenv("ORVANE_COPIES_DIR", saved);
 
-    EXPECT_EQ(root, qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Orvane"));
+    // The tests' own state folder has copies of its own.
+    EXPECT_EQ(root, QDir::cleanPath(qEnvironmentVariable("ORVANE_STATE_DIR")) + QStringLiteral("/work-copies"));
     EXPECT_EQ(folder, root + QStringLiteral("/copies"));
     EXPECT_TRUE(copyPath) << "a work copy's run record is judged by the same root";
 }

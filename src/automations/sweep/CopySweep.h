@@ -1,0 +1,42 @@
+#pragma once
+
+#include "automations/AutomationSteps.h"
+#include "automations/closing/AfterRunNeighbours.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace orvane {
+
+class AutomationStore;
+
+// The folder sweeps of a copy sweep pass: copy folders no record names (orphans) are
+// removed when they hold nothing anyone could miss, and folders parked for an automation
+// that was deleted are retired. One folder at a time, git off the main thread, the
+// ownership checked again on the current state right before a removal. Nothing is told,
+// logged or retried, and no record changes: a folder left alone is looked at by the next pass.
+class CopySweep final : public QObject, public CopySweepSteps {
+    Q_OBJECT
+
+public:
+    CopySweep(AutomationStore& store, AfterRunNeighbours neighbours, QObject* parent = nullptr);
+
+    void removeOrphanCopies(std::function<void()> done) override;
+    void retireParkedCopies(std::function<void()> done) override;
+
+private:
+    void orphanFrom(QStringList names, qsizetype next, QSet<QString> known, std::function<void()> done);
+    void parkedFrom(QStringList names, qsizetype next, std::function<void()> done);
+    [[nodiscard]] bool stillUnowned(const QUuid& markedID, const QString& folder) const;
+
+    AutomationStore& m_store;
+    AfterRunNeighbours m_n;
+};
+
+// The sweep step the area's copy sweep pass calls.
+[[nodiscard]] std::shared_ptr<CopySweep> makeCopySweepSteps(AutomationStore& store, AfterRunNeighbours neighbours);
+
+} // namespace orvane
