@@ -53,6 +53,8 @@ void setInk(QLabel* label, const kit::ThemeColor& color)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color.now());
     label->setPalette(palette);
+    // Inside a button a label would draw in the button's text colour.
+    label->setForegroundRole(QPalette::WindowText);
 }
 
 } // namespace

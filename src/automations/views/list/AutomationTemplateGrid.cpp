@@ -33,6 +33,8 @@ QLabel* cardLabel(const QString& text, const QFont& font, const kit::ThemeColor&
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color.now());
     label->setPalette(palette);
+    // Inside a button a label would draw in the button's text colour.
+    label->setForegroundRole(QPalette::WindowText);
     return label;
 }
 

@@ -240,8 +240,7 @@ QWidget* AutomationsScreen::buildEmptyState()
                           uiText("Describe a job once. Orvane runs it on a schedule, when something changes, or when "
                                  "something happens on this Mac — each run in its own copy of the folder, so nothing "
                                  "reaches your branch until you merge it."),
-                          page),
-                      0, Qt::AlignHCenter);
+                          page));
     m_emptyNew = new kit::OrvaneButton(QString(), kit::ButtonRole::Primary, page);
     m_emptyNew->setObjectName(QStringLiteral("automationsEmptyNew"));
     m_emptyNew->setSymbol(kit::Symbol::Plus);

@@ -38,6 +38,8 @@ QLabel* plainLabel(const QFont& font, const kit::ThemeColor& color, QWidget* par
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color.now());
     label->setPalette(palette);
+    // Inside a button a label would draw in the button's text colour.
+    label->setForegroundRole(QPalette::WindowText);
     return label;
 }
 

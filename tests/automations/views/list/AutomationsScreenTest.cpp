@@ -11,6 +11,7 @@
 #include "automations/views/list/WaitingRunRow.h"
 #include "core/Route.h"
 #include "kit/Buttons.h"
+#include "kit/Theme.h"
 #include "platform/OpenAtLogin.h"
 
 #include <QCheckBox>
@@ -164,12 +165,17 @@ TEST(AutomationsScreen, RowSwitchesOpensAndRunsItsAutomation)
     AutomationRow* row = s.screen->row(a.id);
     EXPECT_EQ(row->statusLabel()->text(), QStringLiteral("Switched itself off"));
     EXPECT_EQ(row->enabledSwitch()->toolTip(), QStringLiteral("Switch on"));
+    const auto ink = [](QLabel* label) { return label->palette().color(label->foregroundRole()); };
+    EXPECT_EQ(ink(row->statusLabel()), kit::colors::attention().now());
+    EXPECT_EQ(ink(row->nameLabel()), kit::colors::textTertiary().now());
 
     QTest::mouseClick(row->enabledSwitch(), Qt::LeftButton);
     const Automation on = *s.f.store().automation(a.id);
     EXPECT_TRUE(on.enabled);
     EXPECT_EQ(on.pausedReason, std::nullopt);
     EXPECT_EQ(row->statusLabel()->text(), QStringLiteral("Not run yet"));
+    EXPECT_EQ(ink(row->statusLabel()), kit::colors::textTertiary().now());
+    EXPECT_EQ(ink(row->nameLabel()), kit::colors::textPrimary().now());
     EXPECT_TRUE(row->enabledSwitch()->isChecked());
     EXPECT_EQ(row->enabledSwitch()->toolTip(), QStringLiteral("Switch off — the run going now, if any, finishes"));
 
