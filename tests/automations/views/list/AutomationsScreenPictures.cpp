@@ -3,6 +3,8 @@
 #include "automations/views/list/AutomationsScreen.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QTest>
 #include <QTranslator>
@@ -54,6 +56,14 @@ TEST(AutomationsScreenPictures, EmptyAndFullInEnglishAndUkrainian)
                 f.store().updateAutomation(off.id, [](Automation& a) { a.pausedReason = QStringLiteral("Two runs failed."); });
                 f.automation(web, site, QStringLiteral("Weekly release notes"), {}, true);
                 f.run(watch, AutomationRun::State::AwaitingApproval, std::nullopt, f.clockNow.addSecs(-200));
+            }
+            // The full English state, kept for a look at the whole application.
+            const QString keep = qEnvironmentVariable("ORVANE_LIST_STATE");
+            if (full && language == QLatin1String("en") && !keep.isEmpty()) {
+                f.store().saveRuns();
+                QDir().mkpath(keep);
+                for (const QString& name : QDir(f.stateFolder).entryList(QDir::Files))
+                    QFile::copy(QDir(f.stateFolder).filePath(name), QDir(keep).filePath(name));
             }
             AutomationsScreenNeighbours n;
             n.openEditor = [](const NewAutomationRequest&) {};
