@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <utility>
+
 namespace orvane {
 
 namespace {
@@ -41,7 +43,11 @@ void AutomationAvailabilityNote::setLines(const std::vector<AutomationsList::Not
         return;
     m_lines = lines;
     while (QLayoutItem* item = m_layout->takeAt(0)) {
-        delete item->widget();
+        // Later: a change of language or palette that asks for new lines goes on to every widget.
+        if (QWidget* box = item->widget()) {
+            box->hide();
+            box->deleteLater();
+        }
         delete item;
     }
     for (const AutomationsList::NoteLine& line : m_lines) {
@@ -62,6 +68,12 @@ void AutomationAvailabilityNote::setLines(const std::vector<AutomationsList::Not
         m_layout->addWidget(box);
     }
     updateGeometry();
+}
+
+void AutomationAvailabilityNote::restyle()
+{
+    const std::vector<AutomationsList::NoteLine> lines = std::exchange(m_lines, {});
+    setLines(lines);
 }
 
 QList<QLabel*> AutomationAvailabilityNote::labels() const

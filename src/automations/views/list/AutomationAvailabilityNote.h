@@ -21,6 +21,8 @@ public:
     explicit AutomationAvailabilityNote(QWidget* parent = nullptr);
 
     void setLines(const std::vector<AutomationsList::NoteLine>& lines);
+    // Draws the lines again in the theme's colours of now.
+    void restyle();
     [[nodiscard]] const std::vector<AutomationsList::NoteLine>& lines() const { return m_lines; }
     // The shown lines' labels, in order.
     [[nodiscard]] QList<QLabel*> labels() const;

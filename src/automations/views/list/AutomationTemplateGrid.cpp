@@ -212,15 +212,7 @@ AutomationTemplateGrid::AutomationTemplateGrid(Choose choose, QWidget* parent)
         auto* sectionColumn = new QVBoxLayout(box);
         sectionColumn->setContentsMargins(0, 0, 0, 0);
         sectionColumn->setSpacing(8);
-        section.title = new QLabel(box);
-        section.title->setTextFormat(Qt::PlainText);
-        QFont eyebrow = kit::fonts::eyebrow();
-        eyebrow.setLetterSpacing(QFont::AbsoluteSpacing, 0.72);
-        eyebrow.setCapitalization(QFont::AllUppercase);
-        section.title->setFont(eyebrow);
-        QPalette palette = section.title->palette();
-        palette.setColor(QPalette::WindowText, kit::colors::textFaint().now());
-        section.title->setPalette(palette);
+        section.title = new kit::Eyebrow(QString(), kit::colors::textFaint(), box);
         sectionColumn->addWidget(section.title);
         section.grid = new QGridLayout;
         section.grid->setContentsMargins(0, 0, 0, 0);
@@ -246,7 +238,12 @@ void AutomationTemplateGrid::rebuild()
     const std::vector<AutomationTemplate> catalog = AutomationTemplate::catalog();
     for (Section& section : m_sections) {
         section.title->setText(AutomationTemplate::groupTitle(section.group));
-        qDeleteAll(section.cards);
+        // Later: the language and palette changes that ask for this go on to every widget.
+        for (TemplateCard* card : std::as_const(section.cards)) {
+            section.grid->removeWidget(card);
+            card->hide();
+            card->deleteLater();
+        }
         section.cards.clear();
         for (const AutomationTemplate& item : catalog) {
             if (item.group != section.group)
@@ -297,6 +294,13 @@ void AutomationTemplateGrid::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange)
         rebuild();
     QWidget::changeEvent(event);
+}
+
+bool AutomationTemplateGrid::event(QEvent* event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        rebuild();
+    return QWidget::event(event);
 }
 
 } // namespace orvane

@@ -127,9 +127,6 @@ AutomationsScreen::AutomationsScreen(AppModel& model, AutomationsScreenNeighbour
 {
     setObjectName(QStringLiteral("automationsScreen"));
     setAutoFillBackground(true);
-    QPalette canvas = palette();
-    canvas.setColor(QPalette::Window, kit::colors::field().now());
-    setPalette(canvas);
     if (!m_n.loginItem)
         m_n.loginItem = std::make_shared<platform::AutostartEntry>();
     m_list = std::make_unique<AutomationsList>(AutomationsList::Sources{
@@ -180,7 +177,19 @@ AutomationsScreen::AutomationsScreen(AppModel& model, AutomationsScreenNeighbour
     connect(&model.projects(), &ProjectsStore::projectsChanged, this, &AutomationsScreen::refresh);
     connect(&model, &AppModel::settingsChanged, this, &AutomationsScreen::refresh);
     syncTexts();
+    restyle();
     refresh();
+}
+
+void AutomationsScreen::restyle()
+{
+    QPalette canvas = palette();
+    canvas.setColor(QPalette::Window, kit::colors::field().now());
+    setPalette(canvas);
+    QPalette ink = m_title->palette();
+    ink.setColor(QPalette::WindowText, kit::colors::textPrimary().now());
+    m_title->setPalette(ink);
+    m_note->restyle();
 }
 
 AutomationsScreen::~AutomationsScreen()
@@ -203,9 +212,6 @@ void AutomationsScreen::buildHeader(QVBoxLayout* column)
     QFont title = kit::fonts::screenTitle();
     title.setLetterSpacing(QFont::AbsoluteSpacing, -0.72);
     m_title->setFont(title);
-    QPalette ink = m_title->palette();
-    ink.setColor(QPalette::WindowText, kit::colors::textPrimary().now());
-    m_title->setPalette(ink);
     titleRow->addWidget(m_title, 0, Qt::AlignBaseline);
     titleRow->addStretch(1);
     titleRow->addSpacing(8);
@@ -228,6 +234,15 @@ void AutomationsScreen::buildHeader(QVBoxLayout* column)
     column->addWidget(header);
 }
 
+QWidget* AutomationsScreen::makeInvite(QWidget* parent)
+{
+    return new kit::InviteState(kit::Symbol::ClockArrows, uiText("Nothing runs by itself yet"),
+                                uiText("Describe a job once. Orvane runs it on a schedule, when something changes, or "
+                                       "when something happens on this Mac — each run in its own copy of the folder, "
+                                       "so nothing reaches your branch until you merge it."),
+                                parent);
+}
+
 QWidget* AutomationsScreen::buildEmptyState()
 {
     auto* page = new QWidget;
@@ -235,12 +250,9 @@ QWidget* AutomationsScreen::buildEmptyState()
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(24, 40, 24, 40);
     column->setSpacing(26);
-    column->addWidget(new kit::InviteState(
-                          kit::Symbol::ClockArrows, uiText("Nothing runs by itself yet"),
-                          uiText("Describe a job once. Orvane runs it on a schedule, when something changes, or when "
-                                 "something happens on this Mac — each run in its own copy of the folder, so nothing "
-                                 "reaches your branch until you merge it."),
-                          page));
+    m_emptyColumn = column;
+    m_invite = makeInvite(page);
+    column->addWidget(m_invite);
     m_emptyNew = new kit::OrvaneButton(QString(), kit::ButtonRole::Primary, page);
     m_emptyNew->setObjectName(QStringLiteral("automationsEmptyNew"));
     m_emptyNew->setSymbol(kit::Symbol::Plus);
@@ -262,6 +274,14 @@ QWidget* AutomationsScreen::buildEmptyState()
 
 void AutomationsScreen::syncTexts()
 {
+    // The invitation takes its words when made: made again in the language of now.
+    if (m_invite) {
+        QWidget* old = m_invite;
+        m_invite = makeInvite(m_emptyPage);
+        m_emptyColumn->replaceWidget(old, m_invite);
+        old->hide();
+        old->deleteLater();
+    }
     m_title->setText(uiText("Automations"));
     m_headerNew->setText(uiText("New automation"));
     m_emptyNew->setText(uiText("New automation"));
@@ -456,6 +476,16 @@ void AutomationsScreen::syncGroups()
             ++it;
         }
     }
+}
+
+bool AutomationsScreen::event(QEvent* event)
+{
+    // The theme's colours are read when set: a change of scheme sets them again.
+    if (event->type() == QEvent::ApplicationPaletteChange) {
+        restyle();
+        refresh();
+    }
+    return QWidget::event(event);
 }
 
 void AutomationsScreen::changeEvent(QEvent* event)

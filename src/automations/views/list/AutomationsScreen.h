@@ -99,13 +99,16 @@ public:
     static constexpr int kTemplatesWidth = 720;
 
 protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     struct Panel;
     void buildHeader(QVBoxLayout* column);
     QWidget* buildEmptyState();
+    [[nodiscard]] QWidget* makeInvite(QWidget* parent);
     void syncTexts();
+    void restyle();
     void syncWaiting();
     void syncGroups();
     [[nodiscard]] Panel& panelFor(const Product& product);
@@ -124,6 +127,8 @@ private:
     QWidget* m_listPage = nullptr;
     QVBoxLayout* m_panels = nullptr;
     QWidget* m_emptyPage = nullptr;
+    QVBoxLayout* m_emptyColumn = nullptr;
+    QWidget* m_invite = nullptr;
     kit::OrvaneButton* m_emptyNew = nullptr;
     QWidget* m_templates = nullptr;
     AutomationTemplateGrid* m_grid = nullptr;

@@ -26,22 +26,27 @@ OpenAtLoginRow::OpenAtLoginRow(std::shared_ptr<platform::LoginItem> item, QWidge
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     m_box->setFont(kit::fonts::captionText());
-    QPalette palette = m_box->palette();
-    palette.setColor(QPalette::WindowText, kit::colors::textSecondary().now());
-    m_box->setPalette(palette);
     row->addWidget(m_box);
     m_problemLabel->setObjectName(QStringLiteral("openAtLoginProblem"));
     m_problemLabel->setTextFormat(Qt::PlainText);
     m_problemLabel->setFont(kit::fonts::captionText());
-    QPalette amber = m_problemLabel->palette();
-    amber.setColor(QPalette::WindowText, kit::colors::attention().now());
-    m_problemLabel->setPalette(amber);
+    restyle();
     // One line, cut at the row's end.
     m_problemLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_problemLabel->hide();
     row->addWidget(m_problemLabel, 1);
     m_box->setText(uiText("Open Orvane when I log in"));
     connect(m_box, &QCheckBox::clicked, this, &OpenAtLoginRow::setOpenAtLogin);
+}
+
+void OpenAtLoginRow::restyle()
+{
+    QPalette palette = m_box->palette();
+    palette.setColor(QPalette::WindowText, kit::colors::textSecondary().now());
+    m_box->setPalette(palette);
+    QPalette amber = m_problemLabel->palette();
+    amber.setColor(QPalette::WindowText, kit::colors::attention().now());
+    m_problemLabel->setPalette(amber);
 }
 
 void OpenAtLoginRow::showEnabled(bool on)
@@ -88,6 +93,13 @@ void OpenAtLoginRow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutProblem();
+}
+
+bool OpenAtLoginRow::event(QEvent* event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        restyle();
+    return QWidget::event(event);
 }
 
 void OpenAtLoginRow::changeEvent(QEvent* event)

@@ -34,9 +34,11 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void showEnabled(bool on);
+    void restyle();
     void layoutProblem();
 
     std::shared_ptr<platform::LoginItem> m_item;

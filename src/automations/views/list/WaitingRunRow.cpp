@@ -29,17 +29,21 @@ std::optional<kit::Symbol> pillSymbol(const QString& systemImage)
     return std::nullopt;
 }
 
-QLabel* plainLabel(const QFont& font, const kit::ThemeColor& color, QWidget* parent)
+void setInk(QLabel* label, const kit::ThemeColor& color)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color.now());
     label->setPalette(palette);
     // Inside a button a label would draw in the button's text colour.
     label->setForegroundRole(QPalette::WindowText);
+}
+
+QLabel* plainLabel(const QFont& font, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
 
@@ -50,8 +54,8 @@ WaitingRunRow::WaitingRunRow(const AutomationRun& run, const AutomationsList& li
     : QAbstractButton(parent)
     , m_runID(run.id)
     , m_row(new QHBoxLayout(this))
-    , m_name(plainLabel(kit::fonts::rowTitle(), kit::colors::textPrimary(), this))
-    , m_when(plainLabel(kit::fonts::metaText(), kit::colors::textTertiary(), this))
+    , m_name(plainLabel(kit::fonts::rowTitle(), this))
+    , m_when(plainLabel(kit::fonts::metaText(), this))
 {
     setObjectName(QStringLiteral("waitingRun"));
     setCursor(Qt::PointingHandCursor);
@@ -75,9 +79,15 @@ QSize WaitingRunRow::sizeHint() const
 void WaitingRunRow::fill(const AutomationRun& run, const AutomationsList& list, const AutomationStore& store)
 {
     m_automationID = run.automationID;
+    setInk(m_name, kit::colors::textPrimary());
+    setInk(m_when, kit::colors::textTertiary());
     const AutomationRunStatus status = list.status(run);
     if (status.text != m_statusText || !m_pill) {
-        delete m_pill;
+        // Later: a change of language that rewords the pill goes on to every widget.
+        if (m_pill) {
+            m_pill->hide();
+            m_pill->deleteLater();
+        }
         m_pill = new kit::StatePill(status.text, pillSymbol(status.systemImage), automationlist::themeColor(status.tint),
                                     automationlist::themeColor(status.wash), this);
         m_pill->setAttribute(Qt::WA_TransparentForMouseEvents);

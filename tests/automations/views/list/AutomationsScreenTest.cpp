@@ -14,6 +14,7 @@
 #include "kit/Theme.h"
 #include "platform/OpenAtLogin.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -345,22 +346,97 @@ TEST(OpenAtLoginRow, ShowsWhatTheLoginItemReportsAndTheLastFailureUntilAChangeSu
     EXPECT_FALSE(row.checkBox()->isChecked());
 }
 
-TEST(AutomationsScreen, UkrainianTableWordsTheScreen)
+TEST(AutomationsScreen, AChangeOfLanguageRewordsTheScreenWhileShown)
 {
+    ScreenOnDisplay s;
+    s.show();
+    const Project folder = s.f.project(QStringLiteral("app"));
+    const Product product = s.f.product(QStringLiteral("App"), folder);
+    const Automation a = s.f.automation(product, folder, QStringLiteral("one"));
+    s.f.run(a, AutomationRun::State::AwaitingApproval, std::nullopt, s.f.clockNow.addSecs(-60));
+    const auto texts = [&] {
+        QStringList out;
+        for (QLabel* label : s.screen->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(s.screen.get()))
+                out.append(label->text());
+        }
+        return out;
+    };
+    EXPECT_TRUE(texts().contains(QStringLiteral("Automations")));
     QTranslator table;
     ASSERT_TRUE(table.load(QStringLiteral(":/i18n/automations_list_uk.qm")));
     QCoreApplication::installTranslator(&table);
-    ScreenOnDisplay s;
-    s.show();
-    const auto texts = [&] {
-        QStringList out;
-        for (QLabel* label : s.screen->findChildren<QLabel*>())
-            out.append(label->text());
-        return out;
-    }();
+    // What the running application sends every widget then (not sent outside its event loop).
+    QList<QPointer<QWidget>> all{s.screen.get()};
+    for (QWidget* w : s.screen->findChildren<QWidget*>())
+        all.append(w);
+    for (const QPointer<QWidget>& w : all) {
+        QEvent change(QEvent::LanguageChange);
+        if (w)
+            QCoreApplication::sendEvent(w, &change);
+    }
+    const bool reworded = waitFor("the screen in Ukrainian", [&] {
+        const QStringList now = texts();
+        return now.contains(QStringLiteral("Автоматизації")) && now.contains(QStringLiteral("Чекають на вас"))
+            && now.contains(QStringLiteral("Кожен запуск працює у власній копії"));
+    });
+    s.f.store().removeAutomation(a.id);
+    const bool empty = waitFor("the empty state in Ukrainian", [&] {
+        return texts().contains(QStringLiteral("Поки ніщо не запускається саме"))
+            && texts().contains(QStringLiteral("Залишає звіт, нічого не змінює"));
+    });
     QCoreApplication::removeTranslator(&table);
-    EXPECT_TRUE(texts.contains(QStringLiteral("Автоматизації")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Поки ніщо не запускається саме")));
+    EXPECT_TRUE(reworded);
+    EXPECT_TRUE(empty);
+}
+
+} // namespace listscreen
+} // namespace orvane::test::automationslist
+
+namespace orvane::test::automationslist {
+namespace listscreen {
+
+TEST(AutomationsScreen, AChangeOfSchemeDrawsTheTextsInTheNewColours)
+{
+    ScreenOnDisplay s;
+    const Project folder = s.f.project(QStringLiteral("app"));
+    const Product product = s.f.product(QStringLiteral("App"), folder);
+    const Automation a = s.f.automation(product, folder, QStringLiteral("one"), {}, false);
+    s.f.store().updateAutomation(a.id, [](Automation& x) { x.pausedReason = QStringLiteral("failed twice"); });
+    s.f.run(a, AutomationRun::State::AwaitingApproval, std::nullopt, s.f.clockNow.addSecs(-60));
+    s.show();
+    const auto ink = [](QLabel* label) { return label->palette().color(label->foregroundRole()); };
+    AutomationRow* row = s.screen->row(a.id);
+    auto* waiting = qobject_cast<WaitingRunRow*>(s.screen->findChild<WaitingRunRow*>());
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(ink(row->statusLabel()), kit::colors::attention().light);
+
+    const QPalette before = QApplication::palette();
+    kit::Theme::shared().setAppearance(AppAppearance::Dark);
+    QApplication::setPalette(kit::Theme::palette(kit::ColorScheme::Dark));
+    // What the running application sends every widget (not sent outside its event loop).
+    const auto tellPaletteChanged = [&] {
+        QEvent change(QEvent::ApplicationPaletteChange);
+        QCoreApplication::sendEvent(s.screen.get(), &change);
+        QList<QPointer<QWidget>> all;
+        for (QWidget* w : s.screen->findChildren<QWidget*>())
+            all.append(w);
+        for (const QPointer<QWidget>& w : all) {
+            if (w)
+                QCoreApplication::sendEvent(w, &change);
+        }
+    };
+    tellPaletteChanged();
+    const QColor status = ink(row->statusLabel());
+    const QColor name = ink(waiting->nameLabel());
+    const QColor note = ink(s.screen->note()->labels().front());
+    kit::Theme::shared().setAppearance(AppAppearance::Light);
+    QApplication::setPalette(before);
+    tellPaletteChanged();
+    EXPECT_EQ(status, kit::colors::attention().dark);
+    EXPECT_EQ(name, kit::colors::textPrimary().dark);
+    EXPECT_EQ(note, kit::colors::textTertiary().dark);
+    EXPECT_EQ(ink(row->statusLabel()), kit::colors::attention().light);
 }
 
 } // namespace listscreen
