@@ -292,6 +292,7 @@ void AppEntry::build()
     ShellServices::registerPieces();
     registerAreaScreens(SurfaceFactory::shared(), chats);
     registerProductsScreen(SurfaceFactory::shared(), shellState);
+    registerAutomationsScreen(SurfaceFactory::shared(), shellState);
     readiness->registerSurfaces(SurfaceFactory::shared());
     m_decisions = std::make_unique<DecisionWiring>(*m_model, chats, SurfaceFactory::shared());
     m_automationDoor = std::make_unique<AutomationDoorWiring>(*m_model);

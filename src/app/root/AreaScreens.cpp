@@ -1,17 +1,21 @@
 #include "app/root/AreaScreens.h"
 
 #include "app/ProductFolders.h"
+#include "app/ShellState.h"
 #include "app/root/InspectorWiring.h"
 #include "app/root/SurfaceFactory.h"
 #include "core/AppModel.h"
 #include "chat/ChatArea.h"
+#include "automations/views/list/AutomationsScreen.h"
 #include "chat/gates/ChatHolds.h"
+#include "chat/phase/ChatPhase.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/views/commit/CommitAsMeSheet.h"
 #include "chat/views/conversation/ConversationScreen.h"
 #include "chat/views/conversation/ConversationView.h"
 #include "chat/views/prompts/TaskPrompts.h"
 #include "dispatch/views/diagnostics/TaskDiagnosticsSheet.h"
+#include "persistence/ConversationStore.h"
 #include "platform/FolderReveal.h"
 #include "products/TerminalCommands.h"
 #include "products/views/sheet/AddProductSheet.h"
@@ -102,6 +106,32 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPoi
         auto* prompts = new TaskPrompts(*holds, window, std::make_unique<ChatTaskPromptAnswers>(chats), parent);
         prompts->setCommitSheetFactory(CommitAsMeSheet::factory(model, chats));
         return prompts;
+    });
+}
+
+void registerAutomationsScreen(SurfaceFactory& factory, QPointer<ShellState> shell)
+{
+    factory.setScreen(DetailScreen::Automations, [shell](AppModel& model, const DetailChoice&, QWidget* parent) -> QWidget* {
+        AppModel* m = &model;
+        AutomationsScreenNeighbours n;
+        n.chatWantsAnswer = [m](const AutomationRun& run) {
+            std::optional<QUuid> chatID = run.chatID;
+            if (!chatID) {
+                for (const Chat& chat : m->conversations().chats()) {
+                    if (chat.automationRunID == run.id)
+                        chatID = chat.id;
+                }
+            }
+            return chatID && ChatPhase(*m).directChatPhase(chatID).wantsAttention();
+        };
+        n.runningOnBattery = [shell] { return shell && shell->runningOnBattery(); };
+        auto* screen = new AutomationsScreen(model, std::move(n), parent);
+        // What the screen reads beyond the stores: the battery, the chats' phases.
+        if (shell)
+            QObject::connect(shell.data(), &ShellState::runningOnBatteryChanged, screen, &AutomationsScreen::refresh);
+        QObject::connect(&model, &AppModel::snapshotChanged, screen, &AutomationsScreen::refresh);
+        QObject::connect(&model.conversations(), &ConversationStore::chatsChanged, screen, &AutomationsScreen::refresh);
+        return screen;
     });
 }
 

@@ -10,6 +10,7 @@ class ChatSending;
 
 namespace orvane::app {
 
+class ShellState;
 class SurfaceFactory;
 
 // Registers the screens the areas' views provide with the window's factory, once, before the
@@ -20,5 +21,9 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats);
 // sends through; the chats' own by the form above (none without chats), a test's own here.
 void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPointer<ChatHolds> holds,
                          QPointer<ChatSending> sending = nullptr);
+
+// Registers the automations screen: rows open an automation's route, the battery flag comes
+// from the shell's state. Its editor and Run now stay hidden until an area hands them in.
+void registerAutomationsScreen(SurfaceFactory& factory, QPointer<ShellState> shell);
 
 } // namespace orvane::app

@@ -1,0 +1,500 @@
+#include "automations/views/list/AutomationsScreen.h"
+
+#include "automations/catalogue/AutomationTemplate.h"
+#include "automations/views/list/AutomationAvailabilityNote.h"
+#include "automations/views/list/AutomationRow.h"
+#include "automations/views/list/AutomationTemplateGrid.h"
+#include "automations/views/list/ListParts.h"
+#include "automations/views/list/OpenAtLoginRow.h"
+#include "automations/views/list/WaitingRunRow.h"
+#include "core/AppModel.h"
+#include "core/Navigation.h"
+#include "core/Route.h"
+#include "kit/Buttons.h"
+#include "kit/Cards.h"
+#include "kit/Motion.h"
+#include "kit/StatusMarks.h"
+#include "kit/Theme.h"
+#include "kit/Transitions.h"
+#include "model/common/AppChannel.h"
+#include "model/common/UiText.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+#include "persistence/TimeWords.h"
+#include "platform/OpenAtLogin.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+namespace {
+
+// A column at most `width` wide, centred in what it is given.
+QWidget* centred(QWidget* content, int width, QWidget* parent)
+{
+    auto* outer = new QWidget(parent);
+    auto* row = new QHBoxLayout(outer);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(0);
+    content->setParent(outer);
+    content->setMaximumWidth(width);
+    row->addWidget(content, 1);
+    row->addStretch(0);
+    return outer;
+}
+
+QWidget* titledCard(QWidget* title, QVBoxLayout*& card, QWidget* parent)
+{
+    auto* panel = new QWidget(parent);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(title);
+    auto* frame = new kit::Card(10, kit::colors::panel(), kit::colors::line(), kit::Card::Shadow::No, panel);
+    card = new QVBoxLayout(frame->surface());
+    card->setContentsMargins(0, 0, 0, 0);
+    card->setSpacing(0);
+    column->addWidget(frame);
+    return panel;
+}
+
+void setTitleText(QWidget* panelTitle, const QString& text)
+{
+    if (auto* label = panelTitle->findChild<QLabel*>())
+        label->setText(text);
+}
+
+// Hidden at once, deleted once the events under way are done (a row may be deleted by the
+// refresh its own click caused).
+void dropLater(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->deleteLater();
+}
+
+// Lays the widgets into the card in order, a hairline above each but the first; the
+// hairlines of rows no longer in the card go.
+void layCard(QVBoxLayout* card, const QList<QWidget*>& rows, QHash<QWidget*, QPointer<kit::Hairline>>& lines)
+{
+    while (card->count() > 0)
+        delete card->takeAt(0);
+    for (auto it = lines.begin(); it != lines.end();) {
+        if (!rows.contains(it.key())) {
+            dropLater(it.value());
+            it = lines.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        QPointer<kit::Hairline>& line = lines[rows[i]];
+        if (!line)
+            line = new kit::Hairline(kit::colors::line(), card->parentWidget());
+        line->setVisible(i > 0);
+        if (i > 0)
+            card->addWidget(line);
+        card->addWidget(rows[i]);
+    }
+}
+
+} // namespace
+
+struct AutomationsScreen::Panel {
+    QWidget* box = nullptr;
+    QWidget* title = nullptr;
+    QVBoxLayout* card = nullptr;
+    QString name;
+    QList<QUuid> order;
+    QHash<QWidget*, QPointer<kit::Hairline>> lines;
+};
+
+AutomationsScreen::AutomationsScreen(AppModel& model, AutomationsScreenNeighbours neighbours, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_n(std::move(neighbours))
+    , m_words(std::make_unique<TimeWords>(QLocale::system(), QTimeZone::systemTimeZone(), [&model] { return model.now(); }))
+{
+    setObjectName(QStringLiteral("automationsScreen"));
+    setAutoFillBackground(true);
+    if (!m_n.loginItem)
+        m_n.loginItem = std::make_shared<platform::AutostartEntry>();
+    m_list = std::make_unique<AutomationsList>(AutomationsList::Sources{
+        .automations = &model.automations(),
+        .products = &model.products(),
+        .projects = &model.projects(),
+        .words = m_words.get(),
+        .now = [&model] { return model.now(); },
+        .chatWantsAnswer = m_n.chatWantsAnswer,
+    });
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    buildHeader(column);
+    column->addWidget(new kit::Hairline(kit::colors::line(), this));
+
+    m_pages = new QStackedWidget(this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("automationsScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(m_pages);
+    m_pages->setAutoFillBackground(false);
+
+    auto* listColumn = new QWidget;
+    m_panels = new QVBoxLayout(listColumn);
+    m_panels->setContentsMargins(0, 0, 0, 0);
+    m_panels->setSpacing(18);
+    m_waitingPanel = titledCard(new kit::PanelTitle(uiText("Waiting for you"), nullptr), m_waitingCard, listColumn);
+    m_waitingPanel->setObjectName(QStringLiteral("automationsWaiting"));
+    m_panels->addWidget(m_waitingPanel);
+    m_listPage = new QWidget;
+    auto* listOuter = new QVBoxLayout(m_listPage);
+    listOuter->setContentsMargins(18, 18, 18, 18);
+    listOuter->addWidget(centred(listColumn, kListWidth, m_listPage));
+    listOuter->addStretch(1);
+    m_pages->addWidget(m_listPage);
+    m_emptyPage = buildEmptyState();
+    m_pages->addWidget(m_emptyPage);
+    column->addWidget(scroll, 1);
+
+    AutomationStore& store = model.automations();
+    connect(&store, &AutomationStore::automationsChanged, this, &AutomationsScreen::refresh);
+    connect(&store, &AutomationStore::runsChanged, this, &AutomationsScreen::refresh);
+    connect(&model.products(), &ProductsStore::productsChanged, this, &AutomationsScreen::refresh);
+    connect(&model.projects(), &ProjectsStore::projectsChanged, this, &AutomationsScreen::refresh);
+    connect(&model, &AppModel::settingsChanged, this, &AutomationsScreen::refresh);
+    syncTexts();
+    restyle();
+    refresh();
+}
+
+void AutomationsScreen::restyle()
+{
+    QPalette canvas = palette();
+    canvas.setColor(QPalette::Window, kit::colors::field().now());
+    setPalette(canvas);
+    QPalette ink = m_title->palette();
+    ink.setColor(QPalette::WindowText, kit::colors::textPrimary().now());
+    m_title->setPalette(ink);
+    m_note->restyle();
+}
+
+AutomationsScreen::~AutomationsScreen()
+{
+    qDeleteAll(m_productPanels);
+}
+
+void AutomationsScreen::buildHeader(QVBoxLayout* column)
+{
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("automationsHeader"));
+    auto* h = new QVBoxLayout(header);
+    h->setContentsMargins(18, 16, 18, 12);
+    h->setSpacing(8);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    m_title = new QLabel(header);
+    m_title->setObjectName(QStringLiteral("automationsTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    QFont title = kit::fonts::screenTitle();
+    title.setLetterSpacing(QFont::AbsoluteSpacing, -0.72);
+    m_title->setFont(title);
+    titleRow->addWidget(m_title, 0, Qt::AlignBaseline);
+    titleRow->addStretch(1);
+    titleRow->addSpacing(8);
+    m_headerNew = new kit::OrvaneButton(QString(), kit::ButtonRole::Primary, header);
+    m_headerNew->setObjectName(QStringLiteral("automationsNew"));
+    m_headerNew->setSymbol(kit::Symbol::Plus);
+    connect(m_headerNew, &QAbstractButton::clicked, this, &AutomationsScreen::newAutomation);
+    titleRow->addWidget(m_headerNew, 0, Qt::AlignVCenter);
+    h->addLayout(titleRow);
+    m_shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N), this);
+    m_shortcut->setContext(Qt::WindowShortcut);
+    connect(m_shortcut, &QShortcut::activated, this, [this] {
+        if (!m_headerNew->isHidden())
+            newAutomation();
+    });
+    m_note = new AutomationAvailabilityNote(header);
+    h->addWidget(m_note);
+    m_openAtLogin = new OpenAtLoginRow(m_n.loginItem, header);
+    h->addWidget(m_openAtLogin);
+    column->addWidget(header);
+}
+
+QWidget* AutomationsScreen::makeInvite(QWidget* parent)
+{
+    return new kit::InviteState(kit::Symbol::ClockArrows, uiText("Nothing runs by itself yet"),
+                                uiText("Describe a job once. Orvane runs it on a schedule, when something changes, or "
+                                       "when something happens on this Mac — each run in its own copy of the folder, "
+                                       "so nothing reaches your branch until you merge it."),
+                                parent);
+}
+
+QWidget* AutomationsScreen::buildEmptyState()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("automationsEmpty"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 40, 24, 40);
+    column->setSpacing(26);
+    m_emptyColumn = column;
+    m_invite = makeInvite(page);
+    column->addWidget(m_invite);
+    m_emptyNew = new kit::OrvaneButton(QString(), kit::ButtonRole::Primary, page);
+    m_emptyNew->setObjectName(QStringLiteral("automationsEmptyNew"));
+    m_emptyNew->setSymbol(kit::Symbol::Plus);
+    connect(m_emptyNew, &QAbstractButton::clicked, this, &AutomationsScreen::newAutomation);
+    column->addWidget(m_emptyNew, 0, Qt::AlignHCenter);
+    auto* templates = new QWidget;
+    auto* t = new QVBoxLayout(templates);
+    t->setContentsMargins(0, 0, 0, 0);
+    t->setSpacing(10);
+    t->addWidget(new kit::PanelTitle(uiText("Or start from a template"), nullptr, templates));
+    m_grid = new AutomationTemplateGrid([this](const AutomationTemplate& item) { startFromTemplate(item); }, templates);
+    t->addWidget(m_grid);
+    m_templates = centred(templates, kTemplatesWidth, page);
+    m_templates->setObjectName(QStringLiteral("automationsTemplates"));
+    column->addWidget(m_templates);
+    column->addStretch(1);
+    return page;
+}
+
+void AutomationsScreen::syncTexts()
+{
+    // The invitation takes its words when made: made again in the language of now.
+    if (m_invite) {
+        QWidget* old = m_invite;
+        m_invite = makeInvite(m_emptyPage);
+        m_emptyColumn->replaceWidget(old, m_invite);
+        old->hide();
+        old->deleteLater();
+    }
+    m_title->setText(uiText("Automations"));
+    m_headerNew->setText(uiText("New automation"));
+    m_emptyNew->setText(uiText("New automation"));
+    setTitleText(m_waitingPanel->findChild<kit::PanelTitle*>(), uiText("Waiting for you"));
+    if (auto* templatesTitle = m_templates->findChild<kit::PanelTitle*>())
+        setTitleText(templatesTitle, uiText("Or start from a template"));
+    for (Panel* panel : std::as_const(m_productPanels)) {
+        if (auto* plus = panel->title->findChild<QAbstractButton*>())
+            plus->setToolTip(uiText("New automation for this product"));
+    }
+}
+
+void AutomationsScreen::newAutomation()
+{
+    if (m_n.openEditor)
+        m_n.openEditor({m_list->lastOpenedProductID(), std::nullopt});
+}
+
+void AutomationsScreen::newAutomationInProduct(const QUuid& productID)
+{
+    if (m_n.openEditor)
+        m_n.openEditor({productID, std::nullopt});
+}
+
+void AutomationsScreen::startFromTemplate(const AutomationTemplate& item)
+{
+    if (m_n.openEditor)
+        m_n.openEditor({m_list->lastOpenedProductID(), item.id});
+}
+
+bool AutomationsScreen::showsEmptyState() const
+{
+    return m_pages->currentWidget() == m_emptyPage;
+}
+
+QWidget* AutomationsScreen::productPanel(const QUuid& productID) const
+{
+    const Panel* panel = m_productPanels.value(productID);
+    return panel ? panel->box : nullptr;
+}
+
+QList<QUuid> AutomationsScreen::panelOrder() const
+{
+    QList<QUuid> order;
+    for (int i = 0; i < m_panels->count(); ++i) {
+        QWidget* w = m_panels->itemAt(i)->widget();
+        if (!w || w->isHidden())
+            continue;
+        if (w == m_waitingPanel) {
+            order.append(QUuid());
+            continue;
+        }
+        for (auto it = m_productPanels.cbegin(); it != m_productPanels.cend(); ++it) {
+            if (it.value()->box == w)
+                order.append(it.key());
+        }
+    }
+    return order;
+}
+
+void AutomationsScreen::refresh()
+{
+    const bool any = m_list->hasAutomations();
+    const bool editor = bool(m_n.openEditor);
+    m_headerNew->setVisible(any && editor);
+    m_shortcut->setEnabled(any && editor);
+    m_emptyNew->setVisible(editor);
+    // A template with nothing to open it in would do nothing.
+    m_templates->setVisible(editor);
+    const bool battery = m_n.runningOnBattery && m_n.runningOnBattery();
+    m_note->setLines(AutomationsList::noteLines(m_list->workIsNear(), battery, m_model.settings().keepAwakeWhileWorking));
+    const bool dev = m_n.developmentChannel.value_or(AppChannel::isDevChannel());
+    m_openAtLogin->setVisible(AutomationsList::showsOpenAtLogin(any, dev));
+    m_pages->setCurrentWidget(any ? m_listPage : m_emptyPage);
+    syncWaiting();
+    syncGroups();
+}
+
+void AutomationsScreen::syncWaiting()
+{
+    const std::vector<AutomationRun> runs = m_list->waitingRuns();
+    QList<QUuid> order;
+    for (const AutomationRun& run : runs)
+        order.append(run.id);
+    QWidget* card = m_waitingCard->parentWidget();
+    const auto change = [&] {
+        QHash<QUuid, QPointer<QWidget>> kept;
+        QList<QWidget*> widgets;
+        for (const AutomationRun& run : runs) {
+            QPointer<QWidget> row = m_waitingRows.take(run.id);
+            if (!row && m_n.runRow)
+                row = m_n.runRow(run, card);
+            if (!row) {
+                row = new WaitingRunRow(run, *m_list, m_model.automations(), [this](const QUuid& automationID) {
+                    m_model.navigation().navigate(Route::automation(automationID));
+                }, card);
+            } else if (auto* own = qobject_cast<WaitingRunRow*>(row.data())) {
+                own->fill(run, *m_list, m_model.automations());
+            }
+            if (row->parentWidget() != card)
+                row->setParent(card);
+            row->show();
+            kept.insert(run.id, row);
+            widgets.append(row);
+        }
+        for (const QPointer<QWidget>& gone : std::as_const(m_waitingRows))
+            dropLater(gone);
+        m_waitingRows = kept;
+        layCard(m_waitingCard, widgets, m_waitingLines);
+        m_waitingPanel->setVisible(!runs.empty());
+    };
+    if (order == m_waitingOrder) {
+        change();
+        return;
+    }
+    m_waitingOrder = order;
+    kit::animateHeight(m_listPage, kit::Animation::standard(), change);
+}
+
+AutomationsScreen::Panel& AutomationsScreen::panelFor(const Product& product)
+{
+    Panel*& panel = m_productPanels[product.id];
+    if (!panel) {
+        panel = new Panel;
+        auto* plus = new kit::IconButton(kit::Symbol::Plus, 20, 10, kit::colors::textSecondary());
+        plus->setObjectName(QStringLiteral("automationsProductNew"));
+        plus->setToolTip(uiText("New automation for this product"));
+        const QUuid productID = product.id;
+        connect(plus, &QAbstractButton::clicked, this, [this, productID] { newAutomationInProduct(productID); });
+        panel->title = new kit::PanelTitle(product.name, plus);
+        panel->box = titledCard(panel->title, panel->card, m_panels->parentWidget());
+        panel->box->setObjectName(QStringLiteral("automationsProduct"));
+        panel->name = product.name;
+    }
+    if (panel->name != product.name) {
+        setTitleText(panel->title, product.name);
+        panel->name = product.name;
+    }
+    if (auto* plus = panel->title->findChild<QAbstractButton*>())
+        plus->setVisible(bool(m_n.openEditor));
+    return *panel;
+}
+
+void AutomationsScreen::syncGroups()
+{
+    const std::vector<AutomationsList::Group> groups = m_list->groups();
+    QSet<QUuid> shownProducts;
+    QSet<QUuid> shownRows;
+    // Panels in group order after the waiting panel.
+    while (m_panels->count() > 1)
+        delete m_panels->takeAt(1);
+    AutomationRow::Actions actions{
+        .open = [this](const QUuid& id) { m_model.navigation().navigate(Route::automation(id)); },
+        .setEnabled = [this](const QUuid& id, bool on) { m_model.automations().setEnabled(id, on); },
+        .runNow = m_n.runNow,
+    };
+    for (const AutomationsList::Group& group : groups) {
+        Panel& panel = panelFor(group.product);
+        shownProducts.insert(group.product.id);
+        QList<QWidget*> widgets;
+        for (const Automation& automation : group.automations) {
+            shownRows.insert(automation.id);
+            QPointer<AutomationRow>& row = m_rows[automation.id];
+            if (!row)
+                row = new AutomationRow(automation, *m_list, actions, panel.card->parentWidget());
+            else
+                row->fill(automation, *m_list);
+            if (row->parentWidget() != panel.card->parentWidget()) {
+                row->setParent(panel.card->parentWidget());
+                row->show();
+            }
+            widgets.append(row);
+        }
+        layCard(panel.card, widgets, panel.lines);
+        m_panels->addWidget(panel.box);
+        panel.box->show();
+    }
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (!shownRows.contains(it.key())) {
+            dropLater(it.value());
+            it = m_rows.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_productPanels.begin(); it != m_productPanels.end();) {
+        if (!shownProducts.contains(it.key())) {
+            dropLater(it.value()->box);
+            delete it.value();
+            it = m_productPanels.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool AutomationsScreen::event(QEvent* event)
+{
+    // The theme's colours are read when set: a change of scheme sets them again.
+    if (event->type() == QEvent::ApplicationPaletteChange) {
+        restyle();
+        refresh();
+    }
+    return QWidget::event(event);
+}
+
+void AutomationsScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        syncTexts();
+        refresh();
+    }
+    QWidget::changeEvent(event);
+}
+
+} // namespace orvane
