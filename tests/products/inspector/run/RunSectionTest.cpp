@@ -9,6 +9,8 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -194,6 +196,34 @@ TEST_F(RunSectionTest, TheToolGivesTheDocumentTheTitlesAndTheName)
     const auto stepsNow = section()->findChildren<QWidget*>(u"runStep"_s);
     ASSERT_EQ(stepsNow.size(), 4);
     EXPECT_EQ(stepsNow[2]->findChildren<QWidget*>(u"runNodeRow"_s).size(), 2);
+}
+
+// A long run's log makes its rows a batch at a time as it is scrolled to the end; an event
+// without a time shows a dash, and no event is left out.
+TEST(RunEventLogTest, RowsAreMadeAsTheListIsScrolled)
+{
+    ChatRun run;
+    for (int i = 0; i < 450; ++i) {
+        RunEvent event;
+        event.stage = u"worker"_s;
+        event.state = u"running"_s;
+        event.round = i;
+        run.graph.events.push_back(event);
+    }
+    RunEventLogSheet log(run, nullptr);
+    log.show();
+    EXPECT_EQ(log.rowCount(), RunEventLogSheet::kBatch);
+    auto* bar = log.findChild<QScrollArea*>(u"runEventScroll"_s)->verticalScrollBar();
+    int laidOut = 0;
+    for (int expected : {400, 450}) {
+        ASSERT_TRUE(waitFor("the list laid out", [&] { return bar->maximum() > laidOut; }));
+        laidOut = bar->maximum();
+        bar->setValue(bar->maximum());
+        EXPECT_EQ(log.rowCount(), expected);
+    }
+    const auto rows = log.findChildren<QWidget*>(u"runEventRow"_s);
+    EXPECT_EQ(rows.size(), 450);
+    EXPECT_EQ(rows.front()->findChild<QLabel*>()->text(), u"—"_s);
 }
 
 TEST(RunTexts, TablesAreComplete)

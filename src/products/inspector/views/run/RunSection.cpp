@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -619,6 +620,8 @@ void RunSection::showEventLog()
 
 RunEventLogSheet::RunEventLogSheet(const ChatRun& run, const PipelineRegistry* registry, QWidget* parent)
     : QDialog(parent)
+    , m_run(run)
+    , m_registry(registry ? std::optional<PipelineRegistry>(*registry) : std::nullopt)
 {
     setObjectName(QStringLiteral("runEventLog"));
     setWindowTitle(uiText("Event log"));
@@ -649,21 +652,41 @@ RunEventLogSheet::RunEventLogSheet(const ChatRun& run, const PipelineRegistry* r
     column->addWidget(new kit::Hairline(runpalette::rule(), this));
 
     auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("runEventScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* list = new QWidget;
-    list->setObjectName(QStringLiteral("runEventRows"));
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(16, 6, 16, 6);
-    rows->setSpacing(0);
+    m_list = new QWidget;
+    m_list->setObjectName(QStringLiteral("runEventRows"));
+    m_rowsLayout = new QVBoxLayout(m_list);
+    m_rowsLayout->setContentsMargins(16, 6, 16, 6);
+    m_rowsLayout->setSpacing(0);
+    m_rowsLayout->addStretch(1);
+    scroll->setWidget(m_list);
+    column->addWidget(scroll, 1);
+    addBatch();
+    // Near the end of what is made, the next batch follows.
+    QScrollBar* bar = scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        if (m_rows < eventCount() && value >= bar->maximum() - bar->pageStep())
+            addBatch();
+    });
+}
+
+void RunEventLogSheet::addBatch()
+{
     QFont mono = kit::fonts::themeFont(10.5, QFont::Normal);
     mono.setStyleHint(QFont::Monospace);
     mono.setFamily(QStringLiteral("monospace"));
-    for (const RunEvent& event : run.graph.events) {
+    const PipelineRegistry* registry = m_registry ? &*m_registry : nullptr;
+    const int end = std::min(eventCount(), m_rows + kBatch);
+    for (; m_rows < end; ++m_rows) {
+        const RunEvent& event = m_run.graph.events[size_t(m_rows)];
+        // Before the stretch that keeps the rows at the top.
+        const int at = m_rowsLayout->count() - 1;
         if (m_rows > 0)
-            rows->addWidget(new kit::Hairline(runpalette::rule(), list));
-        auto* row = new QWidget(list);
+            m_rowsLayout->insertWidget(at, new kit::Hairline(runpalette::rule(), m_list));
+        auto* row = new QWidget(m_list);
         row->setObjectName(QStringLiteral("runEventRow"));
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 6, 0, 6);
@@ -672,7 +695,7 @@ RunEventLogSheet::RunEventLogSheet(const ChatRun& run, const PipelineRegistry* r
         time->setFont(mono);
         time->setFixedWidth(64);
         h->addWidget(time, 0, Qt::AlignTop);
-        auto* step = runLabel(runwords::stepName(event, run.document, registry), 11.5, QFont::Medium, runpalette::ink(),
+        auto* step = runLabel(runwords::stepName(event, m_run.document, registry), 11.5, QFont::Medium, runpalette::ink(),
                               row);
         step->setObjectName(QStringLiteral("runEventStep"));
         step->setFixedWidth(150);
@@ -690,12 +713,8 @@ RunEventLogSheet::RunEventLogSheet(const ChatRun& run, const PipelineRegistry* r
             what->addWidget(note);
         }
         h->addLayout(what, 1);
-        rows->addWidget(row);
-        ++m_rows;
+        m_rowsLayout->insertWidget(at + (m_rows > 0 ? 1 : 0), row);
     }
-    rows->addStretch(1);
-    scroll->setWidget(list);
-    column->addWidget(scroll, 1);
 }
 
 namespace inspectorsections {

@@ -62,14 +62,25 @@ private:
     QPointer<QDialog> m_log;
 };
 
-// The sheet that lists every event of the run in order.
+// The sheet that lists every event of the run in order. Rows are made a batch at a time as
+// the list is scrolled near its end, so a long run costs only what is looked at.
 class RunEventLogSheet final : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int kBatch = 200;
+
     RunEventLogSheet(const ChatRun& run, const PipelineRegistry* registry, QWidget* parent = nullptr);
+    // The rows made so far.
     [[nodiscard]] int rowCount() const { return m_rows; }
+    [[nodiscard]] int eventCount() const { return int(m_run.graph.events.size()); }
 
 private:
+    void addBatch();
+
+    ChatRun m_run;
+    std::optional<PipelineRegistry> m_registry;
+    QWidget* m_list = nullptr;
+    QVBoxLayout* m_rowsLayout = nullptr;
     int m_rows = 0;
 };
 
