@@ -5,7 +5,9 @@
 #include "app/root/SurfaceFactory.h"
 #include "chat/ChatArea.h"
 #include "chat/ChatState.h"
+#include "chat/find/SessionStatus.h"
 #include "chat/inspector/ChatInspector.h"
+#include "chat/phase/ChatPhase.h"
 #include "chat/reports/ChatReportRequests.h"
 #include "chat/sessions/ReportOpening.h"
 #include "core/AppModel.h"
@@ -16,6 +18,7 @@
 #include "model/product/Product.h"
 #include "products/inspector/InspectorNeighbours.h"
 #include "products/inspector/reports/ChatReportPort.h"
+#include "products/inspector/run/ChatRunPort.h"
 #include "products/inspector/views/InspectorPanel.h"
 #include "products/sheet/ModelAddProductNeighbours.h"
 
@@ -26,13 +29,50 @@ namespace orvane::app {
 
 namespace {
 
+// The chats' pipeline runs as the chat area keeps them, and whether work runs on a chat by
+// its phase; a chat area that went away keeps no runs.
+class ChatAreaRunPort final : public ChatRunPort {
+public:
+    ChatAreaRunPort(AppModel& model, QPointer<ChatArea> chats)
+        : m_model(model)
+        , m_chats(std::move(chats))
+    {
+        if (m_chats)
+            connect(&m_chats->state(), &ChatState::changed, this, [this](const QUuid& chatID, ChatState::Aspect aspect) {
+                if (aspect == ChatState::Aspect::Run)
+                    emit changed(chatID);
+            });
+        // The phase follows the engine's snapshot.
+        connect(&model, &AppModel::snapshotChanged, this, [this] { emit changed(QUuid()); });
+    }
+    [[nodiscard]] std::optional<ChatRun> run(const QUuid& chatID) const override
+    {
+        return m_chats ? m_chats->state().run(chatID) : std::nullopt;
+    }
+    void setRun(const QUuid& chatID, const std::optional<ChatRun>& run) override
+    {
+        if (m_chats)
+            m_chats->state().setRun(chatID, run);
+    }
+    [[nodiscard]] bool chatWorks(const QUuid& chatID) const override
+    {
+        return SessionStatus::isBusy(ChatPhase(m_model).directChatPhase(chatID));
+    }
+
+private:
+    AppModel& m_model;
+    QPointer<ChatArea> m_chats;
+};
+
 class ModelInspectorNeighbours final : public InspectorNeighbours {
 public:
-    explicit ModelInspectorNeighbours(AppModel& model)
+    ModelInspectorNeighbours(AppModel& model, QPointer<ChatArea> chats)
         : m_model(model)
         , m_sheet(model)
+        , m_runs(model, std::move(chats))
     {
     }
+    [[nodiscard]] ChatRunPort* chatRuns() override { return &m_runs; }
     void inspectChat(const Product& product, const std::optional<QUuid>& chatID, QObject* context,
                      std::function<void(ChatInspectorSnapshot)> done) override
     {
@@ -54,6 +94,7 @@ public:
 private:
     AppModel& m_model;
     ModelAddProductNeighbours m_sheet;
+    ChatAreaRunPort m_runs;
 };
 
 // The chats' report requests and marks; a chat area that went away answers nothing.
@@ -120,6 +161,15 @@ public:
             m_model.navigation().navigate(Route::of(Route::Kind::Skills));
     }
     [[nodiscard]] bool canShowAllSkills() const override { return SurfaceFactory::shared().has(DetailScreen::Skills); }
+    void openPipeline(const QString& pipelineID) override
+    {
+        if (canOpenPipeline())
+            m_model.navigation().navigate(Route::pipelineRoute(pipelineID));
+    }
+    [[nodiscard]] bool canOpenPipeline() const override
+    {
+        return SurfaceFactory::shared().has(DetailScreen::PipelineEditor);
+    }
 
 private:
     AppModel& m_model;
@@ -131,8 +181,8 @@ private:
 
 QWidget* makeInspectorPanel(AppModel& model, ShellState& shell, QPointer<ChatArea> chats, QWidget* parent)
 {
-    return new InspectorPanel(model, std::make_unique<ModelInspectorNeighbours>(model),
-                              std::make_unique<ShellInspectorViewNeighbours>(model, shell, std::move(chats)), parent);
+    return new InspectorPanel(model, std::make_unique<ModelInspectorNeighbours>(model, chats),
+                              std::make_unique<ShellInspectorViewNeighbours>(model, shell, chats), parent);
 }
 
 } // namespace orvane::app

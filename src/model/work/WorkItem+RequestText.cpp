@@ -42,7 +42,7 @@ constexpr Term kWhenFree[] = {
 constexpr Term kToday[] = {{u"сьогодні", Ending::Stem}, {u"сегодня", Ending::Stem}, {u"today", Ending::Stem}};
 constexpr Term kTomorrow[] = {{u"завтра", Ending::Stem}, {u"tomorrow", Ending::Stem}};
 // "after tomorrow" is not tomorrow.
-constexpr std::array kAfter{u"after", u"після", u"после"};
+constexpr std::array kAfterWords{u"after", u"після", u"после"};
 
 struct WeekdayRow {
     std::array<const char16_t*, 4> stems; // unused slots are null
@@ -141,7 +141,7 @@ bool namesDay(const RequestWords& words, std::span<const Term> terms, bool check
         for (qsizetype index : words.find(term.text, term.ending)) {
             if (words.negatedAt(index) || notADay(words.words().at(index)))
                 continue;
-            if (checkAfter && index > 0 && listed(kAfter, words.words().at(index - 1)))
+            if (checkAfter && index > 0 && listed(kAfterWords, words.words().at(index - 1)))
                 continue;
             return true;
         }

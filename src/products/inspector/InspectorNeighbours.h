@@ -14,6 +14,7 @@ class QObject;
 
 namespace orvane {
 
+class ChatRunPort;
 struct Product;
 
 // What the product inspector asks of other areas: the inspection of a product's folders for
@@ -29,6 +30,8 @@ public:
     virtual void fileDiff(const QString& projectFolder, const QString& filePath, QObject* context,
                           std::function<void(FileDiff)> done) = 0;
     void restoreRemovedChats(const Product& product) override { (void)product; }
+    // Where the chats keep their pipeline runs; without it the panel follows no run.
+    [[nodiscard]] virtual ChatRunPort* chatRuns() { return nullptr; }
 };
 
 } // namespace orvane

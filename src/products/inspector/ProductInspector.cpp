@@ -6,6 +6,7 @@
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
 #include "products/inspector/InspectorNeighbours.h"
+#include "products/inspector/run/ChatRunFollower.h"
 #include "products/WorkspaceFolders.h"
 
 #include <QPointer>
@@ -31,6 +32,10 @@ ProductInspector::ProductInspector(AppModel& model, InspectorNeighbours& neighbo
     m_pause.setTimerType(Qt::PreciseTimer);
     m_pause.setInterval(kReadPauseMs);
     connect(&m_pause, &QTimer::timeout, this, &ProductInspector::read);
+    if (ChatRunPort* runs = neighbours.chatRuns()) {
+        m_runs = new ChatRunFollower(model, *runs, this);
+        connect(m_runs, &ChatRunFollower::runChanged, this, &ProductInspector::runChanged);
+    }
     connect(&model, &AppModel::routeChanged, this, &ProductInspector::sync);
     connect(&model.products(), &ProductsStore::productsChanged, this, &ProductInspector::sync);
     connect(&model.conversations(), &ConversationStore::chatsChanged, this, &ProductInspector::sync);
@@ -84,7 +89,10 @@ bool ProductInspector::hasInstructions() const
 bool ProductInspector::shows(Section section) const
 {
     switch (section) {
-    case Section::PipelineRun: return shownChatID().has_value();
+    case Section::PipelineRun: {
+        const auto chatID = shownChatID();
+        return chatID && m_runs && m_runs->chatID() == chatID && m_runs->run().has_value();
+    }
     case Section::Resources:
     case Section::Skills: return true;
     case Section::Changes: return changedFileTotal() >= 1;
@@ -132,6 +140,9 @@ void ProductInspector::setOnScreen(bool onScreen)
     m_workspaceStarted = false;
     m_workspaceProduct.reset();
     emit onScreenChanged(onScreen);
+    syncRun();
+    if (onScreen && m_runs)
+        m_runs->loadRegistryIfNeeded();
     if (!onScreen)
         return;
     m_snapshot = ChatInspectorSnapshot::empty();
@@ -154,6 +165,7 @@ void ProductInspector::setWindowSeen(bool seen)
     if (seen == m_windowSeen)
         return;
     m_windowSeen = seen;
+    syncRun();
     if (!m_onScreen)
         return;
     if (!seen) {
@@ -168,8 +180,22 @@ void ProductInspector::setWindowSeen(bool seen)
         read();
 }
 
+void ProductInspector::syncRun()
+{
+    if (!m_runs)
+        return;
+    // The run follows the panel's reads: only the chat on screen, paused out of sight.
+    const bool pause = !reading();
+    if (pause)
+        m_runs->setPaused(true);
+    m_runs->follow(m_onScreen ? shownChatID() : std::nullopt);
+    if (!pause)
+        m_runs->setPaused(false);
+}
+
 void ProductInspector::sync()
 {
+    syncRun();
     emit routedChanged();
     if (!m_onScreen)
         return;

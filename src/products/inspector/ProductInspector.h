@@ -19,6 +19,7 @@
 namespace orvane {
 
 class AppModel;
+class ChatRunFollower;
 class InspectorNeighbours;
 
 // The state and the loads of the product inspector, the side panel that describes the
@@ -94,6 +95,10 @@ public:
     // nothing when the product, the resource or the scan's answer is gone.
     void connectFolders(const QUuid& resourceID);
 
+    // The follower of the shown chat's pipeline run while the panel is on screen; null when
+    // the neighbours keep no runs.
+    [[nodiscard]] ChatRunFollower* runFollower() const { return m_runs; }
+
     [[nodiscard]] AppModel& model() const { return m_model; }
     [[nodiscard]] InspectorNeighbours& neighbours() const { return m_neighbours; }
 
@@ -110,6 +115,8 @@ signals:
     void selectionChanged();
     void diffChanged();
     void workspaceChanged();
+    // The shown chat's run, its phase or the module registry may have changed.
+    void runChanged();
 
 private:
     void sync();
@@ -119,11 +126,13 @@ private:
     void scanNext(std::vector<std::pair<QUuid, QString>> pending, quint64 generation);
     void loadDiff();
     void setLoading(bool loading);
+    void syncRun();
 
     AppModel& m_model;
     InspectorNeighbours& m_neighbours;
     bool m_onScreen = false;
     bool m_windowSeen = true;
+    ChatRunFollower* m_runs = nullptr;
 
     ChatInspectorSnapshot m_snapshot;
     bool m_loading = true;

@@ -258,7 +258,7 @@ TEST_F(ProductInspectorTest, SectionsFollowTheirRules)
 
     const Chat chat = model.conversations().createChat(p.id);
     model.conversations().setOpenChat(chat.id, p.id);
-    EXPECT_TRUE(inspector.shows(Section::PipelineRun));
+    EXPECT_FALSE(inspector.shows(Section::PipelineRun)) << "no runs are kept: no run to show";
     ChatSessionBinding binding;
     binding.projectPath = u"/w"_s;
     model.conversations().setSession(binding, chat.id);

@@ -72,7 +72,7 @@ InspectorPanel::InspectorPanel(AppModel& model, std::unique_ptr<InspectorNeighbo
         column->addWidget(m_diffViewer);
 
     for (auto signal : {&ProductInspector::routedChanged, &ProductInspector::snapshotChanged,
-                        &ProductInspector::selectionChanged})
+                        &ProductInspector::selectionChanged, &ProductInspector::runChanged})
         connect(m_inspector, signal, this, &InspectorPanel::sync);
     connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, qOverload<>(&QWidget::update));
     sync();

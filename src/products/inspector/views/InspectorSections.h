@@ -24,6 +24,10 @@ public:
     // while there is no such screen.
     virtual void showAllSkills() {}
     [[nodiscard]] virtual bool canShowAllSkills() const { return false; }
+    // Opens the pipeline's own screen; the run's pipeline name is plain text while there is
+    // no such screen.
+    virtual void openPipeline(const QString& pipelineID) { (void)pipelineID; }
+    [[nodiscard]] virtual bool canOpenPipeline() const { return false; }
     // The chats' reports; without them the report section is left out.
     [[nodiscard]] virtual ChatReportPort* chatReports() { return nullptr; }
 };

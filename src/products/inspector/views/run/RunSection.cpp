@@ -1,14 +1,731 @@
-#include "products/inspector/views/InspectorSections.h"
+#include "products/inspector/views/run/RunSection.h"
 
-namespace orvane::inspectorsections {
+#include "core/AppModel.h"
+#include "kit/Buttons.h"
+#include "kit/Cards.h"
+#include "kit/Motion.h"
+#include "kit/StatusMarks.h"
+#include "kit/Symbols.h"
+#include "kit/Theme.h"
+#include "model/common/UiText.h"
+#include "model/pipeline/PipelineLayout.h"
+#include "products/inspector/ProductInspector.h"
+#include "products/inspector/run/ChatRunFollower.h"
+#include "products/inspector/run/RunWords.h"
 
-// The application does not follow a chat's pipeline run yet: nothing to show above the
-// resources.
-QWidget* pipelineRun(const InspectorSectionContext& context, QWidget* parent)
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+namespace {
+
+using runwords::Tone;
+
+namespace runpalette {
+const kit::ThemeColor& green()
 {
-    (void)context;
-    (void)parent;
-    return nullptr;
+    static const auto c = kit::ThemeColor::adaptive(0x4B7510, 0xB4E76D);
+    return c;
+}
+const kit::ThemeColor& deepGreen()
+{
+    static const auto c = kit::ThemeColor::adaptive(0x1F6B41, 0x69C58C);
+    return c;
+}
+const kit::ThemeColor& red()
+{
+    static const auto c = kit::ThemeColor::adaptive(0xA83B36, 0xEF7770);
+    return c;
+}
+const kit::ThemeColor& amber()
+{
+    static const auto c = kit::ThemeColor::adaptive(0x8A4E12, 0xE8A45D);
+    return c;
+}
+const kit::ThemeColor& amberTint()
+{
+    static const auto c = kit::ThemeColor::perAppearance(0x8A4E12, 0.09, 0xE8A45D, 0.13);
+    return c;
+}
+const kit::ThemeColor& grey()
+{
+    static const auto c = kit::ThemeColor::adaptive(0x7C7C84, 0x7C7C83);
+    return c;
+}
+const kit::ThemeColor& faintGrey()
+{
+    static const auto c = kit::ThemeColor::adaptive(0x7C7C84, 0x7C7C83, 0.35);
+    return c;
+}
+const kit::ThemeColor& dimGrey()
+{
+    static const auto c = kit::ThemeColor::adaptive(0x64646B, 0x92929A);
+    return c;
+}
+const kit::ThemeColor& secondary()
+{
+    static const auto c = kit::ThemeColor::adaptive(0x626268, 0xB5B5BB);
+    return c;
+}
+const kit::ThemeColor& ink()
+{
+    static const auto c = kit::ThemeColor::adaptive(0x202023, 0xF2F2F3);
+    return c;
+}
+const kit::ThemeColor& rule()
+{
+    static const auto c = kit::ThemeColor::perAppearance(0x000000, 0.075, 0xFFFFFF, 0.075);
+    return c;
+}
+const kit::ThemeColor& hairline()
+{
+    static const auto c = kit::ThemeColor::perAppearance(0x000000, 0.14, 0xFFFFFF, 0.13);
+    return c;
+}
+const kit::ThemeColor& markOnFill()
+{
+    static const auto c = kit::ThemeColor::adaptive(0xFFFFFF, 0x242426);
+    return c;
+}
+const kit::ThemeColor& surface()
+{
+    static const auto c = kit::ThemeColor::adaptive(0xFFFFFF, 0x242426);
+    return c;
+}
+const kit::ThemeColor& of(Tone tone)
+{
+    switch (tone) {
+    case Tone::Green: return green();
+    case Tone::DeepGreen: return deepGreen();
+    case Tone::Red: return red();
+    case Tone::Amber: return amber();
+    case Tone::Grey: return grey();
+    case Tone::DimGrey: return dimGrey();
+    case Tone::FaintGrey: return faintGrey();
+    }
+    return grey();
+}
+} // namespace runpalette
+
+QLabel* runLabel(const QString& text, qreal pixels, QFont::Weight weight, const kit::ThemeColor& color, QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    // Notes and names come from the engine and the user: shown as written, never as markup.
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setFont(kit::fonts::themeFont(pixels, weight));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color.now());
+    l->setPalette(p);
+    return l;
 }
 
-} // namespace orvane::inspectorsections
+// A one-line label that cuts its text at the end to the width it is given.
+class ElidingLabel final : public QLabel {
+public:
+    ElidingLabel(const QString& text, QWidget* parent)
+        : QLabel(parent)
+        , m_full(text)
+    {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumWidth(20);
+        setText(text);
+        setToolTip(text);
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(m_full) + 2, QLabel::sizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+    }
+
+private:
+    QString m_full;
+};
+
+// The pipeline's name as a plain button of small grey text.
+class NameButton final : public QAbstractButton {
+public:
+    explicit NameButton(QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setFont(kit::fonts::themeFont(9.5, QFont::Normal));
+        setCursor(Qt::PointingHandCursor);
+    }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(text()) + 4, fontMetrics().height() + 2};
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QColor color = runpalette::grey().now();
+        if (underMouse())
+            color = runpalette::ink().now();
+        p.setPen(color);
+        p.setFont(font());
+        p.drawText(rect(), Qt::AlignCenter, fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
+// A filled dot of one colour.
+class RunDot final : public QWidget {
+public:
+    RunDot(const kit::ThemeColor& color, int size, QWidget* parent)
+        : QWidget(parent)
+        , m_color(color)
+    {
+        setFixedSize(size, size);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color.now());
+        p.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    kit::ThemeColor m_color;
+};
+
+// A step's state as a small round glyph; the running dot pulses while live and motion is on.
+class RunGlyph final : public QWidget {
+public:
+    RunGlyph(RunNodeState state, int size, bool live, QWidget* parent)
+        : QWidget(parent)
+        , m_state(state)
+    {
+        setFixedSize(size, size);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setProperty("runState", QString::fromLatin1(EnumTraits<RunNodeState>::table[int(state)].raw));
+        const bool runs = state == RunNodeState::Running || state == RunNodeState::Delivered;
+        if (runs && live && kit::Motion::shared().enabled()) {
+            auto* pulse = new kit::PulseDot(runpalette::green(), size * 0.55, this);
+            pulse->setObjectName(QStringLiteral("runGlyphPulse"));
+            pulse->setGeometry(rect());
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (findChild<kit::PulseDot*>())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(rect());
+        const qreal size = box.width();
+        using S = RunNodeState;
+        auto filled = [&](const QColor& fill) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawEllipse(box);
+        };
+        auto outline = [&](const QColor& color, qreal width, bool dashed) {
+            QPen pen(color, width);
+            if (dashed)
+                pen.setDashPattern({2.0 / width, 2.0 / width});
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(box.adjusted(width / 2, width / 2, -width / 2, -width / 2));
+        };
+        auto inner = [&](qreal fraction) {
+            const qreal side = size * fraction;
+            return QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+        };
+        switch (m_state) {
+        case S::Queued: outline(runpalette::hairline().now(), 1.2, false); break;
+        case S::Running:
+        case S::Delivered: {
+            p.setPen(Qt::NoPen);
+            p.setBrush(runpalette::green().now());
+            p.drawEllipse(inner(0.55));
+            break;
+        }
+        case S::Done:
+        case S::Verified:
+            filled(runpalette::deepGreen().now());
+            kit::paintSymbol(p, kit::Symbol::Checkmark, inner(0.5), runpalette::markOnFill().now());
+            break;
+        case S::Failed:
+            filled(runpalette::red().now());
+            kit::paintSymbol(p, kit::Symbol::XMark, inner(0.45), runpalette::markOnFill().now());
+            break;
+        case S::Retrying: {
+            filled(runpalette::amberTint().now());
+            // A turn back: a hook bending left with its arrow head.
+            const QRectF r = inner(0.5);
+            QPainterPath path;
+            path.moveTo(r.right(), r.bottom());
+            path.lineTo(r.right(), r.center().y());
+            path.arcTo(QRectF(r.left() + r.width() * 0.25, r.top(), r.width() * 0.75, r.height()), 0, 180);
+            p.setPen(QPen(runpalette::amber().now(), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(path);
+            const QPointF tip(r.left() + r.width() * 0.25, r.center().y());
+            p.drawLine(tip, tip + QPointF(-r.width() * 0.2, -r.height() * 0.2));
+            p.drawLine(tip, tip + QPointF(r.width() * 0.2, -r.height() * 0.2));
+            break;
+        }
+        case S::Waiting:
+        case S::Parked: {
+            outline(runpalette::amber().now(), 1.4, false);
+            const QRectF r = inner(0.4);
+            p.setPen(Qt::NoPen);
+            p.setBrush(runpalette::amber().now());
+            p.drawRect(QRectF(r.left(), r.top(), r.width() * 0.35, r.height()));
+            p.drawRect(QRectF(r.right() - r.width() * 0.35, r.top(), r.width() * 0.35, r.height()));
+            break;
+        }
+        case S::Skipped:
+        case S::Unavailable:
+        case S::Cancelled: outline(runpalette::hairline().now(), 1.2, true); break;
+        }
+    }
+
+private:
+    RunNodeState m_state;
+};
+
+// The connector under a step's glyph down to the next step.
+class RailSegment final : public QWidget {
+public:
+    RailSegment(bool finished, bool flowing, QWidget* parent)
+        : QWidget(parent)
+        , m_finished(finished)
+    {
+        setMinimumHeight(12 + 6);
+        setFixedWidth(13);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        setProperty("flowing", flowing);
+        setProperty("finished", finished);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QColor color = m_finished ? [] {
+            QColor c = runpalette::deepGreen().now();
+            c.setAlphaF(0.45);
+            return c;
+        }()
+                                        : runpalette::hairline().now();
+        p.fillRect(QRectF((width() - 1.2) / 2, 3, 1.2, height() - 6), color);
+    }
+
+private:
+    bool m_finished;
+};
+
+QWidget* nodeRow(const PipelineNode& node, const ChatRun& run, const PipelineRegistry* registry, bool several,
+                 QWidget* parent)
+{
+    const RunNodeStatus status = run.graph.nodeStatus(node.id);
+    const QString title = pipelinelayout::nodeTitle(node, run.document ? &*run.document : nullptr, registry,
+                                                    pipelinelayout::ukrainian());
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("runNodeRow"));
+    row->setProperty("nodeID", node.id);
+    auto* column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    if (several) {
+        auto* dot = new RunDot(runpalette::of(runwords::nodeTone(status.state)), 5, row);
+        line->addWidget(dot, 0, Qt::AlignVCenter);
+    }
+    const bool dim = status.state == RunNodeState::Queued || status.state == RunNodeState::Skipped;
+    auto* name = new ElidingLabel(title, row);
+    name->setFont(kit::fonts::themeFont(11.5, QFont::Medium));
+    QPalette namePalette = name->palette();
+    namePalette.setColor(QPalette::WindowText, (dim ? runpalette::dimGrey() : runpalette::ink()).now());
+    name->setPalette(namePalette);
+    name->setObjectName(QStringLiteral("runNodeTitle"));
+    line->addWidget(name, 1);
+    if (const QString round = runwords::roundText(status); !round.isEmpty()) {
+        auto* r = runLabel(round, 9.5, QFont::Normal, runpalette::grey(), row);
+        r->setObjectName(QStringLiteral("runNodeRound"));
+        line->addWidget(r);
+    }
+    if (status.state != RunNodeState::Queued) {
+        auto* state = runLabel(runwords::nodeLabel(status.state), 9.5, QFont::Normal,
+                               runpalette::of(runwords::nodeTone(status.state)), row);
+        state->setObjectName(QStringLiteral("runNodeState"));
+        line->addWidget(state);
+    }
+    column->addLayout(line);
+    if (const QString detail = runwords::detailText(status); !detail.isEmpty()) {
+        auto* d = runLabel(detail, 10.5, QFont::Normal, runpalette::grey(), row);
+        d->setObjectName(QStringLiteral("runNodeDetail"));
+        d->setWordWrap(true);
+        d->setContentsMargins(several ? 11 : 0, 0, 0, 0);
+        d->setMaximumHeight(d->fontMetrics().lineSpacing() * 2 + 2);
+        column->addWidget(d);
+    }
+    row->setAccessibleName(title + QStringLiteral(", ") + runwords::nodeLabel(status.state));
+    return row;
+}
+
+QWidget* runGraph(const ChatRun& run, const PipelineRegistry* registry, bool live, QWidget* parent)
+{
+    auto* graph = new QWidget(parent);
+    graph->setObjectName(QStringLiteral("runGraph"));
+    auto* rows = new QVBoxLayout(graph);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    const std::vector<runwords::Step> steps = runwords::steps(run);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const runwords::Step& step = steps[i];
+        const bool last = i + 1 == steps.size();
+        auto* stepRow = new QWidget(graph);
+        stepRow->setObjectName(QStringLiteral("runStep"));
+        auto* h = new QHBoxLayout(stepRow);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(9);
+        auto* gutter = new QVBoxLayout;
+        gutter->setContentsMargins(0, 2, 0, 0);
+        gutter->setSpacing(0);
+        gutter->addWidget(new RunGlyph(step.state, 13, live, stepRow), 0, Qt::AlignHCenter);
+        if (!last)
+            gutter->addWidget(new RailSegment(runwords::railFinished(step.state),
+                                              runwords::railFlows(step.state, live, run) && kit::Motion::shared().enabled(),
+                                              stepRow),
+                              1);
+        else
+            gutter->addStretch(1);
+        h->addLayout(gutter);
+        auto* nodes = new QVBoxLayout;
+        nodes->setContentsMargins(0, 0, 0, last ? 0 : 10);
+        nodes->setSpacing(4);
+        for (const PipelineNode* node : step.nodes)
+            nodes->addWidget(nodeRow(*node, run, registry, step.nodes.size() > 1, stepRow));
+        h->addLayout(nodes, 1);
+        rows->addWidget(stepRow);
+    }
+    return graph;
+}
+
+} // namespace
+
+RunSection::RunSection(const InspectorSectionContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_follower(context.inspector.runFollower())
+{
+    setObjectName(QStringLiteral("inspectorRunSection"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* trailing = new QWidget(this);
+    auto* trail = new QHBoxLayout(trailing);
+    trail->setContentsMargins(0, 0, 0, 0);
+    trail->setSpacing(4);
+    if (m_context.neighbours.canOpenPipeline()) {
+        auto* button = new NameButton(trailing);
+        button->setObjectName(QStringLiteral("runPipelineButton"));
+        button->setToolTip(uiText("Open this pipeline"));
+        connect(button, &QAbstractButton::clicked, this, [this] {
+            if (const auto current = m_follower ? m_follower->run() : std::nullopt; current && current->graph.pipeline)
+                m_context.neighbours.openPipeline(*current->graph.pipeline);
+        });
+        m_pipelineButton = button;
+    } else {
+        m_pipelineName = runLabel(QString(), 9.5, QFont::Normal, runpalette::grey(), trailing);
+        m_pipelineName->setObjectName(QStringLiteral("runPipelineName"));
+        m_pipelineButton = m_pipelineName;
+    }
+    trail->addWidget(m_pipelineButton);
+    m_chevron = new kit::IconButton(kit::Symbol::ChevronDown, 20, 9, runpalette::secondary(), trailing);
+    m_chevron->setObjectName(QStringLiteral("runStepsToggle"));
+    connect(m_chevron, &QAbstractButton::clicked, this, [this] { setExpanded(!m_expanded); });
+    trail->addWidget(m_chevron);
+    column->addWidget(new kit::PanelTitle(uiText("Run"), trailing, this));
+
+    auto* card = new kit::PanelCard(this);
+    m_card = new QWidget(card);
+    m_cardLayout = new QVBoxLayout(m_card);
+    m_cardLayout->setContentsMargins(12, 12, 12, 12);
+    m_cardLayout->setSpacing(10);
+    card->setContent(m_card);
+    column->addWidget(card);
+
+    m_startedTimer.setInterval(30'000);
+    connect(&m_startedTimer, &QTimer::timeout, this, [this] {
+        if (m_started && m_shown)
+            m_started->setText(runwords::startedText(
+                m_shown->graph, runwords::isMoving(m_shown->graph.overall) && !m_shownHalted,
+                m_context.inspector.model().now()));
+    });
+    if (m_follower)
+        connect(m_follower, &ChatRunFollower::runChanged, this, &RunSection::refresh);
+    connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, &RunSection::rebuild);
+    // The pipeline's name comes from the library.
+    connect(&context.inspector.model(), &AppModel::pipelineLibraryChanged, this, &RunSection::rebuild);
+    setExpanded(true);
+    refresh();
+}
+
+QString RunSection::pipelineName() const
+{
+    if (!m_pipelineButton->isVisibleTo(this))
+        return {};
+    return m_pipelineName ? m_pipelineName->text() : static_cast<QAbstractButton*>(m_pipelineButton)->text();
+}
+
+void RunSection::setExpanded(bool expanded)
+{
+    m_expanded = expanded;
+    m_chevron->setGlyph(expanded ? kit::Symbol::ChevronDown : kit::Symbol::ChevronRight);
+    m_chevron->setToolTip(expanded ? uiText("Hide the steps") : uiText("Show the steps"));
+    rebuild();
+}
+
+void RunSection::refresh()
+{
+    const auto run = m_follower ? m_follower->run() : std::nullopt;
+    const bool halted = run && runwords::isHalted(*run, m_follower->chatWorks());
+    const bool registry = m_follower && m_follower->registry().has_value();
+    if (run == m_shown && halted == m_shownHalted && registry == m_shownRegistry)
+        return;
+    m_shown = run;
+    m_shownHalted = halted;
+    m_shownRegistry = registry;
+    rebuild();
+}
+
+void RunSection::rebuild()
+{
+    while (QLayoutItem* item = m_cardLayout->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            delete w;
+        delete item;
+    }
+    m_started = nullptr;
+    m_startedTimer.stop();
+    if (!m_shown) {
+        m_pipelineButton->setVisible(false);
+        return;
+    }
+    const ChatRun& run = *m_shown;
+    const bool halted = m_shownHalted;
+    const PipelineRegistry* registry = m_follower && m_follower->registry() ? &*m_follower->registry() : nullptr;
+
+    const auto& pipeline = run.graph.pipeline;
+    m_pipelineButton->setVisible(pipeline.has_value());
+    if (pipeline) {
+        QString name = *pipeline;
+        for (const PipelineSummary& row : m_context.inspector.model().pipelineLibrary())
+            if (row.id == *pipeline)
+                name = pipelinelayout::displayName(row, pipelinelayout::ukrainian());
+        if (m_pipelineName)
+            m_pipelineName->setText(name);
+        else
+            static_cast<QAbstractButton*>(m_pipelineButton)->setText(name);
+        m_pipelineButton->updateGeometry();
+    }
+
+    // The status block: a dot and the state, and the reason below it.
+    auto* status = new QWidget(m_card);
+    auto* statusColumn = new QVBoxLayout(status);
+    statusColumn->setContentsMargins(0, 0, 0, 0);
+    statusColumn->setSpacing(3);
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(7);
+    line->addWidget(new RunDot(runpalette::of(runwords::statusTone(run.graph.overall, halted)), 7, status),
+                    0, Qt::AlignVCenter);
+    auto* headline = runLabel(runwords::statusText(run, halted), 13, QFont::Medium, runpalette::ink(), status);
+    headline->setObjectName(QStringLiteral("runStatus"));
+    line->addWidget(headline, 1);
+    statusColumn->addLayout(line);
+    if (const QString detail = runwords::statusDetail(run, halted); !detail.isEmpty()) {
+        auto* d = runLabel(detail, 11, QFont::Normal, runpalette::secondary(), status);
+        d->setObjectName(QStringLiteral("runStatusDetail"));
+        d->setWordWrap(true);
+        d->setContentsMargins(14, 0, 0, 0);
+        d->setMaximumHeight(d->fontMetrics().lineSpacing() * 3 + 2);
+        statusColumn->addWidget(d);
+    }
+    m_cardLayout->addWidget(status);
+
+    if (!m_expanded)
+        return;
+    m_cardLayout->addWidget(new kit::Hairline(runpalette::rule(), m_card));
+    if (run.document) {
+        m_cardLayout->addWidget(runGraph(run, registry, !halted, m_card));
+    } else {
+        // The events were read but not the pipeline they run: the steps cannot be laid out.
+        auto* missing = runLabel(uiText("The steps of this run cannot be shown: its pipeline file is missing or "
+                                        "damaged."),
+                                 11, QFont::Normal, runpalette::secondary(), m_card);
+        missing->setObjectName(QStringLiteral("runStepsMissing"));
+        missing->setWordWrap(true);
+        m_cardLayout->addWidget(missing);
+    }
+    m_cardLayout->addWidget(new kit::Hairline(runpalette::rule(), m_card));
+
+    auto* footer = new QWidget(m_card);
+    auto* footerLine = new QHBoxLayout(footer);
+    footerLine->setContentsMargins(0, 0, 0, 0);
+    footerLine->setSpacing(6);
+    if (run.graph.startedAt) {
+        m_started = runLabel(runwords::startedText(run.graph, runwords::isMoving(run.graph.overall) && !halted,
+                                                   m_context.inspector.model().now()),
+                             9.5, QFont::Normal, runpalette::grey(), footer);
+        m_started->setObjectName(QStringLiteral("runStarted"));
+        footerLine->addWidget(m_started);
+        m_startedTimer.start();
+    }
+    footerLine->addStretch(1);
+    auto* log = new kit::OrvaneButton(uiText("Event log"), kit::ButtonRole::Quiet, footer);
+    log->setObjectName(QStringLiteral("runEventLogButton"));
+    connect(log, &QAbstractButton::clicked, this, &RunSection::showEventLog);
+    footerLine->addWidget(log);
+    m_cardLayout->addWidget(footer);
+}
+
+void RunSection::showEventLog()
+{
+    if (!m_shown || m_log)
+        return;
+    const PipelineRegistry* registry = m_follower && m_follower->registry() ? &*m_follower->registry() : nullptr;
+    m_log = new RunEventLogSheet(*m_shown, registry, window());
+    m_log->setAttribute(Qt::WA_DeleteOnClose);
+    m_log->open();
+}
+
+RunEventLogSheet::RunEventLogSheet(const ChatRun& run, const PipelineRegistry* registry, QWidget* parent)
+    : QDialog(parent)
+    , m_run(run)
+    , m_registry(registry ? std::optional<PipelineRegistry>(*registry) : std::nullopt)
+{
+    setObjectName(QStringLiteral("runEventLog"));
+    setWindowTitle(uiText("Event log"));
+    setFixedSize(560, 460);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, runpalette::surface().now());
+    setPalette(pal);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* header = new QWidget(this);
+    auto* headerLine = new QHBoxLayout(header);
+    headerLine->setContentsMargins(16, 16, 16, 16);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(runLabel(uiText("Event log"), 14, QFont::DemiBold, runpalette::ink(), header));
+    titles->addWidget(runLabel(uiText("What the engine wrote down for this run, in order."), 11, QFont::Normal,
+                               runpalette::dimGrey(), header));
+    headerLine->addLayout(titles);
+    headerLine->addStretch(1);
+    auto* done = new kit::OrvaneButton(uiText("Done"), kit::ButtonRole::Secondary, header);
+    done->setObjectName(QStringLiteral("runEventLogDone"));
+    connect(done, &QAbstractButton::clicked, this, &QDialog::reject);
+    headerLine->addWidget(done);
+    column->addWidget(header);
+    column->addWidget(new kit::Hairline(runpalette::rule(), this));
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("runEventScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list = new QWidget;
+    m_list->setObjectName(QStringLiteral("runEventRows"));
+    m_rowsLayout = new QVBoxLayout(m_list);
+    m_rowsLayout->setContentsMargins(16, 6, 16, 6);
+    m_rowsLayout->setSpacing(0);
+    m_rowsLayout->addStretch(1);
+    scroll->setWidget(m_list);
+    column->addWidget(scroll, 1);
+    addBatch();
+    // Near the end of what is made, the next batch follows.
+    QScrollBar* bar = scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        if (m_rows < eventCount() && value >= bar->maximum() - bar->pageStep())
+            addBatch();
+    });
+}
+
+void RunEventLogSheet::addBatch()
+{
+    QFont mono = kit::fonts::themeFont(10.5, QFont::Normal);
+    mono.setStyleHint(QFont::Monospace);
+    mono.setFamily(QStringLiteral("monospace"));
+    const PipelineRegistry* registry = m_registry ? &*m_registry : nullptr;
+    const int end = std::min(eventCount(), m_rows + kBatch);
+    for (; m_rows < end; ++m_rows) {
+        const RunEvent& event = m_run.graph.events[size_t(m_rows)];
+        // Before the stretch that keeps the rows at the top.
+        const int at = m_rowsLayout->count() - 1;
+        if (m_rows > 0)
+            m_rowsLayout->insertWidget(at, new kit::Hairline(runpalette::rule(), m_list));
+        auto* row = new QWidget(m_list);
+        row->setObjectName(QStringLiteral("runEventRow"));
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 6, 0, 6);
+        h->setSpacing(10);
+        auto* time = runLabel(runwords::clockText(event), 10.5, QFont::Normal, runpalette::grey(), row);
+        time->setFont(mono);
+        time->setFixedWidth(64);
+        h->addWidget(time, 0, Qt::AlignTop);
+        auto* step = runLabel(runwords::stepName(event, m_run.document, registry), 11.5, QFont::Medium, runpalette::ink(),
+                              row);
+        step->setObjectName(QStringLiteral("runEventStep"));
+        step->setFixedWidth(150);
+        h->addWidget(step, 0, Qt::AlignTop);
+        auto* what = new QVBoxLayout;
+        what->setSpacing(2);
+        auto* state = runLabel(runwords::stateWithRound(event), 10.5, QFont::Normal, runpalette::secondary(), row);
+        state->setFont(mono);
+        what->addWidget(state);
+        if (event.note && !event.note->isEmpty()) {
+            // The note exactly as the engine wrote it.
+            auto* note = runLabel(*event.note, 11, QFont::Normal, runpalette::dimGrey(), row);
+            note->setWordWrap(true);
+            note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            what->addWidget(note);
+        }
+        h->addLayout(what, 1);
+        m_rowsLayout->insertWidget(at + (m_rows > 0 ? 1 : 0), row);
+    }
+}
+
+namespace inspectorsections {
+
+QWidget* pipelineRun(const InspectorSectionContext& context, QWidget* parent)
+{
+    if (!context.inspector.runFollower())
+        return nullptr;
+    return new RunSection(context, parent);
+}
+
+} // namespace inspectorsections
+
+} // namespace orvane

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/pipeline/PipelineDocument.h"
+#include "model/pipeline/PipelineRegistry.h"
+#include "model/pipeline/PipelineSummary.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <vector>
+
+namespace orvane {
+
+// How screens lay out and name a pipeline document: its steps in processing order and by
+// depth, and the titles of nodes and library rows in the interface language. Pure.
+namespace pipelinelayout {
+
+struct Layering {
+    // Every node id once: the ordinary edges' topological order, then the nodes on or behind
+    // a cycle in document order.
+    QStringList order;
+    // The longest chain of ordinary (loop-free) edges leading to a node; nodes only a cycle
+    // reaches have none.
+    std::map<QString, qint64> depths;
+};
+
+[[nodiscard]] Layering layering(const PipelineDocument& document);
+// The order grouped by depth (a node without one counts as depth 0), shallowest first.
+[[nodiscard]] std::vector<QStringList> columns(const PipelineDocument& document);
+
+// The interface language is Ukrainian (the default locale the language choice sets).
+[[nodiscard]] bool ukrainian();
+
+// The document's English "node.<id>" outside Ukrainian, else the node's title, else the
+// module's title in the registry, else the node id.
+[[nodiscard]] QString nodeTitle(const PipelineNode& node, const PipelineDocument* document,
+                                const PipelineRegistry* registry, bool ukrainian);
+// A built-in row's English name outside Ukrainian, else its name, else its id.
+[[nodiscard]] QString displayName(const PipelineSummary& row, bool ukrainian);
+
+} // namespace pipelinelayout
+
+} // namespace orvane

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "model/pipeline/PipelineRegistry.h"
+#include "model/run/RunGraph.h"
+#include "products/inspector/views/InspectorSections.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace orvane {
+
+class ChatRunFollower;
+
+namespace kit {
+class IconButton;
+}
+
+// The inspector's "Run" section: the shown chat's pipeline run in one line (its state, why
+// it stopped), and while expanded the steps of the pipeline with their states, the run's
+// start and age, and the event log. It draws the run the follower keeps; the panel shows
+// the section only while there is one. A run whose document cannot be read says so in
+// place of the steps.
+class RunSection final : public QWidget {
+    Q_OBJECT
+public:
+    RunSection(const InspectorSectionContext& context, QWidget* parent = nullptr);
+
+    [[nodiscard]] bool expanded() const { return m_expanded; }
+    void setExpanded(bool expanded);
+    // The event log sheet while it is open.
+    [[nodiscard]] QDialog* eventLog() const { return m_log; }
+    // The pipeline's name as the title line shows it.
+    [[nodiscard]] QString pipelineName() const;
+    void showEventLog();
+
+private:
+    void refresh();
+    void rebuild();
+
+    InspectorSectionContext m_context;
+    ChatRunFollower* m_follower;
+    bool m_expanded = true;
+    // What the card shows now: rebuilt only when it changes.
+    std::optional<ChatRun> m_shown;
+    bool m_shownHalted = false;
+    bool m_shownRegistry = false;
+    // The name as text while no pipeline screen exists; else the button carries it.
+    QLabel* m_pipelineName = nullptr;
+    QWidget* m_pipelineButton = nullptr;
+    kit::IconButton* m_chevron = nullptr;
+    QWidget* m_card = nullptr;
+    QVBoxLayout* m_cardLayout = nullptr;
+    QLabel* m_started = nullptr;
+    QTimer m_startedTimer;
+    QPointer<QDialog> m_log;
+};
+
+// The sheet that lists every event of the run in order. Rows are made a batch at a time as
+// the list is scrolled near its end, so a long run costs only what is looked at.
+class RunEventLogSheet final : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kBatch = 200;
+
+    RunEventLogSheet(const ChatRun& run, const PipelineRegistry* registry, QWidget* parent = nullptr);
+    // The rows made so far.
+    [[nodiscard]] int rowCount() const { return m_rows; }
+    [[nodiscard]] int eventCount() const { return int(m_run.graph.events.size()); }
+
+private:
+    void addBatch();
+
+    ChatRun m_run;
+    std::optional<PipelineRegistry> m_registry;
+    QWidget* m_list = nullptr;
+    QVBoxLayout* m_rowsLayout = nullptr;
+    int m_rows = 0;
+};
+
+} // namespace orvane

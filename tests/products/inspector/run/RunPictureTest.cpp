@@ -1,0 +1,104 @@
+#include "RunTestSupport.h"
+
+#include "core/Route.h"
+#include "engine/client/SupervisorClient.h"
+#include "model/common/UiText.h"
+#include "products/inspector/ProductInspector.h"
+#include "products/inspector/run/ChatRunFollower.h"
+#include "products/inspector/views/InspectorPanel.h"
+#include "products/inspector/views/run/RunSection.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+using namespace Qt::Literals::StringLiterals;
+namespace {
+
+class PictureRunViews final : public InspectorViewNeighbours {
+public:
+    void revealFolder(const QString&) override {}
+    void openInEditor(const QString&) override {}
+    void addResources(const QUuid&) override {}
+    [[nodiscard]] bool canAddResources() const override { return true; }
+    [[nodiscard]] bool canOpenPipeline() const override { return true; }
+};
+
+// The inspector of a chat whose run was sent back by the review, in the interface language
+// of ORVANE_PICTURE_LANGUAGE, with the engine's pipeline tool standing in; kept as PNGs (the
+// panel and the event log) in ORVANE_INSPECTOR_PICTURES when that is set.
+TEST(RunPicture, AChatUnderAPipelineRun)
+{
+    const QString language = qEnvironmentVariable("ORVANE_PICTURE_LANGUAGE", u"en"_s);
+    std::vector<std::unique_ptr<QTranslator>> tables;
+    const QLocale before;
+    if (language != u"en"_s) {
+        QLocale::setDefault(QLocale(language));
+        const QDir folder(u":/i18n"_s);
+        for (const QString& name : folder.entryList({u"*_"_s + language + u".qm"_s}, QDir::Files)) {
+            auto table = std::make_unique<QTranslator>();
+            if (table->load(folder.filePath(name))) {
+                QCoreApplication::installTranslator(table.get());
+                tables.push_back(std::move(table));
+            }
+        }
+        ASSERT_FALSE(tables.empty());
+    }
+
+    FakePipelineTool tool;
+    SheetModel app(u"runpicture"_s);
+    AppModel& model = *app.model;
+    RunFixture fixture(model, model.client().paths().stateDir, u"Harbor"_s);
+    model.conversations().renameChat(fixture.chat.id, u"Fix the login"_s);
+    // The model's clock stands still at the test's now: the run began 25 minutes before it.
+    const double t0 = double(model.now().toMSecsSinceEpoch() - 25 * 60 * 1000);
+    const auto at = [&](double minutes) { return t0 + minutes * 60'000; };
+    fixture.writeEvents(
+        fixture.event({{u"stage"_s, u"pipeline"_s}, {u"state"_s, u"running"_s}, {u"pipeline"_s, u"fast"_s}, {u"ms"_s, at(0)}})
+        + fixture.event({{u"stage"_s, u"pipeline"_s}, {u"state"_s, u"done"_s}, {u"ms"_s, at(0.2)}})
+        + fixture.event({{u"stage"_s, u"worker"_s}, {u"node"_s, u"worker"_s}, {u"state"_s, u"running"_s}, {u"ms"_s, at(0.5)}})
+        + fixture.event({{u"stage"_s, u"gate"_s}, {u"state"_s, u"running"_s}, {u"ms"_s, at(14)}})
+        + fixture.event({{u"stage"_s, u"gate.verify"_s}, {u"state"_s, u"passed"_s}, {u"ms"_s, at(16)}})
+        + fixture.event({{u"stage"_s, u"gate.scope"_s}, {u"state"_s, u"passed"_s}, {u"ms"_s, at(16.5)}})
+        + fixture.event({{u"stage"_s, u"gate.review"_s}, {u"state"_s, u"retrying"_s}, {u"round"_s, 1}, {u"max"_s, 3},
+                         {u"findings"_s, 2}, {u"note"_s, u"The sign-in button sits under the keyboard on phones."_s},
+                         {u"ms"_s, at(21)}}));
+
+    InspectorPanel panel(model, std::make_unique<RunInspectorNeighbours>(), std::make_unique<PictureRunViews>());
+    panel.inspector().setReadPause(1000 * 3600);
+    static_cast<RunInspectorNeighbours&>(panel.inspector().neighbours()).port.setWorking(fixture.chat.id, true);
+    model.setRoute(Route::product(fixture.product.id));
+    panel.resize(292, 640);
+    panel.show();
+    auto* section = static_cast<RunSection*>(panel.section(ProductInspector::Section::PipelineRun));
+    ASSERT_TRUE(waitFor("the run with its titles", [&] {
+        const auto rows = section->findChildren<QWidget*>(u"runNodeRow"_s);
+        return rows.size() == 5 && !section->pipelineName().isEmpty() && section->pipelineName() != u"fast"_s
+               && rows.front()->findChild<QLabel*>(u"runNodeTitle"_s)->toolTip() != u"start"_s;
+    }));
+    QCoreApplication::processEvents();
+    QWidget* review = nullptr;
+    for (QWidget* row : section->findChildren<QWidget*>(u"runNodeRow"_s))
+        if (row->property("nodeID").toString() == u"review"_s)
+            review = row;
+    ASSERT_NE(review, nullptr);
+    EXPECT_EQ(review->findChild<QLabel*>(u"runNodeDetail"_s)->text(), uiText("Sent back with %lld findings", {u"2"_s}));
+    if (const QString out = qEnvironmentVariable("ORVANE_INSPECTOR_PICTURES"); !out.isEmpty()) {
+        QDir().mkpath(out);
+        EXPECT_TRUE(panel.grab().save(out + u"/inspector-run-"_s + language + u".png"_s));
+        section->showEventLog();
+        ASSERT_NE(section->eventLog(), nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(section->eventLog()->grab().save(out + u"/inspector-run-log-"_s + language + u".png"_s));
+        section->eventLog()->close();
+    }
+    for (const auto& table : tables)
+        QCoreApplication::removeTranslator(table.get());
+    QLocale::setDefault(before);
+}
+
+} // namespace
+} // namespace orvane::test

@@ -1,0 +1,239 @@
+#include "RunTestSupport.h"
+
+#include "core/Route.h"
+#include "engine/client/SupervisorClient.h"
+#include "products/inspector/ProductInspector.h"
+#include "products/inspector/run/ChatRunFollower.h"
+#include "products/inspector/views/InspectorPanel.h"
+#include "products/inspector/views/run/RunSection.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+using namespace Qt::Literals::StringLiterals;
+namespace {
+
+using Section = ProductInspector::Section;
+
+class RunViewNeighbours final : public InspectorViewNeighbours {
+public:
+    void revealFolder(const QString&) override {}
+    void openInEditor(const QString&) override {}
+    void addResources(const QUuid&) override {}
+    [[nodiscard]] bool canAddResources() const override { return false; }
+    void openPipeline(const QString& id) override { opened.append(id); }
+    [[nodiscard]] bool canOpenPipeline() const override { return pipelineScreen; }
+    QStringList opened;
+    bool pipelineScreen = true;
+};
+
+class RunSectionTest : public ::testing::Test {
+protected:
+    RunSectionTest()
+        : app(u"runsection"_s)
+        , model(*app.model)
+        , fixture(model, model.client().paths().stateDir, u"alpha"_s)
+    {
+    }
+    void open(bool pipelineScreen = true)
+    {
+        auto views = std::make_unique<RunViewNeighbours>();
+        views->pipelineScreen = pipelineScreen;
+        viewNeighbours = views.get();
+        panel = std::make_unique<InspectorPanel>(model, std::make_unique<RunInspectorNeighbours>(), std::move(views));
+        panel->inspector().setReadPause(1000 * 3600);
+        panel->inspector().runFollower()->setPauseScale(0.01);
+        port().setWorking(fixture.chat.id, true);
+        model.setRoute(Route::product(fixture.product.id));
+        panel->resize(292, 900);
+        panel->show();
+    }
+    MemoryRunPort& port() { return static_cast<RunInspectorNeighbours&>(panel->inspector().neighbours()).port; }
+    RunSection* section() { return static_cast<RunSection*>(panel->section(Section::PipelineRun)); }
+    bool shown() { return panel->section(Section::PipelineRun)->isVisibleTo(panel.get()); }
+    QString text(const char* name)
+    {
+        auto* label = section()->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : u"<none>"_s;
+    }
+    // Title and state label of each node row, top to bottom.
+    QStringList rows()
+    {
+        QStringList out;
+        for (QWidget* row : section()->findChildren<QWidget*>(u"runNodeRow"_s)) {
+            auto* state = row->findChild<QLabel*>(u"runNodeState"_s);
+            out.append(row->findChild<QLabel*>(u"runNodeTitle"_s)->toolTip() + u'=' + (state ? state->text() : u"-"_s));
+        }
+        return out;
+    }
+    bool statusReads(const QString& wanted)
+    {
+        return waitFor("the status", [&] { return shown() && text("runStatus") == wanted; });
+    }
+
+    SheetModel app;
+    AppModel& model;
+    RunFixture fixture;
+    RunViewNeighbours* viewNeighbours = nullptr;
+    std::unique_ptr<InspectorPanel> panel;
+};
+
+// A running run shows its steps top to bottom with their states, its start, and its pipeline;
+// a change of the state file shows without anything else happening.
+TEST_F(RunSectionTest, ShowsARunningRunsStepsAndFollowsTheStateFile)
+{
+    fixture.writeEvents(fixture.started());
+    open();
+    ASSERT_TRUE(statusReads(u"The worker is on it"_s));
+    EXPECT_EQ(panel->shownSections().front(), Section::PipelineRun);
+    EXPECT_EQ(rows(), (QStringList{u"Your message=Done"_s, u"Claude works=Working"_s, u"Codex reviews=-"_s}));
+    EXPECT_EQ(section()->findChildren<QWidget*>(u"runStep"_s).size(), 3);
+    EXPECT_TRUE(text("runStarted").startsWith(u"Started "_s)) << text("runStarted").toStdString();
+    EXPECT_EQ(section()->pipelineName(), u"fast"_s) << "without a library the id stands for the pipeline";
+    section()->findChild<QAbstractButton*>(u"runPipelineButton"_s)->click();
+    EXPECT_EQ(viewNeighbours->opened, QStringList{u"fast"_s});
+
+    fixture.writeEvents(fixture.started() + fixture.reviewing());
+    ASSERT_TRUE(statusReads(u"Checking the result"_s));
+    EXPECT_EQ(rows(), (QStringList{u"Your message=Done"_s, u"Claude works=Done"_s, u"Codex reviews=Working"_s}));
+    EXPECT_EQ(text("runNodeRound"), u"round 1 of 3"_s);
+
+    // Collapsed, only the status stays; the event log lists every event and Escape closes it.
+    section()->findChild<QAbstractButton*>(u"runStepsToggle"_s)->click();
+    EXPECT_FALSE(section()->expanded());
+    EXPECT_TRUE(section()->findChildren<QWidget*>(u"runNodeRow"_s).isEmpty());
+    section()->setExpanded(true);
+    section()->findChild<QAbstractButton*>(u"runEventLogButton"_s)->click();
+    auto* log = static_cast<RunEventLogSheet*>(section()->eventLog());
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->rowCount(), 5);
+    QStringList steps;
+    for (auto* step : log->findChildren<QLabel*>(u"runEventStep"_s))
+        steps.append(step->text());
+    EXPECT_EQ(steps, (QStringList{u"Preparation"_s, u"Preparation"_s, u"Claude works"_s, u"Checks"_s, u"Codex reviews"_s}));
+    QTest::keyClick(log, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor("the log to close", [&] { return section()->eventLog() == nullptr; }));
+}
+
+// No run, no section; the section follows the shown chat and only it, and out of sight the
+// run is not read.
+TEST_F(RunSectionTest, HiddenWithoutARunAndFollowsOnlyTheShownChat)
+{
+    fixture.writeEvents(fixture.started());
+    open(false);
+    ASSERT_TRUE(statusReads(u"The worker is on it"_s));
+    EXPECT_EQ(section()->findChild<QAbstractButton*>(u"runPipelineButton"_s), nullptr)
+        << "no pipeline screen: the name is plain text";
+
+    const Chat plain = model.conversations().createChat(fixture.product.id);
+    model.conversations().setOpenChat(plain.id, fixture.product.id);
+    ChatRunFollower* follower = panel->inspector().runFollower();
+    EXPECT_EQ(follower->chatID(), plain.id);
+    ASSERT_TRUE(waitFor("the section to go", [&] { return !shown(); }));
+    const int reads = follower->readsEnded();
+    fixture.writeEvents(fixture.started() + fixture.reviewing());
+    ASSERT_TRUE(waitFor("a few reads", [&] { return follower->readsEnded() >= reads + 3; }));
+    EXPECT_TRUE(port().run(fixture.chat.id)->graph.overall.is<RunOverall::Working>())
+        << "the chat no longer shown was read";
+
+    model.conversations().setOpenChat(fixture.chat.id, fixture.product.id);
+    ASSERT_TRUE(statusReads(u"Checking the result"_s));
+    panel->hide();
+    EXPECT_TRUE(follower->paused());
+    EXPECT_FALSE(follower->chatID().has_value()) << "a panel the shell hid follows nothing";
+}
+
+// A run whose pipeline file is damaged still tells its state, and says why it shows no steps.
+TEST_F(RunSectionTest, ADamagedPipelineFileIsToldInPlaceOfTheSteps)
+{
+    fixture.writeDocument("not a pipeline \x01");
+    fixture.writeEvents(fixture.started());
+    open();
+    ASSERT_TRUE(statusReads(u"The worker is on it"_s));
+    EXPECT_TRUE(section()->findChildren<QWidget*>(u"runStep"_s).isEmpty());
+    EXPECT_EQ(text("runStepsMissing"),
+              u"The steps of this run cannot be shown: its pipeline file is missing or damaged."_s);
+}
+
+// A run the graph calls under way while nothing works on the chat reads as not running, says
+// how to go on, and nothing in it moves.
+TEST_F(RunSectionTest, AHaltedRunSaysItIsNotRunning)
+{
+    fixture.writeEvents(fixture.started());
+    open();
+    ASSERT_TRUE(statusReads(u"The worker is on it"_s));
+    EXPECT_NE(section()->findChild<QWidget*>(u"runGlyphPulse"_s), nullptr);
+    port().setWorking(fixture.chat.id, false);
+    ASSERT_TRUE(statusReads(u"Not running now"_s));
+    EXPECT_EQ(text("runStatusDetail"), u"It stopped at the step below. Send a message to carry on."_s);
+    EXPECT_EQ(section()->findChild<QWidget*>(u"runGlyphPulse"_s), nullptr);
+}
+
+// With the engine's pipeline tool: the document by the pipeline's id, the module registry's
+// titles, the library's name, and two checks of one depth as one step with dots.
+TEST_F(RunSectionTest, TheToolGivesTheDocumentTheTitlesAndTheName)
+{
+    FakePipelineTool tool;
+    fixture.writeEvents(fixture.event({{u"stage"_s, u"pipeline"_s}, {u"state"_s, u"running"_s}, {u"pipeline"_s, u"fast"_s}})
+                        + fixture.event({{u"stage"_s, u"pipeline"_s}, {u"state"_s, u"done"_s}})
+                        + fixture.event({{u"stage"_s, u"worker"_s}, {u"node"_s, u"worker"_s}, {u"state"_s, u"running"_s}})
+                        + fixture.event({{u"stage"_s, u"gate"_s}, {u"state"_s, u"running"_s}})
+                        + fixture.event({{u"stage"_s, u"gate.verify"_s}, {u"state"_s, u"passed"_s}})
+                        + fixture.event({{u"stage"_s, u"gate.scope"_s}, {u"state"_s, u"running"_s}}));
+    open();
+    ASSERT_TRUE(statusReads(u"Checking the result"_s));
+    ASSERT_TRUE(waitFor("the registry and the library", [&] {
+        return section()->pipelineName() == u"Fast lane"_s && rows().value(0) == u"Your message=Done"_s;
+    }));
+    EXPECT_EQ(rows(), (QStringList{u"Your message=Done"_s, u"Claude does the work=Done"_s, u"Tests=Approved"_s,
+                                   u"Scope of the change=Working"_s, u"Codex reviews the work=-"_s}));
+    const auto stepsNow = section()->findChildren<QWidget*>(u"runStep"_s);
+    ASSERT_EQ(stepsNow.size(), 4);
+    EXPECT_EQ(stepsNow[2]->findChildren<QWidget*>(u"runNodeRow"_s).size(), 2);
+}
+
+// A long run's log makes its rows a batch at a time as it is scrolled to the end; an event
+// without a time shows a dash, and no event is left out.
+TEST(RunEventLogTest, RowsAreMadeAsTheListIsScrolled)
+{
+    ChatRun run;
+    for (int i = 0; i < 450; ++i) {
+        RunEvent event;
+        event.stage = u"worker"_s;
+        event.state = u"running"_s;
+        event.round = i;
+        run.graph.events.push_back(event);
+    }
+    RunEventLogSheet log(run, nullptr);
+    log.show();
+    EXPECT_EQ(log.rowCount(), RunEventLogSheet::kBatch);
+    auto* bar = log.findChild<QScrollArea*>(u"runEventScroll"_s)->verticalScrollBar();
+    int laidOut = 0;
+    for (int expected : {400, 450}) {
+        ASSERT_TRUE(waitFor("the list laid out", [&] { return bar->maximum() > laidOut; }));
+        laidOut = bar->maximum();
+        bar->setValue(bar->maximum());
+        EXPECT_EQ(log.rowCount(), expected);
+    }
+    const auto rows = log.findChildren<QWidget*>(u"runEventRow"_s);
+    EXPECT_EQ(rows.size(), 450);
+    EXPECT_EQ(rows.front()->findChild<QLabel*>()->text(), u"—"_s);
+}
+
+TEST(RunTexts, TablesAreComplete)
+{
+    const QStringList keys = uiTextKeys(u"src/products/inspector/run"_s) + uiTextKeys(u"src/products/inspector/views/run"_s);
+    ASSERT_GE(keys.size(), 30);
+    for (const char* language : {"uk", "ru"})
+        EXPECT_EQ(untranslatedKeys(u":/i18n/inspectorrun_%1.qm"_s.arg(QString::fromLatin1(language)), keys), QStringList())
+            << language;
+}
+
+} // namespace
+} // namespace orvane::test

@@ -1,0 +1,173 @@
+#include "model/pipeline/PipelineLayout.h"
+#include "products/inspector/run/RunWords.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+using S = RunNodeState;
+
+PipelineDocument documentOf(const char* json)
+{
+    auto d = PipelineDocument::fromJson(QJsonDocument::fromJson(QByteArray(json)).object());
+    EXPECT_TRUE(d.has_value()) << (d ? "" : d.error().text().toStdString());
+    return d ? *d : PipelineDocument{};
+}
+
+std::vector<QStringList> columnsOf(const char* json)
+{
+    return pipelinelayout::columns(documentOf(json));
+}
+
+TEST(RunLayout, ColumnsFollowTheLongestOrdinaryChain)
+{
+    const QStringList a{QStringLiteral("a")}, b{QStringLiteral("b")}, c{QStringLiteral("c")};
+    EXPECT_TRUE(columnsOf(R"({"id":"p","nodes":[],"edges":[]})").empty());
+    // A chain, and a short cut that leaves the end at its longest depth.
+    EXPECT_EQ(columnsOf(R"({"id":"p","nodes":[{"id":"a","module":"m"},{"id":"b","module":"m"},{"id":"c","module":"m"}],
+        "edges":[{"from":"a.out","to":"b.in"},{"from":"b.out","to":"c.in"},{"from":"a.out","to":"c.in"}]})"),
+              (std::vector<QStringList>{a, b, c}));
+    // The way back marked as a loop is no edge of the layering; a twice-drawn edge counts once.
+    EXPECT_EQ(columnsOf(R"({"id":"p","nodes":[{"id":"a","module":"m"},{"id":"b","module":"m"}],
+        "edges":[{"from":"a.out","to":"b.in"},{"from":"a.out","to":"b.in"},{"from":"b.back","to":"a.in","loop":{"max":2}}]})"),
+              (std::vector<QStringList>{a, b}));
+    // b and c on a cycle fed by a: b is reached, c stands in the first column with a.
+    EXPECT_EQ(columnsOf(R"({"id":"p","nodes":[{"id":"a","module":"m"},{"id":"b","module":"m"},{"id":"c","module":"m"}],
+        "edges":[{"from":"a.out","to":"b.in"},{"from":"b.out","to":"c.in"},{"from":"c.out","to":"b.in"}]})"),
+              (std::vector<QStringList>{{QStringLiteral("a"), QStringLiteral("c")}, b}));
+    // Ends naming no node, or without a port, change nothing unless they name a node.
+    EXPECT_EQ(columnsOf(R"({"id":"p","nodes":[{"id":"a","module":"m"},{"id":"b","module":"m"}],
+        "edges":[{"from":"ghost.out","to":"b.in"},{"from":"a","to":"b"}]})"),
+              (std::vector<QStringList>{a, b}));
+}
+
+TEST(RunLayout, TitlesFollowTheInterfaceLanguage)
+{
+    const PipelineDocument d = documentOf(R"({"id":"p","nodes":[{"id":"w","module":"orvane/agent.claude@1"},
+        {"id":"t","module":"orvane/x@1","title":"Own title"},{"id":"n","module":"orvane/none@1"}],"edges":[],
+        "i18n":{"en":{"node.t":"English title"}}})");
+    PipelineRegistry registry;
+    registry.modules[QStringLiteral("agent.claude")].t = PipelineText{QStringLiteral("Claude працює"), QStringLiteral("Claude works")};
+    using pipelinelayout::nodeTitle;
+    EXPECT_EQ(nodeTitle(d.nodes[0], &d, &registry, false), QStringLiteral("Claude works"));
+    EXPECT_EQ(nodeTitle(d.nodes[0], &d, &registry, true), QStringLiteral("Claude працює"));
+    EXPECT_EQ(nodeTitle(d.nodes[0], &d, nullptr, false), QStringLiteral("w"));
+    EXPECT_EQ(nodeTitle(d.nodes[1], &d, &registry, false), QStringLiteral("English title"));
+    EXPECT_EQ(nodeTitle(d.nodes[1], &d, &registry, true), QStringLiteral("Own title"));
+    EXPECT_EQ(nodeTitle(d.nodes[2], &d, &registry, false), QStringLiteral("n"));
+
+    PipelineSummary row;
+    row.id = QStringLiteral("fast");
+    row.kind = QStringLiteral("builtin");
+    row.name = QStringLiteral("Швидкий");
+    row.i18n = PipelineDocument::Translations{{QStringLiteral("en"), {{QStringLiteral("name"), QStringLiteral("Fast lane")}}}};
+    EXPECT_EQ(pipelinelayout::displayName(row, false), QStringLiteral("Fast lane"));
+    EXPECT_EQ(pipelinelayout::displayName(row, true), QStringLiteral("Швидкий"));
+    row.kind = QStringLiteral("user");
+    EXPECT_EQ(pipelinelayout::displayName(row, false), QStringLiteral("Швидкий"));
+    row.name = QString();
+    EXPECT_EQ(pipelinelayout::displayName(row, false), QStringLiteral("fast"));
+}
+
+TEST(RunWords, OneStateForAStep)
+{
+    struct Case {
+        std::vector<S> states;
+        S expected;
+    };
+    const Case cases[] = {
+        {{}, S::Queued},
+        {{S::Done, S::Failed, S::Retrying}, S::Failed},
+        {{S::Waiting, S::Retrying}, S::Retrying},
+        {{S::Running, S::Parked}, S::Parked},
+        {{S::Delivered, S::Running}, S::Running},
+        {{S::Queued, S::Queued}, S::Queued},
+        {{S::Cancelled, S::Cancelled}, S::Cancelled},
+        {{S::Done, S::Queued}, S::Running},
+        {{S::Done, S::Verified}, S::Verified},
+        {{S::Done, S::Skipped}, S::Done},
+        {{S::Skipped, S::Unavailable, S::Cancelled}, S::Skipped},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runwords::combined(c.states), c.expected) << c.states.size();
+}
+
+TEST(RunWords, StatusLinesAndNodeDetails)
+{
+    ChatRun run;
+    run.graph.overall = RunOverall::Returned{2, 3};
+    EXPECT_EQ(runwords::overallLabel(run.graph.overall), QStringLiteral("Sent back · round 2 of 3"));
+    EXPECT_EQ(runwords::overallLabel(RunOverall::Returned{1, 0}), QStringLiteral("Sent back for another round"));
+    EXPECT_EQ(runwords::overallLabel(RunOverall::Finished{QStringLiteral("debt")}), QStringLiteral("Accepted with notes"));
+    EXPECT_EQ(runwords::overallLabel(RunOverall::Finished{QStringLiteral("passed")}), QStringLiteral("Work accepted"));
+
+    // A moving run on a chat that no longer works is halted; waiting for Codex is not moving.
+    run.graph.overall = RunOverall::Working{};
+    EXPECT_TRUE(runwords::isHalted(run, false));
+    EXPECT_FALSE(runwords::isHalted(run, true));
+    EXPECT_EQ(runwords::statusText(run, true), QStringLiteral("Not running now"));
+    EXPECT_EQ(runwords::statusTone(run.graph.overall, true), runwords::Tone::Grey);
+    EXPECT_EQ(runwords::statusTone(run.graph.overall, false), runwords::Tone::Green);
+    EXPECT_FALSE(runwords::statusDetail(run, true).isEmpty());
+    run.graph.overall = RunOverall::WaitingForCodex{};
+    EXPECT_FALSE(runwords::isHalted(run, false));
+    EXPECT_EQ(runwords::statusTone(run.graph.overall, false), runwords::Tone::Amber);
+    run.graph.overall = RunOverall::Failed{QStringLiteral("  ")};
+    EXPECT_EQ(runwords::statusDetail(run, false), QString()) << "an empty note says nothing";
+    run.graph.overall = RunOverall::WaitingForYou{QStringLiteral("Answer the question")};
+    EXPECT_EQ(runwords::statusDetail(run, false), QStringLiteral("Answer the question"));
+
+    RunNodeStatus status;
+    status.state = S::Retrying;
+    status.findings = 2;
+    status.note = QStringLiteral("a note");
+    EXPECT_EQ(runwords::detailText(status), QStringLiteral("Sent back with 2 findings"));
+    status.findings = 0;
+    EXPECT_EQ(runwords::detailText(status), QStringLiteral("a note"));
+    status.state = S::Done;
+    EXPECT_EQ(runwords::detailText(status), QString()) << "a done node hides its note";
+    status.state = S::Verified;
+    EXPECT_EQ(runwords::detailText(status), QStringLiteral("a note"));
+    status.round = 2;
+    status.max = 3;
+    EXPECT_EQ(runwords::roundText(status), QStringLiteral("round 2 of 3"));
+    status.max = 0;
+    EXPECT_EQ(runwords::roundText(status), QString());
+}
+
+TEST(RunWords, EventLogColumns)
+{
+    RunEvent event;
+    event.stage = QStringLiteral("gate");
+    event.state = QStringLiteral("running");
+    EXPECT_EQ(runwords::clockText(event), QStringLiteral("—"));
+    EXPECT_EQ(runwords::stepName(event, std::nullopt, nullptr), QStringLiteral("Checks"));
+    event.stage = QStringLiteral("something.new");
+    EXPECT_EQ(runwords::stepName(event, std::nullopt, nullptr), QStringLiteral("something.new"));
+    event.round = 2;
+    EXPECT_EQ(runwords::stateWithRound(event), QStringLiteral("running · 2"));
+    event.max = 3;
+    EXPECT_EQ(runwords::stateWithRound(event), QStringLiteral("running · 2/3"));
+
+    const PipelineDocument d = documentOf(R"({"id":"p","nodes":[{"id":"w","module":"orvane/agent.claude@1","title":"Worker A"},
+        {"id":"r","module":"orvane/gate.review@1","title":"Review B"}],"edges":[]})");
+    event.stage = QStringLiteral("gate.review");
+    EXPECT_EQ(runwords::stepName(event, d, nullptr), QStringLiteral("Review B")) << "by the module key";
+    event.node = QStringLiteral("w");
+    EXPECT_EQ(runwords::stepName(event, d, nullptr), QStringLiteral("Worker A")) << "by the node";
+
+    RunGraph graph;
+    EXPECT_EQ(runwords::startedText(graph, true, QDateTime::currentDateTimeUtc()), QString());
+    graph.startedAt = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc());
+    graph.lastEventAt = graph.startedAt->addSecs(90);
+    const QString halted = runwords::startedText(graph, false, graph.startedAt->addSecs(3600));
+    EXPECT_TRUE(halted.startsWith(QStringLiteral("Started "))) << halted.toStdString();
+    EXPECT_NE(halted, runwords::startedText(graph, true, graph.startedAt->addSecs(3600)))
+        << "a run that is not moving is measured to its last event";
+}
+
+} // namespace
+} // namespace orvane::test
