@@ -7,12 +7,11 @@
 #include "automations/AutomationArea.h"
 #include "automations/stopping/RunStopping.h"
 #include "automations/views/detail/AutomationDetailScreen.h"
+#include "automations/views/detail/StoredCopyLoads.h"
 #include "chat/phase/ChatPhase.h"
 #include "core/AppModel.h"
 #include "core/Navigation.h"
-#include "engine/process/Background.h"
 #include "persistence/AutomationStore.h"
-#include "workcopies/CopyState.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -102,21 +101,13 @@ public:
 
     void copyState(const WorkCopy& copy, QObject* context, std::function<void(WorkCopyStatus)> done) override
     {
-        const std::optional<WorkCopy> current = m_model ? m_model->automations().workCopy(copy.id) : std::nullopt;
-        if (!current) {
-            done(WorkCopyStatus::missing());
-            return;
-        }
-        runInBackground(nullptr, context, [c = *current] { return WorkCopies::copyState(c); }, std::move(done));
+        if (m_model)
+            StoredCopyLoads::status(m_model->automations(), copy, context, std::move(done));
     }
     void copyDiff(const WorkCopy& copy, QObject* context, std::function<void(QString)> done) override
     {
-        const std::optional<WorkCopy> current = m_model ? m_model->automations().workCopy(copy.id) : std::nullopt;
-        if (!current) {
-            done(QString());
-            return;
-        }
-        runInBackground(nullptr, context, [c = *current] { return WorkCopies::diff(c).text; }, std::move(done));
+        if (m_model)
+            StoredCopyLoads::diff(m_model->automations(), copy, context, std::move(done));
     }
 
     void showAutomations() override

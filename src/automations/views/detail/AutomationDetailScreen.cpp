@@ -230,7 +230,7 @@ public:
         while (QLayoutItem* item = m_childLayout->takeAt(0))
             delete item;
         for (QWidget* rule : m_rules)
-            rule->deleteLater();
+            delete rule;
         m_rules.clear();
         for (AutomationRunRow* row : rows) {
             auto* rule = new kit::Hairline(kit::colors::line());
@@ -537,7 +537,7 @@ void AutomationDetailScreen::refreshRuns()
     while (QLayoutItem* item = m_runsColumn->takeAt(0))
         delete item;
     for (QWidget* rule : m_rules)
-        rule->deleteLater();
+        delete rule;
     m_rules.clear();
 
     QHash<QUuid, AutomationRunRow*> rows;

@@ -96,6 +96,19 @@ TEST(AutomationDetailPicture, AnAutomationWithAFewRuns)
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     ASSERT_TRUE(screen.grab().save(QDir(folder).filePath(u"automation-detail-narrow-%1.png"_s.arg(language))));
+    if (!kept.isEmpty())
+        return;
+    // Paused after two failures, with a quiet fold opened.
+    f.store().updateAutomation(a.id, [](Automation& x) {
+        x.enabled = false;
+        x.pausedReason = u"Switched off after two failed runs in a row."_s;
+    });
+    if (!screen.lines().empty())
+        screen.toggleFold(screen.lines().back().identity());
+    screen.resize(900, 1000);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(screen.grab().save(QDir(folder).filePath(u"automation-detail-paused-%1.png"_s.arg(language))));
 }
 
 } // namespace
