@@ -5,6 +5,7 @@
 #include "automations/views/detail/DetailLook.h"
 #include "automations/views/detail/DetailScreenRules.h"
 #include "kit/Buttons.h"
+#include "kit/Motion.h"
 #include "kit/Spinner.h"
 #include "kit/StatusMarks.h"
 #include "kit/WrappingHStack.h"
@@ -12,7 +13,9 @@
 #include "persistence/AutomationStore.h"
 #include "persistence/TimeWords.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QPropertyAnimation>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -280,8 +283,27 @@ void AutomationRunRow::startOperation(void (AutomationDetailNeighbours::*operati
 void AutomationRunRow::setProblem(std::optional<QString> problem)
 {
     m_problem = std::move(problem);
-    m_problemText->setText(m_problem.value_or(QString()));
+    if (m_problem)
+        m_problemText->setText(*m_problem);
+    // The line fades in and out over the standard 0.25 s; it is gone for the layout at once
+    // when it goes, so the row closes up without waiting for the fade.
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_problemLine->graphicsEffect());
+    if (!fade) {
+        fade = new QGraphicsOpacityEffect(m_problemLine);
+        m_problemLine->setGraphicsEffect(fade);
+    }
     m_problemLine->setVisible(m_problem.has_value());
+    if (!m_problem || !isVisible()) {
+        fade->setOpacity(1);
+        return;
+    }
+    const kit::Animation standard = kit::Animation::standard();
+    auto* in = new QPropertyAnimation(fade, "opacity", fade);
+    in->setStartValue(0.0);
+    in->setEndValue(1.0);
+    in->setDuration(standard.durationMs);
+    in->setEasingCurve(standard.curve);
+    in->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void AutomationRunRow::askDiscard()

@@ -263,6 +263,10 @@ TEST(AutomationRunRow, KeepsItsStateAcrossChangesAndIgnoresLateAnswers)
     QMessageBox* question = row->discardQuestion();
     ASSERT_TRUE(question);
     EXPECT_EQ(question->text(), u"The changes and their branch are deleted. Your folder is not touched."_s);
+    // The question stays open across a change of the store.
+    f.run(a, State::Skipped, {}, -3);
+    EXPECT_EQ(s.screen->rowOf(run.id), row);
+    EXPECT_EQ(row->discardQuestion(), question);
     question->findChild<QPushButton*>(u"automationRunRow.discardConfirm"_s)->click();
     EXPECT_EQ(s.neighbours->calls.last(), u"discard"_s);
     f.store().removeAutomation(a.id);
