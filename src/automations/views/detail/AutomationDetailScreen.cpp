@@ -261,10 +261,6 @@ AutomationDetailScreen::AutomationDetailScreen(AppModel& model, const QUuid& aut
     , m_options(std::move(options))
 {
     setObjectName(QStringLiteral("automationDetail"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, kit::colors::windowBase().now());
-    setPalette(p);
     build();
 
     AutomationStore& store = m_model.automations();
@@ -399,6 +395,8 @@ void AutomationDetailScreen::build()
     m_blocks->setContentsMargins(18, 18, 18, 18);
     m_blocks->setSpacing(18);
     scroll->setWidget(page);
+    // The screen paints the canvas; the scroll area's own fills would hide it.
+    page->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
@@ -618,6 +616,12 @@ bool AutomationDetailScreen::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_header && event->type() == QEvent::Resize)
         setHeaderWidth(static_cast<QResizeEvent*>(event)->size().width());
     return QWidget::eventFilter(watched, event);
+}
+
+void AutomationDetailScreen::paintEvent(QPaintEvent*)
+{
+    // The canvas of the scheme in force at each paint.
+    QPainter(this).fillRect(rect(), kit::colors::windowBase().now());
 }
 
 void AutomationDetailScreen::showEvent(QShowEvent* event)

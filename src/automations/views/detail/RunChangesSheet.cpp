@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -82,10 +83,6 @@ RunChangesSheet::RunChangesSheet(WorkCopy copy, std::optional<AutomationRun> run
     setWindowTitle(uiText("Changes in the copy"));
     setWindowModality(Qt::WindowModal);
     setFixedSize(kWidth, kHeight);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, kit::colors::windowBase().now());
-    setPalette(p);
 
     auto* title = new DetailLabel(14, QFont::DemiBold, kit::colors::textPrimary());
     title->setText(uiText("Changes in the copy"));
@@ -122,6 +119,11 @@ RunChangesSheet::RunChangesSheet(WorkCopy copy, std::optional<AutomationRun> run
     column->addLayout(header);
     column->addWidget(new kit::Hairline(kit::colors::line()));
     column->addWidget(m_body, 1);
+}
+
+void RunChangesSheet::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), kit::colors::windowBase().now());
 }
 
 void RunChangesSheet::showEvent(QShowEvent* event)
