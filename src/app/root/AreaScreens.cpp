@@ -2,6 +2,7 @@
 
 #include "app/ProductFolders.h"
 #include "app/ShellState.h"
+#include "app/root/AutomationDetailPlace.h"
 #include "app/root/InspectorWiring.h"
 #include "app/root/SurfaceFactory.h"
 #include "core/AppModel.h"
@@ -85,6 +86,7 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPoi
                           return ConversationScreen::make(model, productID, chats, holds, sending,
                                                           std::make_unique<DesktopScreenNeighbours>(model), nullptr, parent);
                       });
+    registerAutomationDetail(factory);
     factory.setSheet(SurfaceFactory::Sheet::AddProduct, [](AppModel& model, const QString& key, QWidget* parent) {
         return AddProductSheet::make(model, key, parent);
     });

@@ -18,11 +18,18 @@
 #include "persistence/ProjectsStore.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSettings>
 
 namespace orvane::app {
 
 namespace {
+
+QPointer<AutomationArea>& runningArea()
+{
+    static QPointer<AutomationArea> area;
+    return area;
+}
 
 class AutomationRefreshNeighbours final : public RefreshNeighbours {
 public:
@@ -35,6 +42,7 @@ public:
           })
         , m_area(model.automations(), areaNeighbours(model))
     {
+        runningArea() = &m_area;
     }
 
     void reviveStalledInstances(const SupervisorSnapshot& snapshot, const QDateTime& now) override
@@ -100,6 +108,11 @@ private:
 void AutomationWiring::joinRun(AppModel& model, ModelRun::Options& options)
 {
     options.neighbours = std::make_unique<AutomationRefreshNeighbours>(model, std::move(options.neighbours));
+}
+
+AutomationArea* AutomationWiring::area()
+{
+    return runningArea();
 }
 
 QString AutomationWiring::calendarFolder()

@@ -8,6 +8,7 @@
 
 namespace orvane {
 class AppModel;
+class AutomationArea;
 class WatchTick;
 } // namespace orvane
 
@@ -22,6 +23,9 @@ namespace orvane::app {
 class AutomationWiring final {
 public:
     static void joinRun(AppModel& model, ModelRun::Options& options);
+
+    // The running application's automations area; none before the run is made or once it ended.
+    [[nodiscard]] static AutomationArea* area();
 
     // The calendar folder the user chose; empty when none.
     [[nodiscard]] static QString calendarFolder();

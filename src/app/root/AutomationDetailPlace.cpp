@@ -1,0 +1,143 @@
+#include "app/root/AutomationDetailPlace.h"
+
+#include "app/ProductFolders.h"
+#include "app/root/SurfaceFactory.h"
+#include "app/sidebar/RowMarks.h"
+#include "app/wiring/AutomationWiring.h"
+#include "automations/AutomationArea.h"
+#include "automations/stopping/RunStopping.h"
+#include "automations/views/detail/AutomationDetailScreen.h"
+#include "automations/views/detail/StoredCopyLoads.h"
+#include "chat/phase/ChatPhase.h"
+#include "core/AppModel.h"
+#include "core/Navigation.h"
+#include "persistence/AutomationStore.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace orvane::app {
+
+namespace {
+
+// The running application's side of the detail screen: starts, approvals and skips through
+// the automations area, the run's chat through the sidebar's opener, copies read again by id
+// and inspected off the GUI thread. Stopping, merging, discarding, marking done, reports,
+// artifacts and deleting are not offered until their operations exist.
+class RunningAutomationDetail final : public AutomationDetailNeighbours {
+public:
+    explicit RunningAutomationDetail(AppModel& model)
+        : m_model(&model)
+    {
+    }
+
+    [[nodiscard]] bool offers(Offer offer) const override
+    {
+        switch (offer) {
+        case Offer::RunNow:
+        case Offer::ApproveRun:
+        case Offer::SkipRun: return AutomationWiring::area() != nullptr;
+        case Offer::OpenRunChat:
+        case Offer::RevealRunCopy:
+        case Offer::CopyChanges: return true;
+        default: return false;
+        }
+    }
+
+    void runAutomationNow(const QUuid& automationID) override
+    {
+        if (AutomationArea* area = AutomationWiring::area())
+            area->begin().runAutomationNow(automationID);
+    }
+    void approveRun(const QUuid& runID) override
+    {
+        if (AutomationArea* area = AutomationWiring::area())
+            area->decisions().approveRun(runID);
+    }
+    void prepareRun(const QUuid&) override {}
+    void skipRun(const QUuid& runID) override
+    {
+        if (AutomationArea* area = AutomationWiring::area())
+            area->decisions().skipRun(runID);
+    }
+    void stopRun(const QUuid&) override {}
+    void openRunChat(const AutomationRun& run) override
+    {
+        if (m_model)
+            RowMarks::openRunChat(*m_model, run);
+    }
+    void mergeRunCopy(const AutomationRun&, Answer answer) override { answer(std::nullopt); }
+    void discardRunCopy(const AutomationRun&, Answer answer) override { answer(std::nullopt); }
+    void markRunHandled(const AutomationRun&, Answer answer) override { answer(std::nullopt); }
+    void openRunReport(const AutomationRun&) override {}
+    void openRunArtifacts(const AutomationRun&) override {}
+    void revealRunCopy(const WorkCopy& copy) override
+    {
+        if (!m_model)
+            return;
+        const std::optional<WorkCopy> current = m_model->automations().workCopy(copy.id);
+        if (current && QFileInfo(current->path).isDir())
+            ProductFolders::reveal(current->path, qApp);
+    }
+    std::optional<QString> deleteAutomation(const QUuid&) override { return std::nullopt; }
+
+    [[nodiscard]] bool chatWantsAnswer(const AutomationRun& run) const override
+    {
+        return m_model && run.chatID && ChatPhase(*m_model).directChatPhase(run.chatID).wantsAttention();
+    }
+    [[nodiscard]] std::optional<QString> stillWorkingRefusal(const AutomationRun& run) const override
+    {
+        if (!m_model)
+            return std::nullopt;
+        const bool working = run.chatID && ChatPhase(*m_model).directChatPhase(run.chatID).isBusy();
+        const bool sending = run.chatID && m_model->sendingChatIDs().contains(*run.chatID);
+        return RunStopping::stillWorkingRefusal(run.chatID.has_value(), working, sending, run.state);
+    }
+    [[nodiscard]] bool hasReport(const AutomationRun&) const override { return false; }
+    [[nodiscard]] bool writingReport(const AutomationRun&) const override { return false; }
+    [[nodiscard]] bool hasArtifacts(const AutomationRun&) const override { return false; }
+
+    void copyState(const WorkCopy& copy, QObject* context, std::function<void(WorkCopyStatus)> done) override
+    {
+        if (m_model)
+            StoredCopyLoads::status(m_model->automations(), copy, context, std::move(done));
+    }
+    void copyDiff(const WorkCopy& copy, QObject* context, std::function<void(QString)> done) override
+    {
+        if (m_model)
+            StoredCopyLoads::diff(m_model->automations(), copy, context, std::move(done));
+    }
+
+    void showAutomations() override
+    {
+        if (m_model)
+            m_model->navigation().navigate(Route::of(Route::Kind::Automations));
+    }
+    void postToast(ToastMessage toast) override
+    {
+        if (m_model)
+            m_model->postToast(std::move(toast));
+    }
+    void openAddress(const QUrl& url) override { QDesktopServices::openUrl(url); }
+
+private:
+    QPointer<AppModel> m_model;
+};
+
+} // namespace
+
+void registerAutomationDetail(SurfaceFactory& factory)
+{
+    factory.setScreen(DetailScreen::AutomationDetail,
+                      [](AppModel& model, const DetailChoice& choice, QWidget* parent) -> QWidget* {
+                          const QUuid automationID = QUuid::fromString(choice.identity);
+                          if (automationID.isNull())
+                              return SurfaceFactory::emptyPlace(SurfaceFactory::screenName(choice.screen), parent);
+                          return new AutomationDetailScreen(model, automationID,
+                                                            std::make_unique<RunningAutomationDetail>(model), {}, parent);
+                      });
+}
+
+} // namespace orvane::app
