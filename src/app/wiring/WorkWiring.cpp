@@ -33,6 +33,7 @@
 #include "persistence/Persistence.h"
 #include "persistence/ProductsStore.h"
 #include "products/ProductLookups.h"
+#include "products/reports/WorkReports.h"
 
 #include <QDesktopServices>
 #include <QHash>
@@ -172,18 +173,7 @@ public:
     {
     }
     QString phaseLabel(WorkerPhase phase) const override { return ForemanRouter::phaseWord(phase); }
-    void reportWholeProduct(const QUuid& productID) override
-    {
-        const std::optional<Product> product = m_w.m_model.products().product(productID);
-        if (product && ProductLookups(m_w.m_model).productHistory(*product).empty()) {
-            ToastMessage toast;
-            toast.text = uiText("Nothing has finished in this product yet");
-            m_w.m_model.postToast(std::move(toast));
-            return;
-        }
-        // The report builder is not part of this application yet.
-        qCInfo(lcLifecycle) << "a whole-product report was asked for; none is built";
-    }
+    void reportWholeProduct(const QUuid& productID) override { WorkReports(m_w.m_model).reportWholeProduct(productID); }
     std::vector<BacklogTask> openTasks(const Product& product) const override
     {
         return ProductLookups(m_w.m_model).openTasks(product);
@@ -241,14 +231,20 @@ WorkWiring::WorkWiring(AppModel& model, ModelRun& run, ChatArea* chats, Options 
             if (self)
                 side->relaunchHeld(task);
         });
+        // The chats' questions and gates tell a task's product as every other place does.
+        const AppModel* lookups = &model;
+        m_chats->setProductOfTask(
+            [lookups](const BacklogTask& task) { return ProductLookups(*lookups).productForTask(task); });
     }
 }
 
 WorkWiring::~WorkWiring()
 {
     SurfaceFactory::shared().setGitConsentAnswer({});
-    if (m_chats)
+    if (m_chats) {
         m_chats->setTaskLaunch({});
+        m_chats->setProductOfTask({});
+    }
     // The foreman's processes end with it; the launch and review drop their pending answers.
     m_tasks.reset();
     m_turn.reset();

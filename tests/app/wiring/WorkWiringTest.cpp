@@ -368,7 +368,7 @@ TEST(WorkAcceptance, AReviewedTaskIsMergedOntoMain)
 }
 
 // The foreman's whole-product report of a product where nothing has finished says so; one
-// with finished work gets no such notice.
+// with finished work gets no such notice and is shown.
 TEST(WorkForeman, AWholeProductReportWithNothingFinishedSaysSo)
 {
     WorkApp app(u("work-whole"));
@@ -389,6 +389,12 @@ TEST(WorkForeman, AWholeProductReportWithNothingFinishedSaysSo)
         const auto reply = app.work->foreman().brain().reply(u("звіт по всьому продукту"), product.id);
         ASSERT_TRUE(reply.has_value());
         EXPECT_EQ(app.toastTexts().contains(u("Nothing has finished in this product yet")), !finished);
+        // Finished work is reported: the viewer opens on the product's page.
+        if (finished) {
+            ASSERT_TRUE(waitFor("the product's report", [&] { return app.model.reportViewer().has_value(); }));
+            EXPECT_EQ(app.model.reportViewer()->itemID, product.id);
+            EXPECT_TRUE(QFileInfo::exists(app.model.reportViewer()->htmlURL.toLocalFile()));
+        }
     }
 }
 
