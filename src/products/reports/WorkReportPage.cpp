@@ -50,10 +50,11 @@ QString sectionHtml(const WorkReportSection& s)
     if (!s.criteria.empty()) {
         out += QStringLiteral("<h3>") + esc(uiText("Checks")) + QStringLiteral("</h3>\n");
         if (s.evidenceOverall)
-            out += QStringLiteral("<p class=\"overall\">") + esc(*s.evidenceOverall) + QStringLiteral("</p>\n");
+            out += QStringLiteral("<p class=\"overall\">") + esc(uiText("Overall: %@", {*s.evidenceOverall})) +
+                   QStringLiteral("</p>\n");
         out += QStringLiteral("<ul class=\"checks\">\n");
         for (const WorkReportSection::Criterion& c : s.criteria) {
-            out += QStringLiteral("<li class=\"%1\"><b>%2</b>").arg(esc(c.status), esc(c.name));
+            out += QStringLiteral("<li class=\"%1\"><b>%2</b> · %1").arg(esc(c.status), esc(c.name));
             if (!c.command.isEmpty())
                 out += QStringLiteral(" <code>") + esc(c.command) + QStringLiteral("</code>");
             if (!c.note.isEmpty())
@@ -120,10 +121,11 @@ QString WorkReportPage::html(const QString& title, const QString& productName,
                   esc(title) + QStringLiteral("</h1>\n<p class=\"summary\">") +
                   esc(summary(counts, static_cast<int>(sections.size()))) + QStringLiteral("</p>\n<p class=\"context\">") +
                   esc(productName + QStringLiteral(" · ") + dateText) + QStringLiteral("</p>\n</header>\n");
-    out += QStringLiteral("<nav>\n<ol>\n");
+    // Numbered as the sections are: a stream without a task leaves a gap.
+    out += QStringLiteral("<nav>\n<p class=\"toc\">\n");
     for (const WorkReportSection& s : sections)
-        out += QStringLiteral("<li><a href=\"#s%1\">%2</a></li>\n").arg(QString::number(s.number), esc(s.title));
-    out += QStringLiteral("</ol>\n</nav>\n");
+        out += QStringLiteral("<a href=\"#s%1\">%1. %2</a><br>\n").arg(QString::number(s.number), esc(s.title));
+    out += QStringLiteral("</p>\n</nav>\n");
     for (const WorkReportSection& s : sections)
         out += sectionHtml(s);
     out += QStringLiteral("</body>\n</html>\n");

@@ -141,5 +141,9 @@
         <translation>Какую часть вы имеете в виду?
 %@</translation>
     </message>
+    <message>
+        <source>Overall: %@</source>
+        <translation>В целом: %@</translation>
+    </message>
 </context>
 </TS>

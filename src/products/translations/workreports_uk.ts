@@ -141,5 +141,9 @@
         <translation>Яку частину ви маєте на увазі?
 %@</translation>
     </message>
+    <message>
+        <source>Overall: %@</source>
+        <translation>Загалом: %@</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include <QTranslator>
+
 #include <gtest/gtest.h>
 
 namespace orvane::test {
@@ -20,6 +22,13 @@ TEST(WorkReportsTexts, TablesAreComplete)
         EXPECT_EQ(untranslatedKeys(QStringLiteral(":/i18n/workreports_%1.qm").arg(QString::fromLatin1(language)), keys),
                   QStringList())
             << language;
+    // English words the counted sentences by their number too.
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/i18n/workreports_en.qm")));
+    EXPECT_EQ(english.translate("orvane", "%lld older finished tasks are not shown.", nullptr, 1),
+              QStringLiteral("%lld older finished task is not shown."));
+    EXPECT_EQ(english.translate("orvane", "%lld older finished tasks are not shown.", nullptr, 3),
+              QStringLiteral("%lld older finished tasks are not shown."));
 }
 
 } // namespace
