@@ -120,7 +120,10 @@ void SkillActions::run(Kind kind, const InstalledSkill& skill, const std::option
     // The name comes from the files of a repository and the resolver joins it into the path it
     // deletes or replaces: only one plain folder name is handed on.
     const bool plainName = EngineNames::isSafeName(skill.name);
-    const auto folder = plainName ? skillFolder(skill, productID) : std::nullopt;
+    auto folder = plainName ? skillFolder(skill, productID) : std::nullopt;
+    // The skill's own folder comes from those files too: only an absolute path is a folder to act in.
+    if (folder && !QDir::isAbsolutePath(*folder))
+        folder.reset();
     if (!folder) {
         const QString refusal = plainName ? uiText("No project to act on.")
                                           : uiText("“%@” is not a name a skill can have, so nothing was changed.",

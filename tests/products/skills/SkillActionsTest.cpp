@@ -168,8 +168,8 @@ TEST(SkillActionsTest, WithoutAFolderNothingRunsAndTheRefusalIsTold)
     EXPECT_EQ(f.model->toasts().back().text, u"No project to act on."_s);
 }
 
-// A name from a repository's files that is not one plain folder name never reaches the
-// resolver, whichever action and folder: the refusal says so, and nothing is logged.
+// A name from a repository's files that is not one plain folder name, or a folder of its own
+// that is no absolute path, never reaches the resolver: the refusal says so, nothing is logged.
 TEST(SkillActionsTest, ANameThatIsNoPlainFolderNameIsRefusedBeforeTheResolver)
 {
     SkillEngine engine;
@@ -187,6 +187,12 @@ TEST(SkillActionsTest, ANameThatIsNoPlainFolderNameIsRefusedBeforeTheResolver)
         EXPECT_EQ(updated, (SkillActionResult{false, refusal}));
         EXPECT_EQ(f.model->toasts().back().kind, ToastMessage::Kind::Error);
         EXPECT_EQ(f.model->toasts().back().text, refusal);
+    }
+    // A folder of its own that is no absolute path is no folder to act in.
+    for (const QString& folder : {u"-rf"_s, u"relative/web"_s}) {
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_EQ(deleteAndWait(actions, skillNamed(u"deploy"_s, InstalledSkill::Scope::Project, folder), std::nullopt),
+                  (SkillActionResult{false, u"No project to act on."_s}));
     }
     EXPECT_EQ(engine.calls(u"remove"_s), 0);
     EXPECT_EQ(engine.calls(u"update"_s), 0);
