@@ -1,6 +1,7 @@
 #include "app/PaletteSearch.h"
 
 #include "base/UserCharacters.h"
+#include "chat/reports/ReportRoots.h"
 
 #include "core/AppModel.h"
 #include "model/common/TextFormat.h"
@@ -93,6 +94,7 @@ QList<SearchResult> PaletteSearch::results(const QString& query) const
     const ConversationStore& conversations = m_model.conversations();
     const AutomationStore& automations = m_model.automations();
     const ConversationStore::Chats chats = conversations.chats();
+    const ReportRoots roots(m_model);
     for (const Product& product : m_model.products().orderedProducts()) {
         if (product.name.toLower().contains(q) || product.summary.toLower().contains(q) || product.brief.toLower().contains(q)) {
             SearchResult result;
@@ -156,7 +158,13 @@ QList<SearchResult> PaletteSearch::results(const QString& query) const
             }
             if (!chat.session)
                 continue;
-            for (const QString& path : chat.session->reportPaths) {
+            for (const QString& recorded : chat.session->reportPaths) {
+                // The engine's files name these paths: only one inside the reports folder or
+                // the product's project folders is offered for opening.
+                const std::optional<QString> inside = roots.confined(recorded, product.id);
+                if (!inside)
+                    continue;
+                const QString& path = *inside;
                 if (!matched && !path.toLower().contains(q))
                     continue;
                 SearchResult result;

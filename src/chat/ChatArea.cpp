@@ -217,15 +217,21 @@ void postAreaNotice(const QPointer<ChatSending>& sending, const QUuid& chatID, c
 // task is the task side's, which is not made here, so a task's answer does nothing.
 class ChatAreaGateNeighbours final : public DirtyTreeGateNeighbours {
 public:
-    ChatAreaGateNeighbours(QPointer<ChatSending> sending, std::shared_ptr<ChatArea::TaskLaunch> launch)
+    ChatAreaGateNeighbours(QPointer<ChatSending> sending, std::shared_ptr<ChatArea::TaskLaunch> launch,
+                           std::shared_ptr<ChatArea::ProductOfTask> productOfTask)
         : m_sending(std::move(sending))
         , m_launch(std::move(launch))
+        , m_productOfTask(std::move(productOfTask))
     {
     }
     void launch(const BacklogTask& task) override
     {
         if (*m_launch)
             (*m_launch)(task);
+    }
+    std::optional<QUuid> productForTask(const BacklogTask& task) const override
+    {
+        return *m_productOfTask ? (*m_productOfTask)(task) : DirtyTreeGateNeighbours::productForTask(task);
     }
     void postNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
                     const std::optional<QUuid>& entryID) override
@@ -236,6 +242,7 @@ public:
 private:
     QPointer<ChatSending> m_sending;
     std::shared_ptr<ChatArea::TaskLaunch> m_launch;
+    std::shared_ptr<ChatArea::ProductOfTask> m_productOfTask;
 };
 
 // The per-refresh pass's neighbours: its notices are the chat's, and a chat whose instance
@@ -276,10 +283,16 @@ private:
 // refresh; `run` is the area's, set once createRun made the run.
 class ChatAreaQuestionNeighbours final : public ModelWorkerQuestionNeighbours {
 public:
-    ChatAreaQuestionNeighbours(AppModel& model, const QPointer<ModelRun>& run)
+    ChatAreaQuestionNeighbours(AppModel& model, const QPointer<ModelRun>& run,
+                               std::shared_ptr<ChatArea::ProductOfTask> productOfTask)
         : ModelWorkerQuestionNeighbours(model)
         , m_run(run)
+        , m_productOfTask(std::move(productOfTask))
     {
+    }
+    std::optional<QUuid> productForTask(const BacklogTask& task) override
+    {
+        return *m_productOfTask ? (*m_productOfTask)(task) : ModelWorkerQuestionNeighbours::productForTask(task);
     }
     void answerWorkerQuestion(const SupervisorInstance& instance, const QString& text) override
     {
@@ -299,6 +312,7 @@ public:
 
 private:
     const QPointer<ModelRun>& m_run;
+    std::shared_ptr<ChatArea::ProductOfTask> m_productOfTask;
 };
 
 // A chat report's neighbours: its notices are the chat's, in the interface language made
@@ -388,7 +402,7 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRu
     m_watchers =
         std::make_unique<FolderWatchers>(holds, std::make_unique<EngineFolderWatcherNeighbours>(model.client()));
     m_dirtyTree = new DirtyTreeGate(model, holds, *m_heldResend, *m_watchers,
-                                    std::make_unique<ChatAreaGateNeighbours>(m_sending, m_taskLaunch));
+                                    std::make_unique<ChatAreaGateNeighbours>(m_sending, m_taskLaunch, m_productOfTask));
     m_commitAsMe = std::make_unique<CommitAsMe>(holds, *m_dirtyTree);
     m_startGateNeighbours = std::make_unique<ChatAreaStartGateNeighbours>();
     m_startGates = std::make_unique<StartGates>(model, holds, *m_resend, *m_startGateNeighbours);
@@ -398,7 +412,7 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRu
                                                                 (*launch)(task);
                                                         });
 
-    m_questions = std::make_unique<WorkerQuestions>(model, std::make_unique<ChatAreaQuestionNeighbours>(model, m_run));
+    m_questions = std::make_unique<WorkerQuestions>(model, std::make_unique<ChatAreaQuestionNeighbours>(model, m_run, m_productOfTask));
 
     m_reports = std::make_unique<ChatReportRequests>(model, state,
                                                      std::make_unique<ChatAreaReportNeighbours>(model, m_sending));

@@ -94,6 +94,11 @@ public:
     using TaskLaunch = std::function<void(const BacklogTask&)>;
     void setTaskLaunch(TaskLaunch launch) { *m_taskLaunch = std::move(launch); }
 
+    // Which product a task belongs to, as the products side decides it; until it is handed in
+    // (or once it is taken away), the task's own product id.
+    using ProductOfTask = std::function<std::optional<QUuid>(const BacklogTask&)>;
+    void setProductOfTask(ProductOfTask lookup) { *m_productOfTask = std::move(lookup); }
+
     // What says whether the engine is being replaced, handed in by the products side with the
     // object it lives as long as: until then, or once that is gone, sessions start at once.
     void setEngineWorkGuard(EngineWorkGuard* guard, QObject* holder)
@@ -118,6 +123,7 @@ private:
     TaskActionPort* m_taskActions = nullptr;
     // Shared with the gates made below, which outlive any later hand-in.
     std::shared_ptr<TaskLaunch> m_taskLaunch = std::make_shared<TaskLaunch>();
+    std::shared_ptr<ProductOfTask> m_productOfTask = std::make_shared<ProductOfTask>();
     struct EngineGuardSlot {
         EngineWorkGuard* guard = nullptr;
         QPointer<QObject> holder;

@@ -5,8 +5,11 @@
 #include "model/run/AutomationRun.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
+#include "persistence/CanonicalPaths.h"
 #include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -87,10 +90,13 @@ TEST(PaletteSearch, FindsChatsByTheirMessagesAndReportsByTheirPaths)
 {
     Palette p;
     const QUuid product = p.product(QStringLiteral("Harbor"));
+    // The reports folder as a path with a detour: it is offered in its canonical form.
+    const QString reports = CanonicalPaths::resolve(p.fixture.engineState) + QStringLiteral("/reports");
+    const QString detour = p.fixture.engineState + QStringLiteral("/reports/x/..");
     const QUuid byMessage = p.chat(product, QStringLiteral("Plain"), {QStringLiteral("the LIGHTHOUSE keeper")},
-                                   {QStringLiteral("/r/one.html"), QStringLiteral("/r/two.html")});
+                                   {detour + QStringLiteral("/one.html"), reports + QStringLiteral("/two.html")});
     const QUuid byPath = p.chat(product, QStringLiteral("Other"), {QStringLiteral("nothing here")},
-                                {QStringLiteral("/reports/lighthouse.html"), QStringLiteral("/reports/else.html")});
+                                {reports + QStringLiteral("/lighthouse.html"), reports + QStringLiteral("/else.html")});
     const QUuid archived = p.chat(product, QStringLiteral("Old lighthouse"));
     p.model.conversations().setArchived(archived, true);
 
@@ -103,15 +109,16 @@ TEST(PaletteSearch, FindsChatsByTheirMessagesAndReportsByTheirPaths)
     // The chat found by a message, followed by all of its reports.
     const qsizetype chatAt = ids.indexOf(QStringLiteral("c-") + id(byMessage));
     ASSERT_GE(chatAt, 0);
-    EXPECT_EQ(ids.value(chatAt + 1), QStringLiteral("r-") + id(byMessage) + QStringLiteral("-/r/one.html"));
-    EXPECT_EQ(ids.value(chatAt + 2), QStringLiteral("r-") + id(byMessage) + QStringLiteral("-/r/two.html"));
+    EXPECT_EQ(ids.value(chatAt + 1), QStringLiteral("r-") + id(byMessage) + QLatin1Char('-') + reports + QStringLiteral("/one.html"));
+    EXPECT_EQ(ids.value(chatAt + 2), QStringLiteral("r-") + id(byMessage) + QLatin1Char('-') + reports + QStringLiteral("/two.html"));
     // Only the matching report of the other chat, under that chat's title; not the chat.
     EXPECT_FALSE(ids.contains(QStringLiteral("c-") + id(byPath)));
-    const qsizetype reportAt = ids.indexOf(QStringLiteral("r-") + id(byPath) + QStringLiteral("-/reports/lighthouse.html"));
+    const qsizetype reportAt =
+        ids.indexOf(QStringLiteral("r-") + id(byPath) + QLatin1Char('-') + reports + QStringLiteral("/lighthouse.html"));
     ASSERT_GE(reportAt, 0);
     EXPECT_EQ(results[reportAt].title, QStringLiteral("Other"));
     EXPECT_EQ(results[reportAt].subtitle, QStringLiteral("Harbor · Report"));
-    EXPECT_EQ(results[reportAt].reportPath, QStringLiteral("/reports/lighthouse.html"));
+    EXPECT_EQ(results[reportAt].reportPath, reports + QStringLiteral("/lighthouse.html"));
     // The archived chat has the longest title: last, marked.
     EXPECT_EQ(ids.last(), QStringLiteral("c-") + id(archived));
     EXPECT_TRUE(results.last().subtitle.startsWith(QStringLiteral("Harbor · ")));
@@ -125,6 +132,32 @@ TEST(PaletteSearch, FindsChatsByTheirMessagesAndReportsByTheirPaths)
     for (int pass = 0; pass < 2; ++pass)
         EXPECT_EQ(PaletteSearch(p.model, {}, &words).results(QStringLiteral("  LightHouse ")), results) << pass;
     EXPECT_EQ(words.reads(), 3);
+}
+
+TEST(PaletteSearch, AReportPathOutsideTheReportsAndProjectFoldersIsNotOffered)
+{
+    Palette p;
+    const QString project = test::makeTempDir(QStringLiteral("palette-project"));
+    const Project registered = p.model.projects().addProject(project);
+    ProductResource resource;
+    resource.id = QUuid::createUuid();
+    resource.name = QStringLiteral("app");
+    resource.projectID = registered.id;
+    const QUuid product = p.model.products().createProduct(QStringLiteral("Harbor"), {resource}, {}).id;
+    const QString outside = test::makeTempDir(QStringLiteral("palette-outside"));
+    const QString reports = p.fixture.engineState + QStringLiteral("/reports");
+    const QString linked = project + QStringLiteral("/linked");
+    ASSERT_TRUE(QFile::link(outside, linked));
+    const QUuid chat = p.chat(product, QStringLiteral("Lighthouse"), {},
+                              {QStringLiteral("/etc/passwd"), reports + QStringLiteral("/../lighthouse.html"),
+                               QStringLiteral("reports/lighthouse.html"), linked + QStringLiteral("/lighthouse.html"),
+                               outside + QStringLiteral("/lighthouse.html"), project + QStringLiteral("/lighthouse.html")});
+    QStringList offered;
+    for (const SearchResult& r : p.search(QStringLiteral("lighthouse"))) {
+        if (r.kind == SearchResult::Kind::Report && r.chatID == chat)
+            offered.append(*r.reportPath);
+    }
+    EXPECT_EQ(offered, QStringList{CanonicalPaths::resolve(project) + QStringLiteral("/lighthouse.html")});
 }
 
 TEST(PaletteSearch, ProductsFirstThenShorterTitlesStable)
@@ -160,8 +193,9 @@ TEST(PaletteSearch, SameReportInTwoChatsIsTwoResults)
 {
     Palette p;
     const QUuid product = p.product(QStringLiteral("Twin"));
-    p.chat(product, QStringLiteral("one"), {}, {QStringLiteral("/shared/report.html")});
-    p.chat(product, QStringLiteral("two"), {}, {QStringLiteral("/shared/report.html")});
+    const QString shared = p.fixture.engineState + QStringLiteral("/reports/shared/report.html");
+    p.chat(product, QStringLiteral("one"), {}, {shared});
+    p.chat(product, QStringLiteral("two"), {}, {shared});
     const QList<SearchResult> results = p.search(QStringLiteral("report.html"));
     ASSERT_EQ(results.size(), 2);
     EXPECT_NE(results[0].id, results[1].id);

@@ -11,7 +11,8 @@ TEST(ProductsTexts, TablesAreComplete)
     // The sheets and views keep their texts in their own tables.
     QStringList keys = uiTextKeys(QStringLiteral("src/products"));
     for (const char* own : {"src/products/sheet", "src/products/views", "src/products/inspector/views", "src/products/skills",
-                            "src/products/inspector/skills", "src/products/inspector/changes", "src/products/inspector/run"})
+                            "src/products/inspector/skills", "src/products/inspector/changes", "src/products/inspector/run",
+                            "src/products/reports"})
         for (const QString& key : uiTextKeys(QString::fromLatin1(own)))
             keys.removeAll(key);
     ASSERT_GE(keys.size(), 1);

@@ -17,7 +17,9 @@
 #include "core/services/ForemanSessions.h"
 #include "dispatch/launch/LaunchNeighbours.h"
 #include "dispatch/launch/LaunchState.h"
+#include "dispatch/review/ReviewJudgement.h"
 #include "dispatch/review/ReviewNeighbours.h"
+#include "dispatch/review/ReviewPackageLoader.h"
 #include "dispatch/review/ReviewRecords.h"
 #include "dispatch/review/TaskAcceptance.h"
 #include "dispatch/review/TaskClosing.h"
@@ -33,6 +35,7 @@
 #include "persistence/Persistence.h"
 #include "persistence/ProductsStore.h"
 #include "products/ProductLookups.h"
+#include "products/reports/WorkReports.h"
 
 #include <QDesktopServices>
 #include <QHash>
@@ -164,6 +167,41 @@ private:
     WorkWiring& m_w;
 };
 
+// What the reports' sections read of task review: the package from git and the engine's
+// folders, the checks verified in this launch and the merge gate's hint. Once the wiring is
+// gone, the sections have none of them.
+class WorkReportSide final : public WorkReportNeighbours {
+public:
+    WorkReportSide(const AppModel& model, QPointer<WorkWiring> wiring)
+        : m_model(model)
+        , m_wiring(std::move(wiring))
+    {
+    }
+    void loadReviewPackage(const BacklogTask& task, QObject* context,
+                           std::function<void(std::optional<ReviewPackage>)> done) override
+    {
+        ReviewPackageLoader(m_model).load(task, context, std::move(done));
+    }
+    std::optional<Evidence> verifiedEvidence(const BacklogTask& task, const std::optional<ReviewPackage>&) const override
+    {
+        return m_wiring ? m_wiring->records().verifiedEvidence(task.id) : std::nullopt;
+    }
+    std::optional<QString> mergeHint(const BacklogTask& task, const std::optional<ReviewPackage>& package) const override
+    {
+        const ReviewPackage* shown = package ? &*package : nullptr;
+        return ReviewPackage::mergeHint(
+            ReviewJudgement::reviewFacts(task, shown, verifiedEvidence(task, package), std::nullopt));
+    }
+    bool taskNeedsYou(const BacklogTask& task) const override
+    {
+        return ProductLookupNeighbours().taskNeedsYou(m_model, task);
+    }
+
+private:
+    const AppModel& m_model;
+    QPointer<WorkWiring> m_wiring;
+};
+
 // What the foreman asks of the application.
 class WorkWiring::ForemanSide final : public ForemanAreaNeighbours {
 public:
@@ -174,15 +212,8 @@ public:
     QString phaseLabel(WorkerPhase phase) const override { return ForemanRouter::phaseWord(phase); }
     void reportWholeProduct(const QUuid& productID) override
     {
-        const std::optional<Product> product = m_w.m_model.products().product(productID);
-        if (product && ProductLookups(m_w.m_model).productHistory(*product).empty()) {
-            ToastMessage toast;
-            toast.text = uiText("Nothing has finished in this product yet");
-            m_w.m_model.postToast(std::move(toast));
-            return;
-        }
-        // The report builder is not part of this application yet.
-        qCInfo(lcLifecycle) << "a whole-product report was asked for; none is built";
+        WorkReports(m_w.m_model, std::make_shared<WorkReportSide>(m_w.m_model, QPointer<WorkWiring>(&m_w)))
+            .reportWholeProduct(productID);
     }
     std::vector<BacklogTask> openTasks(const Product& product) const override
     {
@@ -241,14 +272,20 @@ WorkWiring::WorkWiring(AppModel& model, ModelRun& run, ChatArea* chats, Options 
             if (self)
                 side->relaunchHeld(task);
         });
+        // The chats' questions and gates tell a task's product as every other place does.
+        const AppModel* lookups = &model;
+        m_chats->setProductOfTask(
+            [lookups](const BacklogTask& task) { return ProductLookups(*lookups).productForTask(task); });
     }
 }
 
 WorkWiring::~WorkWiring()
 {
     SurfaceFactory::shared().setGitConsentAnswer({});
-    if (m_chats)
+    if (m_chats) {
         m_chats->setTaskLaunch({});
+        m_chats->setProductOfTask({});
+    }
     // The foreman's processes end with it; the launch and review drop their pending answers.
     m_tasks.reset();
     m_turn.reset();

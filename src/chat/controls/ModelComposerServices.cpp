@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <algorithm>
+
 namespace orvane {
 
 ModelComposerServices::ModelComposerServices(AppModel& model, ChatState& state, QPointer<ChatSending> sending,
@@ -166,6 +168,9 @@ SlashCommandCatalog::Roots ModelComposerServices::slashCommandRoots(const QUuid&
         if (path != roots.primaryProject && !roots.addedProjects.contains(path))
             roots.addedProjects << path;
     }
+    // By path, so the catalogue lists the same commands in the same order whatever order
+    // the product's resources are in.
+    std::sort(roots.addedProjects.begin(), roots.addedProjects.end());
     return roots;
 }
 

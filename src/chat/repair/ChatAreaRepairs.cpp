@@ -1,10 +1,12 @@
 #include "chat/repair/ChatAreaRepairs.h"
 
+#include "chat/ChatOpening.h"
 #include "chat/ChatState.h"
 #include "chat/folders/ChatFolders.h"
 #include "chat/resend/ChatResend.h"
 #include "chat/gates/ChatHolds.h"
 #include "core/AppModel.h"
+#include "core/Navigation.h"
 #include "model/common/Log.h"
 #include "persistence/Persistence.h"
 
@@ -103,6 +105,16 @@ void ChatAreaRepairs::fileIncident(const RepairIncident& incident)
     }
     // Only the outcome: the error text stays on this machine until it has been scrubbed.
     qCInfo(lcLifecycle) << "repair incident" << incident.code << incident.outcome << incident.agent;
+}
+
+void ChatAreaRepairs::openChat(const QUuid& chatID)
+{
+    ChatOpening::openChat(m_model, chatID);
+}
+
+void ChatAreaRepairs::openReadiness()
+{
+    m_model.navigation().navigate(Route::of(Route::Kind::Preflight));
 }
 
 bool ChatAreaRepairs::isSending(const QUuid& chatID) const

@@ -44,6 +44,10 @@ public:
     bool chatIsHeld(const QUuid& chatID) const override;
     void fileIncident(const RepairIncident& incident) override;
     ResendWatchNeighbours* watch() override { return this; }
+    // The notices' actions: the chat is opened as the sidebar opens it (read while archived);
+    // readiness is the readiness screen.
+    void openChat(const QUuid& chatID) override;
+    void openReadiness() override;
 
     bool isSending(const QUuid& chatID) const override;
     std::optional<QString> chatError(const QUuid& chatID) const override;

@@ -3,6 +3,7 @@
 #include "agents/ChatTranscriptFeed.h"
 #include "chat/ChatState.h"
 #include "chat/phase/ChatPhase.h"
+#include "chat/reports/ChatReportHealing.h"
 #include "chat/sync/DeliveryCheck.h"
 #include "chat/sync/EngineEntries.h"
 #include "core/AppModel.h"
@@ -32,6 +33,11 @@ void ModelChatSyncNeighbours::reportArtifactPath(const QString& key, const QStri
     const std::optional<QString> project = projectPath.isEmpty() ? std::nullopt : std::optional<QString>(projectPath);
     client->perform(
         context, [client, key, project] { return client->reports().reportArtifactPath(key, project); }, std::move(done));
+}
+
+void ModelChatSyncNeighbours::healChatReport(const QUuid& chatID)
+{
+    ChatReportHealing(m_model.conversations()).heal(chatID, &m_model, {});
 }
 
 std::optional<SupervisorInstance> ModelChatSyncNeighbours::engineInstance(const ChatSessionBinding& binding)

@@ -33,8 +33,7 @@ public:
     // A chat notice of chat sending.
     virtual void postNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key, int mode,
                             const std::optional<QUuid>& entryID) = 0;
-    // Run care's re-attachment of a chat report whose file is gone; run care fills it in,
-    // until then nothing.
+    // Run care's re-attachment of a chat report whose file is gone.
     virtual void healChatReport(const QUuid& chatID) { (void)chatID; }
     // The lost-message check of a chat whose instance is gone while it holds queued messages.
     virtual void checkLostMessages(const Chat& chat) { (void)chat; }
@@ -54,8 +53,8 @@ public:
     }
 };
 
-// The neighbours as far as the model answers them: the engine client's report look-up and
-// the chat phase's instances; notices go nowhere.
+// The neighbours as far as the model answers them: the engine client's report look-up, the
+// chat phase's instances and the healing of missing report pages; notices go nowhere.
 class ModelChatSyncNeighbours : public ChatSyncNeighbours {
 public:
     explicit ModelChatSyncNeighbours(AppModel& model)
@@ -66,6 +65,8 @@ public:
                     const std::optional<QUuid>& entryID) override;
     void reportArtifactPath(const QString& key, const QString& projectPath, QObject* context,
                             std::function<void(std::optional<QString>)> done) override;
+    // The search runs off the main thread; the binding changes when a page was found.
+    void healChatReport(const QUuid& chatID) override;
     [[nodiscard]] std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding& binding) override;
     [[nodiscard]] std::optional<SupervisorInstance> startingChatInstance(const QUuid& chatID) override;
 

@@ -3,6 +3,7 @@
 #include "base/FilePaths.h"
 #include "core/AppModel.h"
 #include "engine/client/SupervisorClient.h"
+#include "engine/files/EngineNames.h"
 #include "model/common/UiText.h"
 #include "model/product/AppEvent.h"
 #include "persistence/EventLog.h"
@@ -116,9 +117,17 @@ void SkillActions::run(Kind kind, const InstalledSkill& skill, const std::option
                        std::function<void(const SkillActionResult&)> done) const
 {
     QPointer<QObject> caller(context);
-    const auto folder = skillFolder(skill, productID);
+    // The name comes from the files of a repository and the resolver joins it into the path it
+    // deletes or replaces: only one plain folder name is handed on.
+    const bool plainName = EngineNames::isSafeName(skill.name);
+    auto folder = plainName ? skillFolder(skill, productID) : std::nullopt;
+    // The skill's own folder comes from those files too: only an absolute path is a folder to act in.
+    if (folder && !QDir::isAbsolutePath(*folder))
+        folder.reset();
     if (!folder) {
-        const QString refusal = uiText("No project to act on.");
+        const QString refusal = plainName ? uiText("No project to act on.")
+                                          : uiText("“%@” is not a name a skill can have, so nothing was changed.",
+                                                   {skill.name});
         m_model.postToast(toast(ToastMessage::Kind::Error, refusal));
         // Told later, as an engine's answer would be.
         QMetaObject::invokeMethod(&m_model, [caller, refusal, done = std::move(done)] {

@@ -368,7 +368,7 @@ TEST(WorkAcceptance, AReviewedTaskIsMergedOntoMain)
 }
 
 // The foreman's whole-product report of a product where nothing has finished says so; one
-// with finished work gets no such notice.
+// with finished work gets no such notice and is shown.
 TEST(WorkForeman, AWholeProductReportWithNothingFinishedSaysSo)
 {
     WorkApp app(u("work-whole"));
@@ -385,10 +385,26 @@ TEST(WorkForeman, AWholeProductReportWithNothingFinishedSaysSo)
         t.createdAt = kNow;
         t.updatedAt = kNow;
         app.model.backlog().add(t);
+        // The checks verified for it in this launch go into its section.
+        const QJsonObject criterion{{u("criterion"), u("greets in Ukrainian")}, {u("command"), u("make check")},
+                                    {u("exit_code"), 0}, {u("artifact"), u("")}, {u("status"), u("pass")},
+                                    {u("note"), u("")}};
+        app.work->records().recordEvidence(t.id, *Evidence::fromJson(QJsonObject{{u("project_dir"), u("")},
+                                                                                  {u("criteria"), QJsonArray{criterion}},
+                                                                                  {u("overall_status"), u("pass")}}));
 
         const auto reply = app.work->foreman().brain().reply(u("звіт по всьому продукту"), product.id);
         ASSERT_TRUE(reply.has_value());
         EXPECT_EQ(app.toastTexts().contains(u("Nothing has finished in this product yet")), !finished);
+        // Finished work is reported: the viewer opens on the product's page.
+        if (finished) {
+            ASSERT_TRUE(waitFor("the product's report", [&] { return app.model.reportViewer().has_value(); }));
+            EXPECT_EQ(app.model.reportViewer()->itemID, product.id);
+            QFile page(app.model.reportViewer()->htmlURL.toLocalFile());
+            ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+            const QString html = QString::fromUtf8(page.readAll());
+            EXPECT_TRUE(html.contains(u("<b>greets in Ukrainian</b> · pass <code>make check</code>"))) << html.toStdString();
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 #include "core/AppModel.h"
 #include "core/CoreTestSupport.h"
 #include "core/ModelRun.h"
+#include "core/Navigation.h"
+#include "core/ToastMessage.h"
 #include "engine/process/ProcessTreeStop.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
@@ -63,6 +65,36 @@ TEST(ChatAreaRepairs, ADeliveryFailureOfTheChatsMessageBecomesARepairThatStartsI
         return repairs->care().repair(chat.id)->phase == Phase::running();
     }));
     EXPECT_EQ(folders, QList<QString>{QFileInfo(folder).absoluteFilePath()});
+
+    // The notices' actions take the user there: a chat archived meanwhile opens for reading,
+    // and an agent that cannot run sends them to the readiness screen.
+    const auto press = [&](const QString& title) {
+        for (const ToastMessage& toast : model.toasts()) {
+            for (const ToastAction& action : toast.actions) {
+                if (action.title == title) {
+                    action.perform();
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    model.conversations().setArchived(chat.id, true);
+    model.navigation().navigate(Route::of(Route::Kind::Products));
+    repairs->care().finishRepair(chat.id, repairs->care().repair(chat.id)->incidentID,
+                                 RepairOutcome::failed(QStringLiteral("broke"), ChatRepair::Agent::Codex));
+    ASSERT_TRUE(press(QStringLiteral("Open the chat")));
+    EXPECT_EQ(model.route(), Route::product(product.id));
+    EXPECT_TRUE(model.conversations().chat(chat.id)->archived);
+
+    repairs->care().startRepair(chat.id);
+    ASSERT_TRUE(test::waitFor("the repair to run again", [&] {
+        return repairs->care().repair(chat.id)->phase == Phase::running();
+    }));
+    repairs->care().finishRepair(chat.id, repairs->care().repair(chat.id)->incidentID,
+                                 RepairOutcome::unavailable(QStringLiteral("bubblewrap is missing")));
+    ASSERT_TRUE(press(QStringLiteral("Check readiness")));
+    EXPECT_EQ(model.route(), Route::of(Route::Kind::Preflight));
 }
 
 } // namespace

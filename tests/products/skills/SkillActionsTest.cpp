@@ -168,6 +168,38 @@ TEST(SkillActionsTest, WithoutAFolderNothingRunsAndTheRefusalIsTold)
     EXPECT_EQ(f.model->toasts().back().text, u"No project to act on."_s);
 }
 
+// A name from a repository's files that is not one plain folder name, or a folder of its own
+// that is no absolute path, never reaches the resolver: the refusal says so, nothing is logged.
+TEST(SkillActionsTest, ANameThatIsNoPlainFolderNameIsRefusedBeforeTheResolver)
+{
+    SkillEngine engine;
+    ProductsFixture f(u"badname"_s);
+    const Project project = f.project(u"web"_s);
+    const SkillActions actions(*f.model);
+    const auto before = f.model->events().events().size();
+    for (const QString& name : {u"../../.ssh"_s, u"deploy/../../x"_s, u".."_s, u"-rf"_s, u""_s, u"a b"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const InstalledSkill skill = skillNamed(name, InstalledSkill::Scope::Project, project.path);
+        const QString refusal = u"“"_s + name + u"” is not a name a skill can have, so nothing was changed."_s;
+        EXPECT_EQ(deleteAndWait(actions, skill, std::nullopt), (SkillActionResult{false, refusal}));
+        const SkillActionResult updated =
+            awaitReply<SkillActionResult>([&](QObject* c, auto done) { actions.updateSkill(skill, std::nullopt, c, done); });
+        EXPECT_EQ(updated, (SkillActionResult{false, refusal}));
+        EXPECT_EQ(f.model->toasts().back().kind, ToastMessage::Kind::Error);
+        EXPECT_EQ(f.model->toasts().back().text, refusal);
+    }
+    // A folder of its own that is no absolute path is no folder to act in.
+    for (const QString& folder : {u"-rf"_s, u"relative/web"_s}) {
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_EQ(deleteAndWait(actions, skillNamed(u"deploy"_s, InstalledSkill::Scope::Project, folder), std::nullopt),
+                  (SkillActionResult{false, u"No project to act on."_s}));
+    }
+    EXPECT_EQ(engine.calls(u"remove"_s), 0);
+    EXPECT_EQ(engine.calls(u"update"_s), 0);
+    EXPECT_EQ(f.model->events().events().size(), before);
+    EXPECT_FALSE(toastTexts(*f.model).join(u"\n"_s).contains(u"Updating"_s));
+}
+
 // The notice and the event come even when whoever asked is gone by the answer.
 TEST(SkillActionsTest, TheOutcomeIsToldAfterTheCallerWent)
 {

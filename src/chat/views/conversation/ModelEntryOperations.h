@@ -14,6 +14,7 @@
 #include "chat/notes/ProposalPort.h"
 #include "chat/notes/TaskActionPort.h"
 #include "chat/questions/WorkerQuestions.h"
+#include "chat/reports/ReportRoots.h"
 #include "chat/resend/ChatResend.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/uncommitted/DirtyTreeGate.h"
@@ -62,17 +63,9 @@ public:
     {
     }
 
-    QStringList reportRoots(const QUuid& productID, const std::optional<QUuid>&) const override
+    QStringList reportRoots(const QUuid& productID, const std::optional<QUuid>& chatID) const override
     {
-        QStringList roots;
-        const auto product = m_model.products().product(productID);
-        if (!product)
-            return roots;
-        for (const QUuid& id : product->projectIDs()) {
-            if (const auto project = m_model.projects().project(id); project && !project->path.isEmpty())
-                roots << project->path;
-        }
-        return roots;
+        return ReportRoots(m_model).of(productID, chatID);
     }
     void openWebPreview(const QUrl& url) override { m_model.setWebPreview(url); }
     void resendChatEntry(const QUuid& entryID) override

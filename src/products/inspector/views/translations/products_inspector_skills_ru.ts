@@ -135,5 +135,9 @@
         <source>Keep</source>
         <translation>Оставить</translation>
     </message>
+    <message>
+        <source>“%@” is not a name a skill can have, so nothing was changed.</source>
+        <translation>«%@» не может быть названием навыка, поэтому ничего не изменено.</translation>
+    </message>
 </context>
 </TS>

@@ -135,5 +135,9 @@
         <source>Keep</source>
         <translation>Залишити</translation>
     </message>
+    <message>
+        <source>“%@” is not a name a skill can have, so nothing was changed.</source>
+        <translation>«%@» не може бути назвою навички, тож нічого не змінено.</translation>
+    </message>
 </context>
 </TS>
