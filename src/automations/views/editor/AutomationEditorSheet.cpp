@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -78,6 +79,12 @@ QLabel* caption(const QString& text, QWidget* parent)
     QLabel* l = plainLabel(text, 11, QFont::Normal, kit::colors::textTertiary(), parent);
     l->setWordWrap(true);
     return l;
+}
+
+// A caption beside a control, on one line.
+QLabel* inlineCaption(const QString& text, QWidget* parent)
+{
+    return plainLabel(text, 11, QFont::Normal, kit::colors::textTertiary(), parent);
 }
 
 QLabel* inlineLabel(const QString& text, QWidget* parent)
@@ -187,6 +194,37 @@ void clearLayout(QLayout* layout)
         delete item;
     }
 }
+
+// A template's card: a rounded panel with a rule, washed while hovered or pressed.
+class TemplateCard final : public QAbstractButton {
+public:
+    explicit TemplateCard(QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+    [[nodiscard]] QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(240, 76); }
+    [[nodiscard]] QSize minimumSizeHint() const override
+    {
+        return layout() ? QSize(120, layout()->minimumSize().height()) : QSize(120, 76);
+    }
+    [[nodiscard]] bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
+    [[nodiscard]] int heightForWidth(int width) const override { return layout() ? layout()->totalHeightForWidth(width) : 76; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const bool lit = underMouse() || isDown();
+        p.setPen(QPen((hasFocus() ? kit::colors::accentLine() : kit::colors::line()).now(), 1));
+        p.setBrush(lit ? kit::colors::hoverFill().now() : kit::colors::panel().now());
+        p.drawRoundedRect(box, 10, 10);
+    }
+};
 
 struct FolderFacts {
     bool repository = false;
@@ -301,20 +339,29 @@ QWidget* AutomationEditor::buildGallery()
         cards->addWidget(new kit::Eyebrow(AutomationTemplate::groupTitle(group), kit::colors::textSecondary(), inner));
         auto* grid = new QGridLayout;
         grid->setSpacing(10);
+        grid->setColumnStretch(0, 1);
+        grid->setColumnStretch(1, 1);
         int n = 0;
         for (const AutomationTemplate& t : all) {
             if (t.group != group)
                 continue;
-            auto* card = new kit::RowButton(false, 10, inner);
+            auto* card = new TemplateCard(inner);
             card->setObjectName(QStringLiteral("template:") + t.id);
             card->setAccessibleName(t.name);
             auto* text = column(card, 3);
             text->setContentsMargins(12, 10, 12, 10);
-            text->addWidget(plainLabel(t.name, 13, QFont::Medium, kit::colors::textPrimary(), card));
-            QLabel* summary = caption(t.summary, card);
-            text->addWidget(summary);
-            if (t.needs)
-                text->addWidget(plainLabel(*t.needs, 11, QFont::Normal, kit::colors::attention(), card));
+            QLabel* title = plainLabel(t.name, 13, QFont::Medium, kit::colors::textPrimary(), card);
+            title->setWordWrap(true);
+            text->addWidget(title);
+            text->addWidget(caption(t.summary, card));
+            if (t.needs) {
+                QLabel* needs = plainLabel(*t.needs, 11, QFont::Normal, kit::colors::attention(), card);
+                needs->setWordWrap(true);
+                text->addWidget(needs);
+            }
+            // The labels let the presses through to the card.
+            for (QLabel* l : card->findChildren<QLabel*>())
+                l->setAttribute(Qt::WA_TransparentForMouseEvents);
             text->addStretch(1);
             card->setMinimumHeight(76);
             card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -429,13 +476,13 @@ QWidget* AutomationEditor::buildWhere(QWidget* parent)
     auto* c = column(box, 8);
     auto* pickers = row(14);
     auto* productRow = row(6);
-    productRow->addWidget(caption(uiText("Product"), box));
+    productRow->addWidget(inlineCaption(uiText("Product"), box));
     m_product = new QComboBox(box);
     m_product->setObjectName(QStringLiteral("editor.product"));
     m_product->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     productRow->addWidget(m_product);
     auto* folderRow = row(6);
-    folderRow->addWidget(caption(uiText("Folder"), box));
+    folderRow->addWidget(inlineCaption(uiText("Folder"), box));
     m_folder = new QComboBox(box);
     m_folder->setObjectName(QStringLiteral("editor.folder"));
     m_folder->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -464,7 +511,7 @@ QWidget* AutomationEditor::buildWhere(QWidget* parent)
     auto* branch = new QHBoxLayout(m_branchRow);
     branch->setContentsMargins(0, 0, 0, 0);
     branch->setSpacing(8);
-    branch->addWidget(caption(uiText("Start each run from branch"), m_branchRow));
+    branch->addWidget(inlineCaption(uiText("Start each run from branch"), m_branchRow));
     m_baseBranch = new QLineEdit(m_branchRow);
     m_baseBranch->setObjectName(QStringLiteral("editor.baseBranch"));
     m_baseBranch->setPlaceholderText(uiText("default branch"));
@@ -672,7 +719,9 @@ QWidget* AutomationEditor::buildSchedule(QWidget* parent)
     m_time = new QTimeEdit(page);
     m_time->setObjectName(QStringLiteral("editor.time"));
     // Times of day follow the user's own locale.
-    m_time->setDisplayFormat(QLocale::system().timeFormat(QLocale::ShortFormat));
+    QString clock = QLocale::system().timeFormat(QLocale::ShortFormat);
+    clock.remove(QRegularExpression(QStringLiteral("[:.]s+")));
+    m_time->setDisplayFormat(clock);
     connect(m_time, &QTimeEdit::timeChanged, this, [this](QTime t) {
         if (m_filling)
             return;

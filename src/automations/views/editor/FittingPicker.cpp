@@ -31,6 +31,10 @@ FittingPicker::FittingPicker(const QStringList& titles, QWidget* parent)
         m_menu->addItem(titles[i]);
     }
     m_group->setExclusive(true);
+    // The chosen segment in the brand's lime, as the day chips.
+    m_segments->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 10px; }"
+                                             "QPushButton:checked { background: %1; color: %2; border: 1px solid %1; }")
+                                  .arg(kit::colors::brandLime().now().name(), kit::colors::brandField().now().name()));
     if (auto* first = m_group->button(0))
         first->setChecked(true);
     m_menu->setObjectName(QStringLiteral("menu"));
@@ -129,7 +133,7 @@ void DayChip::paintEvent(QPaintEvent*)
         p.setPen(QPen(kit::colors::accentLine().now(), 1.5));
         p.drawPath(shape);
     }
-    p.setPen(on ? kit::colors::onAccent().now() : kit::colors::textSecondary().now());
+    p.setPen(on ? kit::colors::brandField().now() : kit::colors::textSecondary().now());
     p.drawText(rect(), Qt::AlignCenter, text());
 }
 
