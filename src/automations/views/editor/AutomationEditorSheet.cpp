@@ -25,6 +25,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -289,6 +290,11 @@ void AutomationEditor::build()
     m_focusTimer->setInterval(kFocusWaitMs);
     connect(m_repositoryTimer, &QTimer::timeout, this, &AutomationEditor::checkRepository);
     connect(m_needsTimer, &QTimer::timeout, this, &AutomationEditor::refreshNeeds);
+    // Back from the file manager or a terminal: what was refused or missing is looked at again.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && m_editing.loaded())
+            m_needsTimer->start();
+    });
     connect(m_focusTimer, &QTimer::timeout, this, [this] {
         if (m_body->currentWidget() == m_form)
             focusField(m_editing.focusWhenShown());

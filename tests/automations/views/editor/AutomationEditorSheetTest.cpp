@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -335,6 +336,46 @@ TEST(AutomationEditorSheet, TheConflictBarTakesTheFootersPlace)
     EXPECT_TRUE(waitFor("the sheet closed", [&f] { return f.sheet.isNull(); }));
     EXPECT_EQ(f.n->store->automation(a.id)->brief, u"Mine"_s);
     EXPECT_EQ(f.n->store->automation(a.id)->briefRevision, 3);
+}
+
+// Two folders chosen one after the other: only the last one's check counts.
+TEST(AutomationEditorSheet, SwitchingFoldersKeepsOnlyTheLastCheck)
+{
+    EditorSheetFixture f("sheet-switch");
+    const QString second = makeRepository(u"sheet-switch-second"_s);
+    sheetFile(second + u"/.gitignore"_s, "local.properties\n");
+    sheetFile(second + u"/local.properties"_s, "sdk.dir=/x\n");
+    const Project other = EditorNeighboursFake::folderNamed(u"second"_s, second);
+    f.n->projects.insert(other.id, other);
+    ProductResource r;
+    r.id = QUuid::createUuid();
+    r.projectID = other.id;
+    f.n->products.front().resources.push_back(r);
+
+    AutomationEditor* e = f.open(Req::newAutomation(f.productID, u"digest"_s));
+    auto* folder = editorChild<QComboBox>(e, "editor.folder");
+    ASSERT_EQ(folder->count(), 2);
+    folder->setCurrentIndex(1);
+    emit folder->activated(1);
+    folder->setCurrentIndex(0);
+    emit folder->activated(0);
+    EXPECT_EQ(e->editing().draft().localFiles, QStringList()) << "a new automation's files wait for the check";
+    EXPECT_TRUE(waitFor("the checks done", [e] { return e->settled(); }));
+    EXPECT_EQ(e->editing().draft().projectID, f.main.id);
+    EXPECT_EQ(e->editing().draft().localFiles, QStringList{u".env"_s});
+}
+
+// A sheet closed while its checks run: their answers find nobody and change nothing.
+TEST(AutomationEditorSheet, ClosingWhileChecksRunIsHarmless)
+{
+    EditorSheetFixture f("sheet-close-early");
+    f.open(Req::newAutomation(f.productID, u"releases"_s));
+    ASSERT_TRUE(f.sheet);
+    f.sheet->reject();
+    EXPECT_TRUE(waitFor("the sheet gone", [&f] { return f.sheet.isNull(); }));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.n->store->automations().empty());
 }
 
 TEST(AutomationEditorSheet, TheWorkModePickerFitsTheWidth)
