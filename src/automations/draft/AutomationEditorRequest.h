@@ -41,6 +41,43 @@ struct AutomationEditorRequest {
         return {};
     }
 
+    // The request a key names; none for any other text (a sheet presenter hands keys back).
+    [[nodiscard]] static std::optional<AutomationEditorRequest> fromKey(const QString& key)
+    {
+        const auto uuidAt = [](const QString& text) -> std::optional<QUuid> {
+            const QUuid id = QUuid::fromString(text);
+            if (id.isNull() || text.size() != 36)
+                return std::nullopt;
+            return id;
+        };
+        if (key.startsWith(u"edit-")) {
+            if (const auto id = uuidAt(key.mid(5)))
+                return edit(*id);
+            return std::nullopt;
+        }
+        if (key.startsWith(u"chat-")) {
+            if (const auto id = uuidAt(key.mid(5)))
+                return fromChat(*id);
+            return std::nullopt;
+        }
+        if (!key.startsWith(u"new-"))
+            return std::nullopt;
+        const QString rest = key.mid(4);
+        std::optional<QUuid> product;
+        QString tail;
+        if (rest.startsWith(u"--")) {
+            tail = rest.mid(2);
+        } else {
+            product = uuidAt(rest.left(36));
+            if (!product || rest.mid(36, 1) != u"-")
+                return std::nullopt;
+            tail = rest.mid(37);
+        }
+        if (tail.isEmpty())
+            return std::nullopt;
+        return newAutomation(product, tail == u"blank" ? std::nullopt : std::optional<QString>(tail));
+    }
+
     bool operator==(const AutomationEditorRequest&) const = default;
 };
 

@@ -58,6 +58,14 @@ TEST(AutomationEditing, RequestsKeepTheirIdentity)
     EXPECT_EQ(Req::newAutomation(id, u"digest"_s).key(), u"new-12345678-9ABC-DEF0-1234-56789ABCDEF0-digest"_s);
     EXPECT_EQ(Req::edit(id).key(), Req::edit(id).key());
     EXPECT_NE(Req::edit(id).key(), Req::fromChat(id).key());
+
+    // Every key comes back to its request; anything else names none.
+    for (const Req& r : {Req::newAutomation(), Req::newAutomation(id), Req::newAutomation(std::nullopt, u"digest"_s),
+                         Req::newAutomation(id, u"digest"_s), Req::edit(id), Req::fromChat(id)})
+        EXPECT_EQ(Req::fromKey(r.key()), r) << r.key().toStdString();
+    for (const char* bad : {"", "new-", "new---", "edit-", "edit-nonsense", "chat-{12345678-9abc-def0-1234-56789abcdef0}",
+                            "new-12345678-9ABC-DEF0-1234-56789ABCDEF0", "New---blank", "edit-<b>&</b>"})
+        EXPECT_EQ(Req::fromKey(QString::fromUtf8(bad)), std::nullopt) << bad;
 }
 
 TEST(AutomationEditing, TheLoadStepAndTheGallery)

@@ -1638,6 +1638,22 @@ QDialog* openAutomationEditor(QWidget* window, AutomationEditorRequest request,
     return dialog;
 }
 
+QWidget* automationEditorContent(AppModel& model, const QString& key, QWidget* parent)
+{
+    auto* editor = new AutomationEditor(AutomationEditorRequest::fromKey(key).value_or(AutomationEditorRequest::newAutomation()),
+                                        std::make_unique<ModelEditorNeighbours>(model),
+                                        std::make_unique<DesktopEditorServices>(), parent);
+    QObject::connect(editor, &AutomationEditor::closeRequested, editor, [editor] {
+        for (QWidget* w = editor->parentWidget(); w; w = w->parentWidget()) {
+            if (auto* dialog = qobject_cast<QDialog*>(w)) {
+                dialog->accept();
+                return;
+            }
+        }
+    });
+    return editor;
+}
+
 QDialog* openAutomationEditor(QWidget* window, AppModel& model, std::optional<QUuid> automationID,
                               std::optional<QString> templateID)
 {

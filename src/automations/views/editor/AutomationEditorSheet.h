@@ -215,6 +215,10 @@ private:
 // offer "New automation", a template or "Edit" call this.
 QDialog* openAutomationEditor(QWidget* window, AppModel& model, std::optional<QUuid> automationID = std::nullopt,
                               std::optional<QString> templateID = std::nullopt);
+// The editor as the content of a sheet that someone else presents, for a request's key
+// (`AutomationEditorRequest::key`; an unknown key opens a blank new one): after a save or Cancel
+// it accepts the dialog it sits in.
+QWidget* automationEditorContent(AppModel& model, const QString& key, QWidget* parent);
 // The same for any request, over given neighbours and desktop services (tests).
 QDialog* openAutomationEditor(QWidget* window, AutomationEditorRequest request,
                               std::unique_ptr<AutomationEditorNeighbours> neighbours,
