@@ -199,6 +199,27 @@ bool AutomationStore::updateAutomation(const QUuid& id, const AutomationChange& 
     return changeAutomation(id, change);
 }
 
+bool AutomationStore::updateAutomationIfWritten(const QUuid& id, const AutomationChange& change)
+{
+    const qsizetype i = indexOfId(m_automations, id);
+    if (i < 0)
+        return false;
+    const Automation before = m_automations[static_cast<size_t>(i)];
+    Automation copy = before;
+    if (change)
+        change(copy);
+    if (copy == before)
+        return m_automationsUnsaved ? saveAutomations() : true;
+    copy.updatedAt = now();
+    m_automations[static_cast<size_t>(i)] = std::move(copy);
+    if (!saveAutomations()) {
+        m_automations[static_cast<size_t>(i)] = before;
+        return false;
+    }
+    emit automationsChanged();
+    return true;
+}
+
 bool AutomationStore::switchOffAfterFailures(const QUuid& id)
 {
     const QString reason =
@@ -238,11 +259,22 @@ bool AutomationStore::clearPipeline(const QUuid& id)
     return changeAutomation(id, [](Automation& a) { a.pipelineID.reset(); });
 }
 
-void AutomationStore::add(const Automation& automation)
+bool AutomationStore::add(const Automation& automation)
 {
     m_automations.push_back(automation);
     emit automationsChanged();
-    saveAutomations();
+    return saveAutomations();
+}
+
+bool AutomationStore::addIfWritten(const Automation& automation)
+{
+    m_automations.push_back(automation);
+    if (!saveAutomations()) {
+        m_automations.pop_back();
+        return false;
+    }
+    emit automationsChanged();
+    return true;
 }
 
 void AutomationStore::removeAutomation(const QUuid& id)

@@ -74,14 +74,20 @@ public:
     // writes again).
     using AutomationChange = std::function<void(Automation&)>;
     bool updateAutomation(const QUuid& id, const AutomationChange& change);
+    // The same, but nothing is published unless written: after a failed write the stored
+    // automation is as it was and no change is told (the editor's save, which a user can cancel).
+    bool updateAutomationIfWritten(const QUuid& id, const AutomationChange& change);
     bool switchOffAfterFailures(const QUuid& id);
     bool switchOff(const QUuid& id);
     // Switching on clears the paused reason and starts the schedule from now.
     bool setEnabled(const QUuid& id, bool on);
     bool switchOn(const QUuid& id);
     bool clearPipeline(const QUuid& id);
-    // Appended unchanged; written always.
-    void add(const Automation& automation);
+    // Appended unchanged; written always. Returns whether the file holds it (it stays in
+    // memory either way).
+    bool add(const Automation& automation);
+    // Appended only when written; false, with nothing appended or told, otherwise.
+    bool addIfWritten(const Automation& automation);
     // Every automation with the id; its runs and copies stay. Written always.
     void removeAutomation(const QUuid& id);
     // Sets the date in place without stamping; the file follows within 60 s.

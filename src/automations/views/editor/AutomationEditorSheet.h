@@ -1,0 +1,227 @@
+#pragma once
+
+#include "automations/draft/AutomationEditing.h"
+#include "automations/draft/EditorNeeds.h"
+#include "automations/views/editor/EditorViewServices.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QScrollArea;
+class QSpinBox;
+class QStackedWidget;
+class QTimeEdit;
+class QTimer;
+class QVBoxLayout;
+
+namespace orvane {
+
+class AppModel;
+class FittingPicker;
+class DayChip;
+
+// The automation editor's content: the template gallery or the form with its footer, over an
+// `AutomationEditing`. It loads once when first shown, checks the folder, a watched repository
+// and the needs in the background (each result dropped when stale or when the sheet is gone),
+// and asks to be closed after a save or Cancel. Every text from a record or a file is shown as
+// plain text. Main thread only.
+class AutomationEditor final : public QWidget {
+    Q_OBJECT
+public:
+    AutomationEditor(AutomationEditorRequest request, AutomationEditorNeighbours& neighbours,
+                     EditorViewServices& services, QWidget* parent = nullptr);
+    // The same, owning what it asks.
+    AutomationEditor(AutomationEditorRequest request, std::unique_ptr<AutomationEditorNeighbours> neighbours,
+                     std::unique_ptr<EditorViewServices> services, QWidget* parent = nullptr);
+    ~AutomationEditor() override;
+
+    [[nodiscard]] AutomationEditing& editing() { return m_editing; }
+    [[nodiscard]] const AutomationEditing& editing() const { return m_editing; }
+    // What each need stands at, by its id (for tests and the view).
+    [[nodiscard]] std::optional<NeedState> needState(const QString& id) const;
+    // Whether a background check is under way.
+    [[nodiscard]] bool folderCheckRunning() const { return m_folderChecks > 0; }
+    // No check is waiting or under way.
+    [[nodiscard]] bool settled() const;
+
+    // The gallery's and the footer's actions.
+    void save();
+    void cancel();
+
+    static constexpr int kMinimumWidth = 600;
+    static constexpr int kMinimumHeight = 560;
+    static constexpr int kIdealWidth = 640;
+    static constexpr int kIdealHeight = 700;
+
+signals:
+    // A save went through or the user cancelled: the sheet closes.
+    void closeRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void build();
+    QWidget* buildGallery();
+    QWidget* buildForm();
+    QWidget* buildWhere(QWidget* parent);
+    QWidget* buildWork(QWidget* parent);
+    QWidget* buildWhen(QWidget* parent);
+    QWidget* buildSchedule(QWidget* parent);
+    QWidget* buildWatch(QWidget* parent);
+    QWidget* buildEvent(QWidget* parent);
+    QWidget* buildNeeds(QWidget* parent);
+    QWidget* buildFooter(QWidget* parent);
+    QWidget* pathRow(QLineEdit*& field, const QString& placeholder, QWidget* parent);
+
+    // The draft into the controls, signals held back.
+    void fill();
+    // What follows the draft: visible rows, chips, lists, the footer.
+    void sync();
+    // A control changed the draft.
+    void edited();
+    void briefEdited();
+    void showForm();
+    void showGallery();
+    void focusSoon();
+    void focusField(AutomationDraft::Field field);
+
+    void checkFolder();
+    void checkRepositorySoon();
+    void checkRepository();
+    void needsChanged();
+    void refreshNeeds();
+    void updateBlocking();
+    void rebuildNeedRows();
+    void rebuildReadFolders();
+    void rebuildChips();
+    [[nodiscard]] std::vector<AutomationNeed> currentNeeds() const;
+    [[nodiscard]] QString tildePath(const QString& path) const;
+
+    std::unique_ptr<AutomationEditorNeighbours> m_ownNeighbours;
+    std::unique_ptr<EditorViewServices> m_ownServices;
+    AutomationEditing m_editing;
+    EditorViewServices& m_services;
+    bool m_filling = false;
+    bool m_formShownOnce = false;
+
+    // Generations: a result of an older check is dropped.
+    int m_folderGeneration = 0;
+    int m_repositoryGeneration = 0;
+    int m_needsGeneration = 0;
+    int m_focusGeneration = 0;
+    int m_folderChecks = 0;
+    int m_needChecks = 0;
+    std::optional<QUuid> m_checkedProject;
+    QTimer* m_repositoryTimer;
+    QTimer* m_needsTimer;
+    QTimer* m_focusTimer;
+    QStringList m_needIDs;
+    std::vector<AutomationToolServer> m_chipServers;
+    QHash<QString, NeedState> m_needStates;
+
+    // Header and body.
+    QLabel* m_title = nullptr;
+    QAbstractButton* m_templatesButton = nullptr;
+    QStackedWidget* m_body = nullptr;
+    QWidget* m_gallery = nullptr;
+    QWidget* m_form = nullptr;
+    QAbstractButton* m_galleryBack = nullptr;
+    QAbstractButton* m_galleryCancel = nullptr;
+    QAbstractButton* m_fromScratch = nullptr;
+
+    // Name and where.
+    QLineEdit* m_name = nullptr;
+    QComboBox* m_product = nullptr;
+    QComboBox* m_folder = nullptr;
+    QWidget* m_branchRow = nullptr;
+    QLineEdit* m_baseBranch = nullptr;
+
+    // What a run may do.
+    FittingPicker* m_workMode = nullptr;
+    QLabel* m_workExplanation = nullptr;
+    QWidget* m_codeRows = nullptr;
+    QCheckBox* m_bringFiles = nullptr;
+    QLabel* m_fileNames = nullptr;
+    QWidget* m_filesBlock = nullptr;
+    QWidget* m_jobRows = nullptr;
+    QVBoxLayout* m_readFolderRows = nullptr;
+    QWidget* m_chips = nullptr;
+    QLabel* m_chipsNote = nullptr;
+    QLabel* m_noServers = nullptr;
+    QLabel* m_shadowedNote = nullptr;
+    QCheckBox* m_writesReport = nullptr;
+    QLabel* m_reportNote = nullptr;
+
+    // When.
+    FittingPicker* m_whenPicker = nullptr;
+    QStackedWidget* m_whenPages = nullptr;
+    QComboBox* m_cadence = nullptr;
+    QWidget* m_atLabel = nullptr;
+    QTimeEdit* m_time = nullptr;
+    QSpinBox* m_everyHours = nullptr;
+    QLabel* m_everyHoursText = nullptr;
+    QWidget* m_onDayLabel = nullptr;
+    QSpinBox* m_monthDay = nullptr;
+    QWidget* m_dayRow = nullptr;
+    QList<DayChip*> m_dayChips;
+    QCheckBox* m_waitAway = nullptr;
+    QLabel* m_nextRuns = nullptr;
+    QComboBox* m_watchKind = nullptr;
+    QStackedWidget* m_watchPages = nullptr;
+    QLineEdit* m_repoPath = nullptr;
+    QLineEdit* m_watchBranch = nullptr;
+    QLineEdit* m_feedURL = nullptr;
+    QLineEdit* m_hfAuthor = nullptr;
+    QLineEdit* m_hfSearch = nullptr;
+    QLineEdit* m_pageURL = nullptr;
+    QComboBox* m_interval = nullptr;
+    QComboBox* m_eventKind = nullptr;
+    QStackedWidget* m_eventPages = nullptr;
+    QLineEdit* m_mailFrom = nullptr;
+    QLineEdit* m_mailSubject = nullptr;
+    QLineEdit* m_watchFolder = nullptr;
+    QLineEdit* m_meetingTitle = nullptr;
+
+    // What to do, needs, confirmation.
+    QPlainTextEdit* m_brief = nullptr;
+    QVBoxLayout* m_needRows = nullptr;
+    QCheckBox* m_confirmFirst = nullptr;
+
+    // Footer and conflict bar.
+    QStackedWidget* m_footer = nullptr;
+    QLabel* m_message = nullptr;
+    QAbstractButton* m_cancel = nullptr;
+    QAbstractButton* m_saveButton = nullptr;
+    QAbstractButton* m_useNewer = nullptr;
+    QAbstractButton* m_keepMine = nullptr;
+};
+
+// Opens the automation editor as a window-modal sheet over `window`: a stored automation's when
+// `automationID` is given, else a new one (from the template with `templateID`, else the
+// gallery first). The sheet deletes itself when it closes; Escape cancels. The screens that
+// offer "New automation", a template or "Edit" call this.
+QDialog* openAutomationEditor(QWidget* window, AppModel& model, std::optional<QUuid> automationID = std::nullopt,
+                              std::optional<QString> templateID = std::nullopt);
+// The editor as the content of a sheet that someone else presents, for a request's key
+// (`AutomationEditorRequest::key`; an unknown key opens a blank new one): after a save or Cancel
+// it accepts the dialog it sits in.
+QWidget* automationEditorContent(AppModel& model, const QString& key, QWidget* parent);
+// The same for any request, over given neighbours and desktop services (tests).
+QDialog* openAutomationEditor(QWidget* window, AutomationEditorRequest request,
+                              std::unique_ptr<AutomationEditorNeighbours> neighbours,
+                              std::unique_ptr<EditorViewServices> services);
+
+} // namespace orvane
