@@ -2,13 +2,29 @@
 // looks that go over the network filled in.
 #include "app/wiring/AutomationWiring.h"
 
+#include "agents/ClaudeCodeConfig.h"
+#include "chat/ChatArea.h"
+#include "chat/sessions/RunSessionPort.h"
 #include "core/AppModel.h"
+#include "core/ModelCreation.h"
+#include "core/Refresher.h"
+#include "engine/EngineTestSupport.h"
+#include "engine/TmuxServer.h"
+#include "engine/files/InstanceNames.h"
+#include "persistence/CanonicalPaths.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
 #include "core/CoreTestSupport.h"
 #include "core/ModelRun.h"
 #include "core/services/RefreshNeighbours.h"
 #include "model/run/Automation.h"
 #include "persistence/AutomationStore.h"
 #include "support/LocalHttpServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +105,151 @@ TEST(AutomationWiring, TheRunsRefreshBeginsADueScheduledRun)
     EXPECT_EQ(runs[0].state, AutomationRun::State::Skipped);
     EXPECT_EQ(runs[0].note, QStringLiteral("Its folder is no longer connected to the product."));
     EXPECT_TRUE(runs[0].occurrence.startsWith(QStringLiteral("slot:")));
+}
+
+} // namespace
+} // namespace orvane::test
+
+namespace orvane::test {
+namespace {
+
+// The engine the application carries, installed where the application looks for it.
+class InstalledEngine final {
+public:
+    InstalledEngine()
+        : m_link(qEnvironmentVariable("XDG_DATA_HOME") + u("/Orvane/engine"))
+    {
+        QDir().mkpath(QFileInfo(m_link).path());
+        QFile::remove(m_link);
+        EXPECT_TRUE(QFile::link(engineRoot(), m_link));
+    }
+    ~InstalledEngine() { QFile::remove(m_link); }
+    InstalledEngine(const InstalledEngine&) = delete;
+    InstalledEngine& operator=(const InstalledEngine&) = delete;
+
+private:
+    QString m_link;
+};
+
+struct InstalledOutside final : ModelRunNeighbours {
+    EngineInstaller::State engineState() const override { return EngineInstaller::Ready{engineRoot()}; }
+    void loadCodexModels(QObject*, std::function<void(const CodexModelCatalog&)> done) override
+    {
+        done(CodexModelCatalog{});
+    }
+};
+
+// A due scheduled automation in the running application: its run is recorded, gets a copy of
+// the real repository, its own chat with the brief as the first message, and its engine
+// session (the real engine scripts, Claude Code played by the fake `claude`) in the copy.
+TEST(AutomationWiring, ADueScheduledRunIsBriefedIntoItsOwnChatAndWorksInItsCopy)
+{
+    TmuxServer tmux;
+    InstalledEngine engine;
+    claudeCodeSetUp();
+    const QString engineState = makeTempDir(u("automation-road-engine"));
+    qputenv("SUPERVISOR_STATE_DIR", engineState.toUtf8());
+    AppSettings settings = AppSettings::defaults(engineState, std::nullopt);
+    settings.pollSeconds = AppSettings::kMinPollSeconds;
+    auto model = std::make_unique<AppModel>(ModelCreation::openParts(makeTempDir(u("automation-road-state")), settings),
+                                            settings, [] { return QDateTime::currentDateTimeUtc(); });
+
+    const QString repository = makeTempDir(u("automation-road-repo")) + u("/shop");
+    QDir().mkpath(repository);
+    for (const QStringList& args : {QStringList{u("init"), u("-q"), u("-b"), u("main")},
+                                    {u("config"), u("user.name"), u("Test User")},
+                                    {u("config"), u("user.email"), u("test@example.org")},
+                                    {u("config"), u("commit.gpgsign"), u("false")},
+                                    {u("commit"), u("-q"), u("--allow-empty"), u("-m"), u("first")}})
+        ASSERT_EQ(git(repository, args).exitCode, 0);
+    const QString claudeConfig = ClaudeCodeConfig::personalFile();
+    ASSERT_TRUE(ClaudeCodeConfig::markTrusted(repository, claudeConfig));
+    ProductResource resource;
+    resource.id = QUuid::createUuid();
+    resource.name = u("App");
+    resource.projectID = model->projects().addProject(repository).id;
+    const Product product = model->products().createProduct(u("Shop"), {resource}, QString());
+
+    const QDateTime now = model->now();
+    AutomationSchedule schedule;
+    schedule.cadence = AutomationSchedule::Daily{};
+    schedule.hour = now.toUTC().time().hour();
+    schedule.minute = 0;
+    schedule.timeZoneID = u("UTC");
+    Automation automation;
+    automation.id = QUuid::createUuid();
+    automation.productID = product.id;
+    automation.projectID = *resource.projectID;
+    automation.name = u("Nightly");
+    automation.brief = u("Tidy up the readme.");
+    automation.trigger = schedule;
+    automation.enabled = true;
+    automation.createdAt = now.addSecs(-7200);
+    automation.updatedAt = automation.createdAt;
+    model->automations().add(automation);
+
+    ModelRun::Options options;
+    options.outside = std::make_unique<InstalledOutside>();
+    RunSessionPort* sessions = app::AutomationWiring::joinRun(*model, options);
+    ASSERT_NE(sessions, nullptr);
+    ChatArea::Run made = ChatArea::createRun(*model, std::move(options));
+    made.chats->setRunSessions(sessions);
+    std::unique_ptr<ModelRun> run = std::move(made.run);
+    run->start();
+
+    const auto theRun = [&]() -> std::optional<AutomationRun> {
+        const std::vector<AutomationRun> runs = model->automations().runs(automation.id);
+        return runs.empty() ? std::nullopt : std::optional(runs.front());
+    };
+    ASSERT_TRUE(waitFor("the run running", [&] { return theRun() && theRun()->state == AutomationRun::State::Running; },
+                        std::chrono::minutes(2)))
+        << (theRun() ? theRun()->note.value_or(u("no note")).toStdString() : "no run");
+    const AutomationRun running = *theRun();
+    ASSERT_TRUE(running.chatID && running.workspaceID);
+    const WorkCopy copy = *model->automations().workCopy(*running.workspaceID);
+    EXPECT_NE(CanonicalPaths::canonicalPath(copy.path), CanonicalPaths::canonicalPath(repository));
+
+    const std::optional<Chat> chat = model->conversations().chat(*running.chatID);
+    ASSERT_TRUE(chat.has_value());
+    EXPECT_EQ(chat->automationRunID, running.id);
+    EXPECT_TRUE(chat->title.startsWith(u("Nightly \u00B7 "))) << chat->title.toStdString();
+    const std::optional<ConversationEntry> first = model->conversations().entry(running.entryID);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->chatID, *running.chatID);
+    EXPECT_EQ(first->kind, ConversationEntry::Kind::User);
+    EXPECT_TRUE(first->text.startsWith(u("Tidy up the readme.\n\n"))) << first->text.toStdString();
+
+    // The session started in the copy, trusted because its source is, and the agent answered.
+    ASSERT_TRUE(waitFor("the session bound in the copy",
+                        [&] {
+                            const auto c = model->conversations().chat(*running.chatID);
+                            return c && c->session
+                                && CanonicalPaths::canonicalPath(c->session->projectPath)
+                                == CanonicalPaths::canonicalPath(copy.path);
+                        },
+                        std::chrono::minutes(2)));
+    EXPECT_TRUE(tmux.sessions().contains(u("corvathane-") + InstanceNames::instanceName(copy.path)))
+        << tmux.sessions().join(u(", ")).toStdString();
+    EXPECT_EQ(ClaudeCodeConfig::isTrusted(copy.path, readFile(claudeConfig), std::nullopt),
+              ClaudeCodeConfig::Trust::Trusted);
+    EXPECT_TRUE(waitFor("the agent's answer",
+                        [&] {
+                            for (const ConversationEntry& e : model->conversations().entriesInChat(*running.chatID))
+                                if (e.kind != ConversationEntry::Kind::User && e.text.contains(u("Tidy up the readme.")))
+                                    return true;
+                            return false;
+                        },
+                        std::chrono::minutes(2)));
+    EXPECT_EQ(model->automations().runs(automation.id).size(), 1u) << "one run for the slot";
+
+    run->stop();
+    waitFor("the last refresh to end", [&] { return !run->refresher().running(); });
+    runOffMain({.script = u("bash \"$1/bin/corvathane.sh\" stop --all >/dev/null 2>&1; "
+                            "for f in \"$2\"/instances/*/watchdog.pid; do [ -f \"$f\" ] && kill \"$(cat \"$f\")\" 2>/dev/null; done; true"),
+                .args = {engineRoot(), engineState},
+                .timeout = 60});
+    run.reset();
+    model.reset();
 }
 
 } // namespace

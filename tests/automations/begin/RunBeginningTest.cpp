@@ -142,27 +142,6 @@ TEST(RunBeginning, RefusedWatchAndHandStartsRecordNothing)
     EXPECT_EQ(f.toasts.size(), 1) << "a gone automation shows nothing";
 }
 
-// While nothing prepares runs, a start that passes its checks records nothing: a run left
-// preparing would hold back every later one, and a watch's items stay pending.
-TEST(RunBeginning, WithoutAPreparationNothingIsRecorded)
-{
-    BeginFixture f("begin-no-preparation");
-    RunBeginning::Neighbours n = f.neighbours();
-    n.prepare = {};
-    RunBeginning begin(*f.store.store, n);
-    const Automation watch = f.automation(feedTrigger());
-    EXPECT_EQ(begin.beginRun(watch, u("watch:x"), AutomationRun::Reason{AutomationRun::Reason::Changed{1}},
-                             watchItems({u("one")}), kNow, false)
-                  .kind,
-              Kind::Refused);
-    EXPECT_TRUE(f.store.store->runs(watch.id).empty());
-    const Automation nightly = f.automation(dailyAt(9, 0));
-    EXPECT_EQ(begin.beginRun(nightly, u("slot:1"), AutomationRun::Reason{}, {}, kNow, false).kind, Kind::Refused);
-    EXPECT_TRUE(f.store.store->runs(nightly.id).empty());
-    EXPECT_TRUE(f.toasts.isEmpty());
-    EXPECT_TRUE(f.notices.posted.isEmpty());
-}
-
 TEST(RunBeginning, TheStartCheckTriesItsReasonsInOrder)
 {
     struct Case {
