@@ -41,7 +41,8 @@ namespace {
 using AreaRefresh = std::function<void(std::function<void()>)>;
 
 // Sending's neighbours as far as their areas are built: the folder-move handoff comes from
-// the chat's folders; the rest keep their defaults.
+// the chat's folders, the hold on an older job run's chat from the automation runs (once
+// handed in); the rest keep their defaults.
 class ChatAreaSendingNeighbours final : public ChatSendingNeighbours {
 public:
     ChatAreaSendingNeighbours(QPointer<ChatFolders> folders, ProposalPort* const& proposals,
@@ -91,8 +92,9 @@ private:
 
 // A Claude delivery's neighbours: the handoff it carried is settled by the chat's folders,
 // its notices go to the area's chat sending and a folder's uncommitted changes to the area's
-// gate (both made after the routes, so reached through the area's own pointers), and the
-// refresh it asks for is the run's.
+// gate (both made after the routes, so reached through the area's own pointers), the refresh
+// it asks for is the run's, and the folder of an automation run's turn and a refused start of
+// its session are the runs' (once handed in).
 class ChatAreaDeliveryNeighbours final : public ClaudeDeliveryNeighbours {
 public:
     using GuardFind = std::function<EngineWorkGuard*()>;
@@ -172,7 +174,8 @@ public:
 
 // The session concerns post into the area's chat sending (made after them, gone before
 // them), stop the model's Codex turns, refresh through the run and read the interface
-// language made active at launch, which set the default locale.
+// language made active at launch, which set the default locale; a run's prompt and a start
+// by hand are the automation runs' (once handed in).
 class ChatAreaSessionNeighbours final : public ChatSessionNeighbours {
 public:
     ChatAreaSessionNeighbours(AppModel& model, ChatSending* const& sending, AreaRefresh refresh,

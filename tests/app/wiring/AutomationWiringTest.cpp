@@ -139,6 +139,34 @@ struct InstalledOutside final : ModelRunNeighbours {
     }
 };
 
+// The chats' "Run now" (the closed composer's, a refused copy's toast) starts the automation
+// by hand through the one start check, which answers with a toast.
+TEST(AutomationWiring, TheChatsRunNowStartsTheAutomationByHand)
+{
+    ModelFixture base(QStringLiteral("automation-wiring-run-now"));
+    AppModel& model = base.open();
+    Automation automation;
+    automation.id = QUuid::createUuid();
+    automation.productID = QUuid::createUuid();
+    automation.projectID = QUuid::createUuid();
+    automation.name = QStringLiteral("Nightly");
+    automation.brief = QStringLiteral("Tidy up.");
+    automation.enabled = true;
+    automation.createdAt = model.now();
+    automation.updatedAt = model.now();
+    model.automations().add(automation);
+
+    ModelRun::Options options;
+    RunSessionPort* sessions = app::AutomationWiring::joinRun(model, options);
+    ChatArea::Run made = ChatArea::createRun(model, std::move(options));
+    EXPECT_EQ(made.chats->runSessions(), nullptr) << "ordinary answers until handed in";
+    made.chats->setRunSessions(sessions);
+    made.chats->runSessions()->runAutomationNow(automation.id);
+    ASSERT_FALSE(model.toasts().empty());
+    EXPECT_EQ(model.toasts().back().text, QStringLiteral("Its folder is no longer connected to the product."));
+    EXPECT_TRUE(model.automations().runs(automation.id).empty()) << "a start by hand refused records nothing";
+}
+
 // A due scheduled automation in the running application: its run is recorded, gets a copy of
 // the real repository, its own chat with the brief as the first message, and its engine
 // session (the real engine scripts, Claude Code played by the fake `claude`) in the copy.
