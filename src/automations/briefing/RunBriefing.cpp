@@ -80,12 +80,14 @@ void RunBriefing::briefRun(const AutomationRun& run, const WorkCopy& copy, const
             done();
             return;
         }
-        if (!self->stillPreparing(runID)) {
+        // Stopped, skipped or deleted while the copy was readied: nobody waits for it now.
+        const std::optional<Automation> owner = self->m_store.automation(automation.id);
+        if (!self->stillPreparing(runID) || !owner) {
             giveUp();
             return;
         }
         const AutomationRun now = *self->m_store.run(runID);
-        self->sendRunBrief(now, now.chatID.value_or(QUuid::createUuid()), productID, automation, brief, copy);
+        self->sendRunBrief(now, now.chatID.value_or(QUuid::createUuid()), productID, *owner, brief, copy);
         done();
     };
     if (m_n.trustCopyFolder)
@@ -111,10 +113,12 @@ void RunBriefing::prepareJobRun(const AutomationRun& run, const Automation& auto
         return;
     }
     QPointer<RunBriefing> self(this);
-    const auto released = [self, runID, chatID, automation, productID, brief, done] {
+    const auto released = [self, runID, chatID, automationID = automation.id, productID, brief, done] {
         if (self && self->stillPreparing(runID)) {
-            const AutomationRun now = *self->m_store.run(runID);
-            self->sendRunBrief(now, chatID, productID, automation, brief, std::nullopt);
+            if (const std::optional<Automation> owner = self->m_store.automation(automationID)) {
+                const AutomationRun now = *self->m_store.run(runID);
+                self->sendRunBrief(now, chatID, productID, *owner, brief, std::nullopt);
+            }
         }
         done();
     };

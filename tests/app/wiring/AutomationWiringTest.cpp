@@ -11,6 +11,7 @@
 #include "engine/EngineTestSupport.h"
 #include "engine/TmuxServer.h"
 #include "engine/files/InstanceNames.h"
+#include "engine/files/JobFolders.h"
 #include "persistence/CanonicalPaths.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
@@ -167,117 +168,161 @@ TEST(AutomationWiring, TheChatsRunNowStartsTheAutomationByHand)
     EXPECT_TRUE(model.automations().runs(automation.id).empty()) << "a start by hand refused records nothing";
 }
 
-// A due scheduled automation in the running application: its run is recorded, gets a copy of
-// the real repository, its own chat with the brief as the first message, and its engine
-// session (the real engine scripts, Claude Code played by the fake `claude`) in the copy.
-TEST(AutomationWiring, ADueScheduledRunIsBriefedIntoItsOwnChatAndWorksInItsCopy)
-{
+// The running application over fresh state folders, a real git repository in one product,
+// the real engine scripts in a private tmux server and the fake `claude`, with one daily
+// automation due now.
+struct AutomationRoad {
     TmuxServer tmux;
     InstalledEngine engine;
-    claudeCodeSetUp();
-    const QString engineState = makeTempDir(u("automation-road-engine"));
-    qputenv("SUPERVISOR_STATE_DIR", engineState.toUtf8());
-    AppSettings settings = AppSettings::defaults(engineState, std::nullopt);
-    settings.pollSeconds = AppSettings::kMinPollSeconds;
-    auto model = std::make_unique<AppModel>(ModelCreation::openParts(makeTempDir(u("automation-road-state")), settings),
-                                            settings, [] { return QDateTime::currentDateTimeUtc(); });
-
-    const QString repository = makeTempDir(u("automation-road-repo")) + u("/shop");
-    QDir().mkpath(repository);
-    for (const QStringList& args : {QStringList{u("init"), u("-q"), u("-b"), u("main")},
-                                    {u("config"), u("user.name"), u("Test User")},
-                                    {u("config"), u("user.email"), u("test@example.org")},
-                                    {u("config"), u("commit.gpgsign"), u("false")},
-                                    {u("commit"), u("-q"), u("--allow-empty"), u("-m"), u("first")}})
-        ASSERT_EQ(git(repository, args).exitCode, 0);
-    const QString claudeConfig = ClaudeCodeConfig::personalFile();
-    ASSERT_TRUE(ClaudeCodeConfig::markTrusted(repository, claudeConfig));
-    ProductResource resource;
-    resource.id = QUuid::createUuid();
-    resource.name = u("App");
-    resource.projectID = model->projects().addProject(repository).id;
-    const Product product = model->products().createProduct(u("Shop"), {resource}, QString());
-
-    const QDateTime now = model->now();
-    AutomationSchedule schedule;
-    schedule.cadence = AutomationSchedule::Daily{};
-    schedule.hour = now.toUTC().time().hour();
-    schedule.minute = 0;
-    schedule.timeZoneID = u("UTC");
+    QString engineState = makeTempDir(u("automation-road-engine"));
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<ModelRun> run;
+    QString repository;
     Automation automation;
-    automation.id = QUuid::createUuid();
-    automation.productID = product.id;
-    automation.projectID = *resource.projectID;
-    automation.name = u("Nightly");
-    automation.brief = u("Tidy up the readme.");
-    automation.trigger = schedule;
-    automation.enabled = true;
-    automation.createdAt = now.addSecs(-7200);
-    automation.updatedAt = automation.createdAt;
-    model->automations().add(automation);
 
-    ModelRun::Options options;
-    options.outside = std::make_unique<InstalledOutside>();
-    RunSessionPort* sessions = app::AutomationWiring::joinRun(*model, options);
-    ASSERT_NE(sessions, nullptr);
-    ChatArea::Run made = ChatArea::createRun(*model, std::move(options));
-    made.chats->setRunSessions(sessions);
-    std::unique_ptr<ModelRun> run = std::move(made.run);
-    run->start();
+    explicit AutomationRoad(std::optional<AutomationWorkMode> mode)
+    {
+        claudeCodeSetUp();
+        qputenv("SUPERVISOR_STATE_DIR", engineState.toUtf8());
+        AppSettings settings = AppSettings::defaults(engineState, std::nullopt);
+        settings.pollSeconds = AppSettings::kMinPollSeconds;
+        model = std::make_unique<AppModel>(ModelCreation::openParts(makeTempDir(u("automation-road-state")), settings),
+                                           settings, [] { return QDateTime::currentDateTimeUtc(); });
+        repository = makeTempDir(u("automation-road-repo")) + u("/shop");
+        QDir().mkpath(repository);
+        for (const QStringList& args : {QStringList{u("init"), u("-q"), u("-b"), u("main")},
+                                        {u("config"), u("user.name"), u("Test User")},
+                                        {u("config"), u("user.email"), u("test@example.org")},
+                                        {u("config"), u("commit.gpgsign"), u("false")},
+                                        {u("commit"), u("-q"), u("--allow-empty"), u("-m"), u("first")}})
+            EXPECT_EQ(git(repository, args).exitCode, 0);
+        EXPECT_TRUE(ClaudeCodeConfig::markTrusted(repository, ClaudeCodeConfig::personalFile()));
+        ProductResource resource;
+        resource.id = QUuid::createUuid();
+        resource.name = u("App");
+        resource.projectID = model->projects().addProject(repository).id;
+        const Product product = model->products().createProduct(u("Shop"), {resource}, QString());
 
-    const auto theRun = [&]() -> std::optional<AutomationRun> {
+        const QDateTime now = model->now();
+        AutomationSchedule schedule;
+        schedule.cadence = AutomationSchedule::Daily{};
+        schedule.hour = now.toUTC().time().hour();
+        schedule.minute = 0;
+        schedule.timeZoneID = u("UTC");
+        automation.id = QUuid::createUuid();
+        automation.productID = product.id;
+        automation.projectID = *resource.projectID;
+        automation.name = u("Nightly");
+        automation.brief = u("Tidy up the readme.");
+        automation.trigger = schedule;
+        automation.enabled = true;
+        automation.workMode = mode;
+        automation.createdAt = now.addSecs(-7200);
+        automation.updatedAt = automation.createdAt;
+        model->automations().add(automation);
+
+        ModelRun::Options options;
+        options.outside = std::make_unique<InstalledOutside>();
+        RunSessionPort* sessions = app::AutomationWiring::joinRun(*model, options);
+        EXPECT_NE(sessions, nullptr);
+        ChatArea::Run made = ChatArea::createRun(*model, std::move(options));
+        made.chats->setRunSessions(sessions);
+        run = std::move(made.run);
+        run->start();
+    }
+
+    ~AutomationRoad()
+    {
+        run->stop();
+        waitFor("the last refresh to end", [&] { return !run->refresher().running(); });
+        runOffMain({.script = u("bash \"$1/bin/corvathane.sh\" stop --all >/dev/null 2>&1; "
+                                "for f in \"$2\"/instances/*/watchdog.pid; do [ -f \"$f\" ] && kill \"$(cat \"$f\")\" 2>/dev/null; done; true"),
+                    .args = {engineRoot(), engineState},
+                    .timeout = 60});
+        run.reset();
+        model.reset();
+    }
+
+    [[nodiscard]] std::optional<AutomationRun> theRun() const
+    {
         const std::vector<AutomationRun> runs = model->automations().runs(automation.id);
         return runs.empty() ? std::nullopt : std::optional(runs.front());
-    };
-    ASSERT_TRUE(waitFor("the run running", [&] { return theRun() && theRun()->state == AutomationRun::State::Running; },
-                        std::chrono::minutes(2)))
-        << (theRun() ? theRun()->note.value_or(u("no note")).toStdString() : "no run");
-    const AutomationRun running = *theRun();
-    ASSERT_TRUE(running.chatID && running.workspaceID);
-    const WorkCopy copy = *model->automations().workCopy(*running.workspaceID);
-    EXPECT_NE(CanonicalPaths::canonicalPath(copy.path), CanonicalPaths::canonicalPath(repository));
+    }
 
-    const std::optional<Chat> chat = model->conversations().chat(*running.chatID);
-    ASSERT_TRUE(chat.has_value());
-    EXPECT_EQ(chat->automationRunID, running.id);
-    EXPECT_TRUE(chat->title.startsWith(u("Nightly \u00B7 "))) << chat->title.toStdString();
-    const std::optional<ConversationEntry> first = model->conversations().entry(running.entryID);
-    ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(first->chatID, *running.chatID);
-    EXPECT_EQ(first->kind, ConversationEntry::Kind::User);
-    EXPECT_TRUE(first->text.startsWith(u("Tidy up the readme.\n\n"))) << first->text.toStdString();
+    // Waits until the run is running, its chat made under the run's name with the brief as
+    // its first message, its session bound in `folder` of it and the agent's answer there.
+    void expectBriefedAndWorkingIn(const std::function<QString(const AutomationRun&)>& folderOf) const
+    {
+        ASSERT_TRUE(waitFor("the run running",
+                            [&] { return theRun() && theRun()->state == AutomationRun::State::Running; },
+                            std::chrono::minutes(2)))
+            << (theRun() ? theRun()->note.value_or(u("no note")).toStdString() : "no run");
+        const AutomationRun running = *theRun();
+        ASSERT_TRUE(running.chatID.has_value());
+        const QString folder = folderOf(running);
+        ASSERT_FALSE(folder.isEmpty());
 
-    // The session started in the copy, trusted because its source is, and the agent answered.
-    ASSERT_TRUE(waitFor("the session bound in the copy",
-                        [&] {
-                            const auto c = model->conversations().chat(*running.chatID);
-                            return c && c->session
-                                && CanonicalPaths::canonicalPath(c->session->projectPath)
-                                == CanonicalPaths::canonicalPath(copy.path);
-                        },
-                        std::chrono::minutes(2)));
-    EXPECT_TRUE(tmux.sessions().contains(u("corvathane-") + InstanceNames::instanceName(copy.path)))
-        << tmux.sessions().join(u(", ")).toStdString();
-    EXPECT_EQ(ClaudeCodeConfig::isTrusted(copy.path, readFile(claudeConfig), std::nullopt),
-              ClaudeCodeConfig::Trust::Trusted);
-    EXPECT_TRUE(waitFor("the agent's answer",
-                        [&] {
-                            for (const ConversationEntry& e : model->conversations().entriesInChat(*running.chatID))
-                                if (e.kind != ConversationEntry::Kind::User && e.text.contains(u("Tidy up the readme.")))
-                                    return true;
-                            return false;
-                        },
-                        std::chrono::minutes(2)));
-    EXPECT_EQ(model->automations().runs(automation.id).size(), 1u) << "one run for the slot";
+        const std::optional<Chat> chat = model->conversations().chat(*running.chatID);
+        ASSERT_TRUE(chat.has_value());
+        EXPECT_EQ(chat->automationRunID, running.id);
+        EXPECT_TRUE(chat->title.startsWith(u("Nightly \u00B7 "))) << chat->title.toStdString();
+        const std::optional<ConversationEntry> first = model->conversations().entry(running.entryID);
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(first->chatID, *running.chatID);
+        EXPECT_EQ(first->kind, ConversationEntry::Kind::User);
+        EXPECT_TRUE(first->text.startsWith(u("Tidy up the readme.\n\n"))) << first->text.toStdString();
 
-    run->stop();
-    waitFor("the last refresh to end", [&] { return !run->refresher().running(); });
-    runOffMain({.script = u("bash \"$1/bin/corvathane.sh\" stop --all >/dev/null 2>&1; "
-                            "for f in \"$2\"/instances/*/watchdog.pid; do [ -f \"$f\" ] && kill \"$(cat \"$f\")\" 2>/dev/null; done; true"),
-                .args = {engineRoot(), engineState},
-                .timeout = 60});
-    run.reset();
-    model.reset();
+        ASSERT_TRUE(waitFor("the session bound in the run's folder",
+                            [&] {
+                                const auto c = model->conversations().chat(*running.chatID);
+                                return c && c->session
+                                    && CanonicalPaths::canonicalPath(c->session->projectPath)
+                                    == CanonicalPaths::canonicalPath(folder);
+                            },
+                            std::chrono::minutes(2)));
+        EXPECT_TRUE(tmux.sessions().contains(u("corvathane-") + InstanceNames::instanceName(folder)))
+            << tmux.sessions().join(u(", ")).toStdString();
+        EXPECT_EQ(ClaudeCodeConfig::isTrusted(folder, readFile(ClaudeCodeConfig::personalFile()), std::nullopt),
+                  ClaudeCodeConfig::Trust::Trusted);
+        EXPECT_TRUE(waitFor("the agent's answer",
+                            [&] {
+                                for (const ConversationEntry& e : model->conversations().entriesInChat(*running.chatID))
+                                    if (e.kind != ConversationEntry::Kind::User && e.text.contains(u("Tidy up the readme.")))
+                                        return true;
+                                return false;
+                            },
+                            std::chrono::minutes(2)));
+        EXPECT_EQ(model->automations().runs(automation.id).size(), 1u) << "one run for the slot";
+    }
+};
+
+// A due scheduled automation in the running application: its run is recorded, gets a copy of
+// the real repository, its own chat with the brief as the first message, and its engine
+// session in the copy, trusted because its source is.
+TEST(AutomationWiring, ADueScheduledRunIsBriefedIntoItsOwnChatAndWorksInItsCopy)
+{
+    AutomationRoad road(std::nullopt);
+    road.expectBriefedAndWorkingIn([&](const AutomationRun& run) {
+        EXPECT_TRUE(run.workspaceID.has_value());
+        const std::optional<WorkCopy> copy = run.workspaceID ? road.model->automations().workCopy(*run.workspaceID) : std::nullopt;
+        if (!copy)
+            return QString();
+        EXPECT_NE(CanonicalPaths::canonicalPath(copy->path), CanonicalPaths::canonicalPath(road.repository));
+        EXPECT_EQ(road.model->conversations().chat(*run.chatID)->workCopyID, copy->id);
+        return copy->path;
+    });
+}
+
+// A job works in the automation's own folder, not in a copy of the repository.
+TEST(AutomationWiring, ADueJobRunIsBriefedIntoItsOwnChatAndWorksInItsOwnFolder)
+{
+    AutomationRoad road(AutomationWorkMode::Job);
+    road.expectBriefedAndWorkingIn([&](const AutomationRun& run) {
+        EXPECT_EQ(run.job, true);
+        EXPECT_FALSE(run.workspaceID.has_value());
+        EXPECT_TRUE(road.model->automations().copies().empty());
+        return JobFolders::jobFolder(road.automation.id).value_or(QString());
+    });
 }
 
 } // namespace

@@ -178,14 +178,19 @@ TEST(RunBriefing, ARunThatStoppedWaitingGetsNoChatAndItsCopyIsGivenUp)
         const char* name;
         bool meanwhile; // while the copy is trusted, else before the step
         State state;
+        bool deleteAutomation = false;
     };
     for (const Case c : {Case{"skipped before", false, State::Skipped}, Case{"skipped while trusted", true, State::Skipped},
-                         Case{"stopped while trusted", true, State::Failed}}) {
+                         Case{"stopped while trusted", true, State::Failed},
+                         Case{"automation deleted while trusted", true, State::Preparing, true}}) {
         SCOPED_TRACE(c.name);
         BriefingFixture f("briefing-gone");
         const AutomationRun run = f.preparing();
         const auto change = [&f, &run, c] {
-            f.store.store->updateRun(run.id, [c](AutomationRun& r) { r.state = c.state; });
+            if (c.deleteAutomation)
+                f.store.store->removeAutomation(run.automationID);
+            else
+                f.store.store->updateRun(run.id, [c](AutomationRun& r) { r.state = c.state; });
         };
         if (c.meanwhile)
             f.duringTrust = change;
