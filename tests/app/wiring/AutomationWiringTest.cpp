@@ -168,6 +168,53 @@ TEST(AutomationWiring, TheChatsRunNowStartsTheAutomationByHand)
     EXPECT_TRUE(model.automations().runs(automation.id).empty()) << "a start by hand refused records nothing";
 }
 
+// An engine start refused for a run's chat fails the run with the refusal's note and the
+// first line of what the engine said; a run that has ended already stays as it was.
+TEST(AutomationWiring, ARefusedEngineStartFailsTheRunOfTheChat)
+{
+    ModelFixture base(QStringLiteral("automation-wiring-refused"));
+    AppModel& model = base.open();
+    Automation automation;
+    automation.id = QUuid::createUuid();
+    automation.productID = QUuid::createUuid();
+    automation.projectID = QUuid::createUuid();
+    automation.name = QStringLiteral("Nightly");
+    automation.brief = QStringLiteral("Tidy up.");
+    automation.enabled = true;
+    automation.createdAt = model.now();
+    automation.updatedAt = model.now();
+    model.automations().add(automation);
+    ModelRun::Options options;
+    RunSessionPort* sessions = app::AutomationWiring::joinRun(model, options);
+
+    const auto runWithChat = [&](AutomationRun::State state) {
+        AutomationRun run;
+        run.id = QUuid::createUuid();
+        run.automationID = automation.id;
+        run.occurrence = u("manual:") + run.id.toString(QUuid::WithoutBraces);
+        run.createdAt = model.now();
+        run.entryID = QUuid::createUuid();
+        run.state = state;
+        run.chatID = QUuid::createUuid();
+        model.automations().addRunOnce(run);
+        Chat chat;
+        chat.id = *run.chatID;
+        chat.productID = automation.productID;
+        chat.automationRunID = run.id;
+        model.conversations().addChat(chat);
+        return std::pair{run, chat};
+    };
+    const auto [running, runningChat] = runWithChat(AutomationRun::State::Running);
+    sessions->runStartRefusal(runningChat, 77, u("\nM  readme.md\n?? notes.txt\n"));
+    const AutomationRun failed = *model.automations().run(running.id);
+    EXPECT_EQ(failed.state, AutomationRun::State::Failed);
+    EXPECT_EQ(failed.note, u("It could not start: its folder has uncommitted changes. M  readme.md"));
+
+    const auto [finished, finishedChat] = runWithChat(AutomationRun::State::Finished);
+    sessions->runStartRefusal(finishedChat, 76, u("no git"));
+    EXPECT_EQ(*model.automations().run(finished.id), finished);
+}
+
 // The running application over fresh state folders, a real git repository in one product,
 // the real engine scripts in a private tmux server and the fake `claude`, with one daily
 // automation due now.
