@@ -142,6 +142,25 @@ TEST(RunBeginning, RefusedWatchAndHandStartsRecordNothing)
     EXPECT_EQ(f.toasts.size(), 1) << "a gone automation shows nothing";
 }
 
+// A start that passes its checks is recorded whoever prepares it: the area hands every run
+// to its preparation and briefing (AutomationArea.APassingStartIsRecordedAndBriefedIntoItsOwnChat).
+TEST(RunBeginning, APassingStartIsRecordedEvenWithNothingToHandItTo)
+{
+    BeginFixture f("begin-recorded");
+    RunBeginning::Neighbours n = f.neighbours();
+    n.prepare = {};
+    RunBeginning begin(*f.store.store, n);
+    const Automation watch = f.automation(feedTrigger());
+    const BeginOutcome outcome = begin.beginRun(watch, u("watch:x"), AutomationRun::Reason{AutomationRun::Reason::Changed{1}},
+                                                watchItems({u("one")}), kNow, false);
+    ASSERT_EQ(outcome.kind, Kind::Recorded);
+    const AutomationRun run = only(f, watch.id);
+    EXPECT_EQ(outcome.runID, run.id);
+    EXPECT_EQ(run.state, State::Preparing);
+    EXPECT_EQ(run.items.size(), 1u);
+    EXPECT_TRUE(f.toasts.isEmpty());
+}
+
 TEST(RunBeginning, TheStartCheckTriesItsReasonsInOrder)
 {
     struct Case {
