@@ -4,6 +4,7 @@
 
 #include "agents/ClaudeCodeConfig.h"
 #include "chat/ChatArea.h"
+#include "chat/sending/ChatSending.h"
 #include "chat/sessions/RunSessionPort.h"
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
@@ -213,6 +214,57 @@ TEST(AutomationWiring, ARefusedEngineStartFailsTheRunOfTheChat)
     const auto [finished, finishedChat] = runWithChat(AutomationRun::State::Finished);
     sessions->runStartRefusal(finishedChat, 76, u("no git"));
     EXPECT_EQ(*model.automations().run(finished.id), finished);
+}
+
+// A message to an older job run's chat while a newer run of the same automation works in the
+// shared folder is held back with the refusal, through the chats' own sending.
+TEST(AutomationWiring, AMessageToAnOlderJobRunWaitsForTheNewerOne)
+{
+    ModelFixture base(QStringLiteral("automation-wiring-newer"));
+    AppModel& model = base.open();
+    const Product product = model.products().createProduct(u("Shop"), {}, QString());
+    Automation automation;
+    automation.id = QUuid::createUuid();
+    automation.productID = product.id;
+    automation.projectID = QUuid::createUuid();
+    automation.name = QStringLiteral("Inbox");
+    automation.brief = QStringLiteral("Sort the mail.");
+    automation.enabled = true;
+    automation.workMode = AutomationWorkMode::Job;
+    automation.createdAt = model.now();
+    automation.updatedAt = model.now();
+    model.automations().add(automation);
+    ModelRun::Options options;
+    RunSessionPort* sessions = app::AutomationWiring::joinRun(model, options);
+    ChatArea::Run made = ChatArea::createRun(model, std::move(options));
+    made.chats->setRunSessions(sessions);
+
+    const auto runWithChat = [&](AutomationRun::State state) {
+        AutomationRun run;
+        run.id = QUuid::createUuid();
+        run.automationID = automation.id;
+        run.occurrence = u("manual:") + run.id.toString(QUuid::WithoutBraces);
+        run.createdAt = model.now();
+        run.entryID = QUuid::createUuid();
+        run.state = state;
+        run.job = true;
+        run.chatID = QUuid::createUuid();
+        model.automations().addRunOnce(run);
+        Chat chat;
+        chat.id = *run.chatID;
+        chat.productID = product.id;
+        chat.automationRunID = run.id;
+        model.conversations().addChat(chat);
+        return chat;
+    };
+    const Chat older = runWithChat(AutomationRun::State::Finished);
+    runWithChat(AutomationRun::State::Running);
+    const QUuid message = QUuid::createUuid();
+    made.chats->sending().sendToChat(u("One more thing."), {}, product.id, older.id, message,
+                                     ChatSending::WorkedOn::Leave);
+    EXPECT_EQ(model.conversations().entry(message)->delivery, ConversationEntry::Delivery::Failed);
+    EXPECT_EQ(model.chatErrors().value(older.id),
+              u("A newer run of «Inbox» is working in its folder now. Send this again once it has finished."));
 }
 
 // The running application over fresh state folders, a real git repository in one product,
