@@ -258,8 +258,9 @@ void AppEntry::build()
     auto* readiness = new ReadinessWiring(*m_model);
     ModelRun::Options options;
     readiness->joinRun(options);
-    AutomationWiring::joinRun(*m_model, options);
+    RunSessionPort* runSessions = AutomationWiring::joinRun(*m_model, options);
     ChatArea::Run made = ChatArea::createRun(*m_model, std::move(options));
+    made.chats->setRunSessions(runSessions);
     m_run = std::move(made.run);
     const QPointer<ChatArea> chats(made.chats);
     // A failed delivery's repair gets its fenced agent and files its incidents; leftovers of a

@@ -14,6 +14,8 @@ AutomationArea::AutomationArea(AutomationStore& store, Neighbours neighbours, QO
     neighbours.begin.prepare = [this](const QUuid& id) { startPreparing(id); };
     neighbours.tick.prepare = [this](const QUuid& id) { startPreparing(id); };
     const auto now = neighbours.begin.now;
+    const auto project = neighbours.begin.project;
+    const auto product = neighbours.begin.product;
     m_begin = std::make_unique<RunBeginning>(store, std::move(neighbours.begin));
     m_decisions = std::make_unique<RunDecisions>(
         store, m_state, *m_begin, neighbours.steps,
@@ -22,11 +24,36 @@ AutomationArea::AutomationArea(AutomationStore& store, Neighbours neighbours, QO
             .prepare = [this](const QUuid& id) { startPreparing(id); },
             .sweep = [this] { m_tick->copySweepPass([] {}); },
         });
+    const auto release = [this](const WorkCopy& copy, const CopyRelease& how, std::function<void()> done) {
+        m_decisions->releaseRunCopy(copy, how, [done = std::move(done)](std::optional<QString>) { done(); });
+    };
+    const auto fail = [this](const QUuid& id, const QString& note) { m_decisions->failRun(id, note); };
+    neighbours.briefing.failRun = fail;
+    neighbours.briefing.releaseRunCopy = release;
+    if (!neighbours.briefing.now)
+        neighbours.briefing.now = now;
+    m_briefing = std::make_unique<RunBriefing>(store, std::move(neighbours.briefing));
+    m_copies = std::make_unique<RunCopyMaking>(store, std::move(neighbours.copySeams));
+    m_preparation = std::make_unique<RunPreparation>(
+        store, m_state, *m_copies,
+        RunPreparation::Neighbours{
+            .project = project,
+            .product = product,
+            .prepareJobRun =
+                [this](const AutomationRun& run, const Automation& automation, const QUuid& productID,
+                       const QString& brief, std::function<void()> done) {
+                    m_briefing->prepareJobRun(run, automation, productID, brief, std::move(done));
+                },
+            .briefRun =
+                [this](const AutomationRun& run, const WorkCopy& copy, const Automation& automation,
+                       const QUuid& productID, const QString& brief, std::function<void()> done) {
+                    m_briefing->briefRun(run, copy, automation, productID, brief, std::move(done));
+                },
+            .failRun = fail,
+            .releaseRunCopy = release,
+        });
     if (!neighbours.tick.releaseRunCopy)
-        neighbours.tick.releaseRunCopy = [this](const WorkCopy& copy, const CopyRelease& release,
-                                                std::function<void()> done) {
-            m_decisions->releaseRunCopy(copy, release, [done = std::move(done)](std::optional<QString>) { done(); });
-        };
+        neighbours.tick.releaseRunCopy = release;
     if (neighbours.watches)
         m_watches = neighbours.watches(*m_begin);
     m_tick = std::make_unique<AutomationTick>(store, m_state, std::move(neighbours.steps), *m_begin, m_watches.get(),
@@ -38,10 +65,7 @@ AutomationArea::~AutomationArea() = default;
 void AutomationArea::startPreparing(const QUuid& runID)
 {
     // A task of its own, after the begin that recorded the run has returned.
-    QTimer::singleShot(0, this, [this, runID] {
-        if (m_prepare)
-            m_prepare(runID);
-    });
+    QTimer::singleShot(0, this, [this, runID] { m_preparation->prepareRun(runID); });
 }
 
 } // namespace orvane

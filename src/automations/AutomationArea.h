@@ -4,6 +4,9 @@
 #include "automations/AutomationSteps.h"
 #include "automations/begin/RunBeginning.h"
 #include "automations/begin/RunDecisions.h"
+#include "automations/briefing/RunBriefing.h"
+#include "automations/copy/RunCopyMaking.h"
+#include "automations/prepare/RunPreparation.h"
 #include "automations/tick/AutomationTick.h"
 
 #include <QObject>
@@ -17,9 +20,9 @@ class AutomationStore;
 class WatchTick;
 
 // The runs of automations put together once: their observable state, the one way a run
-// begins, and the tick every refresh awaits. What a step of a later concern does comes in
-// through `AutomationSteps`; the preparation of a run through `setPreparation`. Main thread
-// only.
+// begins, its preparation (the copy made, or the job folder found) and its briefing into its
+// own chat, and the tick every refresh awaits. What a step of a later concern does comes in
+// through `AutomationSteps`. Main thread only.
 class AutomationArea final : public QObject {
     Q_OBJECT
 
@@ -28,6 +31,10 @@ public:
         RunBeginning::Neighbours begin;
         AutomationTick::Neighbours tick;
         AutomationSteps steps;
+        // The briefing's neighbours; its fail and copy release are the area's own.
+        RunBriefing::Neighbours briefing;
+        // The seams of making copies; the real ones by default.
+        WorkCopies::MakingSeams copySeams;
         // Makes the watch tick over the run starts; none when null.
         std::function<std::unique_ptr<WatchTick>(WatchRunStarts&)> watches;
     };
@@ -40,18 +47,19 @@ public:
     [[nodiscard]] AutomationTick& tick() { return *m_tick; }
     [[nodiscard]] RunDecisions& decisions() { return *m_decisions; }
     [[nodiscard]] WatchTick* watches() { return m_watches.get(); }
-
-    // What prepares a run just begun, or one left preparing; called later on the main thread.
-    void setPreparation(std::function<void(const QUuid& runID)> prepare) { m_prepare = std::move(prepare); }
+    [[nodiscard]] RunPreparation& preparation() { return *m_preparation; }
+    [[nodiscard]] RunBriefing& briefing() { return *m_briefing; }
 
 private:
     void startPreparing(const QUuid& runID);
 
     AutomationStore& m_store;
     AutomationState m_state;
-    std::function<void(const QUuid&)> m_prepare;
     std::unique_ptr<RunBeginning> m_begin;
     std::unique_ptr<RunDecisions> m_decisions;
+    std::unique_ptr<RunBriefing> m_briefing;
+    std::unique_ptr<RunCopyMaking> m_copies;
+    std::unique_ptr<RunPreparation> m_preparation;
     std::unique_ptr<WatchTick> m_watches;
     std::unique_ptr<AutomationTick> m_tick;
 };

@@ -41,13 +41,20 @@ namespace {
 using AreaRefresh = std::function<void(std::function<void()>)>;
 
 // Sending's neighbours as far as their areas are built: the folder-move handoff comes from
-// the chat's folders; the rest keep their defaults.
+// the chat's folders, the hold on an older job run's chat from the automation runs (once
+// handed in); the rest keep their defaults.
 class ChatAreaSendingNeighbours final : public ChatSendingNeighbours {
 public:
-    ChatAreaSendingNeighbours(QPointer<ChatFolders> folders, ProposalPort* const& proposals)
+    ChatAreaSendingNeighbours(QPointer<ChatFolders> folders, ProposalPort* const& proposals,
+                              std::shared_ptr<QPointer<RunSessionPort>> runs)
         : m_folders(std::move(folders))
         , m_proposals(proposals)
+        , m_runs(std::move(runs))
     {
+    }
+    std::optional<QString> newerRunRefusal(const Chat& chat) override
+    {
+        return *m_runs ? (*m_runs)->newerRunRefusal(chat) : std::nullopt;
     }
     std::optional<QString> folderMoveHandoff(const QUuid& chatID, const QUuid& messageID) override
     {
@@ -80,25 +87,41 @@ private:
     QPointer<ChatAreaRepairs> m_repairs;
     // The area's own pointer: the foreman side hands its port in after the area is made.
     ProposalPort* const& m_proposals;
+    std::shared_ptr<QPointer<RunSessionPort>> m_runs;
 };
 
 // A Claude delivery's neighbours: the handoff it carried is settled by the chat's folders,
 // its notices go to the area's chat sending and a folder's uncommitted changes to the area's
-// gate (both made after the routes, so reached through the area's own pointers), and the
-// refresh it asks for is the run's.
+// gate (both made after the routes, so reached through the area's own pointers), the refresh
+// it asks for is the run's, and the folder of an automation run's turn and a refused start of
+// its session are the runs' (once handed in).
 class ChatAreaDeliveryNeighbours final : public ClaudeDeliveryNeighbours {
 public:
     using GuardFind = std::function<EngineWorkGuard*()>;
     ChatAreaDeliveryNeighbours(AppModel& model, ChatHolds& holds, QPointer<ChatFolders> folders,
                                ChatSending* const& sending, DirtyTreeGate* const& gate, AreaRefresh refresh,
-                               GuardFind guard)
+                               GuardFind guard, std::shared_ptr<QPointer<RunSessionPort>> runs)
         : ClaudeDeliveryNeighbours(model, holds)
         , m_folders(std::move(folders))
         , m_sending(sending)
         , m_gate(gate)
         , m_refresh(std::move(refresh))
         , m_guard(std::move(guard))
+        , m_runs(std::move(runs))
     {
+    }
+    void runCopyForContinuation(const Project& project, const Chat& chat, QObject* context,
+                                std::function<void(std::expected<Project, ChatCopyRefusal>)> done) override
+    {
+        if (*m_runs)
+            (*m_runs)->runCopyForContinuation(project, chat, context, std::move(done));
+        else
+            ClaudeDeliveryNeighbours::runCopyForContinuation(project, chat, context, std::move(done));
+    }
+    void runStartRefusal(const Chat& chat, int exitStatus, const QString& output) override
+    {
+        if (*m_runs)
+            (*m_runs)->runStartRefusal(chat, exitStatus, output);
     }
     void whenEngineFree(QObject* context, std::function<void()> work) override
     {
@@ -134,6 +157,7 @@ private:
     DirtyTreeGate* const& m_gate;
     AreaRefresh m_refresh;
     GuardFind m_guard;
+    std::shared_ptr<QPointer<RunSessionPort>> m_runs;
 };
 
 // The gates' answers write Claude Code's configuration in the user's home folder; no
@@ -150,14 +174,26 @@ public:
 
 // The session concerns post into the area's chat sending (made after them, gone before
 // them), stop the model's Codex turns, refresh through the run and read the interface
-// language made active at launch, which set the default locale.
+// language made active at launch, which set the default locale; a run's prompt and a start
+// by hand are the automation runs' (once handed in).
 class ChatAreaSessionNeighbours final : public ChatSessionNeighbours {
 public:
-    ChatAreaSessionNeighbours(AppModel& model, ChatSending* const& sending, AreaRefresh refresh)
+    ChatAreaSessionNeighbours(AppModel& model, ChatSending* const& sending, AreaRefresh refresh,
+                              std::shared_ptr<QPointer<RunSessionPort>> runs)
         : m_model(&model)
         , m_sending(sending)
         , m_refresh(std::move(refresh))
+        , m_runs(std::move(runs))
     {
+    }
+    void runAutomationNow(const QUuid& automationID) override
+    {
+        if (*m_runs)
+            (*m_runs)->runAutomationNow(automationID);
+    }
+    QString runBrief(const Chat& chat, const std::optional<WorkCopy>& copy) const override
+    {
+        return *m_runs ? (*m_runs)->runBrief(chat, copy) : QString();
     }
     void postNotice(const SessionNotice& notice) override
     {
@@ -175,6 +211,7 @@ private:
     QPointer<AppModel> m_model;
     ChatSending* const& m_sending;
     AreaRefresh m_refresh;
+    std::shared_ptr<QPointer<RunSessionPort>> m_runs;
 };
 
 // A chat's folder move stops the old session through the sessions' stops and finds its
@@ -365,7 +402,7 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRu
             done();
     };
 
-    m_sessionNeighbours = std::make_unique<ChatAreaSessionNeighbours>(model, m_sending, refresh);
+    m_sessionNeighbours = std::make_unique<ChatAreaSessionNeighbours>(model, m_sending, refresh, m_runSessions);
     m_sessions = std::make_unique<ChatSessions>(model, holds, state, *m_sessionNeighbours);
     m_folderNeighbours = std::make_unique<ChatAreaFolderNeighbours>(model, m_sessions->stops());
     m_folders = std::make_unique<ChatFolders>(model, holds, state, *m_folderNeighbours);
@@ -376,14 +413,16 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRu
                                                      m_dirtyTree, refresh,
                                                      [slot = m_engineGuard]() -> EngineWorkGuard* {
                                                          return slot->holder ? slot->guard : nullptr;
-                                                     }),
+                                                     },
+                                                     m_runSessions),
         [self](CodexTurn turn, ChatTurnDone done) {
             // Without the Codex turns (going with the area) the turn ends as `done` goes.
             if (self && self->m_codex)
                 self->m_codex->runCodexTurn(std::move(turn), std::move(done));
         });
     m_routes = routes.get();
-    auto sendingNeighbours = std::make_unique<ChatAreaSendingNeighbours>(QPointer<ChatFolders>(m_folders.get()), m_proposals);
+    auto sendingNeighbours = std::make_unique<ChatAreaSendingNeighbours>(QPointer<ChatFolders>(m_folders.get()), m_proposals,
+                                                                         m_runSessions);
     ChatAreaSendingNeighbours* const repairHook = sendingNeighbours.get();
     m_sending = &ChatSending::attach(model, holds, state, std::move(routes), std::move(sendingNeighbours));
     // After the sending door, to which a refused turn goes for Claude to answer.
@@ -418,6 +457,16 @@ ChatArea::ChatArea(AppModel& model, ModelRun* run, std::unique_ptr<ReplaceableRu
                                                      std::make_unique<ChatAreaReportNeighbours>(model, m_sending));
     m_notes = std::make_unique<ForemanNotes>(model, state);
 
+}
+
+void ChatArea::setRunSessions(RunSessionPort* port)
+{
+    *m_runSessions = port;
+}
+
+RunSessionPort* ChatArea::runSessions() const
+{
+    return *m_runSessions;
 }
 
 ChatArea::~ChatArea()

@@ -3,6 +3,7 @@
 #include "core/EngineWorkGuard.h"
 #include "core/ModelRun.h"
 #include "core/ReplaceableRunners.h"
+#include "chat/sessions/RunSessionPort.h"
 
 #include <QObject>
 #include <QPointer>
@@ -111,6 +112,10 @@ public:
     // then no entry offers confirmation buttons.
     void setProposals(ProposalPort* port) { m_proposals = port; }
     [[nodiscard]] ProposalPort* proposals() const { return m_proposals; }
+    // What the chats ask of automation runs, handed in by the automations side (null takes it
+    // away): until then run chats are answered as ordinary ones.
+    void setRunSessions(RunSessionPort* port);
+    [[nodiscard]] RunSessionPort* runSessions() const;
     // What tasks offer on their cards, handed in by the task side (null takes it away).
     void setTaskActions(TaskActionPort* port) { m_taskActions = port; }
     [[nodiscard]] TaskActionPort* taskActions() const { return m_taskActions; }
@@ -129,6 +134,8 @@ private:
         QPointer<QObject> holder;
     };
     std::shared_ptr<EngineGuardSlot> m_engineGuard = std::make_shared<EngineGuardSlot>();
+    // Shared with the neighbours made below, which see a later hand-in.
+    std::shared_ptr<QPointer<RunSessionPort>> m_runSessions = std::make_shared<QPointer<RunSessionPort>>();
     std::unique_ptr<ChatHolds> m_holds;
     // Made first and gone last: every concern below keeps its state here.
     std::unique_ptr<ChatState> m_state;

@@ -138,6 +138,16 @@ Chat ConversationStore::createChat(const QUuid& productID)
     return made;
 }
 
+void ConversationStore::addChat(Chat chat)
+{
+    if (this->chat(chat.id))
+        return;
+    Chats next = m_chats;
+    next.append(std::move(chat));
+    setChats(std::move(next));
+    saveChats();
+}
+
 void ConversationStore::setOpenChat(const QUuid& chatID, const QUuid& productID)
 {
     auto open = m_openChatID;

@@ -117,13 +117,14 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
         dropCachedChat(chatID);
     announce(changes);
 
-    // The first user message of a chat names it.
+    // The first user message of a chat names it; an automation run's chat keeps the run's name.
     for (const auto& [chatID, text] : userMessages) {
         const auto found = chat(chatID);
         if (found && found->firstMessage.isEmpty()) {
             editChat(chatID, [&](Chat& c) {
                 c.firstMessage = text;
-                c.title = Chat::suggestedTitle(text);
+                if (!c.isAutomationChat())
+                    c.title = Chat::suggestedTitle(text);
             });
         }
     }

@@ -241,6 +241,9 @@ public:
     // check the product and the archived flag themselves.
     Chat resolveChat(const QUuid& chatID, const QUuid& productID);
     Chat createChat(const QUuid& productID);
+    // Adds a chat made elsewhere (an automation run's) and saves chats.json at once; a chat
+    // with its id already there stays as it is. It does not become the open chat.
+    void addChat(Chat chat);
     void setOpenChat(const QUuid& chatID, const QUuid& productID);
     // Shows an archived chat of the product for reading; it stays archived. Anything else
     // (a chat gone, not archived, of another product) changes nothing.

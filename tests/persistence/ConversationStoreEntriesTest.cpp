@@ -146,6 +146,31 @@ TEST_F(ConversationStoreEntriesTest, TheFirstUserMessageNamesTheChatOnce)
     EXPECT_EQ(objectWithID(chatsOnDisk(), chatA).value(QStringLiteral("firstMessage")).toString(), first);
 }
 
+// An automation run's chat is added with its own name, saved at once, and keeps that name
+// when its first message (the run's brief) arrives; adding it again changes nothing.
+TEST_F(ConversationStoreEntriesTest, ARunsChatIsAddedOnceAndKeepsItsName)
+{
+    Chat run;
+    run.id = uuid(300);
+    run.productID = productA;
+    run.title = QStringLiteral("Nightly \u00B7 1 March 2025, 10:00");
+    run.createdAt = clock;
+    run.updatedAt = clock;
+    run.automationRunID = uuid(301);
+    store->addChat(run);
+    EXPECT_EQ(store->chat(run.id), run);
+    EXPECT_EQ(objectWithID(chatsOnDisk(), run.id).value(QStringLiteral("title")).toString(), run.title);
+    Chat again = run;
+    again.title = QStringLiteral("Another");
+    store->addChat(again);
+    EXPECT_EQ(store->chat(run.id)->title, run.title);
+
+    const QString brief = QStringLiteral("Tidy up the readme.\n\nScheduled run");
+    store->append(made(uuid(302), productA, run.id, Kind::User, brief));
+    EXPECT_EQ(store->chat(run.id)->firstMessage, brief);
+    EXPECT_EQ(store->chat(run.id)->title, run.title);
+}
+
 TEST_F(ConversationStoreEntriesTest, AppendingNeverMovesTheChatsTimeBackwards)
 {
     clock = utc("2025-03-01T08:30:00Z");

@@ -1,6 +1,18 @@
 #include "app/wiring/AutomationWiring.h"
 
+#include "agents/ClaudeCodeConfig.h"
 #include "automations/AutomationArea.h"
+#include "automations/briefing/RunTrust.h"
+#include "automations/copy/OffThread.h"
+#include "automations/session/RunSessionContext.h"
+#include "chat/sending/ChatSending.h"
+#include "chat/sessions/ChatRunLookup.h"
+#include "chat/sessions/RunSessionPort.h"
+#include "engine/client/EngineCommands.h"
+#include "engine/client/SupervisorClient.h"
+#include "engine/files/JobFolders.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/WorkCopies.h"
 #include "automations/sources/WatchSources.h"
 #include "automations/sources/local/CalendarSource.h"
 #include "automations/watches/WatchTick.h"
@@ -17,6 +29,7 @@
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSettings>
@@ -31,6 +44,73 @@ QPointer<AutomationArea>& runningArea()
     return area;
 }
 
+// What the chats ask of runs, answered by the runs' session context and the area.
+class AutomationRunSessions final : public RunSessionPort {
+public:
+    AutomationRunSessions(AppModel& model, AutomationArea& area)
+        : m_model(&model)
+        , m_area(&area)
+        , m_lookup(model.automations(), model.products(), model.projects())
+        , m_context(model.automations(), contextNeighbours(model, area))
+    {
+    }
+
+    QString runBrief(const Chat& chat, const std::optional<WorkCopy>& copy) const override
+    {
+        return m_context.runBriefContext(chat.id, copy);
+    }
+    std::optional<QString> newerRunRefusal(const Chat& chat) const override { return m_context.newerRunRefusal(chat.id); }
+    void runCopyForContinuation(const Project& project, const Chat& chat, QObject* context,
+                                std::function<void(std::expected<Project, ChatCopyRefusal>)> done) override
+    {
+        m_context.runFolder(chat.id, context, [project, done = std::move(done)](RunSessionContext::FolderAnswer answer) {
+            if (!answer) {
+                done(std::unexpected(ChatCopyRefusal{answer.error().message, answer.error().needsYou,
+                                                     answer.error().startAgain}));
+                return;
+            }
+            Project there = project;
+            if (*answer)
+                there.path = **answer;
+            done(there);
+        });
+    }
+    void runStartRefusal(const Chat& chat, int exitStatus, const QString& output) override
+    {
+        if (!m_model || !m_area || !chat.automationRunID)
+            return;
+        const std::optional<AutomationRun> run = m_model->automations().run(*chat.automationRunID);
+        if (!run || AutomationRun::isEnded(run->state))
+            return;
+        m_area->decisions().failRun(run->id, RunSessionContext::startRefusalNote(exitStatus, output));
+    }
+    void runAutomationNow(const QUuid& automationID) override
+    {
+        if (m_area)
+            m_area->begin().runAutomationNow(automationID);
+    }
+
+private:
+    RunSessionContext::Neighbours contextNeighbours(AppModel& model, AutomationArea& area)
+    {
+        AppModel* m = &model;
+        AutomationState* state = &area.state();
+        return RunSessionContext::Neighbours{
+            .chat = [m](const QUuid& id) { return m->conversations().chat(id); },
+            .chatWorking = [m](const QUuid& id) { return ChatPhase(*m).directChatPhase(id).isBusy(); },
+            .chatSending = [m](const QUuid& id) { return m->sendingChatIDs().contains(id); },
+            .runFolderPolicy = [this](const Automation& automation) { return m_lookup.runFolderPolicy(automation); },
+            .jobFolder = [](const QUuid& id) { return JobFolders::jobFolder(id); },
+            .copyBusy = [state](const QUuid& id) { return state->isMarked(AutomationState::Mark::CopyOperation, id); },
+        };
+    }
+
+    QPointer<AppModel> m_model;
+    QPointer<AutomationArea> m_area;
+    ChatRunLookup m_lookup;
+    RunSessionContext m_context;
+};
+
 class AutomationRefreshNeighbours final : public RefreshNeighbours {
 public:
     AutomationRefreshNeighbours(AppModel& model, std::unique_ptr<RefreshNeighbours> inner)
@@ -41,9 +121,12 @@ public:
               .active = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
           })
         , m_area(model.automations(), areaNeighbours(model))
+        , m_sessions(model, m_area)
     {
         runningArea() = &m_area;
     }
+
+    [[nodiscard]] RunSessionPort* sessions() { return &m_sessions; }
 
     void reviveStalledInstances(const SupervisorSnapshot& snapshot, const QDateTime& now) override
     {
@@ -64,6 +147,7 @@ private:
     WatchSources m_sources;
     std::unique_ptr<FreedesktopNotifications> m_notices;
     AutomationArea m_area;
+    AutomationRunSessions m_sessions;
 
     AutomationArea::Neighbours areaNeighbours(AppModel& model)
     {
@@ -95,19 +179,70 @@ private:
             }
             return false;
         };
+        n.briefing = briefingNeighbours(model);
         n.watches = [this, m](WatchRunStarts& starts) {
             return std::make_unique<WatchTick>(m->automations(), m_sources, starts, &m_folders,
                                                [m] { return m->now(); });
         };
         return n;
     }
+
+    // The run's folder readied off the GUI thread, its chat in the model's store, its first
+    // message through the model's chat sending.
+    RunBriefing::Neighbours briefingNeighbours(AppModel& model)
+    {
+        AppModel* m = &model;
+        QPointer<AppModel> alive(m);
+        return RunBriefing::Neighbours{
+            .trustCopyFolder =
+                [alive](const WorkCopy& copy, std::function<void()> done) {
+                    automations::offThread<int>(
+                        alive,
+                        [copy] {
+                            return int(RunTrust::trustRunFolder(copy.path, copy.sourcePath,
+                                                                ClaudeCodeConfig::personalFile()));
+                        },
+                        [alive, copy, done](int) {
+                            // The tool-server decisions of the project folder hold in the copy.
+                            alive->client().commands().mcpCarry(copy.sourcePath, copy.path, alive,
+                                                                [done](const CommandResult&) { done(); });
+                        });
+                },
+            .trustJobFolder =
+                [alive](const QString& folder, std::function<void()> done) {
+                    // The automation's own folder, made by the application: no repository's
+                    // hooks come with it.
+                    automations::offThread<bool>(
+                        alive, [folder] { return ClaudeCodeConfig::markTrusted(folder, ClaudeCodeConfig::personalFile()); },
+                        [done](bool) { done(); });
+                },
+            .makeJobFolder = [](const QUuid& id, const QString& name) { return JobFolders::ensureJobFolder(id, name); },
+            .jobsFolder = [] { return QDir(WorkCopies::root()).filePath(QStringLiteral("jobs")); },
+            .releaseOlderJobSessions = {},
+            .failRun = {},
+            .releaseRunCopy = {},
+            .chat = [m](const QUuid& id) { return m->conversations().chat(id); },
+            .addChat = [m](Chat chat) { m->conversations().addChat(std::move(chat)); },
+            .setPipelineID = [m](const QString& pipeline, const QUuid& id) { m->conversations().setPipelineID(pipeline, id); },
+            .send =
+                [m](const QString& text, const QUuid& productID, const QUuid& chatID, const QUuid& messageID) {
+                    // The chats' sending door is the model's child once the run's chats exist.
+                    if (auto* sending = m->findChild<ChatSending*>(QString(), Qt::FindDirectChildrenOnly))
+                        sending->sendToChat(text, {}, productID, chatID, messageID, ChatSending::WorkedOn::Leave);
+                },
+            .now = [m] { return m->now(); },
+        };
+    }
 };
 
 } // namespace
 
-void AutomationWiring::joinRun(AppModel& model, ModelRun::Options& options)
+RunSessionPort* AutomationWiring::joinRun(AppModel& model, ModelRun::Options& options)
 {
-    options.neighbours = std::make_unique<AutomationRefreshNeighbours>(model, std::move(options.neighbours));
+    auto neighbours = std::make_unique<AutomationRefreshNeighbours>(model, std::move(options.neighbours));
+    RunSessionPort* sessions = neighbours->sessions();
+    options.neighbours = std::move(neighbours);
+    return sessions;
 }
 
 AutomationArea* AutomationWiring::area()

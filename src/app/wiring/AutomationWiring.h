@@ -9,6 +9,7 @@
 namespace orvane {
 class AppModel;
 class AutomationArea;
+class RunSessionPort;
 class WatchTick;
 } // namespace orvane
 
@@ -18,11 +19,13 @@ namespace orvane::app {
 // tick (before the reactions already in `options`), looks at git, folders and the calendar
 // of .ics files in the folder the user chose (the user default "calendarFolder"), and watches
 // folders with inotify. Runs begin through the automations area, whose tick (schedules, run
-// states, copies) comes first in every refresh. Call before the run is made; the run owns
-// what this makes.
+// states, copies) comes first in every refresh; a run is prepared in its copy or job folder
+// and briefed into its own chat through the model's chat sending. Call before the run is
+// made; the run owns what this makes. The answer is what the chats ask of runs: hand it to
+// the run's chats (`ChatArea::setRunSessions`); it goes with the run.
 class AutomationWiring final {
 public:
-    static void joinRun(AppModel& model, ModelRun::Options& options);
+    static RunSessionPort* joinRun(AppModel& model, ModelRun::Options& options);
 
     // The running application's automations area; none before the run is made or once it ended.
     [[nodiscard]] static AutomationArea* area();

@@ -174,17 +174,6 @@ BeginOutcome RunBeginning::beginRun(const Automation& automation, const QString&
         return {BeginOutcome::Kind::Refused, std::nullopt};
     }
 
-    // Nothing could carry a recorded run on: it would wait for ever and hold back every later
-    // one. Nothing is recorded, so a watch's items stay pending and the slot is owed.
-    if (!m_n.prepare) {
-        if (!m_toldCannotPrepare.contains(automation.id)) {
-            m_toldCannotPrepare.insert(automation.id);
-            qCInfo(lcState) << "automation" << automation.id.toString(QUuid::WithoutBraces)
-                            << "is due, but runs cannot be prepared in this version:" << occurrence;
-        }
-        return {BeginOutcome::Kind::Refused, std::nullopt};
-    }
-
     State state = State::Preparing;
     const bool waitsUntilAway = std::holds_alternative<AutomationSchedule>(automation.trigger.value)
         && std::get<AutomationSchedule>(automation.trigger.value).waitUntilAway;

@@ -94,8 +94,6 @@ private:
 
     AutomationStore& m_store;
     Neighbours m_n;
-    // Automations already logged as due while no preparation is given.
-    QSet<QUuid> m_toldCannotPrepare;
 };
 
 } // namespace orvane

@@ -22,6 +22,14 @@ ChatRunLookup::ChatRunLookup(const AutomationStore& automations, const ProductsS
 
 std::optional<ChatRunLookup::RunOfChat> ChatRunLookup::automationRunOfChat(const Chat& chat) const
 {
+    auto owned = anyRunOfChat(chat);
+    if (!owned || !owned->run.job.value_or(false))
+        return std::nullopt;
+    return owned;
+}
+
+std::optional<ChatRunLookup::RunOfChat> ChatRunLookup::anyRunOfChat(const Chat& chat) const
+{
     if (!chat.automationRunID)
         return std::nullopt;
     const std::optional<AutomationRun> run = m_automations.run(*chat.automationRunID);
@@ -37,7 +45,7 @@ std::optional<WorkCopy> ChatRunLookup::copyForChat(const Chat& chat) const
 {
     if (chat.workCopyID)
         return m_automations.workCopy(*chat.workCopyID);
-    if (const auto owned = automationRunOfChat(chat)) {
+    if (const auto owned = anyRunOfChat(chat)) {
         if (owned->run.workspaceID)
             return m_automations.workCopy(*owned->run.workspaceID);
     }

@@ -35,20 +35,25 @@ public:
     ChatRunLookup(const AutomationStore& automations, const ProductsStore& products, const ProjectsStore& projects,
                   RunBrief runBrief = {});
 
-    // The run the chat belongs to, with its automation; none for an ordinary chat or when
-    // either record is gone.
+    // The job run the chat belongs to, with its automation: job runs share their automation's
+    // folder, which is what the sessions ask this for. None for an ordinary chat, for a run on
+    // a copy, or when either record is gone.
     [[nodiscard]] std::optional<RunOfChat> automationRunOfChat(const Chat& chat) const;
     // The chat's own copy, else the copy of its automation run.
     [[nodiscard]] std::optional<WorkCopy> copyForChat(const Chat& chat) const;
     // The folders of the projects of the automation's product, in resource order, then its
     // own non-empty read folders; a folder whose canonical form was listed already is left out.
     [[nodiscard]] QStringList runFolderPolicy(const Automation& automation) const;
-    // The engine variables of the run behind the chat: none for an ordinary chat; for a run's
-    // chat a plain folder, and the tool servers the automation allows (names joined by ",").
+    // The engine variables of the job run behind the chat: none for an ordinary chat or a run
+    // on a copy; for a job's chat a plain folder, and the tool servers the automation allows
+    // (names joined by ",").
     [[nodiscard]] std::map<QString, QString> runEnvironment(const Chat& chat) const;
     [[nodiscard]] QString runBriefContext(const Chat& chat, const std::optional<WorkCopy>& copy) const;
 
 private:
+    // The run of any work mode the chat belongs to.
+    [[nodiscard]] std::optional<RunOfChat> anyRunOfChat(const Chat& chat) const;
+
     const AutomationStore& m_automations;
     const ProductsStore& m_products;
     const ProjectsStore& m_projects;

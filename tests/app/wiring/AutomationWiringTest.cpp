@@ -2,13 +2,31 @@
 // looks that go over the network filled in.
 #include "app/wiring/AutomationWiring.h"
 
+#include "agents/ClaudeCodeConfig.h"
+#include "chat/ChatArea.h"
+#include "chat/sending/ChatSending.h"
+#include "chat/sessions/RunSessionPort.h"
 #include "core/AppModel.h"
+#include "core/ModelCreation.h"
+#include "core/Refresher.h"
+#include "engine/EngineTestSupport.h"
+#include "engine/TmuxServer.h"
+#include "engine/files/InstanceNames.h"
+#include "engine/files/JobFolders.h"
+#include "persistence/CanonicalPaths.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
 #include "core/CoreTestSupport.h"
 #include "core/ModelRun.h"
 #include "core/services/RefreshNeighbours.h"
 #include "model/run/Automation.h"
 #include "persistence/AutomationStore.h"
 #include "support/LocalHttpServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +107,321 @@ TEST(AutomationWiring, TheRunsRefreshBeginsADueScheduledRun)
     EXPECT_EQ(runs[0].state, AutomationRun::State::Skipped);
     EXPECT_EQ(runs[0].note, QStringLiteral("Its folder is no longer connected to the product."));
     EXPECT_TRUE(runs[0].occurrence.startsWith(QStringLiteral("slot:")));
+}
+
+} // namespace
+} // namespace orvane::test
+
+namespace orvane::test {
+namespace {
+
+// The engine the application carries, installed where the application looks for it.
+class InstalledEngine final {
+public:
+    InstalledEngine()
+        : m_link(qEnvironmentVariable("XDG_DATA_HOME") + u("/Orvane/engine"))
+    {
+        QDir().mkpath(QFileInfo(m_link).path());
+        QFile::remove(m_link);
+        EXPECT_TRUE(QFile::link(engineRoot(), m_link));
+    }
+    ~InstalledEngine() { QFile::remove(m_link); }
+    InstalledEngine(const InstalledEngine&) = delete;
+    InstalledEngine& operator=(const InstalledEngine&) = delete;
+
+private:
+    QString m_link;
+};
+
+struct InstalledOutside final : ModelRunNeighbours {
+    EngineInstaller::State engineState() const override { return EngineInstaller::Ready{engineRoot()}; }
+    void loadCodexModels(QObject*, std::function<void(const CodexModelCatalog&)> done) override
+    {
+        done(CodexModelCatalog{});
+    }
+};
+
+// The chats' "Run now" (the closed composer's, a refused copy's toast) starts the automation
+// by hand through the one start check, which answers with a toast.
+TEST(AutomationWiring, TheChatsRunNowStartsTheAutomationByHand)
+{
+    ModelFixture base(QStringLiteral("automation-wiring-run-now"));
+    AppModel& model = base.open();
+    Automation automation;
+    automation.id = QUuid::createUuid();
+    automation.productID = QUuid::createUuid();
+    automation.projectID = QUuid::createUuid();
+    automation.name = QStringLiteral("Nightly");
+    automation.brief = QStringLiteral("Tidy up.");
+    automation.enabled = true;
+    automation.createdAt = model.now();
+    automation.updatedAt = model.now();
+    model.automations().add(automation);
+
+    ModelRun::Options options;
+    RunSessionPort* sessions = app::AutomationWiring::joinRun(model, options);
+    ChatArea::Run made = ChatArea::createRun(model, std::move(options));
+    EXPECT_EQ(made.chats->runSessions(), nullptr) << "ordinary answers until handed in";
+    made.chats->setRunSessions(sessions);
+    made.chats->runSessions()->runAutomationNow(automation.id);
+    ASSERT_FALSE(model.toasts().empty());
+    EXPECT_EQ(model.toasts().back().text, QStringLiteral("Its folder is no longer connected to the product."));
+    EXPECT_TRUE(model.automations().runs(automation.id).empty()) << "a start by hand refused records nothing";
+}
+
+// An engine start refused for a run's chat fails the run with the refusal's note and the
+// first line of what the engine said; a run that has ended already stays as it was.
+TEST(AutomationWiring, ARefusedEngineStartFailsTheRunOfTheChat)
+{
+    ModelFixture base(QStringLiteral("automation-wiring-refused"));
+    AppModel& model = base.open();
+    Automation automation;
+    automation.id = QUuid::createUuid();
+    automation.productID = QUuid::createUuid();
+    automation.projectID = QUuid::createUuid();
+    automation.name = QStringLiteral("Nightly");
+    automation.brief = QStringLiteral("Tidy up.");
+    automation.enabled = true;
+    automation.createdAt = model.now();
+    automation.updatedAt = model.now();
+    model.automations().add(automation);
+    ModelRun::Options options;
+    RunSessionPort* sessions = app::AutomationWiring::joinRun(model, options);
+
+    const auto runWithChat = [&](AutomationRun::State state) {
+        AutomationRun run;
+        run.id = QUuid::createUuid();
+        run.automationID = automation.id;
+        run.occurrence = u("manual:") + run.id.toString(QUuid::WithoutBraces);
+        run.createdAt = model.now();
+        run.entryID = QUuid::createUuid();
+        run.state = state;
+        run.chatID = QUuid::createUuid();
+        model.automations().addRunOnce(run);
+        Chat chat;
+        chat.id = *run.chatID;
+        chat.productID = automation.productID;
+        chat.automationRunID = run.id;
+        model.conversations().addChat(chat);
+        return std::pair{run, chat};
+    };
+    const auto [running, runningChat] = runWithChat(AutomationRun::State::Running);
+    sessions->runStartRefusal(runningChat, 77, u("\nM  readme.md\n?? notes.txt\n"));
+    const AutomationRun failed = *model.automations().run(running.id);
+    EXPECT_EQ(failed.state, AutomationRun::State::Failed);
+    EXPECT_EQ(failed.note, u("It could not start: its folder has uncommitted changes. M  readme.md"));
+
+    const auto [finished, finishedChat] = runWithChat(AutomationRun::State::Finished);
+    sessions->runStartRefusal(finishedChat, 76, u("no git"));
+    EXPECT_EQ(*model.automations().run(finished.id), finished);
+}
+
+// A message to an older job run's chat while a newer run of the same automation works in the
+// shared folder is held back with the refusal, through the chats' own sending.
+TEST(AutomationWiring, AMessageToAnOlderJobRunWaitsForTheNewerOne)
+{
+    ModelFixture base(QStringLiteral("automation-wiring-newer"));
+    AppModel& model = base.open();
+    const Product product = model.products().createProduct(u("Shop"), {}, QString());
+    Automation automation;
+    automation.id = QUuid::createUuid();
+    automation.productID = product.id;
+    automation.projectID = QUuid::createUuid();
+    automation.name = QStringLiteral("Inbox");
+    automation.brief = QStringLiteral("Sort the mail.");
+    automation.enabled = true;
+    automation.workMode = AutomationWorkMode::Job;
+    automation.createdAt = model.now();
+    automation.updatedAt = model.now();
+    model.automations().add(automation);
+    ModelRun::Options options;
+    RunSessionPort* sessions = app::AutomationWiring::joinRun(model, options);
+    ChatArea::Run made = ChatArea::createRun(model, std::move(options));
+    made.chats->setRunSessions(sessions);
+
+    const auto runWithChat = [&](AutomationRun::State state) {
+        AutomationRun run;
+        run.id = QUuid::createUuid();
+        run.automationID = automation.id;
+        run.occurrence = u("manual:") + run.id.toString(QUuid::WithoutBraces);
+        run.createdAt = model.now();
+        run.entryID = QUuid::createUuid();
+        run.state = state;
+        run.job = true;
+        run.chatID = QUuid::createUuid();
+        model.automations().addRunOnce(run);
+        Chat chat;
+        chat.id = *run.chatID;
+        chat.productID = product.id;
+        chat.automationRunID = run.id;
+        model.conversations().addChat(chat);
+        return chat;
+    };
+    const Chat older = runWithChat(AutomationRun::State::Finished);
+    runWithChat(AutomationRun::State::Running);
+    const QUuid message = QUuid::createUuid();
+    made.chats->sending().sendToChat(u("One more thing."), {}, product.id, older.id, message,
+                                     ChatSending::WorkedOn::Leave);
+    EXPECT_EQ(model.conversations().entry(message)->delivery, ConversationEntry::Delivery::Failed);
+    EXPECT_EQ(model.chatErrors().value(older.id),
+              u("A newer run of «Inbox» is working in its folder now. Send this again once it has finished."));
+}
+
+// The running application over fresh state folders, a real git repository in one product,
+// the real engine scripts in a private tmux server and the fake `claude`, with one daily
+// automation due now.
+struct AutomationRoad {
+    TmuxServer tmux;
+    InstalledEngine engine;
+    QString engineState = makeTempDir(u("automation-road-engine"));
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<ModelRun> run;
+    QString repository;
+    Automation automation;
+
+    explicit AutomationRoad(std::optional<AutomationWorkMode> mode)
+    {
+        claudeCodeSetUp();
+        qputenv("SUPERVISOR_STATE_DIR", engineState.toUtf8());
+        AppSettings settings = AppSettings::defaults(engineState, std::nullopt);
+        settings.pollSeconds = AppSettings::kMinPollSeconds;
+        model = std::make_unique<AppModel>(ModelCreation::openParts(makeTempDir(u("automation-road-state")), settings),
+                                           settings, [] { return QDateTime::currentDateTimeUtc(); });
+        repository = makeTempDir(u("automation-road-repo")) + u("/shop");
+        QDir().mkpath(repository);
+        for (const QStringList& args : {QStringList{u("init"), u("-q"), u("-b"), u("main")},
+                                        {u("config"), u("user.name"), u("Test User")},
+                                        {u("config"), u("user.email"), u("test@example.org")},
+                                        {u("config"), u("commit.gpgsign"), u("false")},
+                                        {u("commit"), u("-q"), u("--allow-empty"), u("-m"), u("first")}})
+            EXPECT_EQ(git(repository, args).exitCode, 0);
+        EXPECT_TRUE(ClaudeCodeConfig::markTrusted(repository, ClaudeCodeConfig::personalFile()));
+        ProductResource resource;
+        resource.id = QUuid::createUuid();
+        resource.name = u("App");
+        resource.projectID = model->projects().addProject(repository).id;
+        const Product product = model->products().createProduct(u("Shop"), {resource}, QString());
+
+        const QDateTime now = model->now();
+        AutomationSchedule schedule;
+        schedule.cadence = AutomationSchedule::Daily{};
+        schedule.hour = now.toUTC().time().hour();
+        schedule.minute = 0;
+        schedule.timeZoneID = u("UTC");
+        automation.id = QUuid::createUuid();
+        automation.productID = product.id;
+        automation.projectID = *resource.projectID;
+        automation.name = u("Nightly");
+        automation.brief = u("Tidy up the readme.");
+        automation.trigger = schedule;
+        automation.enabled = true;
+        automation.workMode = mode;
+        automation.createdAt = now.addSecs(-7200);
+        automation.updatedAt = automation.createdAt;
+        model->automations().add(automation);
+
+        ModelRun::Options options;
+        options.outside = std::make_unique<InstalledOutside>();
+        RunSessionPort* sessions = app::AutomationWiring::joinRun(*model, options);
+        EXPECT_NE(sessions, nullptr);
+        ChatArea::Run made = ChatArea::createRun(*model, std::move(options));
+        made.chats->setRunSessions(sessions);
+        run = std::move(made.run);
+        run->start();
+    }
+
+    ~AutomationRoad()
+    {
+        run->stop();
+        waitFor("the last refresh to end", [&] { return !run->refresher().running(); });
+        runOffMain({.script = u("bash \"$1/bin/corvathane.sh\" stop --all >/dev/null 2>&1; "
+                                "for f in \"$2\"/instances/*/watchdog.pid; do [ -f \"$f\" ] && kill \"$(cat \"$f\")\" 2>/dev/null; done; true"),
+                    .args = {engineRoot(), engineState},
+                    .timeout = 60});
+        run.reset();
+        model.reset();
+    }
+
+    [[nodiscard]] std::optional<AutomationRun> theRun() const
+    {
+        const std::vector<AutomationRun> runs = model->automations().runs(automation.id);
+        return runs.empty() ? std::nullopt : std::optional(runs.front());
+    }
+
+    // Waits until the run is running, its chat made under the run's name with the brief as
+    // its first message, its session bound in `folder` of it and the agent's answer there.
+    void expectBriefedAndWorkingIn(const std::function<QString(const AutomationRun&)>& folderOf) const
+    {
+        ASSERT_TRUE(waitFor("the run running",
+                            [&] { return theRun() && theRun()->state == AutomationRun::State::Running; },
+                            std::chrono::minutes(2)))
+            << (theRun() ? theRun()->note.value_or(u("no note")).toStdString() : "no run");
+        const AutomationRun running = *theRun();
+        ASSERT_TRUE(running.chatID.has_value());
+        const QString folder = folderOf(running);
+        ASSERT_FALSE(folder.isEmpty());
+
+        const std::optional<Chat> chat = model->conversations().chat(*running.chatID);
+        ASSERT_TRUE(chat.has_value());
+        EXPECT_EQ(chat->automationRunID, running.id);
+        EXPECT_TRUE(chat->title.startsWith(u("Nightly \u00B7 "))) << chat->title.toStdString();
+        const std::optional<ConversationEntry> first = model->conversations().entry(running.entryID);
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(first->chatID, *running.chatID);
+        EXPECT_EQ(first->kind, ConversationEntry::Kind::User);
+        EXPECT_TRUE(first->text.startsWith(u("Tidy up the readme.\n\n"))) << first->text.toStdString();
+
+        ASSERT_TRUE(waitFor("the session bound in the run's folder",
+                            [&] {
+                                const auto c = model->conversations().chat(*running.chatID);
+                                return c && c->session
+                                    && CanonicalPaths::canonicalPath(c->session->projectPath)
+                                    == CanonicalPaths::canonicalPath(folder);
+                            },
+                            std::chrono::minutes(2)));
+        EXPECT_TRUE(tmux.sessions().contains(u("corvathane-") + InstanceNames::instanceName(folder)))
+            << tmux.sessions().join(u(", ")).toStdString();
+        EXPECT_EQ(ClaudeCodeConfig::isTrusted(folder, readFile(ClaudeCodeConfig::personalFile()), std::nullopt),
+                  ClaudeCodeConfig::Trust::Trusted);
+        EXPECT_TRUE(waitFor("the agent's answer",
+                            [&] {
+                                for (const ConversationEntry& e : model->conversations().entriesInChat(*running.chatID))
+                                    if (e.kind != ConversationEntry::Kind::User && e.text.contains(u("Tidy up the readme.")))
+                                        return true;
+                                return false;
+                            },
+                            std::chrono::minutes(2)));
+        EXPECT_EQ(model->automations().runs(automation.id).size(), 1u) << "one run for the slot";
+    }
+};
+
+// A due scheduled automation in the running application: its run is recorded, gets a copy of
+// the real repository, its own chat with the brief as the first message, and its engine
+// session in the copy, trusted because its source is.
+TEST(AutomationWiring, ADueScheduledRunIsBriefedIntoItsOwnChatAndWorksInItsCopy)
+{
+    AutomationRoad road(std::nullopt);
+    road.expectBriefedAndWorkingIn([&](const AutomationRun& run) {
+        EXPECT_TRUE(run.workspaceID.has_value());
+        const std::optional<WorkCopy> copy = run.workspaceID ? road.model->automations().workCopy(*run.workspaceID) : std::nullopt;
+        if (!copy)
+            return QString();
+        EXPECT_NE(CanonicalPaths::canonicalPath(copy->path), CanonicalPaths::canonicalPath(road.repository));
+        EXPECT_EQ(road.model->conversations().chat(*run.chatID)->workCopyID, copy->id);
+        return copy->path;
+    });
+}
+
+// A job works in the automation's own folder, not in a copy of the repository.
+TEST(AutomationWiring, ADueJobRunIsBriefedIntoItsOwnChatAndWorksInItsOwnFolder)
+{
+    AutomationRoad road(AutomationWorkMode::Job);
+    road.expectBriefedAndWorkingIn([&](const AutomationRun& run) {
+        EXPECT_EQ(run.job, true);
+        EXPECT_FALSE(run.workspaceID.has_value());
+        EXPECT_TRUE(road.model->automations().copies().empty());
+        return JobFolders::jobFolder(road.automation.id).value_or(QString());
+    });
 }
 
 } // namespace

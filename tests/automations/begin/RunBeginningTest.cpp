@@ -142,25 +142,23 @@ TEST(RunBeginning, RefusedWatchAndHandStartsRecordNothing)
     EXPECT_EQ(f.toasts.size(), 1) << "a gone automation shows nothing";
 }
 
-// While nothing prepares runs, a start that passes its checks records nothing: a run left
-// preparing would hold back every later one, and a watch's items stay pending.
-TEST(RunBeginning, WithoutAPreparationNothingIsRecorded)
+// A start that passes its checks is recorded whoever prepares it: the area hands every run
+// to its preparation and briefing (AutomationArea.APassingStartIsRecordedAndBriefedIntoItsOwnChat).
+TEST(RunBeginning, APassingStartIsRecordedEvenWithNothingToHandItTo)
 {
-    BeginFixture f("begin-no-preparation");
+    BeginFixture f("begin-recorded");
     RunBeginning::Neighbours n = f.neighbours();
     n.prepare = {};
     RunBeginning begin(*f.store.store, n);
     const Automation watch = f.automation(feedTrigger());
-    EXPECT_EQ(begin.beginRun(watch, u("watch:x"), AutomationRun::Reason{AutomationRun::Reason::Changed{1}},
-                             watchItems({u("one")}), kNow, false)
-                  .kind,
-              Kind::Refused);
-    EXPECT_TRUE(f.store.store->runs(watch.id).empty());
-    const Automation nightly = f.automation(dailyAt(9, 0));
-    EXPECT_EQ(begin.beginRun(nightly, u("slot:1"), AutomationRun::Reason{}, {}, kNow, false).kind, Kind::Refused);
-    EXPECT_TRUE(f.store.store->runs(nightly.id).empty());
+    const BeginOutcome outcome = begin.beginRun(watch, u("watch:x"), AutomationRun::Reason{AutomationRun::Reason::Changed{1}},
+                                                watchItems({u("one")}), kNow, false);
+    ASSERT_EQ(outcome.kind, Kind::Recorded);
+    const AutomationRun run = only(f, watch.id);
+    EXPECT_EQ(outcome.runID, run.id);
+    EXPECT_EQ(run.state, State::Preparing);
+    EXPECT_EQ(run.items.size(), 1u);
     EXPECT_TRUE(f.toasts.isEmpty());
-    EXPECT_TRUE(f.notices.posted.isEmpty());
 }
 
 TEST(RunBeginning, TheStartCheckTriesItsReasonsInOrder)

@@ -165,6 +165,11 @@ TEST(SessionEnvironment, AnAutomationRunsVariablesReachTheRelay)
     EXPECT_EQ(f.runs->runEnvironment(f.automationChat(product, app.id, {})),
               (Vars{{QStringLiteral("SUPERVISOR_PLAIN_FOLDER"), QStringLiteral("1")}}));
     EXPECT_TRUE(f.runs->runEnvironment(SessionsFixture::chat(product.id)).empty());
+    // A run on a copy works in a git folder of its own: nothing of a job's folder.
+    const Chat onACopy = f.automationChat(product, app.id, {}, {QStringLiteral("github")}, false);
+    EXPECT_TRUE(f.runs->runEnvironment(onACopy).empty());
+    EXPECT_FALSE(f.runs->automationRunOfChat(onACopy).has_value());
+    EXPECT_TRUE(f.runs->automationRunOfChat(runChat).has_value());
 
     const Vars relay = SessionEnvironment::forRelay(RunChoices{}, SessionEnvironment::unattendedFor(runChat),
                                                     environmentInputs(), run);

@@ -68,8 +68,9 @@ struct SessionsFixture {
     }
 
     // An automation of the product with read folders, one run of it, and the run's chat.
+    // The chat of a job run (a run on a copy with `job` false).
     Chat automationChat(const Product& product, const QUuid& projectID, const QStringList& readFolders,
-                        const QStringList& allowedTools = {})
+                        const QStringList& allowedTools = {}, bool job = true)
     {
         QJsonArray folders;
         for (const QString& folder : readFolders)
@@ -88,6 +89,7 @@ struct SessionsFixture {
             {QStringLiteral("id"), runID.toString(QUuid::WithoutBraces)},
             {QStringLiteral("automationID"), automationID.toString(QUuid::WithoutBraces)},
             {QStringLiteral("occurrence"), QStringLiteral("once")},
+            {QStringLiteral("job"), job},
         });
         model.automations().addRunOnce(*run);
         Chat c = chat(product.id);

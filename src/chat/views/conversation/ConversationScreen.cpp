@@ -32,7 +32,8 @@
 namespace orvane {
 namespace {
 
-// The composer's neighbours over the running chats: their folders and their stops.
+// The composer's neighbours over the running chats: their folders, their stops and the
+// automation runs behind them.
 class ScreenComposerNeighbours final : public ModelComposerNeighbours {
 public:
     explicit ScreenComposerNeighbours(QPointer<ChatArea> chats)
@@ -44,6 +45,12 @@ public:
     {
         if (m_chats)
             m_chats->sessions().stops().stopChatAnswer(chatID);
+    }
+    // The closed composer's "Run now" starts the automation by hand.
+    void runAutomationNow(const QUuid& automationID) override
+    {
+        if (RunSessionPort* runs = m_chats ? m_chats->runSessions() : nullptr)
+            runs->runAutomationNow(automationID);
     }
 
 private:
