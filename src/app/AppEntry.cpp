@@ -261,6 +261,7 @@ void AppEntry::build()
     RunSessionPort* runSessions = AutomationWiring::joinRun(*m_model, options);
     ChatArea::Run made = ChatArea::createRun(*m_model, std::move(options));
     made.chats->setRunSessions(runSessions);
+    AutomationWiring::chatsMade(made.chats);
     m_run = std::move(made.run);
     const QPointer<ChatArea> chats(made.chats);
     // A failed delivery's repair gets its fenced agent and files its incidents; leftovers of a

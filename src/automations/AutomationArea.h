@@ -50,8 +50,10 @@ public:
     [[nodiscard]] RunPreparation& preparation() { return *m_preparation; }
     [[nodiscard]] RunBriefing& briefing() { return *m_briefing; }
 
-private:
+    // Prepares a recorded run that may go now (its user stepped away, or was asked to start).
     void startPreparing(const QUuid& runID);
+
+private:
 
     AutomationStore& m_store;
     AutomationState m_state;

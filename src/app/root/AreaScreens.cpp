@@ -7,6 +7,9 @@
 #include "app/root/SurfaceFactory.h"
 #include "core/AppModel.h"
 #include "chat/ChatArea.h"
+#include "app/wiring/AutomationWiring.h"
+#include "automations/AutomationArea.h"
+#include "automations/views/editor/AutomationEditorSheet.h"
 #include "automations/views/list/AutomationsScreen.h"
 #include "chat/gates/ChatHolds.h"
 #include "chat/phase/ChatPhase.h"
@@ -127,7 +130,19 @@ void registerAutomationsScreen(SurfaceFactory& factory, QPointer<ShellState> she
             return chatID && ChatPhase(*m).directChatPhase(chatID).wantsAttention();
         };
         n.runningOnBattery = [shell] { return shell && shell->runningOnBattery(); };
+        n.runNow = [](const QUuid& automationID) {
+            if (AutomationArea* area = AutomationWiring::area())
+                area->begin().runAutomationNow(automationID);
+        };
+        // Filled once the screen exists: the sheet opens over its window.
+        auto editorOver = std::make_shared<QPointer<QWidget>>();
+        n.openEditor = [m, editorOver](const NewAutomationRequest& request) {
+            if (*editorOver)
+                openAutomationEditor((*editorOver)->window(), *m,
+                                     AutomationEditorRequest::newAutomation(request.productID, request.templateID));
+        };
         auto* screen = new AutomationsScreen(model, std::move(n), parent);
+        *editorOver = screen;
         // What the screen reads beyond the stores: the battery, the chats' phases.
         if (shell)
             QObject::connect(shell.data(), &ShellState::runningOnBatteryChanged, screen, &AutomationsScreen::refresh);

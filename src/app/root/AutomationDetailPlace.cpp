@@ -5,8 +5,14 @@
 #include "app/sidebar/RowMarks.h"
 #include "app/wiring/AutomationWiring.h"
 #include "automations/AutomationArea.h"
+#include "automations/closing/AfterRunWork.h"
+#include "automations/closing/RunCopyClosing.h"
+#include "automations/merge/RunCopyMerging.h"
+#include "automations/reports/RunReports.h"
+#include "automations/stopping/RunStop.h"
 #include "automations/stopping/RunStopping.h"
 #include "automations/views/detail/AutomationDetailScreen.h"
+#include "automations/views/editor/AutomationEditorSheet.h"
 #include "automations/views/detail/StoredCopyLoads.h"
 #include "chat/phase/ChatPhase.h"
 #include "core/AppModel.h"
@@ -38,7 +44,14 @@ public:
         switch (offer) {
         case Offer::RunNow:
         case Offer::ApproveRun:
+        case Offer::PrepareRun:
         case Offer::SkipRun: return AutomationWiring::area() != nullptr;
+        case Offer::StopRun: return AutomationWiring::stops() != nullptr;
+        case Offer::MergeRunCopy:
+        case Offer::DiscardRunCopy:
+        case Offer::MarkRunHandled:
+        case Offer::OpenRunReport:
+        case Offer::OpenRunArtifacts: return AutomationWiring::afterRun() != nullptr;
         case Offer::OpenRunChat:
         case Offer::RevealRunCopy:
         case Offer::CopyChanges: return true;
@@ -56,23 +69,57 @@ public:
         if (AutomationArea* area = AutomationWiring::area())
             area->decisions().approveRun(runID);
     }
-    void prepareRun(const QUuid&) override {}
+    void prepareRun(const QUuid& runID) override
+    {
+        if (AutomationArea* area = AutomationWiring::area())
+            area->startPreparing(runID);
+    }
     void skipRun(const QUuid& runID) override
     {
         if (AutomationArea* area = AutomationWiring::area())
             area->decisions().skipRun(runID);
     }
-    void stopRun(const QUuid&) override {}
+    void stopRun(const QUuid& runID) override
+    {
+        if (RunStop* stops = AutomationWiring::stops())
+            stops->stopAutomationRun(runID);
+    }
     void openRunChat(const AutomationRun& run) override
     {
         if (m_model)
             RowMarks::openRunChat(*m_model, run);
     }
-    void mergeRunCopy(const AutomationRun&, Answer answer) override { answer(std::nullopt); }
-    void discardRunCopy(const AutomationRun&, Answer answer) override { answer(std::nullopt); }
-    void markRunHandled(const AutomationRun&, Answer answer) override { answer(std::nullopt); }
-    void openRunReport(const AutomationRun&) override {}
-    void openRunArtifacts(const AutomationRun&) override {}
+    void mergeRunCopy(const AutomationRun& run, Answer answer) override
+    {
+        const AfterRunWork* after = AutomationWiring::afterRun();
+        if (!after || !after->merging)
+            return answer(std::nullopt);
+        after->merging->mergeRunCopy(run.id, std::move(answer));
+    }
+    void discardRunCopy(const AutomationRun& run, Answer answer) override
+    {
+        const AfterRunWork* after = AutomationWiring::afterRun();
+        if (!after || !after->closing)
+            return answer(std::nullopt);
+        after->closing->discardRunCopy(run.id, std::move(answer));
+    }
+    void markRunHandled(const AutomationRun& run, Answer answer) override
+    {
+        const AfterRunWork* after = AutomationWiring::afterRun();
+        if (!after || !after->closing)
+            return answer(std::nullopt);
+        after->closing->markRunHandled(run.id, std::move(answer));
+    }
+    void openRunReport(const AutomationRun& run) override
+    {
+        if (const AfterRunWork* after = AutomationWiring::afterRun(); after && after->reports)
+            after->reports->openRunReport(run);
+    }
+    void openRunArtifacts(const AutomationRun& run) override
+    {
+        if (const AfterRunWork* after = AutomationWiring::afterRun(); after && after->reports)
+            after->reports->openRunArtifacts(run);
+    }
     void revealRunCopy(const WorkCopy& copy) override
     {
         if (!m_model)
@@ -89,15 +136,25 @@ public:
     }
     [[nodiscard]] std::optional<QString> stillWorkingRefusal(const AutomationRun& run) const override
     {
+        if (RunStop* stops = AutomationWiring::stops())
+            return stops->stillWorkingRefusal(run);
         if (!m_model)
             return std::nullopt;
         const bool working = run.chatID && ChatPhase(*m_model).directChatPhase(run.chatID).isBusy();
         const bool sending = run.chatID && m_model->sendingChatIDs().contains(*run.chatID);
         return RunStopping::stillWorkingRefusal(run.chatID.has_value(), working, sending, run.state);
     }
-    [[nodiscard]] bool hasReport(const AutomationRun&) const override { return false; }
+    [[nodiscard]] bool hasReport(const AutomationRun& run) const override
+    {
+        const AfterRunWork* after = AutomationWiring::afterRun();
+        return after && after->reports && after->reports->runReportFile(run).has_value();
+    }
     [[nodiscard]] bool writingReport(const AutomationRun&) const override { return false; }
-    [[nodiscard]] bool hasArtifacts(const AutomationRun&) const override { return false; }
+    [[nodiscard]] bool hasArtifacts(const AutomationRun& run) const override
+    {
+        const AfterRunWork* after = AutomationWiring::afterRun();
+        return after && after->reports && after->reports->artifactsWithoutReport(run).has_value();
+    }
 
     void copyState(const WorkCopy& copy, QObject* context, std::function<void(WorkCopyStatus)> done) override
     {
@@ -135,8 +192,17 @@ void registerAutomationDetail(SurfaceFactory& factory)
                           const QUuid automationID = QUuid::fromString(choice.identity);
                           if (automationID.isNull())
                               return SurfaceFactory::emptyPlace(SurfaceFactory::screenName(choice.screen), parent);
-                          return new AutomationDetailScreen(model, automationID,
-                                                            std::make_unique<RunningAutomationDetail>(model), {}, parent);
+                          auto over = std::make_shared<QPointer<QWidget>>();
+                          AutomationDetailScreen::Options options;
+                          AppModel* m = &model;
+                          options.edit = [m, over](const QUuid& id) {
+                              if (*over)
+                                  openAutomationEditor((*over)->window(), *m, id);
+                          };
+                          auto* screen = new AutomationDetailScreen(
+                              model, automationID, std::make_unique<RunningAutomationDetail>(model), std::move(options), parent);
+                          *over = screen;
+                          return screen;
                       });
 }
 

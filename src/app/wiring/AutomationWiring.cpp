@@ -1,5 +1,16 @@
 #include "app/wiring/AutomationWiring.h"
 
+#include "app/wiring/AfterRunWiring.h"
+#include "automations/ending/RunEnd.h"
+#include "automations/release/RunRelease.h"
+#include "automations/stopping/RunStop.h"
+#include "chat/ChatArea.h"
+#include "chat/ChatState.h"
+#include "chat/reports/ChatReportRequests.h"
+#include "chat/sessions/ChatSessions.h"
+#include "engine/client/SupervisorClient.h"
+#include "platform/IdleTime.h"
+
 #include "agents/ClaudeCodeConfig.h"
 #include "automations/AutomationArea.h"
 #include "automations/briefing/RunTrust.h"
@@ -124,7 +135,40 @@ public:
         , m_sessions(model, m_area)
     {
         runningArea() = &m_area;
+        runningNeighbours() = this;
+        AfterRunWiring::offer(model, m_after, [this](const Chat& chat, int exitStatus, const QString& output) {
+            m_sessions.runStartRefusal(chat, exitStatus, output);
+        });
     }
+    ~AutomationRefreshNeighbours() override
+    {
+        if (runningNeighbours() == this)
+            runningNeighbours() = nullptr;
+    }
+
+    static AutomationRefreshNeighbours*& runningNeighbours()
+    {
+        static AutomationRefreshNeighbours* running = nullptr;
+        return running;
+    }
+
+    // The run's chats, made after the run: the endings reach the chats' reports and stops
+    // through them.
+    void chatsMade(ChatArea* chats)
+    {
+        m_chats = chats;
+        if (!chats)
+            return;
+        chats->reports().setRunHooks(ChatReportRequests::RunHooks{
+            .stopRunAnswering =
+                [this](const AutomationRun& run, std::function<void()> done) {
+                    m_stop->stopRunAnswering(run.id, [done = std::move(done)](bool) { done(); });
+                },
+            .stillWorkingRefusal = [this](const AutomationRun& run) { return m_stop->stillWorkingRefusal(run); },
+        });
+    }
+    [[nodiscard]] RunStop& stops() { return *m_stop; }
+    [[nodiscard]] const AfterRunWork& afterRun() const { return m_after; }
 
     [[nodiscard]] RunSessionPort* sessions() { return &m_sessions; }
 
@@ -146,6 +190,11 @@ private:
     WebWatchChecks m_web;
     WatchSources m_sources;
     std::unique_ptr<FreedesktopNotifications> m_notices;
+    QPointer<ChatArea> m_chats;
+    std::unique_ptr<IdleTime> m_idle =
+        RunContext::underTests() ? std::unique_ptr<IdleTime>(new FixedIdleTime) : systemIdleTime();
+    std::unique_ptr<RunStop> m_stop;
+    AfterRunWork m_after;
     AutomationArea m_area;
     AutomationRunSessions m_sessions;
 
@@ -184,6 +233,84 @@ private:
             return std::make_unique<WatchTick>(m->automations(), m_sources, starts, &m_folders,
                                                [m] { return m->now(); });
         };
+
+        // After a run: merges, closing, the sweep, reports, continuing and chat copies.
+        m_after = AfterRunWiring::make(model, [this] { return &m_area; }, [this] { return m_chats.data(); });
+        m_after.fill(n.steps);
+
+        // How runs end, let go of their copies and are stopped.
+        const auto chatOf = [m](const QUuid& id) { return m->conversations().chat(id); };
+        const auto sending = [m](const QUuid& id) { return m->sendingChatIDs().contains(id); };
+        const auto phaseWorking = [m](const QUuid& id) { return ChatPhase(*m).directChatPhase(id).isBusy(); };
+        const auto reporting = [this](const QUuid& id) {
+            return m_chats && m_chats->state().has(ChatState::Mark::GeneratingReport, id);
+        };
+        m_stop = std::make_unique<RunStop>(m->automations(), RunStop::Neighbours{
+            .now = [m] { return m->now(); },
+            .chat = chatOf,
+            .chatWorking = phaseWorking,
+            .chatSending = sending,
+            .reportBeingMade = reporting,
+            .stopChatAnswer = [this](const QUuid& id) { if (m_chats) m_chats->sessions().stops().stopChatAnswer(id); },
+            .instances = [m](std::function<void(std::vector<SupervisorInstance>)> done) {
+                SupervisorClient* client = &m->client();
+                client->perform(m, [client] { return client->instances(); }, std::move(done));
+            },
+            .stopEngineRun = [this](const QString& folder, const QString& session, std::function<void(bool)> done) {
+                if (!m_chats)
+                    return done(false);
+                m_chats->sessions().stops().stopEngineRun(folder, session, [done](EngineStopOutcome o) {
+                    done(o.kind == EngineStopOutcome::Kind::Stopped);
+                });
+            },
+            .entriesInChat = [m](const QUuid& id) { return m->conversations().entriesInChat(id); },
+            .appendEntry = [m](ConversationEntry entry) { m->conversations().append(std::move(entry)); },
+            .sweep = [this] { m_area.tick().copySweepPass([] {}); },
+        });
+        n.steps.ending = makeRunEndSteps(m->automations(), RunEnd::Neighbours{
+            .now = [m] { return m->now(); },
+            .chat = chatOf,
+            .lastUserEntry = [m](const QUuid& id) -> std::optional<QUuid> {
+                const QList<ConversationEntry> entries = m->conversations().entriesInChat(id);
+                for (auto it = entries.crbegin(); it != entries.crend(); ++it)
+                    if (it->kind == ConversationEntry::Kind::User)
+                        return it->id;
+                return std::nullopt;
+            },
+            .chatWorking = phaseWorking,
+            .chatSending = sending,
+            .reportBeingMade = reporting,
+            .entriesInChat = [m](const QUuid& id) { return m->conversations().entriesInChat(id); },
+            .appendEntry = [m](ConversationEntry entry) { m->conversations().append(std::move(entry)); },
+            .chatError = [m](const QUuid& id) -> std::optional<QString> {
+                const auto it = m->chatErrors().constFind(id);
+                return it == m->chatErrors().cend() ? std::nullopt : std::optional(*it);
+            },
+            .engineInstance = [m](const ChatSessionBinding& b) { return ChatPhase(*m).engineInstance(b); },
+            .idle = m_idle.get(),
+            .failRun = [this](const QUuid& id, const QString& text) { m_area.decisions().failRun(id, text); },
+            .prepare = [this](const QUuid& id) { m_area.startPreparing(id); },
+            .requestReport = [this](const QUuid& chatID) {
+                if (m_chats)
+                    m_chats->reports().requestChatReport(chatID, ChatReportRequests::Asked::ByApplication);
+            },
+            .postNotice = [this](const QString& title, const QString& body) { m_area.begin().postAutomationNotice(title, body); },
+            .stopRunAnswering = [this](const QUuid& id, std::function<void()> done) {
+                m_stop->stopRunAnswering(id, [done](bool) { done(); });
+            },
+            .sweep = [this] { m_area.tick().copySweepPass([] {}); },
+        });
+        std::shared_ptr<CopyHandoffSteps> handoff = n.steps.handoff;
+        n.steps.release = makeRunReleaseSteps(m->automations(), RunRelease::Neighbours{
+            .now = [m] { return m->now(); },
+            .instances = [m] { return m->snapshot().instances; },
+            .chat = chatOf,
+            .reportBeingMade = reporting,
+            .task = {},
+            .noticeOutsideMerge = [handoff](const QUuid& runID, std::function<void()> done) {
+                handoff->noticeOutsideMerge(runID, std::move(done));
+            },
+        });
         return n;
     }
 
@@ -218,7 +345,10 @@ private:
                 },
             .makeJobFolder = [](const QUuid& id, const QString& name) { return JobFolders::ensureJobFolder(id, name); },
             .jobsFolder = [] { return QDir(WorkCopies::root()).filePath(QStringLiteral("jobs")); },
-            .releaseOlderJobSessions = {},
+            .releaseOlderJobSessions =
+                [this](const Automation& automation, const QUuid& runID, std::function<void()> done) {
+                    m_stop->releaseOlderJobSessions(automation, runID, std::move(done));
+                },
             .failRun = {},
             .releaseRunCopy = {},
             .chat = [m](const QUuid& id) { return m->conversations().chat(id); },
@@ -243,6 +373,24 @@ RunSessionPort* AutomationWiring::joinRun(AppModel& model, ModelRun::Options& op
     RunSessionPort* sessions = neighbours->sessions();
     options.neighbours = std::move(neighbours);
     return sessions;
+}
+
+void AutomationWiring::chatsMade(ChatArea* chats)
+{
+    if (auto* running = AutomationRefreshNeighbours::runningNeighbours())
+        running->chatsMade(chats);
+}
+
+RunStop* AutomationWiring::stops()
+{
+    auto* running = AutomationRefreshNeighbours::runningNeighbours();
+    return running ? &running->stops() : nullptr;
+}
+
+const AfterRunWork* AutomationWiring::afterRun()
+{
+    auto* running = AutomationRefreshNeighbours::runningNeighbours();
+    return running ? &running->afterRun() : nullptr;
 }
 
 AutomationArea* AutomationWiring::area()

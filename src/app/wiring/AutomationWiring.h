@@ -9,6 +9,9 @@
 namespace orvane {
 class AppModel;
 class AutomationArea;
+struct AfterRunWork;
+class ChatArea;
+class RunStop;
 class RunSessionPort;
 class WatchTick;
 } // namespace orvane
@@ -29,6 +32,14 @@ public:
 
     // The running application's automations area; none before the run is made or once it ended.
     [[nodiscard]] static AutomationArea* area();
+
+    // Hands the run's chats to the automations (reports and stops of run chats).
+    static void chatsMade(ChatArea* chats);
+    // How runs are stopped by hand; none while no run is made.
+    [[nodiscard]] static RunStop* stops();
+
+    // The work after runs (merges, closing, reports); none while no run is made.
+    [[nodiscard]] static const AfterRunWork* afterRun();
 
     // The calendar folder the user chose; empty when none.
     [[nodiscard]] static QString calendarFolder();

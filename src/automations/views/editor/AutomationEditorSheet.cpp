@@ -1659,6 +1659,11 @@ QDialog* openAutomationEditor(QWidget* window, AppModel& model, std::optional<QU
 {
     AutomationEditorRequest request = automationID ? AutomationEditorRequest::edit(*automationID)
                                                    : AutomationEditorRequest::newAutomation(std::nullopt, std::move(templateID));
+    return openAutomationEditor(window, model, std::move(request));
+}
+
+QDialog* openAutomationEditor(QWidget* window, AppModel& model, AutomationEditorRequest request)
+{
     return openAutomationEditor(window, std::move(request), std::make_unique<ModelEditorNeighbours>(model),
                                 std::make_unique<DesktopEditorServices>());
 }

@@ -215,6 +215,8 @@ private:
 // offer "New automation", a template or "Edit" call this.
 QDialog* openAutomationEditor(QWidget* window, AppModel& model, std::optional<QUuid> automationID = std::nullopt,
                               std::optional<QString> templateID = std::nullopt);
+// The same for any request over the model (a new one for a product, say).
+QDialog* openAutomationEditor(QWidget* window, AppModel& model, AutomationEditorRequest request);
 // The editor as the content of a sheet that someone else presents, for a request's key
 // (`AutomationEditorRequest::key`; an unknown key opens a blank new one): after a save or Cancel
 // it accepts the dialog it sits in.
