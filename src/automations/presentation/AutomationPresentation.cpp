@@ -1,5 +1,7 @@
 #include "automations/presentation/AutomationPresentation.h"
 
+#include <QRegularExpression>
+
 #include "automations/clock/AutomationClock.h"
 #include "model/common/TextFormat.h"
 #include "model/common/UiText.h"
@@ -159,7 +161,12 @@ QString AutomationPresentation::timeText(int hour, int minute) const
     // A time no clock shows reads as the present moment's, as the calendar would make it.
     if (!time.isValid())
         time = timeNow(m_now).toTimeZone(m_zone).time();
-    return m_user.toString(time, QLocale::ShortFormat);
+    // A schedule names whole minutes: a locale whose short time keeps the seconds (the C
+    // locale's "HH:mm:ss") would add ":00" to every one.
+    QString format = m_user.timeFormat(QLocale::ShortFormat);
+    static const QRegularExpression seconds(QStringLiteral("[:.]s{1,2}"));
+    format.remove(seconds);
+    return m_user.toString(time, format);
 }
 
 QString AutomationPresentation::counted(const char* key, qint64 n) const

@@ -115,6 +115,16 @@ TEST(AutomationPresentation, TimesOfDayFollowTheUsersLocale)
     // No clock shows 25:00: the present moment in the machine's zone stands in.
     EXPECT_EQ(words("en", "uk_UA").timeText(25, 0), u"00:30"_s);
     EXPECT_EQ(words("en", "uk_UA", "America/New_York").timeText(9, 60), u"17:30"_s);
+    // A machine without a locale (C) shows no seconds on a schedule's minute.
+    EXPECT_EQ(words("en", "C").timeText(6, 30), u"06:30"_s);
+    EXPECT_EQ(words("en", "C").scheduleText([] {
+        AutomationSchedule s;
+        s.cadence = AutomationSchedule::Daily{};
+        s.hour = 6;
+        s.minute = 30;
+        s.timeZoneID = QStringLiteral("Europe/Kyiv");
+        return s;
+    }()), u"Every day at 06:30"_s);
 }
 
 TEST(AutomationPresentation, ScheduleTexts)
