@@ -5,6 +5,9 @@
 #include "app/sidebar/RowMarks.h"
 #include "app/wiring/AutomationWiring.h"
 #include "automations/AutomationArea.h"
+#include "automations/changes/AutomationDeletion.h"
+#include "engine/client/EngineReview.h"
+#include "engine/client/SupervisorClient.h"
 #include "automations/closing/AfterRunWork.h"
 #include "automations/closing/RunCopyClosing.h"
 #include "automations/merge/RunCopyMerging.h"
@@ -54,7 +57,8 @@ public:
         case Offer::OpenRunArtifacts: return AutomationWiring::afterRun() != nullptr;
         case Offer::OpenRunChat:
         case Offer::RevealRunCopy:
-        case Offer::CopyChanges: return true;
+        case Offer::CopyChanges:
+        case Offer::DeleteAutomation: return true;
         default: return false;
         }
     }
@@ -128,7 +132,28 @@ public:
         if (current && QFileInfo(current->path).isDir())
             ProductFolders::reveal(current->path, qApp);
     }
-    std::optional<QString> deleteAutomation(const QUuid&) override { return std::nullopt; }
+    std::optional<QString> deleteAutomation(const QUuid& automationID) override
+    {
+        if (!m_model)
+            return std::nullopt;
+        AppModel* m = m_model;
+        AutomationDeletion::Neighbours n{
+            .chatBusy =
+                [m](const QUuid& chatID) {
+                    return ChatPhase(*m).directChatPhase(chatID).isBusy() || m->sendingChatIDs().contains(chatID)
+                           || AutomationWiring::reportBeingMade(chatID);
+                },
+            .removePlainFolderMark = [m](const QString& folder) { m->client().review().removePlainFolders(folder); },
+            .jobFolder = {},
+            .keepArtifacts = {},
+            .deleted =
+                [m](const QUuid& id) {
+                    if (m->route() == Route::automation(id))
+                        m->navigation().navigate(Route::of(Route::Kind::Automations));
+                },
+        };
+        return AutomationDeletion::deleteAutomation(m->automations(), m->conversations(), automationID, n);
+    }
 
     [[nodiscard]] bool chatWantsAnswer(const AutomationRun& run) const override
     {

@@ -169,6 +169,10 @@ public:
     }
     [[nodiscard]] RunStop& stops() { return *m_stop; }
     [[nodiscard]] const AfterRunWork& afterRun() const { return m_after; }
+    [[nodiscard]] bool reportBeingMade(const QUuid& chatID) const
+    {
+        return m_chats && m_chats->state().has(ChatState::Mark::GeneratingReport, chatID);
+    }
 
     [[nodiscard]] RunSessionPort* sessions() { return &m_sessions; }
 
@@ -379,6 +383,12 @@ void AutomationWiring::chatsMade(ChatArea* chats)
 {
     if (auto* running = AutomationRefreshNeighbours::runningNeighbours())
         running->chatsMade(chats);
+}
+
+bool AutomationWiring::reportBeingMade(const QUuid& chatID)
+{
+    auto* running = AutomationRefreshNeighbours::runningNeighbours();
+    return running && running->reportBeingMade(chatID);
 }
 
 RunStop* AutomationWiring::stops()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QUuid>
+
 #include "core/ModelRun.h"
 
 #include <QString>
@@ -35,6 +37,8 @@ public:
 
     // Hands the run's chats to the automations (reports and stops of run chats).
     static void chatsMade(ChatArea* chats);
+    // Whether the run's chats are making the chat's report.
+    [[nodiscard]] static bool reportBeingMade(const QUuid& chatID);
     // How runs are stopped by hand; none while no run is made.
     [[nodiscard]] static RunStop* stops();
 
