@@ -1,5 +1,9 @@
 #include "chat/outcome/ConversationOperations.h"
 
+#include "chat/reports/ChatReportHealing.h"
+
+#include <QFileInfo>
+
 #include "chat/ChatState.h"
 #include "chat/composer/ComposerAttachments.h"
 #include "chat/reports/ChatReportRequests.h"
@@ -70,8 +74,26 @@ public:
     void openChatReport(const QUuid& chatID, const QString& path, const QString& title) override
     {
         // The chat's reports are its product's, as the palette opens them.
-        const std::optional<Chat> chat = m_model.conversations().chat(chatID);
-        ReportOpening::openOfProduct(m_model, chat ? chat->productID : QUuid(), path, title);
+        const auto open = [model = &m_model, chatID, title](const QString& page) {
+            const std::optional<Chat> chat = model->conversations().chat(chatID);
+            ReportOpening::openOfProduct(*model, chat ? chat->productID : QUuid(), page, title);
+        };
+        if (QFileInfo::exists(path)) {
+            open(path);
+            return;
+        }
+        // A page gone missing is looked for again first; the chat's last page is shown when it
+        // is there after that, else the clicked one, which then says it is missing.
+        ChatReportHealing(m_model.conversations())
+            .heal(chatID, &m_model, [model = &m_model, chatID, path, open](bool) {
+                const std::optional<Chat> chat = model->conversations().chat(chatID);
+                if (chat && chat->session && !chat->session->reportPaths.empty()
+                    && QFileInfo::exists(chat->session->reportPaths.back())) {
+                    open(chat->session->reportPaths.back());
+                    return;
+                }
+                open(path);
+            });
     }
 
     void uncheckedFolders(const std::optional<QUuid>& chatID,

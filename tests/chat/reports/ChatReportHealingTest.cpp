@@ -1,3 +1,5 @@
+#include "chat/ChatState.h"
+#include "chat/outcome/ConversationOperations.h"
 #include "chat/reports/ChatReportHealing.h"
 #include "chat/sync/ChatSync.h"
 #include "core/CoreTestSupport.h"
@@ -190,4 +192,31 @@ TEST(ChatReportHealing, ThePerRefreshPassHealsThroughTheModelsNeighbours)
     EXPECT_TRUE(waitFor("the healed page", [&] {
         return h.paths(chat) == std::vector<QString>{page(h.reports, QStringLiteral("found"))};
     }));
+}
+
+// Opening a chat's report whose page went missing looks for it again first, and shows the
+// chat's last page once it is there; a page still missing after that is said to be missing.
+TEST(ChatReportHealing, OpeningAMissingReportHealsFirst)
+{
+    Healing h;
+    ChatState state;
+    const auto operations = ConversationOperations::ofModel(h.model, state, std::make_unique<ConversationOperationNeighbours>());
+    const QString first = QStringLiteral("Tidy the shop");
+    reportFolder(h.reports, QStringLiteral("found"), requestFor(QStringLiteral("Tidy"), first), 10);
+    const QString lost = page(h.reports, QStringLiteral("lost"));
+    const QUuid chat = h.chat(QStringLiteral("Tidy"), first, {lost});
+
+    operations->openChatReport(chat, lost, QStringLiteral("Report"));
+    ASSERT_TRUE(waitFor("the healed page shown", [&] { return h.model.reportViewer().has_value(); }));
+    EXPECT_EQ(h.model.reportViewer()->htmlURL, QUrl::fromLocalFile(page(h.reports, QStringLiteral("found"))));
+    EXPECT_EQ(h.paths(chat), std::vector<QString>{page(h.reports, QStringLiteral("found"))});
+
+    // Nothing answers the other chat's request: its page stays missing and the user is told.
+    h.model.setReportViewer(std::nullopt);
+    const QString gone = page(h.reports, QStringLiteral("gone"));
+    const QUuid other = h.chat(QStringLiteral("Other"), QStringLiteral("Something else"), {gone});
+    const qsizetype toasts = h.model.toasts().size();
+    operations->openChatReport(other, gone, QStringLiteral("Report"));
+    ASSERT_TRUE(waitFor("the missing page told", [&] { return h.model.toasts().size() > toasts; }));
+    EXPECT_FALSE(h.model.reportViewer().has_value());
 }
