@@ -19,10 +19,14 @@
 #include "automations/views/detail/StoredCopyLoads.h"
 #include "chat/phase/ChatPhase.h"
 #include "core/AppModel.h"
+#include "model/common/UiText.h"
 #include "core/Navigation.h"
 #include "persistence/AutomationStore.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QPointer>
@@ -58,7 +62,8 @@ public:
         case Offer::OpenRunChat:
         case Offer::RevealRunCopy:
         case Offer::CopyChanges:
-        case Offer::DeleteAutomation: return true;
+        case Offer::DeleteAutomation:
+        case Offer::ChooseCalendarFolder: return true;
         default: return false;
         }
     }
@@ -203,6 +208,15 @@ public:
             m_model->postToast(std::move(toast));
     }
     void openAddress(const QUrl& url) override { QDesktopServices::openUrl(url); }
+    void chooseCalendarFolder() override
+    {
+        const QString current = AutomationWiring::calendarFolder();
+        const QString folder = QFileDialog::getExistingDirectory(
+            QApplication::activeWindow(), uiText("Choose the calendar folder"),
+            current.isEmpty() ? QDir::homePath() : current);
+        if (!folder.isEmpty())
+            AutomationWiring::setCalendarFolder(folder);
+    }
 
 private:
     QPointer<AppModel> m_model;

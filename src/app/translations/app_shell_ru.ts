@@ -595,5 +595,9 @@
         <source>Answer noted for “%@” — starting it again with it.</source>
         <translation>Ответ для «%@» записан — запускаю с ним снова.</translation>
     </message>
+    <message>
+        <source>Choose the calendar folder</source>
+        <translation>Выбери папку календаря</translation>
+    </message>
 </context>
 </TS>

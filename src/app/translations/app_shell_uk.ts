@@ -595,5 +595,9 @@
         <source>Answer noted for “%@” — starting it again with it.</source>
         <translation>Відповідь для «%@» записано — запускаю з нею знову.</translation>
     </message>
+    <message>
+        <source>Choose the calendar folder</source>
+        <translation>Вибери теку календаря</translation>
+    </message>
 </context>
 </TS>

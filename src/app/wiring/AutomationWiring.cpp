@@ -45,9 +45,43 @@
 #include <QPointer>
 #include <QSettings>
 
+#include <mutex>
+
 namespace orvane::app {
 
 namespace {
+
+// The calendar folder the looks read, off the main thread: set from the user default at the
+// first use and whenever the user chooses another.
+class CalendarFolderChoice final {
+public:
+    QString get()
+    {
+        const std::lock_guard lock(m_lock);
+        if (!m_read) {
+            m_folder = AutomationWiring::calendarFolder();
+            m_read = true;
+        }
+        return m_folder;
+    }
+    void set(QString folder)
+    {
+        const std::lock_guard lock(m_lock);
+        m_folder = std::move(folder);
+        m_read = true;
+    }
+
+private:
+    std::mutex m_lock;
+    QString m_folder;
+    bool m_read = false;
+};
+
+CalendarFolderChoice& chosenCalendarFolder()
+{
+    static CalendarFolderChoice choice;
+    return choice;
+}
 
 QPointer<AutomationArea>& runningArea()
 {
@@ -128,7 +162,7 @@ public:
         : m_inner(inner ? std::move(inner) : std::make_unique<RefreshNeighbours>())
         , m_sources(WatchSources::Options{
               .network = &m_web,
-              .calendar = std::make_shared<watches::IcsFolderCalendar>(AutomationWiring::calendarFolder()),
+              .calendar = std::make_shared<watches::IcsFolderCalendar>([] { return chosenCalendarFolder().get(); }),
               .active = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
           })
         , m_area(model.automations(), areaNeighbours(model))
@@ -406,6 +440,12 @@ const AfterRunWork* AutomationWiring::afterRun()
 AutomationArea* AutomationWiring::area()
 {
     return runningArea();
+}
+
+void AutomationWiring::setCalendarFolder(const QString& folder)
+{
+    AppSettingsStore::userDefaults()->setValue(QStringLiteral("calendarFolder"), folder);
+    chosenCalendarFolder().set(folder);
 }
 
 QString AutomationWiring::calendarFolder()

@@ -45,6 +45,8 @@ public:
     // The work after runs (merges, closing, reports); none while no run is made.
     [[nodiscard]] static const AfterRunWork* afterRun();
 
+    // The folder of .ics files meeting watches read from now on, kept as the user default.
+    static void setCalendarFolder(const QString& folder);
     // The calendar folder the user chose; empty when none.
     [[nodiscard]] static QString calendarFolder();
 };

@@ -86,6 +86,15 @@ TEST(CalendarCheck, TheFirstLookAndAMissingCalendar)
     EXPECT_TRUE(missing.items.empty());
     EXPECT_TRUE(missing.error.has_value());
     EXPECT_EQ(missing.fix, WatchFix::CalendarPrivacy);
+
+    // A folder chosen later counts from the next look.
+    QString chosen;
+    const IcsFolderCalendar later([&chosen] { return chosen; });
+    EXPECT_FALSE(later.configured());
+    EXPECT_EQ(checkMeetings(&later, u("standup"), kNow, kNow.addSecs(300)).fix, WatchFix::CalendarPrivacy);
+    chosen = c.folder;
+    EXPECT_TRUE(later.configured());
+    EXPECT_EQ(checkMeetings(&later, u("standup"), kNow, kNow.addSecs(300)).items.size(), 1u);
 }
 
 } // namespace

@@ -177,18 +177,24 @@ std::vector<CalendarEvent> readIcs(const QByteArray& text, const QString& fallba
 }
 
 IcsFolderCalendar::IcsFolderCalendar(QString folder)
+    : m_folder([folder = std::move(folder)] { return folder; })
+{
+}
+
+IcsFolderCalendar::IcsFolderCalendar(std::function<QString()> folder)
     : m_folder(std::move(folder))
 {
 }
 
-bool IcsFolderCalendar::configured() const { return !m_folder.isEmpty(); }
+bool IcsFolderCalendar::configured() const { return m_folder && !m_folder().isEmpty(); }
 
 std::vector<CalendarEvent> IcsFolderCalendar::events(const QDateTime& from, const QDateTime& to) const
 {
     std::vector<CalendarEvent> all;
-    if (m_folder.isEmpty())
+    const QString folder = m_folder ? m_folder() : QString();
+    if (folder.isEmpty())
         return all;
-    const QDir dir(m_folder);
+    const QDir dir(folder);
     for (const QFileInfo& info :
          dir.entryInfoList({QStringLiteral("*.ics"), QStringLiteral("*.ICS")}, QDir::Files | QDir::Readable,
                            QDir::Name)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "model/run/WatchState.h"
 
 #include <QDateTime>
@@ -37,11 +39,14 @@ class IcsFolderCalendar final : public CalendarSource {
 public:
     // An empty folder means no calendar is configured.
     explicit IcsFolderCalendar(QString folder);
+    // The folder asked at every look, so a folder chosen later counts from the next one;
+    // `folder` is called off the main thread.
+    explicit IcsFolderCalendar(std::function<QString()> folder);
     [[nodiscard]] bool configured() const override;
     [[nodiscard]] std::vector<CalendarEvent> events(const QDateTime& from, const QDateTime& to) const override;
 
 private:
-    QString m_folder;
+    std::function<QString()> m_folder;
 };
 
 // The events of one iCalendar text; `fallbackCalendar` names them when it has no name.

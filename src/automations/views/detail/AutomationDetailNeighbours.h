@@ -41,6 +41,7 @@ public:
         RevealRunCopy,
         CopyChanges,
         DeleteAutomation,
+        ChooseCalendarFolder,
     };
 
     virtual ~AutomationDetailNeighbours() = default;
@@ -81,6 +82,8 @@ public:
     virtual void showAutomations() = 0;
     virtual void postToast(ToastMessage toast) = 0;
     virtual void openAddress(const QUrl& url) = 0;
+    // Asks for the folder of .ics files meeting watches read; only when offered.
+    virtual void chooseCalendarFolder() {}
 };
 
 } // namespace orvane

@@ -173,6 +173,9 @@ QWidget* summaryLineWidget(const SummaryLine& line, AutomationDetailNeighbours& 
     layout->addLayout(texts, 1);
     if (!line.fix)
         return row;
+    const bool choosesFolder = line.fix->action == SummaryLine::Fix::Action::ChooseCalendarFolder;
+    if (choosesFolder && !neighbours.offers(AutomationDetailNeighbours::Offer::ChooseCalendarFolder))
+        return row;
     auto* block = new QWidget;
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
@@ -183,7 +186,12 @@ QWidget* summaryLineWidget(const SummaryLine& line, AutomationDetailNeighbours& 
     auto* fix = new kit::OrvaneButton(line.fix->title, kit::ButtonRole::Secondary);
     fix->setObjectName(QStringLiteral("automationDetail.watchFix"));
     const QUrl url = line.fix->url;
-    QObject::connect(fix, &QAbstractButton::clicked, context, [&neighbours, url] { neighbours.openAddress(url); });
+    QObject::connect(fix, &QAbstractButton::clicked, context, [&neighbours, url, choosesFolder] {
+        if (choosesFolder)
+            neighbours.chooseCalendarFolder();
+        else
+            neighbours.openAddress(url);
+    });
     fixRow->addWidget(fix);
     fixRow->addStretch(1);
     column->addLayout(fixRow);

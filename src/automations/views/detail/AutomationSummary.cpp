@@ -149,9 +149,11 @@ std::optional<SummaryLine::Fix> AutomationSummary::fixFor(WatchFix fix)
     case WatchFix::OpenMail:
         // The desktop's mail program, as xdg-email finds it.
         return SummaryLine::Fix{uiText("Open Mail"), QUrl(QStringLiteral("mailto:"))};
-    case WatchFix::AutomationPrivacy:
     case WatchFix::CalendarPrivacy:
-        // This desktop keeps no privacy pane to open for them.
+        // Meetings come from a folder of .ics files here, not from a calendar store to allow.
+        return SummaryLine::Fix{uiText("Choose the calendar folder…"), {}, SummaryLine::Fix::Action::ChooseCalendarFolder};
+    case WatchFix::AutomationPrivacy:
+        // This desktop keeps no privacy pane to open for it.
         return std::nullopt;
     }
     return std::nullopt;

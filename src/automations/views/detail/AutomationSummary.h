@@ -25,8 +25,11 @@ struct SummaryLine {
     AutomationColor color = AutomationColor::InkSecondary;
     std::optional<QString> subtitle;
     struct Fix {
+        // Opening an address, or choosing the folder of calendar files the watches read.
+        enum class Action { OpenAddress, ChooseCalendarFolder };
         QString title;
         QUrl url;
+        Action action = Action::OpenAddress;
         bool operator==(const Fix&) const = default;
     };
     std::optional<Fix> fix;

@@ -227,8 +227,12 @@ TEST(AutomationSummary, WatchStatusSaysHowTheWatchIsDoing)
     SummaryLine error = lines().front();
     EXPECT_EQ(error.text, *watch.lastError);
     EXPECT_EQ(error.color, AutomationColor::Amber);
-    // This desktop has no privacy pane to open.
-    EXPECT_FALSE(error.fix);
+    // Meetings come from a folder of calendar files here: the fix chooses it.
+    ASSERT_TRUE(error.fix);
+    EXPECT_EQ(error.fix->title, QStringLiteral("Choose the calendar folder…"));
+    EXPECT_EQ(error.fix->action, SummaryLine::Fix::Action::ChooseCalendarFolder);
+    watch.lastErrorFix = WatchFix::AutomationPrivacy;
+    EXPECT_FALSE(lines().front().fix) << "this desktop has no privacy pane to open";
     watch.lastErrorFix = WatchFix::OpenMail;
     error = lines().front();
     ASSERT_TRUE(error.fix);

@@ -415,3 +415,43 @@ TEST(RunChangesSheet, ShowsAtMostFourThousandLinesAndClosesOnEscape)
 
 } // namespace
 } // namespace orvane::detailtest
+
+namespace orvane::detailtest {
+namespace {
+
+// A meeting watch that has no calendar folder offers to choose one, only where that is offered.
+TEST(AutomationDetailScreen, AMeetingWatchWithoutItsCalendarOffersToChooseTheFolder)
+{
+    for (const bool offered : {true, false}) {
+        SCOPED_TRACE(offered ? "offered" : "not offered");
+        DetailFixture f(u"detail-calendar"_s);
+        Automation a = f.automation(u"After meetings"_s);
+        f.store().updateAutomation(a.id, [](Automation& stored) {
+            AutomationEvent event;
+            event.kind = AutomationEvent::MeetingEnded{u"standup"_s};
+            stored.trigger = event;
+            WatchState watch;
+            watch.lastCheckedAt = stored.createdAt;
+            watch.lastError = u"Orvane has no calendar to read: no folder of .ics files is set for it."_s;
+            watch.lastErrorFix = WatchFix::CalendarPrivacy;
+            stored.watch = watch;
+        });
+        ScreenUnderTest s(f, a.id, true, [offered](RecordingNeighbours& n) {
+            if (offered)
+                n.offered.insert(AutomationDetailNeighbours::Offer::ChooseCalendarFolder);
+        });
+        s.screen->show();
+        auto* fix = s.find<QAbstractButton>("automationDetail.watchFix");
+        if (!offered) {
+            EXPECT_TRUE(!fix || !fix->isVisible());
+            continue;
+        }
+        ASSERT_TRUE(fix);
+        EXPECT_EQ(fix->text(), u"Choose the calendar folder…"_s);
+        fix->click();
+        EXPECT_EQ(s.neighbours->calls, QStringList{u"calendar folder"_s});
+    }
+}
+
+} // namespace
+} // namespace orvane::detailtest

@@ -96,6 +96,7 @@ public:
     void showAutomations() override { calls << QStringLiteral("automations"); }
     void postToast(ToastMessage toast) override { toasts << toast; }
     void openAddress(const QUrl& url) override { calls << QStringLiteral("address ") + url.toString(); }
+    void chooseCalendarFolder() override { calls << QStringLiteral("calendar folder"); }
 
     // Answers the oldest awaited operation.
     void answer(std::optional<QString> problem = std::nullopt)

@@ -247,5 +247,9 @@
             <numerusform>%lld изменённых файлов</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Choose the calendar folder…</source>
+        <translation>Выбрать папку календаря…</translation>
+    </message>
 </context>
 </TS>

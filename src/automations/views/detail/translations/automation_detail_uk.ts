@@ -247,5 +247,9 @@
             <numerusform>%lld змінених файлів</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Choose the calendar folder…</source>
+        <translation>Вибрати теку календаря…</translation>
+    </message>
 </context>
 </TS>
