@@ -2,6 +2,9 @@
 // looks that go over the network filled in.
 #include "app/wiring/AutomationWiring.h"
 
+#include "automations/closing/AfterRunWork.h"
+#include "automations/merge/RunCopyMerging.h"
+
 #include "agents/ClaudeCodeConfig.h"
 #include "chat/ChatArea.h"
 #include "chat/sending/ChatSending.h"
@@ -326,6 +329,7 @@ struct AutomationRoad {
         EXPECT_NE(sessions, nullptr);
         ChatArea::Run made = ChatArea::createRun(*model, std::move(options));
         made.chats->setRunSessions(sessions);
+        app::AutomationWiring::chatsMade(made.chats);
         run = std::move(made.run);
         run->start();
     }
@@ -422,6 +426,50 @@ TEST(AutomationWiring, ADueJobRunIsBriefedIntoItsOwnChatAndWorksInItsOwnFolder)
         EXPECT_TRUE(road.model->automations().copies().empty());
         return JobFolders::jobFolder(road.automation.id).value_or(QString());
     });
+}
+
+// The agent of a run that changes its folder, commits and says so: `claude` on PATH is the
+// fake that does a run's work, for as long as this lives.
+struct WorkingAgent {
+    QByteArray oldPath = qgetenv("PATH");
+    QString bin = makeTempDir(u("working-agent-bin"));
+    WorkingAgent()
+    {
+        QFile::link(qEnvironmentVariable("ORVANE_FIXTURES_BIN") + u("/claude-automation"), bin + u("/claude"));
+        qputenv("PATH", (bin + u(":")).toUtf8() + oldPath);
+    }
+    ~WorkingAgent() { qputenv("PATH", oldPath); }
+};
+
+// The whole road of a scheduled run in the running application: due, begun, its copy made,
+// briefed, worked in by the agent, ended by what its instance declared, and its changes
+// merged into the branch it started from.
+TEST(AutomationWiring, ADueRunEndsWithItsChangesAndTheyAreMergedIntoItsBase)
+{
+    WorkingAgent agent;
+    AutomationRoad road(std::nullopt);
+    ASSERT_TRUE(waitFor("the run finished",
+                        [&] { return road.theRun() && AutomationRun::isEnded(road.theRun()->state); },
+                        std::chrono::minutes(3)))
+        << (road.theRun() ? enumRaw(road.theRun()->state).toStdString() : "no run");
+    const AutomationRun ended = *road.theRun();
+    ASSERT_EQ(ended.state, AutomationRun::State::Finished) << ended.note.value_or(u("no note")).toStdString();
+    EXPECT_EQ(ended.result, AutomationRun::Result::Changes);
+    EXPECT_EQ(ended.handoff, AutomationRun::Handoff::Waiting);
+    EXPECT_EQ(git(road.repository, {u("log"), u("-1"), u("--format=%s"), u("main")}).stdout.trimmed(), u("first"))
+        << "nothing reaches the branch before the merge";
+
+    const AfterRunWork* after = app::AutomationWiring::afterRun();
+    ASSERT_TRUE(after && after->merging);
+    std::optional<std::optional<QString>> answer;
+    after->merging->mergeRunCopy(ended.id, [&](std::optional<QString> problem) { answer = problem; });
+    ASSERT_TRUE(waitFor("the merge's answer", [&] { return answer.has_value(); }, std::chrono::minutes(2)));
+    EXPECT_EQ(*answer, std::nullopt);
+    ASSERT_TRUE(waitFor("the run merged",
+                        [&] { return road.theRun()->handoff == AutomationRun::Handoff::Merged; },
+                        std::chrono::minutes(1)));
+    EXPECT_TRUE(git(road.repository, {u("log"), u("--format=%s"), u("main")}).stdout.contains(u("Tidy up the readme.")))
+        << git(road.repository, {u("log"), u("--format=%s"), u("main")}).stdout.toStdString();
 }
 
 } // namespace
