@@ -1,6 +1,7 @@
 #include "products/inspector/views/InspectorPanel.h"
 
 #include "kit/Theme.h"
+#include "kit/Transitions.h"
 #include "products/inspector/InspectorNeighbours.h"
 
 #include <QHideEvent>
@@ -51,6 +52,10 @@ InspectorPanel::InspectorPanel(AppModel& model, std::unique_ptr<InspectorNeighbo
     m_scroll->setWidget(content);
     // The scroll area fills what it holds with the window colour; the panel paints its own.
     content->setAutoFillBackground(false);
+
+    // Connected before any section follows the inspector, so the column is still as it was.
+    connect(m_inspector, &ProductInspector::selectionChanged, this, &InspectorPanel::easeDiffKey);
+    connect(m_inspector, &ProductInspector::snapshotChanged, this, &InspectorPanel::easeTotal);
 
     const InspectorSectionContext context{*m_inspector, *m_viewNeighbours};
     using S = ProductInspector::Section;
@@ -104,6 +109,54 @@ std::vector<ProductInspector::Section> InspectorPanel::shownSections() const
         if (widget->isVisibleTo(this))
             out.push_back(s);
     return out;
+}
+
+kit::Animation InspectorPanel::diffMotion()
+{
+    return kit::Animation::standard();
+}
+
+kit::Animation InspectorPanel::totalMotion()
+{
+    return kit::Animation::settle();
+}
+
+bool InspectorPanel::diffFading() const
+{
+    return findChild<kit::VanishingPicture*>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
+}
+
+void InspectorPanel::easeDiffKey()
+{
+    const auto key = m_inspector->diffKey();
+    if (key == m_shownDiffKey)
+        return;
+    m_shownDiffKey = key;
+    const kit::Animation motion = diffMotion();
+    if (!kit::Motion::shared().enabled() || !m_column->isVisible())
+        return;
+    // The viewer stands in for every section, so the column dissolves as a whole: the old
+    // look, background and all, fades out over the new one. A picture still fading from an
+    // earlier change goes; the new picture already holds what it showed.
+    const QRect area = m_scroll->geometry();
+    const QPixmap old = grab(area);
+    for (auto* earlier : findChildren<kit::VanishingPicture*>(QString(), Qt::FindDirectChildrenOnly))
+        delete earlier;
+    auto* picture = new kit::VanishingPicture(old, kit::Appearance::Fade, this);
+    picture->setGeometry(area);
+    picture->show();
+    picture->raise();
+    picture->run(motion);
+}
+
+void InspectorPanel::easeTotal()
+{
+    const qsizetype total = m_inspector->changedFileTotal();
+    if (total == m_shownTotal)
+        return;
+    m_shownTotal = total;
+    // The height the column has now is the old one: its layout follows the change later.
+    kit::easeHeightFrom(m_column, m_column->height(), m_column->isVisible(), totalMotion());
 }
 
 void InspectorPanel::sync()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "products/inspector/ProductInspector.h"
 #include "products/inspector/views/InspectorSections.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QScrollArea;
@@ -34,6 +36,13 @@ public:
     // The sections on show, in order.
     [[nodiscard]] std::vector<ProductInspector::Section> shownSections() const;
 
+    // How the column moves: opening, switching or closing the diff cross-fades the old look
+    // into the new; a change of the changed-file total lets the column's height spring.
+    [[nodiscard]] static kit::Animation diffMotion();
+    [[nodiscard]] static kit::Animation totalMotion();
+    // Whether the old look of the column still fades out over the new one.
+    [[nodiscard]] bool diffFading() const;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -43,6 +52,9 @@ private:
     void sync();
     // Tells the inspector whether the shell shows the panel and whether its window is seen.
     void syncPresence();
+    // Run before the sections follow a change, while the column still shows the old state.
+    void easeDiffKey();
+    void easeTotal();
 
     std::unique_ptr<InspectorNeighbours> m_neighbours;
     std::unique_ptr<InspectorViewNeighbours> m_viewNeighbours;
@@ -51,6 +63,8 @@ private:
     QWidget* m_column;
     QWidget* m_diffViewer = nullptr;
     std::vector<std::pair<ProductInspector::Section, QWidget*>> m_sections;
+    std::optional<QString> m_shownDiffKey;
+    qsizetype m_shownTotal = 0;
 };
 
 } // namespace orvane

@@ -7,6 +7,7 @@
 #include "kit/StatusMarks.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "kit/Transitions.h"
 #include "model/common/UiText.h"
 #include "model/pipeline/PipelineLayout.h"
 #include "products/inspector/ProductInspector.h"
@@ -461,7 +462,7 @@ RunSection::RunSection(const InspectorSectionContext& context, QWidget* parent)
     trail->addWidget(m_pipelineButton);
     m_chevron = new kit::IconButton(kit::Symbol::ChevronDown, 20, 9, runpalette::secondary(), trailing);
     m_chevron->setObjectName(QStringLiteral("runStepsToggle"));
-    connect(m_chevron, &QAbstractButton::clicked, this, [this] { setExpanded(!m_expanded); });
+    connect(m_chevron, &QAbstractButton::clicked, this, &RunSection::toggleSteps);
     trail->addWidget(m_chevron);
     column->addWidget(new kit::PanelTitle(uiText("Run"), trailing, this));
 
@@ -502,6 +503,16 @@ void RunSection::setExpanded(bool expanded)
     m_chevron->setGlyph(expanded ? kit::Symbol::ChevronDown : kit::Symbol::ChevronRight);
     m_chevron->setToolTip(expanded ? uiText("Hide the steps") : uiText("Show the steps"));
     rebuild();
+}
+
+void RunSection::toggleSteps()
+{
+    kit::animateHeight(this, stepsMotion(), [this] { setExpanded(!m_expanded); });
+}
+
+kit::Animation RunSection::stepsMotion()
+{
+    return kit::Animation::standard();
 }
 
 void RunSection::refresh()

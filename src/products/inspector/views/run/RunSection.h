@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "model/pipeline/PipelineRegistry.h"
 #include "model/run/RunGraph.h"
 #include "products/inspector/views/InspectorSections.h"
@@ -34,6 +35,9 @@ public:
 
     [[nodiscard]] bool expanded() const { return m_expanded; }
     void setExpanded(bool expanded);
+    // What the chevron does: flips `expanded` and lets the section's height follow.
+    void toggleSteps();
+    [[nodiscard]] static kit::Animation stepsMotion();
     // The event log sheet while it is open.
     [[nodiscard]] QDialog* eventLog() const { return m_log; }
     // The pipeline's name as the title line shows it.

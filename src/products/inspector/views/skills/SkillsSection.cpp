@@ -86,7 +86,7 @@ void SkillsSection::build()
     m_chevron = new kit::IconButton(kit::Symbol::ChevronRight, 20, 9, skillpalette::textGrey(), trailing);
     m_chevron->setObjectName(QStringLiteral("skills.chevron"));
     connect(m_chevron, &QAbstractButton::clicked, this, [this] {
-        kit::animateHeight(this, kit::Animation::standard(), [this] { m_state->toggle(); });
+        m_state->toggle();
     });
     trailingRow->addWidget(m_chevron);
     column->addWidget(new kit::PanelTitle(uiText("Skills"), trailing, this));
@@ -125,6 +125,12 @@ void SkillsSection::sync()
 {
     const InspectorSkills& state = *m_state;
     const bool open = state.expanded();
+    // Opening and closing ease the section's height, whatever flipped it; the height it has
+    // now is the old one, as its layout follows the change later.
+    const bool flips = open != m_shownOpen;
+    const int from = height();
+    const bool wasShown = isVisible();
+    m_shownOpen = open;
     m_spinnerFrame->setVisible(state.loading());
     const auto count = state.countText();
     m_count->setVisible(count.has_value());
@@ -149,6 +155,13 @@ void SkillsSection::sync()
         inputs.failure = state.failure();
         m_body->setInputs(inputs);
     }
+    if (flips)
+        kit::easeHeightFrom(this, from, wasShown, openingMotion());
+}
+
+kit::Animation SkillsSection::openingMotion()
+{
+    return kit::Animation::standard();
 }
 
 void SkillsSection::syncQuestion()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Motion.h"
 #include "products/inspector/views/InspectorSections.h"
 
 #include <QMessageBox>
@@ -46,6 +47,8 @@ public:
     [[nodiscard]] kit::IconButton* chevron() const { return m_chevron; }
     // The removal question while it is open.
     [[nodiscard]] QMessageBox* removalQuestion() const { return m_question; }
+    // How the section opens and closes.
+    [[nodiscard]] static kit::Animation openingMotion();
 
 private:
     void build();
@@ -61,6 +64,7 @@ private:
     QLabel* m_count = nullptr;
     SkillIconButton* m_allSkills = nullptr;
     kit::IconButton* m_chevron = nullptr;
+    bool m_shownOpen = false;
     QWidget* m_gap = nullptr;
     kit::PanelCard* m_card = nullptr;
     SkillsPanelBody* m_body = nullptr;
