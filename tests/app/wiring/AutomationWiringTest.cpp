@@ -428,17 +428,15 @@ TEST(AutomationWiring, ADueJobRunIsBriefedIntoItsOwnChatAndWorksInItsOwnFolder)
     });
 }
 
-// The agent of a run that changes its folder, commits and says so: `claude` on PATH is the
-// fake that does a run's work, for as long as this lives.
+// The agent of a run that changes its folder, commits and says so: the fake `claude` runs
+// the work of a run on each prompt, for as long as this lives.
 struct WorkingAgent {
-    QByteArray oldPath = qgetenv("PATH");
-    QString bin = makeTempDir(u("working-agent-bin"));
     WorkingAgent()
     {
-        QFile::link(qEnvironmentVariable("ORVANE_FIXTURES_BIN") + u("/claude-automation"), bin + u("/claude"));
-        qputenv("PATH", (bin + u(":")).toUtf8() + oldPath);
+        qputenv("FAKE_CLAUDE_ON_PROMPT",
+                (qEnvironmentVariable("ORVANE_FIXTURES_BIN") + u("/claude-automation --work")).toUtf8());
     }
-    ~WorkingAgent() { qputenv("PATH", oldPath); }
+    ~WorkingAgent() { qunsetenv("FAKE_CLAUDE_ON_PROMPT"); }
 };
 
 // The whole road of a scheduled run in the running application: due, begun, its copy made,
