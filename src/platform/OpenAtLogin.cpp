@@ -17,7 +17,7 @@ constexpr qint64 kEntryReadLimit = 64 * 1024;
 QString userConfigHome()
 {
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The specification takes only an absolute value.
+    // XDG base directories count only as absolute paths.
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
         return xdg;
     return QDir::homePath() + QStringLiteral("/.config");
