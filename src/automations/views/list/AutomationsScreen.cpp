@@ -278,7 +278,8 @@ void AutomationsScreen::syncTexts()
     if (m_invite) {
         QWidget* old = m_invite;
         m_invite = makeInvite(m_emptyPage);
-        m_emptyColumn->replaceWidget(old, m_invite);
+        // The old widget's layout item comes back to be deleted here.
+        delete m_emptyColumn->replaceWidget(old, m_invite);
         old->hide();
         old->deleteLater();
     }
