@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // How the inspector's column and sections move between their states: each change runs its
 // own curve for its own time, lands where it would have landed at once, and a second change
 // mid-way lands on the latest state.
@@ -216,6 +218,15 @@ protected:
         return static_cast<RunSection*>(panel->section(MotionSection::PipelineRun));
     }
     [[nodiscard]] bool stepsShown() const { return !section()->findChildren<QWidget*>(u"runNodeRow"_s).isEmpty(); }
+    // The steps' rows laid out inside the section (a slow machine lays them out later).
+    [[nodiscard]] bool stepsLaidOut() const
+    {
+        const QList<QWidget*> rows = section()->findChildren<QWidget*>(u"runNodeRow"_s);
+        return !rows.isEmpty() && std::all_of(rows.begin(), rows.end(), [this](QWidget* row) {
+            return row->isVisibleTo(section()) && row->height() > 0
+                && row->mapTo(section(), QPoint(0, row->height())).y() <= section()->height();
+        });
+    }
     void clickChevron() const
     {
         QTest::mouseClick(section()->findChild<QAbstractButton*>(u"runStepsToggle"_s), Qt::LeftButton);
@@ -376,7 +387,7 @@ TEST_F(SkillsMotionTest, OpeningAndClosingEaseTheSectionToItsFullHeight)
 TEST_F(RunMotionTest, FoldingTheStepsEasesTheSectionAndLandsOnTheLatestState)
 {
     ASSERT_TRUE(waitFor("the run's steps", [&] { return section()->isVisibleTo(panel.get()) && stepsShown(); }));
-    ASSERT_TRUE(waitFor("the section at rest", [&] { return atRest(); }));
+    ASSERT_TRUE(waitFor("the section at rest with its steps laid out", [&] { return atRest() && stepsLaidOut(); }));
     const int expanded = section()->height();
 
     clickChevron();
