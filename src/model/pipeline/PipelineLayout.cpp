@@ -113,9 +113,9 @@ QString nodeTitle(const PipelineNode& node, const PipelineDocument* document, co
     if (node.title && !node.title->isEmpty())
         return *node.title;
     if (registry) {
-        const auto spec = registry->modules.find(node.moduleKey());
-        if (spec != registry->modules.end())
-            return ukrainian ? spec->second.t.uk : spec->second.t.en;
+        const auto module = registry->modules.find(node.moduleKey());
+        if (module != registry->modules.end())
+            return ukrainian ? module->second.t.uk : module->second.t.en;
     }
     return node.id;
 }
