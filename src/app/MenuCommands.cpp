@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -30,7 +31,8 @@ MenuCommands::MenuCommands(AppCommands& commands, QMainWindow& window)
     file->addSeparator();
     addIf(file, AppCommand::Quit);
 
-    QMenu* edit = bar->addMenu(uiText("Edit"));
+    // The menu's "Edit" is a noun; the buttons' "Edit" is a verb so the menu's has a table context of its own.
+    QMenu* edit = bar->addMenu(QCoreApplication::translate("menu bar", "Edit"));
     addIf(edit, AppCommand::Find);
     addIf(edit, AppCommand::FindNext);
     addIf(edit, AppCommand::FindPrevious);

@@ -4,9 +4,15 @@
 #include "model/common/UiText.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +57,10 @@ TEST(InterfaceLanguage, EveryAreasTablesAreLoaded)
     EXPECT_EQ(uiText("Close"), QStringLiteral("Закрити"));
     EXPECT_EQ(QLocale().name(), QStringLiteral("uk_UA"));
 
+    // The menu's noun and the buttons' verb.
+    EXPECT_EQ(QCoreApplication::translate("menu bar", "Edit"), QStringLiteral("Редагування"));
+    EXPECT_EQ(uiText("Edit"), QStringLiteral("Змінити"));
+
     InterfaceLanguage::activate(AppLanguage::Ru);
     EXPECT_EQ(uiText("New Chat"), QStringLiteral("Новый чат"));
     InterfaceLanguage::activate(AppLanguage::En);
@@ -93,6 +103,66 @@ TEST(InterfaceLanguage, SuccessorStartsOnceOrThisCopyStays)
               QStringLiteral("--interface-language ru --after-pid %1\n").arg(QCoreApplication::applicationPid()));
 
     EXPECT_FALSE(InterfaceLanguage::startSuccessor(AppLanguage::Ru, folder + QStringLiteral("/missing")));
+}
+
+// The tables share one context, so a key two tables translate apart shows whichever table
+// was loaded last, in every place that uses the key: each language gives a key one meaning.
+TEST(InterfaceLanguage, EveryTableGivesAKeyTheSameTranslation)
+{
+    for (const QString& language : {QStringLiteral("uk"), QStringLiteral("ru"), QStringLiteral("en")}) {
+        // Key (context, source and disambiguation) → its translations → the tables giving each.
+        std::map<QString, std::map<QString, std::set<QString>>> given;
+        QDirIterator files(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/src"),
+                           {QStringLiteral("*_") + language + QStringLiteral(".ts")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        int tables = 0;
+        while (files.hasNext()) {
+            QFile file(files.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            ++tables;
+            QXmlStreamReader xml(&file);
+            QString context, source, comment;
+            QStringList forms;
+            bool plural = false;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (xml.isStartElement() && xml.name() == QLatin1String("name")) {
+                    context = xml.readElementText();
+                } else if (xml.isStartElement() && xml.name() == QLatin1String("message")) {
+                    source.clear();
+                    comment.clear();
+                    forms.clear();
+                    plural = xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
+                } else if (xml.isStartElement() && xml.name() == QLatin1String("source")) {
+                    source = xml.readElementText();
+                } else if (xml.isStartElement() && xml.name() == QLatin1String("comment")) {
+                    comment = xml.readElementText();
+                } else if (xml.isStartElement() && xml.name() == QLatin1String("numerusform")) {
+                    forms.append(xml.readElementText());
+                } else if (xml.isStartElement() && xml.name() == QLatin1String("translation") && !plural) {
+                    forms.append(xml.readElementText());
+                } else if (xml.isEndElement() && xml.name() == QLatin1String("message")) {
+                    // A plural whose forms are all alike reads as the plain text.
+                    forms.removeDuplicates();
+                    const QString meaning = forms.join(QStringLiteral(" | "));
+                    if (!meaning.trimmed().isEmpty())
+                        given[context + QLatin1Char('\x1f') + source + QLatin1Char('\x1f') + comment][meaning].insert(QFileInfo(file).fileName());
+                }
+            }
+            ASSERT_FALSE(xml.hasError()) << file.fileName().toStdString() << ": " << xml.errorString().toStdString();
+        }
+        EXPECT_GT(tables, 10) << language.toStdString();
+        QStringList apart;
+        for (const auto& [key, meanings] : given) {
+            if (meanings.size() < 2)
+                continue;
+            QStringList each;
+            for (const auto& [meaning, from] : meanings)
+                each.append(meaning + QStringLiteral(" (") + QStringList(from.begin(), from.end()).join(QStringLiteral(", ")) + QLatin1Char(')'));
+            apart.append(QString(key).replace(QLatin1Char('\x1f'), QLatin1Char('/')) + QStringLiteral(": ") + each.join(QStringLiteral("; ")));
+        }
+        EXPECT_EQ(apart.join(QLatin1Char('\n')).toStdString(), "") << language.toStdString();
+    }
 }
 
 } // namespace

@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>Pin to top</source>
-        <translation>Закрепить вверху</translation>
+        <translation>Закрепить наверху</translation>
     </message>
     <message>
         <source>Add a resource…</source>
@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>Can edit</source>
-        <translation>Может редактировать</translation>
+        <translation>Можно редактировать</translation>
     </message>
     <message>
         <source>Ask before editing</source>
@@ -81,7 +81,7 @@
     </message>
     <message>
         <source>Needs your answer</source>
-        <translation>Ждёт вашего ответа</translation>
+        <translation>Нужен ваш ответ</translation>
     </message>
     <message>
         <source>Report ready</source>
@@ -236,10 +236,6 @@
         <translation>Файл</translation>
     </message>
     <message>
-        <source>Edit</source>
-        <translation>Правка</translation>
-    </message>
-    <message>
         <source>View</source>
         <translation>Вид</translation>
     </message>
@@ -297,7 +293,7 @@
     </message>
     <message>
         <source>There is no git here, so a run would have no way back and nothing to show a review.</source>
-        <translation>Здесь нет git, поэтому у запуска не будет пути назад и нечего будет показать для проверки.</translation>
+        <translation>Здесь нет git, поэтому у запуска не будет пути назад и нечего будет показать на проверку.</translation>
     </message>
     <message>
         <source>Create git and start the task</source>
@@ -353,7 +349,7 @@
     </message>
     <message>
         <source>resets in %@</source>
-        <translation>сброс через %@</translation>
+        <translation>обновится через %@</translation>
     </message>
     <message>
         <source>The tick shows where an even pace would be: %lld%% of the window has passed.</source>
@@ -598,6 +594,13 @@
     <message>
         <source>Choose the calendar folder</source>
         <translation>Выбери папку календаря</translation>
+    </message>
+</context>
+<context>
+    <name>menu bar</name>
+    <message>
+        <source>Edit</source>
+        <translation>Правка</translation>
     </message>
 </context>
 </TS>

@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>Can edit</source>
-        <translation>Може редагувати</translation>
+        <translation>Можна редагувати</translation>
     </message>
     <message>
         <source>Ask before editing</source>
@@ -81,7 +81,7 @@
     </message>
     <message>
         <source>Needs your answer</source>
-        <translation>Чекає на вашу відповідь</translation>
+        <translation>Потрібна ваша відповідь</translation>
     </message>
     <message>
         <source>Report ready</source>
@@ -236,10 +236,6 @@
         <translation>Файл</translation>
     </message>
     <message>
-        <source>Edit</source>
-        <translation>Редагування</translation>
-    </message>
-    <message>
         <source>View</source>
         <translation>Вигляд</translation>
     </message>
@@ -297,7 +293,7 @@
     </message>
     <message>
         <source>There is no git here, so a run would have no way back and nothing to show a review.</source>
-        <translation>Тут немає git, тож запуск не матиме шляху назад і нічого не покаже для перегляду.</translation>
+        <translation>Тут немає git, тож запуск не матиме шляху назад і нічого не покаже на перевірку.</translation>
     </message>
     <message>
         <source>Create git and start the task</source>
@@ -353,7 +349,7 @@
     </message>
     <message>
         <source>resets in %@</source>
-        <translation>скидання через %@</translation>
+        <translation>оновиться через %@</translation>
     </message>
     <message>
         <source>The tick shows where an even pace would be: %lld%% of the window has passed.</source>
@@ -598,6 +594,13 @@
     <message>
         <source>Choose the calendar folder</source>
         <translation>Вибери теку календаря</translation>
+    </message>
+</context>
+<context>
+    <name>menu bar</name>
+    <message>
+        <source>Edit</source>
+        <translation>Редагування</translation>
     </message>
 </context>
 </TS>

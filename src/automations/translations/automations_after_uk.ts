@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>This run has no copy to work in.</source>
-        <translation>У цього запуску немає копії, в якій можна працювати.</translation>
+        <translation>У цього запуску немає копії, у якій можна працювати.</translation>
     </message>
 </context>
 </TS>

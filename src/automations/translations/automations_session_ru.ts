@@ -33,15 +33,15 @@
     </message>
     <message>
         <source>This run's folder is gone, so there is nowhere to continue it. Start the automation again for a fresh run.</source>
-        <translation>Папки этого запуска больше нет, поэтому продолжить его негде. Запустите автоматизацию снова для нового запуска.</translation>
+        <translation>Папки этого запуска больше нет, так что продолжить его негде. Запустите автоматизацию снова, чтобы начать новый запуск.</translation>
     </message>
     <message>
         <source>This run's copy has already been cleaned up, so there is nowhere to continue it. Start the automation again for a fresh run.</source>
-        <translation>Копия этого запуска уже убрана, поэтому продолжить его негде. Запустите автоматизацию снова для нового запуска.</translation>
+        <translation>Копия этого запуска уже убрана, так что продолжить его негде. Запустите автоматизацию снова, чтобы начать новый запуск.</translation>
     </message>
     <message>
         <source>Its copy is being merged or cleaned up right now. Send again in a moment.</source>
-        <translation>Его копию как раз сейчас вливают или убирают. Отправьте снова через мгновение.</translation>
+        <translation>Его копию прямо сейчас сливают или убирают. Отправьте ещё раз через мгновение.</translation>
     </message>
 </context>
 </TS>

@@ -33,15 +33,15 @@
     </message>
     <message>
         <source>This run's folder is gone, so there is nowhere to continue it. Start the automation again for a fresh run.</source>
-        <translation>Папки цього запуску більше немає, тож продовжити його ніде. Запустіть автоматизацію знову для нового запуску.</translation>
+        <translation>Папки цього запуску більше немає, тож продовжити його ніде. Запустіть автоматизацію знову, щоб почати новий запуск.</translation>
     </message>
     <message>
         <source>This run's copy has already been cleaned up, so there is nowhere to continue it. Start the automation again for a fresh run.</source>
-        <translation>Копію цього запуску вже прибрано, тож продовжити його ніде. Запустіть автоматизацію знову для нового запуску.</translation>
+        <translation>Копію цього запуску вже прибрано, тож продовжити його ніде. Запустіть автоматизацію знову, щоб почати новий запуск.</translation>
     </message>
     <message>
         <source>Its copy is being merged or cleaned up right now. Send again in a moment.</source>
-        <translation>Його копію саме зараз вливають або прибирають. Надішліть знову за мить.</translation>
+        <translation>Його копію саме зараз зливають або прибирають. Надішліть ще раз за мить.</translation>
     </message>
 </context>
 </TS>

@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>You</source>
-        <translation>Ты</translation>
+        <translation>Вы</translation>
     </message>
     <message>
         <source>The agent is still working in this chat. Change the folder once it has finished.</source>

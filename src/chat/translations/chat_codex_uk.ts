@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>You</source>
-        <translation>Ти</translation>
+        <translation>Ви</translation>
     </message>
     <message>
         <source>The agent is still working in this chat. Change the folder once it has finished.</source>

@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>The run is marked thrown away, and its branch is removed if it is still in your repo. Your folder is not touched.</source>
-        <translation>Запуск будет отмечен выброшенным, а его ветка удалена, если она ещё есть в вашем репозитории. Вашей папки это не коснётся.</translation>
+        <translation>Запуск будет отмечен как отброшенный, а его ветка удалена, если она ещё есть в вашем репозитории. Вашей папки это не коснётся.</translation>
     </message>
     <message>
         <source>This cannot be done from here yet.</source>
@@ -113,7 +113,7 @@
     </message>
     <message>
         <source>The conversation stays here. The agent starts a new session in “%@” and gets the last messages of this chat. Its session in “%@” ends, along with anything it left running there.</source>
-        <translation>Разговор остаётся здесь. Агент начнёт новую сессию в «%@» и получит последние сообщения этого чата. Его сессия в «%@» завершится вместе со всем, что он там оставил запущенным.</translation>
+        <translation>Разговор остаётся здесь. Агент начинает новый сеанс в «%@» и получает последние сообщения этого чата. Его сеанс в «%@» завершается вместе со всем, что он там оставил запущенным.</translation>
     </message>
 </context>
 </TS>

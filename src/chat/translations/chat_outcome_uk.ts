@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>The run is marked thrown away, and its branch is removed if it is still in your repo. Your folder is not touched.</source>
-        <translation>Запуск буде позначено викинутим, а його гілку видалено, якщо вона ще є у вашому репозиторії. Вашої папки це не торкнеться.</translation>
+        <translation>Запуск буде позначено як відкинутий, а його гілку видалено, якщо вона ще є у вашому репозиторії. Вашої папки це не торкнеться.</translation>
     </message>
     <message>
         <source>This cannot be done from here yet.</source>
@@ -113,7 +113,7 @@
     </message>
     <message>
         <source>The conversation stays here. The agent starts a new session in “%@” and gets the last messages of this chat. Its session in “%@” ends, along with anything it left running there.</source>
-        <translation>Розмова лишається тут. Агент почне нову сесію в «%@» і отримає останні повідомлення цього чату. Його сесія в «%@» завершиться разом з усім, що він там лишив запущеним.</translation>
+        <translation>Розмова лишається тут. Агент починає новий сеанс у «%@» і отримує останні повідомлення цього чату. Його сеанс у «%@» завершується разом з усім, що він там лишив запущеним.</translation>
     </message>
 </context>
 </TS>

@@ -5,7 +5,7 @@
     <name>orvane</name>
     <message>
         <source>The folder is not a git repository, so there is nothing to make a separate copy of.</source>
-        <translation>Папка не является git-репозиторием, поэтому отдельную копию из неё не сделать.</translation>
+        <translation>Эта папка не git-репозиторий, поэтому отдельную копию сделать нельзя.</translation>
     </message>
     <message>
         <source>Did not start “%@” — no separate copy to work in</source>

@@ -5,7 +5,7 @@
     <name>orvane</name>
     <message>
         <source>The folder is not a git repository, so there is nothing to make a separate copy of.</source>
-        <translation>Тека не є git-репозиторієм, тож окрему копію з неї не зробити.</translation>
+        <translation>Ця тека не є git-репозиторієм, тож окрему копію зробити не можна.</translation>
     </message>
     <message>
         <source>Did not start “%@” — no separate copy to work in</source>

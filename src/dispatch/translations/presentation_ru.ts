@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>Idle</source>
-        <translation>Простаивает</translation>
+        <translation>Без работы</translation>
     </message>
     <message>
         <source>Waiting its turn</source>

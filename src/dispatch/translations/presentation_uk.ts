@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>Idle</source>
-        <translation>Без діла</translation>
+        <translation>Без роботи</translation>
     </message>
     <message>
         <source>Waiting its turn</source>

@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>The folder of “%@” is not there (%@). Was it moved or deleted? Update the project's path and start again.</source>
-        <translation>Папки «%@» нет (%@). Её переместили или удалили? Обновите путь проекта и начните снова.</translation>
+        <translation>Папки «%@» нет (%@). Её переместили или удалили? Обновите путь проекта и запустите снова.</translation>
     </message>
     <message>
         <source>This build carries no engine — nothing to install.</source>

@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>The folder of “%@” is not there (%@). Was it moved or deleted? Update the project's path and start again.</source>
-        <translation>Папки «%@» немає (%@). Її перемістили чи видалили? Оновіть шлях проєкту й почніть знову.</translation>
+        <translation>Теки «%@» немає (%@). Її перемістили чи видалили? Оновіть шлях проєкту й запустіть знову.</translation>
     </message>
     <message>
         <source>This build carries no engine — nothing to install.</source>

@@ -2,7 +2,10 @@
 
 #include "base/UserCharacters.h"
 #include "foreman/actions/ForemanText.h"
+#include "model/common/TextFormat.h"
 #include "model/common/UiText.h"
+
+#include <QCoreApplication>
 
 #include <QSet>
 #include <QStringList>
@@ -111,7 +114,9 @@ QString PlanShaping::proposalText(const std::vector<SubtaskDraft>& steps)
     }
     const QString place = groups.empty() ? steps.front().projectName : groups.front().first;
     lines.append(uiText("take this as ONE job in %@ — %@ in order, one report at the end:",
-                        {place, uiText("%lld steps", {count})}));
+                        {place, fillPlaceholders(QCoreApplication::translate("orvane", "%lld steps", nullptr,
+                                                                             int(steps.size())),
+                                                 {count})}));
     lines.append(planshaping::numberedLines(steps));
     lines.append(QString());
     lines.append(uiText("At the end: one result for the whole job, not %@.", {uiText("%lld separate reports", {count})}));

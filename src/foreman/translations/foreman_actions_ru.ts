@@ -39,9 +39,13 @@
         <source>take this as ONE job in %@ — %@ in order, one report at the end:</source>
         <translation>беру это как ОДНУ работу в %@ — %@ по очереди, один отчёт в конце:</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld steps</source>
-        <translation>шагов: %lld</translation>
+        <translation>
+            <numerusform>%lld шаг</numerusform>
+            <numerusform>%lld шага</numerusform>
+            <numerusform>%lld шагов</numerusform>
+        </translation>
     </message>
     <message>
         <source>At the end: one result for the whole job, not %@.</source>

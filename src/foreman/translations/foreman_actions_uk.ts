@@ -39,9 +39,13 @@
         <source>take this as ONE job in %@ — %@ in order, one report at the end:</source>
         <translation>беру це як ОДНУ роботу в %@ — %@ по черзі, один звіт наприкінці:</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%lld steps</source>
-        <translation>кроків: %lld</translation>
+        <translation>
+            <numerusform>%lld крок</numerusform>
+            <numerusform>%lld кроки</numerusform>
+            <numerusform>%lld кроків</numerusform>
+        </translation>
     </message>
     <message>
         <source>At the end: one result for the whole job, not %@.</source>

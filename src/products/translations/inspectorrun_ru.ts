@@ -61,7 +61,7 @@
     </message>
     <message>
         <source>Waiting for you</source>
-        <translation>Ждёт вас</translation>
+        <translation>Вас ждут</translation>
     </message>
     <message>
         <source>Accepted with notes</source>

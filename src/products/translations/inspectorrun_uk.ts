@@ -61,7 +61,7 @@
     </message>
     <message>
         <source>Waiting for you</source>
-        <translation>Чекає на вас</translation>
+        <translation>На вас чекають</translation>
     </message>
     <message>
         <source>Accepted with notes</source>

@@ -81,7 +81,7 @@
     </message>
     <message>
         <source>Can edit</source>
-        <translation>Может редактировать</translation>
+        <translation>Можно редактировать</translation>
     </message>
     <message>
         <source>Ask before editing</source>

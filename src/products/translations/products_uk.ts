@@ -81,7 +81,7 @@
     </message>
     <message>
         <source>Can edit</source>
-        <translation>Може редагувати</translation>
+        <translation>Можна редагувати</translation>
     </message>
     <message>
         <source>Ask before editing</source>

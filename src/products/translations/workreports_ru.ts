@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>Partly done</source>
-        <translation>Частично готово</translation>
+        <translation>Выполнено частично</translation>
     </message>
     <message>
         <source>Stopped</source>

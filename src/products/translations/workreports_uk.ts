@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>Partly done</source>
-        <translation>Частково готово</translation>
+        <translation>Виконано частково</translation>
     </message>
     <message>
         <source>Stopped</source>

@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>The folder is not a git repository, so there is nothing to make a separate copy of.</source>
-        <translation>Эта папка не репозиторий git, поэтому отдельную копию делать не из чего.</translation>
+        <translation>Эта папка не git-репозиторий, поэтому отдельную копию сделать нельзя.</translation>
     </message>
     <message>
         <source>The copy's folder is not the one Orvane made, so it was left alone.</source>

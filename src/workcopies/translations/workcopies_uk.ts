@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>The folder is not a git repository, so there is nothing to make a separate copy of.</source>
-        <translation>Ця тека не є репозиторієм git, тож окрему копію зробити не з чого.</translation>
+        <translation>Ця тека не є git-репозиторієм, тож окрему копію зробити не можна.</translation>
     </message>
     <message>
         <source>The copy's folder is not the one Orvane made, so it was left alone.</source>

@@ -105,7 +105,7 @@
     </message>
     <message>
         <source>There is no git here, so a run would have no way back and nothing to show a review.</source>
-        <translation>Здесь нет git, поэтому у запуска не будет пути назад и нечего показать на проверке.</translation>
+        <translation>Здесь нет git, поэтому у запуска не будет пути назад и нечего будет показать на проверку.</translation>
     </message>
     <message>
         <source>Create git and send</source>

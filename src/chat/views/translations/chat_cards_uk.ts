@@ -105,7 +105,7 @@
     </message>
     <message>
         <source>There is no git here, so a run would have no way back and nothing to show a review.</source>
-        <translation>Тут немає git, тож у запуску не буде шляху назад і нічого показати на перевірці.</translation>
+        <translation>Тут немає git, тож запуск не матиме шляху назад і нічого не покаже на перевірку.</translation>
     </message>
     <message>
         <source>Create git and send</source>

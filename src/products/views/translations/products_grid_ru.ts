@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>Needs your answer</source>
-        <translation>Ждёт вашего ответа</translation>
+        <translation>Нужен ваш ответ</translation>
     </message>
     <message>
         <source>Nothing connected yet</source>

@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>Needs your answer</source>
-        <translation>Чекає на вашу відповідь</translation>
+        <translation>Потрібна ваша відповідь</translation>
     </message>
     <message>
         <source>Nothing connected yet</source>

@@ -377,7 +377,7 @@ TEST(AutomationsScreen, AChangeOfLanguageRewordsTheScreenWhileShown)
     }
     const bool reworded = waitFor("the screen in Ukrainian", [&] {
         const QStringList now = texts();
-        return now.contains(QStringLiteral("Автоматизації")) && now.contains(QStringLiteral("Чекають на вас"))
+        return now.contains(QStringLiteral("Автоматизації")) && now.contains(QStringLiteral("На вас чекають"))
             && now.contains(QStringLiteral("Кожен запуск працює у власній копії"));
     });
     s.f.store().removeAutomation(a.id);

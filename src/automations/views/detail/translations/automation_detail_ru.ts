@@ -121,7 +121,7 @@
     </message>
     <message>
         <source>Writing the report…</source>
-        <translation>Пишет отчёт…</translation>
+        <translation>Отчёт пишется…</translation>
     </message>
     <message>
         <source>Evidence only, no written report</source>
@@ -137,11 +137,11 @@
     </message>
     <message>
         <source>The changes and their branch are deleted. Your folder is not touched.</source>
-        <translation>Изменения и их ветка будут удалены. Ваша папка не затронута.</translation>
+        <translation>Изменения и их ветка будут удалены. Вашей папки это не коснётся.</translation>
     </message>
     <message>
         <source>The run is marked thrown away, and its branch is removed if it is still in your repo. Your folder is not touched.</source>
-        <translation>Запуск будет отмечен как отброшенный, а его ветка удалена, если она ещё есть в вашем репозитории. Ваша папка не затронута.</translation>
+        <translation>Запуск будет отмечен как отброшенный, а его ветка удалена, если она ещё есть в вашем репозитории. Вашей папки это не коснётся.</translation>
     </message>
     <message>
         <source>It could not be merged by itself, so the chat is merging it.</source>

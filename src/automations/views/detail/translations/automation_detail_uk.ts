@@ -121,7 +121,7 @@
     </message>
     <message>
         <source>Writing the report…</source>
-        <translation>Пише звіт…</translation>
+        <translation>Звіт пишеться…</translation>
     </message>
     <message>
         <source>Evidence only, no written report</source>
@@ -137,11 +137,11 @@
     </message>
     <message>
         <source>The changes and their branch are deleted. Your folder is not touched.</source>
-        <translation>Зміни та їхню гілку буде видалено. Вашу папку не зачеплено.</translation>
+        <translation>Зміни та їхню гілку буде видалено. Вашої папки це не торкнеться.</translation>
     </message>
     <message>
         <source>The run is marked thrown away, and its branch is removed if it is still in your repo. Your folder is not touched.</source>
-        <translation>Запуск буде позначено як відкинутий, а його гілку видалено, якщо вона ще є у вашому репозиторії. Вашу папку не зачеплено.</translation>
+        <translation>Запуск буде позначено як відкинутий, а його гілку видалено, якщо вона ще є у вашому репозиторії. Вашої папки це не торкнеться.</translation>
     </message>
     <message>
         <source>It could not be merged by itself, so the chat is merging it.</source>

@@ -101,7 +101,7 @@
     </message>
     <message>
         <source>Waiting for you</source>
-        <translation>Ждут вас</translation>
+        <translation>Вас ждут</translation>
     </message>
 </context>
 </TS>

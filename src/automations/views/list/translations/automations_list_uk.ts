@@ -101,7 +101,7 @@
     </message>
     <message>
         <source>Waiting for you</source>
-        <translation>Чекають на вас</translation>
+        <translation>На вас чекають</translation>
     </message>
 </context>
 </TS>

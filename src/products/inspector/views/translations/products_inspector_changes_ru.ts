@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>Added</source>
-        <translation>Добавлен</translation>
+        <translation>Добавлено</translation>
     </message>
     <message>
         <source>Modified</source>
@@ -25,15 +25,15 @@
     </message>
     <message>
         <source>Deleted</source>
-        <translation>Удалён</translation>
+        <translation>Удалено</translation>
     </message>
     <message>
         <source>Renamed</source>
-        <translation>Переименован</translation>
+        <translation>Переименовано</translation>
     </message>
     <message>
         <source>Copied</source>
-        <translation>Скопирован</translation>
+        <translation>Скопировано</translation>
     </message>
     <message>
         <source>Untracked</source>
@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>Changed</source>
-        <translation>Изменён</translation>
+        <translation>Изменено</translation>
     </message>
     <message>
         <source>Project root</source>
