@@ -593,7 +593,7 @@
     </message>
     <message>
         <source>Choose the calendar folder</source>
-        <translation>Выбери папку календаря</translation>
+        <translation>Выберите папку календаря</translation>
     </message>
 </context>
 <context>

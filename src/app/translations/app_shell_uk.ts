@@ -593,7 +593,7 @@
     </message>
     <message>
         <source>Choose the calendar folder</source>
-        <translation>Вибери теку календаря</translation>
+        <translation>Виберіть теку календаря</translation>
     </message>
 </context>
 <context>
