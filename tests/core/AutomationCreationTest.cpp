@@ -5,7 +5,7 @@
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ManualScheduler.h"
 
-#include "support/TestSupport.h"
+#include "CoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +36,7 @@ public:
     QString homeFolder() const override { return home; }
     QString timeZoneID() const override { return QString::fromUtf8(QTimeZone::systemTimeZoneId()); }
     QDateTime now() const override { return kNow; }
+    QString triggerText(const AutomationTrigger& trigger) const override { return doorTriggerText(trigger); }
     QStringList productFolders(const Product&) const override { return productFolderList; }
 
     struct Note {
@@ -111,7 +112,7 @@ TEST_F(AutomationCreationTest, MakesAScheduledBranchAutomation)
     EXPECT_EQ(reply.value(u("name")).toString(), u("Nightly"));
     EXPECT_EQ(reply.value(u("folder")).toString(), u("repo"));
     EXPECT_EQ(reply.value(u("mode")).toString(), u("branch"));
-    EXPECT_EQ(reply.value(u("when")).toString(), u("Every day at ") + AutomationWhen::timeText(9, 5));
+    EXPECT_EQ(reply.value(u("when")).toString(), u("Every day at 09:05"));
     EXPECT_EQ(a.productID, product.id);
     EXPECT_EQ(a.projectID, neighbours->folder->id);
     EXPECT_TRUE(a.enabled);
@@ -134,7 +135,7 @@ TEST_F(AutomationCreationTest, MakesAScheduledBranchAutomation)
     EXPECT_FALSE(schedule.value(u("waitUntilAway")).toBool());
 
     ASSERT_EQ(neighbours->notes.size(), 1u);
-    EXPECT_EQ(neighbours->notes[0].text, u("Automation “Nightly” made: Every day at %1.").arg(AutomationWhen::timeText(9, 5)));
+    EXPECT_EQ(neighbours->notes[0].text, u("Automation “Nightly” made: Every day at 09:05."));
     EXPECT_EQ(neighbours->notes[0].chatID, chat.id);
     ASSERT_EQ(neighbours->toasts.size(), 1u);
     const ToastMessage& toast = neighbours->toasts[0];
@@ -365,7 +366,7 @@ TEST_F(AutomationCreationTest, ListsTheProductsAutomations)
     const QJsonArray listed = AutomationChanges::list(product, *neighbours).value(u("automations")).toArray();
     ASSERT_EQ(listed.size(), 2);
     EXPECT_EQ(listed[0].toObject(), (QJsonObject{{u("name"), u("Nightly")},
-                                                 {u("when"), u("Every day at ") + AutomationWhen::timeText(9, 5)},
+                                                 {u("when"), u("Every day at 09:05")},
                                                  {u("on"), true},
                                                  {u("mode"), u("check")},
                                                  {u("revision"), 1}}));
@@ -501,39 +502,6 @@ TEST(AutomationWhen, ReadsTheScheduleWords)
         EXPECT_EQ(s.value(u("waitUntilAway")).toBool(), c.away);
         EXPECT_EQ(s.value(u("timeZoneID")).toString(), u("UTC"));
     }
-}
-
-TEST(AutomationWhen, DescribesTriggers)
-{
-    const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
-    const QString nine = AutomationWhen::timeText(9, 0);
-    const std::pair<const char*, QString> words[] = {
-        {"manual", u("Only when you start it")},
-        {"hourly 1", u("Every hour at :00")},
-        {"hourly 3", u("Every 3 hours")},
-        {"weekdays 9:00", u("Weekdays at ") + nine},
-        {"weekly mon,fri 9:00", u("Every %1 at %2").arg(AutomationWhen::daysText({2, 6}), nine)},
-        {"monthly 5 9:00 away", u("Monthly on day 5 at %1 · once you step away").arg(nine)},
-    };
-    for (const auto& [text, line] : words)
-        EXPECT_EQ(AutomationWhen::describe(*AutomationWhen::parse(u(text), zone)), line) << text;
-    EXPECT_EQ(AutomationWhen::daysText({}), QString());
-    EXPECT_EQ(AutomationWhen::daysText({9}), u("?"));
-
-    const std::pair<const char*, const char*> stored[] = {
-        {R"({"watch":{"_0":{"everyMinutes":60,"source":{"commits":{"repoPath":"/src/shop","branch":"main"}}}}})",
-         "New commits in shop · main · checked hourly"},
-        {R"({"watch":{"_0":{"everyMinutes":90,"source":{"webPage":{"url":"https://example.com/news"}}}}})",
-         "example.com changes · checked every 1 h"},
-        {R"({"watch":{"_0":{"everyMinutes":15,"source":{"feed":{"url":"https://example.com/rss"}}}}})",
-         "New entries in a feed · checked every 15 min"},
-        {R"({"event":{"_0":{"kind":{"mail":{"from":"","subject":"Invoice"}}}}})", "A letter about “Invoice” arrives in Mail"},
-        {R"({"event":{"_0":{"kind":{"folder":{"path":"/home/me/Inbox"}}}}})", "A new file appears in Inbox"},
-        {R"({"event":{"_0":{"kind":{"meetingEnded":{"titleContains":""}}}}})", "A meeting in your calendar ends"},
-        {R"({"manual":{},"schedule":{}})", "Only when you start it"},
-    };
-    for (const auto& [trigger, line] : stored)
-        EXPECT_EQ(AutomationWhen::describe(parsed(trigger).toObject()), u(line)) << trigger;
 }
 
 TEST(AutomationCreation, MakesToolServerNames)

@@ -50,6 +50,7 @@ struct FakeDoorNeighbours final : AutomationDoorNeighbours {
         }
         return std::nullopt;
     }
+    QString triggerText(const AutomationTrigger& trigger) const override { return doorTriggerText(trigger); }
 };
 
 QJsonObject refused(const char* error)

@@ -2,9 +2,12 @@
 
 #include "core/AppModel.h"
 #include "core/ModelCreation.h"
+#include "model/run/AutomationTrigger.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QTime>
 
 #include <memory>
 
@@ -39,5 +42,21 @@ struct ModelFixture {
 
     [[nodiscard]] QString statePath(const char* name) const { return QDir(stateFolder).filePath(QString::fromUtf8(name)); }
 };
+
+// The request door's tests word the few triggers they make in English, as the application
+// words them (its wiring hands the door the automations area's wording, tested there and
+// through the wiring); any other trigger reads as its stored form.
+[[nodiscard]] inline QString doorTriggerText(const AutomationTrigger& trigger)
+{
+    if (!trigger.schedule() && !trigger.watch() && !trigger.event())
+        return QStringLiteral("Only when you start it");
+    if (const AutomationSchedule* schedule = trigger.schedule()) {
+        if (const auto* hourly = std::get_if<AutomationSchedule::Hourly>(&schedule->cadence); hourly && hourly->every > 1)
+            return QStringLiteral("Every %1 hours").arg(hourly->every);
+        if (std::holds_alternative<AutomationSchedule::Daily>(schedule->cadence))
+            return QStringLiteral("Every day at ") + QTime(schedule->hour, schedule->minute).toString(QStringLiteral("HH:mm"));
+    }
+    return QString::fromUtf8(QJsonDocument(trigger.toJson()).toJson(QJsonDocument::Compact));
+}
 
 } // namespace orvane::test

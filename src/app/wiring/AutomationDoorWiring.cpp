@@ -1,5 +1,6 @@
 #include "app/wiring/AutomationDoorWiring.h"
 
+#include "automations/presentation/AutomationPresentation.h"
 #include "chat/folders/ChatFolders.h"
 #include "chat/sessions/SessionBindings.h"
 #include "core/AppModel.h"
@@ -23,6 +24,11 @@ public:
     std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding& binding) override
     {
         return SessionBindings::engineInstance(binding, m_model.snapshot().instances);
+    }
+    // The settings are read afresh, so a change of language or zone shows in the next answer.
+    QString triggerText(const AutomationTrigger& trigger) const override
+    {
+        return AutomationPresentation::current().triggerText(trigger);
     }
 
 private:

@@ -40,10 +40,6 @@
         <translation>Эта папка не является git-репозиторием.</translation>
     </message>
     <message>
-        <source>The last commit this watch saw is gone from the branch (rewritten or force-pushed); it starts again from the newest commit.</source>
-        <translation>Последнего коммита, который видело это наблюдение, больше нет в ветке (её переписали или отправили принудительно); наблюдение начинается заново с самого нового коммита.</translation>
-    </message>
-    <message>
         <source>There is no branch “%@” to watch.</source>
         <translation>Нет ветки «%@», за которой можно следить.</translation>
     </message>

@@ -40,10 +40,6 @@
         <translation>Ця тека не є git-репозиторієм.</translation>
     </message>
     <message>
-        <source>The last commit this watch saw is gone from the branch (rewritten or force-pushed); it starts again from the newest commit.</source>
-        <translation>Останнього коміту, який бачило це стеження, більше немає в гілці (її переписали або примусово надіслали); стеження починається знову з найновішого коміту.</translation>
-    </message>
-    <message>
         <source>There is no branch “%@” to watch.</source>
         <translation>Немає гілки «%@», за якою можна стежити.</translation>
     </message>

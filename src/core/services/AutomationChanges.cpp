@@ -1,7 +1,6 @@
 #include "core/services/AutomationChanges.h"
 
 #include "base/UserCharacters.h"
-#include "core/services/AutomationWhen.h"
 #include "model/common/UiText.h"
 #include "model/run/Automation.h"
 #include "persistence/AutomationStore.h"
@@ -35,11 +34,12 @@ int revisionOf(const Automation& automation)
 
 } // namespace
 
-QJsonObject AutomationChanges::summary(const Automation& automation, const AutomationStore& store)
+QJsonObject AutomationChanges::summary(const Automation& automation, const AutomationStore& store,
+                                       const AutomationCreationNeighbours& neighbours)
 {
     const auto mode = automation.workMode.value_or(AutomationWorkMode::Branch);
     QJsonObject o{{QStringLiteral("name"), nameOf(automation)},
-                  {QStringLiteral("when"), AutomationWhen::describe(automation.trigger.toJson())},
+                  {QStringLiteral("when"), neighbours.triggerText(automation.trigger)},
                   {QStringLiteral("on"), automation.enabled},
                   {QStringLiteral("mode"), mode == AutomationWorkMode::Job         ? QStringLiteral("job")
                                            : mode == AutomationWorkMode::CheckOnly ? QStringLiteral("check")
@@ -63,7 +63,7 @@ QJsonObject AutomationChanges::list(const Product& product, AutomationCreationNe
     QJsonArray automations;
     for (const Automation& automation : store.automations()) {
         if (automation.productID == product.id)
-            automations.append(summary(automation, store));
+            automations.append(summary(automation, store, neighbours));
     }
     return QJsonObject{{QStringLiteral("ok"), true},
                        {QStringLiteral("product"), product.name},

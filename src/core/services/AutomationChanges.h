@@ -15,7 +15,9 @@ class AutomationChanges final {
 public:
     // "ok", "product" and the product's automations in store order.
     [[nodiscard]] static QJsonObject list(const Product& product, AutomationCreationNeighbours& neighbours);
-    [[nodiscard]] static QJsonObject summary(const Automation& automation, const AutomationStore& store);
+    // One automation as "list" shows it; its trigger is worded by the neighbours.
+    [[nodiscard]] static QJsonObject summary(const Automation& automation, const AutomationStore& store,
+                                             const AutomationCreationNeighbours& neighbours);
     [[nodiscard]] static QJsonObject update(const QJsonObject& request, const Chat& chat, const Product& product,
                                             AutomationCreationNeighbours& neighbours);
 };

@@ -200,7 +200,7 @@ QJsonObject AutomationCreation::create(const QJsonObject& request, const Chat& c
     }
     store.add(automation);
 
-    const QString when = AutomationWhen::describe(*trigger);
+    const QString when = neighbours.triggerText(automation.trigger);
     const QString note = uiText("Automation “%@” made: %@.", {name, when});
     neighbours.noteInChat(note, product.id, chat.id);
 

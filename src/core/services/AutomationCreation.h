@@ -17,6 +17,7 @@ namespace orvane {
 
 class AutomationStore;
 struct Automation;
+struct AutomationTrigger;
 
 // What making an automation by request asks of the application around it. It outlives the
 // notices it is handed, whose buttons call back into it.
@@ -32,6 +33,8 @@ public:
     [[nodiscard]] virtual QString homeFolder() const = 0;
     [[nodiscard]] virtual QString timeZoneID() const = 0;
     [[nodiscard]] virtual QDateTime now() const = 0;
+    // A trigger's one line for people, worded as every screen words it.
+    [[nodiscard]] virtual QString triggerText(const AutomationTrigger& trigger) const = 0;
     // The folders of the product's projects: what its automations may read without asking.
     [[nodiscard]] virtual QStringList productFolders(const Product& product) const
     {

@@ -58,6 +58,7 @@ public:
     QString homeFolder() const override { return QDir::homePath(); }
     QString timeZoneID() const override { return QString::fromUtf8(QTimeZone::systemTimeZoneId()); }
     QDateTime now() const override { return json::wholeSeconds(QDateTime::currentDateTimeUtc()); }
+    QString triggerText(const AutomationTrigger& trigger) const override { return m_neighbours.triggerText(trigger); }
     QStringList productFolders(const Product& product) const override
     {
         QStringList folders;

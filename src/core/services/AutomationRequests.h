@@ -29,6 +29,9 @@ public:
     [[nodiscard]] virtual std::optional<Project> resolveChatFolder(const Product& product, const QUuid& chatID) = 0;
     // The engine instance a chat's session binding runs in, if it lives.
     [[nodiscard]] virtual std::optional<SupervisorInstance> engineInstance(const ChatSessionBinding& binding) = 0;
+    // A trigger's one line for people, as the automation screens word it: the door's answers
+    // name triggers the way the user reads them.
+    [[nodiscard]] virtual QString triggerText(const AutomationTrigger& trigger) const = 0;
 };
 
 // The automation request folder's answers: while this lives, the model's door polls and

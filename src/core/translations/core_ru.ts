@@ -84,18 +84,6 @@
         <translation>Выключить</translation>
     </message>
     <message>
-        <source>Only when you start it</source>
-        <translation>Только когда вы её запускаете</translation>
-    </message>
-    <message>
-        <source>Every day at %@</source>
-        <translation>Каждый день в %@</translation>
-    </message>
-    <message>
-        <source>Every %@ at %@</source>
-        <translation>Каждую неделю (%@) в %@</translation>
-    </message>
-    <message>
         <source>The request is not readable.</source>
         <translation>Запрос не удаётся прочитать.</translation>
     </message>
@@ -126,86 +114,6 @@
     <message>
         <source>Automation “%@”: its brief was changed in this chat (version %@). The next run follows it; a run already under way keeps the old one.</source>
         <translation>Автоматизация «%@»: её описание изменено в этом чате (версия %@). Следующий запуск следует ему; уже идущий запуск остаётся со старым.</translation>
-    </message>
-    <message>
-        <source>Every %lld hours</source>
-        <translation>Каждые %lld ч</translation>
-    </message>
-    <message>
-        <source>Every hour at :%@</source>
-        <translation>Каждый час в :%@</translation>
-    </message>
-    <message>
-        <source>Weekdays at %@</source>
-        <translation>По будням в %@</translation>
-    </message>
-    <message>
-        <source>Every other %@ at %@</source>
-        <translation>Раз в две недели, %@ в %@</translation>
-    </message>
-    <message>
-        <source>Monthly on day %@ at %@</source>
-        <translation>Ежемесячно %@-го числа в %@</translation>
-    </message>
-    <message>
-        <source>once you step away</source>
-        <translation>когда вы отойдёте</translation>
-    </message>
-    <message>
-        <source>daily</source>
-        <translation>ежедневно</translation>
-    </message>
-    <message>
-        <source>hourly</source>
-        <translation>ежечасно</translation>
-    </message>
-    <message>
-        <source>every %lld h</source>
-        <translation>каждые %lld ч</translation>
-    </message>
-    <message>
-        <source>every %lld min</source>
-        <translation>каждые %lld мин</translation>
-    </message>
-    <message>
-        <source>New commits in %@ · checked %@</source>
-        <translation>Новые коммиты в %@ · проверка %@</translation>
-    </message>
-    <message>
-        <source>New entries in a feed · checked %@</source>
-        <translation>Новые записи в ленте · проверка %@</translation>
-    </message>
-    <message>
-        <source>New models from %@ on Hugging Face · checked %@</source>
-        <translation>Новые модели от %@ на Hugging Face · проверка %@</translation>
-    </message>
-    <message>
-        <source>%@ changes · checked %@</source>
-        <translation>Изменения на %@ · проверка %@</translation>
-    </message>
-    <message>
-        <source>A letter from %@ arrives in Mail</source>
-        <translation>В Почту приходит письмо от %@</translation>
-    </message>
-    <message>
-        <source>A letter about “%@” arrives in Mail</source>
-        <translation>В Почту приходит письмо о «%@»</translation>
-    </message>
-    <message>
-        <source>A new letter arrives in Mail</source>
-        <translation>В Почту приходит новое письмо</translation>
-    </message>
-    <message>
-        <source>A new file appears in %@</source>
-        <translation>В %@ появляется новый файл</translation>
-    </message>
-    <message>
-        <source>A meeting called “%@” ends</source>
-        <translation>Заканчивается встреча «%@»</translation>
-    </message>
-    <message>
-        <source>A meeting in your calendar ends</source>
-        <translation>Заканчивается встреча в вашем календаре</translation>
     </message>
     <message>
         <source>The request does not say which chat asks. Ask again in the chat.</source>

@@ -84,18 +84,6 @@
         <translation>Вимкнути</translation>
     </message>
     <message>
-        <source>Only when you start it</source>
-        <translation>Лише коли ви її запускаєте</translation>
-    </message>
-    <message>
-        <source>Every day at %@</source>
-        <translation>Щодня о %@</translation>
-    </message>
-    <message>
-        <source>Every %@ at %@</source>
-        <translation>Щотижня (%@) о %@</translation>
-    </message>
-    <message>
         <source>The request is not readable.</source>
         <translation>Запит не вдається прочитати.</translation>
     </message>
@@ -126,86 +114,6 @@
     <message>
         <source>Automation “%@”: its brief was changed in this chat (version %@). The next run follows it; a run already under way keeps the old one.</source>
         <translation>Автоматизація «%@»: її опис змінено в цьому чаті (версія %@). Наступний запуск іде за ним; запуск, що вже триває, лишається зі старим.</translation>
-    </message>
-    <message>
-        <source>Every %lld hours</source>
-        <translation>Кожні %lld год</translation>
-    </message>
-    <message>
-        <source>Every hour at :%@</source>
-        <translation>Щогодини о :%@</translation>
-    </message>
-    <message>
-        <source>Weekdays at %@</source>
-        <translation>У робочі дні о %@</translation>
-    </message>
-    <message>
-        <source>Every other %@ at %@</source>
-        <translation>Через тиждень, %@ о %@</translation>
-    </message>
-    <message>
-        <source>Monthly on day %@ at %@</source>
-        <translation>Щомісяця %@-го числа о %@</translation>
-    </message>
-    <message>
-        <source>once you step away</source>
-        <translation>коли ви відійдете</translation>
-    </message>
-    <message>
-        <source>daily</source>
-        <translation>щодня</translation>
-    </message>
-    <message>
-        <source>hourly</source>
-        <translation>щогодини</translation>
-    </message>
-    <message>
-        <source>every %lld h</source>
-        <translation>кожні %lld год</translation>
-    </message>
-    <message>
-        <source>every %lld min</source>
-        <translation>кожні %lld хв</translation>
-    </message>
-    <message>
-        <source>New commits in %@ · checked %@</source>
-        <translation>Нові коміти в %@ · перевірка %@</translation>
-    </message>
-    <message>
-        <source>New entries in a feed · checked %@</source>
-        <translation>Нові записи в стрічці · перевірка %@</translation>
-    </message>
-    <message>
-        <source>New models from %@ on Hugging Face · checked %@</source>
-        <translation>Нові моделі від %@ на Hugging Face · перевірка %@</translation>
-    </message>
-    <message>
-        <source>%@ changes · checked %@</source>
-        <translation>Зміни на %@ · перевірка %@</translation>
-    </message>
-    <message>
-        <source>A letter from %@ arrives in Mail</source>
-        <translation>У Пошту приходить лист від %@</translation>
-    </message>
-    <message>
-        <source>A letter about “%@” arrives in Mail</source>
-        <translation>У Пошту приходить лист про «%@»</translation>
-    </message>
-    <message>
-        <source>A new letter arrives in Mail</source>
-        <translation>У Пошту приходить новий лист</translation>
-    </message>
-    <message>
-        <source>A new file appears in %@</source>
-        <translation>У %@ з'являється новий файл</translation>
-    </message>
-    <message>
-        <source>A meeting called “%@” ends</source>
-        <translation>Закінчується зустріч «%@»</translation>
-    </message>
-    <message>
-        <source>A meeting in your calendar ends</source>
-        <translation>Закінчується зустріч у вашому календарі</translation>
     </message>
     <message>
         <source>The request does not say which chat asks. Ask again in the chat.</source>

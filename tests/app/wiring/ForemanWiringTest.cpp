@@ -351,6 +351,37 @@ TEST_F(ForemanRoad, ALookAtAProjectShowsItsGitFactsWithoutTheirSecrets)
     EXPECT_TRUE(waitFor("the look's answer", [&] { return app.foremanEntries(product.id).size() >= 2; }, 2min));
 }
 
+// Watching the live workers looks at the first six in the snapshot's order, one after
+// another, and sums them up in one message.
+TEST_F(ForemanRoad, WatchingLooksAtTheFirstSixLiveWorkers)
+{
+    SupervisorSnapshot snapshot = app.model.snapshot();
+    for (int i = 1; i <= 7; ++i) {
+        SupervisorInstance instance;
+        instance.slug = u("worker-%1").arg(i);
+        instance.projectPath = u("/nowhere/project-%1").arg(i);
+        instance.session = u("no-such-session-%1").arg(i);
+        instance.watchdogAlive = true;
+        snapshot.instances.push_back(instance);
+    }
+    app.model.setSnapshot(snapshot);
+
+    app.routerSays(R"({"action":"watch","reply":"Гляну, що там."})");
+    app.work->foremanTurn().sendToForeman(u("what are the workers doing?"), product.id);
+    const auto summary = [&]() -> std::optional<QString> {
+        for (const ConversationEntry& e : app.foremanEntries(product.id))
+            if (e.text.contains(u("**project-1** — ")))
+                return e.text;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitFor("the verdicts", [&] { return summary().has_value(); }, 3min));
+    const QString text = *summary();
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_TRUE(text.contains(u("**project-%1** — ").arg(i))) << i << " " << text.toStdString();
+    EXPECT_FALSE(text.contains(u("project-7"))) << text.toStdString();
+    EXPECT_LT(text.indexOf(u("**project-1**")), text.indexOf(u("**project-6**")));
+}
+
 // Declining, a later message in the chat and the entry's own button each end a proposal;
 // only the button's confirmation carries it out.
 TEST_F(ForemanRoad, AProposalEndsWhenDeclinedOrWrittenPastAndOnlyItsButtonCarriesItOut)

@@ -448,8 +448,8 @@ TEST(AutomationPresentation, EveryTextHasUkrainianAndRussian)
         EXPECT_FALSE(english.translate("orvane", key, nullptr, 1).isEmpty()) << key;
 }
 
-// The request door words triggers with the same keys in its own tables, and other areas share
-// a few more; whichever table the application asks first, the text reads alike everywhere.
+// Other areas share a few keys; whichever table the application asks first, the text reads
+// alike everywhere. The request door words triggers through here, so its table holds none.
 TEST(AutomationPresentation, OtherTablesWordSharedKeysAlike)
 {
     QStringList keys = test::uiTextKeys(u"src/automations/presentation"_s);
@@ -478,7 +478,14 @@ TEST(AutomationPresentation, OtherTablesWordSharedKeysAlike)
                 }
             }
         }
-        EXPECT_GT(shared, 10) << language << " (the door's table holds the trigger texts too)";
+        EXPECT_GT(shared, 0) << language;
+        QTranslator door;
+        ASSERT_TRUE(door.load(u":/i18n/core"_s + suffix));
+        for (const QString& key : keys) {
+            const QByteArray source = key.toUtf8();
+            for (int n : {-1, 3})
+                EXPECT_TRUE(door.translate("orvane", source.constData(), nullptr, n).isEmpty()) << source.constData();
+        }
     }
 }
 

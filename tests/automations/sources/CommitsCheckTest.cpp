@@ -1,4 +1,5 @@
 #include "automations/sources/local/CommitsCheck.h"
+#include "automations/watches/WatchRules.h"
 
 #include "WatchTestSupport.h"
 
@@ -88,24 +89,37 @@ TEST(CommitsCheck, TheRemoteBranchIsWatchedAndALookTakesAtMost200)
 
 // A force-push and a clean-up take the cursor's commit away. Looking from it failed on every
 // look for good; the watch takes stock again from the tip and says so.
-TEST(CommitsCheck, AVanishedCursorTakesStockAgain)
+TEST(CommitsCheck, AVanishedCursorFailsEachLookAndKeepsWhatTheWatchHolds)
 {
     const QString repo = makeRepository(u("commits-vanished"));
     gitOut(repo, {"checkout", "-q", "-b", "side"});
     const QString doomed = commitEmpty(repo, u("rewritten away"));
     gitOut(repo, {"checkout", "-q", "main"});
     gitOut(repo, {"branch", "-q", "-D", "side"});
-    const QString tip = commitEmpty(repo, u("new history"));
+    commitEmpty(repo, u("new history"));
     gitOut(repo, {"reflog", "expire", "--expire=now", "--all"});
     gitOut(repo, {"gc", "-q", "--prune=now"});
     ASSERT_NE(runGit(repo, {"cat-file", "-e", doomed + u("^{commit}")}), 0) << "the commit is gone";
 
+    const QString failure = u("Could not read the new commits; the next look tries again from the same place.");
     const WatchCheck again = look(repo, u("main"), doomed);
-    EXPECT_EQ(again.error, std::nullopt);
+    EXPECT_EQ(again.error, failure);
     EXPECT_TRUE(again.items.empty());
-    EXPECT_EQ(again.cursor, tip);
-    ASSERT_TRUE(again.warning.has_value());
-    EXPECT_TRUE(again.warning->startsWith(u("The last commit this watch saw is gone"))) << again.warning->toStdString();
+    EXPECT_EQ(again.cursor, std::nullopt);
+    EXPECT_EQ(again.warning, std::nullopt);
+
+    // Folded into the watch: the error is kept, the cursor, seen and pending items stay.
+    Automation a = automationWith(commitsTrigger(repo, u("main")));
+    a.watch->baselined = true;
+    a.watch->cursor = doomed;
+    a.watch->seen = {u("seen-1")};
+    a.watch->pending = watchItems({u("pending-1")});
+    const WatchState before = *a.watch;
+    watches::applyWatchCheck(a, a.trigger, kNow, again);
+    EXPECT_EQ(a.watch->lastError, failure);
+    EXPECT_EQ(a.watch->cursor, doomed);
+    EXPECT_EQ(a.watch->seen, before.seen);
+    EXPECT_EQ(a.watch->pending, before.pending);
 }
 
 TEST(CommitsCheck, ALogLineBecomesAnItem)

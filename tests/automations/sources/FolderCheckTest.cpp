@@ -1,4 +1,5 @@
 #include "automations/sources/local/FolderCheck.h"
+#include "automations/watches/WatchRules.h"
 
 #include "WatchTestSupport.h"
 
@@ -42,6 +43,32 @@ TEST(FolderCheck, OnlyVisibleRegularFilesOldestFirst)
     EXPECT_EQ(check.items[0].link, dir + u("/old.txt"));
     EXPECT_EQ(check.items[1].id, u("file:") + dir + u("/new.txt|5|1740000200"));
     EXPECT_EQ(check.cursor, std::nullopt);
+}
+
+// A folder holding more files than the watch's seen list once kept: looking again and again
+// finds nothing new until a file comes, and then only that one.
+TEST(FolderCheck, AFolderOfMoreFilesThanTheSeenLimitRunsOnlyForWhatComes)
+{
+    const QString dir = makeTempDir(u("folder-many"));
+    for (int i = 0; i < 450; ++i) {
+        writeFile(dir + u("/f%1.txt").arg(i), "x");
+        setModified(dir + u("/f%1.txt").arg(i), 1'740'000'000 + i);
+    }
+    writeFile(dir + u("/.hidden"), "x");
+    Automation a = automationWith(folderTrigger(dir));
+    const QDateTime start = kNow;
+    applyWatchCheck(a, a.trigger, start, checkFolder(dir));
+    ASSERT_TRUE(a.watch->baselined);
+    ASSERT_EQ(a.watch->seen.size(), 450);
+    for (int look = 1; look <= 3; ++look) {
+        applyWatchCheck(a, a.trigger, start.addSecs(600 * look), checkFolder(dir));
+        EXPECT_TRUE(a.watch->pending.empty()) << "look " << look;
+    }
+    writeFile(dir + u("/arrived.txt"), "new");
+    applyWatchCheck(a, a.trigger, start.addSecs(2400), checkFolder(dir));
+    ASSERT_EQ(a.watch->pending.size(), 1u);
+    EXPECT_EQ(a.watch->pending.front().link, dir + u("/arrived.txt"));
+    EXPECT_EQ(a.watch->seen.size(), 451);
 }
 
 TEST(FolderCheck, ARewriteIsNewUnlessItKeepsSizeAndSecond)

@@ -131,33 +131,50 @@ TEST(WatchRules, AnAnswerForAChangedTriggerChangesNothing)
 
 // A folder of more than 400 files: the seen list keeps every file it still shows. Capped at
 // the newest 400, the oldest 50 came back as new on every look.
+// Folders, feeds and the model hub answer with everything they show now: ids they still show
+// stay seen however many there are, so a long listing never comes back as new.
 TEST(WatchRules, AListingLargerThanTheSeenLimitIsNotFoundNewAgain)
 {
-    Automation a = automationWith(folderTrigger(u("/big")));
-    WatchCheck look;
-    for (int i = 0; i < 450; ++i)
-        look.items.push_back(watchItem(QStringLiteral("file:/big/f%1|1|%1").arg(i), QStringLiteral("/big/f%1").arg(i)));
-    applyWatchCheck(a, a.trigger, kNow, look);
-    ASSERT_TRUE(a.watch->baselined);
-    for (int round = 1; round <= 3; ++round) {
-        applyWatchCheck(a, a.trigger, kNow.addSecs(600 * round), look);
-        EXPECT_TRUE(a.watch->pending.empty()) << "round " << round;
+    AutomationWatch hub;
+    hub.source = AutomationWatch::HuggingFace{u("acme"), std::nullopt};
+    const struct {
+        const char* kind;
+        AutomationTrigger trigger;
+        QString prefix;
+    } sources[] = {
+        {"folder", folderTrigger(u("/big")), u("file:/big/f")},
+        {"feed", feedTrigger(), u("https://example.com/entry/")},
+        {"hub", AutomationTrigger(hub), u("acme/model-")},
+    };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.kind);
+        Automation a = automationWith(source.trigger);
+        const auto id = [&](int i) { return source.prefix + QString::number(i); };
+        WatchCheck look;
+        for (int i = 0; i < 450; ++i)
+            look.items.push_back(watchItem(id(i), id(i)));
+        applyWatchCheck(a, a.trigger, kNow, look);
+        ASSERT_TRUE(a.watch->baselined);
+        for (int round = 1; round <= 3; ++round) {
+            applyWatchCheck(a, a.trigger, kNow.addSecs(600 * round), look);
+            EXPECT_TRUE(a.watch->pending.empty()) << "round " << round;
+        }
+        EXPECT_EQ(a.watch->seen.size(), 450);
+
+        // An id that is gone is let go; one that comes is pending.
+        look.items.erase(look.items.begin());
+        look.items.push_back(watchItem(id(9999), id(9999)));
+        applyWatchCheck(a, a.trigger, kNow.addSecs(9000), look);
+        EXPECT_EQ(idsOf(a.watch->pending), QStringList{id(9999)});
+        EXPECT_EQ(a.watch->seen.size(), 450);
+        EXPECT_FALSE(a.watch->seen.contains(id(0)));
+
+        // A listing that failed forgets nothing.
+        WatchCheck failed;
+        failed.error = u("The source cannot be read.");
+        applyWatchCheck(a, a.trigger, kNow.addSecs(9600), failed);
+        EXPECT_EQ(a.watch->seen.size(), 450);
     }
-    EXPECT_EQ(a.watch->seen.size(), 450);
-
-    // A file that is gone is let go; one that comes is pending.
-    look.items.erase(look.items.begin());
-    look.items.push_back(watchItem(u("file:/big/new|1|9999"), u("/big/new")));
-    applyWatchCheck(a, a.trigger, kNow.addSecs(9000), look);
-    EXPECT_EQ(idsOf(a.watch->pending), QStringList{u("file:/big/new|1|9999")});
-    EXPECT_EQ(a.watch->seen.size(), 450);
-    EXPECT_FALSE(a.watch->seen.contains(u("file:/big/f0|1|0")));
-
-    // A listing that failed forgets nothing.
-    WatchCheck failed;
-    failed.error = u("The folder cannot be read.");
-    applyWatchCheck(a, a.trigger, kNow.addSecs(9600), failed);
-    EXPECT_EQ(a.watch->seen.size(), 450);
 }
 
 TEST(WatchRules, TheOccurrenceKeyIsTheSameForTheSameItemsInAnyOrder)

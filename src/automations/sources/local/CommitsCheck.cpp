@@ -69,16 +69,8 @@ WatchCheck checkCommits(const QString& folder, const std::optional<QString>& bra
         return check;
     }
 
-    // A cursor that a force-push and a clean-up took away would fail every look for good:
-    // take stock again from the tip instead.
-    if (!succeeded(git({"cat-file", "-e", *cursor + QStringLiteral("^{commit}")}, folder, GitTime::Query))) {
-        check.cursor = tip;
-        const QString gone = uiText("The last commit this watch saw is gone from the branch (rewritten or "
-                                    "force-pushed); it starts again from the newest commit.");
-        check.warning = warning ? gone + u' ' + *warning : gone;
-        return check;
-    }
-
+    // A cursor that a force-push and a clean-up took away makes the log fail: the error says
+    // so on every look and the cursor stays, for the user to see and set the watch up again.
     const CommandResult log = git({"log", "--topo-order", "--reverse", "--format=%H%x1f%an%x1f%aI%x1f%s", tip,
                                    "--not", *cursor},
                                   folder, GitTime::Commit);

@@ -1,0 +1,113 @@
+// The automation request folder as the running application has it: the door's answers word
+// triggers as the automation screens do, in the interface language.
+#include "app/wiring/AutomationDoorWiring.h"
+
+#include "app/InterfaceLanguage.h"
+#include "automations/presentation/AutomationPresentation.h"
+#include "core/AppModel.h"
+#include "core/CoreTestSupport.h"
+#include "core/services/AutomationDoor.h"
+#include "core/services/AutomationRequests.h"
+#include "model/run/Automation.h"
+#include "persistence/AutomationStore.h"
+#include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace orvane::test {
+namespace {
+
+// The English interface again however the test ends.
+struct BackToEnglish {
+    ~BackToEnglish() { app::InterfaceLanguage::activate(AppLanguage::En); }
+};
+
+TEST(AutomationDoorWiring, ListedAndMadeAutomationsAreWordedAsTheScreensWordThem)
+{
+    ModelFixture base(u("door-wiring"));
+    AppModel& model = base.open();
+    const QString project = QDir(makeTempDir(u("door-wiring-project"))).canonicalPath();
+    ASSERT_TRUE(QDir(project).mkpath(u(".git")));
+    const Project folder = model.projects().addProject(project);
+    ProductResource resource;
+    resource.id = QUuid::createUuid();
+    resource.name = u("shop");
+    resource.projectID = folder.id;
+    const Product product = model.products().createProduct(u("Shop"), {resource}, {});
+    const Chat chat = model.conversations().createChat(product.id);
+
+    AutomationSchedule schedule;
+    schedule.cadence = AutomationSchedule::Weekly{{2, 5}};
+    schedule.hour = 9;
+    AutomationWatch watch;
+    watch.everyMinutes = 90;
+    watch.source = AutomationWatch::Commits{project, u("main")};
+    std::vector<AutomationTrigger> triggers{AutomationTrigger(schedule), AutomationTrigger(watch)};
+    for (const AutomationTrigger& trigger : triggers) {
+        Automation automation;
+        automation.id = QUuid::createUuid();
+        automation.productID = product.id;
+        automation.projectID = folder.id;
+        automation.name = u("Automation %1").arg(model.automations().automations().size() + 1);
+        automation.brief = u("Look.");
+        automation.trigger = trigger;
+        automation.enabled = true;
+        automation.createdAt = model.now();
+        automation.updatedAt = model.now();
+        model.automations().add(automation);
+    }
+
+    app::AutomationDoorWiring wiring(model);
+    model.automationDoor().start(base.engineState);
+    ASSERT_TRUE(wiring.requests().polling());
+    model.automationDoor().addCodexTurn(u("turn-of-the-chat"), chat.id);
+    const auto answer = [&](const char* name, QJsonObject request) {
+        request.insert(u("project"), project);
+        request.insert(u("turn"), u("turn-of-the-chat"));
+        const QString folderPath = QDir(base.engineState).filePath(u("automation-requests"));
+        writeFile(folderPath + u("/") + u(name) + u(".json"), QJsonDocument(request).toJson());
+        wiring.requests().pollRequests();
+        return parsed(readFile(folderPath + u("/") + u(name) + u(".done"))).toObject();
+    };
+
+    const BackToEnglish english;
+    QStringList englishWords;
+    for (const AutomationTrigger& trigger : triggers)
+        englishWords << AutomationPresentation::current().triggerText(trigger);
+    app::InterfaceLanguage::activate(AppLanguage::Uk);
+    ASSERT_EQ(app::InterfaceLanguage::activeCode(), u("uk"));
+
+    const QJsonObject listed = answer("list", {{u("op"), u("list")}});
+    ASSERT_TRUE(listed.value(u("ok")).toBool()) << QJsonDocument(listed).toJson().toStdString();
+    const QJsonArray automations = listed.value(u("automations")).toArray();
+    ASSERT_EQ(automations.size(), 2);
+    for (qsizetype i = 0; i < 2; ++i) {
+        const QString when = automations[i].toObject().value(u("when")).toString();
+        EXPECT_EQ(when, AutomationPresentation::current().triggerText(triggers[i])) << i;
+        // Worded in Ukrainian, not in the English the door's own copy once fell back to.
+        EXPECT_NE(when, englishWords[i]) << when.toStdString();
+    }
+
+    const QJsonObject made = answer("create", {{u("op"), u("create")},
+                                               {u("name"), u("Nightly")},
+                                               {u("brief"), u("Run the tests.")},
+                                               {u("when"), u("daily 9:05")}});
+    ASSERT_TRUE(made.value(u("ok")).toBool()) << QJsonDocument(made).toJson().toStdString();
+    const auto stored = model.automations().automation(QUuid::fromString(made.value(u("id")).toString()));
+    ASSERT_TRUE(stored.has_value());
+    const QString when = AutomationPresentation::current().triggerText(stored->trigger);
+    EXPECT_EQ(made.value(u("when")).toString(), when);
+    bool noted = false;
+    for (const ConversationEntry& entry : model.conversations().entriesInChat(chat.id))
+        noted = noted || (entry.kind == ConversationEntry::Kind::Event && entry.text.contains(when));
+    EXPECT_TRUE(noted) << when.toStdString();
+}
+
+} // namespace
+} // namespace orvane::test
