@@ -130,6 +130,8 @@ void registerAutomationsScreen(SurfaceFactory& factory, QPointer<ShellState> she
             return chatID && ChatPhase(*m).directChatPhase(chatID).wantsAttention();
         };
         n.runningOnBattery = [shell] { return shell && shell->runningOnBattery(); };
+        // The waiting runs' buttons do what the same buttons on the detail screen do.
+        n.runOperations = runningAutomationDetail(model);
         n.runNow = [](const QUuid& automationID) {
             if (AutomationArea* area = AutomationWiring::area())
                 area->begin().runAutomationNow(automationID);

@@ -224,6 +224,11 @@ private:
 
 } // namespace
 
+std::unique_ptr<AutomationDetailNeighbours> runningAutomationDetail(AppModel& model)
+{
+    return std::make_unique<RunningAutomationDetail>(model);
+}
+
 void registerAutomationDetail(SurfaceFactory& factory)
 {
     factory.setScreen(DetailScreen::AutomationDetail,

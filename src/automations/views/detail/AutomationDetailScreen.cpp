@@ -10,6 +10,7 @@
 #include "kit/Cards.h"
 #include "kit/Motion.h"
 #include "kit/StatusMarks.h"
+#include "kit/Transitions.h"
 #include "kit/WrappingHStack.h"
 #include "model/common/UiText.h"
 #include "persistence/AutomationStore.h"
@@ -410,6 +411,8 @@ void AutomationDetailScreen::build()
 
     // The runs block.
     auto* runsBlock = new QWidget;
+    runsBlock->setObjectName(QStringLiteral("automationDetail.runsBlock"));
+    m_runsBlock = runsBlock;
     auto* runsColumn = new QVBoxLayout(runsBlock);
     runsColumn->setContentsMargins(0, 0, 0, 0);
     runsColumn->setSpacing(6);
@@ -535,6 +538,21 @@ void AutomationDetailScreen::refreshRuns()
 {
     AutomationStore& store = m_model.automations();
     const std::vector<AutomationRun> runs = store.automation(m_id) ? store.runs(m_id) : std::vector<AutomationRun>{};
+    // The list eases to its new height when its runs change, not when a run only changes state.
+    QList<QUuid> key;
+    for (const AutomationRun& run : runs)
+        key.append(run.id);
+    if (key == m_runsKey) {
+        layRuns(runs);
+        return;
+    }
+    m_runsKey = key;
+    kit::animateHeight(m_runsBlock, kit::Animation::standard(), [&] { layRuns(runs); });
+}
+
+void AutomationDetailScreen::layRuns(const std::vector<AutomationRun>& runs)
+{
+    AutomationStore& store = m_model.automations();
     m_lines = DetailScreenRules::lines(runs);
 
     static_cast<QWidget*>(m_noRuns->property("card").value<QObject*>())->setVisible(runs.empty());
@@ -603,7 +621,7 @@ void AutomationDetailScreen::toggleFold(const QUuid& identity)
 {
     if (!m_expandedQuiet.remove(identity))
         m_expandedQuiet.insert(identity);
-    refreshRuns();
+    kit::animateHeight(m_runsBlock, kit::Animation::reveal(), [this] { refreshRuns(); });
 }
 
 void AutomationDetailScreen::setHeaderWidth(int width)

@@ -79,6 +79,7 @@ private:
     void refreshHeader();
     void refreshBlocks();
     void refreshRuns();
+    void layRuns(const std::vector<AutomationRun>& runs);
     void setHeaderWidth(int width);
     void markFailuresSeen();
     [[nodiscard]] const TimeWords& words() const;
@@ -112,6 +113,8 @@ private:
     QWidget* m_summary = nullptr;
     QWidget* m_brief = nullptr;
     DetailLabel* m_noRuns = nullptr;
+    QWidget* m_runsBlock = nullptr;
+    QList<QUuid> m_runsKey;
     QWidget* m_runsCard = nullptr;
     QVBoxLayout* m_runsColumn = nullptr;
     std::vector<QWidget*> m_rules;

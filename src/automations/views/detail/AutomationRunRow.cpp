@@ -6,6 +6,7 @@
 #include "automations/views/detail/DetailScreenRules.h"
 #include "kit/Buttons.h"
 #include "kit/Motion.h"
+#include "kit/Transitions.h"
 #include "kit/Spinner.h"
 #include "kit/StatusMarks.h"
 #include "kit/WrappingHStack.h"
@@ -13,9 +14,7 @@
 #include "persistence/AutomationStore.h"
 #include "persistence/TimeWords.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QPropertyAnimation>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -65,6 +64,7 @@ AutomationRunRow::AutomationRunRow(AutomationRun run, bool showsAutomationName, 
     auto* pillLayout = new QHBoxLayout(m_pillSlot);
     pillLayout->setContentsMargins(0, 0, 0, 0);
     m_spinner->hide();
+    m_name->setObjectName(QStringLiteral("automationRunRow.name"));
     m_time->setObjectName(QStringLiteral("automationRunRow.time"));
     m_reason->setObjectName(QStringLiteral("automationRunRow.reason"));
     m_detail->setObjectName(QStringLiteral("automationRunRow.detail"));
@@ -282,28 +282,20 @@ void AutomationRunRow::startOperation(void (AutomationDetailNeighbours::*operati
 
 void AutomationRunRow::setProblem(std::optional<QString> problem)
 {
+    const bool was = m_problem.has_value();
+    const bool changed = m_problem != problem;
     m_problem = std::move(problem);
-    if (m_problem)
-        m_problemText->setText(*m_problem);
-    // The line fades in and out over the standard 0.25 s; it is gone for the layout at once
-    // when it goes, so the row closes up without waiting for the fade.
-    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(m_problemLine->graphicsEffect());
-    if (!fade) {
-        fade = new QGraphicsOpacityEffect(m_problemLine);
-        m_problemLine->setGraphicsEffect(fade);
-    }
-    m_problemLine->setVisible(m_problem.has_value());
-    if (!m_problem || !isVisible()) {
-        fade->setOpacity(1);
+    // The line fades in and out over 0.25 s; it is there or gone for the layout at once, so
+    // the row closes up without waiting for the fade. A new text over an old one cross-fades.
+    const kit::Animation fade = kit::Animation::standard();
+    if (was && m_problem) {
+        if (changed)
+            kit::crossFade(m_problemLine, fade, [this] { m_problemText->setText(*m_problem); });
         return;
     }
-    const kit::Animation standard = kit::Animation::standard();
-    auto* in = new QPropertyAnimation(fade, "opacity", fade);
-    in->setStartValue(0.0);
-    in->setEndValue(1.0);
-    in->setDuration(standard.durationMs);
-    in->setEasingCurve(standard.curve);
-    in->start(QAbstractAnimation::DeleteWhenStopped);
+    if (m_problem)
+        m_problemText->setText(*m_problem);
+    kit::setVisibleAnimated(m_problemLine, m_problem.has_value(), fade);
 }
 
 void AutomationRunRow::askDiscard()

@@ -12,6 +12,7 @@
 #include "kit/Spinner.h"
 #include "kit/StatusMarks.h"
 #include "kit/Theme.h"
+#include "kit/Transitions.h"
 #include "kit/WrappingHStack.h"
 #include "model/common/UiText.h"
 #include "persistence/AutomationStore.h"
@@ -313,7 +314,7 @@ void AutomationEditor::build()
     templates->setObjectName(QStringLiteral("editor.templates"));
     connect(templates, &QAbstractButton::clicked, this, [this] {
         m_editing.showTemplates();
-        showGallery();
+        showGallery(Switch::Eased);
     });
     m_templatesButton = templates;
     headerRow->addWidget(templates);
@@ -375,7 +376,7 @@ QWidget* AutomationEditor::buildGallery()
                 if (const std::optional<AutomationTemplate> chosen = AutomationTemplate::find(id)) {
                     m_editing.chooseTemplate(*chosen);
                     fill();
-                    showForm();
+                    showForm(Switch::Eased);
                 }
             });
             grid->addWidget(card, n / 2, n % 2);
@@ -401,7 +402,7 @@ QWidget* AutomationEditor::buildGallery()
     m_galleryBack->setObjectName(QStringLiteral("editor.backToForm"));
     connect(m_galleryBack, &QAbstractButton::clicked, this, [this] {
         m_editing.backToForm();
-        showForm();
+        showForm(Switch::Eased);
     });
     m_galleryCancel = new kit::OrvaneButton(uiText("Cancel"), kit::ButtonRole::Quiet, foot);
     m_galleryCancel->setObjectName(QStringLiteral("editor.galleryCancel"));
@@ -411,7 +412,7 @@ QWidget* AutomationEditor::buildGallery()
     connect(m_fromScratch, &QAbstractButton::clicked, this, [this] {
         m_editing.startFromScratch();
         fill();
-        showForm();
+        showForm(Switch::Eased);
     });
     footRow->addWidget(m_galleryBack);
     footRow->addWidget(m_galleryCancel);
@@ -536,6 +537,7 @@ QWidget* AutomationEditor::buildWork(QWidget* parent)
 {
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("editor.work"));
+    m_workBox = box;
     auto* c = column(box, 8);
     c->addWidget(new kit::Eyebrow(uiText("What a run may do"), kit::colors::textSecondary(), box));
     m_workMode = new FittingPicker(
@@ -980,6 +982,7 @@ QWidget* AutomationEditor::buildNeeds(QWidget* parent)
 {
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("editor.needs"));
+    m_needsBox = box;
     auto* c = column(box, 8);
     c->addWidget(new kit::Eyebrow(uiText("What it will need"), kit::colors::textSecondary(), box));
     auto* card = new kit::Card(10, kit::colors::panel(), kit::colors::line(), kit::Card::Shadow::No, box);
@@ -1076,26 +1079,38 @@ void AutomationEditor::showEvent(QShowEvent* event)
     checkRepositorySoon();
     needsChanged();
     if (m_editing.choosingTemplate())
-        showGallery();
+        showGallery(Switch::AtOnce);
     else
-        showForm();
+        showForm(Switch::AtOnce);
 }
 
-void AutomationEditor::showForm()
+void AutomationEditor::showForm(Switch how)
 {
-    m_body->setCurrentWidget(m_form);
-    m_templatesButton->setVisible(!m_editing.editing());
-    sync();
+    const auto change = [this] {
+        m_body->setCurrentWidget(m_form);
+        m_templatesButton->setVisible(!m_editing.editing());
+        sync();
+    };
+    if (how == Switch::Eased)
+        kit::crossFade(m_body, kit::Animation::standard(), change);
+    else
+        change();
     focusSoon();
 }
 
-void AutomationEditor::showGallery()
+void AutomationEditor::showGallery(Switch how)
 {
     m_focusTimer->stop();
-    m_body->setCurrentWidget(m_gallery);
-    m_templatesButton->hide();
-    m_galleryBack->setVisible(m_editing.galleryOverForm());
-    m_galleryCancel->setVisible(!m_editing.galleryOverForm());
+    const auto change = [this] {
+        m_body->setCurrentWidget(m_gallery);
+        m_templatesButton->hide();
+        m_galleryBack->setVisible(m_editing.galleryOverForm());
+        m_galleryCancel->setVisible(!m_editing.galleryOverForm());
+    };
+    if (how == Switch::Eased)
+        kit::crossFade(m_body, kit::Animation::standard(), change);
+    else
+        change();
 }
 
 void AutomationEditor::focusSoon()
@@ -1218,8 +1233,15 @@ void AutomationEditor::sync()
                                           "and your folders are only read."));
         break;
     }
+    // Another work mode's rows: the section eases to its new height over 0.25 s.
+    const bool modeChanged = m_shownWorkMode && *m_shownWorkMode != d.workMode;
+    m_shownWorkMode = d.workMode;
+    const int workFrom = m_workBox->height();
+    const bool workShown = m_workBox->isVisible();
     m_codeRows->setVisible(!job);
     m_jobRows->setVisible(job);
+    if (modeChanged)
+        kit::easeHeightFrom(m_workBox, workFrom, workShown, kit::Animation::standard());
     m_filesBlock->setVisible(!d.localFiles.isEmpty());
     m_bringFiles->setChecked(d.bringLocalFiles);
     m_fileNames->setText(d.localFiles.join(QStringLiteral(", ")));
@@ -1401,8 +1423,13 @@ void AutomationEditor::needsChanged()
     updateBlocking();
     if (ids == m_needIDs && m_editing.loaded() && !m_needRows->isEmpty())
         return;
+    // Another list of needs: the box eases to its new rows.
+    const bool eased = ids != m_needIDs;
     m_needIDs = ids;
-    rebuildNeedRows();
+    if (eased)
+        kit::animateHeight(m_needsBox, kit::Animation::standard(), [this] { rebuildNeedRows(); });
+    else
+        rebuildNeedRows();
     m_needsTimer->start();
 }
 

@@ -93,8 +93,10 @@ private:
     // A control changed the draft.
     void edited();
     void briefEdited();
-    void showForm();
-    void showGallery();
+    // The first page shows at once; a switch the user asks for cross-fades.
+    enum class Switch { AtOnce, Eased };
+    void showForm(Switch how);
+    void showGallery(Switch how);
     void focusSoon();
     void focusField(AutomationDraft::Field field);
 
@@ -150,6 +152,8 @@ private:
     QLineEdit* m_baseBranch = nullptr;
 
     // What a run may do.
+    QWidget* m_workBox = nullptr;
+    std::optional<AutomationWorkMode> m_shownWorkMode;
     FittingPicker* m_workMode = nullptr;
     QLabel* m_workExplanation = nullptr;
     QWidget* m_codeRows = nullptr;
@@ -197,6 +201,7 @@ private:
 
     // What to do, needs, confirmation.
     QPlainTextEdit* m_brief = nullptr;
+    QWidget* m_needsBox = nullptr;
     QVBoxLayout* m_needRows = nullptr;
     QCheckBox* m_confirmFirst = nullptr;
 

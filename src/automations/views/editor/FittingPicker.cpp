@@ -1,6 +1,7 @@
 #include "automations/views/editor/FittingPicker.h"
 
 #include "kit/Theme.h"
+#include "kit/Transitions.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -99,13 +100,39 @@ void FittingPicker::resizeEvent(QResizeEvent* event)
     fit(event->size().width());
 }
 
+namespace {
+
+QColor chipBlend(const QColor& from, const QColor& to, qreal t)
+{
+    const auto mix = [t](float a, float b) { return a + (b - a) * float(t); };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
+                            mix(from.alphaF(), to.alphaF()));
+}
+
+} // namespace
+
 DayChip::DayChip(const QString& text, QWidget* parent)
     : QAbstractButton(parent)
+    , m_on(new kit::EasedValue(0, this))
 {
     setText(text);
     setCheckable(true);
     setFont(kit::fonts::themeFont(11.5, QFont::Medium));
     setCursor(Qt::PointingHandCursor);
+    connect(m_on, &kit::EasedValue::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+void DayChip::checkStateSet()
+{
+    QAbstractButton::checkStateSet();
+    const qreal target = isChecked() ? 1 : 0;
+    if (qFuzzyCompare(1 + target, 1 + m_on->target()))
+        return;
+    // Not yet on screen: drawn as it is from the first paint.
+    if (isVisible())
+        m_on->animateTo(target, kit::Animation::quick());
+    else
+        m_on->jumpTo(target);
 }
 
 QSize DayChip::sizeHint() const
@@ -123,17 +150,19 @@ void DayChip::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(box, 6, 6);
-    const bool on = isChecked();
-    p.fillPath(shape, on ? kit::colors::brandLime().now() : kit::colors::neutralWash().now());
-    if (!on) {
-        p.setPen(QPen(kit::colors::line().now(), 1));
+    const qreal on = std::clamp(m_on->value(), 0.0, 1.0);
+    p.fillPath(shape, chipBlend(kit::colors::neutralWash().now(), kit::colors::brandLime().now(), on));
+    if (on < 1) {
+        QColor rule = kit::colors::line().now();
+        rule.setAlphaF(rule.alphaF() * float(1 - on));
+        p.setPen(QPen(rule, 1));
         p.drawPath(shape);
     }
     if (hasFocus()) {
         p.setPen(QPen(kit::colors::accentLine().now(), 1.5));
         p.drawPath(shape);
     }
-    p.setPen(on ? kit::colors::brandField().now() : kit::colors::textSecondary().now());
+    p.setPen(chipBlend(kit::colors::textSecondary().now(), kit::colors::brandField().now(), on));
     p.drawText(rect(), Qt::AlignCenter, text());
 }
 

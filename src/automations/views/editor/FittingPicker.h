@@ -11,6 +11,10 @@ class QHBoxLayout;
 
 namespace orvane {
 
+namespace kit {
+class EasedValue;
+}
+
 // One choice among a few: a row of segments while they fit the width it is given, a pop-up
 // menu otherwise. Both show the same choices and write the same index. Main thread only.
 class FittingPicker final : public QWidget {
@@ -44,15 +48,23 @@ private:
     int m_current = 0;
 };
 
-// An on/off chip: lime while on, muted with a rule while off.
+// An on/off chip: lime while on, muted with a rule while off. A change of on eases its
+// colours over 0.15 s; the checked state itself changes at once.
 class DayChip final : public QAbstractButton {
     Q_OBJECT
 public:
     DayChip(const QString& text, QWidget* parent = nullptr);
     [[nodiscard]] QSize sizeHint() const override;
+    // How far the drawing is toward on (0 off, 1 on).
+    [[nodiscard]] kit::EasedValue* onness() const { return m_on; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Called on every change of checked, with signals blocked too.
+    void checkStateSet() override;
+
+private:
+    kit::EasedValue* m_on;
 };
 
 } // namespace orvane

@@ -1,5 +1,7 @@
 #include "automations/views/list/AutomationsScreen.h"
 
+#include "automations/views/detail/AutomationRunRow.h"
+
 #include "automations/catalogue/AutomationTemplate.h"
 #include "automations/views/list/AutomationAvailabilityNote.h"
 #include "automations/views/list/AutomationRow.h"
@@ -159,6 +161,8 @@ AutomationsScreen::AutomationsScreen(AppModel& model, AutomationsScreenNeighbour
     m_panels->setSpacing(18);
     m_waitingPanel = titledCard(new kit::PanelTitle(uiText("Waiting for you"), nullptr), m_waitingCard, listColumn);
     m_waitingPanel->setObjectName(QStringLiteral("automationsWaiting"));
+    // Shown while a run waits.
+    m_waitingPanel->hide();
     m_panels->addWidget(m_waitingPanel);
     m_listPage = new QWidget;
     auto* listOuter = new QVBoxLayout(m_listPage);
@@ -173,6 +177,8 @@ AutomationsScreen::AutomationsScreen(AppModel& model, AutomationsScreenNeighbour
     AutomationStore& store = model.automations();
     connect(&store, &AutomationStore::automationsChanged, this, &AutomationsScreen::refresh);
     connect(&store, &AutomationStore::runsChanged, this, &AutomationsScreen::refresh);
+    // A run row's buttons follow its work copy.
+    connect(&store, &AutomationStore::copiesChanged, this, &AutomationsScreen::syncWaiting);
     connect(&model.products(), &ProductsStore::productsChanged, this, &AutomationsScreen::refresh);
     connect(&model.projects(), &ProjectsStore::projectsChanged, this, &AutomationsScreen::refresh);
     connect(&model, &AppModel::settingsChanged, this, &AutomationsScreen::refresh);
@@ -194,6 +200,9 @@ void AutomationsScreen::restyle()
 
 AutomationsScreen::~AutomationsScreen()
 {
+    // The run rows act through the run operations held here: they go first.
+    for (const QPointer<QWidget>& row : std::as_const(m_waitingRows))
+        delete row.data();
     qDeleteAll(m_productPanels);
 }
 
@@ -373,8 +382,10 @@ void AutomationsScreen::syncWaiting()
         QList<QWidget*> widgets;
         for (const AutomationRun& run : runs) {
             QPointer<QWidget> row = m_waitingRows.take(run.id);
-            if (!row && m_n.runRow)
-                row = m_n.runRow(run, card);
+            if (!row && m_n.runOperations)
+                row = new AutomationRunRow(run, true, m_model.automations(), *m_n.runOperations, *m_words, card);
+            else if (auto* runRow = qobject_cast<AutomationRunRow*>(row.data()))
+                runRow->setRun(run);
             if (!row) {
                 row = new WaitingRunRow(run, *m_list, m_model.automations(), [this](const QUuid& automationID) {
                     m_model.navigation().navigate(Route::automation(automationID));
@@ -392,14 +403,28 @@ void AutomationsScreen::syncWaiting()
             dropLater(gone);
         m_waitingRows = kept;
         layCard(m_waitingCard, widgets, m_waitingLines);
-        m_waitingPanel->setVisible(!runs.empty());
     };
     if (order == m_waitingOrder) {
         change();
         return;
     }
     m_waitingOrder = order;
-    kit::animateHeight(m_listPage, kit::Animation::standard(), change);
+    // A change of the waiting runs eases over 0.25 s: the panel grows or shrinks to its new
+    // rows, comes in growing from nothing, and fades out when the last run stops waiting.
+    const kit::Animation gentle = kit::Animation::standard();
+    if (runs.empty()) {
+        // The picture that fades is taken of the panel as it was, its rows still in it.
+        kit::setVisibleAnimated(m_waitingPanel, false, gentle);
+        change();
+        return;
+    }
+    if (m_waitingPanel->isHidden()) {
+        change();
+        kit::setVisibleAnimated(m_waitingPanel, true, gentle);
+        kit::easeHeightFrom(m_waitingPanel, 0, true, gentle);
+        return;
+    }
+    kit::animateHeight(m_waitingPanel, gentle, change);
 }
 
 AutomationsScreen::Panel& AutomationsScreen::panelFor(const Product& product)

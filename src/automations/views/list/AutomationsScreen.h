@@ -31,6 +31,7 @@ namespace orvane {
 
 class AppModel;
 class AutomationAvailabilityNote;
+class AutomationDetailNeighbours;
 class AutomationRow;
 class AutomationTemplateGrid;
 class OpenAtLoginRow;
@@ -52,9 +53,9 @@ struct AutomationsScreenNeighbours {
     // Opens the editor sheet. "New automation", the plus buttons and the templates are hidden
     // while there is none.
     std::function<void(const NewAutomationRequest&)> openEditor;
-    // The row of a run waiting for the user, with its actions; a row of the screen's own that
-    // opens the automation while there is none.
-    std::function<QWidget*(const AutomationRun& run, QWidget* parent)> runRow;
+    // The run operations the waiting runs' rows act through, each row with the buttons its
+    // run allows; while there are none, a row of the screen's own that opens the automation.
+    std::shared_ptr<AutomationDetailNeighbours> runOperations;
     std::function<bool()> runningOnBattery;
     // The development channel never shows the open-at-login row.
     std::optional<bool> developmentChannel;
