@@ -6,6 +6,7 @@
 #include "automations/needs/AutomationNeedDetection.h"
 #include "automations/presentation/AutomationPresentation.h"
 #include "automations/views/editor/FittingPicker.h"
+#include "automations/views/list/AutomationTemplateGrid.h"
 #include "engine/process/Background.h"
 #include "kit/Buttons.h"
 #include "kit/Cards.h"
@@ -197,37 +198,6 @@ void clearLayout(QLayout* layout)
     }
 }
 
-// A template's card: a rounded panel with a rule, washed while hovered or pressed.
-class TemplateCard final : public QAbstractButton {
-public:
-    explicit TemplateCard(QWidget* parent)
-        : QAbstractButton(parent)
-    {
-        setAttribute(Qt::WA_Hover);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-    }
-    [[nodiscard]] QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(240, 76); }
-    [[nodiscard]] QSize minimumSizeHint() const override
-    {
-        return layout() ? QSize(120, layout()->minimumSize().height()) : QSize(120, 76);
-    }
-    [[nodiscard]] bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
-    [[nodiscard]] int heightForWidth(int width) const override { return layout() ? layout()->totalHeightForWidth(width) : 76; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const bool lit = underMouse() || isDown();
-        p.setPen(QPen((hasFocus() ? kit::colors::accentLine() : kit::colors::line()).now(), 1));
-        p.setBrush(lit ? kit::colors::hoverFill().now() : kit::colors::panel().now());
-        p.drawRoundedRect(box, 10, 10);
-    }
-};
-
 struct FolderFacts {
     bool repository = false;
     QStringList candidates;
@@ -341,49 +311,14 @@ QWidget* AutomationEditor::buildGallery()
     auto* inner = new QWidget(scroll);
     auto* cards = column(inner, 10);
     cards->setContentsMargins(18, 18, 18, 18);
-    const std::vector<AutomationTemplate> all = AutomationTemplate::catalog();
-    for (const AutomationTemplate::Group group : AutomationTemplate::kGroups) {
-        cards->addWidget(new kit::Eyebrow(AutomationTemplate::groupTitle(group), kit::colors::textSecondary(), inner));
-        auto* grid = new QGridLayout;
-        grid->setSpacing(10);
-        grid->setColumnStretch(0, 1);
-        grid->setColumnStretch(1, 1);
-        int n = 0;
-        for (const AutomationTemplate& t : all) {
-            if (t.group != group)
-                continue;
-            auto* card = new TemplateCard(inner);
-            card->setObjectName(QStringLiteral("template:") + t.id);
-            card->setAccessibleName(t.name);
-            auto* text = column(card, 3);
-            text->setContentsMargins(12, 10, 12, 10);
-            QLabel* title = plainLabel(t.name, 13, QFont::Medium, kit::colors::textPrimary(), card);
-            title->setWordWrap(true);
-            text->addWidget(title);
-            text->addWidget(caption(t.summary, card));
-            if (t.needs) {
-                QLabel* needs = plainLabel(*t.needs, 11, QFont::Normal, kit::colors::attention(), card);
-                needs->setWordWrap(true);
-                text->addWidget(needs);
-            }
-            // The labels let the presses through to the card.
-            for (QLabel* l : card->findChildren<QLabel*>())
-                l->setAttribute(Qt::WA_TransparentForMouseEvents);
-            text->addStretch(1);
-            card->setMinimumHeight(76);
-            card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-            connect(card, &QAbstractButton::clicked, this, [this, id = t.id] {
-                if (const std::optional<AutomationTemplate> chosen = AutomationTemplate::find(id)) {
-                    m_editing.chooseTemplate(*chosen);
-                    fill();
-                    showForm(Switch::Eased);
-                }
-            });
-            grid->addWidget(card, n / 2, n % 2);
-            ++n;
-        }
-        cards->addLayout(grid);
-    }
+    // The same cards as the automations screen's templates.
+    cards->addWidget(new AutomationTemplateGrid(
+        [this](const AutomationTemplate& chosen) {
+            m_editing.chooseTemplate(chosen);
+            fill();
+            showForm(Switch::Eased);
+        },
+        inner));
     cards->addStretch(1);
     scroll->setWidget(inner);
     c->addWidget(scroll, 1);

@@ -114,7 +114,7 @@ TEST(AutomationEditorSheet, ANewOneOpensOnTheGalleryAndATemplateFillsTheForm)
     EXPECT_FALSE(editorChild<QWidget>(e, "editor.backToForm")->isVisible());
     EXPECT_FALSE(editorChild<QWidget>(e, "editor.templates")->isVisible());
 
-    QTest::mouseClick(editorChild<QAbstractButton>(e, "template:digest"), Qt::LeftButton);
+    QTest::mouseClick(editorChild<QAbstractButton>(e, "templateCard.digest"), Qt::LeftButton);
     EXPECT_EQ(body->currentWidget()->objectName(), u"editor.form"_s);
     EXPECT_EQ(editorChild<QLineEdit>(e, "editor.name")->text(), e->editing().draft().name);
     EXPECT_FALSE(e->editing().draft().name.isEmpty());

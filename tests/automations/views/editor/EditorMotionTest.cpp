@@ -155,7 +155,7 @@ TEST_F(EditorMotionTest, TheGalleryAndTheFormCrossFadeAndAQuickBackAndForthEndsO
     EXPECT_EQ(body->currentWidget()->objectName(), u"editor.gallery"_s);
     EXPECT_EQ(e->findChild<kit::VanishingPicture*>(), nullptr) << "the first page shows at once";
 
-    QTest::mouseClick(part<QAbstractButton>(e, "template:digest"), Qt::LeftButton);
+    QTest::mouseClick(part<QAbstractButton>(e, "templateCard.digest"), Qt::LeftButton);
     EXPECT_EQ(body->currentWidget()->objectName(), u"editor.form"_s) << "the form is there at once";
     expectEditorEase("to the form", editorFadeOut(e), 250);
     ASSERT_NE(body->graphicsEffect(), nullptr) << "the form fades in";
@@ -250,7 +250,7 @@ TEST_F(EditorMotionTest, WithMotionReducedTheEditorChangesAtOnce)
     kit::Motion::shared().resolveFrom(std::make_unique<EditorStillDesktop>());
     AutomationEditor* e = open(AutomationEditorRequest::newAutomation(productID));
     auto* body = e->findChild<QStackedWidget*>();
-    QTest::mouseClick(part<QAbstractButton>(e, "template:digest"), Qt::LeftButton);
+    QTest::mouseClick(part<QAbstractButton>(e, "templateCard.digest"), Qt::LeftButton);
     EXPECT_EQ(body->currentWidget()->objectName(), u"editor.form"_s);
     EXPECT_EQ(e->findChild<kit::VanishingPicture*>(), nullptr);
     EXPECT_EQ(body->graphicsEffect(), nullptr);
