@@ -4,6 +4,7 @@
 
 #include "automations/closing/AfterRunWork.h"
 #include "automations/merge/RunCopyMerging.h"
+#include "automations/reports/RunReports.h"
 
 #include "agents/ClaudeCodeConfig.h"
 #include "chat/ChatArea.h"
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -468,6 +470,66 @@ TEST(AutomationWiring, ADueRunEndsWithItsChangesAndTheyAreMergedIntoItsBase)
                         std::chrono::minutes(1)));
     EXPECT_TRUE(git(road.repository, {u("log"), u("--format=%s"), u("main")}).stdout.contains(u("Tidy up the readme.")))
         << git(road.repository, {u("log"), u("--format=%s"), u("main")}).stdout.toStdString();
+}
+
+// The whole road of a job run in the running application: due, begun, its job folder made,
+// briefed into its own chat, worked in by the agent, which leaves its report in the folder's
+// artifacts and declares it did the work, ended as done (no report asked of a job that writes
+// none), and its engine session let go so that nothing keeps running in the automation's folder.
+TEST(AutomationWiring, ADueJobRunEndsDoneWithItsReportInItsFolderAndItsSessionLetGo)
+{
+    WorkingAgent agent;
+    qputenv("FAKE_RUN_ARTIFACT", "report.md");
+    const auto unsetArtifact = qScopeGuard([] { qunsetenv("FAKE_RUN_ARTIFACT"); });
+    AutomationRoad road(AutomationWorkMode::Job);
+    ASSERT_TRUE(waitFor("the run finished",
+                        [&] { return road.theRun() && AutomationRun::isEnded(road.theRun()->state); },
+                        std::chrono::minutes(3)))
+        << (road.theRun() ? enumRaw(road.theRun()->state).toStdString() : "no run");
+    const AutomationRun ended = *road.theRun();
+    ASSERT_EQ(ended.state, AutomationRun::State::Finished) << ended.note.value_or(u("no note")).toStdString();
+    EXPECT_EQ(ended.result, AutomationRun::Result::Done);
+    EXPECT_EQ(ended.job, true);
+    EXPECT_FALSE(ended.workspaceID.has_value());
+    EXPECT_FALSE(ended.handoff.has_value()) << "nothing of a job waits to be merged";
+    EXPECT_TRUE(ended.summary.value_or(QString()).startsWith(u("Did: "))) << ended.summary.value_or(u("none")).toStdString();
+    EXPECT_EQ(ended.writesReport, false) << "a job writes no report of its own unless asked to";
+    EXPECT_NE(ended.reportAsked, true);
+    EXPECT_TRUE(road.model->automations().copies().empty());
+    EXPECT_EQ(road.model->automations().runs(road.automation.id).size(), 1u);
+
+    // Briefed into a chat of its own, whose session worked in the job folder.
+    const std::optional<QString> folder = JobFolders::jobFolder(road.automation.id);
+    ASSERT_TRUE(folder.has_value());
+    ASSERT_TRUE(ended.chatID.has_value());
+    const std::optional<Chat> chat = road.model->conversations().chat(*ended.chatID);
+    ASSERT_TRUE(chat.has_value());
+    EXPECT_EQ(chat->automationRunID, ended.id);
+    EXPECT_TRUE(chat->title.startsWith(u("Nightly \u00B7 "))) << chat->title.toStdString();
+    const std::optional<ConversationEntry> first = road.model->conversations().entry(ended.entryID);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_TRUE(first->text.startsWith(u("Tidy up the readme.\n\n"))) << first->text.toStdString();
+    ASSERT_TRUE(chat->session.has_value());
+    EXPECT_EQ(CanonicalPaths::canonicalPath(chat->session->projectPath), CanonicalPaths::canonicalPath(*folder));
+
+    // The report is in the job folder's artifacts, found as the run's.
+    const QString artifacts = *folder + u("/artifacts");
+    EXPECT_TRUE(readFile(artifacts + u("/report.md")).startsWith("Report of: Tidy up the readme."));
+    const AfterRunWork* after = app::AutomationWiring::afterRun();
+    ASSERT_TRUE(after && after->reports);
+    EXPECT_EQ(CanonicalPaths::canonicalPath(after->reports->runArtifactsFolder(ended).value_or(QString())),
+              CanonicalPaths::canonicalPath(artifacts));
+    ASSERT_TRUE(ended.startedAt && ended.finishedAt);
+    const std::optional<QString> report =
+        RunReports::newestReport(artifacts, RunReports::Window{*ended.startedAt, ended.finishedAt->addSecs(120)});
+    EXPECT_EQ(CanonicalPaths::canonicalPath(report.value_or(QString())), CanonicalPaths::canonicalPath(artifacts + u("/report.md")));
+
+    // Its engine session is let go once the chat is idle.
+    const QString session = u("corvathane-") + InstanceNames::instanceName(*folder);
+    EXPECT_TRUE(waitFor("the job's session let go", [&] { return !road.tmux.sessions().contains(session); },
+                        std::chrono::minutes(2)))
+        << road.tmux.sessions().join(u(", ")).toStdString();
+    EXPECT_EQ(road.theRun()->state, AutomationRun::State::Finished) << "letting the session go leaves the run as it ended";
 }
 
 } // namespace
