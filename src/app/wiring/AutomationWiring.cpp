@@ -325,6 +325,7 @@ private:
                 return it == m->chatErrors().cend() ? std::nullopt : std::optional(*it);
             },
             .engineInstance = [m](const ChatSessionBinding& b) { return ChatPhase(*m).engineInstance(b); },
+            .readingWhole = [m] { return m->snapshot().instancesWhole; },
             .idle = m_idle.get(),
             .failRun = [this](const QUuid& id, const QString& text) { m_area.decisions().failRun(id, text); },
             .prepare = [this](const QUuid& id) { m_area.startPreparing(id); },

@@ -24,7 +24,12 @@ ClientCore::~ClientCore() = default;
 
 std::vector<SupervisorInstance> ClientCore::instances() const
 {
-    return InstanceReader(paths().stateDir, QDir::homePath()).instances(QDateTime::currentDateTimeUtc());
+    return instanceListing().instances;
+}
+
+InstanceReader::Listing ClientCore::instanceListing() const
+{
+    return InstanceReader(paths().stateDir, QDir::homePath()).listing(QDateTime::currentDateTimeUtc());
 }
 
 ClientCore::CommandSet ClientCore::commandsFor(const std::optional<QString>& engineRoot)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/client/EngineCommand.h"
+#include "engine/files/InstanceReader.h"
 #include "engine/files/SupervisorPaths.h"
 #include "engine/process/Background.h"
 #include "engine/process/CommandResult.h"
@@ -72,6 +73,8 @@ public:
     // The engine's instances as its state folder lists them now. A file reading: on the
     // executor (perform), workers and tests, never the main thread.
     [[nodiscard]] std::vector<SupervisorInstance> instances() const;
+    // The same with whether the listing saw every instance (InstanceReader::listing).
+    [[nodiscard]] InstanceReader::Listing instanceListing() const;
 
     // Runs "bin/NAME" of the engine (or NAME on the login PATH when the engine folder lacks
     // it) with standard error joined to standard output; a failure is written to the trace.

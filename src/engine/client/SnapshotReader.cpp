@@ -51,7 +51,9 @@ SupervisorSnapshot SnapshotReader::read() const
     SupervisorSnapshot snapshot = SupervisorSnapshot::empty(QDateTime::currentDateTimeUtc());
     snapshot.capacity = usage();
     snapshot.corvathaneModeActive = QFileInfo::exists(m_client.paths().stateDir + QStringLiteral("/corvathane-mode"));
-    snapshot.instances = m_client.instances();
+    InstanceReader::Listing listing = m_client.instanceListing();
+    snapshot.instances = std::move(listing.instances);
+    snapshot.instancesWhole = listing.whole;
     // A worker stopped on one of Claude Code's own screens has a question only its pane shows.
     for (SupervisorInstance& instance : snapshot.instances) {
         if (!waitsOnScreen(instance) || instance.pendingQuestion)

@@ -11,9 +11,15 @@
 #include "model/snapshot/SupervisorSnapshot.h"
 #include "persistence/TimeWords.h"
 
+#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include <dirent.h>
+#include <unistd.h>
 
 namespace orvane {
 
@@ -35,6 +41,46 @@ std::optional<int> truncatedCount(const std::optional<double>& number)
     return int(cut);
 }
 
+// The names in the instances folder, or nothing when it is there but cannot be listed (a
+// plain file in its place, closed to us). QDir gives an empty list for both, which reads as
+// "no instances".
+std::optional<QStringList> listInstanceFolderNames(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    DIR* dir = ::opendir(path.constData());
+    if (!dir) {
+        if (errno == ENOENT)
+            return QStringList();
+        return std::nullopt;
+    }
+    QStringList names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.append(QFile::decodeName(entry->d_name));
+        errno = 0;
+    }
+    const bool failed = errno != 0;
+    ::closedir(dir);
+    if (failed)
+        return std::nullopt;
+    return names;
+}
+
+// An entry that gave no instance, but is a folder this reading could not see into: closed to
+// us, or holding a "project" that is not readable text now.
+bool instanceFolderUnread(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        return false;
+    const QByteArray path = QFile::encodeName(folder);
+    if (::access(path.constData(), R_OK | X_OK) != 0)
+        return true;
+    QFileInfo project(folder + QStringLiteral("/project"));
+    return project.exists() || project.isSymLink();
+}
+
 } // namespace
 
 InstanceReader::InstanceReader(QString stateDir, QString homeFolder)
@@ -43,17 +89,30 @@ InstanceReader::InstanceReader(QString stateDir, QString homeFolder)
 {
 }
 
-std::vector<SupervisorInstance> InstanceReader::instances(const QDateTime& now) const
+InstanceReader::Listing InstanceReader::listing(const QDateTime& now) const
 {
+    Listing listing;
+    const QString folder = m_stateDir + QStringLiteral("/instances");
+    const std::optional<QStringList> names = listInstanceFolderNames(folder);
+    if (!names) {
+        listing.whole = false;
+        return listing;
+    }
     // The decision log serves every instance of this reading: read it once.
     const QString decisionLog = readUtf8(CodexReviewReader(m_stateDir).decisionLogPath()).value_or(QString());
-    std::vector<SupervisorInstance> list;
-    for (const QString& name : InstanceDeliveryReader::listNames(m_stateDir + QStringLiteral("/instances"))) {
+    for (const QString& name : *names) {
         if (auto instance = this->instance(name, decisionLog, now))
-            list.push_back(std::move(*instance));
+            listing.instances.push_back(std::move(*instance));
+        else if (instanceFolderUnread(folder + u'/' + name))
+            listing.whole = false;
     }
-    listorder::instances(list);
-    return list;
+    listorder::instances(listing.instances);
+    return listing;
+}
+
+std::vector<SupervisorInstance> InstanceReader::instances(const QDateTime& now) const
+{
+    return listing(now).instances;
 }
 
 std::optional<SupervisorInstance> InstanceReader::instance(const QString& name, const QString& decisionLog,

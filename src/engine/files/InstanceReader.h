@@ -20,6 +20,16 @@ public:
     // CLAUDE_CONFIG_DIR moves them (ClaudeConfigFolder).
     InstanceReader(QString stateDir, QString homeFolder);
 
+    // One reading of the instances and whether it saw all of them: it did not when the
+    // instances folder could not be listed, or when a folder in it could not be read (its
+    // "project" there but unreadable or blank, as in the middle of a rewrite, or the folder
+    // closed to us). A missing instances folder is a whole reading of none; so is a folder or
+    // plain file without "project", which is no instance.
+    struct Listing {
+        std::vector<SupervisorInstance> instances;
+        bool whole = true;
+    };
+    [[nodiscard]] Listing listing(const QDateTime& now) const;
     // Newest start first; instances without a start time last, in listing order. `now` dates
     // what the engine left undated.
     [[nodiscard]] std::vector<SupervisorInstance> instances(const QDateTime& now) const;

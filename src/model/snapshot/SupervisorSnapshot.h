@@ -19,6 +19,9 @@ namespace orvane {
 struct SupervisorSnapshot {
     CapacitySnapshot capacity;                  // both halves "not present" until read
     std::vector<SupervisorInstance> instances;  // newest start first (listorder::instances)
+    // The instance listing saw every instance: false when the listing failed or an instance
+    // folder could not be read, so a missing instance proves nothing about this reading.
+    bool instancesWhole = true;
     QueueState queue;                           // runner not alive, nothing listed, no stop
     bool corvathaneModeActive = false;          // "corvathane-mode" exists in the state folder
     QDateTime takenAt;                          // when the reading was finished

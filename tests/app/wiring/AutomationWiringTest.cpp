@@ -4,6 +4,8 @@
 
 #include "automations/closing/AfterRunWork.h"
 #include "automations/merge/RunCopyMerging.h"
+#include "automations/reports/RunReports.h"
+#include "workcopies/CopyClosing.h"
 
 #include "agents/ClaudeCodeConfig.h"
 #include "chat/ChatArea.h"
@@ -30,8 +32,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace orvane::test {
 namespace {
@@ -279,7 +284,8 @@ struct AutomationRoad {
     QString engineState = makeTempDir(u("automation-road-engine"));
     std::unique_ptr<AppModel> model;
     std::unique_ptr<ModelRun> run;
-    QString repository;
+    QString repository;    // the clone's top
+    QString projectFolder; // the product's folder inside it
     Automation automation;
 
     explicit AutomationRoad(std::optional<AutomationWorkMode> mode)
@@ -290,19 +296,35 @@ struct AutomationRoad {
         settings.pollSeconds = AppSettings::kMinPollSeconds;
         model = std::make_unique<AppModel>(ModelCreation::openParts(makeTempDir(u("automation-road-state")), settings),
                                            settings, [] { return QDateTime::currentDateTimeUtc(); });
-        repository = makeTempDir(u("automation-road-repo")) + u("/shop");
-        QDir().mkpath(repository);
-        for (const QStringList& args : {QStringList{u("init"), u("-q"), u("-b"), u("main")},
+        // The user's clone of an origin, with a feature branch and remote-tracking refs, the
+        // product's folder below its top, and an ignored local file carried into copies.
+        const QString place = makeTempDir(u("automation-road-repo"));
+        const QString origin = place + u("/origin.git");
+        repository = place + u("/shop");
+        EXPECT_EQ(git(place, {u("init"), u("-q"), u("--bare"), u("-b"), u("main"), origin}).exitCode, 0);
+        EXPECT_EQ(git(place, {u("clone"), u("-q"), origin, repository}).exitCode, 0);
+        projectFolder = repository + u("/app");
+        QDir().mkpath(projectFolder);
+        writeFile(repository + u("/.gitignore"), ".env\n");
+        writeFile(repository + u("/.worktreeinclude"), ".env\n");
+        writeFile(projectFolder + u("/README.md"), "# App\n");
+        for (const QStringList& args : {QStringList{u("checkout"), u("-q"), u("-b"), u("main")},
                                         {u("config"), u("user.name"), u("Test User")},
                                         {u("config"), u("user.email"), u("test@example.org")},
                                         {u("config"), u("commit.gpgsign"), u("false")},
-                                        {u("commit"), u("-q"), u("--allow-empty"), u("-m"), u("first")}})
-            EXPECT_EQ(git(repository, args).exitCode, 0);
+                                        {u("add"), u(".gitignore"), u(".worktreeinclude"), u("app/README.md")},
+                                        {u("commit"), u("-q"), u("-m"), u("first")},
+                                        {u("push"), u("-q"), u("origin"), u("main")},
+                                        {u("branch"), u("--set-upstream-to=origin/main")},
+                                        {u("branch"), u("feature/later")},
+                                        {u("push"), u("-q"), u("origin"), u("feature/later")}})
+            EXPECT_EQ(git(repository, args).exitCode, 0) << args.join(QLatin1Char(' ')).toStdString();
+        writeFile(repository + u("/.env"), "TOKEN=local\n");
         EXPECT_TRUE(ClaudeCodeConfig::markTrusted(repository, ClaudeCodeConfig::personalFile()));
         ProductResource resource;
         resource.id = QUuid::createUuid();
         resource.name = u("App");
-        resource.projectID = model->projects().addProject(repository).id;
+        resource.projectID = model->projects().addProject(projectFolder).id;
         const Product product = model->products().createProduct(u("Shop"), {resource}, QString());
 
         const QDateTime now = model->now();
@@ -454,8 +476,16 @@ TEST(AutomationWiring, ADueRunEndsWithItsChangesAndTheyAreMergedIntoItsBase)
     ASSERT_EQ(ended.state, AutomationRun::State::Finished) << ended.note.value_or(u("no note")).toStdString();
     EXPECT_EQ(ended.result, AutomationRun::Result::Changes);
     EXPECT_EQ(ended.handoff, AutomationRun::Handoff::Waiting);
+    EXPECT_EQ(ended.reportAsked, true);
     EXPECT_EQ(git(road.repository, {u("log"), u("-1"), u("--format=%s"), u("main")}).stdout.trimmed(), u("first"))
         << "nothing reaches the branch before the merge";
+    ASSERT_TRUE(ended.workspaceID.has_value());
+    const WorkCopy copy = *road.model->automations().workCopy(*ended.workspaceID);
+    EXPECT_EQ(copy.state, WorkCopy::State::Waiting);
+    EXPECT_EQ(copy.baseRef, u("main"));
+    EXPECT_TRUE(copy.path.endsWith(u("/app"))) << "the product's folder inside the copy";
+    EXPECT_EQ(readFile(copy.checkoutRoot + u("/.env")), QByteArray("TOKEN=local\n")) << "the ignored local file came along";
+    EXPECT_TRUE(readFile(copy.path + u("/run-work.txt")).startsWith("Tidy up the readme."));
 
     const AfterRunWork* after = app::AutomationWiring::afterRun();
     ASSERT_TRUE(after && after->merging);
@@ -468,6 +498,83 @@ TEST(AutomationWiring, ADueRunEndsWithItsChangesAndTheyAreMergedIntoItsBase)
                         std::chrono::minutes(1)));
     EXPECT_TRUE(git(road.repository, {u("log"), u("--format=%s"), u("main")}).stdout.contains(u("Tidy up the readme.")))
         << git(road.repository, {u("log"), u("--format=%s"), u("main")}).stdout.toStdString();
+    EXPECT_TRUE(readFile(road.projectFolder + u("/run-work.txt")).startsWith("Tidy up the readme."));
+
+    // Merged, the copy is let go: its record closed, and its folder gone or parked for the
+    // automation's next run; the report was asked once.
+    EXPECT_TRUE(waitFor("the copy let go",
+                        [&] {
+                            const std::optional<WorkCopy> now = road.model->automations().workCopy(copy.id);
+                            return !now || !now->isLive();
+                        },
+                        std::chrono::minutes(1)))
+        << enumRaw(road.model->automations().workCopy(copy.id)->state).toStdString();
+    bool parked = false;
+    std::thread([&] { parked = WorkCopies::isParkedCopy(copy.checkoutRoot, road.automation.id, road.repository); }).join();
+    EXPECT_TRUE(!QFileInfo::exists(copy.checkoutRoot) || parked)
+        << copy.checkoutRoot.toStdString();
+    EXPECT_EQ(road.theRun()->reportAsked, true);
+    EXPECT_EQ(road.model->automations().runs(road.automation.id).size(), 1u);
+}
+
+// The whole road of a job run in the running application: due, begun, its job folder made,
+// briefed into its own chat, worked in by the agent, which leaves its report in the folder's
+// artifacts and declares it did the work, ended as done (no report asked of a job that writes
+// none), and its engine session let go so that nothing keeps running in the automation's folder.
+TEST(AutomationWiring, ADueJobRunEndsDoneWithItsReportInItsFolderAndItsSessionLetGo)
+{
+    WorkingAgent agent;
+    qputenv("FAKE_RUN_ARTIFACT", "report.md");
+    const auto unsetArtifact = qScopeGuard([] { qunsetenv("FAKE_RUN_ARTIFACT"); });
+    AutomationRoad road(AutomationWorkMode::Job);
+    ASSERT_TRUE(waitFor("the run finished",
+                        [&] { return road.theRun() && AutomationRun::isEnded(road.theRun()->state); },
+                        std::chrono::minutes(3)))
+        << (road.theRun() ? enumRaw(road.theRun()->state).toStdString() : "no run");
+    const AutomationRun ended = *road.theRun();
+    ASSERT_EQ(ended.state, AutomationRun::State::Finished) << ended.note.value_or(u("no note")).toStdString();
+    EXPECT_EQ(ended.result, AutomationRun::Result::Done);
+    EXPECT_EQ(ended.job, true);
+    EXPECT_FALSE(ended.workspaceID.has_value());
+    EXPECT_FALSE(ended.handoff.has_value()) << "nothing of a job waits to be merged";
+    EXPECT_TRUE(ended.summary.value_or(QString()).startsWith(u("Did: "))) << ended.summary.value_or(u("none")).toStdString();
+    EXPECT_EQ(ended.writesReport, false) << "a job writes no report of its own unless asked to";
+    EXPECT_NE(ended.reportAsked, true);
+    EXPECT_TRUE(road.model->automations().copies().empty());
+    EXPECT_EQ(road.model->automations().runs(road.automation.id).size(), 1u);
+
+    // Briefed into a chat of its own, whose session worked in the job folder.
+    const std::optional<QString> folder = JobFolders::jobFolder(road.automation.id);
+    ASSERT_TRUE(folder.has_value());
+    ASSERT_TRUE(ended.chatID.has_value());
+    const std::optional<Chat> chat = road.model->conversations().chat(*ended.chatID);
+    ASSERT_TRUE(chat.has_value());
+    EXPECT_EQ(chat->automationRunID, ended.id);
+    EXPECT_TRUE(chat->title.startsWith(u("Nightly \u00B7 "))) << chat->title.toStdString();
+    const std::optional<ConversationEntry> first = road.model->conversations().entry(ended.entryID);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_TRUE(first->text.startsWith(u("Tidy up the readme.\n\n"))) << first->text.toStdString();
+    ASSERT_TRUE(chat->session.has_value());
+    EXPECT_EQ(CanonicalPaths::canonicalPath(chat->session->projectPath), CanonicalPaths::canonicalPath(*folder));
+
+    // The report is in the job folder's artifacts, found as the run's.
+    const QString artifacts = *folder + u("/artifacts");
+    EXPECT_TRUE(readFile(artifacts + u("/report.md")).startsWith("Report of: Tidy up the readme."));
+    const AfterRunWork* after = app::AutomationWiring::afterRun();
+    ASSERT_TRUE(after && after->reports);
+    EXPECT_EQ(CanonicalPaths::canonicalPath(after->reports->runArtifactsFolder(ended).value_or(QString())),
+              CanonicalPaths::canonicalPath(artifacts));
+    ASSERT_TRUE(ended.startedAt && ended.finishedAt);
+    const std::optional<QString> report =
+        RunReports::newestReport(artifacts, RunReports::Window{*ended.startedAt, ended.finishedAt->addSecs(120)});
+    EXPECT_EQ(CanonicalPaths::canonicalPath(report.value_or(QString())), CanonicalPaths::canonicalPath(artifacts + u("/report.md")));
+
+    // Its engine session is let go once the chat is idle.
+    const QString session = u("corvathane-") + InstanceNames::instanceName(*folder);
+    EXPECT_TRUE(waitFor("the job's session let go", [&] { return !road.tmux.sessions().contains(session); },
+                        std::chrono::minutes(2)))
+        << road.tmux.sessions().join(u(", ")).toStdString();
+    EXPECT_EQ(road.theRun()->state, AutomationRun::State::Finished) << "letting the session go leaves the run as it ended";
 }
 
 } // namespace

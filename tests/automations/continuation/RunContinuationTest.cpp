@@ -109,3 +109,27 @@ TEST(RunContinuation, TwoSendsToAChatThatWantsACopyMakeOneCopy)
     EXPECT_EQ(resolve(f, chatID, project), *first);
     EXPECT_EQ(f.store.store->copies().size(), 1u);
 }
+
+// Making a chat's copy fails midway (its folder is no repository): every send that waited
+// gets the refusal, the chat's busy mark is left, and the next send may try again.
+TEST(RunContinuation, AChatCopyThatCannotBeMadeRefusesTheWaitingSendsAndLeavesItsMark)
+{
+    AfterRunFixture f("continue-chatcopy-fails");
+    Project nowhere = f.project;
+    nowhere.path = makeTempDir(u("continue-not-a-repo"));
+    const QUuid chatID = f.conversations.createChat(f.product.id).id;
+    f.conversations.setWantsCopy(true, chatID);
+
+    std::optional<Resolved> first, second;
+    f.work.continuation->runCopyForContinuation(chatID, nowhere, [&](Resolved r) { first = std::move(r); });
+    f.work.continuation->runCopyForContinuation(chatID, nowhere, [&](Resolved r) { second = std::move(r); });
+    EXPECT_TRUE(f.area->state().isMarked(Mark::ChatCopyMaking, chatID));
+    ASSERT_TRUE(waitFor("both sends", [&] { return first && second; }));
+    ASSERT_FALSE(first->has_value());
+    EXPECT_EQ(*first, *second);
+    EXPECT_FALSE(f.area->state().isMarked(Mark::ChatCopyMaking, chatID)) << "left on the failing path";
+    for (const WorkCopy& copy : f.store.store->copies())
+        EXPECT_NE(copy.state, WorkCopy::State::Active) << "no copy of the chat is left in use";
+    EXPECT_FALSE(resolve(f, chatID, nowhere).has_value()) << "a later send tries again and is refused again";
+    EXPECT_FALSE(f.area->state().isMarked(Mark::ChatCopyMaking, chatID));
+}

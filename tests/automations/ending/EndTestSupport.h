@@ -85,7 +85,7 @@ struct EndFixture : BeginFixture {
                         return i;
                 return std::nullopt;
             },
-            .readingWhole = [this] { return readingWhole; },
+            .readingWhole = [this] { return readingWhole && InstanceReader(engineState, home).listing(store.now).whole; },
             .idle = &idle,
             .failRun = [this](const QUuid& id, const QString& text) { area->decisions().failRun(id, text); },
             .prepare = [this](const QUuid& id) { prepared.append(id); },
@@ -222,6 +222,7 @@ struct EndFixture : BeginFixture {
     QSet<QUuid> sendingChats;
     QSet<QUuid> reportingChats;
     QHash<QUuid, QString> chatErrors;
+    // A reading counts whole only when the engine's reader also found it whole.
     bool readingWhole = true;
     FixedIdleTime idle;
     QList<QUuid> reports;

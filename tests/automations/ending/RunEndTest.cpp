@@ -160,6 +160,54 @@ TEST(RunEnd, AMissingInstanceFailsTheRunOnlyAfterWholeReadingsLackedItForTheGrac
     EXPECT_EQ(f.runOf(run.id).state, EState::Failed);
 }
 
+// The engine's reader could not see every instance: however long that lasts, the run's
+// missing instance proves nothing, and nothing counts toward the switch-off. Once the
+// readings are whole again, the grace starts from the first of them.
+TEST(RunEnd, ARunMissingOnlyFromReadingsThatAreNotWholeIsNeverFailed)
+{
+    struct Case {
+        const char* name;
+        std::function<void(EndFixture&)> breakListing;
+        std::function<void(EndFixture&)> mendListing;
+    };
+    const Case cases[] = {
+        {"an instance folder in the middle of a rewrite",
+         [](EndFixture& f) { f.writeInstance(u("rewriting"), QString(), {}); },
+         [](EndFixture& f) { QDir(f.engineState + u("/instances/rewriting")).removeRecursively(); }},
+        {"the instances folder cannot be listed",
+         [](EndFixture& f) {
+             QDir(f.engineState + u("/instances")).removeRecursively();
+             writeFile(f.engineState + u("/instances"), "not a folder");
+         },
+         [](EndFixture& f) {
+             QFile::remove(f.engineState + u("/instances"));
+             QDir().mkpath(f.engineState + u("/instances"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndFixture f("end-not-whole");
+        const Automation a = f.automation(dailyAt(10, 0));
+        const AutomationRun run = f.runningRun(a); // started 1,000 s ago; its instance is not listed
+        c.breakListing(f);
+        for (const qint64 at : {0LL, 200LL, 3'600LL, 86'400LL, 30LL * 86'400LL}) {
+            SCOPED_TRACE(at);
+            f.tickAt(kNow.addSecs(at));
+            EXPECT_EQ(f.runOf(run.id).state, EState::Running);
+        }
+        EXPECT_TRUE(f.store.store->automation(a.id)->enabled);
+
+        c.mendListing(f);
+        const QDateTime back = kNow.addSecs(30LL * 86'400 + 60);
+        f.tickAt(back);
+        f.tickAt(back.addSecs(RunEnding::kMissingInstanceGraceSeconds));
+        EXPECT_EQ(f.runOf(run.id).state, EState::Running) << "the grace runs from the first whole reading";
+        f.tickAt(back.addSecs(RunEnding::kMissingInstanceGraceSeconds + 1));
+        EXPECT_EQ(f.runOf(run.id).state, EState::Failed);
+        EXPECT_EQ(f.runOf(run.id).note, u("The run stopped without saying how it ended."));
+    }
+}
+
 TEST(RunEnd, AFinishedRunWhoseChatWorksAgainIsReopenedUnlessItsReportIsBeingMade)
 {
     EndFixture f("end-reopen");

@@ -159,6 +159,21 @@ TEST_F(SupervisorClientSnapshotTest, MissingStateFolderGivesTheEmptySnapshot)
     EXPECT_EQ(s.capacity, CapacitySnapshot{});
 }
 
+TEST_F(SupervisorClientSnapshotTest, TheSnapshotSaysWhetherItsInstanceListingWasWhole)
+{
+    instance("a", {}, t0);
+    EXPECT_TRUE(client.snapshot().read().instancesWhole);
+    builder.instance("rewriting", {StateEntry::file("project", "")});
+    const SupervisorSnapshot partial = client.snapshot().read();
+    EXPECT_FALSE(partial.instancesWhole);
+    EXPECT_EQ(partial.instances.size(), 1u);
+    QDir(state + "/instances").removeRecursively();
+    builder.write({StateEntry::file("instances", "")});
+    EXPECT_FALSE(client.snapshot().read().instancesWhole);
+    SupervisorClient none(SupervisorPaths{state + "/missing"}, std::nullopt);
+    EXPECT_TRUE(none.snapshot().read().instancesWhole) << "no state folder yet lists no instances, wholly";
+}
+
 TEST_F(SupervisorClientSnapshotTest, SnapshotArrivesOnTheCallersThread)
 {
     instance("a", {}, t0);

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <unistd.h>
+
 using namespace orvane;
 using test::EngineStateBuilder;
 using test::StateEntry;
@@ -140,6 +144,77 @@ TEST_F(InstanceReaderTest, EntriesWithoutAProjectGiveNoRecord)
     EXPECT_EQ(list[0].slug, QStringLiteral("ok"));
     EXPECT_EQ(list[0].session, QStringLiteral("corvathane-ok"));
     EXPECT_TRUE(InstanceReader(state + "/missing", home).instances(now).empty());
+}
+
+// A reading that could not see every instance says so: a run whose instance it lacks is not
+// proven gone. Entries that are no instance at all leave it whole.
+TEST_F(InstanceReaderTest, AListingSaysWhetherItSawEveryInstance)
+{
+    struct Case {
+        const char* name;
+        std::function<void(EngineStateBuilder&, const QString& state)> setUp;
+        bool whole;
+        int found;
+    };
+    const bool root = ::geteuid() == 0;
+    const auto ok = [](EngineStateBuilder& b) { b.instance("ok", {StateEntry::file("project", "/work/ok\n")}); };
+    const std::vector<Case> cases = {
+        {"no instances folder yet", [](EngineStateBuilder&, const QString&) {}, true, 0},
+        {"folders and files without a project are no instances",
+         [&](EngineStateBuilder& b, const QString&) {
+             ok(b);
+             b.instance("none", {StateEntry::file("session", "s")});
+             b.write({StateEntry::file("instances/plain-file", "/work/x")});
+         },
+         true, 1},
+        {"a plain file where the instances folder belongs",
+         [](EngineStateBuilder& b, const QString&) { b.write({StateEntry::file("instances", "not a folder")}); }, false, 0},
+        {"a project blank in the middle of a rewrite",
+         [&](EngineStateBuilder& b, const QString&) {
+             ok(b);
+             b.instance("rewriting", {StateEntry::file("project", "")});
+         },
+         false, 1},
+        {"a project that cannot be read as a file",
+         [&](EngineStateBuilder& b, const QString&) {
+             ok(b);
+             b.instance("odd", {StateEntry::dir("project")});
+         },
+         false, 1},
+        {"a project whose link leads nowhere",
+         [&](EngineStateBuilder& b, const QString& st) {
+             ok(b);
+             b.instance("linked", {StateEntry::file("session", "s")});
+             ASSERT_TRUE(QFile::link(st + "/nowhere", st + "/instances/linked/project"));
+         },
+         false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString st = test::makeTempDir(QStringLiteral("listing"));
+        EngineStateBuilder b(st);
+        c.setUp(b, st);
+        const InstanceReader::Listing listing = InstanceReader(st, home).listing(now);
+        EXPECT_EQ(listing.whole, c.whole);
+        EXPECT_EQ(int(listing.instances.size()), c.found);
+        EXPECT_EQ(int(InstanceReader(st, home).instances(now).size()), c.found) << "the plain list is unchanged";
+    }
+
+    // Folders closed to us; root opens every folder, so there the cases above stand in.
+    if (root)
+        return;
+    for (const char* closed : {"instances", "instances/shut"}) {
+        SCOPED_TRACE(closed);
+        const QString st = test::makeTempDir(QStringLiteral("listing-closed"));
+        EngineStateBuilder b(st);
+        ok(b);
+        b.instance("shut", {StateEntry::file("project", "/work/shut\n")});
+        const QString folder = st + "/" + closed;
+        ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions{}));
+        const InstanceReader::Listing listing = InstanceReader(st, home).listing(now);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_FALSE(listing.whole);
+    }
 }
 
 TEST_F(InstanceReaderTest, SessionIdFallsBackToTheNewestEvidenceFolder)
