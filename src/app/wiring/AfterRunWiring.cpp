@@ -46,6 +46,7 @@ AfterRunWork AfterRunWiring::make(AppModel& model, std::function<AutomationArea*
     n.chatWorking = [m](const QUuid& chatID) { return ChatPhase(*m).directChatPhase(chatID).isBusy(); };
     n.chatSending = [m](const QUuid& chatID) { return m->sendingChatIDs().contains(chatID); };
     n.instances = [m] { return m->snapshot().instances; };
+    n.instancesWhole = [m] { return m->snapshot().instancesWhole; };
     n.engineInstance = [m](const ChatSessionBinding& binding) { return ChatPhase(*m).engineInstance(binding); };
     n.stopEngineRun = [chats](const QString& folder, const QString& session,
                               std::function<void(std::optional<QString>)> done) {

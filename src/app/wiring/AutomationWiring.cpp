@@ -343,6 +343,7 @@ private:
         n.steps.release = makeRunReleaseSteps(m->automations(), RunRelease::Neighbours{
             .now = [m] { return m->now(); },
             .instances = [m] { return m->snapshot().instances; },
+            .instancesWhole = [m] { return m->snapshot().instancesWhole; },
             .chat = chatOf,
             .reportBeingMade = reporting,
             .task = {},

@@ -31,6 +31,8 @@ struct AfterRunNeighbours {
     std::function<bool(const QUuid& chatID)> chatSending;
     // The engine's instances as the last refresh read them.
     std::function<std::vector<SupervisorInstance>()> instances;
+    // Whether that reading saw every instance; a listing that failed is not whole.
+    std::function<bool()> instancesWhole;
     // The engine instance a chat's binding belongs to.
     std::function<std::optional<SupervisorInstance>(const ChatSessionBinding&)> engineInstance;
     // Stops the engine run of `session` working in `folder`; `done` with none when it was

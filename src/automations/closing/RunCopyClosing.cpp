@@ -130,6 +130,12 @@ void RunCopyClosing::stopSessionsInCopy(const WorkCopy& copy, Answer done)
             }
         }
     }
+    if (!inCopy && m_n.instancesWhole && !m_n.instancesWhole()) {
+        // An agent may work there unseen: the copy is not closed on a reading that missed instances.
+        done(uiText("The engine's agents could not all be read just now, so the copy was left as it is. Try again "
+                    "in a moment."));
+        return;
+    }
     if (!inCopy) {
         done(std::nullopt);
         return;

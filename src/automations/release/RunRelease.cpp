@@ -70,7 +70,10 @@ CopyReleaseRules::Facts RunRelease::factsOf(const WorkCopy& copy, const std::opt
     f.state = copy.state;
     f.owner = copy.owner.kind;
     f.now = m_n.now ? m_n.now() : QDateTime::currentDateTimeUtc();
-    if (m_n.instances) {
+    if (m_n.instancesWhole && !m_n.instancesWhole()) {
+        // A reading that missed instances cannot tell that the engine let the copy go.
+        f.engineHoldsCopy = true;
+    } else if (m_n.instances) {
         const QString folder = canonical(copy.path);
         for (const SupervisorInstance& instance : m_n.instances()) {
             if (canonical(instance.projectPath) == folder) {

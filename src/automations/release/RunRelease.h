@@ -28,6 +28,8 @@ public:
         std::function<QDateTime()> now;
         // The engine's instances in the current reading.
         std::function<std::vector<SupervisorInstance>()> instances;
+        // Whether that reading saw every instance; a listing that failed is not whole.
+        std::function<bool()> instancesWhole;
         std::function<std::optional<Chat>(const QUuid& chatID)> chat;
         std::function<bool(const QUuid& chatID)> reportBeingMade;
         // A task owner's facts; none when the task is gone.

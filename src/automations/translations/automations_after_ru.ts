@@ -43,5 +43,9 @@
         <source>This run has no copy to work in.</source>
         <translation>У этого запуска нет копии, в которой можно работать.</translation>
     </message>
+    <message>
+        <source>The engine's agents could not all be read just now, so the copy was left as it is. Try again in a moment.</source>
+        <translation>Не удалось сейчас прочитать всех агентов движка, поэтому копия оставлена как есть. Попробуйте ещё раз через мгновение.</translation>
+    </message>
 </context>
 </TS>

@@ -43,5 +43,9 @@
         <source>This run has no copy to work in.</source>
         <translation>У цього запуску немає копії, у якій можна працювати.</translation>
     </message>
+    <message>
+        <source>The engine's agents could not all be read just now, so the copy was left as it is. Try again in a moment.</source>
+        <translation>Не вдалося зараз прочитати всіх агентів рушія, тож копію залишено як є. Спробуйте ще раз за мить.</translation>
+    </message>
 </context>
 </TS>

@@ -41,6 +41,7 @@ struct AfterRunFixture : BeginFixture {
         n.chatWorking = [this](const QUuid& id) { return workingChats.contains(id); };
         n.chatSending = [this](const QUuid& id) { return sendingChats.contains(id); };
         n.instances = [this] { return instances; };
+        n.instancesWhole = [this] { return instancesWhole; };
         n.engineInstance = [this](const ChatSessionBinding&) { return boundInstance; };
         n.stopEngineRun = [this](const QString& folder, const QString& session,
                                  std::function<void(std::optional<QString>)> done) {
@@ -141,6 +142,7 @@ struct AfterRunFixture : BeginFixture {
     std::unique_ptr<AutomationArea> area;
     QSet<QUuid> sendingChats;
     std::vector<SupervisorInstance> instances;
+    bool instancesWhole = true;
     std::optional<SupervisorInstance> boundInstance;
     std::optional<QString> stopRefusal;
     bool sendWorks = true;

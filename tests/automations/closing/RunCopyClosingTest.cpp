@@ -85,6 +85,14 @@ TEST(RunCopyClosing, RefusalsChangeNothing)
     f.area->state().removeBusyMark(AutomationState::Mark::CopyOperation, copy.id);
     EXPECT_TRUE(untouched());
 
+    // A reading whose listing failed may miss the agent in the copy, which it then keeps.
+    f.instancesWhole = false;
+    EXPECT_EQ(f.answerOf([&](auto done) { f.work.closing->discardRunCopy(run.id, done); }),
+              u("The engine's agents could not all be read just now, so the copy was left as it is. Try again in a "
+                "moment."));
+    EXPECT_TRUE(untouched());
+    f.instancesWhole = true;
+
     // An engine instance in the copy that will not stop keeps the copy.
     SupervisorInstance instance;
     instance.projectPath = copy.path + u("/");

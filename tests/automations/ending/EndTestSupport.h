@@ -99,6 +99,7 @@ struct EndFixture : BeginFixture {
         release = makeRunReleaseSteps(*store.store, RunRelease::Neighbours{
             .now = [this] { return store.now; },
             .instances = [this] { return instances(); },
+            .instancesWhole = [this] { return readingWhole && InstanceReader(engineState, home).listing(store.now).whole; },
             .chat = chatOf,
             .reportBeingMade = reporting,
         });

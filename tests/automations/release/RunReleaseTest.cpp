@@ -104,3 +104,20 @@ TEST(RunRelease, AnEngineInstanceThatStillHoldsTheCopyKeepsIt)
     sweepOnce(f);
     EXPECT_EQ(f.closing->closed.size(), 1);
 }
+
+TEST(RunRelease, AReadingThatMissedInstancesLetsNoCopyGo)
+{
+    EndFixture f("release-unread");
+    const AutomationRun run = f.runningRun(f.automation(dailyAt(10, 0)), [](AutomationRun& r) {
+        r.state = RState::Finished;
+        r.result = RResult::NoChange;
+    });
+    // The agent working in the copy is not in a reading whose listing failed.
+    f.readingWhole = false;
+    sweepOnce(f);
+    EXPECT_TRUE(f.closing->closed.isEmpty()) << "nobody can say the engine let the copy go";
+
+    f.readingWhole = true;
+    sweepOnce(f);
+    EXPECT_EQ(f.closing->closed.size(), 1);
+}
