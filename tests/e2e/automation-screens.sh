@@ -28,6 +28,12 @@ press() { # OBJECT LABEL
   wait_reply "$at" "press: " >/dev/null
   tail -n +"$((at + 1))" "$reply" | grep -qF "press: $1 " || fail "no shown $1 “$2”"
 }
+press_quietly() { # OBJECT LABEL: whether the button was there to press
+  local at; at="$(replies)"
+  send "{\"do\":\"probe\",\"probe\":\"press\",\"object\":\"$1\",\"label\":\"$2\"}"
+  wait_reply "$at" "press: " >/dev/null
+  tail -n +"$((at + 1))" "$reply" | grep -qF "press: $1 "
+}
 shows() { # TEXT SECONDS [OBJECT]
   local at deadline=$((SECONDS + ${2:-30})) object=""
   [ -n "${3:-}" ] && object=",\"object\":\"$3\""
@@ -56,10 +62,10 @@ texts() { # LANGUAGE
   case "$1" in
     en) nothing="Nothing runs by itself yet" new="New automation" from_template="Or start from a template"
         scratch="Start from scratch" cancel="Cancel" waiting="Waiting for you" edit="Edit" runs="Runs"
-        editing="Edit automation" ;;
+        editing="Edit automation" run_now="Run now" open_chat="Open conversation" ;;
     uk) nothing="Поки ніщо не запускається саме" new="Нова автоматизація" from_template="Або почніть із шаблону"
         scratch="Почати з нуля" cancel="Скасувати" waiting="На вас чекають" edit="Змінити" runs="Запуски"
-        editing="Редагувати автоматизацію" ;;
+        editing="Редагувати автоматизацію" run_now="Запустити зараз" open_chat="Відкрити розмову" ;;
   esac
 }
 
@@ -106,6 +112,19 @@ for language in en uk; do
   shows "$editing" 30 || { picture "$language-form-failed"; fail "the editor's form does not show the automation"; }
   picture "$language-05-editor-form"
   press editor.cancel "$cancel"
+
+  step "$language: run by hand, the run's own chat with its brief"
+  route '{"do":"route","to":"automation","name":"Release notes draft"}' "route: automation"
+  press automationDetail.runNow "$run_now"
+  # The new run stands first; its chat opens from its row and shows the brief it was given.
+  deadline=$((SECONDS + 60))
+  until press_quietly automationRunRow.action.2 "$open_chat"; do
+    [ "$SECONDS" -lt "$deadline" ] || { picture "$language-run-failed"; fail "the run by hand has no chat to open"; }
+    sleep 0.5
+  done
+  shows "Write release notes for the changes since the last tag" 60 conversation \
+    || { picture "$language-run-chat-failed"; fail "the run's chat does not show its brief"; }
+  picture "$language-06-run-chat"
   quit_by_menu
 done
 step "done: pictures in $out"
