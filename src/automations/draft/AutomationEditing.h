@@ -115,6 +115,11 @@ public:
     // user; a new trigger starts afresh from `now` (its watch state and what was owed); the
     // editable fields are taken; identity, switch, pause, template and dates stay.
     static void applyEdit(Automation& stored, const Automation& edited, const QDateTime& now);
+    // A three-way merge of an edit: a field the form left as it was at opening but that
+    // changed in the store since (product adoption rewrites `productID`) keeps the stored
+    // value; a field changed in the form wins. The brief is the conflict flow's, not this.
+    [[nodiscard]] static Automation keepChangesMadeElsewhere(Automation edited, const Automation& opened,
+                                                             const Automation& stored);
 
 private:
     void loadNew();
@@ -122,6 +127,10 @@ private:
     void loadFromChat();
     [[nodiscard]] std::optional<QUuid> primaryProject(const std::optional<QUuid>& productID) const;
     void refocusAfterTemplate();
+    [[nodiscard]] std::vector<QUuid> projectIDsOf(const std::optional<QUuid>& productID) const;
+    // The draft with the product and folder the store moved the automation to while the form
+    // kept those it opened with: what validation and saving work on.
+    [[nodiscard]] AutomationDraft draftWithChangesElsewhere() const;
 
     AutomationEditorRequest m_request;
     AutomationEditorNeighbours& m_n;
@@ -131,6 +140,8 @@ private:
     bool m_galleryOverForm = false;
     AutomationDraft::Field m_focusWhenShown = AutomationDraft::Field::Name;
     bool m_needsBlocking = false;
+    // The stored automation as the editor opened it: the base of the merge on save.
+    std::optional<Automation> m_opened;
     QString m_openedBrief;
     int m_openedRevision = 0;
     std::optional<QString> m_newerBrief;
