@@ -3,13 +3,17 @@
 #include "automations/draft/AutomationDraft.h"
 #include "automations/draft/AutomationEditorRequest.h"
 #include "model/chat/Chat.h"
+#include "model/pipeline/PipelineSummary.h"
 #include "model/product/Product.h"
 #include "model/product/Project.h"
 
 #include <QDateTime>
+#include <QObject>
+#include <QList>
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,6 +39,14 @@ public:
     [[nodiscard]] virtual QDateTime now() const = 0;
     // The machine's zone: a new schedule's.
     [[nodiscard]] virtual QString timeZoneID() const = 0;
+
+    // The pipeline library as the application holds it; empty until it was read.
+    [[nodiscard]] virtual QList<PipelineSummary> pipelineLibrary() const = 0;
+    // The pipeline new chats get, which an automation without one of its own runs through.
+    [[nodiscard]] virtual QString pipelineForNewChats() const = 0;
+    // Reads the library again; `done` runs on the main thread once the answer is in, never
+    // after `context` is gone. A failed read leaves the library as it was.
+    virtual void reloadPipelines(QObject* context, std::function<void()> done) = 0;
 };
 
 // The automation editor without its widgets: the load step, the gallery's moves, the folder
@@ -55,6 +67,7 @@ public:
     AutomationEditing(AutomationEditorRequest request, AutomationEditorNeighbours& neighbours);
 
     [[nodiscard]] const AutomationEditorRequest& request() const { return m_request; }
+    [[nodiscard]] AutomationEditorNeighbours& neighbours() const { return m_n; }
     [[nodiscard]] bool editing() const { return m_request.kind == AutomationEditorRequest::Kind::Edit; }
     [[nodiscard]] bool newAutomation() const { return !editing(); }
 

@@ -28,6 +28,7 @@ class QVBoxLayout;
 namespace orvane {
 
 class AppModel;
+class AutomationPipelineSection;
 class FittingPicker;
 class DayChip;
 
@@ -164,6 +165,8 @@ private:
     QLabel* m_shadowedNote = nullptr;
     QCheckBox* m_writesReport = nullptr;
     QLabel* m_reportNote = nullptr;
+
+    AutomationPipelineSection* m_pipeline = nullptr;
 
     // When.
     FittingPicker* m_whenPicker = nullptr;
