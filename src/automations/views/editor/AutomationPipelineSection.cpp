@@ -8,7 +8,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QToolButton>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -45,7 +45,7 @@ AutomationPipelineSection::AutomationPipelineSection(AutomationEditorNeighbours&
     : QWidget(parent)
     , m_n(neighbours)
     , m_pipelineID(pipelineID)
-    , m_button(new QToolButton(this))
+    , m_button(new QPushButton(this))
     , m_menu(new QMenu(this))
     , m_note(new QLabel(this))
 {
@@ -56,9 +56,9 @@ AutomationPipelineSection::AutomationPipelineSection(AutomationEditorNeighbours&
     column->addWidget(new kit::Eyebrow(uiText("Pipeline"), kit::colors::textSecondary(), this));
 
     m_button->setObjectName(QStringLiteral("editor.pipelineMenu"));
-    m_button->setPopupMode(QToolButton::InstantPopup);
-    m_button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_button->setMenu(m_menu);
+    // Return saves the sheet; it never opens this menu.
+    m_button->setAutoDefault(false);
     m_menu->setObjectName(QStringLiteral("editor.pipelineItems"));
     // Built fresh each time it opens, so a reloaded library shows at once.
     connect(m_menu, &QMenu::aboutToShow, this, &AutomationPipelineSection::rebuildMenu);

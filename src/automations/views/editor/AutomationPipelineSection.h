@@ -9,7 +9,7 @@
 
 class QLabel;
 class QMenu;
-class QToolButton;
+class QPushButton;
 
 namespace orvane {
 
@@ -47,7 +47,7 @@ private:
 
     AutomationEditorNeighbours& m_n;
     std::optional<QString>& m_pipelineID;
-    QToolButton* m_button;
+    QPushButton* m_button;
     QMenu* m_menu;
     QLabel* m_note;
     // A reload's answer after the section left the screen is not waited for.

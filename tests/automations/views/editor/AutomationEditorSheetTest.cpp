@@ -21,7 +21,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QThreadPool>
-#include <QToolButton>
+#include <QPushButton>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -369,7 +369,7 @@ TEST(AutomationEditorSheet, ThePipelineChosenIsStoredOnSave)
     auto* section = editorChild<AutomationPipelineSection>(e, "editor.pipeline");
     auto* sections = section->parentWidget()->layout();
     EXPECT_EQ(sections->indexOf(section), sections->indexOf(editorChild<QWidget>(e, "editor.work")) + 1);
-    EXPECT_EQ(editorChild<QToolButton>(e, "editor.pipelineMenu")->text(), u"removed-one"_s);
+    EXPECT_EQ(editorChild<QPushButton>(e, "editor.pipelineMenu")->text(), u"removed-one"_s);
     EXPECT_TRUE(waitFor("the folder checked", [e] { return e->editing().draft().folderIsRepository.has_value(); }));
 
     section->menu()->findChild<QAction*>(u"pipeline:mine"_s)->trigger();
@@ -381,7 +381,7 @@ TEST(AutomationEditorSheet, ThePipelineChosenIsStoredOnSave)
 
     e = f.open(Req::edit(a.id));
     section = editorChild<AutomationPipelineSection>(e, "editor.pipeline");
-    EXPECT_EQ(editorChild<QToolButton>(e, "editor.pipelineMenu")->text(), u"Mine"_s);
+    EXPECT_EQ(editorChild<QPushButton>(e, "editor.pipelineMenu")->text(), u"Mine"_s);
     EXPECT_TRUE(waitFor("the folder checked", [e] { return e->editing().draft().folderIsRepository.has_value(); }));
     section->menu()->findChild<QAction*>(u"pipeline:asInChats"_s)->trigger();
     EXPECT_TRUE(waitFor("the draft bound", [e] { return !e->editing().draft().pipelineID.has_value(); }));

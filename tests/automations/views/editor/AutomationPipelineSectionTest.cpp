@@ -6,7 +6,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QToolButton>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ struct SectionFixture {
     {
         return section->menu()->findChild<QAction*>(u"pipeline:"_s + id);
     }
-    [[nodiscard]] QString label() const { return section->findChild<QToolButton*>(u"editor.pipelineMenu"_s)->text(); }
+    [[nodiscard]] QString label() const { return section->findChild<QPushButton*>(u"editor.pipelineMenu"_s)->text(); }
     [[nodiscard]] QLabel* note() const { return section->findChild<QLabel*>(u"editor.pipelineNote"_s); }
     [[nodiscard]] QStringList checkedItems() const
     {
