@@ -63,6 +63,7 @@ void AutomationEditing::loadEdit()
     if (!stored)
         return;
     m_draft = AutomationDraft::fromAutomation(*stored, m_n.timeZoneID(), m_n.now());
+    m_opened = stored;
     m_openedBrief = stored->brief;
     m_openedRevision = stored->briefRevision;
 }
@@ -127,27 +128,64 @@ void AutomationEditing::startFromScratch()
     m_choosingTemplate = false;
 }
 
-std::vector<Project> AutomationEditing::productProjects() const
+namespace {
+
+std::vector<Project> editorProductFolders(const AutomationEditorNeighbours& n, const std::optional<QUuid>& productID)
 {
     std::vector<Project> projects;
-    if (!m_draft.productID)
+    if (!productID)
         return projects;
-    const std::optional<Product> product = m_n.product(*m_draft.productID);
+    const std::optional<Product> product = n.product(*productID);
     if (!product)
         return projects;
     for (const QUuid& id : product->projectIDs()) {
-        if (std::optional<Project> p = m_n.project(id))
+        if (std::optional<Project> p = n.project(id))
             projects.push_back(std::move(*p));
     }
     return projects;
 }
 
+// The stored value when the form kept the opening one and the store moved on.
+template <class T>
+void keepIfChangedElsewhere(T& edited, const T& opened, const T& stored)
+{
+    if (edited == opened && !(stored == opened))
+        edited = stored;
+}
+
+} // namespace
+
+std::vector<Project> AutomationEditing::productProjects() const
+{
+    return editorProductFolders(m_n, m_draft.productID);
+}
+
 std::vector<QUuid> AutomationEditing::productProjectIDs() const
 {
+    return projectIDsOf(m_draft.productID);
+}
+
+std::vector<QUuid> AutomationEditing::projectIDsOf(const std::optional<QUuid>& productID) const
+{
     std::vector<QUuid> ids;
-    for (const Project& p : productProjects())
+    for (const Project& p : editorProductFolders(m_n, productID))
         ids.push_back(p.id);
     return ids;
+}
+
+AutomationDraft AutomationEditing::draftWithChangesElsewhere() const
+{
+    AutomationDraft d = m_draft;
+    if (!editing() || !m_opened || !m_request.id)
+        return d;
+    const std::optional<Automation> stored = m_n.automations().automation(*m_request.id);
+    if (!stored)
+        return d;
+    std::optional<QUuid> opened = m_opened->productID;
+    keepIfChangedElsewhere(d.productID, opened, std::optional<QUuid>(stored->productID));
+    opened = m_opened->projectID;
+    keepIfChangedElsewhere(d.projectID, opened, std::optional<QUuid>(stored->projectID));
+    return d;
 }
 
 void AutomationEditing::chooseProduct(const std::optional<QUuid>& productID)
@@ -199,7 +237,8 @@ bool AutomationEditing::finishWatchedCheck(const QString& trimmedPath, bool isRe
 
 std::optional<QString> AutomationEditing::problem() const
 {
-    if (std::optional<QString> p = m_draft.problem(productProjectIDs()))
+    const AutomationDraft d = draftWithChangesElsewhere();
+    if (std::optional<QString> p = d.problem(projectIDsOf(d.productID)))
         return p;
     if (m_needsBlocking)
         return uiText("Allow what is marked above first: without it this automation cannot start.");
@@ -229,12 +268,32 @@ void AutomationEditing::applyEdit(Automation& stored, const Automation& edited, 
     stored.writesReport = edited.writesReport;
 }
 
+Automation AutomationEditing::keepChangesMadeElsewhere(Automation edited, const Automation& opened,
+                                                       const Automation& stored)
+{
+    // The fields `applyEdit` takes from the form, but the brief.
+    keepIfChangedElsewhere(edited.name, opened.name, stored.name);
+    keepIfChangedElsewhere(edited.trigger, opened.trigger, stored.trigger);
+    keepIfChangedElsewhere(edited.projectID, opened.projectID, stored.projectID);
+    keepIfChangedElsewhere(edited.productID, opened.productID, stored.productID);
+    keepIfChangedElsewhere(edited.baseBranch, opened.baseBranch, stored.baseBranch);
+    keepIfChangedElsewhere(edited.confirmFirst, opened.confirmFirst, stored.confirmFirst);
+    keepIfChangedElsewhere(edited.workMode, opened.workMode, stored.workMode);
+    keepIfChangedElsewhere(edited.carryFiles, opened.carryFiles, stored.carryFiles);
+    keepIfChangedElsewhere(edited.pipelineID, opened.pipelineID, stored.pipelineID);
+    keepIfChangedElsewhere(edited.readFolders, opened.readFolders, stored.readFolders);
+    keepIfChangedElsewhere(edited.allowedTools, opened.allowedTools, stored.allowedTools);
+    keepIfChangedElsewhere(edited.writesReport, opened.writesReport, stored.writesReport);
+    return edited;
+}
+
 AutomationEditing::Save AutomationEditing::save()
 {
     if (problem())
         return Save::Refused;
     const QDateTime now = m_n.now();
-    std::optional<Automation> built = m_draft.record(productProjectIDs(), now);
+    const AutomationDraft draft = draftWithChangesElsewhere();
+    std::optional<Automation> built = draft.record(projectIDsOf(draft.productID), now);
     if (!built)
         return Save::Refused;
     AutomationStore& store = m_n.automations();
@@ -247,6 +306,8 @@ AutomationEditing::Save AutomationEditing::save()
         return Save::Saved;
     }
     const QUuid id = m_request.id.value_or(QUuid());
+    if (const std::optional<Automation> stored = store.automation(id); stored && m_opened)
+        built = keepChangesMadeElsewhere(std::move(*built), *m_opened, *stored);
     if (const std::optional<Automation> stored = store.automation(id); stored && stored->briefRevision != m_openedRevision) {
         if (draftTrimmed(m_draft.brief) == draftTrimmed(m_openedBrief)) {
             // The user left the brief alone: the newer one stands, with its revision.

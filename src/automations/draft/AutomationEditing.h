@@ -3,13 +3,17 @@
 #include "automations/draft/AutomationDraft.h"
 #include "automations/draft/AutomationEditorRequest.h"
 #include "model/chat/Chat.h"
+#include "model/pipeline/PipelineSummary.h"
 #include "model/product/Product.h"
 #include "model/product/Project.h"
 
 #include <QDateTime>
+#include <QObject>
+#include <QList>
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,6 +39,14 @@ public:
     [[nodiscard]] virtual QDateTime now() const = 0;
     // The machine's zone: a new schedule's.
     [[nodiscard]] virtual QString timeZoneID() const = 0;
+
+    // The pipeline library as the application holds it; empty until it was read.
+    [[nodiscard]] virtual QList<PipelineSummary> pipelineLibrary() const = 0;
+    // The pipeline new chats get, which an automation without one of its own runs through.
+    [[nodiscard]] virtual QString pipelineForNewChats() const = 0;
+    // Reads the library again; `done` runs on the main thread once the answer is in, never
+    // after `context` is gone. A failed read leaves the library as it was.
+    virtual void reloadPipelines(QObject* context, std::function<void()> done) = 0;
 };
 
 // The automation editor without its widgets: the load step, the gallery's moves, the folder
@@ -55,6 +67,7 @@ public:
     AutomationEditing(AutomationEditorRequest request, AutomationEditorNeighbours& neighbours);
 
     [[nodiscard]] const AutomationEditorRequest& request() const { return m_request; }
+    [[nodiscard]] AutomationEditorNeighbours& neighbours() const { return m_n; }
     [[nodiscard]] bool editing() const { return m_request.kind == AutomationEditorRequest::Kind::Edit; }
     [[nodiscard]] bool newAutomation() const { return !editing(); }
 
@@ -115,6 +128,11 @@ public:
     // user; a new trigger starts afresh from `now` (its watch state and what was owed); the
     // editable fields are taken; identity, switch, pause, template and dates stay.
     static void applyEdit(Automation& stored, const Automation& edited, const QDateTime& now);
+    // A three-way merge of an edit: a field the form left as it was at opening but that
+    // changed in the store since (product adoption rewrites `productID`) keeps the stored
+    // value; a field changed in the form wins. The brief is the conflict flow's, not this.
+    [[nodiscard]] static Automation keepChangesMadeElsewhere(Automation edited, const Automation& opened,
+                                                             const Automation& stored);
 
 private:
     void loadNew();
@@ -122,6 +140,10 @@ private:
     void loadFromChat();
     [[nodiscard]] std::optional<QUuid> primaryProject(const std::optional<QUuid>& productID) const;
     void refocusAfterTemplate();
+    [[nodiscard]] std::vector<QUuid> projectIDsOf(const std::optional<QUuid>& productID) const;
+    // The draft with the product and folder the store moved the automation to while the form
+    // kept those it opened with: what validation and saving work on.
+    [[nodiscard]] AutomationDraft draftWithChangesElsewhere() const;
 
     AutomationEditorRequest m_request;
     AutomationEditorNeighbours& m_n;
@@ -131,6 +153,8 @@ private:
     bool m_galleryOverForm = false;
     AutomationDraft::Field m_focusWhenShown = AutomationDraft::Field::Name;
     bool m_needsBlocking = false;
+    // The stored automation as the editor opened it: the base of the merge on save.
+    std::optional<Automation> m_opened;
     QString m_openedBrief;
     int m_openedRevision = 0;
     std::optional<QString> m_newerBrief;

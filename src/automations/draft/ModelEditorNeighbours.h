@@ -20,6 +20,9 @@ public:
     void showAutomation(const QUuid& id) override;
     [[nodiscard]] QDateTime now() const override;
     [[nodiscard]] QString timeZoneID() const override;
+    [[nodiscard]] QList<PipelineSummary> pipelineLibrary() const override;
+    [[nodiscard]] QString pipelineForNewChats() const override;
+    void reloadPipelines(QObject* context, std::function<void()> done) override;
 
 private:
     AppModel& m_model;

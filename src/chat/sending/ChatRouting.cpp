@@ -10,6 +10,7 @@
 #include "core/AppModel.h"
 #include "core/RunChoiceSettings.h"
 #include "model/common/UiText.h"
+#include "model/pipeline/PipelineChoice.h"
 #include "model/product/Product.h"
 #include "persistence/ConversationStore.h"
 
@@ -141,11 +142,7 @@ ChatRoute ChatRouting::chooseRoute(const Chat& chat, const AppSettings& settings
 
 QString ChatRouting::pipelineIDForChat(const std::optional<QString>& chatPipeline, const AppSettings& settings)
 {
-    if (chatPipeline)
-        return *chatPipeline;
-    if (settings.defaultPipelineID)
-        return *settings.defaultPipelineID;
-    return settings.chatMode == ChatEngineMode::ClaudeAndCodex ? QStringLiteral("review-team") : QStringLiteral("plain");
+    return pipelinechoice::pipelineIDForChat(chatPipeline, settings);
 }
 
 void ChatRouting::fixChatPipeline(const QUuid& chatID)

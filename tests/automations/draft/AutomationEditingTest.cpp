@@ -350,6 +350,72 @@ TEST(AutomationEditing, AFailedSaveChangesNothing)
     EXPECT_EQ(e.save(), Save::Failed);
 }
 
+// A save merges three ways: what the form left as it was at opening but the store changed
+// since (product adoption moves an automation to the product now holding its folder) keeps
+// the stored value; what the form changed wins.
+TEST(AutomationEditing, ChangesMadeElsewhereSurviveASave)
+{
+    enum class Elsewhere { Nothing, Adopted, AdoptedAndRemoved, Renamed };
+    enum class InForm { Rename, OtherProduct };
+    struct Case {
+        const char* what;
+        Elsewhere elsewhere;
+        InForm inForm;
+        // Which product the stored automation ends with.
+        enum { Opened, Adopter, Spare } product;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"adopted, product untouched in the form", Elsewhere::Adopted, InForm::Rename, Case::Adopter, "Renamed"},
+        {"adopted from a removed product", Elsewhere::AdoptedAndRemoved, InForm::Rename, Case::Adopter, "Renamed"},
+        {"adopted, product changed in the form", Elsewhere::Adopted, InForm::OtherProduct, Case::Spare, "Nightly"},
+        {"nothing changed elsewhere", Elsewhere::Nothing, InForm::Rename, Case::Opened, "Renamed"},
+        {"nothing changed elsewhere, product changed", Elsewhere::Nothing, InForm::OtherProduct, Case::Spare, "Nightly"},
+        {"renamed elsewhere, product changed in the form", Elsewhere::Renamed, InForm::OtherProduct, Case::Spare,
+         "Named elsewhere"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorFixture f("editing-merge");
+        const QUuid adopter = f.n.addProduct(u"Adopter"_s, {f.side}).id;
+        const Project spareFolder = EditorNeighboursFake::folderNamed(u"spare"_s, u"/src/spare"_s);
+        const QUuid spare = f.n.addProduct(u"Spare"_s, {spareFolder}).id;
+        const Automation a = f.stored();
+
+        AutomationEditing e(Req::edit(a.id), f.n);
+        e.load();
+        if (c.inForm == InForm::Rename) {
+            e.draft().name = u"Renamed"_s;
+        } else {
+            e.chooseProduct(spare);
+            ASSERT_EQ(e.draft().projectID, spareFolder.id);
+        }
+        f.n.clock = f.n.clock.addSecs(30);
+        switch (c.elsewhere) {
+        case Elsewhere::Nothing: break;
+        case Elsewhere::AdoptedAndRemoved:
+            std::erase_if(f.n.products, [&f](const Product& p) { return p.id == f.productID; });
+            [[fallthrough]];
+        case Elsewhere::Adopted:
+            f.n.store->updateAutomation(a.id, [adopter](Automation& s) { s.productID = adopter; });
+            break;
+        case Elsewhere::Renamed:
+            f.n.store->updateAutomation(a.id, [](Automation& s) { s.name = u"Named elsewhere"_s; });
+            break;
+        }
+
+        EXPECT_EQ(e.problem(), std::nullopt);
+        EXPECT_EQ(e.save(), Save::Saved);
+        const Automation after = *f.n.store->automation(a.id);
+        const QUuid expected = c.product == Case::Adopter ? adopter : c.product == Case::Spare ? spare : f.productID;
+        EXPECT_EQ(after.productID, expected);
+        EXPECT_EQ(after.projectID, c.product == Case::Spare ? spareFolder.id : f.side.id);
+        EXPECT_EQ(after.name, QString::fromUtf8(c.name));
+        EXPECT_EQ(after.brief, a.brief);
+        EXPECT_EQ(after.briefRevision, a.briefRevision);
+    }
+}
+
 // The folder must still be one of the product's: an edit whose folder was removed is refused.
 TEST(AutomationEditing, AFolderNoLongerTheProductsIsRefused)
 {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -81,6 +82,18 @@ public:
     void showAutomation(const QUuid& id) override { shown.push_back(id); }
     [[nodiscard]] QDateTime now() const override { return clock; }
     [[nodiscard]] QString timeZoneID() const override { return zone; }
+    [[nodiscard]] QList<PipelineSummary> pipelineLibrary() const override { return library; }
+    [[nodiscard]] QString pipelineForNewChats() const override { return newChatPipeline; }
+    // The answer comes a turn later, as the engine's does; the library is the one to give.
+    void reloadPipelines(QObject* context, std::function<void()> done) override
+    {
+        ++reloads;
+        QTimer::singleShot(0, context, [this, done = std::move(done)] {
+            if (libraryOnReload)
+                library = *libraryOnReload;
+            done();
+        });
+    }
 
     // A folder in the file's place makes every write of the automations fail.
     void breakWrites()
@@ -99,6 +112,10 @@ public:
     QHash<QUuid, Chat> chats;
     QHash<QUuid, QString> userTexts;
     std::vector<QUuid> shown;
+    QList<PipelineSummary> library;
+    QString newChatPipeline = QStringLiteral("plain");
+    std::optional<QList<PipelineSummary>> libraryOnReload;
+    int reloads = 0;
 };
 
 // Hands a sheet the fake without giving it away: the sheet deletes what it owns when it closes.
@@ -114,6 +131,12 @@ public:
     void showAutomation(const QUuid& id) override { m_to.showAutomation(id); }
     [[nodiscard]] QDateTime now() const override { return m_to.now(); }
     [[nodiscard]] QString timeZoneID() const override { return m_to.timeZoneID(); }
+    [[nodiscard]] QList<PipelineSummary> pipelineLibrary() const override { return m_to.pipelineLibrary(); }
+    [[nodiscard]] QString pipelineForNewChats() const override { return m_to.pipelineForNewChats(); }
+    void reloadPipelines(QObject* context, std::function<void()> done) override
+    {
+        m_to.reloadPipelines(context, std::move(done));
+    }
 
 private:
     AutomationEditorNeighbours& m_to;

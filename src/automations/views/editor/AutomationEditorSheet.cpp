@@ -5,6 +5,7 @@
 #include "automations/draft/ModelEditorNeighbours.h"
 #include "automations/needs/AutomationNeedDetection.h"
 #include "automations/presentation/AutomationPresentation.h"
+#include "automations/views/editor/AutomationPipelineSection.h"
 #include "automations/views/editor/FittingPicker.h"
 #include "automations/views/list/AutomationTemplateGrid.h"
 #include "engine/process/Background.h"
@@ -380,6 +381,9 @@ QWidget* AutomationEditor::buildForm()
     sections->addWidget(titled(uiText("Name"), m_name, inner));
     sections->addWidget(titled(uiText("Where"), buildWhere(inner), inner));
     sections->addWidget(buildWork(inner));
+    m_pipeline = new AutomationPipelineSection(m_editing.neighbours(), m_editing.draft().pipelineID, inner);
+    connect(m_pipeline, &AutomationPipelineSection::chosen, this, &AutomationEditor::edited);
+    sections->addWidget(m_pipeline);
     sections->addWidget(titled(uiText("When"), buildWhen(inner), inner));
 
     auto* what = new QWidget(inner);
@@ -1138,6 +1142,7 @@ void AutomationEditor::fill()
         m_meetingTitle->setText(d.meetingTitle);
     }
     rebuildReadFolders();
+    m_pipeline->refresh();
     m_filling = false;
     sync();
 }

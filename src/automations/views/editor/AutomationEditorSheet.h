@@ -28,6 +28,7 @@ class QVBoxLayout;
 namespace orvane {
 
 class AppModel;
+class AutomationPipelineSection;
 class FittingPicker;
 class DayChip;
 
@@ -168,6 +169,8 @@ private:
     QLabel* m_shadowedNote = nullptr;
     QCheckBox* m_writesReport = nullptr;
     QLabel* m_reportNote = nullptr;
+
+    AutomationPipelineSection* m_pipeline = nullptr;
 
     // When.
     FittingPicker* m_whenPicker = nullptr;

@@ -21,9 +21,15 @@ AutomationResultStrip::AutomationResultStrip(QWidget* parent)
 
 void AutomationResultStrip::setDots(std::vector<AutomationsList::Dot> dots, const QString& spokenValue)
 {
+    // Every row's strip is set at each refresh: only a change asks for a layout or a paint.
+    if (accessibleDescription() != spokenValue)
+        setAccessibleDescription(spokenValue);
+    if (dots == m_dots)
+        return;
+    const bool resized = dots.size() != m_dots.size();
     m_dots = std::move(dots);
-    setAccessibleDescription(spokenValue);
-    updateGeometry();
+    if (resized)
+        updateGeometry();
     update();
 }
 

@@ -50,8 +50,13 @@ QLabel* rowLabel(const QFont& font, QWidget* parent)
 
 void setInk(QLabel* label, const kit::ThemeColor& color)
 {
+    // Setting an equal palette still restyles the label: a refresh of every row pays for it.
+    const QColor ink = color.now();
+    if (label->foregroundRole() == QPalette::WindowText && label->palette().color(QPalette::WindowText) == ink
+        && label->testAttribute(Qt::WA_SetPalette))
+        return;
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color.now());
+    palette.setColor(QPalette::WindowText, ink);
     label->setPalette(palette);
     // Inside a button a label would draw in the button's text colour.
     label->setForegroundRole(QPalette::WindowText);
@@ -131,21 +136,34 @@ AutomationRow::AutomationRow(const Automation& automation, const AutomationsList
 
 void AutomationRow::fill(const Automation& automation, const AutomationsList& list)
 {
+    fill(automation, list, AutomationPresentation::current());
+}
+
+void AutomationRow::fill(const Automation& automation, const AutomationsList& list, const AutomationPresentation& words)
+{
+    // Each setter tells the widget even of an equal value; every row is filled at each refresh.
+    const auto setTip = [](QWidget* w, const QString& tip) {
+        if (w->toolTip() != tip)
+            w->setToolTip(tip);
+    };
+    const auto setName = [](QWidget* w, const QString& name) {
+        if (w->accessibleName() != name)
+            w->setAccessibleName(name);
+    };
     m_switch->showValue(automation.enabled);
-    m_switch->setAccessibleName(automation.name);
-    m_switch->setToolTip(automation.enabled ? uiText("Switch off — the run going now, if any, finishes")
-                                            : uiText("Switch on"));
-    m_runNow->setToolTip(uiText("Run now"));
-    m_runNow->setAccessibleName(uiText("Run now"));
+    setName(m_switch, automation.name);
+    setTip(m_switch, automation.enabled ? uiText("Switch off — the run going now, if any, finishes") : uiText("Switch on"));
+    setTip(m_runNow, uiText("Run now"));
+    setName(m_runNow, uiText("Run now"));
     m_fullName = automation.name;
-    m_fullTrigger = list.triggerLine(automation);
+    m_fullTrigger = list.triggerLine(automation, words);
     setInk(m_name, automation.enabled ? kit::colors::textPrimary() : kit::colors::textTertiary());
     setInk(m_trigger, kit::colors::textTertiary());
     m_status->setText(list.statusText(automation));
     setInk(m_status, AutomationsList::statusIsAmber(automation) ? kit::colors::attention() : kit::colors::textTertiary());
-    const std::vector<AutomationRun> runs = list.stripRuns(automation);
-    m_strip->setDots(list.dots(runs), list.spokenValue(runs));
-    m_summary->setAccessibleName(m_fullName);
+    AutomationsList::Strip strip = list.strip(list.stripRuns(automation));
+    m_strip->setDots(std::move(strip.dots), strip.spokenValue);
+    setName(m_summary, m_fullName);
     elide();
 }
 
@@ -156,11 +174,21 @@ qreal AutomationRow::runNowOpacity() const
 
 void AutomationRow::elide()
 {
-    m_name->setText(m_name->width() > 0 ? m_name->fontMetrics().elidedText(m_fullName, Qt::ElideRight, m_name->width())
-                                        : m_fullName);
-    m_trigger->setText(m_trigger->width() > 0
-                           ? m_trigger->fontMetrics().elidedText(m_fullTrigger, Qt::ElideRight, m_trigger->width())
-                           : m_fullTrigger);
+    // Shaping the text is what costs: only a new text, width or font is elided again.
+    const auto elided = [](QLabel* label, const QString& full, ElidedText& last) {
+        const int width = label->width();
+        if (width <= 0)
+            return full;
+        if (last.full != full || last.width != width || last.font != label->font()) {
+            last.full = full;
+            last.width = width;
+            last.font = label->font();
+            last.shown = label->fontMetrics().elidedText(full, Qt::ElideRight, width);
+        }
+        return last.shown;
+    };
+    m_name->setText(elided(m_name, m_fullName, m_elidedName));
+    m_trigger->setText(elided(m_trigger, m_fullTrigger, m_elidedTrigger));
     m_name->setToolTip(m_name->text() == m_fullName ? QString() : automationlist::plainToolTip(m_fullName));
     m_trigger->setToolTip(m_trigger->text() == m_fullTrigger ? QString() : automationlist::plainToolTip(m_fullTrigger));
 }

@@ -3,6 +3,8 @@
 #include "automations/views/list/AutomationsList.h"
 
 #include <QAbstractButton>
+#include <QFont>
+#include <QString>
 #include <QUuid>
 #include <QWidget>
 
@@ -41,6 +43,8 @@ public:
 
     [[nodiscard]] const QUuid& automationID() const { return m_id; }
     void fill(const Automation& automation, const AutomationsList& list);
+    // The same in the words of the refresh filling every row.
+    void fill(const Automation& automation, const AutomationsList& list, const AutomationPresentation& words);
 
     [[nodiscard]] bool hovering() const { return m_hovering; }
     [[nodiscard]] automationlist::AutomationSwitch* enabledSwitch() const { return m_switch; }
@@ -76,6 +80,15 @@ private:
     QGraphicsOpacityEffect* m_runNowOpacity;
     QString m_fullName;
     QString m_fullTrigger;
+    // The last elision of each label, for the text, width and font it was made for.
+    struct ElidedText {
+        QString full;
+        int width = -1;
+        QFont font;
+        QString shown;
+    };
+    ElidedText m_elidedName;
+    ElidedText m_elidedTrigger;
 };
 
 } // namespace orvane

@@ -114,7 +114,12 @@ bool AutomationsList::statusIsAmber(const Automation& automation)
 
 QString AutomationsList::triggerLine(const Automation& automation) const
 {
-    QString line = AutomationPresentation::current().triggerText(automation.trigger);
+    return triggerLine(automation, AutomationPresentation::current());
+}
+
+QString AutomationsList::triggerLine(const Automation& automation, const AutomationPresentation& words) const
+{
+    QString line = words.triggerText(automation.trigger);
     if (const auto project = m_s.projects->project(automation.projectID))
         line += kListJoiner + project->name;
     return line;
@@ -145,6 +150,23 @@ QString AutomationsList::spokenValue(const std::vector<AutomationRun>& newestFir
     for (size_t i = 0; i < newestFirst.size() && i < size_t(kSpokenRuns); ++i)
         parts.append(status(newestFirst[i]).text + QStringLiteral(", ") + dayAndTime(runTime(newestFirst[i])));
     return parts.join(QStringLiteral("; "));
+}
+
+AutomationsList::Strip AutomationsList::strip(const std::vector<AutomationRun>& newestFirst) const
+{
+    Strip out;
+    out.dots.resize(newestFirst.size());
+    QStringList spoken;
+    for (size_t i = 0; i < newestFirst.size(); ++i) {
+        const AutomationRun& run = newestFirst[i];
+        const AutomationRunStatus s = status(run);
+        const QString when = dayAndTime(runTime(run));
+        out.dots[newestFirst.size() - 1 - i] = {run.id, run.isQuiet(), s.tint, s.text + kListJoiner + when};
+        if (i < size_t(kSpokenRuns))
+            spoken.append(s.text + QStringLiteral(", ") + when);
+    }
+    out.spokenValue = spoken.join(QStringLiteral("; "));
+    return out;
 }
 
 bool AutomationsList::workIsNear() const

@@ -40,6 +40,13 @@ public:
         AutomationColor tint = AutomationColor::InkTertiary;
         // The status, " · ", the day and time of the run.
         QString tooltip;
+        bool operator==(const Dot&) const = default;
+    };
+
+    // A row's strip: its dots and the spoken value of the newest runs.
+    struct Strip {
+        std::vector<Dot> dots;
+        QString spokenValue;
     };
 
     // One line of the availability note.
@@ -84,6 +91,8 @@ public:
     [[nodiscard]] static bool statusIsAmber(const Automation& automation);
     // What starts it, then " · " and its folder's project name while that project exists.
     [[nodiscard]] QString triggerLine(const Automation& automation) const;
+    // The same in given words: a pass over every row reads the system's locale and zone once.
+    [[nodiscard]] QString triggerLine(const Automation& automation, const AutomationPresentation& words) const;
     // The newest runs a row's strip shows, newest first.
     [[nodiscard]] std::vector<AutomationRun> stripRuns(const Automation& automation) const;
 
@@ -92,6 +101,8 @@ public:
     [[nodiscard]] std::vector<Dot> dots(const std::vector<AutomationRun>& newestFirst) const;
     // The newest five as "status, day and time" joined by "; ".
     [[nodiscard]] QString spokenValue(const std::vector<AutomationRun>& newestFirst) const;
+    // Both at once, each run's status and time worded once (a row's redraw).
+    [[nodiscard]] Strip strip(const std::vector<AutomationRun>& newestFirst) const;
     // A run's time: when it finished, else when it was made.
     [[nodiscard]] static QDateTime runTime(const AutomationRun& run);
     [[nodiscard]] QString dayAndTime(const QDateTime& moment) const;

@@ -87,8 +87,34 @@ void dropLater(QWidget* widget)
 
 // Lays the widgets into the card in order, a hairline above each but the first; the
 // hairlines of rows no longer in the card go.
+// The widgets of a layout's items from `from` on.
+QList<QWidget*> automationPanelsIn(const QLayout* layout, int from)
+{
+    QList<QWidget*> widgets;
+    for (int i = from; i < layout->count(); ++i)
+        widgets.append(layout->itemAt(i)->widget());
+    return widgets;
+}
+
 void layCard(QVBoxLayout* card, const QList<QWidget*>& rows, QHash<QWidget*, QPointer<kit::Hairline>>& lines)
 {
+    // The same rows in the same order: nothing to lay out again.
+    QList<QWidget*> wanted;
+    for (int i = 0; i < rows.size(); ++i) {
+        const auto line = lines.constFind(rows[i]);
+        if (i > 0) {
+            if (line == lines.constEnd() || !*line)
+                break;
+            wanted.append(*line);
+        }
+        wanted.append(rows[i]);
+    }
+    if (wanted.size() == 2 * rows.size() - (rows.isEmpty() ? 0 : 1) && automationPanelsIn(card, 0) == wanted
+        && lines.size() == rows.size()) {
+        for (int i = 0; i < rows.size(); ++i)
+            lines[rows[i]]->setVisible(i > 0);
+        return;
+    }
     while (card->count() > 0)
         delete card->takeAt(0);
     for (auto it = lines.begin(); it != lines.end();) {
@@ -456,9 +482,8 @@ void AutomationsScreen::syncGroups()
     const std::vector<AutomationsList::Group> groups = m_list->groups();
     QSet<QUuid> shownProducts;
     QSet<QUuid> shownRows;
-    // Panels in group order after the waiting panel.
-    while (m_panels->count() > 1)
-        delete m_panels->takeAt(1);
+    QList<QWidget*> boxes;
+    const AutomationPresentation words = AutomationPresentation::current();
     AutomationRow::Actions actions{
         .open = [this](const QUuid& id) { m_model.navigation().navigate(Route::automation(id)); },
         .setEnabled = [this](const QUuid& id, bool on) { m_model.automations().setEnabled(id, on); },
@@ -474,7 +499,7 @@ void AutomationsScreen::syncGroups()
             if (!row)
                 row = new AutomationRow(automation, *m_list, actions, panel.card->parentWidget());
             else
-                row->fill(automation, *m_list);
+                row->fill(automation, *m_list, words);
             if (row->parentWidget() != panel.card->parentWidget()) {
                 row->setParent(panel.card->parentWidget());
                 row->show();
@@ -482,9 +507,17 @@ void AutomationsScreen::syncGroups()
             widgets.append(row);
         }
         layCard(panel.card, widgets, panel.lines);
-        m_panels->addWidget(panel.box);
-        panel.box->show();
+        boxes.append(panel.box);
     }
+    // Panels in group order after the waiting panel; laid out again only when that changed.
+    if (automationPanelsIn(m_panels, 1) != boxes) {
+        while (m_panels->count() > 1)
+            delete m_panels->takeAt(1);
+        for (QWidget* box : boxes)
+            m_panels->addWidget(box);
+    }
+    for (QWidget* box : boxes)
+        box->show();
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         if (!shownRows.contains(it.key())) {
             dropLater(it.value());

@@ -1,11 +1,13 @@
 #include "automations/views/editor/AutomationEditorSheet.h"
 
 #include "WatchTestSupport.h"
+#include "automations/views/editor/AutomationPipelineSection.h"
 #include "automations/views/editor/FittingPicker.h"
 #include "draft/EditorTestSupport.h"
 #include "kit/Theme.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +21,8 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QThreadPool>
+#include <QPushButton>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -336,6 +340,54 @@ TEST(AutomationEditorSheet, TheConflictBarTakesTheFootersPlace)
     EXPECT_TRUE(waitFor("the sheet closed", [&f] { return f.sheet.isNull(); }));
     EXPECT_EQ(f.n->store->automation(a.id)->brief, u"Mine"_s);
     EXPECT_EQ(f.n->store->automation(a.id)->briefRevision, 3);
+}
+
+// The pipeline section sits after the work section, bound to the draft: a choice there is what
+// the save stores, and choosing "as in chats" stores none.
+TEST(AutomationEditorSheet, ThePipelineChosenIsStoredOnSave)
+{
+    EditorSheetFixture f("sheet-pipeline");
+    PipelineSummary plain;
+    plain.id = u"plain"_s;
+    plain.kind = u"builtin"_s;
+    PipelineSummary mine;
+    mine.id = u"mine"_s;
+    mine.kind = u"user"_s;
+    mine.name = u"Mine"_s;
+    f.n->library = {plain, mine};
+    Automation a;
+    a.id = QUuid::createUuid();
+    a.productID = f.productID;
+    a.projectID = f.main.id;
+    a.name = u"Nightly"_s;
+    a.brief = u"Check the build"_s;
+    a.trigger = AutomationTrigger{};
+    a.pipelineID = u"removed-one"_s;
+    ASSERT_TRUE(f.n->store->add(a));
+
+    AutomationEditor* e = f.open(Req::edit(a.id));
+    auto* section = editorChild<AutomationPipelineSection>(e, "editor.pipeline");
+    auto* sections = section->parentWidget()->layout();
+    EXPECT_EQ(sections->indexOf(section), sections->indexOf(editorChild<QWidget>(e, "editor.work")) + 1);
+    EXPECT_EQ(editorChild<QPushButton>(e, "editor.pipelineMenu")->text(), u"removed-one"_s);
+    EXPECT_TRUE(waitFor("the folder checked", [e] { return e->editing().draft().folderIsRepository.has_value(); }));
+
+    section->menu()->findChild<QAction*>(u"pipeline:mine"_s)->trigger();
+    EXPECT_TRUE(waitFor("the draft bound", [e] { return e->editing().draft().pipelineID == u"mine"_s; }));
+    EXPECT_EQ(f.n->store->automation(a.id)->pipelineID, u"removed-one"_s) << "stored only on save";
+    QTest::mouseClick(editorChild<QAbstractButton>(e, "editor.save"), Qt::LeftButton);
+    EXPECT_TRUE(waitFor("the sheet closed", [&f] { return f.sheet.isNull(); }));
+    EXPECT_EQ(f.n->store->automation(a.id)->pipelineID, u"mine"_s);
+
+    e = f.open(Req::edit(a.id));
+    section = editorChild<AutomationPipelineSection>(e, "editor.pipeline");
+    EXPECT_EQ(editorChild<QPushButton>(e, "editor.pipelineMenu")->text(), u"Mine"_s);
+    EXPECT_TRUE(waitFor("the folder checked", [e] { return e->editing().draft().folderIsRepository.has_value(); }));
+    section->menu()->findChild<QAction*>(u"pipeline:asInChats"_s)->trigger();
+    EXPECT_TRUE(waitFor("the draft bound", [e] { return !e->editing().draft().pipelineID.has_value(); }));
+    QTest::mouseClick(editorChild<QAbstractButton>(e, "editor.save"), Qt::LeftButton);
+    EXPECT_TRUE(waitFor("the sheet closed", [&f] { return f.sheet.isNull(); }));
+    EXPECT_EQ(f.n->store->automation(a.id)->pipelineID, std::nullopt);
 }
 
 // Two folders chosen one after the other: only the last one's check counts.

@@ -131,6 +131,14 @@ TEST(AutomationsList, StripShowsTheNewestFourteenOldestFirstAndSpeaksTheNewestFi
     ASSERT_EQ(spoken.size(), 5);
     EXPECT_EQ(spoken.front(), QStringLiteral("Nothing new, Yesterday, ") + l.words->time(*made.back().finishedAt));
     EXPECT_EQ(l.list.spokenValue({}), QString());
+
+    // A row's redraw words both at once, with the same result.
+    for (const std::vector<AutomationRun>& runs : {strip, std::vector<AutomationRun>(strip.begin(), strip.begin() + 3),
+                                                   std::vector<AutomationRun>{}}) {
+        const AutomationsList::Strip both = l.list.strip(runs);
+        EXPECT_EQ(both.dots, l.list.dots(runs)) << runs.size();
+        EXPECT_EQ(both.spokenValue, l.list.spokenValue(runs)) << runs.size();
+    }
 }
 
 TEST(AutomationsList, GroupsFollowTheProductOrderAndLeaveOutWhatHasNoPlace)

@@ -145,6 +145,25 @@ TEST(AutomationsScreen, PanelsFollowTheProductsAndRowsKeepTheirIdentityAcrossCha
     EXPECT_EQ(row->nameLabel()->text(), QStringLiteral("renamed"));
     EXPECT_EQ(s.screen->row(b.id)->strip()->dots().size(), 1U);
 
+    // A refresh lays nothing out again unless something changed, yet a new width is elided anew
+    // and a new order of products is laid out.
+    const QString longName = QStringLiteral("A long name that a narrow window cannot show whole, said twice over");
+    s.f.store().updateAutomation(a.id, [&longName](Automation& x) { x.name = longName; });
+    EXPECT_EQ(row->nameLabel()->text(), longName);
+    s.screen->resize(520, 800);
+    EXPECT_TRUE(waitFor("the name elided", [row, &longName] {
+        return row->nameLabel()->text() != longName && row->nameLabel()->text().endsWith(QChar(0x2026));
+    }));
+    s.screen->refresh();
+    EXPECT_TRUE(row->nameLabel()->text().endsWith(QChar(0x2026)));
+    s.screen->resize(1400, 800);
+    EXPECT_TRUE(waitFor("the name whole again", [row, &longName] { return row->nameLabel()->text() == longName; }));
+    s.f.model->products().togglePinned(pinned.id);
+    EXPECT_EQ(s.screen->panelOrder(), (QList<QUuid>{first.id, pinned.id}));
+    EXPECT_TRUE(waitFor("the panels laid out in that order", [&s, &first, &pinned] {
+        return s.screen->productPanel(first.id)->y() < s.screen->productPanel(pinned.id)->y();
+    }));
+
     // A row whose automation is gone goes, and a product left without automations with it.
     s.f.store().removeAutomation(b.id);
     EXPECT_EQ(s.screen->row(b.id), nullptr);

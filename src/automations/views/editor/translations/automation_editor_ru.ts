@@ -431,5 +431,41 @@
         <source>A meeting in the calendar ends</source>
         <translation>Заканчивается встреча в календаре</translation>
     </message>
+    <message>
+        <source>Pipeline</source>
+        <translation>Конвейер</translation>
+    </message>
+    <message>
+        <source>As in chats — </source>
+        <translation>Как в чатах — </translation>
+    </message>
+    <message>
+        <source>Built in</source>
+        <translation>Встроенные</translation>
+    </message>
+    <message>
+        <source>Yours</source>
+        <translation>Ваши</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>не читается</translation>
+    </message>
+    <message>
+        <source>needs fixing</source>
+        <translation>нужно исправить</translation>
+    </message>
+    <message>
+        <source>switched off</source>
+        <translation>выключен</translation>
+    </message>
+    <message>
+        <source>Nothing reviews this pipeline’s result, and nobody is watching an automation while it runs.</source>
+        <translation>Результат этого конвейера никто не проверяет, а за автоматизацией во время работы никто не следит.</translation>
+    </message>
+    <message>
+        <source>What each run goes through: who prepares it, who does the work, what checks it.</source>
+        <translation>Через что проходит каждый запуск: кто его готовит, кто выполняет работу, что её проверяет.</translation>
+    </message>
 </context>
 </TS>

@@ -431,5 +431,41 @@
         <source>A meeting in the calendar ends</source>
         <translation>Закінчується зустріч у календарі</translation>
     </message>
+    <message>
+        <source>Pipeline</source>
+        <translation>Конвеєр</translation>
+    </message>
+    <message>
+        <source>As in chats — </source>
+        <translation>Як у чатах — </translation>
+    </message>
+    <message>
+        <source>Built in</source>
+        <translation>Вбудовані</translation>
+    </message>
+    <message>
+        <source>Yours</source>
+        <translation>Ваші</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>не читається</translation>
+    </message>
+    <message>
+        <source>needs fixing</source>
+        <translation>треба виправити</translation>
+    </message>
+    <message>
+        <source>switched off</source>
+        <translation>вимкнено</translation>
+    </message>
+    <message>
+        <source>Nothing reviews this pipeline’s result, and nobody is watching an automation while it runs.</source>
+        <translation>Результат цього конвеєра ніхто не перевіряє, а за автоматизацією під час роботи ніхто не стежить.</translation>
+    </message>
+    <message>
+        <source>What each run goes through: who prepares it, who does the work, what checks it.</source>
+        <translation>Через що проходить кожен запуск: хто його готує, хто виконує роботу, що її перевіряє.</translation>
+    </message>
 </context>
 </TS>
