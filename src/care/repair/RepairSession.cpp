@@ -1,5 +1,6 @@
 #include "care/repair/RepairSession.h"
 
+#include "base/BoundedFile.h"
 #include "base/FilePaths.h"
 #include "chat/repair/RepairProcess.h"
 #include "core/services/PreflightRunner.h"
@@ -29,6 +30,9 @@ namespace {
 const QStringList kCauses{QStringLiteral("project"),      QStringLiteral("environment"), QStringLiteral("orvane_state"),
                           QStringLiteral("orvane_bug"),   QStringLiteral("engine_bug"),  QStringLiteral("needs_user"),
                           QStringLiteral("unknown")};
+
+// Far above any answer that follows the schema.
+constexpr qint64 kRepairAnswerBytes = 1 << 20;
 
 QString trimmed(const QString& text)
 {
@@ -192,9 +196,10 @@ public:
             return finish(Outcome::cancelled());
         if (!result.launched || result.endedBy.isNeverStarted())
             return afterCodex(QStringLiteral("codex could not be started"));
-        QFile answer(answerPath());
-        if (answer.open(QIODevice::ReadOnly)) {
-            if (const std::optional<Finding> f = parseFinding(QString::fromUtf8(answer.readAll())))
+        // The agent can write its scratch folder: the answer is read only as a small regular
+        // file, so a pipe or a huge file put in its place cannot stall the application.
+        if (const std::optional<QByteArray> answer = BoundedFile::read(answerPath(), kRepairAnswerBytes)) {
+            if (const std::optional<Finding> f = parseFinding(QString::fromUtf8(*answer)))
                 return finish(Outcome::answered(*f, Agent::Codex));
         }
         if (result.endedBy.isExited()) {

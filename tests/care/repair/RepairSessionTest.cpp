@@ -39,6 +39,7 @@ ans=""; prev=""
 for a in "$@"; do [ "$prev" = "-o" ] && ans="$a"; prev="$a"; done
 case "$mode" in
   answer) cp .answer "$ans" ;;
+  fifo) mkfifo "$ans" ;;
   missing) exit 127 ;;
   sleep) sleep 120 ;;
   prose) echo "I looked around." ; exit 1 ;;
@@ -215,6 +216,8 @@ TEST(RepairSession, ACodexWithoutAnAnswerFallsBackToClaudeAndTheTextsJoin)
     const std::vector<Case> cases{
         {true, "missing", true, "answer", Outcome::answered(expectedFinding(), ChatRepair::Agent::Claude)},
         {true, "prose", true, "result", Outcome::answered(expectedFinding(), ChatRepair::Agent::Claude)},
+        // A pipe where the answer should be is no answer, and opening it does not wait.
+        {true, "fifo", true, "answer", Outcome::answered(expectedFinding(), ChatRepair::Agent::Claude)},
         {false, "", false, "", Outcome::unavailable("codex is not installed\nclaude could not be started")},
         {true, "missing", true, "missing", Outcome::unavailable("codex is not installed\nclaude could not be started")},
         {true, "prose", true, "login",
