@@ -232,8 +232,9 @@ TEST(RepairSession, ACodexWithoutAnAnswerFallsBackToClaudeAndTheTextsJoin)
         EXPECT_EQ(run.outcome->kind, c.expected.kind) << c.codexMode.data() << "/" << c.claudeMode.data();
         EXPECT_EQ(run.outcome->text, c.expected.text);
         EXPECT_EQ(*run.outcome, c.expected);
-        if (c.claude && c.claudeMode != "missing")
+        if (c.claude && c.claudeMode != "missing") {
             EXPECT_EQ(run.file("claude.stdin"), RepairSession::prompt(run.request()));
+        }
         EXPECT_TRUE(QDir(run.scratchRoot).isEmpty());
     }
 }
@@ -266,8 +267,9 @@ TEST(RepairSession, StopEndsTheRunBeforeAndAfterThePidFileExistsAndNoFallbackFol
         SessionRun run(true, true);
         run.mode("sleep", "answer");
         run.start(run.request());
-        if (!early)
+        if (!early) {
             ASSERT_TRUE(test::waitFor("the agent running", [&run] { return QFileInfo::exists(run.project + "/codex.argv"); }));
+        }
         RepairSession::cancel(run.pidFile, run.stop);
         ASSERT_TRUE(run.finished());
         EXPECT_EQ(*run.outcome, Outcome::cancelled()) << early;
