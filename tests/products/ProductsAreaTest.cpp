@@ -132,6 +132,52 @@ TEST(ProductsArea, TheRealEngineIsInstalledAndLeftoversAreStoppedForAnUpdate)
     EXPECT_TRUE(detail.contains(QStringLiteral("message-pump.sh (%1)").arg(deaf.pid()))) << detail.toStdString();
 }
 
+// Worker sessions of an earlier run still open on the test's own tmux server, one named as
+// the other's beginning: an update is refused, automatic or asked; "Stop and install" closes
+// each by its exact name, leaves other sessions alone, then installs.
+TEST(ProductsArea, OpenWorkerSessionsHoldTheUpdateUntilStopAndInstallClosesThemByName)
+{
+    AreaRun run("area-install-sessions");
+    ASSERT_EQ(run.install(EngineInstallation::Quiet::No), true);
+    const QString sockets = makeTempDir(QStringLiteral("area-install-tmux"));
+    qputenv("TMUX_TMPDIR", sockets.toUtf8());
+    const auto tmux = [](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral("tmux"), args);
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    };
+    const std::shared_ptr<void> server(nullptr, [tmux](void*) {
+        tmux({QStringLiteral("kill-server")});
+        qunsetenv("TMUX_TMPDIR");
+    });
+    const auto sessions = [&tmux] { return tmux({QStringLiteral("list-sessions"), QStringLiteral("-F"), QStringLiteral("#S")}); };
+    for (const char* name : {"corvathane-a", "corvathane-ab", "notes"})
+        tmux({QStringLiteral("new-session"), QStringLiteral("-d"), QStringLiteral("-s"), QString::fromLatin1(name),
+              QStringLiteral("sleep 600")});
+    const QStringList listed = {QStringLiteral("corvathane-a"), QStringLiteral("corvathane-ab"), QStringLiteral("notes")};
+    ASSERT_EQ(sessions(), listed);
+
+    for (const EngineInstallation::Quiet quiet : {EngineInstallation::Quiet::Yes, EngineInstallation::Quiet::No}) {
+        EXPECT_EQ(run.install(quiet), false);
+        ASSERT_TRUE(run.area.installation().engineBlocker().has_value());
+        EXPECT_EQ(run.area.installation().engineBlocker()->orphanSessions,
+                  (QStringList{QStringLiteral("corvathane-a"), QStringLiteral("corvathane-ab")}));
+        EXPECT_EQ(sessions(), listed);
+    }
+
+    bool stopped = false;
+    run.area.engineStop().stopWorkAndInstallEngine([&] { stopped = true; });
+    ASSERT_TRUE(waitFor("stop and install", [&] { return stopped; }, std::chrono::seconds(120)));
+    EXPECT_EQ(sessions(), QStringList{QStringLiteral("notes")});
+    EXPECT_FALSE(run.area.installation().engineBlocker().has_value());
+    const QStringList titles = run.eventTitles();
+    ASSERT_EQ(titles.size(), 3) << titles.join(u'|').toStdString();
+    EXPECT_EQ(titles[1], QStringLiteral("Залишки попередніх запусків зупинено"));
+    EXPECT_EQ(run.f.model->events().events()[1].detail.value_or(QString()), QStringLiteral("corvathane-a, corvathane-ab"));
+    EXPECT_EQ(titles[2], QStringLiteral("Движок встановлено"));
+}
+
 // The engine's own revive command refuses a folder it runs nothing in: no second attempt.
 TEST(ProductsArea, TheRealEngineRefusesToReviveAFolderWithoutAnInstance)
 {
