@@ -1,6 +1,7 @@
 // Redaction and fingerprint of incident reports: a short delivery failure and a long engine
 // install log (the 6,000 characters a failed install hands over), each against the private
-// names of 200 products with two folders each.
+// names of 200 products with two folders each; and a 6,000-character delivery error against
+// 400 names, scrubbed and fingerprinted as one incident is.
 #include "care/reports/IncidentRedaction.h"
 
 #include <benchmark/benchmark.h>
@@ -48,6 +49,46 @@ QString installLog()
     }
     return log.left(6000);
 }
+
+// 400 private names: 200 products and one folder each.
+QStringList fourHundredNames()
+{
+    QStringList names;
+    for (int p = 0; p < 200; ++p) {
+        names.append(QStringLiteral("Product %1").arg(p));
+        names.append(QStringLiteral("/home/ada/work/product-%1").arg(p));
+    }
+    return names;
+}
+
+// A 6,000-character delivery error that names products, their files, a token and a hash.
+QString longError()
+{
+    QString error;
+    int line = 0;
+    while (error.size() < 6000) {
+        const int p = (line * 37) % 200;
+        error += QStringLiteral("Product %1: send failed for /home/ada/work/product-%1/src/file-%2.cpp "
+                                "(Bearer sk-proj-%2abcdefghijklmnop, commit 9c1d0b4e%2f3a) exit 75\n")
+                     .arg(p)
+                     .arg(line++);
+    }
+    return error.left(6000);
+}
+
+// What filing one incident costs: the error scrubbed, then its fingerprint.
+void BM_ScrubAndFingerprintOfAnError(benchmark::State& state)
+{
+    const QStringList names = fourHundredNames();
+    const QString error = longError();
+    for (auto _ : state) {
+        const QString message = IncidentRedaction::scrub(error, names, kAccount);
+        benchmark::DoNotOptimize(IncidentRedaction::fingerprint(QStringLiteral("chat.undelivered"), message));
+    }
+    state.counters["names"] = double(names.size());
+    state.counters["characters"] = double(error.size());
+}
+BENCHMARK(BM_ScrubAndFingerprintOfAnError);
 
 void BM_ScrubShortFailure(benchmark::State& state)
 {

@@ -464,6 +464,12 @@ void ChatArea::setRunSessions(RunSessionPort* port)
     *m_runSessions = port;
 }
 
+RepairCare* ChatArea::repairCare() const
+{
+    auto* repairs = findChild<ChatAreaRepairs*>(QString(), Qt::FindDirectChildrenOnly);
+    return repairs ? &repairs->care() : nullptr;
+}
+
 RunSessionPort* ChatArea::runSessions() const
 {
     return *m_runSessions;

@@ -32,6 +32,7 @@ class FolderWatchers;
 class ForemanNotes;
 class HeldResend;
 class ProposalPort;
+class RepairCare;
 class TaskActionPort;
 class StartGateNeighbours;
 class StartGates;
@@ -89,6 +90,8 @@ public:
     [[nodiscard]] WorkerQuestions& workerQuestions() const { return *m_questions; }
     [[nodiscard]] ChatReportRequests& reports() const { return *m_reports; }
     [[nodiscard]] ForemanNotes& foremanNotes() const { return *m_notes; }
+    // The repairs of undelivered messages; none once the area is being taken down.
+    [[nodiscard]] RepairCare* repairCare() const;
 
     // How a task held by a question (tool servers, uncommitted changes) goes again once it is
     // answered: the task side hands it in; until then such a task stays where it is.

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 namespace orvane::test {
 namespace {
 
@@ -130,6 +132,52 @@ TEST(ProductsArea, TheRealEngineIsInstalledAndLeftoversAreStoppedForAnUpdate)
     EXPECT_TRUE(detail.contains(QStringLiteral("message-pump.sh (%1)").arg(deaf.pid()))) << detail.toStdString();
 }
 
+// Worker sessions of an earlier run still open on the test's own tmux server, one named as
+// the other's beginning: an update is refused, automatic or asked; "Stop and install" closes
+// each by its exact name, leaves other sessions alone, then installs.
+TEST(ProductsArea, OpenWorkerSessionsHoldTheUpdateUntilStopAndInstallClosesThemByName)
+{
+    AreaRun run("area-install-sessions");
+    ASSERT_EQ(run.install(EngineInstallation::Quiet::No), true);
+    const QString sockets = makeTempDir(QStringLiteral("area-install-tmux"));
+    qputenv("TMUX_TMPDIR", sockets.toUtf8());
+    const auto tmux = [](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral("tmux"), args);
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    };
+    const std::shared_ptr<void> server(nullptr, [tmux](void*) {
+        tmux({QStringLiteral("kill-server")});
+        qunsetenv("TMUX_TMPDIR");
+    });
+    const auto sessions = [&tmux] { return tmux({QStringLiteral("list-sessions"), QStringLiteral("-F"), QStringLiteral("#S")}); };
+    for (const char* name : {"corvathane-a", "corvathane-ab", "notes"})
+        tmux({QStringLiteral("new-session"), QStringLiteral("-d"), QStringLiteral("-s"), QString::fromLatin1(name),
+              QStringLiteral("sleep 600")});
+    const QStringList listed = {QStringLiteral("corvathane-a"), QStringLiteral("corvathane-ab"), QStringLiteral("notes")};
+    ASSERT_EQ(sessions(), listed);
+
+    for (const EngineInstallation::Quiet quiet : {EngineInstallation::Quiet::Yes, EngineInstallation::Quiet::No}) {
+        EXPECT_EQ(run.install(quiet), false);
+        ASSERT_TRUE(run.area.installation().engineBlocker().has_value());
+        EXPECT_EQ(run.area.installation().engineBlocker()->orphanSessions,
+                  (QStringList{QStringLiteral("corvathane-a"), QStringLiteral("corvathane-ab")}));
+        EXPECT_EQ(sessions(), listed);
+    }
+
+    bool stopped = false;
+    run.area.engineStop().stopWorkAndInstallEngine([&] { stopped = true; });
+    ASSERT_TRUE(waitFor("stop and install", [&] { return stopped; }, std::chrono::seconds(120)));
+    EXPECT_EQ(sessions(), QStringList{QStringLiteral("notes")});
+    EXPECT_FALSE(run.area.installation().engineBlocker().has_value());
+    const QStringList titles = run.eventTitles();
+    ASSERT_EQ(titles.size(), 3) << titles.join(u'|').toStdString();
+    EXPECT_EQ(titles[1], QStringLiteral("Залишки попередніх запусків зупинено"));
+    EXPECT_EQ(run.f.model->events().events()[1].detail.value_or(QString()), QStringLiteral("corvathane-a, corvathane-ab"));
+    EXPECT_EQ(titles[2], QStringLiteral("Движок встановлено"));
+}
+
 // The engine's own revive command refuses a folder it runs nothing in: no second attempt.
 TEST(ProductsArea, TheRealEngineRefusesToReviveAFolderWithoutAnInstance)
 {
@@ -150,6 +198,65 @@ TEST(ProductsArea, TheRealEngineRefusesToReviveAFolderWithoutAnInstance)
     run.area.revivals().reviveStalledInstances(snapshot, kNow.addSecs(600));
     EXPECT_EQ(run.f.model->revivals().value(instance.slug).tries, 1);
     EXPECT_TRUE(run.f.model->events().events().size() == 1) << "only the install's own event";
+}
+
+// The engine's own revive command brings back the watchdog of an instance whose session
+// still runs: one attempt, its event, no refusal. The session lives on a tmux server of the
+// test's own.
+TEST(ProductsArea, TheRealEngineRevivesAnInstanceWhoseWatchdogIsGone)
+{
+    AreaRun run("area-revive-ok");
+    ASSERT_EQ(run.install(EngineInstallation::Quiet::Yes), true);
+    const Project project = run.f.project(QStringLiteral("shop"));
+    const QString slug = InstanceNames::instanceName(project.path);
+    const QString instance = run.f.engineState + QStringLiteral("/instances/") + slug;
+    QDir().mkpath(instance);
+    {
+        QFile file(instance + QStringLiteral("/project"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(project.path.toUtf8() + "\n");
+    }
+    const QString sockets = makeTempDir(QStringLiteral("area-revive-tmux"));
+    qputenv("TMUX_TMPDIR", sockets.toUtf8());
+    const auto tmux = [](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral("tmux"), args);
+        p.waitForFinished(10000);
+        return p.exitCode();
+    };
+    // The session, the watchdog the revival starts and the private server go with the test.
+    const std::shared_ptr<void> cleanup(nullptr, [tmux, instance](void*) {
+        QFile pidFile(instance + QStringLiteral("/watchdog.pid"));
+        if (pidFile.open(QIODevice::ReadOnly)) {
+            const qint64 pid = pidFile.readAll().trimmed().toLongLong();
+            if (pid > 1) {
+                ::kill(static_cast<pid_t>(-pid), SIGKILL);
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
+            }
+        }
+        tmux({QStringLiteral("kill-server")});
+        qunsetenv("TMUX_TMPDIR");
+    });
+    ASSERT_EQ(tmux({QStringLiteral("new-session"), QStringLiteral("-d"), QStringLiteral("-s"),
+                    QStringLiteral("corvathane-") + slug, QStringLiteral("sleep 600")}),
+              0);
+
+    SupervisorInstance stalled;
+    stalled.slug = slug;
+    stalled.projectPath = project.path;
+    stalled.owesWork = true;
+    SupervisorSnapshot snapshot;
+    snapshot.instances = {stalled};
+    run.area.revivals().reviveStalledInstances(snapshot, kNow);
+    ASSERT_TRUE(waitFor("the engine's answer", [&] { return !run.f.model->revivals().value(slug).inFlight; },
+                        std::chrono::seconds(60)));
+    const AppModel::RevivalAttempt attempt = run.f.model->revivals().value(slug);
+    EXPECT_EQ(attempt.tries, 1);
+    EXPECT_FALSE(attempt.refused);
+    EXPECT_FALSE(run.area.revivals().revivalGaveUp(slug));
+    EXPECT_TRUE(QFileInfo::exists(instance + QStringLiteral("/watchdog.pid")));
+    ASSERT_EQ(run.eventTitles().size(), 2) << run.eventTitles().join(u'|').toStdString();
+    EXPECT_EQ(run.eventTitles().back(), QStringLiteral("Corvathane for «shop» stopped unexpectedly and was brought back"));
 }
 
 // Tasks held while the engine's scripts were replaced go again once the install ends.

@@ -39,9 +39,11 @@ ans=""; prev=""
 for a in "$@"; do [ "$prev" = "-o" ] && ans="$a"; prev="$a"; done
 case "$mode" in
   answer) cp .answer "$ans" ;;
+  fifo) mkfifo "$ans" ;;
   missing) exit 127 ;;
   sleep) sleep 120 ;;
   prose) echo "I looked around." ; exit 1 ;;
+  long) printf '\360\237\221\215'; head -c 599 /dev/zero | tr '\0' x; echo; exit 1 ;;
 esac
 )SH";
 
@@ -137,6 +139,13 @@ TEST(RepairSession, ThePromptCutsTheErrorAndNamesOnlyTheFoldersThereAre)
     EXPECT_TRUE(p.contains("never modify:\n- (none)\n\nDo this:"));
     EXPECT_TRUE(p.contains("It happened while: pulling\nProject folder (your working directory, you may change files here): /p\n"));
     EXPECT_TRUE(p.contains("sentences in Ukrainian for the person"));
+    // Characters as a reader sees them: an emoji with its skin tone is one, never split.
+    const QString thumb = QString::fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");
+    r.errorText = QString(5999, u'x') + thumb + "yyy";
+    EXPECT_TRUE(RepairSession::prompt(r).contains("<error>\n" + QString(5999, u'x') + thumb + "\n</error>"));
+    // Written for this machine: no Mac in it.
+    EXPECT_FALSE(RepairSession::prompt(r).contains("Mac"));
+    r.errorText = QString(10000, u'x');
     r.stateFolder = "/state";
     r.readOnly = {"/a", "/b"};
     p = RepairSession::prompt(r);
@@ -215,11 +224,16 @@ TEST(RepairSession, ACodexWithoutAnAnswerFallsBackToClaudeAndTheTextsJoin)
     const std::vector<Case> cases{
         {true, "missing", true, "answer", Outcome::answered(expectedFinding(), ChatRepair::Agent::Claude)},
         {true, "prose", true, "result", Outcome::answered(expectedFinding(), ChatRepair::Agent::Claude)},
+        // A pipe where the answer should be is no answer, and opening it does not wait.
+        {true, "fifo", true, "answer", Outcome::answered(expectedFinding(), ChatRepair::Agent::Claude)},
         {false, "", false, "", Outcome::unavailable("codex is not installed\nclaude could not be started")},
         {true, "missing", true, "missing", Outcome::unavailable("codex is not installed\nclaude could not be started")},
         {true, "prose", true, "login",
          Outcome::unavailable("I looked around.\nInvalid API key · Please run /login")},
         {true, "prose", true, "", Outcome::failed("I looked around.\nclaude answered nothing", ChatRepair::Agent::Claude)},
+        // The last 600 characters a reader sees: the emoji in front is one of them, whole.
+        {true, "long", false, "",
+         Outcome::unavailable(QString::fromUtf8("\xF0\x9F\x91\x8D") + QString(599, u'x') + "\nclaude could not be started")},
     };
     for (const Case& c : cases) {
         SessionRun run(c.codex, c.claude);
@@ -229,8 +243,9 @@ TEST(RepairSession, ACodexWithoutAnAnswerFallsBackToClaudeAndTheTextsJoin)
         EXPECT_EQ(run.outcome->kind, c.expected.kind) << c.codexMode.data() << "/" << c.claudeMode.data();
         EXPECT_EQ(run.outcome->text, c.expected.text);
         EXPECT_EQ(*run.outcome, c.expected);
-        if (c.claude && c.claudeMode != "missing")
+        if (c.claude && c.claudeMode != "missing") {
             EXPECT_EQ(run.file("claude.stdin"), RepairSession::prompt(run.request()));
+        }
         EXPECT_TRUE(QDir(run.scratchRoot).isEmpty());
     }
 }
@@ -263,8 +278,9 @@ TEST(RepairSession, StopEndsTheRunBeforeAndAfterThePidFileExistsAndNoFallbackFol
         SessionRun run(true, true);
         run.mode("sleep", "answer");
         run.start(run.request());
-        if (!early)
+        if (!early) {
             ASSERT_TRUE(test::waitFor("the agent running", [&run] { return QFileInfo::exists(run.project + "/codex.argv"); }));
+        }
         RepairSession::cancel(run.pidFile, run.stop);
         ASSERT_TRUE(run.finished());
         EXPECT_EQ(*run.outcome, Outcome::cancelled()) << early;

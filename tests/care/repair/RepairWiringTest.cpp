@@ -160,7 +160,7 @@ TEST(RepairWiring, TheRepairsIncidentsReachTheRelayScrubbed)
     const QUuid incident = QUuid::createUuid();
 
     repairs->fileIncident({incident, "chat.send_failed", "cannot write /home/ada/shop/.git/index.lock", QUuid::createUuid(),
-                           "unverified", 7.5, RepairFinding{.cause = "orvane_bug", .productBug = "token=abcdef123"},
+                           "unverified", 7.5, RepairFinding{.cause = "orvane_bug", .summary = {}, .changed = {}, .productBug = "token=abcdef123"},
                            "codex"});
     ASSERT_TRUE(test::waitFor("the report at the relay", [&] {
         return reports.relay.requests().size() == 1 && !ReportOutbox::shared().sending();

@@ -79,7 +79,7 @@ TEST(FoldChevron, TurnsWhileShown)
     owner.chevron.turnTo(Side::Open, kit::Animation::reveal());
     EXPECT_TRUE(owner.chevron.isOpen());
     EXPECT_NE(owner.picture(), open);
-    QTRY_VERIFY_WITH_TIMEOUT(owner.picture() == open, 10000);
+    EXPECT_TRUE(test::waitFor([&] { return owner.picture() == open; }));
     // Asked for the side it is on, it stays.
     owner.chevron.turnTo(Side::Open, kit::Animation::reveal());
     EXPECT_EQ(owner.picture(), open);

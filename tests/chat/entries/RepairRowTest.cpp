@@ -141,9 +141,11 @@ TEST(RepairRowView, ElapsedTimeTicksEverySecondOnTheRowsClock)
     EXPECT_EQ(row->headline()->text(), QString("Codex is looking for the cause in this folder…"));
     EXPECT_EQ(row->secondLine()->text(), QString("5 s"));
     now = test::kNow.addSecs(65);
-    QTRY_COMPARE_WITH_TIMEOUT(row->secondLine()->text(), QString("65 s"), 10000);
+    EXPECT_TRUE(test::waitFor("the 65th second", [&] { return row->secondLine()->text() == QString("65 s"); }))
+        << row->secondLine()->text().toStdString();
     now = test::kNow.addSecs(66);
-    QTRY_COMPARE_WITH_TIMEOUT(row->secondLine()->text(), QString("66 s"), 10000);
+    EXPECT_TRUE(test::waitFor("the 66th second", [&] { return row->secondLine()->text() == QString("66 s"); }))
+        << row->secondLine()->text().toStdString();
 
     // Without a start time there is no time line.
     running.startedAt.reset();
@@ -172,7 +174,7 @@ TEST(RepairRowView, DetailsAndCopyShowTheRawErrorLiterally)
               QString("Add the <i>token</i> & retry\n\nrelay said <b>no</b> & %1\n\ntried %1 twice"));
     EXPECT_TRUE(row->copied());
     EXPECT_EQ(row->copyButton()->text(), QString("Copied"));
-    QTRY_VERIFY_WITH_TIMEOUT(!row->copied(), 10000);
+    EXPECT_TRUE(test::waitFor("the copied mark to go", [&] { return !row->copied(); }));
     EXPECT_EQ(row->copyButton()->text(), QString("Copy"));
 
     // A new phase of the same repair updates the same row: the open box stays open.

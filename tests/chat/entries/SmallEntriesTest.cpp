@@ -123,7 +123,7 @@ TEST(EventEntryView, LongTextWrapsWhileTheTimeStaysAtTheTrailingEdge)
     SmallHarness h;
     EventEntry* event = entryAs<EventEntry>(h.show(test::message(Kind::Event, QString("word ").repeated(80))));
     ASSERT_NE(event, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(event->text()->height() > 2 * event->time()->height(), 5000);
+    EXPECT_TRUE(test::waitFor([&] { return event->text()->height() > 2 * event->time()->height(); }));
     EXPECT_GE(event->time()->geometry().right(), event->width() - 2);
     EXPECT_EQ(event->time()->geometry().top(), event->text()->geometry().top());
 }

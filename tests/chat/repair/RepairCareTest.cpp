@@ -138,6 +138,14 @@ TEST(RepairCare, StopSignalsAPidFromTheFileOnlyWhileItNamesTheRecordedProcess)
         "  " + QByteArray::number(pid) + "  \n",
         "1\n" + QByteArray::number(id->startTicks) + "\n" + hex,
         "not a number",
+        " 4242\n",
+        "0\n" + QByteArray::number(id->startTicks) + "\n" + hex,
+        "-5\n" + QByteArray::number(id->startTicks) + "\n" + hex,
+        QByteArray::number(pid) + "x\n" + QByteArray::number(id->startTicks) + "\n" + hex,
+        "99999999999999999999\n" + QByteArray::number(id->startTicks) + "\n" + hex,
+        // Past pid_t: cut to 32 bits it would read as 1, and TERM to -1 reaches every process.
+        QByteArray::number((qint64(1) << 32) + 1) + "\n" + QByteArray::number(id->startTicks) + "\n" + hex,
+        QByteArray::number(pid) + "\n99999999999999999999999\n" + hex,
     };
     for (const QByteArray& text : bad) {
         test::writeFile(file, text);

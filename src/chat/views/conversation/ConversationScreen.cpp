@@ -7,6 +7,7 @@
 #include "chat/gates/StartGates.h"
 #include "chat/notes/ForemanNotes.h"
 #include "chat/questions/WorkerQuestions.h"
+#include "chat/repair/RepairCare.h"
 #include "chat/reports/ChatReportRequests.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/views/entries/FilePreview.h"
@@ -132,6 +133,7 @@ ConversationView* ConversationScreen::make(AppModel& model, const QUuid& product
                                            std::unique_ptr<ConversationScreenNeighbours> neighbours,
                                            ViewScheduler* scheduler, QWidget* parent)
 {
+    RepairCare* repairs = chats ? chats->repairCare() : nullptr;
     auto* owned = new ScreenServices(model, std::move(chats), std::move(holds), std::move(sending), std::move(neighbours));
     ConversationParts parts;
     parts.operations = owned->operations.get();
@@ -156,6 +158,21 @@ ConversationView* ConversationScreen::make(AppModel& model, const QUuid& product
         return bar;
     };
     auto* view = new ConversationView(model, owned->state, productID, std::move(parts), parent);
+    // A repair's phase is no part of its message: the row under the message it is about, and
+    // the one it was under before, are shown again at every change.
+    if (repairs) {
+        auto shownUnder = std::make_shared<std::optional<QUuid>>();
+        QObject::connect(repairs, &RepairCare::repairsChanged, view, [view, repairs, shownUnder] {
+            QList<QUuid> rows;
+            if (*shownUnder)
+                rows << **shownUnder;
+            const std::optional<ChatRepair> repair = view->chatID() ? repairs->repair(*view->chatID()) : std::nullopt;
+            *shownUnder = repair ? std::optional<QUuid>(repair->entryID) : std::nullopt;
+            if (*shownUnder && !rows.contains(**shownUnder))
+                rows << **shownUnder;
+            view->refreshEntries(rows);
+        });
+    }
 
     // Made before the view, it must go after its rows and composer: the view's last child.
     owned->setParent(view);

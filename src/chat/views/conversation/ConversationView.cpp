@@ -283,6 +283,15 @@ void ConversationView::entriesChangedIn(const ChatEntryChanges& changes)
     showState(false, changed);
 }
 
+void ConversationView::refreshEntries(const QList<QUuid>& entryIDs)
+{
+    bool changed = false;
+    for (const QUuid& id : entryIDs)
+        changed = m_rows->refreshEntry(id) || changed;
+    if (changed)
+        showState(false, true);
+}
+
 void ConversationView::showState(bool entering, bool entriesChanged)
 {
     const ConversationStore& store = m_model.conversations();

@@ -82,6 +82,9 @@ public:
     [[nodiscard]] QWidget* composer() const { return m_composer; }
     [[nodiscard]] QString tailSignature() const { return m_signature; }
 
+    // Rows whose entries stayed but whose surroundings changed (the chat's repair) shown anew.
+    void refreshEntries(const QList<QUuid>& entryIDs);
+
     void openFind();
     void closeFind(FocusComposer focus);
     void stepFind(int step);

@@ -133,6 +133,17 @@ LazyRows::Put LazyRows::putEntry(const ConversationEntry& entry, Order order)
     return Put::Changed;
 }
 
+bool LazyRows::refreshEntry(const QUuid& entryID)
+{
+    const auto found = m_index.constFind(entryID);
+    if (found == m_index.cend())
+        return false;
+    const auto position = static_cast<std::size_t>(*found);
+    forgetHeight(position);
+    showInRow(m_entries[position]);
+    return true;
+}
+
 bool LazyRows::removeEntry(const QUuid& entryID)
 {
     const auto found = m_index.constFind(entryID);

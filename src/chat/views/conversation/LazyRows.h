@@ -38,6 +38,9 @@ public:
     [[nodiscard]] Put putEntry(const ConversationEntry& entry, Order order);
     // False when the column has no such entry.
     bool removeEntry(const QUuid& entryID);
+    // The entry's row shown again and measured anew, for what it shows besides the entry (a
+    // repair of its chat); false when the column has no such entry.
+    bool refreshEntry(const QUuid& entryID);
     [[nodiscard]] const std::vector<ConversationEntry>& entries() const { return m_entries; }
     // Shown above the rows while there are no entries.
     void setInvitation(QWidget* invitation);

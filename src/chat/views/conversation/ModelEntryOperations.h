@@ -14,6 +14,7 @@
 #include "chat/notes/ProposalPort.h"
 #include "chat/notes/TaskActionPort.h"
 #include "chat/questions/WorkerQuestions.h"
+#include "chat/repair/RepairCare.h"
 #include "chat/reports/ReportRoots.h"
 #include "chat/resend/ChatResend.h"
 #include "chat/sending/ChatSending.h"
@@ -242,13 +243,33 @@ public:
     }
     void openWithDefaultApp(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
-    // Repairs: the model keeps none yet (run care fills them in), so there is nothing to act on.
-    std::optional<ChatRepair> chatRepair(const QUuid&) const override { return std::nullopt; }
+    // Repairs: the chat area's; without chats there are none to act on.
+    std::optional<ChatRepair> chatRepair(const QUuid& chatID) const override
+    {
+        RepairCare* care = repairCare();
+        return care ? care->repair(chatID) : std::nullopt;
+    }
     bool shareErrorReports() const override { return m_model.settings().shareErrorReports; }
-    void startRepair(const QUuid&) override {}
-    void stopRepair(const QUuid&) override {}
-    void dismissRepair(const QUuid&) override {}
-    void resendAfterRepair(const QUuid&) override {}
+    void startRepair(const QUuid& chatID) override
+    {
+        if (RepairCare* care = repairCare())
+            care->startRepair(chatID);
+    }
+    void stopRepair(const QUuid& chatID) override
+    {
+        if (RepairCare* care = repairCare())
+            care->stopRepair(chatID);
+    }
+    void dismissRepair(const QUuid& chatID) override
+    {
+        if (RepairCare* care = repairCare())
+            care->dismissRepair(chatID);
+    }
+    void resendAfterRepair(const QUuid& chatID) override
+    {
+        if (RepairCare* care = repairCare())
+            care->resendAfterRepair(chatID);
+    }
     void openReadiness() override { m_model.navigation().navigate(Route::of(Route::Kind::Preflight)); }
     // Heavy files, tool servers and explanations. The cards answer only the block of their
     // own message: a block replaced meanwhile is another message's.
@@ -325,6 +346,8 @@ public:
     }
 
 private:
+    [[nodiscard]] RepairCare* repairCare() const { return m_chats ? m_chats->repairCare() : nullptr; }
+
     // The reader as the interface is shown now (the default locale follows the interface language).
     [[nodiscard]] ExplainReader explainReader() const { return ExplainReader::of(m_model.settings(), QLocale().name()); }
 

@@ -258,6 +258,7 @@ void RepairRow::rebuildButtons()
     m_actions.clear();
     for (const RepairCard::Button& b : m_look.buttons) {
         auto* button = new kit::OrvaneButton(b.title, buttonRole(b.role), m_actionsHolder);
+        button->setObjectName(QStringLiteral("repair.action"));
         const RepairCard::Action action = b.action;
         connect(button, &QAbstractButton::clicked, this, [this, action] { perform(action); });
         m_actionsHolder->layout()->addWidget(button);
