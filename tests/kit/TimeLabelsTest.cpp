@@ -41,7 +41,7 @@ TEST(KitTickingLabel, PlainTextOnItsClockTickingOnlyWhileShown)
     label.show();
     EXPECT_EQ(label.text(), QString::number(now.time().second()));
     const int shown = label.asked;
-    QTRY_VERIFY_WITH_TIMEOUT(label.asked > shown, 10000);
+    ASSERT_TRUE(orvane::test::waitFor("label.asked > shown", [&] { return label.asked > shown; }, std::chrono::milliseconds(10000)));
 
     // Hidden, its tick stops until it is shown again.
     auto* tick = label.findChild<QTimer*>();

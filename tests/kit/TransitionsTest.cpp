@@ -50,7 +50,7 @@ TEST_F(KitTransitions, WithMotionOffEveryChangeIsAtOnce)
 {
     stillDesktop();
     FoldedCard f;
-    QTRY_VERIFY_WITH_TIMEOUT(f.card->height() == f.natural(), 5000);
+    ASSERT_TRUE(orvane::test::waitFor("f.card->height() == f.natural()", [&] { return f.card->height() == f.natural(); }, std::chrono::milliseconds(5000)));
     kit::animateHeight(f.card, kit::Animation::reveal(), [&] { f.body->show(); });
     EXPECT_FALSE(kit::heightAnimating(f.card));
     EXPECT_EQ(f.card->maximumHeight(), QWIDGETSIZE_MAX);
@@ -73,7 +73,7 @@ TEST_F(KitTransitions, WithMotionOffEveryChangeIsAtOnce)
 TEST_F(KitTransitions, AFoldEasesToTheHeightOfItsContentAndGivesTheLayoutItsSayBack)
 {
     FoldedCard f;
-    QTRY_VERIFY_WITH_TIMEOUT(f.card->height() == f.natural(), 5000);
+    ASSERT_TRUE(orvane::test::waitFor("f.card->height() == f.natural()", [&] { return f.card->height() == f.natural(); }, std::chrono::milliseconds(5000)));
     const int closed = f.card->height();
     kit::animateHeight(f.card, kit::Animation::reveal(), [&] { f.body->show(); });
     // The content is there at once; only the card's height is on its way.
@@ -82,16 +82,16 @@ TEST_F(KitTransitions, AFoldEasesToTheHeightOfItsContentAndGivesTheLayoutItsSayB
     EXPECT_EQ(f.card->maximumHeight(), closed);
     const int open = f.natural();
     ASSERT_GT(open, closed);
-    QTRY_VERIFY_WITH_TIMEOUT(!kit::heightAnimating(f.card), 10000);
+    ASSERT_TRUE(orvane::test::waitFor("!kit::heightAnimating(f.card)", [&] { return !kit::heightAnimating(f.card); }, std::chrono::milliseconds(10000)));
     EXPECT_EQ(f.card->maximumHeight(), QWIDGETSIZE_MAX);
-    QTRY_COMPARE_WITH_TIMEOUT(f.card->height(), open, 5000);
+    ASSERT_TRUE(orvane::test::waitFor("f.card->height() == open", [&] { return (f.card->height()) == (open); }, std::chrono::milliseconds(5000))) << f.card->height();
 
     // Folding again half-way through starts from where it is and lands closed.
     kit::animateHeight(f.card, kit::Animation::settle(), [&] { f.body->hide(); });
     kit::animateHeight(f.card, kit::Animation::settle(), [&] { f.body->show(); });
     kit::animateHeight(f.card, kit::Animation::settle(), [&] { f.body->hide(); });
-    QTRY_VERIFY_WITH_TIMEOUT(!kit::heightAnimating(f.card), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(f.card->height(), closed, 5000);
+    ASSERT_TRUE(orvane::test::waitFor("!kit::heightAnimating(f.card)", [&] { return !kit::heightAnimating(f.card); }, std::chrono::milliseconds(10000)));
+    ASSERT_TRUE(orvane::test::waitFor("f.card->height() == closed", [&] { return (f.card->height()) == (closed); }, std::chrono::milliseconds(5000))) << f.card->height();
     EXPECT_EQ(f.card->layout()->sizeConstraint(), QLayout::SetDefaultConstraint);
 }
 
@@ -103,12 +103,12 @@ TEST_F(KitTransitions, AMarkComesAndGoesAtOnceWhileItsPictureFades)
     kit::setVisibleAnimated(mark, true, kit::Animation::standard(), kit::Appearance::ScaleAndFade);
     EXPECT_FALSE(mark->isHidden());
     EXPECT_NE(mark->graphicsEffect(), nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(mark->graphicsEffect() == nullptr, 10000);
+    ASSERT_TRUE(orvane::test::waitFor("mark->graphicsEffect() == nullptr", [&] { return mark->graphicsEffect() == nullptr; }, std::chrono::milliseconds(10000)));
 
     kit::setVisibleAnimated(mark, false, kit::Animation::standard(), kit::Appearance::ScaleAndFade);
     EXPECT_TRUE(mark->isHidden());
     EXPECT_EQ(f.vanishing(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(f.vanishing(), 0, 10000);
+    ASSERT_TRUE(orvane::test::waitFor("f.vanishing() == 0", [&] { return (f.vanishing()) == (0); }, std::chrono::milliseconds(10000))) << f.vanishing();
     // Hidden again: nothing to fade.
     kit::setVisibleAnimated(mark, false, kit::Animation::standard());
     EXPECT_EQ(f.vanishing(), 0);
@@ -134,13 +134,13 @@ TEST_F(KitTransitions, AnEasedValueRunsOnTheCurveAndLengthItIsGiven)
     EXPECT_EQ(points[0], QPointF(0.25, 0.46));
     EXPECT_EQ(points[1], QPointF(0.45, 0.94));
     EXPECT_EQ(points[2], QPointF(1, 1));
-    QTRY_VERIFY_WITH_TIMEOUT(!hover.running(), 10000);
+    ASSERT_TRUE(orvane::test::waitFor("!hover.running()", [&] { return !hover.running(); }, std::chrono::milliseconds(10000)));
     EXPECT_EQ(hover.value(), 1.0);
 
     // The spring lands on its target too.
     hover.animateTo(0, kit::Animation::settle());
     EXPECT_EQ(hover.curve().type(), QEasingCurve::Custom);
-    QTRY_VERIFY_WITH_TIMEOUT(!hover.running(), 10000);
+    ASSERT_TRUE(orvane::test::waitFor("!hover.running()", [&] { return !hover.running(); }, std::chrono::milliseconds(10000)));
     EXPECT_EQ(hover.value(), 0.0);
 }
 

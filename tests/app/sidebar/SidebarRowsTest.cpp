@@ -343,12 +343,12 @@ TEST(SidebarDestinations, TheBadgeGrowsInWithTheFirstRunThatNeedsTheUserAndGoesW
     // The badge is there with its number at once; only its drawing grows in.
     EXPECT_TRUE(d.badge()->isVisibleTo(&d));
     EXPECT_EQ(d.badge()->text(), QStringLiteral("1"));
-    QTRY_VERIFY_WITH_TIMEOUT(d.badge()->graphicsEffect() == nullptr, 10000);
+    ASSERT_TRUE(orvane::test::waitFor("d.badge()->graphicsEffect() == nullptr", [&] { return d.badge()->graphicsEffect() == nullptr; }, std::chrono::milliseconds(10000)));
 
     s.model.automations().updateRun(run.id, [](AutomationRun& r) { r.result = AutomationRun::Result::Done; });
     EXPECT_FALSE(d.badge()->isVisibleTo(&d));
     EXPECT_EQ(vanishing(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(vanishing(), 0, 10000);
+    ASSERT_TRUE(orvane::test::waitFor("vanishing() == 0", [&] { return (vanishing()) == (0); }, std::chrono::milliseconds(10000))) << vanishing();
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QThreadPool>
 
 #include <atomic>
@@ -559,26 +560,30 @@ TEST(UnknownBlockViews, OpeningEasesToTheOpenHeightOrJumpsWithoutMotion)
     kit::Motion::shared().resolveFrom(nullptr);
     StackHarness h;
     h.draw({block("u1", ConversationBlock::Kind::Unknown, "one\ntwo\nthree\nfour\nfive\nsix")});
+    // As in a conversation: the stack stands in a column at its own height, not stretched.
+    auto* column = new QVBoxLayout(&h.window);
+    column->addWidget(h.stack);
+    column->addStretch(1);
     auto* unknown = h.view<UnknownBlock>("u1");
     ASSERT_NE(unknown, nullptr);
     const auto natural = [unknown] {
         return unknown->hasHeightForWidth() ? unknown->heightForWidth(unknown->width()) : unknown->sizeHint().height();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(unknown->height() == natural(), 5000);
+    ASSERT_TRUE(orvane::test::waitFor("unknown->height() == natural()", [&] { return unknown->height() == natural(); }, std::chrono::milliseconds(5000)));
     const int closed = unknown->height();
     unknown->toggleButton()->click();
     EXPECT_TRUE(unknown->isOpen());
     EXPECT_TRUE(unknown->textView()->isVisibleTo(unknown));
     EXPECT_TRUE(kit::heightAnimating(unknown));
-    QTRY_VERIFY_WITH_TIMEOUT(!kit::heightAnimating(unknown), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(unknown->height() == natural(), 5000);
+    ASSERT_TRUE(orvane::test::waitFor("!kit::heightAnimating(unknown)", [&] { return !kit::heightAnimating(unknown); }, std::chrono::milliseconds(10000)));
+    ASSERT_TRUE(orvane::test::waitFor("unknown->height() == natural()", [&] { return unknown->height() == natural(); }, std::chrono::milliseconds(5000)));
     EXPECT_GT(unknown->height(), closed);
 
     kit::Motion::shared().resolveFrom(std::make_unique<StillDesktop>());
     unknown->toggleButton()->click();
     EXPECT_FALSE(unknown->isOpen());
     EXPECT_FALSE(kit::heightAnimating(unknown));
-    QTRY_VERIFY_WITH_TIMEOUT(unknown->height() == closed, 5000);
+    ASSERT_TRUE(orvane::test::waitFor("unknown->height() == closed", [&] { return unknown->height() == closed; }, std::chrono::milliseconds(5000)));
     kit::Motion::shared().resolveFrom(nullptr);
 }
 
