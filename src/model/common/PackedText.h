@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <utility>
 #include <variant>
 
 namespace orvane {
@@ -12,7 +13,7 @@ namespace orvane {
 // mostly ASCII, and as UTF-16 it costs twice its characters for as long as the chat is
 // only stored. `pack()` turns it to UTF-8 when that is smaller and reads back exactly; any
 // change makes it a QString again, so text that is being written stays cheap to extend.
-class PackedText {
+class PackedText final {
 public:
     PackedText() = default;
     PackedText(const QString& text) : m_text(text) {} // NOLINT: stands for a QString
