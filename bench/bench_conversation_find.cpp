@@ -1,6 +1,7 @@
 // Find in a chat of 2,000 entries with markdown blocks, per keystroke: cold (no kept places
 // or renderings), with every entry's places kept, and with the last entry grown since; and
-// the tail signature the conversation compares on every change of the model.
+// the tail signature the conversation compares on every change of the model. The "Stored"
+// ones search the same chat as read from its file, its block texts packed.
 #include "chat/find/ConversationFind.h"
 #include "chat/find/DisplayedTextMemo.h"
 #include "chat/find/EntryPlacesMemo.h"
@@ -17,7 +18,9 @@ namespace {
 
 constexpr int kEntries = 2000;
 
-std::vector<ConversationEntry> chat()
+enum class BlockTexts { AsWritten, Packed };
+
+std::vector<ConversationEntry> chat(BlockTexts texts = BlockTexts::AsWritten)
 {
     std::vector<ConversationEntry> entries;
     for (int i = 0; i < kEntries; ++i) {
@@ -32,6 +35,8 @@ std::vector<ConversationEntry> chat()
             block.text = QStringLiteral("## Step %1\n\nThe *cart* total is computed again; see [docs](https://x.invalid) "
                                         "and the `Cart` type.\n\n- one\n- two\n")
                              .arg(i);
+            if (texts == BlockTexts::Packed)
+                block.text.pack();
             e.blocks.push_back(block);
         }
         entries.push_back(e);
@@ -65,6 +70,28 @@ void BM_FindKeystrokeMemoised(benchmark::State& state)
         benchmark::DoNotOptimize(ConversationFind::places(entries, QStringLiteral("cart"), {}, places, displayed));
 }
 BENCHMARK(BM_FindKeystrokeMemoised)->Unit(benchmark::kMillisecond);
+
+void BM_FindKeystrokeColdStored(benchmark::State& state)
+{
+    const auto entries = chat(BlockTexts::Packed);
+    for (auto _ : state) {
+        EntryPlacesMemo places;
+        DisplayedTextMemo displayed(prose());
+        benchmark::DoNotOptimize(ConversationFind::places(entries, QStringLiteral("cart"), {}, places, displayed));
+    }
+}
+BENCHMARK(BM_FindKeystrokeColdStored)->Unit(benchmark::kMillisecond);
+
+void BM_FindKeystrokeMemoisedStored(benchmark::State& state)
+{
+    const auto entries = chat(BlockTexts::Packed);
+    EntryPlacesMemo places;
+    DisplayedTextMemo displayed(prose());
+    (void)ConversationFind::places(entries, QStringLiteral("cart"), {}, places, displayed);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ConversationFind::places(entries, QStringLiteral("cart"), {}, places, displayed));
+}
+BENCHMARK(BM_FindKeystrokeMemoisedStored)->Unit(benchmark::kMillisecond);
 
 void BM_FindKeystrokeLastEntryGrown(benchmark::State& state)
 {

@@ -91,7 +91,7 @@ bool TurnReducer::apply(const AgentEvent& event)
         const QString& id = *m_openStreamKey;
         QString text;
         if (ConversationBlock* existing = blockWithID(id))
-            text = std::move(existing->text);
+            text = std::move(existing->text.edit());
         text.append(e->text);
         upsert(ConversationBlock::make(id, ConversationBlock::Kind::Markdown, std::move(text)));
         return true;
@@ -179,8 +179,11 @@ QString TurnReducer::plainText() const
 {
     QStringList texts;
     for (const ConversationBlock& block : m_blocks) {
-        if (block.kind == ConversationBlock::Kind::Markdown && !block.text.trimmed().isEmpty())
-            texts.append(block.text);
+        if (block.kind != ConversationBlock::Kind::Markdown)
+            continue;
+        QString text = block.text;
+        if (!text.trimmed().isEmpty())
+            texts.append(std::move(text));
     }
     return texts.join(QStringLiteral("\n\n"));
 }
@@ -191,7 +194,7 @@ QString TurnReducer::displayBlocks(const TurnReducer& reducer)
     for (const ConversationBlock& block : reducer.m_blocks) {
         if (block.kind != ConversationBlock::Kind::Markdown)
             continue;
-        QString text = block.text.trimmed();
+        QString text = block.text.toString().trimmed();
         if (!text.isEmpty())
             texts.append(std::move(text));
     }

@@ -20,7 +20,7 @@ namespace {
 // Every string read from the file is a copy of its own. An answer's text is its prose parts
 // joined, so with one part it is that part's text again; a step's call id is its block's id;
 // the phrases, objects and details of steps repeat across a chat. Held once, they cost their
-// characters once.
+// characters once. A block's own text rests packed until it changes.
 class SharedTexts {
 public:
     void shareIn(ConversationEntry& entry)
@@ -28,6 +28,8 @@ public:
         for (ConversationBlock& block : entry.blocks) {
             if (block.kind == ConversationBlock::Kind::Markdown && !block.text.isEmpty() && block.text == entry.text)
                 block.text = entry.text;
+            else
+                block.text.pack();
             if (!block.activity)
                 continue;
             BlockActivity& activity = *block.activity;

@@ -178,7 +178,7 @@ FoldTally checkFolds(const QStringList& files)
             for (const ConversationBlock& block : turn.reducer.blocks()) {
                 if (block.activity && !awaitsMore)
                     EXPECT_NE(block.activity->status, BlockActivity::Status::Running) << block.id.toStdString();
-                homes[block.kind == ConversationBlock::Kind::Markdown ? block.text : block.id].push_back(turn.promptKey);
+                homes[block.kind == ConversationBlock::Kind::Markdown ? block.text.toString() : block.id].push_back(turn.promptKey);
             }
         }
 

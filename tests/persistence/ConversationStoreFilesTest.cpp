@@ -77,7 +77,8 @@ TEST_F(ConversationStoreFilesTest, RepeatedTextsAreHeldOnceAndWrittenBackUnchang
     const ConversationEntry second = *store->entry(uuid(11));
     ASSERT_EQ(first.blocks.size(), 2u);
     ASSERT_TRUE(first.blocks[0].activity && second.blocks[0].activity);
-    EXPECT_EQ(first.blocks[1].text.constData(), first.text.constData());
+    EXPECT_FALSE(first.blocks[1].text.isPacked());
+    EXPECT_EQ(first.blocks[1].text.toString().constData(), first.text.constData());
     EXPECT_EQ(first.blocks[0].activity->toolCallID.constData(), first.blocks[0].id.constData());
     EXPECT_EQ(first.blocks[0].activity->verbKey.constData(), second.blocks[0].activity->verbKey.constData());
     EXPECT_EQ(first.blocks[0].activity->object->constData(), second.blocks[0].activity->object->constData());
@@ -86,6 +87,46 @@ TEST_F(ConversationStoreFilesTest, RepeatedTextsAreHeldOnceAndWrittenBackUnchang
     store->saveEntries();
     settle();
     EXPECT_EQ(open()->entries(), store->entries());
+}
+
+// An answer's prose parts that are not its text rest packed once read: they read, compare
+// and are written back as stored, and a part that grows afterwards grows from the stored text.
+TEST_F(ConversationStoreFilesTest, ReadProsePartsReadAndAreWrittenBackAsStored)
+{
+    const QUuid chat = uuid(1);
+    const QString first = QStringLiteral("## Step 1\n\nThe total is computed again from `Cart::lines`.\n");
+    const QString second = QStringLiteral(u"Done \u2014 the tests pass \u2192 merge");
+    const auto part = [](const char* id, const QString& text) {
+        return QJsonObject{{QStringLiteral("id"), QString::fromLatin1(id)},
+                           {QStringLiteral("kind"), QStringLiteral("markdown")},
+                           {QStringLiteral("text"), text}};
+    };
+    const QJsonObject answer =
+        entryJson(uuid(10), productA, chat, "foreman", "2025-03-01T10:00:00Z", first + QStringLiteral("\n\n") + second,
+                  {{QStringLiteral("blocks"), QJsonArray{part("md-1", first), part("md-2", second)}},
+                   {QStringLiteral("turnFinished"), true}});
+    writeChats({chatJson(chat, productA, "2025-03-01T09:00:00Z", "2025-03-01T10:00:00Z")});
+    writeEntries({answer});
+
+    auto store = open();
+    ConversationEntry read = *store->entry(uuid(10));
+    ASSERT_EQ(read.blocks.size(), 2u);
+    EXPECT_TRUE(read.blocks[0].text.isPacked());
+    EXPECT_TRUE(read.blocks[1].text.isPacked());
+    EXPECT_EQ(read.blocks[0].text.toString(), first);
+    EXPECT_EQ(read.blocks[1].text.toString(), second);
+    const QJsonObject asStored = ConversationEntry::fromJson(answer)->toJson();
+    EXPECT_EQ(read.toJson(), asStored);
+
+    store->saveEntries();
+    settle();
+    ASSERT_EQ(entriesOnDisk().size(), 1);
+    EXPECT_EQ(entriesOnDisk().at(0).toObject(), asStored);
+
+    read.blocks[1].text += QStringLiteral(" today");
+    store->updateEntryContent(uuid(10), read.blocks, std::nullopt, ConversationStore::Persist::Yes);
+    EXPECT_EQ(store->entry(uuid(10))->blocks[1].text.toString(), second + QStringLiteral(" today"));
+    EXPECT_EQ(store->entry(uuid(10))->blocks[0].text.toString(), first);
 }
 
 TEST_F(ConversationStoreFilesTest, AnUnreadableChatKeepsItsEntriesAndIsWrittenBack)

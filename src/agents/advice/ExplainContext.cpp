@@ -197,7 +197,7 @@ ExplainContext ExplainContext::fromEntry(const ConversationEntry& entry, const Q
 
     QStringList texts;
     for (const ConversationBlock& block : entry.blocks) {
-        if (block.kind == ConversationBlock::Kind::Markdown && !block.text.trimmed().isEmpty())
+        if (block.kind == ConversationBlock::Kind::Markdown && !block.text.isBlank())
             texts.append(block.text);
     }
     QString prose = texts.join(QStringLiteral("\n\n")).trimmed();

@@ -20,7 +20,7 @@ QString signInAnswerWords(const ConversationEntry& entry)
     if (!entry.text.isEmpty())
         return entry.text;
     for (auto block = entry.blocks.rbegin(); block != entry.blocks.rend(); ++block) {
-        if (block->kind == ConversationBlock::Kind::Error && !block->text.trimmed().isEmpty())
+        if (block->kind == ConversationBlock::Kind::Error && !block->text.isBlank())
             return block->text;
     }
     return {};

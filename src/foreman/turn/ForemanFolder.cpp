@@ -62,7 +62,7 @@ QString ForemanFolder::blocksPlainText(const std::vector<ConversationBlock>& blo
 {
     QStringList texts;
     for (const ConversationBlock& block : blocks) {
-        if (block.kind == ConversationBlock::Kind::Markdown && !block.text.trimmed().isEmpty())
+        if (block.kind == ConversationBlock::Kind::Markdown && !block.text.isBlank())
             texts << block.text;
     }
     return texts.join(QStringLiteral("\n\n"));

@@ -32,7 +32,7 @@ bool ConversationBlock::isWorthShowing() const
     switch (kind) {
     case Kind::Markdown:
     case Kind::Error:
-        return !text.trimmed().isEmpty();
+        return !text.isBlank();
     case Kind::Activity:
     case Kind::Consult:
         return activity.has_value();
@@ -79,7 +79,7 @@ QJsonObject ConversationBlock::toJson() const
     QJsonObject o = json::ObjectWriter()
                         .set(key("id"), id)
                         .set(key("kind"), kind)
-                        .set(key("text"), text)
+                        .set(key("text"), text.toString())
                         .set(key("activity"), activity)
                         .set(key("artifacts"), artifacts);
     return unread->restore(o);

@@ -3,6 +3,7 @@
 #include "model/chat/ArtifactRef.h"
 #include "model/chat/BlockActivity.h"
 #include "model/common/Json.h"
+#include "model/common/PackedText.h"
 #include "model/common/RawEnum.h"
 #include "model/common/Shared.h"
 
@@ -27,7 +28,8 @@ struct ConversationBlock {
     QString id;
     // A kind this version does not know reads as Unknown and keeps the other fields.
     Kind kind = Kind::Unknown;
-    QString text;
+    // Packed once read from the file: a stored chat's prose is the bulk of its memory.
+    PackedText text;
     // The activity, the artifacts and the unread fields sit behind shared pointers: an
     // answer's blocks are the bulk of a long chat, and a block mostly has one of them or none.
     SharedOptional<BlockActivity> activity;
