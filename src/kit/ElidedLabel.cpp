@@ -138,7 +138,8 @@ void ElidedLabel::changeEvent(QEvent* event)
 
 void ElidedLabel::paintEvent(QPaintEvent* event)
 {
-    if (m_mode == Qt::ElideNone) {
+    // A text that fits is the label's own to draw, with its selection and its lines.
+    if (m_mode == Qt::ElideNone || shownText() == text()) {
         QLabel::paintEvent(event);
         return;
     }
