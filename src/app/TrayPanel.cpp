@@ -7,6 +7,7 @@
 #include "core/Route.h"
 #include "core/services/PowerKeeper.h"
 #include "kit/Buttons.h"
+#include "kit/ElidedLabel.h"
 #include "kit/StatusMarks.h"
 #include "kit/Theme.h"
 #include "kit/TimeLabels.h"
@@ -249,9 +250,10 @@ QWidget* TrayPanel::row(const TrayGlances::Glance& glance, bool needs)
     line->addWidget(new kit::ProductMonogram(glance.initials, false, 21, button));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    QLabel* name = plainLabel(glance.name, kit::fonts::themeFont(11.5, QFont::Medium), kit::colors::textPrimary(), button);
+    auto* name = new kit::ElidedLabel(glance.name, Qt::ElideRight, button);
+    name->setFont(kit::fonts::themeFont(11.5, QFont::Medium));
+    name->setColor(kit::colors::textPrimary());
     name->setFixedWidth(kWidth - 2 * kInset - 8 - 21 - 9 - 9 - 24);
-    name->setText(name->fontMetrics().elidedText(glance.name, Qt::ElideRight, name->width()));
     texts->addWidget(name);
     const QFont small = kit::fonts::themeFont(9.5, QFont::Normal);
     if (needs) {

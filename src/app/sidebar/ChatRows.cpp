@@ -47,6 +47,9 @@ ChatRowBase::ChatRowBase(Kind kind, AppModel& model, const Chat& chat, int leadi
     m_title = new ShellLabel(13, QFont::Normal, kit::colors::textSecondary(), m_button);
     m_title->setObjectName(QStringLiteral("title"));
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A long title ends in "…" at the column's edge; the row's own tooltip holds it whole.
+    m_title->setElideMode(Qt::ElideRight);
+    m_title->setFullTextTip(kit::ElidedLabel::FullTextTip::Never);
     m_attention = new kit::StatusDot(kit::colors::attention(), 6, m_button);
     m_failure = new kit::StatusDot(kit::colors::problem(), 6, m_button);
     m_working = new kit::PulseDot(kit::colors::good(), 6, m_button);

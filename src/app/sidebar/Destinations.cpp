@@ -68,6 +68,9 @@ SidebarDestinations::Parts SidebarDestinations::makeRow(Row which, QWidget* pare
     rowLayout(glyphBox, 2, 2, 2, 2, 0)->addWidget(parts.glyph);
     row->addWidget(glyphBox);
     parts.name = new ShellLabel(13, QFont::Medium, kit::colors::textPrimary(), parts.button);
+    // A long translation ends in "…" in a narrow column; the row's tooltip stays the button's.
+    parts.name->setElideMode(Qt::ElideRight);
+    parts.name->setFullTextTip(kit::ElidedLabel::FullTextTip::Never);
     row->addWidget(parts.name);
     row->addStretch(1);
     connect(parts.button, &QAbstractButton::clicked, this, [this, which] {

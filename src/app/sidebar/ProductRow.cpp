@@ -57,8 +57,9 @@ ProductRow::ProductRow(AppModel& model, ShellState& shell, const QUuid& productI
 
     m_name = new ShellLabel(13, QFont::Medium, kit::colors::textPrimary(), m_button);
     m_name->setObjectName(QStringLiteral("name"));
-    // A long name is cut at the column's edge instead of widening the list.
+    // A long name ends in "…" at the column's edge instead of widening the list.
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_name->setElideMode(Qt::ElideRight);
     row->addWidget(m_name, 1);
     m_spacer = new QWidget(m_button);
     m_spacer->setFixedWidth(6);

@@ -13,6 +13,7 @@
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 
+#include <QAccessible>
 #include <QSettings>
 #include <QTest>
 
@@ -181,6 +182,47 @@ TEST(SidebarView, ArchiveHeldOpenWhileAnArchivedChatIsRead)
         if (id != old)
             EXPECT_FALSE(group->chatRow(id)->isSelected());
     }
+}
+
+// Long titles stay on one line and end in "…" at the column's edge, while every reader
+// (tests, the screen reader, the row's tooltip) still gets them whole.
+TEST(SidebarView, LongTitlesEndInAnEllipsisInANarrowColumn)
+{
+    Sidebar s(QStringLiteral("sidebar-elide"));
+    const QString name = QStringLiteral("A product with a name far longer than the column");
+    const QString title = QStringLiteral("Release notes draft · 28 грудня 2026 р., 15:39 <b>&</b>");
+    const QUuid p = s.product(name);
+    const QUuid id = s.chat(p, title);
+    s.view->resize(200, 800);
+    app::ProductGroupView* group = s.view->group(p);
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(group->chatRow(id), nullptr);
+    auto* shown = group->chatRow(id)->findChild<app::ShellLabel*>(QStringLiteral("title"));
+    auto* product = group->productRow()->findChild<app::ShellLabel*>(QStringLiteral("name"));
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(product, nullptr);
+    ASSERT_TRUE(test::waitFor("the rows are laid out narrow", [&] {
+        return shown->width() > 0 && shown->width() < 180 && product->width() > 0 && product->width() < 180;
+    }));
+
+    const QChar dots(0x2026);
+    for (app::ShellLabel* label : {shown, product}) {
+        const QString cut = label->shownText();
+        EXPECT_TRUE(cut.endsWith(dots)) << cut.toStdString();
+        EXPECT_GT(cut.size(), 3) << cut.toStdString();
+        EXPECT_TRUE(label->text().startsWith(cut.chopped(1).trimmed())) << cut.toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(cut), label->width());
+    }
+    EXPECT_EQ(shown->text(), title);
+    EXPECT_EQ(product->text(), name);
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(shown);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->text(QAccessible::Name), title);
+    EXPECT_EQ(group->chatRow(id)->toolTip(), QStringLiteral("<qt>") + title.toHtmlEscaped() + QStringLiteral("</qt>"));
+
+    // Given room, the whole title shows again.
+    s.view->resize(900, 800);
+    ASSERT_TRUE(test::waitFor("the title shows whole", [&] { return shown->shownText() == title; }));
 }
 
 TEST(SidebarFoot, StatusLimitsAndUpdateBadge)

@@ -99,8 +99,8 @@ std::optional<QString> shownText(QWidget* w)
     const auto orPlaceholder = [](const QString& text, const QString& placeholder) {
         return text.isEmpty() && !placeholder.isEmpty() ? QStringLiteral("‹") + placeholder + QStringLiteral("›") : text;
     };
-    if (auto* elided = qobject_cast<cards::ElidedLabel*>(w))
-        return elided->fullText();
+    if (auto* elided = qobject_cast<kit::ElidedLabel*>(w))
+        return elided->text();
     if (auto* label = qobject_cast<QLabel*>(w))
         return label->text();
     // A trace's fold row draws its summary and failures itself, as one line.

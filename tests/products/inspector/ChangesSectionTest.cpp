@@ -3,6 +3,7 @@
 #include "core/Route.h"
 #include "dispatch/views/diagnostics/DiffView.h"
 #include "kit/Buttons.h"
+#include "kit/ElidedLabel.h"
 #include "kit/StatusMarks.h"
 #include "persistence/ProductsStore.h"
 #include "products/inspector/ProductInspector.h"
@@ -317,8 +318,10 @@ TEST_F(ChangesPanelTest, AHeadersBranchShowsWholeBesideTheName)
             QList<QLabel*> labels = header->findChildren<QLabel*>();
             std::sort(labels.begin(), labels.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
             QStringList texts;
-            for (QLabel* label : labels)
-                texts.append(label->text());
+            for (QLabel* label : labels) {
+                const auto* cut = qobject_cast<kit::ElidedLabel*>(label);
+                texts.append(cut ? cut->shownText() : label->text());
+            }
             out.push_back(texts);
         }
         return out;

@@ -453,8 +453,8 @@ QStringList CommitAsMeSheet::visibleTexts() const
         return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
     });
     for (QWidget* w : shown) {
-        if (auto* elided = qobject_cast<cards::ElidedLabel*>(w))
-            texts.append(elided->fullText());
+        if (auto* elided = qobject_cast<kit::ElidedLabel*>(w))
+            texts.append(elided->text());
         else if (auto* l = qobject_cast<QLabel*>(w))
             texts.append(l->text());
         else if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty())

@@ -4,6 +4,7 @@
 #include "chat/controls/WorkCopyBarServices.h"
 #include "chat/views/composer/CopyChangesSheet.h"
 #include "kit/Buttons.h"
+#include "kit/ElidedLabel.h"
 #include "kit/Theme.h"
 #include "model/common/UiText.h"
 
@@ -84,7 +85,7 @@ WorkCopyBar::WorkCopyBar(WorkCopyBarServices& services, QWidget* parent)
     , m_text(new QWidget(this))
     , m_buttons(new QWidget(this))
     , m_title(new QPushButton(m_text))
-    , m_detailLabel(new QLabel(m_text))
+    , m_detailLabel(new kit::ElidedLabel(Qt::ElideMiddle, m_text))
     , m_changes(new kit::OrvaneButton(uiText("Changes"), kit::ButtonRole::Quiet, m_buttons))
     , m_folder(new FolderButton(m_buttons))
 {
@@ -105,10 +106,10 @@ WorkCopyBar::WorkCopyBar(WorkCopyBarServices& services, QWidget* parent)
     QFont detailFont = m_detailLabel->font();
     detailFont.setPixelSize(11);
     m_detailLabel->setFont(detailFont);
-    m_detailLabel->setTextFormat(Qt::PlainText);
-    QPalette palette = m_detailLabel->palette();
-    palette.setColor(QPalette::WindowText, kit::colors::textSecondary().now());
-    m_detailLabel->setPalette(palette);
+    m_detailLabel->setObjectName(QStringLiteral("workcopy.detail"));
+    // Cut again at every width the bar is given, not only when the line changes.
+    m_detailLabel->setFullTextTip(kit::ElidedLabel::FullTextTip::Never);
+    m_detailLabel->setColor(kit::colors::textSecondary());
     m_detailLabel->setMinimumWidth(40);
     m_detailLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lines->addWidget(m_title);
@@ -216,8 +217,7 @@ void WorkCopyBar::updateDetail()
 {
     const auto copy = liveCopy();
     m_detail = WorkCopyBarLines::detailLine(copy, copy ? m_status : std::nullopt, m_services.locale());
-    const int width = std::max(40, m_detailLabel->width());
-    m_detailLabel->setText(m_detailLabel->fontMetrics().elidedText(m_detail, Qt::ElideMiddle, width));
+    m_detailLabel->setText(m_detail);
     // Branch names come from git: the tool tip shows them as text, never as markup.
     m_detailLabel->setToolTip(QStringLiteral("<p>%1</p>").arg(m_detail.toHtmlEscaped()));
 }

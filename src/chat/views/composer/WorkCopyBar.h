@@ -20,6 +20,7 @@ namespace orvane {
 class WorkCopyBarServices;
 
 namespace kit {
+class ElidedLabel;
 class OrvaneButton;
 }
 
@@ -68,7 +69,7 @@ private:
     QWidget* m_text;
     QWidget* m_buttons;
     QPushButton* m_title;
-    QLabel* m_detailLabel;
+    kit::ElidedLabel* m_detailLabel;
     kit::OrvaneButton* m_changes;
     QWidget* m_folder;
     std::optional<QUuid> m_automationID;

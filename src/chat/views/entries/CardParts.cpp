@@ -35,43 +35,12 @@ void makeSelectable(QLabel* label)
     label->setCursor(Qt::IBeamCursor);
 }
 
-ElidedLabel::ElidedLabel(Qt::TextElideMode mode, QWidget* parent)
-    : QLabel(parent)
-    , m_mode(mode)
+kit::ElidedLabel* elidedLabel(Qt::TextElideMode mode, QWidget* parent)
 {
-    setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-}
-
-void ElidedLabel::setFullText(const QString& text)
-{
-    m_full = text;
-    setToolTip(text.toHtmlEscaped());
-    elide();
-    updateGeometry();
-}
-
-QSize ElidedLabel::minimumSizeHint() const
-{
-    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3, fontMetrics().height()};
-}
-
-QSize ElidedLabel::sizeHint() const
-{
-    return {fontMetrics().horizontalAdvance(m_full) + 2, fontMetrics().height()};
-}
-
-void ElidedLabel::resizeEvent(QResizeEvent* event)
-{
-    QLabel::resizeEvent(event);
-    elide();
-}
-
-void ElidedLabel::elide()
-{
-    const QString shown = fontMetrics().elidedText(m_full, m_mode, std::max(0, width()));
-    if (shown != text())
-        setText(shown);
+    auto* l = new kit::ElidedLabel(mode, parent);
+    l->setFullTextTip(kit::ElidedLabel::FullTextTip::Always);
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return l;
 }
 
 RoundedFrame::RoundedFrame(qreal radius, kit::ThemeColor fill, std::optional<kit::ThemeColor> border, QWidget* parent)

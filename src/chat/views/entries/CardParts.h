@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ElidedLabel.h"
 #include "kit/Theme.h"
 
 #include <QAbstractButton>
@@ -22,24 +23,8 @@ void setColor(QWidget* widget, const kit::ThemeColor& color);
 void makeSelectable(QLabel* label);
 
 // One line that gives up its head, its middle or its end when short of room; the whole text
-// stays in its tooltip (escaped) and in `fullText`.
-class ElidedLabel final : public QLabel {
-    Q_OBJECT
-public:
-    ElidedLabel(Qt::TextElideMode mode, QWidget* parent = nullptr);
-    void setFullText(const QString& text);
-    [[nodiscard]] const QString& fullText() const { return m_full; }
-    [[nodiscard]] QSize minimumSizeHint() const override;
-    [[nodiscard]] QSize sizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void elide();
-    Qt::TextElideMode m_mode;
-    QString m_full;
-};
+// stays in its tooltip and its text().
+[[nodiscard]] kit::ElidedLabel* elidedLabel(Qt::TextElideMode mode, QWidget* parent);
 
 // A rounded surface painted in a fill with an optional border, around its own layout.
 class RoundedFrame : public QFrame {

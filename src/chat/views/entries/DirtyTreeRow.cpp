@@ -91,10 +91,10 @@ void DirtyFileList::setTree(const DirtyTree& tree, std::optional<int> limit)
         mark->setAlignment(Qt::AlignCenter);
         mark->setToolTip(uiText(kindLook.tooltip).toHtmlEscaped());
         mark->setObjectName(QStringLiteral("dirty.mark"));
-        auto* path = new cards::ElidedLabel(Qt::ElideMiddle, row);
+        auto* path = cards::elidedLabel(Qt::ElideMiddle, row);
         path->setFont(mono(9.5));
         cards::setColor(path, kit::colors::textSecondary());
-        path->setFullText(entry.path);
+        path->setText(entry.path);
         path->setObjectName(QStringLiteral("dirty.path"));
         cards::makeSelectable(path);
         layout->addWidget(mark, 0, Qt::AlignVCenter);
@@ -108,9 +108,9 @@ QStringList DirtyFileList::rowTexts() const
 {
     QStringList out;
     const QList<QLabel*> marks = findChildren<QLabel*>(QStringLiteral("dirty.mark"));
-    const QList<cards::ElidedLabel*> paths = findChildren<cards::ElidedLabel*>(QStringLiteral("dirty.path"));
+    const QList<kit::ElidedLabel*> paths = findChildren<kit::ElidedLabel*>(QStringLiteral("dirty.path"));
     for (qsizetype i = 0; i < marks.size() && i < paths.size(); ++i)
-        out << marks[i]->text() + u' ' + paths[i]->fullText();
+        out << marks[i]->text() + u' ' + paths[i]->text();
     return out;
 }
 

@@ -116,7 +116,7 @@ void ExplainRow::makeCard()
     QLabel* cap = cards::label(QStringLiteral("🎓"), 10.5, kit::colors::accent(), header, QFont::Medium);
     auto* eyebrow = new kit::Eyebrow(uiText("Explained"), kit::colors::accent(), header);
     m_profileDot = cards::label(QStringLiteral("·"), 10.5, kit::colors::textTertiary(), header);
-    auto* profile = new cards::ElidedLabel(Qt::ElideRight, header);
+    auto* profile = cards::elidedLabel(Qt::ElideRight, header);
     profile->setFont(kit::fonts::themeFont(10.5, QFont::Normal));
     cards::setColor(profile, kit::colors::textTertiary());
     m_profile = profile;
@@ -339,7 +339,7 @@ void ExplainRow::refreshNow()
     const bool profile = !shown.profile.isEmpty();
     m_profileDot->setVisible(profile);
     m_profile->setVisible(profile);
-    static_cast<cards::ElidedLabel*>(m_profile)->setFullText(profile ? uiText("for %@", {shown.profile}) : QString());
+    static_cast<kit::ElidedLabel*>(m_profile)->setText(profile ? uiText("for %@", {shown.profile}) : QString());
     m_headerSpinner->setVisible(m_state.running());
     m_clock->setText(m_environment.operations->clockText(shown.at));
     m_chevron->setText(open ? QStringLiteral("⌃") : QStringLiteral("⌄"));
@@ -413,7 +413,7 @@ QStringList ExplainRow::texts() const
         return out;
     out << uiText("Explained");
     if (m_profile->isVisibleTo(this))
-        out << static_cast<cards::ElidedLabel*>(m_profile)->fullText();
+        out << static_cast<kit::ElidedLabel*>(m_profile)->text();
     out << m_clock->text();
     if (m_briefText->isVisibleTo(this))
         out << m_state.brief->text;

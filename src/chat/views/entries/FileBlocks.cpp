@@ -117,7 +117,7 @@ FileBlock::FileBlock(EntryEnvironment environment, QWidget* parent)
     row->addWidget(m_tile);
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
-    m_name = new cards::ElidedLabel(Qt::ElideMiddle, this);
+    m_name = cards::elidedLabel(Qt::ElideMiddle, this);
     m_name->setFont(kit::fonts::themeFont(12, QFont::Normal));
     cards::setColor(m_name, kit::colors::textPrimary());
     m_subtitle = cards::label(QString(), 10.5, kit::colors::textTertiary(), this);
@@ -148,7 +148,7 @@ void FileBlock::refresh()
 {
     m_missing = !resolve().has_value();
     m_tile->setText(FileBlockRules::kindGlyph(m_ref.kind));
-    m_name->setFullText(m_ref.displayName);
+    m_name->setText(m_ref.displayName);
     const QString subtitle = FileBlockRules::subtitle(
         m_ref, m_missing ? FileBlockRules::Presence::Missing : FileBlockRules::Presence::Found);
     m_subtitle->setText(subtitle);
@@ -161,7 +161,7 @@ void FileBlock::refresh()
 
 QString FileBlock::nameText() const
 {
-    return m_name->fullText();
+    return m_name->text();
 }
 
 QString FileBlock::subtitleText() const

@@ -11,13 +11,10 @@ class QLabel;
 
 namespace orvane::kit {
 class EasedValue;
+class ElidedLabel;
 }
 
 namespace orvane {
-
-namespace cards {
-class ElidedLabel;
-}
 
 // The file blocks' rules. Pure apart from resolving paths on disk; any thread.
 namespace FileBlockRules {
@@ -76,7 +73,7 @@ private:
     QPoint m_pressAt;
     bool m_pressed = false;
     QLabel* m_tile;
-    cards::ElidedLabel* m_name;
+    kit::ElidedLabel* m_name;
     QLabel* m_subtitle;
     QLabel* m_trailing;
 };

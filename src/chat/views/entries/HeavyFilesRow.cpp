@@ -90,10 +90,10 @@ void HeavyFileList::setFiles(const std::vector<HeavyFiles::File>& files, std::op
         const qsizetype slash = file.path.lastIndexOf(u'/');
         const QString name = slash < 0 ? file.path : file.path.mid(slash + 1);
         const QString folder = slash < 0 ? QString() : file.path.left(slash);
-        auto* nameLabel = new cards::ElidedLabel(Qt::ElideMiddle, row);
+        auto* nameLabel = cards::elidedLabel(Qt::ElideMiddle, row);
         nameLabel->setObjectName(QStringLiteral("heavy.name"));
         nameLabel->setFont(heavyMonospaced(9.5));
-        nameLabel->setFullText(name);
+        nameLabel->setText(name);
         cards::setColor(nameLabel, kit::colors::textSecondary());
         cards::makeSelectable(nameLabel);
         // The name keeps its width before the folder does.
@@ -101,10 +101,10 @@ void HeavyFileList::setFiles(const std::vector<HeavyFiles::File>& files, std::op
         nameLabel->setToolTip(file.path.toHtmlEscaped());
         line->addWidget(nameLabel, 0);
         if (!folder.isEmpty()) {
-            auto* folderLabel = new cards::ElidedLabel(Qt::ElideLeft, row);
+            auto* folderLabel = cards::elidedLabel(Qt::ElideLeft, row);
             folderLabel->setObjectName(QStringLiteral("heavy.folder"));
             folderLabel->setFont(heavyMonospaced(9.5));
-            folderLabel->setFullText(folder);
+            folderLabel->setText(folder);
             folderLabel->setToolTip(file.path.toHtmlEscaped());
             cards::setColor(folderLabel, kit::colors::textTertiary());
             line->addWidget(folderLabel, 1);
@@ -138,8 +138,8 @@ QStringList HeavyFileList::rowTexts() const
             continue;
         QStringList parts;
         for (QLabel* label : row->findChildren<QLabel*>()) {
-            auto* elided = qobject_cast<cards::ElidedLabel*>(label);
-            parts << (elided ? elided->fullText() : label->text());
+            auto* elided = qobject_cast<kit::ElidedLabel*>(label);
+            parts << (elided ? elided->text() : label->text());
         }
         out << parts.join(QStringLiteral(" | "));
     }

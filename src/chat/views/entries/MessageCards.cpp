@@ -85,8 +85,8 @@ GateCard::GateCard(const Content& content, QWidget* parent)
             detail = cards::label(*content.detail, 9.5, kit::colors::textTertiary(), this);
             detail->setWordWrap(true);
         } else {
-            auto* elided = new cards::ElidedLabel(Qt::ElideLeft, this);
-            elided->setFullText(*content.detail);
+            auto* elided = cards::elidedLabel(Qt::ElideLeft, this);
+            elided->setText(*content.detail);
             detail = elided;
             cards::setColor(detail, kit::colors::textTertiary());
         }
@@ -117,8 +117,8 @@ QStringList GateCard::texts() const
 {
     QStringList out;
     for (QLabel* label : findChildren<QLabel*>()) {
-        if (auto* elided = qobject_cast<cards::ElidedLabel*>(label))
-            out << elided->fullText();
+        if (auto* elided = qobject_cast<kit::ElidedLabel*>(label))
+            out << elided->text();
         else if (!label->text().isEmpty())
             out << label->text();
     }

@@ -3,6 +3,7 @@
 #include "chat/views/composer/RenameChatSheet.h"
 #include "chat/views/composer/WorkCopyBar.h"
 #include "kit/Buttons.h"
+#include "kit/ElidedLabel.h"
 #include "support/TestSupport.h"
 
 #include <QLineEdit>
@@ -132,6 +133,32 @@ TEST(WorkCopyBar, ShowsTheCopyAndLoadsItsStatusOnEachBusyChange)
     EXPECT_TRUE(f.bar->detailText().endsWith(u("2 changes")));
     f.services.answer(changedStatus(0));
     EXPECT_TRUE(f.bar->detailText().endsWith(u("nothing changed yet")));
+}
+
+// The detail line is cut in its middle to the bar's present width, and given back whole
+// once the bar widens again, whatever width it had when the line last changed.
+TEST(WorkCopyBar, TheDetailIsCutAgainAtEveryWidth)
+{
+    BarFixture f;
+    f.bar->resize(700, 60);
+    f.bar->show();
+    f.services.answer(changedStatus(2));
+    auto* detail = f.bar->findChild<kit::ElidedLabel*>(QStringLiteral("workcopy.detail"));
+    ASSERT_NE(detail, nullptr);
+    const QString whole = f.bar->detailText();
+    ASSERT_TRUE(test::waitFor("the bar is laid out wide", [&] { return detail->shownText() == whole; }));
+
+    f.bar->resize(250, 60);
+    ASSERT_TRUE(test::waitFor("the detail is cut", [&] { return detail->shownText().contains(QChar(0x2026)); }));
+    // Cut in the middle: the line keeps its start and its end.
+    const QString head = detail->shownText().section(QChar(0x2026), 0, 0);
+    const QString tail = detail->shownText().section(QChar(0x2026), 1);
+    EXPECT_TRUE(!head.isEmpty() && whole.startsWith(head)) << detail->shownText().toStdString();
+    EXPECT_TRUE(!tail.isEmpty() && whole.endsWith(tail)) << detail->shownText().toStdString();
+    EXPECT_EQ(detail->text(), whole);
+
+    f.bar->resize(700, 60);
+    EXPECT_TRUE(test::waitFor("the detail shows whole again", [&] { return detail->shownText() == whole; }));
 }
 
 TEST(WorkCopyBar, SwitchesToAColumnBelow560)

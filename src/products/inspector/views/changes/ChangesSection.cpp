@@ -3,6 +3,7 @@
 #include "dispatch/views/diagnostics/DiffView.h"
 #include "kit/Buttons.h"
 #include "kit/Cards.h"
+#include "kit/ElidedLabel.h"
 #include "kit/Spinner.h"
 #include "kit/StatusMarks.h"
 #include "kit/Symbols.h"
@@ -119,46 +120,13 @@ QLabel* label(const QString& text, qreal pixels, QFont::Weight weight, const kit
 }
 
 // One line, cut to fit where the mode says; the whole text stays readable for tests and help.
-class ElidedLabel final : public QLabel {
-public:
-    ElidedLabel(const QString& text, Qt::TextElideMode mode, QWidget* parent)
-        : QLabel(parent)
-        , m_full(text)
-        , m_mode(mode)
-    {
-        setTextFormat(Qt::PlainText);
-        setMinimumWidth(12);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setText(text);
-    }
-    [[nodiscard]] const QString& fullText() const { return m_full; }
-    void setFullText(const QString& text)
-    {
-        m_full = text;
-        setText(width() > 0 ? fontMetrics().elidedText(m_full, m_mode, width()) : text);
-        updateGeometry();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(m_full, m_mode, width()));
-    }
-    [[nodiscard]] QSize sizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(m_full) + 2, QLabel::sizeHint().height()};
-    }
-
-private:
-    QString m_full;
-    Qt::TextElideMode m_mode;
-};
-
-ElidedLabel* elided(const QString& text, Qt::TextElideMode mode, qreal pixels, QFont::Weight weight,
-                    const kit::ThemeColor& color, QWidget* parent)
+kit::ElidedLabel* elided(const QString& text, Qt::TextElideMode mode, qreal pixels, QFont::Weight weight,
+                         const kit::ThemeColor& color, QWidget* parent)
 {
-    auto* l = new ElidedLabel(text, mode, parent);
+    auto* l = new kit::ElidedLabel(text, mode, parent);
+    l->setFullTextTip(kit::ElidedLabel::FullTextTip::Never);
+    l->setMinimumWidth(12);
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     l->setFont(kit::fonts::themeFont(pixels, weight));
     tint(l, color);
     return l;
@@ -385,12 +353,12 @@ ChangeRow::ChangeRow(const ChatFileChange& change, QWidget* parent)
 
 QString ChangeRow::nameText() const
 {
-    return static_cast<const cv::ElidedLabel*>(m_name)->fullText();
+    return static_cast<const kit::ElidedLabel*>(m_name)->text();
 }
 
 QString ChangeRow::folderText() const
 {
-    return static_cast<const cv::ElidedLabel*>(m_folder)->fullText();
+    return static_cast<const kit::ElidedLabel*>(m_folder)->text();
 }
 
 // ---- ChangesSection ----
@@ -617,16 +585,16 @@ void DiffViewer::syncSelection()
     qDeleteAll(m_pillRow->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     m_pill = nullptr;
     m_counts.clear();
-    auto* title = static_cast<cv::ElidedLabel*>(m_title);
+    auto* title = static_cast<kit::ElidedLabel*>(m_title);
     if (!selected) {
-        title->setFullText(QString());
+        title->setText(QString());
         m_path->clear();
         m_project->clear();
         return;
     }
     // The viewer shows its own copy of the selection: reads meanwhile leave it as it is.
     const ChatFileChange& change = selected->change;
-    title->setFullText(ChangeList::fileName(change.path));
+    title->setText(ChangeList::fileName(change.path));
     title->setToolTip(change.path);
     auto* row = new QHBoxLayout(m_pillRow);
     row->setContentsMargins(0, 0, 0, 0);
@@ -673,7 +641,7 @@ void DiffViewer::syncDiff()
 
 QString DiffViewer::titleText() const
 {
-    return static_cast<const cv::ElidedLabel*>(m_title)->fullText();
+    return static_cast<const kit::ElidedLabel*>(m_title)->text();
 }
 
 QString DiffViewer::pathText() const

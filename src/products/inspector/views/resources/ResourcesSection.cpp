@@ -3,6 +3,7 @@
 #include "kit/AccessLock.h"
 #include "kit/Buttons.h"
 #include "kit/Cards.h"
+#include "kit/ElidedLabel.h"
 #include "kit/Spinner.h"
 #include "kit/StatusMarks.h"
 #include "kit/Symbols.h"
@@ -77,44 +78,17 @@ QLabel* label(const QString& text, qreal pixels, QFont::Weight weight, const kit
 }
 
 // A label that shows its text on one line, cut at the head or the tail to fit.
-class ElidedLabel final : public QLabel {
-public:
-    ElidedLabel(const QString& text, Qt::TextElideMode mode, QWidget* parent)
-        : QLabel(parent)
-        , m_full(text)
-        , m_mode(mode)
-    {
-        setTextFormat(Qt::PlainText);
-        setMinimumWidth(12);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-    [[nodiscard]] const QString& fullText() const { return m_full; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(m_full, m_mode, width()));
-    }
-    [[nodiscard]] QSize sizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(m_full) + 2, QLabel::sizeHint().height()};
-    }
-
-private:
-    QString m_full;
-    Qt::TextElideMode m_mode;
-};
-
 QLabel* elided(const QString& text, Qt::TextElideMode mode, qreal pixels, QFont::Weight weight,
                const kit::ThemeColor& color, QWidget* parent)
 {
-    auto* l = new ElidedLabel(text, mode, parent);
+    auto* l = new kit::ElidedLabel(text, mode, parent);
+    l->setFullTextTip(kit::ElidedLabel::FullTextTip::Never);
+    l->setMinimumWidth(12);
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     l->setFont(kit::fonts::themeFont(pixels, weight));
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, color.now());
     l->setPalette(p);
-    l->setText(text);
     return l;
 }
 
@@ -320,7 +294,7 @@ QStringList WorkspaceRow::repositoryLines() const
 {
     QStringList out;
     for (const QLabel* l : m_lines)
-        out.append(static_cast<const ElidedLabel*>(l)->fullText());
+        out.append(l->text());
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "core/AppModel.h"
 #include "kit/Buttons.h"
 #include "kit/Cards.h"
+#include "kit/ElidedLabel.h"
 #include "kit/Motion.h"
 #include "kit/StatusMarks.h"
 #include "kit/Symbols.h"
@@ -126,35 +127,6 @@ QLabel* runLabel(const QString& text, qreal pixels, QFont::Weight weight, const 
     l->setPalette(p);
     return l;
 }
-
-// A one-line label that cuts its text at the end to the width it is given.
-class ElidingLabel final : public QLabel {
-public:
-    ElidingLabel(const QString& text, QWidget* parent)
-        : QLabel(parent)
-        , m_full(text)
-    {
-        setTextFormat(Qt::PlainText);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setMinimumWidth(20);
-        setText(text);
-        setToolTip(text);
-    }
-    [[nodiscard]] QSize sizeHint() const override
-    {
-        return {fontMetrics().horizontalAdvance(m_full) + 2, QLabel::sizeHint().height()};
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
-    }
-
-private:
-    QString m_full;
-};
 
 // The pipeline's name as a plain button of small grey text.
 class NameButton final : public QAbstractButton {
@@ -359,7 +331,10 @@ QWidget* nodeRow(const PipelineNode& node, const ChatRun& run, const PipelineReg
         line->addWidget(dot, 0, Qt::AlignVCenter);
     }
     const bool dim = status.state == RunNodeState::Queued || status.state == RunNodeState::Skipped;
-    auto* name = new ElidingLabel(title, row);
+    auto* name = new kit::ElidedLabel(title, Qt::ElideRight, row);
+    name->setFullTextTip(kit::ElidedLabel::FullTextTip::Always);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    name->setMinimumWidth(20);
     name->setFont(kit::fonts::themeFont(11.5, QFont::Medium));
     QPalette namePalette = name->palette();
     namePalette.setColor(QPalette::WindowText, (dim ? runpalette::dimGrey() : runpalette::ink()).now());
