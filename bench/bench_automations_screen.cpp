@@ -12,7 +12,6 @@
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
-#include "persistence/TimeWords.h"
 
 #include <QApplication>
 #include <QDir>
@@ -80,7 +79,6 @@ struct ScreenBench {
     std::unique_ptr<AppModel> model;
     std::unique_ptr<RunReports> reports;
     std::shared_ptr<BenchRunRowNeighbours> rowNeighbours;
-    std::unique_ptr<TimeWords> words;
     // A run that is not waiting, switched between running and finished.
     QUuid flipping;
     bool flipped = false;
@@ -98,8 +96,6 @@ struct ScreenBench {
         model = std::make_unique<AppModel>(ModelCreation::openParts(state, settings, clock), settings, clock);
         reports = std::make_unique<RunReports>(model->automations(), model->conversations(), nullptr, AfterRunNeighbours{});
         rowNeighbours = std::make_shared<BenchRunRowNeighbours>(*reports);
-        words = std::make_unique<TimeWords>(QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc(),
-                                            [this] { return now; });
 
         AutomationStore& store = model->automations();
         std::vector<Automation> automations;

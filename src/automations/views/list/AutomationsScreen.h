@@ -67,7 +67,9 @@ struct AutomationsScreenNeighbours {
 // top; where new automations start; and, while there are none, what automations are with the
 // built-in templates. Everything shown is read from the stores on every change; panels and
 // rows are kept by the id of their product, automation or run, so hover and the run rows'
-// own state survive a refresh. Main thread only.
+// own state survive a refresh. An automation's row is built only once it comes within about a
+// view's height of the visible part, and then kept; until then its room in the card is kept
+// at the height of a built row. Main thread only.
 class AutomationsScreen final : public QWidget {
     Q_OBJECT
 public:
