@@ -12,7 +12,6 @@
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
-#include "persistence/TimeWords.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,8 +78,7 @@ struct ScreenBench {
     QDateTime now = QDateTime(QDate(2026, 12, 28), QTime(12, 0), QTimeZone::utc());
     std::unique_ptr<AppModel> model;
     std::unique_ptr<RunReports> reports;
-    std::unique_ptr<BenchRunRowNeighbours> rowNeighbours;
-    std::unique_ptr<TimeWords> words;
+    std::shared_ptr<BenchRunRowNeighbours> rowNeighbours;
     // A run that is not waiting, switched between running and finished.
     QUuid flipping;
     bool flipped = false;
@@ -97,9 +95,7 @@ struct ScreenBench {
         Clock clock = [this] { return now; };
         model = std::make_unique<AppModel>(ModelCreation::openParts(state, settings, clock), settings, clock);
         reports = std::make_unique<RunReports>(model->automations(), model->conversations(), nullptr, AfterRunNeighbours{});
-        rowNeighbours = std::make_unique<BenchRunRowNeighbours>(*reports);
-        words = std::make_unique<TimeWords>(QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc(),
-                                            [this] { return now; });
+        rowNeighbours = std::make_shared<BenchRunRowNeighbours>(*reports);
 
         AutomationStore& store = model->automations();
         std::vector<Automation> automations;
@@ -184,9 +180,7 @@ struct ScreenBench {
         n.runNow = [](const QUuid&) {};
         n.openEditor = [](const NewAutomationRequest&) {};
         n.developmentChannel = false;
-        n.runRow = [this](const AutomationRun& run, QWidget* parent) -> QWidget* {
-            return new AutomationRunRow(run, true, model->automations(), *rowNeighbours, *words, parent);
-        };
+        n.runOperations = rowNeighbours;
         auto screen = std::make_unique<AutomationsScreen>(*model, std::move(n));
         screen->resize(1000, 800);
         return screen;

@@ -26,10 +26,12 @@
 #include "persistence/TimeWords.h"
 #include "platform/OpenAtLogin.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSet>
 #include <QStackedWidget>
@@ -39,6 +41,20 @@
 namespace orvane {
 
 namespace {
+
+// The list's measures, which the lazy rows reckon their places by.
+constexpr int kAutomationsListInset = 18;
+constexpr int kAutomationsPanelSpacing = 18;
+constexpr int kAutomationsTitleSpacing = 6;
+constexpr int kAutomationsHairline = 1;
+
+// The height a widget asks for. Polished first: a size asked of a widget before its style
+// and fonts are set is kept by its layout and squeezes it once shown.
+int automationsHeightOf(QWidget* widget)
+{
+    widget->ensurePolished();
+    return widget->sizeHint().height();
+}
 
 // A column at most `width` wide, centred in what it is given.
 QWidget* centred(QWidget* content, int width, QWidget* parent)
@@ -59,7 +75,7 @@ QWidget* titledCard(QWidget* title, QVBoxLayout*& card, QWidget* parent)
     auto* panel = new QWidget(parent);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    column->setSpacing(kAutomationsTitleSpacing);
     column->addWidget(title);
     auto* frame = new kit::Card(10, kit::colors::panel(), kit::colors::line(), kit::Card::Shadow::No, panel);
     card = new QVBoxLayout(frame->surface());
@@ -143,7 +159,12 @@ struct AutomationsScreen::Panel {
     QWidget* title = nullptr;
     QVBoxLayout* card = nullptr;
     QString name;
-    QList<QUuid> order;
+    // The group's automations as last read, in order; only those near the view have rows.
+    std::vector<Automation> automations;
+    // What the card holds, per automation: its row, or null where room is kept for one, and
+    // the room kept for each.
+    QList<QWidget*> laid;
+    int laidRoom = -1;
     QHash<QWidget*, QPointer<kit::Hairline>> lines;
 };
 
@@ -173,18 +194,24 @@ AutomationsScreen::AutomationsScreen(AppModel& model, AutomationsScreenNeighbour
     column->addWidget(new kit::Hairline(kit::colors::line(), this));
 
     m_pages = new QStackedWidget(this);
-    auto* scroll = new QScrollArea(this);
+    m_scroll = new QScrollArea(this);
+    auto* scroll = m_scroll;
     scroll->setObjectName(QStringLiteral("automationsScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(m_pages);
     m_pages->setAutoFillBackground(false);
+    // Rows are built as they come near the view: on a scroll, a new size of the view or of
+    // what it shows.
+    scroll->viewport()->installEventFilter(this);
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &AutomationsScreen::fillView);
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &AutomationsScreen::fillView);
 
     auto* listColumn = new QWidget;
     m_panels = new QVBoxLayout(listColumn);
     m_panels->setContentsMargins(0, 0, 0, 0);
-    m_panels->setSpacing(18);
+    m_panels->setSpacing(kAutomationsPanelSpacing);
     m_waitingPanel = titledCard(new kit::PanelTitle(uiText("Waiting for you"), nullptr), m_waitingCard, listColumn);
     m_waitingPanel->setObjectName(QStringLiteral("automationsWaiting"));
     // Shown while a run waits.
@@ -192,7 +219,8 @@ AutomationsScreen::AutomationsScreen(AppModel& model, AutomationsScreenNeighbour
     m_panels->addWidget(m_waitingPanel);
     m_listPage = new QWidget;
     auto* listOuter = new QVBoxLayout(m_listPage);
-    listOuter->setContentsMargins(18, 18, 18, 18);
+    listOuter->setContentsMargins(kAutomationsListInset, kAutomationsListInset, kAutomationsListInset,
+                                  kAutomationsListInset);
     listOuter->addWidget(centred(listColumn, kListWidth, m_listPage));
     listOuter->addStretch(1);
     m_pages->addWidget(m_listPage);
@@ -227,8 +255,11 @@ void AutomationsScreen::restyle()
 AutomationsScreen::~AutomationsScreen()
 {
     // The run rows act through the run operations held here: they go first.
+    m_scroll->viewport()->removeEventFilter(this);
+    disconnect(m_scroll->verticalScrollBar(), nullptr, this, nullptr);
     for (const QPointer<QWidget>& row : std::as_const(m_waitingRows))
         delete row.data();
+    m_shownPanels.clear();
     qDeleteAll(m_productPanels);
 }
 
@@ -477,38 +508,43 @@ AutomationsScreen::Panel& AutomationsScreen::panelFor(const Product& product)
     return *panel;
 }
 
-void AutomationsScreen::syncGroups()
+AutomationRow::Actions AutomationsScreen::rowActions()
 {
-    const std::vector<AutomationsList::Group> groups = m_list->groups();
-    QSet<QUuid> shownProducts;
-    QSet<QUuid> shownRows;
-    QList<QWidget*> boxes;
-    const AutomationPresentation words = AutomationPresentation::current();
-    AutomationRow::Actions actions{
+    return AutomationRow::Actions{
         .open = [this](const QUuid& id) { m_model.navigation().navigate(Route::automation(id)); },
         .setEnabled = [this](const QUuid& id, bool on) { m_model.automations().setEnabled(id, on); },
         .runNow = m_n.runNow,
     };
-    for (const AutomationsList::Group& group : groups) {
+}
+
+void AutomationsScreen::syncGroups()
+{
+    std::vector<AutomationsList::Group> groups = m_list->groups();
+    QSet<QUuid> shownProducts;
+    QSet<QUuid> shownRows;
+    QList<QWidget*> boxes;
+    QList<Panel*> shown;
+    const AutomationPresentation words = AutomationPresentation::current();
+    for (AutomationsList::Group& group : groups) {
         Panel& panel = panelFor(group.product);
         shownProducts.insert(group.product.id);
-        QList<QWidget*> widgets;
+        QWidget* surface = panel.card->parentWidget();
+        // Only the rows built are filled; the others read the store when they are built.
         for (const Automation& automation : group.automations) {
             shownRows.insert(automation.id);
-            QPointer<AutomationRow>& row = m_rows[automation.id];
+            AutomationRow* row = m_rows.value(automation.id);
             if (!row)
-                row = new AutomationRow(automation, *m_list, actions, panel.card->parentWidget());
-            else
-                row->fill(automation, *m_list, words);
-            if (row->parentWidget() != panel.card->parentWidget()) {
-                row->setParent(panel.card->parentWidget());
-                row->show();
-            }
-            widgets.append(row);
+                continue;
+            row->fill(automation, *m_list, words);
+            // An automation moved to another product takes its row along; laying the card shows it.
+            if (row->parentWidget() != surface)
+                row->setParent(surface);
         }
-        layCard(panel.card, widgets, panel.lines);
+        panel.automations = std::move(group.automations);
         boxes.append(panel.box);
+        shown.append(&panel);
     }
+    m_shownPanels = shown;
     // Panels in group order after the waiting panel; laid out again only when that changed.
     if (automationPanelsIn(m_panels, 1) != boxes) {
         while (m_panels->count() > 1)
@@ -519,7 +555,7 @@ void AutomationsScreen::syncGroups()
     for (QWidget* box : boxes)
         box->show();
     for (auto it = m_rows.begin(); it != m_rows.end();) {
-        if (!shownRows.contains(it.key())) {
+        if (!shownRows.contains(it.key()) || !it.value()) {
             dropLater(it.value());
             it = m_rows.erase(it);
         } else {
@@ -535,6 +571,148 @@ void AutomationsScreen::syncGroups()
             ++it;
         }
     }
+    fillView();
+    // Cards whose rows moved, came or went, even where nothing new was built.
+    for (Panel* panel : std::as_const(m_shownPanels))
+        layPanel(*panel);
+}
+
+bool AutomationsScreen::buildNearView()
+{
+    if (m_pages->currentWidget() != m_listPage)
+        return false;
+    const int top = m_scroll->verticalScrollBar()->value();
+    const int height = m_scroll->viewport()->height();
+    const int ahead = std::max(height, kBuildAhead);
+    const int bandTop = top - ahead;
+    const int bandBottom = top + height + ahead;
+    // Places are reckoned from the list's measures rather than read from the widgets: rows
+    // new to a card have no place until its layout has run.
+    int y = kAutomationsListInset;
+    if (!m_waitingPanel->isHidden())
+        y += automationsHeightOf(m_waitingPanel) + kAutomationsPanelSpacing;
+    bool built = false;
+    int grewAbove = 0;
+    const AutomationRow::Actions actions = rowActions();
+    for (Panel* panel : std::as_const(m_shownPanels)) {
+        if (y >= bandBottom)
+            break;
+        y += automationsHeightOf(panel->title) + kAutomationsTitleSpacing;
+        for (std::size_t i = 0; i < panel->automations.size() && y < bandBottom; ++i) {
+            if (i > 0)
+                y += kAutomationsHairline;
+            const Automation& automation = panel->automations[i];
+            if (AutomationRow* row = m_rows.value(automation.id)) {
+                y += automationsHeightOf(row);
+                continue;
+            }
+            const int guess = m_rowRoom;
+            if (y + guess <= bandTop) {
+                y += guess;
+                continue;
+            }
+            auto* row = new AutomationRow(automation, *m_list, actions, panel->card->parentWidget());
+            m_rows.insert(automation.id, row);
+            built = true;
+            const int h = automationsHeightOf(row);
+            // A row above the view that turns out taller or shorter than its room moves what
+            // is shown: the view follows it.
+            if (y + guess <= top)
+                grewAbove += h - guess;
+            m_rowRoom = h;
+            y += h;
+        }
+        y += kAutomationsPanelSpacing;
+    }
+    if (grewAbove != 0) {
+        for (Panel* panel : std::as_const(m_shownPanels))
+            layPanel(*panel);
+        // The new heights reach the scroll range only through the layouts' posted requests.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QScrollBar* bar = m_scroll->verticalScrollBar();
+        bar->setValue(bar->value() + grewAbove);
+    }
+    return built;
+}
+
+void AutomationsScreen::fillView()
+{
+    // Laying rows out and following them may scroll, which asks again.
+    if (m_filling)
+        return;
+    m_filling = true;
+    if (buildNearView()) {
+        for (Panel* panel : std::as_const(m_shownPanels))
+            layPanel(*panel);
+    }
+    m_filling = false;
+}
+
+void AutomationsScreen::layPanel(Panel& panel)
+{
+    QList<QWidget*> rows;
+    rows.reserve(qsizetype(panel.automations.size()));
+    for (const Automation& automation : panel.automations)
+        rows.append(m_rows.value(automation.id).data());
+    // The same rows in the same places: nothing to lay out again.
+    if (rows == panel.laid && panel.laidRoom == m_rowRoom)
+        return;
+    QVBoxLayout* card = panel.card;
+    QWidget* surface = card->parentWidget();
+    while (card->count() > 0)
+        delete card->takeAt(0);
+    for (auto it = panel.lines.begin(); it != panel.lines.end();) {
+        if (!it.key() || !rows.contains(it.key())) {
+            dropLater(it.value());
+            it = panel.lines.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Rows not built yet take their room together, their hairlines in it.
+    int room = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        QWidget* row = rows[i];
+        if (!row) {
+            room += m_rowRoom + (i > 0 ? kAutomationsHairline : 0);
+            continue;
+        }
+        if (room > 0) {
+            card->addSpacing(room);
+            room = 0;
+        }
+        QPointer<kit::Hairline>& line = panel.lines[row];
+        if (!line)
+            line = new kit::Hairline(kit::colors::line(), surface);
+        line->setVisible(i > 0);
+        if (i > 0)
+            card->addWidget(line);
+        card->addWidget(row);
+        // Shown now, not on the layout's later turn: a row built while scrolling is drawn in
+        // the frame that scrolls it in.
+        if (row->isHidden())
+            row->show();
+    }
+    if (room > 0)
+        card->addSpacing(room);
+    panel.laid = rows;
+    panel.laidRoom = m_rowRoom;
+    // A widget not shown yet passes no change of its size up, yet the layouts above may have
+    // measured it already: they measure again.
+    if (!surface->isVisible()) {
+        for (QWidget* w = surface; w && w != m_pages; w = w->parentWidget()) {
+            w->updateGeometry();
+            if (QLayout* layout = w->layout())
+                layout->invalidate();
+        }
+    }
+}
+
+bool AutomationsScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        fillView();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool AutomationsScreen::event(QEvent* event)

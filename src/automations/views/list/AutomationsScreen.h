@@ -67,7 +67,9 @@ struct AutomationsScreenNeighbours {
 // top; where new automations start; and, while there are none, what automations are with the
 // built-in templates. Everything shown is read from the stores on every change; panels and
 // rows are kept by the id of their product, automation or run, so hover and the run rows'
-// own state survive a refresh. Main thread only.
+// own state survive a refresh. An automation's row is built only once it comes within about a
+// view's height of the visible part, and then kept; until then its room in the card is kept
+// at the height of a built row. Main thread only.
 class AutomationsScreen final : public QWidget {
     Q_OBJECT
 public:
@@ -91,6 +93,7 @@ public:
     [[nodiscard]] AutomationTemplateGrid* templateGrid() const { return m_grid; }
     // Panels in order: "waiting" first when shown, then product ids.
     [[nodiscard]] QList<QUuid> panelOrder() const;
+    // Null while the row is not built: rows are built as they come near the visible part.
     [[nodiscard]] AutomationRow* row(const QUuid& automationID) const { return m_rows.value(automationID); }
     [[nodiscard]] QWidget* waitingRow(const QUuid& runID) const { return m_waitingRows.value(runID); }
     [[nodiscard]] QWidget* waitingPanel() const { return m_waitingPanel; }
@@ -98,10 +101,13 @@ public:
 
     static constexpr int kListWidth = 840;
     static constexpr int kTemplatesWidth = 720;
+    // How far above and below the visible part rows are built ahead, at least.
+    static constexpr int kBuildAhead = 240;
 
 protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Panel;
@@ -113,6 +119,12 @@ private:
     void syncWaiting();
     void syncGroups();
     [[nodiscard]] Panel& panelFor(const Product& product);
+    // Builds the rows not built yet within or near the visible part; true when it built any.
+    bool buildNearView();
+    // The rows of the visible part built, then laid into their cards.
+    void fillView();
+    void layPanel(Panel& panel);
+    [[nodiscard]] AutomationRow::Actions rowActions();
 
     AppModel& m_model;
     AutomationsScreenNeighbours m_n;
@@ -124,6 +136,7 @@ private:
     QShortcut* m_shortcut = nullptr;
     AutomationAvailabilityNote* m_note = nullptr;
     OpenAtLoginRow* m_openAtLogin = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QStackedWidget* m_pages = nullptr;
     QWidget* m_listPage = nullptr;
     QVBoxLayout* m_panels = nullptr;
@@ -140,7 +153,15 @@ private:
     QHash<QUuid, QPointer<QWidget>> m_waitingRows;
     QHash<QWidget*, QPointer<kit::Hairline>> m_waitingLines;
     QHash<QUuid, Panel*> m_productPanels;
+    // The product panels in display order.
+    QList<Panel*> m_shownPanels;
+    // Built rows only.
     QHash<QUuid, QPointer<AutomationRow>> m_rows;
+    // The room kept for a row not built: the height of the last row built (all rows are of
+    // one height), so building rows while scrolling moves nothing.
+    int m_rowRoom = kFirstRowGuess;
+    bool m_filling = false;
+    static constexpr int kFirstRowGuess = 56;
 };
 
 } // namespace orvane

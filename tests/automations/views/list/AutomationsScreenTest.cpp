@@ -11,6 +11,7 @@
 #include "automations/views/list/WaitingRunRow.h"
 #include "core/Route.h"
 #include "kit/Buttons.h"
+#include "kit/Cards.h"
 #include "kit/Theme.h"
 #include "platform/OpenAtLogin.h"
 
@@ -19,6 +20,8 @@
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTest>
 #include <QTranslator>
@@ -456,6 +459,84 @@ TEST(AutomationsScreen, AChangeOfSchemeDrawsTheTextsInTheNewColours)
     EXPECT_EQ(name, kit::colors::textPrimary().dark);
     EXPECT_EQ(note, kit::colors::textTertiary().dark);
     EXPECT_EQ(ink(row->statusLabel()), kit::colors::attention().light);
+}
+
+} // namespace listscreen
+} // namespace orvane::test::automationslist
+
+namespace orvane::test::automationslist {
+namespace listscreen {
+
+// Where the view shows room kept for a row not built yet: a point of a card's surface that no
+// row covers.
+bool showsRoomOfAnUnbuiltRow(QScrollArea* scroll)
+{
+    QWidget* viewport = scroll->viewport();
+    for (int y = 0; y < viewport->height(); y += 8) {
+        QWidget* at = viewport->childAt(QPoint(viewport->width() / 2, y));
+        if (at && qobject_cast<kit::Card*>(at->parentWidget()))
+            return true;
+    }
+    return false;
+}
+
+TEST(AutomationsScreen, RowsAreBuiltOnlyNearTheViewAndAsTheyScrollInWithoutMovingTheScrollBar)
+{
+    ScreenOnDisplay s;
+    std::vector<Automation> all;
+    for (int p = 0; p < 20; ++p) {
+        const Project folder = s.f.project(QStringLiteral("p%1").arg(p));
+        const Product product = s.f.product(QStringLiteral("Product %1").arg(p), folder);
+        for (int i = 0; i < 10; ++i)
+            all.push_back(s.f.automation(product, folder, QStringLiteral("Job %1 of %2").arg(i).arg(p)));
+    }
+    s.show(900, 420);
+    auto* scroll = s.screen->findChild<QScrollArea*>(QStringLiteral("automationsScroll"));
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    const int viewHeight = scroll->viewport()->height();
+    ASSERT_GT(viewHeight, 100);
+    ASSERT_TRUE(waitFor("the first rows laid out", [&] { return !showsRoomOfAnUnbuiltRow(scroll); }));
+
+    // Only the rows in view and a margin of about a view's height exist.
+    const qsizetype built = s.screen->findChildren<AutomationRow*>().size();
+    EXPECT_GT(built, 0);
+    EXPECT_LT(built, 40);
+    AutomationRow* first = s.screen->row(all.front().id);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->nameLabel()->text(), all.front().name);
+    EXPECT_EQ(s.screen->row(all.back().id), nullptr);
+    for (AutomationRow* row : s.screen->findChildren<AutomationRow*>())
+        EXPECT_LT(row->mapTo(scroll->viewport(), QPoint()).y(), viewHeight + std::max(viewHeight, AutomationsScreen::kBuildAhead) + row->height());
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(first, &enter);
+    ASSERT_TRUE(first->hovering());
+
+    // Scrolling down a view at a time finds every row in view built, and the rows built on the
+    // way are as tall as the room kept for them: the scroll bar neither moves nor changes range.
+    const int range = bar->maximum();
+    ASSERT_GT(range, 20 * viewHeight);
+    for (int to = bar->pageStep(); to < range + bar->pageStep(); to += bar->pageStep()) {
+        const int wanted = std::min(to, range);
+        bar->setValue(wanted);
+        ASSERT_TRUE(waitFor("the rows in view built", [&] { return !showsRoomOfAnUnbuiltRow(scroll); })) << wanted;
+        ASSERT_EQ(bar->maximum(), range) << wanted;
+        ASSERT_EQ(bar->value(), wanted);
+    }
+
+    // The last rows show their automation, in view.
+    AutomationRow* last = s.screen->row(all.back().id);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->nameLabel()->text(), all.back().name);
+    EXPECT_TRUE(last->isVisible());
+    const int lastTop = last->mapTo(scroll->viewport(), QPoint()).y();
+    EXPECT_GE(lastTop, 0);
+    EXPECT_LE(lastTop + last->height(), viewHeight);
+
+    // A row that scrolled away is the same row when it comes back, its hover kept.
+    bar->setValue(0);
+    EXPECT_EQ(s.screen->row(all.front().id), first);
+    EXPECT_TRUE(first->hovering());
 }
 
 } // namespace listscreen
