@@ -126,6 +126,9 @@ TEST(RunPreparation, RefusalsFailTheRunWithANoteAndLeaveTheMark)
         {"project left the product", true, [](PrepareFixture& f) { f.product.resources.clear(); }, {},
          RunPreparation::notConnectedNote()},
         {"project gone", true, [](PrepareFixture& f) { f.projectThere = false; }, {}, RunPreparation::notConnectedNote()},
+        {"the repository moved away", true,
+         [](PrepareFixture& f) { ASSERT_TRUE(QDir().rename(f.project.path, f.project.path + u("-moved"))); }, {},
+         RunPreparation::notARepositoryNote()},
         {"a base that is not there", true, {}, [](AutomationRun& r) { r.baseBranch = u("nowhere"); },
          WorkCopies::copyErrorText(WorkCopies::Failure::noBase(u("nowhere")))},
     };
