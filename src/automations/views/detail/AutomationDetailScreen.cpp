@@ -10,6 +10,7 @@
 #include "kit/Cards.h"
 #include "kit/Motion.h"
 #include "kit/StatusMarks.h"
+#include "kit/Switch.h"
 #include "kit/Transitions.h"
 #include "kit/WrappingHStack.h"
 #include "model/common/UiText.h"
@@ -340,10 +341,10 @@ void AutomationDetailScreen::build()
 
     auto* controls = new QWidget;
     auto* flow = new kit::WrappingHStack(10, 8, 4000, controls);
-    m_switch = new QCheckBox;
+    m_switch = new kit::Switch;
     m_switch->setObjectName(QStringLiteral("automationDetail.switch"));
     m_switch->setFont(kit::fonts::themeFont(11.5, QFont::Medium));
-    connect(m_switch, &QCheckBox::toggled, this, [this](bool on) { m_model.automations().setEnabled(m_id, on); });
+    connect(m_switch, &QAbstractButton::toggled, this, [this](bool on) { m_model.automations().setEnabled(m_id, on); });
     m_runNow = new kit::OrvaneButton(uiText("Run now"), kit::ButtonRole::Primary);
     m_runNow->setObjectName(QStringLiteral("automationDetail.runNow"));
     connect(m_runNow, &QAbstractButton::clicked, this, [this] { m_neighbours->runAutomationNow(m_id); });
@@ -457,6 +458,7 @@ void AutomationDetailScreen::refreshHeader()
         m_switch->setChecked(automation->enabled);
     }
     m_switch->setText(automation->enabled ? uiText("On") : uiText("Off"));
+    m_switch->updateGeometry();
     m_runNow->setVisible(m_neighbours->offers(AutomationDetailNeighbours::Offer::RunNow));
     m_edit->setVisible(bool(m_options.edit));
     m_more->setVisible(m_neighbours->offers(AutomationDetailNeighbours::Offer::DeleteAutomation));

@@ -13,7 +13,6 @@
 #include <memory>
 
 class QBoxLayout;
-class QCheckBox;
 class QMessageBox;
 class QShortcut;
 class QSpacerItem;
@@ -28,6 +27,7 @@ class DetailLabel;
 class TimeWords;
 
 namespace kit {
+class Switch;
 class OrvaneButton;
 }
 
@@ -102,7 +102,7 @@ private:
     QSpacerItem* m_bandSpace = nullptr;
     DetailLabel* m_name = nullptr;
     DetailLabel* m_trigger = nullptr;
-    QCheckBox* m_switch = nullptr;
+    kit::Switch* m_switch = nullptr;
     kit::OrvaneButton* m_runNow = nullptr;
     kit::OrvaneButton* m_edit = nullptr;
     QToolButton* m_more = nullptr;

@@ -3,6 +3,7 @@
 #include "automations/views/list/AutomationResultStrip.h"
 #include "automations/views/list/ListParts.h"
 #include "kit/Motion.h"
+#include "kit/Switch.h"
 #include "kit/Theme.h"
 #include "kit/Transitions.h"
 #include "model/common/UiText.h"
@@ -69,7 +70,7 @@ AutomationRow::AutomationRow(const Automation& automation, const AutomationsList
     , m_id(automation.id)
     , m_actions(std::move(actions))
     , m_hover(new kit::EasedValue(0, this))
-    , m_switch(new automationlist::AutomationSwitch(this))
+    , m_switch(new kit::Switch(this))
     , m_summary(new SummaryButton(this))
     , m_name(rowLabel(kit::fonts::rowTitle(), m_summary))
     , m_trigger(rowLabel(kit::fonts::captionText(), m_summary))

@@ -15,13 +15,13 @@ class QLabel;
 
 namespace orvane::kit {
 class EasedValue;
+class Switch;
 }
 
 namespace orvane {
 
 class AutomationResultStrip;
 namespace automationlist {
-class AutomationSwitch;
 class RunNowButton;
 } // namespace automationlist
 
@@ -47,7 +47,7 @@ public:
     void fill(const Automation& automation, const AutomationsList& list, const AutomationPresentation& words);
 
     [[nodiscard]] bool hovering() const { return m_hovering; }
-    [[nodiscard]] automationlist::AutomationSwitch* enabledSwitch() const { return m_switch; }
+    [[nodiscard]] kit::Switch* enabledSwitch() const { return m_switch; }
     [[nodiscard]] QAbstractButton* summary() const { return m_summary; }
     [[nodiscard]] automationlist::RunNowButton* runNowButton() const { return m_runNow; }
     [[nodiscard]] QLabel* nameLabel() const { return m_name; }
@@ -70,7 +70,7 @@ private:
     Actions m_actions;
     bool m_hovering = false;
     kit::EasedValue* m_hover;
-    automationlist::AutomationSwitch* m_switch;
+    kit::Switch* m_switch;
     QAbstractButton* m_summary;
     QLabel* m_name;
     QLabel* m_trigger;

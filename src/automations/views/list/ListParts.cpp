@@ -139,46 +139,6 @@ void GlyphMark::paintEvent(QPaintEvent*)
     paintGlyph(p, m_glyph, rect(), m_color.now());
 }
 
-AutomationSwitch::AutomationSwitch(QWidget* parent)
-    : QAbstractButton(parent)
-    , m_knob(new kit::EasedValue(0, this))
-{
-    setCheckable(true);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-    setFixedSize(sizeHint());
-    connect(m_knob, &kit::EasedValue::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(this, &QAbstractButton::toggled, this,
-            [this](bool on) { m_knob->animateTo(on ? 1 : 0, kit::Animation::quick()); });
-}
-
-void AutomationSwitch::showValue(bool on)
-{
-    const QSignalBlocker block(this);
-    setChecked(on);
-    m_knob->jumpTo(on ? 1 : 0);
-}
-
-void AutomationSwitch::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal t = m_knob->value();
-    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kit::blendColors(kit::colors::lineStrong().now(), kit::colors::accent().now(), t));
-    p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-    const qreal d = track.height() - 3;
-    const qreal x = track.left() + 1.5 + t * (track.width() - 3 - d);
-    p.setBrush(QColor(Qt::white));
-    p.drawEllipse(QRectF(x, track.top() + 1.5, d, d));
-    if (hasFocus()) {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(kit::colors::accentLine().now(), 1));
-        p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-    }
-}
-
 RunNowButton::RunNowButton(QWidget* parent)
     : QAbstractButton(parent)
     , m_hover(new kit::EasedValue(0, this))

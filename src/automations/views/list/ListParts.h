@@ -42,23 +42,6 @@ private:
     kit::ThemeColor m_color;
 };
 
-// The on/off switch of a row: a small painted track and knob, the knob easing across.
-class AutomationSwitch final : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit AutomationSwitch(QWidget* parent = nullptr);
-    [[nodiscard]] QSize sizeHint() const override { return {28, 16}; }
-    // Shows a value without telling anyone (the store's, after a refresh).
-    void showValue(bool on);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-
-private:
-    kit::EasedValue* m_knob;
-};
-
 // The Run now button: a play glyph, a hover fill, the whole square takes clicks.
 class RunNowButton final : public QAbstractButton {
     Q_OBJECT

@@ -154,7 +154,7 @@ TEST(AutomationDetailScreen, PausedBannerSwitchAndControls)
     auto* reason = s.find<QLabel>("automationDetail.pausedReason");
     ASSERT_TRUE(reason);
     EXPECT_EQ(reason->text(), u"<i>Failed twice</i> in a row"_s);
-    auto* sw = s.find<QCheckBox>("automationDetail.switch");
+    auto* sw = s.find<QAbstractButton>("automationDetail.switch");
     EXPECT_FALSE(sw->isChecked());
     EXPECT_EQ(sw->text(), u"Off"_s);
     QTest::mouseClick(s.find<QAbstractButton>("automationDetail.switchBackOn"), Qt::LeftButton);

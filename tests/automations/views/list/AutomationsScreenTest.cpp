@@ -12,6 +12,7 @@
 #include "core/Route.h"
 #include "kit/Buttons.h"
 #include "kit/Cards.h"
+#include "kit/Switch.h"
 #include "kit/Theme.h"
 #include "platform/OpenAtLogin.h"
 
