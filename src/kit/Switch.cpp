@@ -55,6 +55,7 @@ void Switch::checkStateSet()
 
 void Switch::nextCheckState()
 {
+    // A click changes the state without calling checkStateSet.
     QAbstractButton::nextCheckState();
     checkStateSet();
 }
