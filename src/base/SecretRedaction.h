@@ -6,8 +6,8 @@ namespace orvane {
 
 // What looks like a secret in text the application writes to its logs or hands on (engine
 // output, a worker's terminal tail) replaced by a placeholder: the credentials of an
-// address ("https://user:token@host"), key-value secrets (quoted keys and values too),
-// private key blocks, tokens known by their prefix (sk-, ghp_, xox*, AKIA), bcrypt hashes
+// address ("https://user:token@host"), the values of keys and options named like secrets
+// (quoted keys and values too), private key blocks, tokens known by their prefix (sk-, ghp_, xox*, AKIA), bcrypt hashes
 // and long tokens.
 // Pure; safe from any thread.
 class SecretRedaction final {
@@ -25,6 +25,22 @@ public:
     // the rules that keep names, plus e-mail addresses, the account gh names and long runs
     // of letters mixed with digits, each shown as "•••". Paths and versions stay readable.
     [[nodiscard]] static QString redactForDisplay(const QString& text);
+
+    // The values of keys and options named like a secret replaced by `mask`, the name kept and
+    // written "NAME=mask" ("DB_PASSWORD=x", "\"token\": \"x\"", "Authorization: Bearer x"), or
+    // "--option mask" ("--password x"); and the password of the programs that take one after
+    // "-p" (mysql, sshpass, docker login). Every rule above runs this one.
+    [[nodiscard]] static QString hideNamedValues(const QString& text, const QString& mask);
+    // Whether a key or option names a secret. Its name after the last "." is cut into parts
+    // at "_", "-" and where a small letter meets a capital: a part holds "password", "passwd",
+    // "passphrase" or "secret", is "pass", "bearer", "authorization" or "apikey", or ends in
+    // "token"; or the last part ends in "auth" or is "key" after another part ("API_KEY",
+    // "privateKey"). "passed", "compass", "max_tokens", "token.go" and a bare "key" name none.
+    [[nodiscard]] static bool namesASecret(QStringView name);
+    // Runs of 32 or more key characters with a slash that hold a digit, a capital and a small
+    // letter, and are no part of a path or a file name (base64 keys such as AWS secrets):
+    // replaced by `mask` before a path rule could cut them in two.
+    [[nodiscard]] static QString hideSlashedKeys(const QString& text, const QString& mask);
 };
 
 } // namespace orvane
