@@ -38,10 +38,11 @@ const Rules& rules()
     // in as and only its password is hidden.
     static const Rules r{rule(QStringLiteral(R"((https?://)[^\s/?#@]+@)"), QRegularExpression::CaseInsensitiveOption),
                          rule(QStringLiteral(R"(([A-Za-z][A-Za-z0-9+.-]*://[^\s/?#@:]*):[^\s/?#@]+@)")),
-                         // Any name before a colon or an equals sign; whether it names a secret
-                         // is namesASecret's. "Authorization: Bearer x": the bearer word and its
+                         // Any name before a colon or an equals sign, its value looked at ahead
+                         // so the search goes on inside it; whether it names a secret is
+                         // namesASecret's. "Authorization: Bearer x": the bearer word and its
                          // value go together.
-                         rule(QStringLiteral(R"((?<![A-Za-z0-9_.\-])([A-Za-z0-9_.\-]++)(["']?)\s*[:=]\s*(?:(?i:bearer)\s+\S+|"[^"\n]*"|'[^'\n]*'|\S+))")),
+                         rule(QStringLiteral(R"((?<![A-Za-z0-9_.\-])([A-Za-z0-9_.\-]++)(["']?)\s*[:=](?=\s*((?i:bearer)\s+\S+|"[^"\n]*"|'[^'\n]*'|\S+)))")),
                          rule(QStringLiteral(R"((?<![\w\-])(--?[A-Za-z][A-Za-z0-9_\-]*+)([ \t]+)(?:"[^"\n]*"|'[^'\n]*'|(?!-)\S+))")),
                          // "-p" is a port or "make parents" for most programs; these take a
                          // password with it, glued or not.
@@ -134,23 +135,19 @@ QString SecretRedaction::hideNamedValues(const QString& text, const QString& mas
 {
     const secretredaction::Rules& r = secretredaction::rules();
     // Every name before a separator is looked at, but only a secret's value is taken; after
-    // any other name the search goes on from its separator, so "note=token: x" still finds
-    // the token.
+    // any other name the search goes on in its value, so "note=token: x" still finds the
+    // token. One pass over the text: a match inside a value already hidden is passed over.
     QString out;
     qsizetype copied = 0;
-    qsizetype from = 0;
-    while (from < text.size()) {
-        const QRegularExpressionMatch m = r.namedValue.match(text, from);
-        if (!m.hasMatch())
-            break;
-        if (!namesASecret(m.capturedView(1))) {
-            from = m.capturedEnd(2);
+    QRegularExpressionMatchIterator names = r.namedValue.globalMatch(text);
+    while (names.hasNext()) {
+        const QRegularExpressionMatch m = names.next();
+        if (m.capturedStart(0) < copied || !namesASecret(m.capturedView(1)))
             continue;
-        }
         out.append(QStringView(text).sliced(copied, m.capturedStart(0) - copied));
         // A quoted key keeps its quote: "token": "x" reads "token"=«сховано».
         out.append(m.capturedView(1)).append(m.capturedView(2)).append(u'=').append(mask);
-        copied = from = m.capturedEnd(0);
+        copied = m.capturedEnd(3);
     }
     if (copied == 0)
         out = text;
