@@ -3,6 +3,7 @@
 #include "agents/ClaudeCodeConfig.h"
 #include "base/BoundedFile.h"
 #include "base/SecretRedaction.h"
+#include "base/UserCharacters.h"
 #include "model/common/UiText.h"
 #include "readiness/EngineToolChecks.h"
 #include "readiness/ProbeFailure.h"
@@ -36,8 +37,11 @@ PreflightCheck AccountFolderChecks::gitHubCheck(int exitCode, const QString& raw
     }
     check.titleKey = textKey("GitHub is not connected");
     check.status = PreflightCheck::Status::Missing;
-    check.evidence = SecretRedaction::redactForDisplay(output.left(kGitHubEvidenceLength));
+    // Hidden whole before the cut: a token cut in two no longer looks like one.
+    check.evidence = UserCharacters::head(SecretRedaction::redactForDisplay(output), kGitHubEvidenceLength);
     if (ProbeFailures::classify(exitCode, output) == ProbeFailure::NotOnPath) {
+        // The shell's own words ("zsh:1: command not found: gh") say no more than this.
+        check.evidence = uiText("not on PATH");
         check.detailKey = textKey("Needed only for products that receive a pull request instead of a merge. The "
                                   "command-line tool is not installed.");
         check.fix = PreflightFix::withItems(PreflightFix::Kind::InstallPackages, {QStringLiteral("gh")});
@@ -229,7 +233,7 @@ PreflightCheck AccountFolderChecks::browserCheck(const std::optional<OwnBrowser>
         check.titleKey = textKey("No browser for web work");
         check.detailKey = textKey("Browser work — checking a site, filling a console — needs a Chrome-family browser.");
         check.status = PreflightCheck::Status::Missing;
-        check.evidence = QStringLiteral("none of Chrome / Chromium / Edge / Brave");
+        check.evidence = uiText("none of Chrome / Chromium / Edge / Brave");
         return check;
     }
     if (toolServer) {

@@ -1,6 +1,7 @@
 #include "readiness/SignInProbes.h"
 
 #include "base/SecretRedaction.h"
+#include "base/UserCharacters.h"
 #include "engine/client/OneShotAgents.h"
 #include "engine/process/ProcessRunner.h"
 #include "persistence/PrivateTempFolder.h"
@@ -72,7 +73,9 @@ PreflightCheck verdict(Agent agent, const CommandResult& result)
     if (ready)
         return answered(agent);
     const QString failure = answer.isEmpty() ? result.combinedOutput() : answer;
-    const QString evidence = SecretRedaction::redactForDisplay(failure.trimmed().left(SignInProbes::kEvidenceLength).trimmed());
+    // Hidden whole before the cut: a key cut in two no longer looks like one.
+    const QString evidence =
+        UserCharacters::head(SecretRedaction::redactForDisplay(failure.trimmed()), SignInProbes::kEvidenceLength).trimmed();
     const ProbeFailure cause = ProbeFailures::isLoginPrompt(failure) ? ProbeFailure::NotSignedIn
                                                                      : ProbeFailures::classify(result.exitCode, failure);
     return agent == Agent::Claude ? ProbeFailures::claudeFailureCheck(cause, evidence)

@@ -115,5 +115,73 @@ TEST(SecretRedaction, NamesStayWhenOnlyTheirSecretsGo)
     EXPECT_EQ(SecretRedaction::redact(cases.front().first), u("«сховано».cpp and «сховано»"));
 }
 
+// A name that ends in or holds a secret word hides its value whatever comes before it, and
+// so does an option named so; every variant of the redaction does it.
+TEST(SecretRedaction, KeysAndOptionsNamedLikeSecretsHideTheirValues)
+{
+    const std::vector<std::pair<QString, QString>> cases{
+        {u("export AWS_SECRET_ACCESS_KEY=wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY done"),
+         u("export AWS_SECRET_ACCESS_KEY=«сховано» done")},
+        {u("PGPASSWORD=hunter2 psql"), u("PGPASSWORD=«сховано» psql")},
+        {u("DB_PASSWORD: 'a b' next"), u("DB_PASSWORD=«сховано» next")},
+        {u("pass=hunter2 SMTP_PASS=x"), u("pass=«сховано» SMTP_PASS=«сховано»")},
+        {u("GITHUB_TOKEN=abc accessToken: abc csrftoken=abc"),
+         u("GITHUB_TOKEN=«сховано» accessToken=«сховано» csrftoken=«сховано»")},
+        {u("STRIPE_API_KEY=abc privateKey=abc x-api-key: abc"),
+         u("STRIPE_API_KEY=«сховано» privateKey=«сховано» x-api-key=«сховано»")},
+        {u("spring.datasource.password=abc client_secret=abc"), u("spring.datasource.password=«сховано» client_secret=«сховано»")},
+        {u("https://x.example/cb?state=1&token=abc"), u("https://x.example/cb?state=1&token=«сховано»")},
+        // After a name that is no secret the search goes on in its value.
+        {u("note=token:abc"), u("note=token=«сховано»")},
+        {u("app --password hunter2 --user ann"), u("app --password «сховано» --user ann")},
+        {u("app --db-password=hunter2 --api-key 'a b' --token\tabc"),
+         u("app --db-password=«сховано» --api-key «сховано» --token\t«сховано»")},
+        {u("mysql -u root -phunter2 shop"), u("mysql -u root -p«сховано» shop")},
+        {u("sshpass -p hunter2 ssh host"), u("sshpass -p «сховано» ssh host")},
+        {u("docker login -u ann -p hunter2 registry"), u("docker login -u ann -p «сховано» registry")},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(SecretRedaction::redactForLog(text), expected) << text.toStdString();
+        EXPECT_EQ(SecretRedaction::redact(text), expected) << text.toStdString();
+        QString shown = expected;
+        EXPECT_EQ(SecretRedaction::redactForDisplay(text), shown.replace(u("«сховано»"), u("•••"))) << text.toStdString();
+    }
+}
+
+// Words that only hold the letters of a secret word, ports and other "-p" options, and files
+// named after one before their line number keep what follows them.
+TEST(SecretRedaction, WordsFlagsAndFilesThatOnlyLookLikeSecretNamesStay)
+{
+    const QStringList kept{
+        u("3 passed, 0 failed; passed=3 compass=north bypass: on"),
+        u("max_tokens=4096 input_tokens: 12 tokenizer=bpe"),
+        u("key=name sort key: id monkey=1 keyboard: us"),
+        u("ssh -p 2222 host; docker run -p 8080:80 img; mkdir -p src/a; git add -p; claude -p hi"),
+        u("mysql -u root -p"),
+        u("mysql --port 3306 -P 3306"),
+        u("internal/token.go:42: undefined: x; src/password_reset.py:12: error"),
+        u("--passes 3 --tokens 5 --keyfile=/k"),
+        u("Author: Ann PWD=/home/ann"),
+    };
+    for (const QString& text : kept) {
+        EXPECT_EQ(SecretRedaction::redactForLog(text), text) << text.toStdString();
+        EXPECT_EQ(SecretRedaction::redactForDisplay(text), text) << text.toStdString();
+    }
+}
+
+// Shown text keeps its paths and versions, but a base64 key with slashes is no path.
+TEST(SecretRedaction, TextShownHidesABase64KeyWithSlashesButNoPath)
+{
+    const std::vector<std::pair<QString, QString>> cases{
+        {u("key wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY."), u("key •••.")},
+        {u("(wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY==)"), u("(•••)")},
+        {u("/home/Ann/Projects/Shop2/src/components/Button"), u("/home/Ann/Projects/Shop2/src/components/Button")},
+        {u("src/Components/Checkout2/PaymentFormFields.tsx"), u("src/Components/Checkout2/PaymentFormFields.tsx")},
+        {u("~/Projects/Shop2/src/components/CheckoutButton"), u("~/Projects/Shop2/src/components/CheckoutButton")},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(SecretRedaction::redactForDisplay(text), expected) << text.toStdString();
+}
+
 } // namespace
 } // namespace orvane::test

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace orvane::test {
 namespace {
@@ -126,6 +129,55 @@ TEST_F(ActivityFixture, BranchesOfProjects)
     lines->refreshBranches([&] { done = true; });
     ASSERT_TRUE(waitFor("branches again", [&] { return done; }));
     EXPECT_EQ(branchWrites, 1) << "unchanged branches are not written";
+}
+
+// The branch probe reads the user's repositories, whose core.fsmonitor may name any program.
+// Today's git runs it only where it refreshes the index, which symbolic-ref and rev-parse do
+// not, so a git that would run it on every call not told otherwise stands in: each call of
+// the probe must carry the option.
+TEST(WorkerActivityBranchScript, EveryGitCallOfTheProbeTurnsTheRepositorysMonitorOff)
+{
+    const QString realGit = QStandardPaths::findExecutable(u("git"));
+    ASSERT_FALSE(realGit.isEmpty());
+    const QString root = makeTempDir(u("branch-monitor"));
+    const QString marker = root + u("/monitor-ran");
+    const QString monitor = root + u("/monitor.sh");
+    writeFile(monitor, ("#!/bin/sh\necho \"$@\" >> '" + marker + "'\n").toUtf8());
+    ASSERT_TRUE(QFile::setPermissions(monitor, QFile::permissions(monitor) | QFileDevice::ExeOwner));
+    const QString bin = makeTempDir(u("branch-monitor-bin"));
+    writeFile(bin + u("/git"), ("#!/bin/sh\n"
+                                "off= dir=. prev=\n"
+                                "for a in \"$@\"; do\n"
+                                "  [ \"$a\" = core.fsmonitor=false ] && off=1\n"
+                                "  [ \"$prev\" = -C ] && dir=\"$a\"\n"
+                                "  prev=\"$a\"\n"
+                                "done\n"
+                                "if [ -z \"$off\" ]; then\n"
+                                "  m=\"$('" + realGit + "' -C \"$dir\" config core.fsmonitor 2>/dev/null)\"\n"
+                                "  [ -n \"$m\" ] && \"$m\" 2 0\n"
+                                "fi\n"
+                                "exec '" + realGit + "' \"$@\"\n").toUtf8());
+    ASSERT_TRUE(QFile::setPermissions(bin + u("/git"), QFile::permissions(bin + u("/git")) | QFileDevice::ExeOwner));
+
+    const CommandResult made = ProcessRunner::runAndWait(
+        {.script = u("g() { git -c user.name=t -c user.email=t@e \"$@\"; }; "
+                     "g init -q -b trunk named && g -C named commit -q --allow-empty -m one && "
+                     "g -C named config core.fsmonitor \"$1\" && "
+                     "g init -q -b x detached && g -C detached commit -q --allow-empty -m one && "
+                     "g -C detached checkout -q --detach && g -C detached config core.fsmonitor \"$1\""),
+         .args = {monitor},
+         .cwd = root,
+         .timeout = 60});
+    ASSERT_EQ(made.exitCode, 0) << made.stderr.toStdString();
+
+    const std::map<QString, QString> path{{u("PATH"), bin + u(":") + QFileInfo(realGit).absolutePath() + u(":/usr/bin:/bin")}};
+    // A detached head is named by the second call.
+    for (const char* folder : {"named", "detached"}) {
+        const CommandResult branch = ProcessRunner::runAndWait(
+            {.script = WorkerActivityLines::branchScript(), .args = {root + u("/") + u(folder)}, .extraEnv = path, .timeout = 60});
+        EXPECT_FALSE(branch.stdout.trimmed().isEmpty()) << folder;
+    }
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "the monitor ran: " << readFile(marker).toStdString();
 }
 
 } // namespace

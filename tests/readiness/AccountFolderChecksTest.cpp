@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTranslator>
 
 using namespace orvane;
 using namespace orvane::test;
@@ -26,8 +28,9 @@ TEST(AccountFolderChecksTest, GitHubIsConnectedOnlyWhenGhSaysLoggedIn)
          std::nullopt, "\u2713 Logged in to github.com account ••• (keyring)"},
         {"You are not logged into any GitHub hosts. To log in, run: gh auth login", "GitHub is not connected", signIn,
          "You are not logged into any GitHub hosts. To log in, run: gh auth login"},
+        // The shell's own words are not shown.
         {"zsh:1: command not found: gh", "GitHub is not connected",
-         PreflightFix::withItems(PreflightFix::Kind::InstallPackages, {"gh"}), "zsh:1: command not found: gh"},
+         PreflightFix::withItems(PreflightFix::Kind::InstallPackages, {"gh"}), "not on PATH"},
         {"something odd happened", "GitHub is not connected", signIn, "something odd happened"},
     };
     for (const Case& c : cases) {
@@ -39,6 +42,40 @@ TEST(AccountFolderChecksTest, GitHubIsConnectedOnlyWhenGhSaysLoggedIn)
         EXPECT_EQ(check.evidence, QString::fromUtf8(c.evidence)) << c.output;
     }
     EXPECT_EQ(AccountFolderChecks::gitHubCheck(0, QString(300, QLatin1Char('x'))).evidence->size(), 160);
+}
+
+// What gh prints can hold the token it was given; the evidence is shown on the readiness
+// screen and handed to the phone and the test drive.
+TEST(AccountFolderChecksTest, GitHubEvidenceNeverShowsAToken)
+{
+    const QString token = QStringLiteral("ghp_abcdefghijklmnopqrstuvwxyz0123456789");
+    const QString failed = QStringLiteral("github.com\n  X Failed to log in to github.com account octo (GH_TOKEN)\n"
+                                          "  - The token in GH_TOKEN is invalid.\n  - Token: ")
+                           + token;
+    const PreflightCheck check = AccountFolderChecks::gitHubCheck(1, failed);
+    EXPECT_EQ(check.titleKey, QStringLiteral("GitHub is not connected"));
+    EXPECT_FALSE(check.evidence->contains(QStringLiteral("ghp_"))) << check.evidence->toStdString();
+    EXPECT_FALSE(check.evidence->contains(QStringLiteral("octo"))) << check.evidence->toStdString();
+    // A token across the cut is hidden before the cut, not left as a head too short to look
+    // like one.
+    const QString across = QStringLiteral("The token is invalid: ") + QString(133, u'.') + u' ' + token;
+    const PreflightCheck cut = AccountFolderChecks::gitHubCheck(1, across);
+    EXPECT_FALSE(cut.evidence->contains(QStringLiteral("ghp"))) << cut.evidence->toStdString();
+    EXPECT_TRUE(cut.evidence->endsWith(QStringLiteral(". •••"))) << cut.evidence->toStdString();
+}
+
+// The words of the application in the evidence are shown in the interface's language, not
+// the shell's or in English.
+TEST(AccountFolderChecksTest, EvidenceInTheApplicationsWordsIsTranslated)
+{
+    QTranslator ukrainian;
+    ASSERT_TRUE(ukrainian.load(QStringLiteral(":/i18n/readiness_uk.qm")));
+    ASSERT_TRUE(QCoreApplication::installTranslator(&ukrainian));
+    const PreflightCheck noGh = AccountFolderChecks::gitHubCheck(127, QStringLiteral("zsh:1: command not found: gh"));
+    const PreflightCheck noBrowser = AccountFolderChecks::browserCheck(std::nullopt, std::nullopt, false);
+    QCoreApplication::removeTranslator(&ukrainian);
+    EXPECT_EQ(noGh.evidence, QStringLiteral("немає в PATH"));
+    EXPECT_EQ(noBrowser.evidence, QStringLiteral("жодного з Chrome / Chromium / Edge / Brave"));
 }
 
 TEST(AccountFolderChecksTest, FoldersAreCountedWithRepeatsAndTheFirstThreeUnreadableShown)

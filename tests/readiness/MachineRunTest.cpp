@@ -236,7 +236,21 @@ TEST(MachineRunTest, GitHubWithoutGhOffersItsPackage)
     waitFor("the GitHub check", [&] { return gh.has_value(); });
     EXPECT_EQ(gh->titleKey, QStringLiteral("GitHub is not connected"));
     EXPECT_EQ(gh->fix, PreflightFix::withItems(PreflightFix::Kind::InstallPackages, {"gh"}));
-    EXPECT_TRUE(gh->evidence->contains(QStringLiteral("gh"))) << gh->evidence->toStdString();
+    EXPECT_EQ(gh->evidence, QStringLiteral("not on PATH"));
+}
+
+TEST(MachineRunTest, ATokenGhPrintsIsNotShown)
+{
+    Machine machine;
+    machine.tools.add(QStringLiteral("gh"),
+                      QStringLiteral("echo 'github.com'; echo '  X Failed to log in to github.com account octo (GH_TOKEN)';"
+                                     "echo '  - Token: ghp_abcdefghijklmnopqrstuvwxyz0123456789'; exit 1"));
+    MachineProbes probes(machine.model, machine.desktop, machine.setup());
+    std::optional<PreflightCheck> gh;
+    probes.gitHub([&](PreflightCheck check) { gh = check; });
+    waitFor("the GitHub check", [&] { return gh.has_value(); });
+    EXPECT_EQ(gh->titleKey, QStringLiteral("GitHub is not connected"));
+    EXPECT_EQ(gh->evidence, QStringLiteral("github.com\n  X Failed to log in to github.com account ••• (GH_TOKEN)\n  - Token=•••"));
 }
 
 // The browser is found by the programs Debian and the vendors install, and named as its

@@ -57,6 +57,11 @@ TEST(SignInProbesTest, ClaudeIsReadyOnlyWhenItsWholeAnswerIsOk)
         {"exit 0", "Claude does not answer", ""},
         {"printf 'Not logged in \\302\\267 Please run /login\\n'", "Claude is not signed in",
          "Not logged in · Please run /login"},
+        // A key it prints is not shown.
+        {"printf 'Invalid API key ANTHROPIC_API_KEY=sk-ant-api03-abcdefghij0123456789 \\302\\267 Please run /login\\n'; exit 1",
+         "Claude is not signed in", "Invalid API key ANTHROPIC_API_KEY=••• · Please run /login"},
+        {"printf 'API Error: 400 bad key sk-ant-api03-abcdefghij0123456789\\n'; exit 1", "Claude does not answer",
+         "API Error: 400 bad key •••"},
     };
     FakeTools tools;
     for (const Case& c : cases) {
@@ -130,6 +135,8 @@ TEST(SignInProbesTest, CodexIsReadyOnAnyAnswerAndSaysWhyOtherwise)
         {"printf 'Sure: ok\\n'", "Codex answers"},
         {"exit 0", "Codex does not answer"},
         {"printf 'Error: Not logged in. Run codex login\\n'; exit 1", "Codex is not signed in"},
+        {"printf 'error: 401 Unauthorized, OPENAI_API_KEY=sk-proj-abcdefghij0123 and bearer ghp_abcdefghij0123456789\\n'; exit 1",
+         "Codex is not signed in"},
     };
     FakeTools tools;
     for (const Case& c : cases) {
@@ -138,6 +145,8 @@ TEST(SignInProbesTest, CodexIsReadyOnAnyAnswerAndSaysWhyOtherwise)
         ASSERT_TRUE(check) << c.body;
         EXPECT_EQ(check->id, QStringLiteral("codex-auth"));
         EXPECT_EQ(check->titleKey, QString::fromUtf8(c.title)) << c.body;
+        for (const char* secret : {"sk-", "ghp_"})
+            EXPECT_FALSE(check->evidence.value_or(QString()).contains(QString::fromLatin1(secret))) << c.body;
     }
 }
 
@@ -152,6 +161,12 @@ TEST(SignInProbesTest, VerdictsOnFinishedCalls)
 
     CommandResult longFailure{QString(300, QLatin1Char('x')), QString(), 1, true, CommandEnd::exited()};
     EXPECT_EQ(SignInProbes::claudeVerdict(longFailure).evidence->size(), 200);
+    // Hidden first, then cut: a key across the cut would keep a head too short to look like one.
+    CommandResult keyAcross{QStringLiteral("API Error: 401 ") + QString(180, u'.') + QStringLiteral(" sk-ant-api03-abcdefghij0123456789"),
+                            QString(), 1, true, CommandEnd::exited()};
+    const QString across = SignInProbes::claudeVerdict(keyAcross).evidence.value_or(QString());
+    EXPECT_FALSE(across.contains(QStringLiteral("sk"))) << across.toStdString();
+    EXPECT_TRUE(across.endsWith(QStringLiteral(". •••"))) << across.toStdString();
 
     // Nothing on standard output: the error stream is the failure text.
     CommandResult onlyErrors{QString(), QStringLiteral("not logged in"), 1, true, CommandEnd::exited()};

@@ -257,9 +257,9 @@ cmd_mcp_state() {
 
 # Only what the user was shown is decided: the names come from the caller, and a name the
 # project does not have refuses the whole answer. Enabling runs code the project defines, so
-# it is never taken for "whatever is pending now", and it holds only for the command enabled:
-# with "--shown JSON" (the [{name, command}] the user saw) a server whose command changed since
-# refuses the answer too.
+# it is never taken for "whatever is pending now", and it holds only for the definition
+# enabled: with "--shown JSON" (the [{name, command}] the user saw) a server shown otherwise
+# now refuses the answer too.
 cmd_mcp_decide() {
     [[ $# -ge 2 ]] || usage
     local folder="$1" choice="$2" file key other names shown='[]'
@@ -307,15 +307,21 @@ cmd_mcp_decide() {
             exit 3
         fi
         jq -cn --arg folder "$(engine_canonical_path "$folder")" --arg key "$key" --arg other "$other" \
-            --argjson n "$names" --argjson known "$known" --slurpfile d <(cat "$file" 2>/dev/null || echo '{}') '
-            ($d[0] // {}) as $old
+            --argjson n "$names" --argjson known "$known" --slurpfile d <(cat "$file" 2>/dev/null || echo '{}') "$MCP_DECISIONS_JQ"'
+            ($d[0] | decisions) as $old
             | ($known | map({(.name): .command}) | add // {}) as $now
-            | {folder: $folder, enabled: ($old.enabled // []), skipped: ($old.skipped // []),
-               commands: (($old.commands // {}) | with_entries(select(.key as $k | $n | index([$k]) == null)))}
+            | ($known | map({(.name): .definition}) | add // {}) as $defined
+            | def unnamed: with_entries(select(.key as $k | $n | index([$k]) == null));
+            {folder: $folder, enabled: $old.enabled, skipped: $old.skipped,
+             commands: ($old.commands | unnamed), definitions: ($old.definitions | unnamed)}
             | .[$other] -= $n
             | .[$key] = ((.[$key] - $n) + ($n | unique))
-            # What each enabled server ran when it was enabled.
-            | if $key == "enabled" then .commands += ($n | unique | map({(.): $now[.]}) | add // {}) else . end' |
+            # What each enabled server was shown as and was defined as when it was enabled: the
+            # approval holds for that definition only.
+            | if $key == "enabled" then
+                .commands += ($n | unique | map({(.): $now[.]}) | add // {})
+                | .definitions += ($n | unique | map({(.): $defined[.]}) | add // {})
+              else . end' |
             engine_write_atomically "$file" || exit 1
         echo "$choice: $(jq -r 'join(", ")' <<<"$names")"
     ) 9>>"$file.lock"

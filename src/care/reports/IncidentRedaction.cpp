@@ -1,5 +1,6 @@
 #include "care/reports/IncidentRedaction.h"
 
+#include "base/SecretRedaction.h"
 #include "base/UserCharacters.h"
 
 #include <QCryptographicHash>
@@ -28,6 +29,8 @@ QRegularExpression pattern(const char* text)
 struct Substitution {
     QRegularExpression pattern;
     QString replacement;
+    // Instead of the pattern: one of the shared secret rules, with the replacement as its mask.
+    QString (*hide)(const QString& text, const QString& mask) = nullptr;
 };
 
 const std::vector<Substitution>& substitutions()
@@ -41,11 +44,15 @@ const std::vector<Substitution>& substitutions()
         // personal tokens; AWS access key ids; Google API keys.
         add(R"((?i)\b(?:sk[-_]|pk_|rk_|ghp_|gho_|ghs_|github_pat_|xox[abprs]-|glpat-|akia|aiza)[A-Za-z0-9_-]{8,})",
             "<secret>");
-        add(R"((?i)\b(bearer|token|password|passwd|secret|api[_-]?key)\s*[:=]\s*\S+)", "\\1=<secret>");
+        // The value of any key or option named like a secret ("PGPASSWORD=x", "--password x"):
+        // the name stays, written "NAME=<secret>".
+        t.push_back({{}, QStringLiteral("<secret>"), &SecretRedaction::hideNamedValues});
         add(R"(\beyJ[A-Za-z0-9_-]{10,}\.[A-Za-z0-9._-]+)", "<secret>");
         add(R"((?i)\b[a-z0-9._-]+@[^\s:@]+:[^\s]+)", "<url>");
         add(R"((?i)\b[a-z][a-z0-9+.-]*://\S+)", "<url>");
         add(R"([A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,})", "<email>");
+        // A base64 key holds slashes: hidden whole before the path rule could keep its head.
+        t.push_back({{}, QStringLiteral("<secret>"), &SecretRedaction::hideSlashedKeys});
         add(R"((?:~|/)(?:[^\s/"'“”«»()<>]+/)+[^\s"'“”«»()<>,;]*)", "<path>");
         add(R"(<path>(?: [^\s/"'“”«»()<>]+/[^\s"'“”«»()<>,;]*)+)", "<path>");
         add(R"(“[^”\n]{1,120}”)", "“…”");
@@ -57,8 +64,10 @@ const std::vector<Substitution>& substitutions()
         add(R"(\b[A-Za-z0-9+/_-]{32,}={0,2})", "<secret>");
         add(R"(\b\d{3,}\b)", "<n>");
         add(R"((?:<path>)+)", "<path>");
-        for (auto& s : t)
-            s.pattern.optimize();
+        for (auto& s : t) {
+            if (!s.hide)
+                s.pattern.optimize();
+        }
         return t;
     }();
     return table;
@@ -104,8 +113,12 @@ QString IncidentRedaction::scrub(const QString& text, const QStringList& names, 
         out.replace(candidate,
                     candidate.startsWith(QLatin1Char('/')) ? QStringLiteral("<path>") : QStringLiteral("<name>"),
                     Qt::CaseInsensitive);
-    for (const Substitution& s : substitutions())
-        out.replace(s.pattern, s.replacement);
+    for (const Substitution& s : substitutions()) {
+        if (s.hide)
+            out = s.hide(out, s.replacement);
+        else
+            out.replace(s.pattern, s.replacement);
+    }
 
     static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
     out.replace(blanks, QStringLiteral(" "));

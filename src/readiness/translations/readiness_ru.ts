@@ -8,6 +8,10 @@
         <translation>нет в PATH</translation>
     </message>
     <message>
+        <source>none of Chrome / Chromium / Edge / Brave</source>
+        <translation>ни одного из Chrome / Chromium / Edge / Brave</translation>
+    </message>
+    <message>
         <source>Claude is not installed</source>
         <translation>Claude не установлен</translation>
     </message>

@@ -8,6 +8,10 @@
         <translation>немає в PATH</translation>
     </message>
     <message>
+        <source>none of Chrome / Chromium / Edge / Brave</source>
+        <translation>жодного з Chrome / Chromium / Edge / Brave</translation>
+    </message>
+    <message>
         <source>Claude is not installed</source>
         <translation>Claude не встановлено</translation>
     </message>

@@ -79,6 +79,29 @@ TEST(IncidentRedaction, PatternsMaskSecretsAddressesPathsQuotesAndNumbers)
         EXPECT_EQ(scrubbed(u(c.text)), u(c.expected)) << c.text;
 }
 
+// A name that ends in or holds a secret word hides its value whatever comes before it, an
+// option named so hides the next word, and a base64 key is never cut by the path rule.
+TEST(IncidentRedaction, SecretsNamedOrShapedLikeKeysGoWhole)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"AWS_SECRET_ACCESS_KEY=wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY", "AWS_SECRET_ACCESS_KEY=<secret>"},
+        {"key wJalrXUtnFEMI/K7MDENG/bPxRfiCYEXAMPLEKEY rejected", "key <secret> rejected"},
+        {"PGPASSWORD=hunter2 psql failed", "PGPASSWORD=<secret> psql failed"},
+        {"DB_PASSWORD=hunter2 and GITHUB_TOKEN: abc", "DB_PASSWORD=<secret> and GITHUB_TOKEN=<secret>"},
+        {"psql --password hunter2 --host db", "psql --password <secret> --host db"},
+        {"pass=hunter2", "pass=<secret>"},
+        {"mysql -u root -phunter2 shop", "mysql -u root -p<secret> shop"},
+        {"3 passed, compass north, ssh -p 22 host", "3 passed, compass north, ssh -p 22 host"},
+        {"cannot read /srv/Shop2/Components/Checkout/PaymentForm", "cannot read <path>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scrubbed(u(c.text)), u(c.expected)) << c.text;
+}
+
 TEST(IncidentRedaction, ALongMessageIsCutAtFourHundredCharactersAReaderSees)
 {
     QString base;

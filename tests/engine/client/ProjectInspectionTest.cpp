@@ -328,6 +328,27 @@ TEST_F(ProjectInspectionTest, EveryKindOfChangeInARealRepositoryHasItsDiff)
     EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral("x")))) << "the odd name is never an option";
 }
 
+// A repository's core.fsmonitor names a program that git runs whenever it refreshes the
+// index: a look at a cloned project must never run it.
+TEST_F(ProjectInspectionTest, TheRepositorysFileSystemMonitorNeverRuns)
+{
+    GitRepo repo(QStringLiteral("inspect-monitor"));
+    const QString marker = QDir(test::makeTempDir(QStringLiteral("inspect-monitor-marker"))).filePath(QStringLiteral("ran"));
+    const QString monitor = QDir(test::makeTempDir(QStringLiteral("inspect-monitor-program"))).filePath(QStringLiteral("monitor.sh"));
+    test::writeFile(monitor, ("#!/bin/sh\necho \"$@\" >> '" + marker + "'\n").toUtf8());
+    ASSERT_TRUE(QFile::setPermissions(monitor, QFile::permissions(monitor) | QFileDevice::ExeOwner));
+    repo.git({"config", "core.fsmonitor", monitor});
+    repo.write(QStringLiteral("a.txt"), "one\n2\nthree\n");
+    repo.write(QStringLiteral("new.txt"), "fresh\n");
+
+    const ChatProjectInspection inspection = inspect(repo.path());
+    EXPECT_EQ(inspection.changes.size(), 2u);
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "the inspection ran the monitor: " << test::readFile(marker).toStdString();
+    EXPECT_TRUE(diff(repo.path(), QStringLiteral("a.txt")).contains(QStringLiteral("+2")));
+    EXPECT_TRUE(diff(repo.path(), QStringLiteral("new.txt")).contains(QStringLiteral("+fresh")));
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "a diff ran the monitor: " << test::readFile(marker).toStdString();
+}
+
 TEST(ProjectProbeTest, ReadOnlyProbesNeverTakeTheIndexLock)
 {
     for (const RunRequest& request : {ProjectInspection::projectProbeRequest(QStringLiteral("/p")),
