@@ -24,7 +24,7 @@ namespace {
 
 // Stale scratch checkouts of earlier merges are removed first: one whose merge still runs
 // is recognised by the live process id in its "owner" file, or in its name, and left alone.
-constexpr auto kPruneScratch = R"zsh(prune_scratch() {
+constexpr auto kPruneScratch = R"sh(prune_scratch() {
   git worktree list --porcelain 2>/dev/null | while IFS= read -r line; do
     case "$line" in "worktree "*)
       w="${line#worktree }"
@@ -40,19 +40,21 @@ constexpr auto kPruneScratch = R"zsh(prune_scratch() {
   git worktree prune >/dev/null 2>&1
   # A merge killed in its own clean-up can leave its folder with no worktree registered, so
   # the list above never names it: the shell's process id in the folder's name tells.
-  for s in "${TMPDIR:-/tmp}"/orvane-merge.<->.*(N/U); do
-    p="${${s:t}#orvane-merge.}"; p="${p%%.*}"
+  for s in "${TMPDIR:-/tmp}"/orvane-merge.*.*; do
+    [ -d "$s" ] && [ ! -L "$s" ] && [ -O "$s" ] || continue
+    p="${s##*/}"; p="${p#orvane-merge.}"; p="${p%%.*}"
+    case "$p" in ''|*[!0-9]*) continue ;; esac
     kill -0 "$p" 2>/dev/null && continue
     git worktree remove --force --force "$s/checkout" >/dev/null 2>&1; rm -rf -- "$s"
   done
   git worktree prune >/dev/null 2>&1
-})zsh";
+})sh";
 
 // The merge, with $1 the branch and $2 the target, run in the project folder. Every path
 // answers one line. A merge stopped at its limit cleans up in its trap: a merge in the
 // project's checkout is aborted, the scratch checkout and its folder are removed. (The
 // runner ends the whole process group, so git has ended before the trap runs.)
-constexpr auto kMergeBody = R"zsh(br="$1"; tgt="$2"; msg="Merge $1 (approved via Corvathane)"
+constexpr auto kMergeBody = R"sh(br="$1"; tgt="$2"; msg="Merge $1 (approved via Corvathane)"
 if [ "$br" = "$tgt" ]; then echo SAME; exit 0; fi
 git rev-parse --verify --quiet "refs/heads/$tgt" >/dev/null 2>&1 || { echo "FAIL:target $tgt not found"; exit 0; }
 case "$br" in -*) echo "FAIL:branch $br not found"; exit 0 ;; esac
@@ -104,24 +106,24 @@ else
   res="$(failed_merge "$wt" "$said")"; git -C "$wt" merge --abort >/dev/null 2>&1
 fi
 cleanup
-if [ "$res" = OK ]; then reached; else echo "$res"; fi)zsh";
+if [ "$res" = OK ]; then reached; else echo "$res"; fi)sh";
 
 // After a merge that answered nothing: scratch checkouts of dead merges go, a merge of this
 // branch left in progress in the project's checkout (recognised by its message) is aborted,
 // and "MERGED" is answered when the target holds the branch after all.
-constexpr auto kRecoveryBody = R"zsh(br="$1"; tgt="$2"; msg="Merge $1 (approved via Corvathane)"
+constexpr auto kRecoveryBody = R"sh(br="$1"; tgt="$2"; msg="Merge $1 (approved via Corvathane)"
 prune_scratch
 gd="$(git rev-parse --git-dir 2>/dev/null)" || exit 0
 if git rev-parse --quiet --verify MERGE_HEAD >/dev/null 2>&1 && [ "$(head -n 1 "$gd/MERGE_MSG" 2>/dev/null)" = "$msg" ]; then
   git merge --abort >/dev/null 2>&1
 fi
 case "$br" in -*) exit 0 ;; esac
-if git merge-base --is-ancestor "$br" "refs/heads/$tgt" >/dev/null 2>&1; then echo MERGED; fi)zsh";
+if git merge-base --is-ancestor "$br" "refs/heads/$tgt" >/dev/null 2>&1; then echo MERGED; fi)sh";
 
 // Pushes and looks the pull request up from inside the repository (gh reads the repository
 // from the folder; "-R" wants OWNER/REPO). Only gh's own standard output of a run that
 // succeeded is read, and only a pull-request address is taken from it.
-constexpr auto kPullRequestBody = R"zsh(proj="$1"; br="$2"; base="$3"; title="$4"
+constexpr auto kPullRequestBody = R"sh(proj="$1"; br="$2"; base="$3"; title="$4"
 command -v gh >/dev/null 2>&1 || { echo "ERR:gh CLI not installed (sudo apt install gh)"; exit 0; }
 cd "$proj" 2>/dev/null || { echo "ERR:could not open $proj"; exit 0; }
 case "$br" in -*) echo "ERR:could not push $br to origin"; exit 0 ;; esac
@@ -132,7 +134,7 @@ existing="$(pr_address "$existing")"
 if [ -n "$existing" ]; then echo "OK:$existing"; exit 0; fi
 created="$(gh pr create --base="$base" --head="$br" --title="$title" --body="Reviewed and approved via Corvathane." 2>/dev/null)" || { echo "ERR:gh pr create failed (auth? remote?)"; exit 0; }
 url="$(pr_address "$created")"
-if [ -n "$url" ]; then echo "OK:$url"; else echo "ERR:gh pr create failed (auth? remote?)"; fi)zsh";
+if [ -n "$url" ]; then echo "OK:$url"; else echo "ERR:gh pr create failed (auth? remote?)"; fi)sh";
 
 QString trimmedAnswer(const QString& stdout)
 {

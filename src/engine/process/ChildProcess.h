@@ -22,7 +22,9 @@ class ChildProcess final {
 public:
     enum class Input { Inherit, Pipe, Null };
     enum class ErrorOutput { Pipe, Null };
-    enum class ProcessGroup { Inherit, OwnGroup };
+    // OwnGroup: the child leads a process group. OwnSession: it leads a session of its own
+    // (and so a group), with no controlling terminal.
+    enum class ProcessGroup { Inherit, OwnGroup, OwnSession };
 
     struct Options {
         QByteArray program;
@@ -58,10 +60,6 @@ public:
     // Sends a signal to the child, or to its whole process group when it leads one.
     // Nothing once the child has been reaped (its id may belong to another process by then).
     void signal(int signalNumber);
-
-    // The process groups led by this child's own children (a session an isolated command was
-    // started in). Read from /proc; empty once the child has been reaped.
-    [[nodiscard]] QList<pid_t> groupsLedByChildren() const;
 
     // Whether the child has ended, leaving it unreaped: its process id, and the group it leads,
     // stay its own until it is reaped.

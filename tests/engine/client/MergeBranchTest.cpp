@@ -257,8 +257,12 @@ TEST_F(MergeBranchTest, AStoppedMergeCleansUpAfterItselfWithoutRecovery)
         if (!inPlace)
             repo.git({"checkout", "-q", "-b", "elsewhere"});
         const QString before = repo.head(QStringLiteral("main"));
-        // The hook's parent is git; git's parent is the merge script.
-        repo.hook(QStringLiteral("prepare-commit-msg"), "kill -TERM \"$(awk '{print $4}' /proc/$PPID/stat)\"\nexit 1\n");
+        // The hook's parent is git; git's parent is the merge script, or the subshell of the
+        // command substitution git runs in, whose parent is the script: the topmost bash.
+        repo.hook(QStringLiteral("prepare-commit-msg"),
+                  "p=$(awk '{print $4}' /proc/$PPID/stat)\n"
+                  "while q=$(awk '{print $4}' /proc/$p/stat) && [ \"$(cat /proc/$q/comm)\" = bash ]; do p=$q; done\n"
+                  "kill -TERM \"$p\"\nexit 1\n");
         RunRequest request = EngineReview::mergeRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main"), std::chrono::seconds(60));
         request.processTree = ProcessTree::Shared; // the signal goes to the script alone
         const CommandResult result = test::runOffMain(request);
