@@ -69,9 +69,8 @@ std::unique_ptr<AgentProcess> SandboxedLauncher::launch(const QString& folder, c
     }
     ForemanSandbox::makeClaudeStorage(paths);
     AgentProcess::Launch launch;
-    launch.program = QStringLiteral("/bin/zsh");
-    launch.arguments = QStringList{QStringLiteral("-lc"), QStringLiteral("exec \"$@\""), QStringLiteral("qv"), *bwrap}
-                       + ForemanSandbox::bubblewrapArguments(paths, claude) + QStringList{claude} + claudeArguments;
+    launch.program = *bwrap;
+    launch.arguments = ForemanSandbox::bubblewrapArguments(paths, claude) + QStringList{claude} + claudeArguments;
     launch.workingFolder = folder;
     launch.environment = allowedEnvironment(m_environment, m_pathValue);
     auto process = std::make_unique<AgentProcess>();
