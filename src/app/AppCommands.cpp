@@ -29,7 +29,7 @@ AppCommands::AppCommands(AppModel& model, ShellState& shell, UpdateController* u
         connect(&m_model, signal, this, changed);
     for (auto signal : {&ShellState::searchPresentedChanged, &ShellState::productSheetChanged, &ShellState::taskDetailIDChanged,
                         &ShellState::renamingProductIDChanged, &ShellState::renamingChatIDChanged,
-                        &ShellState::variantGalleryItemIDChanged})
+                        &ShellState::automationEditorChanged, &ShellState::variantGalleryItemIDChanged})
         connect(&m_shell, signal, this, changed);
     connect(&m_model.products(), &ProductsStore::productsChanged, this, changed);
     connect(&SurfaceFactory::shared(), &SurfaceFactory::makersChanged, this, changed);

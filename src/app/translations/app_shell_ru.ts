@@ -448,6 +448,10 @@
         <translation>Архивировать</translation>
     </message>
     <message>
+        <source>Make it an automation…</source>
+        <translation>Сделать автоматизацией…</translation>
+    </message>
+    <message>
         <source>Archive chat…</source>
         <translation>Архивировать чат…</translation>
     </message>

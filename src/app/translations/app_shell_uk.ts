@@ -448,6 +448,10 @@
         <translation>Архівувати</translation>
     </message>
     <message>
+        <source>Make it an automation…</source>
+        <translation>Зробити автоматизацією…</translation>
+    </message>
+    <message>
         <source>Archive chat…</source>
         <translation>Архівувати чат…</translation>
     </message>
