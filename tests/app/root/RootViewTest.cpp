@@ -12,6 +12,7 @@
 #include "app/sidebar/SidebarView.h"
 #include "chat/ChatArea.h"
 #include "chat/gates/ChatHolds.h"
+#include "chat/sending/ChatSending.h"
 #include "chat/views/commit/CommitAsMeSheet.h"
 #include "chat/views/prompts/TaskPrompts.h"
 #include "kit/ToastStack.h"
