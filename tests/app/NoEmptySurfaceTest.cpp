@@ -246,7 +246,12 @@ private:
 
     }
 
-    static bool isQuit(const QAction* action) { return action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)); }
+    // Quit and Close Window open nothing: they take away the window the walk walks.
+    static bool isQuit(const QAction* action)
+    {
+        return action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q))
+               || action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W));
+    }
 
 public:
     [[nodiscard]] QUuid product() const { return m_product; }

@@ -15,6 +15,7 @@
 #include "automations/views/editor/AutomationEditorSheet.h"
 #include "chat/ChatArea.h"
 #include "chat/gates/ChatHolds.h"
+#include "chat/sending/ChatSending.h"
 #include "chat/views/commit/CommitAsMeSheet.h"
 #include "chat/views/composer/RenameChatSheet.h"
 #include "chat/views/prompts/TaskPrompts.h"

@@ -12,6 +12,7 @@
 #include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
 
 #include <QDir>
 #include <QFile>
