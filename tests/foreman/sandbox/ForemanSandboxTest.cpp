@@ -214,7 +214,7 @@ TEST(ForemanSandboxFence, NoLocalSocketIsReachableButTheModelsAddressIs)
     QTemporaryDir runtime(u("/var/tmp/orvane-runtime-XXXXXX"));
     ASSERT_TRUE(runtime.isValid());
     writeFile(runtime.path() + u("/marker"), "");
-    const QString product = makeTempDir(u("fence-sockets-shop"));
+    const QString product = makeSocketDir(u("fence-sockets-shop"));
     const QString abstractName = u("orvane-fence-") + QUuid::createUuid().toString(QUuid::Id128);
     QLocalServer bus;
     QLocalServer inProduct;
