@@ -9,9 +9,9 @@ namespace orvane {
 
 // Starts the foreman's Claude Code under bubblewrap: `/bin/zsh -lc` replaces itself with
 // bubblewrap, which runs `claude` in the fence of the product folder. The environment is an
-// allow-list of the application's (no tokens of other services reach the agent). Without
-// bubblewrap, or without a profile written, nothing starts: the foreman never runs
-// unfenced. Main thread only.
+// allow-list of the application's (no tokens of other services, no session bus or runtime
+// folder reach the agent). Without bubblewrap, or without a profile or the socket filter
+// written, nothing starts: the foreman never runs unfenced. Main thread only.
 class SandboxedLauncher final : public ForemanLauncher {
 public:
     // `pathValue` is the PATH the child gets ("/usr/bin:/bin" when empty).
