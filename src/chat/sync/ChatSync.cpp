@@ -128,16 +128,24 @@ void ChatSync::syncChat(const Chat& chat, const QDateTime& now)
 
 void ChatSync::noteOnItsWay(const Chat& chat, const std::optional<SupervisorInstance>& instance, const QDateTime& now)
 {
-    const bool sending = m_model.sendingChatIDs().contains(chat.id);
-    const QSet<QUuid> listed =
-        instance ? QSet<QUuid>(instance->queuedMessageIDs.begin(), instance->queuedMessageIDs.end()) : QSet<QUuid>();
-    for (const ConversationEntry& e : m_model.conversations().entriesInChat(chat.id)) {
-        if (e.kind != ConversationEntry::Kind::User)
-            continue;
-        if (e.delivery != ConversationEntry::Delivery::Queued)
-            m_onItsWay.remove(e.id);
-        else if (sending || listed.contains(e.id))
-            m_onItsWay.insert(e.id, now);
+    if (instance) {
+        for (const QUuid& id : instance->queuedMessageIDs)
+            m_onItsWay.insert(id, now);
+    }
+    if (m_model.sendingChatIDs().contains(chat.id)) {
+        for (const ConversationEntry& e : m_model.conversations().entriesInChat(chat.id)) {
+            if (e.kind == ConversationEntry::Kind::User && e.delivery == ConversationEntry::Delivery::Queued)
+                m_onItsWay.insert(e.id, now);
+        }
+    }
+    // Only messages still queued need it.
+    const ConversationStore& store = m_model.conversations();
+    for (auto it = m_onItsWay.begin(); it != m_onItsWay.end();) {
+        const auto entry = store.entry(it.key());
+        if (entry && entry->delivery == ConversationEntry::Delivery::Queued)
+            ++it;
+        else
+            it = m_onItsWay.erase(it);
     }
 }
 
