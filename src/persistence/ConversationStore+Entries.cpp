@@ -190,11 +190,11 @@ void ConversationStore::setOpenQuestion(const std::optional<ConversationEntry>& 
     bool changed = false;
     if (question) {
         const qsizetype index = entryIndex(question->id);
-        // The worker may still show a question already answered on its card: the card keeps
-        // its answer.
-        if (index >= 0 && m_entries[static_cast<std::size_t>(index)]->answer && !question->answer) {
-        } else if (index >= 0) {
-            changed = replaceEntry(index, *question);
+        if (index >= 0) {
+            // The worker may still show a question already answered on its card: the card
+            // keeps its answer.
+            if (!(m_entries[static_cast<std::size_t>(index)]->answer && !question->answer))
+                changed = replaceEntry(index, *question);
         } else {
             appendEntry(*question);
             changed = true;

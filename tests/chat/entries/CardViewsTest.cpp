@@ -184,6 +184,7 @@ TEST(QuestionEntryView, AnAnsweredCardShowsItsAnswerAndTakesNoOther)
     entry.answer = QStringLiteral("Close (Esc)");
     QuestionEntry* q = questionOf(h.show(entry));
     ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->eyebrowText(), QStringLiteral("Answered")) << "no longer waits on an answer";
     EXPECT_TRUE(q->visibleTexts().contains(QStringLiteral("Answered: Close (Esc)"))) << q->visibleTexts().join(u'|').toStdString();
     EXPECT_FALSE(q->field()->isVisibleTo(q));
     ASSERT_EQ(q->optionRows().size(), 3);

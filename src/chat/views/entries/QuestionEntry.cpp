@@ -120,7 +120,7 @@ void QuestionEntry::setEntry(const ConversationEntry& entry)
     std::optional<DecisionRecord> record = QuestionCard::record(entry, live);
     const QString headline = QuestionCard::headline(entry, record);
     // Rows are rebuilt only when what they show changed, so hover and focus stay put.
-    if (!m_built || record != m_record || headline != m_headline) {
+    if (!m_built || record != m_record || headline != m_headline || entry.answer.has_value() != m_builtAnswered) {
         m_record = std::move(record);
         m_headline = headline;
         rebuild();
@@ -139,6 +139,7 @@ void QuestionEntry::setEntry(const ConversationEntry& entry)
 void QuestionEntry::rebuild()
 {
     m_built = true;
+    m_builtAnswered = m_entry.answer.has_value();
     delete m_dynamic;
     m_optionRows.clear();
     m_rowInfo.clear();
@@ -157,9 +158,9 @@ void QuestionEntry::rebuild()
     header->addWidget(symbol, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(5);
-    const QString eyebrow = m_record && m_record->gateLabelKey
-        ? uiText(m_record->gateLabelKey->toUtf8().constData())
-        : uiText("Needs your answer");
+    const QString eyebrow = m_entry.answer ? uiText("Answered")
+        : m_record && m_record->gateLabelKey ? uiText(m_record->gateLabelKey->toUtf8().constData())
+                                             : uiText("Needs your answer");
     auto* brow = new kit::Eyebrow(eyebrow, cards::tints::caution(), m_dynamic);
     brow->setObjectName(QStringLiteral("question.eyebrow"));
     brow->setTextFormat(Qt::PlainText);

@@ -67,6 +67,7 @@ private:
     std::optional<DecisionRecord> m_record;
     QString m_headline;
     bool m_built = false;
+    bool m_builtAnswered = false;
     QuestionCard::Choices m_choices;
 
     QWidget* m_card;

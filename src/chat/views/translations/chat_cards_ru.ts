@@ -211,5 +211,9 @@
         <source>Answered: %@</source>
         <translation>Ответ: %@</translation>
     </message>
+    <message>
+        <source>Answered</source>
+        <translation>Ответ дан</translation>
+    </message>
 </context>
 </TS>

@@ -211,5 +211,9 @@
         <source>Answered: %@</source>
         <translation>Відповідь: %@</translation>
     </message>
+    <message>
+        <source>Answered</source>
+        <translation>Відповідь дано</translation>
+    </message>
 </context>
 </TS>
