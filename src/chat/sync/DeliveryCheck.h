@@ -44,10 +44,9 @@ public:
     // was typed (the later of its sending and the last time it was seen on its way), it is
     // failed with the notice of a message that never reached the worker, saying why: typed
     // into a session that lives but never taken, or lost with a session that is gone; until
-    // then it stays queued. A failed one
-    // that the engine does not list stays failed unless it was confirmed and no block holds
-    // it: messages held by a gate or failed before they reached the engine are never listed,
-    // and are not delivered. Ends by removing the notices of lost messages that have arrived.
+    // then it stays queued. A failed one that the engine does not list stays failed unless it
+    // was confirmed and no block holds it: messages held by a gate or failed before they
+    // reached the engine are never listed, and are not delivered. Ends by removing the notices of lost messages that have arrived.
     // Call only for a chat with no delivery in flight, whose queued marks are the relay's
     // final answer.
     static void confirm(ConversationStore& store, const Chat& chat, const SupervisorInstance& instance,
