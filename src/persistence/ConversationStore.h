@@ -168,7 +168,8 @@ public:
     void postEvent(const QString& text, const QUuid& productID, ConversationEntry::Tone tone,
                    const std::optional<QUuid>& taskID = std::nullopt);
     void postTaskEntry(const QUuid& taskID, const QUuid& productID, const QString& text);
-    // Keeps at most one open question (a question without a task) in the chat.
+    // Keeps at most one open question (a question without a task or an answer) in the chat;
+    // a question given with its answer closes its card, which then stays as answered.
     void setOpenQuestion(const std::optional<ConversationEntry>& question, const QUuid& chatID);
 
     void setDelivery(const QUuid& entryID, std::optional<ConversationEntry::Delivery> delivery);

@@ -1,8 +1,8 @@
 #!/bin/bash
 # The engine's roads with the real Claude Code and Codex programs against the project's own
 # model service: the first-run screens a start meets, a chat turn with a tool, messages while
-# busy, pasted messages, the question hook, resuming, long folder paths, and tasks of both
-# agents with their review and a fix round.
+# busy, pasted messages, the question hook, resuming, a Claude Code killed mid-answer, long
+# folder paths, and tasks of both agents with their review and a fix round.
 . "$(dirname "${BASH_SOURCE[0]}")/reallib.sh"
 . "$ENGINE_DIR/lib/worker-session.sh"
 
@@ -181,6 +181,37 @@ case_resume() {
     wait_for "the message is answered" transcript_has "Answer to: after the resume"
     check "in the same conversation" grep -qF "Answer to: the first message" \
         "$(grep -rlF "Answer to: after the resume" "$HOME/.claude/projects")"
+    engine stop "$project" >/dev/null
+}
+
+# Claude Code killed in the middle of an answer takes its session with it and leaves the
+# prompt without an answer; the instance stays, so the chat can tell, and the next message
+# resumes the conversation in a new session.
+case_died_mid_answer() {
+    make_project "$project"
+    claude_home_used --key "$project"
+    started || return
+    send "the first message"
+    wait_for "it is answered" transcript_has "Answer to: the first message"
+    local sid pid
+    sid="$(cat "$(instance_of)/claude-session-id")"
+    send "[slow 120] a very long answer"
+    wait_for "the worker streams" service_saw "[slow 120]"
+    wait_for "the answer is under way" pane_shows "$(session_of)" "esc to interrupt"
+    pid="$(tmux display-message -p -t "=$(session_of):" '#{pane_pid}')"
+    kill -KILL "$pid"
+    gone() { ! tmux has-session -t "=$(session_of)" 2>/dev/null; }
+    wait_for "the session is gone" gone
+    check "the instance stays for the chat" test -f "$(instance_of)/project"
+    check "with no outcome of the cut turn" test ! -e "$(instance_of)/outcome.json"
+    check "the prompt reached the transcript" transcript_has "a very long answer"
+    check "its answer never did" bash -c "! grep -rqF 'Slow answer done.' '$HOME/.claude/projects'"
+    SUPERVISOR_ENABLE_RESUME=1 bash "$ENGINE_DIR/bin/worker-send.sh" --mode conversation --message-id - \
+        --pipeline plain "$project" "$sid" - - "after the cut" >"$WORLD/sent" 2>&1
+    check "the conversation is resumed" grep -qx "TIER=resumed" "$WORLD/sent" || cat "$WORLD/sent"
+    wait_for "the message is answered" transcript_has "Answer to: after the cut"
+    check "in the same conversation" grep -qF "Answer to: the first message" \
+        "$(grep -rlF "Answer to: after the cut" "$HOME/.claude/projects")"
     engine stop "$project" >/dev/null
 }
 
