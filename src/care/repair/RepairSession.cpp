@@ -1,5 +1,6 @@
 #include "care/repair/RepairSession.h"
 
+#include "agents/WorkerActivity.h"
 #include "base/BoundedFile.h"
 #include "base/FilePaths.h"
 #include "base/UserCharacters.h"
@@ -100,10 +101,26 @@ void addAgentPlaces(Fence& fence, Agent agent, const Host& host)
         const QString codexHome = host.environment.value(QStringLiteral("CODEX_HOME"));
         fence.agentWritable << (codexHome.isEmpty() ? home + QStringLiteral("/.codex") : codexHome);
     } else {
+        // Claude Code's folder holds every project's transcripts and the engine's chat tokens:
+        // the agent gets only its settings, its own storage and this project's transcripts.
         const QString config = host.environment.value(QStringLiteral("CLAUDE_CONFIG_DIR"));
-        fence.agentWritable << home + QStringLiteral("/.claude") << home + QStringLiteral("/.claude.json");
-        if (!config.isEmpty())
-            fence.agentWritable << config;
+        const QString folder = config.isEmpty() ? home + QStringLiteral("/.claude") : config;
+        fence.hidden << folder;
+        fence.agentWritable << home + QStringLiteral("/.claude.json") << folder + QStringLiteral("/.credentials.json");
+        QStringList own = ForemanSandbox::claudeStorage();
+        const QString real = QFileInfo(fence.project).canonicalFilePath();
+        own << QStringLiteral("projects/") + WorkerActivity::projectSlug(real.isEmpty() ? fence.project : real);
+        for (const QString& name : own) {
+            QDir().mkpath(folder + u'/' + name);
+            fence.agentWritable << folder + u'/' + name;
+        }
+        const QString homeFolder = home + QStringLiteral("/.claude/");
+        ForemanSandbox::Paths named;
+        named.home = home;
+        for (const QString& path : ForemanSandbox::readableFiles(named)) {
+            if (path.startsWith(homeFolder))
+                fence.agentReadable << folder + u'/' + path.mid(homeFolder.size());
+        }
     }
     fence.agentReadable << home + QStringLiteral("/.nvm") << home + QStringLiteral("/.local/share/pnpm");
     const QString installed = QFileInfo(fence.program).canonicalFilePath();
@@ -403,6 +420,7 @@ QStringList fenceArguments(const Fence& fence)
                      QStringLiteral("--dev"), QStringLiteral("/dev"), QStringLiteral("--proc"), QStringLiteral("/proc")};
     QStringList hidden{QStringLiteral("/home"), fence.home, QStringLiteral("/root"), QStringLiteral("/tmp"),
                        QStringLiteral("/media"), QStringLiteral("/run/media"), QStringLiteral("/mnt")};
+    hidden << fence.hidden;
     hidden.removeAll(QString());
     hidden.removeDuplicates();
     QStringList emptied;
