@@ -166,6 +166,7 @@ public:
         fence.scratch = scratch;
         fence.guardFolder = guardFolder();
         fence.program = program;
+        fence.hidden << host.environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
         addAgentPlaces(fence, agent, host);
         QStringList args{pidFile, request.folder, allowedNames(host.environment, agent).join(u' '), bwrap};
         args << fenceArguments(fence) << program << agentArgs;
@@ -418,8 +419,10 @@ QStringList fenceArguments(const Fence& fence)
     QStringList args{QStringLiteral("--unshare-all"), QStringLiteral("--share-net"), QStringLiteral("--die-with-parent"),
                      QStringLiteral("--ro-bind"), QStringLiteral("/"), QStringLiteral("/"),
                      QStringLiteral("--dev"), QStringLiteral("/dev"), QStringLiteral("--proc"), QStringLiteral("/proc")};
+    // The user runtime folders hold the session bus and the user's other sockets.
     QStringList hidden{QStringLiteral("/home"), fence.home, QStringLiteral("/root"), QStringLiteral("/tmp"),
-                       QStringLiteral("/media"), QStringLiteral("/run/media"), QStringLiteral("/mnt")};
+                       QStringLiteral("/media"), QStringLiteral("/run/media"), QStringLiteral("/mnt"),
+                       QStringLiteral("/run/user")};
     hidden << fence.hidden;
     hidden.removeAll(QString());
     hidden.removeDuplicates();
