@@ -144,9 +144,10 @@ put_back() {
 // answers one line. The merge commit is always made in a scratch checkout; when the target is
 // the project checkout's own branch, the checkout is then moved to it in a step that a cut
 // never leaves half done (settle_cut). A merge stopped at its limit cleans up in its trap.
-// (The runner ends the whole process group, so git has ended before the trap runs.)
+// (The runner ends the whole process group, so git has ended before the trap runs.) A
+// repository's core.fsmonitor names a program git would run on every status: it is turned off.
 constexpr auto kMergeBody = R"zsh(br="$1"; tgt="$2"; msg="Merge $1 (approved via Corvathane)"
-export GIT_OPTIONAL_LOCKS=0
+export GIT_OPTIONAL_LOCKS=0 GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=core.fsmonitor GIT_CONFIG_VALUE_0=false
 if [ "$br" = "$tgt" ]; then echo SAME; exit 0; fi
 git rev-parse --verify --quiet "refs/heads/$tgt" >/dev/null 2>&1 || { echo "FAIL:target $tgt not found"; exit 0; }
 case "$br" in -*) echo "FAIL:branch $br not found"; exit 0 ;; esac
@@ -263,7 +264,7 @@ if [ "$res" = OK ]; then reached; else echo "$res"; fi)zsh";
 // checkout is settled, a merge of this branch left in progress in it (recognised by its
 // message) is aborted, and "MERGED" is answered when the target holds the branch after all.
 constexpr auto kRecoveryBody = R"zsh(br="$1"; tgt="$2"; msg="Merge $1 (approved via Corvathane)"
-export GIT_OPTIONAL_LOCKS=0
+export GIT_OPTIONAL_LOCKS=0 GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=core.fsmonitor GIT_CONFIG_VALUE_0=false
 prune_scratch
 settle_cut
 gd="$(git rev-parse --git-dir 2>/dev/null)" || exit 0

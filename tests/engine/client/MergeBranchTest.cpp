@@ -112,6 +112,25 @@ TEST_F(MergeBranchTest, MergesInTheProjectCheckoutWithAMergeCommit)
     expectNothingLeft(repo);
 }
 
+TEST_F(MergeBranchTest, TheRepositorysFileSystemMonitorNeverRuns)
+{
+    GitRepo repo = repoWithFeature(QStringLiteral("merge-fsmonitor"));
+    repo.git({"branch", "-q", "other", "main"});
+    repo.git({"checkout", "-q", "-b", "more", "feature"});
+    repo.write("c.txt", "more\n");
+    repo.commitAll("more");
+    repo.git({"checkout", "-q", "main"});
+    const QString marker = repo.path() + QStringLiteral("/../fsmonitor-ran");
+    const QString monitor = repo.path() + QStringLiteral("/../monitor.sh");
+    test::writeFile(monitor, ("#!/bin/sh\necho ran >> '" + marker + "'\n").toUtf8());
+    QFile::setPermissions(monitor, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    repo.git({"config", "core.fsmonitor", monitor});
+    // In place, and in a scratch checkout.
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")), MergeOutcome{MergeOutcome::Merged{}});
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("more"), QStringLiteral("other")), MergeOutcome{MergeOutcome::Merged{}});
+    EXPECT_FALSE(QFileInfo::exists(marker)) << test::readFile(marker).toStdString();
+}
+
 TEST_F(MergeBranchTest, RefusesADirtyCheckoutOfTheTarget)
 {
     const GitRepo repo = repoWithFeature(QStringLiteral("merge-dirty"));
