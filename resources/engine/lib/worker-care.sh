@@ -133,7 +133,7 @@ care_type() { # TEXT TRANSCRIPT
     (
         flock -w 30 9 || exit 3
         rm -f -- "$instance/outcome.json"
-        engine_type_message "$session" "$2" "$file"
+        engine_type_message "$session" "$2" "$file" "$instance"
     ) 9>>"$instance/delivery.lock"
     status=$?
     rm -f -- "$file"
