@@ -109,7 +109,7 @@ deliver_mission() { # TRANSCRIPT SIZE
     (
         flock -w 30 9 || exit 3
         printf '%s\n' "$2" | engine_write_atomically "$instance/mission-start"
-        engine_type_message "$session" "$1" "$instance/mission.md"
+        engine_type_message "$session" "$1" "$instance/mission.md" "$instance"
     ) 9>>"$instance/delivery.lock"
     status=$?
     case "$status" in
