@@ -57,7 +57,7 @@ public:
     void openAutomation(const QUuid& automationID) override { m_model.navigation().navigate(Route::automation(automationID)); }
     QString homeFolder() const override { return QDir::homePath(); }
     QString timeZoneID() const override { return QString::fromUtf8(QTimeZone::systemTimeZoneId()); }
-    QDateTime now() const override { return json::wholeSeconds(QDateTime::currentDateTimeUtc()); }
+    QDateTime now() const override { return json::wholeSeconds(m_model.now()); }
     QString triggerText(const AutomationTrigger& trigger) const override { return m_neighbours.triggerText(trigger); }
     QStringList productFolders(const Product& product) const override
     {
