@@ -474,8 +474,9 @@ TEST(AutomationEditing, EachFieldChangedElsewhereSurvivesASave)
         EditorFixture f("editing-merge-field");
         const QUuid adopter = f.n.addProduct(u"Adopter"_s, {f.side}).id;
         const Automation a = f.stored();
-        if (row.before)
+        if (row.before) {
             ASSERT_TRUE(f.n.store->updateAutomation(a.id, row.before));
+        }
 
         AutomationEditing e(Req::edit(a.id), f.n);
         e.load();

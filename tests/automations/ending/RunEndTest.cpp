@@ -458,8 +458,9 @@ TEST(RunEnd, ARunWhoseSessionIsGoneWhenTheApplicationStartsIsFailed)
             else
                 f.sendingChats.remove(*run.chatID);
             f.tickAt(kNow.addSecs(qint64(i) * 4));
-            if (r.after == EState::Finished)
+            if (r.after == EState::Finished) {
                 ASSERT_TRUE(f.settles(run.id, EState::Finished));
+            }
             EXPECT_EQ(f.runOf(run.id).state, r.after);
         }
         const AutomationRun after = f.runOf(run.id);
