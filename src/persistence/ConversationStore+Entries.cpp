@@ -112,6 +112,7 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
         if (entry.kind == ConversationEntry::Kind::User && !entry.text.trimmed().isEmpty())
             userMessages.emplace_back(chatID, entry.text);
         m_entries.push_back(std::make_shared<const ConversationEntry>(std::move(entry)));
+        summarizeAppended(*m_entries.back());
         changes.added(*m_entries.back());
     }
     m_entriesView.reset();
