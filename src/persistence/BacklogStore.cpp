@@ -122,9 +122,9 @@ void BacklogStore::saveSoon()
     m_writer->scheduleSnapshot(
         m_file.path(), this,
         [this]() -> CoalescedWrites::Producer {
-            // Copies share their strings with the list; the encoding happens on the queue.
-            return [tasks = m_tasks, unreadable = m_unreadable] {
-                return storefile::encode(storeListJson(tasks, unreadable), json::Layout::Indented);
+            // Taken once per batch on this thread; the text is made and written on the queue.
+            return [json = QJsonValue(storeListJson(m_tasks, m_unreadable))] {
+                return storefile::encode(json, json::Layout::Indented);
             };
         },
         kBatchSaveDelay);

@@ -376,8 +376,8 @@ void ProductsStore::recordIconScan(const std::optional<QString>& iconPath, const
     m_writer->scheduleSnapshot(
         m_file.path(), this,
         [this]() -> CoalescedWrites::Producer {
-            return [products = m_products, unreadable = m_unreadable] {
-                return storefile::encode(storeListJson(products, unreadable), json::Layout::Indented);
+            return [json = QJsonValue(storeListJson(m_products, m_unreadable))] {
+                return storefile::encode(json, json::Layout::Indented);
             };
         },
         kIconScanDelayMs / 1000.0);
