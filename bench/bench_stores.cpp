@@ -134,9 +134,7 @@ void BM_PollEndingRuns(benchmark::State& state)
         state.ResumeTiming();
         ending.apply();
     }
-    state.PauseTiming();
     CoalescedWrites::shared().flushAll();
-    state.ResumeTiming();
     state.counters["tasks"] = double(state.range(0));
     state.counters["ended"] = kEnded;
 }
@@ -182,7 +180,6 @@ void BM_IconScansOfAStart(benchmark::State& state)
         Product p;
         p.id = QUuid::createUuid();
         p.name = QStringLiteral("Product %1").arg(n);
-        p.createdAt = QDateTime::currentDateTimeUtc();
         ids.push_back(p.id);
         list.append(p.toJson());
     }
@@ -210,6 +207,7 @@ void BM_IconScansOfAStart(benchmark::State& state)
         store.reset();
         state.ResumeTiming();
     }
+    // (the last reset is timed: one store's destruction, the same at every size)
     state.counters["products"] = count;
     state.counters["told"] = told;
     state.counters["writes/start"] = double(writer.writtenCount(path)) / double(state.iterations());
