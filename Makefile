@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
 
-.PHONY: deps configure build run test test-asan stress buildtime bench frames memory clean
+.PHONY: deps configure build run test test-asan stress buildtime bench frames memory install clean
 
 deps:
 	@scripts/install-deps.sh
@@ -69,6 +69,15 @@ memory: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target orvane frames_state
 	@scripts/memory.sh build/release/src/app/orvane build/release/bench/frames_state $(CURDIR)
+
+# The optimised application with its launcher, icons and metainfo under PREFIX (DESTDIR for a
+# package); installed straight onto this machine, orvane:// links reach it at once.
+PREFIX ?= /usr/local
+install: deps
+	@cmake -S . -B build/install -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_BUILD_TESTS=OFF \
+		-DORVANE_BUILD_BENCH=OFF -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
+	@cmake --build build/install -j $(JOBS)
+	@cmake --install build/install --prefix "$(PREFIX)"
 
 clean:
 	rm -rf build

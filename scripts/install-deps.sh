@@ -16,6 +16,8 @@ packages=(
   libxss1
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # the checks of the desktop launcher and the AppStream metainfo `cmake --install` puts in place
+  desktop-file-utils appstream
   # fonts with the symbols the interface draws as text (else they draw as empty boxes)
   fonts-symbola fonts-noto-color-emoji
   # tools the application runs as child processes
@@ -42,6 +44,36 @@ if [ "$(id -u)" -ne 0 ]; then
 else
   SUDO=
 fi
+# Another package manager may hold apt's locks (unattended upgrades do at boot): apt waits
+# for the dpkg lock itself when given DPkg::Lock::Timeout, but `apt-get update` gives up at
+# once on the lists lock, so that is tried again every few seconds, within the same time.
+lock_wait=600
+lock_poll=5
+lock_holder() { # "name (pid N)" of a program holding an apt lock, nothing when none is seen
+  lslocks -n -o COMMAND,PID,PATH 2>/dev/null |
+    awk '$3 ~ "^/var/lib/(dpkg/lock(-frontend)?|apt/lists/lock)$" { print $1 " (pid " $2 ")"; exit }'
+}
+waiting_note() { # REASON
+  echo "install-deps: $1 holds the package lock; waiting for it to finish (at most $((lock_wait / 60)) minutes)"
+}
+
 echo "install-deps: installing ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+said=
+for ((waited = 0; ; waited += lock_poll)); do
+  if out=$($SUDO apt-get -o "DPkg::Lock::Timeout=$lock_wait" update -qq 2>&1); then
+    [ -z "$out" ] || printf '%s\n' "$out"
+    break
+  fi
+  if ! grep -q "Could not get lock" <<<"$out" || [ "$waited" -ge "$lock_wait" ]; then
+    printf '%s\n' "$out" >&2
+    exit 1
+  fi
+  [ -n "$said" ] || waiting_note "$(lock_holder | grep . || echo "another package manager")"
+  said=1
+  sleep "$lock_poll"
+done
+if [ -z "$said" ] && holder=$(lock_holder) && [ -n "$holder" ]; then
+  waiting_note "$holder"
+fi
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o "DPkg::Lock::Timeout=$lock_wait" install -y -qq \
+  --no-install-recommends "${missing[@]}"

@@ -102,6 +102,18 @@ QString unpasted(const QString& text)
     return words;
 }
 
+// A prompt typed as "!command" runs in Claude Code's shell mode and reaches the transcript
+// as "<bash-input>command</bash-input>": its words are what was typed.
+QString unbanged(const QString& text)
+{
+    static const QLatin1String open("<bash-input>");
+    static const QLatin1String close("</bash-input>");
+    const QString trimmed = text.trimmed();
+    if (!trimmed.startsWith(open) || !trimmed.endsWith(close))
+        return text;
+    return QLatin1Char('!') + trimmed.mid(open.size(), trimmed.size() - open.size() - close.size());
+}
+
 // A queued message that is words for the agent. A queued slash command is run on its own
 // later and writes its own prompt line.
 bool isQueuedMessage(const QString& text)
@@ -178,7 +190,7 @@ QString ChatTranscriptFeed::promptText(const QJsonObject& line)
     QStringList typed;
     for (const QString& text : contentTexts(message->value(key("content")))) {
         if (!text.trimmed().isEmpty() && !isInjected(text.trimmed()))
-            typed.append(unpasted(text));
+            typed.append(unbanged(unpasted(text)));
     }
     return typed.join(QLatin1Char('\n'));
 }

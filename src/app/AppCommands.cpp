@@ -29,7 +29,7 @@ AppCommands::AppCommands(AppModel& model, ShellState& shell, UpdateController* u
         connect(&m_model, signal, this, changed);
     for (auto signal : {&ShellState::searchPresentedChanged, &ShellState::productSheetChanged, &ShellState::taskDetailIDChanged,
                         &ShellState::renamingProductIDChanged, &ShellState::renamingChatIDChanged,
-                        &ShellState::variantGalleryItemIDChanged})
+                        &ShellState::automationEditorChanged, &ShellState::variantGalleryItemIDChanged})
         connect(&m_shell, signal, this, changed);
     connect(&m_model.products(), &ProductsStore::productsChanged, this, changed);
     connect(&SurfaceFactory::shared(), &SurfaceFactory::makersChanged, this, changed);
@@ -43,10 +43,10 @@ QList<AppCommand> AppCommands::available() const
     if (m_updates && m_updates->controller())
         commands.append(AppCommand::CheckForUpdates);
     for (AppCommand command :
-         {AppCommand::Settings, AppCommand::Quit, AppCommand::NewProduct, AppCommand::NewChat, AppCommand::Find,
+         {AppCommand::Settings, AppCommand::Quit, AppCommand::NewProduct, AppCommand::NewChat, AppCommand::CloseWindow, AppCommand::Find,
           AppCommand::FindNext, AppCommand::FindPrevious, AppCommand::GoTo, AppCommand::Refresh,
           AppCommand::ProductDetails, AppCommand::SwitchAppearance, AppCommand::AllProducts, AppCommand::Skills,
-          AppCommand::Automations, AppCommand::Back, AppCommand::Forward, AppCommand::CheckReadiness})
+          AppCommand::Automations, AppCommand::Back, AppCommand::Forward, AppCommand::CheckReadiness, AppCommand::About})
         commands.append(command);
     return commands;
 }
@@ -88,6 +88,8 @@ bool AppCommands::built(AppCommand command) const
     case AppCommand::SwitchAppearance:
     case AppCommand::Back:
     case AppCommand::Forward:
+    case AppCommand::CloseWindow:
+    case AppCommand::About:
         return true;
     }
     return true;
@@ -157,6 +159,10 @@ QString AppCommands::title(AppCommand command) const
         return uiText("Forward");
     case AppCommand::CheckReadiness:
         return uiText("Check Readiness…");
+    case AppCommand::CloseWindow:
+        return uiText("Close Window");
+    case AppCommand::About:
+        return uiText("About Orvane");
     }
     return {};
 }
@@ -225,6 +231,12 @@ bool AppCommands::trigger(AppCommand command)
         break;
     case AppCommand::CheckReadiness:
         navigation.navigate(Route::of(Route::Kind::Preflight));
+        break;
+    case AppCommand::CloseWindow:
+        m_neighbours.closeWindow();
+        break;
+    case AppCommand::About:
+        m_neighbours.showAbout();
         break;
     }
     return true;

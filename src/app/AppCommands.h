@@ -36,6 +36,8 @@ enum class AppCommand {
     Back,
     Forward,
     CheckReadiness,
+    CloseWindow,
+    About,
 };
 
 // What the commands do beyond the model, done by the application around them. Main thread.
@@ -46,6 +48,11 @@ public:
     virtual void refresh() = 0;
     virtual void openSettings() = 0;
     virtual void quit() = 0;
+    // Closes the window in front (the main window hides; the tray or the quit rule decides
+    // what follows).
+    virtual void closeWindow() = 0;
+    // The About sheet: the version, the licence, where the state folder is.
+    virtual void showAbout() = 0;
     // Shows or hides the product inspector; false leaves it to the model's flag, which the
     // command then flips.
     virtual bool toggleInspector() { return false; }

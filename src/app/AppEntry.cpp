@@ -1,5 +1,6 @@
 #include "app/AppEntry.h"
 
+#include "app/AboutSheet.h"
 #include "app/AppCommands.h"
 #include "app/InterfaceLanguage.h"
 #include "app/ShellState.h"
@@ -105,6 +106,12 @@ public:
     void refresh() override { m_run.refresh(Refresher::Full::No); }
     void openSettings() override { SettingsWindow::openOrRaise(); }
     void quit() override { m_entry.quit(); }
+    void closeWindow() override
+    {
+        if (QWidget* front = QApplication::activeWindow())
+            front->close();
+    }
+    void showAbout() override { AboutSheet::openOrRaise(m_entry.window()); }
 
 private:
     AppEntry& m_entry;

@@ -1,6 +1,7 @@
 #include "app/LaunchSteps.h"
 
 #include <QFile>
+#include <QGuiApplication>
 
 #include <ctime>
 
@@ -62,6 +63,14 @@ QString LaunchSteps::launchLine(qint64 pid, bool debugger)
 {
     return QStringLiteral("Orvane launch pid=%1 debugger=%2")
         .arg(QString::number(pid), debugger ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void LaunchSteps::nameApplication(const QString& version)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Orvane"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvane"));
+    QCoreApplication::setApplicationVersion(version);
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
 }
 
 bool LaunchSteps::isWeekURL(const QUrl& url)

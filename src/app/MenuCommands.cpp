@@ -23,21 +23,24 @@ MenuCommands::MenuCommands(AppCommands& commands, QMainWindow& window)
             add(menu, command);
     };
 
-    QMenu* file = bar->addMenu(uiText("File"));
+    // Each menu's title carries its Alt mnemonic, chosen in each language's table.
+    QMenu* file = bar->addMenu(uiText("&File"));
     addIf(file, AppCommand::NewProduct);
     addIf(file, AppCommand::NewChat);
+    file->addSeparator();
+    addIf(file, AppCommand::CloseWindow);
     file->addSeparator();
     addIf(file, AppCommand::Settings);
     file->addSeparator();
     addIf(file, AppCommand::Quit);
 
     // The menu's "Edit" is a noun; the buttons' "Edit" is a verb so the menu's has a table context of its own.
-    QMenu* edit = bar->addMenu(QCoreApplication::translate("menu bar", "Edit"));
+    QMenu* edit = bar->addMenu(QCoreApplication::translate("menu bar", "&Edit"));
     addIf(edit, AppCommand::Find);
     addIf(edit, AppCommand::FindNext);
     addIf(edit, AppCommand::FindPrevious);
 
-    QMenu* view = bar->addMenu(uiText("View"));
+    QMenu* view = bar->addMenu(uiText("&View"));
     addIf(view, AppCommand::GoTo);
     addIf(view, AppCommand::Refresh);
     view->addSeparator();
@@ -52,10 +55,9 @@ MenuCommands::MenuCommands(AppCommands& commands, QMainWindow& window)
     view->addSeparator();
     addIf(view, AppCommand::CheckReadiness);
 
-    if (available.contains(AppCommand::CheckForUpdates)) {
-        QMenu* help = bar->addMenu(uiText("Help"));
-        add(help, AppCommand::CheckForUpdates);
-    }
+    QMenu* help = bar->addMenu(uiText("&Help"));
+    addIf(help, AppCommand::CheckForUpdates);
+    addIf(help, AppCommand::About);
 
     connect(&commands, &AppCommands::enablingChanged, this, &MenuCommands::update);
     update();
@@ -75,6 +77,8 @@ QList<QKeySequence> MenuCommands::shortcuts(AppCommand command)
         return {QKeySequence(Qt::CTRL | Qt::Key_Comma)};
     case AppCommand::Quit:
         return {QKeySequence(Qt::CTRL | Qt::Key_Q)};
+    case AppCommand::CloseWindow:
+        return {QKeySequence(Qt::CTRL | Qt::Key_W)};
     case AppCommand::NewProduct:
         return {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)};
     case AppCommand::NewChat:
@@ -105,6 +109,7 @@ QList<QKeySequence> MenuCommands::shortcuts(AppCommand command)
         return {QKeySequence(Qt::CTRL | Qt::Key_BracketRight), QKeySequence(Qt::ALT | Qt::Key_Right)};
     case AppCommand::CheckForUpdates:
     case AppCommand::CheckReadiness:
+    case AppCommand::About:
         return {};
     }
     return {};

@@ -41,6 +41,11 @@ void ShellState::setRenamingChatID(std::optional<QUuid> value)
     assign(m_renamingChatID, value, &ShellState::renamingChatIDChanged);
 }
 
+void ShellState::setAutomationEditor(std::optional<AutomationEditorRequest> value)
+{
+    assign(m_automationEditor, std::move(value), &ShellState::automationEditorChanged);
+}
+
 void ShellState::setTaskDetailID(std::optional<QUuid> value)
 {
     assign(m_taskDetailID, value, &ShellState::taskDetailIDChanged);
@@ -80,7 +85,7 @@ bool ShellState::nothingPresented(const AppModel& model) const
     if (route.kind != Route::Kind::Product || !model.products().product(route.id))
         return false;
     return !viewerOrGalleryPresented(model) && !m_searchPresented && !m_productSheet && !m_taskDetailID
-           && !m_renamingProductID && !m_renamingChatID && !model.webPreview();
+           && !m_renamingProductID && !m_renamingChatID && !m_automationEditor && !model.webPreview();
 }
 
 bool ShellState::viewerOrGalleryPresented(const AppModel& model) const

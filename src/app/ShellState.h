@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automations/draft/AutomationEditorRequest.h"
 #include "model/product/ProductSheetMode.h"
 #include "model/work/BacklogTask.h"
 
@@ -19,7 +20,7 @@ namespace orvane::app {
 enum class SidebarVisibility { All, DoubleColumn, DetailOnly, Automatic };
 
 // What the shell alone shows in and over the window: the product inspector, the palette, the product and chat sheets, the
-// task detail, the variant gallery, and the shell's own readings (battery power, automations
+// automation editor, the task detail, the variant gallery, and the shell's own readings (battery power, automations
 // being prepared). Owned by the application entry, handed to the root view, the menu
 // commands and the shell services at construction. Main thread only.
 //
@@ -45,6 +46,9 @@ public:
     void setRemovingProductID(std::optional<QUuid> value);
     [[nodiscard]] const std::optional<QUuid>& renamingChatID() const { return m_renamingChatID; }
     void setRenamingChatID(std::optional<QUuid> value);
+    // What the automation editor over the window edits.
+    [[nodiscard]] const std::optional<AutomationEditorRequest>& automationEditor() const { return m_automationEditor; }
+    void setAutomationEditor(std::optional<AutomationEditorRequest> value);
     [[nodiscard]] const std::optional<QUuid>& taskDetailID() const { return m_taskDetailID; }
     void setTaskDetailID(std::optional<QUuid> value);
     [[nodiscard]] const std::optional<QUuid>& variantGalleryItemID() const { return m_variantGalleryItemID; }
@@ -70,6 +74,7 @@ signals:
     void renamingProductIDChanged();
     void removingProductIDChanged();
     void renamingChatIDChanged();
+    void automationEditorChanged();
     void taskDetailIDChanged();
     void variantGalleryItemIDChanged();
     void sidebarVisibilityChanged();
@@ -93,6 +98,7 @@ private:
     std::optional<QUuid> m_renamingProductID;
     std::optional<QUuid> m_removingProductID;
     std::optional<QUuid> m_renamingChatID;
+    std::optional<AutomationEditorRequest> m_automationEditor;
     std::optional<QUuid> m_taskDetailID;
     std::optional<QUuid> m_variantGalleryItemID;
     SidebarVisibility m_sidebarVisibility = SidebarVisibility::All;

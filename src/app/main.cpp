@@ -1,5 +1,7 @@
 #include "app/AppEntry.h"
+#include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
+#include "app/LaunchSteps.h"
 #include "app/MainWindow.h"
 #include "kit/Motion.h"
 #include "kit/Theme.h"
@@ -10,19 +12,40 @@
 #include <csignal>
 #include <cstdio>
 
+#ifndef ORVANE_APP_VERSION
+#define ORVANE_APP_VERSION ""
+#endif
+
 int main(int argc, char** argv)
 {
     // A child that exits before reading its input must not end the application.
     std::signal(SIGPIPE, SIG_IGN);
+
+    // Help and the version are answered before Qt starts: they need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const QString version = QStringLiteral(ORVANE_APP_VERSION);
+    const auto reading = orvane::app::CommandLine::read(arguments, version);
+    switch (reading.action) {
+    case orvane::app::CommandLine::Action::Help:
+    case orvane::app::CommandLine::Action::Version:
+        std::fputs(qPrintable(reading.text), stdout);
+        return 0;
+    case orvane::app::CommandLine::Action::Refuse:
+        std::fputs(qPrintable(reading.text), stderr);
+        return 2;
+    case orvane::app::CommandLine::Action::Run:
+        break;
+    }
 
     if (const auto reason = orvane::app::missingDisplayReason()) {
         std::fprintf(stderr, "orvane: %s\n", qPrintable(*reason));
         return 2;
     }
 
+    orvane::app::LaunchSteps::nameApplication(version);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Orvane"));
-    QApplication::setOrganizationName(QStringLiteral("Orvane"));
     QApplication::setWindowIcon(orvane::platform::appIcon());
 
     orvane::app::AppEntry entry(app);

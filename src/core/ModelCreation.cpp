@@ -1,5 +1,6 @@
 #include "core/ModelCreation.h"
 
+#include "base/SocketFolder.h"
 #include "core/AppModel.h"
 #include "core/LaunchRepairs.h"
 #include "core/services/AccountBrowser.h"
@@ -12,6 +13,7 @@
 #include "core/services/ShareCenter.h"
 #include "engine/client/SupervisorClient.h"
 #include "engine/files/InstanceNames.h"
+#include "model/common/Log.h"
 #include "persistence/AppSettingsStore.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/BacklogStore.h"
@@ -26,6 +28,8 @@
 #include "persistence/WorkItemStore.h"
 
 #include <QDir>
+
+#include <unistd.h>
 
 namespace orvane {
 
@@ -48,7 +52,13 @@ void ModelCreation::prepareDevChannel(Channel channel, const QProcessEnvironment
         qputenv("SUPERVISOR_STATE_DIR", engineState.toUtf8());
     }
     if (environment.value(QStringLiteral("TMUX_TMPDIR")).isEmpty()) {
-        const QString tmux = QDir(engineState).filePath(QStringLiteral("tmux"));
+        // tmux makes its socket at tmux-<uid>/default in that folder: a long engine state
+        // folder gets a short one of its own instead.
+        const QString inState = QDir(engineState).filePath(QStringLiteral("tmux"));
+        const QString socket = QStringLiteral("/tmux-") + QString::number(::getuid()) + QStringLiteral("/default");
+        const QString tmux = SocketFolder::shortFor(inState, socket, QStringLiteral("orvane-tmux")).value_or(inState);
+        if (tmux == inState && !SocketFolder::fits(inState + socket))
+            qCWarning(lcLifecycle) << "no short folder for the tmux socket of" << engineState;
         QDir().mkpath(tmux);
         qputenv("TMUX_TMPDIR", tmux.toUtf8());
     }

@@ -24,7 +24,8 @@ class ModelCreation final {
 public:
     // On the development channel: SUPERVISOR_STATE_DIR (when unset or empty) becomes
     // ~/.claude/supervisor-dev, TMUX_TMPDIR (when unset or empty) the "tmux" folder inside
-    // the engine state folder, and ORVANE_CHANNEL "dev". The ordinary channel changes nothing.
+    // the engine state folder (a short folder of its own when the socket's path would be too
+    // long there), and ORVANE_CHANNEL "dev". The ordinary channel changes nothing.
     enum class Channel { Ordinary, Development };
     static void prepareDevChannel(Channel channel, const QProcessEnvironment& environment);
 

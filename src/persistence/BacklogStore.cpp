@@ -9,6 +9,7 @@
 #include "persistence/PathPresence.h"
 #include "persistence/Persistence.h"
 #include "persistence/StoreList.h"
+#include "persistence/StoreRevision.h"
 #include "persistence/WorkCopies.h"
 
 #include <QDir>
@@ -63,6 +64,12 @@ BacklogStore::BacklogStore(const QString& backlogPath, const QString& adoptedPat
 {
 }
 
+BacklogStore::~BacklogStore()
+{
+    // A batch still waiting takes its copy of the list now: it no longer needs the store.
+    m_writer->settle(m_file.path());
+}
+
 QString BacklogStore::defaultCopiesFolder()
 {
     return WorkCopies::copiesFolder();
@@ -79,6 +86,7 @@ void BacklogStore::load()
     StoreList<BacklogTask> list = loadStoreList<BacklogTask>(
         *m_writer, m_file.path(), [&stamp](const QJsonValue& v) { return BacklogTask::fromJson(v, stamp); });
     m_tasks = std::move(list.items);
+    m_revision = nextStoreRevision();
     m_unreadable = std::move(list.unreadable);
     m_loadStatus = list.status;
     m_whole = list.whole();
@@ -103,7 +111,23 @@ void BacklogStore::loadAdopted(const QString& path)
 
 void BacklogStore::save()
 {
+    // Every change of the list is saved.
+    m_revision = nextStoreRevision();
     m_file.save(storeListJson(m_tasks, m_unreadable));
+}
+
+void BacklogStore::saveSoon()
+{
+    m_revision = nextStoreRevision();
+    m_writer->scheduleSnapshot(
+        m_file.path(), this,
+        [this]() -> CoalescedWrites::Producer {
+            // Taken once per batch on this thread; the text is made and written on the queue.
+            return [json = QJsonValue(storeListJson(m_tasks, m_unreadable))] {
+                return storefile::encode(json, json::Layout::Indented);
+            };
+        },
+        kBatchSaveDelay);
 }
 
 std::optional<QSet<QUuid>> BacklogStore::taskIDsForRepairs() const
@@ -225,6 +249,7 @@ bool BacklogStore::change(const QUuid& id, Stamp stamp, const std::function<void
     if (stamp == Stamp::Yes)
         copy.updatedAt = now();
     stored = std::move(copy);
+    m_revision = nextStoreRevision();
     emit tasksChanged();
     save();
     return true;
@@ -301,6 +326,7 @@ void BacklogStore::setExternalBlocker(const QUuid& id, const std::optional<QStri
     BacklogTask& t = m_tasks[static_cast<size_t>(i)];
     t.externalBlocker = blocker && !blocker->isEmpty() ? blocker : std::nullopt;
     t.updatedAt = now();
+    m_revision = nextStoreRevision();
     emit tasksChanged();
     save();
 }
@@ -335,6 +361,30 @@ void BacklogStore::update(const BacklogTask& task)
     });
 }
 
+void BacklogStore::update(const std::vector<BacklogTask>& tasks)
+{
+    const QDateTime at = now();
+    bool changed = false;
+    for (const BacklogTask& task : tasks) {
+        const qsizetype i = indexOf(task.id);
+        if (i < 0)
+            continue;
+        BacklogTask& stored = m_tasks[static_cast<size_t>(i)];
+        BacklogTask copy = task;
+        copy.updatedAt = stored.updatedAt;
+        if (copy == stored)
+            continue;
+        copy.updatedAt = at;
+        stored = std::move(copy);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    m_revision = nextStoreRevision();
+    emit tasksChanged();
+    saveSoon();
+}
+
 void BacklogStore::replaceKeepingCopyFields(const BacklogTask& task)
 {
     change(task.id, Stamp::Yes, [&task](BacklogTask& t) {
@@ -350,6 +400,7 @@ void BacklogStore::replaceKeepingCopyFields(const BacklogTask& task)
 BacklogTask BacklogStore::add(const BacklogTask& task)
 {
     m_tasks.insert(m_tasks.begin(), task);
+    m_revision = nextStoreRevision();
     emit tasksChanged();
     save();
     return task;
@@ -361,6 +412,7 @@ bool BacklogStore::removeAll(const QSet<QUuid>& ids)
     std::erase_if(m_tasks, [&ids](const BacklogTask& t) { return ids.contains(t.id); });
     if (m_tasks.size() == before)
         return false;
+    m_revision = nextStoreRevision();
     emit tasksChanged();
     return true;
 }
@@ -409,6 +461,7 @@ void BacklogStore::stripJobTitlePrefix()
     }
     if (!changed)
         return;
+    m_revision = nextStoreRevision();
     emit tasksChanged();
     save();
 }
@@ -429,6 +482,7 @@ int BacklogStore::adoptQueueRuns(const ProjectLookup& lookup)
         ++count;
     }
     if (count > 0) {
+        m_revision = nextStoreRevision();
         emit tasksChanged();
         save();
     }
@@ -469,6 +523,7 @@ int BacklogStore::dropMissingWorktrees()
         ++count;
     }
     if (count > 0) {
+        m_revision = nextStoreRevision();
         emit tasksChanged();
         save();
     }

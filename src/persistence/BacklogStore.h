@@ -24,7 +24,9 @@ class CoalescedWrites;
 class VolumeProbe;
 
 // The backlog: the ordered list of tasks (newest first) kept in backlog.json. Every change
-// is written at once, whole, before the operation returns. Main thread only.
+// is written at once, whole, before the operation returns, except a batch of updates
+// (update of a list), which is written once, off the main thread, within kBatchSaveDelay;
+// the flush at quit lands it. Main thread only.
 //
 // Nothing read is lost: tasks are read one by one, and one that cannot be read is logged
 // and written back exactly as it was found. A file that cannot be read at all is set
@@ -47,11 +49,17 @@ public:
 
     BacklogStore(const QString& backlogPath, const QString& adoptedPath, Options options, QObject* parent = nullptr);
     BacklogStore(const QString& backlogPath, const QString& adoptedPath, QObject* parent = nullptr);
+    ~BacklogStore() override;
+
+    // How long a batch of updates may wait before it is written (what a crash can lose).
+    static constexpr double kBatchSaveDelay = 1.0;
 
     // ---- reading ----
     [[nodiscard]] const std::vector<BacklogTask>& tasks() const { return m_tasks; }
     [[nodiscard]] const QSet<QString>& adoptedKeys() const { return m_adoptedKeys; }
     [[nodiscard]] LoadStatus loadStatus() const { return m_loadStatus; }
+    // New (never seen before in the process) on every change of the list.
+    [[nodiscard]] quint64 revision() const { return m_revision; }
     // Elements of backlog.json that could not be read; they are written back unchanged.
     [[nodiscard]] qsizetype unreadableCount() const { return static_cast<qsizetype>(m_unreadable.size()); }
     // The ids of every task in backlog.json, or nothing when they cannot all be known (the
@@ -94,6 +102,9 @@ public:
     void setWorktree(const QUuid& id, const std::optional<QString>& worktree);
     void retireWorktree(const QUuid& id);
     void update(const BacklogTask& task);
+    // As update for each task, told once (tasksChanged) and written once, later: a poll that
+    // ends many tasks costs one write of the file, not one per task.
+    void update(const std::vector<BacklogTask>& tasks);
     // As update, but the work-copy fields and the external blocker keep their stored values:
     // the caller may hold an older copy of the task.
     void replaceKeepingCopyFields(const BacklogTask& task);
@@ -139,6 +150,8 @@ private:
     void load();
     void loadAdopted(const QString& path);
     void save();
+    // One write of the list as it is when the delay is over, encoded off the main thread.
+    void saveSoon();
 
     CoalescedWrites* m_writer;
     JSONFile<QJsonValue> m_file;
@@ -150,6 +163,7 @@ private:
     LoadStatus m_loadStatus = LoadStatus::Missing;
     bool m_whole = true;
     QSet<QString> m_adoptedKeys;
+    quint64 m_revision = 0;
 };
 
 } // namespace orvane

@@ -72,6 +72,18 @@ bool CoalescedWrites::heldBack(const QString& path)
     return m_heldBack.contains(path);
 }
 
+void CoalescedWrites::noteWritten(const QString& path)
+{
+    std::lock_guard guard(m_lock);
+    ++m_written[path];
+}
+
+int CoalescedWrites::writtenCount(const QString& path)
+{
+    std::lock_guard guard(m_lock);
+    return m_written.value(path);
+}
+
 double CoalescedWrites::retryDelay(int attempt)
 {
     if (attempt >= 6)
@@ -137,6 +149,7 @@ bool CoalescedWrites::writeNow(const QString& path, Producer producer, Written w
             scheduleRetry([kept = *bytes]() -> std::optional<QByteArray> { return kept; }, std::move(written), path, 1);
         return false;
     }
+    noteWritten(path);
     if (written)
         written();
     return true;
@@ -269,6 +282,7 @@ void CoalescedWrites::perform(const Producer& producer, const Written& written, 
     }
     const auto failure = writeAtomically(path, *bytes);
     if (!failure) {
+        noteWritten(path);
         if (written)
             written();
         return;

@@ -89,6 +89,9 @@ public:
     // contents could not be set aside, and overwriting them would lose them.
     void holdBack(const QString& path);
 
+    // How many times the file's bytes have landed on disk through this writer.
+    [[nodiscard]] int writtenCount(const QString& path);
+
     // Delay before retry number `attempt` (1, 2, ...): 2, 4, 8, 16, 32 s, then 60 s.
     [[nodiscard]] static double retryDelay(int attempt);
 
@@ -113,6 +116,7 @@ private:
     void perform(const Producer& producer, const Written& written, const QString& path, int attempt);
     void scheduleRetry(Producer producer, Written written, const QString& path, int attempt);
     [[nodiscard]] bool heldBack(const QString& path);
+    void noteWritten(const QString& path);
     // Empty on success, else the reason the write failed.
     [[nodiscard]] static std::optional<QString> writeAtomically(const QString& path, const QByteArray& bytes);
 
@@ -120,6 +124,7 @@ private:
     QHash<QString, Pending> m_pending;
     QHash<QString, std::shared_ptr<std::mutex>> m_fileLocks; // kept for the life of the writer
     QHash<QString, int> m_retries;
+    QHash<QString, int> m_written;
     QSet<QString> m_heldBack;
     // Last, so it is destroyed first: no timer of a writer that is gone can fire.
     std::unique_ptr<Scheduler> m_scheduler;

@@ -26,9 +26,11 @@ ConversationEntry newEntry(const QUuid& productID, ConversationEntry::Kind kind,
     return entry;
 }
 
+// An answered card is no longer open: it stays in the chat with its answer.
 bool isOpenQuestionOf(const ConversationEntry& entry, const QUuid& chatID)
 {
-    return entry.kind == ConversationEntry::Kind::Question && !entry.taskID && entry.chatID == chatID;
+    return entry.kind == ConversationEntry::Kind::Question && !entry.taskID && entry.chatID == chatID
+        && !entry.answer;
 }
 
 // The message text a notice quotes, read back by the notice's own pattern (the text
@@ -110,6 +112,7 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
         if (entry.kind == ConversationEntry::Kind::User && !entry.text.trimmed().isEmpty())
             userMessages.emplace_back(chatID, entry.text);
         m_entries.push_back(std::make_shared<const ConversationEntry>(std::move(entry)));
+        summarizeAppended(*m_entries.back());
         changes.added(*m_entries.back());
     }
     m_entriesView.reset();
@@ -189,7 +192,10 @@ void ConversationStore::setOpenQuestion(const std::optional<ConversationEntry>& 
     if (question) {
         const qsizetype index = entryIndex(question->id);
         if (index >= 0) {
-            changed = replaceEntry(index, *question);
+            // The worker may still show a question already answered on its card: the card
+            // keeps its answer.
+            if (!(m_entries[static_cast<std::size_t>(index)]->answer && !question->answer))
+                changed = replaceEntry(index, *question);
         } else {
             appendEntry(*question);
             changed = true;

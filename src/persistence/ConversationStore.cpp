@@ -791,6 +791,7 @@ void ConversationStore::setEntries(std::vector<EntryRef> entries)
     m_entriesView.reset();
     forgetEntryPlaces();
     invalidateChatCaches(previous);
+    summarizeAll();
 
     // Told by id: an entry of both lists that differs changed, the others came or went.
     QHash<QUuid, const ConversationEntry*> before;
@@ -826,6 +827,7 @@ bool ConversationStore::replaceEntry(qsizetype index, ConversationEntry entry)
     m_entriesView.reset();
     dropCachedChat(before->chatID);
     dropCachedChat(slot->chatID);
+    summarizeReplaced(*before, *slot);
     ChangesByChat changes;
     changes.changed(*before, *slot);
     announce(changes);
@@ -837,6 +839,7 @@ void ConversationStore::appendEntry(ConversationEntry entry)
     m_entries.push_back(std::make_shared<const ConversationEntry>(std::move(entry)));
     m_entriesView.reset();
     dropCachedChat(m_entries.back()->chatID);
+    summarizeAppended(*m_entries.back());
     ChangesByChat changes;
     changes.added(*m_entries.back());
     announce(changes);
@@ -860,10 +863,12 @@ qsizetype ConversationStore::removeEntriesWhere(const std::function<bool(const C
     ChangesByChat changes;
     std::size_t next = 0;
     for (const EntryRef& entry : previous) {
-        if (next < m_entries.size() && m_entries[next] == entry)
+        if (next < m_entries.size() && m_entries[next] == entry) {
             ++next;
-        else
+        } else {
             changes.removed(*entry);
+            summarizeRemoved(*entry);
+        }
     }
     announce(changes);
     return removed;
@@ -998,65 +1003,143 @@ ConversationStore::Entries ConversationStore::entriesInChat(const QUuid& chatID)
 
 std::optional<QUuid> ConversationStore::lastEntryIDInChat(const QUuid& chatID) const
 {
-    if (const auto it = m_inChatCache.constFind(chatID); it != m_inChatCache.constEnd())
-        return it->isEmpty() ? std::nullopt : std::optional<QUuid>(it->last().id);
-    // By `at`, the last stored of equal times: the end of the sorted list.
-    const ConversationEntry* last = nullptr;
-    for (const EntryRef& entry : m_entries) {
-        if (entry->chatID == chatID && (!last || !(entry->at < last->at)))
-            last = entry.get();
-    }
-    return last ? std::optional<QUuid>(last->id) : std::nullopt;
+    const ChatSummary* summary = summaryOf(chatID);
+    return summary && summary->last ? std::optional<QUuid>(summary->last->id) : std::nullopt;
 }
 
 bool ConversationStore::hasEntriesInChat(const QUuid& chatID) const
 {
-    if (const auto it = m_inChatCache.constFind(chatID); it != m_inChatCache.constEnd())
-        return !it->isEmpty();
-    return std::any_of(m_entries.begin(), m_entries.end(), [&](const EntryRef& entry) { return entry->chatID == chatID; });
+    const ChatSummary* summary = summaryOf(chatID);
+    return summary && summary->entries > 0;
 }
 
 bool ConversationStore::chatHasUserMessages(const QUuid& chatID) const
 {
-    return anyInChat(chatID, [](const ConversationEntry& entry) { return entry.kind == ConversationEntry::Kind::User; });
+    const ChatSummary* summary = summaryOf(chatID);
+    return summary && summary->userMessages > 0;
 }
 
 bool ConversationStore::chatHasQueuedUserMessages(const QUuid& chatID) const
 {
-    return anyInChat(chatID, [](const ConversationEntry& entry) {
-        return entry.kind == ConversationEntry::Kind::User && entry.delivery == ConversationEntry::Delivery::Queued;
-    });
+    const ChatSummary* summary = summaryOf(chatID);
+    return summary && summary->queuedUserMessages > 0;
 }
 
 std::optional<QUuid> ConversationStore::lastUserMessageIDInChat(const QUuid& chatID) const
 {
-    const ConversationEntry* last
-        = lastInChat(chatID, [](const ConversationEntry& entry) { return entry.kind == ConversationEntry::Kind::User; });
-    return last ? std::optional<QUuid>(last->id) : std::nullopt;
+    const ChatSummary* summary = summaryOf(chatID);
+    return summary && summary->lastUser ? std::optional<QUuid>(summary->lastUser->id) : std::nullopt;
 }
 
-bool ConversationStore::anyInChat(const QUuid& chatID, const std::function<bool(const ConversationEntry&)>& pick) const
+// ---- the chats' summaries ------------------------------------------------------------
+
+namespace {
+
+bool isUserMessage(const ConversationEntry& entry)
 {
-    if (const auto it = m_inChatCache.constFind(chatID); it != m_inChatCache.constEnd())
-        return std::any_of(it->cbegin(), it->cend(), pick);
-    return std::any_of(m_entries.begin(), m_entries.end(),
-                       [&](const EntryRef& entry) { return entry->chatID == chatID && pick(*entry); });
+    return entry.kind == ConversationEntry::Kind::User;
 }
 
-const ConversationEntry* ConversationStore::lastInChat(const QUuid& chatID,
-                                                       const std::function<bool(const ConversationEntry&)>& pick) const
+bool isQueuedUserMessage(const ConversationEntry& entry)
 {
-    if (const auto it = m_inChatCache.constFind(chatID); it != m_inChatCache.constEnd()) {
-        const auto found = std::find_if(it->crbegin(), it->crend(), pick);
-        return found == it->crend() ? nullptr : &*found;
+    return isUserMessage(entry) && entry.delivery == ConversationEntry::Delivery::Queued;
+}
+
+// The chat's list is by `at`, equal times in stored order: an entry stored later is last
+// unless it is earlier.
+template<typename Last>
+void takeIfLast(std::optional<Last>& last, const ConversationEntry& entry)
+{
+    if (!last || !(entry.at < last->at))
+        last = Last{entry.id, entry.at};
+}
+
+} // namespace
+
+const ConversationStore::ChatSummary* ConversationStore::summaryOf(const QUuid& chatID) const
+{
+    const auto found = m_summaries.find(chatID);
+    if (found == m_summaries.end())
+        return nullptr;
+    if (found->lastsStale) {
+        found->last.reset();
+        found->lastUser.reset();
+        for (const EntryRef& entry : m_entries) {
+            if (entry->chatID != chatID)
+                continue;
+            takeIfLast(found->last, *entry);
+            if (isUserMessage(*entry))
+                takeIfLast(found->lastUser, *entry);
+        }
+        found->lastsStale = false;
     }
-    // The end of the sorted list: the latest `at`, the last stored of equal times.
-    const ConversationEntry* last = nullptr;
-    for (const EntryRef& entry : m_entries) {
-        if (entry->chatID == chatID && (!last || !(entry->at < last->at)) && pick(*entry))
-            last = entry.get();
+    return &*found;
+}
+
+void ConversationStore::summarizeAll()
+{
+    m_summaries.clear();
+    for (const EntryRef& entry : m_entries)
+        summarizeAppended(*entry);
+}
+
+void ConversationStore::summarizeAppended(const ConversationEntry& entry)
+{
+    if (!entry.chatID)
+        return;
+    ChatSummary& summary = m_summaries[*entry.chatID];
+    ++summary.entries;
+    if (isUserMessage(entry))
+        ++summary.userMessages;
+    if (isQueuedUserMessage(entry))
+        ++summary.queuedUserMessages;
+    if (summary.lastsStale)
+        return;
+    takeIfLast(summary.last, entry);
+    if (isUserMessage(entry))
+        takeIfLast(summary.lastUser, entry);
+}
+
+void ConversationStore::summarizeRemoved(const ConversationEntry& entry)
+{
+    if (!entry.chatID)
+        return;
+    const auto found = m_summaries.find(*entry.chatID);
+    if (found == m_summaries.end())
+        return;
+    if (--found->entries <= 0) {
+        m_summaries.erase(found);
+        return;
     }
-    return last;
+    if (isUserMessage(entry))
+        --found->userMessages;
+    if (isQueuedUserMessage(entry))
+        --found->queuedUserMessages;
+    // Any other entry leaving keeps the order of the rest.
+    if ((found->last && found->last->id == entry.id) || (found->lastUser && found->lastUser->id == entry.id))
+        found->lastsStale = true;
+}
+
+void ConversationStore::summarizeReplaced(const ConversationEntry& before, const ConversationEntry& after)
+{
+    // A streamed answer changes its content only: same chat, same place in it.
+    if (before.chatID && before.chatID == after.chatID && before.id == after.id && before.at == after.at
+        && isUserMessage(before) == isUserMessage(after)) {
+        ChatSummary& summary = m_summaries[*after.chatID];
+        summary.queuedUserMessages += int(isQueuedUserMessage(after)) - int(isQueuedUserMessage(before));
+        return;
+    }
+    summarizeRemoved(before);
+    if (!after.chatID)
+        return;
+    ChatSummary& summary = m_summaries[*after.chatID];
+    ++summary.entries;
+    if (isUserMessage(after))
+        ++summary.userMessages;
+    if (isQueuedUserMessage(after))
+        ++summary.queuedUserMessages;
+    // Not stored last: where it falls among the rest takes a walk.
+    summary.lastsStale = true;
 }
 
 // ---- helpers -------------------------------------------------------------------------

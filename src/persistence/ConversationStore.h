@@ -168,7 +168,8 @@ public:
     void postEvent(const QString& text, const QUuid& productID, ConversationEntry::Tone tone,
                    const std::optional<QUuid>& taskID = std::nullopt);
     void postTaskEntry(const QUuid& taskID, const QUuid& productID, const QString& text);
-    // Keeps at most one open question (a question without a task) in the chat.
+    // Keeps at most one open question (a question without a task or an answer) in the chat;
+    // a question given with its answer closes its card, which then stays as answered.
     void setOpenQuestion(const std::optional<ConversationEntry>& question, const QUuid& chatID);
 
     void setDelivery(const QUuid& entryID, std::optional<ConversationEntry::Delivery> delivery);
@@ -355,12 +356,28 @@ private:
     void dropCachedChat(const std::optional<QUuid>& chatID);
 
     [[nodiscard]] qsizetype entryIndex(const QUuid& id) const;
-    // Whether any entry of the chat passes `pick`, and the last that does in the chat's list
-    // order; read from the chat's cached list when there is one, else from the stored entries.
-    [[nodiscard]] bool anyInChat(const QUuid& chatID, const std::function<bool(const ConversationEntry&)>& pick) const;
-    [[nodiscard]] const ConversationEntry* lastInChat(const QUuid& chatID,
-                                                      const std::function<bool(const ConversationEntry&)>& pick) const;
     void forgetEntryPlaces() const;
+    // The per-chat answers, kept up to date by every change of the entries: counts exactly,
+    // the last entries too unless one of them left or moved (then one walk finds them again).
+    struct ChatSummary {
+        struct Last {
+            QUuid id;
+            QDateTime at;
+        };
+        qsizetype entries = 0;
+        qsizetype userMessages = 0;
+        qsizetype queuedUserMessages = 0;
+        std::optional<Last> last;
+        std::optional<Last> lastUser;
+        bool lastsStale = false;
+    };
+    [[nodiscard]] const ChatSummary* summaryOf(const QUuid& chatID) const;
+    void summarizeAll();
+    // An entry stored after every other one of its chat.
+    void summarizeAppended(const ConversationEntry& entry);
+    void summarizeRemoved(const ConversationEntry& entry);
+    // The entry at the same place, changed.
+    void summarizeReplaced(const ConversationEntry& before, const ConversationEntry& after);
     [[nodiscard]] qsizetype chatIndex(const QUuid& id) const;
     // Finds the chat, edits a copy and stores it (one change); false when there is none.
     bool editChat(const QUuid& chatID, const std::function<void(Chat&)>& edit);
@@ -414,6 +431,8 @@ private:
     // taken in when looked for; a change that moves places drops the map.
     mutable QHash<QUuid, std::size_t> m_entryPlaces;
     mutable std::size_t m_placesOf = 0;
+    // Chats without entries have none.
+    mutable QHash<QUuid, ChatSummary> m_summaries;
 
     Chats m_chats;
     Unreadable m_unreadableChats;

@@ -117,13 +117,20 @@ ConversationStoreJournal::Opening ConversationStoreJournal::open(const QDateTime
     // cut short, of a message that was never shown as sent.
     const qsizetype lastFeed = bytes->lastIndexOf('\n');
     const QByteArray complete = bytes->left(lastFeed + 1);
-    const bool torn = complete.size() < bytes->size();
-    if (torn)
+    const qsizetype tornBytes = bytes->size() - complete.size();
+    const bool torn = tornBytes > 0;
+    std::optional<QString> failure;
+    if (tornBytes > kLongestAppend) {
+        // No write of ours was that long: something else wrote it, and it is kept aside.
+        qCCritical(lcState, "the last line of %s has no line feed and is %lld bytes long, more than any write of it",
+                   name.constData(), static_cast<long long>(tornBytes));
+        failure = QStringLiteral("an unfinished last line of %1 bytes").arg(tornBytes);
+    } else if (torn) {
         qCWarning(lcState, "dropped the unfinished last line of %s (%lld bytes): its write was cut short",
-                  name.constData(), static_cast<long long>(bytes->size() - complete.size()));
+                  name.constData(), static_cast<long long>(tornBytes));
+    }
 
     QByteArray readable;
-    std::optional<QString> failure;
     qsizetype at = 0;
     int lineNumber = 0;
     while (at < complete.size()) {
@@ -170,6 +177,11 @@ bool ConversationStoreJournal::append(const QByteArray& lines)
     const QByteArray name = QFileInfo(m_path).fileName().toUtf8();
     if (!m_usable)
         return false;
+    if (lines.size() > kLongestAppend) {
+        qCWarning(lcState, "%lld bytes are more than %s takes at once; they go to the entries file",
+                  static_cast<long long>(lines.size()), name.constData());
+        return false;
+    }
     // Not through a link, and never blocking on something that is not a file.
     const int fd = ::open(QFile::encodeName(m_path).constData(),
                           O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, S_IRUSR | S_IWUSR);

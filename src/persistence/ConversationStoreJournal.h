@@ -37,6 +37,10 @@ public:
         bool whole = true;
     };
 
+    // The most one append writes: a longer one is refused and goes to the entries file whole,
+    // so a torn last line longer than this is no write of the journal cut short.
+    static constexpr qsizetype kLongestAppend = qsizetype(16) * 1024 * 1024;
+
     explicit ConversationStoreJournal(QString path);
 
     // Beside the entries file: its name with ".journal" for the extension.
@@ -44,16 +48,17 @@ public:
     [[nodiscard]] const QString& path() const { return m_path; }
 
     // Reads what the last run left. A last line without its line feed (a write cut short) is
-    // dropped from the file, logged. A line that cannot be read sets the whole journal aside
-    // (logged, noted until acknowledged) and the journal is written again with the lines that
-    // could be read, so none of them waits only in memory.
+    // dropped from the file, logged. A line that cannot be read, or such a last line longer
+    // than any append, sets the whole journal aside (logged, noted until acknowledged) and the
+    // journal is written again with the lines that could be read, so none of them waits only
+    // in memory.
     [[nodiscard]] Opening open(const QDateTime& readingTime);
 
     [[nodiscard]] static QByteArray putLine(const ConversationEntry& entry);
     [[nodiscard]] static QByteArray removedLine(const QUuid& id);
 
     // Appends the lines and flushes them to the disk; false (logged, the journal as it was)
-    // when they could not be written whole.
+    // when they could not be written whole or are longer than kLongestAppend.
     bool append(const QByteArray& lines);
 
     // The end of the journal now: a save whose snapshot is taken now holds everything before it.

@@ -3,6 +3,7 @@
 #include "model/common/UiText.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/StoreList.h"
+#include "persistence/StoreRevision.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -85,6 +86,7 @@ ProductsStore::ProductsStore(const QString& productsPath, const QString& adopted
         return Product::fromJson(productWithWholeSecondDates(v), stamp);
     });
     m_products = std::move(products.items);
+    m_revision = nextStoreRevision();
     m_unreadable = std::move(products.unreadable);
     m_loadStatus = products.status;
 
@@ -93,6 +95,16 @@ ProductsStore::ProductsStore(const QString& productsPath, const QString& adopted
     m_removed = std::move(removed.items);
     m_unreadableRemoved = std::move(removed.unreadable);
     m_removedLoadStatus = removed.status;
+
+    m_iconScansTold.setSingleShot(true);
+    m_iconScansTold.setInterval(kIconScanDelayMs);
+    connect(&m_iconScansTold, &QTimer::timeout, this, &ProductsStore::productsChanged);
+}
+
+ProductsStore::~ProductsStore()
+{
+    // Icon scans still waiting take their copy of the list now: it no longer needs the store.
+    m_writer->settle(m_file.path());
 }
 
 ProductsStore::ProductsStore(const QString& productsPath, const QString& adoptedFlagPath,
@@ -126,6 +138,7 @@ void ProductsStore::setProducts(std::vector<Product> products)
     if (products == m_products)
         return;
     m_products = std::move(products);
+    m_revision = nextStoreRevision();
     emit productsChanged();
 }
 
@@ -354,11 +367,22 @@ void ProductsStore::recordIconScan(const std::optional<QString>& iconPath, const
     const qsizetype i = indexOf(id);
     if (i < 0 || m_products[static_cast<size_t>(i)].iconScanned)
         return;
-    edit(id, [&iconPath](Product& p) {
-        p.iconScanned = true;
-        p.iconPath = iconPath;
-    });
-    saveProducts();
+    // In place and told later: a start scans every product, and telling and writing each
+    // scan would cost a copy, a write and a rebuild of the sidebar per product.
+    Product& product = m_products[static_cast<size_t>(i)];
+    product.iconScanned = true;
+    product.iconPath = iconPath;
+    m_revision = nextStoreRevision();
+    m_writer->scheduleSnapshot(
+        m_file.path(), this,
+        [this]() -> CoalescedWrites::Producer {
+            return [json = QJsonValue(storeListJson(m_products, m_unreadable))] {
+                return storefile::encode(json, json::Layout::Indented);
+            };
+        },
+        kIconScanDelayMs / 1000.0);
+    if (!m_iconScansTold.isActive())
+        m_iconScansTold.start();
 }
 
 void ProductsStore::setIcon(const std::optional<QString>& iconPath, const QUuid& id)

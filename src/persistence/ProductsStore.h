@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <QUuid>
 
 #include <expected>
@@ -60,6 +61,10 @@ public:
                   const QString& removedPath, Options options, QObject* parent = nullptr);
     ProductsStore(const QString& productsPath, const QString& adoptedFlagPath, const QString& summaryFlagPath,
                   QObject* parent = nullptr);
+    ~ProductsStore() override;
+
+    // How long the icon scans of a burst wait to be told and written (what a crash can lose).
+    static constexpr int kIconScanDelayMs = 500;
 
     [[nodiscard]] static QString removedPathFor(const QString& productsPath);
 
@@ -67,6 +72,8 @@ public:
     [[nodiscard]] const std::vector<Product>& products() const { return m_products; }
     [[nodiscard]] const std::vector<RemovedProduct>& removed() const { return m_removed; }
     [[nodiscard]] LoadStatus loadStatus() const { return m_loadStatus; }
+    // New (never seen before in the process) on every change of the list.
+    [[nodiscard]] quint64 revision() const { return m_revision; }
     [[nodiscard]] LoadStatus removedLoadStatus() const { return m_removedLoadStatus; }
     // Elements of products.json that could not be read; they are written back unchanged.
     [[nodiscard]] qsizetype unreadableCount() const { return static_cast<qsizetype>(m_unreadable.size()); }
@@ -100,7 +107,9 @@ public:
     // Writes whenever the product exists, even when no resource had the id.
     void removeResource(const QUuid& resourceID, const QUuid& productID);
     void setResourceAccess(ResourceAccess access, const QUuid& resourceID, const QUuid& productID);
-    // The first automatic icon search only: nothing once the product was scanned.
+    // The first automatic icon search only: nothing once the product was scanned. The scans
+    // of a start come one by one: they are told (productsChanged) and written once for the
+    // burst, kIconScanDelay after the first, off the main thread; the flush at quit lands it.
     void recordIconScan(const std::optional<QString>& iconPath, const QUuid& id);
     void setIcon(const std::optional<QString>& iconPath, const QUuid& id);
 
@@ -148,6 +157,9 @@ private:
     KeptElements m_unreadable;
     KeptElements m_unreadableRemoved;
     LoadStatus m_loadStatus = LoadStatus::Missing;
+    quint64 m_revision = 0;
+    // Tells the icon scans of a burst at once.
+    QTimer m_iconScansTold;
     LoadStatus m_removedLoadStatus = LoadStatus::Missing;
 };
 

@@ -5,6 +5,7 @@
 #include "persistence/CanonicalPaths.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/StoreList.h"
+#include "persistence/StoreRevision.h"
 
 #include <QCollator>
 #include <QFileInfo>
@@ -26,6 +27,7 @@ ProjectsStore::ProjectsStore(const QString& path, InstanceNamer instanceName, Op
                                               : v);
     });
     m_projects = std::move(list.items);
+    m_revision = nextStoreRevision();
     m_unreadable = std::move(list.unreadable);
     m_loadStatus = list.status;
 }
@@ -45,6 +47,7 @@ void ProjectsStore::setProjects(std::vector<Project> projects)
     if (projects == m_projects)
         return;
     m_projects = std::move(projects);
+    m_revision = nextStoreRevision();
     emit projectsChanged();
 }
 

@@ -55,6 +55,8 @@ public:
     [[nodiscard]] const std::vector<Project>& projects() const { return m_projects; }
     [[nodiscard]] const QHash<QUuid, ProjectLiveStatus>& live() const { return m_live; }
     [[nodiscard]] LoadStatus loadStatus() const { return m_loadStatus; }
+    // New (never seen before in the process) on every change of the list.
+    [[nodiscard]] quint64 revision() const { return m_revision; }
     // Elements of projects.json that could not be read; they are written back unchanged.
     [[nodiscard]] qsizetype unreadableCount() const { return static_cast<qsizetype>(m_unreadable.size()); }
 
@@ -97,6 +99,7 @@ private:
     std::vector<Project> m_projects;
     KeptElements m_unreadable;
     LoadStatus m_loadStatus = LoadStatus::Missing;
+    quint64 m_revision = 0;
     QHash<QUuid, ProjectLiveStatus> m_live;
 };
 

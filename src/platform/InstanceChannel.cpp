@@ -1,5 +1,7 @@
 #include "platform/InstanceChannel.h"
 
+#include "base/SocketFolder.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -56,12 +58,15 @@ QString InstanceChannel::serverName(const QString& stateFolder)
 {
     const QByteArray digest = QCryptographicHash::hash(resolved(stateFolder).toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
     const QString name = QStringLiteral("orvane-") + QString::fromLatin1(digest) + QStringLiteral(".sock");
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    const QString path = QDir(runtime).filePath(name);
-    // A socket path is limited to 108 bytes; Qt then uses its own temporary folder.
-    if (runtime.isEmpty() || path.toUtf8().size() > 100)
-        return name;
-    return path;
+    // The runtime folder, else the temporary one, else /tmp: the first that leaves the
+    // socket's path short enough (a bare name would land in the temporary one, however long).
+    for (const QString& folder : {QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), QDir::tempPath(),
+                                  QStringLiteral("/tmp")}) {
+        const QString path = QDir(folder).filePath(name);
+        if (!folder.isEmpty() && SocketFolder::fits(path))
+            return path;
+    }
+    return name;
 }
 
 bool InstanceChannel::claim()

@@ -51,7 +51,7 @@ void LogindInhibitor::acquire(const QString& why)
                                                        QStringLiteral("/org/freedesktop/login1"),
                                                        QStringLiteral("org.freedesktop.login1.Manager"),
                                                        QStringLiteral("Inhibit"));
-    call << QStringLiteral("sleep:idle") << QStringLiteral("Orvane") << why << QStringLiteral("block");
+    call << QStringLiteral("idle") << QStringLiteral("Orvane") << why << QStringLiteral("block");
     m_asking = true;
     auto* watcher = new QDBusPendingCallWatcher(m_bus->connection.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {

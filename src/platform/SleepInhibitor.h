@@ -33,10 +33,12 @@ private:
     bool m_held = false;
 };
 
-// logind's sleep and idle inhibitor: the lock is a file descriptor that logind hands out and
-// that lasts until it is closed, so a crash can never leave the machine awake. Without a
-// system bus or logind the lock is never held, said once in the log, and nothing else
-// changes.
+// logind's idle inhibitor: the machine does not go to sleep on its own while the user is
+// idle, but a suspend the user asks for (the menu, the power key, the lid) still happens, as
+// it does for a video player; a sleep inhibitor would refuse those too. The lock is a file
+// descriptor that logind hands out and that lasts until it is closed, so a crash can never
+// leave the machine awake. Without a system bus or logind the lock is never held, said once
+// in the log, and nothing else changes.
 class LogindInhibitor final : public SleepInhibitor {
     Q_OBJECT
 public:

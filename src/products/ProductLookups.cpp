@@ -143,17 +143,49 @@ std::vector<ProductLookups::ResolvedResource> ProductLookups::resolvedResources(
     return resolved;
 }
 
+const QHash<QUuid, std::vector<qsizetype>>& ProductLookups::tasksByProduct() const
+{
+    // Every view asks for many products on every poll; the walk over the whole backlog is
+    // done again only when a store changed. Revisions are never reused, so the index of
+    // one model is never taken for another's.
+    struct Index {
+        quint64 backlog = 0;
+        quint64 products = 0;
+        quint64 projects = 0;
+        QHash<QUuid, std::vector<qsizetype>> byProduct;
+    };
+    static Index index;
+    const BacklogStore& backlog = m_model.backlog();
+    if (index.backlog == backlog.revision() && index.products == m_model.products().revision()
+        && index.projects == m_model.projects().revision())
+        return index.byProduct;
+    index.byProduct.clear();
+    const Owners known = owners();
+    const std::vector<BacklogTask>& tasks = backlog.tasks();
+    for (qsizetype i = 0; i < qsizetype(tasks.size()); ++i) {
+        if (const auto product = productForTask(tasks[std::size_t(i)], known))
+            index.byProduct[*product].push_back(i);
+    }
+    index.backlog = backlog.revision();
+    index.products = m_model.products().revision();
+    index.projects = m_model.projects().revision();
+    return index.byProduct;
+}
+
 std::vector<BacklogTask> ProductLookups::tasksForProduct(const std::optional<QUuid>& productID) const
 {
     if (!productID)
         return m_model.backlog().tasks();
-    // One reading of the stores for the whole pass.
-    const Owners known = owners();
+    const auto& byProduct = tasksByProduct();
+    const auto it = byProduct.constFind(*productID);
+    if (it == byProduct.constEnd())
+        return {};
+    const std::vector<BacklogTask>& all = m_model.backlog().tasks();
     std::vector<BacklogTask> tasks;
-    for (const BacklogTask& task : m_model.backlog().tasks()) {
-        if (productForTask(task, known) == productID)
-            tasks.push_back(task);
-    }
+    tasks.reserve(it->size());
+    for (const qsizetype i : *it)
+        if (std::size_t(i) < all.size())
+            tasks.push_back(all[std::size_t(i)]);
     return tasks;
 }
 

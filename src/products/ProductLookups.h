@@ -41,8 +41,9 @@ public:
 
 // To which product a backlog task, a folder or an engine instance belongs, and what belongs
 // to a product: its resources with their projects, its tasks in their fixed orders and the
-// engine instance working for it. Every answer is computed afresh from the stores and the
-// engine snapshot; nothing is kept. Main thread.
+// engine instance working for it. Answers are read from the stores and the engine snapshot;
+// only the grouping of the backlog by product is kept, once per change of the backlog, the
+// products or the projects. Main thread.
 class ProductLookups final {
 public:
     // One resource ready to show: the project it points to and whether a live instance
@@ -98,6 +99,8 @@ private:
         QHash<QString, QUuid> projectAtFolder;
     };
     [[nodiscard]] Owners owners() const;
+    // Positions in the backlog of each product's tasks, for the stores as they are now.
+    [[nodiscard]] const QHash<QUuid, std::vector<qsizetype>>& tasksByProduct() const;
     [[nodiscard]] static std::optional<QUuid> productForTask(const BacklogTask& task, const Owners& owners);
 
     const AppModel& m_model;

@@ -24,6 +24,33 @@ PreflightCheck DesktopChecks::notifyCheck(bool available)
     return check;
 }
 
+PreflightCheck DesktopChecks::keyringCheck(const DesktopFacts::Keyring& keyring)
+{
+    PreflightCheck check;
+    check.id = QStringLiteral("keyring");
+    // Only what is signed waits for it; every other piece of work goes on.
+    check.gate = PreflightCheck::Gate::Convenience;
+    // KDE's wallet is asked directly; the Secret Service only through libsecret.
+    if (keyring.wallet || (keyring.library && keyring.secretService)) {
+        check.titleKey = textKey("Orvane can sign its answers");
+        check.detailKey = textKey("The desktop's keyring keeps the key Orvane signs its answers to the engine with.");
+        check.status = PreflightCheck::Status::Ready;
+        return check;
+    }
+    check.titleKey = textKey("No keyring keeps Orvane's signing key");
+    check.detailKey = textKey("Orvane keeps the key it signs with in the desktop's keyring (the Secret Service). Without "
+                              "one it signs nothing: its answers to Codex's decisions cannot be sent, and Codex review "
+                              "cannot be switched off for a project. Install a keyring, then check again.");
+    check.status = PreflightCheck::Status::Missing;
+    QStringList packages;
+    if (!keyring.secretService)
+        packages.append(QStringLiteral("gnome-keyring"));
+    if (!keyring.library)
+        packages.append(QStringLiteral("libsecret-1-0"));
+    check.fix = PreflightFix::withItems(PreflightFix::Kind::InstallPackages, packages);
+    return check;
+}
+
 PreflightCheck DesktopChecks::micCheck(bool input)
 {
     PreflightCheck check;

@@ -13,6 +13,8 @@ public:
     [[nodiscard]] static PreflightCheck screenCheck(DesktopFacts::Session session);
     // "notify": a notification service on the session bus.
     [[nodiscard]] static PreflightCheck notifyCheck(bool available);
+    // "keyring": a keyring keeps the key Orvane signs with; without one nothing is signed.
+    [[nodiscard]] static PreflightCheck keyringCheck(const DesktopFacts::Keyring& keyring);
     // "mic": an audio input is there.
     [[nodiscard]] static PreflightCheck micCheck(bool input);
 };

@@ -22,6 +22,16 @@ public:
     virtual void accessibilityEnabled(QObject* context, std::function<void(std::optional<bool>)> done) = 0;
     // Whether a notification service is on the session bus.
     virtual void notificationsAvailable(QObject* context, std::function<void(bool)> done) = 0;
+    // What the keychain that keeps the signing key can reach: libsecret, through which it
+    // speaks to the Secret Service, and a keyring on the session bus, running or started on
+    // demand.
+    struct Keyring {
+        bool library = false;       // libsecret loads
+        bool secretService = false; // org.freedesktop.secrets
+        bool wallet = false;        // KDE's wallet, which the keychain asks without libsecret
+        bool operator==(const Keyring&) const = default;
+    };
+    virtual void keyring(QObject* context, std::function<void(Keyring)> done) = 0;
     [[nodiscard]] virtual bool hasAudioInput() const = 0;
     // The program's path on the application's PATH, "" when none.
     [[nodiscard]] virtual QString findExecutable(const QString& name) const = 0;

@@ -6,6 +6,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QAudioDevice>
+#include <QLibrary>
 #include <QMediaDevices>
 #include <QStandardPaths>
 
@@ -68,6 +69,45 @@ void LinuxDesktopFacts::notificationsAvailable(QObject* context, std::function<v
         watcher->deleteLater();
         const QDBusPendingReply<bool> reply = *watcher;
         done(!reply.isError() && reply.value());
+    });
+}
+
+namespace {
+
+// The bus names that answer now, or that the bus starts when asked; none when it cannot tell.
+void askNames(const QDBusConnection& bus, const char* method, QObject* context, std::function<void(QStringList)> done)
+{
+    const QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                                QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(method));
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, 5000), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        const QDBusPendingReply<QStringList> reply = *watcher;
+        done(reply.isError() ? QStringList() : reply.value());
+    });
+}
+
+} // namespace
+
+void LinuxDesktopFacts::keyring(QObject* context, std::function<void(Keyring)> done)
+{
+    // The keychain loads the library by this name when it first runs; loaded here, it stays.
+    QLibrary library(QStringLiteral("secret-1"), 0);
+    Keyring found;
+    found.library = library.load();
+    if (!m_bus.isConnected()) {
+        done(found);
+        return;
+    }
+    askNames(m_bus, "ListNames", context, [bus = m_bus, context, found, done = std::move(done)](const QStringList& running) mutable {
+        askNames(bus, "ListActivatableNames", context, [found, running, done = std::move(done)](const QStringList& startable) mutable {
+            const auto there = [&](const char* name) {
+                return running.contains(QLatin1String(name)) || startable.contains(QLatin1String(name));
+            };
+            found.secretService = there("org.freedesktop.secrets");
+            found.wallet = there("org.kde.kwalletd6") || there("org.kde.kwalletd5");
+            done(found);
+        });
     });
 }
 

@@ -7,7 +7,7 @@
 namespace orvane {
 
 // The desktop as a freedesktop session shows it: the session type from the environment,
-// AT-SPI and the notification service on the session bus, Qt's audio inputs.
+// AT-SPI, the notification service and the keyrings on the session bus, Qt's audio inputs.
 class LinuxDesktopFacts final : public DesktopFacts {
 public:
     LinuxDesktopFacts();
@@ -16,6 +16,7 @@ public:
     [[nodiscard]] Session session() const override;
     void accessibilityEnabled(QObject* context, std::function<void(std::optional<bool>)> done) override;
     void notificationsAvailable(QObject* context, std::function<void(bool)> done) override;
+    void keyring(QObject* context, std::function<void(Keyring)> done) override;
     [[nodiscard]] bool hasAudioInput() const override;
     [[nodiscard]] QString findExecutable(const QString& name) const override;
 

@@ -250,6 +250,11 @@ void MachineProbes::notifications(One done)
     m_desktop.notificationsAvailable(this, [done = std::move(done)](bool available) { done(DesktopChecks::notifyCheck(available)); });
 }
 
+void MachineProbes::keyring(One done)
+{
+    m_desktop.keyring(this, [done = std::move(done)](const DesktopFacts::Keyring& keyring) { done(DesktopChecks::keyringCheck(keyring)); });
+}
+
 void MachineProbes::microphone(One done) { done(DesktopChecks::micCheck(m_desktop.hasAudioInput())); }
 
 } // namespace orvane

@@ -73,6 +73,7 @@ public:
     void oldCopy(One done) override;
     void browser(One done) override;
     void notifications(One done) override;
+    void keyring(One done) override;
     void microphone(One done) override;
 
 private:

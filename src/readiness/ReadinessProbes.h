@@ -51,6 +51,8 @@ public:
     virtual void browser(One done) = 0;
     // "notify".
     virtual void notifications(One done) = 0;
+    // "keyring".
+    virtual void keyring(One done) = 0;
     // "mic".
     virtual void microphone(One done) = 0;
 };

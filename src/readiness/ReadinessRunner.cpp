@@ -148,6 +148,7 @@ void ReadinessRunner::run(UseMemory useMemory, std::function<void()> done)
         [this, one](auto next) { m_probes.oldCopy(one(std::move(next))); },
         [this, one](auto next) { m_probes.browser(one(std::move(next))); },
         [this, one](auto next) { m_probes.notifications(one(std::move(next))); },
+        [this, one](auto next) { m_probes.keyring(one(std::move(next))); },
         [this, one](auto next) { m_probes.microphone(one(std::move(next))); },
     };
     advance(run);

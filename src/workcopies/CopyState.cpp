@@ -98,6 +98,25 @@ QStringList WorkCopies::porcelainPaths(const QString& output)
     return paths;
 }
 
+QStringList WorkCopies::untrackedInTheWay(const QString& gitSaid)
+{
+    // "error: The following untracked working tree files would be overwritten by merge:", the
+    // files one a line after a tab, then "Please move or remove them before you merge.".
+    QStringList paths;
+    bool listing = false;
+    for (const QString& line : gitSaid.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("error: The following untracked working tree files would be "))) {
+            listing = true;
+            continue;
+        }
+        if (listing && line.startsWith(QLatin1Char('\t')) && line.size() > 1)
+            paths.append(line.mid(1));
+        else
+            listing = false;
+    }
+    return paths;
+}
+
 WorkCopies::Outcome<WorkCopies::Done> WorkCopies::commitCopyChanges(const WorkCopy& copy, const QString& message)
 {
     if (!copyExistsOnBranch(copy))
@@ -175,8 +194,11 @@ WorkCopies::Outcome<QString> WorkCopies::merge(const WorkCopy& copy, const QStri
         const CommandResult fastForward =
             git({QStringLiteral("merge"), QStringLiteral("--ff-only"), QStringLiteral("--quiet"), newHead}, copy.sourceRoot,
                 GitTime::Long);
-        if (!succeeded(fastForward))
+        if (!succeeded(fastForward)) {
+            if (const QStringList inTheWay = untrackedInTheWay(fastForward.stderr); !inTheWay.isEmpty())
+                return std::unexpected(Failure::untrackedInTheWay(inTheWay));
             return std::unexpected(Failure::gitFailed(gitText(fastForward)));
+        }
     } else {
         const QString expected = targetCommit.isEmpty() ? QString(40, QLatin1Char('0')) : targetCommit;
         const CommandResult update = git({QStringLiteral("update-ref"), QStringLiteral("-m"),

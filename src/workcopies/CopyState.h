@@ -21,6 +21,9 @@ namespace orvane::WorkCopies {
 [[nodiscard]] WorkCopyStatus copyState(const WorkCopy& copy);
 // The paths of `git status --porcelain=v1 -z` output, rename and copy sources left out.
 [[nodiscard]] QStringList porcelainPaths(const QString& output);
+// The files git names when it refuses a merge that would write over files it does not track
+// (what it says under LC_ALL=C); empty for any other refusal.
+[[nodiscard]] QStringList untrackedInTheWay(const QString& gitSaid);
 // Commits whatever is uncommitted in the copy with `message`. The `artifacts/` folders (at the
 // copy's top and in its working folder) never count as work: not in the state, the commit or the diff.
 [[nodiscard]] Outcome<Done> commitCopyChanges(const WorkCopy& copy, const QString& message);

@@ -4,6 +4,13 @@
 
 namespace orvane {
 
+namespace {
+
+// How many paths a sentence names before it counts the rest.
+constexpr qsizetype kNamedPaths = 5;
+
+} // namespace
+
 QString WorkCopies::copyErrorText(const Failure& failure, const QLocale& locale)
 {
     using Kind = Failure::Kind;
@@ -21,7 +28,7 @@ QString WorkCopies::copyErrorText(const Failure& failure, const QLocale& locale)
         if (failure.paths.isEmpty())
             return uiText("The changes conflict with the branch. They are still in the copy — open it to resolve them.");
         return uiText("The changes conflict with the branch in %@. They are still in the copy — open it to resolve them.",
-                      {failure.paths.mid(0, 5).join(QStringLiteral(", "))});
+                      {failure.paths.mid(0, kNamedPaths).join(QStringLiteral(", "))});
     case Kind::TargetDirty:
         return uiText("Your folder has uncommitted changes on %@. Commit or put them aside, then merge again.", {failure.text});
     case Kind::TargetElsewhere:
@@ -36,6 +43,15 @@ QString WorkCopies::copyErrorText(const Failure& failure, const QLocale& locale)
         return uiText("The branch moved while merging. Nothing was changed — merge again.");
     case Kind::NothingToMerge:
         return uiText("There is nothing in the copy to merge.");
+    case Kind::UntrackedInTheWay:
+        if (failure.paths.size() > kNamedPaths)
+            return uiText("Not merged: files in your folder that git does not track are where the copy puts its own: %@ "
+                          "and %lld more. Move them aside, then merge again — the copy keeps its work until then.",
+                          {failure.paths.mid(0, kNamedPaths).join(QStringLiteral(", ")),
+                           locale.toString(failure.paths.size() - kNamedPaths)});
+        return uiText("Not merged: files in your folder that git does not track are where the copy puts its own: %@. "
+                      "Move them aside, then merge again — the copy keeps its work until then.",
+                      {failure.paths.join(QStringLiteral(", "))});
     }
     return failure.text;
 }

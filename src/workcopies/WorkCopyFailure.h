@@ -25,6 +25,7 @@ struct Failure {
         NotOurs,
         TargetMoved,
         NothingToMerge,
+        UntrackedInTheWay, // paths: files of the user's folder that git does not track, where the merge puts its own
     };
 
     Kind kind = Kind::GitFailed;
@@ -43,6 +44,7 @@ struct Failure {
     [[nodiscard]] static Failure notOurs() { return {Kind::NotOurs, {}, {}, 0}; }
     [[nodiscard]] static Failure targetMoved() { return {Kind::TargetMoved, {}, {}, 0}; }
     [[nodiscard]] static Failure nothingToMerge() { return {Kind::NothingToMerge, {}, {}, 0}; }
+    [[nodiscard]] static Failure untrackedInTheWay(const QStringList& paths) { return {Kind::UntrackedInTheWay, {}, paths, 0}; }
 
     bool operator==(const Failure&) const = default;
 };

@@ -35,11 +35,15 @@ struct Commands : app::AppCommandsNeighbours {
     int refreshes = 0;
     int settingsOpened = 0;
     int quits = 0;
+    int closes = 0;
+    int abouts = 0;
     app::AppCommands commands{model, shell, &updates, *this};
 
     void refresh() override { ++refreshes; }
     void openSettings() override { ++settingsOpened; }
     void quit() override { ++quits; }
+    void closeWindow() override { ++closes; }
+    void showAbout() override { ++abouts; }
 
     QUuid addProduct() { return model.products().createProduct(QStringLiteral("Lantern"), {}, {}).id; }
 };
@@ -53,7 +57,8 @@ TEST(AppCommands, EnablingFollowsRouteHistoryAndExistingProduct)
         EXPECT_FALSE(c.commands.enabled(command)) << int(command);
     for (AppCommand command : {AppCommand::NewProduct, AppCommand::GoTo, AppCommand::Refresh, AppCommand::SwitchAppearance,
                                AppCommand::AllProducts, AppCommand::Skills, AppCommand::Automations,
-                               AppCommand::CheckReadiness, AppCommand::Settings, AppCommand::Quit})
+                               AppCommand::CheckReadiness, AppCommand::Settings, AppCommand::Quit, AppCommand::CloseWindow,
+                               AppCommand::About})
         EXPECT_TRUE(c.commands.enabled(command)) << int(command);
 
     const QUuid product = c.addProduct();
@@ -162,9 +167,13 @@ TEST(AppCommands, ViewCommandsActOnTheModel)
     c.commands.trigger(AppCommand::Refresh);
     c.commands.trigger(AppCommand::Settings);
     c.commands.trigger(AppCommand::Quit);
+    c.commands.trigger(AppCommand::CloseWindow);
+    c.commands.trigger(AppCommand::About);
     EXPECT_EQ(c.refreshes, 1);
     EXPECT_EQ(c.settingsOpened, 1);
     EXPECT_EQ(c.quits, 1);
+    EXPECT_EQ(c.closes, 1);
+    EXPECT_EQ(c.abouts, 1);
 
     const std::vector<std::pair<AppCommand, Route>> routes{
         {AppCommand::Skills, Route::of(Route::Kind::Skills)},

@@ -58,7 +58,7 @@ TEST(InterfaceLanguage, EveryAreasTablesAreLoaded)
     EXPECT_EQ(QLocale().name(), QStringLiteral("uk_UA"));
 
     // The menu's noun and the buttons' verb.
-    EXPECT_EQ(QCoreApplication::translate("menu bar", "Edit"), QStringLiteral("Редагування"));
+    EXPECT_EQ(QCoreApplication::translate("menu bar", "&Edit"), QStringLiteral("&Редагування"));
     EXPECT_EQ(uiText("Edit"), QStringLiteral("Змінити"));
 
     InterfaceLanguage::activate(AppLanguage::Ru);

@@ -1,5 +1,7 @@
 #include "app/LaunchSteps.h"
 
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 using namespace orvane;
@@ -43,6 +45,20 @@ TEST(LaunchSteps, LaunchLine)
 {
     EXPECT_EQ(app::LaunchSteps::launchLine(17, false), QStringLiteral("Orvane launch pid=17 debugger=false"));
     EXPECT_EQ(app::LaunchSteps::launchLine(17, true), QStringLiteral("Orvane launch pid=17 debugger=true"));
+}
+
+TEST(LaunchSteps, TheApplicationIsNamedAfterItsLauncher)
+{
+    // The test main's names come back afterwards: other tests' folders follow them.
+    const QString name = QCoreApplication::applicationName();
+    const QString organisation = QCoreApplication::organizationName();
+    app::LaunchSteps::nameApplication(QStringLiteral("1.2.3"));
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("orvane")) << "orvane.desktop, Wayland's app id";
+    EXPECT_EQ(QCoreApplication::applicationVersion(), QStringLiteral("1.2.3"));
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Orvane"));
+    QCoreApplication::setApplicationName(name);
+    QCoreApplication::setOrganizationName(organisation);
+    QCoreApplication::setApplicationVersion({});
 }
 
 TEST(LaunchSteps, OnlyTheWeekURLCounts)

@@ -12,6 +12,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,6 +29,8 @@ struct StillNeighbours final : app::AppCommandsNeighbours {
     void refresh() override {}
     void openSettings() override {}
     void quit() override {}
+    void closeWindow() override {}
+    void showAbout() override {}
 };
 
 TEST(MenuCommands, ActionsFollowTheRules)
@@ -85,7 +90,9 @@ TEST(MenuCommands, ShortcutsAsOnLinux)
         {AppCommand::Forward, {QKeySequence(QStringLiteral("Ctrl+]")), QKeySequence(QStringLiteral("Alt+Right"))}},
         {AppCommand::Settings, {QKeySequence(QStringLiteral("Ctrl+,"))}},
         {AppCommand::Quit, {QKeySequence(QStringLiteral("Ctrl+Q"))}},
+        {AppCommand::CloseWindow, {QKeySequence(QStringLiteral("Ctrl+W"))}},
         {AppCommand::CheckReadiness, {}},
+        {AppCommand::About, {}},
     };
     for (const auto& [command, keys] : table)
         EXPECT_EQ(app::MenuCommands::shortcuts(command), keys) << int(command);
@@ -117,6 +124,79 @@ TEST(MenuCommands, CtrlKFromATextFieldOpensThePalette)
     // Another shortcut through the real key path.
     QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(model.route(), Route::of(Route::Kind::Skills));
+}
+
+// The menus' titles and what a menu holds, as the menu bar shows them.
+QStringList menuTitles(QMainWindow& window)
+{
+    QStringList titles;
+    for (QAction* menu : window.menuBar()->actions())
+        titles.append(menu->text());
+    return titles;
+}
+
+TEST(MenuCommands, EveryMenuHasAnAltLetterOfItsOwnInEachLanguage)
+{
+    test::AppModelFixture fixture(QStringLiteral("menus-mnemonics"));
+    StillNeighbours neighbours;
+    app::ShellState shell;
+    app::AppCommands commands(*fixture.model, shell, nullptr, neighbours);
+    const std::vector<std::pair<AppLanguage, QStringList>> table{
+        {AppLanguage::En, {"&File", "&Edit", "&View", "&Help"}},
+        {AppLanguage::Uk, {"&Файл", "&Редагування", "&Вигляд", "&Довідка"}},
+        {AppLanguage::Ru, {"&Файл", "&Правка", "&Вид", "&Справка"}},
+    };
+    for (const auto& [language, expected] : table) {
+        app::InterfaceLanguage::activate(language);
+        QMainWindow window;
+        app::MenuCommands menus(commands, window);
+        const QStringList titles = menuTitles(window);
+        EXPECT_EQ(titles, expected) << int(language);
+        QSet<QChar> letters;
+        for (const QString& title : titles) {
+            EXPECT_EQ(title.count(QLatin1Char('&')), 1) << title.toStdString();
+            letters.insert(title.at(title.indexOf(QLatin1Char('&')) + 1).toLower());
+        }
+        EXPECT_EQ(letters.size(), titles.size()) << "two menus share a letter in " << int(language);
+    }
+    app::InterfaceLanguage::activate(AppLanguage::En);
+}
+
+TEST(MenuCommands, HelpHoldsAboutAndCtrlWClosesTheWindow)
+{
+    test::AppModelFixture fixture(QStringLiteral("menus-help"));
+    struct Counting final : app::AppCommandsNeighbours {
+        void refresh() override {}
+        void openSettings() override {}
+        void quit() override {}
+        void closeWindow() override { ++closes; }
+        void showAbout() override { ++abouts; }
+        int closes = 0;
+        int abouts = 0;
+    } neighbours;
+    app::ShellState shell;
+    app::AppCommands commands(*fixture.model, shell, nullptr, neighbours);
+    QMainWindow window;
+    auto* field = new QLineEdit(&window);
+    window.setCentralWidget(field);
+    app::MenuCommands menus(commands, window);
+
+    QMenu* help = window.menuBar()->actions().last()->menu();
+    ASSERT_NE(help, nullptr);
+    ASSERT_EQ(help->actions().size(), 1) << "without an updater, About alone";
+    EXPECT_EQ(help->actions().first(), menus.action(AppCommand::About));
+    EXPECT_EQ(menus.action(AppCommand::About)->text(), QStringLiteral("About Orvane"));
+    help->actions().first()->trigger();
+    EXPECT_EQ(neighbours.abouts, 1);
+
+    QMenu* file = window.menuBar()->actions().first()->menu();
+    EXPECT_TRUE(file->actions().contains(menus.action(AppCommand::CloseWindow)));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(neighbours.closes, 1);
 }
 
 TEST(MenuCommands, SettingsWindowIsOneAndFixed)

@@ -246,7 +246,12 @@ private:
 
     }
 
-    static bool isQuit(const QAction* action) { return action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)); }
+    // Quit and Close Window open nothing: they take away the window the walk walks.
+    static bool isQuit(const QAction* action)
+    {
+        return action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q))
+               || action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W));
+    }
 
 public:
     [[nodiscard]] QUuid product() const { return m_product; }
@@ -383,6 +388,7 @@ private:
         state.setRenamingProductID(std::nullopt);
         state.setRemovingProductID(std::nullopt);
         state.setRenamingChatID(std::nullopt);
+        state.setAutomationEditor(std::nullopt);
         state.setTaskDetailID(std::nullopt);
         state.setVariantGalleryItemID(std::nullopt);
         state.setInspectorShown(false);
@@ -422,9 +428,32 @@ TEST(NoEmptySurface, NoOpenerOfTheRealWindowShowsAnEmptyPlace)
     // The walk reached the openers that are there: the menus, the rows, the palette's results.
     const QString walked = walk.walked().join(QLatin1Char('\n'));
     for (const char* expected : {"menu item Go to…", "shortcut Ctrl+K", "sidebar search", "product row menu: New chat",
+                                 "chat row menu Plan: Rename…", "chat row menu Plan: Make it an automation…",
                                  "chat row menu Plan: Archive chat…", "product menu Merges locally", "palette row Lantern for “”",
                                  "palette row Plan for “Plan”"})
         EXPECT_TRUE(walked.contains(QString::fromUtf8(expected))) << expected << "\n" << walked.toStdString();
+}
+
+// Every screen and sheet of the window has a maker once the application registered its own,
+// but for the few left unbuilt on purpose, whose openers stay hidden.
+TEST(NoEmptySurface, EveryScreenAndSheetIsBuiltOrLeftUnbuiltOnPurpose)
+{
+    Walk walk;
+    const SurfaceFactory& factory = SurfaceFactory::shared();
+    int screens = 0;
+    for (int i = 0; !SurfaceFactory::screenName(app::DetailScreen(i)).isEmpty(); ++i, ++screens) {
+        const auto screen = app::DetailScreen(i);
+        EXPECT_NE(factory.has(screen), SurfaceFactory::leftUnbuilt(screen))
+            << SurfaceFactory::screenName(screen).toStdString() << (factory.has(screen) ? " is built" : " has no maker");
+    }
+    int sheets = 0;
+    for (int i = 0; !SurfaceFactory::sheetName(SurfaceFactory::Sheet(i)).isEmpty(); ++i, ++sheets) {
+        const auto sheet = SurfaceFactory::Sheet(i);
+        EXPECT_NE(factory.has(sheet), SurfaceFactory::leftUnbuilt(sheet))
+            << SurfaceFactory::sheetName(sheet).toStdString() << (factory.has(sheet) ? " is built" : " has no maker");
+    }
+    EXPECT_EQ(screens, 9);
+    EXPECT_EQ(sheets, 7);
 }
 
 // The walk itself fails when an opener is left to a place with nothing in it.

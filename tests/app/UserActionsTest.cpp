@@ -44,6 +44,8 @@ struct NoNeighbours final : app::AppCommandsNeighbours, app::TrayPanelNeighbours
     void refresh() override {}
     void openSettings() override {}
     void quit() override {}
+    void closeWindow() override {}
+    void showAbout() override {}
     void showMainWindow() override {}
 };
 

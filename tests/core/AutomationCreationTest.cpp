@@ -324,6 +324,41 @@ TEST_F(AutomationCreationTest, TakesLimitsInVisibleCharacters)
     EXPECT_EQ(neighbours->store.automations().size(), 2u);
 }
 
+// A name goes into chat titles, notices and lists: it is kept on one line, without NUL or
+// other control characters; one made only of them is no name. An update finds it the same way.
+TEST_F(AutomationCreationTest, KeepsANameOnOneLine)
+{
+    struct Case {
+        const char* what;
+        QString given;
+        std::optional<QString> stored; // none: refused
+    };
+    const std::vector<Case> cases = {
+        {"a line break", u("Night\nly"), u("Night ly")},
+        {"a NUL", QString(u("Week")) + QChar(u'\0') + u("ly"), u("Week ly")},
+        {"a carriage return, a tab and a line separator", u("One\r\n\tTwo\u2028Three"), u("One Two Three")},
+        {"breaks around it", u("\n\nDigest\n"), u("Digest")},
+        {"only breaks and NUL", QString(u("\n")) + QChar(u'\0') + u("\r\n"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QJsonObject reply = create({{u("name"), c.given}});
+        if (!c.stored) {
+            EXPECT_EQ(reply, AutomationCreation::refusal(u("--name: 1–80 characters")));
+            continue;
+        }
+        ASSERT_TRUE(reply.value(u("ok")).toBool()) << QJsonDocument(reply).toJson().toStdString();
+        EXPECT_EQ(reply.value(u("name")).toString(), *c.stored);
+        const auto stored = neighbours->store.automation(QUuid::fromString(reply.value(u("id")).toString()));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->name, *c.stored);
+        const QJsonObject changed = AutomationChanges::update(
+            QJsonObject{{u("op"), u("update")}, {u("name"), c.given}, {u("brief"), u("Other.")}}, chat, product, *neighbours);
+        EXPECT_EQ(changed.value(u("name")).toString(), *c.stored) << QJsonDocument(changed).toJson().toStdString();
+    }
+    EXPECT_EQ(neighbours->store.automations().size(), 4u);
+}
+
 TEST_F(AutomationCreationTest, RefusesANameTheProductHasInAnyCase)
 {
     ASSERT_TRUE(create({{u("name"), u("digest")}}).value(u("ok")).toBool());

@@ -94,11 +94,14 @@ struct DoorWorld {
         instance.slug = slug;
         instance.projectPath = project;
         instance.runID = runID;
+        instance.watchdogAlive = true;
         snapshot.instances.push_back(instance);
         model().setSnapshot(snapshot);
         return *model().conversations().chat(made.id);
     }
 
+    // The token the chat's engine session is started with.
+    QString token(const Chat& chat) { return model().automationDoor().sessionTokens().tokenFor(chat.id); }
     QJsonObject ask(const QJsonObject& body) { return requests->handleRequest(QJsonDocument(body).toJson()); }
     QJsonObject create(const QJsonObject& extra = {})
     {
@@ -148,7 +151,7 @@ TEST(AutomationRequests, FindsTheAskingChat)
     EXPECT_EQ(world.model().automations().automations().size(), 1u);
 
     // The token an engine session was started with speaks for its chat, wherever it works.
-    const QString token = SessionTokens::tokenFor(first.id);
+    const QString token = world.token(first);
     EXPECT_EQ(world.create({{u("turn"), token}, {u("project"), u("/nowhere")}}),
               refused("“Shop” already has an automation called “Nightly”."));
     const QJsonObject listed = world.ask({{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}});
@@ -158,11 +161,9 @@ TEST(AutomationRequests, FindsTheAskingChat)
                                            {u("name"), u("nightly")}, {u("brief"), u("Test more.")}});
     EXPECT_EQ(updated.value(u("revision")).toInt(), 2);
 
-    // A token altered anywhere, or one chat's digest under another chat's id, speaks for no one.
-    const QString otherDigest = SessionTokens::tokenFor(second.id).section(QLatin1Char('.'), 2);
+    // A token altered anywhere, or one that only names the chat, speaks for no one.
     for (const QString& forged : {token.chopped(1) + (token.endsWith(QLatin1Char('0')) ? u("1") : u("0")), token.chopped(1),
-                                  u("s.") + first.id.toString(QUuid::WithoutBraces) + u(".") + otherDigest,
-                                  token.toUpper(), u("s.") + first.id.toString(QUuid::WithoutBraces)})
+                                  token.toUpper(), u("s."), u("s.") + first.id.toString(QUuid::WithoutBraces)})
         EXPECT_EQ(world.create({{u("turn"), forged}, {u("name"), u("Forged")}}),
                   refused("This chat's turn is over. Ask again in the chat."))
             << forged.toStdString();
@@ -171,7 +172,7 @@ TEST(AutomationRequests, FindsTheAskingChat)
     // A chat whose product is gone has no one to make automations for.
     DoorWorld orphan(u("autodoor-orphan"));
     const Chat lost = orphan.chatWorkingIn(u("run-1"), u("one"), QUuid::createUuid());
-    EXPECT_EQ(orphan.create({{u("turn"), SessionTokens::tokenFor(lost.id)}}), refused("No chat is working in that project now."));
+    EXPECT_EQ(orphan.create({{u("turn"), orphan.token(lost)}}), refused("No chat is working in that project now."));
 }
 
 TEST(SessionTokens, ComparesWithoutAnEarlyExit)
@@ -184,42 +185,91 @@ TEST(SessionTokens, ComparesWithoutAnEarlyExit)
                  {"abc", "ab", false}, {"ab", "abc", false}};
     for (const auto& c : cases)
         EXPECT_EQ(SessionTokens::constantTimeEquals(QByteArray(c.a), QByteArray(c.b)), c.equal) << c.a << "|" << c.b;
-    const QUuid chat = QUuid::createUuid();
-    EXPECT_EQ(SessionTokens::chatOf(SessionTokens::tokenFor(chat)), chat);
-    EXPECT_NE(SessionTokens::tokenFor(chat), SessionTokens::tokenFor(QUuid::createUuid()));
 }
 
-// The key outlives the process that made it, so do the sessions' tokens; a key file that is
-// not the application's own is replaced, never followed.
-TEST(SessionTokens, TheKeyIsKeptPrivatelyAndReadAgain)
+// Each chat's session has a random token of its own, kept while the session lasts: it ends
+// once a session seen up is no longer up, or with the chat, and the next session gets another.
+TEST(SessionTokens, ATokenLastsAsLongAsItsSession)
 {
-    const QString folder = makeTempDir(u("session-key"));
-    const QString path = folder + u("/session-key");
-    const QByteArray made = SessionTokens::keyAt(path);
-    EXPECT_EQ(made.size(), 32);
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(SessionTokens::keyAt(path), made);
+    SessionTokens tokens;
+    const QUuid one = QUuid::createUuid();
+    const QUuid two = QUuid::createUuid();
+    QHash<QUuid, std::optional<bool>> up{{one, false}, {two, false}};
+    const auto follow = [&] { tokens.follow([&](const QUuid& chat) { return up.value(chat); }); };
 
-    writeFile(path, "short");
-    const QByteArray replaced = SessionTokens::keyAt(path);
-    EXPECT_EQ(replaced.size(), 32);
-    EXPECT_NE(replaced, made);
+    const QString first = tokens.tokenFor(one);
+    EXPECT_TRUE(first.startsWith(u("s.")));
+    EXPECT_FALSE(first.contains(one.toString(QUuid::WithoutBraces))) << "it names no chat";
+    EXPECT_NE(tokens.tokenFor(two), first);
+    EXPECT_EQ(tokens.tokenFor(one), first) << "its session keeps it";
+    follow();
+    EXPECT_EQ(tokens.chatOf(first), one) << "a session still starting";
+    up[one] = true;
+    follow();
+    EXPECT_EQ(tokens.chatOf(first), one);
 
-    const QString elsewhere = makeTempDir(u("session-key-elsewhere")) + u("/theirs");
-    writeFile(elsewhere, QByteArray(32, 'k'));
-    ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QFile::link(elsewhere, path));
-    EXPECT_NE(SessionTokens::keyAt(path), QByteArray(32, 'k'));
-    EXPECT_EQ(readFile(elsewhere), QByteArray(32, 'k'));
-    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    up[one] = false;
+    follow();
+    EXPECT_EQ(tokens.chatOf(first), std::nullopt) << "the session ended";
+    const QString next = tokens.tokenFor(one);
+    EXPECT_NE(next, first);
+    EXPECT_EQ(tokens.chatOf(next), one);
+
+    const QString other = tokens.tokenFor(two);
+    up.remove(two);
+    follow();
+    EXPECT_EQ(tokens.chatOf(other), std::nullopt) << "the chat is gone";
+    tokens.end(one);
+    EXPECT_EQ(tokens.chatOf(next), std::nullopt);
+    EXPECT_EQ(SessionTokens().chatOf(tokens.tokenFor(one)), std::nullopt) << "another application's token";
+}
+
+// Through the door: a session's token speaks for its chat while the engine shows the session
+// up; once a whole reading shows it ended, or the application started again, the token is
+// refused as a turn that is over.
+TEST(AutomationRequests, ASessionsTokenEndsWithTheSessionAndTheApplication)
+{
+    DoorWorld world(u("autodoor-session-token"));
+    const Chat chat = world.chatWorkingIn(u("run-1"), u("one"));
+    const QString token = world.token(chat);
+    const QJsonObject list{{u("op"), u("list")}, {u("project"), world.project}, {u("turn"), token}};
+    const QJsonObject over = refused("This chat's turn is over. Ask again in the chat.");
+    EXPECT_TRUE(world.ask(list).value(u("ok")).toBool());
+    // The engine's next reading shows the session up.
+    SupervisorSnapshot snapshot = world.model().snapshot();
+    snapshot.instances.front().lastActivity = kNow;
+    world.model().setSnapshot(snapshot);
+    EXPECT_TRUE(world.ask(list).value(u("ok")).toBool());
+
+    // A reading that could not list every instance says nothing of the session.
+    snapshot.instances.clear();
+    snapshot.instancesWhole = false;
+    world.model().setSnapshot(snapshot);
+    EXPECT_TRUE(world.ask(list).value(u("ok")).toBool());
+    snapshot.instancesWhole = true;
+    world.model().setSnapshot(snapshot);
+    EXPECT_EQ(world.ask(list), over) << "the session ended";
+
+    // The chat's next session gets a token of its own.
+    const QString next = world.token(chat);
+    EXPECT_NE(next, token);
+    QJsonObject again = list;
+    again.insert(u("turn"), next);
+    EXPECT_TRUE(world.ask(again).value(u("ok")).toBool());
+
+    // The application starts again over the same folders: no token of before counts.
+    world.requests.reset();
+    world.fixture.open();
+    world.neighbours.model = &world.model();
+    world.requests = std::make_unique<AutomationRequests>(world.model(), world.model().automationDoor(), world.neighbours);
+    EXPECT_EQ(world.ask(again), over);
+    EXPECT_FALSE(QFileInfo::exists(world.fixture.statePath("session-key"))) << "nothing of it is kept on disk";
 }
 
 TEST(AutomationRequests, RefusesUnreadableRequests)
 {
     DoorWorld world(u("autodoor-refusals"));
-    const QString token = SessionTokens::tokenFor(world.chatWorkingIn(u("run-1"), u("one")).id);
+    const QString token = world.token(world.chatWorkingIn(u("run-1"), u("one")));
     const QJsonObject unreadable = refused("The request is not readable.");
     EXPECT_EQ(world.requests->handleRequest(std::nullopt), unreadable);
     EXPECT_EQ(world.requests->handleRequest(QByteArray("{not json")), unreadable);
@@ -233,7 +283,7 @@ TEST(AutomationRequests, RefusesUnreadableRequests)
 TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
 {
     DoorWorld world(u("autodoor-folder"));
-    const QString token = SessionTokens::tokenFor(world.chatWorkingIn(u("run-1"), u("one")).id);
+    const QString token = world.token(world.chatWorkingIn(u("run-1"), u("one")));
     world.model().automationDoor().start(world.fixture.engineState);
     ASSERT_TRUE(world.requests->polling());
     const QString folder = world.folder();
@@ -318,7 +368,7 @@ TEST(AutomationRequests, AnswersEachRequestOnceInNameOrder)
 TEST(AutomationRequests, AnswersWhatItCannotReadWithoutOpeningIt)
 {
     DoorWorld world(u("autodoor-unreadable"));
-    const QString token = SessionTokens::tokenFor(world.chatWorkingIn(u("run-1"), u("one")).id);
+    const QString token = world.token(world.chatWorkingIn(u("run-1"), u("one")));
     world.model().automationDoor().start(world.fixture.engineState);
     const QString folder = world.folder();
     const auto path = [&](const char* name) { return QFile::encodeName(folder + u(name)); };
@@ -374,7 +424,7 @@ TEST(AutomationRequests, AnswersWhatItCannotReadWithoutOpeningIt)
 TEST(AutomationRequests, ARequestIsStaleOnlyAfterMoreThan120Seconds)
 {
     DoorWorld world(u("autodoor-stale"));
-    const QString token = SessionTokens::tokenFor(world.chatWorkingIn(u("run-1"), u("one")).id);
+    const QString token = world.token(world.chatWorkingIn(u("run-1"), u("one")));
     world.model().automationDoor().start(world.fixture.engineState);
     const QString folder = world.folder();
     const QDateTime now = QDateTime::fromSecsSinceEpoch(::time(nullptr), QTimeZone::utc());
@@ -422,7 +472,7 @@ TEST(AutomationRequests, TheHeartbeatFollowsEveryTwelfthPass)
 TEST(AutomationRequests, ARequestBeingHandledIsNotTakenAgain)
 {
     DoorWorld world(u("autodoor-inflight"));
-    const QString token = SessionTokens::tokenFor(world.chatWorkingIn(u("run-1"), u("one")).id);
+    const QString token = world.token(world.chatWorkingIn(u("run-1"), u("one")));
     world.model().automationDoor().start(world.fixture.engineState);
     const QString folder = world.folder();
     writeFile(folder + u("/a.json"), QJsonDocument(QJsonObject{{u("op"), u("create")}, {u("project"), world.project},

@@ -2,8 +2,10 @@
 
 #include "core/services/DecisionCenter.h"
 #include "core/services/WeekCollector.h"
+#include "engine/EngineTestSupport.h"
 #include "engine/client/SupervisorClient.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -74,6 +76,36 @@ TEST(ModelCreation, DevelopmentChannelPreparesItsOwnEngineFolders)
         if (c.dev && c.tmux.isNull())
             EXPECT_TRUE(QFileInfo(c.expectedTmux).isDir()) << c.name;
     }
+}
+
+// An engine state folder deep in a checkout leaves no room for tmux's socket inside it: the
+// development channel's tmux server gets a short folder of its own, and starts there.
+TEST(ModelCreation, ALongEngineFolderStillGivesTmuxASocketItCanMake)
+{
+    SavedEnvironment restore;
+    const QString deep = makeTempDir(QStringLiteral("dev-deep")) + u'/' + QString(100, u'e') + QStringLiteral("/engine");
+    QDir().mkpath(deep);
+    qunsetenv("TMUX_TMPDIR");
+    qputenv("SUPERVISOR_STATE_DIR", deep.toUtf8());
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("SUPERVISOR_STATE_DIR"), deep);
+    ModelCreation::prepareDevChannel(ModelCreation::Channel::Development, environment);
+    const QString tmux = qEnvironmentVariable("TMUX_TMPDIR");
+    EXPECT_FALSE(tmux.startsWith(deep)) << tmux.toStdString();
+    EXPECT_TRUE(QFileInfo(tmux).isDir());
+
+    const auto run = [](const QString& script) {
+        return runOffMain({.script = script, .timeout = 30});
+    };
+    const CommandResult started = run(QStringLiteral("unset TMUX; tmux new-session -d -s dev-deep 'exec sleep 600'"));
+    EXPECT_EQ(started.exitCode, 0) << started.stderr.toStdString();
+    EXPECT_EQ(run(QStringLiteral("tmux list-sessions -F '#S'")).stdout.trimmed(), QStringLiteral("dev-deep"));
+    run(QStringLiteral("tmux kill-server 2>/dev/null; true"));
+    // The same folder on the next start, so the app finds its workers' server again.
+    qunsetenv("TMUX_TMPDIR");
+    ModelCreation::prepareDevChannel(ModelCreation::Channel::Development, environment);
+    EXPECT_EQ(qEnvironmentVariable("TMUX_TMPDIR"), tmux);
+    QDir(tmux).removeRecursively();
 }
 
 TEST(ModelCreation, WeekCollectorReadsThisInstancesOwnFiles)

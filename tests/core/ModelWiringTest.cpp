@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 
 #include <deque>
 
@@ -307,6 +308,40 @@ TEST_F(WiringFixture, StartSettlesTheEngineInstallation)
         caseRun.stop();
         waitFor([&] { return !caseRun.refresher().running(); });
     }
+}
+
+// The Limits come from the engine's usage scripts, run from its folder on a full refresh:
+// what they write in the engine's state folder is the snapshot's capacity. Here the engine
+// was installed by other hands after the client was made, and its scripts are on no PATH.
+TEST_F(WiringFixture, TheLimitsFillFromTheEnginesUsageScripts)
+{
+    const QString root = qEnvironmentVariable("XDG_DATA_HOME") + u("/Orvane/engine");
+    QDir(root).removeRecursively();
+    open(options());
+    ASSERT_EQ(model().client().engineBin(), std::nullopt);
+    ASSERT_TRUE(QDir().mkpath(root + u("/bin")));
+    const auto script = [&](const QString& name, const QByteArray& body) {
+        QFile file(root + u("/bin/") + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(body);
+    };
+    script(u("verify.sh"), "exit 0\n");
+    script(u("corvathane.sh"), "exit 0\n");
+    script(u("claude-usage.sh"), "printf '{\"ts\":%s,\"five_hour\":{\"used_percentage\":40}}' \"$(date +%s)\" "
+                                 ">\"$SUPERVISOR_STATE_DIR/usage.json\"\n");
+    script(u("codex-usage.sh"), "printf '{\"ts\":%s,\"seven_day\":{\"used_percentage\":15}}' \"$(date +%s)\" "
+                                ">\"$SUPERVISOR_STATE_DIR/codex-usage.json\"\n");
+    const auto cleanUp = qScopeGuard([&] { QDir(root).removeRecursively(); });
+
+    run->start();
+    ASSERT_TRUE(waitFor("the usage read", [&] {
+        const CapacitySnapshot& capacity = model().snapshot().capacity;
+        return capacity.claude.present && capacity.codex.present;
+    }));
+    const CapacitySnapshot& capacity = model().snapshot().capacity;
+    EXPECT_EQ(capacity.claude.fiveHour.usedPercent, 40);
+    ASSERT_TRUE(capacity.codex.sevenDay);
+    EXPECT_EQ(capacity.codex.sevenDay->usedPercent, 15);
 }
 
 // On a first launch the client is made before the engine is installed: once installed, the

@@ -19,6 +19,9 @@ fail() {
 }
 
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/orvane-e2e-XXXXXX")"
+# The tmux server's and the application's sockets: a short folder of the run's own in /tmp, as
+# a socket's path holds at most 108 bytes and the run's folder may lie deep in a checkout.
+e2e_sockets="$(mktemp -d /tmp/orvane-e2e-sockets.XXXXXX)"
 app_pid=""
 cleanup() {
   if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
@@ -35,16 +38,16 @@ cleanup() {
   tmux kill-server 2>/dev/null || true
   e2e_more_cleanup
   # E2E_KEEP=1 keeps the run's folders for a look after a failure.
-  [ "${E2E_KEEP:-}" = 1 ] && { printf '[e2e] kept %s\n' "$tmp" >&2; return; }
-  rm -rf "$tmp"
+  [ "${E2E_KEEP:-}" = 1 ] && { printf '[e2e] kept %s and %s\n' "$tmp" "$e2e_sockets" >&2; return; }
+  rm -rf "$tmp" "$e2e_sockets"
 }
 trap cleanup EXIT
 
 export HOME="$tmp/home"
 export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
-export XDG_RUNTIME_DIR="$tmp/runtime"
+export XDG_RUNTIME_DIR="$e2e_sockets/runtime"
 export ORVANE_STATE_DIR="$tmp/state" SUPERVISOR_STATE_DIR="$tmp/engine-state" ORVANE_COPIES_DIR="$tmp/copies"
-export TMUX_TMPDIR="$tmp/tmux"
+export TMUX_TMPDIR="$e2e_sockets/tmux"
 export PATH="$AGENT_BIN:$PATH"
 export FAKE_CLAUDE_HOLD="$tmp/hold"
 # Started as a user starts it: not under the test harness, not inside another tmux.

@@ -14,7 +14,9 @@
 # screen on the way are kept.
 # Usage: newcomer-road.sh <orvane> <source folder> <output folder>
 set -uo pipefail
-app="$1" src="$2" out="$3"
+# Resolved first: the fake agents are linked from the source folder, and a link made from a
+# relative path would dangle wherever it lies.
+app="$(realpath -- "$1")" src="$(realpath -- "$2")" out="$(realpath -m -- "$3")"
 
 AGENT_BIN="$src/tests/fixtures/bin"
 . "$src/tests/e2e/e2elib.sh"

@@ -22,7 +22,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 name="$(basename "$0")"
 log="$here/log/$name"
 mkdir -p "$here/log"
-{ env | grep -E '^(PYTHON|SUPERVISOR_)' | sort || true; } > "$log.env.$$" && mv -f "$log.env.$$" "$log.env"
+{ env | grep -E '^(PYTHON|SUPERVISOR_|ORVANE_CHAT_TURN=)' | sort || true; } > "$log.env.$$" && mv -f "$log.env.$$" "$log.env"
 given=""
 prev=""
 for a in "$@"; do
@@ -64,7 +64,7 @@ def put(suffix, data):
         f.write(data)
     os.replace(aside, path)
 args = sys.argv[1:]
-put(".env", "".join(k + "=" + v + "\n" for k, v in sorted(os.environ.items()) if k.startswith(("PYTHON", "SUPERVISOR_"))).encode("utf-8", "surrogateescape"))
+put(".env", "".join(k + "=" + v + "\n" for k, v in sorted(os.environ.items()) if k.startswith(("PYTHON", "SUPERVISOR_")) or k == "ORVANE_CHAT_TURN").encode("utf-8", "surrogateescape"))
 given = None
 if "--in" in args and args.index("--in") + 1 < len(args):
     given = args[args.index("--in") + 1]

@@ -46,7 +46,7 @@ public:
     [[nodiscard]] QString lastInputMode(const QString& program) const;
     [[nodiscard]] QString lastInputPath(const QString& program) const;
     // "NAME=value" lines of the environment variables the program saw that begin with one of
-    // the logged prefixes (PYTHON, SUPERVISOR_).
+    // the logged prefixes (PYTHON, SUPERVISOR_), and the chat's token (ORVANE_CHAT_TURN).
     [[nodiscard]] QString lastEnvironment(const QString& program) const;
     // The same, by name.
     [[nodiscard]] QMap<QString, QString> lastVariables(const QString& program) const;

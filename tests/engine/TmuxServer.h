@@ -17,7 +17,7 @@ public:
         : m_oldTmpDir(qgetenv("TMUX_TMPDIR"))
         , m_oldTmux(qgetenv("TMUX"))
     {
-        qputenv("TMUX_TMPDIR", makeTempDir(QStringLiteral("tmux")).toUtf8());
+        qputenv("TMUX_TMPDIR", makeSocketDir(QStringLiteral("tmux")).toUtf8());
         // Inside a tmux session, TMUX would point every command at that session's server.
         qunsetenv("TMUX");
     }

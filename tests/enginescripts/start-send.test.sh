@@ -75,6 +75,12 @@ case_chat_token() {
     check "Claude Code has the token" grep -qxF "ORVANE_CHAT_TURN=$token" <(tr '\0' '\n' <"/proc/$pid/environ")
     no_command_line_holds() { ! grep -qF "$token" "$instance/worker-command"; }
     check "no command line holds it" no_command_line_holds
+    # A message hands the session the token the application gives it now.
+    ORVANE_CHAT_TURN="s.renewed" send - "hello again" >/dev/null
+    check "a message renews the token beside the instance" equals "$(cat "$instance/chat-turn")" "s.renewed"
+    check "the renewed file is the owner's alone" equals "$(stat -c %a "$instance/chat-turn")" "600"
+    send - "and once more" >/dev/null
+    check "a message without a token leaves it" equals "$(cat "$instance/chat-turn")" "s.renewed"
     engine stop "$project" >/dev/null
     wait_for "stop ends the session" gone
     engine start "$project" --no-attach >/dev/null 2>&1

@@ -3,9 +3,9 @@ set -u
 ENGINE_DIR="${ENGINE_DIR:?ENGINE_DIR names the engine folder under test}"
 WORLD="$(mktemp -d "${TMPDIR:-/tmp}/engine-script-test.XXXXXX")"
 # A private tmux server (TMUX_TMPDIR) for the test; it and every watchdog the engine recorded
-# are ended before the world is removed.
-export TMUX_TMPDIR="$WORLD/tmux"
-mkdir -p "$TMUX_TMPDIR"
+# are ended before the world is removed. Its folder is a short one of its own in /tmp, not in
+# the world: a socket's path holds at most 108 bytes, and a world may lie deep in a checkout.
+export TMUX_TMPDIR="$(mktemp -d /tmp/orvane-tmux.XXXXXX)"
 unset TMUX TMUX_PANE
 FIXTURE_BIN="$(cd "$(dirname "$TEST_LIB")/../fixtures/bin" && pwd)"
 end_world() {
@@ -14,7 +14,7 @@ end_world() {
     for f in "$WORLD"/state/instances/*/watchdog.pid; do
         [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null
     done
-    rm -rf "$WORLD"
+    rm -rf "$WORLD" "$TMUX_TMPDIR"
 }
 trap end_world EXIT
 export HOME="$WORLD/home"

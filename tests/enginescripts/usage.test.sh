@@ -19,11 +19,12 @@ answer() { # TIME MESSAGE_ID INPUT OUTPUT CACHE_CREATION
                     usage: {input_tokens: $i, cache_creation_input_tokens: $c, cache_read_input_tokens: 90000,
                             output_tokens: $o, service_tier: "standard"}}}'
 }
-limit_line() { # TIME TEXT
-    jq -cn --arg t "$(iso "$1")" --arg text "$2" \
+limit_line() { # TIME TEXT [RESET]: with RESET, the service's reset kept beside the text
+    jq -cn --arg t "$(iso "$1")" --arg text "$2" --arg reset "${3:-}" \
         '{type: "assistant", timestamp: $t, isApiErrorMessage: true, error: "rate_limit",
           message: {id: "x", model: "<synthetic>", role: "assistant", content: [{type: "text", text: $text}],
-                    usage: {input_tokens: 0, output_tokens: 0}}}'
+                    usage: {input_tokens: 0, output_tokens: 0}}}
+         + if $reset == "" then {} else {apiErrorParams: {rate_limit_info: {status: "rejected", resetsAt: ($reset | tonumber)}}} end'
 }
 transcripts="$HOME/.claude/projects/-home-me-project"
 
@@ -61,6 +62,11 @@ case_claude_blocks() {
     bash "$ENGINE_DIR/bin/claude-usage.sh" >/dev/null
     check "a reached limit is 100 % until its reset" equals "$(usage -S '.five_hour')" \
         "{\"resets_at\":$((now + 4000)),\"used_percentage\":100}"
+    # Its text rounds the reset to the minute; the service's own reset is kept beside it.
+    limit_line "$recent" "You've hit your 5-hour limit · resets 8:37pm (UTC)" $((now + 4037)) >>"$transcripts/one.jsonl"
+    bash "$ENGINE_DIR/bin/claude-usage.sh" >/dev/null
+    check "the reset the service sent" equals "$(usage -S '.five_hour')" \
+        "{\"resets_at\":$((now + 4037)),\"used_percentage\":100}"
 }
 
 case_claude_measured_limit() {

@@ -38,6 +38,24 @@ wait
 check "a refusal exits 1 with its text" equals "$code:$out" "1:No chat is working in that project now."
 check "a list asks nothing else" equals "$(jq -c 'keys' "$WORLD/request.json")" '["op","project","turn"]'
 
+# The session's instance holds the token the application renewed with its last message: it
+# goes instead of the one the session was started with; a link there is not followed.
+inst="$SUPERVISOR_STATE_DIR/instances/chat-inst"
+mkdir -p "$inst"
+printf 'run-7\n' >"$inst/run-id"
+printf 's.renewed' >"$inst/chat-turn"
+answer_with '{"ok":true,"product":"Shop","automations":[]}' &
+(cd "$WORLD/work" && CORVATHANE_INSTANCE=chat-inst ORVANE_CHAT_TURN=turn-1 bash "$ENGINE_DIR/bin/worker-automation.sh" list) >/dev/null
+wait
+check "the instance's renewed token and run go" equals "$(jq -c '[.turn, .run]' "$WORLD/request.json")" '["s.renewed","run-7"]'
+rm -f "$inst/chat-turn"
+printf 's.elsewhere' >"$WORLD/elsewhere"
+ln -s "$WORLD/elsewhere" "$inst/chat-turn"
+answer_with '{"ok":true,"product":"Shop","automations":[]}' &
+(cd "$WORLD/work" && CORVATHANE_INSTANCE=chat-inst ORVANE_CHAT_TURN=turn-1 bash "$ENGINE_DIR/bin/worker-automation.sh" list) >/dev/null
+wait
+check "a link in its place is not followed" equals "$(jq -r .turn "$WORLD/request.json")" "turn-1"
+
 run update --brief-file "$WORLD/brief.md" >/dev/null 2>&1; code=$?
 check "update without a name: a bad call" equals "$code" "2"
 finish

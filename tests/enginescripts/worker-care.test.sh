@@ -126,9 +126,11 @@ case_limit() {
 # give the retry time.
 case_reset_words() {
     . "$ENGINE_DIR/lib/worker-care.sh" 2>/dev/null
-    limit_line() { # TEXT
-        jq -cn --arg t "$1" '{type: "assistant", isApiErrorMessage: true, error: "rate_limit",
-            message: {model: "<synthetic>", role: "assistant", content: [{type: "text", text: $t}]}}' >"$WORLD/t.jsonl"
+    limit_line() { # TEXT [RESET]: with RESET, the service's reset as Claude Code keeps it beside the text
+        jq -cn --arg t "$1" --arg reset "${2:-}" '{type: "assistant", isApiErrorMessage: true, error: "rate_limit",
+            message: {model: "<synthetic>", role: "assistant", content: [{type: "text", text: $t}]}}
+            + if $reset == "" then {} else {apiErrorParams: {rate_limit_info: {status: "rejected",
+                  resetsAt: ($reset | tonumber), rateLimitType: "five_hour"}}} end' >"$WORLD/t.jsonl"
         care_limit_reached "$WORLD/t.jsonl" 0 | cut -f1
 }
 next_at() { # ZONE HH:MM
@@ -142,6 +144,13 @@ check "resets 11:30am (Asia/Calcutta)" equals "$(limit_line "5-hour limit reache
 now="$(date +%s)"
 retry="$(SUPERVISOR_LIMIT_RETRY=900 limit_line "API Error: Rate limit reached")"
 check "no reset time: the retry time" test "$retry" -ge "$((now + 900))" -a "$retry" -le "$((now + 960))"
+# The reset the service sent wins over the words, which round it to the minute (Claude Code
+# keeps it beside its text when signed in with a subscription).
+check "the service's reset, to the second" equals \
+    "$(limit_line "You've hit your 5-hour limit · resets 8:37pm (UTC)" $((now + 7237)))" "$((now + 7237))"
+check "the service's reset beside words that name none" equals \
+    "$(limit_line "API Error: Request rejected (429) · This request would exceed your account's rate limit." $((now + 5000)))" \
+    "$((now + 5000))"
 jq -cn '{type: "assistant", message: {model: "claude-opus-4-6", role: "assistant", content: [{type: "text", text: "I hit your limit of patience"}]}}' >"$WORLD/t.jsonl"
 check "a model's own words about limits are no pause" equals "$(care_limit_reached "$WORLD/t.jsonl" 0)" ""
 }

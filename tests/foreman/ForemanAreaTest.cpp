@@ -46,7 +46,7 @@ TEST(ForemanArea, AnswersAProductChatFromInsideTheFence)
     const Product shop = model.products().createProduct(u("Shop"), {resource}, QString());
 
     AreaNeighbours neighbours;
-    ForemanArea area(model, neighbours, stateFolder, fixturesBin() + u(":/usr/bin:/bin"));
+    ForemanArea area(model, neighbours, stateFolder, installedClaudeBin() + u(":/usr/bin:/bin"));
     area.chatTurn().askForeman(u("що в коді?"), shop, std::nullopt, kNow);
     const ForemanKey key{shop.id, model.conversations().currentChat(shop.id).id};
     ASSERT_TRUE(waitFor("the fenced answer", [&] { return area.chatTurn().waitingEntries(key).isEmpty(); }));

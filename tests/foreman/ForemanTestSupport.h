@@ -6,6 +6,8 @@
 
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QProcessEnvironment>
 
@@ -69,6 +71,24 @@ struct ManualClock {
         return [this] { return now; };
     }
 };
+
+// A folder for the PATH whose `claude` is a link into an install folder of the test's own, as
+// an installed Claude Code is: the fake claude (or `program`, when given) with its conversation
+// helper beside it. The fence shows that install and nothing of where the sources or the build
+// lie, so a fenced test never depends on where the checkout is.
+inline QString installedClaudeBin(const QByteArray& program = {})
+{
+    const QString root = makeTempDir(QStringLiteral("claude-install"));
+    QDir().mkpath(root + QStringLiteral("/lib"));
+    QDir().mkpath(root + QStringLiteral("/bin"));
+    const QString installed = root + QStringLiteral("/lib/claude");
+    writeFile(installed, program.isEmpty() ? readFile(fixturesBin() + QStringLiteral("/claude")) : program);
+    QFile::setPermissions(installed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::copy(qEnvironmentVariable("ORVANE_SOURCE_DIR") + QStringLiteral("/tests/foreman/fixtures/claude-conversation.py"),
+                root + QStringLiteral("/lib/claude-conversation.py"));
+    QFile::link(QStringLiteral("../lib/claude"), root + QStringLiteral("/bin/claude"));
+    return root + QStringLiteral("/bin");
+}
 
 inline const ForemanKey kKey{QUuid::fromString(QStringLiteral("{11111111-2222-3333-4444-555555555555}")),
                              QUuid::fromString(QStringLiteral("{66666666-7777-8888-9999-AAAAAAAAAAAA}"))};

@@ -36,6 +36,7 @@ protected:
     void SetUp() override
     {
         auto scheduler = std::make_unique<ManualScheduler>();
+        timers = scheduler.get();
         writer = std::make_unique<CoalescedWrites>(std::move(scheduler));
         dir = test::makeTempDir(QStringLiteral("backlog"));
         backlogPath = dir + QStringLiteral("/backlog.json");
@@ -70,6 +71,7 @@ protected:
     }
 
     std::unique_ptr<CoalescedWrites> writer;
+    ManualScheduler* timers = nullptr;
     QDateTime clock = utc("2025-06-01T12:00:00.750Z");
     QString dir;
     QString backlogPath;
@@ -130,6 +132,64 @@ TEST_F(BacklogStoreTest, AChangeStampsWholeSecondsAndWritesOnlyWhenSomethingChan
     EXPECT_EQ(store->tasks().front().updatedAt, utc("2025-06-01T12:00:00Z"));
     EXPECT_EQ(fileArray().at(0).toObject().value(QStringLiteral("state")).toString(), QStringLiteral("review"));
     EXPECT_EQ(fileArray().at(0).toObject().value(QStringLiteral("updatedAt")).toString(), QStringLiteral("2025-06-01T12:00:00Z"));
+}
+
+// Updates of many tasks at once (the runs one poll ended) are told once and written once,
+// after the delay or at the flush of quit, with every change in the file.
+TEST_F(BacklogStoreTest, ABatchOfUpdatesIsWrittenOnceWithEveryChange)
+{
+    std::vector<BacklogTask> tasks;
+    for (int i = 0; i < 5; ++i)
+        tasks.push_back(makeTask(QStringLiteral("T%1").arg(i)));
+    const BacklogTask untouched = makeTask(QStringLiteral("Kept"));
+    tasks.push_back(untouched);
+
+    enum class Lands { AfterTheDelay, AtQuit, AtQuitAfterTheStoreIsGone, WhenAChangeIsWrittenAtOnce };
+    for (const Lands lands : {Lands::AfterTheDelay, Lands::AtQuit, Lands::AtQuitAfterTheStoreIsGone,
+                              Lands::WhenAChangeIsWrittenAtOnce}) {
+        SCOPED_TRACE(static_cast<int>(lands));
+        auto store = openWith(tasks);
+        QSignalSpy changed(store.get(), &BacklogStore::tasksChanged);
+        std::vector<BacklogTask> ended(tasks.begin(), tasks.begin() + 5);
+        for (BacklogTask& t : ended)
+            t.state = TaskState::Review;
+        const int writes = writer->writtenCount(backlogPath);
+
+        store->update(ended);
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_EQ(store->tasks().front().state, TaskState::Review);
+        EXPECT_EQ(store->tasks().front().updatedAt, utc("2025-06-01T12:00:00Z"));
+        EXPECT_EQ(writer->writtenCount(backlogPath), writes) << "the batch waits for its window";
+        // The same changes again change nothing and ask for nothing.
+        store->update(ended);
+        EXPECT_EQ(changed.count(), 1);
+
+        switch (lands) {
+        case Lands::AfterTheDelay:
+            timers->advance(BacklogStore::kBatchSaveDelay);
+            break;
+        case Lands::AtQuit:
+            writer->flushAll();
+            break;
+        case Lands::AtQuitAfterTheStoreIsGone:
+            store.reset();
+            writer->flushAll();
+            break;
+        case Lands::WhenAChangeIsWrittenAtOnce:
+            store->setState(untouched.id, TaskState::Closed);
+            writer->flushAll();
+            break;
+        }
+        EXPECT_EQ(writer->writtenCount(backlogPath), writes + 1);
+        const QJsonArray file = fileArray();
+        ASSERT_EQ(file.size(), 6);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(file.at(i).toObject().value(QStringLiteral("state")).toString(), QStringLiteral("review"));
+        EXPECT_EQ(file.at(5).toObject().value(QStringLiteral("state")).toString(),
+                  lands == Lands::WhenAChangeIsWrittenAtOnce ? QStringLiteral("closed") : QStringLiteral("ready"));
+        timers->advance(60.0);
+        EXPECT_EQ(writer->writtenCount(backlogPath), writes + 1) << "nothing is written twice";
+    }
 }
 
 TEST_F(BacklogStoreTest, ExternalBlockerEmptyIsAbsentAndIsAlwaysWritten)

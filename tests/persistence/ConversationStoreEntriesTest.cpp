@@ -239,6 +239,117 @@ TEST_F(ConversationStoreEntriesTest, TheLastEntryOfAChatIsTheEndOfItsList)
     }
 }
 
+// The per-chat answers are kept up to date by each change; after every step of streaming,
+// delivering, removing, moving between chats and reopening they say what a walk of every
+// stored entry says.
+TEST_F(ConversationStoreEntriesTest, ChatAnswersAgreeWithAWalkAfterEveryChange)
+{
+    struct Walked {
+        bool any = false;
+        bool user = false;
+        bool queued = false;
+        std::optional<QUuid> last;
+        std::optional<QUuid> lastUser;
+        bool operator==(const Walked&) const = default;
+    };
+    const auto walk = [&](const QUuid& chat) {
+        Walked w;
+        std::optional<QDateTime> lastAt;
+        std::optional<QDateTime> lastUserAt;
+        for (const ConversationEntry& e : store->entries()) {
+            if (e.chatID != chat)
+                continue;
+            w.any = true;
+            if (!lastAt || !(e.at < *lastAt)) {
+                w.last = e.id;
+                lastAt = e.at;
+            }
+            if (e.kind != Kind::User)
+                continue;
+            w.user = true;
+            w.queued = w.queued || e.delivery == Delivery::Queued;
+            if (!lastUserAt || !(e.at < *lastUserAt)) {
+                w.lastUser = e.id;
+                lastUserAt = e.at;
+            }
+        }
+        return w;
+    };
+    const auto asked = [&](const QUuid& chat) {
+        return Walked{store->hasEntriesInChat(chat), store->chatHasUserMessages(chat),
+                      store->chatHasQueuedUserMessages(chat), store->lastEntryIDInChat(chat),
+                      store->lastUserMessageIDInChat(chat)};
+    };
+    const auto queued = [](ConversationEntry e) {
+        e.delivery = Delivery::Queued;
+        return e;
+    };
+    const auto answerBlocks = [](const QString& text) {
+        ConversationBlock block;
+        block.id = QStringLiteral("text-1");
+        block.kind = ConversationBlock::Kind::Markdown;
+        block.text = text;
+        return std::vector<ConversationBlock>{block};
+    };
+    ConversationEntry question = made(uuid(40), productA, chatA, Kind::Question, QStringLiteral("Which way?"),
+                                      utc("2025-03-01T10:09:00Z"));
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps{
+        {"a queued message", [&] { store->append(queued(made(uuid(10), productA, chatA, Kind::User, QStringLiteral("go"), utc("2025-03-01T10:00:00Z")))); }},
+        {"an answer", [&] { store->append(made(uuid(11), productA, chatA, Kind::Foreman, QString(), utc("2025-03-01T10:05:00Z"))); }},
+        {"a message elsewhere", [&] { store->append(made(uuid(20), productA, chatB, Kind::User, QStringLiteral("b"), utc("2025-03-01T11:00:00Z"))); }},
+        {"stored later, earlier in time", [&] { store->append(made(uuid(12), productA, chatA, Kind::User, QStringLiteral("late"), utc("2025-03-01T10:01:00Z"))); }},
+        {"the same time as the last", [&] { store->append(made(uuid(13), productA, chatA, Kind::Event, QStringLiteral("e"), utc("2025-03-01T10:05:00Z"))); }},
+        {"streamed", [&] { store->updateEntryContent(uuid(11), answerBlocks(QStringLiteral("Part")), QStringLiteral("Part"), Persist::No); }},
+        {"streamed on", [&] { store->updateEntryContent(uuid(11), answerBlocks(QStringLiteral("Part two")), QStringLiteral("Part two"), Persist::Yes); }},
+        {"delivered", [&] { store->setDelivery(uuid(10), std::nullopt); }},
+        {"queued again", [&] { store->setDelivery(uuid(12), Delivery::Queued); }},
+        {"the last removed", [&] { store->removeEntry(uuid(13)); }},
+        {"the last user message removed", [&] { store->removeEntry(uuid(12)); }},
+        {"a question", [&] { store->setOpenQuestion(question, chatA); }},
+        {"the question moved to the other chat",
+         [&] {
+             ConversationEntry moved = question;
+             moved.chatID = chatB;
+             moved.at = utc("2025-03-01T09:30:00Z");
+             store->setOpenQuestion(moved, chatB);
+         }},
+        {"the turn finished", [&] { store->setTurnFinished(uuid(11), true, utc("2025-03-01T10:06:00Z")); }},
+        {"many at once",
+         [&] {
+             store->appendAll({queued(made(uuid(14), productA, chatA, Kind::User, QStringLiteral("x"), utc("2025-03-01T10:07:00Z"))),
+                               made(uuid(15), productA, chatA, Kind::Foreman, QString(), utc("2025-03-01T10:07:00Z")),
+                               made(uuid(21), productA, chatB, Kind::Codex, QStringLiteral("c"), utc("2025-03-01T08:00:00Z"))});
+         }},
+        {"an empty answer dropped", [&] { store->removeEntryIfEmpty(uuid(15)); }},
+        {"reopened",
+         [&] {
+             store.reset();
+             store = open();
+         }},
+        {"streamed after reopening", [&] { store->updateEntryContent(uuid(11), answerBlocks(QStringLiteral("Again")), QStringLiteral("Again"), Persist::No); }},
+        {"every entry of the chat removed",
+         [&] {
+             for (const ConversationEntry& e : store->entriesInChat(chatA))
+                 store->removeEntry(e.id);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        for (const QUuid& chat : {chatA, chatB, uuid(99)}) {
+            SCOPED_TRACE(chat.toString().toStdString());
+            EXPECT_EQ(asked(chat), walk(chat));
+        }
+    }
+    EXPECT_FALSE(store->hasEntriesInChat(chatA));
+    EXPECT_EQ(store->lastEntryIDInChat(chatB), uuid(20));
+}
+
 // The questions about a chat's user messages, answered without the chat's list, agree with
 // what that list shows whether or not it was built.
 TEST_F(ConversationStoreEntriesTest, UserMessageQuestionsAgreeWithTheChatsList)

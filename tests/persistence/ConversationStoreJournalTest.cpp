@@ -146,6 +146,9 @@ TEST_F(ConversationStoreJournalTest, ATornLastLineIsDroppedAndACorruptJournalIsS
     };
     const std::vector<Case> cases{
         {"a torn last line", good + "{\"put\":{\"id\":\"00000000-00", false},
+        // No write of the journal is that long: it came from elsewhere, and is kept.
+        {"an unfinished last line longer than any write", good + QByteArray(ConversationStoreJournal::kLongestAppend + 1, ' '),
+         true},
         {"a line that is not JSON", "garbage\n" + good, true},
         {"a line that is neither a put nor a removal", "{\"moved\":1}\n" + good, true},
         {"a put of an entry that does not decode", "{\"put\":\"not an entry\"}\n" + good, true},
@@ -190,6 +193,22 @@ TEST_F(ConversationStoreJournalTest, AMessageTheJournalCannotTakeIsWrittenWithTh
     EXPECT_EQ(entriesOnDisk().size(), 3);
     EXPECT_FALSE(QFileInfo(journalPath()).isFile()) << "what is there is left alone";
     EXPECT_TRUE(QFileInfo(journalPath()).exists());
+}
+
+// A message longer than the journal takes at once is written with the whole entries file, so
+// a kill right after it loses nothing.
+TEST_F(ConversationStoreJournalTest, AMessageLongerThanTheJournalTakesIsWrittenWithTheEntriesFile)
+{
+    writeHistory();
+    auto store = open();
+    // The chat is named after its first message already.
+    store->append(message(uuid(19), "first"));
+    const QByteArray text(ConversationStoreJournal::kLongestAppend, 'x');
+    store->append(message(uuid(20), text.constData()));
+    EXPECT_FALSE(QFileInfo::exists(journalPath()));
+    auto reopened = openAfterKill();
+    EXPECT_EQ(idsOf(reopened->entries()), (QList<QUuid>{uuid(10), uuid(11), uuid(19), uuid(20)}));
+    EXPECT_EQ(reopened->entries().back().text.size(), text.size());
 }
 
 // A save lands for the lines its snapshot held; lines written after that stay, also when a

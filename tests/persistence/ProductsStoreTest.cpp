@@ -341,6 +341,50 @@ TEST_F(ProductsStoreTest, Resources)
     EXPECT_EQ(store->products()[0].resources.size(), 3u);
 }
 
+// A start scans every product's icon, one answer at a time: the burst is written once and
+// told once, and the file then holds every scan.
+TEST_F(ProductsStoreTest, TheIconScansOfAStartAreWrittenAndToldOnce)
+{
+    constexpr int kProducts = 12;
+    auto store = open();
+    std::vector<QUuid> ids;
+    for (int i = 0; i < kProducts; ++i)
+        ids.push_back(store->createProduct(QStringLiteral("P%1").arg(i), {}, {}).id);
+    QSignalSpy changed(store.get(), &ProductsStore::productsChanged);
+    const int writes = writer->writtenCount(productsPath);
+
+    for (int i = 0; i < kProducts; ++i)
+        store->recordIconScan(i % 2 ? std::optional<QString>(QStringLiteral("/icon%1.png").arg(i)) : std::nullopt, ids[i]);
+    for (const Product& p : store->products())
+        EXPECT_TRUE(p.iconScanned) << "known at once";
+    EXPECT_EQ(writer->writtenCount(productsPath), writes);
+    ASSERT_TRUE(test::waitFor("the scans to be told", [&] { return changed.count() > 0; }));
+    // The quit path's flush.
+    writer->flushAll();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(writer->writtenCount(productsPath), writes + 1);
+    const QJsonArray file = fileArray(productsPath);
+    ASSERT_EQ(file.size(), kProducts);
+    for (int i = 0; i < kProducts; ++i) {
+        EXPECT_TRUE(file.at(i).toObject().value(QStringLiteral("iconScanned")).toBool()) << i;
+        EXPECT_EQ(file.at(i).toObject().value(QStringLiteral("iconPath")).toString(),
+                  i % 2 ? QStringLiteral("/icon%1.png").arg(i) : QString()) << i;
+    }
+
+    // Scanned again (another start): nothing more.
+    store->recordIconScan(QStringLiteral("/other.png"), ids[0]);
+    writer->flushAll();
+    EXPECT_EQ(writer->writtenCount(productsPath), writes + 1);
+
+    // A scan still waiting when the store goes reaches the file at quit.
+    const QUuid late = store->createProduct(QStringLiteral("Late"), {}, {}).id;
+    store->recordIconScan(QStringLiteral("/late.png"), late);
+    store.reset();
+    writer->flushAll();
+    EXPECT_EQ(fileArray(productsPath).last().toObject().value(QStringLiteral("iconPath")).toString(),
+              QStringLiteral("/late.png"));
+}
+
 TEST_F(ProductsStoreTest, Icons)
 {
     auto store = open();

@@ -97,6 +97,34 @@ TEST(InstanceChannel, OwnerAnswersTheFixedWordsOnly)
     EXPECT_EQ(quit.count(), 1);
 }
 
+// Restores a variable the test changes.
+struct SavedVariable {
+    const char* name;
+    QByteArray value = qgetenv(name);
+    ~SavedVariable() { qputenv(name, value); }
+};
+
+// Long runtime and temporary folders (a state kept deep in a checkout) leave no room for the
+// socket there: the channel listens in /tmp, and another copy reaches it.
+TEST(InstanceChannel, ListensWhereTheSocketFitsWhenTheRuntimeAndTemporaryFoldersAreLong)
+{
+    const SavedVariable runtime{"XDG_RUNTIME_DIR"};
+    const SavedVariable temporary{"TMPDIR"};
+    const QString deep = test::makeTempDir(QStringLiteral("deep")) + u'/' + QString(120, u'd');
+    QDir().mkpath(deep + QStringLiteral("/runtime"));
+    QDir().mkpath(deep + QStringLiteral("/tmp"));
+    QFile::setPermissions(deep + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", (deep + QStringLiteral("/runtime")).toUtf8());
+    qputenv("TMPDIR", (deep + QStringLiteral("/tmp")).toUtf8());
+
+    const QString folder = test::makeTempDir(QStringLiteral("deep-state"));
+    const QString name = InstanceChannel::serverName(folder);
+    EXPECT_TRUE(name.startsWith(QStringLiteral("/tmp/orvane-"))) << name.toStdString();
+    InstanceChannel owner(folder, QStringLiteral("202501010000"));
+    ASSERT_TRUE(owner.claim());
+    EXPECT_EQ(exchange(name, "who\n"), QByteArray::number(QCoreApplication::applicationPid()) + " 202501010000\n");
+}
+
 TEST(InstanceChannel, NobodyListeningIsNoOwner)
 {
     const QString folder = test::makeTempDir(QStringLiteral("silent"));

@@ -84,7 +84,8 @@ TEST(LogindInhibitor, HoldsTheDescriptorAndClosesItOnRelease)
     lock.acquire(u("Orvane is working"));
     lock.acquire(u("Orvane is working"));
     ASSERT_TRUE(test::waitFor("held", [&] { return lock.isHeld(); }));
-    EXPECT_EQ(logind.fake.lastArguments, (QStringList{u("sleep:idle"), u("Orvane"), u("Orvane is working"), u("block")}));
+    // Only the idle form: a suspend the user asks for is not refused.
+    EXPECT_EQ(logind.fake.lastArguments, (QStringList{u("idle"), u("Orvane"), u("Orvane is working"), u("block")}));
     EXPECT_EQ(held.count(), 1);
     EXPECT_FALSE(logind.fake.released()) << "the lock lasts while the descriptor is open";
 

@@ -427,7 +427,7 @@ TEST(EngineInstallation, StatusMarksAndLastLines)
 // the one session it begins.
 TEST(EngineInstallation, ASessionIsClosedByItsExactName)
 {
-    const QString sockets = makeTempDir(QStringLiteral("tmux-sockets"));
+    const QString sockets = makeSocketDir(QStringLiteral("tmux-sockets"));
     qputenv("TMUX_TMPDIR", sockets.toUtf8());
     auto tmux = [](const QStringList& args) {
         QProcess p;

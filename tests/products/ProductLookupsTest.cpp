@@ -3,6 +3,7 @@
 #include "ProductsTestSupport.h"
 #include "engine/files/InstanceNames.h"
 #include "persistence/ConversationStore.h"
+#include "products/grid/ProductGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,79 @@ TEST(ProductLookups, ProductForTaskFollowsItsRulesInOrder)
         }
         EXPECT_EQ(titles(lookups.tasksOfProduct(product)), expected) << product.name.toStdString();
     }
+}
+
+// The tasks of each product are grouped once per change of the stores; after every change
+// of a table (of the backlog, and of the products alone) the grouping and the grid's counts
+// agree with asking task by task.
+TEST(ProductLookups, TheTasksOfEachProductFollowEveryChangeOfTheStores)
+{
+    ProductsFixture f(QStringLiteral("lookups-index"));
+    const Project app = f.project(QStringLiteral("app"));
+    const Project site = f.project(QStringLiteral("site"));
+    const Project spare = f.project(QStringLiteral("spare"));
+    const Product alpha = f.product(QStringLiteral("Alpha"), {f.resource(app)});
+    const Product beta = f.product(QStringLiteral("Beta"), {f.resource(site, Access::Source)});
+    BacklogStore& backlog = f.model->backlog();
+    const auto taskOf = [&](const QString& title) { return *std::find_if(backlog.tasks().begin(), backlog.tasks().end(),
+                                                                         [&](const BacklogTask& t) { return t.title == title; }); };
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"tasks by id, project and folder", [&] {
+             BacklogTask byID = f.task(QStringLiteral("by id"), TaskState::Review);
+             byID.productID = beta.id;
+             BacklogTask byProject = f.task(QStringLiteral("by project"), TaskState::Review);
+             byProject.projectID = app.id;
+             BacklogTask byFolder = f.task(QStringLiteral("by folder"), TaskState::Merged);
+             byFolder.projectPath = site.path;
+             BacklogTask spareTask = f.task(QStringLiteral("spare"));
+             spareTask.projectID = spare.id;
+             for (const BacklogTask& t : {byID, byProject, byFolder, spareTask})
+                 f.add(t);
+         }},
+        {"a state changes", [&] { backlog.setState(taskOf(QStringLiteral("by project")).id, TaskState::Approved); }},
+        {"runs end together", [&] {
+             BacklogTask a = taskOf(QStringLiteral("by id"));
+             a.state = TaskState::Closed;
+             BacklogTask b = taskOf(QStringLiteral("spare"));
+             b.state = TaskState::Review;
+             backlog.update(std::vector<BacklogTask>{a, b});
+         }},
+        {"the site becomes Beta's workspace", [&] {
+             f.model->products().setResourceAccess(Access::Workspace, beta.resources[0].id, beta.id);
+         }},
+        {"Alpha takes the spare folder", [&] { f.model->products().addResource(f.resource(spare), alpha.id); }},
+        {"a task moves to another product", [&] {
+             BacklogTask t = taskOf(QStringLiteral("by project"));
+             t.productID = beta.id;
+             backlog.update(t);
+         }},
+        {"a task goes", [&] { backlog.remove(taskOf(QStringLiteral("by folder")).id); }},
+        {"Beta is removed", [&] { f.model->products().removeProduct(beta.id, kNow); }},
+    };
+    const ModelGridReadings grid(*f.model, {});
+    for (const auto& [name, change] : changes) {
+        change();
+        const ProductLookups lookups(*f.model);
+        for (const Product& product : f.model->products().products()) {
+            std::vector<QString> walked;
+            qint64 review = 0;
+            qint64 finished = 0;
+            for (const BacklogTask& task : backlog.tasks()) {
+                if (lookups.productForTask(task) != product.id)
+                    continue;
+                walked.push_back(task.title);
+                review += !ProductLookups::isFinished(task) && task.state == TaskState::Review ? 1 : 0;
+                finished += ProductLookups::isFinished(task) ? 1 : 0;
+            }
+            EXPECT_EQ(titles(lookups.tasksOfProduct(product)), walked) << name << ", " << product.name.toStdString();
+            EXPECT_EQ(grid.reviewCount(product), review) << name << ", " << product.name.toStdString();
+            EXPECT_EQ(grid.finishedCount(product), finished) << name << ", " << product.name.toStdString();
+        }
+    }
+    // Beta's tasks went to the products that work in their folders, or to none.
+    EXPECT_EQ(titles(ProductLookups(*f.model).tasksOfProduct(alpha)),
+              (std::vector<QString>{QStringLiteral("spare"), QStringLiteral("by project")}));
 }
 
 TEST(ProductLookups, TasksOfAProductKeepStoredOrderAndNoneListsEveryTask)

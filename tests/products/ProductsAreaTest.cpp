@@ -139,7 +139,7 @@ TEST(ProductsArea, OpenWorkerSessionsHoldTheUpdateUntilStopAndInstallClosesThemB
 {
     AreaRun run("area-install-sessions");
     ASSERT_EQ(run.install(EngineInstallation::Quiet::No), true);
-    const QString sockets = makeTempDir(QStringLiteral("area-install-tmux"));
+    const QString sockets = makeSocketDir(QStringLiteral("area-install-tmux"));
     qputenv("TMUX_TMPDIR", sockets.toUtf8());
     const auto tmux = [](const QStringList& args) {
         QProcess p;
@@ -216,7 +216,7 @@ TEST(ProductsArea, TheRealEngineRevivesAnInstanceWhoseWatchdogIsGone)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(project.path.toUtf8() + "\n");
     }
-    const QString sockets = makeTempDir(QStringLiteral("area-revive-tmux"));
+    const QString sockets = makeSocketDir(QStringLiteral("area-revive-tmux"));
     qputenv("TMUX_TMPDIR", sockets.toUtf8());
     const auto tmux = [](const QStringList& args) {
         QProcess p;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QDir>
+#include <QLibrary>
 #include <QProcess>
 
 #include <memory>
@@ -17,17 +19,26 @@ using namespace orvane::test;
 namespace {
 
 // A session bus of the test's own, so nothing of the machine's desktop is asked, and without
-// the machine's service files, so no real desktop service is started by a question.
+// the machine's service files, so no real desktop service is started by a question. The
+// names in `startable` have service files of their own (whose program never runs here).
 class ReadinessBus {
 public:
-    ReadinessBus()
+    explicit ReadinessBus(const QStringList& startable = {})
     {
-        const QString config = makeTempDir(QStringLiteral("bus-") + QString::number(quintptr(this), 16)) + QStringLiteral("/session.conf");
-        writeFile(config, "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                          "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
-                          "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                          "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+        const QString folder = makeTempDir(QStringLiteral("bus-") + QString::number(quintptr(this), 16));
+        const QString config = folder + QStringLiteral("/session.conf");
+        QDir().mkpath(folder + QStringLiteral("/services"));
+        for (const QString& name : startable)
+            writeFile(folder + QStringLiteral("/services/") + name + QStringLiteral(".service"),
+                      QStringLiteral("[D-BUS Service]\nName=%1\nExec=/bin/false\n").arg(name).toUtf8());
+        writeFile(config, QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                                         " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                         "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+                                         "<servicedir>%1/services</servicedir>"
+                                         "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                         "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+                              .arg(folder)
+                              .toUtf8());
         m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                                                        QStringLiteral("--print-address=1")});
         if (!m_daemon.waitForStarted(30000))
@@ -134,4 +145,34 @@ TEST(LinuxDesktopFactsTest, AccessibilityIsReadFromAtSpiAndUnknownOnWayland)
     SessionType wayland("wayland", true);
     EXPECT_EQ(facts.session(), DesktopFacts::Session::Wayland);
     EXPECT_EQ(enabled(), Answer(std::nullopt));
+}
+
+TEST(LinuxDesktopFactsTest, AKeyringIsOnTheBusWhenItAnswersOrCanBeStarted)
+{
+    using Keyring = DesktopFacts::Keyring;
+    const auto asked = [](LinuxDesktopFacts& facts) {
+        return ask<Keyring>([&](QObject* context, std::function<void(Keyring)> done) { facts.keyring(context, done); });
+    };
+    // Whether libsecret loads is this machine's; the bus is the test's.
+    const bool library = QLibrary(QStringLiteral("secret-1"), 0).load();
+
+    ReadinessBus bare;
+    ASSERT_FALSE(bare.address.isEmpty()) << "dbus-daemon did not start";
+    LinuxDesktopFacts nothing(bare.connect(QStringLiteral("keyring-client")));
+    EXPECT_EQ(asked(nothing), (Keyring{.library = library, .secretService = false, .wallet = false}));
+    // The Secret Service running.
+    QDBusConnection keyring = bare.connect(QStringLiteral("keyring-service"));
+    ASSERT_TRUE(keyring.registerService(QStringLiteral("org.freedesktop.secrets")));
+    EXPECT_EQ(asked(nothing), (Keyring{.library = library, .secretService = true, .wallet = false}));
+
+    // Installed but not started yet: the bus starts it when asked.
+    ReadinessBus startable({QStringLiteral("org.freedesktop.secrets"), QStringLiteral("org.kde.kwalletd5")});
+    ASSERT_FALSE(startable.address.isEmpty()) << "dbus-daemon did not start";
+    // Connections are named process-wide: one name per bus.
+    LinuxDesktopFacts installed(startable.connect(QStringLiteral("startable-client")));
+    EXPECT_EQ(asked(installed), (Keyring{.library = library, .secretService = true, .wallet = true}));
+
+    LinuxDesktopFacts noBus(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("no-keyring-bus")));
+    EXPECT_EQ(asked(noBus), (Keyring{.library = library, .secretService = false, .wallet = false}));
+    QDBusConnection::disconnectFromBus(QStringLiteral("no-keyring-bus"));
 }

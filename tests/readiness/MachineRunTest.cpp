@@ -26,12 +26,14 @@ public:
     Session kind = Session::X11;
     std::optional<bool> accessibility = true;
     bool notifications = true;
+    Keyring keys{.library = true, .secretService = true, .wallet = false};
     bool audio = false;
     QStringList programs;
 
     [[nodiscard]] Session session() const override { return kind; }
     void accessibilityEnabled(QObject*, std::function<void(std::optional<bool>)> done) override { done(accessibility); }
     void notificationsAvailable(QObject*, std::function<void(bool)> done) override { done(notifications); }
+    void keyring(QObject*, std::function<void(Keyring)> done) override { done(keys); }
     [[nodiscard]] bool hasAudioInput() const override { return audio; }
     [[nodiscard]] QString findExecutable(const QString& name) const override
     {
@@ -111,7 +113,7 @@ const PreflightCheck* find(const QList<PreflightCheck>& checks, const char* id)
 
 } // namespace
 
-TEST(MachineRunTest, AWellEquippedMachineListsEighteenChecksWithoutBlockingTheMainThread)
+TEST(MachineRunTest, AWellEquippedMachineListsNineteenChecksWithoutBlockingTheMainThread)
 {
     CodexUpdate::forgetNewest();
     Machine machine;
@@ -133,7 +135,7 @@ TEST(MachineRunTest, AWellEquippedMachineListsEighteenChecksWithoutBlockingTheMa
         ids.append(check.id);
     EXPECT_EQ(ids, (QStringList{"engine", "claude-auth", "codex-auth", "codex-update", "tool-jq", "tool-python3", "tool-tmux",
                                 "tool-git", "gh", "folders", "claude-setup", "folder-trust", "ax", "screen", "old-copy",
-                                "browser", "notify", "mic"}));
+                                "browser", "notify", "keyring", "mic"}));
     EXPECT_EQ(find(checks, "claude-auth")->titleKey, QStringLiteral("Claude answers"));
     EXPECT_EQ(find(checks, "codex-auth")->titleKey, QStringLiteral("Codex answers"));
     EXPECT_EQ(find(checks, "codex-update")->evidence, QStringLiteral("0.9.0 \u2192 0.10.0"));
@@ -142,6 +144,7 @@ TEST(MachineRunTest, AWellEquippedMachineListsEighteenChecksWithoutBlockingTheMa
     EXPECT_EQ(find(checks, "claude-setup")->status, PreflightCheck::Status::Ready);
     EXPECT_EQ(find(checks, "folder-trust")->status, PreflightCheck::Status::Ready);
     EXPECT_EQ(find(checks, "mic")->status, PreflightCheck::Status::Missing);
+    EXPECT_EQ(find(checks, "keyring")->status, PreflightCheck::Status::Ready);
     EXPECT_EQ(find(checks, "browser")->titleKey, QStringLiteral("No browser for web work"));
     EXPECT_TRUE(runner.gaps().isEmpty());
 }
@@ -156,6 +159,7 @@ TEST(MachineRunTest, ABareMachineSaysWhatIsMissingAndHoldsTheWork)
     machine.desktop.kind = DesktopFacts::Session::Wayland;
     machine.desktop.accessibility = std::nullopt;
     machine.desktop.notifications = false;
+    machine.desktop.keys = {};
     machine.desktop.programs = {QStringLiteral("chromium")};
     QDir().mkpath(machine.home + QStringLiteral("/.local/share/applications"));
     writeFile(machine.home + QStringLiteral("/.local/share/applications/corvathane.desktop"), "[Desktop Entry]\n");
@@ -163,7 +167,7 @@ TEST(MachineRunTest, ABareMachineSaysWhatIsMissingAndHoldsTheWork)
     ReadinessRunner runner(probes, machine.clock, {});
 
     const QList<PreflightCheck> checks = runOnce(runner);
-    EXPECT_EQ(checks.size(), 17);
+    EXPECT_EQ(checks.size(), 18);
     EXPECT_EQ(find(checks, "claude-auth")->titleKey, QStringLiteral("Claude is not installed"));
     EXPECT_EQ(find(checks, "codex-auth")->titleKey, QStringLiteral("Codex is not installed"));
     EXPECT_FALSE(find(checks, "codex-update"));
@@ -178,6 +182,11 @@ TEST(MachineRunTest, ABareMachineSaysWhatIsMissingAndHoldsTheWork)
     EXPECT_EQ(find(checks, "old-copy")->titleKey, QStringLiteral("Orvane still has its old name on disk"));
     EXPECT_EQ(find(checks, "browser")->evidence, QStringLiteral("Chromium"));
     EXPECT_EQ(find(checks, "notify")->status, PreflightCheck::Status::Missing);
+    // No keyring: nothing is signed, and the fix installs one; the rest of the work goes on.
+    EXPECT_EQ(find(checks, "keyring")->status, PreflightCheck::Status::Missing);
+    EXPECT_EQ(find(checks, "keyring")->titleKey, QStringLiteral("No keyring keeps Orvane's signing key"));
+    EXPECT_EQ(find(checks, "keyring")->fix,
+              PreflightFix::withItems(PreflightFix::Kind::InstallPackages, {"gnome-keyring", "libsecret-1-0"}));
 
     const ReadinessGaps gaps = runner.gaps();
     EXPECT_TRUE(gaps.allWork.contains(QStringLiteral("The work engine is not installed yet")));
@@ -221,7 +230,7 @@ TEST(ReadinessAreaTest, TheWiredAreaRunsEveryProbeWithTheTestsFakeAgentsAndRemem
     ReadinessArea area(model);
     ReadinessRunner& runner = area.runner();
     const QList<PreflightCheck> checks = runOnce(runner);
-    ASSERT_GE(checks.size(), 17);
+    ASSERT_GE(checks.size(), 18);
     EXPECT_EQ(checks.first().id, QStringLiteral("engine"));
     EXPECT_EQ(checks.last().id, QStringLiteral("mic"));
     // The fake Claude answers with a sentence, which is no "ok"; the fake Codex answers.

@@ -84,6 +84,7 @@ public:
     void oldCopy(One done) override { answer("old-copy", std::move(done), PreflightCheck::Gate::Convenience); }
     void browser(One done) override { answer("browser", std::move(done), PreflightCheck::Gate::Convenience); }
     void notifications(One done) override { answer("notify", std::move(done), PreflightCheck::Gate::Convenience); }
+    void keyring(One done) override { answer("keyring", std::move(done), PreflightCheck::Gate::Convenience); }
     void microphone(One done) override { answer("mic", std::move(done), PreflightCheck::Gate::Convenience); }
 
 private:
@@ -129,7 +130,7 @@ TEST_F(ReadinessRunnerTest, BeforeTheFirstRunNothingIsKnownAndNothingIsHeld)
     EXPECT_TRUE(runner.gaps().isEmpty());
 }
 
-TEST_F(ReadinessRunnerTest, ListsEveryCheckInProbeOrderAndSeventeenWithoutCodex)
+TEST_F(ReadinessRunnerTest, ListsEveryCheckInProbeOrderAndEighteenWithoutCodex)
 {
     ReadinessRunner runner(probes, neighbours, {});
     bool done = false;
@@ -137,7 +138,7 @@ TEST_F(ReadinessRunnerTest, ListsEveryCheckInProbeOrderAndSeventeenWithoutCodex)
     ASSERT_TRUE(done);
     const QStringList all{"engine", "claude-auth", "codex-auth", "codex-update", "tool-jq", "tool-python3",
                           "tool-tmux", "tool-git", "gh", "folders", "claude-setup", "folder-trust",
-                          "ax", "screen", "old-copy", "browser", "notify", "mic"};
+                          "ax", "screen", "old-copy", "browser", "notify", "keyring", "mic"};
     EXPECT_EQ(idsOf(runner.checks()), all);
     EXPECT_EQ(runner.lastRun(), neighbours.clock);
 
@@ -187,7 +188,7 @@ TEST_F(ReadinessRunnerTest, PublishesOnceAtTheEndAndRefusesASecondRunMeanwhile)
     EXPECT_TRUE(firstDone);
     EXPECT_FALSE(runner.running());
     EXPECT_EQ(runner.lastRun(), at(60));
-    EXPECT_EQ(runner.checks().size(), 17);
+    EXPECT_EQ(runner.checks().size(), 18);
     EXPECT_EQ(seen, (QList<ReadinessRunner::Aspect>{ReadinessRunner::Aspect::Running, ReadinessRunner::Aspect::Checks,
                                                       ReadinessRunner::Aspect::Running, ReadinessRunner::Aspect::LastRun}));
 }

@@ -10,7 +10,8 @@ by words in the user's prompt:
                 model"); [write NAME TEXT] writes TEXT instead
   [slow N]      streams its answer for N seconds (20 when N is left out)
   [ask]         Claude Code only: asks a question with two options (AskUserQuestion)
-  [limit]       refuses with the service's usage-limit answer (HTTP 429)
+  [limit]       refuses with the service's usage-limit answer (HTTP 429; Claude's reset, in
+                its anthropic-ratelimit-unified-reset header, is also written to DIR/limit-reset)
   [limit in]    the same, its reset given only as "resets_in_seconds"
   VERDICT       a review: "STATE: done / VERDICT: PASS" (FAIL while DIR/verdict-fail exists)
   else          "Answer to: <the prompt's first line>"
@@ -423,7 +424,12 @@ class Handler(BaseHTTPRequestHandler):
             if path.endswith("/messages/count_tokens"):
                 self.reply(200, {"input_tokens": 1000})
             elif path.endswith("/messages") and claude_refused(body):
-                reset = int(time.time()) + 3600
+                # An hour on, 37 seconds past a minute (Claude Code's words name the minute
+                # alone); the last one sent is kept in DIR/limit-reset.
+                reset = (int(time.time()) + 3600) // 60 * 60 + 37
+                with open(os.path.join(HERE, "limit-reset.part"), "w") as f:
+                    f.write(str(reset))
+                os.replace(os.path.join(HERE, "limit-reset.part"), os.path.join(HERE, "limit-reset"))
                 self.reply(429, {"type": "error", "error": {"type": "rate_limit_error", "message":
                                  "This request would exceed your account's rate limit. Please try again later."}},
                            [("x-should-retry", "false"), ("retry-after", "3600"),

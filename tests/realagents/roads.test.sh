@@ -1,8 +1,9 @@
 #!/bin/bash
 # The engine's roads with the real Claude Code and Codex programs against the project's own
 # model service: the first-run screens a start meets, a chat turn with a tool, messages while
-# busy, pasted messages, the question hook, resuming, long folder paths, and tasks of both
-# agents with their review and a fix round.
+# busy, pasted messages, words Claude Code would take for its own commands, messages back to
+# back, the usage limit's reset, the question hook, resuming, a Claude Code killed mid-answer,
+# long folder paths, and tasks of both agents with their review and a fix round.
 . "$(dirname "${BASH_SOURCE[0]}")/reallib.sh"
 . "$ENGINE_DIR/lib/worker-session.sh"
 
@@ -84,6 +85,89 @@ case_busy() {
     check "the second is queued" grep -qx "TIER=queued" "$WORLD/sent"
     wait_for "the first ends" transcript_has "Slow answer done."
     wait_for "the second is answered" transcript_has "Answer to: second while busy"
+    engine stop "$project" >/dev/null
+}
+
+# A message beginning with "!" is words for the model, not Claude Code's shell mode: nothing
+# runs in the project.
+case_bang_is_words() {
+    make_project "$project"
+    claude_home_used --key "$project"
+    started || return
+    send "!echo from-the-app > bang.txt"
+    check "the message is confirmed" equals "$(cat "$WORLD/sent-code"):$(head -n1 "$WORLD/sent")" "0:TIER=live"
+    wait_for "the model answers it" transcript_has "Answer to: !echo from-the-app > bang.txt"
+    check "as the user's words" service_saw '" !echo from-the-app > bang.txt"'
+    check "no shell command ran in the project" test ! -e "$project/bang.txt"
+    engine stop "$project" >/dev/null
+}
+
+# Claude Code's own slash commands are words for the model: /model opens no screen, so the
+# next message is not typed into it, and its Enter does not save the chat's model (Claude Code
+# started with --model) as the user's default. A screen the user left open in the pane (their
+# /help) is closed before the next message is typed.
+case_slash_words() {
+    make_project "$project"
+    claude_home_used --key "$project"
+    mkdir -p "$HOME/.claude"
+    echo '{"model": "sonnet"}' >"$HOME/.claude/settings.json"
+    SUPERVISOR_CLAUDE_MODEL=opus started || return
+    send "/model"
+    check "/model is confirmed" equals "$(cat "$WORLD/sent-code")" 0
+    wait_for "and answered as words" transcript_has 'Answer to: \\/model'
+    send "after the model"
+    check "the next message is confirmed" equals "$(cat "$WORLD/sent-code")" 0
+    wait_for "and answered" transcript_has "Answer to: after the model"
+    check "the user's default model stays theirs" equals "$(jq -c . "$HOME/.claude/settings.json")" '{"model":"sonnet"}'
+    tmux send-keys -t "=$(session_of):" -l /help && tmux send-keys -t "=$(session_of):" Enter
+    wait_for "the user's /help screen is open" pane_shows "$(session_of)" "esc to close"
+    send "after the help"
+    check "the message after it is confirmed" equals "$(cat "$WORLD/sent-code")" 0
+    wait_for "and answered" transcript_has "Answer to: after the help"
+    engine stop "$project" >/dev/null
+}
+
+# Two messages sent back to back are two prompts, also when the first ends in "\" (Claude
+# Code's own line break before an Enter) or holds a character Claude Code drops as invisible
+# (it then keeps the prompt in its box for another Enter).
+case_back_to_back() {
+    make_project "$project"
+    claude_home_used --key "$project"
+    started || return
+    last_two() {
+        engine_transcript_prompts "$(engine_transcript_file "$(realpath "$project")" "$(cat "$(instance_of)/claude-session-id")")" |
+            tail -n 2
+    }
+    send 'the first ends in a backslash \'
+    check "the first is confirmed" equals "$(cat "$WORLD/sent-code")" 0
+    send "the second one"
+    wait_for "the second is answered" transcript_has "Answer to: the second one"
+    wait_for "the first is answered" transcript_has 'Answer to: the first ends in a backslash \\'
+    check "two prompts" equals "$(last_two)" "$(printf '%s\n' '"the first ends in a backslash \\"' '"the second one"')"
+    send "$(printf 'a zero\u200bwidth space')"
+    check "the one with an invisible character is confirmed" equals "$(cat "$WORLD/sent-code")" 0
+    send "the fourth one"
+    wait_for "the fourth is answered" transcript_has "Answer to: the fourth one"
+    check "two prompts again" equals "$(last_two)" "$(printf '%s\n' '"a zerowidth space"' '"the fourth one"')"
+    engine stop "$project" >/dev/null
+}
+
+# Signed in with a subscription, Claude Code keeps the reset the service sent with its
+# usage-limit refusal (anthropic-ratelimit-unified-reset): the worker is paused until exactly
+# then, not until the minute its words name nor for a fixed while.
+case_claude_limit_reset() {
+    make_project "$project"
+    claude_home_used "$project"
+    (
+        unset ANTHROPIC_API_KEY
+        export CLAUDE_CODE_OAUTH_TOKEN="sk-ant-oat01-test-0000"
+        start
+    )
+    check "the start succeeds" equals "$(cat "$WORLD/code")" 0 || { cat "$WORLD/out"; return 1; }
+    send "[limit] over it"
+    wait_for "the refusal pauses the worker" test -s "$(instance_of)/paused-for-limit.json"
+    check "until the reset the service sent" equals "$(jq -r .resume_after "$(instance_of)/paused-for-limit.json")" \
+        "$(cat "$service_dir/limit-reset")"
     engine stop "$project" >/dev/null
 }
 
@@ -181,6 +265,37 @@ case_resume() {
     wait_for "the message is answered" transcript_has "Answer to: after the resume"
     check "in the same conversation" grep -qF "Answer to: the first message" \
         "$(grep -rlF "Answer to: after the resume" "$HOME/.claude/projects")"
+    engine stop "$project" >/dev/null
+}
+
+# Claude Code killed in the middle of an answer takes its session with it and leaves the
+# prompt without an answer; the instance stays, so the chat can tell, and the next message
+# resumes the conversation in a new session.
+case_died_mid_answer() {
+    make_project "$project"
+    claude_home_used --key "$project"
+    started || return
+    send "the first message"
+    wait_for "it is answered" transcript_has "Answer to: the first message"
+    local sid pid
+    sid="$(cat "$(instance_of)/claude-session-id")"
+    send "[slow 120] a very long answer"
+    wait_for "the worker streams" service_saw "[slow 120]"
+    wait_for "the answer is under way" pane_shows "$(session_of)" "esc to interrupt"
+    pid="$(tmux display-message -p -t "=$(session_of):" '#{pane_pid}')"
+    kill -KILL "$pid"
+    gone() { ! tmux has-session -t "=$(session_of)" 2>/dev/null; }
+    wait_for "the session is gone" gone
+    check "the instance stays for the chat" test -f "$(instance_of)/project"
+    check "with no outcome of the cut turn" test ! -e "$(instance_of)/outcome.json"
+    check "the prompt reached the transcript" transcript_has "a very long answer"
+    check "its answer never did" bash -c "! grep -rqF 'Slow answer done.' '$HOME/.claude/projects'"
+    SUPERVISOR_ENABLE_RESUME=1 bash "$ENGINE_DIR/bin/worker-send.sh" --mode conversation --message-id - \
+        --pipeline plain "$project" "$sid" - - "after the cut" >"$WORLD/sent" 2>&1
+    check "the conversation is resumed" grep -qx "TIER=resumed" "$WORLD/sent" || cat "$WORLD/sent"
+    wait_for "the message is answered" transcript_has "Answer to: after the cut"
+    check "in the same conversation" grep -qF "Answer to: the first message" \
+        "$(grep -rlF "Answer to: after the cut" "$HOME/.claude/projects")"
     engine stop "$project" >/dev/null
 }
 

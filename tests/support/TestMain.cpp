@@ -47,6 +47,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot create a temporary folder\n");
         return 2;
     }
+    // Sockets and the runtime folder lie in a short root of their own: a socket's path holds at
+    // most 108 bytes, however long TMPDIR is.
+    QTemporaryDir sockets(QStringLiteral("/tmp/orvane-sockets-XXXXXX"));
+    if (!sockets.isValid()) {
+        std::fprintf(stderr, "cannot create a folder for sockets in /tmp\n");
+        return 2;
+    }
+    qputenv("ORVANE_TEST_SOCKETS", sockets.path().toUtf8());
     const QString r = root.path();
     auto setDir = [&](const char* name, const QString& sub) {
         const QString path = r + QStringLiteral("/") + sub;
@@ -63,8 +71,10 @@ int main(int argc, char** argv)
     setDir("XDG_DATA_HOME", QStringLiteral("home/.local/share"));
     setDir("XDG_CONFIG_HOME", QStringLiteral("home/.config"));
     setDir("XDG_CACHE_HOME", QStringLiteral("home/.cache"));
-    setDir("XDG_RUNTIME_DIR", QStringLiteral("runtime"));
-    QFile::setPermissions(r + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString runtime = sockets.path() + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     setDir("ORVANE_STATE_DIR", QStringLiteral("state"));
     setDir("SUPERVISOR_STATE_DIR", QStringLiteral("engine-state"));
     setDir("ORVANE_COPIES_DIR", QStringLiteral("copies"));

@@ -55,6 +55,14 @@ QString makeTempDir(const QString& name)
     return path;
 }
 
+QString makeSocketDir(const QString& name)
+{
+    const QString path = qEnvironmentVariable("ORVANE_TEST_SOCKETS") + QStringLiteral("/") + name + QStringLiteral("-")
+        + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    QDir().mkpath(path);
+    return path;
+}
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

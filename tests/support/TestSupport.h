@@ -32,6 +32,10 @@ inline const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1'740'823'200, QTime
 [[nodiscard]] QString fixturesBin();
 // A fresh empty folder inside the temporary root.
 [[nodiscard]] QString makeTempDir(const QString& name);
+// A fresh empty folder for sockets (a tmux server's TMUX_TMPDIR, a local server), in a short
+// root of this process's own in /tmp: a socket's path holds at most 108 bytes, whatever
+// TMPDIR or the checkout's place.
+[[nodiscard]] QString makeSocketDir(const QString& name);
 
 void writeFile(const QString& path, const QByteArray& bytes);
 [[nodiscard]] QByteArray readFile(const QString& path);

@@ -105,6 +105,38 @@ TEST_F(CopyStateTest, TargetDirtyTargetElsewhereAndANewTarget)
     EXPECT_EQ(git::rev(repo, u("refs/heads/fresh")), *merged) << "made at the copy's head";
 }
 
+// git refuses to write over files of the user's folder that it does not track: the refusal
+// names them in the application's words, and the user's files and the copy's work stay.
+TEST_F(CopyStateTest, UntrackedFilesInTheWayAreNamedAndKept)
+{
+    git::commitFile(copy.checkoutRoot, u("work.txt"), "the copy's\n", u("work"));
+    git::commitFile(copy.checkoutRoot, u("docs/notes.txt"), "the copy's\n", u("notes"));
+    writeFile(repo + u("/work.txt"), "the user's\n");
+    writeFile(repo + u("/docs"), "a file where the copy has a folder\n");
+    const QString before = git::rev(repo, u("main"));
+    const QString copyHead = git::rev(copy.checkoutRoot, u("HEAD"));
+
+    const auto refused = offMain([&] { return merge(copy, u("m")); });
+    EXPECT_EQ(refused, std::unexpected(Failure::untrackedInTheWay({u("docs"), u("work.txt")})));
+    EXPECT_EQ(git::rev(repo, u("main")), before);
+    EXPECT_EQ(readFile(repo + u("/work.txt")), QByteArray("the user's\n"));
+    EXPECT_EQ(git::rev(copy.checkoutRoot, u("HEAD")), copyHead) << "the copy keeps its work";
+}
+
+TEST(UntrackedInTheWay, ReadsTheFilesGitNames)
+{
+    const QString said = u("Updating 1a2b..3c4d\n"
+                           "error: The following untracked working tree files would be overwritten by merge:\n"
+                           "\tdocs\n\twe ird\"\u00fc.txt\n"
+                           "Please move or remove them before you merge.\nAborting\n");
+    EXPECT_EQ(untrackedInTheWay(said), (QStringList{u("docs"), u("we ird\"\u00fc.txt")}));
+    EXPECT_EQ(untrackedInTheWay(u("error: The following untracked working tree files would be removed by merge:\n\tx\n")),
+              QStringList{u("x")});
+    EXPECT_EQ(untrackedInTheWay(u("error: Your local changes to the following files would be overwritten by merge:\n\ta\n")),
+              QStringList());
+    EXPECT_EQ(untrackedInTheWay(u("fatal: Not possible to fast-forward, aborting.")), QStringList());
+}
+
 TEST_F(CopyStateTest, SymlinkedUserFolderCountsAsTheUsersFolder)
 {
     const QString link = QFileInfo(repo).absolutePath() + u("/link");

@@ -157,6 +157,12 @@ TEST(WorkCopyFailureText, EveryCase)
         {Failure::notOurs(), "The copy's folder is not the one Orvane made, so it was left alone."},
         {Failure::targetMoved(), "The branch moved while merging. Nothing was changed — merge again."},
         {Failure::nothingToMerge(), "There is nothing in the copy to merge."},
+        {Failure::untrackedInTheWay({u("work.txt")}),
+         "Not merged: files in your folder that git does not track are where the copy puts its own: work.txt. Move them "
+         "aside, then merge again — the copy keeps its work until then."},
+        {Failure::untrackedInTheWay(seven),
+         "Not merged: files in your folder that git does not track are where the copy puts its own: a, b, c, d, e and 2 "
+         "more. Move them aside, then merge again — the copy keeps its work until then."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(copyErrorText(c.failure, QLocale::c()), u(c.text));

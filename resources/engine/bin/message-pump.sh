@@ -5,7 +5,8 @@
 #   message-pump.sh INSTANCE_NAME
 #
 # A message that was typed is removed from pending/ (seen in the transcript or not: typing it
-# again could give it twice); one that cannot be typed goes to the stuck file, never lost. A
+# again could give it twice); one that cannot be typed, or that Claude Code took for a command
+# opening a screen of its own, goes to the stuck file, never lost. A
 # file that cannot be read is recorded stuck by the id in its name and kept in held/ (see
 # engine_hold_message); while that cannot be written it stays in pending/.
 # Run by the watchdog.
@@ -46,14 +47,16 @@ while :; do
         continue
     fi
     rm -f -- "$instance/outcome.json"
-    engine_type_message "$session" "$transcript" "$work/message"
+    engine_type_message "$session" "$transcript" "$work/message" "$instance"
     status=$?
-    if [[ $status -eq 1 ]]; then
-        if ! engine_hold_message "$name" "$next" "could not be typed into $session"; then
+    if [[ $status -eq 1 || $status -eq 4 ]]; then
+        reason="could not be typed into $session"
+        [[ $status -eq 4 ]] && reason="Claude Code opened a screen of its own for it, which was closed"
+        if ! engine_hold_message "$name" "$next" "$reason"; then
             echo "$(date -u +%FT%TZ) message $id could not be typed nor recorded as stuck; it stays queued"
             exit 1
         fi
-        echo "$(date -u +%FT%TZ) message $id could not be typed: recorded as stuck"
+        echo "$(date -u +%FT%TZ) message $id $reason: recorded as stuck"
         continue
     fi
     touch -- "$instance/last-activity"

@@ -68,6 +68,17 @@ write_turn_outcome() { # TRANSCRIPT
         engine_write_atomically "$instance/outcome.json"
 }
 
+# The outcome of the turn seen ending, unless a message went in meanwhile: the delivery holds
+# the lock from removing the last outcome until its prompt is in the transcript, so a grown
+# transcript under the lock means the outcome would be an old turn's, read as the new one's.
+write_turn_outcome_if_still() { # TRANSCRIPT SIZE
+    (
+        flock -w 30 9 || exit 0
+        [[ "$(stat -c %s -- "$1" 2>/dev/null || echo 0)" == "$2" ]] || exit 0
+        write_turn_outcome "$1"
+    ) 9>>"$instance/delivery.lock"
+}
+
 # Claude Code's session status file for the pane's process, rewritten when the status or
 # the process changed. Claude Code keeps that file itself: what it wrote stays, and only the
 # status (and the pane and conversation when it named none) is the watchdog's.
@@ -109,7 +120,7 @@ deliver_mission() { # TRANSCRIPT SIZE
     (
         flock -w 30 9 || exit 3
         printf '%s\n' "$2" | engine_write_atomically "$instance/mission-start"
-        engine_type_message "$session" "$1" "$instance/mission.md"
+        engine_type_message "$session" "$1" "$instance/mission.md" "$instance"
     ) 9>>"$instance/delivery.lock"
     status=$?
     case "$status" in
@@ -236,7 +247,7 @@ while engine_session_alive "$session"; do
             # The status says idle before the outcome says the turn ended: whoever reads the
             # outcome must not find the worker still busy, or without a status at all.
             keep_status_file "$status"
-            [[ -f "$instance/project" ]] && write_turn_outcome "$transcript"
+            [[ -f "$instance/project" ]] && write_turn_outcome_if_still "$transcript" "$size"
         else
             # The worker is busy with the findings now: nothing else is typed this round.
             sleep 1

@@ -17,7 +17,8 @@
 #             resumed that conversation in a new session and took it (2: not seen yet);
 #             "resume-refused=transcript" with none 3 when its transcript is gone
 #   none 3    no live session for the project
-# A message that cannot be typed into a live session is recorded in the stuck file and the
+# A message that cannot be typed into a live session, or that Claude Code takes for a command
+# opening a screen of its own (closed again at once), is recorded in the stuck file and the
 # answer is a line beginning with "❌", exit 1. Exit status 2 with a usage line for bad
 # arguments.
 set -u -o pipefail
@@ -117,6 +118,12 @@ if [ "$run" != "-" ] && [ -n "$own_run" ] && [ "$run" != "$own_run" ]; then
     echo "Another Corvathane run is working in this project."
     exit 4
 fi
+# The chat's secret as the application hands it now (a session older than the application's
+# start carries one that is over); worker-automation.sh reads it beside the instance.
+if [ -n "${ORVANE_CHAT_TURN:-}" ]; then
+    (umask 077 && printf '%s' "$ORVANE_CHAT_TURN" | engine_write_atomically "$instance/chat-turn") ||
+        echo "note: the chat's token could not be renewed in $instance" >&2
+fi
 
 sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
 transcript="$(engine_transcript_file "$(cat "$instance/project")" "$sid")"
@@ -154,12 +161,15 @@ if [ "$locked" = 0 ] || [ "$paused" != 0 ] || [ "$(engine_instance_status "$name
 fi
 
 rm -f -- "$instance/outcome.json"
-engine_type_message "$session" "$transcript" "$message_file"
+engine_type_message "$session" "$transcript" "$message_file" "$instance"
 case $? in
     0) touch -- "$instance/last-activity"
        echo "TIER=$tier"; echo "Delivered to the $tier session."; exit 0 ;;
     2) touch -- "$instance/last-activity"
        echo "TIER=$tier"; echo "Typed into the $tier session; not confirmed yet."; exit 2 ;;
+    4) engine_record_stuck "$name" "$id" "Claude Code opened a screen of its own for it, which was closed"
+       echo "❌ Claude Code took the message for a command that opens a screen of its own; the screen was closed and the message was not delivered."
+       exit 1 ;;
     *) engine_record_stuck "$name" "$id" "could not be typed into $session"
        echo "❌ the message could not be typed into the session"; exit 1 ;;
 esac

@@ -299,48 +299,157 @@ engine_transcript_prompts() { # TRANSCRIPT
 
 engine_new_uuid() { cat /proc/sys/kernel/random/uuid; }
 
-# How many human prompts of the transcript equal the message in FILE (trailing blanks aside).
-# A long paste reaches the transcript inside Claude Code's wrapper
-# ("\n\n<pasted_content id=…>\nTEXT\n</pasted_content id=…>\n"), which is taken off first.
-engine_prompt_count() { # TRANSCRIPT MESSAGE_FILE
+# How many human prompts of the transcript equal the message in FILE (trailing blanks, and the
+# characters Claude Code drops as invisible, aside). A long paste reaches the transcript inside
+# Claude Code's wrapper ("\n\n<pasted_content id=…>\nTEXT\n</pasted_content id=…>\n"), which is
+# taken off first. With "command", the message is a slash command: Claude Code records its name
+# and arguments instead ("<command-name>/NAME</command-name>\n<command-args>ARGS</command-args>",
+# no arguments element when there are none).
+engine_prompt_count() { # TRANSCRIPT MESSAGE_FILE [command]
     [[ -f "$1" ]] || { echo 0; return 0; }
-    jq -n --rawfile m "$2" '
-        def norm: gsub("\r\n"; "\n") | sub("\\s+$"; "");
+    jq -n --rawfile m "$2" --arg kind "${3:-text}" '
+        def norm: gsub("\r\n"; "\n") | gsub("[\\p{Cf}\u034f]"; "") | sub("\\s+$"; "");
         def unpaste: (capture("^\\n*<pasted_content id=\"(?<id>[^\"]*)\">\\n(?<text>[\\s\\S]*)\\n</pasted_content id=\"(?<end>[^\"]*)\">\\s*$")
                       | select(.id == .end) | .text) // .;
-        ($m | norm) as $want
+        def command: (capture("<command-name>(?<name>[^<]*)</command-name>") | .name)
+                     + ((capture("<command-args>(?<args>[\\s\\S]*)</command-args>") | " " + .args) // "");
+        ($m | norm | if $kind == "command" then sub("^\\s+"; "") | sub("\\s+"; " ") else . end) as $want
         | [ inputs | select(type == "object" and .type == "user" and (.isMeta | not) and (.isSidechain | not))
             | .message.content
             | if type == "array" then [.[] | select(.type == "text") | .text] | join("\n") else . end
-            | select(type == "string") | unpaste
+            | select(type == "string")
+            | if $kind == "command" then (command // "") else unpaste end
             | select(norm == $want) ] | length' -- "$1" 2>/dev/null || echo 0
 }
 
-# Types the message in FILE into the worker's pane and presses Enter: a short one-line
-# message without control characters as literal keys, anything else as a bracketed paste from a tmux buffer. Then waits
-# up to SUPERVISOR_DELIVERY_WAIT seconds (20) for the prompt to show in the transcript.
-# 0 = seen there, 2 = typed but not seen yet, 1 = could not be typed.
-engine_type_message() { # SESSION TRANSCRIPT MESSAGE_FILE
-    local session="$1" transcript="$2" file="$3" before buffer wait deadline size
-    before="$(engine_prompt_count "$transcript" "$file")"
-    size="$(stat -c %s -- "$file")" || return 1
-    # Control characters (an Escape would stop the answer) travel only inside a paste.
-    if [[ "$size" -le 2000 ]] && ! LC_ALL=C grep -q '[[:cntrl:]]' -- "$file" && [[ "$(wc -l <"$file")" -eq 0 ]]; then
-        tmux send-keys -t "=$session:" -l -- "$(cat -- "$file")" || return 1
+ENGINE_LIB="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+# The text typed for the message in FILE goes to OUT, and "command" or "text" is printed (see
+# lib/prompt_typing.py): with INSTANCE, the slash commands Claude Code offers in its project
+# (and the folders it was given with --add-dir) are typed as they are.
+engine_prompt_form() { # FILE OUT [INSTANCE]
+    local folder="" added=() arg
+    if [[ -n "${3:-}" ]]; then
+        folder="$(cat -- "$3/project" 2>/dev/null)" || folder=""
+        if [[ -f "$3/worker-command" ]]; then
+            while IFS= read -r -d '' arg; do
+                [[ "$arg" == --add-dir=* ]] && added+=("${arg#--add-dir=}")
+            done <"$3/worker-command"
+        fi
+    fi
+    "$ENGINE_PYTHON" "$ENGINE_LIB/prompt_typing.py" form "$1" "$2" "$folder" "${added[@]}"
+}
+
+# What the worker's pane shows of the text in TYPED_FILE: ours, shell, other, dialog or none.
+engine_pane_state() { # SESSION TYPED_FILE
+    tmux capture-pane -p -t "=$1:" 2>/dev/null | "$ENGINE_PYTHON" "$ENGINE_LIB/prompt_typing.py" screen "$2" 2>/dev/null ||
+        echo none
+}
+
+# Waits up to SECONDS (a fraction of a second is not waited for) while the pane's state is
+# STATE; prints the state it ends on.
+engine_pane_wait_while() { # SESSION TYPED_FILE STATE SECONDS
+    local deadline=$((SECONDS + $4)) state
+    while :; do
+        state="$(engine_pane_state "$1" "$2")"
+        [[ "$state" == "$3" ]] && ((SECONDS < deadline)) || break
+        sleep 0.2
+    done
+    printf '%s' "$state"
+}
+
+# Gives the prompt box back from a screen of Claude Code's own that would take the keys meant
+# for it: a dialog (its Escape), or shell mode, where a typed text would run as a command
+# (the line cleared, then Backspace in the empty box). 1 when it stays.
+engine_free_prompt_box() { # SESSION TYPED_FILE
+    local state tries=0
+    state="$(engine_pane_state "$1" "$2")"
+    while [[ "$state" == dialog || "$state" == shell ]]; do
+        ((tries++ < 3)) || return 1
+        if [[ "$state" == dialog ]]; then
+            tmux send-keys -t "=$1:" Escape || return 1
+        else
+            tmux send-keys -t "=$1:" C-u && tmux send-keys -t "=$1:" BSpace || return 1
+        fi
+        state="$(engine_pane_wait_while "$1" "$2" "$state" 3)"
+    done
+}
+
+# Types the message in FILE into the worker's pane and presses Enter, then waits up to
+# SUPERVISOR_DELIVERY_WAIT seconds (20) for the prompt to show in the transcript.
+# - What is typed is the message as Claude Code takes it for words (engine_prompt_form): never
+#   a shell command or a command of its own, unless it is a slash command the project offers.
+# - A short one-line text without control characters goes as literal keys, anything else as a
+#   bracketed paste from a tmux buffer (control characters, an Escape among them, would
+#   otherwise act).
+# - Enter is pressed once the prompt box shows the text (up to SUPERVISOR_TYPING_WAIT seconds,
+#   10), so it is a key of its own and not part of what is being taken in; a box that still
+#   holds the text a moment after Enter (the Enter became a line break, or Claude Code held the
+#   prompt) gets Enter again, twice at most, so the next message is never joined to it.
+# - A screen of Claude Code's own that opens instead (a command's dialog, shell mode) is closed.
+# A pane without Claude Code's prompt box gets the keys as they are.
+# 0 = seen there, 2 = typed but not seen yet, 1 = could not be typed, 4 = Claude Code opened a
+# screen of its own for it, which was closed: not delivered.
+engine_type_message() { # SESSION TRANSCRIPT MESSAGE_FILE [INSTANCE]
+    local session="$1" transcript="$2" file="$3" typed kind before buffer wait deadline size state
+    local typing_wait retries=0 held_since=-1 dialog_seen=0
+    typed="$(mktemp "${TMPDIR:-/tmp}/corvathane-typed.XXXXXX")" || return 1
+    kind="$(engine_prompt_form "$file" "$typed" "${4:-}")" || { rm -f -- "$typed"; return 1; }
+    before="$(engine_prompt_count "$transcript" "$typed" "$kind")"
+    size="$(stat -c %s -- "$typed")" || { rm -f -- "$typed"; return 1; }
+    engine_free_prompt_box "$session" "$typed" || { rm -f -- "$typed"; return 1; }
+    if [[ "$size" -le 2000 ]] && ! LC_ALL=C grep -q '[[:cntrl:]]' -- "$typed" && [[ "$(wc -l <"$typed")" -eq 0 ]]; then
+        tmux send-keys -t "=$session:" -l -- "$(cat -- "$typed")" || { rm -f -- "$typed"; return 1; }
     else
         buffer="orvane-$(engine_new_uuid)"
-        tmux load-buffer -b "$buffer" -- "$file" || return 1
-        tmux paste-buffer -p -d -b "$buffer" -t "=$session:" || { tmux delete-buffer -b "$buffer" 2>/dev/null; return 1; }
+        tmux load-buffer -b "$buffer" -- "$typed" || { rm -f -- "$typed"; return 1; }
+        tmux paste-buffer -p -d -b "$buffer" -t "=$session:" ||
+            { tmux delete-buffer -b "$buffer" 2>/dev/null; rm -f -- "$typed"; return 1; }
     fi
-    tmux send-keys -t "=$session:" Enter || return 1
+    typing_wait="${SUPERVISOR_TYPING_WAIT:-10}"
+    [[ "$typing_wait" =~ ^[0-9]+$ ]] || typing_wait=10
+    state="$(engine_pane_wait_while "$session" "$typed" other "$typing_wait")"
+    if [[ "$state" == dialog || "$state" == shell ]]; then
+        # Taken as a command of Claude Code's own while typed: no Enter to run it.
+        engine_free_prompt_box "$session" "$typed"
+        rm -f -- "$typed"
+        return 4
+    fi
+    tmux send-keys -t "=$session:" Enter || { rm -f -- "$typed"; return 1; }
     wait="${SUPERVISOR_DELIVERY_WAIT:-20}"
     [[ "$wait" =~ ^[0-9]+$ ]] || wait=20
     deadline=$((SECONDS + wait))
     while :; do
-        [[ "$(engine_prompt_count "$transcript" "$file")" -gt "$before" ]] && return 0
-        ((SECONDS < deadline)) || return 2
+        if [[ "$(engine_prompt_count "$transcript" "$typed" "$kind")" -gt "$before" ]]; then
+            rm -f -- "$typed"
+            return 0
+        fi
+        if [[ "$state" != none ]]; then
+            state="$(engine_pane_state "$session" "$typed")"
+            case "$state" in
+                dialog|shell)
+                    # Seen twice, so a box only redrawn is not taken for one.
+                    if ((dialog_seen++ > 0)); then
+                        engine_free_prompt_box "$session" "$typed"
+                        rm -f -- "$typed"
+                        return 4
+                    fi ;;
+                ours)
+                    dialog_seen=0
+                    ((held_since >= 0)) || held_since=$SECONDS
+                    if ((SECONDS - held_since >= 2 && retries < 2)); then
+                        tmux send-keys -t "=$session:" Enter
+                        retries=$((retries + 1))
+                        held_since=$SECONDS
+                    fi ;;
+                *) dialog_seen=0; held_since=-1 ;;
+            esac
+        fi
+        ((SECONDS < deadline)) || break
         sleep 0.2
     done
+    rm -f -- "$typed"
+    return 2
 }
 
 # Records a message that cannot be delivered in the state-level stuck file, which outlives

@@ -253,7 +253,7 @@ task_send_back() { # NAME TRANSCRIPT ROUND ROUNDS
         (
             flock -w 30 9 || exit 1
             rm -f -- "$instance/outcome.json"
-            engine_type_message "$session" "$transcript" "$file"
+            engine_type_message "$session" "$transcript" "$file" "$instance"
         ) 9>>"$instance/delivery.lock"
         typed=$?
     fi

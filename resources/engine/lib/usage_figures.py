@@ -27,8 +27,9 @@ counts them: a block starts at the hour of the first answer after the previous o
 The current block's tokens are set against the allowance: SUPERVISOR_CLAUDE_FIVE_HOUR_TOKENS
 when given, else the largest block that ended in Claude Code's usage-limit message (a
 measured allowance), else the largest earlier block (a floor: the share is then an upper
-estimate). A current block that reached the limit is 100 % until the time the message names
-or the block's end. The seven-day share needs SUPERVISOR_CLAUDE_SEVEN_DAY_TOKENS (the
+estimate). A current block that reached the limit is 100 % until the reset the service sent
+(kept beside the message as "apiErrorParams.rate_limit_info.resetsAt"), else the time the
+message names, else the block's end. The seven-day share needs SUPERVISOR_CLAUDE_SEVEN_DAY_TOKENS (the
 service's weekly start is not on disk): the last seven days' tokens against it, reset when
 the oldest of them leaves the window.
 """
@@ -233,6 +234,12 @@ def claude_limit_line(line, message):
     text = " ".join(texts).lower()
     if line.get("error") != "rate_limit" and not any(w in text for w in LIMIT_WORDS):
         return None
+    # The reset the service sent, when Claude Code kept it beside its text.
+    params = line.get("apiErrorParams")
+    info = params.get("rate_limit_info") if isinstance(params, dict) else None
+    reset = number(info.get("resetsAt")) if isinstance(info, dict) else None
+    if reset and reset > 0:
+        return int(reset)
     m = re.search(r"\|(\d{9,11})\b", text)
     return int(m.group(1)) if m else 0
 

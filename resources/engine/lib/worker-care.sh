@@ -6,10 +6,14 @@
 # it writes itself, "isApiErrorMessage", model "<synthetic>": "You've hit your limit · resets
 # 3pm (Europe/Kyiv)", "5-hour limit reached ∙ resets 11:30am", or the older "Claude AI usage
 # limit reached|<epoch>"), paused-for-limit.json {"resume_after","provider":"claude","since",
-# "reason"} is written. resume_after is the reset time the message names (its time zone, else
-# the local one), else now + SUPERVISOR_LIMIT_RETRY (900 s). Nothing is typed while it stands
-# (worker-send queues instead); SUPERVISOR_LIMIT_MARGIN (60) seconds after resume_after the
-# file goes and the worker is told to go on (CARE_RESUME_TEXT), the queued messages after it.
+# "reason"} is written. resume_after is the reset the service sent (its
+# anthropic-ratelimit-unified-reset header, which Claude Code 2.1.353 keeps in the line as
+# "apiErrorParams": {"rate_limit_info": {"resetsAt"}} when signed in with a subscription), else
+# the reset time the message names (its time zone, else the local one), else now +
+# SUPERVISOR_LIMIT_RETRY (900 s): signed in with an API key, its line names none. Nothing is
+# typed while it stands (worker-send queues instead); SUPERVISOR_LIMIT_MARGIN (60) seconds
+# after resume_after the file goes and the worker is told to go on (CARE_RESUME_TEXT), the
+# queued messages after it.
 #
 # Hung worker. A worker that is busy while its transcript has not grown for
 # SUPERVISOR_HUNG_AFTER seconds (600), with no question screen and no shell command of Claude
@@ -78,8 +82,15 @@ if not (synthetic and limited):
 now = time.time()
 retry = int(sys.argv[1])
 when = None
+# The reset the service sent with its refusal (its anthropic-ratelimit-unified-reset header),
+# which Claude Code keeps beside its text when it has it.
+params = last.get("apiErrorParams")
+info = params.get("rate_limit_info") if isinstance(params, dict) else None
+reset = info.get("resetsAt") if isinstance(info, dict) else None
 m = re.search(r"\|(\d{9,11})\b", text)
-if m:
+if isinstance(reset, (int, float)) and not isinstance(reset, bool) and reset > 0:
+    when = int(reset)
+elif m:
     when = int(m.group(1))
 else:
     m = re.search(r"resets\s+(?:(?:at|on)\s+)?(?:([A-Z][a-z]{2,8})\s+(\d{1,2}),?\s+)?(\d{1,2})(?::(\d{2}))?\s*(am|pm)(?:\s*\(([^)]+)\))?", text, re.I)
@@ -122,7 +133,7 @@ care_type() { # TEXT TRANSCRIPT
     (
         flock -w 30 9 || exit 3
         rm -f -- "$instance/outcome.json"
-        engine_type_message "$session" "$2" "$file"
+        engine_type_message "$session" "$2" "$file" "$instance"
     ) 9>>"$instance/delivery.lock"
     status=$?
     rm -f -- "$file"

@@ -15,6 +15,7 @@
 #include "chat/phase/ChatPhase.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/views/commit/CommitAsMeSheet.h"
+#include "chat/views/composer/RenameChatSheet.h"
 #include "chat/views/conversation/ConversationScreen.h"
 #include "chat/views/conversation/ConversationView.h"
 #include "chat/views/prompts/TaskPrompts.h"
@@ -99,6 +100,20 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPoi
     factory.setSheet(SurfaceFactory::Sheet::RemoveProduct, [](AppModel& model, const QString& key, QWidget* parent) {
         return RemoveProductQuestion::make(model, key, parent);
     });
+    factory.setSheet(SurfaceFactory::Sheet::RenameChat, [](AppModel& model, const QString& key, QWidget* parent) -> QWidget* {
+        const std::optional<Chat> chat = model.conversations().chat(QUuid::fromString(key));
+        if (!chat)
+            return SurfaceFactory::emptyPlace(QStringLiteral("renameChat"), parent);
+        auto* sheet = new RenameChatSheet(*chat, model.conversations(), parent);
+        // A part of the sheet it is shown in, whose own closing (saved or not) closes that sheet.
+        sheet->setWindowFlags(Qt::Widget);
+        sheet->setMaximumWidth(QWIDGETSIZE_MAX);
+        QObject::connect(sheet, &QDialog::finished, sheet, [sheet] {
+            if (auto* dialog = qobject_cast<QDialog*>(sheet->parentWidget()))
+                dialog->reject();
+        });
+        return sheet;
+    });
     factory.setPiece(SurfaceFactory::Piece::Inspector, [chats](AppModel& model, ShellState& shell, QWidget* parent) {
         return makeInspectorPanel(model, shell, chats, parent);
     });
@@ -116,6 +131,9 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPoi
 
 void registerAutomationsScreen(SurfaceFactory& factory, QPointer<ShellState> shell)
 {
+    factory.setSheet(SurfaceFactory::Sheet::AutomationEditor, [](AppModel& model, const QString& key, QWidget* parent) {
+        return automationEditorContent(model, key, parent);
+    });
     factory.setScreen(DetailScreen::Automations, [shell](AppModel& model, const DetailChoice&, QWidget* parent) -> QWidget* {
         AppModel* m = &model;
         AutomationsScreenNeighbours n;

@@ -24,6 +24,7 @@ void registerAreaScreens(SurfaceFactory& factory, QPointer<ChatArea> chats, QPoi
 
 // Registers the automations screen: rows open an automation's route, the battery flag comes
 // from the shell's state. Its editor and Run now stay hidden until an area hands them in.
+// Registers the automation editor sheet over the window too, for a request's key.
 void registerAutomationsScreen(SurfaceFactory& factory, QPointer<ShellState> shell);
 
 } // namespace orvane::app

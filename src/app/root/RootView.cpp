@@ -340,6 +340,17 @@ void RootView::buildSheets(QMainWindow& window)
     connect(&shell, &ShellState::renamingChatIDChanged, renameChat, &SheetPresenter::sync);
     connect(&model.conversations(), &ConversationStore::chatsChanged, renameChat, &SheetPresenter::sync);
 
+    // Another request (another key) starts a fresh editor in the open sheet.
+    auto* editor = add(
+        SurfaceFactory::Sheet::AutomationEditor, QStringLiteral("automationEditor"),
+        [&shell]() -> std::optional<QString> {
+            if (const auto& request = shell.automationEditor())
+                return request->key();
+            return std::nullopt;
+        },
+        [&shell] { shell.setAutomationEditor(std::nullopt); });
+    connect(&shell, &ShellState::automationEditorChanged, editor, &SheetPresenter::sync);
+
     auto* preview = add(
         SurfaceFactory::Sheet::LinkPreview, QStringLiteral("linkPreview"),
         [&model]() -> std::optional<QString> {

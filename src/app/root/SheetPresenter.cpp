@@ -55,6 +55,8 @@ void SheetPresenter::sync()
     delete m_content;
     m_content = m_binding.content(*key, m_dialog);
     m_dialog->layout()->addWidget(m_content);
+    // A content that needs more room than a sheet's least gets it.
+    m_dialog->setMinimumSize(m_content->minimumSize().expandedTo(QSize(kMinimumWidth, kMinimumHeight)));
     m_shownKey = key;
     if (!m_dialog->isVisible())
         m_dialog->open();

@@ -6,20 +6,6 @@ namespace orvane::app {
 
 namespace {
 
-QString sheetName(SurfaceFactory::Sheet sheet)
-{
-    switch (sheet) {
-    case SurfaceFactory::Sheet::AutomationEditor: return QStringLiteral("automationEditor");
-    case SurfaceFactory::Sheet::AddProduct: return QStringLiteral("addProduct");
-    case SurfaceFactory::Sheet::TaskDiagnostics: return QStringLiteral("taskDiagnostics");
-    case SurfaceFactory::Sheet::RenameProduct: return QStringLiteral("renameProduct");
-    case SurfaceFactory::Sheet::RemoveProduct: return QStringLiteral("removeProduct");
-    case SurfaceFactory::Sheet::RenameChat: return QStringLiteral("renameChat");
-    case SurfaceFactory::Sheet::LinkPreview: return QStringLiteral("linkPreview");
-    }
-    return {};
-}
-
 QString overlayName(SurfaceFactory::Overlay overlay)
 {
     switch (overlay) {
@@ -75,6 +61,52 @@ QString SurfaceFactory::screenName(DetailScreen screen)
     case DetailScreen::Preflight: return QStringLiteral("preflight");
     }
     return {};
+}
+
+QString SurfaceFactory::sheetName(Sheet sheet)
+{
+    switch (sheet) {
+    case SurfaceFactory::Sheet::AutomationEditor: return QStringLiteral("automationEditor");
+    case SurfaceFactory::Sheet::AddProduct: return QStringLiteral("addProduct");
+    case SurfaceFactory::Sheet::TaskDiagnostics: return QStringLiteral("taskDiagnostics");
+    case SurfaceFactory::Sheet::RenameProduct: return QStringLiteral("renameProduct");
+    case SurfaceFactory::Sheet::RemoveProduct: return QStringLiteral("removeProduct");
+    case SurfaceFactory::Sheet::RenameChat: return QStringLiteral("renameChat");
+    case SurfaceFactory::Sheet::LinkPreview: return QStringLiteral("linkPreview");
+    }
+    return {};
+}
+
+bool SurfaceFactory::leftUnbuilt(DetailScreen screen)
+{
+    switch (screen) {
+    // No screen of the pipelines, of every skill on the machine or of the account browser yet.
+    case DetailScreen::PipelineEditor:
+    case DetailScreen::PipelineLibrary:
+    case DetailScreen::Skills:
+    case DetailScreen::Browser: return true;
+    case DetailScreen::Conversation:
+    case DetailScreen::AutomationDetail:
+    case DetailScreen::AllProducts:
+    case DetailScreen::Automations:
+    case DetailScreen::Preflight: return false;
+    }
+    return false;
+}
+
+bool SurfaceFactory::leftUnbuilt(Sheet sheet)
+{
+    switch (sheet) {
+    // No preview of a web page yet, and nothing asks for one.
+    case Sheet::LinkPreview: return true;
+    case Sheet::AutomationEditor:
+    case Sheet::AddProduct:
+    case Sheet::TaskDiagnostics:
+    case Sheet::RenameProduct:
+    case Sheet::RemoveProduct:
+    case Sheet::RenameChat: return false;
+    }
+    return false;
 }
 
 namespace {

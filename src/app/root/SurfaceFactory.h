@@ -84,9 +84,17 @@ public:
     // Forgets every maker (tests).
     void reset();
 
+    // The places the application leaves without a maker on purpose, their screens not being
+    // built yet: their openers stay hidden. Every other place has a maker once the
+    // application registered its own.
+    [[nodiscard]] static bool leftUnbuilt(DetailScreen screen);
+    [[nodiscard]] static bool leftUnbuilt(Sheet sheet);
+
     // The blank place of a view that no area provides yet; its object name says which.
     [[nodiscard]] static QWidget* emptyPlace(const QString& name, QWidget* parent);
+    // Each value's name; empty for a number that is no value.
     [[nodiscard]] static QString screenName(DetailScreen screen);
+    [[nodiscard]] static QString sheetName(Sheet sheet);
     // Whether a widget is such a blank place.
     [[nodiscard]] static bool isEmptyPlace(const QWidget* widget);
 

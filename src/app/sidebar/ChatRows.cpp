@@ -163,7 +163,9 @@ void ChatRow::fillMenu(QMenu* menu)
     connect(menu->addAction(m_chat.pinned ? uiText("Unpin") : uiText("Pin to top")), &QAction::triggered, this, [this] { m_model.conversations().togglePinned(m_chat.id); });
     if (SurfaceFactory::shared().has(SurfaceFactory::Sheet::RenameChat))
         connect(menu->addAction(uiText("Rename…")), &QAction::triggered, this, [this] { m_shell.setRenamingChatID(m_chat.id); });
-    // "Make it an automation…" joins once the model carries the automation editor's request.
+    if (SurfaceFactory::shared().has(SurfaceFactory::Sheet::AutomationEditor))
+        connect(menu->addAction(uiText("Make it an automation…")), &QAction::triggered, this,
+                [this] { m_shell.setAutomationEditor(AutomationEditorRequest::fromChat(m_chat.id)); });
     menu->addSeparator();
     connect(menu->addAction(uiText("Archive chat…")), &QAction::triggered, this, &ChatRow::askToArchive);
 }

@@ -232,16 +232,16 @@
         <translation>Проверить готовность…</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>Файл</translation>
+        <source>&amp;File</source>
+        <translation>&amp;Файл</translation>
     </message>
     <message>
-        <source>View</source>
-        <translation>Вид</translation>
+        <source>&amp;View</source>
+        <translation>&amp;Вид</translation>
     </message>
     <message>
-        <source>Help</source>
-        <translation>Справка</translation>
+        <source>&amp;Help</source>
+        <translation>&amp;Справка</translation>
     </message>
     <message>
         <source>Archived</source>
@@ -448,6 +448,10 @@
         <translation>Архивировать</translation>
     </message>
     <message>
+        <source>Make it an automation…</source>
+        <translation>Сделать автоматизацией…</translation>
+    </message>
+    <message>
         <source>Archive chat…</source>
         <translation>Архивировать чат…</translation>
     </message>
@@ -595,12 +599,48 @@
         <source>Choose the calendar folder</source>
         <translation>Выберите папку календаря</translation>
     </message>
+    <message>
+        <source>Close Window</source>
+        <translation>Закрыть окно</translation>
+    </message>
+    <message>
+        <source>About Orvane</source>
+        <translation>О программе Orvane</translation>
+    </message>
+    <message>
+        <source>Runs coding agents on your projects and lets you review what they did.</source>
+        <translation>Запускает агентов программирования на ваших проектах и даёт проверить, что они сделали.</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Неизвестно</translation>
+    </message>
+    <message>
+        <source>None stated yet</source>
+        <translation>Пока не указана</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Версия</translation>
+    </message>
+    <message>
+        <source>Licence</source>
+        <translation>Лицензия</translation>
+    </message>
+    <message>
+        <source>State folder</source>
+        <translation>Папка состояния</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
 </context>
 <context>
     <name>menu bar</name>
     <message>
-        <source>Edit</source>
-        <translation>Правка</translation>
+        <source>&amp;Edit</source>
+        <translation>&amp;Правка</translation>
     </message>
 </context>
 </TS>

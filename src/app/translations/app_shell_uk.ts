@@ -232,16 +232,16 @@
         <translation>Перевірити готовність…</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>Файл</translation>
+        <source>&amp;File</source>
+        <translation>&amp;Файл</translation>
     </message>
     <message>
-        <source>View</source>
-        <translation>Вигляд</translation>
+        <source>&amp;View</source>
+        <translation>&amp;Вигляд</translation>
     </message>
     <message>
-        <source>Help</source>
-        <translation>Довідка</translation>
+        <source>&amp;Help</source>
+        <translation>&amp;Довідка</translation>
     </message>
     <message>
         <source>Archived</source>
@@ -448,6 +448,10 @@
         <translation>Архівувати</translation>
     </message>
     <message>
+        <source>Make it an automation…</source>
+        <translation>Зробити автоматизацією…</translation>
+    </message>
+    <message>
         <source>Archive chat…</source>
         <translation>Архівувати чат…</translation>
     </message>
@@ -595,12 +599,48 @@
         <source>Choose the calendar folder</source>
         <translation>Виберіть теку календаря</translation>
     </message>
+    <message>
+        <source>Close Window</source>
+        <translation>Закрити вікно</translation>
+    </message>
+    <message>
+        <source>About Orvane</source>
+        <translation>Про Orvane</translation>
+    </message>
+    <message>
+        <source>Runs coding agents on your projects and lets you review what they did.</source>
+        <translation>Запускає агентів програмування на ваших проєктах і дає переглянути, що вони зробили.</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Невідомо</translation>
+    </message>
+    <message>
+        <source>None stated yet</source>
+        <translation>Ще не вказана</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Версія</translation>
+    </message>
+    <message>
+        <source>Licence</source>
+        <translation>Ліцензія</translation>
+    </message>
+    <message>
+        <source>State folder</source>
+        <translation>Тека стану</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрити</translation>
+    </message>
 </context>
 <context>
     <name>menu bar</name>
     <message>
-        <source>Edit</source>
-        <translation>Редагування</translation>
+        <source>&amp;Edit</source>
+        <translation>&amp;Редагування</translation>
     </message>
 </context>
 </TS>

@@ -139,6 +139,24 @@ bool RunBeginning::briefChangedSinceLastRun(const Automation& automation) const
     return last != runs.end() && last->briefRevision < automation.briefRevision;
 }
 
+std::optional<QString> RunBeginning::agentBriefUnread(const Automation& automation) const
+{
+    if (!automation.agentBriefRevision || *automation.agentBriefRevision != automation.briefRevision)
+        return std::nullopt;
+    // A run gets past waiting only when the user starts it: one that ran this brief was read.
+    const auto runs = m_store.runs(automation.id);
+    const bool ran = std::ranges::any_of(runs, [&](const AutomationRun& run) {
+        return run.state != State::Skipped && run.state != State::AwaitingApproval
+            && run.briefRevision >= automation.briefRevision;
+    });
+    if (ran)
+        return std::nullopt;
+    // An agent's own automation starts at the first revision; a change always raises it.
+    if (automation.briefRevision <= 1)
+        return uiText("An agent made this automation in a chat. Read its brief, then start this run or skip it.");
+    return uiText("An agent changed its brief in a chat. Read it, then start this run or skip it.");
+}
+
 void RunBeginning::refusalToast(const QString& text)
 {
     if (!m_n.postToast)
@@ -177,7 +195,8 @@ BeginOutcome RunBeginning::beginRun(const Automation& automation, const QString&
     State state = State::Preparing;
     const bool waitsUntilAway = std::holds_alternative<AutomationSchedule>(automation.trigger.value)
         && std::get<AutomationSchedule>(automation.trigger.value).waitUntilAway;
-    if (!byHand && (automation.confirmFirst || briefChangedSinceLastRun(automation)))
+    const std::optional<QString> agentBrief = byHand ? std::nullopt : agentBriefUnread(automation);
+    if (!byHand && (automation.confirmFirst || briefChangedSinceLastRun(automation) || agentBrief))
         state = State::AwaitingApproval;
     else if (!byHand && waitsUntilAway)
         state = State::AwaitingAway;
@@ -193,6 +212,8 @@ BeginOutcome RunBeginning::beginRun(const Automation& automation, const QString&
     if (automation.workMode == AutomationWorkMode::Job)
         run.job = true;
     run.writesReport = automation.makesReport();
+    if (state == State::AwaitingApproval)
+        run.note = agentBrief;
     if (!m_store.addRunOnce(run))
         return {BeginOutcome::Kind::Duplicate, std::nullopt};
 

@@ -78,6 +78,10 @@ public:
     // Whether an unattended run must wait for the user because the brief changed since the
     // last run began (an agent may have rewritten it through the request door).
     [[nodiscard]] bool briefChangedSinceLastRun(const Automation& automation) const;
+    // Why an unattended run must wait for the user to read the brief an agent wrote (made the
+    // automation, or changed its brief, through the request door) when no run has run that
+    // brief yet; none otherwise. The waiting run keeps it as its note, which its row shows.
+    [[nodiscard]] std::optional<QString> agentBriefUnread(const Automation& automation) const;
 
     static constexpr int kManualItems = 20;
     static constexpr qint64 kCaughtUpAfterSeconds = 600;

@@ -77,6 +77,9 @@ void RunDecisions::approveRun(const QUuid& runID)
     if (!run || run->state != State::AwaitingApproval)
         return;
     m_store.markRunPreparing(runID);
+    // Its note said why it waited; started, it no longer does.
+    if (run->note)
+        m_store.setRunNote(runID, std::nullopt);
     if (m_n.prepare)
         m_n.prepare(runID);
 }

@@ -271,11 +271,11 @@ void AutomationEditing::applyEdit(Automation& stored, const Automation& edited, 
 Automation AutomationEditing::keepChangesMadeElsewhere(Automation edited, const Automation& opened,
                                                        const Automation& stored)
 {
-    // The fields `applyEdit` takes from the form, but the brief.
+    // The fields `applyEdit` takes from the form, but the brief, and the product and folder,
+    // which the draft took before the record was built (`draftWithChangesElsewhere`), so that
+    // the pair is checked as it is saved.
     keepIfChangedElsewhere(edited.name, opened.name, stored.name);
     keepIfChangedElsewhere(edited.trigger, opened.trigger, stored.trigger);
-    keepIfChangedElsewhere(edited.projectID, opened.projectID, stored.projectID);
-    keepIfChangedElsewhere(edited.productID, opened.productID, stored.productID);
     keepIfChangedElsewhere(edited.baseBranch, opened.baseBranch, stored.baseBranch);
     keepIfChangedElsewhere(edited.confirmFirst, opened.confirmFirst, stored.confirmFirst);
     keepIfChangedElsewhere(edited.workMode, opened.workMode, stored.workMode);

@@ -58,6 +58,12 @@ RunEnd::RunEnd(AutomationStore& store, Neighbours neighbours, QObject* parent)
     , m_store(store)
     , m_n(std::move(neighbours))
 {
+    // What the application was closed on: their sessions are looked at once, on the first
+    // whole reading of the engine.
+    for (const AutomationRun& run : m_store.runs()) {
+        if (run.state == EndState::Running)
+            m_runningAtLaunch.insert(run.id);
+    }
     if (!m_n.copyState)
         m_n.copyState = [](const WorkCopy& copy) { return WorkCopies::copyState(copy); };
     if (!m_n.headCommit)
@@ -131,6 +137,16 @@ void RunEnd::checkRunEnd(const AutomationRun& run, const QDateTime& now)
         const bool whole = !m_n.readingWhole || m_n.readingWhole();
         facts.stoppedWithoutEnd =
             RunEnding::stoppedWithoutEnd(m_missing[run.id], whole, instance.has_value(), run.startedAt, now);
+        // A session that was gone when the application started never says how it ended:
+        // nothing of it runs, and nothing is recorded of its end.
+        if (m_runningAtLaunch.contains(run.id) && whole && !facts.chatWorking && !facts.chatSending) {
+            m_runningAtLaunch.remove(run.id);
+            facts.goneSinceLaunch = !instance
+                                    || (!instance->watchdogAlive && !instance->doneResult && !instance->outcome
+                                        && !instance->pendingQuestion);
+        }
+    } else {
+        m_runningAtLaunch.remove(run.id);
     }
 
     const RunEndCheck::Answer answer = RunEndCheck::check(facts);

@@ -119,6 +119,9 @@ private:
     // Kept in memory: a restart begins the grace and the tries again, which only waits longer.
     QHash<QUuid, RunEnding::MissingInstance> m_missing;
     QHash<QUuid, int> m_unreadableTries;
+    // Runs that were running when the application started and whose session has not been
+    // looked at since.
+    QSet<QUuid> m_runningAtLaunch;
 };
 
 // The ending the application hands to its automations area.

@@ -54,6 +54,8 @@ Answer check(const Facts& f)
 
     if (f.chatError)
         return fail(*f.chatError);
+    if (f.goneSinceLaunch)
+        return fail(uiText("The run stopped without saying how it ended."));
     if (!f.instance && f.stoppedWithoutEnd)
         return fail(uiText("The run stopped without saying how it ended."));
     return {};

@@ -36,6 +36,10 @@ struct Facts {
     // The missing-instance watch says the run stopped without an end (whole readings only,
     // after the grace period; see RunEnding::stoppedWithoutEnd).
     bool stoppedWithoutEnd = false;
+    // The run was running when the application started, and the first whole reading since,
+    // with its chat idle, finds its session gone (no instance, or one whose watchdog is gone)
+    // with no end recorded.
+    bool goneSinceLaunch = false;
 };
 
 enum class Step {

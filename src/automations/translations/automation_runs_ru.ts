@@ -28,6 +28,14 @@
         <translation>Недельный лимит Claude исчерпан до %@.</translation>
     </message>
     <message>
+        <source>An agent made this automation in a chat. Read its brief, then start this run or skip it.</source>
+        <translation>Эту автоматизацию создал агент в чате. Прочитайте её описание, затем запустите этот запуск или пропустите его.</translation>
+    </message>
+    <message>
+        <source>An agent changed its brief in a chat. Read it, then start this run or skip it.</source>
+        <translation>Агент изменил её описание в чате. Прочитайте его, затем запустите этот запуск или пропустите его.</translation>
+    </message>
+    <message>
         <source>Wants to run. Open Orvane to start it or skip it.</source>
         <translation>Хочет запуститься. Откройте Orvane, чтобы запустить или пропустить.</translation>
     </message>

@@ -28,6 +28,14 @@
         <translation>Тижневий ліміт Claude вичерпано до %@.</translation>
     </message>
     <message>
+        <source>An agent made this automation in a chat. Read its brief, then start this run or skip it.</source>
+        <translation>Цю автоматизацію створив агент у чаті. Прочитайте її опис, тоді запустіть цей запуск або пропустіть його.</translation>
+    </message>
+    <message>
+        <source>An agent changed its brief in a chat. Read it, then start this run or skip it.</source>
+        <translation>Агент змінив її опис у чаті. Прочитайте його, тоді запустіть цей запуск або пропустіть його.</translation>
+    </message>
+    <message>
         <source>Wants to run. Open Orvane to start it or skip it.</source>
         <translation>Хоче запуститися. Відкрийте Orvane, щоб запустити або пропустити.</translation>
     </message>

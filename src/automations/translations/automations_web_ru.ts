@@ -59,5 +59,13 @@
         <source>The feed broke off or is garbled (%@), so none of it was taken.</source>
         <translation>Лента оборвалась или повреждена (%@), поэтому из неё ничего не взято.</translation>
     </message>
+    <message>
+        <source>The address sent the look on more than %@ times, so it was not followed.</source>
+        <translation>Адрес перенаправлял проверку дальше больше %@ раз, поэтому проверка дальше не пошла.</translation>
+    </message>
+    <message>
+        <source>The address sent the look on to %@, which is on this computer or its local network, so it was not followed.</source>
+        <translation>Адрес перенаправил проверку на %@, а это адрес на этом компьютере или в его локальной сети, поэтому проверка туда не пошла.</translation>
+    </message>
 </context>
 </TS>

@@ -59,5 +59,13 @@
         <source>The feed broke off or is garbled (%@), so none of it was taken.</source>
         <translation>Стрічка обірвалася або пошкоджена (%@), тож з неї нічого не взято.</translation>
     </message>
+    <message>
+        <source>The address sent the look on more than %@ times, so it was not followed.</source>
+        <translation>Адреса пересилала перевірку далі понад %@ разів, тож перевірка далі не пішла.</translation>
+    </message>
+    <message>
+        <source>The address sent the look on to %@, which is on this computer or its local network, so it was not followed.</source>
+        <translation>Адреса переслала перевірку на %@, а це адреса на цьому комп’ютері чи в його локальній мережі, тож перевірка туди не пішла.</translation>
+    </message>
 </context>
 </TS>

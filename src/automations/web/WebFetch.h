@@ -20,8 +20,8 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 // What one GET of a watched address brought back.
 struct WebAnswer {
-    // Nothing usable came back (no connection, a time-out, a redirect that was refused, a
-    // body over the cap): a text for the user. Then `status` and `body` say nothing.
+    // Nothing usable came back (no connection, a time-out, a redirect that was refused or
+    // one too many, a body over the cap): a text for the user. Then `status` and `body` say nothing.
     std::optional<QString> failure;
     // The HTTP status; 0 when the answer was not HTTP.
     int status = 0;
@@ -41,8 +41,9 @@ struct WebFetchLimits {
 };
 
 // A GET that reaches only http and https addresses (redirects too, and never from https down
-// to http), says "User-Agent: Orvane", gives up after the transfer time-out and refuses a
-// body over 5 MiB. The platform cache policy applies.
+// to http, nor to this computer or its local network unless the address asked for is there
+// itself: `LocalAddresses`), says "User-Agent: Orvane", gives up after the transfer time-out
+// and refuses a body over 5 MiB. The platform cache policy applies.
 class WebFetch final {
 public:
     using Done = std::function<void(WebAnswer)>;

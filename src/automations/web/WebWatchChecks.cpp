@@ -4,6 +4,7 @@
 #include "automations/web/MailWatch.h"
 #include "automations/web/ModelHubWatch.h"
 #include "automations/web/WebPageWatch.h"
+#include "engine/process/Background.h"
 #include "model/common/UiText.h"
 
 #include <QNetworkAccessManager>
@@ -19,6 +20,16 @@ void answerLater(QObject* context, NetworkWatchChecks::Done done, WatchCheck che
     QMetaObject::invokeMethod(
         context, [done = std::move(done), check = std::move(check)]() mutable { done(std::move(check)); },
         Qt::QueuedConnection);
+}
+
+// The answer read on the pool, the check handed to `done` back on the context's thread.
+template <class Read>
+WebFetch::Done readOnPool(QThreadPool* pool, QObject* context, NetworkWatchChecks::Done done, Read read)
+{
+    return [pool, context, done = std::move(done), read = std::move(read)](WebAnswer answer) mutable {
+        runInBackground(pool, context, [read = std::move(read), answer = std::move(answer)] { return read(answer); },
+                        std::move(done));
+    };
 }
 
 WatchCheck notAWebAddress()
@@ -46,7 +57,8 @@ void WebWatchChecks::checkFeed(const AutomationWatch::Feed& feed, const std::opt
         return;
     }
     WebFetch::get(*m_network, *url, FeedWatch::conditionalHeaders(cursor), m_settings.limits, context,
-                  [cursor, done = std::move(done)](const WebAnswer& answer) { done(FeedWatch::answered(answer, cursor)); });
+                  readOnPool(m_settings.readers, context, std::move(done),
+                             [cursor](const WebAnswer& answer) { return FeedWatch::answered(answer, cursor); }));
 }
 
 void WebWatchChecks::checkModelHub(const AutomationWatch::HuggingFace& hub, QObject* context, Done done)
@@ -59,9 +71,9 @@ void WebWatchChecks::checkModelHub(const AutomationWatch::HuggingFace& hub, QObj
         return;
     }
     WebFetch::get(*m_network, *url, {}, m_settings.limits, context,
-                  [hubAddress = m_settings.hub, done = std::move(done)](const WebAnswer& answer) {
-                      done(ModelHubWatch::answered(answer, hubAddress));
-                  });
+                  readOnPool(m_settings.readers, context, std::move(done), [hubAddress = m_settings.hub](const WebAnswer& answer) {
+                      return ModelHubWatch::answered(answer, hubAddress);
+                  }));
 }
 
 void WebWatchChecks::checkWebPage(const AutomationWatch::WebPage& page, const std::optional<QString>& cursor,
@@ -72,9 +84,14 @@ void WebWatchChecks::checkWebPage(const AutomationWatch::WebPage& page, const st
         answerLater(context, std::move(done), notAWebAddress());
         return;
     }
+    // The change is stamped when the answer came, not when it was read.
     WebFetch::get(*m_network, *url, {}, m_settings.limits, context,
-                  [address = page.url, cursor, done = std::move(done)](const WebAnswer& answer) {
-                      done(WebPageWatch::answered(answer, address, cursor, QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc())));
+                  [pool = m_settings.readers, context, address = page.url, cursor,
+                   done = std::move(done)](WebAnswer answer) mutable {
+                      const QDateTime at = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc());
+                      readOnPool(pool, context, std::move(done), [address, cursor, at](const WebAnswer& a) {
+                          return WebPageWatch::answered(a, address, cursor, at);
+                      })(std::move(answer));
                   });
 }
 

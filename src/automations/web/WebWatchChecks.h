@@ -8,6 +8,7 @@
 #include <memory>
 
 class QNetworkAccessManager;
+class QThreadPool;
 
 namespace orvane {
 
@@ -15,10 +16,14 @@ struct WebWatchSettings {
     // Where the model hub answers; the model pages are on its host, over https.
     QUrl hub = QUrl(QStringLiteral("https://huggingface.co"));
     WebFetchLimits limits;
+    // Where the bodies that came back are read (a feed of many thousand entries takes
+    // seconds): the global pool when none.
+    QThreadPool* readers = nullptr;
 };
 
 // The network looks over one manager of its own, and the mail look, which this system
-// cannot make. A look still in flight when this goes gives no answer. Main thread only.
+// cannot make. What came back is read off the main thread; a look still in flight when this
+// or its context goes gives no answer. Main thread only.
 class WebWatchChecks final : public NetworkWatchChecks {
 public:
     explicit WebWatchChecks(WebWatchSettings settings = {});

@@ -1,5 +1,6 @@
 #include "care/repair/RepairSession.h"
 
+#include "agents/WorkerActivity.h"
 #include "base/BoundedFile.h"
 #include "base/FilePaths.h"
 #include "base/UserCharacters.h"
@@ -100,10 +101,26 @@ void addAgentPlaces(Fence& fence, Agent agent, const Host& host)
         const QString codexHome = host.environment.value(QStringLiteral("CODEX_HOME"));
         fence.agentWritable << (codexHome.isEmpty() ? home + QStringLiteral("/.codex") : codexHome);
     } else {
+        // Claude Code's folder holds every project's transcripts and the engine's chat tokens:
+        // the agent gets only its settings, its own storage and this project's transcripts.
         const QString config = host.environment.value(QStringLiteral("CLAUDE_CONFIG_DIR"));
-        fence.agentWritable << home + QStringLiteral("/.claude") << home + QStringLiteral("/.claude.json");
-        if (!config.isEmpty())
-            fence.agentWritable << config;
+        const QString folder = config.isEmpty() ? home + QStringLiteral("/.claude") : config;
+        fence.hidden << folder;
+        fence.agentWritable << home + QStringLiteral("/.claude.json") << folder + QStringLiteral("/.credentials.json");
+        QStringList own = ForemanSandbox::claudeStorage();
+        const QString real = QFileInfo(fence.project).canonicalFilePath();
+        own << QStringLiteral("projects/") + WorkerActivity::projectSlug(real.isEmpty() ? fence.project : real);
+        for (const QString& name : own) {
+            QDir().mkpath(folder + u'/' + name);
+            fence.agentWritable << folder + u'/' + name;
+        }
+        const QString homeFolder = home + QStringLiteral("/.claude/");
+        ForemanSandbox::Paths named;
+        named.home = home;
+        for (const QString& path : ForemanSandbox::readableFiles(named)) {
+            if (path.startsWith(homeFolder))
+                fence.agentReadable << folder + u'/' + path.mid(homeFolder.size());
+        }
     }
     fence.agentReadable << home + QStringLiteral("/.nvm") << home + QStringLiteral("/.local/share/pnpm");
     const QString installed = QFileInfo(fence.program).canonicalFilePath();
@@ -149,6 +166,7 @@ public:
         fence.scratch = scratch;
         fence.guardFolder = guardFolder();
         fence.program = program;
+        fence.hidden << host.environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
         addAgentPlaces(fence, agent, host);
         QStringList args{pidFile, request.folder, allowedNames(host.environment, agent).join(u' '), bwrap};
         args << fenceArguments(fence) << program << agentArgs;
@@ -401,8 +419,11 @@ QStringList fenceArguments(const Fence& fence)
     QStringList args{QStringLiteral("--unshare-all"), QStringLiteral("--share-net"), QStringLiteral("--die-with-parent"),
                      QStringLiteral("--ro-bind"), QStringLiteral("/"), QStringLiteral("/"),
                      QStringLiteral("--dev"), QStringLiteral("/dev"), QStringLiteral("--proc"), QStringLiteral("/proc")};
+    // The user runtime folders hold the session bus and the user's other sockets.
     QStringList hidden{QStringLiteral("/home"), fence.home, QStringLiteral("/root"), QStringLiteral("/tmp"),
-                       QStringLiteral("/media"), QStringLiteral("/run/media"), QStringLiteral("/mnt")};
+                       QStringLiteral("/media"), QStringLiteral("/run/media"), QStringLiteral("/mnt"),
+                       QStringLiteral("/run/user")};
+    hidden << fence.hidden;
     hidden.removeAll(QString());
     hidden.removeDuplicates();
     QStringList emptied;

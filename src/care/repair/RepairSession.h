@@ -89,6 +89,8 @@ struct Fence {
     // The agent's own configuration and sessions (writable), and its install (readable).
     QStringList agentWritable;
     QStringList agentReadable;
+    // Folders hidden under an empty tmpfs besides the homes, /tmp and the mounts.
+    QStringList hidden{};
 };
 // bubblewrap's arguments up to and including "--".
 [[nodiscard]] QStringList fenceArguments(const Fence& fence);

@@ -9,8 +9,8 @@
 #include "chat/sessions/ChatSessions.h"
 #include "chat/sessions/SessionBindings.h"
 #include "chat/sessions/SessionEnvironment.h"
-#include "core/services/SessionTokens.h"
 #include "core/AppModel.h"
+#include "core/services/AutomationDoor.h"
 #include "engine/client/EngineReview.h"
 #include "engine/client/EngineWorkers.h"
 #include "engine/client/WorkerSessions.h"
@@ -116,8 +116,10 @@ void ClaudeDelivery::withProject(const Project& project)
 void ClaudeDelivery::withCommits(bool hasCommits)
 {
     m_runEnvironment = m_services.sessions.runs().runEnvironment(m_chat);
-    // The session's secret for the automation request door: its requests count only with it.
-    m_runEnvironment[QStringLiteral("ORVANE_CHAT_TURN")] = SessionTokens::tokenFor(m_chat.id);
+    // The session's secret for the automation request door: its requests count only with it,
+    // and only while that session lasts.
+    m_runEnvironment[QStringLiteral("ORVANE_CHAT_TURN")] =
+        m_services.model.automationDoor().sessionTokens().tokenFor(m_chat.id);
     const auto stored = storedChat();
     if (!m_chat.isAutomationChat() && !(stored && stored->workCopyID) && !hasCommits) {
         m_runEnvironment[QStringLiteral("SUPERVISOR_PLAIN_FOLDER")] = QStringLiteral("1");

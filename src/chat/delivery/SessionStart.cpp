@@ -146,7 +146,7 @@ void SessionStart::commandEnded(const CommandResult& result)
     model.editStartingChats([&](QHash<QUuid, QString>& starting) { starting.remove(chatID); });
     // A question the starting session showed must not outlive the start.
     for (const ConversationEntry& entry : model.conversations().entriesInChat(chatID)) {
-        if (entry.kind == ConversationEntry::Kind::Question && !entry.taskID)
+        if (entry.kind == ConversationEntry::Kind::Question && !entry.taskID && !entry.answer)
             model.conversations().removeEntry(entry.id);
     }
 

@@ -84,8 +84,10 @@ DirectChatPhase DirectChatPhase::fromInstance(const SupervisorInstance& instance
         return of(K::Ready);
     if (instance.directorStopped)
         return of(K::Stopped);
+    // The pane decides: Claude Code at its empty prompt is not working, though the engine
+    // still watches it (a message typed into it may never have been taken).
     if (instance.watchdogAlive)
-        return of(K::Working);
+        return of(phaseTextIs(instance.workerStatus, "idle") ? K::Ready : K::Working);
     return of(K::Resumable);
 }
 

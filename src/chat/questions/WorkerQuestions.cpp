@@ -65,6 +65,15 @@ void WorkerQuestions::appendEntry(const ConversationEntry& question, Conversatio
     m_model->conversations().append(std::move(entry));
 }
 
+void WorkerQuestions::answerOnCard(const ConversationEntry& question, const QString& answer)
+{
+    if (!question.chatID)
+        return;
+    ConversationEntry answered = m_model->conversations().entry(question.id).value_or(question);
+    answered.answer = answer;
+    m_model->conversations().setOpenQuestion(answered, *question.chatID);
+}
+
 void WorkerQuestions::pauseTask(const BacklogTask& task)
 {
     if (!m_model || !task.projectPath)
@@ -135,14 +144,15 @@ void WorkerQuestions::answerQuestionFromComposer(const ConversationEntry& questi
 {
     if (!m_model)
         return;
-    appendEntry(question, ConversationEntry::Kind::User, reply);
     const auto instance = waitingInstance(question);
     if (!instance) {
+        appendEntry(question, ConversationEntry::Kind::User, reply);
         appendEntry(question, ConversationEntry::Kind::Foreman,
                     uiText("That worker is no longer waiting for an answer — the question is gone."));
         m_model->conversations().removeEntry(question.id);
         return;
     }
+    answerOnCard(question, reply);
     m_neighbours->answerWorkerQuestion(*instance, reply);
 }
 
@@ -180,7 +190,7 @@ void WorkerQuestions::answerQuestionFromPhone(const ConversationEntry& question,
                                    return;
                                }
                                AppModel& model = *self->m_model;
-                               self->appendEntry(question, ConversationEntry::Kind::User, typed);
+                               self->answerOnCard(question, typed);
                                const std::optional<BacklogTask> task = self->m_neighbours->instanceTask(instance);
                                if (task && task->productID)
                                    model.products().markWorkedOn(*task->productID);

@@ -68,7 +68,7 @@ private:
 };
 
 // Answering the question a worker waits on, from the question entry's reply field or from
-// the phone, and the small task operations of task cards: pausing a running task after its
+// the phone (the answer is kept on the question's card), and the small task operations of task cards: pausing a running task after its
 // current step, and the git remote of a task's project. Main thread; answers of the engine
 // arrive on this object and are dropped once it is gone.
 class WorkerQuestions final : public QObject {
@@ -95,6 +95,9 @@ public:
 
 private:
     void appendEntry(const ConversationEntry& question, ConversationEntry::Kind kind, const QString& text);
+    // The answer shows on the question's card, which stays as answered: it is no message of
+    // the user's to Claude.
+    void answerOnCard(const ConversationEntry& question, const QString& answer);
 
     QPointer<AppModel> m_model;
     std::unique_ptr<WorkerQuestionNeighbours> m_neighbours;

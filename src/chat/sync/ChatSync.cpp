@@ -4,12 +4,14 @@
 #include "chat/ChatState.h"
 #include "chat/phase/ChatPhase.h"
 #include "chat/reports/ChatReportHealing.h"
+#include "chat/sending/ChatNotices.h"
 #include "chat/sync/DeliveryCheck.h"
 #include "chat/sync/EngineEntries.h"
 #include "core/AppModel.h"
 #include "core/EngineInstanceViews.h"
 #include "engine/client/ChatReports.h"
 #include "engine/client/SupervisorClient.h"
+#include "model/common/UiText.h"
 #include "persistence/ConversationStore.h"
 
 #include <QFileInfo>
@@ -92,16 +94,26 @@ void ChatSync::syncChat(const Chat& chat, const QDateTime& now)
     ConversationStore& store = m_model.conversations();
     healReports(chat, now);
     const std::optional<SupervisorInstance> instance = m_neighbours->engineInstance(*chat.session);
+    noteOnItsWay(chat, instance, now);
     if (!instance) {
         settleSendingChat(chat);
     } else {
-        const ChatSessionBinding refreshed = refreshedBinding(*chat.session, *instance, now);
+        const bool sending = m_model.sendingChatIDs().contains(chat.id);
+        ChatSessionBinding refreshed = refreshedBinding(*chat.session, *instance, now);
+        // The outcome on disk while a message goes in is the last turn's: the relay cleared
+        // the binding's and the engine clears its own once it types the message.
+        if (sending)
+            refreshed.outcomeAt = chat.session->outcomeAt;
         if (refreshed != *chat.session)
             store.setSession(refreshed, chat.id);
+        if (EngineInstanceViews::isLive(*instance))
+            m_watched.insert(chat.id);
         // A delivery in flight gives its own marks when its relay answers; until then the
         // engine's lists say nothing about its message.
-        if (!m_model.sendingChatIDs().contains(chat.id)) {
+        if (!sending) {
             DeliveryCheck::confirm(store, chat, *instance, evidence(chat, *instance), now);
+            if (!EngineInstanceViews::isLive(*instance) && m_watched.remove(chat.id))
+                settleEndedSession(chat, *instance);
             // A session no longer up whose transcript nobody follows never tells its queued
             // messages apart: the lost-message check settles them, as for a session gone.
             if (!EngineInstanceViews::isLive(*instance) && !m_neighbours->chatFeed(chat.id))
@@ -114,10 +126,34 @@ void ChatSync::syncChat(const Chat& chat, const QDateTime& now)
     m_signIn.check(chat.id);
 }
 
+void ChatSync::noteOnItsWay(const Chat& chat, const std::optional<SupervisorInstance>& instance, const QDateTime& now)
+{
+    if (instance) {
+        for (const QUuid& id : instance->queuedMessageIDs)
+            m_onItsWay.insert(id, now);
+    }
+    if (m_model.sendingChatIDs().contains(chat.id)) {
+        for (const ConversationEntry& e : m_model.conversations().entriesInChat(chat.id)) {
+            if (e.kind == ConversationEntry::Kind::User && e.delivery == ConversationEntry::Delivery::Queued)
+                m_onItsWay.insert(e.id, now);
+        }
+    }
+    // Only messages still queued need it.
+    const ConversationStore& store = m_model.conversations();
+    for (auto it = m_onItsWay.begin(); it != m_onItsWay.end();) {
+        const auto entry = store.entry(it.key());
+        if (entry && entry->delivery == ConversationEntry::Delivery::Queued)
+            ++it;
+        else
+            it = m_onItsWay.erase(it);
+    }
+}
+
 DeliveryCheck::Evidence ChatSync::evidence(const Chat& chat, const SupervisorInstance& instance) const
 {
     DeliveryCheck::Evidence evidence;
     evidence.confirmed = m_state.confirmedDeliveries();
+    evidence.onItsWay = m_onItsWay;
     if (const auto held = m_signIn.heldMessage(chat.id))
         evidence.held.insert(*held);
     // Only a queued message asks what the transcript holds.
@@ -152,6 +188,29 @@ void ChatSync::healReports(const Chat& chat, const QDateTime& now)
         m_neighbours->healChatReport(chat.id);
         return;
     }
+}
+
+void ChatSync::settleEndedSession(const Chat& chat, const SupervisorInstance& instance)
+{
+    // Ended by the engine or the user: nothing was cut.
+    if (instance.doneResult || instance.directorStopped)
+        return;
+    ConversationStore& store = m_model.conversations();
+    const ConversationStore::Entries entries = store.entriesInChat(chat.id);
+    const auto asked = std::find_if(entries.crbegin(), entries.crend(), [](const ConversationEntry& e) {
+        return e.kind == ConversationEntry::Kind::User;
+    });
+    // The newest message is answered, or was never taken (the lost-message rule has it).
+    if (asked == entries.crend() || asked->delivery
+        || std::any_of(entries.crbegin(), asked, [](const ConversationEntry& e) {
+               return e.kind == ConversationEntry::Kind::Foreman && e.turnFinished == true;
+           }))
+        return;
+    store.setDelivery(asked->id, ConversationEntry::Delivery::Failed);
+    m_neighbours->postNotice(chat.id,
+                             uiText("Claude Code stopped in the middle of its answer, so the answer was cut off. Send "
+                                    "the message again to go on with the conversation."),
+                             QStringLiteral("chat.answer_cut"), ChatNotices::kNoRepair, asked->id);
 }
 
 void ChatSync::settleSendingChat(const Chat& chat)

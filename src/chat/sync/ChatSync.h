@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QUuid>
 
@@ -106,6 +107,13 @@ private:
     // What tells that the chat's messages reached Claude Code, besides the engine's lists.
     [[nodiscard]] DeliveryCheck::Evidence evidence(const Chat& chat, const SupervisorInstance& instance) const;
     void settleSendingChat(const Chat& chat);
+    // A session seen live whose Claude Code has gone on its own: when its newest message had
+    // been taken and has no finished answer, the answer was cut; that message is offered to
+    // be sent again, which resumes the conversation in a new session.
+    void settleEndedSession(const Chat& chat, const SupervisorInstance& instance);
+    // Notes the chat's queued messages that are still on their way: in the chat's delivery,
+    // or listed in the engine's queue. Typing comes after either.
+    void noteOnItsWay(const Chat& chat, const std::optional<SupervisorInstance>& instance, const QDateTime& now);
     void syncStartingChats();
 
     AppModel& m_model;
@@ -115,6 +123,10 @@ private:
     SignInWatch m_signIn;
     std::unique_ptr<DispatchReports> m_dispatches;
     QHash<QUuid, QDateTime> m_healedAt;
+    // Chats whose session was seen live since its last end.
+    QSet<QUuid> m_watched;
+    // When each queued message was last seen on its way.
+    QHash<QUuid, QDateTime> m_onItsWay;
 };
 
 } // namespace orvane

@@ -14,6 +14,13 @@ QString DeliveryCheck::lateNote(const QDateTime& at, const QDateTime& now)
     return uiText("Your message from %@ reached the agent at %@.", {words.time(at), words.time(now)});
 }
 
+QString DeliveryCheck::untakenNotice(const QString& messageText)
+{
+    return uiText("This message never reached the worker — it was typed into its session, but Claude Code did not "
+                  "take it. Send it again: “%@”",
+                  {ConversationStore::messageSnippet(messageText)});
+}
+
 void DeliveryCheck::confirm(ConversationStore& store, const Chat& chat, const SupervisorInstance& instance,
                             const Evidence& evidence, const QDateTime& now)
 {
@@ -38,13 +45,15 @@ void DeliveryCheck::confirm(ConversationStore& store, const Chat& chat, const Su
         else if (*entry.delivery == Delivery::Queued && !confirmed
                  && !(evidence.heard && evidence.heard->contains(entry.id))) {
             // Typed, and nothing of it in the transcript: it may still be on its way.
-            QDateTime since = entry.at;
-            if (instance.lastActivity && *instance.lastActivity > since)
-                since = *instance.lastActivity;
-            if (evidence.heard && since.msecsTo(now) >= kUnheardSeconds * 1000) {
+            QDateTime typed = entry.at;
+            if (const auto seen = evidence.onItsWay.constFind(entry.id);
+                seen != evidence.onItsWay.constEnd() && *seen > typed)
+                typed = *seen;
+            if (evidence.heard && typed.msecsTo(now) >= kUnheardSeconds * 1000) {
                 mark = Delivery::Failed;
-                store.postEventToChat(ConversationStore::undeliveredNotice(entry.text), entry.productID, chat.id,
-                                      ConversationEntry::Tone::Problem);
+                const QString notice = instance.watchdogAlive ? untakenNotice(entry.text)
+                                                              : ConversationStore::undeliveredNotice(entry.text);
+                store.postEventToChat(notice, entry.productID, chat.id, ConversationEntry::Tone::Problem);
             } else {
                 mark = Delivery::Queued;
             }

@@ -23,5 +23,13 @@
         <source>Claude Code was told not to use the API key in its environment, so this was never answered. Let it use the key and send it again.</source>
         <translation>Claude Code сказали не использовать API-ключ из его окружения, поэтому на это так и не ответили. Разрешите ему использовать ключ и отправьте снова.</translation>
     </message>
+    <message>
+        <source>This message never reached the worker — it was typed into its session, but Claude Code did not take it. Send it again: “%@”</source>
+        <translation>Это сообщение так и не дошло до исполнителя — его набрали в сеансе, но Claude Code его не взял. Отправьте его снова: “%@”</translation>
+    </message>
+    <message>
+        <source>Claude Code stopped in the middle of its answer, so the answer was cut off. Send the message again to go on with the conversation.</source>
+        <translation>Claude Code остановился посреди ответа, поэтому ответ оборвался. Отправьте сообщение снова, чтобы продолжить разговор.</translation>
+    </message>
 </context>
 </TS>

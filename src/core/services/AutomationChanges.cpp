@@ -17,6 +17,12 @@ QString changeString(const QJsonObject& request, const char* key)
     return value.isString() ? value.toString().trimmed() : QString();
 }
 
+QString changeName(const QJsonObject& request)
+{
+    const QJsonValue value = request.value(QStringLiteral("name"));
+    return value.isString() ? AutomationCreation::oneLineName(value.toString()) : QString();
+}
+
 QString nameOf(const Automation& automation)
 {
     return automation.name;
@@ -76,7 +82,7 @@ QJsonObject AutomationChanges::update(const QJsonObject& request, const Chat& ch
     if (chat.isAutomationChat())
         return AutomationCreation::refusal(
             uiText("An automation's own run does not change automations. Ask him in one of his chats."));
-    const QString name = changeString(request, "name");
+    const QString name = changeName(request);
     const QString brief = changeString(request, "brief");
     if (name.isEmpty())
         return AutomationCreation::refusal(QStringLiteral("--name: which automation"));
@@ -113,6 +119,8 @@ QJsonObject AutomationChanges::update(const QJsonObject& request, const Chat& ch
     const bool written = store.updateAutomation(before.id, [&](Automation& stored) {
         stored.brief = brief;
         stored.briefRevision = revision + 1;
+        // The next run waits for the user to read it, as after the editor's own change.
+        stored.agentBriefRevision = revision + 1;
         if (waits) {
             stored.enabled = false;
             stored.pausedReason = AutomationCreation::approvalReason();
@@ -124,6 +132,7 @@ QJsonObject AutomationChanges::update(const QJsonObject& request, const Chat& ch
         store.updateAutomation(before.id, [&](Automation& stored) {
             stored.brief = briefOf(before);
             stored.briefRevision = revision;
+            stored.agentBriefRevision = before.agentBriefRevision;
             stored.enabled = before.enabled;
             stored.pausedReason = before.pausedReason;
         });

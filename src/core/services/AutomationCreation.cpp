@@ -74,6 +74,18 @@ QString AutomationCreation::serverName(const QString& text)
     return startsWell ? name : QString();
 }
 
+QString AutomationCreation::oneLineName(const QString& text)
+{
+    QString name = text;
+    for (QChar& c : name) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            c = u' ';
+    }
+    return name.simplified();
+}
+
 bool AutomationCreation::needsApproval(const Automation& automation, const QStringList& productFolders)
 {
     if (!automation.allowedTools.value_or(QStringList()).isEmpty())
@@ -119,7 +131,8 @@ QJsonObject AutomationCreation::create(const QJsonObject& request, const Chat& c
     if (chat.isAutomationChat())
         return refusal(uiText("An automation's own run does not make automations. Ask him in one of his chats."));
 
-    const QString name = creationString(request, "name").trimmed();
+    // The name goes into chat titles, notices and the agent's lists: one line, no NUL.
+    const QString name = oneLineName(creationString(request, "name"));
     const QString brief = creationString(request, "brief").trimmed();
     if (name.isEmpty() || UserCharacters::exceeds(name, kNameLimit))
         return refusal(QStringLiteral("--name: 1–80 characters"));
@@ -181,6 +194,8 @@ QJsonObject AutomationCreation::create(const QJsonObject& request, const Chat& c
     automation.name = name;
     automation.brief = brief;
     automation.briefRevision = 1;
+    // Its first run waits for the user to read the brief the agent wrote.
+    automation.agentBriefRevision = automation.briefRevision;
     automation.trigger = AutomationTrigger::fromJson(*trigger).value_or(AutomationTrigger{});
     automation.confirmFirst = request.value(QStringLiteral("confirmFirst")).toBool(false);
     automation.workMode = mode == WorkMode::Job         ? AutomationWorkMode::Job
@@ -211,10 +226,11 @@ QJsonObject AutomationCreation::create(const QJsonObject& request, const Chat& c
     toast.text = waits ? uiText("Made at your request in this chat. It reads folders outside the product or uses tools "
                                 "without asking, so it stays off until you turn it on.")
                  : mode == WorkMode::Job
-                     ? uiText("Made at your request in this chat. It runs by itself from now on; each run is a new chat "
-                              "in a folder of its own, and your folders are only read.")
-                     : uiText("Made at your request in this chat. It runs by itself from now on; each run is a new chat "
-                              "in a copy of the folder.");
+                     ? uiText("Made at your request in this chat. Its first run waits for you to read its brief and "
+                              "start it; then each run is a new chat in a folder of its own, and your folders are only "
+                              "read.")
+                     : uiText("Made at your request in this chat. Its first run waits for you to read its brief and "
+                              "start it; then each run is a new chat in a copy of the folder.");
     toast.key = QStringLiteral("automation-made-") + id;
     const QUuid automationID = automation.id;
     ToastAction open;

@@ -59,6 +59,9 @@ public:
     // A tool-server name made from a text: trimmed, every character other than an ASCII
     // letter, digit, "-" or "_" made "_"; empty when it does not begin with a letter or digit.
     [[nodiscard]] static QString serverName(const QString& text);
+    // A name kept on one line: line breaks, tabs, NUL and the other control characters are
+    // spaces, runs of white space one space, and none at either end.
+    [[nodiscard]] static QString oneLineName(const QString& text);
     // Whether the folder or one above it holds ".git".
     [[nodiscard]] static bool hasGit(const QString& folder);
     // The refusal reply.

@@ -91,7 +91,7 @@ std::optional<QUuid> AutomationDoor::chatOfToken(const QString& token) const
 {
     if (const auto turn = chatOfCodexTurn(token))
         return turn;
-    return SessionTokens::chatOf(token);
+    return m_sessionTokens.chatOf(token);
 }
 
 } // namespace orvane

@@ -57,14 +57,17 @@ public:
     // miss.
     [[nodiscard]] std::optional<QUuid> chatOfCodexTurn(const QString& turnID) const;
     // The chat a request's token speaks for: a running Codex turn's, or the chat whose engine
-    // session was given the token.
+    // session was given the token and has not ended.
     [[nodiscard]] std::optional<QUuid> chatOfToken(const QString& token) const;
     [[nodiscard]] const QHash<QString, QUuid>& codexTurns() const { return m_codexTurns; }
+    // The tokens the chats' engine sessions are started with.
+    [[nodiscard]] SessionTokens& sessionTokens() { return m_sessionTokens; }
 
 private:
     void followRunning();
 
     QHash<QString, QUuid> m_codexTurns;
+    SessionTokens m_sessionTokens;
     Handler m_handler;
     QTimer m_timer;
     int m_passes = 0;

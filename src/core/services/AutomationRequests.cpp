@@ -57,7 +57,7 @@ public:
     void openAutomation(const QUuid& automationID) override { m_model.navigation().navigate(Route::automation(automationID)); }
     QString homeFolder() const override { return QDir::homePath(); }
     QString timeZoneID() const override { return QString::fromUtf8(QTimeZone::systemTimeZoneId()); }
-    QDateTime now() const override { return json::wholeSeconds(QDateTime::currentDateTimeUtc()); }
+    QDateTime now() const override { return json::wholeSeconds(m_model.now()); }
     QString triggerText(const AutomationTrigger& trigger) const override { return m_neighbours.triggerText(trigger); }
     QStringList productFolders(const Product& product) const override
     {
@@ -83,6 +83,22 @@ AutomationRequests::AutomationRequests(AppModel& model, AutomationDoor& door, Au
     , m_creation(std::make_unique<Creation>(model, neighbours))
 {
     m_door.setHandler([this](const std::optional<QByteArray>& bytes) { return handleRequest(bytes); });
+    connect(&m_model, &AppModel::snapshotChanged, this, &AutomationRequests::followSessions);
+}
+
+void AutomationRequests::followSessions()
+{
+    // A reading that missed instances says nothing of the sessions it missed.
+    if (!m_model.snapshot().instancesWhole)
+        return;
+    m_door.sessionTokens().follow([this](const QUuid& chatID) -> std::optional<bool> {
+        const std::optional<Chat> chat = m_model.conversations().chat(chatID);
+        if (!chat)
+            return std::nullopt;
+        const std::optional<SupervisorInstance> instance =
+            chat->session ? m_neighbours.engineInstance(*chat->session) : std::nullopt;
+        return instance && instance->watchdogAlive;
+    });
 }
 
 AutomationRequests::~AutomationRequests()

@@ -36,8 +36,9 @@ public:
 
 // The automation request folder's answers: while this lives, the model's door polls and
 // hands each request here. The asking chat is the one whose secret the request carries (a
-// Codex turn's token, or the token its engine session was started with); a request without
-// one is refused. Main thread only.
+// Codex turn's token, or the token its engine session was started with, which ends with the
+// session as the engine's readings show it); a request without one is refused. Main thread
+// only.
 class AutomationRequests final : public QObject {
     Q_OBJECT
 
@@ -62,6 +63,9 @@ public:
 
 private:
     class Creation;
+
+    // Ends the tokens of the chats' engine sessions that ended.
+    void followSessions();
 
     AppModel& m_model;
     AutomationDoor& m_door;

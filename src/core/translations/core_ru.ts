@@ -68,12 +68,12 @@
         <translation>Автоматизация «%@» создана: %@.</translation>
     </message>
     <message>
-        <source>Made at your request in this chat. It runs by itself from now on; each run is a new chat in a folder of its own, and your folders are only read.</source>
-        <translation>Создано по вашей просьбе в этом чате. Теперь она запускается сама; каждый запуск — новый чат в отдельной папке, а ваши папки только читаются.</translation>
+        <source>Made at your request in this chat. Its first run waits for you to read its brief and start it; then each run is a new chat in a folder of its own, and your folders are only read.</source>
+        <translation>Создано по вашей просьбе в этом чате. Первый запуск ждёт, пока вы прочитаете её описание и запустите его; дальше каждый запуск — новый чат в отдельной папке, а ваши папки только читаются.</translation>
     </message>
     <message>
-        <source>Made at your request in this chat. It runs by itself from now on; each run is a new chat in a copy of the folder.</source>
-        <translation>Создано по вашей просьбе в этом чате. Теперь она запускается сама; каждый запуск — новый чат в копии папки.</translation>
+        <source>Made at your request in this chat. Its first run waits for you to read its brief and start it; then each run is a new chat in a copy of the folder.</source>
+        <translation>Создано по вашей просьбе в этом чате. Первый запуск ждёт, пока вы прочитаете её описание и запустите его; дальше каждый запуск — новый чат в копии папки.</translation>
     </message>
     <message>
         <source>Open</source>

@@ -68,12 +68,12 @@
         <translation>Автоматизацію «%@» створено: %@.</translation>
     </message>
     <message>
-        <source>Made at your request in this chat. It runs by itself from now on; each run is a new chat in a folder of its own, and your folders are only read.</source>
-        <translation>Створено на ваше прохання в цьому чаті. Відтепер вона запускається сама; кожен запуск — новий чат в окремій теці, а ваші теки лише читаються.</translation>
+        <source>Made at your request in this chat. Its first run waits for you to read its brief and start it; then each run is a new chat in a folder of its own, and your folders are only read.</source>
+        <translation>Створено на ваше прохання в цьому чаті. Перший запуск чекає, доки ви прочитаєте її опис і запустите його; далі кожен запуск — новий чат в окремій теці, а ваші теки лише читаються.</translation>
     </message>
     <message>
-        <source>Made at your request in this chat. It runs by itself from now on; each run is a new chat in a copy of the folder.</source>
-        <translation>Створено на ваше прохання в цьому чаті. Відтепер вона запускається сама; кожен запуск — новий чат у копії теки.</translation>
+        <source>Made at your request in this chat. Its first run waits for you to read its brief and start it; then each run is a new chat in a copy of the folder.</source>
+        <translation>Створено на ваше прохання в цьому чаті. Перший запуск чекає, доки ви прочитаєте її опис і запустите його; далі кожен запуск — новий чат у копії теки.</translation>
     </message>
     <message>
         <source>Open</source>

@@ -104,9 +104,9 @@ void TaskEnding::apply()
     if (!m_model)
         return;
     AppModel& model = *m_model;
-    const std::vector<BacklogTask> tasks = model.backlog().tasks();
     std::vector<BacklogTask> ended;
-    for (const BacklogTask& task : tasks) {
+    // The list is only read here: the changes go in together below.
+    for (const BacklogTask& task : model.backlog().tasks()) {
         const SupervisorInstance* instance = taskending::runInstance(model.snapshot(), task);
         if (!instance)
             continue;
@@ -128,9 +128,12 @@ void TaskEnding::apply()
         keep(changed.boundRunID, instance->runID);
         keep(changed.boundSessionID, instance->sessionID);
         changed.updatedAt = model.now();
-        model.backlog().update(changed);
-        ended.push_back(changed);
+        ended.push_back(std::move(changed));
     }
+    if (ended.empty())
+        return;
+    // One change of the list and one write of the file for every run this poll ended.
+    model.backlog().update(ended);
     for (const BacklogTask& task : ended)
         if (m_ended)
             m_ended(task);

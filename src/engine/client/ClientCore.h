@@ -78,6 +78,7 @@ public:
 
     // Runs "bin/NAME" of the engine (or NAME on the login PATH when the engine folder lacks
     // it) with standard error joined to standard output; a failure is written to the trace.
+    // Without an engine folder, the one installed where the application looks for it now.
     void runEngineScript(const QString& name, std::chrono::seconds timeout, QObject* context,
                          std::function<void(const CommandResult&)> done) const;
     // The same, on the calling thread: for workers and tests, never the main thread.

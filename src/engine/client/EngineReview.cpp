@@ -50,45 +50,201 @@ constexpr auto kPruneScratch = R"sh(prune_scratch() {
   git worktree prune >/dev/null 2>&1
 })sh";
 
+// A merge cut short while it moved the project's checkout leaves its record in the checkout's
+// git folder: the commit it started from, the merge commit, the branch and its process.
+// Once that merge is gone the checkout is put back as it was, or finished when the branch had
+// moved already (its files were all written by then). Only what the merge itself wrote is
+// touched: a file that holds anything else since, the user's work, stays as it is. Fails
+// while the merge that wrote the record still runs; "own" is that merge cleaning up itself.
+constexpr auto kSettleCut = R"sh(# A process as its id and start time, so that an id the system gave out again is not it.
+# The fields after the name (which may hold spaces and parentheses): its start time is the 20th.
+process_mark() {
+  local st f; st="$(cat "/proc/$1/stat" 2>/dev/null)" || return 0
+  read -ra f <<< "${st##*) }"; printf '%s %s\n' "$1" "${f[19]}"
+}
+# The folder holding a path of the checkout, "." for one at its top.
+parent_of() { case "$1" in */*) dir="${1%/*}" ;; *) dir=. ;; esac; }
+settle_cut() {
+  (
+    gd="$(git rev-parse --absolute-git-dir 2>/dev/null)" || exit 0
+    rec="$gd/orvane-merge"; idx="$gd/orvane-merge.index"
+    [ -f "$rec" ] || exit 0
+    old=""; new=""; ref=""; owner=""
+    { IFS= read -r old; IFS= read -r new; IFS= read -r ref; IFS= read -r owner; } < "$rec"
+    if [ "$1" != own ] && [ -n "$owner" ] && [ "$(process_mark "${owner%% *}")" = "$owner" ]; then exit 1; fi
+    top="$(git rev-parse --show-toplevel 2>/dev/null)" && cd -- "$top" || exit 0
+    # Locks of a git killed by then: on the merge's own index, and those of moving the branch
+    # (which takes HEAD's as well while HEAD names it), holding the merge commit or nothing yet.
+    rm -f -- "$idx.lock"
+    if [ -n "$ref" ]; then
+      for lock in "$(git rev-parse --git-path "$ref.lock" 2>/dev/null)" "$gd/HEAD.lock"; do
+        [ -f "$lock" ] || continue
+        case "$(cat -- "$lock" 2>/dev/null)" in ""|"$new"|"ref: $ref") rm -f -- "$lock" ;; esac
+      done
+    fi
+    head="$(git symbolic-ref --quiet HEAD 2>/dev/null)"
+    at="$(git rev-parse --verify --quiet "$ref" 2>/dev/null)"
+    if [ -z "$owner" ]; then
+      : # a record not written whole: nothing had been touched yet
+    elif [ "$head" = "$ref" ] && [ "$at" = "$new" ]; then
+      if [ -z "$(git diff-index --cached --name-only "$old" -- 2>/dev/null)" ]; then
+        rm -f -- "$idx"
+        if GIT_INDEX_FILE="$idx" git read-tree "$new" >/dev/null 2>&1; then
+          GIT_INDEX_FILE="$idx" git update-index -q --refresh >/dev/null 2>&1
+          mv -f -- "$idx" "$gd/index"
+        fi
+      fi
+    elif [ "$head" = "$ref" ] && { [ "$at" = "$old" ] || [ "$1" = own ]; }; then
+      put_back
+    fi
+    rm -f -- "$idx" "$rec"
+  )
+}
+# Whether the file $2 holds the start of the blob $1.
+begins() { git cat-file blob "$1" 2>/dev/null | cmp -s -n "$(wc -c < "$2")" - "./$2"; }
+# Each path the merge changes goes back to its content at $old when it holds what the merge
+# wrote: files written by the merge go, the old ones come back.
+put_back() {
+  GIT_INDEX_FILE="$idx" git read-tree "$old" >/dev/null 2>&1 || return 0
+  # Pairs: the modes, ids and letter of a change, then its path.
+  mapfile -d '' -t raw < <(git diff --raw -z --no-renames --no-abbrev "$old" "$new" 2>/dev/null)
+  local -A now=() unique=()
+  hashing=(); gone=(); back=(); dirs=()
+  for (( i = 0; i + 1 < ${#raw[@]}; i += 2 )); do
+    p="${raw[i+1]}"
+    if [ -L "$p" ]; then now[$p]="$(printf '%s' "$(readlink -- "$p")" | git hash-object --stdin 2>/dev/null)"
+    elif [ -f "$p" ] && [ ! -s "$p" ]; then now[$p]=part
+    elif [ -f "$p" ] && [[ "$p" != *$'\n'* ]]; then hashing+=("$p")
+    elif [ -e "$p" ]; then now[$p]=other
+    else now[$p]=none; fi
+  done
+  if (( ${#hashing[@]} )); then
+    mapfile -t sums < <(printf '%s\n' "${hashing[@]}" | git hash-object --stdin-paths 2>/dev/null)
+    for (( k = 0; k < ${#hashing[@]}; k++ )); do
+      if (( ${#sums[@]} == ${#hashing[@]} )); then now[${hashing[k]}]="${sums[k]}"; else now[${hashing[k]}]=other; fi
+    done
+  fi
+  for (( i = 0; i + 1 < ${#raw[@]}; i += 2 )); do
+    read -ra m <<< "${raw[i]#:}"; p="${raw[i+1]}"; c="${now[$p]}"
+    [ "${m[0]}" = 160000 ] || [ "${m[1]}" = 160000 ] && continue
+    # Ours: nothing, the merge's content, or a part of it or of the old one (a put-back cut
+    # short); the old content whole needs nothing.
+    ours=""
+    if [ "$c" = none ] || [ "$c" = part ] || [ "$c" = "${m[3]}" ]; then ours=1
+    elif [ "$c" != other ] && [ "$c" != "${m[2]}" ] && [ -f "$p" ] && [ ! -L "$p" ] \
+      && { begins "${m[3]}" "$p" || begins "${m[2]}" "$p"; }; then ours=1; fi
+    [ -n "$ours" ] || continue
+    if [ "${m[4]}" = A ]; then
+      [ "$c" = none ] || gone+=("$p")
+      parent_of "$p"
+      if [ -z "${unique[$dir]}" ]; then unique[$dir]=1; dirs+=("$dir"); fi
+    else
+      back+=("$p")
+    fi
+  done
+  (( ${#gone[@]} )) && rm -f -- "${gone[@]}"
+  for d in "${dirs[@]}"; do [ "$d" = . ] || rmdir -p --ignore-fail-on-non-empty -- "$d" 2>/dev/null; done
+  (( ${#back[@]} )) && printf '%s\0' "${back[@]}" | GIT_INDEX_FILE="$idx" git checkout-index -f -z --stdin >/dev/null 2>&1
+  return 0
+})sh";
+
 // The merge, with $1 the branch and $2 the target, run in the project folder. Every path
-// answers one line. A merge stopped at its limit cleans up in its trap: a merge in the
-// project's checkout is aborted, the scratch checkout and its folder are removed. (The
-// runner ends the whole process group, so git has ended before the trap runs.)
+// answers one line. The merge commit is always made in a scratch checkout; when the target is
+// the project checkout's own branch, the checkout is then moved to it in a step that a cut
+// never leaves half done (settle_cut). A merge stopped at its limit cleans up in its trap.
+// (The runner ends the whole process group, so git has ended before the trap runs.) A
+// repository's core.fsmonitor names a program git would run on every status: it is turned off.
 constexpr auto kMergeBody = R"sh(br="$1"; tgt="$2"; msg="Merge $1 (approved via Corvathane)"
+export GIT_OPTIONAL_LOCKS=0 GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=core.fsmonitor GIT_CONFIG_VALUE_0=false
 if [ "$br" = "$tgt" ]; then echo SAME; exit 0; fi
 git rev-parse --verify --quiet "refs/heads/$tgt" >/dev/null 2>&1 || { echo "FAIL:target $tgt not found"; exit 0; }
 case "$br" in -*) echo "FAIL:branch $br not found"; exit 0 ;; esac
 git rev-parse --verify --quiet "$br^{commit}" >/dev/null 2>&1 || { echo "FAIL:branch $br not found"; exit 0; }
-scratch=""; wt=""; inplace=""
+scratch=""; wt=""; mine=""
 cleanup() {
-  if [ -n "$inplace" ]; then git merge --abort >/dev/null 2>&1; inplace=""; fi
+  if [ -n "$mine" ]; then settle_cut own; mine=""; fi
   if [ -n "$wt" ]; then git worktree remove --force --force "$wt" >/dev/null 2>&1; git worktree prune >/dev/null 2>&1; wt=""; fi
   if [ -n "$scratch" ]; then rm -rf "$scratch"; scratch=""; fi
 }
 trap 'cleanup; exit 143' TERM INT HUP
 prune_scratch
+busy="FAIL:another merge into $tgt is still running — merge again once it ends"
+settle_cut; settled=$?
+first_line() { printf '%s\n' "$1" | sed -e 's/^[[:space:]]*//' -e '/^$/d' -e '/^\*/d' | head -n 1; }
 # A merge that stopped on unmerged paths conflicts; one that failed before it began (no
 # committer identity, a lock) says git's own first line, never a conflict it did not have.
 failed_merge() {
   if [ -n "$(git -C "$1" diff --name-only --diff-filter=U 2>/dev/null)" ]; then echo CONFLICT; return; fi
-  first="$(printf '%s\n' "$2" | sed -e 's/^[[:space:]]*//' -e '/^$/d' -e '/^\*/d' | head -n 1)"
+  first="$(first_line "$2")"
   echo "FAIL:${first:-git could not merge}"
 }
 reached() { if git merge-base --is-ancestor "$br" "refs/heads/$tgt"; then echo MERGED; else echo NOTREACHED; fi; }
+# The checkout from $old to $new: the record is written before any file changes, the files
+# are written against an index of the merge's own, and the checkout's index is replaced
+# whole only once the branch moved. Sets res.
+bring_checkout() {
+  moved="FAIL:$tgt moved during the merge — nothing was changed, merge again"
+  if [ "$new" = "$old" ]; then res=OK; return; fi
+  if [ "$(git symbolic-ref --quiet --short HEAD 2>/dev/null)" != "$tgt" ] \
+    || [ "$(git rev-parse --verify --quiet "refs/heads/$tgt" 2>/dev/null)" != "$old" ]; then res="$moved"; return; fi
+  gd="$(git rev-parse --absolute-git-dir 2>/dev/null)" || { res="FAIL:git could not merge"; return; }
+  rec="$gd/orvane-merge"; idx="$gd/orvane-merge.index"
+  # Files git does not track (ignored ones) never give way to the merge's own, nor to a
+  # folder the merge makes.
+  way=(); local -A removed=() seen=()
+  mapfile -d '' -t changes < <(git diff --name-status -z --no-renames "$old" "$new" 2>/dev/null)
+  for (( i = 0; i + 1 < ${#changes[@]}; i += 2 )); do [ "${changes[i]}" = D ] && removed[${changes[i+1]}]=1; done
+  for (( i = 0; i + 1 < ${#changes[@]}; i += 2 )); do
+    [ "${changes[i]}" = A ] || continue
+    p="${changes[i+1]}"
+    if [ -e "$p" ] || [ -L "$p" ]; then way+=("$p"); fi
+    parent_of "$p"; d="$dir"
+    while [ "$d" != . ] && [ -z "${seen[$d]}" ]; do
+      seen[$d]=1
+      if { [ -L "$d" ] || { [ -e "$d" ] && [ ! -d "$d" ]; }; } && [ -z "${removed[$d]}" ]; then way+=("$d"); fi
+      parent_of "$d"; d="$dir"
+    done
+  done
+  if (( ${#way[@]} )); then
+    names=""; for n in "${way[@]:0:5}"; do names="${names:+$names, }$n"; done
+    (( ${#way[@]} > 5 )) && names="$names and $(( ${#way[@]} - 5 )) more"
+    res="FAIL:files that git does not track are where the merge puts its own ($names) — move them aside, then merge again"
+    return
+  fi
+  me="$(process_mark $$)"
+  ( set -o noclobber; printf '%s\n' "$old" "$new" "refs/heads/$tgt" "${me:-$$}" > "$rec" ) 2>/dev/null || { res="$busy"; return; }
+  mine=1
+  rm -f -- "$idx"
+  if ! cp -- "$gd/index" "$idx" 2>/dev/null; then settle_cut own; mine=""; res="FAIL:git could not merge"; return; fi
+  # Like git merge, the index's view of the files is refreshed first: a file touched but not
+  # changed would otherwise stop the merge.
+  GIT_INDEX_FILE="$idx" git update-index -q --refresh >/dev/null 2>&1
+  if ! said="$(GIT_INDEX_FILE="$idx" git read-tree -m -u "$old" "$new" 2>&1 >/dev/null)"; then
+    settle_cut own; mine=""
+    # Changed meanwhile, the checkout is dirty as the merge would have found it at the start.
+    if [ -n "$(git status --porcelain 2>/dev/null)" ]; then res=DIRTY; return; fi
+    first="$(first_line "$said")"; res="FAIL:${first:-git could not merge}"; return
+  fi
+  if ! git update-ref -m "$msg" "refs/heads/$tgt" "$new" "$old" >/dev/null 2>&1; then
+    settle_cut own; mine=""; res="$moved"; return
+  fi
+  mv -f -- "$idx" "$gd/index"
+  rm -f -- "$rec"; mine=""
+  res=OK
+}
 cur="$(git symbolic-ref --quiet --short HEAD 2>/dev/null)"
 holder="$(git worktree list --porcelain | while IFS= read -r line; do
   case "$line" in "worktree "*) w="${line#worktree }" ;; "branch refs/heads/$tgt") printf '%s
 ' "$w" ;; esac
 done)"
+here=""
 if [ "$cur" = "$tgt" ]; then
+  if [ "$settled" != 0 ]; then echo "$busy"; exit 0; fi
   st="$(git status --porcelain 2>/dev/null)"
   if [ -n "$st" ]; then echo DIRTY; exit 0; fi
-  inplace=1
-  if said="$(git merge --no-ff -m "$msg" "$br" 2>&1 >/dev/null)"; then inplace=""; reached
-  else why="$(failed_merge . "$said")"; git merge --abort >/dev/null 2>&1; inplace=""; echo "$why"; fi
-  exit 0
-fi
-if [ -n "$holder" ]; then echo "FAIL:$tgt is open in $holder, so it was not moved under it"; exit 0; fi
+  top="$(git rev-parse --show-toplevel 2>/dev/null)" && cd -- "$top" || { echo "FAIL:git could not merge"; exit 0; }
+  here=1
+elif [ -n "$holder" ]; then echo "FAIL:$tgt is open in $holder, so it was not moved under it"; exit 0; fi
 old="$(git rev-parse "refs/heads/$tgt")"
 # The name is known to the trap before the folder exists: with mktemp, a stop between its
 # creating the folder and the assignment left the folder behind.
@@ -99,20 +255,27 @@ wt="$scratch/checkout"
 if ! git worktree add --quiet --detach "$wt" "$old" >/dev/null 2>&1; then
   cleanup; echo "FAIL:could not prepare a checkout for the merge"; exit 0
 fi
-if said="$(git -C "$wt" merge --no-ff -m "$msg" "$br" 2>&1 >/dev/null)"; then
+res=""
+# No upkeep of the repository starts from the merge: a cut would leave its lock behind.
+if said="$(git -C "$wt" -c gc.auto=0 -c maintenance.auto=false merge --no-ff -m "$msg" "$br" 2>&1 >/dev/null)"; then
   new="$(git -C "$wt" rev-parse HEAD)"
-  if git update-ref -m "$msg" "refs/heads/$tgt" "$new" "$old" >/dev/null 2>&1; then res=OK; else res="FAIL:$tgt moved during the merge — nothing was changed, merge again"; fi
+  if [ -z "$here" ]; then
+    if git update-ref -m "$msg" "refs/heads/$tgt" "$new" "$old" >/dev/null 2>&1; then res=OK; else res="FAIL:$tgt moved during the merge — nothing was changed, merge again"; fi
+  fi
 else
   res="$(failed_merge "$wt" "$said")"; git -C "$wt" merge --abort >/dev/null 2>&1
 fi
 cleanup
+[ -z "$res" ] && bring_checkout
 if [ "$res" = OK ]; then reached; else echo "$res"; fi)sh";
 
-// After a merge that answered nothing: scratch checkouts of dead merges go, a merge of this
-// branch left in progress in the project's checkout (recognised by its message) is aborted,
-// and "MERGED" is answered when the target holds the branch after all.
+// After a merge that answered nothing: scratch checkouts of dead merges go, the project's
+// checkout is settled, a merge of this branch left in progress in it (recognised by its
+// message) is aborted, and "MERGED" is answered when the target holds the branch after all.
 constexpr auto kRecoveryBody = R"sh(br="$1"; tgt="$2"; msg="Merge $1 (approved via Corvathane)"
+export GIT_OPTIONAL_LOCKS=0 GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=core.fsmonitor GIT_CONFIG_VALUE_0=false
 prune_scratch
+settle_cut
 gd="$(git rev-parse --git-dir 2>/dev/null)" || exit 0
 if git rev-parse --quiet --verify MERGE_HEAD >/dev/null 2>&1 && [ "$(head -n 1 "$gd/MERGE_MSG" 2>/dev/null)" = "$msg" ]; then
   git merge --abort >/dev/null 2>&1
@@ -209,7 +372,7 @@ void EngineReview::verifyRun(const QString& projectPath, const QString& engineFo
 
 QString EngineReview::mergeScript()
 {
-    return QString::fromUtf8(kPruneScratch) + u'\n' + QString::fromUtf8(kMergeBody);
+    return QString::fromUtf8(kPruneScratch) + u'\n' + QString::fromUtf8(kSettleCut) + u'\n' + QString::fromUtf8(kMergeBody);
 }
 
 RunRequest EngineReview::mergeRequest(const QString& projectPath, const QString& branch, const QString& target,
@@ -224,7 +387,8 @@ RunRequest EngineReview::mergeRequest(const QString& projectPath, const QString&
 
 RunRequest EngineReview::mergeRecoveryRequest(const QString& projectPath, const QString& branch, const QString& target)
 {
-    return RunRequest{.script = QString::fromUtf8(kPruneScratch) + u'\n' + QString::fromUtf8(kRecoveryBody),
+    return RunRequest{.script = QString::fromUtf8(kPruneScratch) + u'\n' + QString::fromUtf8(kSettleCut) + u'\n'
+                          + QString::fromUtf8(kRecoveryBody),
                       .args = {branch, target},
                       .cwd = projectPath,
                       .timeout = double(kMergeRecoveryTimeout.count()),

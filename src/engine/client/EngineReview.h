@@ -41,8 +41,10 @@ public:
                                                   const QString& sessionLabel);
 
     // Merges `branch` into `target` in the project's repository without ever leaving a
-    // half-done merge: in the project's checkout when it has the target checked out and is
-    // clean, else in a scratch checkout whose result moves the target by compare-and-set.
+    // half-done merge: the merge commit is made in a scratch checkout and moves the target by
+    // compare-and-set; when the project's checkout has the target checked out (and is clean),
+    // the checkout is moved with it in a step that a cut is undone or finished from, by the
+    // trap, the recovery or the next merge.
     void mergeBranch(const QString& projectPath, const std::optional<QString>& branch,
                      const std::optional<QString>& target, QObject* context, std::function<void(MergeOutcome)> done,
                      std::chrono::seconds timeout = kMergeTimeout) const;

@@ -102,6 +102,13 @@ std::expected<ChildProcess, QString> ChildProcess::start(const Options& options)
         return std::unexpected(describe(error));
     }
 
+    for (const Options::ReadFile& file : options.readFiles) {
+        if (file.descriptor < 3) {
+            closeAll();
+            return std::unexpected(QStringLiteral("descriptor %1 is one of the standard streams").arg(file.descriptor));
+        }
+    }
+
     SpawnSetup setup;
     posix_spawn_file_actions_adddup2(&setup.actions, out[1], STDOUT_FILENO);
     if (options.errorOutput == ErrorOutput::Pipe)
@@ -115,6 +122,9 @@ std::expected<ChildProcess, QString> ChildProcess::start(const Options& options)
     if (options.workingFolder)
         posix_spawn_file_actions_addchdir_np(&setup.actions, options.workingFolder->constData());
     posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
+    // After the closing, so each lands on its own number and stays open across exec.
+    for (const Options::ReadFile& file : options.readFiles)
+        posix_spawn_file_actions_addopen(&setup.actions, file.descriptor, file.path.constData(), O_RDONLY, 0);
 
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
     sigset_t empty;

@@ -14,8 +14,9 @@ namespace orvane {
 // One started child with its pipes. Only the process runner and the login-PATH probe use it:
 // nothing else in the application starts a process.
 //
-// Every descriptor is close-on-exec and the child gets only 0, 1 and 2, so a run started
-// meanwhile on another thread never inherits this child's pipes (which would keep them open).
+// Every descriptor is close-on-exec and the child gets only 0, 1 and 2 (and the files it is
+// asked to open read-only above them), so a run started meanwhile on another thread never
+// inherits this child's pipes (which would keep them open).
 // The child starts with an empty signal mask and SIGPIPE at its default action, whatever the
 // application ignores. The destructor kills and reaps a child that was never waited for.
 class ChildProcess final {
@@ -34,6 +35,13 @@ public:
         Input input = Input::Inherit;
         ErrorOutput errorOutput = ErrorOutput::Pipe;
         ProcessGroup processGroup = ProcessGroup::Inherit;
+        // Files the child finds open read-only at these descriptors (3 and up); one that
+        // cannot be opened fails the start.
+        struct ReadFile {
+            int descriptor;
+            QByteArray path;
+        };
+        QList<ReadFile> readFiles;
     };
 
     // The system's description of the failure when the child cannot be started.

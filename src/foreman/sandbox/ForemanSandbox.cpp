@@ -9,6 +9,14 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstddef>
+
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace orvane {
@@ -49,18 +57,53 @@ bool exists(const QString& path)
     return QFileInfo::exists(path);
 }
 
+// The architecture the socket filter is written for, 0 for none.
+#if defined(__x86_64__)
+constexpr quint32 kFilterArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr quint32 kFilterArch = AUDIT_ARCH_AARCH64;
+#elif defined(__riscv) && __riscv_xlen == 64
+constexpr quint32 kFilterArch = AUDIT_ARCH_RISCV64;
+#else
+constexpr quint32 kFilterArch = 0;
+#endif
+
+// The home's configuration folder, and $CLAUDE_CONFIG_DIR's when that is another.
+QStringList claudeFolders(const ForemanSandbox::Paths& paths)
+{
+    QStringList out{paths.home + QStringLiteral("/.claude")};
+    if (!paths.claudeFolder.isEmpty() && paths.claudeFolder != out.first())
+        out << paths.claudeFolder;
+    return out;
+}
+
+// The named files of a configuration folder other than the home's: Claude Code keeps its
+// personal file inside that folder then.
+QStringList namedFilesOf(const QString& folder, const QStringList& homeFiles, const QString& home)
+{
+    QStringList out{folder + QStringLiteral("/.claude.json")};
+    const QString prefix = home + QStringLiteral("/.claude/");
+    for (const QString& file : homeFiles) {
+        if (file.startsWith(prefix))
+            out << folder + u'/' + file.mid(prefix.size());
+    }
+    return out;
+}
+
 } // namespace fence
 
-ForemanSandbox::Paths ForemanSandbox::pathsFor(const QString& productFolder)
+ForemanSandbox::Paths ForemanSandbox::pathsFor(const QString& productFolder, const QProcessEnvironment& environment)
 {
     Paths paths;
     paths.product = productFolder;
     const QString real = QFileInfo(productFolder).canonicalFilePath();
     paths.realProduct = real.isEmpty() ? productFolder : real;
-    paths.home = QDir::homePath();
+    const QString home = environment.value(QStringLiteral("HOME"));
+    paths.home = home.isEmpty() ? QDir::homePath() : home;
     paths.userID = QString::number(::getuid());
-    const QString configured = qEnvironmentVariable("CLAUDE_CONFIG_DIR");
+    const QString configured = environment.value(QStringLiteral("CLAUDE_CONFIG_DIR"));
     paths.claudeFolder = configured.isEmpty() ? paths.home + QStringLiteral("/.claude") : configured;
+    paths.runtimeFolder = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
     return paths;
 }
 
@@ -118,10 +161,54 @@ QStringList ForemanSandbox::claudeStorage()
 
 void ForemanSandbox::makeClaudeStorage(const Paths& paths)
 {
-    for (const QString& name : claudeStorage()) {
-        QDir().mkpath(paths.home + QStringLiteral("/.claude/") + name);
-        QDir().mkpath(paths.claudeFolder + u'/' + name);
+    const QString slug = WorkerActivity::projectSlug(paths.realProduct);
+    for (const QString& folder : fence::claudeFolders(paths)) {
+        for (const QString& name : claudeStorage())
+            QDir().mkpath(folder + u'/' + name);
+        QDir().mkpath(folder + QStringLiteral("/projects/") + slug);
     }
+}
+
+QByteArray ForemanSandbox::socketFilter()
+{
+    if constexpr (fence::kFilterArch == 0)
+        return {};
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the domain is read as the low word of the first argument");
+    constexpr quint32 kRefused = SECCOMP_RET_ERRNO | EACCES;
+    // x32 calls on x86-64 carry this bit; none of the foreman's programs makes them.
+    constexpr quint32 kX32 = 0x40000000;
+    const sock_filter program[] = {
+        /* 0 */ BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        // Another architecture's calls (32-bit ones on a 64-bit kernel) have other numbers.
+        /* 1 */ BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, fence::kFilterArch, 1, 0),
+        /* 2 */ BPF_STMT(BPF_RET | BPF_K, kRefused),
+        /* 3 */ BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        /* 4 */ BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, kX32, 4, 0),
+        // io_uring makes and connects sockets without a system call this filter sees.
+        /* 5 */ BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_io_uring_setup, 3, 0),
+        /* 6 */ BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_socket, 0, 3),
+        /* 7 */ BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args)),
+        /* 8 */ BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AF_UNIX, 0, 1),
+        /* 9 */ BPF_STMT(BPF_RET | BPF_K, kRefused),
+        /* 10 */ BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    return QByteArray(reinterpret_cast<const char*>(program), sizeof program);
+}
+
+std::optional<QString> ForemanSandbox::writeSocketFilter(const QString& baseFolder)
+{
+    const QByteArray program = socketFilter();
+    if (program.isEmpty())
+        return std::nullopt;
+    const QString folder = baseFolder + QStringLiteral("/fences");
+    QDir().mkpath(folder);
+    QSaveFile file(folder + QStringLiteral("/local-sockets.bpf"));
+    if (!file.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    file.write(program);
+    if (!file.commit())
+        return std::nullopt;
+    return file.fileName();
 }
 
 QStringList ForemanSandbox::writableFolders(const Paths& paths)
@@ -205,9 +292,15 @@ QStringList ForemanSandbox::bubblewrapArguments(const Paths& paths, const QStrin
     QStringList args{QStringLiteral("--unshare-all"), QStringLiteral("--share-net"), QStringLiteral("--die-with-parent"),
                      QStringLiteral("--ro-bind"), QStringLiteral("/"), QStringLiteral("/"),
                      QStringLiteral("--dev"), QStringLiteral("/dev"), QStringLiteral("--proc"), QStringLiteral("/proc")};
-    // Hidden first; what is bound back afterwards lands on top of the empty folders.
+    // Hidden first; what is bound back afterwards lands on top of the empty folders. Every
+    // product's transcripts and the engine's chat tokens lie in Claude Code's configuration
+    // folder, the session bus and the user's other sockets in the runtime folders.
     QStringList hidden{QStringLiteral("/home"), paths.home, QStringLiteral("/root"), QStringLiteral("/tmp"),
-                       QStringLiteral("/media"), QStringLiteral("/run/media"), QStringLiteral("/mnt")};
+                       QStringLiteral("/media"), QStringLiteral("/run/media"), QStringLiteral("/mnt"),
+                       QStringLiteral("/run/user")};
+    hidden << fence::claudeFolders(paths);
+    if (!paths.runtimeFolder.isEmpty())
+        hidden << paths.runtimeFolder;
     hidden.removeDuplicates();
     QStringList emptied;
     for (const QString& folder : hidden) {
@@ -220,13 +313,15 @@ QStringList ForemanSandbox::bubblewrapArguments(const Paths& paths, const QStrin
             emptied << folder;
         }
     }
-    const auto readOnly = [&args, &emptied](const QString& path) {
-        // Outside the emptied folders the read-only root shows it already, and binding onto
-        // it would fail where it is a link (/bin/sh, a program linked into /usr/bin).
-        const bool hiddenThere = std::any_of(emptied.begin(), emptied.end(), [&path](const QString& folder) {
+    const auto hiddenThere = [&emptied](const QString& path) {
+        return std::any_of(emptied.begin(), emptied.end(), [&path](const QString& folder) {
             return FilePaths::isInside(path, folder, FilePaths::FolderItself::Outside);
         });
-        if (hiddenThere && fence::exists(path))
+    };
+    const auto readOnly = [&args, &hiddenThere](const QString& path) {
+        // Outside the emptied folders the read-only root shows it already, and binding onto
+        // it would fail where it is a link (/bin/sh, a program linked into /usr/bin).
+        if (hiddenThere(path) && fence::exists(path))
             args << QStringLiteral("--ro-bind") << path << path;
     };
     const auto writable = [&args](const QString& path) {
@@ -234,29 +329,35 @@ QStringList ForemanSandbox::bubblewrapArguments(const Paths& paths, const QStrin
             args << QStringLiteral("--bind") << path << path;
     };
 
-    // The Claude program, the link that names it and the folder of the installed version.
-    const QFileInfo program(claudeProgram);
-    readOnly(claudeProgram);
-    const QString installed = program.canonicalFilePath();
+    // The Claude program and the folder of the installed version. A program linked there
+    // stays a link: an install finds its own files from the path the link leads to.
+    const QString installed = QFileInfo(claudeProgram).canonicalFilePath();
     if (!installed.isEmpty() && installed != claudeProgram) {
+        if (hiddenThere(claudeProgram))
+            args << QStringLiteral("--symlink") << installed << claudeProgram;
         readOnly(QFileInfo(installed).absolutePath());
+    } else {
+        readOnly(claudeProgram);
     }
     readOnly(paths.home + QStringLiteral("/.nvm"));
-    readOnly(paths.home + QStringLiteral("/.claude.json"));
-    readOnly(paths.claudeFolder);
-    readOnly(paths.home + QStringLiteral("/.claude"));
+
+    // Of Claude Code's configuration only the named files, its own storage and this
+    // product's transcripts: not other products' conversations, not the engine's files.
+    const QString slug = WorkerActivity::projectSlug(paths.realProduct);
+    const QStringList homeFiles = readableFiles(paths);
+    for (const QString& folder : fence::claudeFolders(paths)) {
+        const bool homes = folder == paths.home + QStringLiteral("/.claude");
+        for (const QString& file : homes ? homeFiles : fence::namedFilesOf(folder, homeFiles, paths.home))
+            readOnly(file);
+        for (const QString& name : claudeStorage())
+            writable(folder + u'/' + name);
+        writable(folder + QStringLiteral("/projects/") + slug);
+    }
     // Token refresh rewrites the credentials.
     writable(paths.claudeFolder + QStringLiteral("/.credentials.json"));
-    const QString claudeHome = paths.home + QStringLiteral("/.claude");
-    for (const QString& folder : writableFolders(paths)) {
-        const bool ownFolder = folder.startsWith(claudeHome + u'/') || folder.startsWith(QStringLiteral("/tmp/claude-"));
-        if (ownFolder)
+    for (const QString& folder : scratchFolders(paths)) {
+        if (folder.startsWith(QStringLiteral("/tmp/claude-")))
             writable(folder);
-    }
-    // Claude Code keeps the same folders in its configuration folder when that is elsewhere.
-    if (paths.claudeFolder != claudeHome) {
-        for (const QString& name : claudeStorage())
-            writable(paths.claudeFolder + u'/' + name);
     }
     readOnly(paths.realProduct);
     if (paths.product != paths.realProduct)
@@ -265,6 +366,8 @@ QStringList ForemanSandbox::bubblewrapArguments(const Paths& paths, const QStrin
     // but a write must fail where the fence says it may not happen.
     for (const QString& folder : emptied)
         args << QStringLiteral("--remount-ro") << folder;
+    if (!socketFilter().isEmpty())
+        args << QStringLiteral("--seccomp") << QString::number(kFilterDescriptor);
     args << QStringLiteral("--chdir") << paths.product << QStringLiteral("--");
     return args;
 }

@@ -41,8 +41,11 @@ QStringList SandboxedLauncher::allowedEnvironment(const QProcessEnvironment& env
     };
     QStringList out{QStringLiteral("PATH=") + pathValue};
     for (const QString& name : environment.keys()) {
+        // The runtime folder is hidden in the fence: naming it would only send a program
+        // looking for the session bus there.
         const bool allowed = kNames.contains(name) || name.startsWith(QStringLiteral("LC_"))
-                             || name.startsWith(QStringLiteral("XDG_")) || claudeCodes(name);
+                             || (name.startsWith(QStringLiteral("XDG_")) && name != QStringLiteral("XDG_RUNTIME_DIR"))
+                             || claudeCodes(name);
         if (allowed)
             out << name + u'=' + environment.value(name);
     }
@@ -62,7 +65,7 @@ std::unique_ptr<AgentProcess> SandboxedLauncher::launch(const QString& folder, c
         qCWarning(lcLifecycle) << "foreman: no claude on the PATH";
         return nullptr;
     }
-    const ForemanSandbox::Paths paths = ForemanSandbox::pathsFor(folder);
+    const ForemanSandbox::Paths paths = ForemanSandbox::pathsFor(folder, m_environment);
     if (!ForemanSandbox::writeProfile(paths, m_stateFolder)) {
         qCWarning(lcLifecycle) << "foreman: the sandbox profile could not be written";
         return nullptr;
@@ -71,6 +74,15 @@ std::unique_ptr<AgentProcess> SandboxedLauncher::launch(const QString& folder, c
     AgentProcess::Launch launch;
     launch.program = *bwrap;
     launch.arguments = ForemanSandbox::bubblewrapArguments(paths, claude) + QStringList{claude} + claudeArguments;
+    // bubblewrap reads the socket filter from the descriptor its arguments name.
+    if (!ForemanSandbox::socketFilter().isEmpty()) {
+        const std::optional<QString> filter = ForemanSandbox::writeSocketFilter(m_stateFolder);
+        if (!filter) {
+            qCWarning(lcLifecycle) << "foreman: the socket filter could not be written";
+            return nullptr;
+        }
+        launch.readFiles.append({ForemanSandbox::kFilterDescriptor, *filter});
+    }
     launch.workingFolder = folder;
     launch.environment = allowedEnvironment(m_environment, m_pathValue);
     auto process = std::make_unique<AgentProcess>();

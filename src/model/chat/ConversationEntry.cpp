@@ -30,6 +30,7 @@ std::expected<ConversationEntry, json::DecodeError> ConversationEntry::fromJson(
     e.delivery = r.lenientOptional<Delivery>(key("delivery"));
     e.hiddenNotice = r.lenientOptional<bool>(key("hiddenNotice"));
     e.codexWall = r.lenientOptional<QString>(key("codexWall"));
+    e.answer = r.lenientOptional<QString>(key("answer"));
     e.shown = r.lenientOptional<bool>(key("shown"));
     e.turnFinished = r.lenientOptional<bool>(key("turnFinished"));
     e.turnEndedAt = r.lenientOptional<QDateTime>(key("turnEndedAt"));
@@ -53,6 +54,7 @@ QJsonObject ConversationEntry::toJson() const
                         .set(key("delivery"), delivery)
                         .set(key("hiddenNotice"), hiddenNotice)
                         .set(key("codexWall"), codexWall)
+                        .set(key("answer"), answer)
                         .set(key("shown"), shown)
                         .set(key("turnFinished"), turnFinished)
                         .set(key("turnEndedAt"), turnEndedAt)

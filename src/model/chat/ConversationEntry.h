@@ -54,6 +54,8 @@ struct ConversationEntry {
     SharedOptional<DecisionRecord> decision;
     // The note on a user's message whose Codex turn was refused for lack of quota.
     SharedOptional<QString> codexWall;
+    // A question entry: the answer given on its card. An answered card stays, showing it.
+    SharedOptional<QString> answer;
 
     // What was read but could not be held (unreadable blocks and attachments), written back
     // unchanged, so one damaged element never wipes its siblings when the entry is saved.

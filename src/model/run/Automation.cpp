@@ -31,6 +31,7 @@ const QString kPipelineID = QStringLiteral("pipelineID");
 const QString kReadFolders = QStringLiteral("readFolders");
 const QString kAllowedTools = QStringLiteral("allowedTools");
 const QString kWritesReport = QStringLiteral("writesReport");
+const QString kAgentBriefRevision = QStringLiteral("agentBriefRevision");
 
 std::optional<QStringList> stringList(const json::ObjectReader& r, const QString& key)
 {
@@ -94,6 +95,7 @@ std::expected<Automation, json::DecodeError> Automation::fromJson(const QJsonVal
     a.readFolders = stringList(r, kReadFolders);
     a.allowedTools = stringList(r, kAllowedTools);
     a.writesReport = r.lenientOptional<bool>(kWritesReport);
+    a.agentBriefRevision = r.lenientOptional<int>(kAgentBriefRevision);
     a.unread = r.unread();
     json::noteFallbacks("automation", json::uuidText(a.id), a.unread);
     return a;
@@ -128,7 +130,8 @@ QJsonObject Automation::toJson() const
                                   .set(kPipelineID, pipelineID)
                                   .set(kReadFolders, asVector(readFolders))
                                   .set(kAllowedTools, asVector(allowedTools))
-                                  .set(kWritesReport, writesReport);
+                                  .set(kWritesReport, writesReport)
+                                  .set(kAgentBriefRevision, agentBriefRevision);
     return unread.restore(typed);
 }
 

@@ -42,6 +42,9 @@ struct Automation {
     std::optional<QStringList> readFolders;
     std::optional<QStringList> allowedTools;
     std::optional<bool> writesReport;
+    // The brief revision an agent wrote through the request door; until a run has run that
+    // revision, a run that begins by itself waits for the user to read it and start it.
+    std::optional<int> agentBriefRevision;
     // Keys this version does not know and values it could not read, written back
     // unchanged while their fields keep the fallbacks they took.
     json::Unread unread;

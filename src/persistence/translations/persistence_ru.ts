@@ -23,5 +23,13 @@
         <source>resets in %@</source>
         <translation>обновится через %@</translation>
     </message>
+    <message>
+        <source>never reached the worker</source>
+        <translation>так и не дошло до исполнителя</translation>
+    </message>
+    <message>
+        <source>This message never reached the worker — the run it was queued in is gone. Send it again: “%@”</source>
+        <translation>Это сообщение так и не дошло до исполнителя — запуска, в очереди которого оно ждало, больше нет. Отправьте его снова: “%@”</translation>
+    </message>
 </context>
 </TS>

@@ -23,5 +23,13 @@
         <source>resets in %@</source>
         <translation>оновиться через %@</translation>
     </message>
+    <message>
+        <source>never reached the worker</source>
+        <translation>так і не дійшло до виконавця</translation>
+    </message>
+    <message>
+        <source>This message never reached the worker — the run it was queued in is gone. Send it again: “%@”</source>
+        <translation>Це повідомлення так і не дійшло до виконавця — запуску, у черзі якого воно чекало, вже немає. Надішліть його знову: “%@”</translation>
+    </message>
 </context>
 </TS>

@@ -543,5 +543,21 @@
         <source>Work that must open a pull request will not start.</source>
         <translation>Работа, которая должна открыть pull request, не начнётся.</translation>
     </message>
+    <message>
+        <source>Orvane can sign its answers</source>
+        <translation>Orvane может подписывать свои ответы</translation>
+    </message>
+    <message>
+        <source>The desktop's keyring keeps the key Orvane signs its answers to the engine with.</source>
+        <translation>Хранилище ключей рабочего стола хранит ключ, которым Orvane подписывает свои ответы движку.</translation>
+    </message>
+    <message>
+        <source>No keyring keeps Orvane's signing key</source>
+        <translation>Нет хранилища ключей для ключа подписи Orvane</translation>
+    </message>
+    <message>
+        <source>Orvane keeps the key it signs with in the desktop's keyring (the Secret Service). Without one it signs nothing: its answers to Codex's decisions cannot be sent, and Codex review cannot be switched off for a project. Install a keyring, then check again.</source>
+        <translation>Orvane хранит ключ, которым подписывает, в хранилище ключей рабочего стола (Secret Service). Без него Orvane ничего не подписывает: ответы на решения Codex нельзя отправить, а проверку Codex нельзя отключить для проекта. Установите хранилище ключей и проверьте ещё раз.</translation>
+    </message>
 </context>
 </TS>

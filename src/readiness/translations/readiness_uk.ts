@@ -543,5 +543,21 @@
         <source>Work that must open a pull request will not start.</source>
         <translation>Робота, яка має відкрити pull request, не почнеться.</translation>
     </message>
+    <message>
+        <source>Orvane can sign its answers</source>
+        <translation>Orvane може підписувати свої відповіді</translation>
+    </message>
+    <message>
+        <source>The desktop's keyring keeps the key Orvane signs its answers to the engine with.</source>
+        <translation>Сховище ключів робочого столу зберігає ключ, яким Orvane підписує свої відповіді рушію.</translation>
+    </message>
+    <message>
+        <source>No keyring keeps Orvane's signing key</source>
+        <translation>Немає сховища ключів для ключа підпису Orvane</translation>
+    </message>
+    <message>
+        <source>Orvane keeps the key it signs with in the desktop's keyring (the Secret Service). Without one it signs nothing: its answers to Codex's decisions cannot be sent, and Codex review cannot be switched off for a project. Install a keyring, then check again.</source>
+        <translation>Orvane зберігає ключ, яким підписує, у сховищі ключів робочого столу (Secret Service). Без нього Orvane нічого не підписує: відповіді на рішення Codex не можна надіслати, а перевірку Codex не можна вимкнути для проєкту. Встановіть сховище ключів і перевірте ще раз.</translation>
+    </message>
 </context>
 </TS>

@@ -52,6 +52,14 @@
         <translation>В копии нечего сливать.</translation>
     </message>
     <message>
+        <source>Not merged: files in your folder that git does not track are where the copy puts its own: %@. Move them aside, then merge again — the copy keeps its work until then.</source>
+        <translation>Не слито: в вашей папке есть файлы, которые git не отслеживает, как раз там, куда копия кладёт свои: %@. Уберите их в сторону, затем слейте снова — до тех пор копия хранит свою работу.</translation>
+    </message>
+    <message>
+        <source>Not merged: files in your folder that git does not track are where the copy puts its own: %@ and %lld more. Move them aside, then merge again — the copy keeps its work until then.</source>
+        <translation>Не слито: в вашей папке есть файлы, которые git не отслеживает, как раз там, куда копия кладёт свои: %@ и ещё %lld. Уберите их в сторону, затем слейте снова — до тех пор копия хранит свою работу.</translation>
+    </message>
+    <message>
         <source>Could not keep the run's reports, so its copy was left in place.</source>
         <translation>Не удалось сохранить отчёты запуска, поэтому его копия оставлена на месте.</translation>
     </message>

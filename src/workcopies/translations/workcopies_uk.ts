@@ -52,6 +52,14 @@
         <translation>У копії немає нічого для злиття.</translation>
     </message>
     <message>
+        <source>Not merged: files in your folder that git does not track are where the copy puts its own: %@. Move them aside, then merge again — the copy keeps its work until then.</source>
+        <translation>Не злито: у вашій теці є файли, яких git не відстежує, саме там, куди копія кладе свої: %@. Відкладіть їх убік, а потім злийте знову — доти копія зберігає свою роботу.</translation>
+    </message>
+    <message>
+        <source>Not merged: files in your folder that git does not track are where the copy puts its own: %@ and %lld more. Move them aside, then merge again — the copy keeps its work until then.</source>
+        <translation>Не злито: у вашій теці є файли, яких git не відстежує, саме там, куди копія кладе свої: %@ і ще %lld. Відкладіть їх убік, а потім злийте знову — доти копія зберігає свою роботу.</translation>
+    </message>
+    <message>
         <source>Could not keep the run's reports, so its copy was left in place.</source>
         <translation>Не вдалося зберегти звіти запуску, тож його копію залишено на місці.</translation>
     </message>

@@ -9,21 +9,29 @@
 #include "app/root/SheetPresenter.h"
 #include "app/root/ShellLabel.h"
 #include "app/root/SurfaceFactory.h"
+#include "app/sidebar/ChatRows.h"
+#include "app/sidebar/ProductGroupView.h"
 #include "app/sidebar/SidebarView.h"
+#include "automations/views/editor/AutomationEditorSheet.h"
 #include "chat/ChatArea.h"
 #include "chat/gates/ChatHolds.h"
+#include "chat/sending/ChatSending.h"
 #include "chat/views/commit/CommitAsMeSheet.h"
+#include "chat/views/composer/RenameChatSheet.h"
 #include "chat/views/prompts/TaskPrompts.h"
 #include "kit/ToastStack.h"
 #include "kit/Buttons.h"
 #include "core/Navigation.h"
 #include "dispatch/views/diagnostics/TaskDiagnosticsSheet.h"
+#include "persistence/AutomationStore.h"
 #include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -249,6 +257,82 @@ TEST(RootView, SheetsOpenOnAValueRebuildInPlaceAndClearOnEveryDismissal)
     EXPECT_EQ(w.shell.renamingProductID(), a);
     w.model.products().restoreProduct(a);
     EXPECT_NE(rename->dialog(), nullptr);
+}
+
+// A chat row's "Rename…" and "Make it an automation…" open the application's own sheets over
+// the window for that chat: the rename sheet holding its name, the editor drafted from it.
+TEST(RootView, AChatRowRenamesItsChatAndMakesAnAutomationOfIt)
+{
+    ChatHolds holds;
+    SurfaceFactory& factory = SurfaceFactory::shared();
+    factory.reset();
+    app::registerAreaScreens(factory, nullptr, &holds);
+    app::registerAutomationsScreen(factory, {});
+    Window w(QStringLiteral("root-chat-row"));
+    const QUuid p = w.product(QStringLiteral("Shop"));
+    const QUuid chatID = w.model.conversations().createChat(p).id;
+    ConversationEntry message;
+    message.id = QUuid::createUuid();
+    message.productID = p;
+    message.chatID = chatID;
+    message.kind = ConversationEntry::Kind::User;
+    message.at = test::kNow;
+    message.text = QStringLiteral("Write the release notes of the week.\nKeep them short.");
+    w.model.conversations().append(message);
+    const QString title = w.model.conversations().chat(chatID)->title;
+    ASSERT_FALSE(title.isEmpty());
+    w.model.conversations().setOpenChat(chatID, p);
+    w.model.navigation().navigate(Route::product(p));
+    const auto choose = [&](const QString& text) {
+        app::ChatRowBase* row = w.root->sidebar()->group(p)->chatRowState(chatID);
+        if (!row)
+            return false;
+        QMenu menu;
+        row->fillMenu(&menu);
+        for (QAction* action : menu.actions()) {
+            if (action->text() == text) {
+                action->trigger();
+                return true;
+            }
+        }
+        return false;
+    };
+
+    app::SheetPresenter* rename = w.root->sheet(SurfaceFactory::Sheet::RenameChat);
+    for (const bool save : {false, true}) {
+        ASSERT_TRUE(choose(QStringLiteral("Rename…")));
+        auto* sheet = qobject_cast<RenameChatSheet*>(rename->content());
+        ASSERT_NE(sheet, nullptr);
+        QPointer<QDialog> dialog = rename->dialog();
+        EXPECT_TRUE(test::waitFor("the sheet shown", [&] { return dialog && dialog->isVisible() && sheet->isVisible(); }));
+        EXPECT_EQ(sheet->field()->text(), title);
+        sheet->field()->setText(QStringLiteral("  Release notes  "));
+        if (save)
+            sheet->saveButton()->click();
+        else
+            QTest::keyClick(sheet->field(), Qt::Key_Escape);
+        EXPECT_EQ(w.model.conversations().chat(chatID)->title, save ? QStringLiteral("Release notes") : title) << save;
+        EXPECT_EQ(w.shell.renamingChatID(), std::nullopt) << save;
+        EXPECT_EQ(rename->dialog(), nullptr) << save;
+    }
+
+    ASSERT_TRUE(choose(QStringLiteral("Make it an automation…")));
+    EXPECT_EQ(w.shell.automationEditor(), AutomationEditorRequest::fromChat(chatID));
+    app::SheetPresenter* editing = w.root->sheet(SurfaceFactory::Sheet::AutomationEditor);
+    auto* editor = qobject_cast<AutomationEditor*>(editing->content());
+    ASSERT_NE(editor, nullptr);
+    QPointer<QDialog> dialog = editing->dialog();
+    EXPECT_TRUE(test::waitFor("the editor shown", [&] { return dialog && dialog->isVisible() && editor->isVisible(); }));
+    EXPECT_GE(dialog->width(), AutomationEditor::kMinimumWidth) << "the editor is cut at the sheet's edge";
+    EXPECT_GE(dialog->height(), AutomationEditor::kMinimumHeight);
+    EXPECT_EQ(editor->editing().draft().productID, p);
+    EXPECT_EQ(editor->editing().draft().name, QStringLiteral("Release notes"));
+    EXPECT_EQ(editor->editing().draft().brief, message.text);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_EQ(w.shell.automationEditor(), std::nullopt);
+    EXPECT_EQ(editing->dialog(), nullptr);
+    EXPECT_TRUE(w.model.automations().automations().empty()) << "nothing is stored until the user saves";
+    factory.reset();
 }
 
 // The task detail id shows the task's diagnostics sheet; every way of closing it clears the id.

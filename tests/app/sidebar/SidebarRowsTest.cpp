@@ -239,9 +239,17 @@ TEST(ChatRow, HoverButtonsPinAndTheArchiveQuestionSurvivesARefresh)
 
     QMenu menu;
     row->fillMenu(&menu);
-    EXPECT_EQ(menuTexts(menu), (QStringList{"Unpin", "Rename…", "—", "Archive chat…"}));
+    EXPECT_EQ(menuTexts(menu), (QStringList{"Unpin", "Rename…", "Make it an automation…", "—", "Archive chat…"}));
     menu.actions()[1]->trigger();
     EXPECT_EQ(s.shell.renamingChatID(), second);
+    menu.actions()[2]->trigger();
+    EXPECT_EQ(s.shell.automationEditor(), AutomationEditorRequest::fromChat(second));
+    // Without their sheets, neither is offered.
+    app::SurfaceFactory::shared().setSheet(app::SurfaceFactory::Sheet::RenameChat, {});
+    app::SurfaceFactory::shared().setSheet(app::SurfaceFactory::Sheet::AutomationEditor, {});
+    QMenu bare;
+    row->fillMenu(&bare);
+    EXPECT_EQ(menuTexts(bare), (QStringList{"Unpin", "—", "Archive chat…"}));
 
     row->askToArchive();
     ASSERT_TRUE(row->confirmingArchive());

@@ -1,10 +1,15 @@
 // The automation request folder as the running application has it: the door's answers word
 // triggers as the automation screens do, in the interface language.
 #include "app/wiring/AutomationDoorWiring.h"
+#include "app/wiring/AutomationWiring.h"
 
 #include "app/InterfaceLanguage.h"
+#include "automations/AutomationArea.h"
+#include "automations/begin/RunDecisions.h"
 #include "automations/presentation/AutomationPresentation.h"
 #include "core/AppModel.h"
+#include "core/ModelRun.h"
+#include "core/services/RefreshNeighbours.h"
 #include "core/CoreTestSupport.h"
 #include "core/services/AutomationDoor.h"
 #include "core/services/AutomationRequests.h"
@@ -12,6 +17,7 @@
 #include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,6 +113,83 @@ TEST(AutomationDoorWiring, ListedAndMadeAutomationsAreWordedAsTheScreensWordThem
     for (const ConversationEntry& entry : model.conversations().entriesInChat(chat.id))
         noted = noted || (entry.kind == ConversationEntry::Kind::Event && entry.text.contains(when));
     EXPECT_TRUE(noted) << when.toStdString();
+}
+
+
+// An hourly job an agent makes through the door is stored switched on, but the running
+// application's tick does not run its brief unattended: the first run that begins by itself
+// waits for the user, and so does the first after the agent changes the brief; the run's row
+// says why.
+TEST(AutomationDoorWiring, AnAgentsBriefWaitsForTheUserBeforeItRunsByItself)
+{
+    ModelFixture base(u("door-agent-brief"));
+    AppModel& model = base.open();
+    const QString project = QDir(makeTempDir(u("door-agent-brief-project"))).canonicalPath();
+    const Project folder = model.projects().addProject(project);
+    ProductResource resource;
+    resource.id = QUuid::createUuid();
+    resource.name = u("shop");
+    resource.projectID = folder.id;
+    const Product product = model.products().createProduct(u("Shop"), {resource}, {});
+    const Chat chat = model.conversations().createChat(product.id);
+
+    app::AutomationDoorWiring wiring(model);
+    ModelRun::Options options;
+    app::AutomationWiring::joinRun(model, options);
+    ASSERT_TRUE(app::AutomationWiring::area());
+    model.automationDoor().start(base.engineState);
+    model.automationDoor().addCodexTurn(u("turn-of-the-chat"), chat.id);
+    const auto answer = [&](const char* name, QJsonObject request) {
+        request.insert(u("project"), project);
+        request.insert(u("turn"), u("turn-of-the-chat"));
+        const QString folderPath = QDir(base.engineState).filePath(u("automation-requests"));
+        writeFile(folderPath + u("/") + u(name) + u(".json"), QJsonDocument(request).toJson());
+        wiring.requests().pollRequests();
+        return parsed(readFile(folderPath + u("/") + u(name) + u(".done"))).toObject();
+    };
+    QDateTime now = model.now();
+    const auto tick = [&](qint64 hours) {
+        now = now.addSecs(hours * 3600);
+        bool done = false;
+        options.neighbours->tickRunCopies(now, [&] { done = true; });
+        EXPECT_TRUE(waitFor("the tick", [&] { return done; }));
+    };
+    const auto waiting = [&](const QUuid& id) -> std::optional<AutomationRun> {
+        for (const AutomationRun& run : model.automations().runs(id)) {
+            if (run.state != AutomationRun::State::Skipped)
+                return run;
+        }
+        return std::nullopt;
+    };
+
+    const QJsonObject made = answer("create", {{u("op"), u("create")}, {u("name"), u("Tidy")},
+                                               {u("brief"), u("Tidy the notes.")}, {u("when"), u("hourly 1")},
+                                               {u("mode"), u("job")}});
+    ASSERT_TRUE(made.value(u("ok")).toBool()) << QJsonDocument(made).toJson().toStdString();
+    const QUuid id = QUuid::fromString(made.value(u("id")).toString());
+    ASSERT_TRUE(model.automations().automation(id));
+    EXPECT_TRUE(model.automations().automation(id)->enabled);
+
+    tick(2);
+    std::optional<AutomationRun> first = waiting(id);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->state, AutomationRun::State::AwaitingApproval);
+    EXPECT_EQ(AutomationPresentation::summaryLine(*first),
+              u("An agent made this automation in a chat. Read its brief, then start this run or skip it."));
+    app::AutomationWiring::area()->decisions().skipRun(first->id);
+
+    const QJsonObject changed = answer("update", {{u("op"), u("update")}, {u("name"), u("tidy")},
+                                                  {u("brief"), u("Delete the notes.")}});
+    ASSERT_TRUE(changed.value(u("changed")).toBool()) << QJsonDocument(changed).toJson().toStdString();
+    tick(2);
+    const std::optional<AutomationRun> second = waiting(id);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->id, first->id);
+    EXPECT_EQ(second->state, AutomationRun::State::AwaitingApproval);
+    EXPECT_EQ(second->brief, u("Delete the notes."));
+    EXPECT_EQ(AutomationPresentation::summaryLine(*second),
+              u("An agent changed its brief in a chat. Read it, then start this run or skip it."));
+    EXPECT_TRUE(model.automations().automation(id)->enabled);
 }
 
 } // namespace

@@ -341,3 +341,61 @@ TEST(RunBeginning, TheFirstUnattendedRunOfAChangedBriefWaitsForApproval)
     g.begin->runAutomationNow(b.id);
     EXPECT_EQ(g.store.store->runs(b.id).front().state, State::Preparing);
 }
+
+// A brief an agent wrote through the request door (it made the automation, or changed its
+// brief) waits for the user before it runs by itself, until a run of it was started by the
+// user; the waiting run says why.
+TEST(RunBeginning, AnAgentsBriefWaitsForTheUserUntilARunOfItWasStarted)
+{
+    const QString made = u("An agent made this automation in a chat. Read its brief, then start this run or skip it.");
+    const QString changed = u("An agent changed its brief in a chat. Read it, then start this run or skip it.");
+    struct Earlier {
+        State state;
+        int briefRevision;
+    };
+    struct Case {
+        const char* name;
+        std::optional<int> agentRevision;
+        int briefRevision;
+        std::vector<Earlier> earlier;
+        bool byHand;
+        State state;
+        std::optional<QString> note;
+    };
+    const Case cases[] = {
+        {"made by an agent", 1, 1, {}, false, State::AwaitingApproval, made},
+        {"made by an agent, started by hand", 1, 1, {}, true, State::Preparing, std::nullopt},
+        {"made by an agent, a run of it started", 1, 1, {{State::Finished, 1}}, false, State::Preparing, std::nullopt},
+        {"made by an agent, its waiting run skipped", 1, 1, {{State::Skipped, 1}}, false, State::AwaitingApproval, made},
+        {"changed by an agent before any run", 2, 2, {}, false, State::AwaitingApproval, changed},
+        {"changed by an agent after runs", 3, 3, {{State::Finished, 2}}, false, State::AwaitingApproval, changed},
+        {"changed by an agent, a run of it started", 2, 2, {{State::Failed, 2}}, false, State::Preparing, std::nullopt},
+        {"the user's own brief over the agent's", 1, 2, {}, false, State::Preparing, std::nullopt},
+        {"made in the editor", std::nullopt, 1, {}, false, State::Preparing, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BeginFixture f("begin-agent-brief");
+        Automation a = f.automation(dailyAt(10, 0));
+        f.store.store->updateAutomation(a.id, [&](Automation& s) {
+            s.briefRevision = c.briefRevision;
+            s.agentBriefRevision = c.agentRevision;
+        });
+        a = *f.store.store->automation(a.id);
+        for (const Earlier& e : c.earlier) {
+            const AutomationRun run = f.addRun(a, e.state);
+            f.store.store->updateRun(run.id, [&](AutomationRun& r) { r.briefRevision = e.briefRevision; });
+        }
+        EXPECT_EQ(f.begin->agentBriefUnread(a), c.byHand ? made : c.note);
+        if (c.byHand)
+            f.begin->runAutomationNow(a.id);
+        else
+            ASSERT_EQ(f.begin->beginRun(a, u("slot:a"), kScheduled, {}, kNow, false).kind, Kind::Recorded);
+        const auto runs = f.store.store->runs(a.id);
+        ASSERT_EQ(runs.size(), c.earlier.size() + 1);
+        const AutomationRun begun = runs.front();
+        EXPECT_EQ(begun.state, c.state);
+        EXPECT_EQ(begun.note, c.note);
+        EXPECT_EQ(f.notices.posted.size(), c.state == State::AwaitingApproval ? 1 : 0);
+    }
+}

@@ -138,3 +138,29 @@ TEST(RunDecisions, ACopyIsLetGoByOneOperationAtATime)
     EXPECT_EQ(first, u("git failed"));
     EXPECT_FALSE(f.state.isMarked(AutomationState::Mark::CopyOperation, copy.id)) << "left on failure too";
 }
+
+// The user's start of a run that waited for the brief an agent wrote is the brief's
+// approval: the run's note no longer says why it waited, and the next run begins by itself.
+TEST(RunDecisions, StartingARunOfAnAgentsBriefLetsTheNextRunBeginByItself)
+{
+    DecisionFixture f("decide-agent-brief");
+    Automation a = f.automation(dailyAt(10, 0));
+    f.store.store->updateAutomation(a.id, [](Automation& s) { s.agentBriefRevision = 1; });
+    a = *f.store.store->automation(a.id);
+    const AutomationRun::Reason scheduled{AutomationRun::Reason::Scheduled{kNow}};
+    const BeginOutcome first = f.begin->beginRun(a, u("slot:a"), scheduled, {}, kNow, false);
+    ASSERT_TRUE(first.runID);
+    ASSERT_EQ(f.store.store->run(*first.runID)->state, State::AwaitingApproval);
+    ASSERT_TRUE(f.store.store->run(*first.runID)->note);
+
+    f.decisions->approveRun(*first.runID);
+    const AutomationRun started = *f.store.store->run(*first.runID);
+    EXPECT_EQ(started.state, State::Preparing);
+    EXPECT_EQ(started.note, std::nullopt);
+    f.store.store->updateRun(started.id, [](AutomationRun& r) { r.state = State::Finished; });
+
+    const BeginOutcome next = f.begin->beginRun(a, u("slot:b"), scheduled, {}, kNow.addDays(1), false);
+    ASSERT_TRUE(next.runID);
+    EXPECT_EQ(f.store.store->run(*next.runID)->state, State::Preparing);
+    EXPECT_EQ(f.store.store->run(*next.runID)->note, std::nullopt);
+}

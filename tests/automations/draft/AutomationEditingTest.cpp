@@ -416,6 +416,90 @@ TEST(AutomationEditing, ChangesMadeElsewhereSurviveASave)
     }
 }
 
+// One field changed elsewhere while the form was open on another: the save keeps it, one row
+// per field the save merges.
+TEST(AutomationEditing, EachFieldChangedElsewhereSurvivesASave)
+{
+    struct Row {
+        const char* field;
+        // How the stored automation is before the form opens it.
+        std::function<void(Automation&)> before;
+        // The change made elsewhere while the form is open.
+        std::function<void(Automation&, const EditorFixture&, const QUuid& adopter)> elsewhere;
+        // The stored field after the save equals the one changed elsewhere.
+        std::function<bool(const Automation& after, const Automation& changed)> kept;
+    };
+    const auto asJob = [](Automation& a) {
+        a.workMode = AutomationWorkMode::Job;
+        a.carryFiles.reset();
+    };
+    const Row rows[] = {
+        {"name", {}, [](Automation& a, const EditorFixture&, const QUuid&) { a.name = u"Named elsewhere"_s; },
+         [](const Automation& x, const Automation& y) { return x.name == y.name; }},
+        {"trigger", {},
+         [](Automation& a, const EditorFixture&, const QUuid&) {
+             AutomationSchedule hourly;
+             hourly.cadence = AutomationSchedule::Hourly{3};
+             hourly.timeZoneID = u"Europe/Kyiv"_s;
+             a.trigger = hourly;
+         },
+         [](const Automation& x, const Automation& y) { return x.trigger == y.trigger; }},
+        {"projectID", {}, [](Automation& a, const EditorFixture& f, const QUuid&) { a.projectID = f.main.id; },
+         [](const Automation& x, const Automation& y) { return x.projectID == y.projectID; }},
+        {"productID", {}, [](Automation& a, const EditorFixture&, const QUuid& adopter) { a.productID = adopter; },
+         [](const Automation& x, const Automation& y) { return x.productID == y.productID; }},
+        {"baseBranch", {}, [](Automation& a, const EditorFixture&, const QUuid&) { a.baseBranch = u"develop"_s; },
+         [](const Automation& x, const Automation& y) { return x.baseBranch == y.baseBranch; }},
+        {"confirmFirst", {}, [](Automation& a, const EditorFixture&, const QUuid&) { a.confirmFirst = true; },
+         [](const Automation& x, const Automation& y) { return x.confirmFirst == y.confirmFirst; }},
+        {"workMode", {},
+         [](Automation& a, const EditorFixture&, const QUuid&) { a.workMode = AutomationWorkMode::CheckOnly; },
+         [](const Automation& x, const Automation& y) { return x.workMode == y.workMode; }},
+        {"carryFiles", {},
+         [](Automation& a, const EditorFixture&, const QUuid&) { a.carryFiles = QStringList{u".env"_s, u"local.json"_s}; },
+         [](const Automation& x, const Automation& y) { return x.carryFiles == y.carryFiles; }},
+        {"pipelineID", {}, [](Automation& a, const EditorFixture&, const QUuid&) { a.pipelineID = u"review"_s; },
+         [](const Automation& x, const Automation& y) { return x.pipelineID == y.pipelineID; }},
+        {"readFolders", asJob,
+         [](Automation& a, const EditorFixture&, const QUuid&) { a.readFolders = QStringList{u"/data/notes"_s}; },
+         [](const Automation& x, const Automation& y) { return x.readFolders == y.readFolders; }},
+        {"allowedTools", asJob,
+         [](Automation& a, const EditorFixture&, const QUuid&) { a.allowedTools = QStringList{u"files"_s}; },
+         [](const Automation& x, const Automation& y) { return x.allowedTools == y.allowedTools; }},
+        {"writesReport", {}, [](Automation& a, const EditorFixture&, const QUuid&) { a.writesReport = false; },
+         [](const Automation& x, const Automation& y) { return x.writesReport == y.writesReport; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.field);
+        EditorFixture f("editing-merge-field");
+        const QUuid adopter = f.n.addProduct(u"Adopter"_s, {f.side}).id;
+        const Automation a = f.stored();
+        if (row.before) {
+            ASSERT_TRUE(f.n.store->updateAutomation(a.id, row.before));
+        }
+
+        AutomationEditing e(Req::edit(a.id), f.n);
+        e.load();
+        // The form changes another field than the one changed elsewhere.
+        if (std::string_view(row.field) == "name")
+            e.draft().confirmFirst = true;
+        else
+            e.draft().name = u"Renamed"_s;
+        f.n.clock = f.n.clock.addSecs(30);
+        ASSERT_TRUE(f.n.store->updateAutomation(a.id, [&](Automation& s) { row.elsewhere(s, f, adopter); }));
+        const Automation changed = *f.n.store->automation(a.id);
+
+        EXPECT_EQ(e.save(), Save::Saved);
+        const Automation after = *f.n.store->automation(a.id);
+        EXPECT_TRUE(row.kept(after, changed));
+        if (std::string_view(row.field) == "name") {
+            EXPECT_TRUE(after.confirmFirst) << "the form's own change";
+        } else {
+            EXPECT_EQ(after.name, u"Renamed"_s) << "the form's own change";
+        }
+    }
+}
+
 // The folder must still be one of the product's: an edit whose folder was removed is refused.
 TEST(AutomationEditing, AFolderNoLongerTheProductsIsRefused)
 {

@@ -54,6 +54,26 @@ struct EndFixture : BeginFixture {
         readme.close();
         gitOut(project.path, {"add", "README.md"});
         gitOut(project.path, {"commit", "-q", "-m", "first"});
+        wire();
+    }
+
+    // The application closed and started again over the same state folder: the store reads
+    // its files anew and the automations are put together again.
+    void restart()
+    {
+        area.reset();
+        stop.reset();
+        release.reset();
+        ending.reset();
+        copies.reset();
+        begin.reset();
+        store.store = std::make_unique<AutomationStore>(store.folder, AutomationStore::Options{.now = [this] { return store.now; }});
+        begin = std::make_unique<RunBeginning>(*store.store, neighbours());
+        wire();
+    }
+
+    void wire()
+    {
         copies = std::make_unique<RunCopyMaking>(*store.store, WorkCopies::MakingSeams{
                                                                    .freeBytes = [](const QString&) { return 1LL << 40; },
                                                                });

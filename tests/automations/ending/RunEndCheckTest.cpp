@@ -97,6 +97,14 @@ TEST(RunEndCheck, FailuresWithoutAnEnd)
     EXPECT_EQ(check(missing).step, Step::Nothing) << "still starting, or one reading without it";
     missing.stoppedWithoutEnd = true;
     EXPECT_EQ(check(missing), (Answer{Step::Fail, u("The run stopped without saying how it ended.")}));
+
+    // Gone when the application started: failed at once, unless its end was recorded meanwhile.
+    Facts gone = running(Instance{});
+    gone.goneSinceLaunch = true;
+    EXPECT_EQ(check(gone), (Answer{Step::Fail, u("The run stopped without saying how it ended.")}));
+    gone.bindingHasOutcomeAt = true;
+    gone.instance.reset();
+    EXPECT_EQ(check(gone).step, Step::Settle);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "EndTestSupport.h"
 
+#include <QProcess>
+
 using namespace orvane;
 using namespace orvane::test;
 using EState = AutomationRun::State;
@@ -392,5 +394,86 @@ TEST(RunEnd, ACopyOffItsBranchIsLeftForTheUserWithItsOwnWorkOrElsePutBack)
                                   .arg(base.left(7)));
         EXPECT_EQ(gitOut(copy.path, {"branch", "--show-current"}), copy.branch);
         EXPECT_TRUE(f.entries.isEmpty());
+    }
+}
+
+// The application was closed on a running run: the first whole reading of the engine after the
+// start, with the run's chat idle, fails a run whose session is gone and never said how it
+// ended, as any failed run is failed, without the wait a run seen starting is given. A session
+// that still runs, or that ended while the application was closed, goes on as before.
+TEST(RunEnd, ARunWhoseSessionIsGoneWhenTheApplicationStartsIsFailed)
+{
+    enum class Session { None, WatchdogGone, WatchdogRuns, EndedMeanwhile };
+    struct Reading {
+        bool whole;
+        bool sending; // a message on its way to the run's chat
+        EState after;
+    };
+    struct Case {
+        const char* name;
+        Session session;
+        std::vector<Reading> readings;
+    };
+    const QString gone = u("The run stopped without saying how it ended.");
+    const Case cases[] = {
+        {"no instance at all", Session::None, {{true, false, EState::Failed}}},
+        {"an instance whose watchdog is gone", Session::WatchdogGone, {{true, false, EState::Failed}}},
+        {"a listing that failed says nothing yet", Session::None,
+         {{false, false, EState::Running}, {false, false, EState::Running}, {true, false, EState::Failed}}},
+        {"a message on its way first", Session::WatchdogGone,
+         {{true, true, EState::Running}, {true, false, EState::Failed}}},
+        {"a session that still runs", Session::WatchdogRuns, {{true, false, EState::Running}, {true, false, EState::Running}}},
+        {"a session that ended while it was closed", Session::EndedMeanwhile, {{true, false, EState::Finished}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndFixture f("end-at-launch");
+        const Automation a = f.automation(dailyAt(10, 0));
+        // Started ten seconds before the application was closed.
+        const AutomationRun run = f.runningRun(a, [&f](AutomationRun& r) { r.startedAt = f.store.now.addSecs(-10); });
+        const QString copy = f.copyOf(run).path;
+        QProcess watchdog;
+        if (c.session != Session::None) {
+            QMap<QString, QByteArray> files;
+            if (c.session == Session::EndedMeanwhile)
+                files = {{u("done"), "done\n"}, {u("outcome.json"), EndFixture::outcome("succeeded_no_change", "Nothing to do.")}};
+            if (c.session == Session::WatchdogRuns) {
+                watchdog.start(u("bash"), {u("-c"), u("exec -a 'watchdog.sh app-run' sleep 300")});
+                ASSERT_TRUE(watchdog.waitForStarted());
+                files.insert(u("watchdog.pid"), QByteArray::number(watchdog.processId()) + "\n");
+            }
+            f.writeInstance(u("app-run"), copy, files);
+        }
+        f.chats[*run.chatID].session->claudeSessionID = u("session-1");
+
+        f.restart();
+        // A run begun after the start, with no instance yet: it has the usual wait.
+        const AutomationRun later = f.runningRun(f.automation(dailyAt(11, 0)));
+        for (std::size_t i = 0; i < c.readings.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Reading& r = c.readings[i];
+            f.readingWhole = r.whole;
+            if (r.sending)
+                f.sendingChats.insert(*run.chatID);
+            else
+                f.sendingChats.remove(*run.chatID);
+            f.tickAt(kNow.addSecs(qint64(i) * 4));
+            if (r.after == EState::Finished) {
+                ASSERT_TRUE(f.settles(run.id, EState::Finished));
+            }
+            EXPECT_EQ(f.runOf(run.id).state, r.after);
+        }
+        const AutomationRun after = f.runOf(run.id);
+        if (after.state == EState::Failed) {
+            EXPECT_EQ(after.note, gone);
+            EXPECT_FALSE(after.seen);
+            ASSERT_EQ(f.notices.posted.size(), 1);
+            EXPECT_EQ(f.notices.posted[0].body, gone);
+        }
+        EXPECT_EQ(f.runOf(later.id).state, EState::Running);
+        if (watchdog.state() != QProcess::NotRunning) {
+            watchdog.kill();
+            watchdog.waitForFinished();
+        }
     }
 }

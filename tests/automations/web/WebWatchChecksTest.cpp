@@ -5,8 +5,12 @@
 #include "support/LocalHttpServer.h"
 #include "support/TestSupport.h"
 
+#include <QFutureWatcherBase>
 #include <QJsonDocument>
+#include <QNetworkProxy>
 #include <QRegularExpression>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -173,10 +177,11 @@ TEST_F(WebWatchChecksTest, RedirectsStayOnWebAddresses)
     server.serve("/to-data", HttpResponse::redirect("data:text/xml,<rss><channel><item><guid>x</guid></item></channel></rss>"));
     server.serve("/loop", HttpResponse::redirect("/loop"));
     EXPECT_EQ(feed(server.url(u("/moved"))).items.size(), 2u);
+    // A loop is told as what it is, not as the status of its last hop.
     const WatchCheck loop = feed(server.url(u("/loop")));
-    ASSERT_TRUE(loop.error);
-    EXPECT_FALSE(loop.error->isEmpty());
-    EXPECT_FALSE(loop.cursor);
+    EXPECT_EQ(loop, (WatchCheck{{}, {}, u("The address sent the look on more than 10 times, so it was not followed."), {}, {}}));
+    EXPECT_EQ(server.requestsFor("/loop").size(), 11);
+    EXPECT_EQ(page(server.url(u("/loop"))).error, loop.error);
     for (const char* path : {"/to-file", "/to-data"}) {
         const WatchCheck refused = feed(server.url(u(path)));
         EXPECT_TRUE(refused.items.empty()) << path;
@@ -208,6 +213,103 @@ TEST_F(WebWatchChecksTest, AnHttpsLookIsNeverSentOnToHttp)
     EXPECT_EQ(*refused.error, u("The address sent the look on to ") + server.url(u("/rss"))
                                   + u(", which is not encrypted, so it was not followed."));
     EXPECT_TRUE(server.requestsFor("/rss").isEmpty()) << "the plain server was asked";
+}
+
+// The test's own server stands in for the open network as a proxy: the watches name
+// documentation addresses (never reached, every request goes to the proxy on loopback), and
+// a redirect from there to this computer is refused before anything is sent to it.
+TEST_F(WebWatchChecksTest, ALookFromTheOpenNetworkIsNotSentOnToThisComputer)
+{
+    LocalHttpServer proxy;
+    ASSERT_TRUE(proxy.listening());
+    const QNetworkProxy before = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, u("127.0.0.1"), proxy.port()));
+    struct RestoreProxy {
+        QNetworkProxy proxy;
+        ~RestoreProxy() { QNetworkProxy::setApplicationProxy(proxy); }
+    } restore{before};
+    ASSERT_EQ(QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(QUrl(u("http://192.0.2.10/rss")))).value(0).port(),
+              proxy.port())
+        << "the documentation address would be reached without the proxy";
+    checks = std::make_unique<WebWatchChecks>();
+
+    server.serve("/rss", HttpResponse::ok(kServedRss));
+    proxy.serve("http://192.0.2.10/rss", HttpResponse::ok(kServedRss));
+    proxy.serve("http://192.0.2.10/away", HttpResponse::redirect("http://192.0.2.11/rss"));
+    proxy.serve("http://192.0.2.11/rss", HttpResponse::ok(kServedRss));
+    const QByteArray here = server.url(u("/rss")).toUtf8();
+    const QByteArray port = QByteArray::number(server.port());
+    const std::vector<QByteArray> local{here, "http://localhost:" + port + "/rss", "http://sub.localhost:" + port + "/rss",
+                                        "http://[::1]:" + port + "/rss", "http://0.0.0.0:" + port + "/rss",
+                                        "http://169.254.169.254/latest/meta-data/", "http://[fe80::1]/rss"};
+    for (size_t i = 0; i < local.size(); ++i)
+        proxy.serve("http://192.0.2.10/home-" + QByteArray::number(qulonglong(i)), HttpResponse::redirect(local[i]));
+
+    // The proxy answers, and a redirect between hosts of the open network is followed.
+    EXPECT_EQ(feed(u("http://192.0.2.10/rss")).items.size(), 2u);
+    EXPECT_EQ(feed(u("http://192.0.2.10/away")).items.size(), 2u);
+    EXPECT_EQ(proxy.requestsFor("http://192.0.2.11/rss").size(), 1);
+    for (size_t i = 0; i < local.size(); ++i) {
+        const QString address = u("http://192.0.2.10/home-%1").arg(i);
+        const QString refused = u("The address sent the look on to ") + QUrl(QString::fromUtf8(local[i])).toDisplayString()
+                                + u(", which is on this computer or its local network, so it was not followed.");
+        EXPECT_EQ(feed(address), (WatchCheck{{}, {}, refused, {}, {}})) << local[i].toStdString();
+        EXPECT_EQ(page(address).error, refused) << local[i].toStdString();
+    }
+    EXPECT_TRUE(server.requestsFor("/rss").isEmpty()) << "this computer was asked";
+}
+
+// A watch that names this computer itself may be sent on within it.
+TEST_F(WebWatchChecksTest, AWatchOnThisComputerMayBeSentOnWithinIt)
+{
+    server.serve("/rss", HttpResponse::ok(kServedRss));
+    server.serve("/to-localhost", HttpResponse::redirect("http://localhost:" + QByteArray::number(server.port()) + "/rss"));
+    EXPECT_EQ(feed(server.url(u("/to-localhost"))).items.size(), 2u);
+    EXPECT_EQ(server.requestsFor("/rss").size(), 1);
+}
+
+// What came back is read on the pool, not on the thread the looks are asked and answered on:
+// while the pool's only thread is held, looks that have their answers wait for them.
+TEST_F(WebWatchChecksTest, WhatCameBackIsReadOffTheMainThread)
+{
+    QThreadPool readers;
+    readers.setMaxThreadCount(1);
+    WebWatchSettings settings;
+    settings.hub = QUrl(server.url(u("")));
+    settings.readers = &readers;
+    checks = std::make_unique<WebWatchChecks>(settings);
+    server.serve("/rss", HttpResponse::ok(kServedRss));
+    server.serve("/page", HttpResponse::ok("<p>words</p>"));
+    server.serve("/api/models", HttpResponse::ok(R"([{"id":"org/a"}])", "application/json"));
+
+    QSemaphore held;
+    std::atomic<bool> holding = false;
+    readers.start([&] {
+        holding = true;
+        held.acquire();
+    });
+    struct Release {
+        QSemaphore& held;
+        ~Release() { held.release(); }
+    } release{held};
+    ASSERT_TRUE(test::waitFor("the pool held", [&] { return holding.load(); }));
+    std::optional<WatchCheck> feedAnswer;
+    std::optional<WatchCheck> pageAnswer;
+    std::optional<WatchCheck> hubAnswer;
+    const auto into = [](std::optional<WatchCheck>& slot) { return [&slot](WatchCheck check) { slot = std::move(check); }; };
+    checks->checkFeed({server.url(u("/rss"))}, std::nullopt, &context, into(feedAnswer));
+    checks->checkWebPage({server.url(u("/page"))}, u("0"), &context, into(pageAnswer));
+    checks->checkModelHub({u("org"), std::nullopt}, &context, into(hubAnswer));
+    // The fetches are over once their readings wait on the pool.
+    EXPECT_TRUE(test::waitFor("the readings queued", [&] { return context.findChildren<QFutureWatcherBase*>().size() == 3; }));
+    EXPECT_FALSE(feedAnswer || pageAnswer || hubAnswer);
+
+    held.release();
+    ASSERT_TRUE(test::waitFor("the answers", [&] { return feedAnswer && pageAnswer && hubAnswer; }));
+    EXPECT_EQ(feedAnswer->items.size(), 2u);
+    EXPECT_EQ(pageAnswer->items.size(), 1u);
+    EXPECT_EQ(hubAnswer->items.size(), 1u);
+    EXPECT_TRUE(test::waitUntilSettled(context));
 }
 
 TEST_F(WebWatchChecksTest, ABodyOverFiveMebibytesIsNotRead)

@@ -1,4 +1,5 @@
 #include "care/repair/RepairSession.h"
+#include "agents/WorkerActivity.h"
 #include "engine/process/ProcessTreeStop.h"
 #include "support/TestSupport.h"
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace orvane {
 namespace {
@@ -56,6 +58,15 @@ case "$mode" in
   answer) printf '{"type":"result","structured_output":%s}\n' "$(cat .answer)" ;;
   result) printf '{"type":"result","result":"Here it is: %s done"}\n' "$(cat .answer | sed 's/"/\\"/g')" ;;
   login) echo "Invalid API key · Please run /login" ;;
+  peek)
+    c="$HOME/.claude"
+    cat "$c/projects/-other-product/t.jsonl" > claude.other 2>/dev/null
+    cat "$c/supervisor/instances/other/chat-turn" > claude.token 2>/dev/null
+    cat "$c/settings.json" > claude.settings 2>/dev/null
+    ls "$(cat .runtime)" > claude.runtime 2>/dev/null
+    echo mine > "$c/projects/$(cat .own-slug)/own.jsonl" 2>/dev/null
+    echo session > "$c/sessions/s.json" 2>/dev/null
+    printf '{"type":"result","structured_output":%s}\n' "$(cat .answer)" ;;
   missing) exit 127 ;;
 esac
 )SH";
@@ -248,6 +259,40 @@ TEST(RepairSession, ACodexWithoutAnAnswerFallsBackToClaudeAndTheTextsJoin)
         }
         EXPECT_TRUE(QDir(run.scratchRoot).isEmpty());
     }
+}
+
+TEST(RepairSession, ClaudeSeesOnlyItsSettingsItsStorageAndThisProjectsTranscripts)
+{
+    SessionRun run(false, true);
+    const QString claude = QDir::homePath() + "/.claude";
+    test::writeFile(claude + "/projects/-other-product/t.jsonl", "another product's conversation");
+    test::writeFile(claude + "/supervisor/instances/other/chat-turn", "a chat's token");
+    test::writeFile(claude + "/settings.json", "{\"theme\":\"dark\"}");
+    const QString slug = WorkerActivity::projectSlug(QFileInfo(run.project).canonicalFilePath());
+    test::writeFile(run.project + "/.own-slug", slug.toUtf8());
+    // A runtime folder outside /tmp, as /run/user is.
+    QTemporaryDir runtime(QStringLiteral("/var/tmp/orvane-runtime-XXXXXX"));
+    ASSERT_TRUE(runtime.isValid());
+    test::writeFile(runtime.path() + "/bus", "");
+    test::writeFile(run.project + "/.runtime", runtime.path().toUtf8());
+    const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    run.mode("missing", "peek");
+    run.start(run.request());
+    if (before.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", before);
+    ASSERT_TRUE(run.finished());
+    EXPECT_EQ(*run.outcome, Outcome::answered(expectedFinding(), ChatRepair::Agent::Claude));
+    EXPECT_EQ(run.file("claude.other"), "");
+    EXPECT_EQ(run.file("claude.token"), "");
+    EXPECT_EQ(run.file("claude.settings"), "{\"theme\":\"dark\"}");
+    // The user's runtime folder, where the session bus lives, is empty inside.
+    EXPECT_EQ(run.file("claude.runtime"), "");
+    // What it writes of its own reaches the real folder.
+    EXPECT_EQ(test::readFile(claude + "/projects/" + slug + "/own.jsonl"), "mine\n");
+    EXPECT_EQ(test::readFile(claude + "/sessions/s.json"), "session\n");
 }
 
 TEST(RepairSession, PreferringClaudeNeverStartsCodex)

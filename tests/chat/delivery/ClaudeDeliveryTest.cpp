@@ -4,6 +4,7 @@
 
 #include "agents/ClaudeCodeConfig.h"
 #include "chat/delivery/SessionStart.h"
+#include "core/services/AutomationDoor.h"
 
 #include "persistence/EventLog.h"
 
@@ -94,6 +95,10 @@ TEST(ClaudeDelivery, StartsASessionThenRelays)
     // The message itself is never carried by the start.
     EXPECT_FALSE(f.engine.lastArguments(QStringLiteral("corvathane.sh"))->contains(QStringLiteral("hello")));
     EXPECT_TRUE(f.engine.lastArguments(QStringLiteral("worker-send.sh"))->contains(QStringLiteral("fresh-session")));
+    // The session's secret for the request door: the chat's token while this session lasts.
+    const QString token = startEnv.value(QStringLiteral("ORVANE_CHAT_TURN"));
+    EXPECT_EQ(f.model->automationDoor().sessionTokens().chatOf(token), f.chat.id);
+    EXPECT_EQ(f.engine.lastVariables(QStringLiteral("worker-send.sh")).value(QStringLiteral("ORVANE_CHAT_TURN")), token);
 }
 
 // A session is not started on an engine being replaced: the start waits, then goes on.

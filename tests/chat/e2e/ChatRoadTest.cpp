@@ -13,6 +13,8 @@
 #include "chat/gates/StartGates.h"
 #include "chat/resend/ChatResend.h"
 #include "chat/folders/ChatFolders.h"
+#include "chat/phase/ChatPhase.h"
+#include "chat/sync/DeliveryCheck.h"
 #include "chat/sending/ChatSending.h"
 #include "chat/uncommitted/DirtyTreeGate.h"
 #include "chat/uncommitted/FolderWatchers.h"
@@ -405,7 +407,8 @@ TEST(ChatRoad, AMessageThatNeverReachedClaudeCodeEndsNotDeliveredAndGoesWhenSent
     ASSERT_TRUE(waitFor("the message marked not delivered",
                         [&] { return road.entry(lost).delivery == ConversationEntry::Delivery::Failed; },
                         std::chrono::minutes(1)));
-    EXPECT_TRUE(road.texts(Kind::Event).contains(ConversationStore::undeliveredNotice(u("never heard"))));
+    EXPECT_TRUE(road.texts(Kind::Event).contains(DeliveryCheck::untakenNotice(u("never heard"))))
+        << "its session lives: typed, never taken";
     EXPECT_FALSE(road.answered(u("never heard")));
 
     QFile::remove(lose);
@@ -414,8 +417,45 @@ TEST(ChatRoad, AMessageThatNeverReachedClaudeCodeEndsNotDeliveredAndGoesWhenSent
                         std::chrono::minutes(2)));
     EXPECT_EQ(road.entry(lost).delivery, std::nullopt);
     EXPECT_TRUE(waitFor("the notice gone once the message arrived", [&] {
-        return !road.texts(Kind::Event).contains(ConversationStore::undeliveredNotice(u("never heard")));
+        return !road.texts(Kind::Event).contains(DeliveryCheck::untakenNotice(u("never heard")));
     }));
+}
+
+TEST(ChatRoad, AClaudeCodeThatDiesMidAnswerSaysTheAnswerWasCutAndSendingAgainResumesTheConversation)
+{
+    const QString die = makeTempDir(u("road-died-keys")) + u("/die");
+    ScopedVariable dying("FAKE_CLAUDE_DIE", die);
+    ChatRoad road(u("road-died"), ChatEngineMode::Claude);
+    road.send(u("first"));
+    ASSERT_TRUE(waitFor("the session's first answer", [&] { return road.idle() && road.answered(u("first")); },
+                        std::chrono::minutes(3)));
+    const std::optional<QString> session = road.chat().session->claudeSessionID;
+    ASSERT_TRUE(session);
+    const QUuid chatID = road.chat().id;
+
+    // Claude Code takes the message and dies in the middle of its answer; its tmux session goes with it.
+    writeFile(die, "");
+    const QUuid cut = road.send(u("a long answer please"));
+    ASSERT_TRUE(waitFor("the answer told cut off",
+                        [&] { return road.idle() && road.entry(cut).delivery == ConversationEntry::Delivery::Failed; },
+                        std::chrono::minutes(2)));
+    EXPECT_TRUE(road.model->chatErrors().value(chatID).contains(u("cut off")))
+        << road.model->chatErrors().value(chatID).toStdString();
+    EXPECT_EQ(ChatPhase(*road.model).directChatPhase(chatID).kind, DirectChatPhase::Kind::Failed)
+        << "not that Corvathane replied";
+    EXPECT_FALSE(road.answered(u("a long answer please")));
+
+    // Sent again, the message resumes the same conversation in a new session.
+    QFile::remove(die);
+    road.chats->resend().resendChatEntry(cut);
+    ASSERT_TRUE(waitFor("the answer once sent again",
+                        [&] { return road.idle() && road.answered(u("a long answer please")); },
+                        std::chrono::minutes(2)))
+        << road.model->chatErrors().value(chatID).toStdString();
+    EXPECT_EQ(road.entry(cut).delivery, std::nullopt);
+    EXPECT_EQ(road.chat().session->claudeSessionID, session) << "the same conversation, resumed";
+    EXPECT_EQ(road.model->chatErrors().value(chatID), QString());
+    EXPECT_EQ(road.texts(Kind::User), (QStringList{u("first"), u("a long answer please")})) << "sent again, not twice";
 }
 
 // Claude Code's personal file as its question about the key left it.

@@ -172,6 +172,27 @@ TEST(QuestionEntryView, TaskInTheBacklogAnswersAsAMessageAndKeepsTextWhenRefused
     EXPECT_TRUE(q->field()->toPlainText().isEmpty());
 }
 
+// An answered card shows its answer, the chosen option ticked, and takes no other.
+TEST(QuestionEntryView, AnAnsweredCardShowsItsAnswerAndTakesNoOther)
+{
+    Harness h;
+    ConversationEntry entry = test::message(Kind::Question, "Proceed?");
+    DecisionRecord record;
+    record.headline = "Proceed?";
+    record.items = {item("Proceed?", {"Yes", "No", "Close (Esc)"})};
+    entry.decision = record;
+    entry.answer = QStringLiteral("Close (Esc)");
+    QuestionEntry* q = questionOf(h.show(entry));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->eyebrowText(), QStringLiteral("Answered")) << "no longer waits on an answer";
+    EXPECT_TRUE(q->visibleTexts().contains(QStringLiteral("Answered: Close (Esc)"))) << q->visibleTexts().join(u'|').toStdString();
+    EXPECT_FALSE(q->field()->isVisibleTo(q));
+    ASSERT_EQ(q->optionRows().size(), 3);
+    EXPECT_EQ(q->visibleTexts().count(QStringLiteral("✓")), 1) << "its option ticked";
+    QTest::mouseClick(q->optionRows()[0], Qt::LeftButton);
+    EXPECT_TRUE(h.ops.calls.isEmpty());
+}
+
 TEST(QuestionEntryView, ReadOnlyIgnoresClicksAndKeys)
 {
     Harness h;

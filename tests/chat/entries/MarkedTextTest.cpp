@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
+
+#include <cmath>
+#include <memory>
 
 namespace orvane {
 namespace {
@@ -22,6 +26,57 @@ QTextCharFormat formatAt(const MarkedText& text, int position)
     QTextCursor cursor(text.document());
     cursor.setPosition(position);
     return cursor.charFormat();
+}
+
+// What a fresh copy of the document measures at `width`, as every measure once did.
+int freshHeight(const MarkedText& text, int width)
+{
+    std::unique_ptr<QTextDocument> probe(text.document()->clone());
+    probe->setTextWidth(width);
+    return int(std::ceil(probe->documentLayout()->documentSize().height()));
+}
+
+// Each row is measured at each width again and again while a page steps: the layout is made
+// once per change of its text, font or palette, and the heights stay those of a fresh layout.
+TEST(MarkedText, MeasuresAreLaidOutOncePerChangeAndStayTheSame)
+{
+    MarkedText text(plainFont(), kWidth, MarkedText::Fill::Text);
+    text.setMarkedText(QString("many words ").repeated(60), {});
+    const int widths[] = {120, 300, kWidth};
+    const auto measuresAgree = [&] {
+        for (int pass = 0; pass < 3; ++pass) {
+            for (const int width : widths)
+                EXPECT_EQ(text.heightForWidth(width), freshHeight(text, width)) << width;
+            EXPECT_EQ(text.sizeHint().height(), text.heightForWidth(text.sizeHint().width()));
+        }
+    };
+    measuresAgree();
+    EXPECT_EQ(text.layoutCopies(), 1);
+
+    const int narrowBefore = text.heightForWidth(120);
+    text.setMarkedText(QString("many words ").repeated(120), {});
+    measuresAgree();
+    EXPECT_GT(text.heightForWidth(120), narrowBefore);
+    EXPECT_EQ(text.layoutCopies(), 2);
+
+    // Marks lie over the text as selections: they leave the layout alone.
+    QTextLayout::FormatRange mark;
+    mark.start = 0;
+    mark.length = 4;
+    mark.format.setBackground(Qt::yellow);
+    text.setMarkedText(QString("many words ").repeated(120), {mark});
+    measuresAgree();
+    EXPECT_EQ(text.layoutCopies(), 2);
+
+    const int before = text.heightForWidth(300);
+    text.setFont(kit::fonts::themeFont(22, QFont::Normal));
+    measuresAgree();
+    EXPECT_GT(text.heightForWidth(300), before);
+    EXPECT_EQ(text.layoutCopies(), 3);
+
+    text.setMarkedText(QString("many words ").repeated(120), {}, TextLook{.lineGap = 8});
+    measuresAgree();
+    EXPECT_EQ(text.layoutCopies(), 4);
 }
 
 TEST(MarkedText, AsksForAllOfItsWidthOrOnlyItsTextsOwn)

@@ -191,6 +191,9 @@ TEST(DirectChatPhase, FromInstancePrecedence)
         {"worker outcome", [](SupervisorInstance& i) { i.outcome = WorkerOutcome::Failed; }, DirectChatPhase::of(K::Ready)},
         {"stopped", [](SupervisorInstance& i) { i.directorStopped = true; }, DirectChatPhase::of(K::Stopped)},
         {"live watchdog", [](SupervisorInstance&) {}, DirectChatPhase::of(K::Working)},
+        // The pane at its empty prompt, whatever the engine still watches.
+        {"live watchdog over an idle worker", [](SupervisorInstance& i) { i.workerStatus = QStringLiteral("idle"); },
+         DirectChatPhase::of(K::Ready)},
         {"nothing at all", [](SupervisorInstance& i) { i.watchdogAlive = false; }, DirectChatPhase::of(K::Resumable)},
     };
     for (const PhaseCase& c : cases) {

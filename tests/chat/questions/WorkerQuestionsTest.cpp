@@ -120,7 +120,24 @@ TEST(WorkerQuestions, ComposerReplyGoesToTheWaitingWorker)
     f.questions->answerQuestionFromComposer(f.question, QStringLiteral("go ahead"));
     ASSERT_EQ(f.answered.size(), 1);
     EXPECT_EQ(f.answered[0], (std::pair{QStringLiteral("shop-1"), QStringLiteral("go ahead")}));
-    EXPECT_TRUE(f.model->conversations().entry(f.question.id).has_value());
+    // The answer shows on the card, not as a message of the user's.
+    EXPECT_TRUE(f.entries(Kind::User).isEmpty());
+    ASSERT_TRUE(f.model->conversations().entry(f.question.id).has_value());
+    EXPECT_EQ(f.model->conversations().entry(f.question.id)->answer, QStringLiteral("go ahead"));
+
+    // The worker still shows the question a moment: the card keeps its answer; then the
+    // question goes and the answered card stays.
+    f.model->conversations().setOpenQuestion(f.question, f.chat.id);
+    EXPECT_EQ(f.model->conversations().entry(f.question.id)->answer, QStringLiteral("go ahead"));
+    f.model->conversations().setOpenQuestion(std::nullopt, f.chat.id);
+    ASSERT_TRUE(f.model->conversations().entry(f.question.id).has_value());
+    EXPECT_EQ(f.model->conversations().entry(f.question.id)->answer, QStringLiteral("go ahead"));
+    // The worker's next question is a card of its own.
+    ConversationEntry next = f.question;
+    next.id = QUuid::createUuid();
+    next.text = QStringLiteral("And the tests?");
+    f.model->conversations().setOpenQuestion(next, f.chat.id);
+    EXPECT_EQ(f.entries(Kind::Question).size(), 2);
 }
 
 // The phone's reply is typed into the terminal question: without escapes or carriage
@@ -140,8 +157,8 @@ TEST(WorkerQuestions, PhoneReplyTypedIntoTheTerminalLiterally)
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, std::nullopt);
     EXPECT_EQ(f.typed, QStringList{QStringLiteral("yes[Bplease")});
-    ASSERT_EQ(f.entries(Kind::User).size(), 1);
-    EXPECT_EQ(f.entries(Kind::User)[0].text, QStringLiteral("yes[Bplease"));
+    EXPECT_TRUE(f.entries(Kind::User).isEmpty());
+    EXPECT_EQ(f.model->conversations().entry(f.question.id)->answer, QStringLiteral("yes[Bplease")) << "on the card";
     EXPECT_EQ(f.model->conversations().chat(f.chat.id)->session->screenAnswers.size(), 1u);
     EXPECT_EQ(f.refreshes, 1);
     const auto& events = f.model->events().events();
@@ -164,6 +181,7 @@ TEST(WorkerQuestions, PhoneRefusalsAndTheMacPath)
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(*result, QStringLiteral("Claude вже показує інше питання."));
         EXPECT_TRUE(f.entries(Kind::User).isEmpty());
+        EXPECT_EQ(f.model->conversations().entry(f.question.id)->answer, std::nullopt) << "not taken: still open";
         f.terminalResult = CommandResult{};
         f.questions->answerQuestionFromPhone(f.question, QStringLiteral("yes"), [&](auto e) { result = e; });
         EXPECT_EQ(*result, QStringLiteral("Could not answer Claude."));
@@ -183,8 +201,8 @@ TEST(WorkerQuestions, PhoneRefusalsAndTheMacPath)
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(*result, std::nullopt);
         EXPECT_TRUE(f.typed.isEmpty());
-        ASSERT_EQ(f.entries(Kind::User).size(), 1);
-        EXPECT_EQ(f.entries(Kind::User)[0].text, c.reply); // untrimmed
+        EXPECT_TRUE(f.entries(Kind::User).isEmpty());
+        EXPECT_EQ(f.model->conversations().entry(f.question.id)->answer, c.reply); // untrimmed
     }
 }
 

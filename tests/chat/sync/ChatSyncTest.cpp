@@ -7,6 +7,7 @@
 #include "chat/sync/ChatRefreshNeighbours.h"
 #include "chat/sync/DeliveryCheck.h"
 #include "chat/sync/EngineEntries.h"
+#include "chat/phase/ChatPhase.h"
 #include "core/ChatFeeds.h"
 #include "core/services/PreflightRunner.h"
 
@@ -47,16 +48,21 @@ protected:
     // follower has read it to the end.
     void hear(const Chat& chat, const QString& session, const QStringList& prompts)
     {
+        QByteArray lines;
+        for (const QString& prompt : prompts)
+            lines += promptLine(folder, session, QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8().constData(),
+                                "2026-02-10T21:00:00.000Z", prompt)
+                + '\n';
+        follow(chat, session, lines);
+    }
+    // The chat's session transcript holds these lines, read to their end.
+    void follow(const Chat& chat, const QString& session, const QByteArray& lines)
+    {
         const QString dir = WorkerActivity::transcriptFolder(folder);
         QDir().mkpath(dir);
-        QFile file(QDir(dir).filePath(session + u(".jsonl")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        for (const QString& prompt : prompts)
-            file.write(promptLine(folder, session, QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8().constData(),
-                                  "2026-02-10T21:00:00.000Z", prompt)
-                       + '\n');
-        file.close();
-        auto feed = std::make_shared<ChatTranscriptFeed>(chat.id, chat.productID, session, file.fileName(), f.store(),
+        const QString path = QDir(dir).filePath(session + u(".jsonl"));
+        writeFile(path, lines);
+        auto feed = std::make_shared<ChatTranscriptFeed>(chat.id, chat.productID, session, path, f.store(),
                                                          [this] { return f.fixture.clockNow; });
         feed->start();
         f.feeds.insert(chat.id, feed);
@@ -161,7 +167,7 @@ TEST_F(ChatSyncTest, AMessageTheTranscriptNeverHeardIsNotDeliveredOnceTheLostMes
     EXPECT_EQ(f.mark(lost.id), Delivery::Failed) << "never reached Claude Code: not delivered, with Send again";
     EXPECT_EQ(f.mark(young.id), Delivery::Queued) << "younger than the lost-message time";
     EXPECT_EQ(f.mark(arrived.id), std::nullopt);
-    EXPECT_EQ(f.eventsContaining(chat.id, ConversationStore::undeliveredNotice(lost.text)), 1);
+    EXPECT_EQ(f.eventsContaining(chat.id, DeliveryCheck::untakenNotice(lost.text)), 1) << "its session lives";
     EXPECT_EQ(f.eventsContaining(chat.id, u("and the index")), 0);
 
     // A prompt that shows up later is no answer: the failed mark and its Send again stay.
@@ -170,7 +176,65 @@ TEST_F(ChatSyncTest, AMessageTheTranscriptNeverHeardIsNotDeliveredOnceTheLostMes
     EXPECT_EQ(f.mark(lost.id), Delivery::Failed);
 }
 
-TEST_F(ChatSyncTest, TheLostMessageTimeCountsFromTheSessionsLastActivityAndNeedsTheTranscriptRead)
+// Every message typed and not confirmed ends within the lost-message time of its typing:
+// delivered when the transcript holds it, else not delivered with the reason that holds. A
+// busy session's activity does not hold it back.
+TEST_F(ChatSyncTest, AnUnconfirmedMessageEndsWithinTheLostMessageTimeOfItsTypingWithTheTrueReason)
+{
+    enum class Notice { None, Untaken, Gone };
+    struct Case {
+        const char* name;
+        double age;
+        bool busy;
+        bool live;
+        bool heard;
+        std::optional<Delivery> after;
+        Notice notice;
+    };
+    const std::vector<Case> cases{
+        {"heard in a busy chat within the time", 30, true, true, true, std::nullopt, Notice::None},
+        {"unheard in a busy chat, within the time", 60, true, true, false, Delivery::Queued, Notice::None},
+        {"unheard in a busy chat, past the time", 91, true, true, false, Delivery::Failed, Notice::Untaken},
+        {"unheard in a quiet chat, past the time", 91, false, true, false, Delivery::Failed, Notice::Untaken},
+        {"unheard, its session gone, past the time", 91, false, false, false, Delivery::Failed, Notice::Gone},
+        {"unheard, its session gone, within the time", 60, false, false, false, Delivery::Queued, Notice::None},
+    };
+    std::vector<SupervisorInstance> instances;
+    std::vector<std::pair<Chat, ConversationEntry>> sent;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const QString run = u("run-") + QString::number(i);
+        const QString session = u("s-") + QString::number(i);
+        const Chat chat = f.boundChat(folder, run, session);
+        const ConversationEntry entry = f.userMessage(chat, QString::fromUtf8(c.name), c.age, Delivery::Queued);
+        hear(chat, session, c.heard ? QStringList{entry.text} : QStringList{});
+        SupervisorInstance instance = SyncFixture::instanceIn(folder, run, session, c.live);
+        instance.slug += QString::number(i);
+        if (c.busy) {
+            // Answering another message this very second.
+            instance.workerStatus = u("busy");
+            instance.lastActivity = kNow;
+        }
+        instances.push_back(instance);
+        sent.emplace_back(chat, entry);
+    }
+    f.showSnapshot(instances);
+    f.sync->sync();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const auto& [chat, entry] = sent[i];
+        EXPECT_EQ(f.mark(entry.id), c.after) << c.name;
+        EXPECT_EQ(f.eventsContaining(chat.id, DeliveryCheck::untakenNotice(entry.text)), c.notice == Notice::Untaken ? 1 : 0)
+            << c.name;
+        EXPECT_EQ(f.eventsContaining(chat.id, ConversationStore::undeliveredNotice(entry.text)),
+                  c.notice == Notice::Gone ? 1 : 0)
+            << c.name;
+    }
+}
+
+// A message waits in the engine's queue, or in its chat's delivery, before it is typed: its
+// time counts from when it was last seen there.
+TEST_F(ChatSyncTest, TheLostMessageTimeCountsFromWhenTheMessageLeftTheQueueAndNeedsTheTranscriptRead)
 {
     const Chat chat = f.boundChat(folder, u("run-1"), u("s"));
     const ConversationEntry entry = f.userMessage(chat, u("rebuild"), 300, Delivery::Queued);
@@ -184,24 +248,136 @@ TEST_F(ChatSyncTest, TheLostMessageTimeCountsFromTheSessionsLastActivityAndNeeds
     f.sync->sync();
     EXPECT_EQ(f.mark(entry.id), Delivery::Queued) << "unread";
 
-    // Read, without it; the session worked 30 s ago (the engine's pump may just have typed it).
+    // Read, without it; the engine still holds it in its queue.
     hear(chat, u("s"), {});
-    instance.lastActivity = kNow.addSecs(-30);
+    instance.queuedMessageIDs = {entry.id};
     f.showSnapshot({instance});
     f.sync->sync();
     EXPECT_EQ(f.mark(entry.id), Delivery::Queued);
 
-    instance.lastActivity = kNow.addSecs(-91);
+    // The pump typed it: the time runs from then.
+    instance.queuedMessageIDs.clear();
     f.showSnapshot({instance});
+    f.fixture.clockNow = kNow.addSecs(60);
+    f.sync->sync();
+    EXPECT_EQ(f.mark(entry.id), Delivery::Queued);
+    f.fixture.clockNow = kNow.addSecs(90);
     f.sync->sync();
     EXPECT_EQ(f.mark(entry.id), Delivery::Failed);
 
+    // A message that waited in its chat's delivery counts from the delivery's end.
+    f.fixture.clockNow = kNow;
+    const ConversationEntry behind = f.userMessage(chat, u("and then this"), 200, Delivery::Queued);
+    f.model.setSendingChatIDs({chat.id});
+    f.sync->sync();
+    f.model.setSendingChatIDs({});
+    f.fixture.clockNow = kNow.addSecs(89);
+    f.sync->sync();
+    EXPECT_EQ(f.mark(behind.id), Delivery::Queued);
+    f.fixture.clockNow = kNow.addSecs(90);
+    f.sync->sync();
+    EXPECT_EQ(f.mark(behind.id), Delivery::Failed);
+
     // A session that never wrote a transcript heard nothing.
+    f.fixture.clockNow = kNow;
     const Chat other = f.boundChat(folder, u("run-2"), u("never-written"));
     const ConversationEntry unheard = f.userMessage(other, u("hello"), 120, Delivery::Queued);
     f.showSnapshot({SyncFixture::instanceIn(folder, u("run-2"), u("never-written"))});
     f.sync->sync();
     EXPECT_EQ(f.mark(unheard.id), Delivery::Failed);
+}
+
+// A "!" message runs in Claude Code's shell mode; the transcript holds it as its shell input.
+TEST_F(ChatSyncTest, AShellModeMessageThatRanIsDelivered)
+{
+    const QString session = u("8ac31f17-20c7-424c-9cda-abec09d53b22");
+    const Chat chat = f.boundChat(folder, u("run-1"), session);
+    const ConversationEntry bang = f.userMessage(chat, u("!echo hi-from-bang"), 95, Delivery::Queued);
+    follow(chat, session, readFile(qEnvironmentVariable("ORVANE_SOURCE_DIR") + u("/tests/chat/sync/fixtures/bang.jsonl")));
+    f.showSnapshot({SyncFixture::instanceIn(folder, u("run-1"), session)});
+    f.sync->sync();
+    EXPECT_EQ(f.mark(bang.id), std::nullopt) << "recorded from Claude Code 2.1.353";
+    EXPECT_EQ(f.eventsContaining(chat.id, u("never reached the worker")), 0);
+}
+
+// A session seen live whose Claude Code went on its own while its newest message had no
+// finished answer: the answer was cut, the chat says so and offers the message again.
+TEST_F(ChatSyncTest, ASessionThatEndsMidAnswerSaysTheAnswerWasCutAndOffersTheMessageAgain)
+{
+    struct Case {
+        const char* name;
+        bool seenLive;
+        bool answered;
+        bool stopped;
+        std::optional<Delivery> mark;
+        bool cut;
+    };
+    const std::vector<Case> cases{
+        {"taken, no answer yet", true, false, false, std::nullopt, true},
+        {"answered before it ended", true, true, false, std::nullopt, false},
+        {"stopped by the user", true, false, true, std::nullopt, false},
+        {"never seen live", false, false, false, std::nullopt, false},
+        {"never taken: the lost-message rule's", true, false, false, Delivery::Queued, false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString where = makeTempDir(u("chat-sync-cut"));
+        const Chat chat = f.boundChat(where, u("run-1"), u("s"));
+        const ConversationEntry earlier = f.userMessage(chat, u("first"), 300, std::nullopt);
+        ConversationEntry answer;
+        answer.id = QUuid::createUuid();
+        answer.productID = chat.productID;
+        answer.chatID = chat.id;
+        answer.kind = ConversationEntry::Kind::Foreman;
+        answer.at = earlier.at.addSecs(5);
+        answer.text = u("the first answer");
+        answer.turnFinished = true;
+        f.store().append(answer);
+        const ConversationEntry asked = f.userMessage(chat, u("a long answer please"), 20, c.mark);
+        if (c.answered) {
+            answer.id = QUuid::createUuid();
+            answer.at = asked.at.addSecs(5);
+            f.store().append(answer);
+        }
+        SupervisorInstance instance = SyncFixture::instanceIn(where, u("run-1"), u("s"));
+        if (c.seenLive) {
+            f.showSnapshot({instance});
+            f.sync->sync();
+        }
+        instance.watchdogAlive = false;
+        instance.directorStopped = c.stopped;
+        f.showSnapshot({instance});
+        const std::size_t before = f.posted.size();
+        f.sync->sync();
+        f.sync->sync();
+        EXPECT_EQ(f.mark(asked.id), c.cut ? std::optional(Delivery::Failed) : c.mark);
+        ASSERT_EQ(f.posted.size(), before + (c.cut ? 1 : 0)) << "told once";
+        if (c.cut) {
+            EXPECT_EQ(f.posted.back().key, u("chat.answer_cut"));
+            EXPECT_EQ(f.posted.back().entryID, asked.id);
+            EXPECT_TRUE(f.posted.back().text.contains(u("cut off")));
+            EXPECT_EQ(ChatPhase(f.model).directChatPhase(chat.id).kind, DirectChatPhase::Kind::Failed)
+                << "not that Corvathane replied";
+        }
+        EXPECT_EQ(f.mark(earlier.id), std::nullopt);
+    }
+}
+
+// The outcome on disk while a message goes in is the last turn's: the chat is not told that
+// Corvathane replied to the message on its way.
+TEST_F(ChatSyncTest, TheLastTurnsOutcomeIsNotTakenWhileAMessageGoesIn)
+{
+    const Chat chat = f.boundChat(folder, u("run-1"), u("s"));
+    SupervisorInstance instance = SyncFixture::instanceIn(folder, u("run-1"), u("s"));
+    instance.outcome = WorkerOutcome::SucceededNoChange;
+    f.showSnapshot({instance});
+    f.model.setSendingChatIDs({chat.id});
+    f.sync->sync();
+    EXPECT_EQ(f.store().chat(chat.id)->session->outcomeAt, std::nullopt);
+    f.model.setSendingChatIDs({});
+    f.sync->sync();
+    EXPECT_EQ(f.store().chat(chat.id)->session->outcomeAt, kNow) << "once the relay has answered";
 }
 
 TEST_F(ChatSyncTest, AChatStillSendingKeepsItsMarks)

@@ -4,6 +4,9 @@
 #include "dispatch/ending/TaskEnding.h"
 #include "engine/files/InstanceNames.h"
 #include "persistence/BacklogStore.h"
+#include "persistence/CoalescedWrites.h"
+
+#include <QJsonArray>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +114,45 @@ TEST(TaskEnding, ASnapshotWithTheEndedRunMovesTheTaskOnceAndTellsIt)
     model.model->setSnapshot(snapshot);
     EXPECT_EQ(told.size(), 1u);
     EXPECT_EQ(model.model->backlog().task(task.id)->state, TaskState::Review);
+}
+
+// A poll that ends many runs writes the backlog once, and the file then holds every end.
+TEST(TaskEnding, APollEndingManyRunsWritesTheBacklogOnce)
+{
+    review::ReviewModel model(u("ending-many"));
+    constexpr int kEnded = 6;
+    SupervisorSnapshot snapshot;
+    std::vector<QUuid> ids;
+    for (int i = 0; i < kEnded; ++i) {
+        BacklogTask task = atWork();
+        task.projectPath = u("/work/shop-%1").arg(i);
+        model.model->backlog().add(task);
+        ids.push_back(task.id);
+        SupervisorInstance instance = ended(u("passed"));
+        instance.slug = InstanceNames::instanceName(*task.projectPath);
+        instance.projectPath = *task.projectPath;
+        instance.runID = u("run-%1").arg(i);
+        snapshot.instances.push_back(instance);
+    }
+    const QString file = model.stateFolder + u("/backlog.json");
+    CoalescedWrites& writer = CoalescedWrites::shared();
+    writer.flushAll();
+    const int writes = writer.writtenCount(file);
+    std::vector<QUuid> told;
+    TaskEnding ending(*model.model, [&](const BacklogTask& t) { told.push_back(t.id); });
+    QObject::connect(model.model.get(), &AppModel::snapshotChanged, &ending, &TaskEnding::apply);
+
+    model.model->setSnapshot(snapshot);
+    EXPECT_EQ(told.size(), std::size_t(kEnded));
+    // The quit path's flush.
+    writer.flushAll();
+    EXPECT_EQ(writer.writtenCount(file), writes + 1);
+    const QJsonArray stored = json::parse(readFile(file))->toArray();
+    ASSERT_EQ(stored.size(), kEnded);
+    for (const QJsonValue& task : stored) {
+        EXPECT_EQ(task.toObject().value(u("state")).toString(), u("review"));
+        EXPECT_EQ(task.toObject().value(u("boundRunID")).toString().startsWith(u("run-")), true);
+    }
 }
 
 } // namespace

@@ -6,13 +6,22 @@
 #include "model/work/ReviewPackage.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QObject>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 namespace orvane {
+
+void PrintTo(const MergeOutcome& outcome, std::ostream* os)
+{
+    *os << ReviewPackage::mergeOutcomeText(outcome).toStdString();
+}
+
 namespace {
 
 using test::GitRepo;
@@ -68,7 +77,12 @@ protected:
         const QString list = repo.git({"worktree", "list", "--porcelain"});
         EXPECT_EQ(list.count(QStringLiteral("worktree ")), worktrees) << list.toStdString();
         EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/MERGE_HEAD"))));
-        EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/index.lock"))));
+        QStringList locks;
+        for (QDirIterator it(repo.file(QStringLiteral(".git")), {QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            locks.append(it.next());
+        EXPECT_TRUE(locks.isEmpty()) << locks.join(u' ').toStdString();
     }
 
     QObject m_context;
@@ -96,6 +110,25 @@ TEST_F(MergeBranchTest, MergesInTheProjectCheckoutWithAMergeCommit)
     EXPECT_EQ(repo.git({"rev-parse", "HEAD^1"}), before) << "never a fast-forward";
     EXPECT_TRUE(QFileInfo::exists(repo.file(QStringLiteral("b.txt"))));
     expectNothingLeft(repo);
+}
+
+TEST_F(MergeBranchTest, TheRepositorysFileSystemMonitorNeverRuns)
+{
+    GitRepo repo = repoWithFeature(QStringLiteral("merge-fsmonitor"));
+    repo.git({"branch", "-q", "other", "main"});
+    repo.git({"checkout", "-q", "-b", "more", "feature"});
+    repo.write("c.txt", "more\n");
+    repo.commitAll("more");
+    repo.git({"checkout", "-q", "main"});
+    const QString marker = repo.path() + QStringLiteral("/../fsmonitor-ran");
+    const QString monitor = repo.path() + QStringLiteral("/../monitor.sh");
+    test::writeFile(monitor, ("#!/bin/sh\necho ran >> '" + marker + "'\n").toUtf8());
+    QFile::setPermissions(monitor, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    repo.git({"config", "core.fsmonitor", monitor});
+    // In place, and in a scratch checkout.
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")), MergeOutcome{MergeOutcome::Merged{}});
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("more"), QStringLiteral("other")), MergeOutcome{MergeOutcome::Merged{}});
+    EXPECT_FALSE(QFileInfo::exists(marker)) << test::readFile(marker).toStdString();
 }
 
 TEST_F(MergeBranchTest, RefusesADirtyCheckoutOfTheTarget)
@@ -269,8 +302,9 @@ TEST_F(MergeBranchTest, AStoppedMergeCleansUpAfterItselfWithoutRecovery)
         EXPECT_EQ(result.exitCode, 143);
         EXPECT_EQ(result.stdout, QString());
         EXPECT_EQ(repo.head(QStringLiteral("main")), before);
-        if (inPlace)
+        if (inPlace) {
             EXPECT_EQ(repo.git({"status", "--porcelain"}), QString());
+        }
         expectNothingLeft(repo);
     }
 }
@@ -345,6 +379,256 @@ TEST_F(MergeBranchTest, UnregisteredScratchFoldersOfEndedMergesAreRemovedToo)
     EXPECT_TRUE(QFileInfo::exists(other)) << "only scratch folders are touched";
     QDir(live).removeRecursively();
     QDir(other).removeRecursively();
+}
+
+// A project whose "feature" changes, removes and adds enough files that a cut at a random
+// moment lands inside the writing of them, while "main" moved on by a file of its own.
+GitRepo manyFilesRepo(const QString& name)
+{
+    GitRepo repo(name);
+    for (int i = 0; i < 400; ++i)
+        repo.write(QStringLiteral("old/%1/f%2.txt").arg(i % 8).arg(i), "base " + QByteArray::number(i) + "\n");
+    repo.commitAll(QStringLiteral("base"));
+    repo.git({"checkout", "-q", "-b", "feature"});
+    for (int i = 0; i < 300; ++i)
+        repo.write(QStringLiteral("old/%1/f%2.txt").arg(i % 8).arg(i), "feature " + QByteArray::number(i) + "\n");
+    for (int i = 300; i < 350; ++i)
+        QFile::remove(repo.file(QStringLiteral("old/%1/f%2.txt").arg(i % 8).arg(i)));
+    for (int i = 0; i < 600; ++i)
+        repo.write(QStringLiteral("new/%1/g%2.txt").arg(i % 12).arg(i), "added " + QByteArray::number(i) + "\n");
+    repo.commitAll(QStringLiteral("feature"));
+    repo.git({"checkout", "-q", "main"});
+    repo.write(QStringLiteral("main.txt"), "main moved on\n");
+    repo.commitAll(QStringLiteral("main"));
+    return repo;
+}
+
+enum class Cut { Kill, Term };
+
+// The merge stopped after `delay`: KILL to its whole process group as a crash or the system
+// would, or the runner's TERM at the merge's time limit followed by the recovery the client
+// runs after a merge that answered nothing.
+void cutMerge(const GitRepo& repo, Cut cut, double delay)
+{
+    RunRequest merge = EngineReview::mergeRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main"));
+    if (cut == Cut::Term) {
+        merge.timeout = delay;
+        if (test::runOffMain(merge).stdout.trimmed().isEmpty())
+            (void)test::runOffMain(
+                EngineReview::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+        return;
+    }
+    // setsid starts the merge in place (a job of a shell without job control leads no
+    // group), so its process id names the session's group.
+    (void)test::runOffMain(
+        {.script = QStringLiteral("setsid /bin/bash -c \"$1\" qv feature main &\n"
+                                  "p=$!; sleep \"$2\"; kill -KILL -- -\"$p\" 2>/dev/null; wait \"$p\""),
+         .args = {merge.script, QString::number(delay, 'f', 3)},
+         .cwd = repo.path(),
+         .timeout = 120});
+}
+
+// Wherever a merge in the project's checkout is cut, it never leaves the checkout half
+// merged: what the client does next either finishes the merge or finds the checkout as it
+// was, and the next merge goes through.
+TEST_F(MergeBranchTest, AMergeCutAnywhereInTheProjectCheckoutIsUndoneOrFinished)
+{
+    const GitRepo repo = manyFilesRepo(QStringLiteral("merge-cut"));
+    const QString before = repo.head();
+    const QString mergedTree = repo.git({"merge-tree", "--write-tree", "main", "feature"}).trimmed();
+    const auto exactly = [&](const QString& commit) {
+        return repo.head() == commit && repo.git({"status", "--porcelain", "--untracked-files=all"}).isEmpty();
+    };
+    const auto expectMerged = [&] {
+        EXPECT_EQ(repo.git({"rev-parse", "HEAD^{tree}"}), mergedTree);
+        EXPECT_EQ(repo.git({"rev-parse", "HEAD^1"}), before);
+        EXPECT_EQ(repo.git({"rev-parse", "HEAD^2"}), repo.head(QStringLiteral("feature")));
+        EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), QString());
+    };
+
+    // One whole merge tells how long a merge takes here; cuts fall anywhere in that time.
+    QElapsedTimer whole;
+    whole.start();
+    ASSERT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")), MergeOutcome{MergeOutcome::Merged{}});
+    const double span = double(whole.elapsed()) / 1000.0;
+    expectMerged();
+
+    const quint32 seed = QRandomGenerator::global()->generate();
+    SCOPED_TRACE("cut times from seed " + std::to_string(seed));
+    QRandomGenerator random(seed);
+    QElapsedTimer budget;
+    budget.start();
+    // The first try always runs; the rest while the time lasts.
+    for (int tries = 0; tries < 20 && (tries == 0 || budget.elapsed() < 120'000) && !HasFailure(); ++tries) {
+        const Cut cut = tries % 2 == 0 ? Cut::Kill : Cut::Term;
+        const double delay = span * random.generateDouble();
+        SCOPED_TRACE((cut == Cut::Kill ? "KILL after " : "TERM after ") + std::to_string(delay) + " s");
+        repo.git({"reset", "-q", "--hard", before});
+        ASSERT_TRUE(exactly(before));
+
+        cutMerge(repo, cut, delay);
+        EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/index.lock"))));
+        if (cut == Cut::Term && !exactly(before))
+            expectMerged();
+
+        EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")), MergeOutcome{MergeOutcome::Merged{}});
+        expectMerged();
+        expectNothingLeft(repo);
+    }
+}
+
+// What a merge cut while it moved the project's checkout leaves: its record in the git
+// folder, naming the commit it started from, the merge commit, the branch and its process.
+struct CutMerge {
+    QString old;
+    QString merged;
+};
+CutMerge leaveCutRecord(const GitRepo& repo, const QByteArray& owner)
+{
+    CutMerge cut;
+    cut.old = repo.head(QStringLiteral("main"));
+    const QString tree = repo.git({"merge-tree", "--write-tree", "main", "feature"}).trimmed();
+    cut.merged = repo.git({"commit-tree", tree, "-p", "main", "-p", "feature", "-m", "Merge feature (approved via Corvathane)"})
+                     .trimmed();
+    test::writeFile(repo.file(QStringLiteral(".git/orvane-merge")),
+                    cut.old.toUtf8() + '\n' + cut.merged.toUtf8() + "\nrefs/heads/main\n" + owner + '\n');
+    return cut;
+}
+
+// Killed while it wrote the merge's files: what it wrote goes, what it removed or began to
+// put back comes back, the locks its git left go, and a file that holds the user's work
+// since is kept, so the next merge finds the checkout as it was but for that file.
+TEST_F(MergeBranchTest, ACheckoutLeftHalfMovedIsPutBackAroundTheUsersOwnWork)
+{
+    GitRepo repo(QStringLiteral("merge-put-back"));
+    for (const char* name : {"c.txt", "d.txt", "f.txt", "g.txt"})
+        repo.write(QString::fromUtf8(name), QByteArray(name) + "\n");
+    repo.commitAll(QStringLiteral("base"));
+    repo.git({"checkout", "-q", "-b", "feature"});
+    repo.write(QStringLiteral("a.txt"), "feature a\n");
+    QFile::remove(repo.file(QStringLiteral("d.txt")));
+    repo.write(QStringLiteral("dir/b.txt"), "b\n");
+    repo.write(QStringLiteral("e.txt"), "e\n");
+    repo.write(QStringLiteral("f.txt"), "feature f\n");
+    repo.write(QStringLiteral("g.txt"), "feature g\n");
+    repo.commitAll(QStringLiteral("feature"));
+    repo.git({"checkout", "-q", "main"});
+    repo.write(QStringLiteral("h.txt"), "h\n");
+    repo.commitAll(QStringLiteral("main"));
+    const CutMerge cut = leaveCutRecord(repo, "2147483646 1");
+    repo.write(QStringLiteral("a.txt"), "feature a\n");
+    QFile::remove(repo.file(QStringLiteral("d.txt")));
+    repo.write(QStringLiteral("dir/b.txt"), "b\n");
+    repo.write(QStringLiteral("e.txt"), ""); // created, killed before its content
+    repo.write(QStringLiteral("f.txt"), "the user's own\n");
+    repo.write(QStringLiteral("g.txt"), "g.t"); // an earlier put-back cut short
+    test::writeFile(repo.file(QStringLiteral(".git/orvane-merge.index.lock")), "");
+    test::writeFile(repo.file(QStringLiteral(".git/refs/heads/main.lock")), cut.merged.toUtf8() + '\n');
+    test::writeFile(repo.file(QStringLiteral(".git/HEAD.lock")), "");
+
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")), MergeOutcome{MergeOutcome::TargetDirty{}});
+    EXPECT_EQ(repo.head(), cut.old);
+    EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), QStringLiteral(" M f.txt"));
+    EXPECT_EQ(test::readFile(repo.file(QStringLiteral("a.txt"))), QByteArray("one\ntwo\nthree\n"));
+    EXPECT_EQ(test::readFile(repo.file(QStringLiteral("d.txt"))), QByteArray("d.txt\n"));
+    EXPECT_EQ(test::readFile(repo.file(QStringLiteral("g.txt"))), QByteArray("g.txt\n"));
+    EXPECT_EQ(test::readFile(repo.file(QStringLiteral("f.txt"))), QByteArray("the user's own\n"));
+    EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral("dir"))));
+    for (const char* left : {".git/orvane-merge", ".git/orvane-merge.index", ".git/orvane-merge.index.lock",
+                             ".git/refs/heads/main.lock", ".git/HEAD.lock"})
+        EXPECT_FALSE(QFileInfo::exists(repo.file(QString::fromUtf8(left)))) << left;
+
+    repo.write(QStringLiteral("f.txt"), "f.txt\n");
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")), MergeOutcome{MergeOutcome::Merged{}});
+    EXPECT_EQ(repo.git({"rev-parse", "HEAD^{tree}"}), repo.git({"rev-parse", cut.merged + QStringLiteral("^{tree}")}));
+    EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), QString());
+    expectNothingLeft(repo);
+}
+
+// Killed after the branch moved, before the checkout's index did: the files were all
+// written by then, so the recovery finishes the move and the merge counts as done.
+TEST_F(MergeBranchTest, ACheckoutCutAfterItsBranchMovedIsFinished)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-finish"));
+    const CutMerge cut = leaveCutRecord(repo, "2147483646 1");
+    repo.write(QStringLiteral("b.txt"), "feature work\n");
+    repo.git({"update-ref", "refs/heads/main", cut.merged, cut.old});
+    test::writeFile(repo.file(QStringLiteral(".git/HEAD.lock")), ""); // moving the branch takes HEAD's lock too
+
+    const CommandResult recovery =
+        test::runOffMain(EngineReview::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+    EXPECT_EQ(ReviewReadings::mergeOutcome(recovery.stdout), MergeOutcome{MergeOutcome::Merged{}});
+    EXPECT_EQ(repo.head(), cut.merged);
+    EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), QString());
+    EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/orvane-merge"))));
+    expectNothingLeft(repo);
+}
+
+// The record of a merge that still runs is that merge's: nothing of the checkout is touched
+// and the second merge says why it did not go.
+TEST_F(MergeBranchTest, AMergeStillMovingTheCheckoutIsLeftToFinish)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-busy"));
+    // A process is its id and its start time (the 22nd field of its stat line).
+    const QByteArray stat = test::readFile(QStringLiteral("/proc/self/stat"));
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    ASSERT_GT(fields.size(), 19);
+    const CutMerge cut = leaveCutRecord(repo, QByteArray::number(::getpid()) + ' ' + fields.at(19));
+    repo.write(QStringLiteral("b.txt"), "feature work\n");
+
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")),
+              failed(QStringLiteral("another merge into main is still running — merge again once it ends")));
+    EXPECT_EQ(repo.head(), cut.old);
+    EXPECT_TRUE(QFileInfo::exists(repo.file(QStringLiteral(".git/orvane-merge"))));
+    EXPECT_EQ(test::readFile(repo.file(QStringLiteral("b.txt"))), QByteArray("feature work\n"));
+    QFile::remove(repo.file(QStringLiteral(".git/orvane-merge")));
+}
+
+// The user edits a file while the merge commit is being made: the checkout is not moved
+// over the edit, and the merge says the checkout is dirty, as it would have at the start.
+TEST_F(MergeBranchTest, AFileEditedDuringTheMergeIsNeverWrittenOver)
+{
+    GitRepo repo = repoWithFeature(QStringLiteral("merge-edited-meanwhile"));
+    repo.git({"checkout", "-q", "feature"});
+    repo.write(QStringLiteral("a.txt"), "feature a\n");
+    repo.commitAll(QStringLiteral("feature changes a"));
+    repo.git({"checkout", "-q", "main"});
+    const QString before = repo.head();
+    repo.hook(QStringLiteral("prepare-commit-msg"), "printf 'edited meanwhile\\n' > '" + repo.file(QStringLiteral("a.txt")).toUtf8() + "'\n");
+
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")), MergeOutcome{MergeOutcome::TargetDirty{}});
+    EXPECT_EQ(repo.head(), before);
+    EXPECT_EQ(test::readFile(repo.file(QStringLiteral("a.txt"))), QByteArray("edited meanwhile\n"));
+    EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral("b.txt"))));
+    EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), QStringLiteral(" M a.txt"));
+    expectNothingLeft(repo);
+}
+
+// A file git ignores where the merge adds a file or a folder of its own is the user's: the
+// merge refuses, names it and keeps it.
+TEST_F(MergeBranchTest, AnIgnoredFileInTheMergesWayIsNamedAndKept)
+{
+    GitRepo repo(QStringLiteral("merge-in-the-way"));
+    repo.write(QStringLiteral(".gitignore"), "*.log\nbuild\n");
+    repo.commitAll(QStringLiteral("ignore logs"));
+    repo.git({"checkout", "-q", "-b", "feature"});
+    repo.write(QStringLiteral("notes.log"), "the feature's\n");
+    repo.write(QStringLiteral("build/keep.txt"), "the feature's\n");
+    repo.git({"add", "-f", "notes.log", "build/keep.txt"});
+    repo.commitAll(QStringLiteral("feature"));
+    repo.git({"checkout", "-q", "main"});
+    repo.write(QStringLiteral("notes.log"), "the user's own\n");
+    repo.write(QStringLiteral("build"), "the user's build\n");
+    const QString before = repo.head();
+
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")),
+              failed(QStringLiteral("files that git does not track are where the merge puts its own (build, notes.log) — "
+                                    "move them aside, then merge again")));
+    EXPECT_EQ(repo.head(), before);
+    EXPECT_EQ(test::readFile(repo.file(QStringLiteral("notes.log"))), QByteArray("the user's own\n"));
+    EXPECT_EQ(test::readFile(repo.file(QStringLiteral("build"))), QByteArray("the user's build\n"));
+    EXPECT_EQ(repo.git({"status", "--porcelain"}), QString());
+    expectNothingLeft(repo);
 }
 
 TEST(MergeOutcomeTest, ReadsTheAnswerByItsPrefixInOrder)

@@ -206,7 +206,7 @@ TEST_F(SupervisorClientSnapshotTest, ReadersOfTheStateFolder)
 // The default capture asks a real tmux server (a private one: TMUX_TMPDIR is this test's).
 TEST_F(SupervisorClientSnapshotTest, DefaultCaptureReadsTheWorkersPane)
 {
-    const QString tmp = test::makeTempDir(QStringLiteral("tmux"));
+    const QString tmp = test::makeSocketDir(QStringLiteral("tmux"));
     qputenv("TMUX_TMPDIR", tmp.toUtf8());
     test::writeFile(tmp + "/screen.txt", questionScreen().toUtf8() + "\n");
     SupervisorClient real(SupervisorPaths{state}, std::nullopt);

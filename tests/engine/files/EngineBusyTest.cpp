@@ -190,7 +190,7 @@ TEST(EngineBusySessions, NamesFromAPrivateTmuxServer)
               (QStringList{QStringLiteral("corvathane-a-1"), QStringLiteral("corvathane-b-2")}));
 
     const std::optional<QByteArray> saved = qEnvironmentVariableIsSet("TMUX_TMPDIR") ? std::optional(qgetenv("TMUX_TMPDIR")) : std::nullopt;
-    qputenv("TMUX_TMPDIR", makeTempDir(QStringLiteral("tmux")).toUtf8());
+    qputenv("TMUX_TMPDIR", test::makeSocketDir(QStringLiteral("tmux")).toUtf8());
     const auto sessions = [] { return std::async(std::launch::async, [] { return EngineBusy::orphanSessions(); }).get(); };
     EXPECT_EQ(sessions(), QStringList{}) << "no server running";
     for (const char* name : {"corvathane-app-0123456789ab", "notes", "corvathane-app-0123456789ab-old"}) {

@@ -409,7 +409,8 @@ TEST(ForemanSessionFenced, AnswersInsideTheFenceAndIsRefusedWithoutBubblewrap)
     QDir().mkpath(product);
     claudeCodeSetUp();
     for (const bool withBubblewrap : {true, false}) {
-        SandboxedLauncher launcher(state, withBubblewrap ? fixturesBin() + u(":/usr/bin:/bin") : fixturesBin());
+        const QString bin = installedClaudeBin();
+        SandboxedLauncher launcher(state, withBubblewrap ? bin + u(":/usr/bin:/bin") : bin);
         ForemanSession session(kKey, product, kTools, std::nullopt, launcher);
         UpdateLog log;
         log.follow(session);

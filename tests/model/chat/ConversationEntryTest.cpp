@@ -71,7 +71,7 @@ TEST(ConversationEntry, DamagedFieldsTakeTheirDefaults)
     const QByteArray text = withProduct(
         R"("id":17,"chatID":"nope","kind":"wizard","at":"yesterday","text":["a"],"blocks":{},"tone":"loud",
            "taskID":3,"attachments":"none","proposalID":false,"decision":"decide","delivery":"lost",
-           "hiddenNotice":"yes","codexWall":1,"shown":0,"turnFinished":"true","turnEndedAt":12)");
+           "hiddenNotice":"yes","codexWall":1,"shown":0,"turnFinished":"true","turnEndedAt":12,"answer":false)");
     const ConversationEntry e = entry(text);
     EXPECT_FALSE(e.id.isNull());
     EXPECT_EQ(e.kind, ConversationEntry::Kind::Foreman);
@@ -79,7 +79,7 @@ TEST(ConversationEntry, DamagedFieldsTakeTheirDefaults)
     EXPECT_EQ(e.text, QString());
     EXPECT_EQ(e.tone, ConversationEntry::Tone::Neutral);
     EXPECT_FALSE(e.chatID || e.taskID || e.proposalID || e.decision || e.delivery || e.hiddenNotice || e.codexWall
-                 || e.shown || e.turnFinished || e.turnEndedAt);
+                 || e.shown || e.turnFinished || e.turnEndedAt || e.answer);
     EXPECT_TRUE(e.blocks.empty() && e.attachments.empty());
 
     // Saved again, every value that could not be read goes back as it was found.
@@ -98,6 +98,15 @@ TEST(ConversationEntry, DamagedFieldsTakeTheirDefaults)
     EXPECT_TRUE(edited.value(QStringLiteral("decision")).isObject());
     EXPECT_EQ(edited.value(QStringLiteral("attachments")).toArray().size(), 1);
     EXPECT_EQ(edited.value(QStringLiteral("kind")), QJsonValue(QStringLiteral("user")));
+}
+
+// A question answered on its card keeps its answer.
+TEST(ConversationEntry, AnAnsweredQuestionKeepsItsAnswer)
+{
+    const ConversationEntry e = entry(withProduct(R"x("kind":"question","answer":"Close (Esc)")x"));
+    EXPECT_EQ(e.answer, QStringLiteral("Close (Esc)"));
+    EXPECT_EQ(e.toJson().value(QStringLiteral("answer")).toString(), QStringLiteral("Close (Esc)"));
+    EXPECT_EQ(ConversationEntry::fromJson(e.toJson(), kNow), e);
 }
 
 TEST(ConversationEntry, EnumerationWords)

@@ -29,7 +29,7 @@ TEST(AutomationRecord, IdentityIsRequiredAndEverythingElseFallsBack)
     EXPECT_EQ(bare->updatedAt, kRunNow);
     EXPECT_FALSE(bare->pausedReason || bare->evaluatedThrough || bare->pipelineID || bare->baseBranch || bare->templateID
                  || bare->watch || bare->workMode || bare->carryFiles || bare->readFolders || bare->allowedTools
-                 || bare->writesReport);
+                 || bare->writesReport || bare->agentBriefRevision);
     EXPECT_TRUE(bare->unread.isEmpty());
     EXPECT_TRUE(bare->makesReport());
 

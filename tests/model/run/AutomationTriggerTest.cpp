@@ -153,7 +153,7 @@ TEST(AutomationRecord, WritesEveryFieldInItsStoredForm)
     EXPECT_EQ(o.value("workMode").toString(), QStringLiteral("job"));
     EXPECT_EQ(o.value("watch").toObject(), jsonOf(R"({"seen":[],"baselined":false,"pending":[]})").toObject());
     for (const char* key : {"baseBranch", "pausedReason", "templateID", "evaluatedThrough", "pipelineID", "readFolders",
-                            "writesReport"})
+                            "writesReport", "agentBriefRevision"})
         EXPECT_FALSE(o.contains(QLatin1String(key))) << key;
     EXPECT_FALSE(a.makesReport());
     a.writesReport = true;

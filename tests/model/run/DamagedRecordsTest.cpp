@@ -120,7 +120,8 @@ TEST(DamagedRecords, EveryFieldOfBothRecordsKeepsAValueItCannotRead)
                                          {"projectID", "7A7A7A7A-2222-4C1B-9D3E-0E5A1B2C3D4E"}};
     for (const char* key : {"name", "brief", "briefRevision", "trigger", "baseBranch", "confirmFirst", "enabled",
                             "pausedReason", "templateID", "createdAt", "updatedAt", "evaluatedThrough", "watch",
-                            "workMode", "carryFiles", "pipelineID", "readFolders", "allowedTools", "writesReport"}) {
+                            "workMode", "carryFiles", "pipelineID", "readFolders", "allowedTools", "writesReport",
+                            "agentBriefRevision"}) {
         QJsonObject stored = automationIdentity;
         stored.insert(QLatin1String(key), damaged);
         const auto automation = Automation::fromJson(stored, kLoadedAt);

@@ -69,6 +69,7 @@ public:
     void oldCopy(One done) override { give(QStringLiteral("old-copy"), G::Convenience, std::move(done)); }
     void browser(One done) override { give(QStringLiteral("browser"), G::Convenience, std::move(done)); }
     void notifications(One done) override { give(QStringLiteral("notify"), G::Convenience, std::move(done)); }
+    void keyring(One done) override { give(QStringLiteral("keyring"), G::Convenience, std::move(done)); }
     void microphone(One done) override { give(QStringLiteral("mic"), G::Convenience, std::move(done)); }
 
 private:

@@ -298,7 +298,7 @@ void ConversationView::showState(bool entering, bool entriesChanged)
     const std::optional<QUuid> chat = m_chatID;
     const std::vector<ConversationEntry>& entries = m_rows->entries();
     const bool question = std::any_of(entries.begin(), entries.end(), [](const ConversationEntry& e) {
-        return e.kind == ConversationEntry::Kind::Question;
+        return e.kind == ConversationEntry::Kind::Question && !e.answer;
     });
 
     SessionStatus status;

@@ -1,6 +1,7 @@
 #include "chat/views/entries/MarkedText.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -30,6 +31,8 @@ MarkedText::MarkedText(const QFont& font, int width, Fill fill, QWidget* parent)
     QSizePolicy policy(fill == Fill::Width ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // Text and formats; a font or palette comes through changeEvent.
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { forgetMeasures(); });
 }
 
 void MarkedText::setMarkedText(const QString& text, const QList<QTextLayout::FormatRange>& marks, const TextLook& look)
@@ -66,20 +69,43 @@ void MarkedText::setMarkedText(const QString& text, const QList<QTextLayout::For
     setExtraSelections(selections);
 }
 
+QTextDocument& MarkedText::probe() const
+{
+    if (!m_probe) {
+        m_probe.reset(document()->clone());
+        ++m_layoutCopies;
+    }
+    return *m_probe;
+}
+
+void MarkedText::forgetMeasures() const
+{
+    m_probe.reset();
+    m_heights.clear();
+    m_idealWidth.reset();
+}
+
 int MarkedText::heightForWidth(int width) const
 {
-    std::unique_ptr<QTextDocument> probe(document()->clone());
-    probe->setTextWidth(width);
-    return int(std::ceil(probe->documentLayout()->documentSize().height()));
+    if (const auto found = m_heights.constFind(width); found != m_heights.cend())
+        return *found;
+    QTextDocument& measured = probe();
+    measured.setTextWidth(width);
+    const int height = int(std::ceil(measured.documentLayout()->documentSize().height()));
+    m_heights.insert(width, height);
+    return height;
 }
 
 QSize MarkedText::sizeHint() const
 {
     int w = m_width;
     if (m_fill == Fill::Text) {
-        std::unique_ptr<QTextDocument> probe(document()->clone());
-        probe->setTextWidth(m_width);
-        w = std::min(m_width, int(std::ceil(probe->idealWidth())) + 1);
+        if (!m_idealWidth) {
+            QTextDocument& measured = probe();
+            measured.setTextWidth(m_width);
+            m_idealWidth = int(std::ceil(measured.idealWidth()));
+        }
+        w = std::min(m_width, *m_idealWidth + 1);
     }
     return {w, heightForWidth(w)};
 }
@@ -89,6 +115,21 @@ void MarkedText::resizeEvent(QResizeEvent* event)
     QTextEdit::resizeEvent(event);
     if (height() != heightForWidth(width()))
         updateGeometry();
+}
+
+void MarkedText::changeEvent(QEvent* event)
+{
+    QTextEdit::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        forgetMeasures();
+        updateGeometry();
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace orvane

@@ -2,9 +2,11 @@
 
 #include "kit/Theme.h"
 
+#include <QHash>
 #include <QTextEdit>
 #include <QTextLayout>
 
+#include <memory>
 #include <optional>
 
 namespace orvane {
@@ -32,15 +34,27 @@ public:
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
     [[nodiscard]] QSize sizeHint() const override;
+    // How many times the text was copied to be laid out at a width of its own; once per
+    // change of the text, font or palette, however often it is measured.
+    [[nodiscard]] int layoutCopies() const { return m_layoutCopies; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The copy of the document that measures are laid out in, made on the first measure.
+    QTextDocument& probe() const;
+    void forgetMeasures() const;
+
     int m_width;
     Fill m_fill;
     QString m_text;
     TextLook m_look;
+    mutable std::unique_ptr<QTextDocument> m_probe;
+    mutable QHash<int, int> m_heights;
+    mutable std::optional<int> m_idealWidth;
+    mutable int m_layoutCopies = 0;
 };
 
 } // namespace orvane

@@ -84,8 +84,12 @@ QuestionEntry::QuestionEntry(EntryEnvironment environment, QWidget* parent)
     answerRow->setSpacing(8);
     m_field = new AnswerField(m_card);
     m_send = new kit::OrvaneButton(uiText("Send"), kit::ButtonRole::Primary, m_card);
+    m_answered = questionWrapped(QString(), 12, kit::colors::textSecondary(), m_card);
+    m_answered->setObjectName(QStringLiteral("question.answer"));
+    m_answered->hide();
     answerRow->addWidget(m_field, 1);
     answerRow->addWidget(m_send);
+    answerRow->addWidget(m_answered, 1);
     column->addLayout(answerRow);
 
     connect(m_field, &QPlainTextEdit::textChanged, this, &QuestionEntry::refreshSend);
@@ -116,17 +120,26 @@ void QuestionEntry::setEntry(const ConversationEntry& entry)
     std::optional<DecisionRecord> record = QuestionCard::record(entry, live);
     const QString headline = QuestionCard::headline(entry, record);
     // Rows are rebuilt only when what they show changed, so hover and focus stay put.
-    if (!m_built || record != m_record || headline != m_headline) {
+    if (!m_built || record != m_record || headline != m_headline || entry.answer.has_value() != m_builtAnswered) {
         m_record = std::move(record);
         m_headline = headline;
         rebuild();
     }
+    const bool answered = entry.answer.has_value();
+    m_field->setVisible(!answered);
+    m_send->setVisible(!answered);
+    m_answered->setVisible(answered);
+    m_answered->setText(answered ? uiText("Answered: %@", {*entry.answer}) : QString());
+    for (QAbstractButton* row : std::as_const(m_optionRows))
+        row->setEnabled(!answered);
+    refreshChecks();
     m_card->setEnabled(!readOnly());
 }
 
 void QuestionEntry::rebuild()
 {
     m_built = true;
+    m_builtAnswered = m_entry.answer.has_value();
     delete m_dynamic;
     m_optionRows.clear();
     m_rowInfo.clear();
@@ -145,9 +158,9 @@ void QuestionEntry::rebuild()
     header->addWidget(symbol, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(5);
-    const QString eyebrow = m_record && m_record->gateLabelKey
-        ? uiText(m_record->gateLabelKey->toUtf8().constData())
-        : uiText("Needs your answer");
+    const QString eyebrow = m_entry.answer ? uiText("Answered")
+        : m_record && m_record->gateLabelKey ? uiText(m_record->gateLabelKey->toUtf8().constData())
+                                             : uiText("Needs your answer");
     auto* brow = new kit::Eyebrow(eyebrow, cards::tints::caution(), m_dynamic);
     brow->setObjectName(QStringLiteral("question.eyebrow"));
     brow->setTextFormat(Qt::PlainText);
@@ -254,7 +267,8 @@ void QuestionEntry::refreshChecks()
     for (auto it = m_rowInfo.cbegin(); it != m_rowInfo.cend(); ++it) {
         const RowInfo& info = it.value();
         const auto chosen = m_choices.find(QuestionCard::itemNumber(info.item, count));
-        const bool on = chosen != m_choices.end() && chosen->second.contains(info.option);
+        const bool on = (chosen != m_choices.end() && chosen->second.contains(info.option))
+            || (m_entry.answer && *m_entry.answer == info.option);
         info.mark->setText(on ? QStringLiteral("✓") : info.multi ? QStringLiteral("+") : QStringLiteral("↳"));
         cards::setColor(info.mark, on ? kit::ThemeColor::adaptive(0x3C5F0D, 0xC7F183) : kit::colors::textTertiary());
     }
@@ -278,7 +292,7 @@ QString QuestionEntry::eyebrowText() const
 
 void QuestionEntry::choose(int item, const QString& option)
 {
-    if (readOnly() || !m_record)
+    if (readOnly() || !m_record || m_entry.answer)
         return;
     const QuestionCard::Choice choice = QuestionCard::choose(m_choices, m_record->items, item, option);
     if (choice.sendNow) {
@@ -294,7 +308,7 @@ void QuestionEntry::send(const QString& text)
 {
     EntryOperations* ops = m_environment.operations;
     const std::optional<QString> trimmed = QuestionCard::sendable(text);
-    if (!trimmed || !ops || readOnly())
+    if (!trimmed || !ops || readOnly() || m_entry.answer)
         return;
     const bool composerPath = m_entry.taskID && ops->backlogTask(*m_entry.taskID).has_value();
     if (composerPath) {

@@ -37,7 +37,8 @@ protected:
 
 // An agent's question to the user: why it asks, its advice, one row per option and a field
 // for an answer in the user's words. The typed answer and the chosen options live as long as
-// the widget, across refreshes of the entry.
+// the widget, across refreshes of the entry. Once answered, the card shows its answer (the
+// chosen option ticked) and takes no other.
 class QuestionEntry final : public QWidget {
     Q_OBJECT
 public:
@@ -66,6 +67,7 @@ private:
     std::optional<DecisionRecord> m_record;
     QString m_headline;
     bool m_built = false;
+    bool m_builtAnswered = false;
     QuestionCard::Choices m_choices;
 
     QWidget* m_card;
@@ -73,6 +75,7 @@ private:
     QWidget* m_dynamic = nullptr;
     AnswerField* m_field;
     kit::OrvaneButton* m_send;
+    QLabel* m_answered;
     QList<QAbstractButton*> m_optionRows;
     struct RowInfo {
         int item;

@@ -207,5 +207,13 @@
         <source>Use the key and send</source>
         <translation>Использовать ключ и отправить</translation>
     </message>
+    <message>
+        <source>Answered: %@</source>
+        <translation>Ответ: %@</translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation>Ответ дан</translation>
+    </message>
 </context>
 </TS>

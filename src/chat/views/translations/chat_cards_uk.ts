@@ -207,5 +207,13 @@
         <source>Use the key and send</source>
         <translation>Використати ключ і надіслати</translation>
     </message>
+    <message>
+        <source>Answered: %@</source>
+        <translation>Відповідь: %@</translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation>Відповідь дано</translation>
+    </message>
 </context>
 </TS>

@@ -246,12 +246,15 @@ TEST(AutomationEditorSheet, AWatchedFolderThatIsMissingIsNotCalledRefused)
     EXPECT_FALSE(editorChild<QAbstractButton>(e, "editor.save")->isEnabled());
     EXPECT_TRUE(waitFor("the folder looked at", [e, &id] { return e->needState(id).has_value(); }));
     EXPECT_EQ(e->needState(id), NeedState::NotFound);
-    bool literal = false;
-    for (QWidget* rowWidget : e->findChildren<QWidget*>(u"need:"_s + id)) {
-        for (QLabel* l : rowWidget->findChildren<QLabel*>())
-            literal = literal || (!rowWidget->isHidden() && l->text() == u"~/Documents/Inbox <b>scans</b>"_s);
-    }
-    EXPECT_TRUE(literal);
+    // The row is shown once the needs box has taken the new state in, which may come after it.
+    EXPECT_TRUE(waitFor("the folder's row shown with its literal name", [e, &id] {
+        bool literal = false;
+        for (QWidget* rowWidget : e->findChildren<QWidget*>(u"need:"_s + id)) {
+            for (QLabel* l : rowWidget->findChildren<QLabel*>())
+                literal = literal || (!rowWidget->isHidden() && l->text() == u"~/Documents/Inbox <b>scans</b>"_s);
+        }
+        return literal;
+    }));
     EXPECT_EQ(editorMessage(e), u"Allow what is marked above first: without it this automation cannot start."_s);
 
     // Typed again to a folder that exists: allowed, and the edit saves.

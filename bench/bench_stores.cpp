@@ -1,0 +1,255 @@
+// What the main thread pays, at three store sizes, for the changes a poll brings:
+// - a poll that ends 50 runs (TaskEnding::apply) over backlogs of 500, 2,000 and 8,000 tasks;
+// - the all-products grid's cards (200 products) on a poll that changed nothing, and after
+//   one task changed, over the same backlogs;
+// - the icon scans of a start for 50, 200 and 800 products, until products.json holds them.
+// After the runs a line per family gives the cost at the largest size over the smallest:
+// near 1 when the cost follows what changed, not what is stored.
+#include "core/AppModel.h"
+#include "core/ModelCreation.h"
+#include "dispatch/ending/TaskEnding.h"
+#include "engine/files/InstanceNames.h"
+#include "model/snapshot/SupervisorSnapshot.h"
+#include "persistence/BacklogStore.h"
+#include "persistence/CoalescedWrites.h"
+#include "persistence/ManualScheduler.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
+#include "products/grid/ProductGrid.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+using namespace orvane;
+
+namespace {
+
+constexpr int kProducts = 200;
+constexpr int kEnded = 50;
+
+// A model over a backlog of `tasks` tasks spread over kProducts products; the first kEnded
+// are at work in folders of their own, each with an engine instance whose run passed.
+struct Backlog {
+    QTemporaryDir root;
+    std::unique_ptr<AppModel> model;
+    SupervisorSnapshot snapshot;
+    std::vector<QUuid> atWork;
+
+    explicit Backlog(int tasks)
+    {
+        const QString state = root.path() + QStringLiteral("/state");
+        const QString engine = root.path() + QStringLiteral("/engine");
+        QDir().mkpath(state);
+        QDir().mkpath(engine);
+        qputenv("HOME", (root.path() + QStringLiteral("/home")).toUtf8());
+        qputenv("SUPERVISOR_STATE_DIR", engine.toUtf8());
+        const QDateTime t0 = QDateTime::currentDateTimeUtc();
+        std::vector<Project> projects;
+        std::vector<Product> products;
+        {
+            const AppSettings settings = AppSettings::defaults(engine, std::nullopt);
+            AppModel setup(ModelCreation::openParts(state, settings), settings);
+            for (int n = 0; n < kProducts; ++n) {
+                const QString folder = root.path() + QStringLiteral("/projects/app%1").arg(n);
+                QDir().mkpath(folder);
+                projects.push_back(setup.projects().addProject(folder));
+                ProductResource r;
+                r.id = QUuid::createUuid();
+                r.projectID = projects.back().id;
+                r.access = ResourceAccess::Workspace;
+                products.push_back(setup.products().createProduct(QStringLiteral("P%1").arg(n), {r}, QString()));
+            }
+        }
+        QJsonArray list;
+        for (int n = 0; n < tasks; ++n) {
+            BacklogTask t;
+            t.id = QUuid::createUuid();
+            t.title = QStringLiteral("task %1: keep the window size").arg(n);
+            t.detail = QStringLiteral("The settings window opens at its default size every time.");
+            t.state = static_cast<TaskState>(n % 13);
+            t.priority = static_cast<Priority>(n % 4);
+            t.createdAt = t0.addSecs(-n);
+            t.updatedAt = t0.addSecs(-(n * 7) % 5000);
+            const int owner = n % kProducts;
+            if (n < kEnded) {
+                t.state = TaskState::Executing;
+                t.dispatchedAt = t0.addSecs(-600);
+                t.projectPath = root.path() + QStringLiteral("/work/run%1").arg(n);
+                atWork.push_back(t.id);
+                SupervisorInstance i;
+                i.projectPath = *t.projectPath;
+                i.slug = InstanceNames::instanceName(i.projectPath);
+                i.doneResult = QStringLiteral("passed");
+                i.finishedAt = t0.addSecs(-60);
+                i.runID = QStringLiteral("run-%1").arg(n);
+                snapshot.instances.push_back(i);
+            } else if (n % 3 == 0) {
+                t.productID = products[std::size_t(owner)].id;
+            } else if (n % 3 == 1) {
+                t.projectID = projects[std::size_t(owner)].id;
+            } else {
+                t.projectPath = projects[std::size_t(owner)].path;
+            }
+            list.append(t.toJson());
+        }
+        QFile file(state + QStringLiteral("/backlog.json"));
+        file.open(QIODevice::WriteOnly);
+        file.write(QJsonDocument(list).toJson(QJsonDocument::Compact));
+        file.close();
+        const AppSettings settings = AppSettings::defaults(engine, std::nullopt);
+        model = std::make_unique<AppModel>(ModelCreation::openParts(state, settings), settings);
+    }
+};
+
+Backlog& backlogOf(int tasks)
+{
+    static std::map<int, std::unique_ptr<Backlog>> made;
+    auto& slot = made[tasks];
+    if (!slot)
+        slot = std::make_unique<Backlog>(tasks);
+    return *slot;
+}
+
+void BM_PollEndingRuns(benchmark::State& state)
+{
+    Backlog& b = backlogOf(int(state.range(0)));
+    TaskEnding ending(*b.model, {});
+    b.model->setSnapshot(SupervisorSnapshot::empty(QDateTime::currentDateTimeUtc()));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const QUuid& id : b.atWork)
+            b.model->backlog().setState(id, TaskState::Executing);
+        b.model->setSnapshot(b.snapshot);
+        CoalescedWrites::shared().flushAll();
+        state.ResumeTiming();
+        ending.apply();
+    }
+    CoalescedWrites::shared().flushAll();
+    state.counters["tasks"] = double(state.range(0));
+    state.counters["ended"] = kEnded;
+}
+BENCHMARK(BM_PollEndingRuns)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_GridCardsOnAPoll(benchmark::State& state)
+{
+    Backlog& b = backlogOf(int(state.range(0)));
+    const auto readings = ModelGridReadings::withProductStatus(*b.model);
+    benchmark::DoNotOptimize(ProductGrid::cards(*readings));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ProductGrid::cards(*readings));
+    state.counters["tasks"] = double(state.range(0));
+}
+BENCHMARK(BM_GridCardsOnAPoll)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+void BM_GridCardsAfterATaskChanged(benchmark::State& state)
+{
+    Backlog& b = backlogOf(int(state.range(0)));
+    const auto readings = ModelGridReadings::withProductStatus(*b.model);
+    const QUuid id = b.model->backlog().tasks().back().id;
+    bool review = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        review = !review;
+        b.model->backlog().setState(id, review ? TaskState::Review : TaskState::Ready);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ProductGrid::cards(*readings));
+    }
+    state.counters["tasks"] = double(state.range(0));
+}
+BENCHMARK(BM_GridCardsAfterATaskChanged)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// Every product's icon scanned once, as at a first start, and then written.
+void BM_IconScansOfAStart(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    QTemporaryDir root;
+    const QString path = root.path() + QStringLiteral("/products.json");
+    QJsonArray list;
+    std::vector<QUuid> ids;
+    for (int n = 0; n < count; ++n) {
+        Product p;
+        p.id = QUuid::createUuid();
+        p.name = QStringLiteral("Product %1").arg(n);
+        ids.push_back(p.id);
+        list.append(p.toJson());
+    }
+    const QByteArray unscanned = QJsonDocument(list).toJson();
+    CoalescedWrites writer(std::make_unique<ManualScheduler>());
+    int told = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write(unscanned);
+        }
+        ProductsStore::Options options;
+        options.writer = &writer;
+        auto store = std::make_unique<ProductsStore>(path, root.path() + QStringLiteral("/adopted.json"),
+                                                     root.path() + QStringLiteral("/cleaned.json"), QString(), options);
+        told = 0;
+        QObject::connect(store.get(), &ProductsStore::productsChanged, [&told] { ++told; });
+        state.ResumeTiming();
+        for (int n = 0; n < count; ++n)
+            store->recordIconScan(QStringLiteral("/icons/%1.png").arg(n), ids[std::size_t(n)]);
+        writer.flushAll();
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+    // (the last reset is timed: one store's destruction, the same at every size)
+    state.counters["products"] = count;
+    state.counters["told"] = told;
+    state.counters["writes/start"] = double(writer.writtenCount(path)) / double(state.iterations());
+}
+BENCHMARK(BM_IconScansOfAStart)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+
+// Prints, per family, the time at the largest size over the time at the smallest.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const std::string name = run.benchmark_name();
+            const std::string family = name.substr(0, name.find('/'));
+            const double ms = run.GetAdjustedRealTime();
+            auto& [first, last] = m_times[family];
+            if (first == 0)
+                first = ms;
+            last = ms;
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const auto& [family, times] : m_times)
+            std::printf("%s: largest / smallest size = %.2f (the store is 16x larger)\n", family.c_str(),
+                        times.second / times.first);
+    }
+
+private:
+    std::map<std::string, std::pair<double, double>> m_times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

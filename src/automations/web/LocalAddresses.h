@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+
+namespace orvane {
+
+// This machine and its local link, as far as a look over the network is concerned: a page on
+// the open network must not be able to send a watch on to the user's own services (a local
+// web server, a router, a cloud's metadata address) by a redirect. Pure; any thread.
+class LocalAddresses final {
+public:
+    // A loopback or link-local address (an IPv4 one mapped into IPv6 too), or the unspecified
+    // one, which reaches this machine.
+    [[nodiscard]] static bool isLocal(const QHostAddress& address);
+    // The host, as a URL gives it, names such an address: as a literal, or as "localhost" or
+    // a name under it. Nothing is looked up.
+    [[nodiscard]] static bool namesLocal(const QString& host);
+    // A host is local when it names such an address or one of its addresses is one.
+    [[nodiscard]] static bool isLocal(const QString& host, const QList<QHostAddress>& addresses);
+
+    // Whether a look at `watchHost` (the host the watch itself names) may be sent on to
+    // `targetHost`: always, unless the target is local and the watch's own host is not. The
+    // address lists are what the names resolve to (empty when unknown).
+    [[nodiscard]] static bool redirectAllowed(const QString& watchHost, const QList<QHostAddress>& watchAddresses,
+                                              const QString& targetHost, const QList<QHostAddress>& targetAddresses);
+};
+
+} // namespace orvane

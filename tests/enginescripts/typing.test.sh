@@ -1,0 +1,122 @@
+#!/bin/bash
+# What the engine types into Claude Code's prompt box (the fake, which takes prompts as
+# 2.1.353 does): a user's words never reach it as a shell command or as a command of its own
+# unless they are a slash command the project offers; a screen of its own left open or opened
+# by a command is closed and nothing typed after it is lost; every message is a prompt of its
+# own, even when a paste is taken in slowly.
+. "${TEST_LIB:?}"
+
+ln -s "$FIXTURE_BIN/claude" "$FAKE_BIN/claude"
+project="$WORLD/typed"
+git init -q "$project"
+engine() { bash "$ENGINE_DIR/bin/corvathane.sh" "$@"; }
+send() { # TEXT: one message, its answer in $WORLD/sent, its exit status in $WORLD/sent-code
+    bash "$ENGINE_DIR/bin/worker-send.sh" --mode conversation --message-id "$(cat /proc/sys/kernel/random/uuid)" \
+        --pipeline plain "$project" - - - "$1" >"$WORLD/sent" 2>&1
+    echo $? >"$WORLD/sent-code"
+}
+name="$(engine_instance_name "$project")"
+instance="$SUPERVISOR_STATE_DIR/instances/$name"
+session="corvathane-$name"
+transcript() { echo "$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$(cat "$instance/claude-session-id").jsonl"; }
+prompts() { jq -r 'select(.type == "user" and (.isMeta | not) and (.message.content | type) == "string") | .message.content | @json' "$(transcript)"; }
+answered() { grep -qF -- "\"fake claude answer to: $1\"" "$(transcript)" 2>/dev/null; }
+idle() { [ "$(engine_instance_status "$name")" = idle ]; }
+started() {
+    engine start "$project" --no-attach >"$WORLD/out" 2>&1
+    check "the start succeeds" equals "$?" 0 || { cat "$WORLD/out"; return 1; }
+}
+
+# Each message is confirmed as one prompt holding its words as Claude Code takes them for
+# words: "!" and a lone "?" with a space before, a slash word with "\" before, a trailing "\"
+# kept; nothing runs in the project and no setting changes.
+case_words_stay_words() {
+    started || return
+    local message want
+    while IFS='|' read -r message want; do
+        send "$message"
+        check "$message: confirmed" equals "$(cat "$WORLD/sent-code"):$(head -n1 "$WORLD/sent")" "0:TIER=live"
+        check "$message: one prompt of its words" equals "$(prompts | tail -n 1)" "$want"
+        wait_for "$message: answered" idle
+    done <<'TABLE'
+!echo from-the-app > bang.txt|" !echo from-the-app > bang.txt"
+?|" ?"
+/model|"\\/model"
+  /help me|"  \\/help me"
+/nosuch command|"\\/nosuch command"
+/usr/bin/env is missing|"/usr/bin/env is missing"
+TABLE
+    check "no shell command ran in the project" test ! -e "$project/bang.txt"
+    check "no setting was saved" test ! -e "$HOME/.claude/settings.json"
+    check "each message was one prompt" equals "$(prompts | wc -l)" 6
+    engine stop "$project" >/dev/null
+}
+
+# A slash command the project or the personal folder offers runs as a command and is
+# confirmed by its name and arguments; one in another case is not Claude Code's and goes as
+# words.
+case_offered_commands_run() {
+    mkdir -p "$project/.claude/commands" "$HOME/.claude/skills/shout"
+    printf 'Say hello to $ARGUMENTS please\n' >"$project/.claude/commands/greet.md"
+    printf -- '---\nname: shout\ndescription: shouts\n---\nShout the words.\n' >"$HOME/.claude/skills/shout/SKILL.md"
+    git -C "$project" add .claude && git -C "$project" -c user.name=t -c user.email=t@t commit -qm commands
+    started || return
+    send "/greet the team"
+    check "a project's command: confirmed" equals "$(cat "$WORLD/sent-code"):$(head -n1 "$WORLD/sent")" "0:TIER=live"
+    check "it ran as the command" grep -qF '<command-name>/greet</command-name>\n<command-args>the team</command-args>' "$(transcript)"
+    wait_for "answered" idle
+    send "/shout"
+    check "a personal skill without arguments: confirmed" equals "$(cat "$WORLD/sent-code")" 0
+    wait_for "answered" idle
+    send "/GREET the team"
+    check "another case: confirmed" equals "$(cat "$WORLD/sent-code")" 0
+    check "as words" equals "$(prompts | tail -n 1)" '"\\/GREET the team"'
+    engine stop "$project" >/dev/null
+}
+
+# A screen of Claude Code's own left open in the pane (a user's /help) is closed before
+# anything is typed; one that an offered command opens is closed, the user is told and the
+# message is recorded as not delivered; the message after it arrives whole and no setting
+# changes.
+case_screens_are_closed() {
+    mkdir -p "$project/.claude/commands"
+    printf 'Talk about models\n' >"$project/.claude/commands/model.md"
+    git -C "$project" add .claude && git -C "$project" -c user.name=t -c user.email=t@t commit -qm commands
+    FAKE_CLAUDE_OWN_COMMANDS_FIRST=1 started || return
+    tmux send-keys -t "=$session:" -l /help && tmux send-keys -t "=$session:" Enter
+    wait_for "the pane shows the help screen" pane_shows "$session" "esc to close"
+    send "after the help"
+    check "the message after it is confirmed" equals "$(cat "$WORLD/sent-code"):$(head -n1 "$WORLD/sent")" "0:TIER=live"
+    check "as a prompt of its own" equals "$(prompts | tail -n 1)" '"after the help"'
+    wait_for "answered" idle
+    send "/model"
+    check "a command that opens a screen: not delivered" equals "$(cat "$WORLD/sent-code")" 1
+    check "the user is told why" grep -qF "opens a screen of its own; the screen was closed" "$WORLD/sent"
+    check "it is recorded as stuck" grep -qF "screen of its own" "$SUPERVISOR_STATE_DIR/undelivered/$name/undelivered-stuck.jsonl"
+    send "after the model"
+    check "the next message is confirmed" equals "$(cat "$WORLD/sent-code")" 0
+    check "whole, as a prompt of its own" equals "$(prompts | tail -n 1)" '"after the model"'
+    check "no setting was saved" test ! -e "$HOME/.claude/settings.json"
+    engine stop "$project" >/dev/null
+}
+
+# Two messages back to back stay two prompts: one whose Enter would be a line break after its
+# trailing "\", and pastes that Claude Code takes in slowly (an Enter pressed while it does is
+# a line break too).
+case_back_to_back_messages_stay_apart() {
+    FAKE_CLAUDE_PASTE_SETTLE=2 started || return
+    send 'the first ends in a backslash \'
+    check "the first is confirmed" equals "$(cat "$WORLD/sent-code")" 0
+    send "the second"
+    wait_for "the second is answered" answered "the second"
+    check "two prompts" equals "$(prompts | tail -n 2)" "$(printf '%s\n' '"the first ends in a backslash \\"' '"the second"')"
+    wait_for "idle" idle
+    send "$(printf 'a pasted one\nof two lines')"
+    check "the first paste is confirmed" equals "$(cat "$WORLD/sent-code")" 0
+    send "$(printf 'another paste\nright after it')"
+    wait_for "the second paste is answered" answered "$(printf 'another paste\\nright after it')"
+    check "two prompts" equals "$(prompts | tail -n 2)" "$(printf '%s\n' '"a pasted one\nof two lines"' '"another paste\nright after it"')"
+    engine stop "$project" >/dev/null
+}
+
+run_cases
