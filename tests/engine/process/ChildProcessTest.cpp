@@ -86,4 +86,29 @@ TEST(ChildProcess, StartFailureIsDescribed)
     EXPECT_FALSE(child.error().isEmpty());
 }
 
+// Files asked for are open read-only at their own descriptors (as bubblewrap reads its
+// socket filter); one that cannot be opened, or a standard stream's number, fails the start.
+TEST(ChildProcess, ReadFilesAreOpenAtTheirDescriptors)
+{
+    const QString folder = test::makeTempDir(QStringLiteral("child-read-files"));
+    test::writeFile(folder + QStringLiteral("/three"), "three\n");
+    test::writeFile(folder + QStringLiteral("/five"), "five\n");
+    auto options = bash("read -r a <&3; read -r b <&5; echo \"$a $b\"");
+    options.readFiles = {{3, (folder + QStringLiteral("/three")).toUtf8()}, {5, (folder + QStringLiteral("/five")).toUtf8()}};
+    auto child = ChildProcess::start(options);
+    ASSERT_TRUE(child.has_value()) << child.error().toStdString();
+    EXPECT_EQ(firstLine(*child), QByteArray("three five"));
+    EXPECT_EQ(child->reap(), 0);
+
+    auto missing = bash("true");
+    missing.readFiles = {{3, (folder + QStringLiteral("/absent")).toUtf8()}};
+    const auto notStarted = ChildProcess::start(missing);
+    ASSERT_FALSE(notStarted.has_value());
+    EXPECT_FALSE(notStarted.error().isEmpty());
+
+    auto standard = bash("true");
+    standard.readFiles = {{0, (folder + QStringLiteral("/three")).toUtf8()}};
+    EXPECT_FALSE(ChildProcess::start(standard).has_value());
+}
+
 } // namespace
