@@ -21,7 +21,7 @@ packages=(
   # fonts with the symbols the interface draws as text (else they draw as empty boxes)
   fonts-symbola fonts-noto-color-emoji
   # tools the application runs as child processes
-  zsh git tmux jq rsync perl python3 bubblewrap openssl procps
+  git tmux jq rsync perl python3 bubblewrap openssl procps
 )
 
 # npm installs the real Claude Code and Codex the real-agent tests run; Node.js from another

@@ -40,7 +40,7 @@ PreflightCheck AccountFolderChecks::gitHubCheck(int exitCode, const QString& raw
     // Hidden whole before the cut: a token cut in two no longer looks like one.
     check.evidence = UserCharacters::head(SecretRedaction::redactForDisplay(output), kGitHubEvidenceLength);
     if (ProbeFailures::classify(exitCode, output) == ProbeFailure::NotOnPath) {
-        // The shell's own words ("zsh:1: command not found: gh") say no more than this.
+        // The shell's own words ("qv: line 1: gh: command not found") say no more than this.
         check.evidence = uiText("not on PATH");
         check.detailKey = textKey("Needed only for products that receive a pull request instead of a merge. The "
                                   "command-line tool is not installed.");

@@ -196,6 +196,34 @@ TEST(MachineRunTest, ABareMachineSaysWhatIsMissingAndHoldsTheWork)
     EXPECT_EQ(gaps.affectedWork, QStringList{"Claude Code will ask about a folder"});
 }
 
+// Each engine tool is looked up on its own, by a shell that needs none of them: on a PATH of
+// the machine's own git, tmux, jq and python3, with no zsh, all four are ready, and a missing
+// one is named by its own check alone.
+TEST(MachineRunTest, EachToolIsFoundOrNamedOnAPathWithoutZsh)
+{
+    for (const bool withJq : {true, false}) {
+        SCOPED_TRACE(withJq ? "every tool there" : "no jq");
+        Machine machine;
+        for (const char* tool : {"git", "tmux", "python3"})
+            machine.tools.link(QString::fromLatin1(tool));
+        if (withJq)
+            machine.tools.link(QStringLiteral("jq"));
+        ASSERT_FALSE(QFileInfo::exists(machine.tools.path(QStringLiteral("zsh"))));
+        MachineProbes probes(machine.model, machine.desktop, machine.setup());
+        std::optional<QList<PreflightCheck>> checks;
+        probes.tools([&](QList<PreflightCheck> found) { checks = std::move(found); });
+        ASSERT_TRUE(waitFor("the tool checks", [&] { return checks.has_value(); }, std::chrono::seconds(120)));
+        QStringList missing;
+        for (const PreflightCheck& check : *checks) {
+            if (check.status != PreflightCheck::Status::Ready)
+                missing.append(check.id);
+            else
+                EXPECT_EQ(check.evidence, machine.tools.path(check.id.mid(5))) << check.id.toStdString();
+        }
+        EXPECT_EQ(missing, withJq ? QStringList{} : QStringList{QStringLiteral("tool-jq")});
+    }
+}
+
 TEST(ReadinessAreaTest, TheWiredAreaRunsEveryProbeWithTheTestsFakeAgentsAndRemembersTheirVerdicts)
 {
     ModelView model;

@@ -510,19 +510,17 @@ QString gitGuardScript(const QString& realGit)
 QString agentScript()
 {
     return QStringLiteral(
-        "zmodload zsh/parameter 2>/dev/null\n"
         "read -r st < /proc/$$/stat\n"
-        "s=${st##*) }\n"
-        "f=(${=s})\n"
-        "print -r -- \"$$ ${f[20]}\" > \"$1\" || exit 96\n"
+        "read -r -a f <<< \"${st##*) }\"\n"
+        "printf '%s\\n' \"$$ ${f[19]}\" > \"$1\" || exit 96\n"
         "[[ -e \"$1.cancelled\" ]] && exit 143\n"
         "cd -- \"$2\" || exit 97\n"
-        "keep=(${=3})\n"
+        "keep=\" $3 \"\n"
         "shift 3\n"
-        "for n in ${(k)parameters}; do\n"
-        "  [[ ${parameters[$n]} == *export* ]] || continue\n"
-        "  (( ${keep[(Ie)$n]} )) || unset $n 2>/dev/null\n"
+        "for n in $(compgen -e); do\n"
+        "  case \"$keep\" in *\" $n \"*) ;; *) unset -v \"$n\" 2>/dev/null ;; esac\n"
         "done\n"
+        "for n in $(compgen -A function); do unset -f \"$n\"; done\n"
         "exec \"$@\"\n");
 }
 

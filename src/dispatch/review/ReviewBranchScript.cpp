@@ -15,9 +15,8 @@ namespace {
 // $1 the bound branch (may be empty), $2 the base commit, $3 the base branch, then the task's
 // own branch names. Names pass `git check-ref-format` and never start with "-"; revisions
 // come after --end-of-options. Every git error goes to /dev/null and only empties its value.
-// Sizes and cuts count bytes, whatever the locale.
-constexpr auto kReviewBranchBody = R"zsh(unsetopt multibyte
-is_branch() {
+// Sizes and cuts count bytes: the run's locale is C.
+constexpr auto kReviewBranchBody = R"sh(is_branch() {
   case "$1" in ''|-*) return 1 ;; esac
   git check-ref-format "refs/heads/$1" >/dev/null 2>&1 || return 1
   git rev-parse --verify --quiet --end-of-options "refs/heads/$1^{commit}" >/dev/null 2>&1
@@ -62,9 +61,9 @@ head="$(git rev-parse --verify --quiet --end-of-options "refs/heads/$branch" 2>/
 # whole. One byte more than the cut is read to tell; a dot keeps the trailing line ends.
 diff=""; diffcut=""
 if [ -n "$base" ] && [ -n "$head" ]; then
-  diff="$(git diff --end-of-options "$base..$head" 2>/dev/null | head -c $((REVIEW_DIFF_CUT + 1)); print -n .)"
+  diff="$(git diff --end-of-options "$base..$head" 2>/dev/null | head -c $((REVIEW_DIFF_CUT + 1)); printf .)"
   diff="${diff%.}"
-  if (( ${#diff} > REVIEW_DIFF_CUT )); then diff="${diff[1,REVIEW_DIFF_CUT]}"; diffcut=1; fi
+  if (( ${#diff} > REVIEW_DIFF_CUT )); then diff="${diff:0:REVIEW_DIFF_CUT}"; diffcut=1; fi
 fi
 [ -n "$diffcut" ] && echo '@@DIFFCUT@@'
 printf '@@BRANCH@@\n%s\n@@BASEBR@@\n%s\n@@DEFAULT@@\n%s\n@@BASE@@\n%s\n@@HEAD@@\n%s\n' "$branch" "$basebr" "$mergedest" "$base" "$head"
@@ -74,8 +73,8 @@ git diff --numstat --end-of-options "$base..$head" 2>/dev/null
 echo '@@COMMITS@@'
 git log --oneline --end-of-options "$base..$head" 2>/dev/null | head -50
 echo '@@DIFF@@'
-print -rn -- "$diff"
-exit 0)zsh";
+printf '%s' "$diff"
+exit 0)sh";
 
 template <class T>
 std::optional<T> reviewOwnElseInstance(const std::optional<T>& own, const std::optional<T>& instance)

@@ -24,7 +24,7 @@ namespace {
 
 // Stale scratch checkouts of earlier merges are removed first: one whose merge still runs
 // is recognised by the live process id in its "owner" file, or in its name, and left alone.
-constexpr auto kPruneScratch = R"zsh(prune_scratch() {
+constexpr auto kPruneScratch = R"sh(prune_scratch() {
   git worktree list --porcelain 2>/dev/null | while IFS= read -r line; do
     case "$line" in "worktree "*)
       w="${line#worktree }"
@@ -40,13 +40,15 @@ constexpr auto kPruneScratch = R"zsh(prune_scratch() {
   git worktree prune >/dev/null 2>&1
   # A merge killed in its own clean-up can leave its folder with no worktree registered, so
   # the list above never names it: the shell's process id in the folder's name tells.
-  for s in "${TMPDIR:-/tmp}"/orvane-merge.<->.*(N/U); do
-    p="${${s:t}#orvane-merge.}"; p="${p%%.*}"
+  for s in "${TMPDIR:-/tmp}"/orvane-merge.*.*; do
+    [ -d "$s" ] && [ ! -L "$s" ] && [ -O "$s" ] || continue
+    p="${s##*/}"; p="${p#orvane-merge.}"; p="${p%%.*}"
+    case "$p" in ''|*[!0-9]*) continue ;; esac
     kill -0 "$p" 2>/dev/null && continue
     git worktree remove --force --force "$s/checkout" >/dev/null 2>&1; rm -rf -- "$s"
   done
   git worktree prune >/dev/null 2>&1
-})zsh";
+})sh";
 
 // A merge cut short while it moved the project's checkout leaves its record in the checkout's
 // git folder: the commit it started from, the merge commit, the branch and its process.
@@ -54,11 +56,14 @@ constexpr auto kPruneScratch = R"zsh(prune_scratch() {
 // moved already (its files were all written by then). Only what the merge itself wrote is
 // touched: a file that holds anything else since, the user's work, stays as it is. Fails
 // while the merge that wrote the record still runs; "own" is that merge cleaning up itself.
-constexpr auto kSettleCut = R"zsh(# A process as its id and start time, so that an id the system gave out again is not it.
+constexpr auto kSettleCut = R"sh(# A process as its id and start time, so that an id the system gave out again is not it.
+# The fields after the name (which may hold spaces and parentheses): its start time is the 20th.
 process_mark() {
-  local st; st="$(cat "/proc/$1/stat" 2>/dev/null)" || return 0
-  st=(${=${st##*) }}); printf '%s %s\n' "$1" "${st[20]}"
+  local st f; st="$(cat "/proc/$1/stat" 2>/dev/null)" || return 0
+  read -ra f <<< "${st##*) }"; printf '%s %s\n' "$1" "${f[19]}"
 }
+# The folder holding a path of the checkout, "." for one at its top.
+parent_of() { case "$1" in */*) dir="${1%/*}" ;; *) dir=. ;; esac; }
 settle_cut() {
   (
     gd="$(git rev-parse --absolute-git-dir 2>/dev/null)" || exit 0
@@ -101,10 +106,11 @@ begins() { git cat-file blob "$1" 2>/dev/null | cmp -s -n "$(wc -c < "$2")" - ".
 # wrote: files written by the merge go, the old ones come back.
 put_back() {
   GIT_INDEX_FILE="$idx" git read-tree "$old" >/dev/null 2>&1 || return 0
-  raw=(${(0)"$(git diff --raw -z --no-renames --no-abbrev "$old" "$new" 2>/dev/null)"})
-  typeset -A now
+  # Pairs: the modes, ids and letter of a change, then its path.
+  mapfile -d '' -t raw < <(git diff --raw -z --no-renames --no-abbrev "$old" "$new" 2>/dev/null)
+  local -A now=() unique=()
   hashing=(); gone=(); back=(); dirs=()
-  for (( i = 1; i < $#raw; i += 2 )); do
+  for (( i = 0; i + 1 < ${#raw[@]}; i += 2 )); do
     p="${raw[i+1]}"
     if [ -L "$p" ]; then now[$p]="$(printf '%s' "$(readlink -- "$p")" | git hash-object --stdin 2>/dev/null)"
     elif [ -f "$p" ] && [ ! -s "$p" ]; then now[$p]=part
@@ -112,33 +118,35 @@ put_back() {
     elif [ -e "$p" ]; then now[$p]=other
     else now[$p]=none; fi
   done
-  if (( $#hashing )); then
-    sums=("${(@f)$(print -rl -- "${hashing[@]}" | git hash-object --stdin-paths 2>/dev/null)}")
-    for (( k = 1; k <= $#hashing; k++ )); do
-      if (( $#sums == $#hashing )); then now[${hashing[k]}]="${sums[k]}"; else now[${hashing[k]}]=other; fi
+  if (( ${#hashing[@]} )); then
+    mapfile -t sums < <(printf '%s\n' "${hashing[@]}" | git hash-object --stdin-paths 2>/dev/null)
+    for (( k = 0; k < ${#hashing[@]}; k++ )); do
+      if (( ${#sums[@]} == ${#hashing[@]} )); then now[${hashing[k]}]="${sums[k]}"; else now[${hashing[k]}]=other; fi
     done
   fi
-  for (( i = 1; i < $#raw; i += 2 )); do
-    m=(${=${raw[i]#:}}); p="${raw[i+1]}"; c="${now[$p]}"
-    [ "${m[1]}" = 160000 ] || [ "${m[2]}" = 160000 ] && continue
+  for (( i = 0; i + 1 < ${#raw[@]}; i += 2 )); do
+    read -ra m <<< "${raw[i]#:}"; p="${raw[i+1]}"; c="${now[$p]}"
+    [ "${m[0]}" = 160000 ] || [ "${m[1]}" = 160000 ] && continue
     # Ours: nothing, the merge's content, or a part of it or of the old one (a put-back cut
     # short); the old content whole needs nothing.
     ours=""
-    if [ "$c" = none ] || [ "$c" = part ] || [ "$c" = "${m[4]}" ]; then ours=1
-    elif [ "$c" != other ] && [ "$c" != "${m[3]}" ] && [ -f "$p" ] && [ ! -L "$p" ] \
-      && { begins "${m[4]}" "$p" || begins "${m[3]}" "$p"; }; then ours=1; fi
+    if [ "$c" = none ] || [ "$c" = part ] || [ "$c" = "${m[3]}" ]; then ours=1
+    elif [ "$c" != other ] && [ "$c" != "${m[2]}" ] && [ -f "$p" ] && [ ! -L "$p" ] \
+      && { begins "${m[3]}" "$p" || begins "${m[2]}" "$p"; }; then ours=1; fi
     [ -n "$ours" ] || continue
-    if [ "${m[5]}" = A ]; then
-      [ "$c" = none ] || gone+=("$p"); dirs+=("${p:h}")
+    if [ "${m[4]}" = A ]; then
+      [ "$c" = none ] || gone+=("$p")
+      parent_of "$p"
+      if [ -z "${unique[$dir]}" ]; then unique[$dir]=1; dirs+=("$dir"); fi
     else
       back+=("$p")
     fi
   done
-  (( $#gone )) && rm -f -- "${gone[@]}"
-  for d in "${(@u)dirs}"; do [ "$d" = . ] || rmdir -p --ignore-fail-on-non-empty -- "$d" 2>/dev/null; done
-  (( $#back )) && print -rN -- "${back[@]}" | GIT_INDEX_FILE="$idx" git checkout-index -f -z --stdin >/dev/null 2>&1
+  (( ${#gone[@]} )) && rm -f -- "${gone[@]}"
+  for d in "${dirs[@]}"; do [ "$d" = . ] || rmdir -p --ignore-fail-on-non-empty -- "$d" 2>/dev/null; done
+  (( ${#back[@]} )) && printf '%s\0' "${back[@]}" | GIT_INDEX_FILE="$idx" git checkout-index -f -z --stdin >/dev/null 2>&1
   return 0
-})zsh";
+})sh";
 
 // The merge, with $1 the branch and $2 the target, run in the project folder. Every path
 // answers one line. The merge commit is always made in a scratch checkout; when the target is
@@ -146,7 +154,7 @@ put_back() {
 // never leaves half done (settle_cut). A merge stopped at its limit cleans up in its trap.
 // (The runner ends the whole process group, so git has ended before the trap runs.) A
 // repository's core.fsmonitor names a program git would run on every status: it is turned off.
-constexpr auto kMergeBody = R"zsh(br="$1"; tgt="$2"; msg="Merge $1 (approved via Corvathane)"
+constexpr auto kMergeBody = R"sh(br="$1"; tgt="$2"; msg="Merge $1 (approved via Corvathane)"
 export GIT_OPTIONAL_LOCKS=0 GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=core.fsmonitor GIT_CONFIG_VALUE_0=false
 if [ "$br" = "$tgt" ]; then echo SAME; exit 0; fi
 git rev-parse --verify --quiet "refs/heads/$tgt" >/dev/null 2>&1 || { echo "FAIL:target $tgt not found"; exit 0; }
@@ -183,22 +191,23 @@ bring_checkout() {
   rec="$gd/orvane-merge"; idx="$gd/orvane-merge.index"
   # Files git does not track (ignored ones) never give way to the merge's own, nor to a
   # folder the merge makes.
-  way=(); typeset -A removed seen
-  changes=(${(0)"$(git diff --name-status -z --no-renames "$old" "$new" 2>/dev/null)"})
-  for (( i = 1; i < $#changes; i += 2 )); do [ "${changes[i]}" = D ] && removed[${changes[i+1]}]=1; done
-  for (( i = 1; i < $#changes; i += 2 )); do
+  way=(); local -A removed=() seen=()
+  mapfile -d '' -t changes < <(git diff --name-status -z --no-renames "$old" "$new" 2>/dev/null)
+  for (( i = 0; i + 1 < ${#changes[@]}; i += 2 )); do [ "${changes[i]}" = D ] && removed[${changes[i+1]}]=1; done
+  for (( i = 0; i + 1 < ${#changes[@]}; i += 2 )); do
     [ "${changes[i]}" = A ] || continue
     p="${changes[i+1]}"
     if [ -e "$p" ] || [ -L "$p" ]; then way+=("$p"); fi
-    d="${p:h}"
+    parent_of "$p"; d="$dir"
     while [ "$d" != . ] && [ -z "${seen[$d]}" ]; do
       seen[$d]=1
       if { [ -L "$d" ] || { [ -e "$d" ] && [ ! -d "$d" ]; }; } && [ -z "${removed[$d]}" ]; then way+=("$d"); fi
-      d="${d:h}"
+      parent_of "$d"; d="$dir"
     done
   done
-  if (( $#way )); then
-    names="${(j:, :)way[1,5]}"; (( $#way > 5 )) && names="$names and $(( $#way - 5 )) more"
+  if (( ${#way[@]} )); then
+    names=""; for n in "${way[@]:0:5}"; do names="${names:+$names, }$n"; done
+    (( ${#way[@]} > 5 )) && names="$names and $(( ${#way[@]} - 5 )) more"
     res="FAIL:files that git does not track are where the merge puts its own ($names) — move them aside, then merge again"
     return
   fi
@@ -258,12 +267,12 @@ else
 fi
 cleanup
 [ -z "$res" ] && bring_checkout
-if [ "$res" = OK ]; then reached; else echo "$res"; fi)zsh";
+if [ "$res" = OK ]; then reached; else echo "$res"; fi)sh";
 
 // After a merge that answered nothing: scratch checkouts of dead merges go, the project's
 // checkout is settled, a merge of this branch left in progress in it (recognised by its
 // message) is aborted, and "MERGED" is answered when the target holds the branch after all.
-constexpr auto kRecoveryBody = R"zsh(br="$1"; tgt="$2"; msg="Merge $1 (approved via Corvathane)"
+constexpr auto kRecoveryBody = R"sh(br="$1"; tgt="$2"; msg="Merge $1 (approved via Corvathane)"
 export GIT_OPTIONAL_LOCKS=0 GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=core.fsmonitor GIT_CONFIG_VALUE_0=false
 prune_scratch
 settle_cut
@@ -272,12 +281,12 @@ if git rev-parse --quiet --verify MERGE_HEAD >/dev/null 2>&1 && [ "$(head -n 1 "
   git merge --abort >/dev/null 2>&1
 fi
 case "$br" in -*) exit 0 ;; esac
-if git merge-base --is-ancestor "$br" "refs/heads/$tgt" >/dev/null 2>&1; then echo MERGED; fi)zsh";
+if git merge-base --is-ancestor "$br" "refs/heads/$tgt" >/dev/null 2>&1; then echo MERGED; fi)sh";
 
 // Pushes and looks the pull request up from inside the repository (gh reads the repository
 // from the folder; "-R" wants OWNER/REPO). Only gh's own standard output of a run that
 // succeeded is read, and only a pull-request address is taken from it.
-constexpr auto kPullRequestBody = R"zsh(proj="$1"; br="$2"; base="$3"; title="$4"
+constexpr auto kPullRequestBody = R"sh(proj="$1"; br="$2"; base="$3"; title="$4"
 command -v gh >/dev/null 2>&1 || { echo "ERR:gh CLI not installed (sudo apt install gh)"; exit 0; }
 cd "$proj" 2>/dev/null || { echo "ERR:could not open $proj"; exit 0; }
 case "$br" in -*) echo "ERR:could not push $br to origin"; exit 0 ;; esac
@@ -288,7 +297,7 @@ existing="$(pr_address "$existing")"
 if [ -n "$existing" ]; then echo "OK:$existing"; exit 0; fi
 created="$(gh pr create --base="$base" --head="$br" --title="$title" --body="Reviewed and approved via Corvathane." 2>/dev/null)" || { echo "ERR:gh pr create failed (auth? remote?)"; exit 0; }
 url="$(pr_address "$created")"
-if [ -n "$url" ]; then echo "OK:$url"; else echo "ERR:gh pr create failed (auth? remote?)"; fi)zsh";
+if [ -n "$url" ]; then echo "OK:$url"; else echo "ERR:gh pr create failed (auth? remote?)"; fi)sh";
 
 QString trimmedAnswer(const QString& stdout)
 {

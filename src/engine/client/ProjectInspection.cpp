@@ -21,7 +21,7 @@ namespace {
 // Repository configuration must not run anything for a read-only look: no file-system
 // monitor hook, no external diff, no text conversion. Paths come unquoted and, with -z,
 // exactly as they are (non-ASCII and renamed files keep their counts).
-constexpr auto kProbeScript = R"zsh(g() { git -c core.quotePath=false -c core.fsmonitor=false "$@"; }
+constexpr auto kProbeScript = R"sh(g() { git -c core.quotePath=false -c core.fsmonitor=false "$@"; }
 if ! g rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   printf '@@NOT_GIT@@\n'
   exit 0
@@ -33,14 +33,14 @@ g status --porcelain=v1 -z --untracked-files=all -- .
 printf '@@GITLINKS@@\n'
 g ls-files --full-name --stage -- . 2>/dev/null | grep ^160000 || true
 printf '@@NUMSTAT@@\n'
-g diff --numstat -z --no-ext-diff --no-textconv HEAD -- . 2>/dev/null)zsh";
+g diff --numstat -z --no-ext-diff --no-textconv HEAD -- . 2>/dev/null)sh";
 
 // The inspection lists paths from the repository's top folder, so a relative path is taken
 // from there (from the project folder outside a repository). The file must lie inside that
 // folder: an absolute path, "../" or a link to a folder elsewhere gives nothing, so no
 // readable file of the user's can be shown as a "diff". Pathspecs are literal and from the
 // top, after "--"; the output is bounded before it is read.
-constexpr auto kDiffScript = R"zsh(g() { git -c core.quotePath=false -c core.fsmonitor=false "$@"; }
+constexpr auto kDiffScript = R"sh(g() { git -c core.quotePath=false -c core.fsmonitor=false "$@"; }
 top="$(g rev-parse --show-toplevel 2>/dev/null)" || top=""
 [ -n "$top" ] || top="$PWD"
 cd "$top" 2>/dev/null || exit 0
@@ -57,7 +57,7 @@ if g ls-files --error-unmatch -- ":(top,literal)$rel" >/dev/null 2>&1; then
 elif [ -f "$rel" ]; then
   { g diff --no-index --no-ext-diff --no-textconv --unified=3 -- /dev/null "$rel" 2>/dev/null || true; } | head -c 1048576
 fi
-exit 0)zsh";
+exit 0)sh";
 
 // A read-only probe never takes git's optional index lock, which a worker committing in the
 // same folder would otherwise find held.

@@ -1,8 +1,5 @@
 #include "engine/process/ChildProcess.h"
 
-#include <QDir>
-#include <QFile>
-
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -105,6 +102,13 @@ std::expected<ChildProcess, QString> ChildProcess::start(const Options& options)
         return std::unexpected(describe(error));
     }
 
+    for (const Options::ReadFile& file : options.readFiles) {
+        if (file.descriptor < 3) {
+            closeAll();
+            return std::unexpected(QStringLiteral("descriptor %1 is one of the standard streams").arg(file.descriptor));
+        }
+    }
+
     SpawnSetup setup;
     posix_spawn_file_actions_adddup2(&setup.actions, out[1], STDOUT_FILENO);
     if (options.errorOutput == ErrorOutput::Pipe)
@@ -118,6 +122,9 @@ std::expected<ChildProcess, QString> ChildProcess::start(const Options& options)
     if (options.workingFolder)
         posix_spawn_file_actions_addchdir_np(&setup.actions, options.workingFolder->constData());
     posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
+    // After the closing, so each lands on its own number and stays open across exec.
+    for (const Options::ReadFile& file : options.readFiles)
+        posix_spawn_file_actions_addopen(&setup.actions, file.descriptor, file.path.constData(), O_RDONLY, 0);
 
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
     sigset_t empty;
@@ -130,6 +137,9 @@ std::expected<ChildProcess, QString> ChildProcess::start(const Options& options)
     if (options.processGroup == ProcessGroup::OwnGroup) {
         flags |= POSIX_SPAWN_SETPGROUP;
         posix_spawnattr_setpgroup(&setup.attributes, 0);
+    } else if (options.processGroup == ProcessGroup::OwnSession) {
+        // setsid() in the child, between fork and exec.
+        flags |= POSIX_SPAWN_SETSID;
     }
     posix_spawnattr_setflags(&setup.attributes, flags);
 
@@ -156,7 +166,7 @@ std::expected<ChildProcess, QString> ChildProcess::start(const Options& options)
 
     ChildProcess child;
     child.m_pid = pid;
-    child.m_ownGroup = options.processGroup == ProcessGroup::OwnGroup;
+    child.m_ownGroup = options.processGroup != ProcessGroup::Inherit;
     // The child is not reaped yet, so its id cannot be reused before the descriptor exists.
     child.m_pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     if (child.m_pidFd >= 0)
@@ -214,34 +224,6 @@ void ChildProcess::signal(int signalNumber)
     if (m_pid <= 0 || m_exitCode)
         return;
     ::kill(m_ownGroup ? -m_pid : m_pid, signalNumber);
-}
-
-QList<pid_t> ChildProcess::groupsLedByChildren() const
-{
-    QList<pid_t> groups;
-    if (m_pid <= 0 || m_exitCode)
-        return groups;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        bool numeric = false;
-        const pid_t pid = entry.toInt(&numeric);
-        if (!numeric)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (comm) state ppid pgrp ...": comm may hold blanks and parentheses.
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        if (close < 0)
-            continue;
-        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        if (fields.size() < 3 || fields.at(1).toInt() != m_pid)
-            continue;
-        if (fields.at(2).toInt() == pid)
-            groups.append(pid);
-    }
-    return groups;
 }
 
 bool ChildProcess::ended() const

@@ -14,15 +14,18 @@ namespace orvane {
 // One started child with its pipes. Only the process runner and the login-PATH probe use it:
 // nothing else in the application starts a process.
 //
-// Every descriptor is close-on-exec and the child gets only 0, 1 and 2, so a run started
-// meanwhile on another thread never inherits this child's pipes (which would keep them open).
+// Every descriptor is close-on-exec and the child gets only 0, 1 and 2 (and the files it is
+// asked to open read-only above them), so a run started meanwhile on another thread never
+// inherits this child's pipes (which would keep them open).
 // The child starts with an empty signal mask and SIGPIPE at its default action, whatever the
 // application ignores. The destructor kills and reaps a child that was never waited for.
 class ChildProcess final {
 public:
     enum class Input { Inherit, Pipe, Null };
     enum class ErrorOutput { Pipe, Null };
-    enum class ProcessGroup { Inherit, OwnGroup };
+    // OwnGroup: the child leads a process group. OwnSession: it leads a session of its own
+    // (and so a group), with no controlling terminal.
+    enum class ProcessGroup { Inherit, OwnGroup, OwnSession };
 
     struct Options {
         QByteArray program;
@@ -32,6 +35,13 @@ public:
         Input input = Input::Inherit;
         ErrorOutput errorOutput = ErrorOutput::Pipe;
         ProcessGroup processGroup = ProcessGroup::Inherit;
+        // Files the child finds open read-only at these descriptors (3 and up); one that
+        // cannot be opened fails the start.
+        struct ReadFile {
+            int descriptor;
+            QByteArray path;
+        };
+        QList<ReadFile> readFiles;
     };
 
     // The system's description of the failure when the child cannot be started.
@@ -58,10 +68,6 @@ public:
     // Sends a signal to the child, or to its whole process group when it leads one.
     // Nothing once the child has been reaped (its id may belong to another process by then).
     void signal(int signalNumber);
-
-    // The process groups led by this child's own children (a session an isolated command was
-    // started in). Read from /proc; empty once the child has been reaped.
-    [[nodiscard]] QList<pid_t> groupsLedByChildren() const;
 
     // Whether the child has ended, leaving it unreaped: its process id, and the group it leads,
     // stay its own until it is reaped.

@@ -38,31 +38,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using ChunkSink = std::function<void(const QByteArray&)>;
 
-// "-5" can read as a signal, not as group 5: "--" keeps a small group id (as in a container's
-// own process-id space) from turning the cleanup into a silent no-op. The cleanup uses zsh's
-// own kill and a builtin pause: a process started for each step made it take seconds on a
-// loaded machine, past the grace after which the runner kills the wrapper itself.
-constexpr auto kWrapper = R"zsh(zmodload zsh/zselect
-leader=""
-cleanup_group() {
-  [ -n "$leader" ] || return 0
-  kill -TERM -- -"$leader" 2>/dev/null || true
-  for _ in 1 2 3 4 5 6 7 8 9 10; do
-    kill -0 -- -"$leader" 2>/dev/null || return 0
-    zselect -t 2 || true
-  done
-  kill -KILL -- -"$leader" 2>/dev/null || true
-}
-trap 'cleanup_group; exit 143' TERM INT HUP
-trap cleanup_group EXIT
-/usr/bin/perl -MPOSIX -e 'POSIX::setsid(); exec @ARGV' /bin/zsh -c "$1" qv "${@:2}" &
-leader=$!
-wait "$leader"
-exit_code=$?
-cleanup_group
-trap - EXIT TERM INT HUP
-exit "$exit_code")zsh";
-
 // Writing a child's input must never end the application: a child that exits before reading
 // everything turns the write into EPIPE instead of a fatal SIGPIPE. Checked on every run, so
 // a disposition put back to the default meanwhile is caught too; a handler of the
@@ -223,30 +198,35 @@ bool readSome(int fd, QByteArray& into, const ChunkSink* sink, bool& gotBytes)
     return true;
 }
 
-// The command line of a run: the script under zsh, or under the isolating wrapper.
+// The command line of a run: the script under bash, our own fixed interpreter whatever the
+// user's login shell is (the scripts are ours, written for it).
 ChildProcess::Options childOptions(const RunRequest& request)
 {
     // A run that brings its own PATH needs no login PATH (the codex pin asks versions this way
     // while the login PATH is still being worked out).
     const QString loginPath = request.extraEnv.contains(QStringLiteral("PATH")) ? QString()
                                                                                 : ShellEnvironment::shared().loginPath();
-    const bool isolated = request.processTree == ProcessTree::Isolated;
-
     ChildProcess::Options options;
-    options.program = QByteArrayLiteral("/bin/zsh");
-    options.arguments = {QByteArrayLiteral("-c"), isolated ? QByteArray(kWrapper) : request.script.toUtf8(),
-                         QByteArrayLiteral("qv")};
-    if (isolated)
-        options.arguments.append(request.script.toUtf8());
+    options.program = QByteArray(ProcessRunner::kShell);
+    options.arguments = {QByteArrayLiteral("-c"), request.script.toUtf8(), QByteArrayLiteral("qv")};
     for (const QString& a : request.args)
         options.arguments.append(a.toUtf8());
     options.environment = environmentFor(request, loginPath);
     if (request.cwd)
         options.workingFolder = request.cwd->toUtf8();
     options.input = request.stdinBytes ? ChildProcess::Input::Pipe : ChildProcess::Input::Inherit;
-    // The wrapper leads a group of its own so TERM and KILL reach it and nothing of the caller's.
-    options.processGroup = isolated || request.processTree == ProcessTree::OwnGroup ? ChildProcess::ProcessGroup::OwnGroup
-                                                                                    : ChildProcess::ProcessGroup::Inherit;
+    // TERM and KILL then reach the child's whole group and nothing of the caller's.
+    switch (request.processTree) {
+    case ProcessTree::Shared:
+        options.processGroup = ChildProcess::ProcessGroup::Inherit;
+        break;
+    case ProcessTree::Isolated:
+        options.processGroup = ChildProcess::ProcessGroup::OwnSession;
+        break;
+    case ProcessTree::OwnGroup:
+        options.processGroup = ChildProcess::ProcessGroup::OwnGroup;
+        break;
+    }
     return options;
 }
 
@@ -290,7 +270,9 @@ public:
             const auto now = Clock::now();
             if (!m_exitCode)
                 enforceLimits(now);
-            else if (drained(now))
+            else if (m_groupKillAt)
+                endGroup(now);
+            if (m_exitCode && !m_groupKillAt && drained(now))
                 break;
             waitAndServe(waitMilliseconds(now));
         }
@@ -335,7 +317,7 @@ private:
     {
         // What the child forked while the descendants were being listed is missed by the list
         // but still in its group. The group id stays taken while any member lives.
-        if (m_request.processTree == ProcessTree::OwnGroup && m_child.pid() > 0)
+        if (m_request.processTree != ProcessTree::Shared && m_child.pid() > 0)
             ::kill(-m_child.pid(), SIGKILL);
         for (Straggler& s : m_stragglers) {
             signalStraggler(s, SIGKILL);
@@ -383,7 +365,7 @@ private:
     {
         m_child.signal(SIGTERM);
         if (!m_killAt)
-            m_killAt = now + (m_isolated ? ProcessRunner::kIsolatedKillGrace : ProcessRunner::kKillGrace);
+            m_killAt = now + ProcessRunner::kKillGrace;
     }
 
     // The last limit to fire names the end, as each one asks the child to end.
@@ -410,12 +392,6 @@ private:
         if (m_killAt && now >= *m_killAt) {
             m_killAt.reset();
             qCWarning(lcEngine) << "command ignored TERM; sending KILL to" << m_child.pid();
-            // A wrapper killed in the middle of its cleanup would leave the command's own
-            // session running: end that group first, while the wrapper still parents it.
-            if (m_isolated) {
-                for (const pid_t group : m_child.groupsLedByChildren())
-                    ::kill(-group, SIGKILL);
-            }
             m_child.signal(SIGKILL);
         }
     }
@@ -438,6 +414,9 @@ private:
                 next = std::min(next, *m_killAt);
             if (m_stragglersKillAt)
                 next = std::min(next, *m_stragglersKillAt);
+        } else if (m_groupKillAt) {
+            // Nothing tells when a group empties: it is looked at on a short interval.
+            next = std::min(*m_groupKillAt, now + std::chrono::milliseconds(10));
         } else {
             next = *m_drainUntil;
         }
@@ -513,13 +492,36 @@ private:
 
     void noticeExit()
     {
+        // An isolated run's session ends with its shell. TERM goes to the group while the
+        // shell is still unreaped, so the group id cannot belong to anyone else yet.
+        if (m_isolated && m_child.ended())
+            m_child.signal(SIGTERM);
         m_exitCode = m_child.tryReap();
-        if (m_exitCode) {
-            // Whatever still holds the pipes open (a descendant of the shell) gets a short
-            // while to finish writing; then the result goes out without it.
-            m_drainUntil = Clock::now() + ProcessRunner::kDrainAfterExit;
-            m_child.closeInput();
+        if (!m_exitCode)
+            return;
+        m_child.closeInput();
+        if (m_isolated) {
+            m_groupKillAt = Clock::now() + ProcessRunner::kGroupGrace;
+            return;
         }
+        // Whatever still holds the pipes open (a descendant of the shell) gets a short
+        // while to finish writing; then the result goes out without it.
+        m_drainUntil = Clock::now() + ProcessRunner::kDrainAfterExit;
+    }
+
+    // What an isolated shell left in its group gets kGroupGrace after TERM, then KILL. The
+    // shell is reaped by now, and its id stays taken only while a member of its group lives,
+    // so the signal reaches nobody else.
+    void endGroup(Clock::time_point now)
+    {
+        const pid_t group = m_child.pid();
+        const bool empty = ::kill(-group, 0) != 0 && errno == ESRCH;
+        if (!empty && now < *m_groupKillAt)
+            return;
+        if (!empty)
+            ::kill(-group, SIGKILL);
+        m_groupKillAt.reset();
+        m_drainUntil = now + ProcessRunner::kDrainAfterExit;
     }
 
     [[nodiscard]] CommandResult result() const
@@ -544,6 +546,7 @@ private:
     bool m_hardFired = false;
     std::optional<Clock::time_point> m_idleDeadline;
     std::optional<Clock::time_point> m_killAt;
+    std::optional<Clock::time_point> m_groupKillAt;
     std::optional<Clock::time_point> m_drainUntil;
     bool m_stopHandled = false;
     bool m_treeStopHandled = false;
@@ -713,11 +716,6 @@ QString ProcessRunner::trimTrailingNewlines(QString text)
         --end;
     text.truncate(end);
     return text;
-}
-
-QString ProcessRunner::processGroupWrapper()
-{
-    return QString::fromLatin1(kWrapper);
 }
 
 } // namespace orvane

@@ -18,12 +18,13 @@ namespace orvane {
 
 class ProcessTreeStop;
 
-// Shared: the child stays in the application's process group. Isolated: the script runs in a
-// session of its own under a wrapper that ends the session with it. OwnGroup: the child itself
-// leads a process group, and every signal the runner sends goes to the whole group.
+// Shared: the child stays in the application's process group. Isolated: the shell leads a
+// session of its own, and what it leaves running in its group ends with it. OwnGroup: the
+// child itself leads a process group. In both of the last two, every signal the runner sends
+// goes to the whole group.
 enum class ProcessTree { Shared, Isolated, OwnGroup };
 
-// One command line: `/bin/zsh -c SCRIPT qv ARGS...`. Every value from a caller goes in `args`
+// One command line: `/bin/bash -c SCRIPT qv ARGS...`. Every value from a caller goes in `args`
 // ($1, $2, ...), never into the script text. Fill it with designated initialisers:
 //   ProcessRunner::run({.script = "git -C \"$1\" status", .args = {folder}, .timeout = 10}, this, done);
 struct RunRequest {
@@ -38,7 +39,7 @@ struct RunRequest {
     double timeout = 0;
     // Idle budget in seconds: ends the run when neither stream has produced output for this long.
     std::optional<double> idle = {};
-    // Isolated runs start the script in a session of its own, ended as a whole when it ends.
+    // Isolated runs start the shell in a session of its own, its group ended when it ends.
     ProcessTree processTree = ProcessTree::Shared;
     // Written to the child's standard input, which is then closed; none inherits the application's.
     std::optional<QByteArray> stdinBytes = {};
@@ -63,10 +64,11 @@ struct RunRequest {
 //
 // Every run ends in exactly one CommandResult, whatever happens: failure to start, exit, a
 // signal, a time-out. On a time-out or an exhausted idle budget the runner sends TERM (to the
-// process group of an isolated run), and KILL about two seconds later when the child is still
-// there. Once the shell has ended, output still held open by one of its descendants is read
-// for at most about a second, so such a descendant never keeps the caller waiting. The shell
-// itself is always reaped before the result is handed over.
+// whole group of an isolated run), and KILL about two seconds later when the child is still
+// there. When an isolated shell ends, its group gets TERM and, what of it is left a moment
+// later, KILL, before the result goes out. Once the shell has ended, output still held open by
+// one of its descendants is read for at most about a second, so such a descendant never keeps
+// the caller waiting. The shell itself is always reaped before the result is handed over.
 class ProcessRunner final {
 public:
     using Completion = std::function<void(const CommandResult&)>;
@@ -87,15 +89,14 @@ public:
     // Removes every trailing line feed and carriage return ("a\r\n" gives "a").
     [[nodiscard]] static QString trimTrailingNewlines(QString text);
 
-    // The script an isolated run executes, with $1 the caller's script and $2... its arguments.
-    [[nodiscard]] static QString processGroupWrapper();
+    // The interpreter of every script: a fixed one, present on every Debian and Ubuntu system.
+    static constexpr const char* kShell = "/bin/bash";
 
     // How long a child has between TERM and KILL, and how long output is read after the shell ended.
     static constexpr std::chrono::milliseconds kKillGrace{2000};
-    // The isolating wrapper ends its own group on TERM (TERM, a short wait, KILL); on a loaded
-    // machine that takes longer than a plain shell needs, so it gets more time before KILL.
-    static constexpr std::chrono::milliseconds kIsolatedKillGrace{6000};
     static constexpr std::chrono::milliseconds kDrainAfterExit{1000};
+    // How long what an isolated shell left in its group has between TERM and KILL.
+    static constexpr std::chrono::milliseconds kGroupGrace{500};
 };
 
 } // namespace orvane

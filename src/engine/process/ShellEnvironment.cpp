@@ -84,24 +84,39 @@ ShellEnvironment& ShellEnvironment::shared()
 
 ShellEnvironment::Probe ShellEnvironment::defaultProbe()
 {
-    return Probe{userLoginShell(), QDir::homePath(), std::chrono::milliseconds(3000)};
+    return Probe{probeShellFor(userLoginShell()), QDir::homePath(), std::chrono::milliseconds(3000)};
+}
+
+QString ShellEnvironment::probeShellFor(const QString& loginShell)
+{
+    // The shells that take `-lc` and `"$PATH"` as sh does. fish, nu, csh, tcsh and the like
+    // word the question otherwise (or hand PATH back as a list), so bash answers for them.
+    static const QStringList posixFamily{
+        QStringLiteral("sh"),   QStringLiteral("bash"),  QStringLiteral("zsh"),   QStringLiteral("zsh5"),
+        QStringLiteral("dash"), QStringLiteral("ksh"),   QStringLiteral("ksh93"), QStringLiteral("mksh"),
+        QStringLiteral("lksh"), QStringLiteral("pdksh"), QStringLiteral("oksh"),  QStringLiteral("ash"),
+        QStringLiteral("yash"),
+    };
+    if (posixFamily.contains(QFileInfo(loginShell).fileName()))
+        return loginShell;
+    return QStringLiteral("/bin/bash");
 }
 
 QString ShellEnvironment::userLoginShell()
 {
-    const QString zsh = QStringLiteral("/bin/zsh");
+    const QString bash = QStringLiteral("/bin/bash");
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
     passwd entry {};
     passwd* found = nullptr;
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_shell)
-        return zsh;
+        return bash;
     const QString shell = QFile::decodeName(found->pw_shell);
     const QString name = QFileInfo(shell).fileName();
     // Accounts that may not log in name a shell that answers nothing useful.
     if (shell.isEmpty() || name == QLatin1String("nologin") || name == QLatin1String("false")
         || ::access(found->pw_shell, X_OK) != 0)
-        return zsh;
+        return bash;
     return shell;
 }
 
@@ -109,8 +124,6 @@ QString ShellEnvironment::fallbackPath(const QString& home)
 {
     QStringList parts{
         home + QStringLiteral("/.local/bin"),
-        QStringLiteral("/opt/homebrew/bin"),
-        QStringLiteral("/opt/homebrew/sbin"),
         QStringLiteral("/usr/local/bin"),
         QStringLiteral("/usr/bin"),
         QStringLiteral("/bin"),

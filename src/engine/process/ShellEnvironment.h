@@ -27,14 +27,15 @@ public:
     [[nodiscard]] static ShellEnvironment& shared();
 
     struct Probe {
-        // The login shell to ask; it is run as SHELL -lc 'printf %s "$PATH"'.
+        // The shell to ask; it is run as SHELL -lc 'printf %s "$PATH"'.
         QString shell;
         // The home folder the fallback list is built from.
         QString home;
         // Covers the whole probe: start-up files, the answer and reading it.
         std::chrono::milliseconds deadline{3000};
     };
-    // The user's own login shell from the password database, and the home folder.
+    // The user's own login shell from the password database (bash standing in for one of
+    // another family, see probeShellFor), and the home folder.
     [[nodiscard]] static Probe defaultProbe();
 
     // The login shell's PATH merged with the fallback list; the fallback list alone when the
@@ -47,8 +48,13 @@ public:
     // The login parts first, then the fallback parts; empty parts dropped, repetitions skipped.
     [[nodiscard]] static QString mergePaths(const QString& loginPath, const QString& fallback);
 
-    // The login shell named in the password database for this user; /bin/zsh when there is none.
+    // The login shell named in the password database for this user; /bin/bash when there is none.
     [[nodiscard]] static QString userLoginShell();
+
+    // The shell to ask for the login PATH: `loginShell` itself when it is of the sh family
+    // (sh, bash, zsh, dash, ksh and their kin), else /bin/bash, which reads the profile files
+    // of a login too.
+    [[nodiscard]] static QString probeShellFor(const QString& loginShell);
 
 private:
     Compute m_compute;

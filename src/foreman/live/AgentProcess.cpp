@@ -60,6 +60,8 @@ bool AgentProcess::start(const Launch& launch)
     for (const QString& variable : launch.environment)
         options.environment << variable.toLocal8Bit();
     options.workingFolder = launch.workingFolder.toLocal8Bit();
+    for (const auto& [descriptor, path] : launch.readFiles)
+        options.readFiles.append({descriptor, path.toLocal8Bit()});
     options.input = ChildProcess::Input::Pipe;
     options.errorOutput = ChildProcess::ErrorOutput::Pipe;
     options.processGroup = ChildProcess::ProcessGroup::OwnGroup;

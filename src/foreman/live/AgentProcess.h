@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QSocketNotifier;
 class QTimer;
@@ -38,6 +39,8 @@ public:
         QString workingFolder;
         // "NAME=value"; the child gets exactly these.
         QStringList environment;
+        // Files the child finds open read-only at these descriptors (3 and up).
+        QList<std::pair<int, QString>> readFiles;
     };
 
     static constexpr qsizetype kErrorTail = 8192;

@@ -72,20 +72,17 @@ std::unique_ptr<AgentProcess> SandboxedLauncher::launch(const QString& folder, c
     }
     ForemanSandbox::makeClaudeStorage(paths);
     AgentProcess::Launch launch;
-    launch.program = QStringLiteral("/bin/zsh");
-    // The shell hands bubblewrap the socket filter on its descriptor; its name is "$0".
-    QStringList shell{QStringLiteral("-lc"), QStringLiteral("exec \"$@\""), QStringLiteral("qv")};
+    launch.program = *bwrap;
+    launch.arguments = ForemanSandbox::bubblewrapArguments(paths, claude) + QStringList{claude} + claudeArguments;
+    // bubblewrap reads the socket filter from the descriptor its arguments name.
     if (!ForemanSandbox::socketFilter().isEmpty()) {
         const std::optional<QString> filter = ForemanSandbox::writeSocketFilter(m_stateFolder);
         if (!filter) {
             qCWarning(lcLifecycle) << "foreman: the socket filter could not be written";
             return nullptr;
         }
-        shell = QStringList{QStringLiteral("-lc"),
-                            QStringLiteral("exec \"$@\" %1<\"$0\"").arg(ForemanSandbox::kFilterDescriptor), *filter};
+        launch.readFiles.append({ForemanSandbox::kFilterDescriptor, *filter});
     }
-    launch.arguments = shell + QStringList{*bwrap} + ForemanSandbox::bubblewrapArguments(paths, claude) + QStringList{claude}
-                       + claudeArguments;
     launch.workingFolder = folder;
     launch.environment = allowedEnvironment(m_environment, m_pathValue);
     auto process = std::make_unique<AgentProcess>();

@@ -7,11 +7,12 @@
 
 namespace orvane {
 
-// Starts the foreman's Claude Code under bubblewrap: `/bin/zsh -lc` replaces itself with
-// bubblewrap, which runs `claude` in the fence of the product folder. The environment is an
-// allow-list of the application's (no tokens of other services, no session bus or runtime
-// folder reach the agent). Without bubblewrap, or without a profile or the socket filter
-// written, nothing starts: the foreman never runs unfenced. Main thread only.
+// Starts the foreman's Claude Code under bubblewrap, which runs `claude` in the fence of the
+// product folder. No shell stands between them, so no start-up file changes the PATH or the
+// environment the agent gets: an allow-list of the application's (no tokens of other
+// services, no session bus or runtime folder reach the agent). The socket filter reaches
+// bubblewrap on its own descriptor. Without bubblewrap, or without a profile or the socket
+// filter written, nothing starts: the foreman never runs unfenced. Main thread only.
 class SandboxedLauncher final : public ForemanLauncher {
 public:
     // `pathValue` is the PATH the child gets ("/usr/bin:/bin" when empty).

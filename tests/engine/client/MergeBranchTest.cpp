@@ -290,8 +290,12 @@ TEST_F(MergeBranchTest, AStoppedMergeCleansUpAfterItselfWithoutRecovery)
         if (!inPlace)
             repo.git({"checkout", "-q", "-b", "elsewhere"});
         const QString before = repo.head(QStringLiteral("main"));
-        // The hook's parent is git; git's parent is the merge script.
-        repo.hook(QStringLiteral("prepare-commit-msg"), "kill -TERM \"$(awk '{print $4}' /proc/$PPID/stat)\"\nexit 1\n");
+        // The hook's parent is git; git's parent is the merge script, or the subshell of the
+        // command substitution git runs in, whose parent is the script: the topmost bash.
+        repo.hook(QStringLiteral("prepare-commit-msg"),
+                  "p=$(awk '{print $4}' /proc/$PPID/stat)\n"
+                  "while q=$(awk '{print $4}' /proc/$p/stat) && [ \"$(cat /proc/$q/comm)\" = bash ]; do p=$q; done\n"
+                  "kill -TERM \"$p\"\nexit 1\n");
         RunRequest request = EngineReview::mergeRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main"), std::chrono::seconds(60));
         request.processTree = ProcessTree::Shared; // the signal goes to the script alone
         const CommandResult result = test::runOffMain(request);
@@ -414,8 +418,10 @@ void cutMerge(const GitRepo& repo, Cut cut, double delay)
                 EngineReview::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
         return;
     }
+    // setsid starts the merge in place (a job of a shell without job control leads no
+    // group), so its process id names the session's group.
     (void)test::runOffMain(
-        {.script = QStringLiteral("/usr/bin/perl -MPOSIX -e 'POSIX::setsid(); exec @ARGV' /bin/zsh -c \"$1\" qv feature main &\n"
+        {.script = QStringLiteral("setsid /bin/bash -c \"$1\" qv feature main &\n"
                                   "p=$!; sleep \"$2\"; kill -KILL -- -\"$p\" 2>/dev/null; wait \"$p\""),
          .args = {merge.script, QString::number(delay, 'f', 3)},
          .cwd = repo.path(),

@@ -14,10 +14,10 @@ using orvane::test::processAlive;
 
 namespace {
 
-ChildProcess::Options zsh(const char* script)
+ChildProcess::Options bash(const char* script)
 {
     ChildProcess::Options options;
-    options.program = "/bin/zsh";
+    options.program = "/bin/bash";
     options.arguments = {"-c", script};
     for (const QString& entry : QProcessEnvironment::systemEnvironment().toStringList())
         options.environment.append(entry.toUtf8());
@@ -42,33 +42,33 @@ QByteArray firstLine(ChildProcess& child)
     return bytes.left(bytes.indexOf('\n'));
 }
 
-TEST(ChildProcess, FindsTheSessionItsChildLeads)
+// The session is made in the child itself, between fork and exec: no helper program stands
+// between the caller and the command. A signal reaches the whole group.
+TEST(ChildProcess, OwnSessionLeadsASessionAndItsGroup)
 {
-    auto options = zsh("trap '' TERM; /usr/bin/perl -MPOSIX -e 'POSIX::setsid(); exec @ARGV' /bin/sleep 60 & print -r -- $!; wait");
-    options.processGroup = ChildProcess::ProcessGroup::OwnGroup;
+    auto options = bash("sleep 60 & s=$!; read -r sid pgid < <(ps -o sid= -o pgid= -p $$); "
+                        "echo \"$$ $sid $pgid $s\"; wait");
+    options.processGroup = ChildProcess::ProcessGroup::OwnSession;
     auto child = ChildProcess::start(options);
     ASSERT_TRUE(child.has_value()) << child.error().toStdString();
-    const pid_t leader = firstLine(*child).toInt();
-    ASSERT_GT(leader, 0);
-    // The session exists once the child has called setsid.
-    ASSERT_TRUE(test::waitFor([&] { return !child->groupsLedByChildren().isEmpty(); }));
-    EXPECT_EQ(child->groupsLedByChildren(), QList<pid_t>{leader});
+    const QList<QByteArray> ids = firstLine(*child).split(' ');
+    ASSERT_EQ(ids.size(), 4);
+    EXPECT_EQ(ids[0].toInt(), child->pid());
+    EXPECT_EQ(ids[1].toInt(), child->pid()) << "the child leads its session";
+    EXPECT_EQ(ids[2].toInt(), child->pid()) << "and its group";
+    const pid_t sleeper = ids[3].toInt();
+    ASSERT_GT(sleeper, 0);
 
-    // The shell first: once its session is gone, its wait returns and it may end on its own.
-    const QList<pid_t> groups = child->groupsLedByChildren();
     child->signal(SIGKILL);
     EXPECT_EQ(child->reap(), SIGKILL);
-    for (const pid_t group : groups)
-        ::kill(-group, SIGKILL);
-    EXPECT_TRUE(test::goneSoon(leader));
-    EXPECT_TRUE(child->groupsLedByChildren().isEmpty());
+    EXPECT_TRUE(test::goneSoon(sleeper)) << "the signal went to the whole group";
 }
 
 TEST(ChildProcess, AChildNeverWaitedForIsKilledAndReaped)
 {
     pid_t pid = -1;
     {
-        auto child = ChildProcess::start(zsh("sleep 60"));
+        auto child = ChildProcess::start(bash("sleep 60"));
         ASSERT_TRUE(child.has_value());
         pid = child->pid();
         EXPECT_TRUE(processAlive(pid));
@@ -79,11 +79,36 @@ TEST(ChildProcess, AChildNeverWaitedForIsKilledAndReaped)
 
 TEST(ChildProcess, StartFailureIsDescribed)
 {
-    auto options = zsh("true");
+    auto options = bash("true");
     options.program = "/nonexistent/program";
     const auto child = ChildProcess::start(options);
     ASSERT_FALSE(child.has_value());
     EXPECT_FALSE(child.error().isEmpty());
+}
+
+// Files asked for are open read-only at their own descriptors (as bubblewrap reads its
+// socket filter); one that cannot be opened, or a standard stream's number, fails the start.
+TEST(ChildProcess, ReadFilesAreOpenAtTheirDescriptors)
+{
+    const QString folder = test::makeTempDir(QStringLiteral("child-read-files"));
+    test::writeFile(folder + QStringLiteral("/three"), "three\n");
+    test::writeFile(folder + QStringLiteral("/five"), "five\n");
+    auto options = bash("read -r a <&3; read -r b <&5; echo \"$a $b\"");
+    options.readFiles = {{3, (folder + QStringLiteral("/three")).toUtf8()}, {5, (folder + QStringLiteral("/five")).toUtf8()}};
+    auto child = ChildProcess::start(options);
+    ASSERT_TRUE(child.has_value()) << child.error().toStdString();
+    EXPECT_EQ(firstLine(*child), QByteArray("three five"));
+    EXPECT_EQ(child->reap(), 0);
+
+    auto missing = bash("true");
+    missing.readFiles = {{3, (folder + QStringLiteral("/absent")).toUtf8()}};
+    const auto notStarted = ChildProcess::start(missing);
+    ASSERT_FALSE(notStarted.has_value());
+    EXPECT_FALSE(notStarted.error().isEmpty());
+
+    auto standard = bash("true");
+    standard.readFiles = {{0, (folder + QStringLiteral("/three")).toUtf8()}};
+    EXPECT_FALSE(ChildProcess::start(standard).has_value());
 }
 
 } // namespace

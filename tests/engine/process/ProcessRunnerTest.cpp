@@ -98,15 +98,15 @@ TEST(ProcessRunner, ScriptsAndTheirResults)
         {"trailing line feeds go", "printf 'a\\n\\n'", {}, "a", "", 0},
         {"CRLF goes whole", "printf 'a\\r\\n'", {}, "a", "", 0},
         {"leading and inner line ends stay", "printf '\\na\\n\\nb\\n'", {}, "\na\n\nb", "", 0},
-        {"$0 is qv and arguments arrive unsplit", "print -r -- \"$0|$1|$2|$#\"", {u("one two"), u("three")},
+        {"$0 is qv and arguments arrive unsplit", "printf '%s\\n' \"$0|$1|$2|$#\"", {u("one two"), u("three")},
          "qv|one two|three|2", "", 0},
-        {"arguments are data, never code", "print -r -- \"$1\"", {u("$(echo hi); `echo x` * ' \"")},
+        {"arguments are data, never code", "printf '%s\\n' \"$1\"", {u("$(echo hi); `echo x` * ' \"")},
          "$(echo hi); `echo x` * ' \"", "", 0},
-        {"an empty argument still counts", "print -r -- \"$#:$1:$2\"", {u(""), u("b")}, "2::b", "", 0},
-        {"non-ASCII arguments", "print -r -- \"$1\"", {u("héllo ✓ мир")}, "héllo ✓ мир", "", 0},
-        {"standard error only", "print -r -- oops >&2", {}, "", "oops", 0},
-        {"streams stay apart", "print out; print err >&2; print out2", {}, "out\nout2", "err", 0},
-        {"exit status", "print -r -- partial; exit 7", {}, "partial", "", 7},
+        {"an empty argument still counts", "printf '%s\\n' \"$#:$1:$2\"", {u(""), u("b")}, "2::b", "", 0},
+        {"non-ASCII arguments", "printf '%s\\n' \"$1\"", {u("héllo ✓ мир")}, "héllo ✓ мир", "", 0},
+        {"standard error only", "echo oops >&2", {}, "", "oops", 0},
+        {"streams stay apart", "echo out; echo err >&2; echo out2", {}, "out\nout2", "err", 0},
+        {"exit status", "echo partial; exit 7", {}, "partial", "", 7},
         // With SIGPIPE ignored in the child, `yes` would complain about a broken pipe.
         {"children get SIGPIPE back", "yes | head -n 1", {}, "y", "", 0},
     };
@@ -119,6 +119,17 @@ TEST(ProcessRunner, ScriptsAndTheirResults)
         EXPECT_TRUE(r.launched);
         EXPECT_EQ(r.endedBy, CommandEnd::exited());
     }
+}
+
+// The scripts are ours and written for bash: they run under it whatever the user's login
+// shell is, with a login PATH that names no macOS folders.
+TEST(ProcessRunner, ScriptsRunUnderBashWithALinuxPath)
+{
+    const CommandResult r =
+        runOffMain({.script = u("printf '%s\\n' \"${BASH_VERSION:+bash}\" \"$(readlink /proc/$$/exe)\""), .timeout = 20});
+    EXPECT_EQ(r.stdout, u("bash\n") + QFileInfo(u("/bin/bash")).canonicalFilePath());
+    const QString path = ShellEnvironment::shared().loginPath();
+    EXPECT_FALSE(path.contains(u("/opt/homebrew"))) << path.toStdString();
 }
 
 TEST(ProcessRunner, InvalidUtf8BecomesReplacementCharacters)
@@ -137,11 +148,11 @@ TEST(ProcessRunner, EnvironmentAndWorkingFolder)
     qputenv("ORVANE_RUNNER_INHERITED", "kept");
     const QString folder = test::makeTempDir(QStringLiteral("cwd"));
 
-    const CommandResult plain = runOffMain({.script = u("print -r -- \"$PATH\""), .timeout = 20});
+    const CommandResult plain = runOffMain({.script = u("printf '%s\\n' \"$PATH\""), .timeout = 20});
     EXPECT_EQ(plain.stdout, ShellEnvironment::shared().loginPath());
 
     const CommandResult overridden = runOffMain({
-        .script = u("print -r -- \"$PATH|$EXTRA|$ORVANE_RUNNER_INHERITED\"; pwd -P"),
+        .script = u("printf '%s\\n' \"$PATH|$EXTRA|$ORVANE_RUNNER_INHERITED\"; pwd -P"),
         .cwd = folder,
         .extraEnv = {{u("PATH"), u("/custom:/bin:/usr/bin")}, {u("EXTRA"), u("a b")}},
         .timeout = 20,
@@ -156,7 +167,7 @@ TEST(ProcessRunner, ChildrenGetOnlyTheStandardStreams)
 {
     const int stray = ::open("/dev/null", O_RDONLY);
     ASSERT_GE(stray, 3);
-    const CommandResult r = runOffMain({.script = u("[[ -e /proc/$$/fd/$1 ]] && print inherited || print clean"),
+    const CommandResult r = runOffMain({.script = u("[[ -e /proc/$$/fd/$1 ]] && echo inherited || echo clean"),
                                         .args = {QString::number(stray)},
                                         .timeout = 20});
     ::close(stray);
@@ -169,10 +180,10 @@ TEST(ProcessRunner, CommandsThatNeverStart)
         const char* name;
         RunRequest request;
     } cases[] = {
-        {"missing working folder", {.script = u("print never"), .cwd = u("/nonexistent/orvane/folder"), .timeout = 5}},
-        {"NUL inside an argument", {.script = u("print -r -- $1"), .args = {u("a") + QChar(0) + u("b")}, .timeout = 5}},
-        {"NUL inside the script", {.script = u("print a") + QChar(0) + u("b"), .timeout = 5}},
-        {"malformed variable name", {.script = u("print a"), .extraEnv = {{u("A=B"), u("c")}}, .timeout = 5}},
+        {"missing working folder", {.script = u("echo never"), .cwd = u("/nonexistent/orvane/folder"), .timeout = 5}},
+        {"NUL inside an argument", {.script = u("echo \"$1\""), .args = {u("a") + QChar(0) + u("b")}, .timeout = 5}},
+        {"NUL inside the script", {.script = u("echo a") + QChar(0) + u("b"), .timeout = 5}},
+        {"malformed variable name", {.script = u("echo a"), .extraEnv = {{u("A=B"), u("c")}}, .timeout = 5}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,12 +220,13 @@ TEST(ProcessRunner, HardTimeOutEndsTheChild)
         ProcessTree tree;
         int exitCode;
     } cases[] = {
-        {"plain shell ended by TERM", "print started; sleep 300", ProcessTree::Shared, 15},
-        {"wrapper ends its group", "print started; sleep 300", ProcessTree::Isolated, 143},
+        {"plain shell ended by TERM", "echo started; sleep 300", ProcessTree::Shared, 15},
+        {"isolated shell ended by TERM", "echo started; sleep 300", ProcessTree::Isolated, 15},
         // A child that ignores TERM is killed: the run still ends, with SIGKILL's number.
-        {"plain child ignoring TERM", "trap '' TERM; print started; repeat 3000 sleep 0.1", ProcessTree::Shared, 9},
-        // The wrapper kills what ignores TERM inside its group itself.
-        {"isolated child ignoring TERM", "trap '' TERM; print started; repeat 3000 sleep 0.1", ProcessTree::Isolated, 143},
+        {"plain child ignoring TERM", "trap '' TERM; echo started; for i in {1..3000}; do sleep 0.1; done",
+         ProcessTree::Shared, 9},
+        {"isolated child ignoring TERM", "trap '' TERM; echo started; for i in {1..3000}; do sleep 0.1; done",
+         ProcessTree::Isolated, 9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,7 +239,7 @@ TEST(ProcessRunner, HardTimeOutEndsTheChild)
         EXPECT_EQ(r.stdout, u("started"));
         // TERM, KILL after the grace, then a short drain, for every limit tried: generous for a
         // loaded machine, far below the 300 seconds every script would run without them.
-        const auto bound = std::chrono::duration<double>(2 * timeout) + 10 * ProcessRunner::kIsolatedKillGrace
+        const auto bound = std::chrono::duration<double>(2 * timeout) + 10 * ProcessRunner::kKillGrace
             + 10 * ProcessRunner::kDrainAfterExit + std::chrono::seconds(60);
         EXPECT_LT(took, bound);
     }
@@ -243,13 +255,13 @@ TEST(ProcessRunner, IdleBudget)
         int exitCode;
     } cases[] = {
         {"silence ends the run", "sleep 30", 0.3, CommandEnd::wentQuiet(0.3), 15},
-        // Ticks short next to the budget, and paced by a builtin rather than a child
-        // process, so a loaded machine's pauses do not end the run.
-        {"output on stdout keeps it alive", "zmodload zsh/zselect; repeat 40 { print tick; zselect -t 10 || true }", 3.0,
-         CommandEnd::exited(), 0},
-        {"output on stderr keeps it alive", "zmodload zsh/zselect; repeat 40 { print tick >&2; zselect -t 10 || true }", 3.0,
-         CommandEnd::exited(), 0},
-        {"silence after output ends it", "print tick; sleep 30", 0.3, CommandEnd::wentQuiet(0.3), 15},
+        // Ticks short next to the budget, and paced by a builtin (a read from a pipe nobody
+        // writes) rather than a child process, so a loaded machine's pauses do not end the run.
+        {"output on stdout keeps it alive",
+         "exec 3<> <(:); for i in {1..40}; do echo tick; read -r -t 0.1 -u 3 || true; done", 3.0, CommandEnd::exited(), 0},
+        {"output on stderr keeps it alive",
+         "exec 3<> <(:); for i in {1..40}; do echo tick >&2; read -r -t 0.1 -u 3 || true; done", 3.0, CommandEnd::exited(), 0},
+        {"silence after output ends it", "echo tick; sleep 30", 0.3, CommandEnd::wentQuiet(0.3), 15},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,13 +284,16 @@ TEST(ProcessRunner, DescendantHoldingTheOutputOpen)
         int exitCode;
         bool descendantSurvives;
     } cases[] = {
-        {"shell exits, descendant lingers", "sleep 300 & print -r -- $!", 20, ProcessTree::Shared, CommandEnd::exited(), 0, true},
-        {"shell times out, descendant lingers", "sleep 300 & print -r -- $!; wait", 5.0, ProcessTree::Shared,
+        {"shell exits, descendant lingers", "sleep 300 & echo $!", 20, ProcessTree::Shared, CommandEnd::exited(), 0, true},
+        {"shell times out, descendant lingers", "sleep 300 & echo $!; wait", 5.0, ProcessTree::Shared,
          CommandEnd::hitCeiling(5.0), 15, true},
-        {"isolated: descendant ends with the run", "sleep 60 & print -r -- $!", 20, ProcessTree::Isolated,
+        {"isolated: descendant ends with the run", "sleep 60 & echo $!", 20, ProcessTree::Isolated,
          CommandEnd::exited(), 0, false},
-        {"isolated time-out: descendant ends too", "sleep 60 & print -r -- $!; wait", 5.0, ProcessTree::Isolated,
-         CommandEnd::hitCeiling(5.0), 143, false},
+        {"isolated time-out: descendant ends too", "sleep 60 & echo $!; wait", 5.0, ProcessTree::Isolated,
+         CommandEnd::hitCeiling(5.0), 15, false},
+        // TERM is not enough: KILL follows a moment after the shell ended.
+        {"isolated: a descendant ignoring TERM ends too", "(trap '' TERM; exec sleep 60) & echo $!", 20,
+         ProcessTree::Isolated, CommandEnd::exited(), 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,7 +301,7 @@ TEST(ProcessRunner, DescendantHoldingTheOutputOpen)
         const auto [r, timeout] = runUntilItStarted(u(c.script), c.timeout, c.tree);
         const auto took = std::chrono::steady_clock::now() - begin;
         // Generous for a loaded machine, far below the 300 seconds of the descendant.
-        EXPECT_LT(took, std::chrono::duration<double>(2 * timeout) + 10 * ProcessRunner::kIsolatedKillGrace
+        EXPECT_LT(took, std::chrono::duration<double>(2 * timeout) + 10 * ProcessRunner::kKillGrace
                             + 10 * ProcessRunner::kDrainAfterExit + std::chrono::seconds(60));
         const pid_t descendant = r.stdout.toInt();
         ASSERT_GT(descendant, 0) << r.stdout.toStdString();
@@ -311,7 +326,8 @@ TEST(ProcessRunner, FloodOfOutputArrivesWhole)
 
     // Both pipes full at once: a runner that drains one stream at a time would stall here.
     const CommandResult both = runOffMain({
-        .script = u("line=${(l:1023::x:)}; repeat 3000 { print -r -- $line; print -r -- $line >&2 }"),
+        .script = u("printf -v line '%1023s' ''; line=${line// /x}; "
+                    "for ((i = 0; i < 3000; i++)); do printf '%s\\n' \"$line\"; printf '%s\\n' \"$line\" >&2; done"),
         .timeout = 60,
     });
     EXPECT_EQ(both.exitCode, 0);
@@ -324,11 +340,11 @@ TEST(ProcessRunner, StandardInputIsReadCompletely)
     QByteArray input;
     for (int i = 0; input.size() < 400000; ++i)
         input += "line " + QByteArray::number(i) + " ünïcödé\n";
-    const CommandResult r = runOffMain({.script = u("cat; print -r -- END"), .timeout = 30, .stdinBytes = input});
+    const CommandResult r = runOffMain({.script = u("cat; echo END"), .timeout = 30, .stdinBytes = input});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.stdout, QString::fromUtf8(input) + u("END"));
 
-    const CommandResult empty = runOffMain({.script = u("cat; print -r -- END"), .timeout = 30, .stdinBytes = QByteArray()});
+    const CommandResult empty = runOffMain({.script = u("cat; echo END"), .timeout = 30, .stdinBytes = QByteArray()});
     EXPECT_EQ(empty.stdout, u("END"));
 }
 
@@ -376,7 +392,7 @@ TEST(ProcessRunner, ABrokenInputPipeNeverEndsTheApplication)
 
 // The command prints its second line only once the caller got the first: "$1" appears when
 // the first chunk arrived.
-constexpr auto kTwoChunksScript = "print one; SECONDS=0; while [[ ! -e $1 ]] && (( SECONDS < 60 )); do sleep 0.01; done; print two";
+constexpr auto kTwoChunksScript = "echo one; SECONDS=0; while [[ ! -e $1 ]] && (( SECONDS < 60 )); do sleep 0.01; done; echo two";
 
 TEST(ProcessRunner, ChunksArriveOnTheCallingThreadOfTheBlockingRun)
 {
@@ -416,7 +432,7 @@ TEST(ProcessRunner, AsyncRunDeliversOnceOnTheContextThread)
     CommandResult result;
     ProcessRunner::run(
         {
-            .script = u(kTwoChunksScript) + u("; print warn >&2"),
+            .script = u(kTwoChunksScript) + u("; echo warn >&2"),
             .args = {gotFirst},
             .timeout = 120,
             .onChunk = [&](const QString& text) {
@@ -449,7 +465,7 @@ TEST(ProcessRunner, AsyncLaunchFailureDeliversOnce)
     QObject context;
     int completions = 0;
     CommandResult result;
-    ProcessRunner::run({.script = u("print x"), .cwd = u("/nonexistent/orvane"), .timeout = 0.2}, &context,
+    ProcessRunner::run({.script = u("echo x"), .cwd = u("/nonexistent/orvane"), .timeout = 0.2}, &context,
                        [&](const CommandResult& r) {
                            ++completions;
                            result = r;
@@ -469,7 +485,7 @@ TEST(ProcessRunner, ResultForAGoneContextIsDropped)
     auto context = std::make_unique<QObject>();
     bool called = false;
     // The command ends only after its caller is gone.
-    ProcessRunner::run({.script = u("SECONDS=0; while [[ ! -e $1 ]] && (( SECONDS < 60 )); do sleep 0.01; done; print done"),
+    ProcessRunner::run({.script = u("SECONDS=0; while [[ ! -e $1 ]] && (( SECONDS < 60 )); do sleep 0.01; done; echo done"),
                         .args = {gone},
                         .timeout = 120},
                        context.get(), [&](const CommandResult&) { called = true; });
@@ -528,7 +544,7 @@ TEST(ProcessRunner, ManyRunsAtOnceEachGetTheirOwnResult)
     std::vector<int> completions(kRuns, 0);
     std::vector<QString> outputs(kRuns);
     for (int i = 0; i < kRuns; ++i) {
-        ProcessRunner::run({.script = u("sleep 0.0$2; print -r -- \"$1\""),
+        ProcessRunner::run({.script = u("sleep 0.0$2; printf '%s\\n' \"$1\""),
                             .args = {QString::number(i), QString::number(i % 10)},
                             .timeout = 30},
                            &context, [&, i](const CommandResult& r) {
@@ -564,73 +580,34 @@ TEST(ProcessRunner, StopAllEndsRunningChildrenAndStillDelivers)
     EXPECT_TRUE(result.launched);
 }
 
-// In a process-id space of its own (a container, a sandbox) group ids are small numbers, which
-// kill would take for signal numbers: the check for survivors would fail and a member that
-// ignores TERM would never get KILL.
-TEST(ProcessRunner, WrapperEndsItsGroupWhenProcessIdsAreSmall)
+// An isolated run leads a session of its own, gets its arguments and its input unchanged,
+// hands back its exit status, and whatever it left running in its group ends with it, also
+// what ignores TERM.
+TEST(ProcessRunner, IsolatedRunLeadsItsOwnSessionAndEndsWhatItLeft)
 {
-    const CommandResult probe = runOffMain({.script = u("unshare --pid --fork --mount-proc /bin/true"), .timeout = 120});
-    if (probe.exitCode != 0)
-        GTEST_SKIP() << "no separate process-id space here: " << probe.combinedOutput().toStdString();
-
-    const QString folder = test::makeTempDir(QStringLiteral("small-ids"));
-    const QString script = folder + QStringLiteral("/inside.zsh");
-    // The command waits until the descendant ignores TERM, so the clean-up always meets a member
-    // only KILL ends. KILL lands when that member next runs, which on a busy machine can be a
-    // while after the wrapper is done: its end is awaited, not looked at once.
-    test::writeFile(script, R"(# $1: the wrapper, $2: where the descendant leaves its id
-ready="$2.ready"
-mkfifo "$ready" || exit 1
-/bin/zsh -c "$1" qv '( trap "" TERM; print > "$2"; exec sleep 600 ) & print -r -- $! > "$1"; read -r < "$2"' "$2" "$ready"
-descendant=$(<"$2")
-SECONDS=0
-while :; do
-  state=gone
-  [[ -r /proc/$descendant/stat ]] && state=$(awk '{print $3}' /proc/$descendant/stat)
-  [[ $state == (gone|Z) ]] && break
-  (( SECONDS < 60 )) || break
-  sleep 0.05
-done
-print -r -- "$descendant $state"
-)");
-    const CommandResult r = runOffMain({
-        .script = u("unshare --pid --fork --mount-proc /bin/zsh \"$1\" \"$2\" \"$3\""),
-        .args = {script, ProcessRunner::processGroupWrapper(), folder + QStringLiteral("/descendant")},
-        .timeout = 180,
-    });
-    ASSERT_EQ(r.exitCode, 0) << r.combinedOutput().toStdString();
-    const QStringList fields = r.stdout.split(QLatin1Char(' '));
-    ASSERT_EQ(fields.size(), 2) << r.stdout.toStdString();
-    EXPECT_LE(fields[0].toInt(), 64);
-    EXPECT_TRUE(fields[1] == u("gone") || fields[1] == u("Z")) << r.stdout.toStdString();
-}
-
-// The wrapper run on its own: the command leads a session of its own, gets its arguments
-// unchanged, hands back its exit status, and whatever it left running in its group ends with it.
-TEST(ProcessRunner, WrapperRunsTheCommandInItsOwnGroupAndEndsWhatItLeft)
-{
-    const QString folder = test::makeTempDir(QStringLiteral("wrapper"));
+    const QString folder = test::makeTempDir(QStringLiteral("isolated"));
     const QString left = folder + u("/left");
     const CommandResult r = runOffMain({
-        .script = u("/bin/zsh -c \"$1\" qv \"$2\" \"$3\" \"$4\"; print -r -- \"status $?\""),
-        .args = {ProcessRunner::processGroupWrapper(),
-                 u("sleep 600 >/dev/null 2>&1 & print -r -- $! > \"$1.new\"; mv \"$1.new\" \"$1\"; "
-                   "print -r -- \"$(ps -o sid= -p $$) $(ps -o pgid= -p $$) $$ $2\"; exit 6"),
-                 left, u("a b $HOME")},
+        .script = u("(trap '' TERM; exec sleep 600 >/dev/null 2>&1) & echo $! > \"$1.new\"; mv \"$1.new\" \"$1\"; "
+                    "read -r line; ps -o sid= -o pgid= -p $$; printf '%s\\n' \"$$ $2|$line\"; exit 6"),
+        .args = {left, u("a b $HOME")},
         .timeout = 120,
+        .processTree = ProcessTree::Isolated,
+        .stdinBytes = QByteArray("from the caller\n"),
     });
-    ASSERT_EQ(r.exitCode, 0) << r.combinedOutput().toStdString();
+    EXPECT_EQ(r.exitCode, 6) << r.combinedOutput().toStdString();
+    EXPECT_EQ(r.endedBy, CommandEnd::exited());
     const QStringList lines = r.stdout.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2) << r.stdout.toStdString();
     const QStringList ids = lines[0].simplified().split(QLatin1Char(' '));
-    ASSERT_GE(ids.size(), 4) << lines[0].toStdString();
-    EXPECT_EQ(ids[0], ids[2]) << "the command leads its own session";
-    EXPECT_EQ(ids[1], ids[2]) << "and its own group";
-    EXPECT_EQ(ids.mid(3).join(QLatin1Char(' ')), u("a b $HOME"));
-    EXPECT_EQ(lines[1], u("status 6"));
+    ASSERT_EQ(ids.size(), 2) << lines[0].toStdString();
+    const QString shell = lines[1].section(QLatin1Char(' '), 0, 0);
+    EXPECT_EQ(ids[0], shell) << "the shell leads its own session";
+    EXPECT_EQ(ids[1], shell) << "and its own group";
+    EXPECT_EQ(lines[1].section(QLatin1Char(' '), 1), u("a b $HOME|from the caller"));
     const pid_t sleeper = test::readFile(left).trimmed().toInt();
     ASSERT_GT(sleeper, 0);
-    EXPECT_TRUE(test::goneSoon(sleeper)) << "the group's leftover ends with the wrapper";
+    EXPECT_TRUE(test::goneSoon(sleeper)) << "the group's leftover ends with the shell";
 }
 
 } // namespace
@@ -652,8 +629,8 @@ TEST(ProcessRunnerTreeStop, EndsTheWholeTree)
         auto stop = std::make_shared<ProcessTreeStop>();
         QByteArray seen;
         const CommandResult r = test::runOffMain({
-            .script = u("trap '' TERM; (trap '' TERM; exec sleep 60) & print -r -- $!; "
-                        "(trap '(trap \"\" TERM; exec sleep 60) & print -r -- $! > \"$1\"' TERM; "
+            .script = u("trap '' TERM; (trap '' TERM; exec sleep 60) & echo $!; "
+                        "(trap '(trap \"\" TERM; exec sleep 60) & echo $! > \"$1\"' TERM; "
                         "while :; do sleep 0.05; done) & "
                         "printf '\\xff'; wait"),
             .args = {late},
@@ -692,7 +669,7 @@ TEST(ProcessRunnerTreeStop, StopBeforeTheStartAndAfterTheEnd)
     EXPECT_EQ(stopped.exitCode, SIGTERM);
 
     auto late = std::make_shared<ProcessTreeStop>();
-    const CommandResult done = test::runOffMain({.script = u("print ok"), .timeout = 20, .treeStop = late});
+    const CommandResult done = test::runOffMain({.script = u("echo ok"), .timeout = 20, .treeStop = late});
     late->request();
     EXPECT_EQ(done.stdout, u("ok"));
     EXPECT_EQ(done.exitCode, 0);

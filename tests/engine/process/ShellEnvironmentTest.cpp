@@ -34,7 +34,7 @@ QString fakeShell(const QString& folder, const QByteArray& body)
 
 QString fixedPart(const QString& home)
 {
-    return home + u("/.local/bin:/opt/homebrew/bin:/opt/homebrew/sbin:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin");
+    return home + u("/.local/bin:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin");
 }
 
 TEST(ShellEnvironment, MergeKeepsTheLoginOrderAndAddsWhatIsMissing)
@@ -58,6 +58,7 @@ TEST(ShellEnvironment, FallbackListsToolFoldersThenNodeVersionsNewestFirst)
 {
     const QString home = test::makeTempDir(QStringLiteral("home"));
     EXPECT_EQ(ShellEnvironment::fallbackPath(home), fixedPart(home));
+    EXPECT_FALSE(ShellEnvironment::fallbackPath(home).contains(u("/opt/homebrew"))) << "no macOS folders";
 
     const QString nodes = home + u("/.nvm/versions/node");
     for (const char* name : {"v9.11.2", "v22.1.0", "v10.0.0", "v18.0.0", "v20.1.0"})
@@ -79,7 +80,7 @@ TEST(ShellEnvironment, ProbeTakesTheLoginShellsAnswer)
         QString expected;
     } cases[] = {
         {"an answer is merged", "printf %s /a:/usr/bin:/b\n",
-         u("/a:/usr/bin:/b:") + home + u("/.local/bin:/opt/homebrew/bin:/opt/homebrew/sbin:/usr/local/bin:/bin:/usr/sbin:/sbin")},
+         u("/a:/usr/bin:/b:") + home + u("/.local/bin:/usr/local/bin:/bin:/usr/sbin:/sbin")},
         {"white space and line ends are trimmed", "printf '  /a::/b \\n\\n'\n", u("/a:/b:") + fallback},
         {"the exit status does not matter", "printf %s /a\nexit 3\n", u("/a:") + fallback},
         {"nothing answered", "exit 0\n", fallback},
@@ -129,7 +130,7 @@ TEST(ShellEnvironment, StartUpFilesBackgroundWorkEndsWithANormalAnswer)
 }
 
 // The shell named in the password database, read here from /etc/passwd itself; neither $SHELL
-// nor the /bin/zsh fallback may stand in for it.
+// nor the /bin/bash fallback may stand in for it.
 TEST(ShellEnvironment, LoginShellComesFromThePasswordDatabase)
 {
     QFile passwd(u("/etc/passwd"));
@@ -150,7 +151,24 @@ TEST(ShellEnvironment, LoginShellComesFromThePasswordDatabase)
     const ShellEnvironment::Probe probe = ShellEnvironment::defaultProbe();
     qputenv("SHELL", savedShell);
     EXPECT_EQ(shell, listed);
-    EXPECT_EQ(probe.shell, listed);
+    EXPECT_EQ(probe.shell, ShellEnvironment::probeShellFor(listed));
+}
+
+// A login shell of the sh family is asked itself; one that words the question otherwise
+// (fish hands PATH back as a list, csh has no `$PATH` of that form) is stood in for by bash.
+TEST(ShellEnvironment, ShellsOutsideTheShFamilyAreAskedThroughBash)
+{
+    const struct {
+        const char* login;
+        const char* asked;
+    } cases[] = {
+        {"/bin/bash", "/bin/bash"},         {"/usr/bin/zsh", "/usr/bin/zsh"},   {"/bin/sh", "/bin/sh"},
+        {"/bin/dash", "/bin/dash"},         {"/bin/mksh", "/bin/mksh"},         {"/usr/local/bin/ksh93", "/usr/local/bin/ksh93"},
+        {"/usr/bin/fish", "/bin/bash"},     {"/usr/bin/nu", "/bin/bash"},       {"/bin/tcsh", "/bin/bash"},
+        {"/bin/csh", "/bin/bash"},          {"/usr/bin/xonsh", "/bin/bash"},    {"/usr/bin/fishy-sh", "/bin/bash"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShellEnvironment::probeShellFor(u(c.login)), u(c.asked)) << c.login;
 }
 
 TEST(ShellEnvironment, RealLoginShellAnswers)
