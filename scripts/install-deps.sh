@@ -16,6 +16,9 @@ packages=(
   libxss1
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # the walk of the window's accessible tree: a session bus, the AT-SPI bus, and Debian's
+  # Python with its AT-SPI bindings
+  dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
   # the checks of the desktop launcher and the AppStream metainfo `cmake --install` puts in place
   desktop-file-utils appstream
   # fonts with the symbols the interface draws as text (else they draw as empty boxes)

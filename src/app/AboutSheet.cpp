@@ -111,6 +111,7 @@ AboutSheet::AboutSheet(Facts facts, QWidget* parent)
     // it selects and copies whole.
     m_stateFolder = new QLineEdit(facts.stateFolder, this);
     m_stateFolder->setObjectName(QStringLiteral("app.about.stateFolder"));
+    m_stateFolder->setAccessibleName(uiText("State folder"));
     m_stateFolder->setReadOnly(true);
     m_stateFolder->setFrame(false);
     m_stateFolder->setFont(kit::fonts::bodyText());

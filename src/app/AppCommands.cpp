@@ -167,6 +167,53 @@ QString AppCommands::title(AppCommand command) const
     return {};
 }
 
+QString AppCommands::menuTitle(AppCommand command) const
+{
+    switch (command) {
+    case AppCommand::CheckForUpdates:
+        return m_updates && m_updates->checking() ? uiText("Checking for &updates…") : uiText("Check for &Updates…");
+    case AppCommand::Settings:
+        return uiText("&Settings…");
+    case AppCommand::Quit:
+        return uiText("&Quit Orvane");
+    case AppCommand::NewProduct:
+        return uiText("New &Product…");
+    case AppCommand::NewChat:
+        return uiText("&New Chat");
+    case AppCommand::Find:
+        return uiText("&Find…");
+    case AppCommand::FindNext:
+        return uiText("Find &Next");
+    case AppCommand::FindPrevious:
+        return uiText("Find &Previous");
+    case AppCommand::GoTo:
+        return uiText("&Go to…");
+    case AppCommand::Refresh:
+        return uiText("&Refresh");
+    case AppCommand::ProductDetails:
+        return uiText("Product &Details");
+    case AppCommand::SwitchAppearance:
+        return uiText("Switch &Appearance");
+    case AppCommand::AllProducts:
+        return uiText("All &Products");
+    case AppCommand::Skills:
+        return uiText("&Skills");
+    case AppCommand::Automations:
+        return uiText("Au&tomations");
+    case AppCommand::Back:
+        return uiText("&Back");
+    case AppCommand::Forward:
+        return uiText("&Forward");
+    case AppCommand::CheckReadiness:
+        return uiText("&Check Readiness…");
+    case AppCommand::CloseWindow:
+        return uiText("&Close Window");
+    case AppCommand::About:
+        return uiText("&About Orvane");
+    }
+    return {};
+}
+
 bool AppCommands::trigger(AppCommand command)
 {
     if (!enabled(command))

@@ -73,6 +73,9 @@ public:
     // Built, and allowed now; Back and Forward only toward a built screen.
     [[nodiscard]] bool enabled(AppCommand command) const;
     [[nodiscard]] QString title(AppCommand command) const;
+    // The title as its menu item shows it: "&" before the letter that picks it with the menu
+    // open, a letter of its own within its menu in each language's table.
+    [[nodiscard]] QString menuTitle(AppCommand command) const;
     // Runs an enabled command; a disabled one does nothing (false).
     bool trigger(AppCommand command);
 

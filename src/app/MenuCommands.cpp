@@ -128,9 +128,8 @@ void MenuCommands::add(QMenu* menu, AppCommand command)
 void MenuCommands::update()
 {
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
-        // Menus read "&" as a mnemonic marker.
-        QString title = m_commands.title(it.key());
-        it.value()->setText(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        // "&" marks the item's Alt letter.
+        it.value()->setText(m_commands.menuTitle(it.key()));
         // A command whose surface is not built is not shown, and its shortcut does nothing.
         it.value()->setVisible(m_commands.built(it.key()));
         it.value()->setEnabled(m_commands.enabled(it.key()));

@@ -6,6 +6,7 @@
 #include "core/AppModel.h"
 #include "core/Navigation.h"
 #include "core/Route.h"
+#include "kit/AccessibleName.h"
 #include "kit/Theme.h"
 #include "model/chat/DeliveryMode.h"
 #include "model/common/UiText.h"
@@ -61,6 +62,8 @@ ProductMenu::ProductMenu(AppModel& model, ShellState& shell, QWidget* parent)
     setFixedWidth(kWidth);
     setIcon(ellipsisIcon());
     setToolTip(uiText("Product actions"));
+    // The dots say nothing to a screen reader.
+    kit::nameFromToolTip(this);
     setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     setMenu(m_menu);
     connect(m_menu, &QMenu::aboutToShow, this, &ProductMenu::rebuild);

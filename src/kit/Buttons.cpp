@@ -1,8 +1,10 @@
 #include "kit/Buttons.h"
 
+#include "kit/AccessibleName.h"
 #include "kit/Motion.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLayout>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -26,12 +28,45 @@ QVariantAnimation* quickAnimation(QObject* parent, qreal& value, QWidget* repain
 
 } // namespace
 
+KeyboardFocus::KeyboardFocus(QWidget* widget)
+    : QObject(widget)
+    , m_widget(widget)
+{
+    widget->installEventFilter(this);
+}
+
+bool KeyboardFocus::showsRing() const
+{
+    return m_fromKeyboard && m_widget->hasFocus();
+}
+
+bool KeyboardFocus::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_widget && event->type() == QEvent::FocusIn) {
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::MouseFocusReason:
+            m_fromKeyboard = false;
+            break;
+        case Qt::ActiveWindowFocusReason:
+        case Qt::PopupFocusReason:
+        case Qt::MenuBarFocusReason:
+            // The focus comes back where it was: so does the ring, or its absence.
+            break;
+        default:
+            m_fromKeyboard = true;
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 ButtonFeedback::ButtonFeedback(QAbstractButton* button)
     : QObject(button)
     , m_button(button)
     , m_hoverAnimation(quickAnimation(this, m_hover, button))
     , m_pressAnimation(quickAnimation(this, m_press, button))
     , m_selectionAnimation(quickAnimation(this, m_selection, button))
+    , m_focus(new KeyboardFocus(button))
 {
     button->setAttribute(Qt::WA_Hover);
     button->installEventFilter(this);
@@ -44,6 +79,11 @@ ButtonFeedback::ButtonFeedback(QAbstractButton* button)
 void ButtonFeedback::setSelected(bool selected)
 {
     toward(m_selectionAnimation, m_selection, selected ? 1 : 0);
+}
+
+bool ButtonFeedback::showsFocusRing() const
+{
+    return m_focus->showsRing();
 }
 
 bool ButtonFeedback::eventFilter(QObject* watched, QEvent* event)
@@ -87,6 +127,15 @@ void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QCo
     const qreal half = width / 2;
     painter.drawRoundedRect(rect.adjusted(half, half, -half, -half), std::max(0.0, radius - half), std::max(0.0, radius - half));
     painter.restore();
+}
+
+void paintFocusRing(QPainter& painter, const QRectF& rect, qreal radius, RingOver over)
+{
+    strokeInside(painter, rect, radius, colors::accent().now(), kFocusRingWidth);
+    if (over == RingOver::Accent) {
+        const qreal inset = kFocusRingWidth;
+        strokeInside(painter, rect.adjusted(inset, inset, -inset, -inset), std::max(0.0, radius - inset), colors::onAccent().now(), 1.5);
+    }
 }
 
 namespace {
@@ -182,6 +231,8 @@ void OrvaneButton::paintEvent(QPaintEvent*)
     painter.setBrush(l.fill);
     painter.drawRoundedRect(box, 7, 7);
     strokeInside(painter, box, 7, l.border);
+    if (m_feedback->showsFocusRing())
+        paintFocusRing(painter, box, 7, m_role == ButtonRole::Primary ? RingOver::Accent : RingOver::Surface);
 
     QRectF content = box.adjusted(horizontalPadding(m_role), 0, -horizontalPadding(m_role), 0);
     if (m_symbol) {
@@ -203,6 +254,8 @@ IconButton::IconButton(Symbol glyph, int size, int glyphSize, ThemeColor tint, Q
     , m_feedback(new ButtonFeedback(this))
 {
     setFixedSize(size, size);
+    // A glyph says nothing to a screen reader: the tooltip's words name the button.
+    nameFromToolTip(this);
 }
 
 void IconButton::setGlyph(Symbol glyph)
@@ -241,6 +294,8 @@ void IconButton::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill());
     painter.drawRoundedRect(QRectF(rect()), 7, 7);
+    if (m_feedback->showsFocusRing())
+        paintFocusRing(painter, QRectF(rect()), 7);
     const QRectF glyph(centre.x() - m_glyphSize / 2.0, centre.y() - m_glyphSize / 2.0, m_glyphSize, m_glyphSize);
     paintSymbol(painter, m_glyph, glyph, foreground());
 }
@@ -251,6 +306,7 @@ RowButton::RowButton(bool selected, qreal radius, QWidget* parent)
     , m_radius(radius)
     , m_feedback(new ButtonFeedback(this))
 {
+    nameByShownWords(this);
     m_feedback->setSelected(selected);
 }
 
@@ -287,6 +343,8 @@ void RowButton::paintEvent(QPaintEvent*)
     painter.setBrush(fill());
     painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
     strokeInside(painter, rect(), m_radius, border());
+    if (m_feedback->showsFocusRing())
+        paintFocusRing(painter, QRectF(rect()), m_radius);
 }
 
 } // namespace orvane::kit

@@ -11,8 +11,25 @@ class QVariantAnimation;
 
 namespace orvane::kit {
 
+// Whether the widget holds the focus the keyboard gave it (Tab, a shortcut, the program),
+// not a click's: while it does, the widget draws a focus ring.
+class KeyboardFocus final : public QObject {
+    Q_OBJECT
+public:
+    explicit KeyboardFocus(QWidget* widget);
+    [[nodiscard]] bool showsRing() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_widget;
+    bool m_fromKeyboard = false;
+};
+
 // Hover and press as fractions that cross-fade over the quick animation, so fills and
-// colours ease whatever the motion preference says.
+// colours ease whatever the motion preference says, and whether the button shows a focus
+// ring: while it holds the focus the keyboard gave it.
 class ButtonFeedback final : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +41,8 @@ public:
     // The extra flag a row keeps (its selection) eases the same way.
     void setSelected(bool selected);
     [[nodiscard]] qreal selection() const { return m_selection; }
+    // Focused from the keyboard (Tab, a shortcut, the program), not by a click.
+    [[nodiscard]] bool showsFocusRing() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,6 +58,7 @@ private:
     QVariantAnimation* m_hoverAnimation;
     QVariantAnimation* m_pressAnimation;
     QVariantAnimation* m_selectionAnimation;
+    KeyboardFocus* m_focus;
 };
 
 enum class ButtonRole { Primary, Secondary, Quiet, Danger };
@@ -79,7 +99,8 @@ private:
     ButtonFeedback* m_feedback;
 };
 
-// A square glyph-only button; the whole square takes clicks.
+// A square glyph-only button; the whole square takes clicks. Its tooltip's words name it for
+// assistive technologies unless it is given a name of its own.
 class IconButton final : public QAbstractButton {
     Q_OBJECT
 public:
@@ -107,7 +128,8 @@ private:
 };
 
 // A whole list row acting as a button; the caller lays the row's content into it. No press
-// feedback of its own; selection wins over hover.
+// feedback of its own; selection wins over hover. Assistive technologies hear it as a button
+// named by the words its labels show (its tooltip when it shows none), selected or not.
 class RowButton final : public QAbstractButton {
     Q_OBJECT
 public:
@@ -133,5 +155,11 @@ private:
 
 // A rounded rectangle stroked inside its edge with a line of `width`.
 void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color, qreal width = 1);
+
+// Where the keyboard's focus is: a ring of the accent colour inside the edge; on a fill of
+// the accent itself, a line of the text on it inside the ring.
+enum class RingOver { Surface, Accent };
+void paintFocusRing(QPainter& painter, const QRectF& rect, qreal radius, RingOver over = RingOver::Surface);
+inline constexpr qreal kFocusRingWidth = 2;
 
 } // namespace orvane::kit

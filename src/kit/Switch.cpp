@@ -1,5 +1,6 @@
 #include "kit/Switch.h"
 
+#include "kit/AccessibleName.h"
 #include "kit/Motion.h"
 #include "kit/Theme.h"
 #include "kit/Symbols.h"
@@ -24,6 +25,8 @@ Switch::Switch(QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A switch beside its own label has no text: its tooltip names it.
+    nameFromToolTip(this);
     connect(m_knob, &EasedValue::valueChanged, this, qOverload<>(&QWidget::update));
 }
 

@@ -47,7 +47,7 @@ TEST(MenuCommands, ActionsFollowTheRules)
 
     EXPECT_EQ(menus.action(AppCommand::CheckForUpdates), nullptr);
     ASSERT_NE(menus.action(AppCommand::NewChat), nullptr);
-    EXPECT_EQ(menus.action(AppCommand::NewChat)->text(), QStringLiteral("New Chat"));
+    EXPECT_EQ(menus.action(AppCommand::NewChat)->text(), QStringLiteral("&New Chat"));
     EXPECT_FALSE(menus.action(AppCommand::NewChat)->isEnabled());
     EXPECT_FALSE(menus.action(AppCommand::Back)->isEnabled());
 
@@ -73,9 +73,9 @@ TEST(MenuCommands, TitlesFollowTheInterfaceLanguage)
     QMainWindow window;
     app::MenuCommands menus(commands, window);
     app::InterfaceLanguage::activate(AppLanguage::Uk);
-    EXPECT_TRUE(test::waitFor("the titles in Ukrainian", [&] { return menus.action(AppCommand::NewChat)->text() == QStringLiteral("Новий чат"); }));
+    EXPECT_TRUE(test::waitFor("the titles in Ukrainian", [&] { return menus.action(AppCommand::NewChat)->text() == QStringLiteral("&Новий чат"); }));
     app::InterfaceLanguage::activate(AppLanguage::En);
-    EXPECT_TRUE(test::waitFor("the titles in English", [&] { return menus.action(AppCommand::NewChat)->text() == QStringLiteral("New Chat"); }));
+    EXPECT_TRUE(test::waitFor("the titles in English", [&] { return menus.action(AppCommand::NewChat)->text() == QStringLiteral("&New Chat"); }));
 }
 
 TEST(MenuCommands, ShortcutsAsOnLinux)
@@ -135,6 +135,20 @@ QStringList menuTitles(QMainWindow& window)
     return titles;
 }
 
+// The Alt letters of the texts, each text checked to mark exactly one.
+QSet<QChar> altLetters(const QStringList& texts)
+{
+    QSet<QChar> letters;
+    for (const QString& text : texts) {
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        EXPECT_TRUE(at >= 0 && at + 1 < text.size() && text.at(at + 1).isLetter() && text.indexOf(QLatin1Char('&'), at + 1) < 0)
+            << "no single Alt letter in " << text.toStdString();
+        if (at >= 0 && at + 1 < text.size())
+            letters.insert(text.at(at + 1).toLower());
+    }
+    return letters;
+}
+
 TEST(MenuCommands, EveryMenuHasAnAltLetterOfItsOwnInEachLanguage)
 {
     test::AppModelFixture fixture(QStringLiteral("menus-mnemonics"));
@@ -152,12 +166,18 @@ TEST(MenuCommands, EveryMenuHasAnAltLetterOfItsOwnInEachLanguage)
         app::MenuCommands menus(commands, window);
         const QStringList titles = menuTitles(window);
         EXPECT_EQ(titles, expected) << int(language);
-        QSet<QChar> letters;
-        for (const QString& title : titles) {
-            EXPECT_EQ(title.count(QLatin1Char('&')), 1) << title.toStdString();
-            letters.insert(title.at(title.indexOf(QLatin1Char('&')) + 1).toLower());
+        EXPECT_EQ(altLetters(titles).size(), titles.size()) << "two menus share a letter in " << int(language);
+        // Within each menu, every item has a letter none of its neighbours has.
+        for (QAction* menu : window.menuBar()->actions()) {
+            QStringList items;
+            for (QAction* item : menu->menu()->actions()) {
+                if (!item->isSeparator())
+                    items.append(item->text());
+            }
+            EXPECT_FALSE(items.isEmpty()) << menu->text().toStdString();
+            EXPECT_EQ(altLetters(items).size(), items.size())
+                << "two items share a letter in " << menu->text().toStdString() << ": " << items.join(QStringLiteral(", ")).toStdString();
         }
-        EXPECT_EQ(letters.size(), titles.size()) << "two menus share a letter in " << int(language);
     }
     app::InterfaceLanguage::activate(AppLanguage::En);
 }
@@ -185,7 +205,7 @@ TEST(MenuCommands, HelpHoldsAboutAndCtrlWClosesTheWindow)
     ASSERT_NE(help, nullptr);
     ASSERT_EQ(help->actions().size(), 1) << "without an updater, About alone";
     EXPECT_EQ(help->actions().first(), menus.action(AppCommand::About));
-    EXPECT_EQ(menus.action(AppCommand::About)->text(), QStringLiteral("About Orvane"));
+    EXPECT_EQ(menus.action(AppCommand::About)->text(), QStringLiteral("&About Orvane"));
     help->actions().first()->trigger();
     EXPECT_EQ(neighbours.abouts, 1);
 

@@ -1,6 +1,6 @@
 // The application's real window with the application's real registrations: every menu item,
 // shortcut, sidebar row and button, toolbar button, product menu item and palette row is
-// used once, and none of them may show an empty place.
+// used once, and none of them may show an empty place, or a control without a name.
 #include "AppTestSupport.h"
 
 #include "app/AppCommands.h"
@@ -30,6 +30,7 @@
 #include "persistence/ProductsStore.h"
 #include "persistence/ProjectsStore.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -56,6 +57,15 @@ struct Shown {
     bool inspector = false;
 };
 
+// A menu item's text as it reads, without the mark of its Alt letter.
+QString plainText(const QAction* action)
+{
+    QString text = action->text();
+    for (qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0 && at + 1 < text.size(); at = text.indexOf(QLatin1Char('&'), at + 1))
+        text.remove(at, 1);
+    return text;
+}
+
 // Something a user can see or use inside: a widget of a class beyond the bare QWidget that
 // is not a blank place.
 bool hasSubstance(const QWidget* surface)
@@ -65,6 +75,27 @@ bool hasSubstance(const QWidget* surface)
             return true;
     }
     return false;
+}
+
+// The controls a screen reader would call by their role alone: shown, and named by nothing.
+QStringList unnamedControls()
+{
+    static const QSet<QAccessible::Role> controls{
+        QAccessible::Button, QAccessible::CheckBox, QAccessible::RadioButton, QAccessible::ComboBox,
+        QAccessible::EditableText, QAccessible::ButtonMenu, QAccessible::ButtonDropDown, QAccessible::SpinBox,
+        QAccessible::Slider, QAccessible::PageTab, QAccessible::Link, QAccessible::MenuItem,
+    };
+    QStringList found;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (!widget->isVisible() || !widget->window()->isVisible())
+            continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        if (!face || !controls.contains(face->role()) || !face->text(QAccessible::Name).trimmed().isEmpty())
+            continue;
+        found.append(QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName());
+    }
+    found.sort();
+    return found;
 }
 
 class Walk {
@@ -91,6 +122,7 @@ public:
     [[nodiscard]] app::MainWindow& window() const { return *m_entry.window(); }
     [[nodiscard]] app::RootView& root() const { return *m_root; }
     [[nodiscard]] const QStringList& failures() const { return m_failures; }
+    [[nodiscard]] const QStringList& unnamed() const { return m_unnamed; }
     [[nodiscard]] const QStringList& walked() const { return m_walked; }
 
     // Every opener the window offers, each from the same resting state.
@@ -108,7 +140,7 @@ public:
         for (QAction* action : actionsOf(window().menuBar()->actions())) {
             if (isQuit(action) || !action->isVisible() || !action->isEnabled())
                 continue;
-            step(QStringLiteral("menu item ") + action->text(), [action] { action->trigger(); });
+            step(QStringLiteral("menu item ") + plainText(action), [action] { action->trigger(); });
         }
     }
 
@@ -120,7 +152,7 @@ public:
                 continue;
             for (const QKeySequence& keys : action->shortcuts()) {
                 const QKeyCombination combination = keys[0];
-                step(QStringLiteral("shortcut ") + keys.toString() + QStringLiteral(" (") + action->text() + QLatin1Char(')'),
+                step(QStringLiteral("shortcut ") + keys.toString() + QStringLiteral(" (") + plainText(action) + QLatin1Char(')'),
                      [this, combination] { QTest::keyClick(&window(), combination.key(), combination.keyboardModifiers()); });
             }
         }
@@ -371,6 +403,8 @@ private:
             empty.append(QStringLiteral("an inspector with nothing in it"));
         if (!empty.isEmpty())
             m_failures.append(name + QStringLiteral(" showed ") + empty.join(QStringLiteral(", ")));
+        if (const QStringList unnamed = unnamedControls(); !unnamed.isEmpty())
+            m_unnamed.append(name + QStringLiteral(" showed controls without a name: ") + unnamed.join(QStringLiteral(", ")));
     }
 
     // The product's chat shown, come to from all products, with nothing over the window.
@@ -410,6 +444,7 @@ private:
     QUuid m_chat;
     QUuid m_archived;
     QStringList m_failures;
+    QStringList m_unnamed;
     QStringList m_walked;
 };
 
@@ -432,6 +467,16 @@ TEST(NoEmptySurface, NoOpenerOfTheRealWindowShowsAnEmptyPlace)
                                  "chat row menu Plan: Archive chat…", "product menu Merges locally", "palette row Lantern for “”",
                                  "palette row Plan for “Plan”"})
         EXPECT_TRUE(walked.contains(QString::fromUtf8(expected))) << expected << "\n" << walked.toStdString();
+}
+
+// Whatever an opener shows, a screen reader can say what each button, field and box in it
+// is: none is known by its role alone.
+TEST(NoEmptySurface, EveryControlAnOpenerShowsHasAName)
+{
+    Walk walk;
+    walk.all();
+    EXPECT_GT(walk.walked().size(), 40);
+    EXPECT_EQ(walk.unnamed(), QStringList()) << walk.unnamed().join(QLatin1Char('\n')).toStdString();
 }
 
 // Every screen and sheet of the window has a maker once the application registered its own,

@@ -100,6 +100,8 @@ CommandPalette::CommandPalette(AppModel& model, ShellState& shell, QWidget* pare
     m_field->setFrame(false);
     m_field->setFont(kit::fonts::themeFont(15, QFont::Normal));
     m_field->setPlaceholderText(uiText("Product, chat or report…"));
+    // The placeholder goes once something is typed; the name stays.
+    m_field->setAccessibleName(m_field->placeholderText());
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     m_field->installEventFilter(this);
     searchRow->addWidget(m_field, 1);

@@ -55,6 +55,7 @@ protected:
         QColor wash = kit::colors::accentStrong().now();
         wash.setAlphaF(0.1);
         painter.fillRect(rect(), wash);
+        paintFocus(painter);
     }
 };
 
@@ -194,6 +195,8 @@ QWidget* SidebarFoot::foldedLimits()
     auto* button = new PlainButton(this);
     button->setObjectName(QStringLiteral("limitsFolded"));
     button->setToolTip(uiText("Show the limits"));
+    // Said for what it does; the readings stay its labels.
+    button->setAccessibleName(uiText("Show the limits"));
     auto* row = rowLayout(button, 12, 9, 12, 3, 8);
     const auto summary = [&](const QString& name, const UsageSnapshot& usage) {
         auto* pair = new QHBoxLayout;

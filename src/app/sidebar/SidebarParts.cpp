@@ -1,5 +1,6 @@
 #include "app/sidebar/SidebarParts.h"
 
+#include "kit/AccessibleName.h"
 #include "kit/Buttons.h"
 #include "kit/EngineMarks.h"
 
@@ -73,8 +74,10 @@ void BrandMark::paintEvent(QPaintEvent*)
 
 PlainButton::PlainButton(QWidget* parent)
     : QAbstractButton(parent)
+    , m_feedback(new kit::ButtonFeedback(this))
 {
     setCursor(Qt::PointingHandCursor);
+    kit::nameByShownWords(this);
 }
 
 QSize PlainButton::sizeHint() const
@@ -89,6 +92,16 @@ QSize PlainButton::minimumSizeHint() const
 
 void PlainButton::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    paintFocus(painter);
+}
+
+void PlainButton::paintFocus(QPainter& painter) const
+{
+    if (!m_feedback->showsFocusRing())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    kit::paintFocusRing(painter, QRectF(rect()), 7);
 }
 
 SearchField::SearchField(QWidget* parent)
@@ -107,6 +120,7 @@ void SearchField::paintEvent(QPaintEvent*)
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()), 7, 7);
     kit::strokeInside(painter, rect(), 7, kit::colors::line().now());
+    paintFocus(painter);
 }
 
 QHBoxLayout* rowLayout(QWidget* owner, int left, int top, int right, int bottom, int spacing)

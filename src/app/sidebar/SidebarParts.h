@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Buttons.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
 
@@ -46,17 +47,24 @@ private:
 };
 
 // A button drawn as nothing but its content (the search field, the update badge, the
-// limits line); the whole rectangle takes clicks.
+// limits line); the whole rectangle takes clicks. It is named by the words it shows, and
+// ringed while the keyboard's focus is on it.
 class PlainButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit PlainButton(QWidget* parent = nullptr);
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
+    [[nodiscard]] const kit::ButtonFeedback& feedback() const { return *m_feedback; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    // The focus ring over what a subclass painted, when the keyboard's focus is here.
+    void paintFocus(QPainter& painter) const;
+
+private:
+    kit::ButtonFeedback* m_feedback;
 };
 
 // The search field look: a rounded field fill at 60 % with a hairline inside its edge.

@@ -226,6 +226,8 @@ void SidebarView::syncTexts()
 {
     const bool dev = AppChannel::isDevChannel();
     m_header->setToolTip(dev ? uiText("Orvane Dev · ") + SingleInstance::buildStamp() : uiText("All products"));
+    // Said for what it opens, not for the wordmark it shows.
+    m_header->setAccessibleName(uiText("All products"));
     m_searchText->setText(uiText("Find a product or chat"));
     m_skills->setToolTip(withNativeKeys(uiText("Which skills this machine carries, and which ones each product uses (⇧⌘S)")));
     m_skillsText->setText(uiText("Skills"));

@@ -635,6 +635,90 @@
         <source>Close</source>
         <translation>Закрыть</translation>
     </message>
+    <message>
+        <source>Checking for &amp;updates…</source>
+        <translation>Проверка о&amp;бновлений…</translation>
+    </message>
+    <message>
+        <source>Check for &amp;Updates…</source>
+        <translation>Проверить о&amp;бновления…</translation>
+    </message>
+    <message>
+        <source>&amp;Settings…</source>
+        <translation>Н&amp;астройки…</translation>
+    </message>
+    <message>
+        <source>&amp;Quit Orvane</source>
+        <translation>&amp;Выйти из Orvane</translation>
+    </message>
+    <message>
+        <source>New &amp;Product…</source>
+        <translation>Новый &amp;продукт…</translation>
+    </message>
+    <message>
+        <source>&amp;New Chat</source>
+        <translation>&amp;Новый чат</translation>
+    </message>
+    <message>
+        <source>&amp;Find…</source>
+        <translation>&amp;Найти…</translation>
+    </message>
+    <message>
+        <source>Find &amp;Next</source>
+        <translation>Найти &amp;следующее</translation>
+    </message>
+    <message>
+        <source>Find &amp;Previous</source>
+        <translation>Найти &amp;предыдущее</translation>
+    </message>
+    <message>
+        <source>&amp;Go to…</source>
+        <translation>&amp;Перейти к…</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Обновить</translation>
+    </message>
+    <message>
+        <source>Product &amp;Details</source>
+        <translation>&amp;Сведения о продукте</translation>
+    </message>
+    <message>
+        <source>Switch &amp;Appearance</source>
+        <translation>Сменить о&amp;формление</translation>
+    </message>
+    <message>
+        <source>All &amp;Products</source>
+        <translation>&amp;Все продукты</translation>
+    </message>
+    <message>
+        <source>&amp;Skills</source>
+        <translation>&amp;Навыки</translation>
+    </message>
+    <message>
+        <source>Au&amp;tomations</source>
+        <translation>&amp;Автоматизации</translation>
+    </message>
+    <message>
+        <source>&amp;Back</source>
+        <translation>Наза&amp;д</translation>
+    </message>
+    <message>
+        <source>&amp;Forward</source>
+        <translation>Впе&amp;рёд</translation>
+    </message>
+    <message>
+        <source>&amp;Check Readiness…</source>
+        <translation>Проверить &amp;готовность…</translation>
+    </message>
+    <message>
+        <source>&amp;Close Window</source>
+        <translation>&amp;Закрыть окно</translation>
+    </message>
+    <message>
+        <source>&amp;About Orvane</source>
+        <translation>&amp;О программе Orvane</translation>
+    </message>
 </context>
 <context>
     <name>menu bar</name>

@@ -635,6 +635,90 @@
         <source>Close</source>
         <translation>Закрити</translation>
     </message>
+    <message>
+        <source>Checking for &amp;updates…</source>
+        <translation>Перевірка &amp;оновлень…</translation>
+    </message>
+    <message>
+        <source>Check for &amp;Updates…</source>
+        <translation>Перевірити &amp;оновлення…</translation>
+    </message>
+    <message>
+        <source>&amp;Settings…</source>
+        <translation>Н&amp;алаштування…</translation>
+    </message>
+    <message>
+        <source>&amp;Quit Orvane</source>
+        <translation>&amp;Вийти з Orvane</translation>
+    </message>
+    <message>
+        <source>New &amp;Product…</source>
+        <translation>Новий &amp;продукт…</translation>
+    </message>
+    <message>
+        <source>&amp;New Chat</source>
+        <translation>&amp;Новий чат</translation>
+    </message>
+    <message>
+        <source>&amp;Find…</source>
+        <translation>&amp;Знайти…</translation>
+    </message>
+    <message>
+        <source>Find &amp;Next</source>
+        <translation>Знайти &amp;наступне</translation>
+    </message>
+    <message>
+        <source>Find &amp;Previous</source>
+        <translation>Знайти &amp;попереднє</translation>
+    </message>
+    <message>
+        <source>&amp;Go to…</source>
+        <translation>&amp;Перейти до…</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Оновити</translation>
+    </message>
+    <message>
+        <source>Product &amp;Details</source>
+        <translation>&amp;Відомості про продукт</translation>
+    </message>
+    <message>
+        <source>Switch &amp;Appearance</source>
+        <translation>&amp;Змінити вигляд</translation>
+    </message>
+    <message>
+        <source>All &amp;Products</source>
+        <translation>&amp;Усі продукти</translation>
+    </message>
+    <message>
+        <source>&amp;Skills</source>
+        <translation>&amp;Навички</translation>
+    </message>
+    <message>
+        <source>Au&amp;tomations</source>
+        <translation>&amp;Автоматизації</translation>
+    </message>
+    <message>
+        <source>&amp;Back</source>
+        <translation>Наза&amp;д</translation>
+    </message>
+    <message>
+        <source>&amp;Forward</source>
+        <translation>Впе&amp;ред</translation>
+    </message>
+    <message>
+        <source>&amp;Check Readiness…</source>
+        <translation>Перевірити &amp;готовність…</translation>
+    </message>
+    <message>
+        <source>&amp;Close Window</source>
+        <translation>&amp;Закрити вікно</translation>
+    </message>
+    <message>
+        <source>&amp;About Orvane</source>
+        <translation>&amp;Про Orvane</translation>
+    </message>
 </context>
 <context>
     <name>menu bar</name>

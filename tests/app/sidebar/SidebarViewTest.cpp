@@ -81,6 +81,31 @@ TEST(SidebarView, HeaderSkillsAndSearchFollowTheRoute)
     EXPECT_EQ(s.shell.productSheet(), ProductSheetMode::newProduct());
 }
 
+// A screen reader hears each of the sidebar's plates by what it is for or what it shows, and
+// the search plate the keyboard reached is ringed in the accent colour.
+TEST(SidebarView, ThePlatesAreNamedAndTheKeyboardsFocusIsRinged)
+{
+    kit::Theme::shared().setAppearance(AppAppearance::Light);
+    Sidebar s(QStringLiteral("sidebar-access"));
+    SidebarView& view = *s.view;
+    const auto name = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
+    EXPECT_EQ(name(view.header()), QStringLiteral("All products"));
+    EXPECT_EQ(name(view.searchField()).section(QStringLiteral(", "), 0, 0), QStringLiteral("Find a product or chat"));
+    EXPECT_EQ(name(view.foldToggle()), QStringLiteral("Products"));
+    EXPECT_EQ(name(view.addButton()), QStringLiteral("Add a product (Ctrl+Shift+N)"));
+
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.window()));
+    app::SearchField* search = view.searchField();
+    search->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(search->hasFocus());
+    EXPECT_TRUE(search->feedback().showsFocusRing());
+    EXPECT_EQ(search->grab().toImage().pixelColor(QPoint(1, search->height() / 2)), kit::colors::accent().light);
+    QTest::mouseClick(view.foldToggle(), Qt::LeftButton);
+    QTest::mouseClick(search, Qt::LeftButton);
+    EXPECT_FALSE(search->feedback().showsFocusRing());
+}
+
 TEST(SidebarView, ProductsInSidebarOrderKeptByIdAndFoldingPersists)
 {
     Sidebar s(QStringLiteral("sidebar-order"));

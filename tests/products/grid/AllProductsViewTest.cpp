@@ -384,6 +384,27 @@ TEST(AllProductsView, HoverFadesTheCardToItsHoverColours)
     EXPECT_TRUE(waitFor("the resting colours", [card] { return card->hover().amount() == 0.0; }));
 }
 
+// A card the keyboard reached is ringed in the accent colour; a clicked one is not.
+TEST(AllProductsView, TheKeyboardsFocusRingsItsCard)
+{
+    kit::Theme::shared().setAppearance(AppAppearance::Light);
+    GridOnScreen s(QStringLiteral("grid-focus"));
+    const Product lantern = s.fixture.product(QStringLiteral("Lantern"), {});
+    AllProductsView& view = s.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ProductCard* card = view.card(lantern.id);
+    const auto edge = [card] { return card->grab().toImage().pixelColor(QPoint(1, card->height() / 2)); };
+    const QColor accent = kit::colors::accent().light;
+    EXPECT_NE(edge(), accent);
+    card->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(card->hasFocus());
+    EXPECT_EQ(edge(), accent);
+    card->clearFocus();
+    card->setFocus(Qt::MouseFocusReason);
+    EXPECT_NE(edge(), accent);
+}
+
 // Every interface text of the grid has its Ukrainian and Russian wording.
 TEST(AllProductsView, TablesAreComplete)
 {

@@ -373,6 +373,8 @@ QWidget* AutomationEditor::buildForm()
 
     m_name = new QLineEdit(inner);
     m_name->setObjectName(QStringLiteral("editor.name"));
+    // Each field is called what its heading says.
+    m_name->setAccessibleName(uiText("Name"));
     m_name->setPlaceholderText(uiText("What to call it"));
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_editing.draft().name = text;
@@ -390,6 +392,7 @@ QWidget* AutomationEditor::buildForm()
     auto* whatColumn = column(what, 8);
     m_brief = new QPlainTextEdit(what);
     m_brief->setObjectName(QStringLiteral("editor.brief"));
+    m_brief->setAccessibleName(uiText("What to do"));
     m_brief->setFont(kit::fonts::themeFont(13.5, QFont::Normal));
     m_brief->setMinimumHeight(130);
     m_brief->setTabChangesFocus(true);
@@ -460,6 +463,7 @@ QWidget* AutomationEditor::buildWhere(QWidget* parent)
     branch->addWidget(inlineCaption(uiText("Start each run from branch"), m_branchRow));
     m_baseBranch = new QLineEdit(m_branchRow);
     m_baseBranch->setObjectName(QStringLiteral("editor.baseBranch"));
+    m_baseBranch->setAccessibleName(uiText("Start each run from branch"));
     m_baseBranch->setPlaceholderText(uiText("default branch"));
     m_baseBranch->setFixedWidth(180);
     connect(m_baseBranch, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -665,6 +669,7 @@ QWidget* AutomationEditor::buildSchedule(QWidget* parent)
     cadenceRow->addWidget(m_atLabel);
     m_time = new QTimeEdit(page);
     m_time->setObjectName(QStringLiteral("editor.time"));
+    m_time->setAccessibleName(uiText("When"));
     // Times of day follow the user's own locale.
     QString clock = QLocale::system().timeFormat(QLocale::ShortFormat);
     clock.remove(QRegularExpression(QStringLiteral("[:.]s+")));

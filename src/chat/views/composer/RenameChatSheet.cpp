@@ -61,6 +61,7 @@ RenameChatSheet::RenameChatSheet(Chat chat, Rename rename, QWidget* parent)
     body->setContentsMargins(16, 16, 16, 16);
     body->setSpacing(10);
     m_field->setPlaceholderText(uiText("What this conversation is about"));
+    m_field->setAccessibleName(uiText("Chat name"));
     m_field->setText(m_chat.title);
     m_field->setTextMargins(6, 6, 6, 6);
     body->addWidget(m_field);

@@ -74,6 +74,8 @@ FindBar::FindBar(QWidget* parent)
 
     m_field->setObjectName(QStringLiteral("find.field"));
     m_field->setPlaceholderText(uiText("Find in this chat…"));
+    // The placeholder goes once something is typed; the name stays.
+    m_field->setAccessibleName(m_field->placeholderText());
     m_field->setFrame(false);
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));

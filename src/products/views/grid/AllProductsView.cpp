@@ -287,6 +287,7 @@ void HoverFade::setHovering(bool hovering)
 ProductCard::ProductCard(QWidget* parent)
     : QAbstractButton(parent)
     , m_hover(new HoverFade(this))
+    , m_focus(new kit::KeyboardFocus(this))
 {
     setObjectName(QStringLiteral("allProducts.card"));
     setCursor(Qt::PointingHandCursor);
@@ -403,6 +404,8 @@ void ProductCard::paintEvent(QPaintEvent*)
     painter.setPen(QPen(faded(palette::hairline(), palette::hoverTint(), *m_hover), 1));
     painter.setBrush(faded(palette::cardFill(), palette::cardHoverFill(), *m_hover));
     painter.drawRoundedRect(box, kRadius, kRadius);
+    if (m_focus->showsRing())
+        kit::paintFocusRing(painter, QRectF(rect()), kRadius);
 }
 
 void ProductCard::enterEvent(QEnterEvent* event)
@@ -426,6 +429,7 @@ void ProductCard::contextMenuEvent(QContextMenuEvent* event)
 AddCard::AddCard(QWidget* parent)
     : QAbstractButton(parent)
     , m_hover(new HoverFade(this))
+    , m_focus(new kit::KeyboardFocus(this))
 {
     setObjectName(QStringLiteral("allProducts.addCard"));
     setCursor(Qt::PointingHandCursor);
@@ -457,6 +461,8 @@ void AddCard::paintEvent(QPaintEvent*)
     painter.setPen(ink);
     painter.setFont(font);
     painter.drawText(QRectF(0, top + plus + gap, width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop, text());
+    if (m_focus->showsRing())
+        kit::paintFocusRing(painter, QRectF(rect()), kRadius);
 }
 
 void AddCard::enterEvent(QEnterEvent* event)

@@ -14,6 +14,10 @@ class QMenu;
 class QScrollArea;
 class QVariantAnimation;
 
+namespace orvane::kit {
+class KeyboardFocus;
+}
+
 namespace orvane {
 
 class AppModel;
@@ -116,6 +120,7 @@ private:
 
     ProductGrid::Card m_card;
     HoverFade* m_hover;
+    kit::KeyboardFocus* m_focus;
     QWidget* m_monogramHolder;
     QWidget* m_monogram = nullptr;
     QLabel* m_name;
@@ -143,6 +148,7 @@ protected:
 
 private:
     HoverFade* m_hover;
+    kit::KeyboardFocus* m_focus;
 };
 
 // Lays its cells out in as many columns of at least the minimum width as fit.

@@ -169,6 +169,8 @@ AddProductSheet::AddProductSheet(AppModel& model, std::unique_ptr<AddProductNeig
         nameSection->addWidget(new kit::Eyebrow(uiText("Name"), sheettheme::secondaryText(), body));
         m_name = new QLineEdit;
         m_name->setObjectName(QStringLiteral("addProduct.name"));
+        // Called what its heading says; the example stays its placeholder.
+        m_name->setAccessibleName(uiText("Name"));
         m_name->setFrame(false);
         m_name->setPlaceholderText(uiText("For example, %@", {uiText("Field Notes")}));
         plainField(m_name);
@@ -185,6 +187,7 @@ AddProductSheet::AddProductSheet(AppModel& model, std::unique_ptr<AddProductNeig
         briefSection->addWidget(new kit::Eyebrow(uiText("What is it for"), sheettheme::secondaryText(), body));
         m_brief = new QPlainTextEdit;
         m_brief->setObjectName(QStringLiteral("addProduct.brief"));
+        m_brief->setAccessibleName(uiText("What is it for"));
         m_brief->setFrameShape(QFrame::NoFrame);
         m_brief->setTabChangesFocus(true);
         m_brief->setPlaceholderText(uiText("Goals, audience, anything Orvane should know before it starts"));

@@ -91,6 +91,8 @@ ProductDetailsSheet::ProductDetailsSheet(ProductsStore& products, const QUuid& p
     fields->setSpacing(16);
     QVBoxLayout* nameGroup = detailsGroup(uiText("Name"), this);
     m_name->setObjectName(QStringLiteral("productDetails.name"));
+    // Each field is called what its heading says; the example stays its placeholder.
+    m_name->setAccessibleName(uiText("Name"));
     m_name->setPlaceholderText(uiText("For example, %@", {uiText("Field Notes")}));
     m_name->setText(m_form.name);
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -102,6 +104,7 @@ ProductDetailsSheet::ProductDetailsSheet(ProductsStore& products, const QUuid& p
 
     QVBoxLayout* summaryGroup = detailsGroup(uiText("One line"), this);
     m_summary->setObjectName(QStringLiteral("productDetails.summary"));
+    m_summary->setAccessibleName(uiText("One line"));
     m_summary->setPlaceholderText(uiText("For example, %@", {uiText("A notebook for walks at night")}));
     m_summary->setText(m_form.summary);
     connect(m_summary, &QLineEdit::textEdited, this, [this](const QString& text) { m_form.summary = text; });
@@ -109,6 +112,7 @@ ProductDetailsSheet::ProductDetailsSheet(ProductsStore& products, const QUuid& p
     fields->addLayout(summaryGroup);
 
     QVBoxLayout* briefGroup = detailsGroup(uiText("What Orvane should know"), this);
+    m_brief->setAccessibleName(uiText("What Orvane should know"));
     m_brief->setObjectName(QStringLiteral("productDetails.brief"));
     m_brief->setFrameShape(QFrame::NoFrame);
     m_brief->setTabChangesFocus(true);

@@ -1,0 +1,176 @@
+#include "kit/AccessibleName.h"
+
+#include "kit/Buttons.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QTextDocumentFragment>
+#include <QWidget>
+
+namespace orvane::kit {
+
+namespace {
+
+// Follows the tooltip into the accessible name, as long as no one else names the widget.
+class ToolTipName final : public QObject {
+public:
+    explicit ToolTipName(QWidget* widget)
+        : QObject(widget)
+        , m_widget(widget)
+    {
+        widget->installEventFilter(this);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_widget && (event->type() == QEvent::ToolTipChange || event->type() == QEvent::Show))
+            follow();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void follow()
+    {
+        // A name set by the caller (anything but the one taken from the last tooltip) stays.
+        const QString current = m_widget->accessibleName();
+        if (!current.isEmpty() && current != m_given)
+            return;
+        // A button's text names it; its tooltip then only describes it.
+        const auto* button = qobject_cast<const QAbstractButton*>(m_widget);
+        const bool texted = button && !button->text().isEmpty();
+        m_given = texted ? QString() : toolTipWords(m_widget->toolTip());
+        if (m_given != current)
+            m_widget->setAccessibleName(m_given);
+    }
+
+    QWidget* m_widget;
+    QString m_given;
+};
+
+// Marks the buttons the factory below answers for.
+constexpr const char* kShownWords = "orvaneNamedByShownWords";
+
+// A painted button with content laid into it, as QAccessibleButton would be if it read the
+// button's labels instead of its text.
+class ShownWordsButton final : public QAccessibleWidget {
+public:
+    explicit ShownWordsButton(QAbstractButton* button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+
+    [[nodiscard]] QAccessible::Role role() const override
+    {
+        return static_cast<const QAbstractButton*>(widget())->isCheckable() ? QAccessible::CheckBox : QAccessible::Button;
+    }
+
+    [[nodiscard]] QString text(QAccessible::Text t) const override
+    {
+        QWidget* button = widget();
+        if (t == QAccessible::Name) {
+            if (!button->accessibleName().isEmpty())
+                return button->accessibleName();
+            const QString shown = shownWords();
+            return shown.isEmpty() ? toolTipWords(button->toolTip()) : shown;
+        }
+        if (t == QAccessible::Description && button->accessibleDescription().isEmpty()) {
+            const QString tip = toolTipWords(button->toolTip());
+            return tip != text(QAccessible::Name) ? tip : QString();
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    [[nodiscard]] QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        const auto* button = static_cast<const QAbstractButton*>(widget());
+        s.pressed = button->isDown();
+        s.checkable = button->isCheckable();
+        s.checked = button->isChecked();
+        if (const auto* row = qobject_cast<const RowButton*>(button))
+            s.selected = row->isSelected();
+        return s;
+    }
+
+    [[nodiscard]] QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction()) {
+            if (widget()->isEnabled())
+                static_cast<QAbstractButton*>(widget())->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    [[nodiscard]] QString shownWords() const
+    {
+        QWidget* button = widget();
+        QStringList words;
+        for (QWidget* child : button->findChildren<QWidget*>()) {
+            if (!child->isVisibleTo(button) || insideAnotherButton(child))
+                continue;
+            // Labels, and the painted marks that name themselves (a key hint, a badge).
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(child);
+            if (!face || (face->role() != QAccessible::StaticText && child->accessibleName().isEmpty()))
+                continue;
+            const QString name = face->text(QAccessible::Name).simplified();
+            if (!name.isEmpty())
+                words.append(name);
+        }
+        return words.join(QStringLiteral(", "));
+    }
+
+    [[nodiscard]] bool insideAnotherButton(const QWidget* child) const
+    {
+        for (const QWidget* w = child; w && w != widget(); w = w->parentWidget()) {
+            if (qobject_cast<const QAbstractButton*>(w))
+                return true;
+        }
+        return false;
+    }
+};
+
+QAccessibleInterface* shownWordsFactory(const QString&, QObject* object)
+{
+    if (object && object->isWidgetType() && object->property(kShownWords).toBool())
+        return new ShownWordsButton(static_cast<QAbstractButton*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void nameByShownWords(QAbstractButton* button)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(shownWordsFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    button->setProperty(kShownWords, true);
+}
+
+void nameFromToolTip(QWidget* widget)
+{
+    new ToolTipName(widget);
+}
+
+QString toolTipWords(const QString& toolTip)
+{
+    QString plain = Qt::mightBeRichText(toolTip) ? QTextDocumentFragment::fromHtml(toolTip).toPlainText() : toolTip;
+    return plain.simplified();
+}
+
+} // namespace orvane::kit
