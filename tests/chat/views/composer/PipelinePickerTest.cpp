@@ -40,13 +40,52 @@ TEST(PipelinePicker, ListsTheLibraryAndSetsTheChatsPipeline)
     ASSERT_EQ(actions.size(), 2);
     EXPECT_EQ(actions[0]->text(), u("Fast <b>lane</b>"));
     EXPECT_EQ(actions[1]->text(), u("plain"));
-    EXPECT_EQ(picker.text(), u("Pipeline"));
+    // The chat runs the default of its chat mode, which this library has no row for: its id.
+    EXPECT_EQ(picker.text(), u("review-team"));
 
     picker.menu()->actions().at(1)->trigger();
     EXPECT_EQ(model.conversations().chat(chat)->pipelineID, u("plain"));
     ASSERT_TRUE(waitFor([&] { return picker.text() == u("plain"); }));
     EXPECT_EQ(picker.text(), u("plain"));
     EXPECT_TRUE(picker.menu()->actions().at(1)->isChecked());
+}
+
+// A chat that has not sent yet runs the default pipeline: the pill names it as it will once
+// the first message stores it, and the menu checks it.
+TEST(PipelinePicker, NamesThePipelineTheChatRunsBeforeAndAfterItsFirstMessage)
+{
+    ModelFixture fixture(QStringLiteral("pipeline-default"));
+    AppModel& model = fixture.open();
+    const QUuid product = model.products().createProduct(QStringLiteral("Shop"), {}, {}).id;
+    model.setPipelineLibrary({librarySummary("plain", u("Plain")), librarySummary("review-team", u("Review team"))});
+    const QUuid chat = model.conversations().createChat(product).id;
+    ASSERT_FALSE(model.conversations().chat(chat)->pipelineID.has_value());
+    PipelinePicker picker(model);
+    picker.setChat(chat);
+
+    const auto checked = [&] {
+        for (QAction* action : picker.menu()->actions())
+            if (action->isChecked())
+                return action->text();
+        return QString();
+    };
+    EXPECT_EQ(picker.text(), u("Review team"));
+    EXPECT_EQ(checked(), u("Review team"));
+
+    // What the first send stores.
+    model.conversations().setPipelineID(u("review-team"), chat);
+    ASSERT_TRUE(waitFor([&] { return model.conversations().chat(chat)->pipelineID.has_value(); }));
+    EXPECT_EQ(picker.text(), u("Review team"));
+    EXPECT_EQ(checked(), u("Review team"));
+
+    // Another chat without its own follows the default the user picked for new chats.
+    const QUuid fresh = model.conversations().createChat(product).id;
+    picker.setChat(fresh);
+    AppSettings settings = model.settings();
+    settings.defaultPipelineID = u("plain");
+    model.setSettings(settings);
+    EXPECT_EQ(picker.text(), u("Plain"));
+    EXPECT_EQ(checked(), u("Plain"));
 }
 
 TEST(PipelinePicker, TheComposerLeavesItOutForCodexOnlyChats)
