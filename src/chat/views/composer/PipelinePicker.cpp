@@ -2,6 +2,7 @@
 
 #include "core/AppModel.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
 #include "model/pipeline/PipelineChoice.h"
 #include "model/pipeline/PipelineLayout.h"
@@ -24,6 +25,7 @@ PipelinePicker::PipelinePicker(AppModel& model, QWidget* parent)
     setMenu(m_menu);
     setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     setFont(kit::fonts::themeFont(10.5, QFont::Normal));
+    kit::ThemeInk::apply(this, {{QPalette::ButtonText, kit::colors::textSecondary()}});
     setToolTip(uiText("The pipeline this chat's messages run through"));
     connect(&model, &AppModel::pipelineLibraryChanged, this, &PipelinePicker::refresh);
     // A chat without a pipeline of its own runs the default, which the settings choose.

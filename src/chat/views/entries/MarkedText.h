@@ -37,6 +37,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void applyLook();
+
     int m_width;
     Fill m_fill;
     QString m_text;
