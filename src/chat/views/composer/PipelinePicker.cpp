@@ -1,6 +1,8 @@
 #include "chat/views/composer/PipelinePicker.h"
 
 #include "core/AppModel.h"
+#include "engine/client/EnginePipelines.h"
+#include "engine/client/SupervisorClient.h"
 #include "kit/Theme.h"
 #include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
@@ -32,6 +34,25 @@ PipelinePicker::PipelinePicker(AppModel& model, QWidget* parent)
     connect(&model, &AppModel::settingsChanged, this, &PipelinePicker::refresh);
     connect(&model.conversations(), &ConversationStore::chatsChanged, this, &PipelinePicker::refresh);
     refresh();
+}
+
+void PipelinePicker::showEvent(QShowEvent* event)
+{
+    QToolButton::showEvent(event);
+    if (!m_model || !m_model->pipelineLibrary().isEmpty() || m_loading)
+        return;
+    m_loading = true;
+    // The model keeps the library even when this picker is gone by the time it comes.
+    QPointer<AppModel> model = m_model;
+    QPointer<PipelinePicker> self(this);
+    m_model->client().pipelines().listPipelines(
+        m_model, [model, self](const std::optional<std::vector<PipelineSummary>>& rows) {
+            if (self)
+                self->m_loading = false;
+            // A library that came meanwhile from elsewhere stands.
+            if (model && rows && model->pipelineLibrary().isEmpty())
+                model->setPipelineLibrary(pipelinechoice::shownRows(*rows));
+        });
 }
 
 void PipelinePicker::setChat(std::optional<QUuid> chatID)

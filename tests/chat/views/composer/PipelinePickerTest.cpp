@@ -5,6 +5,7 @@
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 
+#include <QDir>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,35 @@ TEST(PipelinePicker, NamesThePipelineTheChatRunsBeforeAndAfterItsFirstMessage)
     model.setSettings(settings);
     EXPECT_EQ(picker.text(), u("Plain"));
     EXPECT_EQ(checked(), u("Plain"));
+}
+
+// Shown while the model has no library yet, the picker asks the engine for one, and then
+// names the chat's pipeline as the library does rather than by its id.
+TEST(PipelinePicker, OnScreenWithoutALibraryItAsksTheEngineForOne)
+{
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString root = (xdg.isEmpty() ? QDir::homePath() + u("/.local/share") : xdg) + u("/Orvane/engine");
+    writeFile(root + u("/bin/verify.sh"), "#!/bin/sh\nexit 0\n");
+    writeFile(root + u("/bin/pipeline-tool.py"),
+              "import json, sys\n"
+              "if sys.argv[1:] == ['list']:\n"
+              "    print(json.dumps({'pipelines': [{'id': 'plain', 'kind': 'builtin', 'name': 'Plain'},\n"
+              "                                    {'id': 'review-team', 'kind': 'builtin', 'name': 'Review team'}]}))\n"
+              "else:\n"
+              "    sys.exit(1)\n");
+    ModelFixture fixture(QStringLiteral("pipeline-load"));
+    AppModel& model = fixture.open();
+    const QUuid product = model.products().createProduct(QStringLiteral("Shop"), {}, {}).id;
+    const QUuid chat = model.conversations().createChat(product).id;
+    ASSERT_TRUE(model.pipelineLibrary().isEmpty());
+    PipelinePicker picker(model);
+    picker.setChat(chat);
+    EXPECT_EQ(picker.text(), u("review-team"));
+
+    picker.show();
+    EXPECT_TRUE(waitFor("the library from the engine", [&] { return picker.text() == u("Review team"); }));
+    EXPECT_EQ(model.pipelineLibrary().size(), 2);
+    QDir(root).removeRecursively();
 }
 
 TEST(PipelinePicker, TheComposerLeavesItOutForCodexOnlyChats)
