@@ -39,7 +39,12 @@ PipelinePicker::PipelinePicker(AppModel& model, QWidget* parent)
 void PipelinePicker::showEvent(QShowEvent* event)
 {
     QToolButton::showEvent(event);
-    if (!m_model || !m_model->pipelineLibrary().isEmpty() || m_loading)
+    loadLibraryIfMissing();
+}
+
+void PipelinePicker::loadLibraryIfMissing()
+{
+    if (!m_model || !isVisible() || !m_model->pipelineLibrary().isEmpty() || m_loading)
         return;
     m_loading = true;
     // The model keeps the library even when this picker is gone by the time it comes.
@@ -100,6 +105,9 @@ void PipelinePicker::refresh()
     const QString label = pipelinechoice::shownName(m_model->pipelineLibrary(), chosen, ukrainian);
     setText(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")));
     setEnabled(chat.has_value() && !m_menu->isEmpty());
+    // A library the engine could not give yet (it was still being installed) is asked for
+    // again as the chat moves on.
+    loadLibraryIfMissing();
 }
 
 void PipelinePicker::choose(const QString& pipelineID)

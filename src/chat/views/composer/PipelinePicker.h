@@ -31,6 +31,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void loadLibraryIfMissing();
+
     QPointer<AppModel> m_model;
     std::optional<QUuid> m_chatID;
     QMenu* m_menu;
