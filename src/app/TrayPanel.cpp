@@ -10,6 +10,7 @@
 #include "kit/ElidedLabel.h"
 #include "kit/StatusMarks.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "kit/TimeLabels.h"
 #include "model/common/UiText.h"
 #include "model/snapshot/SupervisorSnapshot.h"
@@ -32,9 +33,7 @@ QLabel* plainLabel(const QString& text, const QFont& font, const kit::ThemeColor
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color.now());
-    label->setPalette(palette);
+    kit::ThemeInk::apply(label, {{QPalette::WindowText, color}});
     return label;
 }
 

@@ -1,5 +1,7 @@
 #include "kit/ElidedLabel.h"
 
+#include "kit/ThemeInk.h"
+
 #include <QEvent>
 #include <QHelpEvent>
 #include <QPainter>
@@ -154,10 +156,7 @@ void ElidedLabel::restyle()
 {
     if (!m_color)
         return;
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, m_color->now());
-    p.setColor(QPalette::Text, m_color->now());
-    setPalette(p);
+    ThemeInk::applyText(this, *m_color);
 }
 
 void ElidedLabel::syncTip()

@@ -1,4 +1,5 @@
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -227,8 +228,15 @@ void Theme::resolve()
         return;
     const bool changed = scheme != m_scheme;
     m_scheme = scheme;
-    if (m_applied)
+    if (m_applied) {
         QApplication::setPalette(palette(scheme));
+        // A widget under a style sheet keeps the palette it was polished with, and hears of no
+        // new one: polished again, it takes the palette in force.
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (!widget->styleSheet().isEmpty())
+                widget->setStyleSheet(widget->styleSheet());
+        }
+    }
     if (changed)
         emit schemeChanged(scheme);
 }
@@ -282,18 +290,9 @@ Eyebrow::Eyebrow(const QString& text, ThemeColor color, QWidget* parent)
     applyColor();
 }
 
-void Eyebrow::changeEvent(QEvent* event)
-{
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        applyColor();
-}
-
 void Eyebrow::applyColor()
 {
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, m_color.now());
-    setPalette(p);
+    ThemeInk::apply(this, {{QPalette::WindowText, m_color}});
 }
 
 } // namespace orvane::kit

@@ -161,9 +161,6 @@ class Eyebrow final : public QLabel {
 public:
     Eyebrow(const QString& text, ThemeColor color, QWidget* parent = nullptr);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void applyColor();
     ThemeColor m_color;

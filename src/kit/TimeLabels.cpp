@@ -1,5 +1,6 @@
 #include "kit/TimeLabels.h"
 
+#include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
 #include "persistence/TimeWords.h"
 
@@ -14,9 +15,7 @@ void styleLabel(QLabel* label, const QFont& font, const ThemeColor& color)
 {
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color.now());
-    label->setPalette(palette);
+    ThemeInk::apply(label, {{QPalette::WindowText, color}});
 }
 
 } // namespace

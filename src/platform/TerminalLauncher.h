@@ -3,7 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <functional>
 #include <optional>
+
+class QObject;
 
 namespace orvane::platform {
 
@@ -15,12 +19,23 @@ public:
     // The terminal program; `x-terminal-emulator` from the PATH.
     static QString terminalProgram();
 
+    // A terminal that ends with an error this soon after it was started is taken to have
+    // failed to open its window or to run the command in it.
+    static constexpr std::chrono::seconds kFailureWindow{5};
+
     // False when `argv` is empty or the terminal could not be started.
     static bool run(const QStringList& argv);
+    // The same, with `failed` called on `context`'s thread when the terminal started but ended
+    // with an error within kFailureWindow; never once `context` is gone. A terminal still open
+    // then is left to the user, also when the application quits.
+    static bool run(const QStringList& argv, QObject* context, std::function<void()> failed);
 
     // Like run; when no terminal starts, the command line, quoted for a shell, goes to the
     // clipboard instead, so the user can paste it into one. False then.
     static bool runOrCopy(const QStringList& argv);
+    // The same for a terminal that fails after it started: the command line goes to the
+    // clipboard, then `failed` is called on `context`'s thread.
+    static bool runOrCopy(const QStringList& argv, QObject* context, std::function<void()> failed);
     // The command line a user would type for `argv`: each argument that needs it in single
     // quotes.
     [[nodiscard]] static QString commandLine(const QStringList& argv);

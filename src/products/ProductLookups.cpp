@@ -228,6 +228,26 @@ const SupervisorInstance* ProductLookups::liveInstance(const Product& product) c
     return nullptr;
 }
 
+const SupervisorInstance* ProductLookups::workingInstance(const Product& product) const
+{
+    const auto stored = m_model.products().product(product.id);
+    if (!stored)
+        return nullptr;
+    const EngineInstanceViews views(m_model.snapshot(), m_model.backlog().tasks());
+    for (const QUuid& projectID : stored->projectIDs()) {
+        const auto project = m_model.projects().project(projectID);
+        if (!project)
+            continue;
+        const SupervisorInstance* instance = views.snapshotInstance(project->path);
+        if (!instance)
+            continue;
+        const BacklogTask* task = views.instanceTask(*instance);
+        if (instance->isBusy() || (task && EngineInstanceViews::isActive(task->state)))
+            return instance;
+    }
+    return nullptr;
+}
+
 std::vector<BacklogTask> ProductLookups::openTasks(const Product& product) const
 {
     std::vector<BacklogTask> open = tasksOfProduct(product);

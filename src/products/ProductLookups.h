@@ -80,6 +80,10 @@ public:
     [[nodiscard]] std::optional<std::vector<Project>> placementCandidates(const std::optional<QUuid>& productID) const;
     // The first live instance of the product's projects, in resource order.
     [[nodiscard]] const SupervisorInstance* liveInstance(const Product& product) const;
+    // The first live instance of the product's projects that is at work: its worker busy, a
+    // review or audit running, work waiting to be handed to it, or a task of the backlog in
+    // progress on it. A chat's session between two turns is live without working.
+    [[nodiscard]] const SupervisorInstance* workingInstance(const Product& product) const;
     // Unfinished tasks, latest update first (stable).
     [[nodiscard]] std::vector<BacklogTask> openTasks(const Product& product) const;
     [[nodiscard]] int reviewCount(const Product& product) const;

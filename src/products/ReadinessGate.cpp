@@ -100,12 +100,26 @@ void ReadinessGate::refreshReadiness(Force force, Routine routine, std::function
             done();
         return;
     }
-    m_refreshing = true;
     if (done)
         m_waiters.push_back(std::move(done));
+    runChecks(routine == Routine::Yes ? UseMemory::Yes : UseMemory::No);
+}
+
+void ReadinessGate::checkAgain()
+{
+    if (m_refreshing) {
+        m_again = true;
+        return;
+    }
+    runChecks(UseMemory::Yes);
+}
+
+void ReadinessGate::runChecks(UseMemory useMemory)
+{
+    m_refreshing = true;
     setChecking(true);
     QPointer<ReadinessGate> self(this);
-    m_checks.run(routine == Routine::Yes ? UseMemory::Yes : UseMemory::No, [self] {
+    m_checks.run(useMemory, [self] {
         if (!self)
             return;
         self->m_neighbours.refreshEngineBlocker([self] {
@@ -129,6 +143,8 @@ void ReadinessGate::finishRefresh()
     waiters.swap(m_waiters);
     for (const auto& waiter : waiters)
         waiter();
+    if (std::exchange(m_again, false) && !m_refreshing)
+        runChecks(UseMemory::Yes);
 }
 
 void ReadinessGate::remember(const QUuid& taskID)

@@ -78,6 +78,10 @@ public:
     void refreshReadiness(Force force, Routine routine, std::function<void()> done = {});
     // The next refresh runs whatever the last one's age (the poll loop's turn).
     void markStale();
+    // What the checks look at changed (a product added, removed or changed): they run again
+    // now, or once the run under way ends, since it may have looked before the change. The
+    // sign-in checks may answer from memory; it runs under the test harness too.
+    void checkAgain();
     // True: the task is held and must not start now.
     [[nodiscard]] bool readinessGate(const BacklogTask& task);
     // The engine install ended: the tasks held for it go through the gate again.
@@ -108,6 +112,7 @@ signals:
     void changed();
 
 private:
+    void runChecks(UseMemory useMemory);
     void finishRefresh();
     void setChecking(bool checking);
     void remember(const QUuid& taskID);
@@ -121,6 +126,7 @@ private:
     bool m_checking = false;
     bool m_stale = false;
     bool m_refreshing = false;
+    bool m_again = false;
     std::vector<std::function<void()>> m_waiters;
     QList<QUuid> m_waiting;
 };

@@ -4,6 +4,8 @@
 #include "model/common/UiText.h"
 #include "platform/TerminalLauncher.h"
 
+#include <QPointer>
+
 namespace orvane::TerminalCommands {
 
 using platform::TerminalLauncher;
@@ -20,8 +22,16 @@ void run(AppModel& model, const QStringList& argv)
 {
     if (argv.isEmpty() || argv.front().isEmpty())
         return;
-    if (!TerminalLauncher::runOrCopy(argv))
-        model.postToast(clipboardToast(TerminalLauncher::commandLine(argv)));
+    const QString line = TerminalLauncher::commandLine(argv);
+    // A terminal that opens and fails at once (it cannot show a window, or cannot run the
+    // command) would otherwise leave the user with nothing.
+    QPointer<AppModel> weak(&model);
+    const bool started = TerminalLauncher::runOrCopy(argv, &model, [weak, line] {
+        if (weak)
+            weak->postToast(clipboardToast(line));
+    });
+    if (!started)
+        model.postToast(clipboardToast(line));
 }
 
 void installPackages(AppModel& model, const QStringList& packages)

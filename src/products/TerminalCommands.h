@@ -9,8 +9,9 @@ namespace orvane {
 
 class AppModel;
 
-// The fixes that run a command in the user's own terminal. When no terminal starts, the
-// command goes to the clipboard and a toast says so, so the fix is never lost. Main thread.
+// The fixes that run a command in the user's own terminal. When no terminal starts, or the
+// one started fails at once, the command goes to the clipboard and a toast says so, so the
+// fix is never lost. Main thread.
 namespace TerminalCommands {
 
 // Runs `argv` in a terminal window.

@@ -689,5 +689,31 @@ TEST(TerminalCommands, WithoutATerminalTheFixIsOnTheClipboardAndTold)
     qputenv("PATH", oldPath);
 }
 
+// A terminal that starts but ends with an error at once (it cannot open its window, or cannot
+// run the command: GitHub's "Sign in…" on a desktop whose terminal takes no command line) is
+// no terminal for the user either: the command goes to the clipboard and a toast says so.
+TEST(TerminalCommands, ATerminalThatFailsAtOnceLeavesTheFixOnTheClipboardAndTold)
+{
+    ProductsFixture f(QStringLiteral("terminal-failing"));
+    const QString folder = makeTempDir(QStringLiteral("terminal-failing-bin"));
+    QFile stub(folder + QStringLiteral("/x-terminal-emulator"));
+    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+    stub.write("#!/bin/sh\necho 'cannot open display' >&2\nexit 1\n");
+    stub.close();
+    stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", folder.toUtf8() + ':' + oldPath);
+    QGuiApplication::clipboard()->setText(QStringLiteral("mine"));
+
+    TerminalCommands::run(*f.model, {QStringLiteral("gh"), QStringLiteral("auth"), QStringLiteral("login")});
+    EXPECT_TRUE(waitFor("the failed terminal told", [&] { return !f.model->toasts().empty(); }));
+    qputenv("PATH", oldPath);
+    ASSERT_EQ(f.model->toasts().size(), 1);
+    EXPECT_EQ(f.model->toasts().front().text,
+              QStringLiteral("Orvane could not open Terminal. The command is on your clipboard: gh auth login"));
+    EXPECT_EQ(f.model->toasts().front().kind, ToastMessage::Kind::Error);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("gh auth login"));
+}
+
 } // namespace
 } // namespace orvane::test

@@ -174,6 +174,32 @@ TEST(ReadinessGate, ASecondRefreshAwaitsTheOneRunning)
     EXPECT_TRUE(run.neighbours.launched.isEmpty());
 }
 
+// A change to what the checks read runs them again: at once (under the harness too, the
+// sign-ins from memory), and once more after a run that was under way when it came, however
+// many changes came meanwhile.
+TEST(ReadinessGate, AChangeChecksAgainAfterTheRunUnderWay)
+{
+    GateRun run("gate-again");
+    run.neighbours.harness = true;
+    run.gate.checkAgain();
+    EXPECT_EQ(run.checks.runs, 1);
+    EXPECT_EQ(run.gate.checkedAt(), kNow);
+
+    run.checks.holdRuns = true;
+    run.gate.refreshReadiness(Force::Yes, Routine::No);
+    ASSERT_EQ(run.checks.runs, 2);
+    run.gate.checkAgain();
+    run.gate.checkAgain();
+    EXPECT_EQ(run.checks.runs, 2);
+    run.checks.finish();
+    EXPECT_EQ(run.checks.runs, 3);
+    EXPECT_TRUE(run.gate.checking());
+    run.checks.finish();
+    EXPECT_EQ(run.checks.runs, 3);
+    EXPECT_FALSE(run.gate.checking());
+    EXPECT_EQ(run.checks.memory, (std::vector<UseMemory>{UseMemory::Yes, UseMemory::No, UseMemory::Yes}));
+}
+
 // Before the first verdict the task is held, a refresh starts, the chat is told once, and the
 // task goes again once the verdict is there.
 TEST(ReadinessGate, ATaskBeforeTheFirstVerdictIsLaunchedAgainWhenItComes)

@@ -10,6 +10,8 @@
 #include "chat/sessions/ChatSessions.h"
 #include "core/AppModel.h"
 #include "model/common/Log.h"
+#include "persistence/ProductsStore.h"
+#include "persistence/ProjectsStore.h"
 #include "platform/FolderReveal.h"
 #include "products/ProductsArea.h"
 #include "products/TerminalCommands.h"
@@ -197,6 +199,18 @@ ReadinessWiring::ReadinessWiring(AppModel& model, Installer installer)
         emit engineWorkChanged();
     });
     connect(&m_products->engineStop(), &EngineStop::changed, this, &ReadinessWiring::engineWorkChanged);
+    // The folder checks read the products: a list made before a product was added, removed or
+    // changed is made again. Changes of one turn (a product and its folders) make one run;
+    // before any list was made there is nothing to correct.
+    m_productsChanged.setSingleShot(true);
+    m_productsChanged.setInterval(0);
+    connect(&m_productsChanged, &QTimer::timeout, this, [this] {
+        const ReadinessRunner& runner = m_area->runner();
+        if (!runner.checks().isEmpty() || runner.running())
+            gate().checkAgain();
+    });
+    connect(&model.products(), &ProductsStore::productsChanged, &m_productsChanged, qOverload<>(&QTimer::start));
+    connect(&model.projects(), &ProjectsStore::projectsChanged, &m_productsChanged, qOverload<>(&QTimer::start));
 }
 
 ReadinessWiring::~ReadinessWiring() = default;

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -84,6 +85,8 @@ private:
     std::unique_ptr<IncidentReports> m_reports;
     // Last, so it goes first: it calls into the checks and the sides above.
     std::unique_ptr<ProductsArea> m_products;
+    // Products or their folders changed this turn: the checks run again once it ends.
+    QTimer m_productsChanged;
 };
 
 } // namespace orvane::app

@@ -2,6 +2,7 @@
 
 #include "chat/ChatState.h"
 #include "chat/phase/ChatPhase.h"
+#include "chat/reports/PendingChatReports.h"
 #include "chat/sessions/ReportOpening.h"
 #include "core/AppModel.h"
 #include "engine/client/ChatReports.h"
@@ -10,6 +11,7 @@
 #include "model/common/UiText.h"
 #include "persistence/AutomationStore.h"
 #include "persistence/ConversationStore.h"
+#include "persistence/Persistence.h"
 
 #include <QPointer>
 
@@ -68,6 +70,11 @@ std::optional<QString> ChatReportNeighbours::stillWorkingRefusal(const Automatio
     return std::nullopt;
 }
 
+QString ChatReportNeighbours::stateFolder() const
+{
+    return Persistence::stateFolder();
+}
+
 void ModelChatReportNeighbours::postNotice(const QUuid& chatID, const QString& text, const std::optional<QString>& key,
                                            int mode, const std::optional<QUuid>& entryID)
 {
@@ -111,6 +118,33 @@ ChatReportRequests::ChatReportRequests(AppModel& model, ChatState& state,
     , m_neighbours(std::move(neighbours))
 {
     Q_ASSERT(m_neighbours);
+    m_pending = std::make_unique<PendingChatReports>(m_neighbours->stateFolder());
+    resumePending();
+}
+
+ChatReportRequests::~ChatReportRequests() = default;
+
+void ChatReportRequests::resumePending()
+{
+    const std::vector<PendingChatReport> pending = m_pending->all();
+    for (const PendingChatReport& request : pending) {
+        const std::optional<Chat> chat = m_model.conversations().chat(request.chatID);
+        if (!chat || !chat->session || !chat->session->claudeSessionID || m_state.has(ChatState::Mark::GeneratingReport, chat->id)) {
+            m_pending->remove(request.chatID);
+            continue;
+        }
+        m_state.add(ChatState::Mark::GeneratingReport, chat->id);
+        ChatReportTurn::Arguments arguments;
+        arguments.projectPath = request.projectPath;
+        arguments.claudeSessionID = *chat->session->claudeSessionID;
+        arguments.chatTitle = chat->title;
+        arguments.firstMessage = chat->firstMessage;
+        arguments.deliveredLimit = kReportWaitSeconds;
+        arguments.requestID = request.requestID;
+        arguments.stage = ChatReportTurn::Arguments::Stage::Delivered;
+        // The one who asked is not there to see it open: it waits among the chat's reports.
+        waitFor(chat->id, *chat, Asked::ByApplication, std::move(arguments));
+    }
 }
 
 void ChatReportRequests::requestChatReport(const QUuid& chatID, Asked asked)
@@ -139,8 +173,16 @@ void ChatReportRequests::requestChatReport(const QUuid& chatID, Asked asked)
     arguments.chatTitle = chat->title;
     arguments.firstMessage = chat->firstMessage;
     arguments.deliveredLimit = kReportWaitSeconds;
+    arguments.requestID = QUuid::createUuid();
+    // Kept before it is asked for, so a restart while it is written still waits for it.
+    m_pending->add(PendingChatReport{chatID, arguments.requestID, arguments.projectPath, m_model.now()});
+    waitFor(chatID, *chat, asked, std::move(arguments));
+}
+
+void ChatReportRequests::waitFor(const QUuid& chatID, const Chat& chat, Asked asked, ChatReportTurn::Arguments arguments)
+{
     QPointer<ChatReportRequests> self(this);
-    m_neighbours->requestTurn(std::move(arguments), this, [self, chatID, copy = *chat, asked](const ChatReportTurn::Result& result) {
+    m_neighbours->requestTurn(std::move(arguments), this, [self, chatID, copy = chat, asked](const ChatReportTurn::Result& result) {
         if (self)
             self->finished(chatID, copy, asked, result);
     });
@@ -149,6 +191,7 @@ void ChatReportRequests::requestChatReport(const QUuid& chatID, Asked asked)
 void ChatReportRequests::finished(const QUuid& chatID, const Chat& chat, Asked asked, const ChatReportTurn::Result& result)
 {
     const bool explain = asked == Asked::ByUser;
+    m_pending->remove(chatID);
     if (!result) {
         // Not about a message: the notice offers no resend of any of the chat's messages.
         m_neighbours->postNotice(chatID, uiText("Could not generate the report."),

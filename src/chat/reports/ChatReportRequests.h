@@ -15,6 +15,7 @@ namespace orvane {
 
 class AppModel;
 class ChatState;
+class PendingChatReports;
 struct AutomationRun;
 struct Chat;
 struct DirectChatPhase;
@@ -48,6 +49,8 @@ public:
     virtual void stopRunAnswering(const AutomationRun& run, std::function<void()> done);
     // Why a run's chat still answers, if it does; none until automations fill it in.
     [[nodiscard]] virtual std::optional<QString> stillWorkingRefusal(const AutomationRun& run);
+    // Where the requests under way are kept across a restart: the application's state folder.
+    [[nodiscard]] virtual QString stateFolder() const;
     // The chat's phase and whether it is busy.
     [[nodiscard]] virtual DirectChatPhase phase(const QUuid& chatID) = 0;
     [[nodiscard]] virtual bool isChatBusy(const QUuid& chatID) = 0;
@@ -84,8 +87,11 @@ public:
     // The longest wait for a report once the session took the request.
     static constexpr double kReportWaitSeconds = 1200;
 
+    // The requests that were under way when the application last quit are waited for again
+    // (their chats marked as writing a report), never sent a second time.
     ChatReportRequests(AppModel& model, ChatState& state, std::unique_ptr<ChatReportNeighbours> neighbours,
                        QObject* parent = nullptr);
+    ~ChatReportRequests() override;
 
     // Whether the user asked: then a refusal is told in the chat and the report opens once
     // written; a request of the application's own does neither.
@@ -107,6 +113,8 @@ public:
 
 private:
     [[nodiscard]] std::optional<AutomationRun> runOfChat(const Chat& chat) const;
+    void resumePending();
+    void waitFor(const QUuid& chatID, const Chat& chat, Asked asked, ChatReportTurn::Arguments arguments);
 
     void finished(const QUuid& chatID, const Chat& chat, Asked asked, const ChatReportTurn::Result& result);
 
@@ -114,6 +122,7 @@ private:
     ChatState& m_state;
 
     std::unique_ptr<ChatReportNeighbours> m_neighbours;
+    std::unique_ptr<PendingChatReports> m_pending;
     RunHooks m_runHooks;
 };
 

@@ -3,6 +3,7 @@
 #include "decisions/DecisionPanelState.h"
 #include "kit/Buttons.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "kit/WrappingHStack.h"
 #include "model/chat/Chat.h"
 #include "model/common/UiText.h"
@@ -34,9 +35,7 @@ QLabel* themedLabel(const QString& text, const QFont& font, const kit::ThemeColo
     label->setFont(font);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color.now());
-    label->setPalette(palette);
+    kit::ThemeInk::apply(label, {{QPalette::WindowText, color}});
     return label;
 }
 
@@ -45,9 +44,7 @@ QWidget* hairline(QWidget* parent)
     auto* line = new QFrame(parent);
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, kit::colors::line().now());
-    line->setPalette(palette);
+    kit::ThemeInk::apply(line, {{QPalette::Window, kit::colors::line()}});
     return line;
 }
 

@@ -13,6 +13,7 @@
 #include "kit/Buttons.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
 #include "prose/views/MarkdownProse.h"
 
@@ -46,9 +47,7 @@ QLabel* headerLabel(const QFont& font, const kit::ThemeColor& color, QWidget* pa
     auto* label = new QLabel(parent);
     label->setFont(font);
     label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color.now());
-    label->setPalette(palette);
+    kit::ThemeInk::apply(label, {{QPalette::WindowText, color}});
     return label;
 }
 

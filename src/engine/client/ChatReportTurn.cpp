@@ -1,5 +1,6 @@
 #include "engine/client/ChatReportTurn.h"
 
+#include "engine/client/ArtifactsExclusion.h"
 #include "engine/client/ClientCore.h"
 #include "engine/client/EngineProgram.h"
 #include "model/common/Json.h"
@@ -63,12 +64,32 @@ RunRequest ChatReportTurn::deliveryRequest(const QString& script, const ChatRepo
 
 void ChatReportTurn::start()
 {
+    const QUuid id = m_arguments.requestID.isNull() ? QUuid::createUuid() : m_arguments.requestID;
+    if (m_arguments.stage == Arguments::Stage::Delivered) {
+        m_request = ChatReportRequest::existing(m_arguments.projectPath, id);
+        if (!m_request) {
+            finish(std::unexpected(ChatReportFailure{ChatReportFailure::NoRequest{}}));
+            return;
+        }
+        look();
+        return;
+    }
     m_request = ChatReportRequest::prepare(m_arguments.projectPath, m_arguments.engineFolder, m_arguments.language,
-                                           m_arguments.chatTitle, m_arguments.firstMessage, QUuid::createUuid());
+                                           m_arguments.chatTitle, m_arguments.firstMessage, id);
     if (!m_request) {
         finish(std::unexpected(ChatReportFailure{ChatReportFailure::NoRequest{}}));
         return;
     }
+    // The request and the page land in the user's own repository; git is told to look past
+    // them before the worker is asked. A folder in no repository, or an exclude file that
+    // cannot be written, does not stop the report.
+    m_client.perform(
+        this, [project = m_arguments.projectPath] { return ArtifactsExclusion::exclude(project); },
+        [this](ArtifactsExclusion::Outcome) { deliver(); });
+}
+
+void ChatReportTurn::deliver()
+{
     const auto root = SupervisorPaths::engineRoot();
     const QString script = root ? *root + QStringLiteral("/bin/worker-send.sh") : QString();
     if (!root || !QFileInfo::exists(script)) {

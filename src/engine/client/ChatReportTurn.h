@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QUuid>
 
 #include <chrono>
 #include <expected>
@@ -16,7 +17,8 @@ namespace orvane {
 
 class ClientCore;
 
-// One report-only turn under way: the request file, the delivery run, then one look a round
+// One report-only turn under way: the request file (its "artifacts" folder left out of Git's
+// view in the project's repository), the delivery run, then one look a round
 // until the worker's page appears, the engine lists the message as failed, or the wait runs
 // out. It lives on the caller's thread as a child of the caller's context, delivers exactly
 // one result, and deletes itself afterwards; nothing is delivered when the context goes first.
@@ -37,6 +39,12 @@ public:
         QString firstMessage;
         // Rounds allowed after the message left the engine's queue (chat sessions pass 1,200).
         double deliveredLimit = 1200;
+        // The request's id, which the caller keeps to wait for it again; a new one when none.
+        QUuid requestID;
+        // New: the request is prepared and delivered. Delivered: it was, before the application
+        // last quit; it is only waited for, and a request whose file is gone ends at once.
+        enum class Stage { New, Delivered };
+        Stage stage = Stage::New;
     };
 
     static constexpr double kDeliveryLimit = 660;
@@ -54,6 +62,7 @@ public:
                                                     const Arguments& arguments);
 
 private:
+    void deliver();
     void look();
     void finish(const Result& result);
 

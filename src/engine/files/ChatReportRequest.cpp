@@ -116,6 +116,22 @@ QString ChatReportRequest::requestText(const QString& artifactsRoot, const QStri
            + finishingCommand(directory, projectFolder) + QString::fromUtf8(kTextE);
 }
 
+std::optional<ChatReportRequest> ChatReportRequest::existing(const QString& projectPath, const QUuid& id)
+{
+    const QString project = standardized(projectPath);
+    if (project.isEmpty() || id.isNull())
+        return std::nullopt;
+    ChatReportRequest request;
+    request.id = id;
+    request.artifactsRoot = project + QStringLiteral("/artifacts");
+    request.directory = request.artifactsRoot + QStringLiteral("/.requests/") + id.toString(QUuid::WithoutBraces).toLower();
+    request.instructionFile = request.directory + QStringLiteral("/REPORT-REQUEST.md");
+    request.artifactPointer = request.directory + QStringLiteral("/artifact-path");
+    if (!QFileInfo(request.instructionFile).isFile())
+        return std::nullopt;
+    return request;
+}
+
 std::optional<ChatReportRequest> ChatReportRequest::prepare(const QString& projectPath, const QString& engineFolder,
                                                             const QString& language, const QString& chatTitle,
                                                             const QString& firstMessage, const QUuid& id)

@@ -75,6 +75,11 @@ struct ChatReportRequest {
                                                                   const QString& language, const QString& chatTitle,
                                                                   const QString& firstMessage, const QUuid& id);
 
+    // A request prepared before (by an earlier run of the application) for the project and
+    // id, to be waited for again; nothing when its request file is gone. Its relay message is
+    // not made again: it was delivered then.
+    [[nodiscard]] static std::optional<ChatReportRequest> existing(const QString& projectPath, const QUuid& id);
+
     // Whether a prompt is the message this request types into the worker: the app's own
     // words, never the user's.
     [[nodiscard]] static bool isRelayMessage(const QString& text);

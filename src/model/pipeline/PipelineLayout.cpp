@@ -16,17 +16,23 @@ QString nodePart(const QString& end)
     return dot < 0 ? end : end.left(dot);
 }
 
-const QString* englishText(const std::optional<PipelineDocument::Translations>& i18n, const QString& key)
+const QString* translatedText(const std::optional<PipelineDocument::Translations>& i18n, const QString& language,
+                              const QString& key)
 {
     if (!i18n)
         return nullptr;
-    const auto table = i18n->find(QStringLiteral("en"));
+    const auto table = i18n->find(language);
     if (table == i18n->end())
         return nullptr;
     const auto text = table->second.find(key);
     if (text == table->second.end() || text->second.isEmpty())
         return nullptr;
     return &text->second;
+}
+
+const QString* englishText(const std::optional<PipelineDocument::Translations>& i18n, const QString& key)
+{
+    return translatedText(i18n, QStringLiteral("en"), key);
 }
 
 } // namespace
@@ -122,8 +128,12 @@ QString nodeTitle(const PipelineNode& node, const PipelineDocument* document, co
 
 QString displayName(const PipelineSummary& row, bool ukrainian)
 {
-    if (row.kind == QLatin1StringView("builtin") && !ukrainian) {
-        if (const QString* text = englishText(row.i18n, QStringLiteral("name")))
+    // A built-in document names itself in one language and translates the name under
+    // "i18n" (the engine's own write theirs in English with a Ukrainian table): the table of
+    // the language on screen wins.
+    if (row.kind == QLatin1StringView("builtin")) {
+        const QString language = ukrainian ? QStringLiteral("uk") : QStringLiteral("en");
+        if (const QString* text = translatedText(row.i18n, language, QStringLiteral("name")))
             return *text;
     }
     if (row.name && !row.name->isEmpty())

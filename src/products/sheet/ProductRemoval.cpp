@@ -20,7 +20,7 @@ QString ProductRemoval::question(const Product& product)
 QString ProductRemoval::note(const AppModel& model, const Product& product)
 {
     QString text = uiText("Its chats leave the list. Undo brings them back, and so does adding the same folder again.");
-    if (ProductLookups(model).liveInstance(product))
+    if (ProductLookups(model).workingInstance(product))
         text += QStringLiteral("\n\n") + uiText("A task is working in it right now. It keeps working; bring the product back to see it.");
     return text;
 }

@@ -13,8 +13,8 @@ class ProductRemoval final {
 public:
     // "Remove “name”?"
     [[nodiscard]] static QString question(const Product& product);
-    // What removing does to its chats, and a second paragraph while an engine instance
-    // works for it (ProductLookups::liveInstance).
+    // What removing does to its chats, and a second paragraph while an engine instance is at
+    // work for it (ProductLookups::workingInstance).
     [[nodiscard]] static QString note(const AppModel& model, const Product& product);
     // Moves the product to the removed list; a window that showed it turns to the first
     // product left (pinned first) or to all products, without history; a notice offers

@@ -3,6 +3,7 @@
 #include "kit/Buttons.h"
 #include "kit/Spinner.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
 #include "readiness/views/ReadinessColors.h"
 #include "readiness/views/ReadinessScreenNeighbours.h"
@@ -33,9 +34,7 @@ QLabel* plainLabel(int pixelSize, QFont::Weight weight, QWidget* parent)
 
 void paintColor(QLabel* label, const kit::ThemeColor& color)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color.now());
-    label->setPalette(palette);
+    kit::ThemeInk::apply(label, {{QPalette::WindowText, color}});
 }
 
 kit::ButtonRole buttonRole(ReadinessScreenRules::Role role)

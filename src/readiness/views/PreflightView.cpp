@@ -3,6 +3,7 @@
 #include "kit/Buttons.h"
 #include "kit/Cards.h"
 #include "kit/Spinner.h"
+#include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
 #include "readiness/ReadinessRunner.h"
 #include "readiness/ReadinessScreenRules.h"
@@ -31,9 +32,7 @@ QLabel* textLabel(int pixelSize, QFont::Weight weight, const kit::ThemeColor& co
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color.now());
-    label->setPalette(palette);
+    kit::ThemeInk::apply(label, {{QPalette::WindowText, color}});
     return label;
 }
 

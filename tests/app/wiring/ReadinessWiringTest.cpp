@@ -191,6 +191,37 @@ TEST(ReadinessWiringTest, ClaudeCodeFixesWriteItsSettingsAndTheRowTurnsReady)
     }
 }
 
+// The list on show follows the products: a product added, then removed, checks the folders
+// again with nobody pressing "Check again".
+TEST(ReadinessWiringTest, AProductAddedOrRemovedChecksTheFoldersAgain)
+{
+    qputenv("FAKE_CLAUDE_OUTPUT", "OK");
+    ReadinessWindow app;
+    AppModel& model = *app.m_entry.model();
+    app.command(app::AppCommand::CheckReadiness)->trigger();
+    PreflightView* screen = app.checkedScreen();
+    ASSERT_NE(screen, nullptr);
+    const auto foldersDetail = [&] {
+        CheckRow* row = screen->row(QStringLiteral("folders"));
+        return row ? row->check().detailKey : QString();
+    };
+    ASSERT_EQ(foldersDetail(), QStringLiteral("Nothing is connected yet."));
+
+    ProductResource resource;
+    resource.id = QUuid::createUuid();
+    resource.name = QStringLiteral("app");
+    resource.projectID = model.projects().addProject(test::makeTempDir(QStringLiteral("readiness-added"))).id;
+    const QUuid product = model.products().createProduct(QStringLiteral("Lantern"), {resource}, {}).id;
+    EXPECT_TRUE(test::waitFor("the folders checked again with the new product", [&] {
+        return foldersDetail() == QStringLiteral("Orvane can reach everything your products point at.");
+    }, std::chrono::seconds(90)));
+
+    model.products().removeProduct(product, model.now());
+    EXPECT_TRUE(test::waitFor("the folders checked again without it", [&] {
+        return foldersDetail() == QStringLiteral("Nothing is connected yet.");
+    }, std::chrono::seconds(90)));
+}
+
 TEST(ReadinessWiringTest, TheStartsEngineInstallIsTheProductsAreasAndLogged)
 {
     ReadinessWindow app;

@@ -253,8 +253,8 @@ TEST(ReportEntryView, GoneTaskTakesNoRoomAndTheCardOpensTheReportEvenReadOnly)
     EXPECT_EQ(h.ops.calls, QStringList{"report Make <b>it</b>"});
 }
 
-// The card follows its task: a merged task's card stops offering the merge, and a task that
-// leaves the backlog takes its card with it.
+// The card follows its task: a merged task's card stops offering the merge and says it was
+// merged, and a task that leaves the backlog takes its card with it.
 TEST(ReportEntryView, TheCardFollowsItsTaskWhenTheBacklogChanges)
 {
     Harness h;
@@ -267,10 +267,21 @@ TEST(ReportEntryView, TheCardFollowsItsTaskWhenTheBacklogChanges)
                      {"changes", "Ask for changes", TaskActionItem::Emphasis::Quiet}};
     ConversationEntry entry = test::message(Kind::Report, "report");
     entry.taskID = task.id;
+    h.ops.manifest = ReportManifest{};
+    h.ops.manifest->summary = "The change is made and checked.";
     EntryView* view = h.show(entry);
     auto* report = qobject_cast<ReportEntry*>(view->child());
     ASSERT_NE(report, nullptr);
     ASSERT_EQ(report->card()->actionButtons().size(), 2);
+    ASSERT_TRUE(test::waitFor([&] { return report->card()->manifestLoaded(); }));
+    const auto shownWords = [&] {
+        QStringList words;
+        for (QLabel* label : report->card()->findChildren<QLabel*>())
+            if (label->isVisibleTo(report->card()) && !label->text().isEmpty())
+                words << label->text();
+        return words;
+    };
+    EXPECT_FALSE(shownWords().contains("Merged into the target branch"));
 
     task.state = TaskState::Merged;
     h.ops.tasks[task.id] = task;
@@ -279,6 +290,9 @@ TEST(ReportEntryView, TheCardFollowsItsTaskWhenTheBacklogChanges)
     ASSERT_EQ(report->card()->actionButtons().size(), 1);
     ASSERT_TRUE(report->card()->task().has_value());
     EXPECT_EQ(report->card()->task()->state, TaskState::Merged);
+    // The report's summary still says what was made; the card says it went in.
+    EXPECT_EQ(report->card()->kindText(), QString("The change is made and checked."));
+    EXPECT_TRUE(shownWords().contains("Merged into the target branch")) << shownWords().join(" | ").toStdString();
 
     h.ops.tasks.clear();
     h.ops.tasksChanged();

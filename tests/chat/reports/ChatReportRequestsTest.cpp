@@ -2,9 +2,12 @@
 #include "chat/phase/DirectChatPhase.h"
 #include "chat/outcome/ConversationOperations.h"
 #include "chat/reports/ChatReportRequests.h"
+#include "chat/reports/PendingChatReports.h"
 #include "core/CoreTestSupport.h"
 #include "persistence/AutomationStore.h"
+#include "persistence/CoalescedWrites.h"
 #include "persistence/ConversationStore.h"
+#include "persistence/ProductsStore.h"
 
 #include <QJsonObject>
 #include <QUrl>
@@ -73,6 +76,7 @@ protected:
         std::optional<QString> stillWorkingRefusal(const AutomationRun&) override { return m_t.stillWorking; }
         DirectChatPhase phase(const QUuid&) override { return DirectChatPhase::of(m_t.phase); }
         bool isChatBusy(const QUuid&) override { return m_t.busy; }
+        QString stateFolder() const override { return m_t.fixture.stateFolder; }
 
     private:
         ChatReportRequestsTest& m_t;
@@ -325,6 +329,127 @@ TEST_F(ChatReportRequestsTest, AvailabilityOfAnAutomationRunsChat)
         model.conversations().setWorkCopy(live.id, chat.id);
         EXPECT_EQ(reports->chatReportAvailability(chat.id), c.actions) << c.name;
     }
+}
+
+// The chat area as the application starts it over one state folder: the turns it asks for
+// recorded, every other neighbour answering as for a ready chat.
+struct RestartedArea {
+    class Turns final : public ChatReportNeighbours {
+    public:
+        Turns(RestartedArea& area)
+            : m_area(area)
+        {
+        }
+        void postNotice(const QUuid&, const QString& text, const std::optional<QString>&, int,
+                        const std::optional<QUuid>&) override
+        {
+            m_area.notices.append(text);
+        }
+        void openReport(const QString& path, const QString&) override { m_area.opened.append(path); }
+        std::optional<QString> engineRoot() const override { return QStringLiteral("/opt/engine"); }
+        void requestTurn(ChatReportTurn::Arguments arguments, QObject*, TurnDone done) override
+        {
+            m_area.asked.push_back(std::move(arguments));
+            m_area.pending.push_back(std::move(done));
+        }
+        DirectChatPhase phase(const QUuid&) override { return DirectChatPhase::of(DirectChatPhase::Kind::Ready); }
+        bool isChatBusy(const QUuid&) override { return false; }
+        QString stateFolder() const override { return m_area.fixture.stateFolder; }
+
+    private:
+        RestartedArea& m_area;
+    };
+
+    ModelFixture& fixture;
+    ChatState state;
+    std::vector<ChatReportTurn::Arguments> asked;
+    std::vector<std::function<void(const ChatReportTurn::Result&)>> pending;
+    QStringList notices;
+    QStringList opened;
+    ChatReportRequests reports;
+
+    explicit RestartedArea(ModelFixture& f)
+        : fixture(f)
+        , reports(*f.model, state, std::make_unique<Turns>(*this))
+    {
+    }
+};
+
+// The application quits while a chat's report is being written. Started again over the same
+// state folder, the chat still says "Writing the report…", and the request made before is
+// waited for under its id, not sent again; once its page comes it is the chat's report, and
+// a later start waits for nothing.
+TEST(ChatReportRestart, AReportBeingWrittenIsStillBeingWrittenAfterARestart)
+{
+    using Stage = ChatReportTurn::Arguments::Stage;
+    ModelFixture fixture(QStringLiteral("chat-reports-restart"));
+    fixture.open();
+    const QUuid product = fixture.model->products().createProduct(QStringLiteral("Shop"), {}, {}).id;
+    const QUuid chatID = fixture.model->conversations().createChat(product).id;
+    ChatSessionBinding binding;
+    binding.projectPath = makeTempDir(QStringLiteral("chat-reports-restart-folder"));
+    binding.claudeSessionID = QStringLiteral("session-1");
+    binding.startedAt = kNow;
+    fixture.model->conversations().setSession(binding, chatID);
+    // A chat with nothing said in it does not outlive a restart.
+    ConversationEntry said;
+    said.id = QUuid::createUuid();
+    said.productID = product;
+    said.chatID = chatID;
+    said.kind = ConversationEntry::Kind::User;
+    said.at = kNow;
+    said.text = QStringLiteral("Fix the login page");
+    fixture.model->conversations().append(said);
+
+    QUuid requestID;
+    {
+        RestartedArea first(fixture);
+        first.reports.requestChatReport(chatID, ChatReportRequests::Asked::ByUser);
+        ASSERT_EQ(first.asked.size(), 1u);
+        EXPECT_EQ(first.asked[0].stage, Stage::New);
+        requestID = first.asked[0].requestID;
+        ASSERT_FALSE(requestID.isNull());
+    }
+    fixture.model.reset();
+    CoalescedWrites::shared().flushAll();
+    fixture.open();
+
+    {
+        RestartedArea again(fixture);
+        EXPECT_TRUE(again.state.has(ChatState::Mark::GeneratingReport, chatID));
+        EXPECT_EQ(again.reports.chatReportAvailability(chatID).back(), OutcomeAction::of(Action::WritingReport));
+        ASSERT_EQ(again.asked.size(), 1u);
+        EXPECT_EQ(again.asked[0].requestID, requestID);
+        EXPECT_EQ(again.asked[0].stage, Stage::Delivered);
+        EXPECT_EQ(again.asked[0].projectPath, binding.projectPath);
+
+        again.pending[0](QStringLiteral("/tmp/report/index.html"));
+        EXPECT_FALSE(again.state.has(ChatState::Mark::GeneratingReport, chatID));
+        EXPECT_EQ(fixture.model->conversations().chat(chatID)->session->reportPaths,
+                  std::vector<QString>{QStringLiteral("/tmp/report/index.html")});
+        // Nobody who asked is there to see it open: it waits among the chat's reports.
+        EXPECT_TRUE(again.opened.isEmpty());
+    }
+    fixture.model.reset();
+    CoalescedWrites::shared().flushAll();
+    fixture.open();
+    RestartedArea third(fixture);
+    EXPECT_TRUE(third.asked.empty());
+    EXPECT_FALSE(third.state.has(ChatState::Mark::GeneratingReport, chatID));
+}
+
+// A request whose chat is gone by the next start is dropped, not waited for.
+TEST(ChatReportRestart, ARequestOfAChatThatIsGoneIsDropped)
+{
+    ModelFixture fixture(QStringLiteral("chat-reports-gone"));
+    fixture.open();
+    PendingChatReports(fixture.stateFolder)
+        .add(PendingChatReport{QUuid::createUuid(), QUuid::createUuid(), QStringLiteral("/nowhere"), kNow});
+    {
+        RestartedArea area(fixture);
+        EXPECT_TRUE(area.asked.empty());
+    }
+    EXPECT_TRUE(PendingChatReports(fixture.stateFolder).all().empty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // A report-only turn through a scripted delivery script, with the worker's part (the page,
 // or the engine listing the message as failed) played by the test.
+#include "GitRepo.h"
 #include "ScriptedEngine.h"
 #include "engine/client/ChatReports.h"
 #include "engine/files/InstanceNames.h"
@@ -16,7 +17,9 @@
 namespace orvane {
 namespace {
 
+using test::GitRepo;
 using test::makeTempDir;
+using test::readFile;
 using test::ScriptedEngine;
 using test::waitFor;
 using test::writeFile;
@@ -63,9 +66,12 @@ struct Turn {
 
     Turn() { writeFile(engine.root() + QStringLiteral("/supervisor/REPORT-DIRECTIVE.md"), "Write into {{DIR}}."); }
 
-    void start(double limit = 100000)
+    void start(double limit = 100000, QUuid id = {},
+               ChatReportTurn::Arguments::Stage stage = ChatReportTurn::Arguments::Stage::New)
     {
         ChatReportTurn::Arguments a;
+        a.requestID = id;
+        a.stage = stage;
         a.projectPath = project;
         a.engineFolder = engine.root();
         a.language = QStringLiteral("English");
@@ -118,6 +124,53 @@ TEST(ChatReportTurn, ThePageTheWorkerNamesEndsTheWaitAndTheRequestFolderGoes)
     writeFile(folder + "/artifact-path", page.toUtf8());
     EXPECT_EQ(t.await(), QFileInfo(page).canonicalFilePath());
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// The request folder lands in the user's own repository: by the time the worker is asked,
+// git shows nothing of it, and the repository's exclude file says so once per repository.
+TEST(ChatReportTurn, TheRequestFolderIsNothingTheProjectsRepositoryShows)
+{
+    Turn t;
+    const GitRepo repo(QStringLiteral("report-repo"));
+    t.project = repo.path();
+    t.engine.answer("worker-send.sh", "TIER=live\n", {}, 0);
+    t.start();
+    ASSERT_TRUE(QFileInfo::exists(t.requestFolder() + "/REPORT-REQUEST.md"));
+    EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), QString());
+    t.turn->cancel();
+    t.await();
+
+    Turn again;
+    again.project = repo.path();
+    again.engine.answer("worker-send.sh", "TIER=live\n", {}, 0);
+    again.start();
+    again.messageID();
+    again.turn->cancel();
+    again.await();
+    EXPECT_EQ(readFile(repo.file(QStringLiteral(".git/info/exclude"))).count("/artifacts/"), 1);
+}
+
+// A request the application made and delivered before it quit is waited for again under its
+// id, not sent a second time; one whose folder went meanwhile ends at once.
+TEST(ChatReportTurn, ARequestDeliveredBeforeARestartIsWaitedForNotSentAgain)
+{
+    using Stage = ChatReportTurn::Arguments::Stage;
+    Turn t;
+    const QUuid id = QUuid::createUuid();
+    const auto made = ChatReportRequest::prepare(t.project, t.engine.root(), QStringLiteral("English"),
+                                                 QStringLiteral("Login"), QStringLiteral("Fix the login"), id);
+    ASSERT_TRUE(made.has_value());
+    t.start(100000, id, Stage::Delivered);
+    const QString page = t.project + "/artifacts/report/index.html";
+    writeFile(page, "<html>done</html>");
+    writeFile(made->artifactPointer, page.toUtf8());
+    EXPECT_EQ(t.await(), QFileInfo(page).canonicalFilePath());
+    EXPECT_EQ(t.engine.runs("worker-send.sh"), 0);
+
+    Turn gone;
+    gone.start(100000, QUuid::createUuid(), Stage::Delivered);
+    EXPECT_EQ(gone.await().error(), ChatReportFailure{ChatReportFailure::NoRequest{}});
+    EXPECT_EQ(gone.engine.runs("worker-send.sh"), 0);
 }
 
 TEST(ChatReportTurn, AMessageTheEngineFailedToDeliverEndsTheWait)

@@ -28,36 +28,53 @@ Automation automationOf(const QUuid& productID, const QUuid& projectID)
     return a;
 }
 
-// The second paragraph comes only while an engine instance works for the product: a live
-// watchdog and no done result, in any of its folders, workspace or read-only.
+// The second paragraph comes only while an engine instance is at work for the product, in
+// any of its folders, workspace or read-only: a live watchdog, no done result, and its worker
+// busy or a task of the backlog in progress on it. A chat's session idle between turns keeps
+// its watchdog alive without any task running.
 TEST(ProductRemoval, TheNoteTellsOfWorkRunningOnlyWhileAnInstanceWorksForIt)
 {
+    enum class Work { Idle, Busy, ActiveTask, MergedTask };
     struct Case {
         const char* name;
         bool instance;
         bool watchdogAlive;
         std::optional<QString> done;
         ResourceAccess access;
+        Work work;
         bool running;
     };
     const Case cases[] = {
-        {"no instance", false, false, std::nullopt, ResourceAccess::Workspace, false},
-        {"a live instance", true, true, std::nullopt, ResourceAccess::Workspace, true},
-        {"a live instance in a folder it only reads", true, true, std::nullopt, ResourceAccess::Source, true},
-        {"a finished instance", true, true, QStringLiteral("success"), ResourceAccess::Workspace, false},
-        {"its watchdog gone", true, false, std::nullopt, ResourceAccess::Workspace, false},
+        {"no instance", false, false, std::nullopt, ResourceAccess::Workspace, Work::Busy, false},
+        {"a live instance whose worker is busy", true, true, std::nullopt, ResourceAccess::Workspace, Work::Busy, true},
+        {"a busy instance in a folder it only reads", true, true, std::nullopt, ResourceAccess::Source, Work::Busy, true},
+        {"a live instance running a task", true, true, std::nullopt, ResourceAccess::Workspace, Work::ActiveTask, true},
+        {"a chat's session between turns", true, true, std::nullopt, ResourceAccess::Workspace, Work::Idle, false},
+        {"a live instance whose task was merged", true, true, std::nullopt, ResourceAccess::Workspace, Work::MergedTask,
+         false},
+        {"a finished instance", true, true, QStringLiteral("success"), ResourceAccess::Workspace, Work::Busy, false},
+        {"its watchdog gone", true, false, std::nullopt, ResourceAccess::Workspace, Work::Busy, false},
     };
     int n = 0;
     for (const Case& c : cases) {
         ProductsFixture f(QStringLiteral("removal-note-%1").arg(n++));
         const Project app = f.project(QStringLiteral("app"));
         const Product product = f.product(QStringLiteral("Lantern"), {ProductsFixture::resource(app, c.access)});
+        if (c.work == Work::ActiveTask || c.work == Work::MergedTask) {
+            BacklogTask task = f.task(QStringLiteral("Lighter header"));
+            task.productID = product.id;
+            task.projectPath = app.path;
+            task.dispatchedAt = kNow;
+            task.state = c.work == Work::ActiveTask ? TaskState::Executing : TaskState::Merged;
+            f.add(task);
+        }
         if (c.instance) {
             SupervisorInstance instance;
             instance.slug = InstanceNames::instanceName(app.path);
             instance.projectPath = app.path;
             instance.watchdogAlive = c.watchdogAlive;
             instance.doneResult = c.done;
+            instance.workerStatus = c.work == Work::Busy ? QStringLiteral("busy") : QStringLiteral("idle");
             SupervisorSnapshot snapshot;
             snapshot.instances.push_back(instance);
             f.model->setSnapshot(snapshot);

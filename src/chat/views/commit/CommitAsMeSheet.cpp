@@ -7,6 +7,7 @@
 #include "kit/Spinner.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
 
 #include <QCheckBox>
@@ -94,9 +95,7 @@ CommitAsMeSheet::CommitAsMeSheet(const CommitAsMeRequest& request, std::shared_p
     m_state.hasAuthor = tree.author.has_value();
     m_state.message = tree.defaultCommitMessage();
 
-    QPalette canvas = palette();
-    canvas.setColor(QPalette::Window, kit::colors::windowBase().now());
-    setPalette(canvas);
+    kit::ThemeInk::apply(this, {{QPalette::Window, kit::colors::windowBase()}});
     setAutoFillBackground(true);
 
     auto* column = new QVBoxLayout(this);
@@ -145,8 +144,8 @@ CommitAsMeSheet::CommitAsMeSheet(const CommitAsMeRequest& request, std::shared_p
     m_field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette fieldPalette = m_field->palette();
     fieldPalette.setColor(QPalette::Base, Qt::transparent);
-    fieldPalette.setColor(QPalette::Text, kit::colors::textPrimary().now());
     m_field->setPalette(fieldPalette);
+    kit::ThemeInk::apply(m_field, {{QPalette::Text, kit::colors::textPrimary()}});
     setMessageText(m_state.message);
     // setPlainText reports a change as well: only what the user does counts as an edit.
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {

@@ -3,6 +3,7 @@
 #include "kit/Buttons.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
 
 #include <QHBoxLayout>
@@ -62,9 +63,7 @@ ClosedComposer::ClosedComposer(QWidget* parent)
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
     m_message->setFont(kit::fonts::themeFont(13, QFont::Normal));
-    QPalette p = m_message->palette();
-    p.setColor(QPalette::WindowText, kit::colors::textSecondary().now());
-    m_message->setPalette(p);
+    kit::ThemeInk::apply(m_message, {{QPalette::WindowText, kit::colors::textSecondary()}});
     row->addWidget(m_message, 1, Qt::AlignVCenter);
     row->addWidget(m_runNow, 0, Qt::AlignVCenter);
     m_runNow->hide();

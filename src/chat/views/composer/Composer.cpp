@@ -13,6 +13,7 @@
 #include "kit/SoftShadow.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
 
 #include <QFileDialog>
@@ -240,9 +241,7 @@ Composer::Composer(ComposerServices& services, QUuid productID, QWidget* parent)
     m_placeholder->setObjectName(QStringLiteral("composer.placeholder"));
     m_placeholder->setFont(kit::fonts::themeFont(13.5, QFont::Normal));
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette faint = m_placeholder->palette();
-    faint.setColor(QPalette::WindowText, kit::colors::textFaint().now());
-    m_placeholder->setPalette(faint);
+    kit::ThemeInk::apply(m_placeholder, {{QPalette::WindowText, kit::colors::textFaint()}});
     m_placeholder->move(6, 4 + 3);
     m_placeholder->adjustSize();
     column->addWidget(slot);
@@ -268,7 +267,7 @@ Composer::Composer(ComposerServices& services, QUuid productID, QWidget* parent)
         l->setParent(hintGroup);
         l->setTextFormat(Qt::PlainText);
         l->setFont(kit::fonts::themeFont(10.5, QFont::Normal));
-        l->setPalette(faint);
+        kit::ThemeInk::apply(l, {{QPalette::WindowText, kit::colors::textFaint()}});
         hintRow->addWidget(l);
     }
     m_hint->setObjectName(QStringLiteral("composer.hint"));

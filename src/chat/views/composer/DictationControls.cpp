@@ -3,6 +3,7 @@
 #include "chat/controls/ComposerDictation.h"
 #include "kit/Spinner.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
 #include "persistence/TimeWords.h"
 
@@ -103,9 +104,7 @@ DictationControls::DictationControls(ComposerDictation& dictation, QUuid product
     QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     digits.setPixelSize(10);
     m_elapsed->setFont(digits);
-    QPalette danger = m_elapsed->palette();
-    danger.setColor(QPalette::WindowText, kit::colors::problem().now());
-    m_elapsed->setPalette(danger);
+    kit::ThemeInk::apply(m_elapsed, {{QPalette::WindowText, kit::colors::problem()}});
     recordingRow->addWidget(m_elapsed);
     recordingRow->addWidget(m_level, 0, Qt::AlignVCenter);
     row->addWidget(m_recording);

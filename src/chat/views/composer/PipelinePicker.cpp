@@ -1,8 +1,13 @@
 #include "chat/views/composer/PipelinePicker.h"
 
 #include "core/AppModel.h"
+#include "engine/client/EnginePipelines.h"
+#include "engine/client/SupervisorClient.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
+#include "model/pipeline/PipelineChoice.h"
+#include "model/pipeline/PipelineLayout.h"
 #include "persistence/ConversationStore.h"
 
 #include <QActionGroup>
@@ -10,14 +15,6 @@
 #include <QTimer>
 
 namespace orvane {
-namespace {
-
-QString titleOf(const PipelineSummary& pipeline)
-{
-    return pipeline.name && !pipeline.name->trimmed().isEmpty() ? *pipeline.name : pipeline.id;
-}
-
-} // namespace
 
 PipelinePicker::PipelinePicker(AppModel& model, QWidget* parent)
     : QToolButton(parent)
@@ -30,10 +27,37 @@ PipelinePicker::PipelinePicker(AppModel& model, QWidget* parent)
     setMenu(m_menu);
     setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     setFont(kit::fonts::themeFont(10.5, QFont::Normal));
+    kit::ThemeInk::apply(this, {{QPalette::ButtonText, kit::colors::textSecondary()}});
     setToolTip(uiText("The pipeline this chat's messages run through"));
     connect(&model, &AppModel::pipelineLibraryChanged, this, &PipelinePicker::refresh);
+    // A chat without a pipeline of its own runs the default, which the settings choose.
+    connect(&model, &AppModel::settingsChanged, this, &PipelinePicker::refresh);
     connect(&model.conversations(), &ConversationStore::chatsChanged, this, &PipelinePicker::refresh);
     refresh();
+}
+
+void PipelinePicker::showEvent(QShowEvent* event)
+{
+    QToolButton::showEvent(event);
+    loadLibraryIfMissing();
+}
+
+void PipelinePicker::loadLibraryIfMissing()
+{
+    if (!m_model || !isVisible() || !m_model->pipelineLibrary().isEmpty() || m_loading)
+        return;
+    m_loading = true;
+    // The model keeps the library even when this picker is gone by the time it comes.
+    QPointer<AppModel> model = m_model;
+    QPointer<PipelinePicker> self(this);
+    m_model->client().pipelines().listPipelines(
+        m_model, [model, self](const std::optional<std::vector<PipelineSummary>>& rows) {
+            if (self)
+                self->m_loading = false;
+            // A library that came meanwhile from elsewhere stands.
+            if (model && rows && model->pipelineLibrary().isEmpty())
+                model->setPipelineLibrary(pipelinechoice::shownRows(*rows));
+        });
 }
 
 void PipelinePicker::setChat(std::optional<QUuid> chatID)
@@ -55,16 +79,19 @@ void PipelinePicker::refresh()
     if (!m_model)
         return;
     const auto chat = m_chatID ? m_model->conversations().chat(*m_chatID) : std::nullopt;
-    const std::optional<QString> chosen = chat ? chat->pipelineID : std::nullopt;
+    // The pipeline the chat runs, stored or not yet: the same name before its first message
+    // and after it.
+    const QString chosen =
+        pipelinechoice::pipelineIDForChat(chat ? chat->pipelineID : std::nullopt, m_model->settings());
+    const bool ukrainian = pipelinelayout::ukrainian();
     auto* group = new QActionGroup(m_menu);
     group->setExclusive(true);
-    QString label = uiText("Pipeline");
     for (const PipelineSummary& pipeline : m_model->pipelineLibrary()) {
         // A pipeline whose document cannot be read cannot take messages.
         if (pipeline.broken)
             continue;
         // A name with "&" is not a shortcut.
-        QAction* action = m_menu->addAction(QString(titleOf(pipeline)).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        QAction* action = m_menu->addAction(pipelinelayout::displayName(pipeline, ukrainian).replace(QLatin1Char('&'), QStringLiteral("&&")));
         action->setCheckable(true);
         action->setChecked(chosen == pipeline.id);
         action->setActionGroup(group);
@@ -74,11 +101,13 @@ void PipelinePicker::refresh()
             choose(id);
             m_choosing = false;
         });
-        if (chosen == pipeline.id)
-            label = titleOf(pipeline);
     }
+    const QString label = pipelinechoice::shownName(m_model->pipelineLibrary(), chosen, ukrainian);
     setText(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")));
     setEnabled(chat.has_value() && !m_menu->isEmpty());
+    // A library the engine could not give yet (it was still being installed) is asked for
+    // again as the chat moves on.
+    loadLibraryIfMissing();
 }
 
 void PipelinePicker::choose(const QString& pipelineID)

@@ -25,11 +25,19 @@ public:
     void refresh();
     void choose(const QString& pipelineID);
 
+protected:
+    // On screen with no library yet, it asks the engine for one: until then it can only name
+    // the chat's pipeline by its id.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void loadLibraryIfMissing();
+
     QPointer<AppModel> m_model;
     std::optional<QUuid> m_chatID;
     QMenu* m_menu;
     bool m_choosing = false;
+    bool m_loading = false;
 };
 
 } // namespace orvane

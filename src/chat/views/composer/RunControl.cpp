@@ -5,6 +5,7 @@
 #include "kit/ClaudeModelMenu.h"
 #include "kit/EngineMarks.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
 #include "persistence/ConversationStore.h"
 
@@ -76,9 +77,7 @@ QLabel* textLabel(const QString& text, const QFont& font, const kit::ThemeColor&
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
     l->setFont(font);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color.now());
-    l->setPalette(p);
+    kit::ThemeInk::apply(l, {{QPalette::WindowText, color}});
     return l;
 }
 

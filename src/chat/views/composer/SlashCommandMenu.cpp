@@ -4,6 +4,7 @@
 #include "kit/Buttons.h"
 #include "kit/SoftShadow.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -35,9 +36,7 @@ QLabel* plainLabel(const QString& text, const QFont& font, const kit::ThemeColor
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(font);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color.now());
-    label->setPalette(p);
+    kit::ThemeInk::apply(label, {{QPalette::WindowText, color}});
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }

@@ -4,6 +4,7 @@
 #include "kit/Buttons.h"
 #include "kit/SoftShadow.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
 
 #include <QEvent>
@@ -33,9 +34,7 @@ QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent)
 
 void setTextColor(QLabel* label, const kit::ThemeColor& color)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color.now());
-    label->setPalette(palette);
+    kit::ThemeInk::apply(label, {{QPalette::WindowText, color}});
 }
 
 // The "archivebox" symbol: a lid over a box with a handle slot.

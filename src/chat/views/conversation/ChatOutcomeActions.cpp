@@ -6,6 +6,7 @@
 #include "kit/Buttons.h"
 #include "kit/Spinner.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "kit/WrappingHStack.h"
 #include "model/common/UiText.h"
 #include "persistence/ConversationStore.h"
@@ -51,9 +52,7 @@ ChatOutcomeActions::ChatOutcomeActions(AppModel& model, ConversationOperations& 
     m_problemLabel->setTextFormat(Qt::PlainText);
     m_problemLabel->setWordWrap(true);
     m_problemLabel->setFont(kit::fonts::captionText());
-    QPalette palette = m_problemLabel->palette();
-    palette.setColor(QPalette::WindowText, kit::colors::attention().now());
-    m_problemLabel->setPalette(palette);
+    kit::ThemeInk::apply(m_problemLabel, {{QPalette::WindowText, kit::colors::attention()}});
     m_problemLabel->hide();
     column->addWidget(m_problemLabel);
     hide();

@@ -4,6 +4,7 @@
 #include "kit/SoftShadow.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
 
 #include <QHBoxLayout>
@@ -49,10 +50,7 @@ protected:
 
 void setInk(QWidget* widget, const kit::ThemeColor& ink)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, ink.now());
-    palette.setColor(QPalette::Text, ink.now());
-    widget->setPalette(palette);
+    kit::ThemeInk::apply(widget, {{QPalette::WindowText, ink}, {QPalette::Text, ink}});
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "kit/Buttons.h"
 #include "kit/Spinner.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "kit/WrappingHStack.h"
 #include "model/common/UiText.h"
 #include "persistence/ConversationStore.h"
@@ -35,9 +36,7 @@ QLabel* caption(const QString& text, const kit::ThemeColor& color, QWidget* pare
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(kit::fonts::captionText());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color.now());
-    label->setPalette(palette);
+    kit::ThemeInk::apply(label, {{QPalette::WindowText, color}});
     return label;
 }
 

@@ -1,6 +1,7 @@
 #include "chat/views/entries/CardParts.h"
 
 #include "kit/Buttons.h"
+#include "kit/ThemeInk.h"
 #include "kit/Transitions.h"
 #include "kit/WrappingHStack.h"
 
@@ -23,10 +24,7 @@ QLabel* label(const QString& text, qreal size, const kit::ThemeColor& color, QWi
 
 void setColor(QWidget* widget, const kit::ThemeColor& color)
 {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, color.now());
-    p.setColor(QPalette::Text, color.now());
-    widget->setPalette(p);
+    kit::ThemeInk::apply(widget, {{QPalette::WindowText, color}, {QPalette::Text, color}});
 }
 
 void makeSelectable(QLabel* label)

@@ -5,6 +5,7 @@
 #include "chat/views/entries/CardParts.h"
 #include "kit/Buttons.h"
 #include "kit/Spinner.h"
+#include "kit/Theme.h"
 #include "kit/Transitions.h"
 #include "model/common/UiText.h"
 
@@ -152,8 +153,13 @@ DirtyTreeRow::DirtyTreeRow(EntryEnvironment environment, const DirtyTreeBlock& b
     m_toggle->setFlat(true);
     m_toggle->setCursor(Qt::PointingHandCursor);
     m_toggle->setFont(kit::fonts::themeFont(9.5, QFont::Normal));
-    m_toggle->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: %1; }")
-                                .arg(kit::colors::accent().now().name()));
+    const auto styleToggle = [toggle = m_toggle] {
+        toggle->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; color: %1; }")
+                                  .arg(kit::colors::accent().now().name()));
+    };
+    styleToggle();
+    // The colour is written into the style sheet: a new scheme writes it again.
+    connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, m_toggle, styleToggle);
     connect(m_toggle, &QAbstractButton::clicked, this, [this] {
         kit::animateHeight(this, kit::Animation::settle(), [this] {
             m_expanded = !m_expanded;

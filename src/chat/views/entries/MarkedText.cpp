@@ -28,6 +28,8 @@ MarkedText::MarkedText(const QFont& font, int width, Fill fill, QWidget* parent)
     setPalette(p);
     document()->setDocumentMargin(0);
     setFont(font);
+    // The look's colour is written into the text: a new scheme writes it again.
+    connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, &MarkedText::applyLook);
     QSizePolicy policy(fill == Fill::Width ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -41,20 +43,7 @@ void MarkedText::setMarkedText(const QString& text, const QList<QTextLayout::For
         m_text = text;
         m_look = look;
         setPlainText(text);
-        // Each part of a look is set, struck or not: new text takes on the formats the old
-        // text ended in.
-        if (look != TextLook{}) {
-            QTextCursor all(document());
-            all.select(QTextCursor::Document);
-            QTextBlockFormat block;
-            block.setLineHeight(look.lineGap, QTextBlockFormat::LineDistanceHeight);
-            all.mergeBlockFormat(block);
-            QTextCharFormat chars;
-            if (look.color)
-                chars.setForeground(look.color->now());
-            chars.setFontStrikeOut(look.strike == TextLook::Strike::Yes);
-            all.mergeCharFormat(chars);
-        }
+        applyLook();
         updateGeometry();
     }
     QList<QTextEdit::ExtraSelection> selections;
@@ -83,6 +72,24 @@ void MarkedText::forgetMeasures() const
     m_probe.reset();
     m_heights.clear();
     m_idealWidth.reset();
+}
+
+void MarkedText::applyLook()
+{
+    // Each part of a look is set, struck or not: new text takes on the formats the old text
+    // ended in.
+    if (m_look == TextLook{})
+        return;
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat block;
+    block.setLineHeight(m_look.lineGap, QTextBlockFormat::LineDistanceHeight);
+    all.mergeBlockFormat(block);
+    QTextCharFormat chars;
+    if (m_look.color)
+        chars.setForeground(m_look.color->now());
+    chars.setFontStrikeOut(m_look.strike == TextLook::Strike::Yes);
+    all.mergeCharFormat(chars);
 }
 
 int MarkedText::heightForWidth(int width) const

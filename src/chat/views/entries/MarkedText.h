@@ -46,6 +46,7 @@ private:
     // The copy of the document that measures are laid out in, made on the first measure.
     QTextDocument& probe() const;
     void forgetMeasures() const;
+    void applyLook();
 
     int m_width;
     Fill m_fill;

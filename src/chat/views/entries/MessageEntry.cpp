@@ -10,6 +10,7 @@
 #include "kit/StatusMarks.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "kit/Transitions.h"
 #include "model/common/UiText.h"
 #include "prose/views/MarkdownProse.h"
@@ -41,11 +42,9 @@ QLabel* smallLabel(QWidget* parent)
     return label;
 }
 
-void colorLabel(QLabel* label, const QColor& color)
+void colorLabel(QLabel* label, const kit::ThemeColor& color)
 {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
+    kit::ThemeInk::apply(label, {{QPalette::WindowText, color}});
 }
 
 // Lines 5 apart; a replaced message faint and struck through.
@@ -149,7 +148,7 @@ MessageEntry::MessageEntry(EntryEnvironment environment, QWidget* parent)
     header->addWidget(m_worked);
     header->addStretch(1);
     for (QLabel* label : {m_name, m_time, m_worked})
-        colorLabel(label, kit::colors::textFaint().now());
+        colorLabel(label, kit::colors::textFaint());
     m_layout->addWidget(m_header);
 
     m_attachments->setWordWrap(true);
@@ -322,7 +321,7 @@ void MessageEntry::refresh()
         names << attachment.filename;
     m_attachments->setText(names.join(QStringLiteral(", ")));
     m_attachments->setContentsMargins(user ? kBubbleIndent : 0, 0, 0, 0);
-    colorLabel(m_attachments, kit::colors::textSecondary().now());
+    colorLabel(m_attachments, kit::colors::textSecondary());
 
     MessageLayout::Facts facts;
     facts.isUser = user;
@@ -373,7 +372,7 @@ void MessageEntry::refresh()
         m_deliveryDot->setVisible(row.hint.has_value());
         m_deliveryHint->setVisible(row.hint.has_value());
         m_deliveryHint->setText(row.hint.value_or(QString()));
-        const QColor color = row.danger ? kit::colors::problem().now() : kit::colors::textFaint().now();
+        const kit::ThemeColor& color = row.danger ? kit::colors::problem() : kit::colors::textFaint();
         for (QLabel* label : {m_deliverySymbol, m_deliveryLabel, m_deliveryDot, m_deliveryHint})
             colorLabel(label, color);
         m_resend->setVisible(row.offersResend);

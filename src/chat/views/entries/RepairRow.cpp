@@ -6,6 +6,7 @@
 #include "kit/Spinner.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "kit/Transitions.h"
 
 #include <QApplication>
@@ -171,12 +172,10 @@ RepairRow::RepairRow(EntryEnvironment environment, QWidget* parent)
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(10);
     m_detailBox->setFont(mono);
-    QPalette box = m_detailBox->palette();
-    QColor fill = kit::colors::panel().now();
-    fill.setAlphaF(0.6);
-    box.setColor(QPalette::Base, fill);
-    box.setColor(QPalette::Text, kit::colors::textSecondary().now());
-    m_detailBox->setPalette(box);
+    kit::ThemeColor fill = kit::colors::panel();
+    fill.light.setAlphaF(0.6);
+    fill.dark.setAlphaF(0.6);
+    kit::ThemeInk::apply(m_detailBox, {{QPalette::Base, fill}, {QPalette::Text, kit::colors::textSecondary()}});
     m_detailBox->setVisible(false);
     auto* boxRow = new QHBoxLayout;
     boxRow->setContentsMargins(kControlsInset, 0, 0, 0);

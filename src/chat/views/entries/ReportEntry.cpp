@@ -48,6 +48,14 @@ QString kindLine(const BacklogTask& task, const std::optional<ReportManifest>& m
     return uiText("Written report");
 }
 
+std::optional<QString> outcomeLine(const BacklogTask& task)
+{
+    // The report's own words still say what was made; nothing in them says it went in.
+    if (task.state == TaskState::Merged)
+        return uiText("Merged into the target branch");
+    return std::nullopt;
+}
+
 } // namespace ReportCardText
 
 namespace {
@@ -77,8 +85,13 @@ ReportCard::ReportCard(EntryEnvironment environment, QWidget* parent)
     m_title->setWordWrap(true);
     m_kind = cards::label(QString(), 10.5, kit::colors::textTertiary(), this);
     m_kind->setWordWrap(true);
+    m_outcome = cards::label(QString(), 10.5, cards::tints::positive(), this, QFont::Medium);
+    m_outcome->setObjectName(QStringLiteral("report.outcome"));
+    m_outcome->setWordWrap(true);
+    m_outcome->hide();
     words->addWidget(m_title);
     words->addWidget(m_kind);
+    words->addWidget(m_outcome);
     top->addLayout(words, 1);
     top->addSpacing(8);
     m_chevron = cards::label(QStringLiteral("›"), 14, kit::colors::textTertiary(), this, QFont::Medium);
@@ -155,6 +168,9 @@ void ReportCard::refresh()
     m_badge->setText(m_task->endedWithoutChanges() ? QStringLiteral("🔍") : QStringLiteral("✓"));
     m_title->setText(ReportCardText::title(*m_task, m_manifest));
     m_kind->setText(ReportCardText::kindLine(*m_task, m_manifest));
+    const std::optional<QString> outcome = ReportCardText::outcomeLine(*m_task);
+    m_outcome->setText(outcome.value_or(QString()));
+    m_outcome->setVisible(outcome.has_value());
 
     const std::vector<TaskActionItem> actions =
         m_environment.operations ? m_environment.operations->taskActions(*m_task) : std::vector<TaskActionItem>{};

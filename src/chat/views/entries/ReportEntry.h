@@ -21,6 +21,8 @@ namespace ReportCardText {
 [[nodiscard]] QString title(const BacklogTask& task, const std::optional<ReportManifest>& manifest);
 // Summary, answer-only, no manifest, then by format: the first that applies.
 [[nodiscard]] QString kindLine(const BacklogTask& task, const std::optional<ReportManifest>& manifest);
+// What became of the result once accepted: said for a merged task, nothing otherwise.
+[[nodiscard]] std::optional<QString> outcomeLine(const BacklogTask& task);
 } // namespace ReportCardText
 
 // A finished task's result: a card with its title, the kind of result and the task's result
@@ -69,6 +71,7 @@ private:
     QLabel* m_badge;
     QLabel* m_title;
     QLabel* m_kind;
+    QLabel* m_outcome;
     QLabel* m_chevron;
     // The chevron's step to the right while the pointer is over the card.
     kit::EasedValue* m_chevronShift;

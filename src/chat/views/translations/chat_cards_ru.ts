@@ -56,6 +56,10 @@
         <translation>можно несколько — перечислите их через запятую</translation>
     </message>
     <message>
+        <source>Merged into the target branch</source>
+        <translation>Слито в целевую ветку</translation>
+    </message>
+    <message>
         <source>An answer, not a change</source>
         <translation>Ответ, а не изменение</translation>
     </message>

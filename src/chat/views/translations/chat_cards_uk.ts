@@ -56,6 +56,10 @@
         <translation>можна кілька — перелічіть їх через кому</translation>
     </message>
     <message>
+        <source>Merged into the target branch</source>
+        <translation>Злито в цільову гілку</translation>
+    </message>
+    <message>
         <source>An answer, not a change</source>
         <translation>Відповідь, а не зміна</translation>
     </message>

@@ -8,6 +8,7 @@
 #include "kit/Buttons.h"
 #include "kit/StatusMarks.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
 #include "persistence/BacklogStore.h"
 
@@ -39,21 +40,10 @@ public:
         applyColor();
     }
 
-protected:
-    void changeEvent(QEvent* event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::ApplicationPaletteChange)
-            applyColor();
-    }
-
 private:
     void applyColor()
     {
-        QPalette p = palette();
-        p.setColor(QPalette::WindowText, m_color.now());
-        p.setColor(QPalette::Text, m_color.now());
-        setPalette(p);
+        kit::ThemeInk::apply(this, {{QPalette::WindowText, m_color}, {QPalette::Text, m_color}});
     }
     kit::ThemeColor m_color;
 };
@@ -365,9 +355,7 @@ void TaskDiagnosticsSheet::close()
 
 void TaskDiagnosticsSheet::applyColors()
 {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, kit::colors::field().now());
-    setPalette(p);
+    kit::ThemeInk::apply(this, {{QPalette::Window, kit::colors::field()}});
 }
 
 } // namespace orvane

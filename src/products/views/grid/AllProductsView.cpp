@@ -9,6 +9,7 @@
 #include "kit/StatusMarks.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "model/common/TextFormat.h"
 #include "model/common/UiText.h"
 #include "persistence/BacklogStore.h"
@@ -70,9 +71,7 @@ QLabel* gridLabel(qreal pixels, QFont::Weight weight, QWidget* parent)
 
 void tint(QLabel* label, const kit::ThemeColor& color)
 {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color.now());
-    label->setPalette(p);
+    kit::ThemeInk::apply(label, {{QPalette::WindowText, color}});
 }
 
 QString countedGridText(const char* key, qint64 n)

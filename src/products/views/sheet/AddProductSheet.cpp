@@ -1,5 +1,6 @@
 #include "products/views/sheet/AddProductSheet.h"
 
+#include "kit/ThemeInk.h"
 #include "products/views/sheet/AddProductParts.h"
 
 #include "agents/workers/WorkspaceScan.h"
@@ -127,9 +128,7 @@ AddProductSheet::AddProductSheet(AppModel& model, std::unique_ptr<AddProductNeig
 {
     setObjectName(QStringLiteral("addProduct.sheet"));
     setFixedSize(kWidth, kHeight);
-    QPalette canvas = palette();
-    canvas.setColor(QPalette::Window, sheettheme::surface().now());
-    setPalette(canvas);
+    kit::ThemeInk::apply(this, {{QPalette::Window, sheettheme::surface()}});
     setAutoFillBackground(true);
     const bool newProduct = m_form->makesNewProduct();
 

@@ -3,6 +3,7 @@
 #include "kit/Buttons.h"
 #include "kit/StatusMarks.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
 #include "products/views/sheet/AddProductParts.h"
 
@@ -65,9 +66,7 @@ ProductDetailsSheet::ProductDetailsSheet(ProductsStore& products, const QUuid& p
 {
     setObjectName(QStringLiteral("productDetails.sheet"));
     setFixedSize(kWidth, kHeight);
-    QPalette canvas = palette();
-    canvas.setColor(QPalette::Window, sheettheme::surface().now());
-    setPalette(canvas);
+    kit::ThemeInk::apply(this, {{QPalette::Window, sheettheme::surface()}});
     setAutoFillBackground(true);
 
     auto* column = new QVBoxLayout(this);

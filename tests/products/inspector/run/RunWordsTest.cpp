@@ -66,6 +66,12 @@ TEST(RunLayout, TitlesFollowTheInterfaceLanguage)
     row.i18n = PipelineDocument::Translations{{QStringLiteral("en"), {{QStringLiteral("name"), QStringLiteral("Fast lane")}}}};
     EXPECT_EQ(pipelinelayout::displayName(row, false), QStringLiteral("Fast lane"));
     EXPECT_EQ(pipelinelayout::displayName(row, true), QStringLiteral("Швидкий"));
+    // The engine's own documents are written in English with a Ukrainian table.
+    PipelineSummary engines = row;
+    engines.name = QStringLiteral("Review team");
+    engines.i18n = PipelineDocument::Translations{{QStringLiteral("uk"), {{QStringLiteral("name"), QStringLiteral("Команда з рецензією")}}}};
+    EXPECT_EQ(pipelinelayout::displayName(engines, true), QStringLiteral("Команда з рецензією"));
+    EXPECT_EQ(pipelinelayout::displayName(engines, false), QStringLiteral("Review team"));
     row.kind = QStringLiteral("user");
     EXPECT_EQ(pipelinelayout::displayName(row, false), QStringLiteral("Швидкий"));
     row.name = QString();

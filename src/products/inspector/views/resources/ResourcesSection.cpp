@@ -8,6 +8,7 @@
 #include "kit/StatusMarks.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
 #include "persistence/ProductsStore.h"
 #include "core/AppModel.h"
@@ -71,9 +72,7 @@ QLabel* label(const QString& text, qreal pixels, QFont::Weight weight, const kit
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
     l->setFont(kit::fonts::themeFont(pixels, weight));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color.now());
-    l->setPalette(p);
+    kit::ThemeInk::apply(l, {{QPalette::WindowText, color}});
     return l;
 }
 
@@ -86,9 +85,7 @@ QLabel* elided(const QString& text, Qt::TextElideMode mode, qreal pixels, QFont:
     l->setMinimumWidth(12);
     l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     l->setFont(kit::fonts::themeFont(pixels, weight));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color.now());
-    l->setPalette(p);
+    kit::ThemeInk::apply(l, {{QPalette::WindowText, color}});
     return l;
 }
 

@@ -8,6 +8,7 @@
 #include "kit/StatusMarks.h"
 #include "kit/Symbols.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "kit/Transitions.h"
 #include "model/common/UiText.h"
 #include "model/pipeline/PipelineLayout.h"
@@ -122,9 +123,7 @@ QLabel* runLabel(const QString& text, qreal pixels, QFont::Weight weight, const 
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
     l->setFont(kit::fonts::themeFont(pixels, weight));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color.now());
-    l->setPalette(p);
+    kit::ThemeInk::apply(l, {{QPalette::WindowText, color}});
     return l;
 }
 
@@ -336,9 +335,7 @@ QWidget* nodeRow(const PipelineNode& node, const ChatRun& run, const PipelineReg
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     name->setMinimumWidth(20);
     name->setFont(kit::fonts::themeFont(11.5, QFont::Medium));
-    QPalette namePalette = name->palette();
-    namePalette.setColor(QPalette::WindowText, (dim ? runpalette::dimGrey() : runpalette::ink()).now());
-    name->setPalette(namePalette);
+    kit::ThemeInk::apply(name, {{QPalette::WindowText, (dim ? runpalette::dimGrey() : runpalette::ink())}});
     name->setObjectName(QStringLiteral("runNodeTitle"));
     line->addWidget(name, 1);
     if (const QString round = runwords::roundText(status); !round.isEmpty()) {
@@ -613,9 +610,7 @@ RunEventLogSheet::RunEventLogSheet(const ChatRun& run, const PipelineRegistry* r
     setWindowTitle(uiText("Event log"));
     setFixedSize(560, 460);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, runpalette::surface().now());
-    setPalette(pal);
+    kit::ThemeInk::apply(this, {{QPalette::Window, runpalette::surface()}});
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "products/inspector/views/skills/SkillRow.h"
 
 #include "kit/Spinner.h"
+#include "kit/ThemeInk.h"
 #include "model/common/UiText.h"
 #include "products/inspector/skills/SkillTexts.h"
 #include "products/inspector/views/skills/SkillGlyphs.h"
@@ -26,9 +27,7 @@ SkillMarkSymbol scopeSymbol(InstalledSkill::Scope scope)
 
 void setColor(QLabel* label, const kit::ThemeColor& color)
 {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color.now());
-    label->setPalette(p);
+    kit::ThemeInk::apply(label, {{QPalette::WindowText, color}});
 }
 
 } // namespace

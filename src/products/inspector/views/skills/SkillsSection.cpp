@@ -5,6 +5,7 @@
 #include "kit/Cards.h"
 #include "kit/Spinner.h"
 #include "kit/Theme.h"
+#include "kit/ThemeInk.h"
 #include "kit/Transitions.h"
 #include "model/common/UiText.h"
 #include "products/inspector/ProductInspector.h"
@@ -136,9 +137,7 @@ void SkillsSection::sync()
     m_count->setVisible(count.has_value());
     if (count) {
         m_count->setText(*count);
-        QPalette p = m_count->palette();
-        p.setColor(QPalette::WindowText, (state.hasUnused() ? skillpalette::amber() : skillpalette::quietGrey()).now());
-        m_count->setPalette(p);
+        kit::ThemeInk::apply(m_count, {{QPalette::WindowText, (state.hasUnused() ? skillpalette::amber() : skillpalette::quietGrey())}});
     }
     m_allSkills->setVisible(m_neighbours.canShowAllSkills());
     m_chevron->setGlyph(open ? kit::Symbol::ChevronDown : kit::Symbol::ChevronRight);
