@@ -145,8 +145,11 @@ private:
 
 QAccessibleInterface* shownWordsFactory(const QString&, QObject* object)
 {
-    if (object && object->isWidgetType() && object->property(kShownWords).toBool())
-        return new ShownWordsButton(static_cast<QAbstractButton*>(object));
+    // A button being destroyed is asked too (hiding it tells the accessibility bridge), when
+    // it is a button no longer: only a live one gets the interface.
+    auto* button = qobject_cast<QAbstractButton*>(object);
+    if (button && button->property(kShownWords).toBool())
+        return new ShownWordsButton(button);
     return nullptr;
 }
 
