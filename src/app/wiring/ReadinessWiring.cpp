@@ -205,6 +205,12 @@ ReadinessWiring::ReadinessWiring(AppModel& model, Installer installer)
     m_productsChanged.setSingleShot(true);
     m_productsChanged.setInterval(0);
     connect(&m_productsChanged, &QTimer::timeout, this, [this] {
+        // The engine's scripts being replaced are no verdict: the refresh after the install
+        // runs, stale, on the products as they are then.
+        if (m_products->installation().installingEngine()) {
+            gate().markStale();
+            return;
+        }
         const ReadinessRunner& runner = m_area->runner();
         if (!runner.checks().isEmpty() || runner.running())
             gate().checkAgain();

@@ -23,8 +23,6 @@ class ActivityTrace::FoldRow final : public QAbstractButton {
 public:
     explicit FoldRow(QWidget* parent)
         : QAbstractButton(parent)
-        , m_summaryColor(kit::colors::textFaint().now())
-        , m_failedColor(kit::colors::problem().now())
     {
         setCursor(Qt::PointingHandCursor);
         setFont(kit::fonts::themeFont(10.5, QFont::Normal));
@@ -69,10 +67,11 @@ protected:
         QPainter p(this);
         m_chevron.paint(p, QPointF(4, height() / 2.0));
         const int summaryWidth = textSize(m_summary).width();
-        drawText(p, QRect(kInset, 0, summaryWidth, height()), m_summary, m_summaryColor);
+        // Resolved at each drawing: the scheme may have changed since the row was made.
+        drawText(p, QRect(kInset, 0, summaryWidth, height()), m_summary, kit::colors::textFaint().now());
         if (!m_failed.isEmpty()) {
             const int x = kInset + summaryWidth + kSpacing;
-            drawText(p, QRect(x, 0, textSize(m_failed).width(), height()), m_failed, m_failedColor);
+            drawText(p, QRect(x, 0, textSize(m_failed).width(), height()), m_failed, kit::colors::problem().now());
         }
     }
 
@@ -109,8 +108,6 @@ private:
     QString m_fontKey;
     QString m_summary;
     QString m_failed;
-    QColor m_summaryColor;
-    QColor m_failedColor;
     cards::FoldChevron m_chevron{this};
 };
 
