@@ -202,9 +202,16 @@ ReadinessWiring::ReadinessWiring(AppModel& model, Installer installer)
     // The folder checks read the products: a list made before a product was added, removed or
     // changed is made again. Changes of one turn (a product and its folders) make one run;
     // before any list was made there is nothing to correct.
+    m_checkedFolders = ModelProbeNeighbours::connectedFolderPaths(model.products(), model.projects());
     m_productsChanged.setSingleShot(true);
     m_productsChanged.setInterval(0);
     connect(&m_productsChanged, &QTimer::timeout, this, [this] {
+        // Most changes of a product are no change of its folders (opened, worked on, an icon
+        // found): only a new list of folders is worth every probe again.
+        QStringList folders = ModelProbeNeighbours::connectedFolderPaths(m_model.products(), m_model.projects());
+        if (folders == m_checkedFolders)
+            return;
+        m_checkedFolders = std::move(folders);
         // The engine's scripts being replaced are no verdict: the refresh after the install
         // runs, stale, on the products as they are then.
         if (m_products->installation().installingEngine()) {

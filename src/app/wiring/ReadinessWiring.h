@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -85,8 +86,10 @@ private:
     std::unique_ptr<IncidentReports> m_reports;
     // Last, so it goes first: it calls into the checks and the sides above.
     std::unique_ptr<ProductsArea> m_products;
-    // Products or their folders changed this turn: the checks run again once it ends.
+    // Products or their folders changed this turn: the checks run again once it ends, when
+    // the folders they connect are not those last seen.
     QTimer m_productsChanged;
+    QStringList m_checkedFolders;
 };
 
 } // namespace orvane::app

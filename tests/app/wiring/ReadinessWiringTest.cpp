@@ -1,6 +1,7 @@
 // The readiness screen in the application's real window: the command opens it, its rows come
 // from the real checks of this machine, and a missing tool shows with the control that fixes it.
 #include "AppTestSupport.h"
+#include "support/LogCapture.h"
 
 #include "app/AppCommands.h"
 #include "app/AppEntry.h"
@@ -216,10 +217,17 @@ TEST(ReadinessWiringTest, AProductAddedOrRemovedChecksTheFoldersAgain)
         return foldersDetail() == QStringLiteral("Orvane can reach everything your products point at.");
     }, std::chrono::seconds(90)));
 
+    // Opening it or working in it changes the product, not its folders: no probe runs again
+    // for that, only for the removal after it.
+    test::LogCapture log;
+    model.products().markOpened(product);
+    model.products().markWorkedOn(product);
+    QCoreApplication::processEvents();
     model.products().removeProduct(product, model.now());
     EXPECT_TRUE(test::waitFor("the folders checked again without it", [&] {
         return foldersDetail() == QStringLiteral("Nothing is connected yet.");
     }, std::chrono::seconds(90)));
+    EXPECT_EQ(log.startingWith(QStringLiteral("readiness checks started")).size(), 1) << log.lines().join(u'\n').toStdString();
 }
 
 TEST(ReadinessWiringTest, TheStartsEngineInstallIsTheProductsAreasAndLogged)
