@@ -100,6 +100,48 @@ case_screens_are_closed() {
     engine stop "$project" >/dev/null
 }
 
+# A text's turn that stops on a permission prompt of its own before the transcript shows the
+# prompt: the engine leaves the prompt to the user (no Escape rejects the worker's tool call)
+# and confirms the message once the transcript has it; nothing is recorded stuck. A delivery
+# that finds such a prompt in the pane types nothing and closes nothing.
+case_a_permission_prompt_is_left_to_the_user() {
+    touch "$WORLD/ask"
+    FAKE_CLAUDE_PERMISSION="$WORLD/ask" FAKE_CLAUDE_PROMPT_LATE=3 started || return
+    send "make a file"
+    check "the message is confirmed" equals "$(cat "$WORLD/sent-code"):$(head -n1 "$WORLD/sent")" "0:TIER=live"
+    check "the permission prompt still waits" pane_shows "$session" "Do you want to create greet.txt?"
+    check "nothing is recorded stuck" test ! -e "$SUPERVISOR_STATE_DIR/undelivered/$name/undelivered-stuck.jsonl"
+    local typed="$WORLD/typed-text"
+    printf 'another message' >"$typed"
+    check "the pane reads as a dialog" equals "$(engine_pane_state "$session" "$typed")" dialog
+    check "and as the worker's permission prompt" equals "$(engine_question_screen "$session")" permission
+    engine_free_prompt_box "$session" "$typed"
+    check "a delivery does not take it for a screen to close" equals "$?" 1
+    check "it still waits" pane_shows "$session" "Do you want to create greet.txt?"
+    check "no rejection reached the transcript" test "$(grep -c "doesn't want to proceed" "$(transcript)")" -eq 0
+    tmux send-keys -t "=$session:" Down && tmux send-keys -t "=$session:" Enter
+    wait_for "the user's answer writes the file" test -f "$project/greet.txt"
+    wait_for "and the turn is answered" answered "make a file"
+    engine stop "$project" >/dev/null
+}
+
+# While an answer is under way the box's footer ends in "· esc to interrupt", as Claude Code's
+# does: that is the prompt box, no screen of its own, and a pane that cannot be read is one
+# word, "none".
+case_a_busy_footer_is_the_prompt_box() {
+    touch "$WORLD/hold"
+    FAKE_CLAUDE_HOLD="$WORLD/hold" started || return
+    tmux send-keys -t "=$session:" -l "think a while" && tmux send-keys -t "=$session:" Enter
+    wait_for "the answer is under way" pane_shows "$session" "· esc to interrupt"
+    printf 'think a while' >"$WORLD/typed-text"
+    check "the busy pane holds the prompt box" equals "$(engine_pane_state "$session" "$WORLD/typed-text")" other
+    check "and no question" equals "$(engine_question_screen "$session")" ""
+    check "a pane that is not there: one word" equals "$(set -o pipefail; engine_pane_state no-such-session "$WORLD/typed-text")" none
+    rm -f "$WORLD/hold"
+    wait_for "answered" answered "think a while"
+    engine stop "$project" >/dev/null
+}
+
 # Two messages back to back stay two prompts: one whose Enter would be a line break after its
 # trailing "\", and pastes that Claude Code takes in slowly (an Enter pressed while it does is
 # a line break too).
