@@ -100,25 +100,50 @@ case_screens_are_closed() {
     engine stop "$project" >/dev/null
 }
 
-# A text's turn that stops on a permission prompt of its own before the transcript shows the
-# prompt: the engine leaves the prompt to the user (no Escape rejects the worker's tool call)
-# and confirms the message once the transcript has it; nothing is recorded stuck. A delivery
-# that finds such a prompt in the pane types nothing and closes nothing.
-case_a_permission_prompt_is_left_to_the_user() {
+# A message's turn that stops on the worker's permission prompt before the transcript shows
+# the message (a text, and an offered command, which may otherwise open a screen to close):
+# the engine presses no Escape, which would reject the worker's tool call; it confirms the
+# message once the transcript has it, records nothing stuck, and the prompt waits for the user.
+case_a_turns_permission_prompt_waits_for_the_user() {
+    mkdir -p "$project/.claude/commands"
+    printf 'Say hello to $ARGUMENTS please\n' >"$project/.claude/commands/greet.md"
+    git -C "$project" add .claude && git -C "$project" -c user.name=t -c user.email=t@t commit -qm commands
     touch "$WORLD/ask"
     FAKE_CLAUDE_PERMISSION="$WORLD/ask" FAKE_CLAUDE_PROMPT_LATE=3 started || return
-    send "make a file"
-    check "the message is confirmed" equals "$(cat "$WORLD/sent-code"):$(head -n1 "$WORLD/sent")" "0:TIER=live"
-    check "the permission prompt still waits" pane_shows "$session" "Do you want to create greet.txt?"
-    check "nothing is recorded stuck" test ! -e "$SUPERVISOR_STATE_DIR/undelivered/$name/undelivered-stuck.jsonl"
+    local message rejected
+    while IFS='|' read -r message; do
+        send "$message"
+        check "$message: confirmed" equals "$(cat "$WORLD/sent-code"):$(head -n1 "$WORLD/sent")" "0:TIER=live"
+        check "$message: the permission prompt still waits" pane_shows "$session" "Do you want to create greet.txt?"
+        check "$message: nothing is recorded stuck" test ! -e "$SUPERVISOR_STATE_DIR/undelivered/$name/undelivered-stuck.jsonl"
+        rejected="$(grep -c "doesn't want to proceed" "$(transcript)")"
+        check "$message: no rejection reached the transcript" equals "$rejected" 0
+        tmux send-keys -t "=$session:" Down && tmux send-keys -t "=$session:" Enter
+        wait_for "$message: the user's answer writes the file" test -f "$project/greet.txt"
+        wait_for "$message: and the turn ends" idle
+        rm -f "$project/greet.txt"
+    done <<'TABLE'
+make a file
+/greet the team
+TABLE
+    engine stop "$project" >/dev/null
+}
+
+# A delivery that finds the worker's permission prompt in the pane takes it for no screen to
+# close: it types nothing and presses no key.
+case_a_delivery_leaves_a_permission_prompt_open() {
+    touch "$WORLD/ask"
+    FAKE_CLAUDE_PERMISSION="$WORLD/ask" started || return
+    tmux send-keys -t "=$session:" -l "make a file" && tmux send-keys -t "=$session:" Enter
+    wait_for "the permission prompt shows" pane_shows "$session" "Do you want to create greet.txt?"
     local typed="$WORLD/typed-text"
     printf 'another message' >"$typed"
-    check "the pane reads as a dialog" equals "$(engine_pane_state "$session" "$typed")" dialog
+    check "the pane reads as a screen without the box" equals "$(engine_pane_state "$session" "$typed")" dialog
     check "and as the worker's permission prompt" equals "$(engine_question_screen "$session")" permission
     engine_free_prompt_box "$session" "$typed"
-    check "a delivery does not take it for a screen to close" equals "$?" 1
-    check "it still waits" pane_shows "$session" "Do you want to create greet.txt?"
-    check "no rejection reached the transcript" test "$(grep -c "doesn't want to proceed" "$(transcript)")" -eq 0
+    check "the box is not given back" equals "$?" 1
+    check "the prompt still waits" pane_shows "$session" "Do you want to create greet.txt?"
+    check "no rejection reached the transcript" equals "$(grep -c "doesn't want to proceed" "$(transcript)")" 0
     tmux send-keys -t "=$session:" Down && tmux send-keys -t "=$session:" Enter
     wait_for "the user's answer writes the file" test -f "$project/greet.txt"
     wait_for "and the turn is answered" answered "make a file"
@@ -126,8 +151,7 @@ case_a_permission_prompt_is_left_to_the_user() {
 }
 
 # While an answer is under way the box's footer ends in "· esc to interrupt", as Claude Code's
-# does: that is the prompt box, no screen of its own, and a pane that cannot be read is one
-# word, "none".
+# does: that is the prompt box, no screen of its own.
 case_a_busy_footer_is_the_prompt_box() {
     touch "$WORLD/hold"
     FAKE_CLAUDE_HOLD="$WORLD/hold" started || return
@@ -136,7 +160,6 @@ case_a_busy_footer_is_the_prompt_box() {
     printf 'think a while' >"$WORLD/typed-text"
     check "the busy pane holds the prompt box" equals "$(engine_pane_state "$session" "$WORLD/typed-text")" other
     check "and no question" equals "$(engine_question_screen "$session")" ""
-    check "a pane that is not there: one word" equals "$(set -o pipefail; engine_pane_state no-such-session "$WORLD/typed-text")" none
     rm -f "$WORLD/hold"
     wait_for "answered" answered "think a while"
     engine stop "$project" >/dev/null

@@ -135,20 +135,6 @@ deliver_mission() { # TRANSCRIPT SIZE
     return 1
 }
 
-# Claude Code's own screens that wait for a key: its permission prompt and its question form.
-question_screen() {
-    local text
-    text="$(tmux capture-pane -p -t "=$session:" 2>/dev/null)" || return 0
-    case "$text" in
-        *"Do you want to proceed?"*|*"Do you want to make this edit"*|*"Do you want to create "*) echo permission ;;
-        # Auto mode's notice that its safety check cannot run behind this model address: it
-        # holds the turn until a key picks how to go on.
-        *"enter to stay in auto mode"*) echo question ;;
-        *)
-            case "${text,,}" in *"enter to select"*) echo question ;; esac ;;
-    esac
-}
-
 # While a screen waits, its file ({"at"}) tells the application to read the pane and answer
 # it; the engine waits SUPERVISOR_SCREEN_ANSWER_WAIT seconds (420), then presses Escape (a
 # permission declined, a question dismissed) so the worker goes on.
@@ -209,7 +195,7 @@ while engine_session_alive "$session"; do
         status_seen_at="$transcript|$size|$offset"
     fi
     status="$status_seen"
-    screen="$(question_screen)"
+    screen="$(engine_question_screen "$session")"
     if [[ -n "$screen" ]]; then
         status=waiting
         watch_screen "$screen"
