@@ -165,6 +165,14 @@ case_a_busy_footer_is_the_prompt_box() {
     engine stop "$project" >/dev/null
 }
 
+# A pane that cannot be read is one word, "none", also under pipefail as the engine's scripts
+# run (the failed capture must not add a second).
+case_a_pane_that_cannot_be_read_is_none() {
+    printf 'a message' >"$WORLD/typed-text"
+    check "no such session" equals "$(set -o pipefail; engine_pane_state no-such-session "$WORLD/typed-text")" none
+    check "without pipefail too" equals "$(set +o pipefail; engine_pane_state no-such-session "$WORLD/typed-text")" none
+}
+
 # Two messages back to back stay two prompts: one whose Enter would be a line break after its
 # trailing "\", and pastes that Claude Code takes in slowly (an Enter pressed while it does is
 # a line break too).

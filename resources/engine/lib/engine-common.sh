@@ -341,9 +341,12 @@ engine_prompt_form() { # FILE OUT [INSTANCE]
 }
 
 # What the worker's pane shows of the text in TYPED_FILE: ours, shell, other, dialog or none.
+# A pane that cannot be read is "none" once: under pipefail the failed capture would fail the
+# pipe after the reader had already printed.
 engine_pane_state() { # SESSION TYPED_FILE
-    tmux capture-pane -p -t "=$1:" 2>/dev/null | "$ENGINE_PYTHON" "$ENGINE_LIB/prompt_typing.py" screen "$2" 2>/dev/null ||
-        echo none
+    local text
+    text="$(tmux capture-pane -p -t "=$1:" 2>/dev/null)" || { echo none; return 0; }
+    printf '%s\n' "$text" | "$ENGINE_PYTHON" "$ENGINE_LIB/prompt_typing.py" screen "$2" 2>/dev/null || echo none
 }
 
 # Waits up to SECONDS (a fraction of a second is not waited for) while the pane's state is
