@@ -478,6 +478,34 @@ engine_type_message() { # SESSION TRANSCRIPT MESSAGE_FILE [INSTANCE]
     return 2
 }
 
+# A delivery begins: "delivery-start" keeps the transcript's modification time ("%.9Y" of
+# stat, 0 while there is none) from before anything is typed, then the last turn's outcome
+# goes. The watchdog writes a turn's outcome only for a transcript changed after that time
+# (engine_after_delivery_start): a turn it saw end before the message went in is an older
+# one's, whatever the transcript holds when the outcome is written.
+engine_delivery_begins() { # INSTANCE TRANSCRIPT
+    { stat -c %.9Y -- "$2" 2>/dev/null || echo 0; } | engine_write_atomically "$1/delivery-start"
+    rm -f -- "$1/outcome.json"
+}
+
+# Whether TIME (a transcript's modification time as engine_delivery_begins keeps it) is later
+# than the last delivery's start; true when no delivery began (or its marker is unreadable:
+# an outcome is never held back for good).
+engine_after_delivery_start() { # INSTANCE TIME
+    local start
+    start="$(tr -d '[:space:]' 2>/dev/null <"$1/delivery-start")" || return 0
+    [[ "$start" =~ ^[0-9]+(\.[0-9]+)?$ && "$2" =~ ^[0-9]+(\.[0-9]+)?$ ]] || return 0
+    (($(engine_nanoseconds "$2") > $(engine_nanoseconds "$start")))
+}
+
+# A time in seconds with a fraction ("1767225600.123456789") in nanoseconds.
+engine_nanoseconds() { # TIME
+    local seconds="${1%%.*}" fraction=""
+    [[ "$1" == *.* ]] && fraction="${1#*.}"
+    fraction="${fraction}000000000"
+    printf '%s' "$((10#$seconds * 1000000000 + 10#${fraction:0:9}))"
+}
+
 # Records a message that cannot be delivered in the state-level stuck file, which outlives
 # the instance; the application shows it as failed.
 engine_record_stuck() { # NAME ID REASON

@@ -88,7 +88,7 @@ care_type() { # TEXT TRANSCRIPT
     printf '%s' "$1" >"$file"
     (
         flock -w 30 9 || exit 3
-        rm -f -- "$instance/outcome.json"
+        engine_delivery_begins "$instance" "$2"
         engine_type_message "$session" "$2" "$file" "$instance"
     ) 9>>"$instance/delivery.lock"
     status=$?
