@@ -455,6 +455,7 @@ engine_type_message() { # SESSION TRANSCRIPT MESSAGE_FILE [INSTANCE]
                     # only redrawn is not taken for a screen.
                     if [[ "$kind" != command || -n "$(engine_question_screen "$session")" ]]; then
                         dialog_seen=0
+                        held_since=-1
                     elif ((dialog_seen++ > 0)); then
                         engine_free_prompt_box "$session" "$typed"
                         rm -f -- "$typed"
