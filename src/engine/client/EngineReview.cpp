@@ -114,12 +114,14 @@ put_back() {
     p="${raw[i+1]}"
     if [ -L "$p" ]; then now[$p]="$(printf '%s' "$(readlink -- "$p")" | git hash-object --stdin 2>/dev/null)"
     elif [ -f "$p" ] && [ ! -s "$p" ]; then now[$p]=part
-    elif [ -f "$p" ] && [[ "$p" != *$'\n'* ]]; then hashing+=("$p")
+    elif [ -f "$p" ]; then hashing+=("$p")
     elif [ -e "$p" ]; then now[$p]=other
     else now[$p]=none; fi
   done
+  # Names go to git as arguments, never one a line: a line break, or a leading quote git
+  # would unquote, is a name like any other.
   if (( ${#hashing[@]} )); then
-    mapfile -t sums < <(printf '%s\n' "${hashing[@]}" | git hash-object --stdin-paths 2>/dev/null)
+    mapfile -t sums < <(printf '%s\0' "${hashing[@]}" | xargs -0 -r git hash-object -- 2>/dev/null)
     for (( k = 0; k < ${#hashing[@]}; k++ )); do
       if (( ${#sums[@]} == ${#hashing[@]} )); then now[${hashing[k]}]="${sums[k]}"; else now[${hashing[k]}]=other; fi
     done

@@ -631,6 +631,35 @@ TEST_F(MergeBranchTest, AnIgnoredFileInTheMergesWayIsNamedAndKept)
     expectNothingLeft(repo);
 }
 
+// Names git would read otherwise when handed them one a line (a leading quote, a line
+// break, a carriage return) are put back like any other, and so are the rest.
+TEST_F(MergeBranchTest, OddFileNamesArePutBackWithTheRest)
+{
+    const QStringList names{QStringLiteral("\"bad"), QStringLiteral("\"q\" x"), QStringLiteral("two\nlines"),
+                            QStringLiteral("ends\r"), QStringLiteral("plain.txt")};
+    GitRepo repo(QStringLiteral("merge-odd-names"));
+    for (const QString& name : names)
+        repo.write(name, "old " + name.toUtf8() + "\n");
+    repo.commitAll(QStringLiteral("odd names"));
+    repo.git({"checkout", "-q", "-b", "feature"});
+    for (const QString& name : names)
+        repo.write(name, "new " + name.toUtf8() + "\n");
+    repo.commitAll(QStringLiteral("feature"));
+    repo.git({"checkout", "-q", "main"});
+    const CutMerge cut = leaveCutRecord(repo, "2147483646 1");
+    for (const QString& name : names)
+        repo.write(name, "new " + name.toUtf8() + "\n");
+
+    const CommandResult recovery =
+        test::runOffMain(EngineReview::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+    EXPECT_EQ(recovery.stdout, QString());
+    EXPECT_EQ(repo.head(), cut.old);
+    for (const QString& name : names)
+        EXPECT_EQ(test::readFile(repo.file(name)), "old " + name.toUtf8() + "\n") << name.toStdString();
+    EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), QString());
+    expectNothingLeft(repo);
+}
+
 TEST(MergeOutcomeTest, ReadsTheAnswerByItsPrefixInOrder)
 {
     const struct {
