@@ -103,16 +103,18 @@ settle_cut() {
 # Whether the file $2 holds the start of the blob $1.
 begins() { git cat-file blob "$1" 2>/dev/null | cmp -s -n "$(wc -c < "$2")" - "./$2"; }
 # Each path the merge changes goes back to its content at $old when it holds what the merge
-# wrote: files written by the merge go, the old ones come back.
+# wrote: files written by the merge go, the old ones come back, and so does a file where the
+# merge made a folder once the merge's files have left it.
 put_back() {
   GIT_INDEX_FILE="$idx" git read-tree "$old" >/dev/null 2>&1 || return 0
   # Pairs: the modes, ids and letter of a change, then its path.
   mapfile -d '' -t raw < <(git diff --raw -z --no-renames --no-abbrev "$old" "$new" 2>/dev/null)
   local -A now=() unique=()
-  hashing=(); gone=(); back=(); dirs=()
+  hashing=(); gone=(); back=(); dirs=(); folders=()
   for (( i = 0; i + 1 < ${#raw[@]}; i += 2 )); do
     p="${raw[i+1]}"
     if [ -L "$p" ]; then now[$p]="$(printf '%s' "$(readlink -- "$p")" | git hash-object --stdin 2>/dev/null)"
+    elif [ -d "$p" ]; then now[$p]=folder
     elif [ -f "$p" ] && [ ! -s "$p" ]; then now[$p]=part
     elif [ -f "$p" ]; then hashing+=("$p")
     elif [ -e "$p" ]; then now[$p]=other
@@ -129,6 +131,10 @@ put_back() {
   for (( i = 0; i + 1 < ${#raw[@]}; i += 2 )); do
     read -ra m <<< "${raw[i]#:}"; p="${raw[i+1]}"; c="${now[$p]}"
     [ "${m[0]}" = 160000 ] || [ "${m[1]}" = 160000 ] && continue
+    if [ "$c" = folder ]; then
+      [ "${m[4]}" = D ] && folders+=("$p")
+      continue
+    fi
     # Ours: nothing, the merge's content, or a part of it or of the old one (a put-back cut
     # short); the old content whole needs nothing.
     ours=""
@@ -146,6 +152,7 @@ put_back() {
   done
   (( ${#gone[@]} )) && rm -f -- "${gone[@]}"
   for d in "${dirs[@]}"; do [ "$d" = . ] || rmdir -p --ignore-fail-on-non-empty -- "$d" 2>/dev/null; done
+  for f in "${folders[@]}"; do [ -e "$f" ] || [ -L "$f" ] || back+=("$f"); done
   (( ${#back[@]} )) && printf '%s\0' "${back[@]}" | GIT_INDEX_FILE="$idx" git checkout-index -f -z --stdin >/dev/null 2>&1
   return 0
 })sh";

@@ -631,6 +631,30 @@ TEST_F(MergeBranchTest, AnIgnoredFileInTheMergesWayIsNamedAndKept)
     expectNothingLeft(repo);
 }
 
+// Killed while it turned a file into a folder: the folder's files go and the file comes back.
+TEST_F(MergeBranchTest, AFileTheCutMergeTurnedIntoAFolderIsPutBack)
+{
+    GitRepo repo(QStringLiteral("merge-file-to-folder"));
+    repo.write(QStringLiteral("x"), "a file\n");
+    repo.commitAll(QStringLiteral("a file"));
+    repo.git({"checkout", "-q", "-b", "feature"});
+    repo.git({"rm", "-q", "x"});
+    repo.write(QStringLiteral("x/y.txt"), "y\n");
+    repo.commitAll(QStringLiteral("the file becomes a folder"));
+    repo.git({"checkout", "-q", "main"});
+    const CutMerge cut = leaveCutRecord(repo, "2147483646 1");
+    ASSERT_TRUE(QFile::remove(repo.file(QStringLiteral("x"))));
+    repo.write(QStringLiteral("x/y.txt"), "y\n");
+
+    const CommandResult recovery =
+        test::runOffMain(EngineReview::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+    EXPECT_EQ(recovery.stdout, QString());
+    EXPECT_EQ(repo.head(), cut.old);
+    EXPECT_EQ(test::readFile(repo.file(QStringLiteral("x"))), QByteArray("a file\n"));
+    EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), QString());
+    expectNothingLeft(repo);
+}
+
 // Names git would read otherwise when handed them one a line (a leading quote, a line
 // break, a carriage return) are put back like any other, and so are the rest.
 TEST_F(MergeBranchTest, OddFileNamesArePutBackWithTheRest)
