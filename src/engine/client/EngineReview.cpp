@@ -199,14 +199,22 @@ bring_checkout() {
   gd="$(git rev-parse --absolute-git-dir 2>/dev/null)" || { res="FAIL:git could not merge"; return; }
   rec="$gd/orvane-merge"; idx="$gd/orvane-merge.index"
   # Files git does not track (ignored ones) never give way to the merge's own, nor to a
-  # folder the merge makes.
-  way=(); local -A removed=() seen=()
+  # folder the merge makes. A folder the merge turns into a file gives way when it holds
+  # nothing but files the merge removes.
+  way=(); local -A removed=() seen=() emptied=()
   mapfile -d '' -t changes < <(git diff --name-status -z --no-renames "$old" "$new" 2>/dev/null)
-  for (( i = 0; i + 1 < ${#changes[@]}; i += 2 )); do [ "${changes[i]}" = D ] && removed[${changes[i+1]}]=1; done
+  for (( i = 0; i + 1 < ${#changes[@]}; i += 2 )); do
+    [ "${changes[i]}" = D ] || continue
+    removed[${changes[i+1]}]=1
+    parent_of "${changes[i+1]}"; d="$dir"
+    while [ "$d" != . ] && [ -z "${emptied[$d]}" ]; do emptied[$d]=1; parent_of "$d"; d="$dir"; done
+  done
   for (( i = 0; i + 1 < ${#changes[@]}; i += 2 )); do
     [ "${changes[i]}" = A ] || continue
     p="${changes[i+1]}"
-    if [ -e "$p" ] || [ -L "$p" ]; then way+=("$p"); fi
+    if [ -d "$p" ] && [ ! -L "$p" ] && [ -n "${emptied[$p]}" ]; then
+      [ -z "$(git ls-files --others --directory --no-empty-directory -- ":(literal)$p/" 2>/dev/null)" ] || way+=("$p")
+    elif [ -e "$p" ] || [ -L "$p" ]; then way+=("$p"); fi
     parent_of "$p"; d="$dir"
     while [ "$d" != . ] && [ -z "${seen[$d]}" ]; do
       seen[$d]=1

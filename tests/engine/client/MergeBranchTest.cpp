@@ -631,6 +631,43 @@ TEST_F(MergeBranchTest, AnIgnoredFileInTheMergesWayIsNamedAndKept)
     expectNothingLeft(repo);
 }
 
+// A branch that turns a tracked folder into a file merges in place; a file git ignores left
+// in that folder stops it and is named.
+TEST_F(MergeBranchTest, AFolderTheMergeTurnsIntoAFileGivesWayUnlessItHoldsTheUsersFiles)
+{
+    for (const char* users : {"", "x/mine.log", "x/z/deep.log"}) {
+        SCOPED_TRACE(std::string("the user's file: ") + users);
+        GitRepo repo(QStringLiteral("merge-folder-to-file"));
+        repo.write(QStringLiteral(".gitignore"), "*.log\n");
+        repo.write(QStringLiteral("x/y.txt"), "y\n");
+        repo.write(QStringLiteral("x/z/w.txt"), "w\n");
+        repo.commitAll(QStringLiteral("a folder"));
+        repo.git({"checkout", "-q", "-b", "feature"});
+        repo.git({"rm", "-q", "-r", "x"});
+        repo.write(QStringLiteral("x"), "now a file\n");
+        repo.commitAll(QStringLiteral("the folder becomes a file"));
+        repo.git({"checkout", "-q", "main"});
+        const QString before = repo.head();
+        if (*users)
+            repo.write(QString::fromUtf8(users), "the user's own\n");
+
+        const MergeOutcome outcome = merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main"));
+        if (!*users) {
+            EXPECT_EQ(outcome, MergeOutcome{MergeOutcome::Merged{}});
+            EXPECT_EQ(repo.git({"rev-parse", "HEAD^{tree}"}), repo.git({"merge-tree", "--write-tree", before, "feature"}).trimmed());
+            EXPECT_EQ(test::readFile(repo.file(QStringLiteral("x"))), QByteArray("now a file\n"));
+            EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all", "--ignored"}), QString());
+        } else {
+            EXPECT_EQ(outcome, failed(QStringLiteral("files that git does not track are where the merge puts its own (x) — "
+                                                     "move them aside, then merge again")));
+            EXPECT_EQ(repo.head(), before);
+            EXPECT_EQ(test::readFile(repo.file(QString::fromUtf8(users))), QByteArray("the user's own\n"));
+            EXPECT_EQ(test::readFile(repo.file(QStringLiteral("x/y.txt"))), QByteArray("y\n"));
+        }
+        expectNothingLeft(repo);
+    }
+}
+
 // Killed while it turned a file into a folder: the folder's files go and the file comes back.
 TEST_F(MergeBranchTest, AFileTheCutMergeTurnedIntoAFolderIsPutBack)
 {
