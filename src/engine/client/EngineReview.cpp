@@ -68,6 +68,12 @@ settle_cut() {
   (
     gd="$(git rev-parse --absolute-git-dir 2>/dev/null)" || exit 0
     rec="$gd/orvane-merge"; idx="$gd/orvane-merge.index"
+    # A record is written aside first, named by its merge's process: one whose merge ended
+    # before it was published never counted.
+    for t in "$rec".new.*; do
+      p="${t##*.}"
+      [ -f "$t" ] && [ -n "$p" ] && [ -z "${p//[0-9]/}" ] && ! kill -0 "$p" 2>/dev/null && rm -f -- "$t"
+    done
     [ -f "$rec" ] || exit 0
     old=""; new=""; ref=""; owner=""
     { IFS= read -r old; IFS= read -r new; IFS= read -r ref; IFS= read -r owner; } < "$rec"
@@ -228,8 +234,15 @@ bring_checkout() {
     res="FAIL:files that git does not track are where the merge puts its own ($names) — move them aside, then merge again"
     return
   fi
-  me="$(process_mark $$)"
-  ( set -o noclobber; printf '%s\n' "$old" "$new" "refs/heads/$tgt" "${me:-$$}" > "$rec" ) 2>/dev/null || { res="$busy"; return; }
+  # The record is only ever seen whole: written aside, then linked in, which fails where
+  # another merge's is.
+  me="$(process_mark $$)"; tmp="$rec.new.$$"
+  if ! printf '%s\n' "$old" "$new" "refs/heads/$tgt" "${me:-$$}" > "$tmp" 2>/dev/null || ! ln -- "$tmp" "$rec" 2>/dev/null; then
+    rm -f -- "$tmp"
+    if [ -e "$rec" ]; then res="$busy"; else res="FAIL:git could not merge"; fi
+    return
+  fi
+  rm -f -- "$tmp"
   mine=1
   rm -f -- "$idx"
   if ! cp -- "$gd/index" "$idx" 2>/dev/null; then settle_cut own; mine=""; res="FAIL:git could not merge"; return; fi

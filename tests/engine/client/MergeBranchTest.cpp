@@ -721,6 +721,46 @@ TEST_F(MergeBranchTest, OddFileNamesArePutBackWithTheRest)
     expectNothingLeft(repo);
 }
 
+// Another merge looking at the checkout while a merge writes its record finds the record
+// whole or not at all, and so never takes it for one whose merge is gone.
+TEST_F(MergeBranchTest, AMergesRecordIsNeverSeenHalfWritten)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-record-whole"));
+    const QString side = test::makeTempDir(QStringLiteral("merge-record-side"));
+    const QString hold = side + QStringLiteral("/hold");
+    test::writeFile(hold, "");
+    // Holds the merge in the writing of its record, until the test lets it go.
+    const QString env = side + QStringLiteral("/bash-env");
+    test::writeFile(env, "printf() {\n"
+                         "  case \"$*\" in *refs/heads/main*)\n"
+                         "    if [ -e \"$HOLD\" ]; then : > \"$HOLD.reached\"\n"
+                         "      n=0; while [ -e \"$HOLD\" ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n + 1)); done\n"
+                         "    fi ;;\n"
+                         "  esac\n"
+                         "  builtin printf \"$@\"\n"
+                         "}\n");
+    const test::ScopedEnv bashEnv("BASH_ENV", env);
+    const test::ScopedEnv holdEnv("HOLD", hold);
+
+    std::optional<MergeOutcome> outcome;
+    m_client.review().mergeBranch(repo.path(), QStringLiteral("feature"), QStringLiteral("main"), &m_context,
+                                  [&](MergeOutcome o) { outcome = std::move(o); });
+    ASSERT_TRUE(test::waitFor([&] { return QFileInfo::exists(hold + QStringLiteral(".reached")); }, std::chrono::seconds(60)));
+    const QString record = repo.file(QStringLiteral(".git/orvane-merge"));
+    if (QFileInfo::exists(record)) {
+        EXPECT_EQ(test::readFile(record).count('\n'), 4) << test::readFile(record).toStdString();
+    }
+    const CommandResult other =
+        test::runOffMain(EngineReview::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+    EXPECT_EQ(other.stdout, QString());
+    QFile::remove(hold);
+
+    ASSERT_TRUE(test::waitFor([&] { return outcome.has_value(); }, std::chrono::seconds(120)));
+    EXPECT_EQ(*outcome, MergeOutcome{MergeOutcome::Merged{}});
+    EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), QString());
+    expectNothingLeft(repo);
+}
+
 TEST(MergeOutcomeTest, ReadsTheAnswerByItsPrefixInOrder)
 {
     const struct {
