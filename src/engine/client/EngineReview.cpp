@@ -55,7 +55,10 @@ constexpr auto kPruneScratch = R"sh(prune_scratch() {
 // Once that merge is gone the checkout is put back as it was, or finished when the branch had
 // moved already (its files were all written by then). Only what the merge itself wrote is
 // touched: a file that holds anything else since, the user's work, stays as it is. Fails
-// while the merge that wrote the record still runs; "own" is that merge cleaning up itself.
+// while the merge that wrote the record still runs (1), or while another git holds the
+// checkout's index that the finish must write (2); "own" is that merge cleaning up itself.
+// While it writes the checkout, the merge holds the index's lock as git does: index.lock,
+// made as a link to its record so that a lock left by a merge that was killed is known as its.
 constexpr auto kSettleCut = R"sh(# A process as its id and start time, so that an id the system gave out again is not it.
 # The fields after the name (which may hold spaces and parentheses): its start time is the 20th.
 process_mark() {
@@ -64,10 +67,11 @@ process_mark() {
 }
 # The folder holding a path of the checkout, "." for one at its top.
 parent_of() { case "$1" in */*) dir="${1%/*}" ;; *) dir=. ;; esac; }
+locked="FAIL:another git process is using the checkout (its index.lock exists) — merge again once it ends"
 settle_cut() {
   (
     gd="$(git rev-parse --absolute-git-dir 2>/dev/null)" || exit 0
-    rec="$gd/orvane-merge"; idx="$gd/orvane-merge.index"
+    rec="$gd/orvane-merge"; idx="$gd/orvane-merge.index"; lock="$gd/index.lock"
     # A record is written aside first, named by its merge's process: one whose merge ended
     # before it was published never counted.
     for t in "$rec".new.*; do
@@ -83,9 +87,9 @@ settle_cut() {
     # (which takes HEAD's as well while HEAD names it), holding the merge commit or nothing yet.
     rm -f -- "$idx.lock"
     if [ -n "$ref" ]; then
-      for lock in "$(git rev-parse --git-path "$ref.lock" 2>/dev/null)" "$gd/HEAD.lock"; do
-        [ -f "$lock" ] || continue
-        case "$(cat -- "$lock" 2>/dev/null)" in ""|"$new"|"ref: $ref") rm -f -- "$lock" ;; esac
+      for l in "$(git rev-parse --git-path "$ref.lock" 2>/dev/null)" "$gd/HEAD.lock"; do
+        [ -f "$l" ] || continue
+        case "$(cat -- "$l" 2>/dev/null)" in ""|"$new"|"ref: $ref") rm -f -- "$l" ;; esac
       done
     fi
     head="$(git symbolic-ref --quiet HEAD 2>/dev/null)"
@@ -93,6 +97,7 @@ settle_cut() {
     if [ -z "$owner" ]; then
       : # a record not written whole: nothing had been touched yet
     elif [ "$head" = "$ref" ] && [ "$at" = "$new" ]; then
+      [ "$lock" -ef "$rec" ] || ln -- "$rec" "$lock" 2>/dev/null || exit 2
       if [ -z "$(git diff-index --cached --name-only "$old" -- 2>/dev/null)" ]; then
         rm -f -- "$idx"
         if GIT_INDEX_FILE="$idx" git read-tree "$new" >/dev/null 2>&1; then
@@ -103,6 +108,7 @@ settle_cut() {
     elif [ "$head" = "$ref" ] && { [ "$at" = "$old" ] || [ "$1" = own ]; }; then
       put_back
     fi
+    if [ "$lock" -ef "$rec" ]; then rm -f -- "$lock"; fi
     rm -f -- "$idx" "$rec"
   )
 }
@@ -194,9 +200,9 @@ failed_merge() {
   echo "FAIL:${first:-git could not merge}"
 }
 reached() { if git merge-base --is-ancestor "$br" "refs/heads/$tgt"; then echo MERGED; else echo NOTREACHED; fi; }
-# The checkout from $old to $new: the record is written before any file changes, the files
-# are written against an index of the merge's own, and the checkout's index is replaced
-# whole only once the branch moved. Sets res.
+# The checkout from $old to $new: the record is written before any file changes, then the
+# index's lock is taken; the files are written against an index of the merge's own, and the
+# checkout's index is replaced whole only once the branch moved. Sets res.
 bring_checkout() {
   moved="FAIL:$tgt moved during the merge — nothing was changed, merge again"
   if [ "$new" = "$old" ]; then res=OK; return; fi
@@ -244,6 +250,13 @@ bring_checkout() {
   fi
   rm -f -- "$tmp"
   mine=1
+  # Another git that holds the index (an add, an editor's status) would write its own over
+  # the merge's when it ends.
+  if ! ln -- "$rec" "$gd/index.lock" 2>/dev/null; then
+    rm -f -- "$rec"; mine=""
+    if [ -e "$gd/index.lock" ]; then res="$locked"; else res="FAIL:git could not merge"; fi
+    return
+  fi
   rm -f -- "$idx"
   if ! cp -- "$gd/index" "$idx" 2>/dev/null; then settle_cut own; mine=""; res="FAIL:git could not merge"; return; fi
   # Like git merge, the index's view of the files is refreshed first: a file touched but not
@@ -259,7 +272,7 @@ bring_checkout() {
     settle_cut own; mine=""; res="$moved"; return
   fi
   mv -f -- "$idx" "$gd/index"
-  rm -f -- "$rec"; mine=""
+  rm -f -- "$gd/index.lock" "$rec"; mine=""
   res=OK
 }
 cur="$(git symbolic-ref --quiet --short HEAD 2>/dev/null)"
@@ -269,7 +282,7 @@ holder="$(git worktree list --porcelain | while IFS= read -r line; do
 done)"
 here=""
 if [ "$cur" = "$tgt" ]; then
-  if [ "$settled" != 0 ]; then echo "$busy"; exit 0; fi
+  case "$settled" in 0) ;; 2) echo "$locked"; exit 0 ;; *) echo "$busy"; exit 0 ;; esac
   st="$(git status --porcelain 2>/dev/null)"
   if [ -n "$st" ]; then echo DIRTY; exit 0; fi
   top="$(git rev-parse --show-toplevel 2>/dev/null)" && cd -- "$top" || { echo "FAIL:git could not merge"; exit 0; }
@@ -306,6 +319,7 @@ constexpr auto kRecoveryBody = R"sh(br="$1"; tgt="$2"; msg="Merge $1 (approved v
 export GIT_OPTIONAL_LOCKS=0 GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=core.fsmonitor GIT_CONFIG_VALUE_0=false
 prune_scratch
 settle_cut
+if [ $? = 2 ]; then echo "$locked"; exit 0; fi
 gd="$(git rev-parse --git-dir 2>/dev/null)" || exit 0
 if git rev-parse --quiet --verify MERGE_HEAD >/dev/null 2>&1 && [ "$(head -n 1 "$gd/MERGE_MSG" 2>/dev/null)" = "$msg" ]; then
   git merge --abort >/dev/null 2>&1

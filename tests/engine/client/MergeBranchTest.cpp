@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvane {
@@ -405,6 +406,13 @@ GitRepo manyFilesRepo(const QString& name)
 
 enum class Cut { Kill, Term };
 
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    return ::lstat(QFile::encodeName(a).constData(), &sa) == 0 && ::lstat(QFile::encodeName(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 // The merge stopped after `delay`: KILL to its whole process group as a crash or the system
 // would, or the runner's TERM at the merge's time limit followed by the recovery the client
 // runs after a merge that answered nothing.
@@ -467,7 +475,14 @@ TEST_F(MergeBranchTest, AMergeCutAnywhereInTheProjectCheckoutIsUndoneOrFinished)
         ASSERT_TRUE(exactly(before));
 
         cutMerge(repo, cut, delay);
-        EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/index.lock"))));
+        // A stop lets the merge put its lock on the index down; a KILL leaves it, as it would
+        // a git's, but as a link to the merge's record, so the next merge knows it for its own.
+        const QString lock = repo.file(QStringLiteral(".git/index.lock"));
+        if (cut == Cut::Term) {
+            EXPECT_FALSE(QFileInfo::exists(lock));
+        } else if (QFileInfo::exists(lock)) {
+            EXPECT_TRUE(sameFile(lock, repo.file(QStringLiteral(".git/orvane-merge"))));
+        }
         if (cut == Cut::Term && !exactly(before))
             expectMerged();
 
@@ -631,6 +646,34 @@ TEST_F(MergeBranchTest, AnIgnoredFileInTheMergesWayIsNamedAndKept)
     expectNothingLeft(repo);
 }
 
+// Another git (an "add", an editor's status) holds the checkout's index while the merge is
+// made: the merge does not write the index under it, so that git cannot put an index of the
+// old commit back over the merge's.
+TEST_F(MergeBranchTest, AnIndexHeldByAnotherGitIsNeverReplacedUnderIt)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-index-held"));
+    const QString before = repo.head();
+    const QString lock = repo.file(QStringLiteral(".git/index.lock"));
+    repo.hook(QStringLiteral("prepare-commit-msg"),
+              "cp '" + repo.file(QStringLiteral(".git/index")).toUtf8() + "' '" + lock.toUtf8() + "'\n");
+
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")),
+              failed(QStringLiteral("another git process is using the checkout (its index.lock exists) — "
+                                    "merge again once it ends")));
+    EXPECT_EQ(repo.head(), before);
+    ASSERT_TRUE(QFileInfo::exists(lock)) << "the other git's lock is its own";
+    EXPECT_EQ(test::readFile(lock), test::readFile(repo.file(QStringLiteral(".git/index"))));
+    // The other git ends, writing its index.
+    ASSERT_TRUE(QFile::remove(repo.file(QStringLiteral(".git/index"))) && QFile::rename(lock, repo.file(QStringLiteral(".git/index"))));
+    EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), QString());
+    EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral("b.txt"))));
+
+    repo.hook(QStringLiteral("prepare-commit-msg"), "exit 0\n");
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")), MergeOutcome{MergeOutcome::Merged{}});
+    EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), QString());
+    expectNothingLeft(repo);
+}
+
 // A branch that turns a tracked folder into a file merges in place; a file git ignores left
 // in that folder stops it and is named.
 TEST_F(MergeBranchTest, AFolderTheMergeTurnsIntoAFileGivesWayUnlessItHoldsTheUsersFiles)
@@ -718,6 +761,36 @@ TEST_F(MergeBranchTest, OddFileNamesArePutBackWithTheRest)
     for (const QString& name : names)
         EXPECT_EQ(test::readFile(repo.file(name)), "old " + name.toUtf8() + "\n") << name.toStdString();
     EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), QString());
+    expectNothingLeft(repo);
+}
+
+// The finish writes the checkout's index too: while another git holds it, the finish waits
+// for a later run, says why, and keeps its record for it.
+TEST_F(MergeBranchTest, AFinishLeavesAnIndexHeldByAnotherGitForLater)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-finish-held"));
+    const CutMerge cut = leaveCutRecord(repo, "2147483646 1");
+    repo.write(QStringLiteral("b.txt"), "feature work\n");
+    repo.git({"update-ref", "refs/heads/main", cut.merged, cut.old});
+    const QString index = repo.file(QStringLiteral(".git/index"));
+    const QString lock = repo.file(QStringLiteral(".git/index.lock"));
+    ASSERT_TRUE(QFile::copy(index, lock));
+    const QByteArray held = test::readFile(index);
+
+    const CommandResult waiting =
+        test::runOffMain(EngineReview::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+    EXPECT_EQ(ReviewReadings::mergeOutcome(waiting.stdout),
+              failed(QStringLiteral("another git process is using the checkout (its index.lock exists) — merge again once it ends")));
+    EXPECT_EQ(test::readFile(index), held);
+    EXPECT_EQ(test::readFile(lock), held) << "the other git's lock is its own";
+    EXPECT_TRUE(QFileInfo::exists(repo.file(QStringLiteral(".git/orvane-merge"))));
+
+    ASSERT_TRUE(QFile::remove(lock));
+    const CommandResult finished =
+        test::runOffMain(EngineReview::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+    EXPECT_EQ(ReviewReadings::mergeOutcome(finished.stdout), MergeOutcome{MergeOutcome::Merged{}});
+    EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), QString());
+    EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/orvane-merge"))));
     expectNothingLeft(repo);
 }
 
