@@ -98,19 +98,30 @@ settle_cut() {
       : # a record not written whole: nothing had been touched yet
     elif [ "$head" = "$ref" ] && [ "$at" = "$new" ]; then
       [ "$lock" -ef "$rec" ] || ln -- "$rec" "$lock" 2>/dev/null || exit 2
-      if [ -z "$(git diff-index --cached --name-only "$old" -- 2>/dev/null)" ]; then
-        rm -f -- "$idx"
-        if GIT_INDEX_FILE="$idx" git read-tree "$new" >/dev/null 2>&1; then
-          GIT_INDEX_FILE="$idx" git update-index -q --refresh >/dev/null 2>&1
-          mv -f -- "$idx" "$gd/index"
-        fi
-      fi
+      finish_index
     elif [ "$head" = "$ref" ] && { [ "$at" = "$old" ] || [ "$1" = own ]; }; then
       put_back
     fi
     if [ "$lock" -ef "$rec" ]; then rm -f -- "$lock"; fi
     rm -f -- "$idx" "$rec"
   )
+}
+# The checkout's index brought to the merge commit, with whatever was staged on top of the
+# old commit since kept staged. Only under the index's lock.
+finish_index() {
+  mapfile -d '' -t staged < <(git diff-index --cached -z --no-renames --no-abbrev "$old" -- 2>/dev/null)
+  rm -f -- "$idx"
+  GIT_INDEX_FILE="$idx" git read-tree "$new" >/dev/null 2>&1 || return 0
+  for (( i = 0; i + 1 < ${#staged[@]}; i += 2 )); do
+    read -ra m <<< "${staged[i]#:}"
+    case "${m[4]}" in
+      D) printf '0 %s\t%s\0' "${m[2]}" "${staged[i+1]}" ;;
+      U) ;;
+      *) printf '%s %s\t%s\0' "${m[1]}" "${m[3]}" "${staged[i+1]}" ;;
+    esac
+  done | GIT_INDEX_FILE="$idx" git update-index -z --index-info >/dev/null 2>&1 || return 0
+  GIT_INDEX_FILE="$idx" git update-index -q --refresh >/dev/null 2>&1
+  mv -f -- "$idx" "$gd/index"
 }
 # Whether the file $2 holds the start of the blob $1.
 begins() { git cat-file blob "$1" 2>/dev/null | cmp -s -n "$(wc -c < "$2")" - "./$2"; }

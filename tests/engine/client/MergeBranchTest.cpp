@@ -764,6 +764,47 @@ TEST_F(MergeBranchTest, OddFileNamesArePutBackWithTheRest)
     expectNothingLeft(repo);
 }
 
+// Cut after the branch moved, with a change the user staged since (once the merge's lock was
+// gone): the index is brought to the merge commit and keeps what was staged, on a path of the
+// merge too, so committing never undoes the merge.
+TEST_F(MergeBranchTest, AFinishedCutBringsTheIndexToTheMergeAndKeepsWhatWasStaged)
+{
+    const struct {
+        const char* name;
+        QString path;
+        bool removed;
+        QString status;
+    } cases[] = {
+        {"a change elsewhere", QStringLiteral("a.txt"), false, QStringLiteral("M  a.txt")},
+        {"a change on a path of the merge", QStringLiteral("b.txt"), false, QStringLiteral("M  b.txt")},
+        {"a removal", QStringLiteral("a.txt"), true, QStringLiteral("D  a.txt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GitRepo repo = repoWithFeature(QStringLiteral("merge-finish-staged"));
+        const CutMerge cut = leaveCutRecord(repo, "2147483646 1");
+        repo.write(QStringLiteral("b.txt"), "feature work\n");
+        repo.git({"update-ref", "refs/heads/main", cut.merged, cut.old});
+        if (c.removed) {
+            repo.git({"rm", "-q", "--", c.path});
+        } else {
+            repo.write(c.path, "staged by the user\n");
+            repo.git({"add", "--", c.path});
+        }
+
+        const CommandResult recovery =
+            test::runOffMain(EngineReview::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+        EXPECT_EQ(ReviewReadings::mergeOutcome(recovery.stdout), MergeOutcome{MergeOutcome::Merged{}});
+        EXPECT_EQ(repo.head(), cut.merged);
+        EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), c.status);
+        if (!c.removed) {
+            EXPECT_EQ(repo.git({"show", ":" + c.path}), QStringLiteral("staged by the user"));
+        }
+        EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/orvane-merge"))));
+        expectNothingLeft(repo);
+    }
+}
+
 // The finish writes the checkout's index too: while another git holds it, the finish waits
 // for a later run, says why, and keeps its record for it.
 TEST_F(MergeBranchTest, AFinishLeavesAnIndexHeldByAnotherGitForLater)
