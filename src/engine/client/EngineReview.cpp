@@ -100,7 +100,7 @@ settle_cut() {
       [ "$lock" -ef "$rec" ] || ln -- "$rec" "$lock" 2>/dev/null || exit 2
       finish_index
     elif [ "$head" = "$ref" ] && { [ "$at" = "$old" ] || [ "$1" = own ]; }; then
-      put_back
+      put_back "$2"
     fi
     if [ "$lock" -ef "$rec" ]; then rm -f -- "$lock"; fi
     rm -f -- "$idx" "$rec"
@@ -127,7 +127,10 @@ finish_index() {
 begins() { git cat-file blob "$1" 2>/dev/null | cmp -s -n "$(wc -c < "$2")" - "./$2"; }
 # Each path the merge changes goes back to its content at $old when it holds what the merge
 # wrote: files written by the merge go, the old ones come back, and so does a file where the
-# merge made a folder once the merge's files have left it.
+# merge made a folder once the merge's files have left it. A file older than the record was
+# never written by the merge, which writes its record first. With "whole" the git that wrote
+# the checkout had ended by itself, so what it wrote is whole: a part of either content is the
+# user's.
 put_back() {
   GIT_INDEX_FILE="$idx" git read-tree "$old" >/dev/null 2>&1 || return 0
   # Pairs: the modes, ids and letter of a change, then its path.
@@ -138,6 +141,7 @@ put_back() {
     p="${raw[i+1]}"
     if [ -L "$p" ]; then now[$p]="$(printf '%s' "$(readlink -- "$p")" | git hash-object --stdin 2>/dev/null)"
     elif [ -d "$p" ]; then now[$p]=folder
+    elif [ -f "$p" ] && [ "$p" -ot "$rec" ]; then now[$p]=other
     elif [ -f "$p" ] && [ ! -s "$p" ]; then now[$p]=part
     elif [ -f "$p" ]; then hashing+=("$p")
     elif [ -e "$p" ]; then now[$p]=other
@@ -161,7 +165,9 @@ put_back() {
     # Ours: nothing, the merge's content, or a part of it or of the old one (a put-back cut
     # short); the old content whole needs nothing.
     ours=""
-    if [ "$c" = none ] || [ "$c" = part ] || [ "$c" = "${m[3]}" ]; then ours=1
+    if [ "$c" = none ] || [ "$c" = "${m[3]}" ]; then ours=1
+    elif [ "$1" = whole ]; then :
+    elif [ "$c" = part ]; then ours=1
     elif [ "$c" != other ] && [ "$c" != "${m[2]}" ] && [ -f "$p" ] && [ ! -L "$p" ] \
       && { begins "${m[3]}" "$p" || begins "${m[2]}" "$p"; }; then ours=1; fi
     [ -n "$ours" ] || continue
@@ -274,13 +280,13 @@ bring_checkout() {
   # changed would otherwise stop the merge.
   GIT_INDEX_FILE="$idx" git update-index -q --refresh >/dev/null 2>&1
   if ! said="$(GIT_INDEX_FILE="$idx" git read-tree -m -u "$old" "$new" 2>&1 >/dev/null)"; then
-    settle_cut own; mine=""
+    settle_cut own whole; mine=""
     # Changed meanwhile, the checkout is dirty as the merge would have found it at the start.
     if [ -n "$(git status --porcelain 2>/dev/null)" ]; then res=DIRTY; return; fi
     first="$(first_line "$said")"; res="FAIL:${first:-git could not merge}"; return
   fi
   if ! git update-ref -m "$msg" "refs/heads/$tgt" "$new" "$old" >/dev/null 2>&1; then
-    settle_cut own; mine=""; res="$moved"; return
+    settle_cut own whole; mine=""; res="$moved"; return
   fi
   mv -f -- "$idx" "$gd/index"
   rm -f -- "$gd/index.lock" "$rec"; mine=""

@@ -5,6 +5,7 @@
 #include "engine/client/SupervisorClient.h"
 #include "model/work/ReviewPackage.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -644,6 +645,80 @@ TEST_F(MergeBranchTest, AnIgnoredFileInTheMergesWayIsNamedAndKept)
     EXPECT_EQ(test::readFile(repo.file(QStringLiteral("build"))), QByteArray("the user's build\n"));
     EXPECT_EQ(repo.git({"status", "--porcelain"}), QString());
     expectNothingLeft(repo);
+}
+
+// The user empties a file the merge changes, or cuts its last lines off, while the merge
+// commit is made or just before git writes the checkout: git refuses to move the checkout
+// over it, and nothing of the merge's own putting back takes the edit for a file the merge
+// began to write.
+TEST_F(MergeBranchTest, AFileEmptiedOrCutShortDuringTheMergeKeepsTheUsersEdit)
+{
+    const QString side = test::makeTempDir(QStringLiteral("merge-emptied-side"));
+    // Edits the file named by EDIT_FILE as the merge starts writing the checkout.
+    const QString env = side + QStringLiteral("/bash-env");
+    test::writeFile(env, "git() {\n"
+                         "  if [ \"$1\" = read-tree ] && [ \"$2\" = -m ] && [ -n \"${EDIT_FILE-}\" ]; then\n"
+                         "    printf '%s' \"$EDIT_TEXT\" > \"$EDIT_FILE\"\n"
+                         "  fi\n"
+                         "  command git \"$@\"\n"
+                         "}\n");
+    for (const bool atCheckout : {false, true}) {
+        for (const QByteArray& edit : {QByteArray(), QByteArray("one\n"), QByteArray("feature")}) {
+            SCOPED_TRACE(std::string(atCheckout ? "as the checkout is written" : "as the merge commit is made")
+                         + ", the user leaves \"" + edit.toStdString() + "\"");
+            GitRepo repo = repoWithFeature(QStringLiteral("merge-emptied-meanwhile"));
+            repo.git({"checkout", "-q", "feature"});
+            repo.write(QStringLiteral("a.txt"), "feature a\n");
+            repo.commitAll(QStringLiteral("feature changes a"));
+            repo.git({"checkout", "-q", "main"});
+            const QString before = repo.head();
+            std::optional<test::ScopedEnv> bashEnv, file, text;
+            if (atCheckout) {
+                bashEnv.emplace("BASH_ENV", env);
+                file.emplace("EDIT_FILE", repo.file(QStringLiteral("a.txt")));
+                text.emplace("EDIT_TEXT", QString::fromUtf8(edit));
+            } else {
+                repo.hook(QStringLiteral("prepare-commit-msg"),
+                          "printf '%s' '" + edit + "' > '" + repo.file(QStringLiteral("a.txt")).toUtf8() + "'\n");
+            }
+
+            EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")), MergeOutcome{MergeOutcome::TargetDirty{}});
+            EXPECT_EQ(repo.head(), before);
+            EXPECT_EQ(test::readFile(repo.file(QStringLiteral("a.txt"))), edit);
+            EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), QStringLiteral(" M a.txt"));
+            expectNothingLeft(repo);
+        }
+    }
+}
+
+// A merge cut while it wrote the checkout, where a file was emptied or cut short by the user
+// before the merge began to write: only a file written since then can be the merge's own.
+TEST_F(MergeBranchTest, AFileTheUserCutShortBeforeACutMergeIsKept)
+{
+    GitRepo repo(QStringLiteral("merge-cut-short-before"));
+    repo.write(QStringLiteral("e.txt"), "e1\ne2\n");
+    repo.commitAll(QStringLiteral("base"));
+    repo.git({"checkout", "-q", "-b", "feature"});
+    repo.write(QStringLiteral("a.txt"), "feature a\n");
+    repo.write(QStringLiteral("e.txt"), "feature e\n");
+    repo.commitAll(QStringLiteral("feature"));
+    repo.git({"checkout", "-q", "main"});
+    repo.write(QStringLiteral("a.txt"), "one\n");
+    repo.write(QStringLiteral("e.txt"), "");
+    const QDateTime earlier = QDateTime::currentDateTime().addSecs(-3600);
+    for (const char* name : {"a.txt", "e.txt"}) {
+        QFile file(repo.file(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(earlier, QFileDevice::FileModificationTime));
+    }
+    const CutMerge cut = leaveCutRecord(repo, "2147483646 1");
+
+    const CommandResult recovery =
+        test::runOffMain(EngineReview::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+    EXPECT_EQ(recovery.stdout, QString());
+    EXPECT_EQ(repo.head(), cut.old);
+    EXPECT_EQ(test::readFile(repo.file(QStringLiteral("a.txt"))), QByteArray("one\n"));
+    EXPECT_EQ(test::readFile(repo.file(QStringLiteral("e.txt"))), QByteArray());
+    EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/orvane-merge"))));
 }
 
 // Another git (an "add", an editor's status) holds the checkout's index while the merge is
