@@ -20,11 +20,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QStackedWidget;
 class QTimer;
-class QVBoxLayout;
 
 namespace orvane {
 
 class AppModel;
+class AutomationNeedsSection;
 class AutomationPipelineSection;
 class AutomationWhenSection;
 class AutomationWorkSection;
@@ -75,7 +75,6 @@ private:
     QWidget* buildGallery();
     QWidget* buildForm();
     QWidget* buildWhere(QWidget* parent);
-    QWidget* buildNeeds(QWidget* parent);
     QWidget* buildFooter(QWidget* parent);
 
     // The draft into the controls, signals held back.
@@ -146,8 +145,7 @@ private:
 
     // What to do, needs, confirmation.
     QPlainTextEdit* m_brief = nullptr;
-    QWidget* m_needsBox = nullptr;
-    QVBoxLayout* m_needRows = nullptr;
+    AutomationNeedsSection* m_needs = nullptr;
     QCheckBox* m_confirmFirst = nullptr;
 
     // Footer and conflict bar.
