@@ -188,7 +188,8 @@ void AutomationWorkSection::rebuildReadFolders()
         auto* h = new QHBoxLayout(r);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(6);
-        QLabel* text = plainLabel(tildePath(path, m_services.homeFolder()), 11, QFont::Normal, kit::colors::textSecondary(), r);
+        QLabel* text =
+            plainLabel(tildePath(path, m_services.homeFolder()), 11, QFont::Normal, kit::colors::textSecondary(), r);
         text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         h->addWidget(text, 1);
         auto* remove = new kit::IconButton(kit::Symbol::XMark, 18, 8, kit::colors::textSecondary(), r);
