@@ -3,7 +3,7 @@
 #include "../review/ReviewTestSupport.h"
 #include "dispatch/diagnostics/ModelDiagnosticsServices.h"
 #include "dispatch/diagnostics/TaskDiagnostics.h"
-#include "dispatch/diagnostics/TerminalLines.h"
+#include "kit/TerminalLines.h"
 #include "persistence/BacklogStore.h"
 
 #include <QCoreApplication>

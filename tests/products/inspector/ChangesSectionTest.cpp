@@ -1,7 +1,7 @@
 #include "InspectorTestSupport.h"
 
 #include "core/Route.h"
-#include "dispatch/views/diagnostics/DiffView.h"
+#include "kit/DiffView.h"
 #include "kit/Buttons.h"
 #include "kit/ElidedLabel.h"
 #include "kit/StatusMarks.h"

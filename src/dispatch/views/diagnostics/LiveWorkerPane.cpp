@@ -1,8 +1,8 @@
 #include "dispatch/views/diagnostics/LiveWorkerPane.h"
 
 #include "dispatch/diagnostics/TaskDiagnosticsServices.h"
-#include "dispatch/diagnostics/TerminalLines.h"
-#include "dispatch/views/diagnostics/TerminalLook.h"
+#include "kit/TerminalLines.h"
+#include "kit/TerminalLook.h"
 #include "kit/Motion.h"
 #include "kit/Theme.h"
 #include "model/common/UiText.h"
@@ -39,13 +39,13 @@ LiveWorkerPane::LiveWorkerPane(TaskDiagnosticsServices& services, QString sessio
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(m_text);
-    diagnosticsparts::onTerminalField(*m_text);
+    kit::terminal::onTerminalField(*m_text);
     m_text->setReadOnly(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_text->setLineWrapMode(QTextEdit::WidgetWidth);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_text->document()->setDocumentMargin(diagnosticsparts::kTerminalPadding - 1);
+    m_text->document()->setDocumentMargin(kit::terminal::kTerminalPadding - 1);
     m_again->setSingleShot(true);
     m_again->setInterval(recapture);
     connect(m_again, &QTimer::timeout, this, &LiveWorkerPane::capture);
@@ -78,7 +78,7 @@ QString LiveWorkerPane::note() const
 
 void LiveWorkerPane::paintEvent(QPaintEvent*)
 {
-    diagnosticsparts::paintTerminalField(*this);
+    kit::terminal::paintTerminalField(*this);
 }
 
 void LiveWorkerPane::showEvent(QShowEvent* event)

@@ -3,7 +3,7 @@
 #include "core/AppModel.h"
 #include "dispatch/diagnostics/ModelDiagnosticsServices.h"
 #include "dispatch/diagnostics/TaskDiagnostics.h"
-#include "dispatch/views/diagnostics/DiffView.h"
+#include "kit/DiffView.h"
 #include "dispatch/views/diagnostics/LiveWorkerPane.h"
 #include "kit/Buttons.h"
 #include "kit/StatusMarks.h"

@@ -1,7 +1,7 @@
 // The diagnostics sheet and its two terminal panes, driven offscreen over services whose
 // answers each case gives when it wants.
 #include "dispatch/diagnostics/TaskDiagnosticsServices.h"
-#include "dispatch/views/diagnostics/DiffView.h"
+#include "kit/DiffView.h"
 #include "dispatch/views/diagnostics/LiveWorkerPane.h"
 #include "dispatch/views/diagnostics/TaskDiagnosticsSheet.h"
 #include "kit/Buttons.h"

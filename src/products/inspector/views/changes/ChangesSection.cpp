@@ -1,6 +1,6 @@
 #include "products/inspector/views/changes/ChangesSection.h"
 
-#include "dispatch/views/diagnostics/DiffView.h"
+#include "kit/DiffView.h"
 #include "kit/Buttons.h"
 #include "kit/Cards.h"
 #include "kit/ElidedLabel.h"

@@ -1,4 +1,4 @@
-#include "dispatch/diagnostics/TerminalLines.h"
+#include "kit/TerminalLines.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "dispatch/views/diagnostics/TerminalLook.h"
+#include "kit/TerminalLook.h"
 
 #include "kit/Buttons.h"
 #include "kit/Theme.h"
@@ -9,7 +9,7 @@
 #include <QPainterPath>
 #include <QWidget>
 
-namespace orvane::diagnosticsparts {
+namespace orvane::kit::terminal {
 
 void paintTerminalField(QWidget& widget)
 {
@@ -42,4 +42,4 @@ void onTerminalField(QAbstractScrollArea& view)
     view.setFont(terminalFont());
 }
 
-} // namespace orvane::diagnosticsparts
+} // namespace orvane::kit::terminal

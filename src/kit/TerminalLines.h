@@ -6,7 +6,7 @@
 
 namespace orvane {
 
-// The lines the diagnostics sheet's two terminal panes draw: the tail of a worker's tmux pane
+// The lines a terminal pane and a diff view draw: the tail of a worker's tmux pane
 // and a unified diff with each line's kind. Pure.
 class TerminalLines final {
 public:

@@ -5,9 +5,9 @@
 class QAbstractScrollArea;
 class QWidget;
 
-namespace orvane::diagnosticsparts {
+namespace orvane::kit::terminal {
 
-// The dark terminal look both panes of the diagnostics sheet share, in light and dark
+// The dark terminal look of the task diagnostics' panes and of every diff shown, in light and dark
 // appearance alike: the field with its faint border and round corners, and the monospaced text.
 constexpr int kTerminalRadius = 10;
 constexpr int kTerminalPadding = 10;
@@ -18,4 +18,4 @@ void paintTerminalField(QWidget& widget);
 // A text view drawn on the field: no frame or fill of its own, the padding inside its document.
 void onTerminalField(QAbstractScrollArea& view);
 
-} // namespace orvane::diagnosticsparts
+} // namespace orvane::kit::terminal

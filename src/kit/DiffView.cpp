@@ -1,7 +1,7 @@
-#include "dispatch/views/diagnostics/DiffView.h"
+#include "kit/DiffView.h"
 
-#include "dispatch/diagnostics/TerminalLines.h"
-#include "dispatch/views/diagnostics/TerminalLook.h"
+#include "kit/TerminalLines.h"
+#include "kit/TerminalLook.h"
 #include "kit/Theme.h"
 
 #include <QPlainTextEdit>
@@ -28,14 +28,14 @@ DiffView::DiffView(const QString& text, int maxLines, QWidget* parent)
     // Inside the border, and each line a little further in.
     layout->setContentsMargins(1 + kLineInset, 1, 1 + kLineInset, 1);
     layout->addWidget(m_text);
-    diagnosticsparts::onTerminalField(*m_text);
+    kit::terminal::onTerminalField(*m_text);
     m_text->setReadOnly(true);
     m_text->setTextInteractionFlags(Qt::NoTextInteraction);
     m_text->setFocusPolicy(Qt::NoFocus);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_text->document()->setDocumentMargin(diagnosticsparts::kTerminalPadding - 1);
+    m_text->document()->setDocumentMargin(kit::terminal::kTerminalPadding - 1);
 
     // Git's text is shown as it is, never as markup; the plain text layout lays out lazily.
     QTextCursor cursor(m_text->document());
@@ -61,7 +61,7 @@ QStringList DiffView::shownLines() const
 
 void DiffView::paintEvent(QPaintEvent*)
 {
-    diagnosticsparts::paintTerminalField(*this);
+    kit::terminal::paintTerminalField(*this);
 }
 
 } // namespace orvane
