@@ -31,6 +31,7 @@
 #include "core/ModelRun.h"
 #include "core/SettingsChange.h"
 #include "engine/process/ProcessRunner.h"
+#include "kit/MenuLetters.h"
 #include "kit/Theme.h"
 #include "model/common/AppChannel.h"
 #include "model/common/Log.h"
@@ -186,6 +187,8 @@ AppEntry::AppEntry(QApplication& app, Options options)
     // with the main window closed.
     connect(&app, &QCoreApplication::aboutToQuit, this, &AppEntry::stopAndFlush);
     connect(m_signals.get(), &platform::QuitSignals::received, this, &AppEntry::quit);
+    // Right-click menus and pop-ups get Alt letters too, in every language.
+    kit::installMenuLetters(app);
 }
 
 AppEntry::~AppEntry()

@@ -223,10 +223,11 @@ void FileBlock::contextMenuEvent(QContextMenuEvent* event)
     if (titles.isEmpty())
         return;
     QMenu menu(this);
+    // Chosen by its title as offered: the menu marks an Alt letter in the text it shows.
     for (const QString& title : titles)
-        menu.addAction(title);
+        menu.addAction(title)->setData(title);
     if (QAction* chosen = menu.exec(event->globalPos()))
-        triggerMenu(chosen->text());
+        triggerMenu(chosen->data().toString());
 }
 
 void FileBlock::mousePressEvent(QMouseEvent* event)
