@@ -63,7 +63,7 @@ waiting_note() { # REASON
 echo "install-deps: installing ${missing[*]}"
 said=
 for ((waited = 0; ; waited += lock_poll)); do
-  if out=$($SUDO apt-get -o "DPkg::Lock::Timeout=$lock_wait" update -qq 2>&1); then
+  if out=$($SUDO env LC_ALL=C apt-get -o "DPkg::Lock::Timeout=$lock_wait" update -qq 2>&1); then
     [ -z "$out" ] || printf '%s\n' "$out"
     break
   fi

@@ -24,7 +24,6 @@ ElidedLabel::ElidedLabel(const QString& text, Qt::TextElideMode mode, QWidget* p
 {
     setTextFormat(Qt::PlainText);
     setText(text);
-    connect(&Theme::shared(), &Theme::schemeChanged, this, &ElidedLabel::restyle);
 }
 
 void ElidedLabel::setText(const QString& text)

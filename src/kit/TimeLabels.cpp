@@ -30,7 +30,6 @@ TickingLabel::TickingLabel(const QFont& font, ThemeColor color, QWidget* parent)
     styleLabel(this, font, m_color);
     m_tick->setInterval(kTickMs);
     connect(m_tick, &QTimer::timeout, this, &TickingLabel::refresh);
-    connect(&Theme::shared(), &Theme::schemeChanged, this, [this] { styleLabel(this, this->font(), m_color); });
 }
 
 void TickingLabel::setClock(Clock clock)

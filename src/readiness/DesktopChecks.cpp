@@ -30,8 +30,12 @@ PreflightCheck DesktopChecks::keyringCheck(const DesktopFacts::Keyring& keyring)
     check.id = QStringLiteral("keyring");
     // Only what is signed waits for it; every other piece of work goes on.
     check.gate = PreflightCheck::Gate::Convenience;
-    // KDE's wallet is asked directly; the Secret Service only through libsecret.
-    if (keyring.wallet || (keyring.library && keyring.secretService)) {
+    // The keychain picks one keyring once: on a KDE desktop the wallet when it answers, else,
+    // wherever libsecret loads, the Secret Service through it alone; the wallet only without it.
+    const bool reached = keyring.kdeSession && keyring.wallet ? true
+                         : keyring.library                   ? keyring.secretService
+                                                             : keyring.wallet;
+    if (reached) {
         check.titleKey = textKey("Orvane can sign its answers");
         check.detailKey = textKey("The desktop's keyring keeps the key Orvane signs its answers to the engine with.");
         check.status = PreflightCheck::Status::Ready;

@@ -29,6 +29,7 @@ public:
         bool library = false;       // libsecret loads
         bool secretService = false; // org.freedesktop.secrets
         bool wallet = false;        // KDE's wallet, which the keychain asks without libsecret
+        bool kdeSession = false;    // a KDE desktop, where the keychain asks the wallet first
         bool operator==(const Keyring&) const = default;
     };
     virtual void keyring(QObject* context, std::function<void(Keyring)> done) = 0;

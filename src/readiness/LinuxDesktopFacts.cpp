@@ -95,6 +95,12 @@ void LinuxDesktopFacts::keyring(QObject* context, std::function<void(Keyring)> d
     QLibrary library(QStringLiteral("secret-1"), 0);
     Keyring found;
     found.library = library.load();
+    // As the keychain tells a KDE desktop.
+    const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    const QString session = qEnvironmentVariable("DESKTOP_SESSION");
+    found.kdeSession = desktop.split(u':').contains(QStringLiteral("KDE")) || session == QStringLiteral("kde")
+                       || session == QStringLiteral("kde4")
+                       || (desktop.isEmpty() && session.isEmpty() && qEnvironmentVariableIsSet("KDE_FULL_SESSION"));
     if (!m_bus.isConnected()) {
         done(found);
         return;

@@ -17,6 +17,10 @@ TEST(DesktopChecksTest, TheKeyringIsReadyWithAWalletOrWithLibsecretAndTheSecretS
     const std::vector<Case> cases{
         {K{.library = true, .secretService = true, .wallet = false}, PreflightCheck::Status::Ready, {}},
         {K{.library = false, .secretService = false, .wallet = true}, PreflightCheck::Status::Ready, {}},
+        // Away from KDE, a libsecret that loads is the keychain's one way: a wallet beside it is
+        // never asked.
+        {K{.library = true, .secretService = false, .wallet = true}, PreflightCheck::Status::Missing, {"gnome-keyring"}},
+        {K{.library = true, .secretService = false, .wallet = true, .kdeSession = true}, PreflightCheck::Status::Ready, {}},
         // The keychain reaches the Secret Service only through libsecret.
         {K{.library = false, .secretService = true, .wallet = false}, PreflightCheck::Status::Missing, {"libsecret-1-0"}},
         {K{.library = true, .secretService = false, .wallet = false}, PreflightCheck::Status::Missing, {"gnome-keyring"}},

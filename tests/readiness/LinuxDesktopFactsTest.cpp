@@ -174,5 +174,14 @@ TEST(LinuxDesktopFactsTest, AKeyringIsOnTheBusWhenItAnswersOrCanBeStarted)
 
     LinuxDesktopFacts noBus(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("no-keyring-bus")));
     EXPECT_EQ(asked(noBus), (Keyring{.library = library, .secretService = false, .wallet = false}));
+
+    // A KDE desktop, where the keychain asks the wallet first, is told as the keychain tells it.
+    for (const char* desktop : {"KDE", "ubuntu:KDE"}) {
+        qputenv("XDG_CURRENT_DESKTOP", desktop);
+        EXPECT_TRUE(asked(noBus).value_or(Keyring{}).kdeSession) << desktop;
+    }
+    qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+    EXPECT_FALSE(asked(noBus).value_or(Keyring{}).kdeSession);
+    qunsetenv("XDG_CURRENT_DESKTOP");
     QDBusConnection::disconnectFromBus(QStringLiteral("no-keyring-bus"));
 }

@@ -21,8 +21,13 @@ if [[ " $* " == *" update "* ]]; then
   held=$(cat "$WORLD/held" 2>/dev/null || echo 0)
   if [ "$held" -gt 0 ]; then
     echo $((held - 1)) >"$WORLD/held"
-    echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (apt-get)" >&2
-    echo "E: Unable to lock directory /var/lib/apt/lists/" >&2
+    # apt speaks the user's language unless told otherwise.
+    if [ "${LC_ALL:-}" = C ]; then
+      echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (apt-get)" >&2
+      echo "E: Unable to lock directory /var/lib/apt/lists/" >&2
+    else
+      echo "E: Не вдалося отримати блокування /var/lib/apt/lists/lock. Його тримає процес 4242 (apt-get)" >&2
+    fi
     exit 100
   fi
 fi

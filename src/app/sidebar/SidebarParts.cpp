@@ -74,7 +74,7 @@ void BrandMark::paintEvent(QPaintEvent*)
 
 PlainButton::PlainButton(QWidget* parent)
     : QAbstractButton(parent)
-    , m_feedback(new kit::ButtonFeedback(this))
+    , m_focus(new kit::KeyboardFocus(this))
 {
     setCursor(Qt::PointingHandCursor);
     kit::nameByShownWords(this);
@@ -98,7 +98,7 @@ void PlainButton::paintEvent(QPaintEvent*)
 
 void PlainButton::paintFocus(QPainter& painter) const
 {
-    if (!m_feedback->showsFocusRing())
+    if (!m_focus->showsRing())
         return;
     painter.setRenderHint(QPainter::Antialiasing);
     kit::paintFocusRing(painter, QRectF(rect()), 7);

@@ -55,7 +55,7 @@ public:
     explicit PlainButton(QWidget* parent = nullptr);
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
-    [[nodiscard]] const kit::ButtonFeedback& feedback() const { return *m_feedback; }
+    [[nodiscard]] const kit::KeyboardFocus& keyboardFocus() const { return *m_focus; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -64,7 +64,8 @@ protected:
     void paintFocus(QPainter& painter) const;
 
 private:
-    kit::ButtonFeedback* m_feedback;
+    // Only the ring: it paints no hover or press.
+    kit::KeyboardFocus* m_focus;
 };
 
 // The search field look: a rounded field fill at 60 % with a hairline inside its edge.

@@ -114,12 +114,14 @@ void addAgentPlaces(Fence& fence, Agent agent, const Host& host)
             QDir().mkpath(folder + u'/' + name);
             fence.agentWritable << folder + u'/' + name;
         }
-        const QString homeFolder = home + QStringLiteral("/.claude/");
+        // Claude Code rewrites its personal file; the settings it only reads.
         ForemanSandbox::Paths named;
         named.home = home;
-        for (const QString& path : ForemanSandbox::readableFiles(named)) {
-            if (path.startsWith(homeFolder))
-                fence.agentReadable << folder + u'/' + path.mid(homeFolder.size());
+        for (const QString& path : ForemanSandbox::namedFilesIn(named, folder)) {
+            if (path.endsWith(QStringLiteral("/.claude.json")))
+                fence.agentWritable << path;
+            else
+                fence.agentReadable << path;
         }
     }
     fence.agentReadable << home + QStringLiteral("/.nvm") << home + QStringLiteral("/.local/share/pnpm");

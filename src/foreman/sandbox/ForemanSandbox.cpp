@@ -125,6 +125,13 @@ QStringList ForemanSandbox::readableFiles(const Paths& paths)
     return out;
 }
 
+QStringList ForemanSandbox::namedFilesIn(const Paths& paths, const QString& claudeFolder)
+{
+    const QStringList homeFiles = readableFiles(paths);
+    return claudeFolder == paths.home + QStringLiteral("/.claude") ? homeFiles
+                                                                   : fence::namedFilesOf(claudeFolder, homeFiles, paths.home);
+}
+
 QStringList ForemanSandbox::readableFolders(const Paths& paths)
 {
     QStringList out;
@@ -344,10 +351,8 @@ QStringList ForemanSandbox::bubblewrapArguments(const Paths& paths, const QStrin
     // Of Claude Code's configuration only the named files, its own storage and this
     // product's transcripts: not other products' conversations, not the engine's files.
     const QString slug = WorkerActivity::projectSlug(paths.realProduct);
-    const QStringList homeFiles = readableFiles(paths);
     for (const QString& folder : fence::claudeFolders(paths)) {
-        const bool homes = folder == paths.home + QStringLiteral("/.claude");
-        for (const QString& file : homes ? homeFiles : fence::namedFilesOf(folder, homeFiles, paths.home))
+        for (const QString& file : namedFilesIn(paths, folder))
             readOnly(file);
         for (const QString& name : claudeStorage())
             writable(folder + u'/' + name);

@@ -35,6 +35,9 @@ public:
 
     [[nodiscard]] static QStringList deniedReadRoots(const Paths& paths);
     [[nodiscard]] static QStringList readableFiles(const Paths& paths);
+    // The named files of Claude Code's configuration as they lie in one configuration folder
+    // (the home's, or $CLAUDE_CONFIG_DIR, which then holds its ".claude.json" too).
+    [[nodiscard]] static QStringList namedFilesIn(const Paths& paths, const QString& claudeFolder);
     [[nodiscard]] static QStringList readableFolders(const Paths& paths);
     [[nodiscard]] static QStringList scratchFolders(const Paths& paths);
     [[nodiscard]] static QStringList scratchRoots(const Paths& paths);

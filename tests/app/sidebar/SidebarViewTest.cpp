@@ -99,11 +99,11 @@ TEST(SidebarView, ThePlatesAreNamedAndTheKeyboardsFocusIsRinged)
     app::SearchField* search = view.searchField();
     search->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(search->hasFocus());
-    EXPECT_TRUE(search->feedback().showsFocusRing());
+    EXPECT_TRUE(search->keyboardFocus().showsRing());
     EXPECT_EQ(search->grab().toImage().pixelColor(QPoint(1, search->height() / 2)), kit::colors::accent().light);
     QTest::mouseClick(view.foldToggle(), Qt::LeftButton);
     QTest::mouseClick(search, Qt::LeftButton);
-    EXPECT_FALSE(search->feedback().showsFocusRing());
+    EXPECT_FALSE(search->keyboardFocus().showsRing());
 }
 
 TEST(SidebarView, ProductsInSidebarOrderKeptByIdAndFoldingPersists)

@@ -59,7 +59,8 @@ case "$mode" in
   result) printf '{"type":"result","result":"Here it is: %s done"}\n' "$(cat .answer | sed 's/"/\\"/g')" ;;
   login) echo "Invalid API key · Please run /login" ;;
   peek)
-    c="$HOME/.claude"
+    c="${CLAUDE_CONFIG_DIR:-$HOME/.claude}"
+    echo state >> "$c/.claude.json" 2>/dev/null
     cat "$c/projects/-other-product/t.jsonl" > claude.other 2>/dev/null
     cat "$c/supervisor/instances/other/chat-turn" > claude.token 2>/dev/null
     cat "$c/settings.json" > claude.settings 2>/dev/null
@@ -293,6 +294,33 @@ TEST(RepairSession, ClaudeSeesOnlyItsSettingsItsStorageAndThisProjectsTranscript
     // What it writes of its own reaches the real folder.
     EXPECT_EQ(test::readFile(claude + "/projects/" + slug + "/own.jsonl"), "mine\n");
     EXPECT_EQ(test::readFile(claude + "/sessions/s.json"), "session\n");
+}
+
+TEST(RepairSession, AConfigurationFolderElsewhereKeepsItsOwnFileAndHidesTheRest)
+{
+    SessionRun run(false, true);
+    // Outside /tmp and the homes, so only the fence's own rule hides it.
+    QTemporaryDir config(QStringLiteral("/var/tmp/orvane-claude-XXXXXX"));
+    ASSERT_TRUE(config.isValid());
+    test::writeFile(config.path() + "/.claude.json", "{}\n");
+    test::writeFile(config.path() + "/settings.json", "{\"theme\":\"dark\"}");
+    test::writeFile(config.path() + "/projects/-other-product/t.jsonl", "another product's conversation");
+    test::writeFile(config.path() + "/supervisor/instances/other/chat-turn", "a chat's token");
+    const QString slug = WorkerActivity::projectSlug(QFileInfo(run.project).canonicalFilePath());
+    test::writeFile(run.project + "/.own-slug", slug.toUtf8());
+    test::writeFile(run.project + "/.runtime", "/nowhere");
+    qputenv("CLAUDE_CONFIG_DIR", config.path().toUtf8());
+    run.mode("missing", "peek");
+    run.start(run.request());
+    // The agent's environment is read when it starts, which may come after start() returns.
+    const bool finished = run.finished();
+    qunsetenv("CLAUDE_CONFIG_DIR");
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(run.file("claude.other"), "");
+    EXPECT_EQ(run.file("claude.token"), "");
+    EXPECT_EQ(run.file("claude.settings"), "{\"theme\":\"dark\"}");
+    EXPECT_EQ(test::readFile(config.path() + "/.claude.json"), "{}\nstate\n") << "its own file, written back";
+    EXPECT_EQ(test::readFile(config.path() + "/projects/" + slug + "/own.jsonl"), "mine\n");
 }
 
 TEST(RepairSession, PreferringClaudeNeverStartsCodex)
