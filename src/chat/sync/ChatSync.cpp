@@ -112,9 +112,8 @@ void ChatSync::syncChat(const Chat& chat, const QDateTime& now)
         // engine's lists say nothing about its message.
         if (!sending) {
             DeliveryCheck::confirm(store, chat, *instance, evidence(chat, *instance), now);
-            if (!EngineInstanceViews::isLive(*instance) && m_watched.remove(chat.id)
-                && !settleEndedSession(chat, *instance))
-                m_watched.insert(chat.id);
+            if (!EngineInstanceViews::isLive(*instance) && m_watched.remove(chat.id))
+                settleEndedSession(chat, *instance);
             // A session no longer up whose transcript nobody follows never tells its queued
             // messages apart: the lost-message check settles them, as for a session gone.
             if (!EngineInstanceViews::isLive(*instance) && !m_neighbours->chatFeed(chat.id))
@@ -191,31 +190,22 @@ void ChatSync::healReports(const Chat& chat, const QDateTime& now)
     }
 }
 
-bool ChatSync::settleEndedSession(const Chat& chat, const SupervisorInstance& instance)
+void ChatSync::settleEndedSession(const Chat& chat, const SupervisorInstance& instance)
 {
     // Ended by the engine or the user: nothing was cut.
     if (instance.doneResult || instance.directorStopped)
-        return true;
+        return;
     ConversationStore& store = m_model.conversations();
-    // A follower still behind its transcript may yet fold in the end of the answer.
-    if (const auto feed = m_neighbours->chatFeed(chat.id); feed && !feed->heardMessages(store))
-        return false;
     const ConversationStore::Entries entries = store.entriesInChat(chat.id);
     const auto asked = std::find_if(entries.crbegin(), entries.crend(), [](const ConversationEntry& e) {
         return e.kind == ConversationEntry::Kind::User;
     });
-    // The newest message was never taken (the lost-message rule has it).
-    if (asked == entries.crend() || asked->delivery)
-        return true;
-    // Only an answer begun and not finished was cut. A message answered by nothing by design
-    // (a "!" shell command) has no answer turn, and sending it again would run it again.
-    const auto isTurn = [](const ConversationEntry& e) {
-        return e.kind == ConversationEntry::Kind::Foreman && e.turnFinished.has_value();
-    };
-    if (std::none_of(entries.crbegin(), asked, isTurn)
-        || std::any_of(entries.crbegin(), asked,
-                       [&](const ConversationEntry& e) { return isTurn(e) && *e.turnFinished; }))
-        return true;
+    // The newest message is answered, or was never taken (the lost-message rule has it).
+    if (asked == entries.crend() || asked->delivery
+        || std::any_of(entries.crbegin(), asked, [](const ConversationEntry& e) {
+               return e.kind == ConversationEntry::Kind::Foreman && e.turnFinished == true;
+           }))
+        return;
     // Its relay's confirmation would give the delivered mark back on the next pass.
     m_state.forgetDelivery(chat.id, asked->id);
     store.setDelivery(asked->id, ConversationEntry::Delivery::Failed);
@@ -223,7 +213,6 @@ bool ChatSync::settleEndedSession(const Chat& chat, const SupervisorInstance& in
                              uiText("Claude Code stopped in the middle of its answer, so the answer was cut off. Send "
                                     "the message again to go on with the conversation."),
                              QStringLiteral("chat.answer_cut"), ChatNotices::kNoRepair, asked->id);
-    return true;
 }
 
 void ChatSync::settleSendingChat(const Chat& chat)

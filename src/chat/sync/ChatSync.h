@@ -109,9 +109,8 @@ private:
     void settleSendingChat(const Chat& chat);
     // A session seen live whose Claude Code has gone on its own: when its newest message had
     // been taken and has no finished answer, the answer was cut; that message is offered to
-    // be sent again, which resumes the conversation in a new session. False when it cannot
-    // tell yet: the chat's follower has not read its transcript to the end.
-    [[nodiscard]] bool settleEndedSession(const Chat& chat, const SupervisorInstance& instance);
+    // be sent again, which resumes the conversation in a new session.
+    void settleEndedSession(const Chat& chat, const SupervisorInstance& instance);
     // Notes the chat's queued messages that are still on their way: in the chat's delivery,
     // or listed in the engine's queue. Typing comes after either.
     void noteOnItsWay(const Chat& chat, const std::optional<SupervisorInstance>& instance, const QDateTime& now);

@@ -306,18 +306,23 @@ TEST_F(ChatSyncTest, ASessionThatEndsMidAnswerSaysTheAnswerWasCutAndOffersTheMes
 {
     struct Case {
         const char* name;
+        const char* text;
         bool seenLive;
         bool answered;
         bool stopped;
+        bool confirmed;
         std::optional<Delivery> mark;
         bool cut;
     };
+    const char* const longAnswer = "a long answer please";
     const std::vector<Case> cases{
-        {"taken, no answer yet", true, false, false, std::nullopt, true},
-        {"answered before it ended", true, true, false, std::nullopt, false},
-        {"stopped by the user", true, false, true, std::nullopt, false},
-        {"never seen live", false, false, false, std::nullopt, false},
-        {"never taken: the lost-message rule's", true, false, false, Delivery::Queued, false},
+        {"taken, no answer yet", longAnswer, true, false, false, false, std::nullopt, true},
+        // The relay saw it taken: that confirmation must not give the mark back.
+        {"taken as its relay confirmed, no answer yet", longAnswer, true, false, false, true, std::nullopt, true},
+        {"answered before it ended", longAnswer, true, true, false, false, std::nullopt, false},
+        {"stopped by the user", longAnswer, true, false, true, false, std::nullopt, false},
+        {"never seen live", longAnswer, false, false, false, false, std::nullopt, false},
+        {"never taken: the lost-message rule's", longAnswer, true, false, false, false, Delivery::Queued, false},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -334,7 +339,9 @@ TEST_F(ChatSyncTest, ASessionThatEndsMidAnswerSaysTheAnswerWasCutAndOffersTheMes
         answer.text = u("the first answer");
         answer.turnFinished = true;
         f.store().append(answer);
-        const ConversationEntry asked = f.userMessage(chat, u("a long answer please"), 20, c.mark);
+        const ConversationEntry asked = f.userMessage(chat, QString::fromUtf8(c.text), 20, c.mark);
+        if (c.confirmed)
+            f.state.confirmDelivery(chat.id, asked.id);
         if (c.answered) {
             answer.id = QUuid::createUuid();
             answer.at = asked.at.addSecs(5);
@@ -349,9 +356,11 @@ TEST_F(ChatSyncTest, ASessionThatEndsMidAnswerSaysTheAnswerWasCutAndOffersTheMes
         instance.directorStopped = c.stopped;
         f.showSnapshot({instance});
         const std::size_t before = f.posted.size();
-        f.sync->sync();
-        f.sync->sync();
+        for (int pass = 0; pass < 3; ++pass)
+            f.sync->sync();
         EXPECT_EQ(f.mark(asked.id), c.cut ? std::optional(Delivery::Failed) : c.mark);
+        EXPECT_EQ(f.state.confirmedDeliveries().contains(asked.id), c.confirmed && !c.cut)
+            << "only a confirmation of a resend counts after a cut";
         ASSERT_EQ(f.posted.size(), before + (c.cut ? 1 : 0)) << "told once";
         if (c.cut) {
             EXPECT_EQ(f.posted.back().key, u("chat.answer_cut"));
