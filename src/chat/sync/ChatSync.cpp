@@ -200,8 +200,9 @@ void ChatSync::settleEndedSession(const Chat& chat, const SupervisorInstance& in
     const auto asked = std::find_if(entries.crbegin(), entries.crend(), [](const ConversationEntry& e) {
         return e.kind == ConversationEntry::Kind::User;
     });
-    // The newest message is answered, or was never taken (the lost-message rule has it).
-    if (asked == entries.crend() || asked->delivery
+    // The newest message is answered, was never taken (the lost-message rule has it), or is a
+    // "!" command that Claude Code's shell mode runs without an answer.
+    if (asked == entries.crend() || asked->delivery || asked->text.trimmed().startsWith(QLatin1Char('!'))
         || std::any_of(entries.crbegin(), asked, [](const ConversationEntry& e) {
                return e.kind == ConversationEntry::Kind::Foreman && e.turnFinished == true;
            }))

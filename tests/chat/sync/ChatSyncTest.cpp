@@ -323,6 +323,8 @@ TEST_F(ChatSyncTest, ASessionThatEndsMidAnswerSaysTheAnswerWasCutAndOffersTheMes
         {"stopped by the user", longAnswer, true, false, true, false, std::nullopt, false},
         {"never seen live", longAnswer, false, false, false, false, std::nullopt, false},
         {"never taken: the lost-message rule's", longAnswer, true, false, false, false, Delivery::Queued, false},
+        // Claude Code's shell mode runs it without the model: no answer follows.
+        {"a shell command", " !git status", true, false, false, true, std::nullopt, false},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
