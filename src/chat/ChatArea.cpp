@@ -331,10 +331,10 @@ public:
     {
         return *m_productOfTask ? (*m_productOfTask)(task) : ModelWorkerQuestionNeighbours::productForTask(task);
     }
-    void answerWorkerQuestion(const SupervisorInstance& instance, const QString& text) override
+    void answerWorkerQuestion(const SupervisorInstance& instance, const QString& text, Answered answered) override
     {
         if (m_run)
-            m_run->answers().answerWorkerQuestion(instance, text);
+            m_run->answers().answerWorkerQuestion(instance, text, std::move(answered));
     }
     void runBusyEngineAction(const QString& label, EngineAction action) override
     {

@@ -67,6 +67,12 @@ void ChatState::confirmDelivery(const QUuid& chatID, const QUuid& entryID)
     emit changed(chatID, Aspect::ConfirmedDelivery);
 }
 
+void ChatState::forgetDelivery(const QUuid& chatID, const QUuid& entryID)
+{
+    if (m_confirmed.remove(entryID))
+        emit changed(chatID, Aspect::ConfirmedDelivery);
+}
+
 void ChatState::setDraft(const QUuid& key, const QString& text)
 {
     const auto held = m_drafts.constFind(key);

@@ -66,6 +66,9 @@ public:
     // Entries whose delivery was seen through, by entry id.
     [[nodiscard]] const QSet<QUuid>& confirmedDeliveries() const { return m_confirmed; }
     void confirmDelivery(const QUuid& chatID, const QUuid& entryID);
+    // The delivery no longer counts as seen through (its answer was cut); a resend that is
+    // confirmed adds it again.
+    void forgetDelivery(const QUuid& chatID, const QUuid& entryID);
 
     // Composer texts and waiting attachments, by composer key (a chat's or a product's id).
     [[nodiscard]] const QHash<QUuid, QString>& composerDrafts() const { return m_drafts; }

@@ -71,11 +71,14 @@ void WorkerAnswers::refreshAfter()
     m_neighbours.refresh([] {});
 }
 
-void WorkerAnswers::answerWorkerQuestion(const SupervisorInstance& instance, const QString& text)
+void WorkerAnswers::answerWorkerQuestion(const SupervisorInstance& instance, const QString& text, Answered answered)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
+    if (trimmed.isEmpty()) {
+        if (answered)
+            answered(QString());
         return;
+    }
     if (const std::optional<BacklogTask> task = m_neighbours.instanceTask(instance); task && task->productID)
         m_neighbours.markWorkedOn(*task->productID);
 
@@ -83,13 +86,13 @@ void WorkerAnswers::answerWorkerQuestion(const SupervisorInstance& instance, con
         // Marked before the answer is written, so a refresh meanwhile already hides it.
         const QString decisionID = instance.codexDecision->id;
         m_neighbours.markAnswered(decisionID);
-        answerCodexWay(instance, decisionID, *choice, trimmed);
+        answerCodexWay(instance, decisionID, *choice, trimmed, answered);
         return;
     }
     if (instance.pendingQuestion && instance.pendingQuestion->source == PendingUserQuestion::Source::Terminal)
-        answerTerminalWay(instance, trimmed);
+        answerTerminalWay(instance, trimmed, answered);
     else
-        answerAskUserWay(instance, trimmed);
+        answerAskUserWay(instance, trimmed, answered);
 }
 
 void WorkerAnswers::appendAnswerEvent(const SupervisorInstance& instance, const QString& title, const QString& text)
@@ -109,11 +112,12 @@ void WorkerAnswers::appendAnswerEvent(const SupervisorInstance& instance, const 
 }
 
 void WorkerAnswers::answerCodexWay(const SupervisorInstance& instance, const QString& decisionID,
-                                   const QString& choice, const QString& text)
+                                   const QString& choice, const QString& text, const Answered& answered)
 {
     m_neighbours.answerCodexDecision(
-        instance.slug, decisionID, choice, this, [this, instance, decisionID, choice, text](bool written) {
+        instance.slug, decisionID, choice, this, [this, instance, decisionID, choice, text, answered](bool written) {
             const QString folder = answerFolderName(instance);
+            std::optional<QString> failure;
             if (written) {
                 const QString title = choice == QStringLiteral("claude")
                                           ? QStringLiteral("«") + folder + QStringLiteral("» продовжує з Claude замість Codex.")
@@ -123,8 +127,11 @@ void WorkerAnswers::answerCodexWay(const SupervisorInstance& instance, const QSt
             } else {
                 // Answerable again with the next snapshot.
                 m_neighbours.unmarkAnswered(decisionID);
-                notice(NoticeKind::Error, uiText("Could not sign that decision — unlock the keyring and try again."));
+                failure = uiText("Could not sign that decision — unlock the keyring and try again.");
+                notice(NoticeKind::Error, *failure);
             }
+            if (answered)
+                answered(failure);
             refreshAfter();
         });
 }
@@ -136,43 +143,49 @@ void WorkerAnswers::announceDelivered(const SupervisorInstance& instance, const 
     notice(NoticeKind::Success, uiText("Answer sent — %@ carries on", {folder}));
 }
 
-void WorkerAnswers::answerTerminalWay(const SupervisorInstance& instance, const QString& text)
+void WorkerAnswers::answerTerminalWay(const SupervisorInstance& instance, const QString& text, const Answered& answered)
 {
     m_neighbours.recordScreenAnswer(instance, m_neighbours.now());
-    m_neighbours.answerTerminal(instance, text, this, [this, instance, text](const CommandResult& result) {
+    m_neighbours.answerTerminal(instance, text, this, [this, instance, text, answered](const CommandResult& result) {
+        std::optional<QString> failure;
         if (result.launched && result.exitCode == 0) {
             announceDelivered(instance, text);
         } else {
-            QString message = !result.stderr.isEmpty() ? result.stderr
-                              : !result.stdout.isEmpty() ? result.stdout
-                                                         : uiText("Could not answer Claude.");
-            notice(NoticeKind::Error, message);
+            failure = !result.stderr.isEmpty() ? result.stderr
+                      : !result.stdout.isEmpty() ? result.stdout
+                                                 : uiText("Could not answer Claude.");
+            notice(NoticeKind::Error, *failure);
         }
+        if (answered)
+            answered(failure);
         refreshAfter();
     });
 }
 
-void WorkerAnswers::answerAskUserWay(const SupervisorInstance& instance, const QString& text)
+void WorkerAnswers::answerAskUserWay(const SupervisorInstance& instance, const QString& text, const Answered& answered)
 {
-    m_neighbours.answerQuestion(instance.slug, text, this, [this, instance, text](AnswerPickup pickup) {
+    m_neighbours.answerQuestion(instance.slug, text, this, [this, instance, text, answered](AnswerPickup pickup) {
+        std::optional<QString> failure;
         switch (pickup) {
         case AnswerPickup::Taken:
             announceDelivered(instance, text);
             break;
         case AnswerPickup::NotTaken:
-            relayLateAnswer(instance, text);
+            failure = relayLateAnswer(instance, text);
             break;
         case AnswerPickup::NotWritten:
             // Not an expired question: nothing was offered, so nothing is relayed either.
-            notice(NoticeKind::Error, uiText("Could not hand the answer to the worker — it could not be written. "
-                                             "Try again."));
+            failure = uiText("Could not hand the answer to the worker — it could not be written. Try again.");
+            notice(NoticeKind::Error, *failure);
             break;
         }
+        if (answered)
+            answered(failure);
         refreshAfter();
     });
 }
 
-void WorkerAnswers::relayLateAnswer(const SupervisorInstance& instance, const QString& text)
+std::optional<QString> WorkerAnswers::relayLateAnswer(const SupervisorInstance& instance, const QString& text)
 {
     const QString message =
         uiText("A late answer to your question %@ (you had already gone on without it):", {questionLabel(instance)})
@@ -180,14 +193,16 @@ void WorkerAnswers::relayLateAnswer(const SupervisorInstance& instance, const QS
     // Without a way into chats there is no chat to take the answer.
     const std::optional<Chat> chat = m_neighbours.chatOfInstance(instance);
     if (!chat || !m_neighbours.sendToChat(message, *chat)) {
-        notice(NoticeKind::Error, uiText("That question had already expired, and its run has no chat to take the answer."));
-        return;
+        const QString failure = uiText("That question had already expired, and its run has no chat to take the answer.");
+        notice(NoticeKind::Error, failure);
+        return failure;
     }
     appendAnswerEvent(instance,
                       QStringLiteral("Відповідь прийшла після дедлайну — надіслано в чат «") + answerFolderName(instance)
                           + QStringLiteral("»."),
                       text);
     notice(NoticeKind::Success, uiText("The question had expired. The answer went to its chat."));
+    return std::nullopt;
 }
 
 } // namespace orvane

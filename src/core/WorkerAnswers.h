@@ -61,9 +61,15 @@ public:
     // `neighbours` outlives the answers.
     explicit WorkerAnswers(WorkerAnswersNeighbours& neighbours, QObject* parent = nullptr);
 
+    // How an answer ended, told once before the refresh that follows it: none when it
+    // reached the worker (or, its question having expired, the instance's chat), else the
+    // failure as its notice says it (empty for a blank text).
+    using Answered = std::function<void(const std::optional<QString>& failure)>;
+
     // Trims the text; a blank one is dropped without a word.
-    void answerWorkerQuestion(const SupervisorInstance& instance, const QString& text);
-    void relayLateAnswer(const SupervisorInstance& instance, const QString& text);
+    void answerWorkerQuestion(const SupervisorInstance& instance, const QString& text, Answered answered = {});
+    // The failure's notice when there is no chat to take the answer.
+    std::optional<QString> relayLateAnswer(const SupervisorInstance& instance, const QString& text);
 
     // The choice word of the Codex decision the text picks (exact option text of the first
     // item, no case folding), or none: then the answer takes the ordinary way.
@@ -76,9 +82,9 @@ public:
 
 private:
     void answerCodexWay(const SupervisorInstance& instance, const QString& decisionID, const QString& choice,
-                        const QString& text);
-    void answerTerminalWay(const SupervisorInstance& instance, const QString& text);
-    void answerAskUserWay(const SupervisorInstance& instance, const QString& text);
+                        const QString& text, const Answered& answered);
+    void answerTerminalWay(const SupervisorInstance& instance, const QString& text, const Answered& answered);
+    void answerAskUserWay(const SupervisorInstance& instance, const QString& text, const Answered& answered);
     void announceDelivered(const SupervisorInstance& instance, const QString& text);
     void appendAnswerEvent(const SupervisorInstance& instance, const QString& title, const QString& text);
     void notice(NoticeKind kind, const QString& text) const;

@@ -57,6 +57,14 @@ TEST(ChatState, EachChangeNamesItsChatAndWhatChanged)
         {"moving", [&] { state.remove(Mark::MovingFolder, chat); }, {chat, Aspect::MovingFolder}},
 
         {"confirmed", [&] { state.confirmDelivery(chat, QUuid::createUuid()); }, {chat, Aspect::ConfirmedDelivery}},
+        {"forgotten",
+         [&] {
+             const QUuid entry = QUuid::createUuid();
+             state.confirmDelivery(chat, entry);
+             listener.told.clear();
+             state.forgetDelivery(chat, entry);
+         },
+         {chat, Aspect::ConfirmedDelivery}},
         {"draft", [&] { state.setDraft(chat, QStringLiteral("hi")); }, {chat, Aspect::Draft}},
         {"attachment", [&] { state.appendAttachment(chat, attachment("a.txt")); }, {chat, Aspect::Attachments}},
         {"dictation", [&] { state.setDictationSlot(product, chat); }, {product, Aspect::DictationSlot}},
@@ -100,6 +108,7 @@ TEST(ChatState, ASetterGivenTheHeldValueTellsNobody)
     state.setConversationTarget(chat);
     state.setRun(chat, ChatRun{});
     state.setRun(QUuid::createUuid(), std::nullopt);
+    state.forgetDelivery(chat, QUuid::createUuid());
     EXPECT_TRUE(listener.told.empty());
 
     // Empty values remove the key.

@@ -189,6 +189,54 @@ TEST_F(AnswersFixture, AskUserWayKeepsThreeOutcomesApart)
     EXPECT_EQ(refreshes, 3);
 }
 
+// Every way tells how the answer ended, before the refresh that follows it: nothing when the
+// worker (or, late, its chat) has it, else the failure its notice shows.
+TEST_F(AnswersFixture, EveryWayTellsHowTheAnswerEnded)
+{
+    Chat chat;
+    chat.id = QUuid::createUuid();
+    struct Case {
+        const char* name;
+        SupervisorInstance instance;
+        QString text;
+        bool codexWritten;
+        AnswerPickup pickup;
+        int exitCode;
+        bool chat;
+        std::optional<QString> failure;
+    };
+    const SupervisorInstance terminal = waitingInstance(PendingUserQuestion::Source::Terminal);
+    const std::vector<Case> cases{
+        {"codex written", codexWaiting(), u("Wait for Codex"), true, AnswerPickup::Taken, 0, true, std::nullopt},
+        {"codex unsigned", codexWaiting(), u("Wait for Codex"), false, AnswerPickup::Taken, 0, true,
+         u("Could not sign that decision — unlock the keyring and try again.")},
+        {"keys typed", terminal, u("Stop"), true, AnswerPickup::Taken, 0, true, std::nullopt},
+        {"keys refused", terminal, u("Stop"), true, AnswerPickup::Taken, 1, true, u("Could not answer Claude.")},
+        {"taken", waitingInstance(), u("yes"), true, AnswerPickup::Taken, 0, true, std::nullopt},
+        {"late, to its chat", waitingInstance(), u("yes"), true, AnswerPickup::NotTaken, 0, true, std::nullopt},
+        {"late, no chat", waitingInstance(), u("yes"), true, AnswerPickup::NotTaken, 0, false,
+         u("That question had already expired, and its run has no chat to take the answer.")},
+        {"not written", waitingInstance(), u("yes"), true, AnswerPickup::NotWritten, 0, true,
+         u("Could not hand the answer to the worker — it could not be written. Try again.")},
+        {"blank", waitingInstance(), u("  "), true, AnswerPickup::Taken, 0, true, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        codexWritten = c.codexWritten;
+        pickup = c.pickup;
+        terminalResult.exitCode = c.exitCode;
+        boundChat = c.chat ? std::optional(chat) : std::nullopt;
+        const int refreshesBefore = refreshes;
+        std::vector<std::optional<QString>> ended;
+        answers->answerWorkerQuestion(c.instance, c.text, [&](const std::optional<QString>& failure) {
+            EXPECT_EQ(refreshes, refreshesBefore) << "told before the refresh";
+            ended.push_back(failure);
+        });
+        ASSERT_EQ(ended.size(), 1u);
+        EXPECT_EQ(ended[0], c.failure);
+    }
+}
+
 TEST_F(AnswersFixture, LateAnswerWithoutChat)
 {
     pickup = AnswerPickup::NotTaken;

@@ -74,6 +74,14 @@ void WorkerQuestions::answerOnCard(const ConversationEntry& question, const QStr
     m_model->conversations().setOpenQuestion(answered, *question.chatID);
 }
 
+void WorkerQuestions::answerFailed(const ConversationEntry& question, const QString& failure)
+{
+    if (!question.chatID || failure.trimmed().isEmpty())
+        return;
+    m_model->conversations().postEventToChat(failure.trimmed(), question.productID, *question.chatID,
+                                             ConversationEntry::Tone::Problem);
+}
+
 void WorkerQuestions::pauseTask(const BacklogTask& task)
 {
     if (!m_model || !task.projectPath)
@@ -152,8 +160,15 @@ void WorkerQuestions::answerQuestionFromComposer(const ConversationEntry& questi
         m_model->conversations().removeEntry(question.id);
         return;
     }
-    answerOnCard(question, reply);
-    m_neighbours->answerWorkerQuestion(*instance, reply);
+    m_neighbours->answerWorkerQuestion(
+        *instance, reply, [self = QPointer(this), question, reply](const std::optional<QString>& failure) {
+            if (!self || !self->m_model)
+                return;
+            if (failure)
+                self->answerFailed(question, *failure);
+            else
+                self->answerOnCard(question, reply);
+        });
 }
 
 void WorkerQuestions::answerQuestionFromPhone(const ConversationEntry& question, const QString& reply,

@@ -24,11 +24,14 @@ class WorkerQuestionNeighbours {
 public:
     using Done = std::function<void(const CommandResult&)>;
     using EngineAction = std::function<void(QObject* context, Done done)>;
+    // How a reply ended: none when it reached the worker, else why not (empty for a blank one).
+    using Answered = std::function<void(const std::optional<QString>& failure)>;
 
     virtual ~WorkerQuestionNeighbours() = default;
 
-    // Delivers a reply to the waiting worker (blank replies are dropped there).
-    virtual void answerWorkerQuestion(const SupervisorInstance& instance, const QString& text) = 0;
+    // Delivers a reply to the waiting worker (blank replies are dropped there); `answered`
+    // once it is known how it ended.
+    virtual void answerWorkerQuestion(const SupervisorInstance& instance, const QString& text, Answered answered) = 0;
     // Runs an engine command with the busy mark, its toasts and a refresh.
     virtual void runBusyEngineAction(const QString& label, EngineAction action) = 0;
     // The backlog task the instance runs; the tasks area fills it in, until then none.
@@ -54,10 +57,11 @@ public:
         : m_model(model)
     {
     }
-    void answerWorkerQuestion(const SupervisorInstance& instance, const QString& text) override
+    void answerWorkerQuestion(const SupervisorInstance& instance, const QString& text, Answered answered) override
     {
         (void)instance;
         (void)text;
+        (void)answered;
     }
     void runBusyEngineAction(const QString& label, EngineAction action) override;
     void answerTerminal(const SupervisorInstance& instance, const QString& text, QObject* context, Done done) override;
@@ -96,8 +100,10 @@ public:
 private:
     void appendEntry(const ConversationEntry& question, ConversationEntry::Kind kind, const QString& text);
     // The answer shows on the question's card, which stays as answered: it is no message of
-    // the user's to Claude.
+    // the user's to Claude. Only once the worker has it; a card whose answer did not go stays
+    // open, and the chat says why.
     void answerOnCard(const ConversationEntry& question, const QString& answer);
+    void answerFailed(const ConversationEntry& question, const QString& failure);
 
     QPointer<AppModel> m_model;
     std::unique_ptr<WorkerQuestionNeighbours> m_neighbours;

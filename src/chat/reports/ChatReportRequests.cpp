@@ -139,7 +139,9 @@ void ChatReportRequests::resumePending()
         arguments.claudeSessionID = *chat->session->claudeSessionID;
         arguments.chatTitle = chat->title;
         arguments.firstMessage = chat->firstMessage;
-        arguments.deliveredLimit = kReportWaitSeconds;
+        // The wait goes on from when the report was asked for, not from this start.
+        const qint64 waited = request.askedAt.isValid() ? std::max<qint64>(request.askedAt.secsTo(m_model.now()), 0) : 0;
+        arguments.deliveredLimit = std::max(kReportWaitSeconds - double(waited), 0.0);
         arguments.requestID = request.requestID;
         arguments.stage = ChatReportTurn::Arguments::Stage::Delivered;
         // The one who asked is not there to see it open: it waits among the chat's reports.

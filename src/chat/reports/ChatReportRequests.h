@@ -88,7 +88,8 @@ public:
     static constexpr double kReportWaitSeconds = 1200;
 
     // The requests that were under way when the application last quit are waited for again
-    // (their chats marked as writing a report), never sent a second time.
+    // (their chats marked as writing a report), never sent a second time, for what is left of
+    // the wait since each was asked for.
     ChatReportRequests(AppModel& model, ChatState& state, std::unique_ptr<ChatReportNeighbours> neighbours,
                        QObject* parent = nullptr);
     ~ChatReportRequests() override;

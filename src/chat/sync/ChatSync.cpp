@@ -63,7 +63,11 @@ ChatSync::ChatSync(AppModel& model, ChatHolds& holds, ChatState& state, std::uni
     m_dispatches = std::make_unique<DispatchReports>(model.conversations(), *m_neighbours, this);
 }
 
-ChatSync::~ChatSync() = default;
+ChatSync::~ChatSync()
+{
+    for (const auto& feed : std::as_const(m_catchUp))
+        feed->stop();
+}
 
 ChatSessionBinding ChatSync::refreshedBinding(const ChatSessionBinding& binding, const SupervisorInstance& instance,
                                               const QDateTime& now)
@@ -82,9 +86,17 @@ void ChatSync::sync()
 {
     const QDateTime now = m_model.now();
     const ConversationStore::Chats chats = m_model.conversations().chats();
+    QSet<QUuid> bound;
     for (const Chat& chat : chats) {
-        if (chat.session)
+        if (chat.session) {
+            bound.insert(chat.id);
             syncChat(chat, now);
+        }
+    }
+    // A chat gone or unbound has nothing left to read.
+    for (const QUuid& chatID : m_catchUp.keys()) {
+        if (!bound.contains(chatID))
+            stopCatchUp(chatID);
     }
     syncStartingChats();
 }
@@ -96,6 +108,7 @@ void ChatSync::syncChat(const Chat& chat, const QDateTime& now)
     const std::optional<SupervisorInstance> instance = m_neighbours->engineInstance(*chat.session);
     noteOnItsWay(chat, instance, now);
     if (!instance) {
+        stopCatchUp(chat.id);
         settleSendingChat(chat);
     } else {
         const bool sending = m_model.sendingChatIDs().contains(chat.id);
@@ -106,14 +119,19 @@ void ChatSync::syncChat(const Chat& chat, const QDateTime& now)
             refreshed.outcomeAt = chat.session->outcomeAt;
         if (refreshed != *chat.session)
             store.setSession(refreshed, chat.id);
-        if (EngineInstanceViews::isLive(*instance))
+        if (EngineInstanceViews::isLive(*instance)) {
             m_watched.insert(chat.id);
+            stopCatchUp(chat.id);
+        }
         // A delivery in flight gives its own marks when its relay answers; until then the
         // engine's lists say nothing about its message.
         if (!sending) {
             DeliveryCheck::confirm(store, chat, *instance, evidence(chat, *instance), now);
-            if (!EngineInstanceViews::isLive(*instance) && m_watched.remove(chat.id))
-                settleEndedSession(chat, *instance);
+            if (!EngineInstanceViews::isLive(*instance) && m_watched.contains(chat.id)
+                && settleEndedSession(chat, *instance)) {
+                m_watched.remove(chat.id);
+                stopCatchUp(chat.id);
+            }
             // A session no longer up whose transcript nobody follows never tells its queued
             // messages apart: the lost-message check settles them, as for a session gone.
             if (!EngineInstanceViews::isLive(*instance) && !m_neighbours->chatFeed(chat.id))
@@ -190,27 +208,61 @@ void ChatSync::healReports(const Chat& chat, const QDateTime& now)
     }
 }
 
-void ChatSync::settleEndedSession(const Chat& chat, const SupervisorInstance& instance)
+bool ChatSync::settleEndedSession(const Chat& chat, const SupervisorInstance& instance)
 {
     // Ended by the engine or the user: nothing was cut.
     if (instance.doneResult || instance.directorStopped)
-        return;
+        return true;
     ConversationStore& store = m_model.conversations();
+    // An answer may have ended just before its session did: its end is read first.
+    if (const auto reader = transcriptReader(chat, instance); reader && !reader->heardMessages(store))
+        return false;
     const ConversationStore::Entries entries = store.entriesInChat(chat.id);
     const auto asked = std::find_if(entries.crbegin(), entries.crend(), [](const ConversationEntry& e) {
         return e.kind == ConversationEntry::Kind::User;
     });
-    // The newest message is answered, or was never taken (the lost-message rule has it).
-    if (asked == entries.crend() || asked->delivery
+    // The newest message is answered, was never taken (the lost-message rule has it), or is a
+    // "!" command that Claude Code's shell mode runs without an answer.
+    if (asked == entries.crend() || asked->delivery || asked->text.trimmed().startsWith(QLatin1Char('!'))
         || std::any_of(entries.crbegin(), asked, [](const ConversationEntry& e) {
                return e.kind == ConversationEntry::Kind::Foreman && e.turnFinished == true;
            }))
-        return;
+        return true;
+    // Its relay's confirmation would give the delivered mark back on the next pass.
+    m_state.forgetDelivery(chat.id, asked->id);
     store.setDelivery(asked->id, ConversationEntry::Delivery::Failed);
     m_neighbours->postNotice(chat.id,
                              uiText("Claude Code stopped in the middle of its answer, so the answer was cut off. Send "
                                     "the message again to go on with the conversation."),
                              QStringLiteral("chat.answer_cut"), ChatNotices::kNoRepair, asked->id);
+    return true;
+}
+
+std::shared_ptr<ChatTranscriptFeed> ChatSync::transcriptReader(const Chat& chat, const SupervisorInstance& instance)
+{
+    if (auto followed = m_neighbours->chatFeed(chat.id)) {
+        stopCatchUp(chat.id);
+        return followed;
+    }
+    if (auto own = m_catchUp.value(chat.id))
+        return own;
+    const std::optional<QString> session = instance.sessionID ? instance.sessionID : chat.session->claudeSessionID;
+    const auto transcript =
+        session ? ChatTranscriptFeed::transcriptPath(instance.projectPath, *session) : std::optional<QString>();
+    // No transcript: nothing of an answer is left to read.
+    if (!transcript || !QFileInfo::exists(*transcript))
+        return nullptr;
+    auto feed = std::make_shared<ChatTranscriptFeed>(chat.id, chat.productID, *session, *transcript,
+                                                     m_model.conversations(), [this] { return m_model.now(); });
+    feed->start();
+    m_catchUp.insert(chat.id, feed);
+    return feed;
+}
+
+void ChatSync::stopCatchUp(const QUuid& chatID)
+{
+    if (const auto feed = m_catchUp.take(chatID))
+        feed->stop();
 }
 
 void ChatSync::settleSendingChat(const Chat& chat)

@@ -109,8 +109,16 @@ private:
     void settleSendingChat(const Chat& chat);
     // A session seen live whose Claude Code has gone on its own: when its newest message had
     // been taken and has no finished answer, the answer was cut; that message is offered to
-    // be sent again, which resumes the conversation in a new session.
-    void settleEndedSession(const Chat& chat, const SupervisorInstance& instance);
+    // be sent again, which resumes the conversation in a new session. A "!" command has no
+    // answer to cut. False while it cannot tell yet: the session's transcript is not read to
+    // its end.
+    [[nodiscard]] bool settleEndedSession(const Chat& chat, const SupervisorInstance& instance);
+    // What reads the ended session's transcript into the chat: the run's follower, else one of
+    // the sync's own, started here (the run stops following a session once it is no longer
+    // up, maybe before its last lines were read). None when there is no transcript.
+    [[nodiscard]] std::shared_ptr<ChatTranscriptFeed> transcriptReader(const Chat& chat,
+                                                                       const SupervisorInstance& instance);
+    void stopCatchUp(const QUuid& chatID);
     // Notes the chat's queued messages that are still on their way: in the chat's delivery,
     // or listed in the engine's queue. Typing comes after either.
     void noteOnItsWay(const Chat& chat, const std::optional<SupervisorInstance>& instance, const QDateTime& now);
@@ -125,6 +133,8 @@ private:
     QHash<QUuid, QDateTime> m_healedAt;
     // Chats whose session was seen live since its last end.
     QSet<QUuid> m_watched;
+    // The sync's own followers of ended sessions' transcripts, until the cut is settled.
+    QHash<QUuid, std::shared_ptr<ChatTranscriptFeed>> m_catchUp;
     // When each queued message was last seen on its way.
     QHash<QUuid, QDateTime> m_onItsWay;
 };

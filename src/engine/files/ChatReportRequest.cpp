@@ -55,6 +55,19 @@ QString standardized(const QString& path)
     return p;
 }
 
+// The request's folder and files for a project folder already standardized: one layout for a
+// request made now and one made before a restart.
+ChatReportRequest laidOut(const QString& project, const QUuid& id)
+{
+    ChatReportRequest request;
+    request.id = id;
+    request.artifactsRoot = project + QStringLiteral("/artifacts");
+    request.directory = request.artifactsRoot + QStringLiteral("/.requests/") + id.toString(QUuid::WithoutBraces).toLower();
+    request.instructionFile = request.directory + QStringLiteral("/REPORT-REQUEST.md");
+    request.artifactPointer = request.directory + QStringLiteral("/artifact-path");
+    return request;
+}
+
 } // namespace
 
 bool ChatReportWait::another(bool queued, double deliveredLimitSeconds)
@@ -121,12 +134,7 @@ std::optional<ChatReportRequest> ChatReportRequest::existing(const QString& proj
     const QString project = standardized(projectPath);
     if (project.isEmpty() || id.isNull())
         return std::nullopt;
-    ChatReportRequest request;
-    request.id = id;
-    request.artifactsRoot = project + QStringLiteral("/artifacts");
-    request.directory = request.artifactsRoot + QStringLiteral("/.requests/") + id.toString(QUuid::WithoutBraces).toLower();
-    request.instructionFile = request.directory + QStringLiteral("/REPORT-REQUEST.md");
-    request.artifactPointer = request.directory + QStringLiteral("/artifact-path");
+    const ChatReportRequest request = laidOut(project, id);
     if (!QFileInfo(request.instructionFile).isFile())
         return std::nullopt;
     return request;
@@ -140,12 +148,7 @@ std::optional<ChatReportRequest> ChatReportRequest::prepare(const QString& proje
     if (project.isEmpty() || !QFileInfo::exists(project))
         return std::nullopt;
 
-    ChatReportRequest request;
-    request.id = id;
-    request.artifactsRoot = project + QStringLiteral("/artifacts");
-    request.directory = request.artifactsRoot + QStringLiteral("/.requests/") + id.toString(QUuid::WithoutBraces).toLower();
-    request.instructionFile = request.directory + QStringLiteral("/REPORT-REQUEST.md");
-    request.artifactPointer = request.directory + QStringLiteral("/artifact-path");
+    ChatReportRequest request = laidOut(project, id);
 
     QFile directiveFile(engineFolder + QStringLiteral("/supervisor/REPORT-DIRECTIVE.md"));
     if (!directiveFile.open(QIODevice::ReadOnly))

@@ -22,6 +22,8 @@ struct QuestionsFixture {
     Chat chat;
     ConversationEntry question;
     QList<std::pair<QString, QString>> answered; // instance slug, text
+    // How each reply ends, once the test says.
+    QList<WorkerQuestionNeighbours::Answered> endings;
     QList<QString> typed;
     std::optional<CommandResult> terminalResult;
     int refreshes = 0;
@@ -36,9 +38,10 @@ struct QuestionsFixture {
             , m_f(f)
         {
         }
-        void answerWorkerQuestion(const SupervisorInstance& i, const QString& text) override
+        void answerWorkerQuestion(const SupervisorInstance& i, const QString& text, Answered done) override
         {
             m_f.answered.append({i.slug, text});
+            m_f.endings.append(std::move(done));
         }
         void answerTerminal(const SupervisorInstance&, const QString& text, QObject*, Done done) override
         {
@@ -120,6 +123,7 @@ TEST(WorkerQuestions, ComposerReplyGoesToTheWaitingWorker)
     f.questions->answerQuestionFromComposer(f.question, QStringLiteral("go ahead"));
     ASSERT_EQ(f.answered.size(), 1);
     EXPECT_EQ(f.answered[0], (std::pair{QStringLiteral("shop-1"), QStringLiteral("go ahead")}));
+    f.endings[0](std::nullopt);
     // The answer shows on the card, not as a message of the user's.
     EXPECT_TRUE(f.entries(Kind::User).isEmpty());
     ASSERT_TRUE(f.model->conversations().entry(f.question.id).has_value());
@@ -138,6 +142,38 @@ TEST(WorkerQuestions, ComposerReplyGoesToTheWaitingWorker)
     next.text = QStringLiteral("And the tests?");
     f.model->conversations().setOpenQuestion(next, f.chat.id);
     EXPECT_EQ(f.entries(Kind::Question).size(), 2);
+}
+
+// The card is answered only once the worker has the answer: one that did not go leaves the
+// card open for another try, and the chat says why.
+TEST(WorkerQuestions, ACardIsAnsweredOnlyOnceTheAnswerWent)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> failure;
+        std::optional<QString> answer;
+        QStringList told;
+    };
+    const std::vector<Case> cases{
+        {"reached the worker", std::nullopt, QStringLiteral("go ahead"), {}},
+        {"refused", QStringLiteral("Could not answer Claude."), std::nullopt, {QStringLiteral("Could not answer Claude.")}},
+        {"dropped as blank", QString(), std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuestionsFixture f(QStringLiteral("q-ending"));
+        f.waiting(PendingUserQuestion::Source::Hook);
+        f.questions->answerQuestionFromComposer(f.question, QStringLiteral("go ahead"));
+        ASSERT_EQ(f.endings.size(), 1);
+        EXPECT_EQ(f.model->conversations().entry(f.question.id)->answer, std::nullopt) << "not before it went";
+        f.endings[0](c.failure);
+        EXPECT_EQ(f.model->conversations().entry(f.question.id)->answer, c.answer);
+        QStringList told;
+        for (const ConversationEntry& e : f.entries(Kind::Event))
+            told << e.text;
+        EXPECT_EQ(told, c.told);
+        EXPECT_TRUE(f.entries(Kind::User).isEmpty());
+    }
 }
 
 // The phone's reply is typed into the terminal question: without escapes or carriage
@@ -202,7 +238,12 @@ TEST(WorkerQuestions, PhoneRefusalsAndTheMacPath)
         EXPECT_EQ(*result, std::nullopt);
         EXPECT_TRUE(f.typed.isEmpty());
         EXPECT_TRUE(f.entries(Kind::User).isEmpty());
-        EXPECT_EQ(f.model->conversations().entry(f.question.id)->answer, c.reply); // untrimmed
+        ASSERT_EQ(f.answered.size(), 1);
+        EXPECT_EQ(f.answered[0].second, c.reply); // untrimmed
+        // The Mac's way decides: a blank reply is dropped there, and the card stays open.
+        f.endings[0](c.reply.trimmed().isEmpty() ? std::optional(QString()) : std::nullopt);
+        EXPECT_EQ(f.model->conversations().entry(f.question.id)->answer,
+                  c.reply.trimmed().isEmpty() ? std::nullopt : std::optional(c.reply));
     }
 }
 

@@ -412,6 +412,8 @@ TEST(ChatReportRestart, AReportBeingWrittenIsStillBeingWrittenAfterARestart)
     }
     fixture.model.reset();
     CoalescedWrites::shared().flushAll();
+    // Started again a while later.
+    fixture.clockNow = kNow.addSecs(1000);
     fixture.open();
 
     {
@@ -422,6 +424,8 @@ TEST(ChatReportRestart, AReportBeingWrittenIsStillBeingWrittenAfterARestart)
         EXPECT_EQ(again.asked[0].requestID, requestID);
         EXPECT_EQ(again.asked[0].stage, Stage::Delivered);
         EXPECT_EQ(again.asked[0].projectPath, binding.projectPath);
+        EXPECT_EQ(again.asked[0].deliveredLimit, ChatReportRequests::kReportWaitSeconds - 1000)
+            << "the wait goes on from when it was asked for";
 
         again.pending[0](QStringLiteral("/tmp/report/index.html"));
         EXPECT_FALSE(again.state.has(ChatState::Mark::GeneratingReport, chatID));
@@ -436,6 +440,39 @@ TEST(ChatReportRestart, AReportBeingWrittenIsStillBeingWrittenAfterARestart)
     RestartedArea third(fixture);
     EXPECT_TRUE(third.asked.empty());
     EXPECT_FALSE(third.state.has(ChatState::Mark::GeneratingReport, chatID));
+}
+
+// What is left of the wait after a restart counts from when the report was asked for.
+TEST(ChatReportRestart, TheWaitAfterARestartCountsFromTheRequest)
+{
+    struct Case {
+        const char* name;
+        QDateTime askedAt;
+        double left;
+    };
+    const std::vector<Case> cases{
+        {"asked a minute ago", kNow.addSecs(-60), ChatReportRequests::kReportWaitSeconds - 60},
+        {"asked long ago: nothing left", kNow.addDays(-1), 0},
+        // Written by a version that kept no time.
+        {"asked at an unknown time", QDateTime(), ChatReportRequests::kReportWaitSeconds},
+        {"asked after now: the clock went back", kNow.addSecs(600), ChatReportRequests::kReportWaitSeconds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelFixture fixture(QStringLiteral("chat-reports-left"));
+        fixture.open();
+        const QUuid chatID = fixture.model->conversations().createChat(QUuid::createUuid()).id;
+        ChatSessionBinding binding;
+        binding.projectPath = makeTempDir(QStringLiteral("chat-reports-left-folder"));
+        binding.claudeSessionID = QStringLiteral("session-1");
+        binding.startedAt = kNow;
+        fixture.model->conversations().setSession(binding, chatID);
+        PendingChatReports(fixture.stateFolder)
+            .add(PendingChatReport{chatID, QUuid::createUuid(), binding.projectPath, c.askedAt});
+        RestartedArea area(fixture);
+        ASSERT_EQ(area.asked.size(), 1u);
+        EXPECT_EQ(area.asked[0].deliveredLimit, c.left);
+    }
 }
 
 // A request whose chat is gone by the next start is dropped, not waited for.

@@ -306,18 +306,25 @@ TEST_F(ChatSyncTest, ASessionThatEndsMidAnswerSaysTheAnswerWasCutAndOffersTheMes
 {
     struct Case {
         const char* name;
+        const char* text;
         bool seenLive;
         bool answered;
         bool stopped;
+        bool confirmed;
         std::optional<Delivery> mark;
         bool cut;
     };
+    const char* const longAnswer = "a long answer please";
     const std::vector<Case> cases{
-        {"taken, no answer yet", true, false, false, std::nullopt, true},
-        {"answered before it ended", true, true, false, std::nullopt, false},
-        {"stopped by the user", true, false, true, std::nullopt, false},
-        {"never seen live", false, false, false, std::nullopt, false},
-        {"never taken: the lost-message rule's", true, false, false, Delivery::Queued, false},
+        {"taken, no answer yet", longAnswer, true, false, false, false, std::nullopt, true},
+        // The relay saw it taken: that confirmation must not give the mark back.
+        {"taken as its relay confirmed, no answer yet", longAnswer, true, false, false, true, std::nullopt, true},
+        {"answered before it ended", longAnswer, true, true, false, false, std::nullopt, false},
+        {"stopped by the user", longAnswer, true, false, true, false, std::nullopt, false},
+        {"never seen live", longAnswer, false, false, false, false, std::nullopt, false},
+        {"never taken: the lost-message rule's", longAnswer, true, false, false, false, Delivery::Queued, false},
+        // Claude Code's shell mode runs it without the model: no answer follows.
+        {"a shell command", " !git status", true, false, false, true, std::nullopt, false},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -334,7 +341,9 @@ TEST_F(ChatSyncTest, ASessionThatEndsMidAnswerSaysTheAnswerWasCutAndOffersTheMes
         answer.text = u("the first answer");
         answer.turnFinished = true;
         f.store().append(answer);
-        const ConversationEntry asked = f.userMessage(chat, u("a long answer please"), 20, c.mark);
+        const ConversationEntry asked = f.userMessage(chat, QString::fromUtf8(c.text), 20, c.mark);
+        if (c.confirmed)
+            f.state.confirmDelivery(chat.id, asked.id);
         if (c.answered) {
             answer.id = QUuid::createUuid();
             answer.at = asked.at.addSecs(5);
@@ -349,9 +358,11 @@ TEST_F(ChatSyncTest, ASessionThatEndsMidAnswerSaysTheAnswerWasCutAndOffersTheMes
         instance.directorStopped = c.stopped;
         f.showSnapshot({instance});
         const std::size_t before = f.posted.size();
-        f.sync->sync();
-        f.sync->sync();
+        for (int pass = 0; pass < 3; ++pass)
+            f.sync->sync();
         EXPECT_EQ(f.mark(asked.id), c.cut ? std::optional(Delivery::Failed) : c.mark);
+        EXPECT_EQ(f.state.confirmedDeliveries().contains(asked.id), c.confirmed && !c.cut)
+            << "only a confirmation of a resend counts after a cut";
         ASSERT_EQ(f.posted.size(), before + (c.cut ? 1 : 0)) << "told once";
         if (c.cut) {
             EXPECT_EQ(f.posted.back().key, u("chat.answer_cut"));
@@ -698,6 +709,14 @@ protected:
             .toUtf8();
     }
 
+    // The line Claude Code writes once an answer is over.
+    QByteArray closingLine(const char* uuid, const char* time) const
+    {
+        return QStringLiteral(R"({"parentUuid":null,"isSidechain":false,"type":"system","subtype":"turn_duration","durationMs":5100,"isMeta":false,"userType":"external","cwd":"%1","sessionId":"%2","version":"2.1.353","uuid":"%3","timestamp":"%4"})")
+            .arg(folder, session, QString::fromUtf8(uuid), QString::fromUtf8(time))
+            .toUtf8();
+    }
+
     [[nodiscard]] std::vector<ConversationEntry> answers(const QUuid& chatID) const
     {
         std::vector<ConversationEntry> list;
@@ -787,6 +806,49 @@ TEST_F(ChatSyncTranscriptTest, ARefusedApiKeyIsNoExpiredSignInAndItsHeldMessageS
     EXPECT_EQ(f.posted[0].text, uiText("Claude Code was told not to use the API key in its environment, so this was "
                                        "never answered. Let it use the key and send it again."));
     EXPECT_EQ(f.mark(asked.id), Delivery::Failed) << "the delivery check keeps the mark the notice asks to send again";
+}
+
+// An answer that ends just before its session does is no cut: not while the chat's follower
+// is still behind its transcript (the chat on screen), nor once the run has stopped following
+// the session with the answer's last lines unread.
+TEST_F(ChatSyncTranscriptTest, AnAnswerStillUnreadWhenItsSessionEndsIsNoCut)
+{
+    for (const bool onScreen : {true, false}) {
+        SCOPED_TRACE(onScreen ? "on screen" : "not on screen");
+        folder = makeTempDir(u("chat-sync-unread"));
+        const Chat chat = f.boundChat(folder, u("run-1"), session);
+        const std::optional<QUuid> shown = onScreen ? std::optional(chat.id) : std::nullopt;
+        const ConversationEntry asked = f.userMessage(chat, u("a long answer please"), 20, std::nullopt);
+        appendLines({promptLine("c0000000-0000-4000-8000-000000000001", "2026-02-10T21:40:00.000Z",
+                                "a long answer please")});
+        SupervisorInstance instance = SyncFixture::instanceIn(folder, u("run-1"), session);
+        f.showSnapshot({instance});
+        refresh(shown);
+        ASSERT_TRUE(waitFor("the prompt read", [&] {
+            const auto feed = feeds.value(chat.id);
+            return feed && feed->heardMessages(f.store()).has_value();
+        }));
+
+        // The answer ends, and its session with it, between two reads of the follower.
+        appendLines({answerLine("c0000000-0000-4000-8000-000000000002", "2026-02-10T21:40:05.000Z",
+                                "Here it is, in full.", false),
+                     closingLine("c0000000-0000-4000-8000-000000000003", "2026-02-10T21:40:05.100Z")});
+        instance.watchdogAlive = false;
+        f.showSnapshot({instance});
+        const std::size_t before = f.posted.size();
+        refresh(shown);
+        EXPECT_EQ(f.mark(asked.id), std::nullopt) << "not judged before the answer's end is read";
+        ASSERT_TRUE(waitFor("the end of the answer read", [&] {
+            refresh(shown);
+            const std::vector<ConversationEntry> said = answers(chat.id);
+            return std::any_of(said.begin(), said.end(), [](const ConversationEntry& e) { return e.turnFinished == true; });
+        }));
+        refresh(shown);
+        EXPECT_EQ(f.mark(asked.id), std::nullopt);
+        EXPECT_EQ(f.posted.size(), before) << "no cut told";
+        ChatFeeds::stopAll(feeds);
+        f.feeds.clear();
+    }
 }
 
 TEST_F(ChatSyncTranscriptTest, TheChatOnScreenIsFollowedWhileItShows)

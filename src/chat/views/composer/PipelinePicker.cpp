@@ -11,6 +11,7 @@
 #include "persistence/ConversationStore.h"
 
 #include <QActionGroup>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
 
@@ -46,6 +47,11 @@ void PipelinePicker::loadLibraryIfMissing()
 {
     if (!m_model || !isVisible() || !m_model->pipelineLibrary().isEmpty() || m_loading)
         return;
+    const std::optional<QString> tool = EnginePipelines::locatePipelineTool();
+    const AskedTool asking{tool, tool ? QFileInfo(*tool).lastModified() : QDateTime()};
+    if (m_asked == asking)
+        return;
+    m_asked = asking;
     m_loading = true;
     // The model keeps the library even when this picker is gone by the time it comes.
     QPointer<AppModel> model = m_model;
@@ -106,7 +112,7 @@ void PipelinePicker::refresh()
     setText(QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")));
     setEnabled(chat.has_value() && !m_menu->isEmpty());
     // A library the engine could not give yet (it was still being installed) is asked for
-    // again as the chat moves on.
+    // again once its tool has changed.
     loadLibraryIfMissing();
 }
 

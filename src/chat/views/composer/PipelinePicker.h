@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <QToolButton>
@@ -38,6 +39,14 @@ private:
     QMenu* m_menu;
     bool m_choosing = false;
     bool m_loading = false;
+    // The engine's tool as it was when last asked: its answer stands until the tool is
+    // another (an engine installed, moved or updated), however often the chat moves on.
+    struct AskedTool {
+        std::optional<QString> path;
+        QDateTime written;
+        bool operator==(const AskedTool&) const = default;
+    };
+    std::optional<AskedTool> m_asked;
 };
 
 } // namespace orvane

@@ -48,11 +48,6 @@ protected:
     }
 };
 
-void setInk(QWidget* widget, const kit::ThemeColor& ink)
-{
-    kit::ThemeInk::apply(widget, {{QPalette::WindowText, ink}, {QPalette::Text, ink}});
-}
-
 } // namespace
 
 FindBar::FindBar(QWidget* parent)
@@ -80,7 +75,7 @@ FindBar::FindBar(QWidget* parent)
     m_field->setFont(kit::fonts::bodyText());
     m_field->setFixedWidth(190);
     m_field->installEventFilter(this);
-    setInk(m_field, kit::colors::textPrimary());
+    kit::ThemeInk::applyText(m_field, kit::colors::textPrimary());
 
     m_notFound->setObjectName(QStringLiteral("find.notFound"));
     m_notFound->setText(uiText("Not found"));
@@ -90,9 +85,9 @@ FindBar::FindBar(QWidget* parent)
         label->setTextFormat(Qt::PlainText);
         label->setFont(kit::fonts::metaText());
     }
-    setInk(m_notFound, kit::colors::textFaint());
-    setInk(m_position, kit::colors::textSecondary());
-    setInk(m_mentions, kit::colors::textFaint());
+    kit::ThemeInk::applyText(m_notFound, kit::colors::textFaint());
+    kit::ThemeInk::applyText(m_position, kit::colors::textSecondary());
+    kit::ThemeInk::applyText(m_mentions, kit::colors::textFaint());
     m_notFound->hide();
     m_result->setObjectName(QStringLiteral("find.result"));
     m_result->setToolTip(uiText("Places this phrase appears in, in the order they were said"));
@@ -136,13 +131,8 @@ FindBar::FindBar(QWidget* parent)
     connect(m_previous, &QAbstractButton::clicked, this, [this] { emit stepRequested(-1); });
     connect(m_next, &QAbstractButton::clicked, this, [this] { emit stepRequested(1); });
     connect(m_close, &QAbstractButton::clicked, this, &FindBar::closeRequested);
-    connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, [this] {
-        setInk(m_field, kit::colors::textPrimary());
-        setInk(m_notFound, kit::colors::textFaint());
-        setInk(m_position, kit::colors::textSecondary());
-        setInk(m_mentions, kit::colors::textFaint());
-        update();
-    });
+    // The texts follow the scheme through their ink; the painted glyph is drawn again.
+    connect(&kit::Theme::shared(), &kit::Theme::schemeChanged, this, [this] { update(); });
     showSession({});
 }
 

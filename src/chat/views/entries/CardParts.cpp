@@ -24,7 +24,7 @@ QLabel* label(const QString& text, qreal size, const kit::ThemeColor& color, QWi
 
 void setColor(QWidget* widget, const kit::ThemeColor& color)
 {
-    kit::ThemeInk::apply(widget, {{QPalette::WindowText, color}, {QPalette::Text, color}});
+    kit::ThemeInk::applyText(widget, color);
 }
 
 void makeSelectable(QLabel* label)

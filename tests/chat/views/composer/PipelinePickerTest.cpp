@@ -1,12 +1,16 @@
 #include "chat/views/composer/Composer.h"
 #include "chat/views/composer/PipelinePicker.h"
 #include "FakeComposerServices.h"
+#include "support/LogCapture.h"
 #include "core/CoreTestSupport.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/ProductsStore.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMenu>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +120,66 @@ TEST(PipelinePicker, OnScreenWithoutALibraryItAsksTheEngineForOne)
     EXPECT_TRUE(waitFor("the library from the engine", [&] { return picker.text() == u("Review team"); }));
     EXPECT_EQ(model.pipelineLibrary().size(), 2);
     QDir(root).removeRecursively();
+}
+
+// An engine tool that records each of its runs in `runs` under `name`, then lists `rows`.
+QByteArray countingTool(const QString& runs, const char* name, const char* rows)
+{
+    // A JSON string is a Python one too.
+    const QByteArray quoted = QJsonDocument(QJsonArray{runs}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+    return "import json, sys\n"
+           "with open(" + quoted + ", 'a') as f:\n"
+           "    f.write('" + QByteArray(name) + "\\n')\n"
+           "print(json.dumps({'pipelines': " + QByteArray(rows) + "}))\n";
+}
+
+// The picker asks the engine's tool for the library once: while the tool stays what it was,
+// its answer stands however often the chat moves on, even an answer with nothing to show; an
+// engine installed meanwhile is asked again.
+TEST(PipelinePicker, TheEnginesAnswerStandsUntilItsToolChanges)
+{
+    const QString runs = makeTempDir(u("pipeline-runs")) + u("/runs");
+    // An engine the user linked from elsewhere: its tool lists a row nobody can read.
+    const QString linked = makeTempDir(u("pipeline-linked-engine"));
+    writeFile(linked + u("/bin/verify.sh"), "#!/bin/sh\nexit 0\n");
+    writeFile(linked + u("/bin/corvathane.sh"), "#!/bin/sh\nexit 0\n");
+    writeFile(linked + u("/bin/pipeline-tool.py"), countingTool(runs, "linked", "[{'id': 7}]"));
+    const QString link = QDir::homePath() + u("/.local/bin/corvathane");
+    QDir().mkpath(QFileInfo(link).path());
+    ASSERT_TRUE(QFile::link(linked + u("/bin/corvathane.sh"), link));
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString installed = (xdg.isEmpty() ? QDir::homePath() + u("/.local/share") : xdg) + u("/Orvane/engine");
+    const auto cleanUp = qScopeGuard([&] {
+        QFile::remove(link);
+        QDir(installed).removeRecursively();
+    });
+    LogCapture engineLog("app.orvane.engine");
+
+    ModelFixture fixture(QStringLiteral("pipeline-once"));
+    AppModel& model = fixture.open();
+    const QUuid product = model.products().createProduct(QStringLiteral("Shop"), {}, {}).id;
+    const QUuid chat = model.conversations().createChat(product).id;
+    PipelinePicker picker(model);
+    picker.setChat(chat);
+    picker.show();
+    // Its unreadable row is told once the answer is in.
+    ASSERT_TRUE(waitFor("the linked engine's answer",
+                        [&] { return engineLog.startingWith(u("pipeline library row 0 left out")).size() == 1; }));
+
+    // The chat moves on: each change refreshes the picker.
+    for (int i = 0; i < 3; ++i)
+        model.conversations().renameChat(chat, u("Fix the login page ") + QString::number(i));
+
+    // The engine is installed where the application keeps it.
+    writeFile(installed + u("/bin/verify.sh"), "#!/bin/sh\nexit 0\n");
+    writeFile(installed + u("/bin/pipeline-tool.py"),
+              countingTool(runs, "installed", "[{'id': 'review-team', 'kind': 'builtin', 'name': 'Review team'}]"));
+    ASSERT_TRUE(waitFor("the installed engine's library, or the linked one asked again", [&] {
+        picker.refresh();
+        return !model.pipelineLibrary().isEmpty() || readFile(runs).count("linked") > 1;
+    }));
+    EXPECT_EQ(QString::fromUtf8(readFile(runs)), u("linked\ninstalled\n"));
+    EXPECT_EQ(picker.text(), u("Review team"));
 }
 
 TEST(PipelinePicker, TheComposerLeavesItOutForCodexOnlyChats)
