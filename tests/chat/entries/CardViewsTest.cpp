@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -827,6 +828,26 @@ TEST_F(FileViews, PreviewShowsTheHeadOfAHugeFileAndAllOfAnOrdinaryOne)
     window->step(-1);
     EXPECT_EQ(previewText(window), QString("# <b>notes</b>\n"));
     window->close();
+}
+
+// Closing deletes the window once the event loop turns; a preview asked before then opens a
+// window of its own instead of showing the one on its way out.
+TEST_F(FileViews, APreviewAskedRightAfterAClosePresentsAWindowThatStays)
+{
+    const QString notes = base + "/run/notes.md";
+    test::writeFile(notes, "# notes\n");
+    FilePreview::shared().present({notes}, 0);
+    FilePreviewWindow* first = FilePreview::shared().window();
+    ASSERT_NE(first, nullptr);
+    first->close();
+    FilePreview::shared().present({notes}, 0);
+    const QPointer<FilePreviewWindow> second = FilePreview::shared().window();
+    ASSERT_NE(second, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(second) << "the window shown went with the closed one";
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(FilePreview::shared().window(), second.data());
+    second->close();
 }
 
 TEST_F(FileViews, PreviewReadThatOutlivesItsWindowIsDropped)

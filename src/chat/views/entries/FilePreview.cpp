@@ -176,6 +176,12 @@ void FilePreview::present(const QStringList& paths, int index)
     if (paths.isEmpty())
         return;
     m_paths = paths;
+    // A closed window is deleted at the event loop's next turn (Qt clears its delete-on-close
+    // mark as it asks): shown again, it would go under whoever holds it then.
+    if (m_window && m_window->isHidden()) {
+        m_window->deleteLater();
+        m_window = nullptr;
+    }
     if (!m_window) {
         m_window = new FilePreviewWindow;
         m_window->setAttribute(Qt::WA_DeleteOnClose);
