@@ -7,8 +7,10 @@
 namespace orvane {
 
 // This machine and its local link, as far as a look over the network is concerned: a page on
-// the open network must not be able to send a watch on to the user's own services (a local
-// web server, a router, a cloud's metadata address) by a redirect. Pure; any thread.
+// the open network must not be able to send a watch on by a redirect to a loopback address
+// (a web server on this machine), a link-local one (a cloud's metadata address) or the
+// unspecified one. Private network ranges (a router at 192.168.0.1) are not among them. Pure;
+// any thread.
 class LocalAddresses final {
 public:
     // A loopback or link-local address (an IPv4 one mapped into IPv6 too), or the unspecified

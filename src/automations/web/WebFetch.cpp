@@ -142,8 +142,8 @@ private:
             lookUp(m_watchUrl.host(), [this, next, target](const QList<QHostAddress>& watch) {
                 if (LocalAddresses::redirectAllowed(m_watchUrl.host(), watch, next.host(), target))
                     return follow(next);
-                fail(uiText("The address sent the look on to %@, which is on this computer or its local network, so "
-                            "it was not followed.",
+                fail(uiText("The address sent the look on to %@, which is this computer itself or a link-local "
+                            "address, so it was not followed.",
                             {next.toDisplayString()}));
             });
         });

@@ -252,7 +252,7 @@ TEST_F(WebWatchChecksTest, ALookFromTheOpenNetworkIsNotSentOnToThisComputer)
     for (size_t i = 0; i < local.size(); ++i) {
         const QString address = u("http://192.0.2.10/home-%1").arg(i);
         const QString refused = u("The address sent the look on to ") + QUrl(QString::fromUtf8(local[i])).toDisplayString()
-                                + u(", which is on this computer or its local network, so it was not followed.");
+                                + u(", which is this computer itself or a link-local address, so it was not followed.");
         EXPECT_EQ(feed(address), (WatchCheck{{}, {}, refused, {}, {}})) << local[i].toStdString();
         EXPECT_EQ(page(address).error, refused) << local[i].toStdString();
     }
