@@ -67,5 +67,9 @@
         <source>The address sent the look on to %@, which is this computer itself or a link-local address, so it was not followed.</source>
         <translation>Адрес перенаправил проверку на %@, а это сам этот компьютер или локальный адрес канала (link-local), поэтому проверка туда не пошла.</translation>
     </message>
+    <message>
+        <source>The address sent the look on to %@, whose name could not be looked up, so it was not followed.</source>
+        <translation>Адрес перенаправил проверку на %@, но имя этого адреса не удалось найти, поэтому проверка туда не пошла.</translation>
+    </message>
 </context>
 </TS>

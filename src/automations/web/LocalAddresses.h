@@ -23,8 +23,10 @@ public:
     [[nodiscard]] static bool isLocal(const QString& host, const QList<QHostAddress>& addresses);
 
     // Whether a look at `watchHost` (the host the watch itself names) may be sent on to
-    // `targetHost`: always, unless the target is local and the watch's own host is not. The
-    // address lists are what the names resolve to (empty when unknown).
+    // `targetHost`: always when the watch's own host is local; else only when the target is
+    // not, and is an address or a name that resolved (the platform would look an unresolved
+    // name up again, and may then be answered with a local address). The address lists are
+    // what the names resolve to (empty when unknown).
     [[nodiscard]] static bool redirectAllowed(const QString& watchHost, const QList<QHostAddress>& watchAddresses,
                                               const QString& targetHost, const QList<QHostAddress>& targetAddresses);
 };

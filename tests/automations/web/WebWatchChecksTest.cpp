@@ -257,6 +257,17 @@ TEST_F(WebWatchChecksTest, ALookFromTheOpenNetworkIsNotSentOnToThisComputer)
         EXPECT_EQ(page(address).error, refused) << local[i].toStdString();
     }
     EXPECT_TRUE(server.requestsFor("/rss").isEmpty()) << "this computer was asked";
+
+    // A name that cannot be looked up is not left to the platform to look up again (a second
+    // answer could be this computer): the redirect is refused, never sent to the proxy.
+    const QByteArray unknown = "http://nowhere.invalid:" + port + "/rss";
+    proxy.serve("http://192.0.2.10/to-unknown", HttpResponse::redirect(unknown));
+    proxy.serve("http://nowhere.invalid:" + port + "/rss", HttpResponse::ok(kServedRss));
+    const QString unresolved = u("The address sent the look on to ") + QUrl(QString::fromUtf8(unknown)).toDisplayString()
+                               + u(", whose name could not be looked up, so it was not followed.");
+    EXPECT_EQ(feed(u("http://192.0.2.10/to-unknown")), (WatchCheck{{}, {}, unresolved, {}, {}}));
+    EXPECT_EQ(page(u("http://192.0.2.10/to-unknown")).error, unresolved);
+    EXPECT_TRUE(proxy.requestsFor("http://nowhere.invalid:" + port + "/rss").isEmpty()) << "the redirect was followed";
 }
 
 // A watch that names this computer itself may be sent on within it.
