@@ -111,14 +111,12 @@ void BacklogStore::loadAdopted(const QString& path)
 
 void BacklogStore::save()
 {
-    // Every change of the list is saved.
-    m_revision = nextStoreRevision();
+    // The change was given its revision where the list changed, before it was told.
     m_file.save(storeListJson(m_tasks, m_unreadable));
 }
 
 void BacklogStore::saveSoon()
 {
-    m_revision = nextStoreRevision();
     m_writer->scheduleSnapshot(
         m_file.path(), this,
         [this]() -> CoalescedWrites::Producer {
