@@ -5,8 +5,7 @@
 // - the icon scans of a start for 50, 200 and 800 products, until products.json holds them.
 // After the runs a line per family gives the cost at the largest size over the smallest:
 // near 1 when the cost follows what changed, not what is stored.
-#include "core/AppModel.h"
-#include "core/ModelCreation.h"
+#include "BenchModelFolder.h"
 #include "dispatch/ending/TaskEnding.h"
 #include "engine/files/InstanceNames.h"
 #include "model/snapshot/SupervisorSnapshot.h"
@@ -40,34 +39,27 @@ constexpr int kEnded = 50;
 // A model over a backlog of `tasks` tasks spread over kProducts products; the first kEnded
 // are at work in folders of their own, each with an engine instance whose run passed.
 struct Backlog {
-    QTemporaryDir root;
+    bench::BenchModelFolder folder;
     std::unique_ptr<AppModel> model;
     SupervisorSnapshot snapshot;
     std::vector<QUuid> atWork;
 
     explicit Backlog(int tasks)
     {
-        const QString state = root.path() + QStringLiteral("/state");
-        const QString engine = root.path() + QStringLiteral("/engine");
-        QDir().mkpath(state);
-        QDir().mkpath(engine);
-        qputenv("HOME", (root.path() + QStringLiteral("/home")).toUtf8());
-        qputenv("SUPERVISOR_STATE_DIR", engine.toUtf8());
         const QDateTime t0 = QDateTime::currentDateTimeUtc();
         std::vector<Project> projects;
         std::vector<Product> products;
         {
-            const AppSettings settings = AppSettings::defaults(engine, std::nullopt);
-            AppModel setup(ModelCreation::openParts(state, settings), settings);
+            const auto setup = folder.open();
             for (int n = 0; n < kProducts; ++n) {
-                const QString folder = root.path() + QStringLiteral("/projects/app%1").arg(n);
-                QDir().mkpath(folder);
-                projects.push_back(setup.projects().addProject(folder));
+                const QString projectFolder = folder.path(QStringLiteral("projects/app%1").arg(n));
+                QDir().mkpath(projectFolder);
+                projects.push_back(setup->projects().addProject(projectFolder));
                 ProductResource r;
                 r.id = QUuid::createUuid();
                 r.projectID = projects.back().id;
                 r.access = ResourceAccess::Workspace;
-                products.push_back(setup.products().createProduct(QStringLiteral("P%1").arg(n), {r}, QString()));
+                products.push_back(setup->products().createProduct(QStringLiteral("P%1").arg(n), {r}, QString()));
             }
         }
         QJsonArray list;
@@ -84,7 +76,7 @@ struct Backlog {
             if (n < kEnded) {
                 t.state = TaskState::Executing;
                 t.dispatchedAt = t0.addSecs(-600);
-                t.projectPath = root.path() + QStringLiteral("/work/run%1").arg(n);
+                t.projectPath = folder.path(QStringLiteral("work/run%1").arg(n));
                 atWork.push_back(t.id);
                 SupervisorInstance i;
                 i.projectPath = *t.projectPath;
@@ -102,12 +94,11 @@ struct Backlog {
             }
             list.append(t.toJson());
         }
-        QFile file(state + QStringLiteral("/backlog.json"));
+        QFile file(folder.state + QStringLiteral("/backlog.json"));
         file.open(QIODevice::WriteOnly);
         file.write(QJsonDocument(list).toJson(QJsonDocument::Compact));
         file.close();
-        const AppSettings settings = AppSettings::defaults(engine, std::nullopt);
-        model = std::make_unique<AppModel>(ModelCreation::openParts(state, settings), settings);
+        model = folder.open();
     }
 };
 
