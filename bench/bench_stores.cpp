@@ -1,5 +1,6 @@
 // What the main thread pays, at three store sizes, for the changes a poll brings:
-// - a poll that ends 50 runs (TaskEnding::apply) over backlogs of 500, 2,000 and 8,000 tasks;
+// - a poll that ends 50 runs (TaskEnding::apply, and the taking of the list its batch
+//   writes; the text and the write are the queue's) over backlogs of 500, 2,000 and 8,000 tasks;
 // - the all-products grid's cards (200 products) on a poll that changed nothing, and after
 //   one task changed, over the same backlogs;
 // - the icon scans of a start for 50, 200 and 800 products, until products.json holds them.
@@ -115,6 +116,8 @@ void BM_PollEndingRuns(benchmark::State& state)
 {
     Backlog& b = backlogOf(int(state.range(0)));
     TaskEnding ending(*b.model, {});
+    // The key the store writes its file under, as the model's parts name it.
+    const QString backlogFile = QDir(b.folder.state).filePath(QStringLiteral("backlog.json"));
     b.model->setSnapshot(SupervisorSnapshot::empty(QDateTime::currentDateTimeUtc()));
     for (auto _ : state) {
         state.PauseTiming();
@@ -124,6 +127,8 @@ void BM_PollEndingRuns(benchmark::State& state)
         CoalescedWrites::shared().flushAll();
         state.ResumeTiming();
         ending.apply();
+        // The batch's write takes the whole list on the main thread when it is due.
+        CoalescedWrites::shared().settle(backlogFile);
     }
     CoalescedWrites::shared().flushAll();
     state.counters["tasks"] = double(state.range(0));
