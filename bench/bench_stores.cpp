@@ -181,7 +181,6 @@ void BM_IconScansOfAStart(benchmark::State& state)
     }
     const QByteArray unscanned = QJsonDocument(list).toJson();
     CoalescedWrites writer(std::make_unique<ManualScheduler>());
-    int told = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -193,8 +192,6 @@ void BM_IconScansOfAStart(benchmark::State& state)
         options.writer = &writer;
         auto store = std::make_unique<ProductsStore>(path, root.path() + QStringLiteral("/adopted.json"),
                                                      root.path() + QStringLiteral("/cleaned.json"), QString(), options);
-        told = 0;
-        QObject::connect(store.get(), &ProductsStore::productsChanged, [&told] { ++told; });
         state.ResumeTiming();
         for (int n = 0; n < count; ++n)
             store->recordIconScan(QStringLiteral("/icons/%1.png").arg(n), ids[std::size_t(n)]);
@@ -205,7 +202,6 @@ void BM_IconScansOfAStart(benchmark::State& state)
     }
     // (the last reset is timed: one store's destruction, the same at every size)
     state.counters["products"] = count;
-    state.counters["told"] = told;
     state.counters["writes/start"] = double(writer.writtenCount(path)) / double(state.iterations());
 }
 BENCHMARK(BM_IconScansOfAStart)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
