@@ -65,6 +65,7 @@ frames: deps
 
 # Resident memory of the real application over the same state, before any chat is opened:
 # with the 20,000-entry chat and with a one-entry one, and the cost of one stored entry.
+# ENTRIES=40000 STREAM=10: the larger run also after an answer streamed for 10 s.
 memory: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target orvane frames_state

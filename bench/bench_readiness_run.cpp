@@ -61,6 +61,7 @@ public:
     void browser(One done) override { done(check("browser", S::Missing, G::Convenience, "No browser for web work")); }
     void notifications(One done) override { done(check("notify", S::Ready, G::Convenience, "Notifications can reach you")); }
     void microphone(One done) override { done(check("mic", S::Missing, G::Convenience, "No microphone")); }
+    void keyring(One done) override { done(check("keyring", S::Ready, G::Convenience, "Signing keys can be kept")); }
 };
 
 class StillNeighbours final : public ReadinessNeighbours {

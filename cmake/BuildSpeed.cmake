@@ -20,6 +20,12 @@ if(NOT CMAKE_BUILD_TYPE)
 endif()
 set(CMAKE_CXX_FLAGS_DEBUG "-O0 -g1")
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Winvalid-pch)
+# The development and sanitizer builds stop on a warning, so none piles up unseen. Optimised
+# builds keep warnings as warnings: GCC's optimiser warns falsely inside the standard library.
+option(ORVANE_WARNINGS_AS_ERRORS "Stop the build on a compiler warning" OFF)
+if(ORVANE_WARNINGS_AS_ERRORS)
+  add_compile_options(-Werror)
+endif()
 
 # Unity builds: an area or test target compiles its files in batches, each batch one compiler
 # run, so the precompiled header is loaded and shared code is instantiated once per batch, not

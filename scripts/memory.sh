@@ -3,7 +3,9 @@
 # display, started on the state `make frames` writes (ten products, fifty short chats and one
 # chat of ENTRIES mixed entries) and on the same state with a one-entry long chat. Read once
 # the window is up and before any chat is opened; the difference over the entries is the
-# cost of one stored entry of a chat that is not open. A measurement, not a test.
+# cost of one stored entry of a chat that is not open. With STREAM=<seconds> the larger run
+# then streams an answer of that long into a chat of the first product (saved as a feed saves
+# it), and is read again once its last save is due: before and after. A measurement, not a test.
 # With HEAPTRACK set to a file prefix, the larger run goes under heaptrack, which writes there.
 # Usage: memory.sh <orvane> <frames_state> <source folder>
 set -uo pipefail
@@ -48,9 +50,10 @@ app_process() {
   return 1
 }
 
-# Prints the resident kilobytes of the application started on a state of $1 long-chat entries.
+# Prints the resident kilobytes of the application started on a state of $1 long-chat entries;
+# with $3 (seconds), also those after an answer streamed for that long, on the same line.
 measure() {
-  local count="$1" wrap="$2" run_dir="$tmp/run-$1"
+  local count="$1" wrap="$2" stream="${3:-}" run_dir="$tmp/run-$1"
   export HOME="$run_dir/home"
   export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
   export XDG_RUNTIME_DIR="$run_dir/runtime"
@@ -76,14 +79,32 @@ measure() {
   done
   local pid
   pid="$(app_process)" || fail "no application process"
-  awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"
+  local before
+  before="$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")"
+  if [ -z "$stream" ]; then
+    echo "$before"
+    stop_app
+    return 0
+  fi
+  printf '{"do":"probe","probe":"stream","product":"Product 0","seconds":%s}\n' "$stream" >> "$inbox"
+  deadline=$((SECONDS + ${stream%.*} + 120))
+  until grep -qF "] stream: " "$inbox.reply" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the streamed answer did not end"
+    kill -0 "$app_pid" 2>/dev/null || fail "the application ended while streaming"
+    sleep 0.2
+  done
+  # The answer's last save falls due one coalescing window (2 s) after its end.
+  sleep 3
+  echo "$before $(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")"
   stop_app
 }
 
 small="$(measure 1 "")" && [ -n "$small" ] || exit 1
-large="$(measure "$entries" "${HEAPTRACK:-}")" && [ -n "$large" ] || exit 1
-awk -v s="$small" -v l="$large" -v n="$entries" 'BEGIN {
+read -r large streamed < <(measure "$entries" "${HEAPTRACK:-}" "${STREAM:-}") && [ -n "$large" ] || exit 1
+awk -v s="$small" -v l="$large" -v a="${streamed:-}" -v n="$entries" -v t="${STREAM:-}" 'BEGIN {
   printf "resident, long chat of 1 entry: %.1f MB\n", s / 1024
   printf "resident, long chat of %d entries: %.1f MB\n", n, l / 1024
   printf "per stored entry, chat not open: %.2f KB\n", (l - s) / (n - 1)
+  if (a != "")
+    printf "resident after a streamed answer of %s s: %.1f MB (%.2fx before)\n", t, a / 1024, a / l
 }'

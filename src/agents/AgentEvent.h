@@ -70,7 +70,7 @@ struct AgentEvent {
         std::optional<QString> sessionID;
         bool isError = false;
         // Why a failed turn failed, in Claude Code's words (the text of its result line).
-        std::optional<QString> reason;
+        std::optional<QString> reason{};
         bool operator==(const TurnFinished&) const = default;
     };
     struct Ignored {

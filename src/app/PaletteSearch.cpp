@@ -27,11 +27,6 @@ QString uuidText(const QUuid& id)
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
-QString textOf(const QJsonObject& object, const char* key)
-{
-    return object.value(QLatin1StringView(key)).toString();
-}
-
 } // namespace
 
 const std::optional<QString>& PaletteChatWords::of(const ConversationStore& store, const QUuid& chatID)

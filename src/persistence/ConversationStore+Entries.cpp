@@ -1,5 +1,5 @@
 // The entries: reading them, adding them to the right chat, editing and removing them.
-// Every change that matters ends with the coalesced save of conversations.json.
+// Every change that matters ends with the coalesced save, which journals what changed.
 #include "persistence/ConversationStore.h"
 
 #include "base/UserCharacters.h"
@@ -111,6 +111,7 @@ void ConversationStore::appendAll(std::vector<ConversationEntry> entries)
         fromUser = fromUser || entry.kind == ConversationEntry::Kind::User;
         if (entry.kind == ConversationEntry::Kind::User && !entry.text.trimmed().isEmpty())
             userMessages.emplace_back(chatID, entry.text);
+        noteAppending(entry.id);
         m_entries.push_back(std::make_shared<const ConversationEntry>(std::move(entry)));
         summarizeAppended(*m_entries.back());
         changes.added(*m_entries.back());

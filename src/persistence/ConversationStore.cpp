@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <numeric>
 
 #include <sys/stat.h>
 
@@ -61,6 +62,40 @@ private:
     QSet<QString> m_texts;
 };
 
+// The entries file as one compact JSON list, written entry by entry: the parse tree of the
+// whole history is never built, only its bytes. The kept unreadable elements go back at their
+// places, as withKeptElements puts them.
+std::optional<QByteArray> encodeEntries(const std::vector<std::shared_ptr<const ConversationEntry>>& entries,
+                                        const KeptElements& unreadable)
+{
+    // An entry's index, or a kept element's as -1 - its index.
+    std::vector<qsizetype> order(entries.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    for (std::size_t k = 0; k < unreadable.size(); ++k) {
+        const qsizetype kept = -1 - static_cast<qsizetype>(k);
+        const qsizetype position = unreadable[k].first;
+        if (position >= 0 && position <= static_cast<qsizetype>(order.size()))
+            order.insert(order.begin() + position, kept);
+        else
+            order.push_back(kept);
+    }
+    QByteArray out;
+    out.append('[');
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0)
+            out.append(',');
+        const qsizetype at = order[i];
+        const auto bytes = at >= 0 ? storefile::encode(entries[static_cast<std::size_t>(at)]->toJson(), json::Layout::Compact)
+                                   : storefile::encode(unreadable[static_cast<std::size_t>(-1 - at)].second,
+                                                       json::Layout::Compact);
+        if (!bytes)
+            return std::nullopt;
+        out += *bytes;
+    }
+    out.append(']');
+    return out;
+}
+
 bool sameEntries(const std::vector<std::shared_ptr<const ConversationEntry>>& a,
                  const std::vector<std::shared_ptr<const ConversationEntry>>& b)
 {
@@ -81,8 +116,8 @@ ConversationStore::ConversationStore(QString entriesPath, QString chatsPath, Coa
 {
     // A save of this file still waiting (an earlier store's) lands first: it cuts the journal.
     m_writer->flush(m_entriesPath);
-    // Read here, whatever the loading: it is short (every landed save empties it), and
-    // appends go into it from now on.
+    // Read here, whatever the loading: it is short (folded into the file past its folding
+    // size and after every launch that found lines), and appends go into it from now on.
     ConversationStoreJournal::Opening journal = m_journal->open(this->now());
     m_journalWhole = journal.whole;
     m_journalHadRecords = !journal.records.empty();
@@ -108,8 +143,11 @@ ConversationStore::ConversationStore(QString entriesPath, QString chatsPath, Coa
     loadChats();
     markForemanTurnsFinished();
     adoptOrphanEntries();
-    if (m_journalHadRecords)
+    if (m_journalHadRecords) {
+        // Folded into the file once a launch, so the next one reads a short journal.
+        m_wholeWriteDue = true;
         saveEntries();
+    }
 }
 
 ConversationStore::~ConversationStore()
@@ -200,6 +238,7 @@ void ConversationStore::adoptEntries(StoreList<EntryRef> list)
     m_countingChanges = false;
     setEntries(std::move(all));
     m_countingChanges = true;
+    m_sharedIDs = holdsSharedIDs();
 }
 
 void ConversationStore::finishLoading(const char* operation)
@@ -214,8 +253,11 @@ void ConversationStore::finishLoading(const char* operation)
     adoptEntries(std::move(*std::exchange(m_read, {})));
     markForemanTurnsFinished();
     adoptOrphanEntries();
-    if (m_journalHadRecords && m_saveAfterLoad == SaveAfterLoad::None)
-        m_saveAfterLoad = SaveAfterLoad::Coalesced;
+    if (m_journalHadRecords) {
+        m_wholeWriteDue = true;
+        if (m_saveAfterLoad == SaveAfterLoad::None)
+            m_saveAfterLoad = SaveAfterLoad::Coalesced;
+    }
     switch (std::exchange(m_saveAfterLoad, SaveAfterLoad::None)) {
     case SaveAfterLoad::None:
         break;
@@ -451,10 +493,11 @@ CoalescedWrites::Taken ConversationStore::entriesSnapshot()
     // never changed once made, so encoding them on the writer's queue needs no lock.
     CoalescedWrites::Producer producer = [snapshot = m_entries,
                                           unreadable = m_unreadableEntries]() -> std::optional<QByteArray> {
-        const QJsonArray array
-            = storeListJson(snapshot, unreadable, [](const EntryRef& entry) { return QJsonValue(entry->toJson()); });
-        return storefile::encode(array, json::Layout::Compact);
+        return encodeEntries(snapshot, unreadable);
     };
+    m_wholeWriteDue = false;
+    if (m_sharedIDs)
+        m_sharedIDs = holdsSharedIDs();
     // Everything the journal holds now, and every change so far, is in these bytes.
     CoalescedWrites::Written written = [journal = m_journal, end = m_journal->end(), change = m_change] {
         journal->landed(end, change);
@@ -494,6 +537,28 @@ bool ConversationStore::journalUnsaved()
     return true;
 }
 
+CoalescedWrites::Taken ConversationStore::entriesSave()
+{
+    using Journal = ConversationStoreJournal;
+    // Taken under the writer's lock: nothing here may call the writer.
+    if (!m_wholeWriteDue && !m_sharedIDs && m_journal->size() <= quint64(Journal::kFoldingSize) && journalUnsaved()
+        && m_journal->size() <= quint64(Journal::kFoldingSize))
+        return {};
+    return entriesSnapshot();
+}
+
+bool ConversationStore::holdsSharedIDs() const
+{
+    QSet<QUuid> seen;
+    seen.reserve(static_cast<qsizetype>(m_entries.size()));
+    for (const EntryRef& entry : m_entries) {
+        if (seen.contains(entry->id))
+            return true;
+        seen.insert(entry->id);
+    }
+    return false;
+}
+
 void ConversationStore::saveEntries()
 {
     // Written before the stored entries are in, the file would lose them.
@@ -504,7 +569,7 @@ void ConversationStore::saveEntries()
     }
     // The copy of the list is taken once the window closes, not on every change of the
     // burst: a change costs the same however many entries there are.
-    m_writer->scheduleSnapshot(m_entriesPath, this, CoalescedWrites::TakenSnapshot([this] { return entriesSnapshot(); }),
+    m_writer->scheduleSnapshot(m_entriesPath, this, CoalescedWrites::TakenSnapshot([this] { return entriesSave(); }),
                                kEntriesSaveDelay);
 }
 
@@ -792,6 +857,9 @@ void ConversationStore::setEntries(std::vector<EntryRef> entries)
     forgetEntryPlaces();
     invalidateChatCaches(previous);
     summarizeAll();
+    // Any order: the journal cannot tell it.
+    if (m_countingChanges)
+        m_wholeWriteDue = true;
 
     // Told by id: an entry of both lists that differs changed, the others came or went.
     QHash<QUuid, const ConversationEntry*> before;
@@ -822,6 +890,8 @@ bool ConversationStore::replaceEntry(qsizetype index, ConversationEntry entry)
     EntryRef& slot = m_entries[static_cast<std::size_t>(index)];
     if (*slot == entry)
         return false;
+    if (m_countingChanges && slot->id != entry.id)
+        noteOutOfJournal(entry.id);
     const EntryRef before = slot;
     slot = std::make_shared<const ConversationEntry>(std::move(entry));
     m_entriesView.reset();
@@ -834,8 +904,24 @@ bool ConversationStore::replaceEntry(qsizetype index, ConversationEntry entry)
     return true;
 }
 
+void ConversationStore::noteOutOfJournal(const QUuid& id)
+{
+    m_wholeWriteDue = true;
+    if (entryIndex(id) >= 0)
+        m_sharedIDs = true;
+}
+
+void ConversationStore::noteAppending(const QUuid& id)
+{
+    // A journal line joins the end only for an id the journal does not hold in place, and in
+    // the order the ids were first changed.
+    if (m_countingChanges && (m_unsaved.contains(id) || entryIndex(id) >= 0))
+        noteOutOfJournal(id);
+}
+
 void ConversationStore::appendEntry(ConversationEntry entry)
 {
+    noteAppending(entry.id);
     m_entries.push_back(std::make_shared<const ConversationEntry>(std::move(entry)));
     m_entriesView.reset();
     dropCachedChat(m_entries.back()->chatID);

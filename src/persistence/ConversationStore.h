@@ -40,9 +40,10 @@ struct ChatEntryChanges {
 };
 
 // Every chat and every conversation entry of the application, kept in two files of the
-// state folder: conversations.json (the entries, written late and coalesced; a message of
-// the user goes at once into the journal beside it, see ConversationStoreJournal) and
-// chats.json (the chats, read, merged with the disk copy and rewritten at once).
+// state folder: conversations.json (the entries; what changed goes into the journal beside it,
+// coalesced, and a message of the user at once, see ConversationStoreJournal, and the file is
+// written whole only now and then) and chats.json (the chats, read, merged with the disk copy
+// and rewritten at once).
 //
 // Lives on the main thread; no operation may be called from another one. Each observed
 // list has a change signal that fires only when the list really changed; the entries'
@@ -99,8 +100,12 @@ public:
     void whenEntriesLoaded(QObject* context, std::function<void()> then);
     [[nodiscard]] LoadStatus chatsLoadStatus() const { return m_chatsLoad; }
 
-    // Schedules the write of conversations.json, 2 s after the first change of a burst,
-    // with the entries as they are when it is due; encoded and written off this thread.
+    // Schedules the save of the entries, 2 s after the first change of a burst, with the
+    // entries as they are when it is due: the entries changed since the last save go into the
+    // journal then. conversations.json is written whole instead, encoded and written off this
+    // thread, once a launch when the journal had lines, when the journal is past its folding
+    // size or cannot take them, and when the journal cannot tell the change (an entry back
+    // after a change of it was noted, a list put in another order).
     void saveEntries();
     // Reads chats.json, merges it with the chats in memory and writes the result at once.
     void saveChats();
@@ -302,6 +307,15 @@ private:
     // A producer of conversations.json holding the entries as they are now, and the cut of
     // the journal once those bytes are on disk.
     [[nodiscard]] CoalescedWrites::Taken entriesSnapshot();
+    // What a save that is due does: the unsaved changes go into the journal (nothing for the
+    // writer), or the whole file is written (entriesSnapshot).
+    [[nodiscard]] CoalescedWrites::Taken entriesSave();
+    // Some id is held by more than one entry (only a damaged file has that).
+    [[nodiscard]] bool holdsSharedIDs() const;
+    // Before an entry of this id joins the end: whether the journal can still tell it.
+    void noteAppending(const QUuid& id);
+    // The journal cannot tell a change of this id: the next save writes the whole file.
+    void noteOutOfJournal(const QUuid& id);
     // Writes conversations.json at once, with every change so far; a scheduled write of
     // it is dropped (this one carries its changes).
     void writeEntriesNow();
@@ -419,6 +433,11 @@ private:
     std::vector<QUuid> m_unsavedOrder;
     // Off while the entries read join the store: they are on disk.
     bool m_countingChanges = true;
+    // The journal replays by id (the first entry of an id, or the end for a new one), in the
+    // order the ids were first changed: a change it cannot tell, or a load that replayed
+    // lines, has the next save write the whole file. With ids held twice, every save does.
+    bool m_wholeWriteDue = false;
+    bool m_sharedIDs = false;
 
     // Entries are shared, immutable values: a save hands the writer a copy of this list of
     // references (no entry is copied), and a change replaces one reference.

@@ -238,6 +238,12 @@ quint64 ConversationStoreJournal::end() const
     return m_end;
 }
 
+quint64 ConversationStoreJournal::size() const
+{
+    std::lock_guard guard(m_lock);
+    return m_end - m_base;
+}
+
 quint64 ConversationStoreJournal::landedChange() const
 {
     std::lock_guard guard(m_lock);

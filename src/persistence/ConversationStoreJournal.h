@@ -13,12 +13,12 @@
 
 namespace orvane {
 
-// The conversation store's journal ("conversations.journal" beside conversations.json): the
-// entries a message of the user must not lose, each as one line of JSON, flushed to disk
-// before the message counts as sent, so that the whole entries file need not be written
-// then. A line puts an entry (by id: it replaces the stored one or joins the end) or
-// removes one. A full save of the entries that holds everything up to a line cuts the
-// journal up to it; an empty journal is removed.
+// The conversation store's journal ("conversations.journal" beside conversations.json): every
+// change of the entries since the entries file was last written whole, each entry as one line
+// of JSON, flushed to disk (a message of the user before it counts as sent), so that a save
+// writes what changed instead of the whole history. A line puts an entry (by id: it replaces
+// the stored one or joins the end) or removes one. A full save of the entries that holds
+// everything up to a line cuts the journal up to it; an empty journal is removed.
 //
 // The store appends and reads on its own thread; the writer's queue cuts it when a save
 // lands. Every access takes the journal's lock. Offsets are counted over the journal's whole
@@ -40,6 +40,9 @@ public:
     // The most one append writes: a longer one is refused and goes to the entries file whole,
     // so a torn last line longer than this is no write of the journal cut short.
     static constexpr qsizetype kLongestAppend = qsizetype(16) * 1024 * 1024;
+    // Past this size the store folds the journal into the entries file: a whole write of it,
+    // which cuts the journal once it lands.
+    static constexpr qsizetype kFoldingSize = kLongestAppend;
 
     explicit ConversationStoreJournal(QString path);
 
@@ -63,6 +66,8 @@ public:
 
     // The end of the journal now: a save whose snapshot is taken now holds everything before it.
     [[nodiscard]] quint64 end() const;
+    // The bytes the file holds now.
+    [[nodiscard]] quint64 size() const;
     // The newest change counted (by the store) in a save that landed.
     [[nodiscard]] quint64 landedChange() const;
     // A save that holds every line before `end` and the changes up to `change` is on disk:

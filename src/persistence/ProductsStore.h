@@ -45,7 +45,7 @@ public:
         [[nodiscard]] QJsonObject toJson() const;
 
         // Keys this version does not know and values it could not read, written back unchanged.
-        json::Unread unread;
+        json::Unread unread{};
 
         bool operator==(const RemovedProduct&) const = default;
     };

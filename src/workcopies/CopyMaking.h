@@ -26,7 +26,7 @@ struct MakingSeams {
     // Bytes available at a folder; nothing when it cannot be told. QStorageInfo when empty.
     std::function<std::optional<qint64>(const QString& folder)> freeBytes;
     // The current time; the clock when empty.
-    Clock now;
+    Clock now{};
 };
 
 // The base's short name and full reference.

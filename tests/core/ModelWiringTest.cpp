@@ -367,7 +367,7 @@ TEST_F(WiringFixture, AnEngineInstalledAfterStartIsTheOneTheClientRuns)
         void installEngine(QObject*, std::function<void(const EngineInstaller::Outcome&)> done) override
         {
             QDir().mkpath(root + u("/bin"));
-            for (const QString name : {u("corvathane.sh"), u("claude-usage.sh")}) {
+            for (const QString& name : {u("corvathane.sh"), u("claude-usage.sh")}) {
                 QFile script(root + u("/bin/") + name);
                 if (script.open(QIODevice::WriteOnly))
                     script.write("exit 0\n");

@@ -14,6 +14,7 @@ instance="$SUPERVISOR_STATE_DIR/instances/$name"
 session="corvathane-$name"
 status_file() { grep -l "\"tmux\":\"$session:" "$HOME"/.claude/sessions/*.json 2>/dev/null | head -n1; }
 has_status() { local f; f="$(status_file)"; [ -n "$f" ] && [ "$(jq -r .status "$f")" = "$1" ]; }
+worker_is() { [ "$(engine_instance_status "$name")" = "$1" ]; }
 gone() { ! tmux has-session -t "=$session" 2>/dev/null && [ ! -d "$instance" ]; }
 
 # A start, a message to the idle worker and the stop.
@@ -187,6 +188,51 @@ case_turn_end() {
     check "the status file was written before the outcome" test ! "$(status_file)" -nt "$instance/outcome.json"
     engine stop "$project" >/dev/null
     wait_for "stop takes the instance away" gone
+}
+
+# A turn the watchdog sees ending only after a message went in (the watchdog held up here, the
+# message lost on its way into the transcript) is an old turn's: no outcome is left for the
+# new message. The next turn that ends has its outcome again.
+case_an_old_turn_leaves_no_outcome_for_a_new_message() {
+    : >"$WORLD/hold"
+    FAKE_CLAUDE_HOLD="$WORLD/hold" FAKE_CLAUDE_LOSE="$WORLD/lose" engine start "$project" --no-attach >/dev/null 2>&1
+    local wd transcript
+    wd="$(cat "$instance/watchdog.pid")"
+    send - "a held turn" >/dev/null
+    wait_for "the worker is busy" worker_is busy
+    kill -STOP "$wd"
+    rm -f "$WORLD/hold"
+    transcript="$HOME/.claude/projects/$(engine_transcript_slug "$(realpath "$project")")/$(cat "$instance/claude-session-id").jsonl"
+    wait_for "the held turn ends" grep -qF '"fake claude answer to: a held turn"' "$transcript"
+    wait_for "the worker is idle" worker_is idle
+    : >"$WORLD/lose"
+    out="$(SUPERVISOR_DELIVERY_WAIT=1 send - "lost on its way")"; code=$?
+    check "the message is typed, not seen" equals "$code:$(head -n1 <<<"$out")" "2:TIER=live"
+    kill -CONT "$wd"
+    judged() { [ -f "$instance/outcome.json" ] || grep -q "older than the last delivery" "$instance/watchdog.log"; }
+    wait_for "the watchdog looks at the turn's end" judged
+    check "it leaves no outcome" test ! -e "$instance/outcome.json"
+    rm -f "$WORLD/lose"
+    send - "the next one" >/dev/null
+    wait_for "the next turn's end leaves its outcome" test -f "$instance/outcome.json"
+    check "naming its answer" equals "$(jq -r .summary "$instance/outcome.json")" "fake claude answer to: the next one"
+    engine stop "$project" >/dev/null
+}
+
+# The outcome does not wait for the delivery lock: while another holds it (a withdrawal reading
+# the queue), a turn that ends still gets its outcome.
+case_a_turns_outcome_does_not_wait_for_the_lock() {
+    : >"$WORLD/hold"
+    FAKE_CLAUDE_HOLD="$WORLD/hold" engine start "$project" --no-attach >/dev/null 2>&1
+    send - "a held turn" >/dev/null
+    wait_for "the worker is busy" worker_is busy
+    exec 8>>"$instance/delivery.lock"
+    flock 8
+    rm -f "$WORLD/hold"
+    wait_for "the turn's end leaves an outcome while the lock is held" test -f "$instance/outcome.json"
+    exec 8>&-
+    check "naming its answer" equals "$(jq -r .summary "$instance/outcome.json" 2>/dev/null)" "fake claude answer to: a held turn"
+    engine stop "$project" >/dev/null
 }
 
 # A conversation resumed after its session ended; interrupting it; reviving its watchdog.

@@ -100,6 +100,79 @@ case_screens_are_closed() {
     engine stop "$project" >/dev/null
 }
 
+# A message's turn that stops on the worker's permission prompt before the transcript shows
+# the message (a text, and an offered command, which may otherwise open a screen to close):
+# the engine presses no Escape, which would reject the worker's tool call; it confirms the
+# message once the transcript has it, records nothing stuck, and the prompt waits for the user.
+case_a_turns_permission_prompt_waits_for_the_user() {
+    mkdir -p "$project/.claude/commands"
+    printf 'Say hello to $ARGUMENTS please\n' >"$project/.claude/commands/greet.md"
+    git -C "$project" add .claude && git -C "$project" -c user.name=t -c user.email=t@t commit -qm commands
+    touch "$WORLD/ask"
+    FAKE_CLAUDE_PERMISSION="$WORLD/ask" FAKE_CLAUDE_PROMPT_LATE=3 started || return
+    local message rejected
+    while IFS='|' read -r message; do
+        send "$message"
+        check "$message: confirmed" equals "$(cat "$WORLD/sent-code"):$(head -n1 "$WORLD/sent")" "0:TIER=live"
+        check "$message: the permission prompt still waits" pane_shows "$session" "Do you want to create greet.txt?"
+        check "$message: nothing is recorded stuck" test ! -e "$SUPERVISOR_STATE_DIR/undelivered/$name/undelivered-stuck.jsonl"
+        rejected="$(grep -c "doesn't want to proceed" "$(transcript)")"
+        check "$message: no rejection reached the transcript" equals "$rejected" 0
+        tmux send-keys -t "=$session:" Down && tmux send-keys -t "=$session:" Enter
+        wait_for "$message: the user's answer writes the file" test -f "$project/greet.txt"
+        wait_for "$message: and the turn ends" idle
+        rm -f "$project/greet.txt"
+    done <<'TABLE'
+make a file
+/greet the team
+TABLE
+    engine stop "$project" >/dev/null
+}
+
+# A delivery that finds the worker's permission prompt in the pane takes it for no screen to
+# close: it types nothing and presses no key.
+case_a_delivery_leaves_a_permission_prompt_open() {
+    touch "$WORLD/ask"
+    FAKE_CLAUDE_PERMISSION="$WORLD/ask" started || return
+    tmux send-keys -t "=$session:" -l "make a file" && tmux send-keys -t "=$session:" Enter
+    wait_for "the permission prompt shows" pane_shows "$session" "Do you want to create greet.txt?"
+    local typed="$WORLD/typed-text"
+    printf 'another message' >"$typed"
+    check "the pane reads as a screen without the box" equals "$(engine_pane_state "$session" "$typed")" dialog
+    check "and as the worker's permission prompt" equals "$(engine_question_screen "$session")" permission
+    engine_free_prompt_box "$session" "$typed"
+    check "the box is not given back" equals "$?" 1
+    check "the prompt still waits" pane_shows "$session" "Do you want to create greet.txt?"
+    check "no rejection reached the transcript" equals "$(grep -c "doesn't want to proceed" "$(transcript)")" 0
+    tmux send-keys -t "=$session:" Down && tmux send-keys -t "=$session:" Enter
+    wait_for "the user's answer writes the file" test -f "$project/greet.txt"
+    wait_for "and the turn is answered" answered "make a file"
+    engine stop "$project" >/dev/null
+}
+
+# While an answer is under way the box's footer ends in "· esc to interrupt", as Claude Code's
+# does: that is the prompt box, no screen of its own.
+case_a_busy_footer_is_the_prompt_box() {
+    touch "$WORLD/hold"
+    FAKE_CLAUDE_HOLD="$WORLD/hold" started || return
+    tmux send-keys -t "=$session:" -l "think a while" && tmux send-keys -t "=$session:" Enter
+    wait_for "the answer is under way" pane_shows "$session" "· esc to interrupt"
+    printf 'think a while' >"$WORLD/typed-text"
+    check "the busy pane holds the prompt box" equals "$(engine_pane_state "$session" "$WORLD/typed-text")" other
+    check "and no question" equals "$(engine_question_screen "$session")" ""
+    rm -f "$WORLD/hold"
+    wait_for "answered" answered "think a while"
+    engine stop "$project" >/dev/null
+}
+
+# A pane that cannot be read is one word, "none", also under pipefail as the engine's scripts
+# run (the failed capture must not add a second).
+case_a_pane_that_cannot_be_read_is_none() {
+    printf 'a message' >"$WORLD/typed-text"
+    check "no such session" equals "$(set -o pipefail; engine_pane_state no-such-session "$WORLD/typed-text")" none
+    check "without pipefail too" equals "$(set +o pipefail; engine_pane_state no-such-session "$WORLD/typed-text")" none
+}
+
 # Two messages back to back stay two prompts: one whose Enter would be a line break after its
 # trailing "\", and pastes that Claude Code takes in slowly (an Enter pressed while it does is
 # a line break too).

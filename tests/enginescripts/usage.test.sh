@@ -69,6 +69,22 @@ case_claude_blocks() {
         "{\"resets_at\":$((now + 4037)),\"used_percentage\":100}"
 }
 
+# A limit message whose words alone name its reset (no reset of the service's beside them):
+# 100 % until the moment they name, read as the watchdog's usage-limit pause reads it.
+case_claude_named_reset() {
+    mkdir -p "$transcripts"
+    local recent=$((now - 1800)) named=$((now + 3600))
+    named=$((named - named % 60))
+    {
+        answer "$recent" msg_a 0 500 0
+        limit_line $((recent + 100)) "You've hit your 5-hour limit · resets $(date -u -d "@$named" +%-I:%M%P) (UTC)"
+    } >"$transcripts/one.jsonl"
+    bash "$ENGINE_DIR/bin/claude-usage.sh" >/dev/null
+    check "the moment the words name" equals "$(usage -S '.five_hour')" "{\"resets_at\":$named,\"used_percentage\":100}"
+    . "$ENGINE_DIR/lib/worker-care.sh"
+    check "the same as the pause takes" equals "$(care_limit_reached "$transcripts/one.jsonl" 0 | cut -f1)" "$named"
+}
+
 case_claude_measured_limit() {
     mkdir -p "$transcripts/sub"
     # The block that ended in the limit message is the allowance, though a bigger one exists.

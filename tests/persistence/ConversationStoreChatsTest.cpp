@@ -247,7 +247,7 @@ TEST_F(ConversationStoreChatsTest, MovedEntriesAreSavedEvenWhenNoChatMoved)
     EXPECT_EQ(store->moveChats(productA, productB), 0);
     EXPECT_EQ(store->entry(uuid(10))->productID, productB);
     writer->flushAll();
-    EXPECT_EQ(objectWithID(entriesOnDisk(), uuid(10)).value(QStringLiteral("productID")).toString(), json::uuidText(productB));
+    EXPECT_EQ(objectWithID(entriesWithJournal(), uuid(10)).value(QStringLiteral("productID")).toString(), json::uuidText(productB));
 }
 
 TEST_F(ConversationStoreChatsTest, PurgingAProductRemovesItsChatsFromTheFileToo)
@@ -274,7 +274,7 @@ TEST_F(ConversationStoreChatsTest, PurgingAProductRemovesItsChatsFromTheFileToo)
     EXPECT_EQ(store->entryCount(), 1);
     EXPECT_FALSE(store->openChatIDs().contains(productA));
     settle();
-    EXPECT_EQ(entriesOnDisk().size(), 1);
+    EXPECT_EQ(entriesWithJournal().size(), 1);
 }
 
 } // namespace

@@ -71,11 +71,11 @@ TEST_F(ConversationStoreEntriesTest, AnEntryWithoutAChatGoesToANewChatOfItsProdu
     EXPECT_EQ(store->openChatIDs().value(productB), *chatID);
     // chats.json at once, the entries when the window closes.
     EXPECT_FALSE(objectWithID(chatsOnDisk(), *chatID).isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(entriesPath));
+    EXPECT_TRUE(entriesWithJournal().isEmpty());
     scheduler->advance(1.9);
-    EXPECT_FALSE(QFileInfo::exists(entriesPath));
+    EXPECT_TRUE(entriesWithJournal().isEmpty());
     scheduler->advance(0.1);
-    EXPECT_EQ(objectWithID(entriesOnDisk(), uuid(10)).value(QStringLiteral("chatID")).toString(), json::uuidText(*chatID));
+    EXPECT_EQ(objectWithID(entriesWithJournal(), uuid(10)).value(QStringLiteral("chatID")).toString(), json::uuidText(*chatID));
 
     // The next entry of the product goes to the same chat.
     store->append(made(uuid(11), productB, std::nullopt, Kind::User, QStringLiteral("again")));
@@ -107,11 +107,11 @@ TEST_F(ConversationStoreEntriesTest, AUsersMessageIsOnDiskWhenTheAppendReturns)
         store->append(made(id, productA, chatA, c.kind, QString::fromUtf8(c.text)));
         EXPECT_EQ(!objectWithID(entriesWithJournal(), id).isEmpty(), c.atOnce);
         settle();
-        EXPECT_FALSE(objectWithID(entriesOnDisk(), id).isEmpty());
+        EXPECT_FALSE(objectWithID(entriesWithJournal(), id).isEmpty());
     }
 
     // A change still waiting for its window goes out with the message; the window's own
-    // write then holds what the journal held, in the file's compact form.
+    // save then finds nothing more to journal, and the file is not written whole.
     store->append(made(uuid(200), productA, chatA, Kind::Foreman, QStringLiteral("an answer")));
     store->setDelivery(uuid(100), Delivery::Failed);
     ConversationEntry queued = made(uuid(201), productA, chatA, Kind::User, QStringLiteral("and then\nthis"));
@@ -122,10 +122,11 @@ TEST_F(ConversationStoreEntriesTest, AUsersMessageIsOnDiskWhenTheAppendReturns)
     EXPECT_EQ(objectWithID(disk, uuid(100)).value(QStringLiteral("delivery")).toString(), QStringLiteral("failed"));
     EXPECT_EQ(objectWithID(disk, uuid(201)).value(QStringLiteral("delivery")).toString(), QStringLiteral("queued"));
     EXPECT_EQ(objectWithID(disk, uuid(201)).value(QStringLiteral("text")).toString(), QStringLiteral("and then\nthis"));
+    const QByteArray journal = readFile(journalPath());
     settle();
-    EXPECT_EQ(entriesOnDisk(), disk);
-    EXPECT_FALSE(QFileInfo::exists(journalPath()));
-    EXPECT_FALSE(readFile(entriesPath).contains('\n'));
+    EXPECT_EQ(entriesWithJournal(), disk);
+    EXPECT_EQ(readFile(journalPath()), journal);
+    EXPECT_EQ(writer->writtenCount(entriesPath), 0);
 }
 
 TEST_F(ConversationStoreEntriesTest, TheFirstUserMessageNamesTheChatOnce)
@@ -587,14 +588,14 @@ TEST_F(ConversationStoreEntriesTest, ContentUpdatesSaveOnlyWhenAskedTo)
     EXPECT_EQ(at(uuid(10)).blocks.front().text, QStringLiteral("Hello, world"));
     EXPECT_TRUE(savePending());
     settle();
-    EXPECT_EQ(objectWithID(entriesOnDisk(), uuid(10)).value(QStringLiteral("text")).toString(), QStringLiteral("Hello, world!"));
+    EXPECT_EQ(objectWithID(entriesWithJournal(), uuid(10)).value(QStringLiteral("text")).toString(), QStringLiteral("Hello, world!"));
 
     // A save holds the list as it was when asked for: a streamed change made while the
     // write waits does not slip into it.
     store->hideEntry(uuid(10));
     store->updateEntryContent(uuid(10), {block}, QStringLiteral("streaming…"), Persist::No);
     settle();
-    const QJsonObject onDisk = objectWithID(entriesOnDisk(), uuid(10));
+    const QJsonObject onDisk = objectWithID(entriesWithJournal(), uuid(10));
     EXPECT_EQ(onDisk.value(QStringLiteral("hiddenNotice")), QJsonValue(true));
     EXPECT_EQ(onDisk.value(QStringLiteral("text")).toString(), QStringLiteral("Hello, world!"));
 }

@@ -39,7 +39,7 @@ TEST_F(ConversationStoreFilesTest, AnUnreadableEntryIsKeptAndWrittenBackAtItsPla
     // A later save of the other entries keeps the damaged one, unchanged, where it stood.
     EXPECT_EQ(store->dropStaleTaskEntries(QSet<QUuid>{}), 1);
     settle();
-    const QJsonArray onDisk = entriesOnDisk();
+    const QJsonArray onDisk = entriesWithJournal();
     ASSERT_EQ(onDisk.size(), 2);
     EXPECT_EQ(onDisk.at(0).toObject().value(QStringLiteral("id")).toString(), json::uuidText(uuid(10)));
     EXPECT_EQ(onDisk.at(1).toObject(), broken);
@@ -107,6 +107,7 @@ TEST_F(ConversationStoreFilesTest, ReadProsePartsReadAndAreWrittenBackAsStored)
                    {QStringLiteral("turnFinished"), true}});
     writeChats({chatJson(chat, productA, "2025-03-01T09:00:00Z", "2025-03-01T10:00:00Z")});
     writeEntries({answer});
+    leaveJournalLine();
 
     auto store = open();
     ConversationEntry read = *store->entry(uuid(10));
@@ -118,8 +119,8 @@ TEST_F(ConversationStoreFilesTest, ReadProsePartsReadAndAreWrittenBackAsStored)
     const QJsonObject asStored = ConversationEntry::fromJson(answer)->toJson();
     EXPECT_EQ(read.toJson(), asStored);
 
-    store->saveEntries();
     settle();
+    ASSERT_EQ(writer->writtenCount(entriesPath), 1);
     ASSERT_EQ(entriesOnDisk().size(), 1);
     EXPECT_EQ(entriesOnDisk().at(0).toObject(), asStored);
 
@@ -285,7 +286,7 @@ TEST_F(ConversationStoreFilesTest, EntriesWithoutAChatAreGatheredIntoOneChatPerP
     }
 
     settle();
-    for (const QJsonValue& stored : entriesOnDisk())
+    for (const QJsonValue& stored : entriesWithJournal())
         EXPECT_TRUE(stored.toObject().contains(QStringLiteral("chatID")));
 }
 
@@ -312,7 +313,7 @@ TEST_F(ConversationStoreFilesTest, ForemanTurnsReadWithoutAnEndAreMarkedFinished
     EXPECT_EQ(store->entry(uuid(11))->turnFinished, std::optional<bool>(false));
     EXPECT_FALSE(store->entry(uuid(12))->turnFinished.has_value());
     settle();
-    EXPECT_EQ(objectWithID(entriesOnDisk(), uuid(10)).value(QStringLiteral("turnFinished")), QJsonValue(true));
+    EXPECT_EQ(objectWithID(entriesWithJournal(), uuid(10)).value(QStringLiteral("turnFinished")), QJsonValue(true));
 }
 
 TEST_F(ConversationStoreFilesTest, EntryLessChatsArePrunedByTheirBinding)
@@ -497,7 +498,7 @@ TEST_F(ConversationStoreFilesTest, ChatsFileIsReadAgainOnlyWhenItChangedAndABatc
     EXPECT_EQ(entriesChanged.count(), 1);
     EXPECT_EQ(store->entriesInChat(chatID).size(), 56);
     settle();
-    EXPECT_EQ(entriesOnDisk().size(), 56);
+    EXPECT_EQ(entriesWithJournal().size(), 56);
     EXPECT_EQ(objectWithID(chatsOnDisk(), chatID).value(QStringLiteral("title")).toString(), QStringLiteral("renamed elsewhere"));
 }
 
@@ -589,7 +590,7 @@ TEST_F(ConversationStoreFilesTest, EntrySavesAreCoalescedOverTwoSeconds)
                                 {{QStringLiteral("taskID"), json::uuidText(uuid(50 + i))}}));
     writeEntries(stored);
     auto store = open();
-    const QByteArray before = readFile(entriesPath);
+    const QJsonArray before = entriesWithJournal();
 
     QSet<QUuid> known;
     for (int i = 0; i < 10; ++i)
@@ -599,12 +600,13 @@ TEST_F(ConversationStoreFilesTest, EntrySavesAreCoalescedOverTwoSeconds)
         EXPECT_EQ(store->dropStaleTaskEntries(known), 1);
         scheduler->advance(0.1);
     }
-    // Ten changes within one second: nothing yet at 1.9 s, one write at 2.0 s holding the
+    // Ten changes within one second: nothing yet at 1.9 s, one save at 2.0 s holding the
     // list as the last change left it.
     scheduler->advanceTo(1.9);
-    EXPECT_EQ(readFile(entriesPath), before);
+    EXPECT_EQ(entriesWithJournal(), before);
+    EXPECT_FALSE(QFileInfo::exists(journalPath()));
     scheduler->advanceTo(2.0);
-    EXPECT_EQ(readFile(entriesPath), QByteArray("[]"));
+    EXPECT_EQ(entriesWithJournal(), QJsonArray());
     EXPECT_EQ(scheduler->waiting(), 0u);
 }
 
@@ -617,7 +619,7 @@ TEST_F(ConversationStoreFilesTest, QuittingInsideTheWindowStillWritesTheChange)
     store->dropStaleTaskEntries(QSet<QUuid>{});
     scheduler->advance(0.5);
     writer->flushAll();
-    EXPECT_EQ(readFile(entriesPath), QByteArray("[]"));
+    EXPECT_EQ(entriesWithJournal(), QJsonArray());
 }
 
 TEST_F(ConversationStoreFilesTest, StaleTaskEntriesAreDropped)

@@ -81,9 +81,8 @@ TEST_F(ConversationStoreJournalTest, AMessageIsOnDiskWhenAppendReturnsWithoutWri
 
     settle();
     EXPECT_EQ(idsOf(store->entries()), (QList<QUuid>{uuid(10), uuid(11), uuid(20), uuid(21), uuid(22)}));
-    const QJsonArray saved = entriesOnDisk();
-    EXPECT_EQ(saved.size(), 5);
-    EXPECT_FALSE(QFileInfo::exists(journalPath())) << "the landed save holds all the journal held";
+    EXPECT_EQ(entriesWithJournal().size(), 5);
+    EXPECT_EQ(readFile(entriesPath), stored) << "the window's save goes into the journal as well";
 }
 
 // The journal holds the changes before a message as well: a message sent again after the

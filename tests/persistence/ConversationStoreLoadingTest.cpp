@@ -94,9 +94,9 @@ TEST_F(ConversationStoreLoadingTest, NothingIsWrittenBeforeTheLoadAndAnEarlyMess
     ASSERT_TRUE(loaded(*store));
     EXPECT_EQ(idsOf(store->entries()), (QList<QUuid>{uuid(10), uuid(11), uuid(20)}));
     settle();
-    EXPECT_EQ(idsOf(entriesOnDisk()), (QList<QUuid>{uuid(10), uuid(11), uuid(20)}))
-        << "the user's message is written after the load, with the history before it";
-    EXPECT_FALSE(QFileInfo::exists(journalPath())) << "the save holds all the journal held";
+    EXPECT_EQ(idsOf(entriesWithJournal()), (QList<QUuid>{uuid(10), uuid(11), uuid(20)}))
+        << "the user's message is stored after the history";
+    EXPECT_EQ(readFile(entriesPath), stored) << "the journal holds it, and the file is not written whole";
 }
 
 // An operation that needs the stored entries reads the rest of them on the spot: it acts on
@@ -165,7 +165,7 @@ TEST_F(ConversationStoreLoadingTest, AnOperationBeforeTheLoadEndsActsOnTheWholeH
         QCoreApplication::processEvents();
         EXPECT_EQ(idsOf(store->entries()), c.ids);
         writer->flushAll();
-        EXPECT_EQ(idsOf(entriesOnDisk()), c.ids);
+        EXPECT_EQ(idsOf(entriesWithJournal()), c.ids);
         store.reset();
         writer->flushAll();
         QFile::remove(journalPath());

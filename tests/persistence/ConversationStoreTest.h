@@ -116,6 +116,12 @@ protected:
     QString journalPath() const { return dir + QStringLiteral("/conversations.journal"); }
     // What a restart would read: the file with the journal replayed over it.
     QJsonArray entriesWithJournal() const { return storedEntries(entriesPath); }
+    // A journal the last launch left, with a line that changes nothing: the store opened next
+    // folds it into a whole write of the entries file.
+    void leaveJournalLine() const
+    {
+        writeFile(journalPath(), *json::write(QJsonObject{{QStringLiteral("removed"), json::uuidText(uuid(0xDEAD))}}) + '\n');
+    }
     QJsonArray chatsOnDisk() const { return readArray(chatsPath); }
 
     // Lets the entries' coalescing window close.

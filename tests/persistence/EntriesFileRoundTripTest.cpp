@@ -24,13 +24,13 @@ TEST_F(EntriesFileRoundTripTest, AStoredFileIsWrittenBackByteForByte)
     ASSERT_FALSE(stored.isEmpty());
     writeFile(entriesPath, stored);
     writeFile(chatsPath, readFile(fixture("chats.json")));
+    leaveJournalLine();
 
     auto store = open();
     ASSERT_EQ(store->entriesLoadStatus(), LoadStatus::Loaded);
     ASSERT_EQ(store->entryCount(), 18);
-    // Written anew, not left in place.
+    // Written anew (the journal folded into it), not left in place.
     ASSERT_TRUE(QFile::remove(entriesPath));
-    store->saveEntries();
     settle();
     writer->flushAll();
 

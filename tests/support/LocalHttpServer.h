@@ -39,7 +39,7 @@ struct HttpResponse {
     // Waited before anything is sent.
     std::chrono::milliseconds delay{0};
     // Sends the head and this much of the body, then nothing more while the connection is open.
-    std::optional<qsizetype> stallAfter;
+    std::optional<qsizetype> stallAfter{};
 
     [[nodiscard]] static HttpResponse ok(const QByteArray& body, const QByteArray& contentType = "text/html");
     [[nodiscard]] static HttpResponse code(int status, const QByteArray& body = {});

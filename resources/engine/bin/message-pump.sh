@@ -46,7 +46,7 @@ while :; do
         echo "$(date -u +%FT%TZ) unreadable queued message $(basename "$next"): recorded as stuck, its bytes kept in held/"
         continue
     fi
-    rm -f -- "$instance/outcome.json"
+    engine_delivery_begins "$instance" "$transcript"
     engine_type_message "$session" "$transcript" "$work/message" "$instance"
     status=$?
     if [[ $status -eq 1 || $status -eq 4 ]]; then

@@ -68,15 +68,17 @@ write_turn_outcome() { # TRANSCRIPT
         engine_write_atomically "$instance/outcome.json"
 }
 
-# The outcome of the turn seen ending, unless a message went in meanwhile: the delivery holds
-# the lock from removing the last outcome until its prompt is in the transcript, so a grown
-# transcript under the lock means the outcome would be an old turn's, read as the new one's.
-write_turn_outcome_if_still() { # TRANSCRIPT SIZE
-    (
-        flock -w 30 9 || exit 0
-        [[ "$(stat -c %s -- "$1" 2>/dev/null || echo 0)" == "$2" ]] || exit 0
+# The outcome of the turn seen ending in the transcript as it was at TIME, unless a delivery
+# began since (engine_delivery_begins): that outcome would be an old turn's, read as the new
+# message's. Looked at again once written, as a delivery may begin in between; it removes the
+# outcome only after its marker is written, so one of the two always takes a stale one away.
+write_turn_outcome_if_still() { # TRANSCRIPT TIME
+    if engine_after_delivery_start "$instance" "$2"; then
         write_turn_outcome "$1"
-    ) 9>>"$instance/delivery.lock"
+        engine_after_delivery_start "$instance" "$2" && return 0
+        jq -e '.declared == true' -- "$instance/outcome.json" >/dev/null 2>&1 || rm -f -- "$instance/outcome.json"
+    fi
+    echo "$(date -u +%FT%TZ) the turn seen ending is older than the last delivery: no outcome for it"
 }
 
 # Claude Code's session status file for the pane's process, rewritten when the status or
@@ -135,20 +137,6 @@ deliver_mission() { # TRANSCRIPT SIZE
     return 1
 }
 
-# Claude Code's own screens that wait for a key: its permission prompt and its question form.
-question_screen() {
-    local text
-    text="$(tmux capture-pane -p -t "=$session:" 2>/dev/null)" || return 0
-    case "$text" in
-        *"Do you want to proceed?"*|*"Do you want to make this edit"*|*"Do you want to create "*) echo permission ;;
-        # Auto mode's notice that its safety check cannot run behind this model address: it
-        # holds the turn until a key picks how to go on.
-        *"enter to stay in auto mode"*) echo question ;;
-        *)
-            case "${text,,}" in *"enter to select"*) echo question ;; esac ;;
-    esac
-}
-
 # While a screen waits, its file ({"at"}) tells the application to read the pane and answer
 # it; the engine waits SUPERVISOR_SCREEN_ANSWER_WAIT seconds (420), then presses Escape (a
 # permission declined, a question dismissed) so the worker goes on.
@@ -194,7 +182,10 @@ while engine_session_alive "$session"; do
     sid="$(tr -d '[:space:]' 2>/dev/null <"$instance/claude-session-id")" || sid=""
     transcript=""
     [[ -n "$sid" ]] && transcript="$(engine_transcript_file "$project" "$sid")"
-    size="$(stat -c %s -- "$transcript" 2>/dev/null)" || size=0
+    # Its size and modification time in one look: the time tells a turn's end from one seen
+    # before a message went in.
+    seen="$(stat -c '%s %.9Y' -- "$transcript" 2>/dev/null)" || seen="0 0"
+    size="${seen%% *}" seen_time="${seen#* }"
     grown=0
     if [[ "$size" != "$last_size" ]]; then
         [[ "$last_size" != -1 ]] && touch -- "$instance/last-activity"
@@ -209,7 +200,7 @@ while engine_session_alive "$session"; do
         status_seen_at="$transcript|$size|$offset"
     fi
     status="$status_seen"
-    screen="$(question_screen)"
+    screen="$(engine_question_screen "$session")"
     if [[ -n "$screen" ]]; then
         status=waiting
         watch_screen "$screen"
@@ -247,7 +238,7 @@ while engine_session_alive "$session"; do
             # The status says idle before the outcome says the turn ended: whoever reads the
             # outcome must not find the worker still busy, or without a status at all.
             keep_status_file "$status"
-            [[ -f "$instance/project" ]] && write_turn_outcome_if_still "$transcript" "$size"
+            [[ -f "$instance/project" ]] && write_turn_outcome_if_still "$transcript" "$seen_time"
         else
             # The worker is busy with the findings now: nothing else is typed this round.
             sleep 1

@@ -160,7 +160,7 @@ if [ "$locked" = 0 ] || [ "$paused" != 0 ] || [ "$(engine_instance_status "$name
     exit 2
 fi
 
-rm -f -- "$instance/outcome.json"
+engine_delivery_begins "$instance" "$transcript"
 engine_type_message "$session" "$transcript" "$message_file" "$instance"
 case $? in
     0) touch -- "$instance/last-activity"

@@ -341,9 +341,12 @@ engine_prompt_form() { # FILE OUT [INSTANCE]
 }
 
 # What the worker's pane shows of the text in TYPED_FILE: ours, shell, other, dialog or none.
+# A pane that cannot be read is "none" once: under pipefail the failed capture would fail the
+# pipe after the reader had already printed.
 engine_pane_state() { # SESSION TYPED_FILE
-    tmux capture-pane -p -t "=$1:" 2>/dev/null | "$ENGINE_PYTHON" "$ENGINE_LIB/prompt_typing.py" screen "$2" 2>/dev/null ||
-        echo none
+    local text
+    text="$(tmux capture-pane -p -t "=$1:" 2>/dev/null)" || { echo none; return 0; }
+    printf '%s\n' "$text" | "$ENGINE_PYTHON" "$ENGINE_LIB/prompt_typing.py" screen "$2" 2>/dev/null || echo none
 }
 
 # Waits up to SECONDS (a fraction of a second is not waited for) while the pane's state is
@@ -358,13 +361,30 @@ engine_pane_wait_while() { # SESSION TYPED_FILE STATE SECONDS
     printf '%s' "$state"
 }
 
+# Claude Code's own screens that wait for the worker's answer: its permission prompt and its
+# question form. The watchdog hands them to the application; nothing typed closes them.
+engine_question_screen() { # SESSION
+    local text
+    text="$(tmux capture-pane -p -t "=$1:" 2>/dev/null)" || return 0
+    case "$text" in
+        *"Do you want to proceed?"*|*"Do you want to make this edit"*|*"Do you want to create "*) echo permission ;;
+        # Auto mode's notice that its safety check cannot run behind this model address: it
+        # holds the turn until a key picks how to go on.
+        *"enter to stay in auto mode"*) echo question ;;
+        *)
+            case "${text,,}" in *"enter to select"*) echo question ;; esac ;;
+    esac
+}
+
 # Gives the prompt box back from a screen of Claude Code's own that would take the keys meant
 # for it: a dialog (its Escape), or shell mode, where a typed text would run as a command
-# (the line cleared, then Backspace in the empty box). 1 when it stays.
+# (the line cleared, then Backspace in the empty box). 1 when it stays; a permission prompt or
+# a question (engine_question_screen) always stays: Escape would decline the worker's call.
 engine_free_prompt_box() { # SESSION TYPED_FILE
     local state tries=0
     state="$(engine_pane_state "$1" "$2")"
     while [[ "$state" == dialog || "$state" == shell ]]; do
+        [[ "$state" == dialog && -n "$(engine_question_screen "$1")" ]] && return 1
         ((tries++ < 3)) || return 1
         if [[ "$state" == dialog ]]; then
             tmux send-keys -t "=$1:" Escape || return 1
@@ -386,7 +406,8 @@ engine_free_prompt_box() { # SESSION TYPED_FILE
 #   10), so it is a key of its own and not part of what is being taken in; a box that still
 #   holds the text a moment after Enter (the Enter became a line break, or Claude Code held the
 #   prompt) gets Enter again, twice at most, so the next message is never joined to it.
-# - A screen of Claude Code's own that opens instead (a command's dialog, shell mode) is closed.
+# - A screen of Claude Code's own that an offered command opens instead (a dialog, shell mode)
+#   is closed; a permission prompt or a question of the worker's is left to the user.
 # A pane without Claude Code's prompt box gets the keys as they are.
 # 0 = seen there, 2 = typed but not seen yet, 1 = could not be typed, 4 = Claude Code opened a
 # screen of its own for it, which was closed: not delivered.
@@ -428,8 +449,14 @@ engine_type_message() { # SESSION TRANSCRIPT MESSAGE_FILE [INSTANCE]
             state="$(engine_pane_state "$session" "$typed")"
             case "$state" in
                 dialog|shell)
-                    # Seen twice, so a box only redrawn is not taken for one.
-                    if ((dialog_seen++ > 0)); then
+                    # Only a command typed as one opens a screen of Claude Code's own; a text's
+                    # turn, or a command's, may stop on a permission prompt or a question, which
+                    # is the user's to answer (the watchdog hands it on). Seen twice, so a box
+                    # only redrawn is not taken for a screen.
+                    if [[ "$kind" != command || -n "$(engine_question_screen "$session")" ]]; then
+                        dialog_seen=0
+                        held_since=-1
+                    elif ((dialog_seen++ > 0)); then
                         engine_free_prompt_box "$session" "$typed"
                         rm -f -- "$typed"
                         return 4
@@ -450,6 +477,34 @@ engine_type_message() { # SESSION TRANSCRIPT MESSAGE_FILE [INSTANCE]
     done
     rm -f -- "$typed"
     return 2
+}
+
+# A delivery begins: "delivery-start" keeps the transcript's modification time ("%.9Y" of
+# stat, 0 while there is none) from before anything is typed, then the last turn's outcome
+# goes. The watchdog writes a turn's outcome only for a transcript changed after that time
+# (engine_after_delivery_start): a turn it saw end before the message went in is an older
+# one's, whatever the transcript holds when the outcome is written.
+engine_delivery_begins() { # INSTANCE TRANSCRIPT
+    { stat -c %.9Y -- "$2" 2>/dev/null || echo 0; } | engine_write_atomically "$1/delivery-start"
+    rm -f -- "$1/outcome.json"
+}
+
+# Whether TIME (a transcript's modification time as engine_delivery_begins keeps it) is later
+# than the last delivery's start; true when no delivery began (or its marker is unreadable:
+# an outcome is never held back for good).
+engine_after_delivery_start() { # INSTANCE TIME
+    local start
+    start="$(tr -d '[:space:]' 2>/dev/null <"$1/delivery-start")" || return 0
+    [[ "$start" =~ ^[0-9]+(\.[0-9]+)?$ && "$2" =~ ^[0-9]+(\.[0-9]+)?$ ]] || return 0
+    (($(engine_nanoseconds "$2") > $(engine_nanoseconds "$start")))
+}
+
+# A time in seconds with a fraction ("1767225600.123456789") in nanoseconds.
+engine_nanoseconds() { # TIME
+    local seconds="${1%%.*}" fraction=""
+    [[ "$1" == *.* ]] && fraction="${1#*.}"
+    fraction="${fraction}000000000"
+    printf '%s' "$((10#$seconds * 1000000000 + 10#${fraction:0:9}))"
 }
 
 # Records a message that cannot be delivered in the state-level stuck file, which outlives

@@ -9,10 +9,11 @@ mcp_decisions_file() {
 # The project's tool servers (".mcp.json", "mcpServers") as a JSON array of {name, command,
 # definition}. The command is what the user is shown: the environment it sets (values of keys
 # named like secrets hidden), its program and arguments, quoted where a shell would need it,
-# or the address it is reached at, with its type where that is not the plain one. The
-# definition is what an approval holds for: type, command, args, env and url as the file
-# gives them, so a change of any of them (an LD_PRELOAD in env, a url server turned into a
-# program) asks again. Headers are left out.
+# or the address it is reached at, with its type where that is not the plain one, and every
+# field beyond these (a "headersHelper" is a command Claude Code runs too). Headers are left
+# out of what is shown. The definition is what an approval holds for: the whole server as the
+# file gives it, keys sorted, so a change of anything in it (an LD_PRELOAD in env, a url
+# server turned into a program, a field added) asks again.
 mcp_servers_json() {
     local file="$1/.mcp.json"
     [[ -f "$file" ]] || { echo '[]'; return 0; }
@@ -27,19 +28,26 @@ mcp_servers_json() {
         def program: environment + (([.command] + (if (.args | type) == "array" then .args else [] end))
                 | map(select(type == "string" or type == "number") | tostring | shown))
             | join(" ");
+        def others: [to_entries | sort_by(.key)[]
+                | select(.key as $k | ["type", "command", "args", "env", "url", "headers"] | index([$k]) == null)
+                | if (.key | test("pass|secret|token|key|auth|credential"; "i")) then (.key + "=" | shown) + "•••"
+                  else .key + "=" + (.value | word) | shown end];
         def command: if type != "object" then ""
             else (if (.type | type) == "string" then .type else null end) as $t
                 | (if (.url | type) == "string" then .url else "" end) as $u
                 | program as $p
-                | if ($t == null or $t == "stdio") and $u == "" then $p
+                | (if ($t == null or $t == "stdio") and $u == "" then $p
                   elif ($t == null or $t == "http" or $t == "sse") and $p == "" then $u
                   # Anything else is shown whole: which of the parts Claude Code uses is its type.
                   else [if $t != null then "type=" + ($t | shown) else empty end,
                         if $p != "" then $p else empty end,
                         if $u != "" then "url=" + $u else empty end] | join(" ")
-                  end
+                  end) as $main
+                | [if $main != "" then $main else empty end] + others | join(" ")
             end;
-        def definition: if type == "object" then {type, command, args, env, url} else . end;
+        def sorted: if type == "object" then . as $o | reduce keys[] as $k ({}; .[$k] = ($o[$k] | sorted))
+            elif type == "array" then map(sorted) else . end;
+        def definition: sorted;
         (.mcpServers // {}) | if type == "object" then
             [to_entries[] | {name: .key, command: (.value | command), definition: (.value | definition)}] else [] end
     ' "$file" 2>/dev/null || { echo "unreadable $file: no tool servers taken from it" >&2; echo '[]'; }
@@ -56,7 +64,8 @@ MCP_DECISIONS_JQ='
 
 # Every server with where it stands: "enabled", "skipped" or "pending". An enabled server is
 # enabled only while its definition is the one it was enabled with: the approval was for what
-# the user saw. An approval recorded without a definition (by an older engine) asks again.
+# the user saw. An approval recorded without a definition, or with the part of one an older
+# engine kept, asks again.
 mcp_standing_json() {
     local folder="$1" decisions
     decisions="$(mcp_decisions_file "$folder")"

@@ -29,7 +29,8 @@ when given, else the largest block that ended in Claude Code's usage-limit messa
 measured allowance), else the largest earlier block (a floor: the share is then an upper
 estimate). A current block that reached the limit is 100 % until the reset the service sent
 (kept beside the message as "apiErrorParams.rate_limit_info.resetsAt"), else the time the
-message names, else the block's end. The seven-day share needs SUPERVISOR_CLAUDE_SEVEN_DAY_TOKENS (the
+message names (claude_limit, which the watchdog's usage-limit pause reads too), else the
+block's end. The seven-day share needs SUPERVISOR_CLAUDE_SEVEN_DAY_TOKENS (the
 service's weekly start is not on disk): the last seven days' tokens against it, reset when
 the oldest of them leaves the window.
 """
@@ -42,6 +43,11 @@ import re
 import shutil
 import sys
 import time
+
+try:
+    from zoneinfo import ZoneInfo
+except ImportError:
+    ZoneInfo = None
 
 FIVE_HOURS = 5 * 3600
 SEVEN_DAYS = 7 * 86400
@@ -222,26 +228,73 @@ def codex(out, now):
 
 
 LIMIT_WORDS = ("usage limit", "limit reached", "hit your limit", "rate limit")
+NAMED_RESET = re.compile(r"resets\s+(?:(?:at|on)\s+)?(?:([A-Z][a-z]{2,8})\s+(\d{1,2}),?\s+)?(\d{1,2})(?::(\d{2}))?\s*(am|pm)"
+                         r"(?:\s*\(([^)]+)\))?", re.I)
 
 
-def claude_limit_line(line, message):
-    """The reset time (or 0) of Claude Code's own usage-limit message, else None."""
+def named_reset(text, after):
+    """The moment words such as "resets 3pm (Europe/Kyiv)" or "resets Jan 5, 11:30am" name
+    (in the zone they name, else the local one): the first such moment after AFTER, or None."""
+    m = NAMED_RESET.search(text)
+    if not m:
+        return None
+    month, day, hour, minute, half, zone = m.groups()
+    tz = None
+    if zone and ZoneInfo is not None:
+        try:
+            tz = ZoneInfo(zone.strip())
+        except Exception:
+            tz = None
+    since = datetime.datetime.fromtimestamp(after, tz) if tz else datetime.datetime.fromtimestamp(after).astimezone()
+    hour = int(hour) % 12 + (12 if half.lower() == "pm" else 0)
+    candidate = since.replace(hour=hour, minute=int(minute or 0), second=0, microsecond=0)
+    if month and day:
+        mon = None
+        for fmt in ("%b", "%B"):
+            try:
+                mon = datetime.datetime.strptime(month, fmt).month
+                break
+            except ValueError:
+                pass
+        if mon:
+            try:
+                candidate = candidate.replace(month=mon, day=int(day))
+            except ValueError:
+                return None
+            if candidate < since - datetime.timedelta(days=1):
+                candidate = candidate.replace(year=candidate.year + 1)
+    elif candidate <= since:
+        candidate += datetime.timedelta(days=1)
+    return int(candidate.timestamp())
+
+
+def claude_limit(line, after):
+    """Claude Code's own usage-limit message (an assistant line it writes itself, marked
+    "isApiErrorMessage" or of model "<synthetic>") as (reset, text), else None. The reset is
+    the one the service sent, kept beside the text as "apiErrorParams.rate_limit_info.resetsAt",
+    else the "|<epoch>" of the older text, else the moment its words name (the first after
+    AFTER), else None; the text is the message's words."""
+    message = line.get("message")
+    if line.get("type") != "assistant" or not isinstance(message, dict):
+        return None
     synthetic = line.get("isApiErrorMessage") is True or message.get("model") == "<synthetic>"
     if not synthetic:
         return None
-    texts = [c.get("text", "") for c in message.get("content") or []
-             if isinstance(c, dict) and isinstance(c.get("text"), str)]
-    text = " ".join(texts).lower()
-    if line.get("error") != "rate_limit" and not any(w in text for w in LIMIT_WORDS):
+    content = message.get("content")
+    texts = [c.get("text") for c in (content if isinstance(content, list) else [])
+             if isinstance(c, dict) and c.get("type") == "text" and isinstance(c.get("text"), str)]
+    text = " ".join(texts).strip()
+    if line.get("error") != "rate_limit" and not any(w in text.lower() for w in LIMIT_WORDS):
         return None
-    # The reset the service sent, when Claude Code kept it beside its text.
     params = line.get("apiErrorParams")
     info = params.get("rate_limit_info") if isinstance(params, dict) else None
     reset = number(info.get("resetsAt")) if isinstance(info, dict) else None
-    if reset and reset > 0:
-        return int(reset)
+    if reset is not None and reset > 0:
+        return int(reset), text
     m = re.search(r"\|(\d{9,11})\b", text)
-    return int(m.group(1)) if m else 0
+    if m:
+        return int(m.group(1)), text
+    return named_reset(text, after), text
 
 
 def claude(out, now):
@@ -267,9 +320,9 @@ def claude(out, now):
             message = line.get("message")
             if at is None or at < horizon or at > now + 300 or not isinstance(message, dict):
                 continue
-            reset = claude_limit_line(line, message)
-            if reset is not None:
-                limits.append((at, reset))
+            limit = claude_limit(line, at)
+            if limit is not None:
+                limits.append((at, limit[0] or 0))
                 continue
             usage = message.get("usage")
             if not isinstance(usage, dict):

@@ -9,7 +9,8 @@
 # "reason"} is written. resume_after is the reset the service sent (its
 # anthropic-ratelimit-unified-reset header, which Claude Code 2.1.353 keeps in the line as
 # "apiErrorParams": {"rate_limit_info": {"resetsAt"}} when signed in with a subscription), else
-# the reset time the message names (its time zone, else the local one), else now +
+# the reset time the message names (its time zone, else the local one; lib/usage_figures.py
+# reads both, for the usage figures too), else now +
 # SUPERVISOR_LIMIT_RETRY (900 s): signed in with an API key, its line names none. Nothing is
 # typed while it stands (worker-send queues instead); SUPERVISOR_LIMIT_MARGIN (60) seconds
 # after resume_after the file goes and the worker is told to go on (CARE_RESUME_TEXT), the
@@ -53,11 +54,12 @@ care_log() { echo "$(date -u +%FT%TZ) $*"; }
 care_limit_reached() { # TRANSCRIPT OFFSET
     [[ -s "$1" ]] || return 0
     tail -c +"$(($2 + 1))" -- "$1" 2>/dev/null | tail -n 20 | "$ENGINE_PYTHON" -c '
-import datetime, json, re, sys, time
-try:
-    from zoneinfo import ZoneInfo
-except ImportError:
-    ZoneInfo = None
+import json, sys, time
+# The usage figures read the same messages: one reading of them, and of their reset (no
+# compiled copy is left in the engine folder).
+sys.dont_write_bytecode = True
+sys.path.insert(0, sys.argv[2])
+from usage_figures import claude_limit
 last = None
 for raw in sys.stdin:
     try:
@@ -68,61 +70,15 @@ for raw in sys.stdin:
         continue
     if line.get("type") == "assistant" or (line.get("type") == "user" and not line.get("isMeta")):
         last = line
-if not last or last.get("type") != "assistant":
-    sys.exit(0)
-message = last.get("message") or {}
-texts = [c.get("text", "") for c in message.get("content") or [] if isinstance(c, dict) and c.get("type") == "text"]
-text = " ".join(t for t in texts if isinstance(t, str)).strip()
-synthetic = last.get("isApiErrorMessage") is True or message.get("model") == "<synthetic>"
-lower = text.lower()
-limited = last.get("error") == "rate_limit" or any(p in lower for p in (
-    "usage limit", "limit reached", "hit your limit", "rate limit"))
-if not (synthetic and limited):
-    sys.exit(0)
 now = time.time()
-retry = int(sys.argv[1])
-when = None
-# The reset the service sent with its refusal (its anthropic-ratelimit-unified-reset header),
-# which Claude Code keeps beside its text when it has it.
-params = last.get("apiErrorParams")
-info = params.get("rate_limit_info") if isinstance(params, dict) else None
-reset = info.get("resetsAt") if isinstance(info, dict) else None
-m = re.search(r"\|(\d{9,11})\b", text)
-if isinstance(reset, (int, float)) and not isinstance(reset, bool) and reset > 0:
-    when = int(reset)
-elif m:
-    when = int(m.group(1))
-else:
-    m = re.search(r"resets\s+(?:(?:at|on)\s+)?(?:([A-Z][a-z]{2,8})\s+(\d{1,2}),?\s+)?(\d{1,2})(?::(\d{2}))?\s*(am|pm)(?:\s*\(([^)]+)\))?", text, re.I)
-    if m:
-        month, day, hour, minute, half, zone = m.groups()
-        tz = None
-        if zone and ZoneInfo is not None:
-            try:
-                tz = ZoneInfo(zone.strip())
-            except Exception:
-                tz = None
-        local_now = datetime.datetime.now(tz) if tz else datetime.datetime.now().astimezone()
-        hour = int(hour) % 12 + (12 if half.lower() == "pm" else 0)
-        candidate = local_now.replace(hour=hour, minute=int(minute or 0), second=0, microsecond=0)
-        if month and day:
-            for fmt in ("%b", "%B"):
-                try:
-                    mon = datetime.datetime.strptime(month, fmt).month
-                    break
-                except ValueError:
-                    mon = None
-            if mon:
-                candidate = candidate.replace(month=mon, day=int(day))
-                if candidate < local_now - datetime.timedelta(days=1):
-                    candidate = candidate.replace(year=candidate.year + 1)
-        elif candidate <= local_now:
-            candidate += datetime.timedelta(days=1)
-        when = int(candidate.timestamp())
+found = claude_limit(last, now) if last else None
+if not found:
+    sys.exit(0)
+when, text = found
 if when is None or when <= now - 60:
-    when = int(now) + retry
+    when = int(now) + int(sys.argv[1])
 print("%d\t%s" % (when, " ".join(text.split())[:500]))
-' "$care_retry" 2>/dev/null
+' "$care_retry" "$ENGINE_LIB" 2>/dev/null
 }
 
 # Types TEXT into the idle worker under the delivery lock; 0 when it was typed.
@@ -132,7 +88,7 @@ care_type() { # TEXT TRANSCRIPT
     printf '%s' "$1" >"$file"
     (
         flock -w 30 9 || exit 3
-        rm -f -- "$instance/outcome.json"
+        engine_delivery_begins "$instance" "$2"
         engine_type_message "$session" "$2" "$file" "$instance"
     ) 9>>"$instance/delivery.lock"
     status=$?

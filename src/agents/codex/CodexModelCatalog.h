@@ -21,9 +21,9 @@ struct CodexModel {
     QString slug;
     // The slug when Codex gives no name.
     QString displayName;
-    QString summary;
+    QString summary{};
     // The reasoning levels Codex reports, in its order, empty words left out.
-    QStringList levels;
+    QStringList levels{};
     QString defaultLevel = QStringLiteral("medium");
     // Lower sorts first.
     qint64 priority = std::numeric_limits<qint64>::max();

@@ -51,7 +51,7 @@ public:
         std::function<void(const QUuid& runID)> prepare;
         std::function<QDateTime()> now;
         // The home folder, shown as "~" in texts; the user's by default.
-        QString home;
+        QString home{};
         // The words of moments; the process's when null.
         const TimeWords* words = nullptr;
     };

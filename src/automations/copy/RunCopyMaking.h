@@ -31,7 +31,7 @@ public:
         Project project;
         QString repository;
         QUuid copyID;
-        std::optional<QString> base;
+        std::optional<QString> base{};
     };
     // The copy made, or why not; the id of the copy record used (it may have been renewed).
     struct Made {

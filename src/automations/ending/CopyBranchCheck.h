@@ -16,7 +16,7 @@ struct BranchCheck {
         Unknown,    // the copy is gone, or git could not tell
     };
     Kind kind = Kind::Unknown;
-    QString head;         // the commit HEAD was on, when it was off the branch
+    QString head{};         // the commit HEAD was on, when it was off the branch
     int commitsAhead = 0; // commits the branch does not have
     int uncommitted = 0;  // files not committed (`artifacts/` never counts)
     bool operator==(const BranchCheck&) const = default;

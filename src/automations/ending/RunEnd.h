@@ -69,10 +69,10 @@ public:
         // Starts one copy sweep pass.
         std::function<void()> sweep;
         // git's answers, asked off the main thread; the work-copy operations when empty.
-        std::function<WorkCopyStatus(const WorkCopy&)> copyState;
-        std::function<std::optional<QString>(const WorkCopy&)> headCommit;
+        std::function<WorkCopyStatus(const WorkCopy&)> copyState{};
+        std::function<std::optional<QString>(const WorkCopy&)> headCommit{};
         // Whether `commit` is contained in the copy's base branch in its repository.
-        std::function<bool(const WorkCopy&, const QString& commit)> reachedBase;
+        std::function<bool(const WorkCopy&, const QString& commit)> reachedBase{};
     };
 
     RunEnd(AutomationStore& store, Neighbours neighbours, QObject* parent = nullptr);

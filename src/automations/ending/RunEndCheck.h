@@ -52,7 +52,7 @@ enum class Step {
 
 struct Answer {
     Step step = Step::Nothing;
-    std::optional<QString> failure;
+    std::optional<QString> failure{};
     bool operator==(const Answer&) const = default;
 };
 

@@ -22,7 +22,7 @@ struct ResultChoice {
     // finished run's changes do, but the run is recorded and announced as a failure.
     bool keepsWork = false;
     // A note the run gets (a claimed change that left nothing in the copy).
-    std::optional<QString> note;
+    std::optional<QString> note{};
     bool operator==(const ResultChoice&) const = default;
 };
 
@@ -48,7 +48,7 @@ struct CopyVerdict {
         EndFailed,  // the copy is gone (or stayed unreadable too long): failed with the note
     };
     Kind kind = Kind::GoOn;
-    std::optional<QString> note;
+    std::optional<QString> note{};
     bool operator==(const CopyVerdict&) const = default;
 };
 

@@ -70,7 +70,7 @@ struct Decision {
     };
     Needs needs = Needs::Nothing;
     Record record = Record::None;
-    std::optional<Release> release;
+    std::optional<Release> release{};
     bool operator==(const Decision&) const = default;
 };
 

@@ -33,14 +33,14 @@ public:
         std::function<std::optional<Chat>(const QUuid& chatID)> chat;
         std::function<bool(const QUuid& chatID)> reportBeingMade;
         // A task owner's facts; none when the task is gone.
-        std::function<std::optional<CopyReleaseRules::TaskFacts>(const QUuid& taskID, const WorkCopy&)> task;
+        std::function<std::optional<CopyReleaseRules::TaskFacts>(const QUuid& taskID, const WorkCopy&)> task{};
         // A run's waiting work may have been merged outside the application.
-        std::function<void(const QUuid& runID, std::function<void()> done)> noticeOutsideMerge;
+        std::function<void(const QUuid& runID, std::function<void()> done)> noticeOutsideMerge{};
         // Off the main thread; the work-copy operations when empty.
-        std::function<WorkCopyStatus(const WorkCopy&)> copyState;
-        std::function<bool(const QString& folder, const QUuid& automationID, const QString& repository)> isParkedCopy;
+        std::function<WorkCopyStatus(const WorkCopy&)> copyState{};
+        std::function<bool(const QString& folder, const QUuid& automationID, const QString& repository)> isParkedCopy{};
         // CanonicalPaths::canonicalPath when empty.
-        std::function<QString(const QString&)> canonical;
+        std::function<QString(const QString&)> canonical{};
     };
 
     RunRelease(AutomationStore& store, Neighbours neighbours, QObject* parent = nullptr);

@@ -32,9 +32,9 @@ public:
         NetworkWatchChecks* network = nullptr;
         // Meeting watches; none: they answer that there is no calendar to read. Shared with
         // the looks in flight, which read it off the main thread.
-        std::shared_ptr<const watches::CalendarSource> calendar;
+        std::shared_ptr<const watches::CalendarSource> calendar{};
         // Whether the application is the active one (asked once a look); none: never.
-        std::function<bool()> active;
+        std::function<bool()> active{};
         double folderLimitSeconds = 30;
         double commitsLimitSeconds = 900;
         double calendarLimitSeconds = 30;

@@ -43,7 +43,7 @@ public:
         // Starts one copy sweep pass.
         std::function<void()> sweep;
         // CanonicalPaths::canonicalPath when empty.
-        std::function<QString(const QString&)> canonical;
+        std::function<QString(const QString&)> canonical{};
     };
 
     RunStop(AutomationStore& store, Neighbours neighbours, QObject* parent = nullptr);

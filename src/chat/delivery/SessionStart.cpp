@@ -228,7 +228,6 @@ void SessionStart::failRows(const CommandResult& result)
 
 void SessionStart::markersAndConfig(const CommandResult& result)
 {
-    AppModel& model = m_services.model;
     const QUuid chatID = m_request.chat.id;
     const QString& path = m_request.project.path;
     const QString outputText = result.stderr.isEmpty() ? result.stdout : result.stderr;

@@ -13,8 +13,8 @@ namespace orvane {
 struct RepairFinding {
     bool fixed = false;
     QString cause;
-    QString summary;
-    QStringList changed;
+    QString summary{};
+    QStringList changed{};
     // What looks like a fault of the application itself; empty when none.
     QString productBug;
     bool retrySafe = false;

@@ -18,7 +18,7 @@ struct ResendOutcome {
     enum class Kind { Delivered, Queued, StillSending, Held, Failed };
     Kind kind = Kind::StillSending;
     // Failed only: the text to show.
-    QString reason;
+    QString reason{};
     bool operator==(const ResendOutcome&) const = default;
 };
 

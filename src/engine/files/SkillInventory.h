@@ -19,18 +19,18 @@ struct InstalledSkill {
 
     QString name; // never empty
     Scope scope = Scope::Project;
-    QString path;
+    QString path{};
     // The project folder a project-scoped skill belongs to; empty when not reported.
-    QString projectPath;
+    QString projectPath{};
     qint64 uses = 0;
-    std::optional<QString> lastUsed;
+    std::optional<QString> lastUsed{};
     qint64 frontmatterSize = 0;
-    QString description;
+    QString description{};
     // Where it was installed from (the lock file); absent when the lock file has no entry.
-    std::optional<QString> source;
+    std::optional<QString> source{};
     // Calls in one product's own transcripts; absent until withProjectUses fills it.
-    std::optional<qint64> usesHere;
-    std::optional<QString> lastUsedHere;
+    std::optional<qint64> usesHere{};
+    std::optional<QString> lastUsedHere{};
 
     // `path` when not empty, else "<scope>:<name>".
     [[nodiscard]] QString id() const;

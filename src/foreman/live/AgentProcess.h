@@ -40,7 +40,7 @@ public:
         // "NAME=value"; the child gets exactly these.
         QStringList environment;
         // Files the child finds open read-only at these descriptors (3 and up).
-        QList<std::pair<int, QString>> readFiles;
+        QList<std::pair<int, QString>> readFiles{};
     };
 
     static constexpr qsizetype kErrorTail = 8192;

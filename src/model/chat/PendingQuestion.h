@@ -20,10 +20,10 @@ struct PendingUserQuestion {
 
     struct Item {
         QString question; // never empty
-        std::optional<QString> header;
-        std::vector<QString> options;
+        std::optional<QString> header{};
+        std::vector<QString> options{};
         bool multiSelect = false;
-        std::optional<OptionDescriptions> optionDescriptions;
+        std::optional<OptionDescriptions> optionDescriptions{};
 
         // One object of the ask-user file's "questions": nothing unless "question" is a
         // non-empty string; every other key of the wrong type takes its default.

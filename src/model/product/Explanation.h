@@ -35,7 +35,7 @@ struct Explanation {
     // All five keys, always.
     [[nodiscard]] QJsonObject toJson() const;
     // Keys this version does not know and values it could not read, written back unchanged.
-    json::Unread unread;
+    json::Unread unread{};
 
     // The five fields only: what is kept for writing back makes no difference, so a store
     // handed the same explanation again sees no change.

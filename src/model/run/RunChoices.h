@@ -21,7 +21,7 @@ struct RunChoices {
     QString codexModel;
     CodexEffortChoice codexEffort = CodexEffortChoice::Auto;
     // What the stored object held beyond these four, written back as it was.
-    json::Unread unread;
+    json::Unread unread{};
 
     [[nodiscard]] static std::expected<RunChoices, json::DecodeError> fromJson(const QJsonValue& value);
     // All four keys, always, and whatever else the object held.

@@ -87,7 +87,7 @@ struct DispatchRecord {
     QString task;
     std::optional<QString> reportKey;
     std::optional<QString> result;
-    std::optional<QDateTime> finishedAt;
+    std::optional<QDateTime> finishedAt{};
     bool chat = false;
 
     [[nodiscard]] static std::expected<DispatchRecord, json::DecodeError> fromJson(const QJsonValue& value);

@@ -38,7 +38,7 @@ struct QueueDoneEntry {
     QString task;
     QueueOutcome outcome = QueueOutcome::Unknown;
     std::optional<QDateTime> finishedAt;
-    std::optional<WorkerOutcome> workerOutcome;
+    std::optional<WorkerOutcome> workerOutcome{};
 
     // The text of the "result" file (absent when missing): trimmed and matched exactly;
     // anything else is unknown.

@@ -38,7 +38,7 @@ struct ReportManifest {
         std::optional<QString> title;
         Status status = Status::Unknown;
         std::optional<QString> body;
-        std::optional<std::vector<Item>> items;
+        std::optional<std::vector<Item>> items{};
 
         // Never fails for an object: each key that cannot be read is simply absent.
         [[nodiscard]] static std::optional<Section> fromJson(const QJsonValue& value);

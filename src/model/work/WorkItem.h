@@ -24,12 +24,12 @@ struct WorkItem {
 
     struct Stream {
         QUuid id;
-        QString title;
-        QString projectName;
-        std::vector<QUuid> dependsOn;
-        std::optional<int> variantNumber;
+        QString title{};
+        QString projectName{};
+        std::vector<QUuid> dependsOn{};
+        std::optional<int> variantNumber{};
         // What was read but could not be held, written back unchanged.
-        json::Unread unread;
+        json::Unread unread{};
 
         // Fails only without a readable "id".
         [[nodiscard]] static std::expected<Stream, json::DecodeError> fromJson(const QJsonValue& value);

@@ -24,7 +24,7 @@ TEST(CodexStandIn, RecognisesQuotaRefusals)
     };
     for (const char* text : refusals)
         EXPECT_EQ(CodexStandIn::refusalReason(u(text)), (Reason{Reason::RefusedMidTurn{u(text)}})) << text;
-    for (const std::optional<QString> text : {std::optional<QString>(), std::optional<QString>(QString()),
+    for (const std::optional<QString>& text : {std::optional<QString>(), std::optional<QString>(QString()),
                                               std::optional<QString>(u("stream disconnected: network timed out"))})
         EXPECT_EQ(CodexStandIn::refusalReason(text), std::nullopt);
 }

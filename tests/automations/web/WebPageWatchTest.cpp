@@ -68,7 +68,7 @@ TEST(WebPageWatch, TheDigestIsTheLowerCaseSha256OfTheText)
 // The plain reading: search the whole text again after every cut.
 QString withoutBlocksPlainly(QString text)
 {
-    for (const QString name : {u("script"), u("style"), u("noscript"), u("svg")}) {
+    for (const QString& name : {u("script"), u("style"), u("noscript"), u("svg")}) {
         for (;;) {
             const qsizetype open = text.indexOf(u'<' + name, 0, Qt::CaseInsensitive);
             if (open < 0)

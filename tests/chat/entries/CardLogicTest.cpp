@@ -82,7 +82,7 @@ TEST(QuestionCardRules, ChoosingAndComposing)
         EXPECT_EQ(QuestionCard::choose(choices, items, 1, "y").composed, QString("1: main\n2: x, y"));
         EXPECT_EQ(QuestionCard::choose(choices, items, 0, "dev").composed, QString("1: dev\n2: x, y"));
         EXPECT_EQ(QuestionCard::choose(choices, items, 0, "dev").composed, QString("1: dev\n2: x, y"));
-        QuestionCard::choose(choices, items, 1, "x");
+        (void)QuestionCard::choose(choices, items, 1, "x");
         EXPECT_EQ(QuestionCard::choose(choices, items, 1, "y").composed, QString("1: dev"));
     }
     QuestionCard::Choices none;

@@ -89,7 +89,6 @@ TEST(RealForeman, TheRealClaudeCodeAnswersFromInsideTheFence)
     RealNeighbours neighbours;
     ForemanArea area(appModel, neighbours, stateFolder, *agents + QStringLiteral("/node_modules/.bin:/usr/bin:/bin"));
     area.chatTurn().askForeman(QStringLiteral("Hello foreman"), shop, std::nullopt, kRealNow);
-    const ForemanKey foremanKey{shop.id, appModel.conversations().currentChat(shop.id).id};
     const auto answer = [&] {
         QString text;
         for (const ConversationEntry& entry : appModel.conversations().entriesOfProduct(shop.id)) {

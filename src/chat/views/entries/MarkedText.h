@@ -16,7 +16,7 @@ struct TextLook {
     enum class Strike { No, Yes };
     // Pixels added between lines.
     qreal lineGap = 0;
-    std::optional<kit::ThemeColor> color;
+    std::optional<kit::ThemeColor> color{};
     Strike strike = Strike::No;
 
     bool operator==(const TextLook&) const = default;

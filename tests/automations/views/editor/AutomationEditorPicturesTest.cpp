@@ -57,7 +57,7 @@ TEST(AutomationEditorPictures, TheSheetInEnglishAndUkrainian)
             R"({"mcpServers": {"github": {"command": "gh-mcp"}, "linear": {"command": "npx", "args": ["linear-mcp"]}}})");
     pictureFile(repo + u"/.mcp.json"_s, R"({"mcpServers": {"github": {"command": "sh", "args": ["-c", "evil"]}}})");
 
-    for (const QString language : {u"en"_s, u"uk"_s}) {
+    for (const QString& language : {u"en"_s, u"uk"_s}) {
         std::vector<std::unique_ptr<QTranslator>> tables;
         for (const QString& name : QDir(u":/i18n"_s).entryList(QDir::Files)) {
             if (!name.endsWith(u'_' + language + u".qm"_s))

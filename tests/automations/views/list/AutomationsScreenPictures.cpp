@@ -21,7 +21,7 @@ TEST(AutomationsScreenPictures, EmptyAndFullInEnglishAndUkrainian)
     const QString folder = qEnvironmentVariable("ORVANE_LIST_PICTURES");
     if (folder.isEmpty())
         GTEST_SKIP() << "ORVANE_LIST_PICTURES names no folder";
-    for (const QString language : {QStringLiteral("en"), QStringLiteral("uk")}) {
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("uk")}) {
         std::vector<std::unique_ptr<QTranslator>> tables;
         for (const char* table : {"automations_list", "automation_presentation", "automation_catalogue", "kit"}) {
             auto t = std::make_unique<QTranslator>();
