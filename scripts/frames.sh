@@ -1,16 +1,18 @@
 #!/bin/bash
 # `make frames`: the real application, release-built, under a virtual display over a state of
-# ten products, fifty short chats and one chat of ENTRIES (20,000) mixed entries, written with
+# ten products, fifty short chats and one chat of ENTRIES (40,000) mixed entries, written with
 # the application's own stores. The test drive's frames probe opens the long chat, scrolls it
-# page by page, by scroll-bar jumps and by wheel steps, and reports each step's main-thread
-# time and every gap of a 1 ms timer: printed as median, 99th percentile and worst. A
+# page by page, by clicks in the scroll bar's trough, by scroll-bar jumps and by wheel steps,
+# and reports each step's main-thread time and every gap of a 1 ms timer, the work left after
+# a step included: printed as median, 99th percentile and worst. Then the gaps probe streams an
+# answer into the long chat, SECONDS (8) of it, and counts the gaps over 16 and 33 ms. A
 # measurement, not a test: nothing here fails on a figure.
 # With PERF_DATA set, the application runs under `perf record` (call graphs by DWARF), which
 # writes that file.
 # Usage: frames.sh <orvane> <frames_state> <source folder>
 set -uo pipefail
 app="$1" generator="$2" src="$3"
-entries="${ENTRIES:-20000}" steps="${STEPS:-200}"
+entries="${ENTRIES:-40000}" steps="${STEPS:-200}" seconds="${SECONDS_STREAMED:-8}"
 
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/orvane-frames-XXXXXX")"
 app_pid=""
@@ -72,8 +74,15 @@ while [ -z "$drawn" ] && [ "$SECONDS" -lt "$deadline" ]; do
   [ -n "$drawn" ] || sleep 0.2
 done
 printf 'start: the window was first drawn %s ms after the process started\n' "${drawn:-(not logged)}"
-printf '{"do":"probe","probe":"frames","title":"Long history","steps":%d}\n' "$steps" >> "$inbox"
+modes='"page","trough","bar","wheel"'
+[ -n "${MODES:-}" ] && modes="\"${MODES// /\",\"}\""
+printf '{"do":"probe","probe":"frames","title":"Long history","steps":%d,"modes":[%s]}\n' "$steps" "$modes" >> "$inbox"
 wait_reply "frames: " 600
 grep -F "] frames" "$reply" | sed 's/^\[[^]]*\] //'
 # The probe's own refusals ("no chat titled like that") end with "frames: " too.
 grep -qF "] frames: done" "$reply" || fail "the probe did not finish"
+[ "$seconds" = 0 ] && exit 0
+printf 'goal: no gap over 33 ms, at most one gap over 16 ms a second\n'
+printf '{"do":"probe","probe":"gaps","while":"stream","title":"Long history","seconds":%s}\n' "$seconds" >> "$inbox"
+wait_reply "] gaps stream: " $((seconds + 120))
+grep -F "] gaps " "$reply" | sed 's/^\[[^]]*\] //'

@@ -36,6 +36,7 @@
 #include "model/common/Log.h"
 #include "model/common/RunContext.h"
 #include "persistence/AppSettingsStore.h"
+#include "persistence/BacklogStore.h"
 #include "persistence/CoalescedWrites.h"
 #include "persistence/ConversationStore.h"
 #include "persistence/Persistence.h"
@@ -322,12 +323,14 @@ void AppEntry::build()
 
     // The test drive is armed with the model's start, in the same turn of the event loop, so
     // its first reading comes after the services are up and before any background task ends.
-    // The run folds transcripts against the stored entries and edits them: it starts once
-    // they are read, which happens behind the window.
+    // The run folds transcripts against the stored entries and ends and launches the stored
+    // tasks: it starts once both are read, which happens behind the window.
     QTimer::singleShot(0, m_run.get(), [run, chats, model, shellState, work] {
         model->conversations().whenEntriesLoaded(run, [run, chats, model, shellState, work] {
-            run->start();
-            TestDrive::armFromEnvironment(*model, chats, std::make_unique<ShellDriveNeighbours>(shellState, work));
+            model->backlog().whenTasksLoaded(run, [run, chats, model, shellState, work] {
+                run->start();
+                TestDrive::armFromEnvironment(*model, chats, std::make_unique<ShellDriveNeighbours>(shellState, work));
+            });
         });
     });
 }

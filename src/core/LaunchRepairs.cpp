@@ -37,6 +37,19 @@ void LaunchRepairs::run()
     products.adoptProjects(m_model.projects());
     products.cleanGeneratedSummaries();
     purgeRemovedProducts();
+    // The tasks may still be read (the window shows first): their repairs wait for them.
+    backlog.whenTasksLoaded(&backlog, [model = &m_model, folder = m_stateFolder] {
+        LaunchRepairs(*model, folder).repairBacklog();
+    });
+    ConversationStore& conversations = m_model.conversations();
+    conversations.whenEntriesLoaded(&conversations, [&conversations] { conversations.migrateOldWording(); });
+    migrateStartedChatsPipeline();
+}
+
+void LaunchRepairs::repairBacklog()
+{
+    ProductsStore& products = m_model.products();
+    BacklogStore& backlog = m_model.backlog();
     retireQueueNotes();
     backlog.stripJobTitlePrefix();
     ProjectsStore& projects = m_model.projects();
@@ -58,9 +71,6 @@ void LaunchRepairs::run()
     } else {
         qCWarning(lcState, "backlog.json was not read whole; work trees and run cards are left as they are");
     }
-    ConversationStore& conversations = m_model.conversations();
-    conversations.whenEntriesLoaded(&conversations, [&conversations] { conversations.migrateOldWording(); });
-    migrateStartedChatsPipeline();
 }
 
 void LaunchRepairs::purgeRemovedProducts()

@@ -35,6 +35,8 @@ public:
     static constexpr const char* kPipelineFlag = "com.corvathane.started-chats-keep-pipeline.v1";
 
 private:
+    // What acts on the tasks, once they are read.
+    void repairBacklog();
     void purgeRemovedProducts();
     void retireQueueNotes();
     void dropOrphanTaskEntries();

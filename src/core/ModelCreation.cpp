@@ -78,7 +78,7 @@ WeekCollector::Sources ModelCreation::weekSources(const QString& stateFolder, co
 }
 
 AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSettings& settings, const Clock& clock,
-                                       ConversationStore::Loading conversations)
+                                       ConversationStore::Loading conversations, BacklogStore::Loading backlog)
 {
     const QDir state(stateFolder);
     auto at = [&state](const char* name) { return state.filePath(QString::fromLatin1(name)); };
@@ -101,7 +101,7 @@ AppModelParts ModelCreation::openParts(const QString& stateFolder, const AppSett
     parts.projects = std::make_unique<ProjectsStore>(at("projects.json"), &InstanceNames::instanceName);
     parts.capture = std::make_unique<CaptureStore>(at("capture.json"));
     parts.backlog = std::make_unique<BacklogStore>(at("backlog.json"), at("adopted.json"),
-                                                   BacklogStore::Options{nullptr, clock, {}, nullptr});
+                                                   BacklogStore::Options{nullptr, clock, {}, nullptr, backlog});
     parts.events = std::make_unique<EventLog>(at("events.json"));
     parts.mobileLink = std::make_unique<MobileLink>(at("mobile-link"));
     parts.power = std::make_unique<PowerKeeper>();
@@ -120,9 +120,10 @@ std::unique_ptr<AppModel> ModelCreation::create(const Clock& clock,
     const AppSettingsStore settingsStore(installedEngineRoot);
     AppSettings settings = settingsStore.load();
     const QString stateFolder = Persistence::stateFolder();
-    // History is read behind the window: the store has every entry operation made meanwhile
-    // act on the whole of it, and the repairs and the run wait for it.
-    AppModelParts parts = openParts(stateFolder, settings, clock, ConversationStore::Loading::Background);
+    // History and tasks are read behind the window: each store has every operation made
+    // meanwhile act on the whole of it, and the repairs and the run wait for them.
+    AppModelParts parts = openParts(stateFolder, settings, clock, ConversationStore::Loading::Background,
+                                    BacklogStore::Loading::Background);
     Trace::setDirectory(settings.stateDirURL().toLocalFile());
     auto model = std::make_unique<AppModel>(std::move(parts), std::move(settings), clock, std::move(settingsNeighbours));
     LaunchRepairs repairs(*model, stateFolder);

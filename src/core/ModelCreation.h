@@ -5,6 +5,7 @@
 #include "core/SettingsChange.h"
 #include "core/services/WeekCollector.h"
 #include "model/product/AppSettings.h"
+#include "persistence/BacklogStore.h"
 #include "persistence/ConversationStore.h"
 
 #include <QProcessEnvironment>
@@ -30,10 +31,12 @@ public:
     static void prepareDevChannel(Channel channel, const QProcessEnvironment& environment);
 
     // The stores and services, opened on the state folder and the settings' engine state folder.
-    // `conversations` says whether the entries are read before this returns.
+    // `conversations` and `backlog` say whether the entries and the tasks are read before
+    // this returns.
     [[nodiscard]] static AppModelParts openParts(const QString& stateFolder, const AppSettings& settings,
                                                  const Clock& clock = {},
-                                                 ConversationStore::Loading conversations = ConversationStore::Loading::Now);
+                                                 ConversationStore::Loading conversations = ConversationStore::Loading::Now,
+                                                 BacklogStore::Loading backlog = BacklogStore::Loading::Now);
 
     // Where the week collector reads: Claude Code's and Codex's folders in the home folder,
     // the engine's decisions log in the engine state folder and the conversations file in the

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -55,8 +56,21 @@ BacklogStore::BacklogStore(const QString& backlogPath, const QString& adoptedPat
     , m_copiesFolder(options.copiesFolder.isEmpty() ? defaultCopiesFolder() : options.copiesFolder)
     , m_volumes(options.volumes ? options.volumes : &VolumeProbe::system())
 {
-    load();
     loadAdopted(adoptedPath);
+    if (options.loading == Loading::Now) {
+        load();
+        return;
+    }
+    // Until the tasks are in, the backlog would look empty to every repair.
+    m_whole = false;
+    m_reading = true;
+    m_read = std::make_shared<StoreList<BacklogTask>>();
+    m_loader = std::thread([this, read = m_read, writer = m_writer, path = m_file.path(), stamp = now()] {
+        *read = loadStoreList<BacklogTask>(
+            *writer, path, [&stamp](const QJsonValue& v) { return BacklogTask::fromJson(v, stamp); });
+        // Dropped with the store: it waits for this thread before it goes.
+        QMetaObject::invokeMethod(this, [this] { finishLoading(nullptr); }, Qt::QueuedConnection);
+    });
 }
 
 BacklogStore::BacklogStore(const QString& backlogPath, const QString& adoptedPath, QObject* parent)
@@ -66,6 +80,17 @@ BacklogStore::BacklogStore(const QString& backlogPath, const QString& adoptedPat
 
 BacklogStore::~BacklogStore()
 {
+    if (m_reading) {
+        m_loader.join();
+        // What was added meanwhile joins what was read and is written now, so a quit loses
+        // none of either. Nobody is told: the store is going.
+        if (m_saveAfterLoad) {
+            const QSignalBlocker quiet(this);
+            m_reading = false;
+            adopt(std::move(*m_read));
+            save();
+        }
+    }
     // A batch still waiting takes its copy of the list now: it no longer needs the store.
     m_writer->settle(m_file.path());
 }
@@ -83,13 +108,49 @@ QDateTime BacklogStore::now() const
 void BacklogStore::load()
 {
     const QDateTime stamp = now();
-    StoreList<BacklogTask> list = loadStoreList<BacklogTask>(
-        *m_writer, m_file.path(), [&stamp](const QJsonValue& v) { return BacklogTask::fromJson(v, stamp); });
-    m_tasks = std::move(list.items);
+    adopt(loadStoreList<BacklogTask>(*m_writer, m_file.path(),
+                                     [&stamp](const QJsonValue& v) { return BacklogTask::fromJson(v, stamp); }));
+}
+
+void BacklogStore::adopt(StoreList<BacklogTask> list)
+{
+    // Tasks added while the file was read are newer than every stored one: they stay in
+    // front, where an add after the load would have put them.
+    std::vector<BacklogTask> all = std::move(m_tasks);
+    all.insert(all.end(), std::make_move_iterator(list.items.begin()), std::make_move_iterator(list.items.end()));
+    m_tasks = std::move(all);
     m_revision = nextStoreRevision();
     m_unreadable = std::move(list.unreadable);
     m_loadStatus = list.status;
     m_whole = list.whole();
+}
+
+void BacklogStore::finishLoading(const char* operation)
+{
+    if (!m_reading)
+        return;
+    if (operation)
+        qCInfo(lcState, "the backlog is read at once: %s cannot wait for it", operation);
+    // Off first: what the listeners do meets a loaded store.
+    m_reading = false;
+    m_loader.join();
+    StoreList<BacklogTask> list = std::move(*std::exchange(m_read, {}));
+    const bool arrived = !list.items.empty();
+    adopt(std::move(list));
+    if (std::exchange(m_saveAfterLoad, false))
+        save();
+    if (arrived)
+        emit tasksChanged();
+    emit tasksRead();
+}
+
+void BacklogStore::whenTasksLoaded(QObject* context, std::function<void()> then)
+{
+    if (tasksLoaded()) {
+        then();
+        return;
+    }
+    connect(this, &BacklogStore::tasksRead, context, std::move(then), Qt::SingleShotConnection);
 }
 
 void BacklogStore::loadAdopted(const QString& path)
@@ -112,11 +173,20 @@ void BacklogStore::loadAdopted(const QString& path)
 void BacklogStore::save()
 {
     // The change was given its revision where the list changed, before it was told.
+    // Written before the stored tasks are in, the file would lose them.
+    if (m_reading) {
+        m_saveAfterLoad = true;
+        return;
+    }
     m_file.save(storeListJson(m_tasks, m_unreadable));
 }
 
 void BacklogStore::saveSoon()
 {
+    if (m_reading) {
+        m_saveAfterLoad = true;
+        return;
+    }
     m_writer->scheduleSnapshot(
         m_file.path(), this,
         [this]() -> CoalescedWrites::Producer {
@@ -236,6 +306,7 @@ int BacklogStore::reviewCount() const
 
 bool BacklogStore::change(const QUuid& id, Stamp stamp, const std::function<void(BacklogTask&)>& edit)
 {
+    finishLoading("a change of a task");
     const qsizetype i = indexOf(id);
     if (i < 0)
         return false;
@@ -318,6 +389,7 @@ void BacklogStore::markFinalizing(const QUuid& id, const QString& branch, const 
 
 void BacklogStore::setExternalBlocker(const QUuid& id, const std::optional<QString>& blocker)
 {
+    finishLoading("a task's blocker");
     const qsizetype i = indexOf(id);
     if (i < 0)
         return;
@@ -361,6 +433,7 @@ void BacklogStore::update(const BacklogTask& task)
 
 void BacklogStore::update(const std::vector<BacklogTask>& tasks)
 {
+    finishLoading("an update of tasks");
     const QDateTime at = now();
     bool changed = false;
     for (const BacklogTask& task : tasks) {
@@ -406,6 +479,7 @@ BacklogTask BacklogStore::add(const BacklogTask& task)
 
 bool BacklogStore::removeAll(const QSet<QUuid>& ids)
 {
+    finishLoading("a removal of tasks");
     const auto before = m_tasks.size();
     std::erase_if(m_tasks, [&ids](const BacklogTask& t) { return ids.contains(t.id); });
     if (m_tasks.size() == before)
@@ -423,6 +497,7 @@ void BacklogStore::remove(const QUuid& id)
 
 std::vector<BacklogTask> BacklogStore::removeFindingNotes()
 {
+    finishLoading("removing finding notes");
     std::vector<BacklogTask> notes;
     QSet<QUuid> ids;
     for (const BacklogTask& t : m_tasks) {
@@ -440,6 +515,7 @@ std::vector<BacklogTask> BacklogStore::removeFindingNotes()
 
 void BacklogStore::stripJobTitlePrefix()
 {
+    finishLoading("retitling job tasks");
     bool changed = false;
     for (BacklogTask& t : m_tasks) {
         if (!t.title.startsWith(kJobTitlePrefix))
@@ -466,6 +542,7 @@ void BacklogStore::stripJobTitlePrefix()
 
 int BacklogStore::adoptQueueRuns(const ProjectLookup& lookup)
 {
+    finishLoading("adopting queue runs");
     int count = 0;
     for (BacklogTask& t : m_tasks) {
         if (t.productID || !t.title.startsWith(kRunTitlePrefix) || !t.projectPath || isWorkCopyPath(*t.projectPath))
@@ -498,6 +575,7 @@ bool BacklogStore::isWorkCopyPath(const QString& path) const
 
 int BacklogStore::dropMissingWorktrees()
 {
+    finishLoading("dropping missing work trees");
     int count = 0;
     for (BacklogTask& t : m_tasks) {
         if (!t.worktree)
@@ -552,6 +630,7 @@ bool BacklogStore::isStaleRunRecord(const BacklogTask& task) const
 
 std::vector<BacklogTask> BacklogStore::removeTasks()
 {
+    finishLoading("removing stale run cards");
     std::vector<BacklogTask> stale;
     QSet<QUuid> ids;
     for (const BacklogTask& t : m_tasks) {

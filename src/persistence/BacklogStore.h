@@ -5,6 +5,7 @@
 #include "model/common/KeptElements.h"
 #include "model/work/BacklogTask.h"
 #include "persistence/JSONFile.h"
+#include "persistence/StoreList.h"
 
 #include <QDateTime>
 #include <QJsonValue>
@@ -14,7 +15,9 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,6 +36,13 @@ class VolumeProbe;
 // aside by the writer's reader, and until the user has seen that (acknowledgeSetAside),
 // also on later launches, taskIDsForRepairs() tells callers not to tidy other stores
 // against the "empty" backlog.
+//
+// Loading::Background reads backlog.json on a thread of its own; its tasks join the store
+// (after any added meanwhile) on this thread's event loop, told by tasksChanged and then
+// tasksRead. Until then the readers answer with what is in and taskIDsForRepairs() with
+// nothing; an add goes ahead; every other change finishes the read on the spot first, so it
+// acts on the whole backlog. Nothing is written to backlog.json before it has been read: a
+// store that goes before then writes what was added meanwhile together with what was read.
 class BacklogStore final : public QObject {
     Q_OBJECT
 
@@ -40,11 +50,14 @@ public:
     // A project folder to the product that holds it and the project's name.
     using ProjectLookup = std::function<std::optional<std::pair<QUuid, QString>>(const QString& folder)>;
 
+    enum class Loading { Now, Background };
+
     struct Options {
         CoalescedWrites* writer = nullptr; // the shared writer when null
         Clock now;                         // the current time when empty
         QString copiesFolder;              // defaultCopiesFolder() when empty
         const VolumeProbe* volumes = nullptr; // the system's when null
+        Loading loading = Loading::Now;
     };
 
     BacklogStore(const QString& backlogPath, const QString& adoptedPath, Options options, QObject* parent = nullptr);
@@ -55,6 +68,11 @@ public:
     static constexpr double kBatchSaveDelay = 1.0;
 
     // ---- reading ----
+    // False while backlog.json is still being read (Loading::Background).
+    [[nodiscard]] bool tasksLoaded() const { return !m_reading; }
+    // Runs `then` on this thread once the tasks are read: at once when they are, else once
+    // they have joined the store (unless `context` is gone by then).
+    void whenTasksLoaded(QObject* context, std::function<void()> then);
     [[nodiscard]] const std::vector<BacklogTask>& tasks() const { return m_tasks; }
     [[nodiscard]] const QSet<QString>& adoptedKeys() const { return m_adoptedKeys; }
     [[nodiscard]] LoadStatus loadStatus() const { return m_loadStatus; }
@@ -137,6 +155,8 @@ public:
 
 signals:
     void tasksChanged();
+    // Loading::Background: the tasks of backlog.json have joined the store.
+    void tasksRead();
 
 private:
     [[nodiscard]] QDateTime now() const;
@@ -148,6 +168,11 @@ private:
     // Removes every task whose id is in `ids`; true when any went.
     bool removeAll(const QSet<QUuid>& ids);
     void load();
+    // Puts the tasks read before those added meanwhile.
+    void adopt(StoreList<BacklogTask> list);
+    // Loading::Background: waits for the reader and adopts its tasks; nothing when they are
+    // in. `operation` names who could not wait.
+    void finishLoading(const char* operation);
     void loadAdopted(const QString& path);
     void save();
     // One write of the list as it is when the delay is over, encoded off the main thread.
@@ -164,6 +189,12 @@ private:
     bool m_whole = true;
     QSet<QString> m_adoptedKeys;
     quint64 m_revision = 0;
+    // Reads backlog.json (Loading::Background) into m_read; joined once its tasks are in.
+    std::thread m_loader;
+    std::shared_ptr<StoreList<BacklogTask>> m_read;
+    bool m_reading = false;
+    // A write asked for while the file was read follows the load.
+    bool m_saveAfterLoad = false;
 };
 
 } // namespace orvane

@@ -164,6 +164,10 @@ ConversationStore::~ConversationStore()
             writeEntriesNow();
         }
     }
+    // A quit leaves the whole history in conversations.json and no journal beside it, so the
+    // file alone holds it for whoever reads it next (a backup, another version).
+    if (!m_reading && (m_journal->size() > 0 || !m_unsaved.empty()))
+        writeEntriesNow();
     // A save still waiting takes its copy of the entries now: it no longer needs the store.
     m_writer->settle(m_entriesPath);
 }

@@ -7,13 +7,18 @@
 #include "persistence/ConversationStore.h"
 #include "testdrive/DriveFields.h"
 #include "testdrive/DriveWindows.h"
+#include "testdrive/GapWatch.h"
 #include "testdrive/TestDrive.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
@@ -32,13 +37,15 @@ constexpr int kPauseMs = 16;
 constexpr int kSettleMs = 1500;
 constexpr double kFrameMs = 16.0;
 
-enum class Mode { Page, Bar, Wheel };
+enum class Mode { Page, Trough, Bar, Wheel };
 
 QString modeName(Mode mode)
 {
     switch (mode) {
     case Mode::Page:
         return QStringLiteral("page");
+    case Mode::Trough:
+        return QStringLiteral("trough");
     case Mode::Bar:
         return QStringLiteral("bar");
     case Mode::Wheel:
@@ -47,44 +54,37 @@ QString modeName(Mode mode)
     return {};
 }
 
-// Every gap between two ticks of a 1 ms precise timer, in milliseconds.
-class GapWatch final : public QObject {
-public:
-    GapWatch()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_gaps.push_back(double(now - m_last) / 1e6);
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_gaps.clear();
-        m_clock.start();
-        m_last = m_clock.nsecsElapsed();
-        m_timer.start();
-    }
-    std::vector<double> stop()
-    {
-        m_timer.stop();
-        return std::exchange(m_gaps, {});
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    std::vector<double> m_gaps;
-};
+// A click in the scroll bar's trough above its handle, as the user's mouse gives it.
+void clickTrough(QScrollBar* bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_None;
+    option.activeSubControls = QStyle::SC_None;
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    const QRect above = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubPage, bar);
+    if (above.isEmpty())
+        return;
+    const QPointF at(above.center());
+    const QPointF global(bar->mapToGlobal(above.center()));
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &release);
+}
 
 struct FrameRun {
     QPointer<TestDrive> drive;
     QUuid chatID;
     int steps = 60;
-    std::vector<Mode> modes{Mode::Page, Mode::Bar, Mode::Wheel};
+    std::vector<Mode> modes{Mode::Page, Mode::Trough, Mode::Bar, Mode::Wheel};
     std::size_t mode = 0;
     int step = 0;
     std::vector<double> stepMs;
@@ -117,11 +117,13 @@ void runStep(const std::shared_ptr<FrameRun>& run);
 
 void finishMode(const std::shared_ptr<FrameRun>& run)
 {
-    const std::vector<double> gaps = run->gaps.stop();
+    const GapTally gaps = run->gaps.stop();
     if (run->drive) {
         run->drive->reply(QStringLiteral("frames ") + modeName(run->modes[run->mode]) + QStringLiteral(": ")
                           + QString::number(run->stepMs.size()) + QStringLiteral(" steps; step ")
-                          + DriveFrames::spread(run->stepMs) + QStringLiteral("; gaps ") + DriveFrames::spread(gaps));
+                          + DriveFrames::spread(run->stepMs) + QStringLiteral("; gaps ")
+                          + DriveFrames::spread(gaps.gapsMs()) + QStringLiteral(", ")
+                          + QString::number(gaps.overTwoFrames()) + QStringLiteral(" over 33 ms"));
     }
     run->stepMs.clear();
     run->step = 0;
@@ -157,6 +159,9 @@ void runStep(const std::shared_ptr<FrameRun>& run)
     switch (mode) {
     case Mode::Page:
         bar->setValue(bar->value() - bar->pageStep());
+        break;
+    case Mode::Trough:
+        clickTrough(bar);
         break;
     case Mode::Bar:
         bar->setValue(int(std::lround(double(bar->maximum()) * (run->step + 1) / run->steps)));
@@ -214,6 +219,16 @@ void DriveFrames::probe(TestDrive& drive, AppModel& model, const QJsonObject& ac
     run->drive = &drive;
     run->chatID = found->id;
     run->steps = int(std::clamp(drive::number(action, "steps").value_or(60), 1.0, 100000.0));
+    // "modes" narrows the run to those named, in the order given.
+    if (const QJsonValue named = action.value(QStringLiteral("modes")); named.isArray()) {
+        run->modes.clear();
+        for (const QJsonValue& value : named.toArray()) {
+            for (const Mode mode : {Mode::Page, Mode::Trough, Mode::Bar, Mode::Wheel}) {
+                if (value.toString() == modeName(mode))
+                    run->modes.push_back(mode);
+            }
+        }
+    }
 
     QElapsedTimer took;
     took.start();

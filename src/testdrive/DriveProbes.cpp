@@ -9,6 +9,7 @@
 #include "prose/views/MarkdownProse.h"
 #include "testdrive/DriveFields.h"
 #include "testdrive/DriveFrames.h"
+#include "testdrive/DriveGaps.h"
 #include "testdrive/DriveWindows.h"
 #include "testdrive/Heartbeat.h"
 #include "testdrive/TestDrive.h"
@@ -498,6 +499,8 @@ void DriveProbes::probe(TestDrive& drive, AppModel& model, const QJsonObject& ac
         chatProbe(drive, model, action);
     } else if (name == QStringLiteral("frames")) {
         DriveFrames::probe(drive, model, action);
+    } else if (name == QStringLiteral("gaps")) {
+        DriveGaps::probe(drive, model, action);
     } else if (name == QStringLiteral("click") || name == QStringLiteral("drag")) {
         pointerProbe(drive, action, name == QStringLiteral("drag"));
     } else if (name == QStringLiteral("press")) {

@@ -191,9 +191,12 @@ WorkCopies::Outcome<QString> WorkCopies::merge(const WorkCopy& copy, const QStri
             return std::unexpected(Failure::targetDirty(copy.baseRef));
         if (currentBranch(copy.sourceRoot) != copy.baseRef)
             return std::unexpected(Failure::targetMoved());
+        // Files git ignores (a .env, a local build) are the user's as much as untracked ones:
+        // git would write over them unasked, so they stop the merge and are named the same way.
         const CommandResult fastForward =
-            git({QStringLiteral("merge"), QStringLiteral("--ff-only"), QStringLiteral("--quiet"), newHead}, copy.sourceRoot,
-                GitTime::Long);
+            git({QStringLiteral("merge"), QStringLiteral("--ff-only"), QStringLiteral("--no-overwrite-ignore"),
+                 QStringLiteral("--quiet"), newHead},
+                copy.sourceRoot, GitTime::Long);
         if (!succeeded(fastForward)) {
             if (const QStringList inTheWay = untrackedInTheWay(fastForward.stderr); !inTheWay.isEmpty())
                 return std::unexpected(Failure::untrackedInTheWay(inTheWay));

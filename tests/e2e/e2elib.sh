@@ -101,13 +101,14 @@ wait_dump() {
   fail "the state dump never showed \"$text\" within ${seconds}s"
 }
 # A fact about the state folder's files, asked of Python's json module.
-state_json() { python3 - "$ORVANE_STATE_DIR" "$@"; }
+# Entries are read as the application reads them at a start (stored_entries.py).
+state_json() { PYTHONPATH="$src/tests/e2e${PYTHONPATH:+:$PYTHONPATH}" python3 - "$ORVANE_STATE_DIR" "$@"; }
 entry_delivery() {
   state_json "$1" <<'PY'
-import json, sys, os
+import json, sys, os, stored_entries
 state, text = sys.argv[1], sys.argv[2]
 try:
-    entries = json.load(open(os.path.join(state, "conversations.json"), encoding="utf-8"))
+    entries = stored_entries.load(state)
 except Exception:
     print("unread"); sys.exit(0)
 items = entries if isinstance(entries, list) else entries.get("entries", [])

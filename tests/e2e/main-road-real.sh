@@ -139,9 +139,9 @@ grep -qF '\"Which colour?\"=\"Blue\"' "$service_dir/requests.jsonl" || fail "the
 step "7. quit through the application's own menu command (Ctrl+Q) and check the stored entries"
 quit_by_menu
 state_json <<'PY' || fail "the state folder does not hold the messages and their answers"
-import json, os, sys
+import json, os, sys, stored_entries
 state = sys.argv[1]
-entries = json.load(open(os.path.join(state, "conversations.json"), encoding="utf-8"))
+entries = stored_entries.load(state)
 entries = entries if isinstance(entries, list) else entries.get("entries", [])
 said = {e.get("text"): e for e in entries if e.get("kind") == "user"}
 answers = [e.get("text") or "" for e in entries if e.get("kind") == "foreman"]

@@ -162,11 +162,11 @@ step "6. quit through the application's own menu command (Ctrl+Q) and check the 
 quit_by_menu
 [ ! -e "$requests/service.json" ] || fail "the decision service's heartbeat outlived the application"
 state_json <<'PY' || fail "the state folder does not hold the chat and its entries"
-import json, os, re, sys
+import json, os, re, sys, stored_entries
 state = sys.argv[1]
 chats = json.load(open(os.path.join(state, "chats.json"), encoding="utf-8"))
 chats = chats if isinstance(chats, list) else chats.get("chats", [])
-entries = json.load(open(os.path.join(state, "conversations.json"), encoding="utf-8"))
+entries = stored_entries.load(state)
 entries = entries if isinstance(entries, list) else entries.get("entries", [])
 said = [e.get("text") for e in entries if e.get("kind") == "user"]
 answers = [e.get("text") for e in entries if e.get("kind") == "foreman"]

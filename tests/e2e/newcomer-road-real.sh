@@ -177,9 +177,9 @@ at="$(replies)"; send "{\"do\":\"say\",\"product\":\"Storefront\",\"text\":\"$me
 wait_reply "$at" "said to Storefront: $message" >/dev/null
 proposal_asked() {
   state_json <<'PY'
-import json, os, sys
+import json, os, sys, stored_entries
 try:
-    entries = json.load(open(os.path.join(sys.argv[1], "conversations.json"), encoding="utf-8"))
+    entries = stored_entries.load(sys.argv[1])
 except Exception:
     sys.exit(1)
 entries = entries if isinstance(entries, list) else entries.get("entries", [])

@@ -174,9 +174,9 @@ at="$(replies)"; send '{"do":"say","product":"Storefront","text":"Write the gree
 wait_reply "$at" "said to Storefront: Write the greeting" >/dev/null
 proposal_asked() {
   state_json <<'PY'
-import json, os, sys
+import json, os, sys, stored_entries
 try:
-    entries = json.load(open(os.path.join(sys.argv[1], "conversations.json"), encoding="utf-8"))
+    entries = stored_entries.load(sys.argv[1])
 except Exception:
     sys.exit(1)
 entries = entries if isinstance(entries, list) else entries.get("entries", [])
@@ -302,9 +302,9 @@ wait_reply "$at" "said to Storefront: Hello from a newcomer" >/dev/null
 wait_delivery "Hello from a newcomer" delivered 120
 deadline=$((SECONDS + 120))
 until state_json <<'PY'
-import json, os, sys
+import json, os, sys, stored_entries
 try:
-    entries = json.load(open(os.path.join(sys.argv[1], "conversations.json"), encoding="utf-8"))
+    entries = stored_entries.load(sys.argv[1])
 except Exception:
     sys.exit(1)
 entries = entries if isinstance(entries, list) else entries.get("entries", [])

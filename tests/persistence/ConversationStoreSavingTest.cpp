@@ -274,6 +274,8 @@ TEST_F(ConversationStoreSavingTest, TheJournalIsFoldedIntoTheFilePastItsSize)
 TEST_F(ConversationStoreSavingTest, ACorruptJournalIsSetAsideAndItsReadableLinesCount)
 {
     writeHistory();
+    QByteArray killedFile;
+    QByteArray killedJournal;
     {
         auto store = open();
         store->append(answer(uuid(20), ""));
@@ -284,9 +286,13 @@ TEST_F(ConversationStoreSavingTest, ACorruptJournalIsSetAsideAndItsReadableLines
         }
         store->append(answer(uuid(21), "after"));
         settle();
+        writer->flushAll();
+        // What a kill now leaves: a quit would fold the journal into the file.
+        killedFile = readFile(entriesPath);
+        killedJournal = readFile(journalPath());
     }
-    writer->flushAll();
-    QList<QByteArray> lines = readFile(journalPath()).split('\n');
+    writeFile(entriesPath, killedFile);
+    QList<QByteArray> lines = killedJournal.split('\n');
     lines.insert(3, "{\"put\":{\"id\":");
     const QByteArray damaged = lines.join('\n');
     writeFile(journalPath(), damaged);
@@ -302,6 +308,25 @@ TEST_F(ConversationStoreSavingTest, ACorruptJournalIsSetAsideAndItsReadableLines
     EXPECT_EQ(entriesWithJournal(), jsonOf(loaded)) << "folded into the file at load";
     store.reset();
     EXPECT_EQ(open()->entries(), loaded);
+}
+
+TEST_F(ConversationStoreSavingTest, AQuitLeavesTheWholeHistoryInTheFileAndNoJournal)
+{
+    writeHistory();
+    {
+        auto store = open();
+        for (int i = 1; i <= 5; ++i) {
+            stream(*store, uuid(11), QStringLiteral("two, part %1").arg(i));
+            settle();
+        }
+        stream(*store, uuid(11), QStringLiteral("two, the end"));
+        ASSERT_TRUE(QFile::exists(journalPath()));
+    }
+    writer->flush(entriesPath);
+    EXPECT_FALSE(QFile::exists(journalPath()));
+    const QJsonArray file = readArray(entriesPath);
+    ASSERT_EQ(file.size(), 3);
+    EXPECT_EQ(file.at(1).toObject().value(QStringLiteral("text")).toString(), QStringLiteral("two, the end"));
 }
 
 } // namespace

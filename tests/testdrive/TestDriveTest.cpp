@@ -627,16 +627,24 @@ TEST(TestDriveProbes, FramesOpensTheChatScrollsItEveryWayAndReportsEachMode)
     window.show();
 
     const QStringList replies =
-        d.send("{\"do\":\"probe\",\"probe\":\"frames\",\"title\":\"tiny\",\"steps\":3}\n", 5);
-    ASSERT_EQ(replies.size(), 5) << replies.join(u("\n")).toStdString();
+        d.send("{\"do\":\"probe\",\"probe\":\"frames\",\"title\":\"tiny\",\"steps\":3}\n", 6);
+    ASSERT_EQ(replies.size(), 6) << replies.join(u("\n")).toStdString();
     EXPECT_TRUE(replies.at(0).startsWith(u("frames open: “Tiny chat”, 20 rows in "))) << replies.at(0).toStdString();
     const QString figures = u("median [0-9.]+ ms, 99th [0-9.]+ ms, worst [0-9.]+ ms, [0-9]+ over 16 ms");
-    for (int i = 0; i < 3; ++i) {
-        const QString mode = QStringList{u("page"), u("bar"), u("wheel")}.at(i);
-        const QRegularExpression line(u("^frames ") + mode + u(": 3 steps; step ") + figures + u("; gaps ") + figures + u("$"));
+    for (int i = 0; i < 4; ++i) {
+        const QString mode = QStringList{u("page"), u("trough"), u("bar"), u("wheel")}.at(i);
+        const QRegularExpression line(u("^frames ") + mode + u(": 3 steps; step ") + figures + u("; gaps ") + figures
+                                      + u(", [0-9]+ over 33 ms$"));
         EXPECT_TRUE(line.match(replies.at(i + 1)).hasMatch()) << replies.at(i + 1).toStdString();
     }
-    EXPECT_EQ(replies.at(4), u("frames: done"));
+    EXPECT_EQ(replies.at(5), u("frames: done"));
+    // "modes" names fewer, in its order.
+    const QStringList fewer =
+        d.send("{\"do\":\"probe\",\"probe\":\"frames\",\"title\":\"tiny\",\"steps\":2,\"modes\":[\"wheel\",\"trough\"]}\n", 4);
+    ASSERT_EQ(fewer.size(), 4) << fewer.join(u("\n")).toStdString();
+    EXPECT_TRUE(fewer.at(1).startsWith(u("frames wheel: 2 steps; "))) << fewer.at(1).toStdString();
+    EXPECT_TRUE(fewer.at(2).startsWith(u("frames trough: 2 steps; "))) << fewer.at(2).toStdString();
+    EXPECT_EQ(fewer.at(3), u("frames: done"));
 }
 
 TEST(TestDriveProbes, FramesSpreadIsTheMedianThe99thPercentileAndTheWorst)

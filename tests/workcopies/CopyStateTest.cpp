@@ -123,6 +123,32 @@ TEST_F(CopyStateTest, UntrackedFilesInTheWayAreNamedAndKept)
     EXPECT_EQ(git::rev(copy.checkoutRoot, u("HEAD")), copyHead) << "the copy keeps its work";
 }
 
+// Files git ignores (a user's .env, a build output) are the user's as much as untracked
+// ones: the merge into the user's folder never writes over them, and names them the same way.
+TEST_F(CopyStateTest, IgnoredFilesInTheWayAreNamedAndKept)
+{
+    writeFile(copy.checkoutRoot + u("/.env"), "the copy's\n");
+    writeFile(copy.checkoutRoot + u("/node_modules/x/index.js"), "the copy's\n");
+    git::run(copy.checkoutRoot, {u("add"), u("--force"), u(".env"), u("node_modules/x/index.js")});
+    git::run(copy.checkoutRoot, {u("commit"), u("--quiet"), u("-m"), u("ignored files")});
+    writeFile(repo + u("/.env"), "SECRET=the user's\n");
+    writeFile(repo + u("/node_modules/x/index.js"), "the user's\n");
+    const QString before = git::rev(repo, u("main"));
+
+    const auto refused = offMain([&] { return merge(copy, u("m")); });
+    EXPECT_EQ(refused, std::unexpected(Failure::untrackedInTheWay({u(".env"), u("node_modules/x/index.js")})));
+    EXPECT_EQ(git::rev(repo, u("main")), before);
+    EXPECT_EQ(readFile(repo + u("/.env")), QByteArray("SECRET=the user's\n"));
+    EXPECT_EQ(readFile(repo + u("/node_modules/x/index.js")), QByteArray("the user's\n"));
+
+    // Once they are moved aside the merge goes through.
+    QFile::remove(repo + u("/.env"));
+    QFile::remove(repo + u("/node_modules/x/index.js"));
+    const auto merged = offMain([&] { return merge(copy, u("m")); });
+    ASSERT_TRUE(merged.has_value()) << copyErrorText(merged.error()).toStdString();
+    EXPECT_EQ(readFile(repo + u("/.env")), QByteArray("the copy's\n"));
+}
+
 TEST(UntrackedInTheWay, ReadsTheFilesGitNames)
 {
     const QString said = u("Updating 1a2b..3c4d\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/client/EngineCommand.h"
+#include "engine/files/EngineFileCache.h"
 #include "engine/files/InstanceReader.h"
 #include "engine/files/SupervisorPaths.h"
 #include "engine/process/Background.h"
@@ -111,6 +112,9 @@ private:
     SupervisorPaths m_paths;
     mutable std::mutex m_commandsMutex;
     CommandSet m_commandSet;
+    // The instances' files as the last listings read them: a poll reads again only what
+    // changed.
+    mutable EngineFileCache m_instanceFiles;
     // One thread: readings of the engine's files run one at a time.
     mutable QThreadPool m_executor;
 };

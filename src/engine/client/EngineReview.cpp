@@ -55,7 +55,10 @@ constexpr auto kPruneScratch = R"sh(prune_scratch() {
 // Once that merge is gone the checkout is put back as it was, or finished when the branch had
 // moved already (its files were all written by then). Only what the merge itself wrote is
 // touched: a file that holds anything else since, the user's work, stays as it is. Fails
-// while the merge that wrote the record still runs; "own" is that merge cleaning up itself.
+// while the merge that wrote the record still runs (1), or while another git holds the
+// checkout's index that the finish must write (2); "own" is that merge cleaning up itself.
+// While it writes the checkout, the merge holds the index's lock as git does: index.lock,
+// made as a link to its record so that a lock left by a merge that was killed is known as its.
 constexpr auto kSettleCut = R"sh(# A process as its id and start time, so that an id the system gave out again is not it.
 # The fields after the name (which may hold spaces and parentheses): its start time is the 20th.
 process_mark() {
@@ -64,10 +67,17 @@ process_mark() {
 }
 # The folder holding a path of the checkout, "." for one at its top.
 parent_of() { case "$1" in */*) dir="${1%/*}" ;; *) dir=. ;; esac; }
+locked="FAIL:another git process is using the checkout (its index.lock exists) — merge again once it ends"
 settle_cut() {
   (
     gd="$(git rev-parse --absolute-git-dir 2>/dev/null)" || exit 0
-    rec="$gd/orvane-merge"; idx="$gd/orvane-merge.index"
+    rec="$gd/orvane-merge"; idx="$gd/orvane-merge.index"; lock="$gd/index.lock"
+    # A record is written aside first, named by its merge's process: one whose merge ended
+    # before it was published never counted.
+    for t in "$rec".new.*; do
+      p="${t##*.}"
+      [ -f "$t" ] && [ -n "$p" ] && [ -z "${p//[0-9]/}" ] && ! kill -0 "$p" 2>/dev/null && rm -f -- "$t"
+    done
     [ -f "$rec" ] || exit 0
     old=""; new=""; ref=""; owner=""
     { IFS= read -r old; IFS= read -r new; IFS= read -r ref; IFS= read -r owner; } < "$rec"
@@ -77,9 +87,9 @@ settle_cut() {
     # (which takes HEAD's as well while HEAD names it), holding the merge commit or nothing yet.
     rm -f -- "$idx.lock"
     if [ -n "$ref" ]; then
-      for lock in "$(git rev-parse --git-path "$ref.lock" 2>/dev/null)" "$gd/HEAD.lock"; do
-        [ -f "$lock" ] || continue
-        case "$(cat -- "$lock" 2>/dev/null)" in ""|"$new"|"ref: $ref") rm -f -- "$lock" ;; esac
+      for l in "$(git rev-parse --git-path "$ref.lock" 2>/dev/null)" "$gd/HEAD.lock"; do
+        [ -f "$l" ] || continue
+        case "$(cat -- "$l" 2>/dev/null)" in ""|"$new"|"ref: $ref") rm -f -- "$l" ;; esac
       done
     fi
     head="$(git symbolic-ref --quiet HEAD 2>/dev/null)"
@@ -87,39 +97,60 @@ settle_cut() {
     if [ -z "$owner" ]; then
       : # a record not written whole: nothing had been touched yet
     elif [ "$head" = "$ref" ] && [ "$at" = "$new" ]; then
-      if [ -z "$(git diff-index --cached --name-only "$old" -- 2>/dev/null)" ]; then
-        rm -f -- "$idx"
-        if GIT_INDEX_FILE="$idx" git read-tree "$new" >/dev/null 2>&1; then
-          GIT_INDEX_FILE="$idx" git update-index -q --refresh >/dev/null 2>&1
-          mv -f -- "$idx" "$gd/index"
-        fi
-      fi
+      [ "$lock" -ef "$rec" ] || ln -- "$rec" "$lock" 2>/dev/null || exit 2
+      finish_index
     elif [ "$head" = "$ref" ] && { [ "$at" = "$old" ] || [ "$1" = own ]; }; then
-      put_back
+      put_back "$2"
     fi
+    if [ "$lock" -ef "$rec" ]; then rm -f -- "$lock"; fi
     rm -f -- "$idx" "$rec"
   )
+}
+# The checkout's index brought to the merge commit, with whatever was staged on top of the
+# old commit since kept staged. Only under the index's lock.
+finish_index() {
+  mapfile -d '' -t staged < <(git diff-index --cached -z --no-renames --no-abbrev "$old" -- 2>/dev/null)
+  rm -f -- "$idx"
+  GIT_INDEX_FILE="$idx" git read-tree "$new" >/dev/null 2>&1 || return 0
+  for (( i = 0; i + 1 < ${#staged[@]}; i += 2 )); do
+    read -ra m <<< "${staged[i]#:}"
+    case "${m[4]}" in
+      D) printf '0 %s\t%s\0' "${m[2]}" "${staged[i+1]}" ;;
+      U) ;;
+      *) printf '%s %s\t%s\0' "${m[1]}" "${m[3]}" "${staged[i+1]}" ;;
+    esac
+  done | GIT_INDEX_FILE="$idx" git update-index -z --index-info >/dev/null 2>&1 || return 0
+  GIT_INDEX_FILE="$idx" git update-index -q --refresh >/dev/null 2>&1
+  mv -f -- "$idx" "$gd/index"
 }
 # Whether the file $2 holds the start of the blob $1.
 begins() { git cat-file blob "$1" 2>/dev/null | cmp -s -n "$(wc -c < "$2")" - "./$2"; }
 # Each path the merge changes goes back to its content at $old when it holds what the merge
-# wrote: files written by the merge go, the old ones come back.
+# wrote: files written by the merge go, the old ones come back, and so does a file where the
+# merge made a folder once the merge's files have left it. A file older than the record was
+# never written by the merge, which writes its record first. With "whole" the git that wrote
+# the checkout had ended by itself, so what it wrote is whole: a part of either content is the
+# user's.
 put_back() {
   GIT_INDEX_FILE="$idx" git read-tree "$old" >/dev/null 2>&1 || return 0
   # Pairs: the modes, ids and letter of a change, then its path.
   mapfile -d '' -t raw < <(git diff --raw -z --no-renames --no-abbrev "$old" "$new" 2>/dev/null)
   local -A now=() unique=()
-  hashing=(); gone=(); back=(); dirs=()
+  hashing=(); gone=(); back=(); dirs=(); folders=()
   for (( i = 0; i + 1 < ${#raw[@]}; i += 2 )); do
     p="${raw[i+1]}"
     if [ -L "$p" ]; then now[$p]="$(printf '%s' "$(readlink -- "$p")" | git hash-object --stdin 2>/dev/null)"
+    elif [ -d "$p" ]; then now[$p]=folder
+    elif [ -f "$p" ] && [ "$p" -ot "$rec" ]; then now[$p]=other
     elif [ -f "$p" ] && [ ! -s "$p" ]; then now[$p]=part
-    elif [ -f "$p" ] && [[ "$p" != *$'\n'* ]]; then hashing+=("$p")
+    elif [ -f "$p" ]; then hashing+=("$p")
     elif [ -e "$p" ]; then now[$p]=other
     else now[$p]=none; fi
   done
+  # Names go to git as arguments, never one a line: a line break, or a leading quote git
+  # would unquote, is a name like any other.
   if (( ${#hashing[@]} )); then
-    mapfile -t sums < <(printf '%s\n' "${hashing[@]}" | git hash-object --stdin-paths 2>/dev/null)
+    mapfile -t sums < <(printf '%s\0' "${hashing[@]}" | xargs -0 -r git hash-object -- 2>/dev/null)
     for (( k = 0; k < ${#hashing[@]}; k++ )); do
       if (( ${#sums[@]} == ${#hashing[@]} )); then now[${hashing[k]}]="${sums[k]}"; else now[${hashing[k]}]=other; fi
     done
@@ -127,10 +158,16 @@ put_back() {
   for (( i = 0; i + 1 < ${#raw[@]}; i += 2 )); do
     read -ra m <<< "${raw[i]#:}"; p="${raw[i+1]}"; c="${now[$p]}"
     [ "${m[0]}" = 160000 ] || [ "${m[1]}" = 160000 ] && continue
+    if [ "$c" = folder ]; then
+      [ "${m[4]}" = D ] && folders+=("$p")
+      continue
+    fi
     # Ours: nothing, the merge's content, or a part of it or of the old one (a put-back cut
     # short); the old content whole needs nothing.
     ours=""
-    if [ "$c" = none ] || [ "$c" = part ] || [ "$c" = "${m[3]}" ]; then ours=1
+    if [ "$c" = none ] || [ "$c" = "${m[3]}" ]; then ours=1
+    elif [ "$1" = whole ]; then :
+    elif [ "$c" = part ]; then ours=1
     elif [ "$c" != other ] && [ "$c" != "${m[2]}" ] && [ -f "$p" ] && [ ! -L "$p" ] \
       && { begins "${m[3]}" "$p" || begins "${m[2]}" "$p"; }; then ours=1; fi
     [ -n "$ours" ] || continue
@@ -144,6 +181,7 @@ put_back() {
   done
   (( ${#gone[@]} )) && rm -f -- "${gone[@]}"
   for d in "${dirs[@]}"; do [ "$d" = . ] || rmdir -p --ignore-fail-on-non-empty -- "$d" 2>/dev/null; done
+  for f in "${folders[@]}"; do [ -e "$f" ] || [ -L "$f" ] || back+=("$f"); done
   (( ${#back[@]} )) && printf '%s\0' "${back[@]}" | GIT_INDEX_FILE="$idx" git checkout-index -f -z --stdin >/dev/null 2>&1
   return 0
 })sh";
@@ -179,9 +217,9 @@ failed_merge() {
   echo "FAIL:${first:-git could not merge}"
 }
 reached() { if git merge-base --is-ancestor "$br" "refs/heads/$tgt"; then echo MERGED; else echo NOTREACHED; fi; }
-# The checkout from $old to $new: the record is written before any file changes, the files
-# are written against an index of the merge's own, and the checkout's index is replaced
-# whole only once the branch moved. Sets res.
+# The checkout from $old to $new: the record is written before any file changes, then the
+# index's lock is taken; the files are written against an index of the merge's own, and the
+# checkout's index is replaced whole only once the branch moved. Sets res.
 bring_checkout() {
   moved="FAIL:$tgt moved during the merge — nothing was changed, merge again"
   if [ "$new" = "$old" ]; then res=OK; return; fi
@@ -190,14 +228,22 @@ bring_checkout() {
   gd="$(git rev-parse --absolute-git-dir 2>/dev/null)" || { res="FAIL:git could not merge"; return; }
   rec="$gd/orvane-merge"; idx="$gd/orvane-merge.index"
   # Files git does not track (ignored ones) never give way to the merge's own, nor to a
-  # folder the merge makes.
-  way=(); local -A removed=() seen=()
+  # folder the merge makes. A folder the merge turns into a file gives way when it holds
+  # nothing but files the merge removes.
+  way=(); local -A removed=() seen=() emptied=()
   mapfile -d '' -t changes < <(git diff --name-status -z --no-renames "$old" "$new" 2>/dev/null)
-  for (( i = 0; i + 1 < ${#changes[@]}; i += 2 )); do [ "${changes[i]}" = D ] && removed[${changes[i+1]}]=1; done
+  for (( i = 0; i + 1 < ${#changes[@]}; i += 2 )); do
+    [ "${changes[i]}" = D ] || continue
+    removed[${changes[i+1]}]=1
+    parent_of "${changes[i+1]}"; d="$dir"
+    while [ "$d" != . ] && [ -z "${emptied[$d]}" ]; do emptied[$d]=1; parent_of "$d"; d="$dir"; done
+  done
   for (( i = 0; i + 1 < ${#changes[@]}; i += 2 )); do
     [ "${changes[i]}" = A ] || continue
     p="${changes[i+1]}"
-    if [ -e "$p" ] || [ -L "$p" ]; then way+=("$p"); fi
+    if [ -d "$p" ] && [ ! -L "$p" ] && [ -n "${emptied[$p]}" ]; then
+      [ -z "$(git ls-files --others --directory --no-empty-directory -- ":(literal)$p/" 2>/dev/null)" ] || way+=("$p")
+    elif [ -e "$p" ] || [ -L "$p" ]; then way+=("$p"); fi
     parent_of "$p"; d="$dir"
     while [ "$d" != . ] && [ -z "${seen[$d]}" ]; do
       seen[$d]=1
@@ -211,25 +257,39 @@ bring_checkout() {
     res="FAIL:files that git does not track are where the merge puts its own ($names) — move them aside, then merge again"
     return
   fi
-  me="$(process_mark $$)"
-  ( set -o noclobber; printf '%s\n' "$old" "$new" "refs/heads/$tgt" "${me:-$$}" > "$rec" ) 2>/dev/null || { res="$busy"; return; }
+  # The record is only ever seen whole: written aside, then linked in, which fails where
+  # another merge's is.
+  me="$(process_mark $$)"; tmp="$rec.new.$$"
+  if ! printf '%s\n' "$old" "$new" "refs/heads/$tgt" "${me:-$$}" > "$tmp" 2>/dev/null || ! ln -- "$tmp" "$rec" 2>/dev/null; then
+    rm -f -- "$tmp"
+    if [ -e "$rec" ]; then res="$busy"; else res="FAIL:git could not merge"; fi
+    return
+  fi
+  rm -f -- "$tmp"
   mine=1
+  # Another git that holds the index (an add, an editor's status) would write its own over
+  # the merge's when it ends.
+  if ! ln -- "$rec" "$gd/index.lock" 2>/dev/null; then
+    rm -f -- "$rec"; mine=""
+    if [ -e "$gd/index.lock" ]; then res="$locked"; else res="FAIL:git could not merge"; fi
+    return
+  fi
   rm -f -- "$idx"
   if ! cp -- "$gd/index" "$idx" 2>/dev/null; then settle_cut own; mine=""; res="FAIL:git could not merge"; return; fi
   # Like git merge, the index's view of the files is refreshed first: a file touched but not
   # changed would otherwise stop the merge.
   GIT_INDEX_FILE="$idx" git update-index -q --refresh >/dev/null 2>&1
   if ! said="$(GIT_INDEX_FILE="$idx" git read-tree -m -u "$old" "$new" 2>&1 >/dev/null)"; then
-    settle_cut own; mine=""
+    settle_cut own whole; mine=""
     # Changed meanwhile, the checkout is dirty as the merge would have found it at the start.
     if [ -n "$(git status --porcelain 2>/dev/null)" ]; then res=DIRTY; return; fi
     first="$(first_line "$said")"; res="FAIL:${first:-git could not merge}"; return
   fi
   if ! git update-ref -m "$msg" "refs/heads/$tgt" "$new" "$old" >/dev/null 2>&1; then
-    settle_cut own; mine=""; res="$moved"; return
+    settle_cut own whole; mine=""; res="$moved"; return
   fi
   mv -f -- "$idx" "$gd/index"
-  rm -f -- "$rec"; mine=""
+  rm -f -- "$gd/index.lock" "$rec"; mine=""
   res=OK
 }
 cur="$(git symbolic-ref --quiet --short HEAD 2>/dev/null)"
@@ -239,7 +299,7 @@ holder="$(git worktree list --porcelain | while IFS= read -r line; do
 done)"
 here=""
 if [ "$cur" = "$tgt" ]; then
-  if [ "$settled" != 0 ]; then echo "$busy"; exit 0; fi
+  case "$settled" in 0) ;; 2) echo "$locked"; exit 0 ;; *) echo "$busy"; exit 0 ;; esac
   st="$(git status --porcelain 2>/dev/null)"
   if [ -n "$st" ]; then echo DIRTY; exit 0; fi
   top="$(git rev-parse --show-toplevel 2>/dev/null)" && cd -- "$top" || { echo "FAIL:git could not merge"; exit 0; }
@@ -276,6 +336,7 @@ constexpr auto kRecoveryBody = R"sh(br="$1"; tgt="$2"; msg="Merge $1 (approved v
 export GIT_OPTIONAL_LOCKS=0 GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=core.fsmonitor GIT_CONFIG_VALUE_0=false
 prune_scratch
 settle_cut
+if [ $? = 2 ]; then echo "$locked"; exit 0; fi
 gd="$(git rev-parse --git-dir 2>/dev/null)" || exit 0
 if git rev-parse --quiet --verify MERGE_HEAD >/dev/null 2>&1 && [ "$(head -n 1 "$gd/MERGE_MSG" 2>/dev/null)" = "$msg" ]; then
   git merge --abort >/dev/null 2>&1

@@ -2,6 +2,7 @@
 
 #include "base/BoundedFile.h"
 #include "base/FilePaths.h"
+#include "engine/files/EngineFileCache.h"
 #include "engine/files/SupervisorPaths.h"
 #include "model/common/Json.h"
 
@@ -41,6 +42,8 @@ std::optional<int> wholeNumber(const QJsonValue& value)
 
 std::optional<QByteArray> readBytes(const QString& path, qint64 maxBytes)
 {
+    if (EngineFileCache* cache = EngineFileCache::current())
+        return cache->read(path, maxBytes);
     return BoundedFile::read(path, maxBytes);
 }
 

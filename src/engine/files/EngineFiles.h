@@ -14,7 +14,8 @@
 
 // The small readers of the engine's state files. Every reader reads whole files, never
 // writes, never throws and never logs: a missing, unreadable or malformed file gives
-// nothing, zero, false or an empty list. Safe from any thread; no state is kept.
+// nothing, zero, false or an empty list. Safe from any thread; no state is kept, except that
+// a reading under an EngineFileCache::Use takes unchanged files' bytes from that cache.
 namespace orvane::enginefiles {
 
 // A state file is at most this large. The engine writes small files; anything bigger (or a

@@ -3,6 +3,7 @@
 
 #include "engine/files/CodexDecisionQuestion.h"
 #include "engine/files/CodexReviewReader.h"
+#include "engine/files/EngineFileCache.h"
 #include "engine/files/EngineFiles.h"
 #include "engine/files/EvidenceReader.h"
 #include "engine/files/InstanceDeliveryReader.h"
@@ -83,14 +84,18 @@ bool instanceFolderUnread(const QString& folder)
 
 } // namespace
 
-InstanceReader::InstanceReader(QString stateDir, QString homeFolder)
+InstanceReader::InstanceReader(QString stateDir, QString homeFolder, EngineFileCache* cache)
     : m_stateDir(std::move(stateDir))
     , m_homeFolder(std::move(homeFolder))
+    , m_cache(cache)
 {
 }
 
 InstanceReader::Listing InstanceReader::listing(const QDateTime& now) const
 {
+    std::optional<EngineFileCache::Use> cached;
+    if (m_cache)
+        cached.emplace(*m_cache);
     Listing listing;
     const QString folder = m_stateDir + QStringLiteral("/instances");
     const std::optional<QStringList> names = listInstanceFolderNames(folder);
@@ -118,6 +123,9 @@ std::vector<SupervisorInstance> InstanceReader::instances(const QDateTime& now) 
 std::optional<SupervisorInstance> InstanceReader::instance(const QString& name, const QString& decisionLog,
                                                            const QDateTime& now) const
 {
+    std::optional<EngineFileCache::Use> cached;
+    if (m_cache)
+        cached.emplace(*m_cache);
     const QString folder = m_stateDir + QStringLiteral("/instances/") + name;
     const QString in = folder + u'/';
     auto file = [&](const char* n) { return in + QLatin1StringView(n); };

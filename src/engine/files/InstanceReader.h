@@ -9,16 +9,20 @@
 
 namespace orvane {
 
+class EngineFileCache;
+
 // Every engine instance of the state folder ("instances/<name>/"), read file by file into a
 // `SupervisorInstance`. Only "project" is required; every other file that is missing,
-// unreadable or malformed leaves its field empty and never stops the reading. Nothing is
-// cached: each call reads every file again. Runs on the client's executor (it checks live
-// processes through /proc and starts no child).
+// unreadable or malformed leaves its field empty and never stops the reading. Each call
+// looks at every file again; with a cache, a file that did not change since an earlier call
+// is not read again (EngineFileCache), and the reading is the same. Runs on the client's
+// executor (it checks live processes through /proc and starts no child).
 class InstanceReader final {
 public:
     // `homeFolder` holds Claude Code's own session files (".claude/sessions") unless
     // CLAUDE_CONFIG_DIR moves them (ClaudeConfigFolder).
-    InstanceReader(QString stateDir, QString homeFolder);
+    // `cache`, when given, outlives the reader.
+    InstanceReader(QString stateDir, QString homeFolder, EngineFileCache* cache = nullptr);
 
     // One reading of the instances and whether it saw all of them: it did not when the
     // instances folder could not be listed, or when a folder in it could not be read (its
@@ -41,6 +45,7 @@ public:
 private:
     QString m_stateDir;
     QString m_homeFolder;
+    EngineFileCache* m_cache;
 };
 
 } // namespace orvane

@@ -147,6 +147,69 @@ TEST_F(ConversationViewTest, AJumpAcrossALongChatBuildsTheRowsInViewAndLeavesNoD
     EXPECT_EQ(view->scrollArea()->verticalScrollBar()->value(), 0);
 }
 
+TEST_F(ConversationViewTest, APageStepInTheTroughLandsEveryRowInItsPlaceAndTheRowsAboveAreBuiltWithoutMovingIt)
+{
+    fill(2000, m_chat.id);
+    auto view = makeView();
+    for (int i = 0; i < 30 && view->followState().following; ++i)
+        wheel(*view, 240);
+    ASSERT_FALSE(view->followState().following);
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    LazyRows* rows = view->rows();
+    // Rows built on screen and placed where their entry's top says, one after the other.
+    const auto landed = [&] {
+        std::vector<QRect> shown;
+        for (const ConversationEntry& e : view->shownEntries()) {
+            QWidget* row = rows->builtRow(e.id);
+            if (!row)
+                continue;
+            if (row->isHidden() || row->y() != rows->rowTop(e.id) || row->height() != rows->rowHeight(e.id))
+                return false;
+            shown.push_back(row->geometry());
+        }
+        for (std::size_t i = 1; i < shown.size(); ++i) {
+            if (shown[i].top() < shown[i - 1].bottom())
+                return false;
+        }
+        return !shown.empty();
+    };
+    for (int step = 0; step < 4; ++step) {
+        const int before = bar->value();
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        // A page up, and by as much more as the rows above it measured apart from their guess.
+        ASSERT_LT(bar->value(), before);
+        QCoreApplication::sendPostedEvents();
+        // The first row in view, and where it shows.
+        const auto inView = [&]() -> std::pair<QUuid, int> {
+            for (const ConversationEntry& e : view->shownEntries()) {
+                const int y = rows->rowTop(e.id);
+                if (y >= 0 && y + rows->rowHeight(e.id) > bar->value())
+                    return {e.id, y - bar->value()};
+            }
+            return {};
+        };
+        const auto [first, at] = inView();
+        ASSERT_FALSE(first.isNull());
+        ASSERT_NE(rows->builtRow(first), nullptr);
+        EXPECT_TRUE(landed()) << "step " << step;
+        // The rows a page above are built ahead on later turns; what shows stays in place.
+        const auto halfAPageAbove = [&] {
+            const int y = bar->value() - bar->pageStep() / 2;
+            for (const ConversationEntry& e : view->shownEntries()) {
+                const int rowTop = rows->rowTop(e.id);
+                if (rowTop <= y && y < rowTop + rows->rowHeight(e.id))
+                    return rows->builtRow(e.id);
+            }
+            return static_cast<QWidget*>(nullptr);
+        };
+        ASSERT_TRUE(test::waitFor("the rows a page above built", [&] { return halfAPageAbove() != nullptr; }));
+        EXPECT_TRUE(landed()) << "step " << step;
+        const auto [still, stillAt] = inView();
+        EXPECT_EQ(still, first) << "step " << step;
+        EXPECT_EQ(stillAt, at) << "step " << step;
+    }
+}
+
 TEST_F(ConversationViewTest, RowsAreKeptByIdentityAndUpdatedInPlace)
 {
     fill(3, m_chat.id);

@@ -5,6 +5,7 @@
 #include "engine/client/SupervisorClient.h"
 #include "model/work/ReviewPackage.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvane {
@@ -405,6 +407,13 @@ GitRepo manyFilesRepo(const QString& name)
 
 enum class Cut { Kill, Term };
 
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    return ::lstat(QFile::encodeName(a).constData(), &sa) == 0 && ::lstat(QFile::encodeName(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 // The merge stopped after `delay`: KILL to its whole process group as a crash or the system
 // would, or the runner's TERM at the merge's time limit followed by the recovery the client
 // runs after a merge that answered nothing.
@@ -467,7 +476,14 @@ TEST_F(MergeBranchTest, AMergeCutAnywhereInTheProjectCheckoutIsUndoneOrFinished)
         ASSERT_TRUE(exactly(before));
 
         cutMerge(repo, cut, delay);
-        EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/index.lock"))));
+        // A stop lets the merge put its lock on the index down; a KILL leaves it, as it would
+        // a git's, but as a link to the merge's record, so the next merge knows it for its own.
+        const QString lock = repo.file(QStringLiteral(".git/index.lock"));
+        if (cut == Cut::Term) {
+            EXPECT_FALSE(QFileInfo::exists(lock));
+        } else if (QFileInfo::exists(lock)) {
+            EXPECT_TRUE(sameFile(lock, repo.file(QStringLiteral(".git/orvane-merge"))));
+        }
         if (cut == Cut::Term && !exactly(before))
             expectMerged();
 
@@ -628,6 +644,309 @@ TEST_F(MergeBranchTest, AnIgnoredFileInTheMergesWayIsNamedAndKept)
     EXPECT_EQ(test::readFile(repo.file(QStringLiteral("notes.log"))), QByteArray("the user's own\n"));
     EXPECT_EQ(test::readFile(repo.file(QStringLiteral("build"))), QByteArray("the user's build\n"));
     EXPECT_EQ(repo.git({"status", "--porcelain"}), QString());
+    expectNothingLeft(repo);
+}
+
+// The user empties a file the merge changes, or cuts its last lines off, while the merge
+// commit is made or just before git writes the checkout: git refuses to move the checkout
+// over it, and nothing of the merge's own putting back takes the edit for a file the merge
+// began to write.
+TEST_F(MergeBranchTest, AFileEmptiedOrCutShortDuringTheMergeKeepsTheUsersEdit)
+{
+    const QString side = test::makeTempDir(QStringLiteral("merge-emptied-side"));
+    // Edits the file named by EDIT_FILE as the merge starts writing the checkout.
+    const QString env = side + QStringLiteral("/bash-env");
+    test::writeFile(env, "git() {\n"
+                         "  if [ \"$1\" = read-tree ] && [ \"$2\" = -m ] && [ -n \"${EDIT_FILE-}\" ]; then\n"
+                         "    printf '%s' \"$EDIT_TEXT\" > \"$EDIT_FILE\"\n"
+                         "  fi\n"
+                         "  command git \"$@\"\n"
+                         "}\n");
+    for (const bool atCheckout : {false, true}) {
+        for (const QByteArray& edit : {QByteArray(), QByteArray("one\n"), QByteArray("feature")}) {
+            SCOPED_TRACE(std::string(atCheckout ? "as the checkout is written" : "as the merge commit is made")
+                         + ", the user leaves \"" + edit.toStdString() + "\"");
+            GitRepo repo = repoWithFeature(QStringLiteral("merge-emptied-meanwhile"));
+            repo.git({"checkout", "-q", "feature"});
+            repo.write(QStringLiteral("a.txt"), "feature a\n");
+            repo.commitAll(QStringLiteral("feature changes a"));
+            repo.git({"checkout", "-q", "main"});
+            const QString before = repo.head();
+            std::optional<test::ScopedEnv> bashEnv, file, text;
+            if (atCheckout) {
+                bashEnv.emplace("BASH_ENV", env);
+                file.emplace("EDIT_FILE", repo.file(QStringLiteral("a.txt")));
+                text.emplace("EDIT_TEXT", QString::fromUtf8(edit));
+            } else {
+                repo.hook(QStringLiteral("prepare-commit-msg"),
+                          "printf '%s' '" + edit + "' > '" + repo.file(QStringLiteral("a.txt")).toUtf8() + "'\n");
+            }
+
+            EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")), MergeOutcome{MergeOutcome::TargetDirty{}});
+            EXPECT_EQ(repo.head(), before);
+            EXPECT_EQ(test::readFile(repo.file(QStringLiteral("a.txt"))), edit);
+            EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), QStringLiteral(" M a.txt"));
+            expectNothingLeft(repo);
+        }
+    }
+}
+
+// A merge cut while it wrote the checkout, where a file was emptied or cut short by the user
+// before the merge began to write: only a file written since then can be the merge's own.
+TEST_F(MergeBranchTest, AFileTheUserCutShortBeforeACutMergeIsKept)
+{
+    GitRepo repo(QStringLiteral("merge-cut-short-before"));
+    repo.write(QStringLiteral("e.txt"), "e1\ne2\n");
+    repo.commitAll(QStringLiteral("base"));
+    repo.git({"checkout", "-q", "-b", "feature"});
+    repo.write(QStringLiteral("a.txt"), "feature a\n");
+    repo.write(QStringLiteral("e.txt"), "feature e\n");
+    repo.commitAll(QStringLiteral("feature"));
+    repo.git({"checkout", "-q", "main"});
+    repo.write(QStringLiteral("a.txt"), "one\n");
+    repo.write(QStringLiteral("e.txt"), "");
+    const QDateTime earlier = QDateTime::currentDateTime().addSecs(-3600);
+    for (const char* name : {"a.txt", "e.txt"}) {
+        QFile file(repo.file(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(earlier, QFileDevice::FileModificationTime));
+    }
+    const CutMerge cut = leaveCutRecord(repo, "2147483646 1");
+
+    const CommandResult recovery =
+        test::runOffMain(EngineReview::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+    EXPECT_EQ(recovery.stdout, QString());
+    EXPECT_EQ(repo.head(), cut.old);
+    EXPECT_EQ(test::readFile(repo.file(QStringLiteral("a.txt"))), QByteArray("one\n"));
+    EXPECT_EQ(test::readFile(repo.file(QStringLiteral("e.txt"))), QByteArray());
+    EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/orvane-merge"))));
+}
+
+// Another git (an "add", an editor's status) holds the checkout's index while the merge is
+// made: the merge does not write the index under it, so that git cannot put an index of the
+// old commit back over the merge's.
+TEST_F(MergeBranchTest, AnIndexHeldByAnotherGitIsNeverReplacedUnderIt)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-index-held"));
+    const QString before = repo.head();
+    const QString lock = repo.file(QStringLiteral(".git/index.lock"));
+    repo.hook(QStringLiteral("prepare-commit-msg"),
+              "cp '" + repo.file(QStringLiteral(".git/index")).toUtf8() + "' '" + lock.toUtf8() + "'\n");
+
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")),
+              failed(QStringLiteral("another git process is using the checkout (its index.lock exists) — "
+                                    "merge again once it ends")));
+    EXPECT_EQ(repo.head(), before);
+    ASSERT_TRUE(QFileInfo::exists(lock)) << "the other git's lock is its own";
+    EXPECT_EQ(test::readFile(lock), test::readFile(repo.file(QStringLiteral(".git/index"))));
+    // The other git ends, writing its index.
+    ASSERT_TRUE(QFile::remove(repo.file(QStringLiteral(".git/index"))) && QFile::rename(lock, repo.file(QStringLiteral(".git/index"))));
+    EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), QString());
+    EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral("b.txt"))));
+
+    repo.hook(QStringLiteral("prepare-commit-msg"), "exit 0\n");
+    EXPECT_EQ(merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main")), MergeOutcome{MergeOutcome::Merged{}});
+    EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), QString());
+    expectNothingLeft(repo);
+}
+
+// A branch that turns a tracked folder into a file merges in place; a file git ignores left
+// in that folder stops it and is named.
+TEST_F(MergeBranchTest, AFolderTheMergeTurnsIntoAFileGivesWayUnlessItHoldsTheUsersFiles)
+{
+    for (const char* users : {"", "x/mine.log", "x/z/deep.log"}) {
+        SCOPED_TRACE(std::string("the user's file: ") + users);
+        GitRepo repo(QStringLiteral("merge-folder-to-file"));
+        repo.write(QStringLiteral(".gitignore"), "*.log\n");
+        repo.write(QStringLiteral("x/y.txt"), "y\n");
+        repo.write(QStringLiteral("x/z/w.txt"), "w\n");
+        repo.commitAll(QStringLiteral("a folder"));
+        repo.git({"checkout", "-q", "-b", "feature"});
+        repo.git({"rm", "-q", "-r", "x"});
+        repo.write(QStringLiteral("x"), "now a file\n");
+        repo.commitAll(QStringLiteral("the folder becomes a file"));
+        repo.git({"checkout", "-q", "main"});
+        const QString before = repo.head();
+        if (*users)
+            repo.write(QString::fromUtf8(users), "the user's own\n");
+
+        const MergeOutcome outcome = merge(repo.path(), QStringLiteral("feature"), QStringLiteral("main"));
+        if (!*users) {
+            EXPECT_EQ(outcome, MergeOutcome{MergeOutcome::Merged{}});
+            EXPECT_EQ(repo.git({"rev-parse", "HEAD^{tree}"}), repo.git({"merge-tree", "--write-tree", before, "feature"}).trimmed());
+            EXPECT_EQ(test::readFile(repo.file(QStringLiteral("x"))), QByteArray("now a file\n"));
+            EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all", "--ignored"}), QString());
+        } else {
+            EXPECT_EQ(outcome, failed(QStringLiteral("files that git does not track are where the merge puts its own (x) — "
+                                                     "move them aside, then merge again")));
+            EXPECT_EQ(repo.head(), before);
+            EXPECT_EQ(test::readFile(repo.file(QString::fromUtf8(users))), QByteArray("the user's own\n"));
+            EXPECT_EQ(test::readFile(repo.file(QStringLiteral("x/y.txt"))), QByteArray("y\n"));
+        }
+        expectNothingLeft(repo);
+    }
+}
+
+// Killed while it turned a file into a folder: the folder's files go and the file comes back.
+TEST_F(MergeBranchTest, AFileTheCutMergeTurnedIntoAFolderIsPutBack)
+{
+    GitRepo repo(QStringLiteral("merge-file-to-folder"));
+    repo.write(QStringLiteral("x"), "a file\n");
+    repo.commitAll(QStringLiteral("a file"));
+    repo.git({"checkout", "-q", "-b", "feature"});
+    repo.git({"rm", "-q", "x"});
+    repo.write(QStringLiteral("x/y.txt"), "y\n");
+    repo.commitAll(QStringLiteral("the file becomes a folder"));
+    repo.git({"checkout", "-q", "main"});
+    const CutMerge cut = leaveCutRecord(repo, "2147483646 1");
+    ASSERT_TRUE(QFile::remove(repo.file(QStringLiteral("x"))));
+    repo.write(QStringLiteral("x/y.txt"), "y\n");
+
+    const CommandResult recovery =
+        test::runOffMain(EngineReview::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+    EXPECT_EQ(recovery.stdout, QString());
+    EXPECT_EQ(repo.head(), cut.old);
+    EXPECT_EQ(test::readFile(repo.file(QStringLiteral("x"))), QByteArray("a file\n"));
+    EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), QString());
+    expectNothingLeft(repo);
+}
+
+// Names git would read otherwise when handed them one a line (a leading quote, a line
+// break, a carriage return) are put back like any other, and so are the rest.
+TEST_F(MergeBranchTest, OddFileNamesArePutBackWithTheRest)
+{
+    const QStringList names{QStringLiteral("\"bad"), QStringLiteral("\"q\" x"), QStringLiteral("two\nlines"),
+                            QStringLiteral("ends\r"), QStringLiteral("plain.txt")};
+    GitRepo repo(QStringLiteral("merge-odd-names"));
+    for (const QString& name : names)
+        repo.write(name, "old " + name.toUtf8() + "\n");
+    repo.commitAll(QStringLiteral("odd names"));
+    repo.git({"checkout", "-q", "-b", "feature"});
+    for (const QString& name : names)
+        repo.write(name, "new " + name.toUtf8() + "\n");
+    repo.commitAll(QStringLiteral("feature"));
+    repo.git({"checkout", "-q", "main"});
+    const CutMerge cut = leaveCutRecord(repo, "2147483646 1");
+    for (const QString& name : names)
+        repo.write(name, "new " + name.toUtf8() + "\n");
+
+    const CommandResult recovery =
+        test::runOffMain(EngineReview::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+    EXPECT_EQ(recovery.stdout, QString());
+    EXPECT_EQ(repo.head(), cut.old);
+    for (const QString& name : names)
+        EXPECT_EQ(test::readFile(repo.file(name)), "old " + name.toUtf8() + "\n") << name.toStdString();
+    EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), QString());
+    expectNothingLeft(repo);
+}
+
+// Cut after the branch moved, with a change the user staged since (once the merge's lock was
+// gone): the index is brought to the merge commit and keeps what was staged, on a path of the
+// merge too, so committing never undoes the merge.
+TEST_F(MergeBranchTest, AFinishedCutBringsTheIndexToTheMergeAndKeepsWhatWasStaged)
+{
+    const struct {
+        const char* name;
+        QString path;
+        bool removed;
+        QString status;
+    } cases[] = {
+        {"a change elsewhere", QStringLiteral("a.txt"), false, QStringLiteral("M  a.txt")},
+        {"a change on a path of the merge", QStringLiteral("b.txt"), false, QStringLiteral("M  b.txt")},
+        {"a removal", QStringLiteral("a.txt"), true, QStringLiteral("D  a.txt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GitRepo repo = repoWithFeature(QStringLiteral("merge-finish-staged"));
+        const CutMerge cut = leaveCutRecord(repo, "2147483646 1");
+        repo.write(QStringLiteral("b.txt"), "feature work\n");
+        repo.git({"update-ref", "refs/heads/main", cut.merged, cut.old});
+        if (c.removed) {
+            repo.git({"rm", "-q", "--", c.path});
+        } else {
+            repo.write(c.path, "staged by the user\n");
+            repo.git({"add", "--", c.path});
+        }
+
+        const CommandResult recovery =
+            test::runOffMain(EngineReview::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+        EXPECT_EQ(ReviewReadings::mergeOutcome(recovery.stdout), MergeOutcome{MergeOutcome::Merged{}});
+        EXPECT_EQ(repo.head(), cut.merged);
+        EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), c.status);
+        if (!c.removed) {
+            EXPECT_EQ(repo.git({"show", ":" + c.path}), QStringLiteral("staged by the user"));
+        }
+        EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/orvane-merge"))));
+        expectNothingLeft(repo);
+    }
+}
+
+// The finish writes the checkout's index too: while another git holds it, the finish waits
+// for a later run, says why, and keeps its record for it.
+TEST_F(MergeBranchTest, AFinishLeavesAnIndexHeldByAnotherGitForLater)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-finish-held"));
+    const CutMerge cut = leaveCutRecord(repo, "2147483646 1");
+    repo.write(QStringLiteral("b.txt"), "feature work\n");
+    repo.git({"update-ref", "refs/heads/main", cut.merged, cut.old});
+    const QString index = repo.file(QStringLiteral(".git/index"));
+    const QString lock = repo.file(QStringLiteral(".git/index.lock"));
+    ASSERT_TRUE(QFile::copy(index, lock));
+    const QByteArray held = test::readFile(index);
+
+    const CommandResult waiting =
+        test::runOffMain(EngineReview::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+    EXPECT_EQ(ReviewReadings::mergeOutcome(waiting.stdout),
+              failed(QStringLiteral("another git process is using the checkout (its index.lock exists) — merge again once it ends")));
+    EXPECT_EQ(test::readFile(index), held);
+    EXPECT_EQ(test::readFile(lock), held) << "the other git's lock is its own";
+    EXPECT_TRUE(QFileInfo::exists(repo.file(QStringLiteral(".git/orvane-merge"))));
+
+    ASSERT_TRUE(QFile::remove(lock));
+    const CommandResult finished =
+        test::runOffMain(EngineReview::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+    EXPECT_EQ(ReviewReadings::mergeOutcome(finished.stdout), MergeOutcome{MergeOutcome::Merged{}});
+    EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), QString());
+    EXPECT_FALSE(QFileInfo::exists(repo.file(QStringLiteral(".git/orvane-merge"))));
+    expectNothingLeft(repo);
+}
+
+// Another merge looking at the checkout while a merge writes its record finds the record
+// whole or not at all, and so never takes it for one whose merge is gone.
+TEST_F(MergeBranchTest, AMergesRecordIsNeverSeenHalfWritten)
+{
+    const GitRepo repo = repoWithFeature(QStringLiteral("merge-record-whole"));
+    const QString side = test::makeTempDir(QStringLiteral("merge-record-side"));
+    const QString hold = side + QStringLiteral("/hold");
+    test::writeFile(hold, "");
+    // Holds the merge in the writing of its record, until the test lets it go.
+    const QString env = side + QStringLiteral("/bash-env");
+    test::writeFile(env, "printf() {\n"
+                         "  case \"$*\" in *refs/heads/main*)\n"
+                         "    if [ -e \"$HOLD\" ]; then : > \"$HOLD.reached\"\n"
+                         "      n=0; while [ -e \"$HOLD\" ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n + 1)); done\n"
+                         "    fi ;;\n"
+                         "  esac\n"
+                         "  builtin printf \"$@\"\n"
+                         "}\n");
+    const test::ScopedEnv bashEnv("BASH_ENV", env);
+    const test::ScopedEnv holdEnv("HOLD", hold);
+
+    std::optional<MergeOutcome> outcome;
+    m_client.review().mergeBranch(repo.path(), QStringLiteral("feature"), QStringLiteral("main"), &m_context,
+                                  [&](MergeOutcome o) { outcome = std::move(o); });
+    ASSERT_TRUE(test::waitFor([&] { return QFileInfo::exists(hold + QStringLiteral(".reached")); }, std::chrono::seconds(60)));
+    const QString record = repo.file(QStringLiteral(".git/orvane-merge"));
+    if (QFileInfo::exists(record)) {
+        EXPECT_EQ(test::readFile(record).count('\n'), 4) << test::readFile(record).toStdString();
+    }
+    const CommandResult other =
+        test::runOffMain(EngineReview::mergeRecoveryRequest(repo.path(), QStringLiteral("feature"), QStringLiteral("main")));
+    EXPECT_EQ(other.stdout, QString());
+    QFile::remove(hold);
+
+    ASSERT_TRUE(test::waitFor([&] { return outcome.has_value(); }, std::chrono::seconds(120)));
+    EXPECT_EQ(*outcome, MergeOutcome{MergeOutcome::Merged{}});
+    EXPECT_EQ(repo.git({"status", "--porcelain", "--untracked-files=all"}), QString());
     expectNothingLeft(repo);
 }
 

@@ -18,19 +18,16 @@ class QDialog;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QScrollArea;
-class QSpinBox;
 class QStackedWidget;
-class QTimeEdit;
 class QTimer;
-class QVBoxLayout;
 
 namespace orvane {
 
 class AppModel;
+class AutomationNeedsSection;
 class AutomationPipelineSection;
-class FittingPicker;
-class DayChip;
+class AutomationWhenSection;
+class AutomationWorkSection;
 
 // The automation editor's content: the template gallery or the form with its footer, over an
 // `AutomationEditing`. It loads once when first shown, checks the folder, a watched repository
@@ -78,14 +75,7 @@ private:
     QWidget* buildGallery();
     QWidget* buildForm();
     QWidget* buildWhere(QWidget* parent);
-    QWidget* buildWork(QWidget* parent);
-    QWidget* buildWhen(QWidget* parent);
-    QWidget* buildSchedule(QWidget* parent);
-    QWidget* buildWatch(QWidget* parent);
-    QWidget* buildEvent(QWidget* parent);
-    QWidget* buildNeeds(QWidget* parent);
     QWidget* buildFooter(QWidget* parent);
-    QWidget* pathRow(QLineEdit*& field, const QString& placeholder, QWidget* parent);
 
     // The draft into the controls, signals held back.
     void fill();
@@ -108,10 +98,7 @@ private:
     void refreshNeeds();
     void updateBlocking();
     void rebuildNeedRows();
-    void rebuildReadFolders();
-    void rebuildChips();
     [[nodiscard]] std::vector<AutomationNeed> currentNeeds() const;
-    [[nodiscard]] QString tildePath(const QString& path) const;
 
     std::unique_ptr<AutomationEditorNeighbours> m_ownNeighbours;
     std::unique_ptr<EditorViewServices> m_ownServices;
@@ -132,7 +119,6 @@ private:
     QTimer* m_needsTimer;
     QTimer* m_focusTimer;
     QStringList m_needIDs;
-    std::vector<AutomationToolServer> m_chipServers;
     QHash<QString, NeedState> m_needStates;
 
     // Header and body.
@@ -152,60 +138,14 @@ private:
     QWidget* m_branchRow = nullptr;
     QLineEdit* m_baseBranch = nullptr;
 
-    // What a run may do.
-    QWidget* m_workBox = nullptr;
-    std::optional<AutomationWorkMode> m_shownWorkMode;
-    FittingPicker* m_workMode = nullptr;
-    QLabel* m_workExplanation = nullptr;
-    QWidget* m_codeRows = nullptr;
-    QCheckBox* m_bringFiles = nullptr;
-    QLabel* m_fileNames = nullptr;
-    QWidget* m_filesBlock = nullptr;
-    QWidget* m_jobRows = nullptr;
-    QVBoxLayout* m_readFolderRows = nullptr;
-    QWidget* m_chips = nullptr;
-    QLabel* m_chipsNote = nullptr;
-    QLabel* m_noServers = nullptr;
-    QLabel* m_shadowedNote = nullptr;
-    QCheckBox* m_writesReport = nullptr;
-    QLabel* m_reportNote = nullptr;
-
+    // What a run may do, the pipeline, when.
+    AutomationWorkSection* m_work = nullptr;
     AutomationPipelineSection* m_pipeline = nullptr;
-
-    // When.
-    FittingPicker* m_whenPicker = nullptr;
-    QStackedWidget* m_whenPages = nullptr;
-    QComboBox* m_cadence = nullptr;
-    QWidget* m_atLabel = nullptr;
-    QTimeEdit* m_time = nullptr;
-    QSpinBox* m_everyHours = nullptr;
-    QLabel* m_everyHoursText = nullptr;
-    QWidget* m_onDayLabel = nullptr;
-    QSpinBox* m_monthDay = nullptr;
-    QWidget* m_dayRow = nullptr;
-    QList<DayChip*> m_dayChips;
-    QCheckBox* m_waitAway = nullptr;
-    QLabel* m_nextRuns = nullptr;
-    QComboBox* m_watchKind = nullptr;
-    QStackedWidget* m_watchPages = nullptr;
-    QLineEdit* m_repoPath = nullptr;
-    QLineEdit* m_watchBranch = nullptr;
-    QLineEdit* m_feedURL = nullptr;
-    QLineEdit* m_hfAuthor = nullptr;
-    QLineEdit* m_hfSearch = nullptr;
-    QLineEdit* m_pageURL = nullptr;
-    QComboBox* m_interval = nullptr;
-    QComboBox* m_eventKind = nullptr;
-    QStackedWidget* m_eventPages = nullptr;
-    QLineEdit* m_mailFrom = nullptr;
-    QLineEdit* m_mailSubject = nullptr;
-    QLineEdit* m_watchFolder = nullptr;
-    QLineEdit* m_meetingTitle = nullptr;
+    AutomationWhenSection* m_when = nullptr;
 
     // What to do, needs, confirmation.
     QPlainTextEdit* m_brief = nullptr;
-    QWidget* m_needsBox = nullptr;
-    QVBoxLayout* m_needRows = nullptr;
+    AutomationNeedsSection* m_needs = nullptr;
     QCheckBox* m_confirmFirst = nullptr;
 
     // Footer and conflict bar.

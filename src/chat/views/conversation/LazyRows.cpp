@@ -16,28 +16,53 @@ LazyRows::LazyRows(EntryRowFactory factory, EntryRowContext context, QWidget* pa
     : QWidget(parent)
     , m_factory(std::move(factory))
     , m_context(context)
-    , m_ahead(new QTimer(this))
-    , m_reaper(new QTimer(this))
+    , m_turn(new QTimer(this))
 {
     // The column grows and shrinks at its end as rows are measured: only what a resize
     // uncovers is painted again, not every row in view.
     setAttribute(Qt::WA_StaticContents);
-    m_ahead->setSingleShot(true);
-    connect(m_ahead, &QTimer::timeout, this, [this] {
+    m_turn->setSingleShot(true);
+    connect(m_turn, &QTimer::timeout, this, &LazyRows::runTurn);
+}
+
+void LazyRows::wantAhead(int afterMs)
+{
+    m_aheadWanted = true;
+    m_aheadAt.start();
+    m_aheadAfterMs = afterMs;
+    scheduleTurn();
+}
+
+void LazyRows::scheduleTurn()
+{
+    int in = -1;
+    if (!m_dropped.isEmpty())
+        in = 0;
+    else if (m_aheadWanted)
+        in = int(std::max<qint64>(m_aheadAfterMs - m_aheadAt.elapsed(), 0));
+    if (in < 0)
+        m_turn->stop();
+    else if (!m_turn->isActive() || m_turn->remainingTime() > in)
+        m_turn->start(in);
+}
+
+void LazyRows::runTurn()
+{
+    QElapsedTimer took;
+    took.start();
+    if (m_aheadWanted && m_aheadAt.elapsed() >= m_aheadAfterMs) {
+        m_aheadWanted = false;
         m_aheadClock.start();
+        // The arrange asks for another turn while rows near the band are left.
         emit contentChanged();
         m_aheadClock.invalidate();
-    });
-    m_reaper->setSingleShot(true);
-    m_reaper->setInterval(0);
-    connect(m_reaper, &QTimer::timeout, this, [this] {
-        QElapsedTimer took;
-        took.start();
-        while (!m_dropped.isEmpty() && took.elapsed() < kReapMs)
-            delete m_dropped.takeFirst();
-        if (!m_dropped.isEmpty())
-            m_reaper->start();
-    });
+    }
+    // One dropped row at least a turn, more while the turn's few milliseconds last.
+    if (!m_dropped.isEmpty())
+        delete m_dropped.takeFirst();
+    while (!m_dropped.isEmpty() && took.elapsed() < kTurnMs)
+        delete m_dropped.takeFirst();
+    scheduleTurn();
 }
 
 void LazyRows::setEntries(std::vector<ConversationEntry> entries)
@@ -211,7 +236,7 @@ void LazyRows::drop(const QUuid& id)
     row->hide();
     // Deleted a few at a time on later turns: a jump drops a band of rows at once.
     m_dropped.append(row);
-    m_reaper->start();
+    scheduleTurn();
     emit rowDisappeared(id);
 }
 
@@ -331,9 +356,9 @@ int LazyRows::arrange(int top, int height, int width)
     m_viewHeight = height;
     if (waiting) {
         if (far)
-            m_ahead->start(kSettleMs);
-        else if (moved || !m_ahead->isActive())
-            m_ahead->start(0);
+            wantAhead(kSettleMs);
+        else if (moved || !m_aheadWanted)
+            wantAhead(0);
     }
 
     for (const auto& [widget, spacing] : m_trailing) {

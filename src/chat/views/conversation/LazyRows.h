@@ -112,16 +112,23 @@ private:
     int m_viewTop = -1;
     int m_viewHeight = -1;
     std::size_t m_arranged = 0;
-    // Rows near the band still to be built ahead, and while this arrange may build them.
-    QTimer* m_ahead;
+    // The column's work left for later turns of the event loop, one timer for all of it so a
+    // turn holds a few milliseconds of it, not each kind's few: the rows near the band still
+    // to be built ahead (from m_aheadAt on), then the rows dropped and hidden, deleted.
+    void wantAhead(int afterMs);
+    void scheduleTurn();
+    void runTurn();
+    QTimer* m_turn;
+    bool m_aheadWanted = false;
+    QElapsedTimer m_aheadAt;
+    int m_aheadAfterMs = 0;
+    // While an arrange of a turn may build rows ahead.
     QElapsedTimer m_aheadClock;
     static constexpr int kAheadMs = 4;
+    static constexpr int kTurnMs = 5;
     // How long the view stays after a far jump before the rows around it are built.
     static constexpr int kSettleMs = 120;
-    // Rows dropped and hidden, deleted a few milliseconds' worth a turn.
     QList<QPointer<QWidget>> m_dropped;
-    QTimer* m_reaper;
-    static constexpr int kReapMs = 3;
     QPointer<QWidget> m_invitation;
     QList<QPair<QPointer<QWidget>, int>> m_trailing;
     int m_width = 0;
